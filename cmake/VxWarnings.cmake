@@ -1,0 +1,10 @@
+# Compiler flags shared by every target of the tree.
+add_library(vx_flags INTERFACE)
+target_compile_options(vx_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(VX_WERROR)
+  target_compile_options(vx_flags INTERFACE -Werror)
+endif()
+if(VX_SANITIZE)
+  target_compile_options(vx_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
+endif()
