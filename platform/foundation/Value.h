@@ -44,9 +44,11 @@ const Value& get(const List& l, std::size_t index) noexcept;
 const Dict& dictValue(const Value& v) noexcept;
 const List& listValue(const Value& v) noexcept;
 
-// Parses JSON text; answers nothing for malformed text (never throws).
+// Parses one JSON document; answers nothing for malformed text, text after
+// the document or nesting deeper than 64 levels (never throws).
 std::optional<Value> parseJson(std::string_view text);
-// Compact JSON text of a value.
+// Compact JSON text of a value. NaN and infinities, which JSON cannot hold,
+// are written as null so that the text always parses back.
 std::string toJson(const Value& v);
 
 }  // namespace platform

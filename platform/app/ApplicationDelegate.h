@@ -1,0 +1,31 @@
+#pragma once
+// What the application tells the game: touches, life-cycle changes, memory
+// warnings and resizes. Every operation does nothing unless overridden.
+
+#include <vector>
+
+#include "platform/app/Touch.h"
+
+namespace platform {
+
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+
+  virtual void touchesBegan(const std::vector<Touch>& /*touches*/) {}
+  virtual void touchesMoved(const std::vector<Touch>& /*touches*/) {}
+  virtual void touchesEnded(const std::vector<Touch>& /*touches*/) {}
+  virtual void touchesCancelled(const std::vector<Touch>& /*touches*/) {}
+
+  virtual void applicationWillResignActive() {}
+  virtual void applicationDidBecomeActive() {}
+  virtual void applicationDidEnterBackground() {}
+  virtual void applicationWillEnterForeground() {}
+  virtual void applicationWillTerminate() {}
+  virtual void applicationDidReceiveMemoryWarning() {}
+
+  // The drawing surface now measures this many pixels.
+  virtual void viewDidResize(int /*pixelWidth*/, int /*pixelHeight*/) {}
+};
+
+}  // namespace platform

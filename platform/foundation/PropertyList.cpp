@@ -1,0 +1,491 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kBinaryMagic = "bplist00";
+
+struct PlistFree {
+  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistHolder = std::unique_ptr<void, PlistFree>;
+
+struct CFree {
+  void operator()(void* p) const { std::free(p); }
+};
+using CBuffer = std::unique_ptr<char, CFree>;
+
+// ---- Shape checks made before libplist sees the input. Its parser recurses
+// on binary nesting, its node release recurses on any nesting, and it copies
+// a binary object each time it is referenced: deep or heavily shared input
+// would exhaust the stack or the memory.
+
+std::uint64_t readBigEndian(const unsigned char* p, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+class BinaryShape {
+ public:
+  explicit BinaryShape(std::string_view bytes)
+      : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+
+  bool acceptable() {
+    constexpr std::size_t kTrailer = 32;
+    if (size_ < kBinaryMagic.size() + kTrailer) return false;
+    const unsigned char* trailer = data_ + size_ - kTrailer;
+    offsetSize_ = trailer[6];
+    refSize_ = trailer[7];
+    objects_ = readBigEndian(trailer + 8, 8);
+    const std::uint64_t top = readBigEndian(trailer + 16, 8);
+    tableOffset_ = readBigEndian(trailer + 24, 8);
+    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return false;
+    if (tableOffset_ < kBinaryMagic.size() || tableOffset_ >= size_ - kTrailer) return false;
+    if (objects_ == 0 || objects_ > (size_ - kTrailer - tableOffset_) / offsetSize_) return false;
+    if (top >= objects_) return false;
+    return walk(top);
+  }
+
+ private:
+  // The objects referenced by object `index`; false when the object lies
+  // outside the file or its references do.
+  bool children(std::uint64_t index, std::vector<std::uint64_t>& out) const {
+    out.clear();
+    const std::uint64_t offset = readBigEndian(data_ + tableOffset_ + index * offsetSize_, offsetSize_);
+    if (offset < kBinaryMagic.size() || offset >= tableOffset_) return false;
+    const unsigned char marker = data_[offset];
+    const int type = marker >> 4;
+    if (type != 0xA && type != 0xC && type != 0xD) return true;  // not a container
+    std::uint64_t count = marker & 0x0F;
+    std::uint64_t pos = offset + 1;
+    if (count == 0x0F) {
+      if (pos >= tableOffset_ || (data_[pos] >> 4) != 0x1) return false;
+      const std::uint64_t width = std::uint64_t{1} << (data_[pos] & 0x0F);
+      if (width > 8 || pos + 1 + width > tableOffset_) return false;
+      count = readBigEndian(data_ + pos + 1, width);
+      pos += 1 + width;
+    }
+    const std::uint64_t available = (tableOffset_ - pos) / refSize_;
+    if (count > available || (type == 0xD && count > available / 2)) return false;
+    const std::uint64_t refs = type == 0xD ? count * 2 : count;
+    out.reserve(refs);
+    for (std::uint64_t i = 0; i < refs; ++i) {
+      const std::uint64_t ref = readBigEndian(data_ + pos + i * refSize_, refSize_);
+      if (ref >= objects_) return false;
+      out.push_back(ref);
+    }
+    return true;
+  }
+
+  // Depth-first over the object graph without recursion, measuring for each
+  // object its nesting depth and the number of values it expands to.
+  bool walk(std::uint64_t top) {
+    constexpr std::uint16_t kNew = 0, kOpen = 0xFFFF;
+    std::vector<std::uint16_t> depth(objects_, kNew);  // kNew, kOpen or 1 + nesting below
+    std::vector<std::uint32_t> weight(objects_, 0);
+
+    struct Frame {
+      std::uint64_t index;
+      std::vector<std::uint64_t> kids;
+      std::size_t next = 0;
+      std::uint16_t depth = 1;
+      std::uint64_t weight = 1;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](std::uint64_t index) {
+      if (stack.size() >= kMaxPropertyListDepth + 1) return false;
+      Frame frame{index, {}};
+      if (!children(index, frame.kids)) return false;
+      depth[index] = kOpen;
+      stack.push_back(std::move(frame));
+      return true;
+    };
+    if (!open(top)) return false;
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.next < frame.kids.size()) {
+        const std::uint64_t kid = frame.kids[frame.next++];
+        if (depth[kid] == kOpen) return false;  // a container inside itself
+        if (depth[kid] == kNew) {
+          if (!open(kid)) return false;
+          continue;
+        }
+        frame.depth = std::max<std::uint16_t>(frame.depth, static_cast<std::uint16_t>(depth[kid] + 1));
+        frame.weight += weight[kid];
+        if (frame.weight > kMaxPropertyListValues) return false;
+        continue;
+      }
+      const Frame done = std::move(frame);
+      stack.pop_back();
+      if (done.depth > kMaxPropertyListDepth + 1) return false;
+      depth[done.index] = done.depth;
+      weight[done.index] = static_cast<std::uint32_t>(done.weight);
+      if (!stack.empty()) {
+        Frame& parent = stack.back();
+        parent.depth = std::max<std::uint16_t>(parent.depth, static_cast<std::uint16_t>(done.depth + 1));
+        parent.weight += done.weight;
+        if (parent.weight > kMaxPropertyListValues) return false;
+      }
+    }
+    return true;
+  }
+
+  const unsigned char* data_;
+  std::size_t size_;
+  std::size_t offsetSize_ = 0;
+  std::size_t refSize_ = 0;
+  std::uint64_t objects_ = 0;
+  std::uint64_t tableOffset_ = 0;
+};
+
+// The deepest element nesting of an XML text, roughly: comments, CDATA,
+// processing instructions and declarations are skipped, self-closing tags
+// do not nest. Stops counting once past `limit`.
+std::size_t xmlDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t i = 0;
+  auto skipPast = [&](std::string_view end) {
+    const auto found = text.find(end, i);
+    i = found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  while ((i = text.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+      skipPast(">");
+    } else if (rest.starts_with("</")) {
+      if (depth > 0) --depth;
+      skipPast(">");
+    } else {
+      const auto close = text.find('>', i);
+      if (close == std::string_view::npos) break;
+      if (text[close - 1] != '/') {
+        deepest = std::max(deepest, ++depth);
+        if (deepest > limit) return deepest;
+      }
+      i = close + 1;
+    }
+  }
+  return deepest;
+}
+
+// ---- Conversion of libplist nodes.
+
+std::string dateText(std::int64_t secondsSince2001) {
+  constexpr std::int64_t kFrom1970To2001 = 978307200;
+  const std::time_t unixTime = static_cast<std::time_t>(secondsSince2001 + kFrom1970To2001);
+  std::tm utc{};
+  if (::gmtime_r(&unixTime, &utc) == nullptr) return {};
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                     utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+// libplist 2.2 hands every integer out as uint64 and does not say whether it
+// was negative; its XML writer still knows, so a value with the top bit set
+// is told apart through it.
+bool integerIsNegative(plist_t node) {
+  PlistHolder copy(plist_copy(node));
+  if (!copy) return false;
+  char* xml = nullptr;
+  std::uint32_t length = 0;
+  plist_to_xml(static_cast<plist_t>(copy.get()), &xml, &length);
+  if (xml == nullptr) return false;
+  const std::string_view text(xml, length);
+  const bool negative = text.find("<integer>-") != std::string_view::npos;
+  plist_to_xml_free(xml);
+  return negative;
+}
+
+Value unsignedValue(std::uint64_t v) {
+  if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return Value(static_cast<std::int64_t>(v));
+  }
+  return Value(v);
+}
+
+std::optional<Value> convert(plist_t node, std::size_t depth) {
+  if (node == nullptr || depth > kMaxPropertyListDepth) return std::nullopt;
+  switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+      Dict dict;
+      plist_dict_iter iter = nullptr;
+      plist_dict_new_iter(node, &iter);
+      if (iter == nullptr) return std::nullopt;
+      std::unique_ptr<void, CFree> iterHolder(iter);
+      for (;;) {
+        char* rawKey = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iter, &rawKey, &item);
+        CBuffer key(rawKey);
+        if (item == nullptr) break;
+        auto value = convert(item, depth + 1);
+        if (!value || !key) return std::nullopt;
+        dict.insert_or_assign(key.get(), std::move(*value));
+      }
+      return Value(std::move(dict));
+    }
+    case PLIST_ARRAY: {
+      List list;
+      const std::uint32_t size = plist_array_get_size(node);
+      list.reserve(size);
+      plist_array_iter iter = nullptr;
+      plist_array_new_iter(node, &iter);
+      if (iter == nullptr) return std::nullopt;
+      std::unique_ptr<void, CFree> iterHolder(iter);
+      for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iter, &item);
+        if (item == nullptr) break;
+        auto value = convert(item, depth + 1);
+        if (!value) return std::nullopt;
+        list.push_back(std::move(*value));
+      }
+      return Value(std::move(list));
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return Value(text == nullptr ? std::string_view() : std::string_view(text, length));
+    }
+    case PLIST_BOOLEAN: {
+      std::uint8_t flag = 0;
+      plist_get_bool_val(node, &flag);
+      return Value(flag != 0);
+    }
+    case PLIST_UINT: {
+      std::uint64_t raw = 0;
+      plist_get_uint_val(node, &raw);
+      if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && integerIsNegative(node)) {
+        return Value(static_cast<std::int64_t>(raw));
+      }
+      return unsignedValue(raw);
+    }
+    case PLIST_REAL: {
+      double real = 0;
+      plist_get_real_val(node, &real);
+      return Value(real);
+    }
+    case PLIST_DATE: {
+      std::int32_t sec = 0;
+      std::int32_t usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      return Value(dateText(sec));
+    }
+    case PLIST_DATA: {
+      std::uint64_t length = 0;
+      const char* bytes = plist_get_data_ptr(node, &length);
+      return Value(bytes == nullptr ? std::string_view() : std::string_view(bytes, length));
+    }
+    case PLIST_UID: {
+      std::uint64_t uid = 0;
+      plist_get_uid_val(node, &uid);
+      return unsignedValue(uid);
+    }
+    default:
+      return Value(nullptr);
+  }
+}
+
+// ---- XML writing.
+
+bool validXmlText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    std::uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    const std::uint32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void appendBase64(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const std::uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += kDigits[(n >> 6) & 63];
+    out += kDigits[n & 63];
+  }
+  if (i < bytes.size()) {
+    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+bool writeXml(std::string& out, const Value& value, std::size_t depth) {
+  if (depth > kMaxPropertyListDepth) return false;
+  const std::string indent(depth, '\t');
+  out += indent;
+  switch (value.kind()) {
+    case boost::json::kind::null:
+      return false;
+    case boost::json::kind::bool_:
+      out += value.get_bool() ? "<true/>\n" : "<false/>\n";
+      return true;
+    case boost::json::kind::int64:
+      out += fmt::format("<integer>{}</integer>\n", value.get_int64());
+      return true;
+    case boost::json::kind::uint64:
+      out += fmt::format("<integer>{}</integer>\n", value.get_uint64());
+      return true;
+    case boost::json::kind::double_:
+      out += fmt::format("<real>{}</real>\n", value.get_double());
+      return true;
+    case boost::json::kind::string: {
+      const std::string_view text = value.get_string();
+      if (validXmlText(text)) {
+        out += "<string>";
+        appendEscaped(out, text);
+        out += "</string>\n";
+      } else {
+        out += "<data>";
+        appendBase64(out, text);
+        out += "</data>\n";
+      }
+      return true;
+    }
+    case boost::json::kind::array: {
+      const auto& list = value.get_array();
+      if (list.empty()) {
+        out += "<array/>\n";
+        return true;
+      }
+      out += "<array>\n";
+      for (const auto& item : list) {
+        if (!writeXml(out, item, depth + 1)) return false;
+      }
+      out += indent + "</array>\n";
+      return true;
+    }
+    case boost::json::kind::object: {
+      const auto& dict = value.get_object();
+      if (dict.empty()) {
+        out += "<dict/>\n";
+        return true;
+      }
+      out += "<dict>\n";
+      for (const auto& entry : dict) {
+        if (!validXmlText(entry.key())) return false;
+        out += indent + "\t<key>";
+        appendEscaped(out, entry.key());
+        out += "</key>\n";
+        if (!writeXml(out, entry.value(), depth + 1)) return false;
+      }
+      out += indent + "</dict>\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Value> parsePropertyList(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > kMaxPropertyListBytes) return std::nullopt;
+  plist_t root = nullptr;
+  if (bytes.starts_with(kBinaryMagic)) {
+    if (!BinaryShape(bytes).acceptable()) return std::nullopt;
+    plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+  } else {
+    if (xmlDepth(bytes, kMaxPropertyListDepth + 2) > kMaxPropertyListDepth + 2) return std::nullopt;
+    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+  }
+  PlistHolder holder(root);
+  if (!root) return std::nullopt;
+  try {
+    return convert(root, 0);
+  } catch (const std::exception&) {  // out of memory while building the value
+    return std::nullopt;
+  }
+}
+
+std::optional<Value> readPropertyList(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxPropertyListBytes) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  // Read at most one byte past the limit: the file may have grown meanwhile.
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > kMaxPropertyListBytes) return std::nullopt;
+  return parsePropertyList(bytes);
+}
+
+std::string writeXmlPropertyList(const Value& value) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+  if (!writeXml(out, value, 0)) return {};
+  out += "</plist>\n";
+  return out;
+}
+
+}  // namespace platform

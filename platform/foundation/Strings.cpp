@@ -1,0 +1,163 @@
+#include "platform/foundation/Strings.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+struct CharacterExtent {
+  std::size_t bytes;  // length of the UTF-8 sequence, 1 for a stray byte
+  std::size_t units;  // UTF-16 code units it takes
+};
+
+bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+
+// The character starting at `text[i]`. A byte that does not begin a
+// well-formed sequence (overlong forms, surrogates and values past U+10FFFF
+// included) stands alone as one unit.
+CharacterExtent characterAt(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) -> unsigned char {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+  };
+  const unsigned char lead = byte(0);
+  const auto continuation = [&](std::size_t k) { return inRange(byte(k), 0x80, 0xBF); };
+  if (lead < 0x80) return {1, 1};
+  if (inRange(lead, 0xC2, 0xDF)) return continuation(1) ? CharacterExtent{2, 1} : CharacterExtent{1, 1};
+  if (inRange(lead, 0xE0, 0xEF)) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    if (inRange(byte(1), low, high) && continuation(2)) return {3, 1};
+    return {1, 1};
+  }
+  if (inRange(lead, 0xF0, 0xF4)) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (inRange(byte(1), low, high) && continuation(2) && continuation(3)) return {4, 2};
+    return {1, 1};
+  }
+  return {1, 1};
+}
+
+bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const CharacterExtent c = characterAt(utf8, i);
+    units += c.units;
+    i += c.bytes;
+  }
+  return units;
+}
+
+std::string utf16Substring(std::string_view utf8, std::size_t start, std::size_t length) {
+  // The end saturates so that a length of npos means "to the end".
+  const std::size_t end = length > SIZE_MAX - start ? SIZE_MAX : start + length;
+  std::size_t firstByte = utf8.size();
+  std::size_t lastByte = utf8.size();
+  std::size_t unit = 0;
+  bool started = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const CharacterExtent c = characterAt(utf8, i);
+    if (unit + c.units > end) {
+      lastByte = i;
+      break;
+    }
+    if (!started && unit >= start) {
+      firstByte = i;
+      started = true;
+    }
+    unit += c.units;
+    i += c.bytes;
+  }
+  if (!started || firstByte >= lastByte) return {};
+  return std::string(utf8.substr(firstByte, lastByte - firstByte));
+}
+
+std::string trim(std::string_view text) {
+  for (;;) {
+    if (!text.empty() && isAsciiSpace(text.front())) {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kIdeographicSpace)) {
+      text.remove_prefix(kIdeographicSpace.size());
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (!text.empty() && isAsciiSpace(text.back())) {
+      text.remove_suffix(1);
+    } else if (text.ends_with(kIdeographicSpace)) {
+      text.remove_suffix(kIdeographicSpace.size());
+    } else {
+      break;
+    }
+  }
+  return std::string(text);
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {std::string(text)};
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t found = text.find(separator, from);
+    if (found == std::string_view::npos) break;
+    parts.emplace_back(text.substr(from, found - from));
+    from = found + separator.size();
+  }
+  parts.emplace_back(text.substr(from));
+  return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix) noexcept { return text.starts_with(prefix); }
+
+bool hasSuffix(std::string_view text, std::string_view suffix) noexcept { return text.ends_with(suffix); }
+
+std::string toLowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
+bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t position = 0;
+  for (;;) {
+    const std::size_t found = text.find(from, position);
+    if (found == std::string_view::npos) break;
+    out.append(text.substr(position, found - position));
+    out.append(to);
+    position = found + from.size();
+  }
+  out.append(text.substr(position));
+  return out;
+}
+
+}  // namespace platform

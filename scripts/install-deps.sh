@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build, the tests and the client
+# need. Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build pkg-config ccache g++
+  # GL: EGL and GLES2 headers, Mesa's software renderer for headless rendering
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # window, input; a virtual display for the window-mode smoke test
+  libsdl2-dev xvfb xauth
+  # foundation: JSON values, asio run loop, formatting, property lists
+  libboost1.81-dev libboost-json1.81-dev libfmt-dev libplist-dev
+  # crypto, compression, images
+  libssl-dev zlib1g-dev libpng-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  if command -v sudo >/dev/null; then
+    sudo=(sudo)
+  else
+    echo "install-deps: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,195 @@
+// The client executable run as a child process: options, headless frames and
+// screenshots, signals, and the window under a virtual display when one can
+// be had.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bytes.h"
+#include "platform/image/PngCodec.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class Child {
+ public:
+  // Starts `program` with `args`, its output going to files in `dir`.
+  Child(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+        const std::vector<std::string>& extraEnv = {})
+      : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> cenv;
+    for (auto& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  bool started() const { return pid_ > 0; }
+  void signal(int sig) const { ::kill(pid_, sig); }
+
+  // Waits up to `timeout` for the child; kills it when it does not end.
+  Result wait(std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    Result result;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        result.err = "timed out";
+        return result;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = vxtest::readFile(out_);
+    result.err = vxtest::readFile(err_);
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path out_;
+  std::filesystem::path err_;
+};
+
+Result runVexgame(const std::vector<std::string>& args, const vxtest::TempDir& dir) {
+  Child child(VX_VEXGAME_PATH, args, dir.path());
+  EXPECT_TRUE(child.started());
+  return child.wait();
+}
+
+std::optional<platform::PngImage> readPng(const std::filesystem::path& file) {
+  auto bytes = vxtest::readFile(file);
+  return platform::decodePng(platform::asView(bytes));
+}
+
+TEST(Vexgame, HelpListsTheOptions) {
+  vxtest::TempDir dir;
+  auto result = runVexgame({"--help"}, dir);
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--screenshot", "--device", "--size"}) {
+    EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(Vexgame, WrongOptionsAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", "0"},      {"--frames", "3x"},  {"--frames"},          {"--size", "0x10"},
+      {"--size", "640*480"},  {"--size", "9000x10"}, {"--device", "watch"}, {"--screenshot"},
+      {"--no-such-option"},
+  };
+  for (const auto& args : cases) {
+    vxtest::TempDir dir;
+    auto result = runVexgame(args, dir);
+    EXPECT_EQ(result.exitCode, 2) << args[0];
+    EXPECT_NE(result.err.find("vexgame: "), std::string::npos) << args[0];
+    EXPECT_NE(result.err.find("Usage"), std::string::npos) << args[0];
+  }
+}
+
+TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
+  struct Case {
+    std::vector<std::string> sizeArgs;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {{"--size", "64x48"}, 64, 48},
+      {{"--device", "phone-retina"}, 960, 640},
+      {{}, 480, 320},
+  };
+  for (const auto& c : cases) {
+    vxtest::TempDir dir;
+    const auto shot = dir / "out.png";
+    std::vector<std::string> args{"--headless", "--frames", "3", "--screenshot", shot.string()};
+    args.insert(args.end(), c.sizeArgs.begin(), c.sizeArgs.end());
+    auto result = runVexgame(args, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("3 frames drawn"), std::string::npos) << result.out;
+    auto image = readPng(shot);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    // The cleared frame: opaque black everywhere.
+    EXPECT_EQ(image->rgba[0], 0);
+    EXPECT_EQ(image->rgba[3], 255);
+  }
+}
+
+TEST(Vexgame, AnUnwritableScreenshotFailsTheRun) {
+  vxtest::TempDir dir;
+  auto result = runVexgame({"--headless", "--frames", "1", "--screenshot", (dir / "no/such/folder/x.png").string()}, dir);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot write the screenshot"), std::string::npos);
+}
+
+TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    vxtest::TempDir dir;
+    const auto shot = dir / "last.png";
+    Child child(VX_VEXGAME_PATH, {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path());
+    ASSERT_TRUE(child.started());
+    // Give it time to set up its signal handling before the signal comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    child.signal(sig);
+    auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    auto image = readPng(shot);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 32);
+  }
+}
+
+TEST(Vexgame, WindowUnderAVirtualDisplay) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  vxtest::TempDir dir;
+  const auto shot = dir / "window.png";
+  Child child("xvfb-run",
+              {"-a", "-s", "-screen 0 1024x768x24", VX_VEXGAME_PATH, "--frames", "3", "--size", "200x100", "--screenshot",
+               shot.string()},
+              dir.path());
+  ASSERT_TRUE(child.started());
+  auto result = child.wait();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = readPng(shot);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 200);
+  EXPECT_EQ(image->height, 100);
+}
+
+}  // namespace

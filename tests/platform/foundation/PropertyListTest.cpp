@@ -1,0 +1,221 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What tests/fixtures/plist/all-kinds.plist holds.
+Value allKinds() {
+  Dict d;
+  d["zebra"] = "first key, not sorted";
+  d["text"] = "a <tag> & 中文 ✓";
+  d["empty"] = "";
+  d["count"] = 42;
+  d["negative"] = -7;
+  d["min"] = std::numeric_limits<std::int64_t>::min();
+  d["huge"] = std::numeric_limits<std::uint64_t>::max();
+  d["ratio"] = 0.25;
+  d["yes"] = true;
+  d["no"] = false;
+  d["when"] = "2013-05-04T03:02:01Z";
+  d["before2001"] = "1999-12-31T23:59:59Z";
+  d["bytes"] = std::string("\x00\x01\xff" "foo", 6);
+  d["list"] = List{1, "two", List(), Dict()};
+  Dict hero;
+  hero["frame"] = "{{2,4},{30,40}}";
+  hero["rotated"] = false;
+  Dict frames;
+  frames["hero.png"] = hero;
+  d["frames"] = frames;
+  return d;
+}
+
+std::vector<std::string> keysOf(const Value& v) {
+  std::vector<std::string> keys;
+  for (const auto& entry : v.as_object()) keys.emplace_back(entry.key());
+  return keys;
+}
+
+void put(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A binary property list of arrays: object i holds the references refs[i];
+// an object without references is the integer 7. Object 0 is the top.
+std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& refs) {
+  std::string out = "bplist00";
+  std::vector<std::uint64_t> offsets;
+  for (const auto& r : refs) {
+    offsets.push_back(out.size());
+    if (r.empty()) {
+      out += "\x10\x07";
+      continue;
+    }
+    if (r.size() < 15) {
+      out += static_cast<char>(0xA0 | r.size());
+    } else {
+      out += "\xAF\x12";
+      put(out, r.size(), 4);
+    }
+    for (auto ref : r) put(out, ref, 4);
+  }
+  const std::uint64_t table = out.size();
+  for (auto offset : offsets) put(out, offset, 4);
+  out += std::string(6, '\0');
+  out += "\x04\x04";
+  put(out, refs.size(), 8);
+  put(out, 0, 8);
+  put(out, table, 8);
+  return out;
+}
+
+// Arrays nested `depth` deep around the integer 7.
+std::string binaryChain(std::uint32_t depth) {
+  std::vector<std::vector<std::uint32_t>> refs(depth + 1);
+  for (std::uint32_t i = 0; i < depth; ++i) refs[i] = {i + 1};
+  return binaryArrays(refs);
+}
+
+std::string xmlNested(std::size_t depth) {
+  std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+  for (std::size_t i = 0; i < depth; ++i) xml += "<array>";
+  xml += "<integer>7</integer>";
+  for (std::size_t i = 0; i < depth; ++i) xml += "</array>";
+  return xml + "</plist>";
+}
+
+TEST(PropertyListTest, XmlFixtureHoldsEveryKindInDocumentOrder) {
+  const auto value = readPropertyList(vxtest::fixture("plist/all-kinds.plist"));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, allKinds());
+  EXPECT_EQ(keysOf(*value), keysOf(allKinds()));
+  EXPECT_TRUE(value->at("count").is_int64());
+  EXPECT_TRUE(value->at("huge").is_uint64());
+  EXPECT_TRUE(value->at("ratio").is_double());
+}
+
+TEST(PropertyListTest, BinaryFixtureReadsLikeTheXmlOne) {
+  auto value = readPropertyList(vxtest::fixture("plist/all-kinds.bplist"));
+  ASSERT_TRUE(value && value->is_object());
+  // A uid exists only in binary lists; it reads as an integer.
+  EXPECT_EQ(value->at("uid"), Value(5));
+  value->as_object().erase("uid");
+  EXPECT_EQ(*value, allKinds());
+  EXPECT_EQ(keysOf(*value), keysOf(allKinds()));
+}
+
+TEST(PropertyListTest, ScalarRootsAndIntegerEdges) {
+  auto parse = [](const std::string& body) {
+    return parsePropertyList("<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>");
+  };
+  EXPECT_EQ(parse("<integer>-1</integer>"), Value(-1));
+  EXPECT_EQ(parse("<integer>9223372036854775807</integer>"), Value(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(parse("<integer>9223372036854775808</integer>"), Value(std::uint64_t{1} << 63));
+  EXPECT_EQ(parse("<string>alone</string>"), Value("alone"));
+  EXPECT_EQ(parse("<date>2001-01-01T00:00:00Z</date>"), Value("2001-01-01T00:00:00Z"));
+  EXPECT_EQ(parse("<array/>"), Value(List()));
+}
+
+TEST(PropertyListTest, RefusesMalformedInput) {
+  const std::string binary = vxtest::readFile(vxtest::fixture("plist/all-kinds.bplist"));
+  ASSERT_FALSE(binary.empty());
+  std::string badTrailer = binary;
+  badTrailer[badTrailer.size() - 1] = '\x7f';  // offset table beyond the end
+  std::string badOffsetSize = binary;
+  badOffsetSize[badOffsetSize.size() - 26] = '\x09';
+  std::string badReference = binary;
+  badReference[11] = '\x7f';  // first key reference of the top dict out of range
+
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"text", "hello"},
+      {"other XML", "<?xml version=\"1.0\"?><html><body/></html>"},
+      {"empty plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"></plist>"},
+      {"unclosed dict", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"},
+      {"unknown tag", "<?xml version=\"1.0\"?><plist version=\"1.0\"><foo/></plist>"},
+      {"entity", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>&bogus;</string></plist>"},
+      {"magic only", "bplist00"},
+      {"truncated binary", binary.substr(0, binary.size() / 2)},
+      {"binary without trailer", binary.substr(0, binary.size() - 32)},
+      {"bad trailer", badTrailer},
+      {"bad offset size", badOffsetSize},
+      {"bad reference", badReference},
+      {"array inside itself", binaryArrays({{0}})},
+      {"binary cycle", binaryArrays({{1}, {0}})},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(parsePropertyList(bytes), std::nullopt) << name;
+  }
+}
+
+TEST(PropertyListTest, RefusesNestingThatWouldExhaustTheStack) {
+  EXPECT_TRUE(parsePropertyList(binaryChain(100)));
+  EXPECT_TRUE(parsePropertyList(xmlNested(100)));
+  EXPECT_EQ(parsePropertyList(binaryChain(200000)), std::nullopt);
+  EXPECT_EQ(parsePropertyList(xmlNested(200000)), std::nullopt);
+}
+
+TEST(PropertyListTest, RefusesSharedObjectsThatExpandBeyondTheLimit) {
+  // Each array holds the next one twice: 60 objects that would expand to 2^60.
+  std::vector<std::vector<std::uint32_t>> refs(60);
+  for (std::uint32_t i = 0; i + 1 < refs.size(); ++i) refs[i] = {i + 1, i + 1};
+  EXPECT_EQ(parsePropertyList(binaryArrays(refs)), std::nullopt);
+
+  // Modest sharing is fine.
+  refs.resize(8);
+  refs.back().clear();
+  const auto value = parsePropertyList(binaryArrays(refs));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->as_array().size(), 2u);
+}
+
+TEST(PropertyListTest, ReadRefusesMissingOversizedAndOddFiles) {
+  vxtest::TempDir dir;
+  EXPECT_EQ(readPropertyList(dir / "missing.plist"), std::nullopt);
+  EXPECT_EQ(readPropertyList(dir.path()), std::nullopt);
+
+  const auto big = dir / "big.plist";
+  vxtest::writeFile(big, vxtest::readFile(vxtest::fixture("plist/all-kinds.plist")));
+  fs::resize_file(big, kMaxPropertyListBytes + 1);  // sparse: costs no disk
+  EXPECT_EQ(readPropertyList(big), std::nullopt);
+}
+
+TEST(PropertyListTest, WrittenXmlReadsBackUnchanged) {
+  Value value = allKinds();
+  value.as_object()["invalid utf8"] = "\xC3\x28 and \x01";
+  value.as_object()["big"] = std::numeric_limits<std::uint64_t>::max();
+  value.as_object()["markup"] = "<key>&amp;</key>";
+  const std::string xml = writeXmlPropertyList(value);
+  ASSERT_FALSE(xml.empty());
+  EXPECT_NE(xml.find("<string>&lt;key&gt;&amp;amp;&lt;/key&gt;</string>"), std::string::npos);
+  const auto back = parsePropertyList(xml);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, value);
+  EXPECT_EQ(keysOf(*back), keysOf(value));
+}
+
+TEST(PropertyListTest, WriteRefusesWhatAPropertyListCannotHold) {
+  EXPECT_EQ(writeXmlPropertyList(Value(nullptr)), "");
+  Dict withNull;
+  withNull["a"] = List{1, nullptr};
+  EXPECT_EQ(writeXmlPropertyList(withNull), "");
+  Dict badKey;
+  badKey["\xff"] = 1;
+  EXPECT_EQ(writeXmlPropertyList(badKey), "");
+  Value deep = List();
+  for (std::size_t i = 0; i < kMaxPropertyListDepth + 5; ++i) deep = List{deep};
+  EXPECT_EQ(writeXmlPropertyList(deep), "");
+}
+
+}  // namespace
+}  // namespace platform
