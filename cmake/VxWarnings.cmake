@@ -1,10 +1,23 @@
 # Compiler flags shared by every target of the tree.
 add_library(vx_flags INTERFACE)
-target_compile_options(vx_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(vx_flags INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vx_flags INTERFACE -Wshadow=local)
+endif()
 if(VX_WERROR)
   target_compile_options(vx_flags INTERFACE -Werror)
 endif()
 if(VX_SANITIZE)
   target_compile_options(vx_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(VX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VX_FUZZ needs clang (the fuzz preset uses clang-16)")
+  endif()
+  # Coverage for the fuzzers in every library; the fuzz executables add the
+  # fuzzer's own main.
+  target_compile_options(vx_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=undefined)
   target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
 endif()

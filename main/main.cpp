@@ -1,9 +1,9 @@
 // vexgame: the client executable. It opens the GL surface (a window when a
 // display exists, an offscreen framebuffer otherwise) and runs the main loop.
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +57,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.headless = true;
     } else if (arg == "--frames") {
       auto v = value();
-      char* end = nullptr;
-      long n = v ? std::strtol(std::string(*v).c_str(), &end, 10) : 0;
-      if (!v || v->empty() || *end != '\0' || n < 1) return fail("--frames needs a whole number of at least 1");
+      long n = 0;
+      auto parsed = v ? std::from_chars(v->data(), v->data() + v->size(), n) : std::from_chars_result{};
+      if (!v || parsed.ec != std::errc() || parsed.ptr != v->data() + v->size() || n < 1) {
+        return fail("--frames needs a whole number of at least 1");
+      }
       options.frames = n;
     } else if (arg == "--screenshot") {
       auto v = value();

@@ -267,7 +267,8 @@ class Parser {
   std::string error_ = "malformed";
 };
 
-std::optional<LocalizedStrings::Table> loadTable(const std::filesystem::path& root, const std::string& relative) {
+std::optional<LocalizedStrings::Table> loadTable(const std::filesystem::path& root,
+                                                 const std::string& relative) {
   const auto file = FileLocations::joinInside(root, relative);
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;

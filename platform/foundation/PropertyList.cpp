@@ -275,7 +275,8 @@ std::optional<Value> convert(plist_t node, std::size_t depth) {
     case PLIST_UINT: {
       std::uint64_t raw = 0;
       plist_get_uint_val(node, &raw);
-      if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && integerIsNegative(node)) {
+      constexpr auto kInt64Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+      if (raw > kInt64Max && integerIsNegative(node)) {
         return Value(static_cast<std::int64_t>(raw));
       }
       return unsignedValue(raw);
@@ -362,7 +363,8 @@ void appendBase64(std::string& out, std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
     const std::uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                            (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                            static_cast<unsigned char>(bytes[i + 2]);
     out += kDigits[(n >> 18) & 63];
     out += kDigits[(n >> 12) & 63];
     out += kDigits[(n >> 6) & 63];

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Bytes.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -29,6 +30,9 @@ inline constexpr std::size_t kMaxPropertyListValues = 16u << 20;
 // magic). Answers nothing for malformed input, anything that is not a
 // property list, and input over the limits above. Never throws.
 std::optional<Value> parsePropertyList(std::string_view bytes);
+inline std::optional<Value> parsePropertyList(ByteView bytes) {
+  return parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // Reads and parses a property-list file; nothing when it is missing,
 // unreadable, not a regular file, larger than kMaxPropertyListBytes or

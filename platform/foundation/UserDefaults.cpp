@@ -245,7 +245,9 @@ bool UserDefaults::setObject(std::string_view key, Value value) {
 
 void UserDefaults::setInteger(std::string_view key, std::int64_t value) { setObject(key, Value(value)); }
 void UserDefaults::setBool(std::string_view key, bool value) { setObject(key, Value(value)); }
-void UserDefaults::setFloat(std::string_view key, float value) { setObject(key, Value(static_cast<double>(value))); }
+void UserDefaults::setFloat(std::string_view key, float value) {
+  setObject(key, Value(static_cast<double>(value)));
+}
 void UserDefaults::setDouble(std::string_view key, double value) { setObject(key, Value(value)); }
 void UserDefaults::setString(std::string_view key, std::string_view value) { setObject(key, Value(value)); }
 

@@ -361,6 +361,7 @@ void GLContext::Impl::destroyWindowed() {
   if (videoStarted) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
+    if (SDL_WasInit(0) == 0) SDL_Quit();  // the last user: frees SDL's remaining state (its D-Bus link)
   }
 }
 
@@ -396,6 +397,7 @@ bool GLContext::displayAvailable() {
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
   return true;
 }
 

@@ -112,10 +112,9 @@ TEST_F(FileLocationsTest, BundleFromEnvironmentOrSourceTree) {
 TEST_F(FileLocationsTest, JoinInsideRefusesNamesThatLeaveTheRoot) {
   vxtest::TempDir root;
   const std::string withNul("a\0b", 3);
-  for (std::string_view name : {std::string_view("../x"), std::string_view("/etc/passwd"),
-                                std::string_view("a/../../b"), std::string_view("a/../b"), std::string_view("~/x"),
-                                std::string_view("~"), std::string_view(withNul), std::string_view(""),
-                                std::string_view("."), std::string_view("./"), std::string_view("..")}) {
+  const std::string_view names[] = {"../x", "/etc/passwd", "a/../../b", "a/../b", "~/x", "~",
+                                    withNul, "", ".", "./", ".."};
+  for (std::string_view name : names) {
     EXPECT_EQ(FileLocations::joinInside(root.path(), name), std::nullopt) << name;
   }
 }

@@ -112,6 +112,11 @@ TEST(PropertyListTest, BinaryFixtureReadsLikeTheXmlOne) {
   value->as_object().erase("uid");
   EXPECT_EQ(*value, allKinds());
   EXPECT_EQ(keysOf(*value), keysOf(allKinds()));
+
+  const Bytes bytes = asBytes(vxtest::readFile(vxtest::fixture("plist/all-kinds.bplist")));
+  const auto fromBytes = parsePropertyList(ByteView(bytes));
+  ASSERT_TRUE(fromBytes && fromBytes->is_object());
+  EXPECT_EQ(fromBytes->as_object().size(), allKinds().as_object().size() + 1);
 }
 
 TEST(PropertyListTest, ScalarRootsAndIntegerEdges) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every fuzz target for a short time
+# (FUZZ_SECONDS, default 10) on a copy of its seed inputs. Exit code 0 only
+# when no target found a crash, a leak or undefined behaviour.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-10}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for exe in build/fuzz/tests/fuzz/fuzz_*; do
+  name=${exe##*/fuzz_}
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [[ -d tests/fuzz/corpus/$name ]]; then cp -r tests/fuzz/corpus/"$name"/. "$corpus"/; fi
+  if "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=0 \
+      -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+    echo "fuzz $name: no failure in ${seconds}s"
+  else
+    echo "fuzz $name: FAILED"
+    tail -n 40 "$work/$name.log"
+    for artifact in "$work/$name"-*; do
+      [[ -e "$artifact" ]] && echo "input: $(base64 -w0 "$artifact" | head -c 2000)"
+    done
+    status=1
+  fi
+done
+exit $status
