@@ -26,7 +26,8 @@ constexpr std::string_view kUsage =
     "  --headless             render offscreen even when a display exists\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot FILE.png  save the last frame as PNG\n"
-    "  --device NAME          phone (default), phone-retina, pad or pad-retina\n"
+    "  --device NAME          phone (default), phone-retina, phone-tall, phone-tall-retina,\n"
+    "                         pad or pad-retina\n"
     "  --size WxH             surface size in pixels (default: the device's screen)\n";
 
 struct Options {
@@ -70,7 +71,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--device") {
       auto v = value();
       auto profile = v ? platform::DeviceProfile::fromName(*v) : std::nullopt;
-      if (!profile) return fail("--device needs phone, phone-retina, pad or pad-retina");
+      if (!profile) return fail("--device needs phone, phone-retina, phone-tall, phone-tall-retina, pad or pad-retina");
       options.device = *profile;
     } else if (arg == "--size") {
       auto v = value();

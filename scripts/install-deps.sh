@@ -14,8 +14,8 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libfmt-dev libplist-dev
   # crypto, compression, images
   libssl-dev zlib1g-dev libpng-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
+  libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Strings.h"
 
 namespace platform {
 
@@ -309,40 +310,15 @@ std::optional<Value> convert(plist_t node, std::size_t depth) {
 
 // ---- XML writing.
 
+// Well-formed UTF-8 of characters XML 1.0 can carry: no control characters
+// other than tab, newline and carriage return, and neither U+FFFE nor U+FFFF.
 bool validXmlText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
-    std::uint32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    const std::uint32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
-      return false;
-    }
-    i += extra + 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character c = decodeUtf8(text, i);
+    if (!c.valid) return false;
+    const char32_t cp = c.codePoint;
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF) return false;
+    i += c.size;
   }
   return true;
 }
@@ -468,19 +444,9 @@ std::optional<Value> parsePropertyList(std::string_view bytes) {
 }
 
 std::optional<Value> readPropertyList(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > kMaxPropertyListBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  // Read at most one byte past the limit: the file may have grown meanwhile.
-  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kMaxPropertyListBytes) return std::nullopt;
-  return parsePropertyList(bytes);
+  const auto bytes = readFileLimited(file, kMaxPropertyListBytes);
+  if (!bytes) return std::nullopt;
+  return parsePropertyList(*bytes);
 }
 
 std::string writeXmlPropertyList(const Value& value) {

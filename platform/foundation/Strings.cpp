@@ -6,38 +6,9 @@ namespace platform {
 
 namespace {
 
-struct CharacterExtent {
-  std::size_t bytes;  // length of the UTF-8 sequence, 1 for a stray byte
-  std::size_t units;  // UTF-16 code units it takes
-};
-
 bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
 
-// The character starting at `text[i]`. A byte that does not begin a
-// well-formed sequence (overlong forms, surrogates and values past U+10FFFF
-// included) stands alone as one unit.
-CharacterExtent characterAt(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) -> unsigned char {
-    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-  };
-  const unsigned char lead = byte(0);
-  const auto continuation = [&](std::size_t k) { return inRange(byte(k), 0x80, 0xBF); };
-  if (lead < 0x80) return {1, 1};
-  if (inRange(lead, 0xC2, 0xDF)) return continuation(1) ? CharacterExtent{2, 1} : CharacterExtent{1, 1};
-  if (inRange(lead, 0xE0, 0xEF)) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    if (inRange(byte(1), low, high) && continuation(2)) return {3, 1};
-    return {1, 1};
-  }
-  if (inRange(lead, 0xF0, 0xF4)) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    if (inRange(byte(1), low, high) && continuation(2) && continuation(3)) return {4, 2};
-    return {1, 1};
-  }
-  return {1, 1};
-}
+std::size_t utf16Units(const Utf8Character& c) { return c.codePoint > 0xFFFF ? 2 : 1; }
 
 bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -47,12 +18,75 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
+Utf8Character decodeUtf8(std::string_view text, std::size_t offset) noexcept {
+  constexpr Utf8Character kInvalid{0xFFFD, 1, false};
+  const auto byte = [&](std::size_t k) -> unsigned char {
+    return offset + k < text.size() ? static_cast<unsigned char>(text[offset + k]) : 0;
+  };
+  const auto bits = [&](std::size_t k) { return static_cast<char32_t>(byte(k) & 0x3F); };
+  const auto continuation = [&](std::size_t k) { return inRange(byte(k), 0x80, 0xBF); };
+  if (offset >= text.size()) return kInvalid;
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1, true};
+  // The ranges allowed for the second byte rule out overlong forms,
+  // surrogates and values past U+10FFFF.
+  if (inRange(lead, 0xC2, 0xDF)) {
+    if (!continuation(1)) return kInvalid;
+    return {static_cast<char32_t>(lead & 0x1F) << 6 | bits(1), 2, true};
+  }
+  if (inRange(lead, 0xE0, 0xEF)) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    if (!inRange(byte(1), low, high) || !continuation(2)) return kInvalid;
+    return {static_cast<char32_t>(lead & 0x0F) << 12 | bits(1) << 6 | bits(2), 3, true};
+  }
+  if (inRange(lead, 0xF0, 0xF4)) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (!inRange(byte(1), low, high) || !continuation(2) || !continuation(3)) return kInvalid;
+    return {static_cast<char32_t>(lead & 0x07) << 18 | bits(1) << 12 | bits(2) << 6 | bits(3), 4, true};
+  }
+  return kInvalid;
+}
+
+bool isValidUtf8(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const Utf8Character c = decodeUtf8(text, i);
+    if (!c.valid) return false;
+    i += c.size;
+  }
+  return true;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    const CharacterExtent c = characterAt(utf8, i);
-    units += c.units;
-    i += c.bytes;
+    const Utf8Character c = decodeUtf8(utf8, i);
+    units += utf16Units(c);
+    i += c.size;
   }
   return units;
 }
@@ -65,8 +99,8 @@ std::string utf16Substring(std::string_view utf8, std::size_t start, std::size_t
   std::size_t unit = 0;
   bool started = false;
   for (std::size_t i = 0; i < utf8.size();) {
-    const CharacterExtent c = characterAt(utf8, i);
-    if (unit + c.units > end) {
+    const Utf8Character c = decodeUtf8(utf8, i);
+    if (unit + utf16Units(c) > end) {
       lastByte = i;
       break;
     }
@@ -74,8 +108,8 @@ std::string utf16Substring(std::string_view utf8, std::size_t start, std::size_t
       firstByte = i;
       started = true;
     }
-    unit += c.units;
-    i += c.bytes;
+    unit += utf16Units(c);
+    i += c.size;
   }
   if (!started || firstByte >= lastByte) return {};
   return std::string(utf8.substr(firstByte, lastByte - firstByte));

@@ -1,7 +1,8 @@
 #pragma once
-// Text helpers over UTF-8 strings: lengths and substrings counted in UTF-16
-// code units (the unit the game's length limits and offsets use), trimming,
-// splitting and joining, ASCII case folding and replacement.
+// Text helpers over UTF-8 strings: decoding, checking and encoding UTF-8,
+// lengths and substrings counted in UTF-16 code units (the unit the game's
+// length limits and offsets use), trimming, splitting and joining, ASCII case
+// folding and replacement.
 
 #include <cstddef>
 #include <string>
@@ -9,6 +10,26 @@
 #include <vector>
 
 namespace platform {
+
+// One character decoded from UTF-8.
+struct Utf8Character {
+  char32_t codePoint;  // U+FFFD when the bytes are not well formed
+  std::size_t size;    // bytes taken, 1 to 4
+  bool valid;          // false for a byte that begins no well-formed sequence
+};
+
+// The character starting at byte `offset` of `text` (which must be less than
+// text.size()). A byte that does not begin a well-formed sequence (a stray
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF or a
+// sequence cut short) is one invalid character of one byte.
+Utf8Character decodeUtf8(std::string_view text, std::size_t offset) noexcept;
+
+// True when `text` is well-formed UTF-8 throughout (see decodeUtf8).
+bool isValidUtf8(std::string_view text) noexcept;
+
+// Appends the UTF-8 form of `codePoint` to `out`; a surrogate or a value past
+// U+10FFFF, which UTF-8 cannot carry, is appended as U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // Number of UTF-16 code units of `utf8`: one per character, two for a
 // character beyond U+FFFF. Each byte that is not part of a well-formed
