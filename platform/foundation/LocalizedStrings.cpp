@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Strings.h"
 
@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -222,18 +222,10 @@ std::optional<LocalizedStrings::Table> loadTable(const std::filesystem::path& ro
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
   std::string problem;
-  const auto size = std::filesystem::file_size(*file, ec);
-  if (ec || size > kMaxFileBytes) {
-    problem = ec ? ec.message() : "file too large";
+  if (auto bytes = readFileLimited(*file, kMaxFileBytes, &ec)) {
+    if (auto table = LocalizedStrings::parse(*bytes, &problem)) return table;
   } else {
-    std::ifstream in(*file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in || static_cast<std::uintmax_t>(in.gcount()) != size) {
-      problem = "cannot be read";
-    } else if (auto table = LocalizedStrings::parse(bytes, &problem)) {
-      return table;
-    }
+    problem = ec.message();
   }
   std::fprintf(stderr, "LocalizedStrings: %s ignored: %s\n", file->c_str(), problem.c_str());
   return std::nullopt;

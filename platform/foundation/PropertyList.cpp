@@ -33,7 +33,8 @@ using CBuffer = std::unique_ptr<char, CFree>;
 // ---- Shape checks made before libplist sees the input. Its parser recurses
 // on binary nesting, its node release recurses on any nesting, and it copies
 // a binary object each time it is referenced: deep or heavily shared input
-// would exhaust the stack or the memory.
+// would exhaust the stack or the memory. It also aborts on reading a binary
+// dictionary key written in UTF-16 that holds a NUL character.
 
 std::uint64_t readBigEndian(const unsigned char* p, std::size_t size) {
   std::uint64_t value = 0;
@@ -63,24 +64,38 @@ class BinaryShape {
   }
 
  private:
+  std::uint64_t objectOffset(std::uint64_t index) const {
+    return readBigEndian(data_ + tableOffset_ + index * offsetSize_, offsetSize_);
+  }
+
+  // The length in the marker of the object at `offset`, read from the integer
+  // after the marker when it is too large for it, and the position where the
+  // content starts; false when the integer is malformed or runs past the
+  // objects.
+  bool contentAt(std::uint64_t offset, std::uint64_t& count, std::uint64_t& pos) const {
+    count = data_[offset] & 0x0F;
+    pos = offset + 1;
+    if (count != 0x0F) return true;
+    if (pos >= tableOffset_ || (data_[pos] >> 4) != 0x1) return false;
+    const std::uint64_t width = std::uint64_t{1} << (data_[pos] & 0x0F);
+    if (width > 8 || pos + 1 + width > tableOffset_) return false;
+    count = readBigEndian(data_ + pos + 1, width);
+    pos += 1 + width;
+    return true;
+  }
+
   // The objects referenced by object `index`; false when the object lies
   // outside the file or its references do.
-  bool children(std::uint64_t index, std::vector<std::uint64_t>& out) const {
+  bool children(std::uint64_t index, std::vector<std::uint64_t>& out) {
     out.clear();
-    const std::uint64_t offset = readBigEndian(data_ + tableOffset_ + index * offsetSize_, offsetSize_);
+    const std::uint64_t offset = objectOffset(index);
     if (offset < kBinaryMagic.size() || offset >= tableOffset_) return false;
     const unsigned char marker = data_[offset];
     const int type = marker >> 4;
     if (type != 0xA && type != 0xC && type != 0xD) return true;  // not a container
-    std::uint64_t count = marker & 0x0F;
-    std::uint64_t pos = offset + 1;
-    if (count == 0x0F) {
-      if (pos >= tableOffset_ || (data_[pos] >> 4) != 0x1) return false;
-      const std::uint64_t width = std::uint64_t{1} << (data_[pos] & 0x0F);
-      if (width > 8 || pos + 1 + width > tableOffset_) return false;
-      count = readBigEndian(data_ + pos + 1, width);
-      pos += 1 + width;
-    }
+    std::uint64_t count = 0;
+    std::uint64_t pos = 0;
+    if (!contentAt(offset, count, pos)) return false;
     const std::uint64_t available = (tableOffset_ - pos) / refSize_;
     if (count > available || (type == 0xD && count > available / 2)) return false;
     const std::uint64_t refs = type == 0xD ? count * 2 : count;
@@ -88,8 +103,28 @@ class BinaryShape {
     for (std::uint64_t i = 0; i < refs; ++i) {
       const std::uint64_t ref = readBigEndian(data_ + pos + i * refSize_, refSize_);
       if (ref >= objects_) return false;
+      if (type == 0xD && i < count && !acceptableKey(ref)) return false;  // a key
       out.push_back(ref);
     }
+    return true;
+  }
+
+  // False for a dictionary key that is a UTF-16 string holding a NUL
+  // character: libplist aborts the process when such a key is read out of it.
+  // Other keys are left to libplist.
+  bool acceptableKey(std::uint64_t index) {
+    if (keyChecked_.empty()) keyChecked_.resize(objects_, false);
+    if (keyChecked_[index]) return true;
+    const std::uint64_t offset = objectOffset(index);
+    if (offset < kBinaryMagic.size() || offset >= tableOffset_) return false;
+    if (data_[offset] >> 4 != 0x6) return true;
+    std::uint64_t count = 0;
+    std::uint64_t pos = 0;
+    if (!contentAt(offset, count, pos) || count > (tableOffset_ - pos) / 2) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (data_[pos + 2 * i] == 0 && data_[pos + 2 * i + 1] == 0) return false;
+    }
+    keyChecked_[index] = true;
     return true;
   }
 
@@ -152,6 +187,7 @@ class BinaryShape {
   std::size_t refSize_ = 0;
   std::uint64_t objects_ = 0;
   std::uint64_t tableOffset_ = 0;
+  std::vector<bool> keyChecked_;  // per object: a key already found acceptable
 };
 
 // The deepest element nesting of an XML text, roughly: comments, CDATA,

@@ -1,17 +1,12 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
 
 namespace platform {
@@ -21,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A saved file larger than this is not ours: it is set aside as corrupt.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 // Depth-limited, so that a hostile value cannot recurse without bound.
 bool withinDepth(const Value& value, std::size_t budget) {
@@ -37,31 +32,6 @@ bool withinDepth(const Value& value, std::size_t budget) {
     }
   }
   return true;
-}
-
-std::optional<std::string> readWholeFile(const fs::path& file, std::string& problem) {
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) {
-    problem = ec.message();
-    return std::nullopt;
-  }
-  if (size > kMaxFileBytes) {
-    problem = "file too large";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) {
-    problem = "short read";
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 std::optional<Dict> parseDefaults(const std::string& text, std::string& problem) {
@@ -80,26 +50,6 @@ std::optional<Dict> parseDefaults(const std::string& text, std::string& problem)
     return std::nullopt;
   }
   return std::move(parsed.get_object());
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void syncFolder(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -123,7 +73,7 @@ UserDefaults::~UserDefaults() {
 void UserDefaults::load() {
   std::error_code ec;
   // Temporary files of a save that never finished hold nothing we need.
-  const std::string temporaryPrefix = file_.filename().string() + ".tmp-";
+  const std::string temporaryPrefix = file_.filename().string() + std::string(kTemporaryFileMarker);
   for (fs::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().filename().string().starts_with(temporaryPrefix)) {
       std::error_code ignored;
@@ -134,7 +84,12 @@ void UserDefaults::load() {
   if (!fs::exists(fs::symlink_status(file_, ec))) return;
   std::string problem;
   std::optional<Dict> loaded;
-  if (auto text = readWholeFile(file_, problem)) loaded = parseDefaults(*text, problem);
+  std::error_code readError;
+  if (auto text = readFileLimited(file_, kMaxFileBytes, &readError)) {
+    loaded = parseDefaults(*text, problem);
+  } else {
+    problem = readError.message();
+  }
   if (loaded) {
     values_ = std::move(*loaded);
     return;
@@ -159,26 +114,17 @@ bool UserDefaults::replaceFile(const fs::path& temporary, const fs::path& target
 bool UserDefaults::saveLocked() {
   std::string problem;
   const auto folder = file_.parent_path();
-  std::string temporary = file_.string() + ".tmp-XXXXXX";
-  int fd = -1;
   bool saved = false;
   if (!FileLocations::createDirectories(folder.empty() ? fs::path(".") : folder)) {
     problem = "cannot create its folder";
-  } else if ((fd = ::mkstemp(temporary.data())) < 0) {
-    problem = std::string("cannot create a temporary file: ") + std::strerror(errno);
   } else {
-    const bool written = writeAll(fd, boost::json::serialize(values_)) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-      problem = std::string("cannot write: ") + std::strerror(written ? errno : writeErrno);
-    } else if (!replaceFile(temporary, file_)) {
-      problem = std::string("cannot replace the file: ") + std::strerror(errno);
-    } else {
-      syncFolder(folder.empty() ? fs::path(".") : folder);
-      saved = true;
-    }
-    if (!saved) ::unlink(temporary.c_str());
+    const AtomicWriteOptions options{
+        .permissions = fs::perms::owner_read | fs::perms::owner_write,
+        .replace = [this](const fs::path& temporary, const fs::path& target) { return replaceFile(temporary, target); },
+    };
+    std::error_code error;
+    saved = writeFileAtomically(file_, boost::json::serialize(values_), options, &error);
+    if (!saved) problem = error.message();
   }
 
   dirty_ = !saved;

@@ -1,15 +1,10 @@
 #include "platform/image/PngCodec.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <new>
-#include <string>
 
 #include <png.h>
+
+#include "platform/foundation/FileIO.h"
 
 namespace platform {
 namespace {
@@ -71,19 +66,6 @@ struct WriteStruct {
   }
 };
 
-bool writeAll(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<Bytes> encodePng(const std::uint8_t* rgba, int width, int height, std::size_t stride) {
@@ -115,20 +97,8 @@ std::optional<Bytes> encodePng(const std::uint8_t* rgba, int width, int height, 
 bool writePng(const std::filesystem::path& file, const std::uint8_t* rgba, int width, int height,
               std::size_t stride) {
   if (file.empty() || !file.has_filename()) return false;
-  std::optional<Bytes> encoded = encodePng(rgba, width, height, stride);
-  if (!encoded) return false;
-
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp = file;
-  temp += "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, *encoded) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  const std::optional<Bytes> encoded = encodePng(rgba, width, height, stride);
+  return encoded && writeFileAtomically(file, *encoded);
 }
 
 std::optional<PngImage> decodePng(ByteView data) {

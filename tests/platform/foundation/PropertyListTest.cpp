@@ -50,33 +50,43 @@ void put(std::string& out, std::uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A binary property list of arrays: object i holds the references refs[i];
-// an object without references is the integer 7. Object 0 is the top.
-std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& refs) {
+// A binary property list of the given encoded objects, with offsets and
+// references of four bytes. Object 0 is the top.
+std::string binaryObjects(const std::vector<std::string>& objects) {
   std::string out = "bplist00";
   std::vector<std::uint64_t> offsets;
-  for (const auto& r : refs) {
+  for (const auto& object : objects) {
     offsets.push_back(out.size());
-    if (r.empty()) {
-      out += "\x10\x07";
-      continue;
-    }
-    if (r.size() < 15) {
-      out += static_cast<char>(0xA0 | r.size());
-    } else {
-      out += "\xAF\x12";
-      put(out, r.size(), 4);
-    }
-    for (auto ref : r) put(out, ref, 4);
+    out += object;
   }
   const std::uint64_t table = out.size();
   for (auto offset : offsets) put(out, offset, 4);
   out += std::string(6, '\0');
   out += "\x04\x04";
-  put(out, refs.size(), 8);
+  put(out, objects.size(), 8);
   put(out, 0, 8);
   put(out, table, 8);
   return out;
+}
+
+// A binary property list of arrays: object i holds the references refs[i];
+// an object without references is the integer 7. Object 0 is the top.
+std::string binaryArrays(const std::vector<std::vector<std::uint32_t>>& refs) {
+  std::vector<std::string> objects;
+  for (const auto& r : refs) {
+    std::string object;
+    if (r.empty()) {
+      object = "\x10\x07";
+    } else if (r.size() < 15) {
+      object = static_cast<char>(0xA0 | r.size());
+    } else {
+      object = "\xAF\x12";
+      put(object, r.size(), 4);
+    }
+    for (auto ref : r) put(object, ref, 4);
+    objects.push_back(std::move(object));
+  }
+  return binaryObjects(objects);
 }
 
 // Arrays nested `depth` deep around the integer 7.
@@ -161,6 +171,22 @@ TEST(PropertyListTest, RefusesMalformedInput) {
   for (const auto& [name, bytes] : cases) {
     EXPECT_EQ(parsePropertyList(bytes), std::nullopt) << name;
   }
+}
+
+TEST(PropertyListTest, RefusesBinaryUtf16KeysHoldingANulCharacter) {
+  // A dictionary of one entry: key object 1, value object 2 (the integer 7).
+  auto dictWithKey = [](const std::string& key) {
+    return binaryObjects({std::string("\xD1\0\0\0\x01\0\0\0\x02", 9), key, "\x10\x07"});
+  };
+  std::string longKey = "\x6F\x10\x0F";  // the length in an integer after the marker
+  for (int i = 0; i < 15; ++i) longKey += std::string("\0k", 2);
+  EXPECT_EQ(parsePropertyList(dictWithKey(longKey)), Value(Dict{{std::string(15, 'k'), 7}}));
+  longKey += std::string("\0\0", 2);
+  longKey[2] = '\x10';
+
+  EXPECT_EQ(parsePropertyList(dictWithKey(std::string("\x62\0a\0\0", 5))), std::nullopt);
+  EXPECT_EQ(parsePropertyList(dictWithKey(longKey)), std::nullopt);
+  EXPECT_EQ(parsePropertyList(dictWithKey(std::string("\x62\0a\x4E\x2D", 5))), Value(Dict{{"a中", 7}}));
 }
 
 TEST(PropertyListTest, RefusesNestingThatWouldExhaustTheStack) {

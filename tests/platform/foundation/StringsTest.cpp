@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,68 @@ std::string cat(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (auto p : parts) out += p;
   return out;
+}
+
+// The shortest and longest character of each sequence length, the ends of
+// the surrogate gap, and the malformed forms a decoder must refuse.
+struct Utf8Case {
+  std::string bytes;
+  char32_t codePoint;
+  std::size_t size;
+};
+const std::vector<Utf8Case> kWellFormed = {
+    {std::string(1, '\0'), 0, 1}, {"\x7F", 0x7F, 1}, {"\xC2\x80", 0x80, 2}, {"\xDF\xBF", 0x7FF, 2},
+    {"\xE0\xA0\x80", 0x800, 3}, {"\xED\x9F\xBF", 0xD7FF, 3}, {"\xEE\x80\x80", 0xE000, 3},
+    {"\xEF\xBF\xBF", 0xFFFF, 3}, {"\xF0\x90\x80\x80", 0x10000, 4}, {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+};
+const std::vector<std::string> kMalformed = {
+    "\x80", "\xBF", "\xFF", "\xFE",                     // stray continuation and never-used bytes
+    "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",  // overlong forms
+    "\xED\xA0\x80", "\xED\xBF\xBF",                      // surrogates
+    "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF",  // past U+10FFFF
+    "\xC3", "\xE4\xB8", "\xF0\x9F\x98",                    // cut short
+    "\xE4\x41\xAD", "\xF0\x9F\x98\x41", "\xC3\xC3\xA9",     // a continuation byte missing
+};
+
+TEST(StringsTest, DecodeUtf8ReadsOneCharacterOrRefusesOneByte) {
+  for (const Utf8Case& c : kWellFormed) {
+    SCOPED_TRACE(c.bytes);
+    const std::string text = "a" + c.bytes + "z";
+    const platform::Utf8Character decoded = platform::decodeUtf8(text, 1);
+    EXPECT_TRUE(decoded.valid);
+    EXPECT_EQ(decoded.codePoint, c.codePoint);
+    EXPECT_EQ(decoded.size, c.size);
+    EXPECT_TRUE(platform::isValidUtf8(text));
+  }
+  for (const std::string& bytes : kMalformed) {
+    SCOPED_TRACE(bytes);
+    // At the end of the text (where a cut-short sequence really ends) and
+    // followed by more text.
+    for (const std::string& text : {"a" + bytes, "a" + bytes + "z"}) {
+      const platform::Utf8Character decoded = platform::decodeUtf8(text, 1);
+      EXPECT_FALSE(decoded.valid);
+      EXPECT_EQ(decoded.codePoint, U'\uFFFD');
+      EXPECT_EQ(decoded.size, 1u);
+      EXPECT_FALSE(platform::isValidUtf8(text));
+    }
+  }
+  EXPECT_TRUE(platform::isValidUtf8(""));
+  EXPECT_TRUE(platform::isValidUtf8(cat({kZhong, "x", kGrin, kWen})));
+  EXPECT_TRUE(platform::isValidUtf8("\xEF\xBF\xBD"));  // U+FFFD itself is a character like any other
+}
+
+TEST(StringsTest, AppendUtf8WritesWhatDecodeUtf8Reads) {
+  for (const Utf8Case& c : kWellFormed) {
+    std::string out = "x";
+    platform::appendUtf8(out, c.codePoint);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+  }
+  // What UTF-8 cannot carry becomes U+FFFD, so the text stays well formed.
+  for (char32_t cp : {0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    std::string out;
+    platform::appendUtf8(out, cp);
+    EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << static_cast<std::uint32_t>(cp);
+  }
 }
 
 TEST(StringsTest, Utf16LengthCountsCodeUnits) {

@@ -1,0 +1,151 @@
+#include "platform/foundation/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// errno as an error code; EIO when a failing call left errno unset.
+std::error_code lastError() { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
+
+bool fail(std::error_code* error, std::error_code code) {
+  if (error != nullptr) *error = code;
+  return false;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the result (a delayed write error shows here).
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Creates a new temporary file beside `file` and opens it for writing; -1
+// with errno set when that fails.
+int createTemporary(const fs::path& file, fs::perms permissions, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const auto mode = static_cast<mode_t>(permissions & fs::perms::mask);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = file.string();
+    temporary += kTemporaryFileMarker;
+    for (int i = 0; i < 6; ++i) temporary += kLetters[pick(random)];
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeAll(int fd, ByteView bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Flushes the folder's entries, so that a finished rename survives a crash.
+// Best effort: some file systems refuse it and the data is safe regardless.
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& file, ByteView bytes, const AtomicWriteOptions& options,
+                         std::error_code* error) {
+  if (!file.has_filename()) return fail(error, std::make_error_code(std::errc::invalid_argument));
+  std::string temporary;
+  FileDescriptor fd(createTemporary(file, options.permissions, temporary));
+  if (fd.get() < 0) return fail(error, lastError());
+
+  errno = 0;
+  bool done = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  std::error_code problem = done ? std::error_code() : lastError();
+  if (!fd.close() && done) {
+    done = false;
+    problem = lastError();
+  }
+  if (done) {
+    errno = 0;
+    done = options.replace ? options.replace(temporary, file) : ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!done) problem = lastError();
+  }
+  if (!done) {
+    ::unlink(temporary.c_str());
+    return fail(error, problem);
+  }
+  syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+  if (error != nullptr) error->clear();
+  return true;
+}
+
+std::optional<std::string> readFileLimited(const fs::path& file, std::size_t maxBytes, std::error_code* error) {
+  const auto refuse = [error](std::error_code code) -> std::optional<std::string> {
+    fail(error, code);
+    return std::nullopt;
+  };
+  // Not blocking, so that opening a pipe cannot hang; it is refused below.
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return refuse(lastError());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return refuse(lastError());
+  if (S_ISDIR(info.st_mode)) return refuse(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode)) return refuse(std::make_error_code(std::errc::invalid_argument));
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    return refuse(std::make_error_code(std::errc::file_too_large));
+  }
+
+  // One byte more than the size found, to notice a file that grew meanwhile.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      if (done > maxBytes) return refuse(std::make_error_code(std::errc::file_too_large));
+      bytes.resize(std::min(maxBytes - done, done) + done + 1);
+    }
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return refuse(lastError());
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  if (error != nullptr) error->clear();
+  return bytes;
+}
+
+}  // namespace platform
