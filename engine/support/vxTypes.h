@@ -95,3 +95,54 @@ struct _vxTexParams {
   GLuint wrapS = 0;
   GLuint wrapT = 0;
 };
+
+// Device kinds, as the configuration reports them (VxConfiguration::runningDevice).
+inline constexpr int kVxDeviceUnknown = -1;
+inline constexpr int kVxDevicePhone = 0;
+inline constexpr int kVxDevicePhoneRetina = 1;
+inline constexpr int kVxDevicePhoneTall = 2;
+inline constexpr int kVxDevicePhoneTallRetina = 3;
+inline constexpr int kVxDevicePad = 4;
+inline constexpr int kVxDevicePadRetina = 5;
+
+// The resolution variant a resolved file came from (VxFileUtils); textures keep it.
+using vxResolutionType = std::int32_t;
+inline constexpr vxResolutionType kVxResolutionUnknown = 0;
+inline constexpr vxResolutionType kVxResolutionPhone = 1;
+inline constexpr vxResolutionType kVxResolutionPhoneRetina = 2;
+inline constexpr vxResolutionType kVxResolutionPhoneTall = 3;
+inline constexpr vxResolutionType kVxResolutionPhoneTallRetina = 4;
+inline constexpr vxResolutionType kVxResolutionPad = 5;
+inline constexpr vxResolutionType kVxResolutionPadRetina = 6;
+
+// The fixed vertex attribute indices of every shader program, and their bits
+// for vxGLStateEnableAttribs.
+inline constexpr GLuint kVxAttribPosition = 0;
+inline constexpr GLuint kVxAttribColor = 1;
+inline constexpr GLuint kVxAttribTexCoord = 2;
+inline constexpr unsigned kVxAttribFlagPosition = 1 << 0;
+inline constexpr unsigned kVxAttribFlagColor = 1 << 1;
+inline constexpr unsigned kVxAttribFlagTexCoord = 1 << 2;
+
+// Keys of the built-in shader programs in VxShaderCache.
+inline constexpr const char* kVxShader_PositionTextureColor = "ShaderPositionTextureColor";
+inline constexpr const char* kVxShader_PositionTextureColorAlphaTest = "ShaderPositionTextureColorAlphaTest";
+inline constexpr const char* kVxShader_PositionColor = "ShaderPositionColor";
+inline constexpr const char* kVxShader_PositionTexture = "ShaderPositionTexture";
+inline constexpr const char* kVxShader_PositionTexture_uColor = "ShaderPositionTexture_uColor";
+inline constexpr const char* kVxShader_PositionTextureA8Color = "ShaderPositionTextureA8Color";
+inline constexpr const char* kVxShader_Position_uColor = "ShaderPosition_uColor";
+inline constexpr const char* kVxShader_PositionLengthTextureColor = "ShaderPositionLengthTextureColor";
+
+// Pixels per point: 1 at start, 2 once the retina display is enabled. Written
+// only by the director (VxDirector.cpp); every points-to-pixels conversion
+// reads it.
+extern float vxContentScaleFactor;
+// GL draw calls since the director's statistics last showed them; every
+// drawing routine adds 1 per draw call.
+extern unsigned int vxDrawCallCount;
+
+// Projection kinds of the director.
+inline constexpr int kVxProjectionOrtho = 0;
+inline constexpr int kVxProjectionPerspective = 1;
+inline constexpr int kVxProjectionByDelegate = 2;

@@ -1,0 +1,30 @@
+#include "engine/actions/VxAction.h"
+
+#include <fmt/format.h>
+
+Ref<VxAction> VxAction::action() {
+  auto action = make<VxAction>();
+  return action->init() ? action : nullptr;
+}
+
+bool VxAction::init() {
+  originalTarget_ = nullptr;
+  target_ = nullptr;
+  tag_ = kVxActionNoTag;
+  return true;
+}
+
+std::string VxAction::description() const {
+  return fmt::format("<{} = {} | Tag = {}>", className(), static_cast<const void*>(this), tag_);
+}
+
+void VxAction::startWithTarget(platform::Object* target) {
+  originalTarget_ = target;
+  target_ = target;
+}
+
+void VxAction::stop() { target_ = nullptr; }
+
+void VxAction::step(float) {}
+
+bool VxAction::isDone() const { return true; }

@@ -1,0 +1,168 @@
+#include "engine/core/VxGLView.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/core/VxConfiguration.h"
+#include "engine/core/VxDirector.h"
+#include "engine/input/VxTouchDelegateProtocol.h"
+#include "platform/gl/GLContext.h"
+
+VxGLView::VxGLView() = default;
+
+void VxGLView::logFailedResize() const {
+  fmt::print(stderr, "Vexel: the GL view cannot size its buffers to {} x {} points at scale {}\n", frame_.size.width,
+             frame_.size.height, contentScaleFactor_);
+}
+
+VxGLView::~VxGLView() = default;
+
+Ref<VxGLView> VxGLView::viewWithFrame(const CGRect& frame) {
+  auto view = make<VxGLView>();
+  return view->initWithFrame(frame) ? view : nullptr;
+}
+
+Ref<VxGLView> VxGLView::viewWithFrame(const CGRect& frame, const std::string& pixelFormat) {
+  auto view = make<VxGLView>();
+  return view->initWithFrame(frame, pixelFormat) ? view : nullptr;
+}
+
+Ref<VxGLView> VxGLView::viewWithFrame(const CGRect& frame, const std::string& pixelFormat, GLuint depthFormat) {
+  auto view = make<VxGLView>();
+  return view->initWithFrame(frame, pixelFormat, depthFormat, false, nullptr, false, 0) ? view : nullptr;
+}
+
+Ref<VxGLView> VxGLView::viewWithFrame(const CGRect& frame, const std::string& pixelFormat, GLuint depthFormat,
+                                      bool preserveBackbuffer, platform::GLContext* sharegroup, bool multiSampling,
+                                      unsigned int numberOfSamples) {
+  auto view = make<VxGLView>();
+  bool made = view->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, sharegroup, multiSampling,
+                                  numberOfSamples);
+  return made ? view : nullptr;
+}
+
+bool VxGLView::initWithFrame(const CGRect& frame) {
+  return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
+}
+
+bool VxGLView::initWithFrame(const CGRect& frame, const std::string& pixelFormat) {
+  return initWithFrame(frame, pixelFormat, 0, false, nullptr, false, 0);
+}
+
+bool VxGLView::initWithFrame(const CGRect& frame, const std::string& pixelFormat, GLuint depthFormat,
+                             bool preserveBackbuffer, platform::GLContext* sharegroup, bool multiSampling,
+                             unsigned int numberOfSamples) {
+  frame_ = frame;
+  pixelformat_ = pixelFormat;
+  depthFormat_ = depthFormat;
+  multiSampling_ = multiSampling;
+  requestedSamples_ = numberOfSamples;
+  preserveBackbuffer_ = preserveBackbuffer;
+  if (!setupSurfaceWithSharegroup(sharegroup)) return false;
+  // The buffers take the frame's size now; the director hears of the size
+  // when it is given the view.
+  if (!renderer_->resizeFromLayer(this)) logFailedResize();
+  size_ = renderer_->backingSize();
+  return true;
+}
+
+bool VxGLView::setupSurfaceWithSharegroup(platform::GLContext* sharegroup) {
+  auto renderer = make<VxES2Renderer>();
+  if (!renderer->initWithDepthFormat(depthFormat_, convertPixelFormat(pixelformat_), sharegroup, multiSampling_,
+                                     requestedSamples_)) {
+    return false;
+  }
+  renderer_ = renderer;
+  context_ = renderer_->context();
+  multiSampling_ = renderer_->multiSampling();
+  discardFramebufferSupported_ = VxConfiguration::sharedConfiguration()->supportsDiscardFramebuffer();
+  return true;
+}
+
+void VxGLView::layoutSubviews() {
+  if (!renderer_) return;
+  if (!renderer_->resizeFromLayer(this)) logFailedResize();
+  size_ = renderer_->backingSize();
+  if (VxDirector* director = VxDirector::sharedDirector()) director->reshapeProjection(size_);
+}
+
+void VxGLView::swapBuffers() {
+  if (!context_) return;
+  // Discarding the depth buffer after the frame is a hint for tiled GPUs; it
+  // needs the extension's entry point, which the platform layer does not hand
+  // out, and changes nothing that can be seen, so it is left out even where
+  // discardFramebufferSupported_ says the GL has it. Multisampled frames would
+  // be resolved here; the renderer draws single-sampled.
+  context_->present();
+}
+
+GLenum VxGLView::convertPixelFormat(const std::string& pixelFormat) const {
+  return pixelFormat == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+}
+
+CGPoint VxGLView::convertPointFromViewToSurface(const CGPoint& point) const {
+  CGRect b = bounds();
+  if (b.size.width == 0 || b.size.height == 0) return CGPointZero;
+  return CGPoint{(point.x - b.origin.x) / b.size.width * size_.width,
+                 (point.y - b.origin.y) / b.size.height * size_.height};
+}
+
+CGRect VxGLView::convertRectFromViewToSurface(const CGRect& rect) const {
+  CGRect b = bounds();
+  if (b.size.width == 0 || b.size.height == 0) return CGRectZero;
+  return CGRect{convertPointFromViewToSurface(rect.origin),
+                CGSize{rect.size.width * size_.width / b.size.width, rect.size.height * size_.height / b.size.height}};
+}
+
+void VxGLView::touchesBegan(VxTouchSet* touches, VxEvent* event) {
+  if (touchDelegate_) touchDelegate_->touchesBegan(touches, event);
+}
+
+void VxGLView::touchesMoved(VxTouchSet* touches, VxEvent* event) {
+  if (touchDelegate_) touchDelegate_->touchesMoved(touches, event);
+}
+
+void VxGLView::touchesEnded(VxTouchSet* touches, VxEvent* event) {
+  if (touchDelegate_) touchDelegate_->touchesEnded(touches, event);
+}
+
+void VxGLView::touchesCancelled(VxTouchSet* touches, VxEvent* event) {
+  if (touchDelegate_) touchDelegate_->touchesCancelled(touches, event);
+}
+
+void VxGLView::touchesBegan(const std::vector<platform::Touch>& records) {
+  auto delivery = touchTracker_->touchesWithRecords(records);
+  touchesBegan(delivery.touches.get(), delivery.event.get());
+}
+
+void VxGLView::touchesMoved(const std::vector<platform::Touch>& records) {
+  auto delivery = touchTracker_->touchesWithRecords(records);
+  touchesMoved(delivery.touches.get(), delivery.event.get());
+}
+
+void VxGLView::touchesEnded(const std::vector<platform::Touch>& records) {
+  auto delivery = touchTracker_->touchesWithRecords(records);
+  touchesEnded(delivery.touches.get(), delivery.event.get());
+}
+
+void VxGLView::touchesCancelled(const std::vector<platform::Touch>& records) {
+  auto delivery = touchTracker_->touchesWithRecords(records);
+  touchesCancelled(delivery.touches.get(), delivery.event.get());
+}
+
+void VxGLView::setFrame(const CGRect& frame) {
+  bool resized = frame.size != frame_.size;
+  frame_ = frame;
+  if (resized) layoutSubviews();
+}
+
+void VxGLView::setContentScaleFactor(float scale) {
+  if (!(scale > 0) || scale == contentScaleFactor_) return;
+  contentScaleFactor_ = scale;
+  layoutSubviews();
+}

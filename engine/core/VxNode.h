@@ -1,0 +1,269 @@
+#pragma once
+// The element of the scene graph. A node has a transform (position, size,
+// anchor point, scale, rotation, skew, depth), an ordered list of children
+// with z-order and tag, and a running state that follows its scene's presence
+// on screen; it forwards scheduling to its scheduler and actions to its action
+// manager. visit draws the tree depth first: children of negative z-order,
+// then the node itself, then the other children.
+//
+// Geometry and conversions are in VxNodeTransform.cpp.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/support/vxTypes.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Selector.h"
+
+class VxAction;
+class VxActionManager;
+class VxArray;
+class VxCamera;
+class VxGLProgram;
+class VxGridBase;
+class VxScheduler;
+class VxTouch;
+
+// The tag of a new node.
+inline constexpr int kVxNoTag = -1;
+
+class VxNode : public platform::Object {
+ public:
+  VxNode();
+  ~VxNode() override;
+
+  // A new node made with init; null when init refuses.
+  static Ref<VxNode> node();
+  // Makes a T through its init; subclasses' class-level makers use it.
+  template <class T>
+  static Ref<T> makeNode() {
+    auto made = make<T>();
+    return made->init() ? made : nullptr;
+  }
+
+  // The defaults of a new node; takes the director's action manager and
+  // scheduler (making the director when there is none yet).
+  virtual bool init();
+  // "<VxNode = 0x... | Tag = -1>".
+  std::string description() const override;
+
+  // ---- Tree ----
+
+  // Adds `child` with this z-order and tag (see the .cpp). Refused (false,
+  // nothing changed) for null, for a child that already has a parent and for
+  // this node or one of its ancestors.
+  virtual bool addChild(const Ref<VxNode>& child, int z, int tag);
+  bool addChild(const Ref<VxNode>& child, int z);
+  bool addChild(const Ref<VxNode>& child);
+  // The first child in the children's current order with this tag, or null.
+  VxNode* getChildByTag(int tag) const;
+  // Detaches `child` when it is one of the children; nothing otherwise.
+  virtual void removeChild(const Ref<VxNode>& child, bool cleanup);
+  void removeChild(const Ref<VxNode>& child);
+  // Removes the first child with this tag.
+  void removeChildByTag(int tag, bool cleanup);
+  void removeChildByTag(int tag);
+  void removeFromParentAndCleanup(bool cleanup);
+  void removeFromParent();
+  virtual void removeAllChildrenWithCleanup(bool cleanup);
+  void removeAllChildren();
+  // Exits (when running), cleans up (when asked) and removes one child.
+  virtual void detachChild(const Ref<VxNode>& child, bool cleanup);
+
+  // The children in their current order (drawing order after the first draw);
+  // null until the first child is added.
+  VxArray* children() const { return children_.get(); }
+  VxNode* parent() const { return parent_; }
+  // Stores the pointer only.
+  void setParent(VxNode* parent) { parent_ = parent; }
+  // Makes the children array (capacity 4) when there is none.
+  void childrenAlloc();
+
+  // ---- Order ----
+
+  int zOrder() const { return zOrder_; }
+  // Stores the value, then has the parent reorder this node.
+  virtual void setZOrder(int z);
+  // Stores the value only.
+  void _setZOrder(int z) { zOrder_ = z; }
+  // Appends the child and stores its z-order; marks the children for sorting.
+  void insertChild(const Ref<VxNode>& child, int z);
+  // Gives the child a new z-order and the next arrival number; marks the
+  // children for sorting.
+  virtual void reorderChild(const Ref<VxNode>& child, int z);
+  // Sorts the children by z-order, then arrival, when they are marked.
+  virtual void sortAllChildren();
+  std::uint32_t orderOfArrival() const { return orderOfArrival_; }
+  void setOrderOfArrival(std::uint32_t order) { orderOfArrival_ = order; }
+
+  // ---- Drawing ----
+
+  // Draws the node and its children inside the node's transform.
+  virtual void visit();
+  // Draws the node itself; nothing in VxNode.
+  virtual void draw();
+  // Multiplies the node's transform (and camera) into the current matrix.
+  virtual void transform();
+  // Applies every ancestor's transform, root first.
+  void transformAncestors();
+
+  bool visible() const { return visible_; }
+  virtual void setVisible(bool visible) { visible_ = visible; }
+  VxGridBase* grid() const { return grid_.get(); }
+  void setGrid(const Ref<VxGridBase>& grid);
+  // The node's camera, made on first request.
+  VxCamera* camera();
+  float vertexZ() const { return vertexZ_; }
+  virtual void setVertexZ(float z) { vertexZ_ = z; }
+  VxGLProgram* shaderProgram() const { return shaderProgram_.get(); }
+  void setShaderProgram(const Ref<VxGLProgram>& program);
+  int glServerState() const { return glServerState_; }
+  void setGlServerState(int state) { glServerState_ = state; }
+
+  // ---- Life cycle ----
+
+  virtual void onEnter();
+  virtual void onEnterTransitionDidFinish();
+  virtual void onExitTransitionDidStart();
+  virtual void onExit();
+  // Stops the actions and unschedules everything, here and below.
+  virtual void cleanup();
+  bool isRunning() const { return isRunning_; }
+
+  // ---- Actions ----
+
+  // Runs `action` on this node (paused while the node is not running) and
+  // answers it; null when the manager refuses it.
+  VxAction* runAction(const Ref<VxAction>& action);
+  void stopAllActions();
+  void stopAction(VxAction* action);
+  void stopActionByTag(int tag);
+  VxAction* getActionByTag(int tag) const;
+  std::uint32_t numberOfRunningActions() const;
+  VxActionManager* actionManager() const { return actionManager_.get(); }
+  // When the manager changes, this node's actions are stopped on the old one.
+  void setActionManager(const Ref<VxActionManager>& manager);
+
+  // ---- Scheduling ----
+
+  // update: every frame, priority 0.
+  void scheduleUpdate();
+  void scheduleUpdateWithPriority(int priority);
+  void unscheduleUpdate();
+  // The selector every frame.
+  void schedule(const platform::Selector<float>& selector);
+  void schedule(const platform::Selector<float>& selector, float interval);
+  void schedule(const platform::Selector<float>& selector, float interval, std::uint32_t repeat, float delay);
+  // Once, after `delay` seconds.
+  void scheduleOnce(const platform::Selector<float>& selector, float delay);
+  // A null selector is ignored.
+  void unschedule(const platform::Selector<float>& selector);
+  // Every timer and the update of this node.
+  void unscheduleAllSelectors();
+  void resumeSchedulerAndActions();
+  void pauseSchedulerAndActions();
+  VxScheduler* scheduler() const { return scheduler_.get(); }
+  // When the scheduler changes, everything this node scheduled on the old one
+  // is unscheduled.
+  void setScheduler(const Ref<VxScheduler>& scheduler);
+  // Called every frame once scheduled with scheduleUpdate; nothing in VxNode.
+  virtual void update(float dt);
+
+  // ---- Caller data ----
+
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  // Not owned.
+  void* userData() const { return userData_; }
+  void setUserData(void* data) { userData_ = data; }
+  // Retained.
+  platform::Object* userObject() const { return userObject_.get(); }
+  void setUserObject(const Ref<platform::Object>& object);
+
+  // ---- Transform (VxNodeTransform.cpp) ----
+
+  const CGPoint& position() const { return position_; }
+  virtual void setPosition(const CGPoint& position);
+  // rotationX; setRotation sets both components.
+  float rotation() const { return rotationX_; }
+  virtual void setRotation(float degrees);
+  float rotationX() const { return rotationX_; }
+  virtual void setRotationX(float degrees);
+  float rotationY() const { return rotationY_; }
+  virtual void setRotationY(float degrees);
+  // scaleX; setScale sets both factors.
+  float scale() const { return scaleX_; }
+  virtual void setScale(float scale);
+  float scaleX() const { return scaleX_; }
+  virtual void setScaleX(float scale);
+  float scaleY() const { return scaleY_; }
+  virtual void setScaleY(float scale);
+  float skewX() const { return skewX_; }
+  virtual void setSkewX(float degrees);
+  float skewY() const { return skewY_; }
+  virtual void setSkewY(float degrees);
+  const CGPoint& anchorPoint() const { return anchorPoint_; }
+  virtual void setAnchorPoint(const CGPoint& point);
+  // anchorPoint x contentSize.
+  const CGPoint& anchorPointInPoints() const { return anchorPointInPoints_; }
+  const CGSize& contentSize() const { return contentSize_; }
+  virtual void setContentSize(const CGSize& size);
+  // The position places the lower-left corner instead of the anchor point.
+  bool ignoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+  virtual void setIgnoreAnchorPointForPosition(bool ignore);
+
+  // Cached node-to-parent transform, recomputed after a change.
+  virtual CGAffineTransform nodeToParentTransform();
+  // Cached inverse of nodeToParentTransform.
+  virtual CGAffineTransform parentToNodeTransform();
+  // Up to the root; computed on every call.
+  virtual CGAffineTransform nodeToWorldTransform();
+  virtual CGAffineTransform worldToNodeTransform();
+  CGPoint convertToNodeSpace(const CGPoint& worldPoint);
+  CGPoint convertToWorldSpace(const CGPoint& nodePoint);
+  // Relative to the anchor point.
+  CGPoint convertToNodeSpaceAR(const CGPoint& worldPoint);
+  CGPoint convertToWorldSpaceAR(const CGPoint& nodePoint);
+  // View coordinates (origin at the upper-left corner) through the director.
+  CGPoint convertToWindowSpace(const CGPoint& nodePoint);
+  // The touch's location in its view, through the director's convertToGL; the
+  // zero point for a null touch.
+  CGPoint convertTouchToNodeSpace(const VxTouch* touch);
+  CGPoint convertTouchToNodeSpaceAR(const VxTouch* touch);
+  // The content rectangle in the parent's space.
+  CGRect boundingBox();
+
+ protected:
+  // Marks both cached transforms for recomputation.
+  void markTransformDirty() { isTransformDirty_ = isInverseDirty_ = true; }
+
+  // Fields in the order of the data model.
+  float rotationX_ = 0, rotationY_ = 0;
+  float scaleX_ = 1, scaleY_ = 1;
+  float vertexZ_ = 0;
+  CGPoint position_{};
+  float skewX_ = 0, skewY_ = 0;
+  CGPoint anchorPointInPoints_{};
+  CGPoint anchorPoint_{};
+  CGSize contentSize_{};
+  CGAffineTransform transform_{};
+  CGAffineTransform inverse_{};
+  bool isTransformDirty_ = true, isInverseDirty_ = true;
+  Ref<VxCamera> camera_;
+  Ref<VxGridBase> grid_;
+  int zOrder_ = 0;
+  Ref<VxArray> children_;
+  VxNode* parent_ = nullptr;  // not retained
+  int tag_ = kVxNoTag;
+  void* userData_ = nullptr;  // not owned
+  Ref<platform::Object> userObject_;
+  Ref<VxGLProgram> shaderProgram_;
+  int glServerState_ = 0;
+  std::uint32_t orderOfArrival_ = 0;
+  Ref<VxScheduler> scheduler_;
+  Ref<VxActionManager> actionManager_;
+  bool isRunning_ = false;
+  bool visible_ = true;
+  bool ignoreAnchorPointForPosition_ = false;
+  bool isReorderChildDirty_ = false;
+};

@@ -1,0 +1,219 @@
+// VxNode's geometry: the setters that invalidate the cached transforms, the
+// node-to-parent transform, its inverse, world transforms, conversions and
+// the GL matrix built during drawing.
+
+#include <cmath>
+
+#include "engine/core/VxCamera.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxNode.h"
+#include "engine/effects/VxGridBase.h"
+#include "engine/input/VxTouch.h"
+#include "engine/support/vxPointExtension.h"
+#include "platform/math/MatrixStack.h"
+
+namespace {
+
+// Degrees to radians: the float nearest to pi / 180.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+}  // namespace
+
+void VxNode::setPosition(const CGPoint& position) {
+  position_ = position;
+  markTransformDirty();
+}
+
+void VxNode::setRotation(float degrees) {
+  rotationX_ = rotationY_ = degrees;
+  markTransformDirty();
+}
+
+void VxNode::setRotationX(float degrees) {
+  rotationX_ = degrees;
+  markTransformDirty();
+}
+
+void VxNode::setRotationY(float degrees) {
+  rotationY_ = degrees;
+  markTransformDirty();
+}
+
+void VxNode::setScale(float scale) {
+  scaleX_ = scaleY_ = scale;
+  markTransformDirty();
+}
+
+void VxNode::setScaleX(float scale) {
+  scaleX_ = scale;
+  markTransformDirty();
+}
+
+void VxNode::setScaleY(float scale) {
+  scaleY_ = scale;
+  markTransformDirty();
+}
+
+void VxNode::setSkewX(float degrees) {
+  skewX_ = degrees;
+  markTransformDirty();
+}
+
+void VxNode::setSkewY(float degrees) {
+  skewY_ = degrees;
+  markTransformDirty();
+}
+
+void VxNode::setIgnoreAnchorPointForPosition(bool ignore) {
+  if (ignore == ignoreAnchorPointForPosition_) return;
+  ignoreAnchorPointForPosition_ = ignore;
+  markTransformDirty();
+}
+
+void VxNode::setAnchorPoint(const CGPoint& point) {
+  if (point == anchorPoint_) return;
+  anchorPoint_ = point;
+  anchorPointInPoints_ = CGPoint{contentSize_.width * anchorPoint_.x, contentSize_.height * anchorPoint_.y};
+  markTransformDirty();
+}
+
+void VxNode::setContentSize(const CGSize& size) {
+  if (size == contentSize_) return;
+  contentSize_ = size;
+  anchorPointInPoints_ = CGPoint{contentSize_.width * anchorPoint_.x, contentSize_.height * anchorPoint_.y};
+  markTransformDirty();
+}
+
+CGAffineTransform VxNode::nodeToParentTransform() {
+  if (!isTransformDirty_) return transform_;
+
+  float x = position_.x;
+  float y = position_.y;
+  if (ignoreAnchorPointForPosition_) {
+    x += anchorPointInPoints_.x;
+    y += anchorPointInPoints_.y;
+  }
+
+  float cx = 1, sx = 0, cy = 1, sy = 0;
+  if (rotationX_ != 0 || rotationY_ != 0) {
+    const float radiansX = -rotationX_ * kDegreesToRadians;
+    const float radiansY = -rotationY_ * kDegreesToRadians;
+    cx = std::cos(radiansX);
+    sx = std::sin(radiansX);
+    cy = std::cos(radiansY);
+    sy = std::sin(radiansY);
+  }
+
+  const bool needsSkew = skewX_ != 0 || skewY_ != 0;
+  const float ax = anchorPointInPoints_.x;
+  const float ay = anchorPointInPoints_.y;
+  const bool hasAnchor = ax != 0 || ay != 0;
+
+  // Without skew the anchor offset is folded into the translation.
+  if (!needsSkew && hasAnchor) {
+    x += sx * ay * scaleY_ - cy * ax * scaleX_;
+    y += -sy * ax * scaleX_ - cx * ay * scaleY_;
+  }
+
+  transform_ = platform::affineMake(cy * scaleX_, sy * scaleX_, -sx * scaleY_, cx * scaleY_, x, y);
+
+  if (needsSkew) {
+    const CGAffineTransform skew = platform::affineMake(1, std::tan(skewY_ * kDegreesToRadians),
+                                                        std::tan(skewX_ * kDegreesToRadians), 1, 0, 0);
+    transform_ = platform::affineConcat(skew, transform_);
+    if (hasAnchor) transform_ = platform::affineTranslate(transform_, -ax, -ay);
+  }
+
+  isTransformDirty_ = false;
+  return transform_;
+}
+
+CGAffineTransform VxNode::parentToNodeTransform() {
+  if (isInverseDirty_) {
+    // A transform without inverse (a scale of 0) is answered unchanged by the
+    // platform; the conversions then use it as it is.
+    inverse_ = platform::affineInvert(nodeToParentTransform());
+    isInverseDirty_ = false;
+  }
+  return inverse_;
+}
+
+CGAffineTransform VxNode::nodeToWorldTransform() {
+  CGAffineTransform t = nodeToParentTransform();
+  for (VxNode* p = parent_; p; p = p->parent_) t = platform::affineConcat(t, p->nodeToParentTransform());
+  return t;
+}
+
+CGAffineTransform VxNode::worldToNodeTransform() { return platform::affineInvert(nodeToWorldTransform()); }
+
+CGPoint VxNode::convertToNodeSpace(const CGPoint& worldPoint) {
+  return platform::affineApply(worldPoint, worldToNodeTransform());
+}
+
+CGPoint VxNode::convertToWorldSpace(const CGPoint& nodePoint) {
+  return platform::affineApply(nodePoint, nodeToWorldTransform());
+}
+
+CGPoint VxNode::convertToNodeSpaceAR(const CGPoint& worldPoint) {
+  const CGPoint p = convertToNodeSpace(worldPoint);
+  return CGPoint{p.x - anchorPointInPoints_.x, p.y - anchorPointInPoints_.y};
+}
+
+CGPoint VxNode::convertToWorldSpaceAR(const CGPoint& nodePoint) {
+  return convertToWorldSpace(CGPoint{nodePoint.x + anchorPointInPoints_.x, nodePoint.y + anchorPointInPoints_.y});
+}
+
+CGPoint VxNode::convertToWindowSpace(const CGPoint& nodePoint) {
+  const CGPoint world = convertToWorldSpace(nodePoint);
+  auto director = VxDirector::sharedDirector();
+  return director ? director->convertToUI(world) : CGPointZero;
+}
+
+namespace {
+
+// The touch's location in GL points.
+CGPoint touchToGL(const VxTouch& touch) {
+  auto director = VxDirector::sharedDirector();
+  return director ? director->convertToGL(touch.locationInView()) : CGPointZero;
+}
+
+}  // namespace
+
+CGPoint VxNode::convertTouchToNodeSpace(const VxTouch* touch) {
+  return touch ? convertToNodeSpace(touchToGL(*touch)) : CGPointZero;
+}
+
+CGPoint VxNode::convertTouchToNodeSpaceAR(const VxTouch* touch) {
+  return touch ? convertToNodeSpaceAR(touchToGL(*touch)) : CGPointZero;
+}
+
+CGRect VxNode::boundingBox() {
+  const CGRect rect{CGPointZero, contentSize_};
+  return platform::affineApply(rect, nodeToParentTransform());
+}
+
+void VxNode::transform() {
+  kmMat4 matrix;
+  vxAffineToMatrix4(nodeToParentTransform(), matrix.mat);
+  matrix.mat[14] = vertexZ_;
+  vxMatrixMultiply(&matrix);
+
+  // With an active grid the grid applies the camera itself.
+  if (camera_ && !(grid_ && grid_->active())) {
+    const float ax = anchorPointInPoints_.x;
+    const float ay = anchorPointInPoints_.y;
+    if (ax != 0 || ay != 0) {
+      vxMatrixTranslate(ax, ay, 0);
+      camera_->locate();
+      vxMatrixTranslate(-ax, -ay, 0);
+    } else {
+      camera_->locate();
+    }
+  }
+}
+
+void VxNode::transformAncestors() {
+  if (!parent_) return;
+  parent_->transformAncestors();
+  parent_->transform();
+}

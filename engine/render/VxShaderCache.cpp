@@ -1,0 +1,87 @@
+#include "engine/render/VxShaderCache.h"
+
+#include "engine/render/vxShaders.h"
+
+namespace {
+
+// Never destroyed: its programs must not be deleted at exit, after the GL
+// driver may have shut down.
+Ref<VxShaderCache>& sharedCache() {
+  static auto* cache = new Ref<VxShaderCache>();
+  return *cache;
+}
+
+struct BuiltinProgram {
+  const char* key;
+  const GLchar* const* vertexSource;
+  const GLchar* const* fragmentSource;
+  // Attribute names and indices, as the sources declare them.
+  struct Attribute {
+    const char* name;
+    GLuint index;
+  };
+  Attribute attributes[3];
+  int attributeCount;
+};
+
+const BuiltinProgram kBuiltinPrograms[] = {
+    {kVxShader_PositionTextureColor, &vxPositionTextureColor_vert, &vxPositionTextureColor_frag,
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}}, 3},
+    {kVxShader_PositionTextureColorAlphaTest, &vxPositionTextureColor_vert, &vxPositionTextureColorAlphaTest_frag,
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}}, 3},
+    {kVxShader_PositionColor, &vxPositionColor_vert, &vxPositionColor_frag,
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {}}, 2},
+    {kVxShader_PositionTexture, &vxPositionTexture_vert, &vxPositionTexture_frag,
+     {{"a_position", kVxAttribPosition}, {"a_texCoord", kVxAttribTexCoord}, {}}, 2},
+    {kVxShader_PositionTexture_uColor, &vxPositionTexture_uColor_vert, &vxPositionTexture_uColor_frag,
+     {{"a_position", kVxAttribPosition}, {"a_texCoord", kVxAttribTexCoord}, {}}, 2},
+    {kVxShader_PositionTextureA8Color, &vxPositionTextureA8Color_vert, &vxPositionTextureA8Color_frag,
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}}, 3},
+    {kVxShader_Position_uColor, &vxPosition_uColor_vert, &vxPosition_uColor_frag,
+     {{"a_position", kVxAttribPosition}, {}, {}}, 1},
+    {kVxShader_PositionLengthTextureColor, &vxPositionLengthTextureColor_vert, &vxPositionLengthTextureColor_frag,
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texcoord", kVxAttribTexCoord}}, 3},
+};
+
+}  // namespace
+
+VxShaderCache* VxShaderCache::sharedShaderCache() {
+  auto& cache = sharedCache();
+  if (!cache) {
+    auto made = make<VxShaderCache>();
+    if (made->init()) cache = made;
+  }
+  return cache.get();
+}
+
+void VxShaderCache::purgeSharedShaderCache() { sharedCache().reset(); }
+
+bool VxShaderCache::init() {
+  programs_.clear();
+  programs_.reserve(10);
+  loadDefaultShaders();
+  return true;
+}
+
+void VxShaderCache::loadDefaultShaders() {
+  for (const auto& builtin : kBuiltinPrograms) {
+    auto program = VxGLProgram::programWithVertexShaderByteArray(*builtin.vertexSource, *builtin.fragmentSource);
+    if (!program) continue;
+    for (int i = 0; i < builtin.attributeCount; ++i) {
+      program->addAttribute(builtin.attributes[i].name, builtin.attributes[i].index);
+    }
+    if (!program->link()) continue;
+    program->updateUniforms();
+    addProgram(program, builtin.key);
+  }
+}
+
+Ref<VxGLProgram> VxShaderCache::programForKey(const std::string& key) const {
+  auto found = programs_.find(key);
+  return found == programs_.end() ? nullptr : found->second;
+}
+
+void VxShaderCache::addProgram(const Ref<VxGLProgram>& program, const std::string& key) {
+  if (!program) return;
+  programs_[key] = program;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The shader programs by key: the eight built-in programs (keys
+// kVxShader_...), built when the cache is made, and any program added later.
+// One shared cache, made on first use on the thread of the main GL context.
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/VxGLProgram.h"
+#include "platform/foundation/Object.h"
+
+class VxShaderCache : public platform::Object {
+ public:
+  VxShaderCache() = default;
+
+  // The shared cache, made (with its built-in programs) on first use.
+  static VxShaderCache* sharedShaderCache();
+  // Drops the shared cache; the next sharedShaderCache builds a new one.
+  static void purgeSharedShaderCache();
+  // The same as purgeSharedShaderCache.
+  static void purgeSharedTextureCache() { purgeSharedShaderCache(); }
+
+  // An empty table, then loadDefaultShaders.
+  virtual bool init();
+  // Builds the built-in programs and stores each under its key. A program
+  // that does not build (logged by VxGLProgram) is left out.
+  void loadDefaultShaders();
+
+  // The program stored under `key`, or null.
+  Ref<VxGLProgram> programForKey(const std::string& key) const;
+  // Stores the program under `key`, replacing any other; null is refused.
+  void addProgram(const Ref<VxGLProgram>& program, const std::string& key);
+
+ private:
+  std::unordered_map<std::string, Ref<VxGLProgram>> programs_;
+};

@@ -1,0 +1,157 @@
+#include "engine/render/VxShaderCache.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/support/vxGLStateCache.h"
+#include "platform/math/MatrixStack.h"
+#include "tests/support/HeadlessGL.h"
+
+namespace {
+
+constexpr int kSize = 16;
+
+const char* const kBuiltinKeys[] = {
+    kVxShader_PositionTextureColor,   kVxShader_PositionTextureColorAlphaTest, kVxShader_PositionColor,
+    kVxShader_PositionTexture,        kVxShader_PositionTexture_uColor,        kVxShader_PositionTextureA8Color,
+    kVxShader_Position_uColor,        kVxShader_PositionLengthTextureColor,
+};
+
+class VxShaderCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(vxtest::HeadlessGL::context(kSize, kSize), nullptr) << vxtest::HeadlessGL::error();
+    vxGLStateCacheReset();
+    vxMatrixMode(kVxGLProjection);
+    vxMatrixLoadIdentity();
+    vxMatrixMode(kVxGLModelView);
+    vxMatrixLoadIdentity();
+  }
+  void TearDown() override {
+    vxGLStateEnableAttribs(0);
+    vxGLStateBindTexture(0);
+    vxGLStateCacheReset();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+
+  // A 1x1 texture of one RGBA pixel, or of one alpha byte.
+  static GLuint texture(std::vector<GLubyte> bytes, GLenum format) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    vxGLStateBindTexture(name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, bytes.data());
+    return name;
+  }
+
+  // Clears to transparent black and draws a quad over the whole surface with
+  // one colour and texture coordinates from -1 to 1; answers the pixels.
+  static std::vector<std::uint8_t> drawQuad(VxGLProgram& program, vxtest::Rgba color, unsigned attribs) {
+    const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat texCoords[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLubyte colors[] = {color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a,
+                              color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a};
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    vxGLStateSetBlend(GL_ONE, GL_ZERO);
+    program.use();
+    program.setUniformsForBuiltins();
+    vxGLStateEnableAttribs(attribs);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(kVxAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(kVxAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colors);
+    glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return vxtest::HeadlessGL::context(kSize, kSize)->readPixels();
+  }
+
+  static vxtest::Rgba centre(const std::vector<std::uint8_t>& pixels) {
+    return vxtest::pixelAt(pixels, kSize, kSize / 2, kSize / 2);
+  }
+};
+
+TEST_F(VxShaderCacheTest, AllBuiltinProgramsLinkWithTheirAttributesAtTheFixedIndices) {
+  auto* cache = VxShaderCache::sharedShaderCache();
+  ASSERT_NE(cache, nullptr);
+  for (const char* key : kBuiltinKeys) {
+    SCOPED_TRACE(key);
+    auto program = cache->programForKey(key);
+    ASSERT_NE(program, nullptr);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program->program(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_EQ(glGetAttribLocation(program->program(), "a_position"), static_cast<GLint>(kVxAttribPosition));
+    // An attribute a program lacks answers -1.
+    const GLint color = glGetAttribLocation(program->program(), "a_color");
+    EXPECT_TRUE(color == -1 || color == static_cast<GLint>(kVxAttribColor));
+    for (const char* name : {"a_texCoord", "a_texcoord"}) {
+      const GLint texCoord = glGetAttribLocation(program->program(), name);
+      EXPECT_TRUE(texCoord == -1 || texCoord == static_cast<GLint>(kVxAttribTexCoord)) << name;
+    }
+  }
+  EXPECT_EQ(cache->programForKey("NoSuchProgram"), nullptr);
+}
+
+TEST_F(VxShaderCacheTest, BuiltinProgramsDrawWhatTheirKeysSay) {
+  auto* cache = VxShaderCache::sharedShaderCache();
+  const GLuint green = texture({0, 255, 0, 255}, GL_RGBA);
+  const vxtest::Rgba red{255, 0, 0, 255};
+  const unsigned all = kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord;
+
+  EXPECT_EQ(centre(drawQuad(*cache->programForKey(kVxShader_PositionColor), red, all)), red);
+  EXPECT_EQ(centre(drawQuad(*cache->programForKey(kVxShader_PositionTextureColor), {255, 255, 255, 255}, all)),
+            (vxtest::Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(centre(drawQuad(*cache->programForKey(kVxShader_PositionTexture), red, all)),
+            (vxtest::Rgba{0, 255, 0, 255}));
+
+  auto uColor = cache->programForKey(kVxShader_Position_uColor);
+  uColor->use();
+  uColor->setUniformLocationWithF1(uColor->uniformLocationForName("u_color"), 0, 0, 1, 1);
+  EXPECT_EQ(centre(drawQuad(*uColor, red, all)), (vxtest::Rgba{0, 0, 255, 255}));
+
+  // The draw node's disc: covered in the middle, empty in the corners.
+  const auto disc = drawQuad(*cache->programForKey(kVxShader_PositionLengthTextureColor), red, all);
+  EXPECT_EQ(centre(disc), red);
+  EXPECT_EQ(vxtest::pixelAt(disc, kSize, 0, 0), (vxtest::Rgba{0, 0, 0, 0}));
+
+  const GLuint halfAlpha = texture({128}, GL_ALPHA);
+  EXPECT_EQ(centre(drawQuad(*cache->programForKey(kVxShader_PositionTextureA8Color), red, all)),
+            (vxtest::Rgba{255, 0, 0, 128}));
+
+  // Alpha test: the sample's alpha 128/255 passes 0.5 and not 0.6.
+  auto alphaTest = cache->programForKey(kVxShader_PositionTextureColorAlphaTest);
+  const GLint threshold = alphaTest->uniformLocationForName("VX_AlphaValue");
+  alphaTest->use();
+  alphaTest->setUniformLocationWithF1(threshold, 0.5f);
+  EXPECT_EQ(centre(drawQuad(*alphaTest, {255, 255, 255, 255}, all)).a, 128);
+  alphaTest->use();
+  alphaTest->setUniformLocationWithF1(threshold, 0.6f);
+  EXPECT_EQ(centre(drawQuad(*alphaTest, {255, 255, 255, 255}, all)), (vxtest::Rgba{0, 0, 0, 0}));
+
+  vxGLStateDeleteTexture(halfAlpha);
+  vxGLStateDeleteTexture(green);
+}
+
+TEST_F(VxShaderCacheTest, PurgeMakesTheNextCacheBuildNewPrograms) {
+  auto* cache = VxShaderCache::sharedShaderCache();
+  auto before = cache->programForKey(kVxShader_PositionColor);
+  auto replacement = cache->programForKey(kVxShader_PositionTexture);
+  cache->addProgram(replacement, kVxShader_PositionColor);
+  EXPECT_EQ(cache->programForKey(kVxShader_PositionColor), replacement);
+  cache->addProgram(nullptr, kVxShader_PositionColor);
+  EXPECT_EQ(cache->programForKey(kVxShader_PositionColor), replacement);
+
+  VxShaderCache::purgeSharedShaderCache();
+  auto after = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionColor);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after, replacement);
+}
+
+}  // namespace
