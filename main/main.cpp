@@ -1,5 +1,6 @@
 // vexgame: the client executable. It opens the GL surface (a window when a
-// display exists, an offscreen framebuffer otherwise) and runs the main loop.
+// display exists, an offscreen framebuffer otherwise), puts the engine's
+// director on it and runs the main loop.
 
 #include <charconv>
 #include <csignal>
@@ -7,11 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <GLES2/gl2.h>
 #include <boost/asio/signal_set.hpp>
 #include <fmt/format.h>
 
+#include "engine/core/VxConfiguration.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxGLView.h"
+#include "engine/core/VxScene.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/input/VxLayerGradient.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
@@ -85,23 +92,37 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// Until the engine's director stands behind it, a frame is a cleared screen.
-void drawFrame(platform::GLContext& gl) {
-  glBindFramebuffer(GL_FRAMEBUFFER, gl.defaultFramebuffer());
-  glViewport(0, 0, gl.pixelWidth(), gl.pixelHeight());
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+// Until the game stands behind it, the client shows a scene of colour and
+// gradient layers.
+Ref<VxScene> makeScene() {
+  auto scene = VxScene::node();
+  scene->addChild(VxLayerColor::layerWithColor(_vxColor4B{24, 28, 48, 255}));
+  const CGSize size = VxDirector::sharedDirector()->winSize();
+  auto band = VxLayerGradient::layerWithColor(_vxColor4B{200, 60, 40, 255}, _vxColor4B{40, 60, 200, 255},
+                                              CGPoint{1, 0});
+  band->setContentSize(CGSize{size.width, size.height / 3});
+  band->setPosition(CGPoint{0, size.height / 3});
+  scene->addChild(band, 1);
+  return scene;
 }
 
-// Ends the loop when the window closes.
+// Forwards the event pump's reports to the engine and ends the loop when the
+// window closes.
 class Shell final : public platform::ApplicationDelegate {
  public:
-  Shell(platform::GLContext& gl, platform::RunLoop& loop) : gl_(gl), loop_(loop) {}
+  Shell(VxGLView& view, platform::RunLoop& loop) : view_(view), loop_(loop) {}
+  void touchesBegan(const std::vector<platform::Touch>& touches) override { view_.touchesBegan(touches); }
+  void touchesMoved(const std::vector<platform::Touch>& touches) override { view_.touchesMoved(touches); }
+  void touchesEnded(const std::vector<platform::Touch>& touches) override { view_.touchesEnded(touches); }
+  void touchesCancelled(const std::vector<platform::Touch>& touches) override { view_.touchesCancelled(touches); }
   void applicationWillTerminate() override { loop_.stop(); }
-  void viewDidResize(int width, int height) override { gl_.resize(width, height); }
+  void viewDidResize(int width, int height) override {
+    const float scale = VxDirector::sharedDirector()->contentScaleFactor();
+    view_.setFrame(CGRect{{0, 0}, {width / scale, height / scale}});
+  }
 
  private:
-  platform::GLContext& gl_;
+  VxGLView& view_;
   platform::RunLoop& loop_;
 };
 
@@ -129,11 +150,27 @@ int main(int argc, char** argv) {
   }
 
   platform::RunLoop& loop = platform::RunLoop::main();
+  const platform::DeviceProfile& device = options->device;
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(device);
+
+  // The view covers the surface; its size in points follows the device's scale.
+  const float scale = static_cast<float>(device.scale());
+  const CGRect frame{{0, 0}, {gl->pixelWidth() / scale, gl->pixelHeight() / scale}};
+  auto view = VxGLView::viewWithFrame(frame, kEAGLColorFormatRGBA8, 0, false, gl.get(), false, 0);
+  if (!view) {
+    fmt::print(stderr, "vexgame: cannot set up the GL view\n");
+    return 1;
+  }
+  VxDirector* director = VxDirector::sharedDirector();
+  director->setAnimationInterval(1.0 / 60);
+  director->setView(view);
+  if (device.scale() == 2) director->enableRetinaDisplay(true);
+
   platform::Application& app = platform::Application::shared();
-  Shell shell(*gl, loop);
+  Shell shell(*view, loop);
   app.setDelegate(&shell);
   app.setWindow(gl->window());
-  app.setViewSize(static_cast<float>(options->device.pointWidth()), static_cast<float>(options->device.pointHeight()));
+  app.setViewSize(frame.size.width, frame.size.height);
   app.setWindowSize(gl->pixelWidth(), gl->pixelHeight());
   loop.addSource(&app, platform::Application::kStage);
 
@@ -142,7 +179,10 @@ int main(int argc, char** argv) {
     if (!ec) loop.stop();
   });
 
+  // Counts presented frames; the screenshot is taken before the last one is
+  // presented, while a window's back buffer still holds it.
   long drawn = 0;
+  bool captureNext = false;
   bool saved = false;
   bool screenshotFailed = false;
   auto save = [&] {
@@ -152,34 +192,34 @@ int main(int argc, char** argv) {
       fmt::print(stderr, "vexgame: cannot write the screenshot {}\n", options->screenshot);
     }
   };
-
-  platform::FrameSource frames;
-  frames.setCallback([&](double) {
-    drawFrame(*gl);
+  gl->setBeforePresent([&] {
     ++drawn;
     const bool last = options->frames && drawn >= *options->frames;
-    if (last && !options->screenshot.empty()) save();  // before present: a window's back buffer is gone after it
-    gl->present();
+    if ((last || captureNext) && !options->screenshot.empty() && !saved) save();
     if (last) loop.stop();
   });
-  loop.addSource(&frames, platform::FrameSource::kStage);
-  frames.start();
 
+  director->runWithScene(makeScene());
+  director->startAnimation();  // the view is on screen from the start
   loop.run();
 
-  frames.stop();
-  loop.removeSource(&frames);
+  if (!options->screenshot.empty() && !saved) {
+    // Stopped by a signal or the window. The offscreen framebuffer still holds
+    // the last frame; a window's back buffer does not, so draw one more.
+    if (headless && drawn > 0) {
+      save();
+    } else {
+      captureNext = true;
+      director->drawScene();
+    }
+  }
+  gl->setBeforePresent(nullptr);
+  director->end();
   loop.removeSource(&app);
   app.setDelegate(nullptr);
   signals.cancel();
 
-  if (!options->screenshot.empty() && !saved) {
-    // Stopped by a signal or the window: the offscreen framebuffer still holds
-    // the last frame; a window's must be drawn again.
-    if (!headless || drawn == 0) drawFrame(*gl);
-    save();
-  }
   fmt::print("vexgame: {} frames drawn\n", drawn);
-  if (!options->screenshot.empty() && !screenshotFailed) fmt::print("vexgame: screenshot saved to {}\n", options->screenshot);
+  if (saved && !screenshotFailed) fmt::print("vexgame: screenshot saved to {}\n", options->screenshot);
   return screenshotFailed ? 1 : 0;
 }

@@ -22,6 +22,7 @@ struct GLContext::Impl {
   int width = 0;
   int height = 0;
   std::string extensions;  // the GL extension names, each with a space on both sides
+  std::function<void()> beforePresent;
 
   // Headless.
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -425,7 +426,10 @@ bool GLContext::isCurrent() const {
   return impl_->sdlContext && SDL_GL_GetCurrentContext() == impl_->sdlContext;
 }
 
+void GLContext::setBeforePresent(std::function<void()> hook) { impl_->beforePresent = std::move(hook); }
+
 void GLContext::present() {
+  if (impl_->beforePresent) impl_->beforePresent();
   if (impl_->config.headless) {
     if (isCurrent()) glFlush();
   } else if (!impl_->shared) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,8 +59,12 @@ class GLContext {
   // Whether this context is current on the calling thread.
   bool isCurrent() const;
 
-  // Ends a frame: swaps the window's buffers, or flushes in headless mode.
+  // Ends a frame: calls the before-present hook, then swaps the window's
+  // buffers, or flushes in headless mode.
   void present();
+  // Called at each present() while the finished frame can still be read back
+  // (a window's back buffer is undefined after the swap); empty for none.
+  void setBeforePresent(std::function<void()> hook);
 
   // Size of the screen framebuffer in pixels (0 x 0 for a shared context).
   int pixelWidth() const;

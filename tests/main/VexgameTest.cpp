@@ -1,6 +1,6 @@
 // The client executable run as a child process: options, headless frames and
-// screenshots, signals, and the window under a virtual display when one can
-// be had.
+// screenshots of its scene, signals, and the window under a virtual display
+// when one can be had.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -145,9 +145,17 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height);
-    // The cleared frame: opaque black everywhere.
-    EXPECT_EQ(image->rgba[0], 0);
-    EXPECT_EQ(image->rgba[3], 255);
+    // The scene: a dark background with a gradient band across the middle third.
+    auto pixel = [&](int x, int y) {
+      const auto* p = &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4];
+      return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{24, 28, 48, 255}));
+    EXPECT_EQ(pixel(c.width - 1, c.height - 1), (std::vector<int>{24, 28, 48, 255}));
+    const auto left = pixel(0, c.height / 2);
+    const auto right = pixel(c.width - 1, c.height / 2);
+    EXPECT_GT(left[0], left[2]) << "the band starts red";
+    EXPECT_GT(right[2], right[0]) << "and ends blue";
   }
 }
 

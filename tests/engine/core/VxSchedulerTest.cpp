@@ -126,6 +126,9 @@ struct TimerCase {
   bool removedAtEnd;
 };
 
+// Keeps the parameter's bytes (addresses among them) out of the test's name.
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
+
 class VxTimerTiming : public ::testing::TestWithParam<TimerCase> {};
 
 std::string caseName(const ::testing::TestParamInfo<TimerCase>& tested) { return tested.param.name; }
