@@ -35,7 +35,6 @@ struct GLContext::Impl {
   // Window.
   SDL_Window* window = nullptr;
   SDL_GLContext sdlContext = nullptr;
-  bool videoStarted = false;
 
   bool createHeadless(std::string* error);
   bool allocateBuffers(int newWidth, int newHeight);
@@ -79,7 +78,7 @@ EGLDisplay sharedDisplay = EGL_NO_DISPLAY;
 
 EGLDisplay acquireDisplay(std::string* error) {
   std::lock_guard lock(displayMutex);
-  if (displayUsers > 0) {
+  if (sharedDisplay != EGL_NO_DISPLAY) {
     ++displayUsers;
     return sharedDisplay;
   }
@@ -115,13 +114,12 @@ EGLDisplay acquireDisplay(std::string* error) {
   return display;
 }
 
+// The display stays initialised when its last context goes: terminating it
+// unloads the driver, which then leaves memory it never freed behind (and a
+// later context would load the driver again). It lives as long as the process.
 void releaseDisplay() {
   std::lock_guard lock(displayMutex);
-  if (displayUsers <= 0) return;
-  if (--displayUsers == 0) {
-    eglTerminate(sharedDisplay);
-    sharedDisplay = EGL_NO_DISPLAY;
-  }
+  if (displayUsers > 0) --displayUsers;
 }
 
 // The GL dispatch of a thread is shared by EGL and GLX: the window system
@@ -133,7 +131,7 @@ void releaseHeadlessOnThisThread() {
   if (current == EGL_NO_DISPLAY) return;
   {
     std::lock_guard lock(displayMutex);
-    if (displayUsers == 0 || current != sharedDisplay) return;
+    if (current != sharedDisplay) return;
   }
   eglMakeCurrent(current, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
@@ -318,7 +316,6 @@ bool GLContext::Impl::startVideo(std::string* error) {
     setError(error, fmt::format("SDL: cannot start video: {}", SDL_GetError()));
     return false;
   }
-  videoStarted = true;
   return true;
 }
 
@@ -359,11 +356,9 @@ void GLContext::Impl::destroyWindowed() {
     SDL_DestroyWindow(window);
     window = nullptr;
   }
-  if (videoStarted) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted = false;
-    if (SDL_WasInit(0) == 0) SDL_Quit();  // the last user: frees SDL's remaining state (its D-Bus link)
-  }
+  // SDL's video stays up for the life of the process, as the EGL display does:
+  // shutting it down unloads the GL driver, which then leaves memory it never
+  // freed behind, and a later window would load the driver again.
 }
 
 // --- GLContext -----------------------------------------------------------------
