@@ -13,7 +13,10 @@ packages=(
   # foundation: JSON values, asio run loop, formatting, property lists
   libboost1.81-dev libboost-json1.81-dev libfmt-dev libplist-dev
   # crypto, compression, images
-  libssl-dev zlib1g-dev libpng-dev
+  libssl-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  # text: fonts found by name, rasterised, broken into lines; a CJK face and
+  # metric stand-ins for the fonts the game names
+  libfreetype-dev libfontconfig-dev libicu-dev fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
   libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
 )
