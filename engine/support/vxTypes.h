@@ -146,3 +146,27 @@ extern unsigned int vxDrawCallCount;
 inline constexpr int kVxProjectionOrtho = 0;
 inline constexpr int kVxProjectionPerspective = 1;
 inline constexpr int kVxProjectionByDelegate = 2;
+
+// Horizontal text alignment of labels and text textures.
+inline constexpr int kVxAlignLeft = 0;
+inline constexpr int kVxAlignCentre = 1;
+inline constexpr int kVxAlignRight = 2;
+// Vertical text alignment in a text box.
+inline constexpr int kVxAlignTop = 0;
+inline constexpr int kVxAlignMiddle = 1;
+inline constexpr int kVxAlignBottom = 2;
+
+// The shadow of a font definition: offset and blur in the definition's unit.
+struct _vxFontShadow {
+  bool shadowEnabled = false;
+  CGSize shadowOffset{};
+  float shadowBlur = 0;
+  float shadowOpacity = 0;
+};
+
+// The outline stroke of a font definition.
+struct _vxFontStroke {
+  bool strokeEnabled = false;
+  _vxColor3B strokeColor{};
+  float strokeSize = 0;
+};

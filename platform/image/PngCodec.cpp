@@ -156,6 +156,7 @@ std::optional<PngImage> decodePng(ByteView data) {
     png_read_end(png, nullptr);
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
+    image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
   });
   if (!ok) return std::nullopt;
   return image;

@@ -21,6 +21,9 @@ struct PngImage {
   int width = 0;
   int height = 0;
   Bytes rgba;
+  // The file carries transparency: a colour type with alpha or a tRNS chunk.
+  // Without it every alpha byte is 255.
+  bool hasAlpha = false;
 };
 
 // Encodes `height` rows of `width` RGBA pixels, each row `stride` bytes after

@@ -1,0 +1,301 @@
+#include "engine/nodes/VxLabelTTF.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "engine/core/VxConfiguration.h"
+#include "engine/nodes/vxBundleFonts.h"
+#include "engine/render/VxShaderCache.h"
+#include "engine/render/VxTexture2D.h"
+#include "platform/app/DeviceProfile.h"
+#include "platform/foundation/Strings.h"
+
+// ---- Class-level constructors
+
+namespace {
+template <class Init>
+Ref<VxLabelTTF> makeLabel(Init&& init) {
+  auto label = make<VxLabelTTF>();
+  return init(*label) ? label : nullptr;
+}
+}  // namespace
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithString(const std::string& string, const std::string& fontName,
+                                            float fontSize) {
+  return makeLabel([&](VxLabelTTF& l) { return l.initWithString(string, fontName, fontSize); });
+}
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithString(const std::string& string, const std::string& fontName,
+                                            float fontSize, CGSize dimensions, int hAlignment) {
+  return makeLabel([&](VxLabelTTF& l) { return l.initWithString(string, fontName, fontSize, dimensions, hAlignment); });
+}
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithString(const std::string& string, const std::string& fontName,
+                                            float fontSize, CGSize dimensions, int hAlignment, int vAlignment) {
+  return makeLabel(
+      [&](VxLabelTTF& l) { return l.initWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment); });
+}
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithStringLineBreakMode(const std::string& string, const std::string& fontName,
+                                                         float fontSize, CGSize dimensions, int hAlignment,
+                                                         int lineBreakMode) {
+  return makeLabel([&](VxLabelTTF& l) {
+    return l.initWithStringLineBreakMode(string, fontName, fontSize, dimensions, hAlignment, lineBreakMode);
+  });
+}
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithString(const std::string& string, const std::string& fontName,
+                                            float fontSize, CGSize dimensions, int hAlignment, int vAlignment,
+                                            int lineBreakMode) {
+  return makeLabel([&](VxLabelTTF& l) {
+    return l.initWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment, lineBreakMode);
+  });
+}
+
+Ref<VxLabelTTF> VxLabelTTF::labelWithString(const std::string& string, const VxFontDefinition* definition) {
+  return makeLabel([&](VxLabelTTF& l) { return l.initWithString(string, definition); });
+}
+
+// ---- Initialisers
+
+bool VxLabelTTF::init() { return initWithString("", "Helvetica", 12); }
+
+bool VxLabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize) {
+  return initWithString(string, fontName, fontSize, CGSizeZero, kVxAlignLeft, kVxAlignTop, 0);
+}
+
+bool VxLabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                CGSize dimensions, int hAlignment) {
+  return initWithString(string, fontName, fontSize, dimensions, hAlignment, kVxAlignTop, 0);
+}
+
+bool VxLabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                CGSize dimensions, int hAlignment, int vAlignment) {
+  return initWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment, 0);
+}
+
+bool VxLabelTTF::initWithStringLineBreakMode(const std::string& string, const std::string& fontName,
+                                             float fontSize, CGSize dimensions, int hAlignment,
+                                             int lineBreakMode) {
+  return initWithString(string, fontName, fontSize, dimensions, hAlignment, kVxAlignTop, lineBreakMode);
+}
+
+bool VxLabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                CGSize dimensions, int hAlignment, int vAlignment, int lineBreakMode) {
+  if (!VxSprite::init()) return false;
+  shaderProgram_ = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor);
+  dimensions_ = dimensions;
+  hAlignment_ = hAlignment;
+  vAlignment_ = vAlignment;
+  fontName_ = getFontName(fontName);
+  fontSize_ = fontSize;
+  lineBreakMode_ = lineBreakMode;
+  setString(string);  // dynamic: a subclass renders its own way
+  return true;
+}
+
+bool VxLabelTTF::initWithString(const std::string& string, const VxFontDefinition* definition) {
+  if (definition == nullptr) return false;
+  if (!VxSprite::init()) return false;
+  shaderProgram_ = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor);
+  applyFontDefinition(definition);
+  setString(string);
+  return true;
+}
+
+// ---- Text
+
+void VxLabelTTF::setString(const std::string& string) {
+  // Texts are compared, not their hashes: two texts with one hash would
+  // otherwise leave the old text on screen. No text counts as "".
+  if (string == string_.value_or(std::string())) return;
+  string_ = string;
+  updateTexture();
+}
+
+// ---- Appearance
+
+std::string VxLabelTTF::getFontName(const std::string& fontName) {
+  const std::string lower = platform::toLowerAscii(fontName);
+  if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".ttf") != 0) return fontName;
+  vxRegisterBundleFont(fontName);
+  return std::filesystem::path(fontName).stem().string();
+}
+
+void VxLabelTTF::setFontName(const std::string& fontName) {
+  const std::string name = getFontName(fontName);
+  if (name == fontName_) return;
+  fontName_ = name;
+  if (string_) updateTexture();
+}
+
+void VxLabelTTF::setFontSize(float fontSize) {
+  if (fontSize == fontSize_) return;
+  fontSize_ = fontSize;
+  if (string_) updateTexture();
+}
+
+void VxLabelTTF::setDimensions(const CGSize& dimensions) {
+  if (dimensions.width == dimensions_.width && dimensions.height == dimensions_.height) return;
+  dimensions_ = dimensions;
+  if (string_) updateTexture();
+}
+
+void VxLabelTTF::setHorizontalAlignment(int alignment) {
+  if (alignment == hAlignment_) return;
+  hAlignment_ = alignment;
+  if (string_) updateTexture();
+}
+
+void VxLabelTTF::setVerticalAlignment(int alignment) {
+  if (alignment == vAlignment_) return;
+  vAlignment_ = alignment;
+  if (string_) updateTexture();
+}
+
+void VxLabelTTF::enableShadowWithOffset(const CGSize& shadowOffset, float shadowOpacity, float shadowBlur,
+                                        bool updateImage) {
+  bool changed = false;
+  if (!shadowEnabled_) {
+    shadowEnabled_ = true;
+    changed = true;
+  }
+  if (shadowOffset_.width != shadowOffset.width || shadowOffset_.height != shadowOffset.height) {
+    shadowOffset_ = shadowOffset;
+    changed = true;
+  }
+  if (shadowOpacity_ != shadowOpacity) {
+    shadowOpacity_ = shadowOpacity;
+    changed = true;
+  }
+  if (shadowBlur_ != shadowBlur) {
+    shadowBlur_ = shadowBlur;
+    changed = true;
+  }
+  if (changed && updateImage) updateTexture();
+}
+
+void VxLabelTTF::disableShadowAndUpdateImage(bool updateImage) {
+  if (!shadowEnabled_) return;
+  shadowEnabled_ = false;
+  if (updateImage) updateTexture();
+}
+
+void VxLabelTTF::enableStrokeWithColor(const _vxColor3B& strokeColor, float strokeSize, bool updateImage) {
+  bool changed = false;
+  if (!strokeEnabled_) {
+    strokeEnabled_ = true;
+    changed = true;
+  }
+  if (!(strokeColor_ == strokeColor)) {
+    strokeColor_ = strokeColor;
+    changed = true;
+  }
+  if (strokeSize_ != strokeSize) {
+    strokeSize_ = strokeSize;
+    changed = true;
+  }
+  if (changed && updateImage) updateTexture();
+}
+
+void VxLabelTTF::disableStrokeAndUpdateImage(bool updateImage) {
+  if (!strokeEnabled_) return;
+  strokeEnabled_ = false;
+  if (updateImage) updateTexture();
+}
+
+void VxLabelTTF::setFontFillColor(const _vxColor3B& fillColor, bool updateImage) {
+  if (textFillColor_ == fillColor) return;
+  textFillColor_ = fillColor;
+  if (updateImage) updateTexture();
+}
+
+Ref<VxFontDefinition> VxLabelTTF::getFontDefinition() { return prepareFontDefinitionAndAdjustForResolution(false); }
+
+void VxLabelTTF::setFontDefinition(const VxFontDefinition* definition) {
+  if (definition == nullptr) return;
+  applyFontDefinition(definition);
+  updateTexture();
+}
+
+void VxLabelTTF::applyFontDefinition(const VxFontDefinition* definition) {
+  dimensions_ = definition->dimensions();
+  hAlignment_ = definition->alignment();
+  vAlignment_ = definition->vertAlignment();
+  fontName_ = definition->fontName();
+  fontSize_ = static_cast<float>(definition->fontSize());
+  lineBreakMode_ = definition->lineBreakMode();
+  if (definition->shadowEnabled()) {
+    enableShadowWithOffset(definition->shadowOffset(), 0.5f, definition->shadowBlur(), false);
+  } else {
+    disableShadowAndUpdateImage(false);
+  }
+  if (definition->strokeEnabled()) {
+    enableStrokeWithColor(definition->strokeColor(), definition->strokeSize(), false);
+  } else {
+    disableStrokeAndUpdateImage(false);
+  }
+  setFontFillColor(definition->fontFillColor(), false);
+}
+
+std::string VxLabelTTF::description() const {
+  return fmt::format("<{} = {} | FontSize = {:.1f}>", className(), static_cast<const void*>(this), fontSize_);
+}
+
+// ---- Rendering
+
+Ref<VxFontDefinition> VxLabelTTF::prepareFontDefinitionAndAdjustForResolution(bool adjustForResolution) {
+  const float scale = adjustForResolution ? vxContentScaleFactor : 1.0f;
+  auto definition = make<VxFontDefinition>();
+  definition->initWithFontName(fontName_, static_cast<int>(fontSize_ * scale));
+  definition->setLineBreakMode(lineBreakMode_);
+  definition->setAlignment(hAlignment_);
+  definition->setVertAlignment(vAlignment_);
+  definition->setLineBreakMode(lineBreakMode_);
+  definition->setFontFillColor(textFillColor_);
+  if (strokeEnabled_) {
+    definition->enableStroke(true);
+    definition->setStrokeColor(strokeColor_);
+    definition->setStrokeSize(strokeSize_ * scale);
+  } else {
+    definition->enableStroke(false);
+  }
+  if (!shadowEnabled_) {
+    definition->enableShadow(false);
+    return definition;
+  }
+  definition->enableShadow(true);
+  definition->setShadowBlur(shadowBlur_);
+  definition->setShadowOffset(CGSize{shadowOffset_.width * scale, shadowOffset_.height * scale});
+  return definition;
+}
+
+bool VxLabelTTF::updateTexture() {
+  const float scale = vxContentScaleFactor;
+  const std::string text = string();
+  auto texture = make<VxTexture2D>();
+  bool made = false;
+  if (shadowEnabled_ || strokeEnabled_) {
+    const auto definition = prepareFontDefinitionAndAdjustForResolution(true);
+    made = texture->initWithString(text, definition.get());
+  } else if (dimensions_.width == 0 || dimensions_.height == 0) {
+    made = texture->initWithString(text, fontName_, fontSize_ * scale);
+  } else {
+    made = texture->initWithString(text, fontName_, fontSize_ * scale,
+                                   CGSize{dimensions_.width * scale, dimensions_.height * scale}, hAlignment_,
+                                   vAlignment_, lineBreakMode_);
+  }
+  if (!made) return false;
+
+  const bool pad =
+      VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  if (pad) {
+    texture->setResolutionType(scale == 2 ? kVxResolutionPadRetina : kVxResolutionPad);
+  } else {
+    texture->setResolutionType(scale == 2 ? kVxResolutionPhoneRetina : kVxResolutionPhone);
+  }
+  setTexture(texture);
+  setTextureRect(CGRect{CGPointZero, texture->contentSize()});
+  return true;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// A sprite whose texture is a text rendered with a named font (an installed
+// one, or a ".ttf" file shipped in the bundle). The label keeps its appearance
+// settings and renders a new texture only when something that shows changes.
+
+#include <optional>
+#include <string>
+
+#include "engine/nodes/VxFontDefinition.h"
+#include "engine/nodes/VxLabelProtocol.h"
+#include "engine/nodes/VxSprite.h"
+
+class VxLabelTTF : public VxSprite, public VxLabelProtocol {
+ public:
+  VxLabelTTF() = default;
+
+  // ---- Class-level constructors (null when the initialiser refuses) ----
+
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize);
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                         CGSize dimensions, int hAlignment);
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                         CGSize dimensions, int hAlignment, int vAlignment);
+  // Boxed, top-aligned, with a line-break mode.
+  static Ref<VxLabelTTF> labelWithStringLineBreakMode(const std::string& string, const std::string& fontName,
+                                                      float fontSize, CGSize dimensions, int hAlignment,
+                                                      int lineBreakMode);
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize,
+                                         CGSize dimensions, int hAlignment, int vAlignment, int lineBreakMode);
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, const VxFontDefinition* definition);
+
+  // ---- Initialisers ----
+
+  // An empty text in "Helvetica" at 12 points.
+  bool init() override;
+  bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
+  bool initWithString(const std::string& string, const std::string& fontName, float fontSize, CGSize dimensions,
+                      int hAlignment);
+  bool initWithString(const std::string& string, const std::string& fontName, float fontSize, CGSize dimensions,
+                      int hAlignment, int vAlignment);
+  bool initWithStringLineBreakMode(const std::string& string, const std::string& fontName, float fontSize,
+                                   CGSize dimensions, int hAlignment, int lineBreakMode);
+  // The designated initialiser: a sprite without texture, then setString.
+  virtual bool initWithString(const std::string& string, const std::string& fontName, float fontSize,
+                              CGSize dimensions, int hAlignment, int vAlignment, int lineBreakMode);
+  // Takes box, alignments, font name (as given), size, line-break mode, shadow
+  // (opacity 0.5), stroke and fill colour from `definition`; false without one.
+  virtual bool initWithString(const std::string& string, const VxFontDefinition* definition);
+
+  // ---- Text ----
+
+  // Renders when `string` differs from the text shown. A label without text
+  // takes an empty string as no change.
+  void setString(const std::string& string) override;
+  // The text shown; "" when there is none.
+  std::string string() const override { return string_.value_or(std::string()); }
+  // Whether a text was ever accepted.
+  bool hasString() const { return string_.has_value(); }
+
+  // ---- Appearance (each renders only on a change, and only with a text) ----
+
+  const std::string& fontName() const { return fontName_; }
+  void setFontName(const std::string& fontName);
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float fontSize);
+  const CGSize& dimensions() const { return dimensions_; }
+  void setDimensions(const CGSize& dimensions);
+  int horizontalAlignment() const { return hAlignment_; }
+  void setHorizontalAlignment(int alignment);
+  int verticalAlignment() const { return vAlignment_; }
+  void setVerticalAlignment(int alignment);
+
+  // Shadow and stroke (offsets and sizes in points; the blur as given). Each
+  // renders when something changed and `updateImage` is true.
+  void enableShadowWithOffset(const CGSize& shadowOffset, float shadowOpacity, float shadowBlur, bool updateImage);
+  void disableShadowAndUpdateImage(bool updateImage);
+  void enableStrokeWithColor(const _vxColor3B& strokeColor, float strokeSize, bool updateImage);
+  void disableStrokeAndUpdateImage(bool updateImage);
+  // The glyph colour used with a shadow or a stroke.
+  void setFontFillColor(const _vxColor3B& fillColor, bool updateImage);
+
+  // The current settings as a definition, in points.
+  Ref<VxFontDefinition> getFontDefinition();
+  // Applies `definition` and renders at once; nothing without one.
+  void setFontDefinition(const VxFontDefinition* definition);
+
+  // "<VxLabelTTF = 0x... | FontSize = 12.0>".
+  std::string description() const override;
+
+  // Read-only views of the remaining settings.
+  int lineBreakMode() const { return lineBreakMode_; }
+  bool isShadowEnabled() const { return shadowEnabled_; }
+  float shadowOpacity() const { return shadowOpacity_; }
+  float shadowBlur() const { return shadowBlur_; }
+  const CGSize& shadowOffset() const { return shadowOffset_; }
+  bool isStrokeEnabled() const { return strokeEnabled_; }
+  const _vxColor3B& strokeColor() const { return strokeColor_; }
+  float strokeSize() const { return strokeSize_; }
+  const _vxColor3B& fontFillColor() const { return textFillColor_; }
+
+ protected:
+  // For a name ending in ".ttf" (any case): registers the bundle's font file
+  // once and answers the file's name without folder and extension; any other
+  // name unchanged.
+  std::string getFontName(const std::string& fontName);
+  // Renders the text into a new texture and shows it; false (the previous
+  // texture kept) when no texture can be made.
+  virtual bool updateTexture();
+  // A definition of the current settings; sizes and offsets in pixels when
+  // `adjustForResolution`.
+  Ref<VxFontDefinition> prepareFontDefinitionAndAdjustForResolution(bool adjustForResolution);
+
+  // Stores a new text without rendering (used by subclasses that render
+  // their own way).
+  void storeString(const std::string& string) { string_ = string; }
+
+  // Fields in the order of the data model.
+  CGSize dimensions_{};
+  int hAlignment_ = 0;
+  int vAlignment_ = 0;
+  std::string fontName_;
+  float fontSize_ = 0;
+  int lineBreakMode_ = 0;
+  std::optional<std::string> string_;
+  bool shadowEnabled_ = false;
+  float shadowOpacity_ = 0;
+  float shadowBlur_ = 0;
+  CGSize shadowOffset_{};
+  bool strokeEnabled_ = false;
+  _vxColor3B strokeColor_{};
+  float strokeSize_ = 0;
+  _vxColor3B textFillColor_{};
+
+ private:
+  void applyFontDefinition(const VxFontDefinition* definition);
+};

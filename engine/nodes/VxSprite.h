@@ -1,0 +1,205 @@
+#pragma once
+// A node showing a rectangle of a texture, or a sprite frame, as one textured
+// quad, with flips, colour and opacity. Unbatched, a sprite draws itself with
+// one draw call; adopted by a VxSpriteBatchNode it keeps its quad in the batch
+// node's texture atlas, marks it dirty on every change and has it recomputed
+// at the batch node's next draw.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/VxNodeRGBA.h"
+#include "engine/core/VxTextureProtocol.h"
+#include "engine/support/vxTypes.h"
+
+namespace platform {
+struct DecodedImage;
+}
+class VxSpriteBatchNode;
+class VxSpriteFrame;
+class VxTexture2D;
+class VxTextureAtlas;
+
+// The atlas index of a sprite that no batch node holds.
+inline constexpr std::uint32_t kVxSpriteNoAtlasIndex = 0xFFFFFFFFu;
+
+class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
+ public:
+  VxSprite();
+  ~VxSprite() override;
+
+  // Rectangles are in points. spriteWithFile answers null for a file that
+  // cannot be found or decoded; the others answer a sprite even without a
+  // texture or frame.
+  static Ref<VxSprite> spriteWithTexture(const Ref<VxTexture2D>& texture);
+  static Ref<VxSprite> spriteWithTexture(const Ref<VxTexture2D>& texture, const CGRect& rect);
+  static Ref<VxSprite> spriteWithFile(const std::string& filename);
+  static Ref<VxSprite> spriteWithFile(const std::string& filename, const CGRect& rect);
+  static Ref<VxSprite> spriteWithSpriteFrame(const Ref<VxSpriteFrame>& frame);
+  // The frame of that name in the shared sprite frame cache.
+  static Ref<VxSprite> spriteWithSpriteFrameName(const std::string& frameName);
+  static Ref<VxSprite> spriteWithCGImage(const platform::DecodedImage* image,
+                                         const std::optional<std::string>& key);
+
+  // No texture, zero rectangle.
+  bool init() override;
+  // The designated initialiser.
+  virtual bool initWithTexture(const Ref<VxTexture2D>& texture, const CGRect& rect, bool rotated);
+  virtual bool initWithTexture(const Ref<VxTexture2D>& texture, const CGRect& rect);
+  // The rectangle is the texture's content size (zero without a texture).
+  virtual bool initWithTexture(const Ref<VxTexture2D>& texture);
+  // False when the texture cache has no texture for the file.
+  virtual bool initWithFile(const std::string& filename);
+  virtual bool initWithFile(const std::string& filename, const CGRect& rect);
+  virtual bool initWithSpriteFrame(const Ref<VxSpriteFrame>& frame);
+  virtual bool initWithSpriteFrameName(const std::string& frameName);
+  virtual bool initWithCGImage(const platform::DecodedImage* image, const std::optional<std::string>& key);
+
+  // "<VxSprite = 0x... | Rect = (x,y,w,h) | tag = -1 | atlasIndex = N>".
+  std::string description() const override;
+
+  // ---- Texture and rectangle ----
+
+  VxTexture2D* texture() const override { return texture_.get(); }
+  // Ignored while batched; a changed texture updates the blend function.
+  void setTexture(const Ref<VxTexture2D>& texture) override;
+  // Premultiplied textures blend (ONE, ONE_MINUS_SRC_ALPHA) and modify
+  // colours by opacity; others (and none) (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
+  virtual void updateBlendFunc();
+  _vxBlendFunc blendFunc() const override { return blendFunc_; }
+  void setBlendFunc(const _vxBlendFunc& blendFunc) override { blendFunc_ = blendFunc; }
+
+  // Not rotated, untrimmed size = the rectangle's size.
+  void setTextureRect(const CGRect& rect);
+  // Sets the content size to `untrimmedSize`, the texture coordinates, the
+  // offset position and (unbatched) the corner positions.
+  virtual void setTextureRect(const CGRect& rect, bool rotated, const CGSize& untrimmedSize);
+  // Stores the rectangle only.
+  virtual void setVertexRect(const CGRect& rect);
+  virtual void setTextureCoords(const CGRect& rect);
+  const CGRect& textureRect() const { return rect_; }
+  bool textureRectRotated() const { return rectRotated_; }
+  // The quad's bottom-left corner in the sprite's own coordinates.
+  const CGPoint& offsetPosition() const { return offsetPosition_; }
+  _vxV3F_C4B_T2F_Quad quad() const { return quad_; }
+
+  // ---- Frames ----
+
+  virtual void setDisplayFrame(const Ref<VxSpriteFrame>& frame);
+  // A new frame of what the sprite shows now.
+  Ref<VxSpriteFrame> displayFrame() const;
+  virtual bool isFrameDisplayed(const VxSpriteFrame* frame) const;
+  // Frame `frameIndex` of the named animation of the shared animation cache;
+  // an unknown name shows no frame, an index out of range changes nothing.
+  virtual void setDisplayFrameWithAnimationName(const std::string& animationName, std::uint32_t frameIndex);
+
+  // ---- Flips ----
+
+  bool flipX() const { return flipX_; }
+  virtual void setFlipX(bool flip);
+  bool flipY() const { return flipY_; }
+  virtual void setFlipY(bool flip);
+
+  // ---- Colour ----
+
+  // Writes the displayed colour and opacity into the four corners (and into
+  // the atlas while batched).
+  virtual void updateColor();
+  void setColor(const _vxColor3B& color) override;
+  void updateDisplayedColor(const _vxColor3B& parentColor) override;
+  void setOpacity(GLubyte opacity) override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
+  void setOpacityModifyRGB(bool modify) override;
+  std::optional<bool> doesOpacityModifyRGB() const override { return opacityModifyRGB_; }
+
+  // ---- Batching ----
+
+  VxSpriteBatchNode* batchNode() const { return batchNode_; }
+  // With a node: batched (not held), identity transform to the batch, the
+  // node's atlas. With none: unbatched, no atlas index, positions laid out.
+  virtual void setBatchNode(VxSpriteBatchNode* batchNode);
+  // Recomputes a dirty quad into the atlas, then does the same for the
+  // children (the batch node's draw calls it).
+  virtual void updateTransform();
+  virtual bool dirty() const { return dirty_; }
+  void setDirty(bool dirty) { dirty_ = dirty; }
+  virtual void setDirtyRecursively(bool flag);
+  virtual void setReorderChildDirtyRecursively();
+  std::uint32_t atlasIndex() const { return atlasIndex_; }
+  void setAtlasIndex(std::uint32_t index) { atlasIndex_ = index; }
+  VxTextureAtlas* textureAtlas() const { return textureAtlas_; }
+  void setTextureAtlas(VxTextureAtlas* atlas) { textureAtlas_ = atlas; }
+  bool shouldBeHidden() const { return shouldBeHidden_; }
+  bool hasChildren() const { return hasChildren_; }
+  bool isReorderChildDirty() const { return isReorderChildDirty_; }
+
+  // ---- Node overrides ----
+
+  void draw() override;
+  using VxNode::addChild;
+  // While batched only sprites are taken; refused (false) also when the batch
+  // cannot make room for them.
+  bool addChild(const Ref<VxNode>& child, int z, int tag) override;
+  void reorderChild(const Ref<VxNode>& child, int z) override;
+  using VxNode::removeChild;
+  void removeChild(const Ref<VxNode>& child, bool cleanup) override;
+  void removeAllChildrenWithCleanup(bool cleanup) override;
+  void sortAllChildren() override;
+
+  void setPosition(const CGPoint& position) override;
+  void setRotation(float degrees) override;
+  void setRotationX(float degrees) override;
+  void setRotationY(float degrees) override;
+  void setSkewX(float degrees) override;
+  void setSkewY(float degrees) override;
+  void setScaleX(float scale) override;
+  void setScaleY(float scale) override;
+  void setScale(float scale) override;
+  void setVertexZ(float z) override;
+  void setAnchorPoint(const CGPoint& point) override;
+  void setVisible(bool visible) override;
+
+ protected:
+  // Marks the quad (and the children's) dirty after a transform change while
+  // batched.
+  void setDirtyAfterChange();
+  // Whether VxNode would take `child`: not null, without parent, not this
+  // node or an ancestor.
+  bool canAdopt(const VxNode* child) const;
+  // The corner positions in the sprite's own coordinates (unbatched layout).
+  void layOutCorners();
+
+  // Fields in the order of the data model.
+  VxTextureAtlas* textureAtlas_ = nullptr;  // not held
+  std::uint32_t atlasIndex_ = kVxSpriteNoAtlasIndex;
+  VxSpriteBatchNode* batchNode_ = nullptr;  // not held
+  CGAffineTransform transformToBatch_{};
+  bool dirty_ = false;
+  bool recursiveDirty_ = false;
+  bool hasChildren_ = false;
+  bool shouldBeHidden_ = false;
+  _vxBlendFunc blendFunc_{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  Ref<VxTexture2D> texture_;
+  CGRect rect_{};
+  bool rectRotated_ = false;
+  CGPoint offsetPosition_{};
+  CGPoint unflippedOffsetPositionFromCenter_{};
+  _vxV3F_C4B_T2F_Quad quad_{};
+  bool opacityModifyRGB_ = true;
+  bool flipX_ = false;
+  bool flipY_ = false;
+};
+
+// A sprite whose quad counts as dirty at every update; the engine has no
+// physics and never creates one.
+class VxPhysicsSprite : public VxSprite {
+ public:
+  VxPhysicsSprite() = default;
+  bool dirty() const override { return true; }
+  bool ignoreBodyRotation() const { return ignoreBodyRotation_; }
+  void setIgnoreBodyRotation(bool ignore) { ignoreBodyRotation_ = ignore; }
+
+ private:
+  bool ignoreBodyRotation_ = false;
+};

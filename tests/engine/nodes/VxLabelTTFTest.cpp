@@ -1,0 +1,366 @@
+#include "engine/nodes/VxLabelTTF.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxFontDefinition.h"
+#include "engine/nodes/vxBundleFonts.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/text/FontRasterizer.h"
+#include "tests/engine/nodes/LabelFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Counts renders and opens up the protected steps.
+class ProbeLabel : public VxLabelTTF {
+ public:
+  using VxLabelTTF::getFontName;
+  using VxLabelTTF::prepareFontDefinitionAndAdjustForResolution;
+  bool updateTexture() override {
+    ++renders;
+    return VxLabelTTF::updateTexture();
+  }
+  int renders = 0;
+};
+
+Ref<ProbeLabel> probe(const std::string& text, float fontSize = 16, CGSize box = CGSizeZero) {
+  auto label = make<ProbeLabel>();
+  EXPECT_TRUE(label->initWithString(text, "Helvetica", fontSize, box, kVxAlignLeft));
+  return label;
+}
+
+// The size in pixels the font layer measures for one line of `text`.
+CGSize measured(const std::string& text, float fontSizeInPixels) {
+  platform::TextStyle style;
+  style.fontName = "Helvetica";
+  style.fontSize = fontSizeInPixels;
+  auto size = platform::FontRasterizer::shared().measure(text, style);
+  EXPECT_TRUE(size.has_value());
+  return size.value_or(CGSize{});
+}
+
+class VxLabelTTFTest : public vxtest::LabelFixture {};
+
+TEST_F(VxLabelTTFTest, SetStringRendersOnlyWhenTheTextChanges) {
+  attachView(1);
+  auto label = probe("Hello");
+  ASSERT_EQ(label->renders, 1);
+  VxTexture2D* first = label->texture();
+  ASSERT_NE(first, nullptr);
+
+  label->setString("Hello");
+  EXPECT_EQ(label->renders, 1);
+  EXPECT_EQ(label->texture(), first);
+
+  // Texts that a weak hash could confuse are still told apart.
+  label->setString("Hellp");
+  EXPECT_EQ(label->renders, 2);
+  EXPECT_EQ(label->string(), "Hellp");
+  EXPECT_NE(label->texture(), first);
+
+  label->setString("");
+  EXPECT_EQ(label->renders, 3);
+  EXPECT_EQ(label->string(), "");
+}
+
+TEST_F(VxLabelTTFTest, WithoutTextSettingsAreStoredAndNothingRenders) {
+  attachView(1);
+  auto label = make<ProbeLabel>();
+  ASSERT_TRUE(label->init());
+  EXPECT_EQ(label->fontName(), "Helvetica");
+  EXPECT_EQ(label->fontSize(), 12);
+  EXPECT_FALSE(label->hasString());
+
+  label->setString("");  // no text and an empty one are the same
+  label->setFontSize(20);
+  label->setDimensions(CGSize{100, 30});
+  label->setHorizontalAlignment(kVxAlignRight);
+  label->setVerticalAlignment(kVxAlignMiddle);
+  label->setFontName("Verdana-Bold");
+  EXPECT_EQ(label->renders, 0);
+  EXPECT_EQ(label->texture(), nullptr);
+  EXPECT_EQ(label->fontSize(), 20);
+  EXPECT_EQ(label->dimensions(), (CGSize{100, 30}));
+  EXPECT_EQ(label->horizontalAlignment(), kVxAlignRight);
+  EXPECT_EQ(label->verticalAlignment(), kVxAlignMiddle);
+  EXPECT_EQ(label->fontName(), "Verdana-Bold");
+
+  label->setString("x");
+  EXPECT_EQ(label->renders, 1);
+  EXPECT_NE(label->texture(), nullptr);
+}
+
+TEST_F(VxLabelTTFTest, EachSetterRendersOnceForAChangeAndNotForTheSameValue) {
+  attachView(1);
+  struct Case {
+    const char* name;
+    std::function<void(VxLabelTTF&)> same;
+    std::function<void(VxLabelTTF&)> changed;
+  };
+  const std::vector<Case> cases = {
+      {"fontName", [](VxLabelTTF& l) { l.setFontName("Helvetica"); },
+       [](VxLabelTTF& l) { l.setFontName("Helvetica-Bold"); }},
+      {"fontSize", [](VxLabelTTF& l) { l.setFontSize(16); }, [](VxLabelTTF& l) { l.setFontSize(17); }},
+      {"dimensions", [](VxLabelTTF& l) { l.setDimensions(CGSizeZero); },
+       [](VxLabelTTF& l) { l.setDimensions(CGSize{0, 40}); }},
+      {"hAlignment", [](VxLabelTTF& l) { l.setHorizontalAlignment(kVxAlignLeft); },
+       [](VxLabelTTF& l) { l.setHorizontalAlignment(kVxAlignCentre); }},
+      {"vAlignment", [](VxLabelTTF& l) { l.setVerticalAlignment(kVxAlignTop); },
+       [](VxLabelTTF& l) { l.setVerticalAlignment(kVxAlignBottom); }},
+      {"shadow", [](VxLabelTTF& l) { l.disableShadowAndUpdateImage(true); },
+       [](VxLabelTTF& l) { l.enableShadowWithOffset(CGSize{1, -1}, 0.5f, 1, true); }},
+      {"stroke", [](VxLabelTTF& l) { l.disableStrokeAndUpdateImage(true); },
+       [](VxLabelTTF& l) { l.enableStrokeWithColor(_vxColor3B{255, 0, 0}, 1, true); }},
+      {"fillColor", [](VxLabelTTF& l) { l.setFontFillColor(_vxColor3B{0, 0, 0}, true); },
+       [](VxLabelTTF& l) { l.setFontFillColor(_vxColor3B{0, 0, 255}, true); }},
+  };
+  for (const auto& c : cases) {
+    auto label = probe("Text");
+    ASSERT_EQ(label->renders, 1) << c.name;
+    c.same(*label);
+    EXPECT_EQ(label->renders, 1) << c.name << ": same value";
+    c.changed(*label);
+    EXPECT_EQ(label->renders, 2) << c.name << ": changed value";
+    c.changed(*label);
+    EXPECT_EQ(label->renders, 2) << c.name << ": changed value again";
+  }
+}
+
+TEST_F(VxLabelTTFTest, EffectSettersRenderOnlyWhenAsked) {
+  attachView(1);
+  auto label = probe("Text");
+  label->enableShadowWithOffset(CGSize{2, -2}, 0.3f, 2, false);
+  label->enableStrokeWithColor(_vxColor3B{1, 2, 3}, 2, false);
+  label->setFontFillColor(_vxColor3B{9, 9, 9}, false);
+  EXPECT_EQ(label->renders, 1);
+  EXPECT_TRUE(label->isShadowEnabled());
+  EXPECT_EQ(label->shadowOpacity(), 0.3f);
+  EXPECT_TRUE(label->isStrokeEnabled());
+  EXPECT_EQ(label->fontFillColor(), (_vxColor3B{9, 9, 9}));
+  // Only the opacity differs: still a change.
+  label->enableShadowWithOffset(CGSize{2, -2}, 0.4f, 2, true);
+  EXPECT_EQ(label->renders, 2);
+  label->disableShadowAndUpdateImage(false);
+  label->disableStrokeAndUpdateImage(false);
+  EXPECT_EQ(label->renders, 2);
+  EXPECT_FALSE(label->isShadowEnabled());
+  EXPECT_FALSE(label->isStrokeEnabled());
+}
+
+TEST_F(VxLabelTTFTest, ABoxWithAZeroSideIsOneLineSizedToTheTextAndAFullBoxIsTheBox) {
+  attachView(2);
+  auto line = probe("Hi", 12, CGSize{200, 0});
+  ASSERT_NE(line->texture(), nullptr);
+  const CGSize pixels = measured("Hi", 24);
+  EXPECT_EQ(line->texture()->contentSizeInPixels(), pixels);
+  EXPECT_EQ(line->contentSize(), (CGSize{pixels.width / 2, pixels.height / 2}));
+  EXPECT_EQ(line->texture()->resolutionType(), kVxResolutionPhoneRetina);
+
+  auto boxed = probe("Hi", 12, CGSize{200, 40});
+  ASSERT_NE(boxed->texture(), nullptr);
+  EXPECT_EQ(boxed->texture()->contentSizeInPixels(), (CGSize{400, 80}));
+  EXPECT_EQ(boxed->contentSize(), (CGSize{200, 40}));
+  EXPECT_EQ(boxed->textureRect(), (CGRect{{0, 0}, {200, 40}}));
+}
+
+TEST_F(VxLabelTTFTest, ResolutionTypeFollowsTheScaleOnAPhone) {
+  attachView(1);
+  auto label = probe("Hi");
+  ASSERT_NE(label->texture(), nullptr);
+  EXPECT_EQ(label->texture()->resolutionType(), kVxResolutionPhone);
+}
+
+TEST_F(VxLabelTTFTest, ShadowAndStrokeGoToTheDefinitionInPixelsAtScale2) {
+  attachView(2);
+  auto label = probe("Shade", 12.5f, CGSize{200, 40});
+  label->enableShadowWithOffset(CGSize{2, -3}, 0.8f, 3, false);
+  label->enableStrokeWithColor(_vxColor3B{10, 20, 30}, 1.5f, false);
+  label->setFontFillColor(_vxColor3B{200, 100, 50}, false);
+
+  auto pixels = label->prepareFontDefinitionAndAdjustForResolution(true);
+  EXPECT_EQ(pixels->fontSize(), 25);
+  EXPECT_EQ(pixels->strokeSize(), 3.0f);
+  EXPECT_EQ(pixels->strokeColor(), (_vxColor3B{10, 20, 30}));
+  EXPECT_EQ(pixels->shadowOffset(), (CGSize{4, -6}));
+  EXPECT_EQ(pixels->shadowBlur(), 3.0f) << "the blur is never scaled";
+  EXPECT_EQ(pixels->dimensions(), CGSizeZero) << "the box is not passed on";
+  EXPECT_EQ(pixels->fontFillColor(), (_vxColor3B{200, 100, 50}));
+
+  auto points = label->getFontDefinition();
+  EXPECT_EQ(points->fontSize(), 12) << "12.5 truncated";
+  EXPECT_EQ(points->strokeSize(), 1.5f);
+  EXPECT_EQ(points->shadowOffset(), (CGSize{2, -3}));
+
+  // Rendered with the effects, the label follows its texture's size in points.
+  label->setString("Shaded");
+  ASSERT_NE(label->texture(), nullptr);
+  const CGSize px = label->texture()->contentSizeInPixels();
+  EXPECT_EQ(label->contentSize(), (CGSize{px.width / 2, px.height / 2}));
+  EXPECT_NE(px, (CGSize{400, 80}));
+}
+
+TEST_F(VxLabelTTFTest, DefinitionSizeAtScale1IsTruncated) {
+  attachView(1);
+  auto label = probe("x", 12.5f);
+  label->enableStrokeWithColor(_vxColor3B{}, 1.5f, false);
+  auto definition = label->prepareFontDefinitionAndAdjustForResolution(true);
+  EXPECT_EQ(definition->fontSize(), 12);
+  EXPECT_EQ(definition->strokeSize(), 1.5f);
+  EXPECT_FALSE(definition->shadowEnabled());
+}
+
+TEST_F(VxLabelTTFTest, AnAppliedDefinitionSetsHalfShadowOpacityAndKeepsTheNameAsGiven) {
+  attachView(1);
+  auto definition = make<VxFontDefinition>();
+  ASSERT_TRUE(definition->initWithFontName("fonts/Missing.ttf", 18));
+  definition->setDimensions(CGSize{120, 30});
+  definition->setAlignment(kVxAlignRight);
+  definition->setVertAlignment(kVxAlignBottom);
+  definition->setLineBreakMode(4);
+  definition->enableShadow(true);
+  definition->setShadowOffset(CGSize{3, -3});
+  definition->setShadowBlur(2.5f);
+  definition->setFontFillColor(_vxColor3B{1, 2, 3});
+
+  auto label = VxLabelTTF::labelWithString("Def", definition.get());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->fontName(), "fonts/Missing.ttf");
+  EXPECT_EQ(label->fontSize(), 18);
+  EXPECT_EQ(label->dimensions(), (CGSize{120, 30}));
+  EXPECT_EQ(label->horizontalAlignment(), kVxAlignRight);
+  EXPECT_EQ(label->verticalAlignment(), kVxAlignBottom);
+  EXPECT_EQ(label->lineBreakMode(), 4);
+  EXPECT_TRUE(label->isShadowEnabled());
+  EXPECT_EQ(label->shadowOpacity(), 0.5f);
+  EXPECT_EQ(label->shadowBlur(), 2.5f);
+  EXPECT_FALSE(label->isStrokeEnabled());
+  EXPECT_EQ(label->fontFillColor(), (_vxColor3B{1, 2, 3}));
+  EXPECT_FALSE(VxLabelTTF::labelWithString("Def", nullptr));
+
+  // setFontDefinition renders at once, even with a definition like the settings.
+  auto counted = probe("Def");
+  definition->setFontName("Helvetica");
+  counted->setFontDefinition(definition.get());
+  EXPECT_EQ(counted->renders, 2);
+  EXPECT_EQ(counted->shadowOpacity(), 0.5f);
+}
+
+TEST_F(VxLabelTTFTest, FontFileNamesInAnyCaseBecomeTheFileStem) {
+  attachView(1);
+  auto label = probe("x");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"fonts/Custom.TTF", "Custom"},
+      {"deep/er/Name.Ttf", "Name"},
+      {"Plain.ttf", "Plain"},
+      {"Verdana-Bold", "Verdana-Bold"},
+      {"odd.ttfx", "odd.ttfx"},
+      {".ttf", ".ttf"},
+  };
+  for (const auto& [given, expected] : cases) EXPECT_EQ(label->getFontName(given), expected) << given;
+}
+
+TEST_F(VxLabelTTFTest, FontFilesOutsideTheBundleAreNotRegistered) {
+  attachView(1);
+  vxtest::TempDir downloads;
+  // Any readable font file will do; what matters is where it lies.
+  auto face = platform::FontRasterizer::shared().resolveFont("Helvetica");
+  ASSERT_TRUE(face.has_value());
+  const std::string copy = (downloads / "Sneaky.ttf").string();
+  vxtest::writeFile(copy, vxtest::readFile(face->file));
+
+  auto* utils = VxFileUtils::sharedFileUtils();
+  const auto savedSearchPath = utils->searchPath();
+  utils->addSearchPath(downloads.path().string());
+  EXPECT_TRUE(utils->fullPathForFilename("Sneaky.ttf").has_value());
+  EXPECT_FALSE(vxRegisterBundleFont("Sneaky.ttf"));
+  EXPECT_FALSE(vxRegisterBundleFont("NoSuchFont.ttf"));
+
+  auto label = VxLabelTTF::labelWithString("x", "Sneaky.ttf", 12);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->fontName(), "Sneaky");
+  auto resolved = platform::FontRasterizer::shared().resolveFont("Sneaky");
+  ASSERT_TRUE(resolved.has_value());
+  EXPECT_NE(resolved->file.filename(), "Sneaky.ttf");
+  utils->setSearchPath(savedSearchPath);
+  utils->purgeCachedEntries();
+}
+
+TEST_F(VxLabelTTFTest, ABundledFontFileIsRegisteredAndNamedByItsStem) {
+  attachView(1);
+  vxtest::TempDir bundle;
+  auto face = platform::FontRasterizer::shared().resolveFont("Helvetica");
+  ASSERT_TRUE(face.has_value());
+  vxtest::writeFile(bundle / "fonts" / "BundledFace.ttf", vxtest::readFile(face->file));
+  const char* previous = std::getenv("VEXGAME_BUNDLE");
+  const std::string saved = previous ? previous : "";
+  ::setenv("VEXGAME_BUNDLE", bundle.path().c_str(), 1);
+  platform::FileLocations::shared().reset();
+  auto* utils = VxFileUtils::sharedFileUtils();
+  const auto savedBundle = utils->bundle();
+  utils->setBundle(bundle.path());
+
+  auto label = VxLabelTTF::labelWithString("x", "fonts/BundledFace.ttf", 12);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->fontName(), "BundledFace");
+  auto resolved = platform::FontRasterizer::shared().resolveFont("BundledFace");
+  ASSERT_TRUE(resolved.has_value());
+  EXPECT_EQ(resolved->file.filename(), "BundledFace.ttf");
+  EXPECT_TRUE(vxRegisterBundleFont("fonts/BundledFace.ttf")) << "a second registration is harmless";
+
+  utils->setBundle(savedBundle);
+  utils->purgeCachedEntries();
+  if (previous) {
+    ::setenv("VEXGAME_BUNDLE", saved.c_str(), 1);
+  } else {
+    ::unsetenv("VEXGAME_BUNDLE");
+  }
+  platform::FileLocations::shared().reset();
+}
+
+TEST_F(VxLabelTTFTest, AFailedRenderKeepsThePreviousTextureAndStoresTheSetting) {
+  attachView(1);
+  auto label = probe("Keep");
+  VxTexture2D* before = label->texture();
+  ASSERT_NE(before, nullptr);
+  const CGSize size = label->contentSize();
+  label->setFontSize(0);  // a size the font layer refuses
+  EXPECT_EQ(label->renders, 2);
+  EXPECT_EQ(label->fontSize(), 0);
+  EXPECT_EQ(label->texture(), before);
+  EXPECT_EQ(label->contentSize(), size);
+}
+
+TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
+  attachView(1);
+  auto label = VxLabelTTF::labelWithString("x", "Helvetica", 12.5f);
+  const std::string text = label->description();
+  EXPECT_EQ(text.rfind("<VxLabelTTF = 0x", 0), 0u) << text;
+  EXPECT_NE(text.find(" | FontSize = 12.5>"), std::string::npos) << text;
+}
+
+TEST_F(VxLabelTTFTest, ALabelDrawsWhiteTextOnTheFrame) {
+  attachView(1);
+  auto scene = VxScene::node();
+  auto label = VxLabelTTF::labelWithString("HHHH", "Helvetica", 24);
+  ASSERT_TRUE(label);
+  label->setPosition(CGPoint{120, 80});
+  scene->addChild(label);
+  const auto pixels = drawAndRead(scene);
+  int white = 0;
+  for (int y = 60; y < 100; ++y) {
+    for (int x = 60; x < 180; ++x) {
+      const auto p = vxtest::pixelAt(pixels, kWidth, x, y);
+      if (p.r == 255 && p.g == 255 && p.b == 255) ++white;
+    }
+  }
+  EXPECT_GT(white, 40) << "the glyph stems are solid white";
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/VxScene.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/nodes/VxSpriteBatchNode.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureAtlas.h"
+#include "engine/support/VxArray.h"
+#include "tests/engine/nodes/SpriteFixture.h"
+
+namespace {
+
+using vxtest::Rgba;
+
+// Shows the reorder flag, and can make the atlas fail to grow: a failed
+// resize leaves the atlas empty with capacity 0, as resizing to 0 does.
+class OpenBatch : public VxSpriteBatchNode {
+ public:
+  bool reorderPending() const { return isReorderChildDirty_; }
+  bool increaseAtlasCapacity() override {
+    if (!failGrowth) return VxSpriteBatchNode::increaseAtlasCapacity();
+    textureAtlas()->resizeCapacity(0);
+    return false;
+  }
+  bool failGrowth = false;
+};
+
+class VxSpriteBatchNodeTest : public vxtest::SpriteFixture {
+ protected:
+  void SetUp() override {
+    SpriteFixture::SetUp();
+    texture_ = solidTexture(16, 16);
+  }
+
+  Ref<OpenBatch> batch(std::uint32_t capacity) {
+    auto node = make<OpenBatch>();
+    EXPECT_TRUE(node->initWithTexture(texture_, capacity));
+    return node;
+  }
+  // A sprite whose quad is told apart by its red channel.
+  Ref<VxSprite> sprite(GLubyte id) {
+    auto s = VxSprite::spriteWithTexture(texture_, CGRect{{0, 0}, {4, 4}});
+    s->setColor(_vxColor3B{id, 0, 0});
+    return s;
+  }
+  static GLubyte quadId(VxSpriteBatchNode* node, std::uint32_t index) {
+    return node->textureAtlas()->quads()[index].bl.colors.r;
+  }
+  static VxSprite* descendant(VxSpriteBatchNode* node, std::uint32_t index) {
+    return static_cast<VxSprite*>(node->descendants()->objectAtIndex(index));
+  }
+
+  Ref<VxTexture2D> texture_;
+};
+
+TEST_F(VxSpriteBatchNodeTest, AtlasGrowsByAThirdWhenFull) {
+  auto node = batch(VxSpriteBatchNode::kDefaultCapacity);
+  for (int i = 0; i < 29; ++i) ASSERT_TRUE(node->addChild(sprite(1)));
+  EXPECT_EQ(node->textureAtlas()->capacity(), 29u);
+  ASSERT_TRUE(node->addChild(sprite(1)));
+  EXPECT_EQ(node->textureAtlas()->capacity(), 40u);
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 30u);
+
+  auto empty = make<VxSpriteBatchNode>();
+  ASSERT_TRUE(empty->init());
+  EXPECT_EQ(empty->textureAtlas()->capacity(), 0u);
+  std::vector<unsigned> capacities;
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(empty->addChild(sprite(1)));
+    if (capacities.empty() || capacities.back() != empty->textureAtlas()->capacity()) {
+      capacities.push_back(empty->textureAtlas()->capacity());
+    }
+  }
+  EXPECT_EQ(capacities, (std::vector<unsigned>{1, 2, 4, 6, 9}));
+}
+
+TEST_F(VxSpriteBatchNodeTest, AFailedGrowthRefusesTheSpriteAndKeepsTheQuads) {
+  auto node = batch(2);
+  ASSERT_TRUE(node->addChild(sprite(10)));
+  ASSERT_TRUE(node->addChild(sprite(20)));
+  node->failGrowth = true;
+
+  auto refused = sprite(30);
+  refused->addChild(sprite(31));
+  EXPECT_FALSE(node->addChild(refused));
+  EXPECT_EQ(refused->parent(), nullptr);
+  EXPECT_EQ(refused->batchNode(), nullptr);
+  EXPECT_EQ(refused->atlasIndex(), kVxSpriteNoAtlasIndex);
+  EXPECT_EQ(node->children()->count(), 2u);
+  EXPECT_EQ(node->descendants()->count(), 2u);
+  ASSERT_EQ(node->textureAtlas()->capacity(), 2u) << "the atlas gets its size back";
+  ASSERT_EQ(node->textureAtlas()->totalQuads(), 2u);
+  EXPECT_EQ(quadId(node.get(), 0), 10);
+  EXPECT_EQ(quadId(node.get(), 1), 20);
+
+  // The same through a batched sprite and through the direct quads.
+  EXPECT_FALSE(descendant(node.get(), 0)->addChild(sprite(40)));
+  EXPECT_FALSE(node->insertQuadFromSprite(sprite(50).get(), 2));
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 2u);
+
+  node->failGrowth = false;
+  EXPECT_TRUE(node->addChild(refused));
+  EXPECT_EQ(node->descendants()->count(), 4u);
+}
+
+TEST_F(VxSpriteBatchNodeTest, VisitSortsQuadsIntoZOrder) {
+  auto node = batch(29);
+  auto z2 = sprite(2), z1 = sprite(1), z0 = sprite(0);
+  node->addChild(z2, 2);
+  node->addChild(z1, 1);
+  node->addChild(z0, 0);
+  EXPECT_EQ(z2->atlasIndex(), 0u);
+  EXPECT_EQ(z1->atlasIndex(), 1u);
+  EXPECT_EQ(z0->atlasIndex(), 2u);
+  EXPECT_TRUE(node->reorderPending());
+
+  node->visit();
+  EXPECT_FALSE(node->reorderPending());
+  const VxSprite* expected[] = {z0.get(), z1.get(), z2.get()};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i]->atlasIndex(), i);
+    EXPECT_EQ(descendant(node.get(), i), expected[i]);
+    EXPECT_EQ(quadId(node.get(), i), i) << "the quads moved with their sprites";
+  }
+
+  node->reorderChild(z0, 5);
+  node->visit();
+  EXPECT_EQ(z0->atlasIndex(), 2u);
+  EXPECT_EQ(z1->atlasIndex(), 0u);
+  EXPECT_EQ(quadId(node.get(), 2), 0);
+}
+
+TEST_F(VxSpriteBatchNodeTest, ChildrenOfABatchedSpriteSurroundIt) {
+  auto node = batch(29);
+  auto before = sprite(1), parent = sprite(2), after = sprite(3), last = sprite(4);
+  node->addChild(parent, 0);
+  parent->addChild(after, 1);
+  parent->addChild(before, -1);
+  node->addChild(last, 1);
+  EXPECT_TRUE(parent->isReorderChildDirty());
+
+  node->visit();
+  const VxSprite* order[] = {before.get(), parent.get(), after.get(), last.get()};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(order[i]->atlasIndex(), i);
+    EXPECT_EQ(descendant(node.get(), i), order[i]);
+    EXPECT_EQ(quadId(node.get(), i), i + 1);
+  }
+  EXPECT_EQ(node->rebuildIndexInOrder(node.get(), 0), 4u);
+  EXPECT_EQ(node->highestAtlasIndexInChild(parent.get()), 2u);
+  EXPECT_EQ(node->lowestAtlasIndexInChild(parent.get()), 0u);
+  EXPECT_EQ(node->atlasIndexForChild(last.get(), 1), 3u);
+  EXPECT_EQ(node->atlasIndexForChild(after.get(), 1), 2u);
+  EXPECT_EQ(node->atlasIndexForChild(before.get(), -1), 1u);
+
+  // A child inserted among them finds its place at once.
+  auto middle = sprite(9);
+  ASSERT_TRUE(node->insertChildInAtlasAtIndex(middle, 2));
+  EXPECT_EQ(descendant(node.get(), 2), middle.get());
+  EXPECT_EQ(after->atlasIndex(), 3u);
+  EXPECT_EQ(last->atlasIndex(), 4u);
+  EXPECT_EQ(quadId(node.get(), 2), 9);
+}
+
+TEST_F(VxSpriteBatchNodeTest, RemovingShiftsTheLaterIndices) {
+  auto node = batch(29);
+  std::vector<Ref<VxSprite>> sprites;
+  for (GLubyte i = 0; i < 10; ++i) {
+    sprites.push_back(sprite(i));
+    node->addChild(sprites.back());
+  }
+  auto grandchild = sprite(100);
+  sprites[3]->addChild(grandchild);
+  node->visit();
+  ASSERT_EQ(grandchild->atlasIndex(), 4u);
+
+  node->removeChild(sprites[3], true);
+  EXPECT_EQ(sprites[3]->atlasIndex(), kVxSpriteNoAtlasIndex);
+  EXPECT_EQ(sprites[3]->batchNode(), nullptr);
+  EXPECT_EQ(grandchild->atlasIndex(), kVxSpriteNoAtlasIndex);
+  EXPECT_EQ(grandchild->batchNode(), nullptr);
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 9u);
+  for (std::uint32_t i = 4; i < 10; ++i) {
+    EXPECT_EQ(sprites[i]->atlasIndex(), i - 1);
+    EXPECT_EQ(quadId(node.get(), i - 1), i);
+  }
+  EXPECT_EQ(sprites[2]->atlasIndex(), 2u);
+
+  node->removeChild(sprite(7), true);  // not a child: nothing happens
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 9u);
+
+  node->removeChildAtIndex(0, true);
+  EXPECT_EQ(sprites[1]->atlasIndex(), 0u);
+
+  node->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 0u);
+  EXPECT_EQ(node->descendants()->count(), 0u);
+  EXPECT_EQ(sprites[5]->batchNode(), nullptr);
+  EXPECT_EQ(sprites[5]->atlasIndex(), kVxSpriteNoAtlasIndex);
+}
+
+TEST_F(VxSpriteBatchNodeTest, SpritesWithoutQuadsKeepTheirIndices) {
+  auto node = batch(29);
+  for (int z = 0; z < 10; ++z) {
+    if (z == 5) continue;
+    ASSERT_TRUE(node->addSpriteWithoutQuad(sprite(static_cast<GLubyte>(z)), z, z));
+  }
+  auto five = sprite(5);
+  EXPECT_EQ(node->addSpriteWithoutQuad(five, 5, 5), node.get());
+  EXPECT_EQ(descendant(node.get(), 5), five.get());
+  EXPECT_EQ(five->atlasIndex(), 5u);
+  EXPECT_EQ(descendant(node.get(), 6)->atlasIndex(), 6u) << "the others keep their indices";
+  EXPECT_FALSE(node->reorderPending());
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 0u) << "no quads were added";
+
+  // Tile layers write their quads straight into the atlas.
+  auto tile = sprite(77);
+  tile->setPosition(CGPoint{10, 20});
+  ASSERT_TRUE(node->insertQuadFromSprite(tile.get(), 0));
+  EXPECT_EQ(node->textureAtlas()->totalQuads(), 1u);
+  EXPECT_EQ(quadId(node.get(), 0), 77);
+  EXPECT_EQ(node->textureAtlas()->quads()[0].bl.vertices, (_vxVertex3F{8, 18, 0})) << "written transformed";
+  EXPECT_EQ(tile->parent(), nullptr);
+  tile->setPosition(CGPoint{0, 0});
+  ASSERT_TRUE(node->updateQuadFromSprite(tile.get(), 0));
+  EXPECT_EQ(node->textureAtlas()->quads()[0].bl.vertices, (_vxVertex3F{-2, -2, 0}));
+
+  EXPECT_EQ(node->addSpriteWithoutQuad(five, 5, 5), nullptr) << "a sprite with a parent is refused";
+}
+
+TEST_F(VxSpriteBatchNodeTest, TexturesAndBlending) {
+  auto node = batch(4);
+  EXPECT_EQ(node->blendFunc(), (_vxBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+  writePng("alpha.png", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 128));
+  auto premultiplied = VxSprite::spriteWithFile("alpha.png");
+  ASSERT_TRUE(premultiplied && premultiplied->texture()->hasPremultipliedAlpha());
+  node->setTexture(Ref<VxTexture2D>(premultiplied->texture()));
+  EXPECT_EQ(node->texture(), premultiplied->texture());
+  EXPECT_EQ(node->blendFunc(), (_vxBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA})) << "never set back";
+  auto premultipliedBatch = VxSpriteBatchNode::batchNodeWithFile("alpha.png");
+  EXPECT_EQ(premultipliedBatch->blendFunc(), (_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}));
+
+  auto batched = sprite(1);
+  node->addChild(batched);
+  batched->setTexture(solidTexture(2, 2));
+  EXPECT_EQ(batched->texture(), texture_.get()) << "a batched sprite keeps its texture";
+  auto replacement = VxTextureAtlas::textureAtlasWithTexture(texture_.get(), 8);
+  node->setTextureAtlas(replacement);
+  EXPECT_EQ(batched->textureAtlas(), replacement.get()) << "no sprite keeps pointing at the released atlas";
+
+  auto missing = VxSpriteBatchNode::batchNodeWithFile("missing.png");
+  ASSERT_TRUE(missing) << "a missing image gives a node, not nothing";
+  EXPECT_EQ(missing->texture()->name(), 0u);
+  EXPECT_TRUE(missing->addChild(sprite(1)));
+  EXPECT_EQ(missing->textureAtlas()->capacity(), VxSpriteBatchNode::kDefaultCapacity);
+}
+
+TEST_F(VxSpriteBatchNodeTest, HiddenSpritesGetEmptyQuadsAtTheNextDraw) {
+  auto node = batch(8);
+  auto parent = sprite(1), child = sprite(2);
+  parent->setPosition(CGPoint{10, 10});
+  node->addChild(parent);
+  parent->addChild(child);
+  node->visit();
+  ASSERT_NE(node->textureAtlas()->quads()[0].tr.vertices, (_vxVertex3F{}));
+
+  parent->setVisible(false);
+  EXPECT_TRUE(parent->dirty());
+  EXPECT_TRUE(child->dirty()) << "marked with its parent";
+  node->visit();
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    const auto& q = node->textureAtlas()->quads()[i];
+    for (const auto& v : {q.bl.vertices, q.br.vertices, q.tl.vertices, q.tr.vertices})
+      EXPECT_EQ(v, _vxVertex3F{});
+  }
+  EXPECT_TRUE(parent->shouldBeHidden());
+  EXPECT_TRUE(child->shouldBeHidden());
+
+  parent->setVisible(true);
+  node->visit();
+  EXPECT_FALSE(child->shouldBeHidden());
+  // The child's corners are in the batch's space: its parent's transform first.
+  EXPECT_EQ(node->textureAtlas()->quads()[1].bl.vertices, (_vxVertex3F{6, 6, 0}));
+}
+
+TEST_F(VxSpriteBatchNodeTest, OneDrawCallDrawsTheWholeBatch) {
+  attachView(64, 64);
+  const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  auto texture = VxTexture2D::textureWithData(pixels, kVxPixelRGBA8888, 2, 2, CGSize{2, 2});
+  texture->setAliasTexParameters();
+  auto scene = VxScene::node();
+  auto empty = VxSpriteBatchNode::batchNodeWithTexture(texture);
+  scene->addChild(empty);
+  auto node = VxSpriteBatchNode::batchNodeWithTexture(texture);
+  scene->addChild(node);
+
+  // Three sprites, each showing one texel, 10 points wide, in a row at y 20.
+  const CGRect texels[] = {{{0, 0}, {1, 1}}, {{1, 0}, {1, 1}}, {{0, 1}, {1, 1}}};
+  std::vector<Ref<VxSprite>> sprites;
+  for (int i = 0; i < 3; ++i) {
+    auto s = VxSprite::spriteWithTexture(texture, texels[i]);
+    s->setScale(10);
+    s->setPosition(CGPoint{10.0f + 20.0f * i, 20});
+    node->addChild(s);
+    sprites.push_back(s);
+  }
+  vxDrawCallCount = 0;
+  director_->runWithScene(scene);
+  EXPECT_EQ(vxDrawCallCount, 1u) << "one for the batch, none for the empty node";
+  auto read = gl_->readPixels();
+  const int row = 64 - 20;
+  EXPECT_EQ(vxtest::pixelAt(read, 64, 10, row), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(vxtest::pixelAt(read, 64, 30, row), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(vxtest::pixelAt(read, 64, 50, row), (Rgba{0, 0, 255, 255}));
+
+  // A moved sprite is redrawn where it went.
+  sprites[0]->setPosition(CGPoint{10, 50});
+  director_->drawScene();
+  read = gl_->readPixels();
+  EXPECT_EQ(vxtest::pixelAt(read, 64, 10, row), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(vxtest::pixelAt(read, 64, 10, 64 - 50), (Rgba{255, 0, 0, 255}));
+}
+
+}  // namespace
