@@ -10,8 +10,12 @@
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
+#include "engine/nodes/VxAnimationCache.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxShaderCache.h"
+#include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
+#include "engine/support/vxDrawingPrimitives.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/math/MatrixStack.h"
 #include "platform/foundation/Clock.h"
@@ -197,9 +201,13 @@ void VxDirector::end() {
 
   setView(nullptr);
 
-  // The engine's caches, in this order: bitmap-font configurations, the
-  // drawing primitives' program, animations, sprite frames and textures (once
-  // the engine has them), then shader programs and resolved file paths.
+  // The engine's caches, in this order: bitmap-font configurations (once the
+  // engine has them), the drawing primitives' program, animations, sprite
+  // frames, textures, shader programs and resolved file paths.
+  vxPrimRelease();
+  VxAnimationCache::purgeSharedAnimationCache();
+  VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+  VxTextureCache::purgeSharedTextureCache();
   VxShaderCache::purgeSharedShaderCache();
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
 
@@ -385,8 +393,8 @@ void VxDirector::createStatsLabel() {
 // ---- Caches ----
 
 void VxDirector::purgeCachedData() {
-  // The bitmap-font configurations, and the unused textures while the director
-  // has a view, are dropped here once the engine has those caches.
+  // The bitmap-font configurations are dropped here once the engine has them.
+  if (shared_ && shared_->view()) VxTextureCache::sharedTextureCache()->removeUnusedTextures();
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 

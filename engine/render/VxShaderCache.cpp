@@ -1,5 +1,7 @@
 #include "engine/render/VxShaderCache.h"
 
+#include <mutex>
+
 #include "engine/render/vxShaders.h"
 
 namespace {
@@ -9,6 +11,12 @@ namespace {
 Ref<VxShaderCache>& sharedCache() {
   static auto* cache = new Ref<VxShaderCache>();
   return *cache;
+}
+
+// Textures made on the loader thread look their program up here too.
+std::mutex& sharedCacheMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 struct BuiltinProgram {
@@ -46,6 +54,7 @@ const BuiltinProgram kBuiltinPrograms[] = {
 }  // namespace
 
 VxShaderCache* VxShaderCache::sharedShaderCache() {
+  std::lock_guard lock(sharedCacheMutex());
   auto& cache = sharedCache();
   if (!cache) {
     auto made = make<VxShaderCache>();
@@ -54,11 +63,18 @@ VxShaderCache* VxShaderCache::sharedShaderCache() {
   return cache.get();
 }
 
-void VxShaderCache::purgeSharedShaderCache() { sharedCache().reset(); }
+void VxShaderCache::purgeSharedShaderCache() {
+  Ref<VxShaderCache> dropped;  // released outside the lock
+  std::lock_guard lock(sharedCacheMutex());
+  dropped.swap(sharedCache());
+}
 
 bool VxShaderCache::init() {
-  programs_.clear();
-  programs_.reserve(10);
+  {
+    std::lock_guard lock(mutex_);
+    programs_.clear();
+    programs_.reserve(10);
+  }
   loadDefaultShaders();
   return true;
 }
@@ -77,11 +93,13 @@ void VxShaderCache::loadDefaultShaders() {
 }
 
 Ref<VxGLProgram> VxShaderCache::programForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
   auto found = programs_.find(key);
   return found == programs_.end() ? nullptr : found->second;
 }
 
 void VxShaderCache::addProgram(const Ref<VxGLProgram>& program, const std::string& key) {
   if (!program) return;
+  std::lock_guard lock(mutex_);
   programs_[key] = program;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The shader programs by key: the eight built-in programs (keys
 // kVxShader_...), built when the cache is made, and any program added later.
-// One shared cache, made on first use on the thread of the main GL context.
+// One shared cache, made on first use on the thread of the main GL context;
+// lookups are safe from the texture loader's thread too.
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -32,5 +34,6 @@ class VxShaderCache : public platform::Object {
   void addProgram(const Ref<VxGLProgram>& program, const std::string& key);
 
  private:
+  mutable std::mutex mutex_;
   std::unordered_map<std::string, Ref<VxGLProgram>> programs_;
 };

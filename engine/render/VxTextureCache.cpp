@@ -10,6 +10,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/vxThreadBlocks.h"
+#include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/FileIO.h"
@@ -180,6 +181,9 @@ platform::GLContext* VxTextureCache::loaderContext() {
     auxContextTried_ = false;
     return nullptr;
   }
+  // Textures made on the loader thread take their program from the shader
+  // cache: build it here, on the main context, before the first load.
+  VxShaderCache::sharedShaderCache();
   auxGLContext_ = main->createSharedContext();
   return auxGLContext_.get();
 }
