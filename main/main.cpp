@@ -2,8 +2,10 @@
 // display exists, an offscreen framebuffer otherwise), puts the engine's
 // director on it and runs the main loop.
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,6 +21,10 @@
 #include "engine/core/VxScene.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxLayerGradient.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/nodes/VxSpriteBatchNode.h"
+#include "engine/render/VxTexture2D.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
@@ -92,8 +98,27 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// Until the game stands behind it, the client shows a scene of colour and
-// gradient layers.
+// A 16 x 16 picture of a disc, made in code so that the scene needs no files.
+Ref<VxTexture2D> makeDiscTexture() {
+  constexpr int kSide = 16;
+  std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
+      if (dx * dx + dy * dy > (kSide / 2.0f) * (kSide / 2.0f)) continue;
+      std::uint8_t* p = &pixels[(y * kSide + x) * 4];
+      p[0] = 240;
+      p[1] = static_cast<std::uint8_t>(200 - y * 8);
+      p[2] = 80;
+      p[3] = 255;
+    }
+  }
+  return VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, kSide, kSide, CGSize{kSide, kSide});
+}
+
+// Until the game stands behind it, the client shows a scene of its own: a
+// background and a gradient band (layers), a shadowed label in two scripts and
+// a row of sprites drawn by one batch node.
 Ref<VxScene> makeScene() {
   auto scene = VxScene::node();
   scene->addChild(VxLayerColor::layerWithColor(_vxColor4B{24, 28, 48, 255}));
@@ -103,6 +128,27 @@ Ref<VxScene> makeScene() {
   band->setContentSize(CGSize{size.width, size.height / 3});
   band->setPosition(CGPoint{0, size.height / 3});
   scene->addChild(band, 1);
+
+  if (auto label = VxLabelFX::labelWithString("中文 Label", "STHeitiTC-Medium", size.height / 10,
+                                              CGSize{1, -1}, 2, _vxColor4B{0, 0, 0, 160},
+                                              _vxColor4B{255, 255, 255, 255})) {
+    label->setPosition(CGPoint{size.width / 2, size.height * 5 / 6});
+    scene->addChild(label, 2);
+  }
+
+  if (auto disc = makeDiscTexture()) {
+    auto batch = VxSpriteBatchNode::batchNodeWithTexture(disc);
+    const float step = size.height / 12;
+    const int count = static_cast<int>((size.width - 4 * step) / step);
+    for (int i = 0; i < count; ++i) {
+      auto sprite = VxSprite::spriteWithTexture(disc);
+      sprite->setScale(step / 20);
+      sprite->setPosition(CGPoint{2 * step + (i + 0.5f) * step, size.height / 6});
+      sprite->setOpacity(static_cast<GLubyte>(128 + 127 * i / std::max(count - 1, 1)));
+      batch->addChild(sprite);
+    }
+    scene->addChild(batch, 2);
+  }
   return scene;
 }
 
