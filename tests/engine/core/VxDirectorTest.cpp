@@ -17,9 +17,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/math/MatrixStack.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
+
+using vxtest::headlessView;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -102,16 +104,6 @@ class VxDirectorTest : public ::testing::Test {
     auto recorder = make<StepRecorder>();
     director_->scheduler()->scheduleUpdateForTarget(recorder.get(), 0, false);
     return recorder;
-  }
-
-  // A view of `width` x `height` points on the process's headless context.
-  Ref<VxGLView> headlessView(float width, float height) {
-    platform::GLContext* gl = vxtest::HeadlessGL::context(static_cast<int>(width), static_cast<int>(height));
-    if (!gl) {
-      ADD_FAILURE() << vxtest::HeadlessGL::error();
-      return nullptr;
-    }
-    return VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
   }
 
   // One refresh of the frame source.

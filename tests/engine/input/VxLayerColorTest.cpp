@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/input/VxLayerGradient.h"
 #include "platform/gl/GLContext.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -41,36 +40,12 @@ void expectColor(const _vxColor4F& actual, const _vxColor4F& expected, const cha
 constexpr _vxColor4F kRed{1, 0, 0, 1};
 constexpr _vxColor4F kBlue{0, 0, 1, 1};
 
-class VxLayerColorTest : public ::testing::Test {
+class VxLayerColorTest : public vxtest::HeadlessDirector {
  protected:
-  void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    gl_ = vxtest::HeadlessGL::context(480, 320);
-    ASSERT_NE(gl_, nullptr) << vxtest::HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
-  }
-  void TearDown() override {
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
-  }
+  VxLayerColorTest() : HeadlessDirector(480, 320) {}
 
   // A 480 x 320-point view in 2D projection, at content scale 1 or 2.
-  void attachView(int scale) {
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(
-        platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, scale, false));
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {480, 320}}, kEAGLColorFormatRGBA8, 0, false, gl_, false, 0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
-    if (scale == 2) {
-      ASSERT_TRUE(director_->enableRetinaDisplay(true));
-    }
-  }
-
-  platform::GLContext* gl_ = nullptr;
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
+  void attachView(int scale) { HeadlessDirector::attachView(480, 320, scale); }
 };
 
 TEST_F(VxLayerColorTest, InitGivesATransparentBlackWindowSizedLayer) {

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirectorDisplayLink.h"
-#include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/input/VxLayerMultiplex.h"
 #include "engine/input/VxTouchDispatcher.h"
 #include "engine/support/VxArray.h"
-#include "platform/gl/GLContext.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -61,24 +58,18 @@ platform::Touch record(platform::TouchPhase phase) {
 
 // A display-link director with a 480 x 320 view on the headless context,
 // running an empty scene.
-class VxLayerTest : public ::testing::Test {
+class VxLayerTest : public vxtest::HeadlessDirector {
  protected:
+  VxLayerTest() : HeadlessDirector(480, 320) {}
+
   void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    platform::GLContext* gl = vxtest::HeadlessGL::context(480, 320);
-    ASSERT_NE(gl, nullptr) << vxtest::HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {480, 320}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
+    HeadlessDirector::SetUp();
+    if (HasFatalFailure()) return;
+    attachView(480, 320);
+    if (HasFatalFailure()) return;
     scene_ = VxScene::node();
     director_->runWithScene(scene_);
     dispatcher_ = director_->touchDispatcher();
-  }
-  void TearDown() override {
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
   }
 
   // The delegates of the standard (or targeted) handlers, in serving order.
@@ -100,8 +91,6 @@ class VxLayerTest : public ::testing::Test {
     view_->touchesEnded({record(platform::TouchPhase::Ended)});
   }
 
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
   Ref<VxScene> scene_;
   VxTouchDispatcher* dispatcher_ = nullptr;
   std::vector<std::string> log_;

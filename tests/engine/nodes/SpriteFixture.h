@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
@@ -22,16 +20,15 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace vxtest {
 
-class SpriteFixture : public ::testing::Test {
+class SpriteFixture : public HeadlessDirector {
  protected:
   void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    gl_ = HeadlessGL::context(64, 64);
-    ASSERT_NE(gl_, nullptr) << HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
+    HeadlessDirector::SetUp();
+    if (HasFatalFailure()) return;
     previousBundle_ = VxFileUtils::sharedFileUtils()->bundle();
     VxFileUtils::sharedFileUtils()->setBundle(home_.path());
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -39,13 +36,11 @@ class SpriteFixture : public ::testing::Test {
     VxTextureCache::purgeSharedTextureCache();
   }
   void TearDown() override {
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
+    HeadlessDirector::TearDown();
     VxSpriteFrameCache::purgeSharedSpriteFrameCache();
     VxTextureCache::purgeSharedTextureCache();
     VxFileUtils::sharedFileUtils()->setBundle(previousBundle_);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
     vxContentScaleFactor = 1.0f;
   }
 
@@ -78,23 +73,10 @@ class SpriteFixture : public ::testing::Test {
 
   // A w x h-point view in 2D projection at content scale 1, drawn into the
   // shared context.
-  void attachView(int w, int h) {
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(
-        platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 1, false));
-    gl_ = HeadlessGL::context(w, h);
-    ASSERT_NE(gl_, nullptr);
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
-                                    kEAGLColorFormatRGBA8, 0, false, gl_, false, 0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
-  }
+  void attachView(int w, int h) { HeadlessDirector::attachView(static_cast<float>(w), static_cast<float>(h)); }
 
   ScopedHome home_;
   std::filesystem::path previousBundle_;
-  platform::GLContext* gl_ = nullptr;
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
 };
 
 }  // namespace vxtest

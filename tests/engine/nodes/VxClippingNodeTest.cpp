@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "engine/core/VxConfiguration.h"
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
-#include "platform/gl/GLContext.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -33,46 +29,25 @@ Ref<VxLayerColor> layer(float x, float y, float w, float h) {
 // context's 8-bit stencil buffer. Each test builds clipping nodes whose
 // content is a green layer over the whole window, draws them on black and
 // reads the screen back.
-class VxClippingNodeTest : public ::testing::Test {
+class VxClippingNodeTest : public vxtest::HeadlessDirector {
  protected:
   static constexpr int kWidth = 64;
   static constexpr int kHeight = 48;
 
+  VxClippingNodeTest() : HeadlessDirector(kWidth, kHeight) {}
+
   void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    gl_ = vxtest::HeadlessGL::context(kWidth, kHeight);
-    ASSERT_NE(gl_, nullptr) << vxtest::HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(
-        platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 1, false));
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {kWidth, kHeight}}, kEAGLColorFormatRGBA8, 0, false, gl_, false,
-                                    0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
-  }
-  void TearDown() override {
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
+    HeadlessDirector::SetUp();
+    if (HasFatalFailure()) return;
+    attachView(kWidth, kHeight, 1);
   }
 
   // Clears to black and draws `node`; the stencil buffer is left as it was.
   void drawAndRead(VxNode* node) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearScreen(0, 0, 0, 1);
     node->visit();
-    glFinish();
-    pixels_ = gl_->readPixels();
-    ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    readScreen();
   }
-  // The pixel at (x, y) in points from the lower-left corner.
-  Rgba at(int x, int y) const { return vxtest::pixelAt(pixels_, kWidth, x, kHeight - 1 - y); }
-
-  platform::GLContext* gl_ = nullptr;
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
-  std::vector<std::uint8_t> pixels_;
 };
 
 TEST_F(VxClippingNodeTest, HeadlessContextHasAnEightBitStencil) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/VxConfiguration.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/vxShadowedText.h"
 #include "engine/render/VxTexture2D.h"

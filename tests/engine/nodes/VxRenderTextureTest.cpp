@@ -9,7 +9,6 @@
 
 #include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxClippingNode.h"
 #include "engine/nodes/VxSprite.h"
@@ -21,6 +20,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -44,34 +44,15 @@ Rgba pixelOf(const VxRenderTexture::Image& image, int x, int yFromTop) {
 
 // A view of 64 x 48 points in 2D projection, at content scale 1 unless a test
 // asks for 2.
-class VxRenderTextureTest : public ::testing::Test {
+class VxRenderTextureTest : public vxtest::HeadlessDirector {
  protected:
   static constexpr int kWidth = 64;
   static constexpr int kHeight = 48;
 
-  void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    gl_ = vxtest::HeadlessGL::context(kWidth, kHeight);
-    ASSERT_NE(gl_, nullptr) << vxtest::HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
-  }
-  void TearDown() override {
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
-  }
+  VxRenderTextureTest() : HeadlessDirector(kWidth, kHeight) {}
 
   void attachView(int scale, float width = kWidth, float height = kHeight) {
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(
-        platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, scale, false));
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl_, false,
-                                    0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
-    if (scale == 2) {
-      ASSERT_TRUE(director_->enableRetinaDisplay(true));
-    }
+    HeadlessDirector::attachView(width, height, scale);
   }
 
   // Red over the top half and blue over the bottom half of the window, and a
@@ -89,10 +70,6 @@ class VxRenderTextureTest : public ::testing::Test {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     return fbo;
   }
-
-  platform::GLContext* gl_ = nullptr;
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
 };
 
 TEST_F(VxRenderTextureTest, SizeIsClampedInPointsAndScaledToPixels) {

@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
-#include "platform/gl/GLContext.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -23,57 +17,27 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 
 // A 64 x 48-point view in 2D projection, cleared to opaque black; the
 // primitives then draw in window points.
-class VxDrawingPrimitivesTest : public ::testing::Test {
+class VxDrawingPrimitivesTest : public vxtest::HeadlessDirector {
  protected:
   static constexpr int kWidth = 64;
   static constexpr int kHeight = 48;
 
+  VxDrawingPrimitivesTest() : HeadlessDirector(kWidth, kHeight) {}
+
   void SetUp() override {
-    VxDirector::purgeSharedDirector();
-    gl_ = vxtest::HeadlessGL::context(kWidth, kHeight);
-    ASSERT_NE(gl_, nullptr) << vxtest::HeadlessGL::error();
-    director_ = VxDirector::sharedDirector();
+    HeadlessDirector::SetUp();
+    if (HasFatalFailure()) return;
     vxPrimSetColorF(1, 1, 1, 1);
     vxPrimSetDotSize(1);
   }
-  void TearDown() override {
-    vxPrimRelease();
-    if (director_) director_->end();
-    VxDirector::purgeSharedDirector();
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
-  }
 
   void attachView(int scale) {
-    VxConfiguration::sharedConfiguration()->setDeviceProfile(
-        platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, scale, false));
-    view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {kWidth, kHeight}}, kEAGLColorFormatRGBA8, 0, false, gl_, false,
-                                    0);
-    ASSERT_TRUE(view_);
-    director_->setView(view_);
-    director_->setProjection(kVxProjectionOrtho);
-    if (scale == 2) {
-      ASSERT_TRUE(director_->enableRetinaDisplay(true));
-    }
-    scale_ = scale;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    HeadlessDirector::attachView(kWidth, kHeight, scale);
+    if (HasFatalFailure()) return;
+    clearScreen(0, 0, 0, 1);
   }
 
-  void readBack() {
-    glFinish();
-    pixels_ = gl_->readPixels();
-    ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(kWidth * scale_) * kHeight * scale_ * 4);
-  }
-  // The pixel at (x, y) in pixels, origin at the lower-left corner (GL's).
-  Rgba at(int x, int y) const {
-    return vxtest::pixelAt(pixels_, kWidth * scale_, x, kHeight * scale_ - 1 - y);
-  }
-
-  platform::GLContext* gl_ = nullptr;
-  VxDirector* director_ = nullptr;
-  Ref<VxGLView> view_;
-  int scale_ = 1;
-  std::vector<std::uint8_t> pixels_;
+  void readBack() { readScreen(); }
 };
 
 TEST_F(VxDrawingPrimitivesTest, FilledBoxCoversItsRectangleWhicheverCornersComeFirst) {

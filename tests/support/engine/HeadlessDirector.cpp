@@ -1,0 +1,69 @@
+#include "tests/support/engine/HeadlessDirector.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/core/VxConfiguration.h"
+#include "engine/support/vxDrawingPrimitives.h"
+
+namespace vxtest {
+
+Ref<VxGLView> headlessView(float width, float height) {
+  platform::GLContext* gl = HeadlessGL::context(static_cast<int>(width), static_cast<int>(height));
+  if (!gl) {
+    ADD_FAILURE() << HeadlessGL::error();
+    return nullptr;
+  }
+  return VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
+}
+
+void HeadlessDirector::SetUp() {
+  VxDirector::purgeSharedDirector();
+  gl_ = HeadlessGL::context(contextWidth_, contextHeight_);
+  ASSERT_NE(gl_, nullptr) << HeadlessGL::error();
+  director_ = VxDirector::sharedDirector();
+}
+
+void HeadlessDirector::TearDown() {
+  vxPrimRelease();
+  if (director_) director_->end();
+  VxDirector::purgeSharedDirector();
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
+}
+
+void HeadlessDirector::attachView(float width, float height, int scale, platform::DeviceProfile::Idiom idiom) {
+  ASSERT_NE(director_, nullptr);
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(idiom, scale, false));
+  gl_ = HeadlessGL::context(static_cast<int>(width) * scale, static_cast<int>(height) * scale);
+  ASSERT_NE(gl_, nullptr) << HeadlessGL::error();
+  view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl_, false, 0);
+  ASSERT_TRUE(view_);
+  director_->setView(view_);
+  director_->setProjection(kVxProjectionOrtho);
+  // At scale 1 this leaves the factor at 1; at 2 it must turn retina on.
+  const bool retina = director_->enableRetinaDisplay(scale == 2);
+  if (scale == 2) {
+    ASSERT_TRUE(retina);
+  }
+  ASSERT_EQ(vxContentScaleFactor, static_cast<float>(scale));
+  scale_ = scale;
+  viewWidth_ = static_cast<int>(width);
+  viewHeight_ = static_cast<int>(height);
+}
+
+void HeadlessDirector::clearScreen(float r, float g, float b, float a) {
+  glClearColor(r, g, b, a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void HeadlessDirector::readScreen() {
+  ASSERT_NE(gl_, nullptr);
+  glFinish();
+  pixels_ = gl_->readPixels();
+  ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(viewWidth_ * scale_) * viewHeight_ * scale_ * 4);
+}
+
+Rgba HeadlessDirector::at(int x, int y) const {
+  return pixelAt(pixels_, viewWidth_ * scale_, x, viewHeight_ * scale_ - 1 - y);
+}
+
+}  // namespace vxtest

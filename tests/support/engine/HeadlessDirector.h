@@ -1,0 +1,63 @@
+#pragma once
+// The shared director on the process's headless GL context, as the engine's
+// drawing tests set it up: a view of W x H points at content scale 1 or 2 in
+// 2D projection, and helpers to clear the screen and look at its pixels.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxGLView.h"
+#include "platform/app/DeviceProfile.h"
+#include "platform/gl/GLContext.h"
+#include "tests/support/HeadlessGL.h"
+
+namespace vxtest {
+
+// A view of `width` x `height` points on the process's headless context, which
+// is sized to match first. Null (with a test failure) when there is no context.
+Ref<VxGLView> headlessView(float width, float height);
+
+// SetUp purges the shared director, makes the headless context current at the
+// given size and makes a new director; attachView gives it a view. TearDown
+// releases the primitives' program, ends and purges the director and puts the
+// default device profile back.
+class HeadlessDirector : public ::testing::Test {
+ protected:
+  explicit HeadlessDirector(int contextWidth = 64, int contextHeight = 64)
+      : contextWidth_(contextWidth), contextHeight_(contextHeight) {}
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // A width x height-point view in 2D projection at content scale 1 or 2 (a
+  // retina display at 2) on a device of the given idiom, attached to the
+  // director.
+  void attachView(float width, float height, int scale = 1,
+                  platform::DeviceProfile::Idiom idiom = platform::DeviceProfile::Idiom::Phone);
+
+  // Clears the colour buffer to (r, g, b, a).
+  static void clearScreen(float r = 0, float g = 0, float b = 0, float a = 1);
+  // Waits for the drawing and reads the screen into pixels_; it must hold the
+  // attached view's pixels.
+  void readScreen();
+  // The pixel of pixels_ at (x, y) in pixels (points at scale 1), origin at
+  // the lower-left corner (GL's).
+  Rgba at(int x, int y) const;
+
+  platform::GLContext* gl_ = nullptr;
+  VxDirector* director_ = nullptr;
+  Ref<VxGLView> view_;
+  int scale_ = 1;
+  int viewWidth_ = 0;
+  int viewHeight_ = 0;
+  std::vector<std::uint8_t> pixels_;
+
+ private:
+  int contextWidth_;
+  int contextHeight_;
+};
+
+}  // namespace vxtest
