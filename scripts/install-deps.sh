@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev xvfb xauth
   # foundation: JSON values, asio run loop, formatting, property lists
   libboost1.81-dev libboost-json1.81-dev libfmt-dev libplist-dev
+  # XML (tile maps), read without DTDs or external entities
+  libpugixml-dev
   # crypto, compression, images
   libssl-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   # text: fonts found by name, rasterised, broken into lines; a CJK face and
