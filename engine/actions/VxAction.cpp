@@ -18,6 +18,13 @@ std::string VxAction::description() const {
   return fmt::format("<{} = {} | Tag = {}>", className(), static_cast<const void*>(this), tag_);
 }
 
+Ref<VxAction> VxAction::copy() const {
+  auto copy = make<VxAction>();
+  copy->init();
+  copy->setTag(tag_);
+  return copy;
+}
+
 void VxAction::startWithTarget(platform::Object* target) {
   originalTarget_ = target;
   target_ = target;
@@ -26,5 +33,7 @@ void VxAction::startWithTarget(platform::Object* target) {
 void VxAction::stop() { target_ = nullptr; }
 
 void VxAction::step(float) {}
+
+void VxAction::update(float) {}
 
 bool VxAction::isDone() const { return true; }

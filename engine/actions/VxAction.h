@@ -1,6 +1,7 @@
 #pragma once
-// The root of the action family: what the action manager drives. An action is
-// started on a target, stepped once per frame until it answers isDone, then
+// The root of the action family: what the action manager and the container
+// actions drive. An action is started on a target, stepped once per frame
+// (or updated with a progress by its container) until it answers isDone, then
 // stopped. It never retains its target.
 
 #include <cstdint>
@@ -23,12 +24,20 @@ class VxAction : public platform::Object {
   // "<VxAction = 0x... | Tag = -1>".
   std::string description() const override;
 
-  // Sets target and originalTarget; subclasses read the target's starting state here.
+  // A new, unstarted action of the same class with the same parameters. The
+  // base answers a plain VxAction carrying the tag; every subclass with
+  // parameters or a class of its own overrides it.
+  virtual Ref<VxAction> copy() const;
+
+  // Sets target and originalTarget and resets any progress; subclasses read
+  // the target's starting state here.
   virtual void startWithTarget(platform::Object* target);
   // Clears target; originalTarget stays, so the manager still finds the action's entry.
   virtual void stop();
   // Advances by dt seconds; nothing in the base.
   virtual void step(float dt);
+  // Applies progress t (0 at the start, 1 at the end); nothing in the base.
+  virtual void update(float t);
   // Whether the action has finished; the base answers true.
   virtual bool isDone() const;
 

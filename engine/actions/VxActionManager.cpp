@@ -38,6 +38,11 @@ void VxActionManager::deleteEntry(Entry& entry) {
 
 bool VxActionManager::addAction(VxAction* action, platform::Object* target, bool paused) {
   if (!action || !target) return false;
+  // An action held twice would be stepped twice a frame, and a second start
+  // would move its originalTarget away from the entry that still holds it.
+  if (const Entry* running = find(action->originalTarget()); running && holds(*running, action)) {
+    return false;
+  }
   Entry* entry = find(target);
   if (!entry) {
     targets_.push_back(Entry{});
@@ -46,13 +51,15 @@ bool VxActionManager::addAction(VxAction* action, platform::Object* target, bool
     entry->target = Ref<platform::Object>(target);
     entry->actions.reserve(4);
     index_.emplace(target, std::prev(targets_.end()));
-  } else if (std::any_of(entry->actions.begin(), entry->actions.end(),
-                         [action](const Ref<VxAction>& held) { return held.get() == action; })) {
-    return false;  // stepping one action twice a frame would run it at double speed
   }
   entry->actions.emplace_back(action);
   action->startWithTarget(target);
   return true;
+}
+
+bool VxActionManager::holds(const Entry& entry, const VxAction* action) {
+  return std::any_of(entry.actions.begin(), entry.actions.end(),
+                     [action](const Ref<VxAction>& held) { return held.get() == action; });
 }
 
 void VxActionManager::removeActionAtIndex(std::uint32_t index, Entry& entry) {
@@ -79,9 +86,7 @@ void VxActionManager::removeAllActionsFromTarget(platform::Object* target) {
   if (!target) return;
   Entry* entry = find(target);
   if (!entry) return;
-  if (entry->currentAction && !entry->currentActionSalvaged &&
-      std::any_of(entry->actions.begin(), entry->actions.end(),
-                  [entry](const Ref<VxAction>& held) { return held.get() == entry->currentAction; })) {
+  if (entry->currentAction && !entry->currentActionSalvaged && holds(*entry, entry->currentAction)) {
     entry->currentActionSalvaged = true;
   }
   auto actions = std::move(entry->actions);
@@ -153,6 +158,21 @@ void VxActionManager::resumeTarget(platform::Object* target) {
   if (Entry* entry = find(target)) entry->paused = false;
 }
 
+std::vector<Ref<platform::Object>> VxActionManager::pauseAllRunningActions() {
+  std::vector<Ref<platform::Object>> paused;
+  paused.reserve(50);
+  for (Entry& entry : targets_) {
+    if (entry.paused) continue;
+    entry.paused = true;
+    paused.push_back(entry.target);
+  }
+  return paused;
+}
+
+void VxActionManager::resumeTargets(const std::vector<Ref<platform::Object>>& targets) {
+  for (const auto& target : targets) resumeTarget(target.get());
+}
+
 void VxActionManager::update(float dt) {
   for (auto it = targets_.begin(); it != targets_.end();) {
     Entry& entry = *it;
@@ -170,7 +190,11 @@ void VxActionManager::update(float dt) {
         if (!entry.currentActionSalvaged && action->isDone()) {
           action->stop();
           entry.currentAction = nullptr;
-          removeAction(action.get());
+          // Taken out of the entry that stepped it, wherever its stop moved it.
+          auto held = std::find(entry.actions.begin(), entry.actions.end(), action);
+          if (held != entry.actions.end()) {
+            removeActionAtIndex(static_cast<std::uint32_t>(held - entry.actions.begin()), entry);
+          }
         }
         entry.currentAction = nullptr;
       }

@@ -25,7 +25,7 @@ class VxActionManager : public platform::Object {
   // Appends `action` to the target's list (made, paused as asked, when the
   // target has none) and starts it on the target. For a target that already
   // has an entry, `paused` is ignored. A null action or target, or an action
-  // already in the target's list, is refused (false).
+  // that this manager already runs (on any target), is refused (false).
   bool addAction(VxAction* action, platform::Object* target, bool paused);
   // Removes every action of the target, without sending stop.
   void removeAllActionsFromTarget(platform::Object* target);
@@ -45,6 +45,11 @@ class VxActionManager : public platform::Object {
   void pauseTarget(platform::Object* target);
   void resumeTarget(platform::Object* target);
 
+  // Pauses every entry that is not paused and answers their targets (each
+  // once, in table order); resumeTargets undoes it.
+  std::vector<Ref<platform::Object>> pauseAllRunningActions();
+  void resumeTargets(const std::vector<Ref<platform::Object>>& targets);
+
   // One frame: steps the actions of every entry that is not paused, in table
   // order; stops and removes those that are done.
   virtual void update(float dt);
@@ -63,6 +68,7 @@ class VxActionManager : public platform::Object {
   Entry* find(const platform::Object* target);
   const Entry* find(const platform::Object* target) const;
   void removeActionAtIndex(std::uint32_t index, Entry& entry);
+  static bool holds(const Entry& entry, const VxAction* action);
   void deleteEntry(Entry& entry);
 
   Entries targets_;  // in creation order

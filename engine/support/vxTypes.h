@@ -170,3 +170,10 @@ struct _vxFontStroke {
   _vxColor3B strokeColor{};
   float strokeSize = 0;
 };
+
+// A cubic bezier path: its end point and two control points.
+struct _vxBezierConfig {
+  CGPoint endPosition{};
+  CGPoint controlPoint_1{};
+  CGPoint controlPoint_2{};
+};

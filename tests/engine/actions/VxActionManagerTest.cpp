@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/VxActionInterval.h"
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxCallBlockN.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/core/VxNode.h"
+#include "engine/support/VxArray.h"
+
 namespace {
 
 struct Target : platform::Object {
@@ -72,14 +79,48 @@ TEST_F(VxActionManagerTest, AddingStartsTheActionOnTheTargetAndTheEntryHoldsTheT
 }
 
 TEST_F(VxActionManagerTest, RefusesNullAndRepeatedActions) {
-  auto a = action("a");
+  auto a = action("a", 2);
   EXPECT_FALSE(manager->addAction(nullptr, t1.get(), false));
   EXPECT_FALSE(manager->addAction(a.get(), nullptr, false));
   ASSERT_TRUE(manager->addAction(a.get(), t1.get(), false));
   EXPECT_FALSE(manager->addAction(a.get(), t1.get(), false));
+  // Running it on a second target too would restart it there while t1's
+  // entry still holds it.
+  EXPECT_FALSE(manager->addAction(a.get(), t2.get(), false));
+  EXPECT_EQ(a->originalTarget(), t1.get());
   EXPECT_EQ(manager->numberOfRunningActionsInTarget(t1.get()), 1u);
+  EXPECT_EQ(manager->numberOfRunningActionsInTarget(t2.get()), 0u);
   manager->update(0.1f);
-  EXPECT_EQ(a->steps, 1);
+  manager->update(0.1f);
+  EXPECT_EQ(log, (Log{"a.step", "a.step", "a.stop"}));
+  EXPECT_EQ(manager->numberOfRunningActionsInTarget(t1.get()), 0u);
+
+  // Once it has left, it may run again, on any target.
+  EXPECT_TRUE(manager->addAction(a.get(), t2.get(), false));
+}
+
+TEST_F(VxActionManagerTest, PauseAllRunningActionsAnswersTheTargetsItPausedAndResumesThem) {
+  auto a = action("a");
+  auto b = action("b");
+  auto c = action("c");
+  auto t3 = make<Target>("t3");
+  manager->addAction(a.get(), t1.get(), false);
+  manager->addAction(b.get(), t2.get(), true);
+  manager->addAction(c.get(), t3.get(), false);
+
+  auto paused = manager->pauseAllRunningActions();
+  ASSERT_EQ(paused.size(), 2u);
+  EXPECT_EQ(paused[0].get(), t1.get());
+  EXPECT_EQ(paused[1].get(), t3.get());
+  manager->update(0.1f);
+  EXPECT_TRUE(log.empty());
+
+  manager->resumeTargets(paused);
+  manager->update(0.1f);
+  // t2 was paused before and stays paused.
+  EXPECT_EQ(log, (Log{"a.step", "c.step"}));
+  EXPECT_TRUE(manager->pauseAllRunningActions().size() == 2u);
+  EXPECT_TRUE(manager->description().starts_with("<VxActionManager = 0x"));
 }
 
 TEST_F(VxActionManagerTest, PausedEntryKeepsItsActionsUntilResumed) {
@@ -239,6 +280,71 @@ TEST_F(VxActionManagerTest, ReleasingTheLastHolderOfATargetDuringItsOwnStepIsSaf
   manager->update(0.1f);
   EXPECT_EQ(manager->numberOfRunningActionsInTarget(raw), 0u);
   EXPECT_EQ(log, (Log{"a.step"}));
+}
+
+TEST_F(VxActionManagerTest, IntervalActionOnANodeThatIsNotRunningWaitsInAPausedEntry) {
+  auto node = VxNode::node();
+  node->setActionManager(manager);
+  struct Counting : VxActionInterval {
+    void update(float t) override { progress.push_back(t); }
+    std::vector<float> progress;
+  };
+  auto move = make<Counting>();
+  ASSERT_TRUE(move->initWithDuration(1.0f));
+  ASSERT_EQ(node->runAction(move), move.get());
+  EXPECT_EQ(node->numberOfRunningActions(), 1u);
+  manager->update(0.5f);
+  EXPECT_TRUE(move->progress.empty());
+
+  manager->resumeTarget(node.get());
+  manager->update(0.5f);
+  manager->update(0.5f);
+  EXPECT_EQ(move->progress, (std::vector<float>{0.0f, 0.5f}));
+  node->stopAllActions();
+}
+
+// A sequence of call actions on a node held only by its parent: the first
+// removes the node (its cleanup stops all its actions), the second still runs
+// in the same step, on a live node, and nothing is left behind.
+TEST_F(VxActionManagerTest, CallActionRemovingItsNodeLetsTheNextCallOfTheSequenceRun) {
+  auto parent = VxNode::node();
+  parent->setActionManager(manager);
+  parent->onEnter();
+  VxNode* node = nullptr;
+  {
+    auto child = VxNode::node();
+    child->setActionManager(manager);
+    child->setTag(42);
+    parent->addChild(child);
+    node = child.get();
+  }
+  ASSERT_TRUE(node->isRunning());
+  std::vector<int> seen;
+  const long liveNodes = platform::Object::liveCount<VxNode>();
+  long liveNodesInSecondCall = -1;
+  auto removeNode = VxCallBlock::actionWithBlock([&] { node->removeFromParentAndCleanup(true); });
+  auto after = VxCallBlockN::actionWithBlock([&](VxNode* n) {
+    seen.push_back(n ? n->tag() : -100);
+    seen.push_back(static_cast<int>(manager->numberOfRunningActionsInTarget(n)));
+    liveNodesInSecondCall = platform::Object::liveCount<VxNode>();
+  });
+  auto sequence = VxSequence::actions(removeNode, after);
+  ASSERT_TRUE(sequence);
+  const auto sequenceHeld = sequence->retainCount();
+  node->runAction(sequence);
+
+  manager->update(0.1f);
+  // The node had no actions left when the second call ran, and is gone now
+  // with its entry; the sequence was released without stop.
+  EXPECT_EQ(seen, (std::vector<int>{42, 0}));
+  EXPECT_EQ(parent->children() ? parent->children()->count() : 0u, 0u);
+  EXPECT_EQ(sequence->retainCount(), sequenceHeld);
+  EXPECT_NE(sequence->target(), nullptr);
+  if (platform::Object::countsLiveObjects()) {
+    EXPECT_EQ(liveNodesInSecondCall, liveNodes);
+    EXPECT_EQ(platform::Object::liveCount<VxNode>(), liveNodes - 1);
+  }
+  parent->onExit();
 }
 
 }  // namespace

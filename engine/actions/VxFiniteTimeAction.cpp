@@ -1,0 +1,3 @@
+#include "engine/actions/VxFiniteTimeAction.h"
+
+Ref<VxFiniteTimeAction> VxFiniteTimeAction::reverse() const { return nullptr; }

@@ -1,0 +1,24 @@
+#include "engine/input/VxMenuEx.h"
+
+#include "engine/core/VxDirector.h"
+#include "engine/input/VxTouch.h"
+
+Ref<VxMenuEx> VxMenuEx::node() { return makeNode<VxMenuEx>(); }
+
+Ref<VxMenuEx> VxMenuEx::menuWithArray(const Items& items) {
+  auto menu = make<VxMenuEx>();
+  return menu->initWithArray(items) ? menu : nullptr;
+}
+
+VxMenuItem* VxMenuEx::itemForTouch(VxTouch* touch) {
+  auto* director = VxDirector::sharedDirector();
+  if (!touch || !director) return nullptr;
+  const CGPoint location = convertToNodeSpace(director->convertToGL(touch->locationInView()));
+  VxMenuItem* found = nullptr;
+  for (auto* item : items()) {
+    if (!item->visible() || !item->isEnabled()) continue;
+    if (!rectContainsPoint(item->activeArea(), location)) continue;
+    if (!found || item->zOrder() > found->zOrder()) found = item;
+  }
+  return found;
+}

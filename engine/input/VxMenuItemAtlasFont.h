@@ -1,0 +1,31 @@
+#pragma once
+// A label menu item whose label is a character-map label (VxLabelAtlas).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/input/VxMenuItemLabel.h"
+
+class VxMenuItemAtlasFont : public VxMenuItemLabel {
+ public:
+  VxMenuItemAtlasFont() = default;
+
+  // Null when the character map does not load.
+  static Ref<VxMenuItemAtlasFont> itemWithString(const std::string& string, const std::string& charMapFile,
+                                                 std::uint32_t itemWidth, std::uint32_t itemHeight,
+                                                 char startCharMap);
+  static Ref<VxMenuItemAtlasFont> itemWithString(const std::string& string, const std::string& charMapFile,
+                                                 std::uint32_t itemWidth, std::uint32_t itemHeight,
+                                                 char startCharMap, platform::Object* target,
+                                                 const Action& selector);
+  static Ref<VxMenuItemAtlasFont> itemWithString(const std::string& string, const std::string& charMapFile,
+                                                 std::uint32_t itemWidth, std::uint32_t itemHeight,
+                                                 char startCharMap, Block block);
+
+  virtual bool initWithString(const std::string& string, const std::string& charMapFile,
+                              std::uint32_t itemWidth, std::uint32_t itemHeight, char startCharMap,
+                              platform::Object* target, const Action& selector);
+  virtual bool initWithString(const std::string& string, const std::string& charMapFile,
+                              std::uint32_t itemWidth, std::uint32_t itemHeight, char startCharMap,
+                              Block block);
+};

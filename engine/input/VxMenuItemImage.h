@@ -1,0 +1,40 @@
+#pragma once
+// A sprite menu item whose images are sprites loaded from image files (or
+// made from sprite frames). An empty file name means no image.
+
+#include <string>
+
+#include "engine/input/VxMenuItemSprite.h"
+
+class VxSpriteFrame;
+
+class VxMenuItemImage : public VxMenuItemSprite {
+ public:
+  VxMenuItemImage() = default;
+
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected);
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
+                                                  platform::Object* target, const Action& selector);
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
+                                                  const std::string& disabled);
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
+                                                  const std::string& disabled, platform::Object* target,
+                                                  const Action& selector);
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
+                                                  Block block);
+  static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
+                                                  const std::string& disabled, Block block);
+
+  virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                                   const std::string& disabled, platform::Object* target,
+                                   const Action& selector);
+  // An image file that does not load leaves its image absent.
+  virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                                   const std::string& disabled, Block block);
+
+  // Each wraps the frame in a new sprite and sets it as the image; a null
+  // frame removes the image.
+  void setNormalSpriteFrame(const Ref<VxSpriteFrame>& frame);
+  void setSelectedSpriteFrame(const Ref<VxSpriteFrame>& frame);
+  void setDisabledSpriteFrame(const Ref<VxSpriteFrame>& frame);
+};

@@ -1,0 +1,300 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/actions/VxActionManager.h"
+#include "engine/input/VxMenuItem.h"
+#include "engine/input/VxMenuItemAtlasFont.h"
+#include "engine/input/VxMenuItemFont.h"
+#include "engine/input/VxMenuItemImage.h"
+#include "engine/input/VxMenuItemLabel.h"
+#include "engine/input/VxMenuItemSprite.h"
+#include "engine/input/VxMenuItemToggle.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "tests/engine/input/MenuFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::FloatEq;
+using ::testing::IsEmpty;
+
+// A target whose method records the senders it was called with.
+class Target : public platform::Object {
+ public:
+  void pressed(platform::Object* sender) { senders.push_back(sender); }
+  std::vector<platform::Object*> senders;
+};
+
+class VxMenuItemTest : public vxtest::MenuFixture {
+ protected:
+  static Ref<VxNode> box(CGSize size) {
+    auto node = VxNodeRGBA::node();
+    node->setContentSize(size);
+    return node;
+  }
+  // Runs the director's actions for `steps` frames of dt seconds.
+  void advance(int steps, float dt = 0.05f) {
+    for (int i = 0; i < steps; ++i) director_->actionManager()->update(dt);
+  }
+};
+
+TEST_F(VxMenuItemTest, NewItemIsEnabledUnselectedCentredAndItsAreaFollowsItsSize) {
+  auto item = VxMenuItem::node();
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_FALSE(item->isSelected());
+  EXPECT_TRUE(item->releaseBlockAtCleanup());
+  EXPECT_EQ(item->anchorPoint(), (CGPoint{0.5f, 0.5f}));
+  EXPECT_EQ(item->activeArea(), CGRectZero);
+  item->setContentSize({80, 30});
+  EXPECT_EQ(item->activeArea(), (CGRect{{0, 0}, {80, 30}}));
+  item->selected();
+  EXPECT_TRUE(item->isSelected());
+  item->unselected();
+  EXPECT_FALSE(item->isSelected());
+}
+
+TEST_F(VxMenuItemTest, ActivateSendsTheSelectorToTheTargetOnlyWhileEnabled) {
+  auto target = make<Target>();
+  auto item = VxMenuItem::itemWithTarget(target.get(), VX_SEL(Target::pressed));
+  item->activate();
+  EXPECT_THAT(target->senders, ElementsAre(item.get()));
+  item->setIsEnabled(false);
+  item->activate();
+  EXPECT_EQ(target->senders.size(), 1u);
+
+  auto none = VxMenuItem::itemWithTarget(nullptr, VX_SEL(Target::pressed));
+  EXPECT_FALSE(none->hasBlock()) << "no target, no closure";
+  none->activate();
+}
+
+TEST_F(VxMenuItemTest, CleanupDropsTheClosureUnlessAskedToKeepIt) {
+  for (bool release : {true, false}) {
+    SCOPED_TRACE(release);
+    int calls = 0;
+    auto item = VxMenuItem::itemWithBlock([&calls](platform::Object*) { ++calls; });
+    item->setReleaseBlockAtCleanup(release);
+    scene_->addChild(item);
+    item->removeFromParentAndCleanup(true);
+    scene_->addChild(item);
+    item->activate();
+    EXPECT_EQ(calls, release ? 0 : 1);
+    item->removeFromParent();
+  }
+}
+
+// ---- Sprite items ----
+
+TEST_F(VxMenuItemTest, SpriteItemShowsTheImageOfItsState) {
+  auto shown = [](const Ref<VxNode>& image) { return image && image->visible(); };
+  struct Case {
+    const char* what;
+    bool withSelected, withDisabled;
+    bool normalWhenSelected, normalWhenDisabled;
+  };
+  for (const Case& c :
+       {Case{"all three", true, true, false, false}, Case{"normal only", false, false, true, true},
+        Case{"no disabled", true, false, false, true}}) {
+    SCOPED_TRACE(c.what);
+    auto normal = box({50, 30});
+    auto selected = c.withSelected ? box({50, 30}) : nullptr;
+    auto disabled = c.withDisabled ? box({50, 30}) : nullptr;
+    auto item = VxMenuItemSprite::itemWithNormalSprite(normal, selected, disabled, VxMenuItem::Block{});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->contentSize(), (CGSize{50, 30}));
+    EXPECT_EQ(normal->anchorPoint(), (CGPoint{0, 0}));
+    EXPECT_TRUE(normal->visible());
+
+    item->selected();
+    EXPECT_EQ(normal->visible(), c.normalWhenSelected);
+    EXPECT_EQ(shown(selected), selected != nullptr);
+    EXPECT_FALSE(shown(disabled));
+    item->unselected();
+    EXPECT_TRUE(normal->visible());
+    EXPECT_FALSE(shown(selected));
+
+    item->setIsEnabled(false);
+    EXPECT_EQ(normal->visible(), c.normalWhenDisabled);
+    EXPECT_EQ(shown(disabled), disabled != nullptr);
+    EXPECT_FALSE(shown(selected));
+    item->setIsEnabled(true);
+    EXPECT_TRUE(normal->visible());
+    EXPECT_FALSE(shown(disabled));
+  }
+}
+
+TEST_F(VxMenuItemTest, ReplacingTheNormalImageResizesTheItem) {
+  auto first = box({50, 30});
+  auto item = VxMenuItemSprite::itemWithNormalSprite(first, nullptr);
+  auto second = box({70, 40});
+  item->setNormalImage(second);
+  EXPECT_EQ(first->parent(), nullptr);
+  EXPECT_EQ(second->parent(), item.get());
+  EXPECT_EQ(item->normalImage(), second.get());
+  EXPECT_EQ(item->contentSize(), (CGSize{70, 40}));
+  EXPECT_EQ(item->activeArea(), (CGRect{{0, 0}, {70, 40}}));
+  EXPECT_EQ(item->children()->count(), 1u);
+}
+
+TEST_F(VxMenuItemTest, MissingFilesLeaveNoImageOrNoAtlasItem) {
+  EXPECT_FALSE(VxMenuItemAtlasFont::itemWithString("12", "no-such-map.png", 16, 24, '0'));
+
+  auto item = VxMenuItemImage::itemWithNormalImage("no-such-image.png", "");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->normalImage(), nullptr);
+  EXPECT_EQ(item->selectedImage(), nullptr);
+  EXPECT_EQ(item->contentSize(), (CGSize{0, 0}));
+}
+
+// ---- Label items ----
+
+TEST_F(VxMenuItemTest, DisabledLabelIsGreyAndGetsItsColourBack) {
+  auto label = VxLabelTTF::labelWithString("Go", "Marker Felt", 20);
+  ASSERT_TRUE(label);
+  label->setColor({255, 255, 0});
+  auto item = VxMenuItemLabel::itemWithLabel(label);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->contentSize(), label->contentSize());
+  EXPECT_EQ(label->anchorPoint(), (CGPoint{0, 0}));
+  item->setIsEnabled(false);
+  EXPECT_EQ(label->color(), (_vxColor3B{126, 126, 126}));
+  item->setIsEnabled(false);
+  EXPECT_EQ(label->color(), (_vxColor3B{126, 126, 126})) << "no change, nothing saved over the colour";
+  item->setIsEnabled(true);
+  EXPECT_EQ(label->color(), (_vxColor3B{255, 255, 0}));
+}
+
+TEST_F(VxMenuItemTest, LabelZoomKeepsItsBaseScaleWhenReselectedMidway) {
+  auto item = VxMenuItemLabel::itemWithLabel(VxLabelTTF::labelWithString("Go", "Marker Felt", 20));
+  ASSERT_TRUE(item);
+  scene_->addChild(item);
+
+  item->selected();
+  advance(4);
+  EXPECT_THAT(item->scale(), FloatEq(1.2f));
+  item->unselected();
+  advance(2);  // part of the way back
+  EXPECT_GT(item->scale(), 1.0f);
+  EXPECT_LT(item->scale(), 1.2f);
+  item->selected();
+  advance(4);
+  EXPECT_THAT(item->scale(), FloatEq(1.2f)) << "towards 1.2 from where it was, not 1.2 x its scale";
+  item->unselected();
+  advance(4);
+  EXPECT_THAT(item->scale(), FloatEq(1.0f));
+
+  item->selected();
+  advance(2);
+  item->activate();
+  EXPECT_THAT(item->scale(), FloatEq(1.0f)) << "activate ends the zoom";
+  EXPECT_EQ(item->numberOfRunningActions(), 0u);
+
+  item->unselected();
+  advance(4);
+  item->setIsEnabled(false);
+  item->selected();
+  EXPECT_FALSE(item->isSelected()) << "a disabled label item ignores selection";
+  EXPECT_EQ(item->numberOfRunningActions(), 0u);
+}
+
+TEST_F(VxMenuItemTest, SetStringResizesTheItem) {
+  auto item = VxMenuItemLabel::itemWithLabel(VxLabelTTF::labelWithString("I", "Marker Felt", 20));
+  ASSERT_TRUE(item);
+  const float before = item->contentSize().width;
+  item->setString("A much longer text");
+  EXPECT_GT(item->contentSize().width, before);
+  EXPECT_EQ(item->contentSize(), item->label()->contentSize());
+}
+
+TEST_F(VxMenuItemTest, FontItemsTakeTheClassDefaultsAndRecreateTheirLabel) {
+  auto plain = VxMenuItemFont::itemWithString("Play");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->fontSize(), 32u);
+  EXPECT_EQ(plain->fontName(), "Marker Felt");
+  EXPECT_EQ(dynamic_cast<VxLabelTTF*>(plain->label())->string(), "Play");
+
+  VxMenuItemFont::setDefaultFontSize(16);
+  VxMenuItemFont::setDefaultFontName("Helvetica");
+  auto changed = VxMenuItemFont::itemWithString("Play");
+  VxMenuItemFont::setDefaultFontSize(32);
+  VxMenuItemFont::setDefaultFontName("Marker Felt");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->fontSize(), 16u);
+  EXPECT_EQ(changed->fontName(), "Helvetica");
+  EXPECT_LT(changed->contentSize().height, plain->contentSize().height);
+
+  VxNode* old = plain->label();
+  plain->setFontSize(16);
+  EXPECT_NE(plain->label(), old);
+  EXPECT_EQ(dynamic_cast<VxLabelTTF*>(plain->label())->string(), "Play");
+  EXPECT_EQ(plain->children()->count(), 1u);
+  EXPECT_EQ(plain->contentSize(), plain->label()->contentSize());
+}
+
+// ---- Toggles ----
+
+TEST_F(VxMenuItemTest, ToggleWrapsBeforeItsCallbackReadsTheIndex) {
+  auto a = box({10, 10}), b = box({20, 20}), c = box({30, 30});
+  VxMenuItemToggle::Items items;
+  for (const auto& image : {a, b, c}) items.push_back(VxMenuItemSprite::itemWithNormalSprite(image, nullptr));
+  std::vector<std::uint32_t> seen;
+  auto toggle = VxMenuItemToggle::itemWithItems(items, [&seen](platform::Object* sender) {
+    seen.push_back(dynamic_cast<VxMenuItemToggle*>(sender)->selectedIndex());
+  });
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->selectedIndex(), 0u);
+  EXPECT_EQ(toggle->currentItem(), items[0].get());
+
+  toggle->setSelectedIndex(2);
+  EXPECT_EQ(toggle->contentSize(), (CGSize{30, 30}));
+  EXPECT_EQ(items[2]->position(), (CGPoint{15, 15}));
+  toggle->activate();
+  EXPECT_THAT(seen, ElementsAre(0u));
+  EXPECT_EQ(toggle->selectedItem(), items[0].get());
+  EXPECT_EQ(toggle->children()->count(), 1u) << "only the shown sub-item is a child";
+  EXPECT_EQ(items[2]->parent(), nullptr);
+
+  toggle->setSelectedIndex(7);
+  EXPECT_EQ(toggle->selectedIndex(), 0u) << "an index out of range is refused";
+  toggle->setSelectedIndex(0);
+  EXPECT_EQ(toggle->children()->count(), 1u);
+}
+
+TEST_F(VxMenuItemTest, ToggleKeepsSubItemClosuresAndPassesStatesOn) {
+  int subCalls = 0;
+  auto on = VxMenuItem::itemWithBlock([&subCalls](platform::Object*) { ++subCalls; });
+  auto off = VxMenuItem::node();
+  auto target = make<Target>();
+  auto toggle =
+      VxMenuItemToggle::itemWithTarget(target.get(), VX_SEL(Target::pressed), {on, off, nullptr, on});
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->subItems().size(), 2u);
+  toggle->activate();
+  toggle->activate();
+  EXPECT_EQ(target->senders.size(), 2u);
+  on->activate();
+  EXPECT_EQ(subCalls, 1) << "switching away did not clean the sub-item up";
+
+  toggle->selected();
+  EXPECT_TRUE(on->isSelected());
+  toggle->unselected();
+  EXPECT_FALSE(on->isSelected());
+  toggle->setIsEnabled(false);
+  EXPECT_FALSE(on->isEnabled());
+  EXPECT_FALSE(off->isEnabled());
+  toggle->activate();
+  EXPECT_EQ(toggle->selectedIndex(), 0u) << "a disabled toggle stays";
+}
+
+TEST_F(VxMenuItemTest, ToggleWithoutSubItemsIsRefused) {
+  EXPECT_FALSE(VxMenuItemToggle::itemWithItems({}));
+  EXPECT_FALSE(VxMenuItemToggle::itemWithItems({VxMenuItem::node(), nullptr}));
+  EXPECT_FALSE(VxMenuItemToggle::itemWithTarget(nullptr, VxMenuItem::Action{}, {nullptr}));
+}
+
+}  // namespace
