@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/foundation/WeakRef.h"
+
 Ref<VxMenuItem> VxMenuItem::node() { return makeNode<VxMenuItem>(); }
 
 Ref<VxMenuItem> VxMenuItem::itemWithTarget(platform::Object* target, const Action& selector) {
@@ -32,8 +34,10 @@ bool VxMenuItem::initWithBlock(Block block) {
 
 VxMenuItem::Block VxMenuItem::targetBlock(platform::Object* target, const Action& selector) {
   if (!target || !selector) return nullptr;
-  // The target is kept as a plain pointer: the item does not hold it.
-  return [target, selector](platform::Object* sender) { selector(target, sender); };
+  // The item does not hold its target: once the target is gone it calls nothing.
+  return [weak = platform::WeakRef<platform::Object>(target), selector](platform::Object* sender) {
+    if (Ref<platform::Object> alive = weak.lock()) selector(alive.get(), sender);
+  };
 }
 
 void VxMenuItem::setContentSize(const CGSize& size) {

@@ -19,8 +19,8 @@ class VxMenuItem : public VxNodeRGBA {
   VxMenuItem() = default;
 
   static Ref<VxMenuItem> node();
-  // The target is not held: it must outlive the item's use (normally it is
-  // the layer that holds the menu).
+  // The target is not held, only referred to weakly: once it is destroyed,
+  // activating the item calls nothing.
   static Ref<VxMenuItem> itemWithTarget(platform::Object* target, const Action& selector);
   static Ref<VxMenuItem> itemWithBlock(Block block);
 
@@ -45,8 +45,8 @@ class VxMenuItem : public VxNodeRGBA {
   bool isSelected() const { return isSelected_; }
 
   void setBlock(Block block);
-  // A closure sending `selector` to `target` with the item; a null target or
-  // an empty selector leaves no closure.
+  // A closure sending `selector` to `target` with the item while the target
+  // lives; a null target or an empty selector leaves no closure.
   void setTarget(platform::Object* target, const Action& selector);
   bool hasBlock() const { return static_cast<bool>(block_); }
 

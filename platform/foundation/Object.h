@@ -25,6 +25,17 @@ using Ref = boost::intrusive_ptr<T>;
 class Object;
 
 namespace detail {
+// The block shared by an object and its weak references (see WeakRef.h); made
+// the first time a weak reference to the object is made.
+struct WeakBlock;
+// Answers the object's block, made if need be, with one reference for the caller.
+WeakBlock* weakBlockOf(const Object* object);
+void retainWeakBlock(WeakBlock* block) noexcept;
+void releaseWeakBlock(WeakBlock* block) noexcept;
+// Answers the object of the block with one strong reference taken, or null
+// once its last strong reference has been released.
+const Object* lockWeakBlock(WeakBlock* block) noexcept;
+bool weakBlockExpired(WeakBlock* block) noexcept;
 #ifdef VX_COUNT_LIVE_OBJECTS
 std::atomic<long>& liveCounter(const std::type_info& type);
 template <class T>
@@ -41,7 +52,7 @@ class Object {
   Object() noexcept = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  virtual ~Object();
 
   void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
   void release() const noexcept;
@@ -73,7 +84,15 @@ class Object {
 
  private:
   friend void detail::adopt(Object*, std::atomic<long>*) noexcept;
+  friend detail::WeakBlock* detail::weakBlockOf(const Object*);
+  friend const Object* detail::lockWeakBlock(detail::WeakBlock*) noexcept;
+  friend bool detail::weakBlockExpired(detail::WeakBlock*) noexcept;
+  // Empties the weak block, if any, so that no weak reference answers the object.
+  void detachWeakBlock() const noexcept;
+
   mutable std::atomic<std::uint32_t> refs_{0};
+  // Null until a weak reference is made.
+  mutable std::atomic<detail::WeakBlock*> weak_{nullptr};
 #ifdef VX_COUNT_LIVE_OBJECTS
   std::atomic<long>* liveCounter_ = nullptr;
 #endif

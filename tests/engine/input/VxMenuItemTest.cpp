@@ -73,6 +73,51 @@ TEST_F(VxMenuItemTest, ActivateSendsTheSelectorToTheTargetOnlyWhileEnabled) {
   none->activate();
 }
 
+// A target counting its calls somewhere that outlives it.
+class CountingTarget : public platform::Object {
+ public:
+  explicit CountingTarget(int* calls) : calls_(calls) {}
+  void pressed(platform::Object*) { ++*calls_; }
+
+ private:
+  int* calls_;
+};
+
+TEST_F(VxMenuItemTest, ItemsWhoseTargetIsGoneActivateWithoutCallingIt) {
+  using Maker = Ref<VxMenuItem> (*)(platform::Object*);
+  struct Case {
+    const char* what;
+    Maker itemFor;
+  };
+  const Case cases[] = {
+      {"plain item", [](platform::Object* target) {
+         return VxMenuItem::itemWithTarget(target, VX_SEL(CountingTarget::pressed));
+       }},
+      {"item given its target later", [](platform::Object* target) {
+         auto item = VxMenuItem::node();
+         item->setTarget(target, VX_SEL(CountingTarget::pressed));
+         return item;
+       }},
+      {"toggle", [](platform::Object* target) -> Ref<VxMenuItem> {
+         return VxMenuItemToggle::itemWithTarget(target, VX_SEL(CountingTarget::pressed), {VxMenuItem::node()});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    auto target = make<CountingTarget>(&calls);
+    Ref<VxMenuItem> item = c.itemFor(target.get());
+    ASSERT_TRUE(item);
+    item->activate();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(target->retainCount(), 1u) << "the item does not hold its target";
+    target = nullptr;
+    item->activate();
+    EXPECT_EQ(calls, 1) << "a destroyed target is skipped";
+    EXPECT_TRUE(item->hasBlock());
+  }
+}
+
 TEST_F(VxMenuItemTest, CleanupDropsTheClosureUnlessAskedToKeepIt) {
   for (bool release : {true, false}) {
     SCOPED_TRACE(release);
