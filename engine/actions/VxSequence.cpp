@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/support/VxArray.h"
+#include "engine/actions/vxActionFold.h"
 
 namespace {
 constexpr float kMinDuration = std::numeric_limits<float>::epsilon();
@@ -11,33 +11,14 @@ constexpr float kMinDuration = std::numeric_limits<float>::epsilon();
 
 Ref<VxFiniteTimeAction> VxSequence::actions(const Ref<VxFiniteTimeAction>& first,
                                             const std::vector<Ref<VxFiniteTimeAction>>& rest) {
-  Ref<VxFiniteTimeAction> result = first;
-  if (!result) return nullptr;
-  for (const auto& next : rest) {
-    if (!next) break;
-    result = actionOne(result, next);
-    if (!result) return nullptr;
-  }
-  return result;
+  return vxFoldActions<VxSequence>(first, rest);
 }
 
 Ref<VxFiniteTimeAction> VxSequence::actionWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions) {
-  if (actions.empty()) return nullptr;
-  Ref<VxFiniteTimeAction> result = actions.front();
-  for (std::size_t i = 1; result && i < actions.size(); ++i) result = actionOne(result, actions[i]);
-  return result;
+  return vxFoldActionArray<VxSequence>(actions);
 }
 
-Ref<VxFiniteTimeAction> VxSequence::actionWithArray(const VxArray* actions) {
-  if (!actions) return nullptr;
-  std::vector<Ref<VxFiniteTimeAction>> items;
-  for (std::uint32_t i = 0; i < actions->count(); ++i) {
-    auto* item = dynamic_cast<VxFiniteTimeAction*>(actions->objectAtIndex(i));
-    if (!item) return nullptr;
-    items.emplace_back(item);
-  }
-  return actionWithArray(items);
-}
+Ref<VxFiniteTimeAction> VxSequence::actionWithArray(const VxArray* actions) { return vxFoldActionArray<VxSequence>(actions); }
 
 Ref<VxSequence> VxSequence::actionOne(const Ref<VxFiniteTimeAction>& one,
                                       const Ref<VxFiniteTimeAction>& two) {

@@ -4,37 +4,18 @@
 
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxSequence.h"
-#include "engine/support/VxArray.h"
+#include "engine/actions/vxActionFold.h"
 
 Ref<VxFiniteTimeAction> VxSpawn::actions(const Ref<VxFiniteTimeAction>& first,
                                          const std::vector<Ref<VxFiniteTimeAction>>& rest) {
-  Ref<VxFiniteTimeAction> result = first;
-  if (!result) return nullptr;
-  for (const auto& next : rest) {
-    if (!next) break;
-    result = actionOne(result, next);
-    if (!result) return nullptr;
-  }
-  return result;
+  return vxFoldActions<VxSpawn>(first, rest);
 }
 
 Ref<VxFiniteTimeAction> VxSpawn::actionWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions) {
-  if (actions.empty()) return nullptr;
-  Ref<VxFiniteTimeAction> result = actions.front();
-  for (std::size_t i = 1; result && i < actions.size(); ++i) result = actionOne(result, actions[i]);
-  return result;
+  return vxFoldActionArray<VxSpawn>(actions);
 }
 
-Ref<VxFiniteTimeAction> VxSpawn::actionWithArray(const VxArray* actions) {
-  if (!actions) return nullptr;
-  std::vector<Ref<VxFiniteTimeAction>> items;
-  for (std::uint32_t i = 0; i < actions->count(); ++i) {
-    auto* item = dynamic_cast<VxFiniteTimeAction*>(actions->objectAtIndex(i));
-    if (!item) return nullptr;
-    items.emplace_back(item);
-  }
-  return actionWithArray(items);
-}
+Ref<VxFiniteTimeAction> VxSpawn::actionWithArray(const VxArray* actions) { return vxFoldActionArray<VxSpawn>(actions); }
 
 Ref<VxSpawn> VxSpawn::actionOne(const Ref<VxFiniteTimeAction>& one, const Ref<VxFiniteTimeAction>& two) {
   auto action = make<VxSpawn>();
