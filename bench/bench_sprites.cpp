@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeadlessStage.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/nodes/VxSprite.h"
@@ -35,17 +36,11 @@ struct Stage {
 
 Stage* stage() {
   static Stage* made = [] {
-    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     auto* s = new Stage;
-    platform::GLContext::Config config;
-    config.width = kWidth;
-    config.height = kHeight;
-    s->gl = platform::GLContext::create(config);
+    auto surface = makeHeadlessStage(kWidth, kHeight);
+    s->gl = std::move(surface.gl);
+    s->view = std::move(surface.view);
     if (!s->gl) return s;
-    s->view = VxGLView::viewWithFrame(CGRect{{0, 0}, {kWidth, kHeight}}, kEAGLColorFormatRGBA8, 0, false,
-                                      s->gl.get(), false, 0);
-    VxDirector::sharedDirector()->setView(s->view);
-    VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
     std::vector<unsigned char> pixels(32 * 32 * 4, 200);
     s->texture = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 32, 32, CGSize{32, 32});
     return s;

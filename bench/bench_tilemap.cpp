@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessStage.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/render/VxTextureCache.h"
@@ -50,17 +51,11 @@ std::string layerXml(const std::string& name, std::uint32_t seed) {
 
 Stage* stage() {
   static Stage* made = [] {
-    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     auto* s = new Stage;
-    platform::GLContext::Config config;
-    config.width = kWidth;
-    config.height = kHeight;
-    s->gl = platform::GLContext::create(config);
+    auto surface = makeHeadlessStage(kWidth, kHeight);
+    s->gl = std::move(surface.gl);
+    s->view = std::move(surface.view);
     if (!s->gl) return s;
-    s->view = VxGLView::viewWithFrame(CGRect{{0, 0}, {kWidth, kHeight}}, kEAGLColorFormatRGBA8, 0, false,
-                                      s->gl.get(), false, 0);
-    VxDirector::sharedDirector()->setView(s->view);
-    VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
 
     char pattern[] = "/tmp/bench_tilemap_XXXXXX";
     if (!mkdtemp(pattern)) return s;
