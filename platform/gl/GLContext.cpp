@@ -398,9 +398,10 @@ bool GLContext::displayAvailable() {
 }
 
 bool GLContext::makeCurrent() {
+  if (isCurrent()) return true;  // the director asks every frame
   if (impl_->config.headless) {
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
-    if (!isCurrent()) releaseWindowOnThisThread();
+    releaseWindowOnThisThread();
     return eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context) == EGL_TRUE;
   }
   releaseHeadlessOnThisThread();
