@@ -36,10 +36,8 @@ function(vx_glob_sources var)
 endfunction()
 
 # vx_add_test(<name> SOURCES <file>... LIBS <target>...)
-# One GoogleTest executable, registered with CTest test by test. Tests run on
-# GL ES 2.0 and without Mesa's on-disk shader cache: nothing is written to the
-# user's cache folder, and no cache thread is still stopping when the process
-# exits (the sanitizers' leak check at exit can trip over it).
+# One GoogleTest executable, registered with CTest test by test, on GL ES 2.0
+# (the test presets add the rest of the tests' environment).
 function(vx_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -49,6 +47,6 @@ function(vx_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest_main vx_flags)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;MESA_SHADER_CACHE_DISABLE=true;VEXGAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0"
                TIMEOUT 120)
 endfunction()

@@ -37,6 +37,7 @@ platform::GLContext* HeadlessGL::context(int width, int height) {
   // an order we do not control.
   static platform::GLContext* shared = [] {
     ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);  // as under ctest, when run by hand
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     platform::GLContext::Config config;
     config.width = 64;
     config.height = 64;
