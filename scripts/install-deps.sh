@@ -19,6 +19,8 @@ packages=(
   # text: fonts found by name, rasterised, broken into lines; a CJK face and
   # metric stand-ins for the fonts the game names
   libfreetype-dev libfontconfig-dev libicu-dev fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
+  # sound: OpenAL output (OpenAL Soft, with its loopback device for tests), decoders
+  libopenal-dev libsndfile1-dev
   # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
   libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
 )

@@ -21,6 +21,8 @@ class VxActionManager : public platform::Object {
   // Empty table, no current entry. description() is the root object's
   // "<VxActionManager = 0x...>".
   virtual bool init();
+  // Older name of the shared director's actionManager().
+  static VxActionManager* sharedManager();
 
   // Appends `action` to the target's list (made, paused as asked, when the
   // target has none) and starts it on the target. For a target that already

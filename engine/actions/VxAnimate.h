@@ -21,6 +21,17 @@ class VxAnimate : public VxActionInterval {
   // Duration = one loop's duration x loops. A null animation is refused.
   virtual bool initWithAnimation(const Ref<VxAnimation>& animation);
 
+  // Older forms: around a copy of `animation` whose restore flag is set to
+  // `restoreOriginalFrame`; with a duration, the copy's delay per unit is also
+  // `duration` / the number of frames (kept for an animation without frames).
+  // The animation passed in is not changed.
+  static Ref<VxAnimate> actionWithAnimation(const Ref<VxAnimation>& animation, bool restoreOriginalFrame);
+  static Ref<VxAnimate> actionWithDuration(float duration, const Ref<VxAnimation>& animation,
+                                           bool restoreOriginalFrame);
+  bool initWithAnimation(const Ref<VxAnimation>& animation, bool restoreOriginalFrame);
+  using VxActionInterval::initWithDuration;
+  bool initWithDuration(float duration, const Ref<VxAnimation>& animation, bool restoreOriginalFrame);
+
   // Around a copy of the animation.
   Ref<VxAction> copy() const override;
   // Keeps the sprite's current frame when the animation restores it.

@@ -24,6 +24,11 @@ class VxSequence : public VxActionInterval {
   // not a finite action.
   static Ref<VxFiniteTimeAction> actionWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions);
   static Ref<VxFiniteTimeAction> actionWithArray(const VxArray* actions);
+  // Older names of actionWithArray.
+  static Ref<VxFiniteTimeAction> actionsWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions) {
+    return actionWithArray(actions);
+  }
+  static Ref<VxFiniteTimeAction> actionsWithArray(const VxArray* actions) { return actionWithArray(actions); }
 
   static Ref<VxSequence> actionOne(const Ref<VxFiniteTimeAction>& one, const Ref<VxFiniteTimeAction>& two);
   // Duration = the sum of both; refused (false) when either is null.

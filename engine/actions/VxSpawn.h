@@ -20,6 +20,11 @@ class VxSpawn : public VxActionInterval {
   // Null for an empty array or an item that is not a finite action.
   static Ref<VxFiniteTimeAction> actionWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions);
   static Ref<VxFiniteTimeAction> actionWithArray(const VxArray* actions);
+  // Older names of actionWithArray.
+  static Ref<VxFiniteTimeAction> actionsWithArray(const std::vector<Ref<VxFiniteTimeAction>>& actions) {
+    return actionWithArray(actions);
+  }
+  static Ref<VxFiniteTimeAction> actionsWithArray(const VxArray* actions) { return actionWithArray(actions); }
 
   static Ref<VxSpawn> actionOne(const Ref<VxFiniteTimeAction>& one, const Ref<VxFiniteTimeAction>& two);
   // Duration = the longer of the two; the shorter becomes a sequence of itself

@@ -11,6 +11,7 @@
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/nodes/VxAnimationCache.h"
+#include "engine/nodes/VxLabelBMFont.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTextureCache.h"
@@ -201,9 +202,10 @@ void VxDirector::end() {
 
   setView(nullptr);
 
-  // The engine's caches, in this order: bitmap-font configurations (once the
-  // engine has them), the drawing primitives' program, animations, sprite
-  // frames, textures, shader programs and resolved file paths.
+  // The engine's caches, in this order: bitmap-font configurations, the
+  // drawing primitives' program, animations, sprite frames, textures, shader
+  // programs and resolved file paths.
+  VxLabelBMFont::purgeCachedData();
   vxPrimRelease();
   VxAnimationCache::purgeSharedAnimationCache();
   VxSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -393,7 +395,7 @@ void VxDirector::createStatsLabel() {
 // ---- Caches ----
 
 void VxDirector::purgeCachedData() {
-  // The bitmap-font configurations are dropped here once the engine has them.
+  VxLabelBMFont::purgeCachedData();
   if (shared_ && shared_->view()) VxTextureCache::sharedTextureCache()->removeUnusedTextures();
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
 }

@@ -104,6 +104,8 @@ class VxDirector : public platform::Object {
   void pause();
   void resume();
   bool isPaused() const { return isPaused_; }
+  // Older name of isPaused.
+  bool getIsPaused() const { return isPaused(); }
   bool nextDeltaTimeZero() const { return nextDeltaTimeZero_; }
   void setNextDeltaTimeZero(bool zero) { nextDeltaTimeZero_ = zero; }
   // One frame; nothing in the base.
@@ -140,6 +142,9 @@ class VxDirector : public platform::Object {
 
   VxGLView* view() const { return view_.get(); }
   virtual void setView(const Ref<VxGLView>& view);
+  // Older names of view and setView.
+  VxGLView* openGLView() const { return view_.get(); }
+  void setOpenGLView(const Ref<VxGLView>& view) { setView(view); }
 
   // ---- Collaborators ----
 
@@ -173,6 +178,8 @@ class VxDirector : public platform::Object {
 
   bool displayStats() const { return displayStats_; }
   void setDisplayStats(bool display) { displayStats_ = display; }
+  // Older name of setDisplayStats.
+  void setDisplayFPS(bool display) { setDisplayStats(display); }
   void showStats();
   void calculateMPF();
   void createStatsLabel();

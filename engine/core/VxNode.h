@@ -211,6 +211,9 @@ class VxNode : public platform::Object {
   // The position places the lower-left corner instead of the anchor point.
   bool ignoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
   virtual void setIgnoreAnchorPointForPosition(bool ignore);
+  // Older names, with the opposite sense: relative = not ignoring the anchor point.
+  void setIsRelativeAnchorPoint(bool relative) { setIgnoreAnchorPointForPosition(!relative); }
+  bool isRelativeAnchorPoint() const { return !ignoreAnchorPointForPosition(); }
 
   // Cached node-to-parent transform, recomputed after a change.
   virtual CGAffineTransform nodeToParentTransform();

@@ -68,6 +68,22 @@ class VxScheduler : public platform::Object {
   // Everything, the action manager's update included.
   void unscheduleAll();
 
+  // ---- Older names ----
+
+  // Older name of the shared director's scheduler().
+  static VxScheduler* sharedScheduler();
+  // Older form of scheduleSelector, with `paused` before the repeat count.
+  void scheduleSelector(const Selector& selector, platform::Object* target, float interval, bool paused,
+                        std::uint32_t repeat, float delay) {
+    scheduleSelector(selector, target, interval, repeat, delay, paused);
+  }
+  // Older names of unscheduleAllForTarget, unscheduleAllWithMinPriority and unscheduleAll.
+  void unscheduleAllSelectorsForTarget(platform::Object* target) { unscheduleAllForTarget(target); }
+  void unscheduleAllSelectorsWithMinPriority(std::int32_t minPriority) {
+    unscheduleAllWithMinPriority(minPriority);
+  }
+  void unscheduleAllSelectors() { unscheduleAll(); }
+
   // Pausing keeps the state: paused timers do not advance and go on from their
   // elapsed time when resumed.
   void pauseTarget(platform::Object* target);

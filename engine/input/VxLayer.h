@@ -38,6 +38,8 @@ class VxLayer : public VxNode,
   bool isTouchEnabled() const { return touchEnabled_; }
   // While running, registers (YES) or unregisters (NO).
   virtual void setTouchEnabled(bool enabled);
+  // Older name of setTouchEnabled.
+  void setIsTouchEnabled(bool enabled) { setTouchEnabled(enabled); }
   std::int32_t touchPriority() const { return touchPriority_; }
   // A changed priority, mode or swallow flag re-registers an enabled layer.
   void setTouchPriority(std::int32_t priority);
@@ -47,6 +49,8 @@ class VxLayer : public VxNode,
   void setTouchSwallow(bool swallow);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
   void setAccelerometerEnabled(bool enabled);
+  // Older name of setAccelerometerEnabled.
+  void setIsAccelerometerEnabled(bool enabled) { setAccelerometerEnabled(enabled); }
   // The accelerometer's update interval; there is no accelerometer to take it.
   void setAccelerometerInterval(float interval);
 

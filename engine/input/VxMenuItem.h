@@ -55,6 +55,9 @@ class VxMenuItem : public VxNodeRGBA {
   // The touch rectangle in the item's own node space.
   const CGRect& activeArea() const { return activeArea_; }
   void setActiveArea(const CGRect& area) { activeArea_ = area; }
+  // Older names of activeArea and setActiveArea.
+  CGRect rect() const { return activeArea(); }
+  void setRect(const CGRect& area) { setActiveArea(area); }
 
  protected:
   static Block targetBlock(platform::Object* target, const Action& selector);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/input/VxMenuItemLabel.h"
 
@@ -27,6 +28,22 @@ class VxMenuItemFont : public VxMenuItemLabel {
   virtual bool initWithString(const std::string& string, platform::Object* target, const Action& selector);
   // Null when the label cannot be made.
   virtual bool initWithString(const std::string& string, Block block);
+
+  // Older names of itemWithString and initWithString.
+  static Ref<VxMenuItemFont> itemFromString(const std::string& string) { return itemWithString(string); }
+  static Ref<VxMenuItemFont> itemFromString(const std::string& string, platform::Object* target,
+                                            const Action& selector) {
+    return itemWithString(string, target, selector);
+  }
+  static Ref<VxMenuItemFont> itemFromString(const std::string& string, Block block) {
+    return itemWithString(string, std::move(block));
+  }
+  bool initFromString(const std::string& string, platform::Object* target, const Action& selector) {
+    return initWithString(string, target, selector);
+  }
+  bool initFromString(const std::string& string, Block block) {
+    return initWithString(string, std::move(block));
+  }
 
   // A new label of the current string in the item's font name and size.
   void recreateLabel();

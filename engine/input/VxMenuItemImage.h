@@ -3,6 +3,7 @@
 // made from sprite frames). An empty file name means no image.
 
 #include <string>
+#include <utility>
 
 #include "engine/input/VxMenuItemSprite.h"
 
@@ -31,6 +32,36 @@ class VxMenuItemImage : public VxMenuItemSprite {
   // An image file that does not load leaves its image absent.
   virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
                                    const std::string& disabled, Block block);
+
+  // Older names of itemWithNormalImage and initWithNormalImage.
+  static Ref<VxMenuItemImage> itemFromNormalImage(const std::string& normal, const std::string& selected) {
+    return itemWithNormalImage(normal, selected);
+  }
+  static Ref<VxMenuItemImage> itemFromNormalImage(const std::string& normal, const std::string& selected,
+                                                  platform::Object* target, const Action& selector) {
+    return itemWithNormalImage(normal, selected, target, selector);
+  }
+  static Ref<VxMenuItemImage> itemFromNormalImage(const std::string& normal, const std::string& selected,
+                                                  const std::string& disabled, platform::Object* target,
+                                                  const Action& selector) {
+    return itemWithNormalImage(normal, selected, disabled, target, selector);
+  }
+  static Ref<VxMenuItemImage> itemFromNormalImage(const std::string& normal, const std::string& selected,
+                                                  Block block) {
+    return itemWithNormalImage(normal, selected, std::move(block));
+  }
+  static Ref<VxMenuItemImage> itemFromNormalImage(const std::string& normal, const std::string& selected,
+                                                  const std::string& disabled, Block block) {
+    return itemWithNormalImage(normal, selected, disabled, std::move(block));
+  }
+  bool initFromNormalImage(const std::string& normal, const std::string& selected,
+                           const std::string& disabled, platform::Object* target, const Action& selector) {
+    return initWithNormalImage(normal, selected, disabled, target, selector);
+  }
+  bool initFromNormalImage(const std::string& normal, const std::string& selected,
+                           const std::string& disabled, Block block) {
+    return initWithNormalImage(normal, selected, disabled, std::move(block));
+  }
 
   // Each wraps the frame in a new sprite and sets it as the image; a null
   // frame removes the image.

@@ -3,6 +3,8 @@
 // the normal one, the selected one while selected, the disabled one while
 // disabled. The item takes the normal image's size.
 
+#include <utility>
+
 #include "engine/input/VxMenuItem.h"
 
 class VxMenuItemSprite : public VxMenuItem {
@@ -27,6 +29,36 @@ class VxMenuItemSprite : public VxMenuItem {
   // The designated initialiser; colour and opacity cascade to the images.
   virtual bool initWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
                                     const Ref<VxNode>& disabled, Block block);
+
+  // Older names of itemWithNormalSprite and initWithNormalSprite.
+  static Ref<VxMenuItemSprite> itemFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected) {
+    return itemWithNormalSprite(normal, selected);
+  }
+  static Ref<VxMenuItemSprite> itemFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                    platform::Object* target, const Action& selector) {
+    return itemWithNormalSprite(normal, selected, target, selector);
+  }
+  static Ref<VxMenuItemSprite> itemFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                    const Ref<VxNode>& disabled, platform::Object* target,
+                                                    const Action& selector) {
+    return itemWithNormalSprite(normal, selected, disabled, target, selector);
+  }
+  static Ref<VxMenuItemSprite> itemFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                    Block block) {
+    return itemWithNormalSprite(normal, selected, std::move(block));
+  }
+  static Ref<VxMenuItemSprite> itemFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                    const Ref<VxNode>& disabled, Block block) {
+    return itemWithNormalSprite(normal, selected, disabled, std::move(block));
+  }
+  bool initFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                            const Ref<VxNode>& disabled, platform::Object* target, const Action& selector) {
+    return initWithNormalSprite(normal, selected, disabled, target, selector);
+  }
+  bool initFromNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                            const Ref<VxNode>& disabled, Block block) {
+    return initWithNormalSprite(normal, selected, disabled, std::move(block));
+  }
 
   VxNode* normalImage() const { return normalImage_.get(); }
   VxNode* selectedImage() const { return selectedImage_.get(); }

@@ -29,6 +29,8 @@ class VxTouchDispatcher : public platform::Object, public VxTouchDelegate {
 
   // Empty lists, dispatching on.
   virtual bool init();
+  // Older name of the shared director's touchDispatcher().
+  static VxTouchDispatcher* sharedDispatcher();
 
   // Registers the delegate; it is held until it is unregistered. Registering
   // a delegate twice adds a second handler. A delegate that is not an Object

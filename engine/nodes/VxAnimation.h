@@ -48,6 +48,23 @@ class VxAnimation : public platform::Object {
   // Appends a frame of `rect` (points) of the texture.
   void addSpriteFrameWithTexture(const Ref<VxTexture2D>& texture, const CGRect& rect);
 
+  // Older names of the SpriteFrame forms above.
+  static Ref<VxAnimation> animationWithFrames(const SpriteFrameList& frames) {
+    return animationWithSpriteFrames(frames);
+  }
+  static Ref<VxAnimation> animationWithFrames(const SpriteFrameList& frames, float delay) {
+    return animationWithSpriteFrames(frames, delay);
+  }
+  bool initWithFrames(const SpriteFrameList& frames) { return initWithSpriteFrames(frames); }
+  bool initWithFrames(const SpriteFrameList& frames, float delay) {
+    return initWithSpriteFrames(frames, delay);
+  }
+  void addFrame(const Ref<VxSpriteFrame>& frame) { addSpriteFrame(frame); }
+  void addFrameWithFilename(const std::string& filename) { addSpriteFrameWithFilename(filename); }
+  void addFrameWithTexture(const Ref<VxTexture2D>& texture, const CGRect& rect) {
+    addSpriteFrameWithTexture(texture, rect);
+  }
+
   // A new animation with its own frame list holding the same frame objects,
   // the same delay per unit, loops and restore flag.
   virtual Ref<VxAnimation> copy() const;

@@ -28,6 +28,26 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize,
                                          CGSize dimensions, int hAlignment, int vAlignment, int lineBreakMode);
   static Ref<VxLabelTTF> labelWithString(const std::string& string, const VxFontDefinition* definition);
+  // Older forms with the box before the font, each the form above with the
+  // same values (`alignment` is the horizontal alignment).
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, CGSize dimensions, int alignment,
+                                         const std::string& fontName, float fontSize) {
+    return labelWithString(string, fontName, fontSize, dimensions, alignment);
+  }
+  static Ref<VxLabelTTF> labelWithStringLineBreakMode(const std::string& string, CGSize dimensions,
+                                                      int alignment, int lineBreakMode,
+                                                      const std::string& fontName, float fontSize) {
+    return labelWithStringLineBreakMode(string, fontName, fontSize, dimensions, alignment, lineBreakMode);
+  }
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, CGSize dimensions, int hAlignment,
+                                         int vAlignment, const std::string& fontName, float fontSize) {
+    return labelWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment);
+  }
+  static Ref<VxLabelTTF> labelWithString(const std::string& string, CGSize dimensions, int hAlignment,
+                                         int vAlignment, int lineBreakMode, const std::string& fontName,
+                                         float fontSize) {
+    return labelWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment, lineBreakMode);
+  }
 
   // ---- Initialisers ----
 
@@ -46,6 +66,15 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // Takes box, alignments, font name (as given), size, line-break mode, shadow
   // (opacity 0.5), stroke and fill colour from `definition`; false without one.
   virtual bool initWithString(const std::string& string, const VxFontDefinition* definition);
+  // Older forms with the box before the font.
+  bool initWithString(const std::string& string, CGSize dimensions, int alignment,
+                      const std::string& fontName, float fontSize) {
+    return initWithString(string, fontName, fontSize, dimensions, alignment);
+  }
+  bool initWithStringLineBreakMode(const std::string& string, CGSize dimensions, int alignment,
+                                   int lineBreakMode, const std::string& fontName, float fontSize) {
+    return initWithStringLineBreakMode(string, fontName, fontSize, dimensions, alignment, lineBreakMode);
+  }
 
   // ---- Text ----
 

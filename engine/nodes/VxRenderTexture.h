@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/VxNode.h"
 #include "engine/render/VxTexture2D.h"
@@ -91,6 +92,16 @@ class VxRenderTexture : public VxNode {
   // folders, "." and "..", and absolute paths are refused. False for those,
   // for an unknown format and for a failed write.
   bool saveToFile(const std::string& name, int format);
+
+  // Older names of saveToFile and getUIImage.
+  bool saveBuffer(const std::string& name) { return saveToFile(name); }
+  bool saveBuffer(const std::string& name, int format) { return saveToFile(name, format); }
+  std::optional<Image> getUIImageFromBuffer() { return getUIImage(); }
+  // An older operation with no counterpart: always nothing.
+  std::optional<std::vector<std::uint8_t>> getUIImageAsDataFromBuffer(int format) {
+    static_cast<void>(format);
+    return std::nullopt;
+  }
 
   // Ignored: the size follows the texture.
   void setContentSize(const CGSize& size) override;

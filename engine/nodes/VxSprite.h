@@ -89,6 +89,8 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   virtual void setDisplayFrame(const Ref<VxSpriteFrame>& frame);
   // A new frame of what the sprite shows now.
   Ref<VxSpriteFrame> displayFrame() const;
+  // Older name of displayFrame.
+  Ref<VxSpriteFrame> displayedFrame() const;
   virtual bool isFrameDisplayed(const VxSpriteFrame* frame) const;
   // Frame `frameIndex` of the named animation of the shared animation cache;
   // an unknown name shows no frame, an index out of range changes nothing.
@@ -119,6 +121,10 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // With a node: batched (not held), identity transform to the batch, the
   // node's atlas. With none: unbatched, no atlas index, positions laid out.
   virtual void setBatchNode(VxSpriteBatchNode* batchNode);
+  // Older forms: the texture form with the batch node's texture and `rect`,
+  // then setBatchNode with the batch node.
+  static Ref<VxSprite> spriteWithBatchNode(VxSpriteBatchNode* batchNode, const CGRect& rect);
+  bool initWithBatchNode(VxSpriteBatchNode* batchNode, const CGRect& rect);
   // Recomputes a dirty quad into the atlas, then does the same for the
   // children (the batch node's draw calls it).
   virtual void updateTransform();

@@ -33,11 +33,13 @@ class VxSpriteFrameCache : public platform::Object {
   // counts as loaded.
   void addSpriteFramesWithFile(const std::string& plist);
   // The same with the caller's texture file name or texture; the sheet's own
-  // texture name is not read.
+  // texture name is not read. The first is also the older form with
+  // "textureFile", which has the same C++ form.
   void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFilename);
   void addSpriteFramesWithFile(const std::string& plist, const Ref<VxTexture2D>& texture);
   // Adds the frames of a sheet already read; frames of a file name load
-  // nothing now. A null texture gives frames without texture.
+  // nothing now. A null texture gives frames without texture. The first is
+  // also the older form with "textureFile", which has the same C++ form.
   void addSpriteFramesWithDictionary(const platform::Dict& dictionary, const std::string& textureFilename);
   void addSpriteFramesWithDictionary(const platform::Dict& dictionary, const Ref<VxTexture2D>& texture);
 

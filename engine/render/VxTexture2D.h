@@ -74,6 +74,15 @@ class VxTexture2D : public platform::Object {
   virtual bool initWithString(const std::string& string, CGSize dimensions, int hAlignment, int vAlignment,
                               int lineBreakMode, const platform::TextStyle& font);
   virtual bool initWithString(const std::string& string, const VxFontDefinition* fontDef);
+  // Older forms with the box before the font: `alignment` horizontally, top-aligned.
+  bool initWithString(const std::string& string, CGSize dimensions, int alignment, int lineBreakMode,
+                      const std::string& fontName, float fontSize) {
+    return initWithString(string, fontName, fontSize, dimensions, alignment, kVxAlignTop, lineBreakMode);
+  }
+  bool initWithString(const std::string& string, CGSize dimensions, int alignment,
+                      const std::string& fontName, float fontSize) {
+    return initWithString(string, fontName, fontSize, dimensions, alignment, kVxAlignTop);
+  }
 
   // A texture from a PVR file (plain, ".pvr.gz" or ".pvr.vxz"), resolved
   // through the file utilities; takes over the file's GL texture.

@@ -106,6 +106,10 @@ class VxFileUtils : public platform::Object {
 
   // The suffixes of "iphonehd", "ipad" and "ipadhd". The caches are kept.
   void setiPhoneRetinaDisplaySuffix(const std::string& suffix);
+  // Older class-level name of setiPhoneRetinaDisplaySuffix on the shared object.
+  static void setRetinaDisplaySuffix(const std::string& suffix) {
+    sharedFileUtils()->setiPhoneRetinaDisplaySuffix(suffix);
+  }
   void setiPadSuffix(const std::string& suffix);
   void setiPadRetinaDisplaySuffix(const std::string& suffix);
   // Whether phone variants are tried on a pad; a change rebuilds the order.

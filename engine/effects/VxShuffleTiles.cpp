@@ -1,0 +1,98 @@
+#include "engine/effects/VxShuffleTiles.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/effects/vxGridEffectMath.h"
+#include "platform/foundation/Random.h"
+
+Ref<VxShuffleTiles> VxShuffleTiles::actionWithDuration(float duration, CGSize gridSize, std::uint32_t seed) {
+  auto action = make<VxShuffleTiles>();
+  return action->initWithDuration(duration, gridSize, seed) ? action : nullptr;
+}
+
+Ref<VxShuffleTiles> VxShuffleTiles::actionWithDuration(float duration, CGSize gridSize) {
+  return makeWithSize<VxShuffleTiles>(duration, gridSize);
+}
+
+Ref<VxShuffleTiles> VxShuffleTiles::actionWithSeed(std::uint32_t seed, CGSize gridSize, float duration) {
+  return actionWithDuration(duration, gridSize, seed);
+}
+
+bool VxShuffleTiles::initWithDuration(float duration, CGSize gridSize, std::uint32_t seed) {
+  if (!VxGridAction::initWithDuration(duration, gridSize)) return false;
+  seed_ = seed;
+  tilesOrder_.clear();
+  tiles_.clear();
+  return true;
+}
+
+bool VxShuffleTiles::initWithSeed(std::uint32_t seed, CGSize gridSize, float duration) {
+  return initWithDuration(duration, gridSize, seed);
+}
+
+Ref<VxAction> VxShuffleTiles::copy() const { return actionWithDuration(duration_, gridSize_, seed_); }
+
+// For k from count - 1 down to 0: swap element k with a random one of 0..k.
+void VxShuffleTiles::shuffle(std::uint32_t* array, std::uint32_t count) {
+  for (std::uint32_t k = count; k-- > 0;) {
+    const auto m = static_cast<std::uint32_t>(platform::Random::shared().rand() % (std::int64_t{k} + 1));
+    std::swap(array[k], array[m]);
+  }
+}
+
+// The cells are numbered column by column.
+void VxShuffleTiles::startOrder() {
+  if (seed_ != kVxNoSeed) platform::Random::shared().seed(seed_);
+  tilesCount_ = static_cast<std::uint32_t>(gridSize_.width * gridSize_.height);
+  tilesOrder_.resize(tilesCount_);
+  for (std::uint32_t k = 0; k < tilesCount_; ++k) tilesOrder_[k] = k;
+  shuffle(tilesOrder_.data(), tilesCount_);
+}
+
+void VxShuffleTiles::startWithTarget(platform::Object* target) {
+  VxTiledGrid3DAction::startWithTarget(target);
+  startOrder();
+
+  tiles_.clear();
+  tiles_.reserve(tilesCount_);
+  for (unsigned i = 0; i < columns(); ++i) {
+    for (unsigned j = 0; j < rows(); ++j) {
+      const CGPoint cell{static_cast<float>(i), static_cast<float>(j)};
+      tiles_.push_back(_vxShuffleTile{cell, cell, getDelta(CGSize{cell.x, cell.y})});
+    }
+  }
+}
+
+CGSize VxShuffleTiles::getDelta(CGSize pos) const {
+  const auto element = static_cast<std::uint32_t>(pos.width * gridSize_.height + pos.height);
+  // Outside the order (no start yet, or a cell outside the grid) nothing moves.
+  if (element >= tilesOrder_.size()) return CGSizeZero;
+  const std::uint32_t n = tilesOrder_[element];
+  const std::uint32_t H = rows();
+  return CGSize{static_cast<float>(n / H) - pos.width, static_cast<float>(n % H) - pos.height};
+}
+
+void VxShuffleTiles::placeTile(CGPoint pos, const _vxShuffleTile& tile) {
+  _vxQuad3 coords = originalTile(pos);
+  const CGPoint step = gridStep();
+  // Tiles move by whole points.
+  const auto ox = static_cast<float>(static_cast<int>(tile.current.x * step.x));
+  const auto oy = static_cast<float>(static_cast<int>(tile.current.y * step.y));
+  for (_vxVertex3F* corner : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) {
+    corner->x += ox;
+    corner->y += oy;
+  }
+  setTile(pos, coords);
+}
+
+void VxShuffleTiles::update(float t) {
+  std::size_t k = 0;
+  for (unsigned i = 0; i < columns() && k < tiles_.size(); ++i) {
+    for (unsigned j = 0; j < rows() && k < tiles_.size(); ++j, ++k) {
+      _vxShuffleTile& tile = tiles_[k];
+      tile.current = CGPoint{tile.delta.width * t, tile.delta.height * t};
+      placeTile(CGPoint{static_cast<float>(i), static_cast<float>(j)}, tile);
+    }
+  }
+}

@@ -1,0 +1,74 @@
+#include "engine/effects/VxTurnOffTiles.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/effects/vxGridEffectMath.h"
+#include "platform/foundation/Random.h"
+
+Ref<VxTurnOffTiles> VxTurnOffTiles::actionWithDuration(float duration, CGSize gridSize, std::uint32_t seed) {
+  auto action = make<VxTurnOffTiles>();
+  return action->initWithDuration(duration, gridSize, seed) ? action : nullptr;
+}
+
+Ref<VxTurnOffTiles> VxTurnOffTiles::actionWithDuration(float duration, CGSize gridSize) {
+  return makeWithSize<VxTurnOffTiles>(duration, gridSize);
+}
+
+Ref<VxTurnOffTiles> VxTurnOffTiles::actionWithSeed(std::uint32_t seed, CGSize gridSize, float duration) {
+  return actionWithDuration(duration, gridSize, seed);
+}
+
+bool VxTurnOffTiles::initWithDuration(float duration, CGSize gridSize, std::uint32_t seed) {
+  if (!VxGridAction::initWithDuration(duration, gridSize)) return false;
+  seed_ = seed;
+  tilesOrder_.clear();
+  return true;
+}
+
+bool VxTurnOffTiles::initWithSeed(std::uint32_t seed, CGSize gridSize, float duration) {
+  return initWithDuration(duration, gridSize, seed);
+}
+
+Ref<VxAction> VxTurnOffTiles::copy() const { return actionWithDuration(duration_, gridSize_, seed_); }
+
+// For k from count - 1 down to 0: swap element k with a random one of 0..k.
+void VxTurnOffTiles::shuffle(std::uint32_t* array, std::uint32_t count) {
+  for (std::uint32_t k = count; k-- > 0;) {
+    const auto m = static_cast<std::uint32_t>(platform::Random::shared().rand() % (std::int64_t{k} + 1));
+    std::swap(array[k], array[m]);
+  }
+}
+
+// The cells are numbered column by column.
+void VxTurnOffTiles::startOrder() {
+  if (seed_ != kVxNoSeed) platform::Random::shared().seed(seed_);
+  tilesCount_ = static_cast<std::uint32_t>(gridSize_.width * gridSize_.height);
+  tilesOrder_.resize(tilesCount_);
+  for (std::uint32_t k = 0; k < tilesCount_; ++k) tilesOrder_[k] = k;
+  shuffle(tilesOrder_.data(), tilesCount_);
+}
+
+void VxTurnOffTiles::startWithTarget(platform::Object* target) {
+  VxTiledGrid3DAction::startWithTarget(target);
+  startOrder();
+}
+
+void VxTurnOffTiles::turnOnTile(CGPoint pos) { setTile(pos, originalTile(pos)); }
+
+void VxTurnOffTiles::turnOffTile(CGPoint pos) { setTile(pos, _vxQuad3{}); }
+
+void VxTurnOffTiles::update(float t) {
+  if (tilesCount_ == 0 || tilesOrder_.size() < tilesCount_) return;
+  const auto l = static_cast<std::uint32_t>(t * static_cast<float>(tilesCount_));
+  const std::uint32_t H = rows();
+  for (std::uint32_t k = 0; k < tilesCount_; ++k) {
+    const std::uint32_t n = tilesOrder_[k];
+    const CGPoint cell{static_cast<float>(n / H), static_cast<float>(n % H)};
+    if (k < l) {
+      turnOffTile(cell);
+    } else {
+      turnOnTile(cell);
+    }
+  }
+}

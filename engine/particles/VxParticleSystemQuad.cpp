@@ -1,0 +1,404 @@
+// VxParticleSystemQuad: the quad and index blocks, the GL buffers, texture
+// coordinates, the quad of each particle, the upload and the draw, and
+// joining and leaving a batch.
+
+#include "engine/particles/VxParticleSystemQuad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "engine/core/VxConfiguration.h"
+#include "engine/core/vxThreadBlocks.h"
+#include "engine/nodes/VxSpriteFrame.h"
+#include "engine/particles/VxParticleBatchNode.h"
+#include "engine/render/VxGLProgram.h"
+#include "engine/render/VxShaderCache.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureAtlas.h"
+#include "engine/support/vxGLStateCache.h"
+#include "platform/foundation/RunLoop.h"
+
+// Vertex array objects come from GL_OES_vertex_array_object, exported under
+// their ES 3.0 names.
+extern "C" GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
+extern "C" GL_APICALL void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
+
+namespace {
+
+using Quad = _vxV3F_C4B_T2F_Quad;
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr std::size_t kIndicesPerQuad = 6;
+
+// The director's thread, which owns the view's context.
+platform::RunLoop& glThread() { return platform::RunLoop::main(); }
+
+void onGLThread(std::function<void()> work, bool wait) {
+  platform::RunLoop& loop = glThread();
+  if (loop.isLoopThread()) {
+    work();
+  } else {
+    performBlock(&loop, std::move(work), wait);
+  }
+}
+
+// The vertex layout: position x, y (z is not given to the shader), colour
+// bytes at 12, texture coordinates at 16; 24 bytes a vertex.
+void pointAttributes() {
+  constexpr GLsizei kStride = sizeof(_vxV3F_C4B_T2F);
+  glVertexAttribPointer(kVxAttribPosition, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, vertices)));
+  glVertexAttribPointer(kVxAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, colors)));
+  glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, texCoords)));
+}
+
+// A colour component as a byte: × 255, converted to an integer and kept in 8
+// bits. Values no integer can hold (not-a-number, infinities) give 0.
+inline GLubyte colorByte(float component) {
+  const float v = component * 255.0f;
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+  return static_cast<GLubyte>(static_cast<std::int32_t>(v));
+}
+
+}  // namespace
+
+VxParticleSystemQuad::VxParticleSystemQuad() = default;
+
+VxParticleSystemQuad::~VxParticleSystemQuad() {
+  freeMemory();
+  releaseGLObjects();
+}
+
+Ref<VxParticleSystemQuad> VxParticleSystemQuad::node() { return makeNode<VxParticleSystemQuad>(); }
+
+Ref<VxParticleSystemQuad> VxParticleSystemQuad::particleWithFile(const std::string& file) {
+  return makeParticleWithFile<VxParticleSystemQuad>(file);
+}
+
+Ref<VxParticleSystemQuad> VxParticleSystemQuad::particleWithTotalParticles(std::uint32_t count) {
+  return makeParticleWithTotalParticles<VxParticleSystemQuad>(count);
+}
+
+bool VxParticleSystemQuad::initWithTotalParticles(std::uint32_t count) {
+  if (!VxParticleSystem::initWithTotalParticles(count)) return false;
+  // A system initialised again starts from fresh blocks and buffers.
+  releaseGLObjects();
+  if (!allocMemory()) return false;
+  initIndices();
+  initVAO();
+  setShaderProgram(VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor));
+  return true;
+}
+
+bool VxParticleSystemQuad::allocMemory() {
+  freeMemory();
+  // At least one quad, so that an empty system still has its blocks.
+  const std::size_t slots = std::max(totalParticles_, 1u);
+  quads_ = static_cast<Quad*>(std::calloc(slots, sizeof(Quad)));
+  indices_ = static_cast<GLushort*>(std::calloc(slots * kIndicesPerQuad, sizeof(GLushort)));
+  if (!quads_ || !indices_) {
+    freeMemory();
+    return false;
+  }
+  return true;
+}
+
+void VxParticleSystemQuad::freeMemory() {
+  std::free(quads_);
+  std::free(indices_);
+  quads_ = nullptr;
+  indices_ = nullptr;
+}
+
+void VxParticleSystemQuad::initIndices() {
+  if (!indices_) return;
+  for (std::uint32_t i = 0; i < totalParticles_; ++i) {
+    const auto first = static_cast<GLushort>(4 * i);
+    GLushort* quad = indices_ + std::size_t{i} * kIndicesPerQuad;
+    quad[0] = first;
+    quad[1] = static_cast<GLushort>(first + 1);
+    quad[2] = static_cast<GLushort>(first + 2);
+    quad[3] = static_cast<GLushort>(first + 3);
+    quad[4] = static_cast<GLushort>(first + 2);
+    quad[5] = static_cast<GLushort>(first + 1);
+  }
+}
+
+void VxParticleSystemQuad::initVAO() {
+  if (!quads_ || !indices_) return;
+  auto work = [this] {
+    usesVAO_ = VxConfiguration::sharedConfiguration()->checkForGLExtension("GL_OES_vertex_array_object");
+    if (usesVAO_) {
+      glGenVertexArrays(1, &VAOname_);
+      vxGLStateBindVertexArray(VAOname_);
+    }
+    glGenBuffers(2, buffersVBO_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{totalParticles_} * sizeof(Quad)),
+                 quads_, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(std::size_t{totalParticles_} * kIndicesPerQuad * sizeof(GLushort)),
+                 indices_, GL_STATIC_DRAW);
+    if (usesVAO_) {
+      glEnableVertexAttribArray(kVxAttribPosition);
+      glEnableVertexAttribArray(kVxAttribColor);
+      glEnableVertexAttribArray(kVxAttribTexCoord);
+      glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+      pointAttributes();
+      vxGLStateBindVertexArray(0);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  };
+  // The vertex array object belongs to the context it is made in: the view's.
+  if (VxConfiguration::sharedConfiguration()->supportsShareableVAO()) {
+    work();
+  } else {
+    onGLThread(work, true);
+  }
+}
+
+void VxParticleSystemQuad::releaseGLObjects() {
+  if (buffersVBO_[0] == 0 && buffersVBO_[1] == 0 && VAOname_ == 0) return;
+  const GLuint vertexBuffer = buffersVBO_[0];
+  const GLuint indexBuffer = buffersVBO_[1];
+  const GLuint vertexArray = VAOname_;
+  buffersVBO_[0] = buffersVBO_[1] = 0;
+  VAOname_ = 0;
+  // The state cache must not keep a deleted vertex array object as bound: a
+  // new object given the same name would be taken as bound already.
+  onGLThread(
+      [vertexBuffer, indexBuffer, vertexArray] {
+        if (vertexArray != 0) {
+          vxGLStateBindVertexArray(0);
+          glDeleteVertexArrays(1, &vertexArray);
+        }
+        const GLuint buffers[2] = {vertexBuffer, indexBuffer};
+        glDeleteBuffers(2, buffers);
+      },
+      false);
+}
+
+// ---- Count ----
+
+void VxParticleSystemQuad::setTotalParticles(std::uint32_t count) {
+  count = std::min(count, kVxParticleMaxTotal);
+  if (count > allocatedParticles_) {
+    const std::size_t slots = count;
+    auto* particles = static_cast<sVxParticle*>(std::realloc(particles_, slots * sizeof(sVxParticle)));
+    if (particles) particles_ = particles;
+    // A batched system has no blocks of its own: the batch holds its quads.
+    const bool ownBlocks = !batchNode_;
+    Quad* quads = nullptr;
+    GLushort* indices = nullptr;
+    if (ownBlocks) {
+      quads = static_cast<Quad*>(std::realloc(quads_, slots * sizeof(Quad)));
+      if (quads) quads_ = quads;
+      indices = static_cast<GLushort*>(std::realloc(indices_, slots * kIndicesPerQuad * sizeof(GLushort)));
+      if (indices) indices_ = indices;
+    }
+    if (!particles || (ownBlocks && (!quads || !indices))) return;
+
+    std::memset(static_cast<void*>(particles_), 0, slots * sizeof(sVxParticle));
+    particleCount_ = 0;
+    allocatedParticles_ = totalParticles_ = count;
+    if (batchNode_) {
+      for (std::uint32_t i = 0; i < totalParticles_; ++i) particles_[i].atlasIndex = i;
+    } else {
+      std::memset(static_cast<void*>(indices_), 0, slots * kIndicesPerQuad * sizeof(GLushort));
+      // The new quads get the texture coordinates the others have.
+      std::memset(static_cast<void*>(quads_), 0, slots * sizeof(Quad));
+      if (texture_) initTexCoordsWithRect(textureRect_);
+      initIndices();
+      releaseGLObjects();
+      initVAO();
+    }
+  } else {
+    totalParticles_ = count;
+  }
+  resetSystem();
+}
+
+// ---- Texture ----
+
+Quad* VxParticleSystemQuad::quadBlock(std::uint32_t* count) {
+  *count = 0;
+  if (batchNode_) {
+    VxTextureAtlas* atlas = batchNode_->textureAtlas();
+    if (!atlas || atlasIndex_ >= atlas->capacity()) return nullptr;
+    *count = std::min(totalParticles_, atlas->capacity() - atlasIndex_);
+    return atlas->quads() + atlasIndex_;
+  }
+  if (!quads_) return nullptr;
+  *count = totalParticles_;
+  return quads_;
+}
+
+void VxParticleSystemQuad::initTexCoordsWithRect(const CGRect& rect) {
+  textureRect_ = rect;
+  VxTexture2D* tex = texture();
+  if (!tex || tex->pixelsWide() == 0 || tex->pixelsHigh() == 0) return;
+  const float scale = vxContentScaleFactor;
+  const auto wide = static_cast<float>(tex->pixelsWide());
+  const auto high = static_cast<float>(tex->pixelsHigh());
+  const float left = rect.origin.x * scale / wide;
+  const float right = left + rect.size.width * scale / wide;
+  // The texture's rows run downward: the rectangle's top is its smaller v.
+  const float top = rect.origin.y * scale / high;
+  const float bottom = top + rect.size.height * scale / high;
+
+  std::uint32_t count = 0;
+  Quad* quads = quadBlock(&count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    quads[i].bl.texCoords = _vxTex2F{left, bottom};
+    quads[i].br.texCoords = _vxTex2F{right, bottom};
+    quads[i].tl.texCoords = _vxTex2F{left, top};
+    quads[i].tr.texCoords = _vxTex2F{right, top};
+  }
+}
+
+void VxParticleSystemQuad::setTexture(const Ref<VxTexture2D>& texture, const CGRect& rect) {
+  const GLuint current = texture_ ? texture_->name() : 0;
+  const GLuint next = texture ? texture->name() : 0;
+  if (next != current || (texture_ == nullptr) != (texture == nullptr)) VxParticleSystem::setTexture(texture);
+  initTexCoordsWithRect(rect);
+}
+
+void VxParticleSystemQuad::setTexture(const Ref<VxTexture2D>& texture) {
+  const CGSize size = texture ? texture->contentSize() : CGSizeZero;
+  setTexture(texture, CGRect{CGPointZero, size});
+}
+
+void VxParticleSystemQuad::setDisplayFrame(const Ref<VxSpriteFrame>& frame) {
+  if (!frame) return;
+  Ref<VxTexture2D> frameTexture = frame->texture();
+  const GLuint current = texture_ ? texture_->name() : 0;
+  if (frameTexture && frameTexture->name() != current) setTexture(frameTexture);
+}
+
+// ---- Quads ----
+
+void VxParticleSystemQuad::updateQuadWithParticle(sVxParticle* particle, CGPoint newPosition) {
+  Quad* quad = nullptr;
+  if (batchNode_) {
+    VxTextureAtlas* atlas = batchNode_->textureAtlas();
+    const std::uint64_t index = std::uint64_t{atlasIndex_} + particle->atlasIndex;
+    if (!atlas || index >= atlas->capacity()) return;
+    quad = atlas->quads() + index;
+  } else {
+    if (!quads_ || particleIdx_ >= allocatedParticles_) return;
+    quad = quads_ + particleIdx_;
+  }
+
+  _vxColor4F c = particle->color;
+  if (opacityModifyRGB_) c = _vxColor4F{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+  const _vxColor4B color{colorByte(c.r), colorByte(c.g), colorByte(c.b), colorByte(c.a)};
+  quad->bl.colors = quad->br.colors = quad->tl.colors = quad->tr.colors = color;
+
+  const float h = particle->size / 2;
+  const float x = newPosition.x;
+  const float y = newPosition.y;
+  if (particle->rotation != 0) {
+    const float r = -particle->rotation * kDegreesToRadians;
+    const float cr = std::cos(r);
+    const float sr = std::sin(r);
+    const auto corner = [&](float dx, float dy) {
+      return _vxVertex3F{x + dx * cr - dy * sr, y + dx * sr + dy * cr, 0};
+    };
+    // The corners' z is left as it is.
+    const _vxVertex3F bl = corner(-h, -h), br = corner(h, -h), tr = corner(h, h), tl = corner(-h, h);
+    quad->bl.vertices.x = bl.x;
+    quad->bl.vertices.y = bl.y;
+    quad->br.vertices.x = br.x;
+    quad->br.vertices.y = br.y;
+    quad->tr.vertices.x = tr.x;
+    quad->tr.vertices.y = tr.y;
+    quad->tl.vertices.x = tl.x;
+    quad->tl.vertices.y = tl.y;
+  } else {
+    quad->bl.vertices.x = x - h;
+    quad->bl.vertices.y = y - h;
+    quad->br.vertices.x = x + h;
+    quad->br.vertices.y = y - h;
+    quad->tl.vertices.x = x - h;
+    quad->tl.vertices.y = y + h;
+    quad->tr.vertices.x = x + h;
+    quad->tr.vertices.y = y + h;
+  }
+}
+
+void VxParticleSystemQuad::postStep() {
+  if (buffersVBO_[0] == 0 || !quads_) return;
+  const std::uint32_t count = std::min(particleCount_, totalParticles_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+  // A fresh store (the GL keeps the old one for draws still using it), then
+  // the live quads.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{totalParticles_} * sizeof(Quad)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(std::size_t{count} * sizeof(Quad)), quads_);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VxParticleSystemQuad::draw() {
+  // Without a program (no GL context when the system was made) or buffers
+  // (batched) nothing draws.
+  if (!shaderProgram_ || buffersVBO_[0] == 0) return;
+  vxGLStateEnable(glServerState_);
+  shaderProgram_->use();
+  shaderProgram_->setUniformsForBuiltins();
+  vxGLStateBindTexture(texture_ ? texture_->name() : 0);
+  vxGLStateSetBlend(blendFunc_.src, blendFunc_.dst);
+
+  if (usesVAO_) {
+    vxGLStateBindVertexArray(VAOname_);
+  } else {
+    vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord);
+    glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+    pointAttributes();
+  }
+  // The buffers hold totalParticles quads.
+  const std::uint32_t count = std::min(particleIdx_, totalParticles_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(std::size_t{count} * kIndicesPerQuad), GL_UNSIGNED_SHORT,
+                 nullptr);
+  if (!usesVAO_) {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  ++vxDrawCallCount;
+}
+
+// ---- Batching ----
+
+void VxParticleSystemQuad::setBatchNode(VxParticleBatchNode* batchNode) {
+  if (batchNode_ == batchNode) return;
+  VxParticleBatchNode* previous = batchNode_;
+  VxParticleSystem::setBatchNode(batchNode);
+
+  if (batchNode && !previous) {
+    // The quads move into the batch's block.
+    VxTextureAtlas* atlas = batchNode->textureAtlas();
+    if (atlas && quads_ && atlasIndex_ < atlas->capacity()) {
+      const std::uint32_t count = std::min(totalParticles_, atlas->capacity() - atlasIndex_);
+      std::memcpy(static_cast<void*>(atlas->quads() + atlasIndex_), quads_,
+                  std::size_t{count} * sizeof(Quad));
+    }
+    freeMemory();
+    releaseGLObjects();
+  } else if (!batchNode && previous) {
+    // Leaving: the system takes its own blocks and buffers back.
+    if (allocMemory()) {
+      initIndices();
+      VxTexture2D* batchTexture = previous->texture();
+      setTexture(Ref<VxTexture2D>(batchTexture));
+      initVAO();
+    }
+  }
+}

@@ -1,0 +1,35 @@
+#include "engine/sound/VaBufferManager.h"
+
+#include "engine/sound/VaSoundEngine.h"
+
+bool VaBufferManager::initWithEngine(VaSoundEngine* theSoundEngine) {
+  soundEngine_ = theSoundEngine;
+  loadedBuffers_.reserve(64);
+  return true;
+}
+
+int VaBufferManager::bufferForFile(const std::string& filePath, bool create) {
+  if (auto found = loadedBuffers_.find(filePath); found != loadedBuffers_.end()) return found->second;
+  if (!create || !soundEngine_) return -1;
+  int soundId;
+  if (!freedBuffers_.empty()) {
+    soundId = freedBuffers_.back();
+    freedBuffers_.pop_back();
+  } else {
+    soundId = nextBufferId_++;
+  }
+  if (soundEngine_->loadBuffer(soundId, filePath)) {
+    loadedBuffers_[filePath] = soundId;
+    return soundId;
+  }
+  freedBuffers_.push_back(soundId);
+  return -1;
+}
+
+void VaBufferManager::releaseBufferForFile(const std::string& filePath) {
+  const int soundId = bufferForFile(filePath, false);
+  if (soundId == -1) return;
+  if (soundEngine_) soundEngine_->unloadBuffer(soundId);
+  loadedBuffers_.erase(filePath);
+  freedBuffers_.push_back(soundId);
+}

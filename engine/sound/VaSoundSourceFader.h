@@ -1,0 +1,12 @@
+#pragma once
+// Fades a sound source: moves its gain and stops it at the end when told to.
+
+#include "engine/sound/VaPropertyModifier.h"
+
+class VaSoundSourceFader : public VaPropertyModifier {
+ protected:
+  void _setTargetProperty(float value) override;
+  float _getTargetProperty() override;
+  void _stopTarget() override;
+  const std::type_info& _allowableType() const override;
+};

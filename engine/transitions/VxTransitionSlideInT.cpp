@@ -1,0 +1,19 @@
+#include "engine/transitions/VxTransitionSlideInT.h"
+
+#include "engine/actions/VxMoveBy.h"
+
+namespace {
+constexpr float kSlideOverlap = 0.5f;
+}  // namespace
+
+void VxTransitionSlideInT::sceneOrder() { inSceneOnTop_ = false; }
+
+void VxTransitionSlideInT::initScenes() {
+  const CGSize size = winSize();
+  inScene_->setPosition(CGPoint{0, size.height - kSlideOverlap});
+}
+
+Ref<VxActionInterval> VxTransitionSlideInT::action() {
+  const CGSize size = winSize();
+  return VxMoveBy::actionWithDuration(duration_, CGPoint{0, -(size.height - kSlideOverlap)});
+}

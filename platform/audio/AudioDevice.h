@@ -1,0 +1,51 @@
+#pragma once
+// Opening the sound output. The sound engine opens its OpenAL device and
+// context through these calls instead of alcOpenDevice / alcCreateContext, so
+// that tests can swap the system's default device for OpenAL Soft's loopback
+// device (ALC_SOFT_loopback), which mixes only when asked and hands the mixed
+// float samples back to the caller.
+//
+// Headless runs without any sound device simply get no device (openDevice
+// answers null) or OpenAL Soft's null backend; nothing fails loudly.
+
+#include <optional>
+#include <vector>
+
+#include <AL/alc.h>
+
+namespace platform::audio {
+
+// The output of a loopback device: interleaved 32-bit float samples.
+struct LoopbackFormat {
+  int sampleRate = 44100;
+  int channels = 2;  // 1, 2, 4, 6, 7 or 8
+};
+
+// Devices opened from now on are loopback devices of `format`; nullopt goes
+// back to the system's default device. Devices already open keep their kind.
+void useLoopback(std::optional<LoopbackFormat> format);
+
+// The default device, or a loopback device after useLoopback(format). Null
+// when no device can be opened (or the loopback extension is missing).
+ALCdevice* openDevice();
+
+// A context on `device`: a plain one on a default device; on a loopback device
+// one rendering the loopback format. Null for a null device or when OpenAL
+// refuses. The caller makes it current and destroys it with
+// alcDestroyContext.
+ALCcontext* createContext(ALCdevice* device);
+
+// Closes a device from openDevice (alcCloseDevice) and forgets that it was a
+// loopback device. Null is ignored.
+void closeDevice(ALCdevice* device);
+
+// Mixes `frames` frames on a loopback device: frames * channels interleaved
+// floats. Empty for a device that is not a loopback device from openDevice,
+// or for frames <= 0 or above kMaxLoopbackFrames.
+std::vector<float> renderLoopback(ALCdevice* device, int frames);
+inline constexpr int kMaxLoopbackFrames = 1 << 22;
+
+// Whether `device` is a loopback device from openDevice that is still open.
+bool isLoopback(ALCdevice* device);
+
+}  // namespace platform::audio

@@ -1,0 +1,122 @@
+#pragma once
+// Small sound files made on the fly for the audio tests: files written with
+// libsndfile, and CAF files holding IMA4 ADPCM packets built byte by byte.
+
+#include <sndfile.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxtest::audio {
+
+// Writes `samples` (interleaved) with libsndfile; false when the format
+// cannot be written here.
+inline bool writeSound(const std::filesystem::path& file, int format, int channels, int sampleRate,
+                       const std::vector<short>& samples) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = format;
+  if (!sf_format_check(&info)) return false;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  if (!sound) return false;
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+  const bool written = sf_writef_short(sound, samples.data(), frames) == frames;
+  return sf_close(sound) == 0 && written;
+}
+
+// A sine of `periodFrames` frames per cycle, at `amplitude` in the first
+// channel and half of it in the second.
+inline std::vector<short> sine(int frames, int channels, double amplitude, double periodFrames) {
+  std::vector<short> samples;
+  samples.reserve(static_cast<std::size_t>(frames) * channels);
+  for (int i = 0; i < frames; ++i) {
+    const double value = amplitude * std::sin(2 * std::numbers::pi * i / periodFrames);
+    for (int c = 0; c < channels; ++c)
+      samples.push_back(static_cast<short>(std::lround(c % 2 ? value / 2 : value)));
+  }
+  return samples;
+}
+
+inline double rms(const std::vector<short>& samples) {
+  double sum = 0;
+  for (short s : samples) sum += double(s) * s;
+  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// The parts of a CAF file holding IMA4 data; each can be spoilt by a test.
+struct CafParts {
+  std::uint16_t version = 1;
+  bool withDesc = true;
+  double sampleRate = 22050;
+  std::string formatId = "ima4";
+  std::uint32_t channels = 1;
+  std::optional<std::uint32_t> bytesPerPacket;  // 34 * channels when unset
+  std::uint32_t framesPerPacket = 64;
+  bool withData = true;
+  std::string packets;                   // the audio bytes
+  std::optional<std::int64_t> dataSize;  // the 'data' chunk's size field; the real one when unset
+  struct Pakt {
+    std::int64_t packets, validFrames;
+    std::int32_t priming, remainder;
+  };
+  std::optional<Pakt> pakt;
+};
+
+inline void putBigEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+inline std::string buildCaf(const CafParts& parts) {
+  std::string out = "caff";
+  putBigEndian(out, parts.version, 2);
+  putBigEndian(out, 0, 2);
+  auto chunk = [&out](const char* type, const std::string& body, std::optional<std::int64_t> size = {}) {
+    out += type;
+    putBigEndian(out, static_cast<std::uint64_t>(size.value_or(static_cast<std::int64_t>(body.size()))), 8);
+    out += body;
+  };
+  if (parts.withDesc) {
+    std::string desc;
+    putBigEndian(desc, std::bit_cast<std::uint64_t>(parts.sampleRate), 8);
+    desc += parts.formatId;
+    putBigEndian(desc, 0, 4);
+    putBigEndian(desc, parts.bytesPerPacket.value_or(34 * parts.channels), 4);
+    putBigEndian(desc, parts.framesPerPacket, 4);
+    putBigEndian(desc, parts.channels, 4);
+    putBigEndian(desc, 0, 4);
+    chunk("desc", desc);
+  }
+  chunk("free", std::string(6, '\0'));  // a chunk the reader skips
+  if (parts.pakt) {
+    std::string pakt;
+    putBigEndian(pakt, static_cast<std::uint64_t>(parts.pakt->packets), 8);
+    putBigEndian(pakt, static_cast<std::uint64_t>(parts.pakt->validFrames), 8);
+    putBigEndian(pakt, static_cast<std::uint32_t>(parts.pakt->priming), 4);
+    putBigEndian(pakt, static_cast<std::uint32_t>(parts.pakt->remainder), 4);
+    chunk("pakt", pakt);
+  }
+  if (parts.withData) {
+    std::string data(4, '\0');  // edit count
+    data += parts.packets;
+    chunk("data", data, parts.dataSize);
+  }
+  return out;
+}
+
+// One channel's part of a packet: the header word, then 32 bytes of codes.
+inline std::string ima4Part(std::uint16_t header, const std::string& codes) {
+  std::string part;
+  putBigEndian(part, header, 2);
+  part += codes;
+  part.resize(34, '\0');
+  return part;
+}
+
+}  // namespace vxtest::audio
