@@ -35,3 +35,12 @@ void executeBlock(const std::function<void()>& block) {
 void executeBlock2(const VxObjectWith2Params* holder) {
   if (holder && holder->block()) holder->block()(holder->param());
 }
+
+void vxRunOnGLThread(std::function<void()> work, bool wait) {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  if (loop.isLoopThread()) {
+    work();
+  } else {
+    performBlock(&loop, std::move(work), wait);
+  }
+}

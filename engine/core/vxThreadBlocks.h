@@ -33,4 +33,9 @@ void performBlock(platform::RunLoop* thread, std::function<void()> block, bool w
 void performBlock(platform::RunLoop* thread, VxObjectWith2Params::Block block, platform::Object* object,
                   bool waitUntilDone);
 void executeBlock(const std::function<void()>& block);
+
+// Runs `work` on the director's thread (the main thread), which owns the
+// view's context: at once when called there, otherwise sent there, waiting
+// for it when asked.
+void vxRunOnGLThread(std::function<void()> work, bool wait);
 void executeBlock2(const VxObjectWith2Params* holder);

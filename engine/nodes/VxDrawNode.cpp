@@ -13,11 +13,6 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/gl/GLError.h"
 
-// Vertex array objects come from GL_OES_vertex_array_object, exported under
-// their ES 3.0 names (see VxTextureAtlas.cpp).
-extern "C" GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
-extern "C" GL_APICALL void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
-
 namespace {
 
 using Vertex = _vxV2F_C4B_T2F;
@@ -59,11 +54,7 @@ VxDrawNode::~VxDrawNode() {
   std::free(buffer_);
   buffer_ = nullptr;
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
-  if (vao_ != 0) {
-    // The state cache must not keep the name as bound once it is gone.
-    vxGLStateBindVertexArray(0);
-    glDeleteVertexArrays(1, &vao_);
-  }
+  vxGLStateDeleteVertexArray(vao_);
 }
 
 bool VxDrawNode::init() {
@@ -73,7 +64,7 @@ bool VxDrawNode::init() {
   if (!ensureCapacity(kInitialCapacity)) return false;
 
   if (usesVertexArrays()) {
-    glGenVertexArrays(1, &vao_);
+    vao_ = vxGLGenVertexArray();
     vxGLStateBindVertexArray(vao_);
   }
   glGenBuffers(1, &vbo_);

@@ -22,10 +22,6 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/RunLoop.h"
 
-// Vertex array objects come from GL_OES_vertex_array_object, exported under
-// their ES 3.0 names.
-extern "C" GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
-extern "C" GL_APICALL void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
 
 namespace {
 
@@ -34,17 +30,6 @@ using Quad = _vxV3F_C4B_T2F_Quad;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr std::size_t kIndicesPerQuad = 6;
 
-// The director's thread, which owns the view's context.
-platform::RunLoop& glThread() { return platform::RunLoop::main(); }
-
-void onGLThread(std::function<void()> work, bool wait) {
-  platform::RunLoop& loop = glThread();
-  if (loop.isLoopThread()) {
-    work();
-  } else {
-    performBlock(&loop, std::move(work), wait);
-  }
-}
 
 // The vertex layout: position x, y (z is not given to the shader), colour
 // bytes at 12, texture coordinates at 16; 24 bytes a vertex.
@@ -135,7 +120,7 @@ void VxParticleSystemQuad::initVAO() {
   auto work = [this] {
     usesVAO_ = VxConfiguration::sharedConfiguration()->checkForGLExtension("GL_OES_vertex_array_object");
     if (usesVAO_) {
-      glGenVertexArrays(1, &VAOname_);
+      VAOname_ = vxGLGenVertexArray();
       vxGLStateBindVertexArray(VAOname_);
     }
     glGenBuffers(2, buffersVBO_);
@@ -161,7 +146,7 @@ void VxParticleSystemQuad::initVAO() {
   if (VxConfiguration::sharedConfiguration()->supportsShareableVAO()) {
     work();
   } else {
-    onGLThread(work, true);
+    vxRunOnGLThread(work, true);
   }
 }
 
@@ -174,12 +159,9 @@ void VxParticleSystemQuad::releaseGLObjects() {
   VAOname_ = 0;
   // The state cache must not keep a deleted vertex array object as bound: a
   // new object given the same name would be taken as bound already.
-  onGLThread(
+  vxRunOnGLThread(
       [vertexBuffer, indexBuffer, vertexArray] {
-        if (vertexArray != 0) {
-          vxGLStateBindVertexArray(0);
-          glDeleteVertexArrays(1, &vertexArray);
-        }
+        vxGLStateDeleteVertexArray(vertexArray);
         const GLuint buffers[2] = {vertexBuffer, indexBuffer};
         glDeleteBuffers(2, buffers);
       },

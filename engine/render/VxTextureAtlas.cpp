@@ -18,8 +18,6 @@
 // Vertex array objects come from GL_OES_vertex_array_object; the GL library
 // exports them under their ES 3.0 names, which Mesa serves on ES 2.0 contexts
 // that have the extension.
-extern "C" GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
-extern "C" GL_APICALL void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
 
 namespace {
 
@@ -30,20 +28,6 @@ constexpr std::size_t kIndicesPerQuad = 6;
 constexpr std::size_t kIndexBytesPerQuad = kIndicesPerQuad * sizeof(GLushort);
 static_assert(kQuadBytes == 96);
 
-// The run loop of the thread that owns the view's context: the director runs
-// on the main thread (its running thread is the main loop).
-platform::RunLoop& glThread() { return platform::RunLoop::main(); }
-
-// Runs `work` on the GL thread: at once when called there, otherwise sent
-// there (waiting when asked).
-void onGLThread(std::function<void()> work, bool wait) {
-  platform::RunLoop& loop = glThread();
-  if (loop.isLoopThread()) {
-    work();
-  } else {
-    performBlock(&loop, std::move(work), wait);
-  }
-}
 
 void pointAttributes(std::size_t offset) {
   constexpr GLsizei kStride = sizeof(_vxV3F_C4B_T2F);
@@ -250,7 +234,7 @@ void VxTextureAtlas::setupVBOandVAO() {
   auto work = [this] {
     usesVAO_ = VxConfiguration::sharedConfiguration()->checkForGLExtension("GL_OES_vertex_array_object");
     if (usesVAO_) {
-      glGenVertexArrays(1, &VAOname_);
+      VAOname_ = vxGLGenVertexArray();
       vxGLStateBindVertexArray(VAOname_);
     }
     glGenBuffers(2, buffersVBO_);
@@ -277,7 +261,7 @@ void VxTextureAtlas::setupVBOandVAO() {
   if (VxConfiguration::sharedConfiguration()->supportsShareableVAO()) {
     work();
   } else {
-    onGLThread(work, true);
+    vxRunOnGLThread(work, true);
   }
 }
 
@@ -360,15 +344,10 @@ void VxTextureAtlas::releaseGLObjects() {
   const GLuint vertexArray = VAOname_;
   buffersVBO_[0] = buffersVBO_[1] = 0;
   VAOname_ = 0;
-  // The vertex array object lives in the view's context; the state cache must
-  // not keep its name as bound once it is gone, or a new object given the same
-  // name would be taken as bound already.
-  onGLThread(
+  // The objects live in the view's context.
+  vxRunOnGLThread(
       [vertexBuffer, indexBuffer, vertexArray] {
-        if (vertexArray != 0) {
-          vxGLStateBindVertexArray(0);
-          glDeleteVertexArrays(1, &vertexArray);
-        }
+        vxGLStateDeleteVertexArray(vertexArray);
         const GLuint buffers[2] = {vertexBuffer, indexBuffer};
         glDeleteBuffers(2, buffers);
       },

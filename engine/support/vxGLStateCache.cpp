@@ -8,6 +8,8 @@
 // exports the entry under its ES 3.0 name only, which Mesa serves on ES 2.0
 // contexts that have the extension.
 extern "C" GL_APICALL void GL_APIENTRY glBindVertexArray(GLuint array);
+extern "C" GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
+extern "C" GL_APICALL void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
 
 namespace {
 
@@ -114,6 +116,18 @@ void vxGLStateBindVertexArray(GLuint vertexArray) {
   state.vertexArray = vertexArray;
   vxGLStateCountCall();
   glBindVertexArray(vertexArray);
+}
+
+GLuint vxGLGenVertexArray() {
+  GLuint vertexArray = 0;
+  glGenVertexArrays(1, &vertexArray);
+  return vertexArray;
+}
+
+void vxGLStateDeleteVertexArray(GLuint vertexArray) {
+  if (vertexArray == 0) return;
+  vxGLStateBindVertexArray(0);
+  glDeleteVertexArrays(1, &vertexArray);
 }
 
 void vxGLStateEnableAttribs(unsigned flags) {

@@ -28,6 +28,12 @@ void vxGLStateBindTexture(GLuint texture);
 // then deletes it.
 void vxGLStateDeleteTexture(GLuint texture);
 void vxGLStateBindVertexArray(GLuint vertexArray);
+// A new vertex array object (GL_OES_vertex_array_object, under its ES 3.0
+// name), 0 when none can be made.
+GLuint vxGLGenVertexArray();
+// Unbinds the object in the cache, so that a new object given the same name is
+// not taken as bound already, then deletes it. 0 does nothing.
+void vxGLStateDeleteVertexArray(GLuint vertexArray);
 // Enables the attribute arrays of the kVxAttribFlag... bits and disables the
 // others, after unbinding a bound vertex array object.
 void vxGLStateEnableAttribs(unsigned flags);

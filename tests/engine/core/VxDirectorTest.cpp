@@ -18,10 +18,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/math/MatrixStack.h"
 #include "tests/support/engine/HeadlessDirector.h"
+#include "tests/support/engine/LoggingScene.h"
 
 namespace {
 
 using vxtest::headlessView;
+using vxtest::LoggingScene;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -30,41 +32,6 @@ class StepRecorder : public platform::Object {
  public:
   void update(float dt) { steps.push_back(dt); }
   std::vector<float> steps;
-};
-
-// A scene that logs its life-cycle messages as "<name>.<message>".
-class LoggingScene : public VxScene {
- public:
-  static Ref<LoggingScene> named(const std::string& name, std::vector<std::string>* log) {
-    auto scene = make<LoggingScene>();
-    scene->name_ = name;
-    scene->log_ = log;
-    return scene->init() ? scene : nullptr;
-  }
-  void onEnter() override {
-    log_->push_back(name_ + ".onEnter");
-    VxScene::onEnter();
-  }
-  void onEnterTransitionDidFinish() override {
-    log_->push_back(name_ + ".onEnterTransitionDidFinish");
-    VxScene::onEnterTransitionDidFinish();
-  }
-  void onExitTransitionDidStart() override {
-    log_->push_back(name_ + ".onExitTransitionDidStart");
-    VxScene::onExitTransitionDidStart();
-  }
-  void onExit() override {
-    log_->push_back(name_ + ".onExit");
-    VxScene::onExit();
-  }
-  void cleanup() override {
-    log_->push_back(name_ + ".cleanup");
-    VxScene::cleanup();
-  }
-
- private:
-  std::string name_;
-  std::vector<std::string>* log_ = nullptr;
 };
 
 // Counts what the director asks and tells its delegate.
