@@ -1,5 +1,7 @@
 #include "engine/actions/VxCardinalSplineTo.h"
 
+#include <cstdint>
+
 #include "engine/core/VxNode.h"
 
 namespace {
@@ -62,11 +64,12 @@ void VxCardinalSplineTo::update(float t) {
   if (t == 1) {
     p = last;
   } else {
-    // Progress outside 0..1 (from ease actions) stays in the first or last
-    // segment and extrapolates it.
+    // Progress below 0 (from ease actions) extrapolates the first segment;
+    // past the last segment every point read is clamped to the last one. The
+    // segment number is held within 32 bits, so no conversion overflows.
     const float segment = t / deltaT_;
-    if (segment >= static_cast<float>(last)) {
-      p = last;
+    if (segment >= 4294967295.0f) {
+      p = UINT32_MAX;
     } else if (segment > 0) {
       p = static_cast<std::uint32_t>(segment);
     }

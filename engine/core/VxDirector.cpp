@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <optional>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "engine/actions/VxActionManager.h"
@@ -10,10 +13,13 @@
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
+#include "engine/core/vxFpsImages.h"
 #include "engine/nodes/VxAnimationCache.h"
+#include "engine/nodes/VxLabelAtlas.h"
 #include "engine/nodes/VxLabelBMFont.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxShaderCache.h"
+#include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxDrawingPrimitives.h"
@@ -22,6 +28,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLError.h"
+#include "platform/image/ImageDecoder.h"
 
 float vxContentScaleFactor = 1.0f;
 unsigned int vxDrawCallCount = 0;
@@ -37,6 +44,17 @@ Ref<VxDirector>& sharedHold() {
 }
 
 double timeOfDay() { return platform::Clock::shared().timeOfDay(); }
+
+// The texture cache's key for the counter image.
+constexpr const char* kFPSImagesKey = "vx_fps_images";
+
+// The statistics labels are cells of 12 x 32 points from "." onwards.
+constexpr std::uint32_t kStatsItemWidth = 12;
+constexpr std::uint32_t kStatsItemHeight = 32;
+constexpr std::uint32_t kStatsStartChar = '.';
+
+// The label texts are updated once more than this has gone by (seconds).
+constexpr float kStatsInterval = 0.1f;
 
 }  // namespace
 
@@ -197,7 +215,9 @@ void VxDirector::end() {
 
   stopAnimation();
 
-  // (The statistics labels would be released here.)
+  FPSLabel_.reset();
+  SPFLabel_.reset();
+  drawsLabel_.reset();
   delegate_ = nullptr;
 
   setView(nullptr);
@@ -375,12 +395,20 @@ void VxDirector::setTouchDispatcher(const Ref<VxTouchDispatcher>& dispatcher) { 
 void VxDirector::showStats() {
   frames_++;
   accumDt_ += dt_;
-  if (displayStats_ && accumDt_ > 0.1f) {
-    frameRate_ = static_cast<float>(frames_) / accumDt_;
-    frames_ = 0;
-    accumDt_ = 0;
-    // The labels would show secondsPerFrame ("%.3f"), frameRate ("%.1f") and
-    // vxDrawCallCount ("%4lu") here, and be drawn below.
+  if (displayStats_) {
+    if (accumDt_ > kStatsInterval) {
+      if (SPFLabel_) SPFLabel_->setString(fmt::format("{:.3f}", static_cast<double>(secondsPerFrame_)));
+      frameRate_ = static_cast<float>(frames_) / accumDt_;
+      frames_ = 0;
+      accumDt_ = 0;
+      if (FPSLabel_) FPSLabel_->setString(fmt::format("{:.1f}", static_cast<double>(frameRate_)));
+      if (drawsLabel_) drawsLabel_->setString(fmt::format("{:4}", vxDrawCallCount));
+    }
+    // Held for the draw: a node visited may end the director.
+    Ref<VxLabelAtlas> draws = drawsLabel_, fps = FPSLabel_, spf = SPFLabel_;
+    if (draws) draws->visit();
+    if (fps) fps->visit();
+    if (spf) spf->visit();
   }
   vxDrawCallCount = 0;
 }
@@ -388,8 +416,47 @@ void VxDirector::showStats() {
 void VxDirector::calculateMPF() { secondsPerFrame_ = static_cast<float>(timeOfDay() - lastUpdate_); }
 
 void VxDirector::createStatsLabel() {
-  // The statistics labels are atlas labels over the counter images; the engine
-  // draws no statistics until it has atlas labels.
+  VxTextureCache* cache = VxTextureCache::sharedTextureCache();
+  if (FPSLabel_ && SPFLabel_) {
+    FPSLabel_.reset();
+    SPFLabel_.reset();
+    drawsLabel_.reset();
+    // The image of another resolution may be needed now.
+    cache->removeTextureForKey(kFPSImagesKey);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  }
+
+  const vxTexture2DPixelFormat currentFormat = VxTexture2D::defaultAlphaPixelFormat();
+  VxTexture2D::setDefaultAlphaPixelFormat(kVxPixelRGBA4444);
+
+  const unsigned char* data = nullptr;
+  unsigned int length = 0;
+  getFPSImageData(&data, &length);
+  std::optional<platform::DecodedImage> image;
+  if (data && length > 0) image = platform::decodeImage(platform::ByteView(data, length));
+  Ref<VxTexture2D> texture = image ? cache->addCGImage(&*image, std::string(kFPSImagesKey)) : nullptr;
+
+  if (texture) {
+    auto makeLabel = [&texture](const std::string& text) -> Ref<VxLabelAtlas> {
+      auto label = make<VxLabelAtlas>();
+      bool made = label->initWithString(text, texture, kStatsItemWidth, kStatsItemHeight, kStatsStartChar);
+      return made ? label : nullptr;
+    };
+    FPSLabel_ = makeLabel("00.0");
+    SPFLabel_ = makeLabel("0.000");
+    drawsLabel_ = makeLabel("000");
+  }
+
+  VxTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+
+  if (drawsLabel_) drawsLabel_->setPosition(CGPoint{0, 34});
+  if (SPFLabel_) SPFLabel_->setPosition(CGPoint{0, 17});
+  if (FPSLabel_) FPSLabel_->setPosition(CGPoint{0, 0});
+}
+
+void VxDirector::getFPSImageData(const unsigned char** datapointer, unsigned int* length) {
+  if (datapointer) *datapointer = vxFpsImages();
+  if (length) *length = vxFpsAtlasSize();
 }
 
 // ---- Caches ----

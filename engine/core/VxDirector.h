@@ -21,6 +21,7 @@
 class VxActionManager;
 class VxDirector;
 class VxGLView;
+class VxLabelAtlas;
 class VxNode;
 class VxScene;
 class VxScheduler;
@@ -173,16 +174,26 @@ class VxDirector : public platform::Object {
   float secondsPerFrame() const { return secondsPerFrame_; }
 
   // ---- Statistics ----
-  // The frame counters run while the switch is on; the on-screen labels need
-  // the atlas label and are not drawn yet.
+  // Three labels in the lower-left corner: frames per second (bottom),
+  // seconds per frame and draw calls per frame (top), updated at most every
+  // 0.1 s and drawn every frame while the switch is on.
 
   bool displayStats() const { return displayStats_; }
   void setDisplayStats(bool display) { displayStats_ = display; }
   // Older name of setDisplayStats.
   void setDisplayFPS(bool display) { setDisplayStats(display); }
+  // Counts the frame and its step; while the switch is on, updates the label
+  // texts once more than 0.1 s has gone by and draws the labels. Resets
+  // vxDrawCallCount.
   void showStats();
+  // The time from the frame's time step to now, after the frame is presented.
   void calculateMPF();
+  // (Re)makes the three labels over the counter image, cached in the texture
+  // cache under "vx_fps_images".
   void createStatsLabel();
+  // The PNG bytes of the counter image and their length: the standard image
+  // in the base.
+  virtual void getFPSImageData(const unsigned char** datapointer, unsigned int* length);
 
   // Empties the engine's caches of data that can be made again.
   void purgeCachedData();
@@ -225,6 +236,10 @@ class VxDirector : public platform::Object {
     winSizeInPixels_ = pixels;
   }
   void setRunningThread(platform::RunLoop* loop) { runningThread_ = loop; }
+  // The statistics labels; null until a view is attached.
+  VxLabelAtlas* FPSLabel() const { return FPSLabel_.get(); }
+  VxLabelAtlas* SPFLabel() const { return SPFLabel_.get(); }
+  VxLabelAtlas* drawsLabel() const { return drawsLabel_.get(); }
 
   // The director's frame (shared by the frame-loop classes): scheduler,
   // clear, scene switch, visit, present.
@@ -247,6 +262,9 @@ class VxDirector : public platform::Object {
   float secondsPerFrame_ = 0;
   float accumDt_ = 0;
   float frameRate_ = 0;
+  Ref<VxLabelAtlas> FPSLabel_;
+  Ref<VxLabelAtlas> SPFLabel_;
+  Ref<VxLabelAtlas> drawsLabel_;
   bool isPaused_ = false;
   bool isAnimating_ = false;
   Ref<VxScene> runningScene_;

@@ -5,6 +5,7 @@
 #include "engine/core/VxConfiguration.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/vxFpsImages.h"
 #include "engine/core/vxThreadBlocks.h"
 #include "engine/input/VxTouch.h"
 #include "engine/input/VxTouchDispatcher.h"
@@ -216,6 +217,30 @@ void VxDirectorIOS::setView(const Ref<VxGLView>& view) {
   view->setTouchDelegate(touchDispatcher_.get());
   if (touchDispatcher_) touchDispatcher_->setDispatchEvents(true);
 }
+
+// ---- Statistics ----
+
+void VxDirectorIOS::getFPSImageData(const unsigned char** datapointer, unsigned int* length) {
+  const unsigned char* data = vxFpsImages();
+  unsigned int size = vxFpsAtlasSize();
+  switch (VxConfiguration::sharedConfiguration()->runningDevice()) {
+    case kVxDevicePhoneRetina:
+    case kVxDevicePhoneTallRetina:
+      data = vxFpsImagesHD();
+      size = vxFpsAtlasSizeHD();
+      break;
+    case kVxDevicePadRetina:
+      data = vxFpsImagesIPadHD();
+      size = vxFpsAtlasSizeIPadHD();
+      break;
+    default:
+      break;
+  }
+  if (datapointer) *datapointer = data;
+  if (length) *length = size;
+}
+
+// ---- Touch dispatcher ----
 
 VxTouchDispatcher* VxDirectorIOS::touchDispatcher() const { return touchDispatcher_.get(); }
 

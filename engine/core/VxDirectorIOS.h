@@ -46,6 +46,10 @@ class VxDirectorIOS : public VxDirector {
   // and the view's touches routed to the touch dispatcher.
   void setView(const Ref<VxGLView>& view) override;
 
+  // The high-resolution counter image on a retina phone, the pad's on a
+  // retina pad, else the standard one.
+  void getFPSImageData(const unsigned char** datapointer, unsigned int* length) override;
+
   VxTouchDispatcher* touchDispatcher() const override;
   void setTouchDispatcher(const Ref<VxTouchDispatcher>& dispatcher) override;
 

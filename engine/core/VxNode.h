@@ -206,7 +206,10 @@ class VxNode : public platform::Object {
   virtual void setAnchorPoint(const CGPoint& point);
   // anchorPoint x contentSize.
   const CGPoint& anchorPointInPoints() const { return anchorPointInPoints_; }
-  const CGSize& contentSize() const { return contentSize_; }
+  // Virtual: a node whose size follows something else (a render texture's
+  // follows its texture) answers that here while its stored size, which
+  // places the anchor point, stays its own.
+  virtual CGSize contentSize() const { return contentSize_; }
   virtual void setContentSize(const CGSize& size);
   // The position places the lower-left corner instead of the anchor point.
   bool ignoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }

@@ -25,6 +25,10 @@ bool VxGridAction::initWithSize(CGSize gridSize, float duration) {
   return initWithDuration(duration, gridSize);
 }
 
+void VxGridAction::setGridSize(CGSize gridSize) {
+  if (isGridSizeSupported(gridSize)) gridSize_ = gridSize;
+}
+
 bool VxGridAction::isGridSizeSupported(CGSize gridSize) const { return VxGridBase::isWholeSize(gridSize); }
 
 bool VxGridAction::isGridOfOwnKind(const VxGridBase* grid) const {

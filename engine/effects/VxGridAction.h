@@ -43,7 +43,9 @@ class VxGridAction : public VxActionInterval {
   Ref<VxAction> copy() const override;
 
   CGSize gridSize() const { return gridSize_; }
-  void setGridSize(CGSize gridSize) { gridSize_ = gridSize; }
+  // A size the action's grid cannot hold (isGridSizeSupported) is ignored:
+  // the effects loop over the grid size.
+  void setGridSize(CGSize gridSize);
 
  protected:
   // Makes a T through initWithDuration(duration, gridSize): the factories of

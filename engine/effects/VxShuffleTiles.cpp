@@ -1,5 +1,6 @@
 #include "engine/effects/VxShuffleTiles.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -35,6 +36,7 @@ Ref<VxAction> VxShuffleTiles::copy() const { return actionWithDuration(duration_
 
 // For k from count - 1 down to 0: swap element k with a random one of 0..k.
 void VxShuffleTiles::shuffle(std::uint32_t* array, std::uint32_t count) {
+  if (!array) return;
   for (std::uint32_t k = count; k-- > 0;) {
     const auto m = static_cast<std::uint32_t>(platform::Random::shared().rand() % (std::int64_t{k} + 1));
     std::swap(array[k], array[m]);
@@ -65,9 +67,13 @@ void VxShuffleTiles::startWithTarget(platform::Object* target) {
 }
 
 CGSize VxShuffleTiles::getDelta(CGSize pos) const {
-  const auto element = static_cast<std::uint32_t>(pos.width * gridSize_.height + pos.height);
-  // Outside the order (no start yet, or a cell outside the grid) nothing moves.
-  if (element >= tilesOrder_.size()) return CGSizeZero;
+  // Outside the order (no start yet, or a cell outside the grid) nothing
+  // moves; the test is written so that not-a-number fails too.
+  const float number = pos.width * gridSize_.height + pos.height;
+  if (!(pos.width >= 0 && pos.height >= 0 && number < static_cast<float>(tilesOrder_.size()))) {
+    return CGSizeZero;
+  }
+  const auto element = static_cast<std::uint32_t>(number);
   const std::uint32_t n = tilesOrder_[element];
   const std::uint32_t H = rows();
   return CGSize{static_cast<float>(n / H) - pos.width, static_cast<float>(n % H) - pos.height};
@@ -77,8 +83,8 @@ void VxShuffleTiles::placeTile(CGPoint pos, const _vxShuffleTile& tile) {
   _vxQuad3 coords = originalTile(pos);
   const CGPoint step = gridStep();
   // Tiles move by whole points.
-  const auto ox = static_cast<float>(static_cast<int>(tile.current.x * step.x));
-  const auto oy = static_cast<float>(static_cast<int>(tile.current.y * step.y));
+  const float ox = std::trunc(tile.current.x * step.x);
+  const float oy = std::trunc(tile.current.y * step.y);
   for (_vxVertex3F* corner : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) {
     corner->x += ox;
     corner->y += oy;

@@ -34,6 +34,7 @@ Ref<VxAction> VxTurnOffTiles::copy() const { return actionWithDuration(duration_
 
 // For k from count - 1 down to 0: swap element k with a random one of 0..k.
 void VxTurnOffTiles::shuffle(std::uint32_t* array, std::uint32_t count) {
+  if (!array) return;
   for (std::uint32_t k = count; k-- > 0;) {
     const auto m = static_cast<std::uint32_t>(platform::Random::shared().rand() % (std::int64_t{k} + 1));
     std::swap(array[k], array[m]);
@@ -60,7 +61,15 @@ void VxTurnOffTiles::turnOffTile(CGPoint pos) { setTile(pos, _vxQuad3{}); }
 
 void VxTurnOffTiles::update(float t) {
   if (tilesCount_ == 0 || tilesOrder_.size() < tilesCount_) return;
-  const auto l = static_cast<std::uint32_t>(t * static_cast<float>(tilesCount_));
+  // Eased times may leave 0..1: below 0 (or not a number) no tile is off,
+  // above 1 all are.
+  const float share = t * static_cast<float>(tilesCount_);
+  std::uint32_t l = 0;
+  if (share >= static_cast<float>(tilesCount_)) {
+    l = tilesCount_;
+  } else if (share > 0) {
+    l = static_cast<std::uint32_t>(share);
+  }
   const std::uint32_t H = rows();
   for (std::uint32_t k = 0; k < tilesCount_; ++k) {
     const std::uint32_t n = tilesOrder_[k];

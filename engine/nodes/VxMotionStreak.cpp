@@ -1,5 +1,6 @@
 #include "engine/nodes/VxMotionStreak.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/VxGLProgram.h"
@@ -45,7 +46,8 @@ bool VxMotionStreak::initWithFade(float fade, float minSeg, float stroke, const 
 bool VxMotionStreak::initWithFade(float fade, float minSeg, float stroke, const _vxColor3B& color,
                                   const Ref<VxTexture2D>& texture) {
   // The point arrays are sized from the fade time once and for all.
-  const double room = std::floor(static_cast<double>(fade) * 60.0) + 2.0;
+  // In single precision, as the fade time is given: 0.7 s gives 42 + 2.
+  const float room = std::floor(fade * 60.0f) + 2.0f;
   if (!(fade > 0) || !(room <= kMaxPoints) || !std::isfinite(stroke)) return false;
   if (!VxNodeRGBA::init()) return false;
 
@@ -107,7 +109,8 @@ void VxMotionStreak::update(float dt) {
   std::uint32_t mov = 0;
   for (std::uint32_t i = 0; i < nuPoints_; ++i) {
     pointState_[i] -= delta;
-    if (pointState_[i] <= 0) {
+    // A life that is not a number (from a time step that is not) ends too.
+    if (!(pointState_[i] > 0)) {
       mov++;
       continue;
     }
@@ -121,7 +124,8 @@ void VxMotionStreak::update(float dt) {
       for (std::uint32_t k : {0u, 1u, 2u, 4u, 5u, 6u})
         colorPointer_[newIdx * 8 + k] = colorPointer_[i * 8 + k];
     }
-    const auto alpha = static_cast<GLubyte>(pointState_[newIdx] * 255.0f);
+    // A negative time step can raise a life above 1: the alpha stays a byte.
+    const auto alpha = static_cast<GLubyte>(std::min(pointState_[newIdx], 1.0f) * 255.0f);
     colorPointer_[newIdx * 8 + 3] = alpha;
     colorPointer_[newIdx * 8 + 7] = alpha;
   }

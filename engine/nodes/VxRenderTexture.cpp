@@ -134,15 +134,14 @@ bool VxRenderTexture::initWithWidth(int width, int height, vxTexture2DPixelForma
 
   if (!sprite_) return false;
 
-  // The size follows the texture (setContentSize is ignored here).
-  VxNode::setContentSize(texture_->contentSize());
-
   autoDraw_ = false;
   addChild(sprite_);
   return true;
 }
 
 void VxRenderTexture::setSprite(const Ref<VxSprite>& sprite) { sprite_ = sprite; }
+
+CGSize VxRenderTexture::contentSize() const { return texture_ ? texture_->contentSize() : CGSize{}; }
 
 void VxRenderTexture::setContentSize(const CGSize& size) { (void)size; }
 

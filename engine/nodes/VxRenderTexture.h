@@ -104,6 +104,9 @@ class VxRenderTexture : public VxNode {
   }
 
   // Ignored: the size follows the texture.
+  // The texture's size in points (zero without one). The node's stored size is
+  // never set, so its anchor point does not move it.
+  CGSize contentSize() const override;
   void setContentSize(const CGSize& size) override;
 
   VxSprite* sprite() const { return sprite_.get(); }

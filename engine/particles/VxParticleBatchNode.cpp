@@ -164,7 +164,10 @@ void VxParticleBatchNode::reorderChild(const Ref<VxNode>& child, int z) {
       const std::uint32_t oldAtlasIndex = system->atlasIndex();
       updateAllAtlasIndexes();
       const std::uint32_t newAtlasIndex = system->atlasIndex();
-      textureAtlas_->moveQuadsFromIndex(oldAtlasIndex, system->totalParticles(), newAtlasIndex);
+      // An atlas taken away through setTextureAtlas has no quads to move.
+      if (textureAtlas_) {
+        textureAtlas_->moveQuadsFromIndex(oldAtlasIndex, system->totalParticles(), newAtlasIndex);
+      }
       system->updateWithNoTime();
     }
   }

@@ -84,7 +84,7 @@ bool VxParticleSystemQuad::initWithTotalParticles(std::uint32_t count) {
 bool VxParticleSystemQuad::allocMemory() {
   freeMemory();
   // At least one quad, so that an empty system still has its blocks.
-  const std::size_t slots = std::max(totalParticles_, 1u);
+  const std::size_t slots = std::max(quadSlots(), 1u);
   quads_ = static_cast<Quad*>(std::calloc(slots, sizeof(Quad)));
   indices_ = static_cast<GLushort*>(std::calloc(slots * kIndicesPerQuad, sizeof(GLushort)));
   if (!quads_ || !indices_) {
@@ -103,7 +103,7 @@ void VxParticleSystemQuad::freeMemory() {
 
 void VxParticleSystemQuad::initIndices() {
   if (!indices_) return;
-  for (std::uint32_t i = 0; i < totalParticles_; ++i) {
+  for (std::uint32_t i = 0; i < quadSlots(); ++i) {
     const auto first = static_cast<GLushort>(4 * i);
     GLushort* quad = indices_ + std::size_t{i} * kIndicesPerQuad;
     quad[0] = first;
@@ -125,11 +125,11 @@ void VxParticleSystemQuad::initVAO() {
     }
     glGenBuffers(2, buffersVBO_);
     glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{totalParticles_} * sizeof(Quad)),
-                 quads_, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{quadSlots()} * sizeof(Quad)), quads_,
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(std::size_t{totalParticles_} * kIndicesPerQuad * sizeof(GLushort)),
+                 static_cast<GLsizeiptr>(std::size_t{quadSlots()} * kIndicesPerQuad * sizeof(GLushort)),
                  indices_, GL_STATIC_DRAW);
     if (usesVAO_) {
       glEnableVertexAttribArray(kVxAttribPosition);
@@ -219,7 +219,7 @@ Quad* VxParticleSystemQuad::quadBlock(std::uint32_t* count) {
     return atlas->quads() + atlasIndex_;
   }
   if (!quads_) return nullptr;
-  *count = totalParticles_;
+  *count = quadSlots();
   return quads_;
 }
 
@@ -275,7 +275,7 @@ void VxParticleSystemQuad::updateQuadWithParticle(sVxParticle* particle, CGPoint
     if (!atlas || index >= atlas->capacity()) return;
     quad = atlas->quads() + index;
   } else {
-    if (!quads_ || particleIdx_ >= allocatedParticles_) return;
+    if (!quads_ || particleIdx_ >= quadSlots()) return;
     quad = quads_ + particleIdx_;
   }
 

@@ -7,6 +7,7 @@
 // its block of the batch's atlas instead and gives up its own buffers until
 // it leaves the batch.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -26,10 +27,11 @@ class VxParticleSystemQuad : public VxParticleSystem {
   // The system's initialiser, then the quads, the indices, the GL buffers and
   // the "ShaderPositionTextureColor" program.
   bool initWithTotalParticles(std::uint32_t count) override;
-  // Zero-filled quads and indices for totalParticles quads; false (nothing
-  // kept) when either cannot be allocated.
+  // Zero-filled quads and indices for every record allocated (at least
+  // totalParticles); false (nothing kept) when either cannot be allocated.
   bool allocMemory();
-  // The six indices of every quad: 4i, 4i+1, 4i+2, 4i+3, 4i+2, 4i+1.
+  // The six indices of every quad of the block: 4i, 4i+1, 4i+2, 4i+3, 4i+2,
+  // 4i+1.
   void initIndices();
   // The vertex buffer, the index buffer and (where the GL has them) the
   // vertex array object, on the director's thread.
@@ -65,6 +67,10 @@ class VxParticleSystemQuad : public VxParticleSystem {
   // block while batched, otherwise this system's own; `count` receives how
   // many may be written from the start of the answer.
   _vxV3F_C4B_T2F_Quad* quadBlock(std::uint32_t* count);
+  // The quads the blocks and buffers are made for: every record allocated, so
+  // that a count raised again within them never runs past the quads (a system
+  // leaving a batch with a lowered count takes its blocks back at that size).
+  std::uint32_t quadSlots() const { return std::max(allocatedParticles_, totalParticles_); }
   void freeMemory();
   void releaseGLObjects();
 

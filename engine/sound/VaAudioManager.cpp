@@ -84,7 +84,7 @@ void VaAudioManager::end() {
 bool VaAudioManager::init(int mode) {
   AudioSession::shared().setDelegate(this);
   mode_ = mode;
-  backgroundMusicCompletionListener_ = nullptr;
+  backgroundMusicCompletionListener_.reset();
   backgroundMusicCompletionSelector_ = {};
   mute_ = false;
   resigned_ = false;
@@ -239,14 +239,15 @@ bool VaAudioManager::isBackgroundMusicPlaying() const {
 
 void VaAudioManager::setBackgroundMusicCompletionListener(platform::Object* listener,
                                                           platform::Selector<> selector) {
-  backgroundMusicCompletionListener_ = listener;
+  backgroundMusicCompletionListener_ = platform::WeakRef<platform::Object>(listener);
   backgroundMusicCompletionSelector_ = std::move(selector);
 }
 
 void VaAudioManager::vaAudioSourceDidFinishPlaying(VaLongAudioSource* audioSource) {
   (void)audioSource;
-  if (backgroundMusicCompletionSelector_)
-    backgroundMusicCompletionSelector_(backgroundMusicCompletionListener_);
+  if (!backgroundMusicCompletionSelector_) return;
+  if (auto listener = backgroundMusicCompletionListener_.lock())
+    backgroundMusicCompletionSelector_(listener.get());
 }
 
 // ---- Mute, enable, resign ----

@@ -26,6 +26,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Selector.h"
+#include "platform/foundation/WeakRef.h"
 
 class VaAudioManager : public platform::Object,
                        public VaLongAudioSourceDelegate,
@@ -93,7 +94,8 @@ class VaAudioManager : public platform::Object,
   // Only when the mode allows background music and the manager is not muted.
   void resumeBackgroundMusic();
   bool isBackgroundMusicPlaying() const;
-  // Told when the background music finishes; the listener is not retained.
+  // Told when the background music finishes; the listener is not retained
+  // (one that is gone is told nothing).
   void setBackgroundMusicCompletionListener(platform::Object* listener, platform::Selector<> selector);
 
   // ---- Mute, enable, resign ----
@@ -144,7 +146,7 @@ class VaAudioManager : public platform::Object,
   platform::audio::AudioSession::Category audioSessionCategory_ =
       platform::audio::AudioSession::Category::SoloAmbient;
   int mode_ = kDefaultMode;
-  platform::Object* backgroundMusicCompletionListener_ = nullptr;
+  platform::WeakRef<platform::Object> backgroundMusicCompletionListener_;
   platform::Selector<> backgroundMusicCompletionSelector_;
   bool willPlayBackgroundMusic_ = false;
   bool mute_ = false;

@@ -1,16 +1,16 @@
 #include "engine/sound/VaBufferManager.h"
 
-#include "engine/sound/VaSoundEngine.h"
-
 bool VaBufferManager::initWithEngine(VaSoundEngine* theSoundEngine) {
-  soundEngine_ = theSoundEngine;
+  soundEngine_ = platform::WeakRef<VaSoundEngine>(theSoundEngine);
   loadedBuffers_.reserve(64);
   return true;
 }
 
 int VaBufferManager::bufferForFile(const std::string& filePath, bool create) {
   if (auto found = loadedBuffers_.find(filePath); found != loadedBuffers_.end()) return found->second;
-  if (!create || !soundEngine_) return -1;
+  if (!create) return -1;
+  const auto soundEngine = soundEngine_.lock();
+  if (!soundEngine) return -1;
   int soundId;
   if (!freedBuffers_.empty()) {
     soundId = freedBuffers_.back();
@@ -18,7 +18,7 @@ int VaBufferManager::bufferForFile(const std::string& filePath, bool create) {
   } else {
     soundId = nextBufferId_++;
   }
-  if (soundEngine_->loadBuffer(soundId, filePath)) {
+  if (soundEngine->loadBuffer(soundId, filePath)) {
     loadedBuffers_[filePath] = soundId;
     return soundId;
   }
@@ -29,7 +29,7 @@ int VaBufferManager::bufferForFile(const std::string& filePath, bool create) {
 void VaBufferManager::releaseBufferForFile(const std::string& filePath) {
   const int soundId = bufferForFile(filePath, false);
   if (soundId == -1) return;
-  if (soundEngine_) soundEngine_->unloadBuffer(soundId);
+  if (const auto soundEngine = soundEngine_.lock()) soundEngine->unloadBuffer(soundId);
   loadedBuffers_.erase(filePath);
   freedBuffers_.push_back(soundId);
 }

@@ -7,15 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/sound/VaSoundEngine.h"
 #include "platform/foundation/Object.h"
-
-class VaSoundEngine;
+#include "platform/foundation/WeakRef.h"
 
 class VaBufferManager : public platform::Object {
  public:
   VaBufferManager() = default;
 
-  // The engine is not retained.
+  // The engine is not retained; once it is gone nothing more is loaded or
+  // unloaded.
   virtual bool initWithEngine(VaSoundEngine* theSoundEngine);
 
   // The buffer id of the file (the path exactly as given), loading it when it
@@ -28,6 +29,6 @@ class VaBufferManager : public platform::Object {
  private:
   std::unordered_map<std::string, int> loadedBuffers_;
   std::vector<int> freedBuffers_;
-  VaSoundEngine* soundEngine_ = nullptr;
+  platform::WeakRef<VaSoundEngine> soundEngine_;
   int nextBufferId_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/transitions/VxTransitionScene.h"
 
+#include <cmath>
+
 #include "engine/actions/VxCallFunc.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxSequence.h"
@@ -35,6 +37,8 @@ bool VxTransitionScene::initWithDuration(float duration, const Ref<VxScene>& sce
   // A transition needs a scene to hand over to, and one other than the scene
   // it takes over from: that one is exited and cleaned up at the end.
   if (!scene) return false;
+  // Its actions would never end, and touches would stay off for good.
+  if (!std::isfinite(duration)) return false;
   VxDirector* director = VxDirector::sharedDirector();
   VxScene* running = director ? director->runningScene() : nullptr;
   if (scene.get() == running) return false;

@@ -25,8 +25,9 @@ class VxTransitionScene : public VxScene {
  public:
   VxTransitionScene() = default;
 
-  // A transition of `duration` seconds to `scene`. Null for a null scene and
-  // for the director's running scene, which cannot take over from itself.
+  // A transition of `duration` seconds to `scene`. Null for a null scene, for
+  // the director's running scene, which cannot take over from itself, and for
+  // a duration that is not a finite number.
   static Ref<VxTransitionScene> transitionWithDuration(float duration, const Ref<VxScene>& scene);
   // The scene's init; the out-scene is the director's running scene (none
   // when nothing runs yet); then sceneOrder. False for the scenes refused

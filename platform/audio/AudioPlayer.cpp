@@ -127,6 +127,9 @@ bool AudioPlayer::fillBuffer(ALuint buffer) {
   }
   const std::int64_t got =
       decoder_->read(scratch_.data(), std::min<std::int64_t>(kBufferFrames, frames - readFrame_));
+  // An estimated length (MP3) that was too long: the data ended here, so this
+  // is the end of the file.
+  if (got == 0 && readFrame_ >= decoder_->frames()) return fillBuffer(buffer);
   if (got <= 0) {
     // The header promised more: the file is truncated or corrupt.
     decodeFailed_ = true;

@@ -148,6 +148,7 @@ class SndfileDecoder final : public SoundDecoder {
     decoder->channels_ = info.channels;
     decoder->sampleRate_ = info.samplerate;
     decoder->frames_ = info.frames;
+    decoder->lengthEstimated_ = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
     return decoder;
   }
 
@@ -158,11 +159,13 @@ class SndfileDecoder final : public SoundDecoder {
     count = std::min(count, frames_ - position_);
     if (count <= 0) return 0;
     const sf_count_t got = sf_readf_short(file_, out, count);
-    // Fewer frames than the header promised: the file is truncated or corrupt.
-    if (got != count || sf_error(file_) != SF_ERR_NO_ERROR) {
+    // Fewer frames than the header promised: the file is truncated or corrupt,
+    // unless the length was only estimated, which the data now corrects.
+    if (got < 0 || sf_error(file_) != SF_ERR_NO_ERROR || (got != count && !lengthEstimated_)) {
       failed_ = true;
       return -1;
     }
+    if (got != count) frames_ = position_ + got;
     position_ += got;
     return got;
   }
@@ -181,6 +184,8 @@ class SndfileDecoder final : public SoundDecoder {
   SNDFILE* file_;
   std::int64_t position_ = 0;
   bool failed_ = false;
+  // MP3 files without a length tag: frames_ is a guess from the file size.
+  bool lengthEstimated_ = false;
 };
 
 }  // namespace

@@ -24,12 +24,14 @@ class SoundDecoder {
   int channels() const { return channels_; }
   // Whole hertz (truncated).
   int sampleRate() const { return sampleRate_; }
-  // Frames in the file, as its header tells.
+  // Frames in the file, as its header tells. For MP3 files without a length
+  // tag that is an estimate from the file size: when the data ends sooner,
+  // this becomes the number of frames there are once read() reaches the end.
   std::int64_t frames() const { return frames_; }
 
   // Decodes up to `count` frames into `out` (count * channels() samples).
   // Answers the frames decoded, 0 at the end, -1 when the data is corrupt or
-  // ends before the header said.
+  // ends before the header said (an MP3 length estimate excepted).
   virtual std::int64_t read(std::int16_t* out, std::int64_t count) = 0;
   // Moves to `frame` (0...frames()); false on failure.
   virtual bool seek(std::int64_t frame) = 0;

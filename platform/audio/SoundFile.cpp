@@ -89,16 +89,20 @@ std::optional<DecodedSound> decodeFileToPcm16(const std::string& path) {
   constexpr std::int64_t kChunkFrames = 4096;
   std::vector<std::int16_t> chunk(static_cast<std::size_t>(kChunkFrames) * decoder->channels());
   std::size_t at = 0;
-  for (std::int64_t left = decoder->frames(); left > 0;) {
-    const std::int64_t got = decoder->read(chunk.data(), std::min(left, kChunkFrames));
-    if (got <= 0) return refuse(path, "truncated or corrupt sample data");
+  // frames() may shrink on the way, when an estimated length was too long.
+  for (std::int64_t decoded = 0; decoded < decoder->frames();) {
+    const std::int64_t got = decoder->read(chunk.data(), std::min(decoder->frames() - decoded, kChunkFrames));
+    if (got < 0 || (got == 0 && decoded < decoder->frames())) {
+      return refuse(path, "truncated or corrupt sample data");
+    }
     for (std::size_t i = 0; i < static_cast<std::size_t>(got) * decoder->channels(); ++i) {
       const auto value = static_cast<std::uint16_t>(chunk[i]);
       sound.pcm[at++] = static_cast<std::uint8_t>(value & 0xff);
       sound.pcm[at++] = static_cast<std::uint8_t>(value >> 8);
     }
-    left -= got;
+    decoded += got;
   }
+  sound.pcm.resize(at);
   return sound;
 }
 

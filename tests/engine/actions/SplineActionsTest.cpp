@@ -208,6 +208,16 @@ TEST(SplineActionsTest, ProgressOutsideZeroToOneStaysInTheEndSegments) {
   spline->update(1.2f);  // the last point's segment
   expectAt(*node, 100, 0);
   for (float t : {-1e30f, 1e30f, -INFINITY, NAN}) spline->update(t);  // no undefined conversion
+
+  // On the corner path (segment share 0.5): up to one share past the end the
+  // last segment's curve goes on; beyond it every point read is the last one.
+  auto cornerNode = nodeAt(0, 0);
+  auto catmullRom = VxCatmullRomTo::actionWithDuration(1, corner());
+  catmullRom->startWithTarget(cornerNode.get());
+  catmullRom->update(1.2f);
+  expectAt(*cornerNode, 100, 103.6f, "past the end, still curving");
+  catmullRom->update(1.6f);
+  expectAt(*cornerNode, 100, 100, "a share or more past the end");
 }
 
 }  // namespace

@@ -73,6 +73,22 @@ TEST_F(TiledEffectsTest, TurnOffTilesTurnsOffItsShareOfTilesInASeededOrder) {
   EXPECT_EQ(offCells(), half);
 }
 
+TEST_F(TiledEffectsTest, TurnOffTilesTakesEasedTimesBeyondTheRange) {
+  auto turnOff = VxTurnOffTiles::actionWithDuration(1, CGSize{4, 3});
+  run(turnOff.get(), 1);
+  ASSERT_EQ(offCells().size(), 12u);
+  struct Case {
+    float t;
+    std::size_t off;
+  };
+  const Case cases[] = {{-0.1f, 0}, {std::nanf(""), 0}, {1.2f, 12}, {-0.1f, 0}, {0.5f, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    turnOff->update(c.t);
+    EXPECT_EQ(offCells().size(), c.off);
+  }
+}
+
 TEST_F(TiledEffectsTest, TurnOffTilesWithoutSeedContinuesTheRandomSequence) {
   const auto offAfterSeeding = [this](std::uint32_t generatorSeed) {
     platform::Random::shared().seed(generatorSeed);
@@ -107,6 +123,12 @@ TEST_F(TiledEffectsTest, ShuffleTilesSlideByWholePointsToTheirOrderedCells) {
   }
   EXPECT_EQ(destinations.size(), 24u);  // every cell receives exactly one tile
   EXPECT_TRUE(anyMoved);
+
+  // Cells outside the grid (or not a number) have no order entry: no move.
+  for (const CGSize cell : {CGSize{-1, 2}, CGSize{2, -1}, CGSize{6, 0}, CGSize{std::nanf(""), 0}}) {
+    EXPECT_EQ(shuffle->getDelta(cell), CGSizeZero);
+  }
+  shuffle->shuffle(nullptr, 4);  // no array: nothing to shuffle
 
   shuffle->update(0.3f);
   for (float i = 0; i < 6; ++i) {

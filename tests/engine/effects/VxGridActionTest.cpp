@@ -206,6 +206,17 @@ TEST_F(VxGridActionTest, GridSizesTheMeshCannotHoldAreRefused) {
   EXPECT_TRUE(VxPageTurn3D::actionWithDuration(1, CGSize{255, 255}));
   EXPECT_FALSE(VxFadeOutTRTiles::actionWithDuration(1, CGSize{255, 255}));
   EXPECT_TRUE(VxFadeOutTRTiles::actionWithDuration(1, CGSize{128, 128}));
+
+  // The setter keeps the size when the new one cannot be held.
+  auto fade = VxFadeOutTRTiles::actionWithDuration(1, CGSize{4, 3});
+  for (const CGSize size : {CGSize{255, 255}, CGSize{-1, 2}, CGSize{std::nanf(""), 2}, CGSize{1e9f, 1e9f}}) {
+    fade->setGridSize(size);
+    EXPECT_EQ(fade->gridSize(), (CGSize{4, 3}));
+  }
+  fade->setGridSize(CGSize{5, 2});
+  EXPECT_EQ(fade->gridSize(), (CGSize{5, 2}));
+  run(fade.get(), 0.5f);
+  EXPECT_EQ(tiledGrid()->gridSize(), (CGSize{5, 2}));
 }
 
 TEST_F(VxGridActionTest, EffectsWithoutAGridOnTheirTargetDoNothing) {

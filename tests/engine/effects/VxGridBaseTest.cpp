@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxGLView.h"
 #include "engine/effects/VxGrabber.h"
 #include "engine/effects/VxGrid3D.h"
 #include "engine/effects/VxTiledGrid3D.h"
@@ -91,6 +92,21 @@ TEST_F(VxGridBaseTest, RetinaWindowGivesPowerOfTwoTextureSpannedInPoints) {
   // Point (15, 10) is element 15·11 + 10.
   EXPECT_EQ(grid->texCoordinates()[15 * 11 + 10], (_vxTex2F{0.46875f, 0.3125f}));
   EXPECT_EQ(grid->vertex(CGPoint{15, 10}), (_vxVertex3F{480, 320, 0}));
+}
+
+TEST_F(VxGridBaseTest, TextureFollowsTheViewsColourFormat) {
+  auto rgba = VxGrid3D::gridWithSize(CGSize{2, 2});
+  ASSERT_TRUE(rgba);
+  EXPECT_EQ(rgba->texture()->pixelFormat(), kVxPixelRGBA8888);
+
+  auto view = VxGLView::viewWithFrame(CGRect{{0, 0}, {64, 48}}, kEAGLColorFormatRGB565, 0, false, gl_, false, 0);
+  ASSERT_TRUE(view);
+  director_->setView(view);
+  auto grid = VxTiledGrid3D::gridWithSize(CGSize{2, 2});
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->texture()->pixelFormat(), kVxPixelRGB565);
+  EXPECT_EQ(grid->texture()->pixelsWide(), 64u);
+  EXPECT_EQ(grid->texture()->pixelsHigh(), 64u);
 }
 
 TEST_F(VxGridBaseTest, FlippingMirrorsTextureRowsOnlyWhenTheFlagChanges) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +57,10 @@ TEST_F(VxMotionStreakTest, CapacityAndMinimumSegmentComeFromFadeAndWidth) {
     std::uint32_t capacity;
     float minSegSquared;
   };
-  const Case cases[] = {{0.5f, 3, 10, 32, 9}, {2, -1, 10, 122, 4}, {1, 0, 10, 62, 0}};
+  const Case cases[] = {{0.5f, 3, 10, 32, 9},
+                        {2, -1, 10, 122, 4},
+                        {1, 0, 10, 62, 0},
+                        {0.7f, 1, 10, 44, 1}};  // 0.7f x 60 is 42 in single precision
   for (const Case& c : cases) {
     auto s = streak(c.fade, c.minSeg, c.width);
     ASSERT_TRUE(s);
@@ -87,6 +91,16 @@ TEST_F(VxMotionStreakTest, PointsFadeInAlphaStepsAndDropOutAtTheEnd) {
   for (int i = 0; i < 60; ++i) s->update(1 / 60.0f);
   EXPECT_EQ(s->points(), 1u) << "the head is added again once the old point is gone";
   EXPECT_GE(s->alphas(0)[0], 242) << "a new point";
+
+  // Time steps that are not forward stay within the alpha's range.
+  s->update(-0.5f);
+  ASSERT_EQ(s->points(), 1u);
+  EXPECT_EQ(s->alphas(0), (std::vector<int>{255, 255})) << "a life above 1 shows fully";
+  s->setPosition(CGPoint{50, 50});
+  s->update(NAN);
+  EXPECT_EQ(s->points(), 1u) << "the point of no life is dropped, the head added";
+  EXPECT_EQ(s->point(0), (CGPoint{50, 50}));
+  EXPECT_EQ(s->alphas(0), (std::vector<int>{255, 255}));
 }
 
 TEST_F(VxMotionStreakTest, AHeadTooNearTheRecentPointsAddsNone) {

@@ -99,6 +99,11 @@ TEST_F(VxRenderTextureTest, SizeIsClampedInPointsAndScaledToPixels) {
 
     rt->setContentSize(CGSize{5, 5});
     EXPECT_EQ(rt->contentSize(), (CGSize{c.pointsWide, c.pointsHigh})) << "setContentSize is ignored";
+
+    // Only the getter follows the texture: the size that places the anchor
+    // point stays zero, so an anchor point does not move the picture.
+    rt->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    EXPECT_EQ(rt->anchorPointInPoints(), (CGPoint{0, 0}));
   }
 }
 

@@ -88,6 +88,27 @@ TEST_F(VxParticleBatchNodeTest, ChildrenOwnConsecutiveAtlasBlocks) {
   EXPECT_EQ(first->quads()[9].br.texCoords, (_vxTex2F{1, 1}));
 }
 
+TEST_F(VxParticleBatchNodeTest, ASystemLeavingWithALowerCountCanRaiseItAgain) {
+  auto batch = VxParticleBatchNode::batchNodeWithTexture(texture_);
+  auto s = system(20, 90);
+  ASSERT_TRUE(batch->addChild(s));
+  s->setTotalParticles(5);
+  EXPECT_EQ(s->allocatedParticles(), 20u);
+  batch->removeChild(s, true);
+  ASSERT_NE(s->quads(), nullptr);
+
+  // Back to the records it has: every quad of the 20 is its own.
+  s->setTotalParticles(20);
+  EXPECT_EQ(s->totalParticles(), 20u);
+  s->update(0.1f);
+  ASSERT_EQ(s->particleCount(), 20u);
+  const _vxV3F_C4B_T2F_Quad& last = s->quads()[19];
+  EXPECT_EQ(last.bl.colors.r, 90);
+  EXPECT_EQ((CGPoint{last.bl.vertices.x, last.bl.vertices.y}), (CGPoint{-4, -4}));
+  EXPECT_EQ(last.br.texCoords, (_vxTex2F{1, 1}));
+  EXPECT_EQ(s->indices()[19 * 6 + 5], 77);
+}
+
 TEST_F(VxParticleBatchNodeTest, ZOrderDecidesChildrenAndBlocks) {
   auto batch = VxParticleBatchNode::batchNodeWithTexture(texture_);
   auto one = system(5, 1);
@@ -165,6 +186,29 @@ TEST_F(VxParticleBatchNodeTest, RemovingEveryChildEmptiesTheAtlas) {
   // Only particle systems are taken.
   EXPECT_FALSE(batch->addChild(VxNode::node()));
   EXPECT_EQ(batch->children()->count(), 0u);
+}
+
+TEST_F(VxParticleBatchNodeTest, ABatchWhoseAtlasIsTakenAwayKeepsItsChildrenSafely) {
+  auto batch = VxParticleBatchNode::batchNodeWithTexture(texture_);
+  auto a = system(3);
+  auto b = system(4);
+  ASSERT_TRUE(batch->addChild(a));
+  ASSERT_TRUE(batch->addChild(b));
+  a->update(0.1f);
+  batch->setTextureAtlas(nullptr);
+
+  batch->reorderChild(a, 5);
+  EXPECT_EQ(childAt(batch.get(), 1), a.get());
+  EXPECT_EQ(a->zOrder(), 5);
+  a->update(0.1f);
+  b->update(0.1f);
+  EXPECT_EQ(batch->texture(), nullptr);
+  batch->visit();
+  EXPECT_FALSE(batch->addChild(system(2)));
+  batch->removeChild(a, true);
+  EXPECT_EQ(a->batchNode(), nullptr);
+  batch->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(b->batchNode(), nullptr);
 }
 
 TEST_F(VxParticleBatchNodeTest, BlendFunctionFollowsTheFirstChildAndTheTexture) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -149,6 +150,112 @@ TEST_F(VxParticleSystemTest, GravityModeMovesAndAgesParticles) {
   EXPECT_NEAR(p.color.a - before.color.a, -0.1f, 1e-4f);
   EXPECT_NEAR(p.rotation - before.rotation, 10.0f, 1e-3f);
   EXPECT_NEAR(p.lifeLeft, 10.0f - 1.002f, 1e-4f);
+}
+
+TEST_F(VxParticleSystemTest, ANewParticleTakesItsRandomTermsInAFixedOrder) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    float endSize;
+    float endRadius;
+  };
+  const Case cases[] = {
+      {"gravity", kVxParticleModeGravity, 20, 0},
+      {"gravity, birth size kept", kVxParticleModeGravity, -1, 0},
+      {"radius", kVxParticleModeRadius, 20, 50},
+      {"radius, start radius kept", kVxParticleModeRadius, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = make<VxParticleSystem>();
+    ASSERT_TRUE(s->initWithTotalParticles(1));
+    s->setLife(2);
+    s->setLifeVar(0.5f);
+    s->setSourcePosition(CGPoint{3, 4});
+    s->setPosVar(CGPoint{5, 6});
+    s->setStartColor(_vxColor4F{0.5f, 0.5f, 0.5f, 0.5f});
+    s->setStartColorVar(_vxColor4F{0.1f, 0.2f, 0.3f, 0.4f});
+    s->setEndColor(_vxColor4F{0.2f, 0.3f, 0.4f, 0.5f});
+    s->setEndColorVar(_vxColor4F{0.05f, 0.1f, 0.15f, 0.2f});
+    s->setStartSize(10);
+    s->setStartSizeVar(2);
+    s->setEndSize(c.endSize);
+    s->setEndSizeVar(3);
+    s->setStartSpin(10);
+    s->setStartSpinVar(5);
+    s->setEndSpin(30);
+    s->setEndSpinVar(7);
+    s->setAngle(45);
+    s->setAngleVar(15);
+    s->setEmitterMode(c.mode);
+    if (c.mode == kVxParticleModeGravity) {
+      s->setSpeed(100);
+      s->setSpeedVar(10);
+      s->setRadialAccel(5);
+      s->setRadialAccelVar(1);
+      s->setTangentialAccel(7);
+      s->setTangentialAccelVar(2);
+    } else {
+      s->setStartRadius(40);
+      s->setStartRadiusVar(4);
+      s->setEndRadius(c.endRadius);
+      s->setEndRadiusVar(6);
+      s->setRotatePerSecond(90);
+      s->setRotatePerSecondVar(9);
+    }
+
+    platform::Random::shared().seed(77);
+    ASSERT_TRUE(s->addParticle());
+    const sVxParticle& p = s->particles()[0];
+
+    // The same terms again, in the order a new particle takes them.
+    platform::Random::shared().seed(77);
+    const auto vary = [](float x, float v) {
+      return x +
+             v * (static_cast<float>(platform::Random::shared().random()) * (1.0f / 1073741824.0f) - 1.0f);
+    };
+    const auto clamp = [](float x) { return std::min(1.0f, std::max(0.0f, x)); };
+    const float life = std::max(0.0f, vary(2, 0.5f));
+    const float x = vary(3, 5);
+    const float y = vary(4, 6);
+    const float r0 = clamp(vary(0.5f, 0.1f)), g0 = clamp(vary(0.5f, 0.2f)), b0 = clamp(vary(0.5f, 0.3f)),
+                a0 = clamp(vary(0.5f, 0.4f));
+    const float r1 = clamp(vary(0.2f, 0.05f)), g1 = clamp(vary(0.3f, 0.1f)), b1 = clamp(vary(0.4f, 0.15f)),
+                a1 = clamp(vary(0.5f, 0.2f));
+    const float s0 = std::max(0.0f, vary(10, 2));
+    const float s1 = c.endSize == -1 ? s0 : std::max(0.0f, vary(c.endSize, 3));
+    const float spin0 = vary(10, 5);
+    const float spin1 = vary(30, 7);
+    const float theta = vary(45, 15) * 0.017453292f;
+
+    EXPECT_FLOAT_EQ(p.lifeLeft, life);
+    EXPECT_FLOAT_EQ(p.position.x, x);
+    EXPECT_FLOAT_EQ(p.position.y, y);
+    EXPECT_FLOAT_EQ(p.color.r, r0);
+    EXPECT_FLOAT_EQ(p.color.a, a0);
+    EXPECT_NEAR(p.colorStep.g, (g1 - g0) / life, 1e-5f);
+    EXPECT_NEAR(p.colorStep.b, (b1 - b0) / life, 1e-5f);
+    EXPECT_NEAR(p.colorStep.r, (r1 - r0) / life, 1e-5f);
+    EXPECT_NEAR(p.colorStep.a, (a1 - a0) / life, 1e-5f);
+    EXPECT_FLOAT_EQ(p.size, s0);
+    EXPECT_NEAR(p.sizeStep, (s1 - s0) / life, 1e-4f);
+    EXPECT_FLOAT_EQ(p.rotation, spin0);
+    EXPECT_NEAR(p.rotationStep, (spin1 - spin0) / life, 1e-4f);
+    if (c.mode == kVxParticleModeGravity) {
+      const float v = vary(100, 10);
+      EXPECT_NEAR(p.modeA.direction.x, std::cos(theta) * v, 1e-3f);
+      EXPECT_NEAR(p.modeA.direction.y, std::sin(theta) * v, 1e-3f);
+      EXPECT_FLOAT_EQ(p.modeA.radialAccel, vary(5, 1));
+      EXPECT_FLOAT_EQ(p.modeA.tangentialAccel, vary(7, 2));
+    } else {
+      const float radius0 = vary(40, 4);
+      const float radius1 = vary(c.endRadius, 6);  // taken even when the radius is kept
+      EXPECT_FLOAT_EQ(p.modeB.radius, radius0);
+      EXPECT_NEAR(p.modeB.radiusStep, c.endRadius == -1 ? 0.0f : (radius1 - radius0) / life, 1e-4f);
+      EXPECT_FLOAT_EQ(p.modeB.angle, theta);
+      EXPECT_FLOAT_EQ(p.modeB.angularSpeed, vary(90, 9) * 0.017453292f);
+    }
+  }
 }
 
 TEST_F(VxParticleSystemTest, MinusOneEndSizeAndEndRadiusKeepTheStartValues) {

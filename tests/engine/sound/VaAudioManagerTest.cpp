@@ -48,6 +48,12 @@ struct Counter : platform::Object {
   int calls = 0;
 };
 
+// A listener released before it is told; counted where the count outlives it.
+struct GoneListener : platform::Object {
+  void finished() { ++calls; }
+  static inline int calls = 0;
+};
+
 TEST_F(VaAudioManagerTest, SharedManagerIsMadeOnceAndAnnounced) {
   auto counter = make<Counter>();
   platform::NotificationCenter::shared().addObserver(counter.get(), kVaN_AudioManagerInitialised,
@@ -176,6 +182,19 @@ TEST_F(VaAudioManagerTest, FinishedMusicTellsTheCompletionListener) {
   }
   EXPECT_EQ(listener->calls, 1);
   EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+
+  // A listener that is gone by the end is told nothing.
+  auto gone = make<GoneListener>();
+  manager->setBackgroundMusicCompletionListener(gone.get(), VX_SEL(GoneListener::finished));
+  gone = nullptr;
+  manager->playBackgroundMusic("short.wav", false);
+  for (int i = 0; i < 20 && manager->isBackgroundMusicPlaying(); ++i) {
+    level(manager.get(), kWindow);
+    platform::RunLoop::main().runOnce();
+  }
+  EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+  EXPECT_EQ(GoneListener::calls, 0);
+  EXPECT_EQ(listener->calls, 1);
 }
 
 TEST_F(VaAudioManagerTest, DisablingPausesAndRewindsChannelsAndStopsEffects) {

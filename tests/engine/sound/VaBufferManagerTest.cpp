@@ -88,6 +88,17 @@ TEST_F(VaBufferManagerTest, FailedLoadFreesTheIdAndIsTriedAgain) {
   EXPECT_EQ(manager_->bufferForFile("late.wav", true), 0);
 }
 
+TEST_F(VaBufferManagerTest, ManagerOutlivingItsEngineLoadsNothing) {
+  writeToneWav("kept.wav", 0.1);
+  writeToneWav("late.wav", 0.1);
+  ASSERT_EQ(manager_->bufferForFile("kept.wav", true), 0);
+  engine_ = nullptr;
+  EXPECT_EQ(manager_->bufferForFile("late.wav", true), -1);
+  EXPECT_EQ(manager_->bufferForFile("kept.wav", false), 0);  // its record stays until released
+  manager_->releaseBufferForFile("kept.wav");
+  EXPECT_EQ(manager_->bufferForFile("kept.wav", false), -1);
+}
+
 TEST_F(VaBufferManagerTest, UnsupportedOrUnsafeFilesAreRefused) {
   writeResource("deep.wav", wavFile(tone(1000, 1, 0.5), 1, 24));
   writeResource("three.wav", wavFile(tone(1000, 3, 0.5), 3, 16));

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "engine/sound/VaFloatInterpolator.h"
+#include "engine/sound/VaLongAudioSource.h"
+#include "engine/sound/VaLongAudioSourceFader.h"
 #include "engine/sound/VaSoundEngine.h"
 #include "engine/sound/VaSoundEngineFader.h"
 #include "engine/sound/VaSoundSource.h"
@@ -127,6 +129,26 @@ TEST_F(VaPropertyModifierTest, EngineFaderStopsAllEffectsWhenComplete) {
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     EXPECT_NE(state, AL_PLAYING);
   }
+}
+
+TEST_F(VaPropertyModifierTest, LongAudioSourceFaderMovesTheVolumeAndPausesAtTheEnd) {
+  writeToneWav("music.wav", 2.0);
+  auto music = make<VaLongAudioSource>();
+  music->init();
+  music->load("music.wav");
+  ASSERT_TRUE(music->audioSourcePlayer());
+  music->play();
+  ASSERT_TRUE(music->isPlaying());
+  auto fader = make<VaLongAudioSourceFader>();
+  fader->init(music.get(), VaFloatInterpolator::kLinear, 1.0f, 0.2f);
+  fader->setStopTargetWhenComplete(true);
+  fader->modify(0.5f);
+  EXPECT_FLOAT_EQ(music->volume(), 0.6f);
+  EXPECT_FLOAT_EQ(music->audioSourcePlayer()->volume(), 0.6f);
+  EXPECT_TRUE(music->isPlaying());
+  fader->modify(1.0f);
+  EXPECT_FLOAT_EQ(music->volume(), 0.2f);
+  EXPECT_FALSE(music->isPlaying());
 }
 
 TEST_F(VaPropertyModifierTest, ModifierOfTheWrongTargetDoesNothing) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/transitions/VxTransitionCrossFade.h"
 #include "engine/transitions/VxTransitionFade.h"
 #include "engine/transitions/VxTransitionPageTurn.h"
 #include "engine/transitions/VxTransitionProgressHorizontal.h"
@@ -114,6 +115,30 @@ TEST_F(TransitionPicturesTest, FadeGoesThroughBlackAtHalfTimeWhenTheScenesSwap) 
   EXPECT_TRUE(fade->inScene()->visible());
   EXPECT_FALSE(fade->outScene()->visible());
   expectScreen({{8, 40, kBlack}, {56, 8, kBlack}, {32, 24, kBlack}});
+
+  ASSERT_TRUE(framesUntilRunning(in_.get()));
+  expectScreen(kInScene);
+}
+
+// The picture of the out-scene fades over the picture of the in-scene; the
+// live scenes are not drawn meanwhile (drawn under the pictures, the live red
+// would add to the in-picture's green, which is drawn additively).
+TEST_F(TransitionPicturesTest, CrossFadeBlendsThePicturesTakenAtTheStart) {
+  start([](const Ref<VxScene>& in) { return VxTransitionCrossFade::transitionWithDuration(1, in); });
+  enter();
+  expectScreen(kOutScene);
+
+  advance(0.5);
+  readScreen();
+  const Rgba upper = at(8, 40), lower = at(56, 8);
+  EXPECT_GT(upper.r, 16);
+  EXPECT_LT(upper.r, 128) << "the live out-scene shows under the pictures";
+  EXPECT_GT(upper.g, 96);
+  EXPECT_LT(upper.g, 160);
+  EXPECT_EQ(upper.b, 0);
+  EXPECT_GT(lower.b, 16);
+  EXPECT_LT(lower.b, 128);
+  EXPECT_EQ(lower.r, 0);
 
   ASSERT_TRUE(framesUntilRunning(in_.get()));
   expectScreen(kInScene);

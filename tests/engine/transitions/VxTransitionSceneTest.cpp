@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,13 +223,17 @@ TEST_F(VxTransitionSceneTest, APushLeavesTheOutSceneOnTheStackUncleaned) {
                             "A.onEnterTransitionDidFinish"}));
 }
 
-TEST_F(VxTransitionSceneTest, ANullInSceneOrTheRunningSceneItselfIsRefused) {
+TEST_F(VxTransitionSceneTest, ANullInSceneTheRunningSceneItselfOrAnEndlessDurationIsRefused) {
   auto a = scene("A");
+  auto b = scene("B");
   director_->runWithScene(a);
   for (const auto& k : kinds()) {
     SCOPED_TRACE(k.name);
     EXPECT_FALSE(k.make(1, nullptr));
     EXPECT_FALSE(k.make(1, a));
+    // A transition that never ends would keep touches off for good.
+    EXPECT_FALSE(k.make(std::numeric_limits<float>::quiet_NaN(), b));
+    EXPECT_FALSE(k.make(std::numeric_limits<float>::infinity(), b));
   }
   EXPECT_FALSE(VxTransitionFade::transitionWithDuration(1, nullptr, _vxColor3B{255, 0, 0}));
   director_->replaceScene(VxTransitionFade::transitionWithDuration(1, a));

@@ -238,6 +238,28 @@ TEST_F(AudioPlayerTest, AFileThatEndsEarlyFinishesUnsuccessfully) {
   EXPECT_EQ(delegate.calls, std::vector<std::string>{"failed"});
 }
 
+TEST_F(AudioPlayerTest, Mp3WithoutLengthTagPlaysToItsEndAndLoops) {
+  // Silence first, so that the length guessed from the first frame is too long.
+  std::vector<short> samples(kRate / 10, 0);
+  const std::vector<short> sine = vxtest::audio::sine(kRate / 2, 1, kToneLevel, 50);
+  samples.insert(samples.end(), sine.begin(), sine.end());
+  ASSERT_TRUE(vxtest::audio::writeUntaggedMp3(dir_ / "untagged.mp3", 1, kRate, samples));
+  Ref<AudioPlayer> player = AudioPlayer::playerWithContentsOfFile((dir_ / "untagged.mp3").string());
+  ASSERT_TRUE(player);
+  const double guessed = player->duration();
+  RecordingPlayerDelegate delegate;
+  player->setDelegate(&delegate);
+  player->setNumberOfLoops(1);
+  ASSERT_TRUE(player->play());
+  // Both passes are heard (a sine is above the threshold most of the time).
+  EXPECT_GT(playOut(*player, 20 * kRate), 2 * 0.8 * sine.size());
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(delegate.calls, std::vector<std::string>{"finished"});
+  // Read to its end, the file tells its real length.
+  EXPECT_LT(player->duration(), guessed);
+  EXPECT_NEAR(player->duration(), 0.6, 0.1);
+}
+
 TEST_F(AudioPlayerTest, SeekingToTheEndWhilePlayingFinishes) {
   Ref<AudioPlayer> player = AudioPlayer::playerWithContentsOfFile(tone(kRate));
   ASSERT_TRUE(player);

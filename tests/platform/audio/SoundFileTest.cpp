@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/SoundDecoder.h"
 #include "tests/platform/audio/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -199,4 +200,22 @@ TEST(SoundFileTest, DecodesCompressedFormatsTo16Bits) {
       }
     }
   }
+}
+
+TEST(SoundFileTest, Mp3WithoutLengthTagDecodesTheDataItHolds) {
+  vxtest::TempDir dir;
+  // Silence first, so that the guess from the first frame comes out too long.
+  std::vector<short> samples(4410, 0);
+  const std::vector<short> tone = vxtest::audio::sine(22050, 1, 12000, 50);
+  samples.insert(samples.end(), tone.begin(), tone.end());
+  ASSERT_TRUE(vxtest::audio::writeUntaggedMp3(dir / "untagged.mp3", 1, 22050, samples));
+  // Without the tag the length is a guess.
+  const std::int64_t guessed = platform::audio::SoundDecoder::open((dir / "untagged.mp3").string())->frames();
+  const std::optional<DecodedSound> sound = decodeFileToPcm16(dir / "untagged.mp3");
+  ASSERT_TRUE(sound);
+  const std::vector<short> decoded = pcm16Samples(*sound);
+  EXPECT_LT(static_cast<std::int64_t>(decoded.size()), guessed);
+  // What is there is decoded: the encoder's delay and padding come on top of the samples.
+  EXPECT_NEAR(double(decoded.size()), double(samples.size()), 0.15 * samples.size());
+  EXPECT_NEAR(vxtest::audio::rms(decoded), vxtest::audio::rms(samples), 0.1 * vxtest::audio::rms(samples));
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -29,6 +31,50 @@ inline bool writeSound(const std::filesystem::path& file, int format, int channe
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
   const bool written = sf_writef_short(sound, samples.data(), frames) == frames;
   return sf_close(sound) == 0 && written;
+}
+
+// Writes a variable-bitrate MP3 file (MPEG layer III) and takes out the frame
+// at its start that tells its length (the "Xing" or "Info" tag), as files of
+// encoders that write none are; readers then guess the length from the file
+// size and the first frame's bitrate, a guess that is too long when the sound
+// starts with silence (a frame of the lowest bitrate). False when MP3 cannot
+// be written here or the tag frame is not found.
+inline bool writeUntaggedMp3(const std::filesystem::path& file, int channels, int sampleRate,
+                             const std::vector<short>& samples) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  if (!sf_format_check(&info)) return false;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  if (!sound) return false;
+  int mode = SF_BITRATE_MODE_VARIABLE;
+  sf_command(sound, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+  const bool written = sf_writef_short(sound, samples.data(), frames) == frames;
+  if (sf_close(sound) != 0 || !written) return false;
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xff) return false;
+  const auto b1 = static_cast<unsigned char>(bytes[1]), b2 = static_cast<unsigned char>(bytes[2]);
+  const int version = (b1 >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+  if ((b1 & 0xe0) != 0xe0 || ((b1 >> 1) & 3) != 1 || version == 1) return false;  // layer III only
+  static constexpr int kMpeg1Kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static constexpr int kMpeg2Kbps[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static constexpr int kMpeg1Rates[] = {44100, 48000, 32000};
+  const int bitrateIndex = b2 >> 4, rateIndex = (b2 >> 2) & 3;
+  if (bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
+  const int kbps = version == 3 ? kMpeg1Kbps[bitrateIndex] : kMpeg2Kbps[bitrateIndex];
+  const int rate = kMpeg1Rates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+  const std::size_t frameBytes =
+      static_cast<std::size_t>((version == 3 ? 144 : 72) * kbps * 1000 / rate + ((b2 >> 1) & 1));
+  const std::string first = bytes.substr(0, frameBytes);
+  if (first.find("Xing") == std::string::npos && first.find("Info") == std::string::npos) return false;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(frameBytes);
+  return true;
 }
 
 // A sine of `periodFrames` frames per cycle, at `amplitude` in the first
