@@ -57,9 +57,14 @@ Stage* stage() {
     s->view = std::move(surface.view);
     if (!s->gl) return s;
 
-    char pattern[] = "/tmp/bench_tilemap_XXXXXX";
-    if (!mkdtemp(pattern)) return s;
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench_tilemap_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return s;
     s->folder = pattern;
+    // The stage lives to the end of the program; its folder goes then.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(stage()->folder, ignored);
+    });
     std::vector<std::uint8_t> rgba(256 * 256 * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
     platform::writePng(s->folder / "tiles.png", rgba.data(), 256, 256, 256 * 4);
