@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
+#include "engine/core/VxNode.h"
+#include "engine/render/VxTexture2D.h"
 #include "platform/gl/GLContext.h"
+#include "platform/math/MatrixStack.h"
 
 struct HeadlessStage {
   std::unique_ptr<platform::GLContext> gl;
@@ -29,4 +33,28 @@ inline HeadlessStage makeHeadlessStage(int width, int height) {
   VxDirector::sharedDirector()->setView(stage.view);
   VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
   return stage;
+}
+
+// A stage with the flat grey 32 x 32 texture the sprite and particle
+// benchmarks draw with; `texture` stays null when `gl` is null.
+struct TexturedStage : HeadlessStage {
+  Ref<VxTexture2D> texture;
+};
+
+inline TexturedStage makeTexturedStage(int width, int height) {
+  TexturedStage stage{makeHeadlessStage(width, height), nullptr};
+  if (!stage.gl) return stage;
+  std::vector<unsigned char> pixels(32 * 32 * 4, 200);
+  stage.texture = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 32, 32, CGSize{32, 32});
+  return stage;
+}
+
+// Draws one frame of the tree under `root` and waits for the GL to finish it.
+inline void drawFrame(VxNode* root) {
+  glClear(GL_COLOR_BUFFER_BIT);
+  vxMatrixMode(kVxGLModelView);
+  vxMatrixPush();
+  root->visit();
+  vxMatrixPop();
+  glFinish();
 }

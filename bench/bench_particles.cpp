@@ -27,23 +27,9 @@ constexpr int kSystems = 10;
 constexpr std::uint32_t kParticles = 500;
 constexpr float kFrame = 1.0f / 60;
 
-struct Stage {
-  std::unique_ptr<platform::GLContext> gl;
-  Ref<VxGLView> view;
-  Ref<VxTexture2D> texture;
-};
-
-Stage* stage() {
-  static Stage* made = [] {
-    auto* s = new Stage;
-    auto surface = makeHeadlessStage(kWidth, kHeight);
-    s->gl = std::move(surface.gl);
-    s->view = std::move(surface.view);
-    if (!s->gl) return s;
-    std::vector<unsigned char> pixels(32 * 32 * 4, 200);
-    s->texture = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 32, 32, CGSize{32, 32});
-    return s;
-  }();
+// The context, director and texture every benchmark draws with, made once.
+TexturedStage* stage() {
+  static auto* made = new TexturedStage(makeTexturedStage(kWidth, kHeight));
   return made;
 }
 
@@ -116,12 +102,7 @@ void BM_ParticlesFrame(benchmark::State& state) {
   Scene scene = makeScene();
   for (auto _ : state) {
     for (VxParticleSystemQuad* s : scene.systems) s->update(kFrame);
-    glClear(GL_COLOR_BUFFER_BIT);
-    vxMatrixMode(kVxGLModelView);
-    vxMatrixPush();
-    scene.root->visit();
-    vxMatrixPop();
-    glFinish();
+    drawFrame(scene.root.get());
   }
   perParticle(state);
 }

@@ -26,25 +26,9 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 320;
 
-// The context, director and texture every benchmark draws with; null when no
-// headless context can be made.
-struct Stage {
-  std::unique_ptr<platform::GLContext> gl;
-  Ref<VxGLView> view;
-  Ref<VxTexture2D> texture;
-};
-
-Stage* stage() {
-  static Stage* made = [] {
-    auto* s = new Stage;
-    auto surface = makeHeadlessStage(kWidth, kHeight);
-    s->gl = std::move(surface.gl);
-    s->view = std::move(surface.view);
-    if (!s->gl) return s;
-    std::vector<unsigned char> pixels(32 * 32 * 4, 200);
-    s->texture = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 32, 32, CGSize{32, 32});
-    return s;
-  }();
+// The context, director and texture every benchmark draws with, made once.
+TexturedStage* stage() {
+  static auto* made = new TexturedStage(makeTexturedStage(kWidth, kHeight));
   return made;
 }
 
@@ -117,12 +101,7 @@ void spritesFrame(benchmark::State& state, bool batched) {
   int frame = 0;
   for (auto _ : state) {
     move(scene, frame++);
-    glClear(GL_COLOR_BUFFER_BIT);
-    vxMatrixMode(kVxGLModelView);
-    vxMatrixPush();
-    scene.root->visit();
-    vxMatrixPop();
-    glFinish();
+    drawFrame(scene.root.get());
   }
   perSprite(state);
 }

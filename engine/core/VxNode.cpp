@@ -182,23 +182,15 @@ void VxNode::reorderChild(const Ref<VxNode>& child, int z) {
 void VxNode::sortAllChildren() {
   if (!isReorderChildDirty_) return;
   if (children_) {
-    // Stable insertion sort by z-order, then arrival, moving the slots in place.
-    vxArray* arr = children_->data();
-    platform::Object** slots = arr->objects;
-    for (std::uint32_t i = 1; i < arr->count; ++i) {
-      VxNode* moving = nodeAt(arr, i);
-      std::uint32_t j = i;
-      while (j > 0) {
-        const VxNode* before = nodeAt(arr, j - 1);
-        const bool goesBefore = moving->zOrder_ < before->zOrder_ ||
-                                (moving->zOrder_ == before->zOrder_ &&
-                                 moving->orderOfArrival_ < before->orderOfArrival_);
-        if (!goesBefore) break;
-        slots[j] = slots[j - 1];
-        --j;
-      }
-      slots[j] = moving;
-    }
+    // Stable insertion sort by z-order, then arrival: 1 when the first slot's
+    // node goes after the second's.
+    vxArrayInsertionSort(children_->data(), [](const void* slot1, const void* slot2) {
+      const auto* first = static_cast<const VxNode*>(*static_cast<platform::Object* const*>(slot1));
+      const auto* second = static_cast<const VxNode*>(*static_cast<platform::Object* const*>(slot2));
+      const bool after = first->zOrder_ > second->zOrder_ ||
+                         (first->zOrder_ == second->zOrder_ && first->orderOfArrival_ > second->orderOfArrival_);
+      return after ? 1 : 0;
+    });
   }
   isReorderChildDirty_ = false;
 }

@@ -1,12 +1,5 @@
 #include "engine/effects/VxGrid3D.h"
 
-#include <cmath>
-
-#include "engine/core/VxDirector.h"
-#include "engine/render/VxGLProgram.h"
-#include "engine/render/VxTexture2D.h"
-#include "engine/support/vxGLStateCache.h"
-
 namespace {
 
 // 16-bit indices reach this many points.
@@ -53,10 +46,6 @@ void VxGrid3D::setVertex(CGPoint pos, const _vxVertex3F& vertex) {
 }
 
 void VxGrid3D::calculateVertexPoints() {
-  const float width = texture_ ? static_cast<float>(texture_->pixelsWide()) : 0.0f;
-  const float height = texture_ ? static_cast<float>(texture_->pixelsHigh()) : 0.0f;
-  const float imageH = texture_ ? texture_->contentSizeInPixels().height : 0.0f;
-
   const unsigned W = columns();
   const unsigned H = rows();
   const std::size_t points = static_cast<std::size_t>(W + 1) * (H + 1);
@@ -84,12 +73,7 @@ void VxGrid3D::calculateVertexPoints() {
       const _vxVertex3F positions[4] = {{x1, y1, 0}, {x2, y1, 0}, {x2, y2, 0}, {x1, y2, 0}};
       for (int k = 0; k < 4; ++k) {
         vertices_[corners[k]] = positions[k];
-        const float px = positions[k].x;
-        const float py = positions[k].y;
-        // A texture without pixels (none given) leaves the coordinates at 0.
-        const float u = width > 0 ? px / width : 0.0f;
-        const float v = height > 0 ? (isTextureFlipped_ ? imageH - py : py) / height : 0.0f;
-        texCoordinates_[corners[k]] = _vxTex2F{u, v};
+        texCoordinates_[corners[k]] = texCoordAt(positions[k].x, positions[k].y);
       }
     }
   }
@@ -97,19 +81,7 @@ void VxGrid3D::calculateVertexPoints() {
   originalVertices_ = vertices_;
 }
 
-void VxGrid3D::blit() {
-  if (!shaderProgram_ || indices_.empty()) return;
-  shaderProgram_->use();
-  shaderProgram_->setUniformsForBuiltins();
-  vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagTexCoord);
-  // The arrays live in client memory.
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glVertexAttribPointer(kVxAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, vertices_.data());
-  glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoordinates_.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
-  ++vxDrawCallCount;
-}
+void VxGrid3D::blit() { drawMesh(vertices_.data(), texCoordinates_.data(), indices_); }
 
 void VxGrid3D::reuse() {
   if (reuseGrid_ > 0) {

@@ -25,7 +25,4 @@ class VxGrid3DAction : public VxGridAction {
   bool isGridOfOwnKind(const VxGridBase* grid) const override;
   // The target node's grid when it is a VxGrid3D.
   VxGrid3D* targetGrid() const;
-  // Columns and rows as integers.
-  unsigned columns() const { return static_cast<unsigned>(gridSize_.width); }
-  unsigned rows() const { return static_cast<unsigned>(gridSize_.height); }
 };

@@ -62,6 +62,9 @@ class VxGridAction : public VxActionInterval {
   // Whether `grid` is of the kind this action makes (or a subclass of it),
   // so that it may be reused. No grid fits here.
   virtual bool isGridOfOwnKind(const VxGridBase* grid) const;
+  // Columns and rows as integers (the size is whole once initialised).
+  unsigned columns() const { return static_cast<unsigned>(gridSize_.width); }
+  unsigned rows() const { return static_cast<unsigned>(gridSize_.height); }
 
   CGSize gridSize_{};
 };

@@ -166,6 +166,29 @@ void VxGridBase::afterDraw(VxNode* target) {
   blit();
 }
 
+_vxTex2F VxGridBase::texCoordAt(float px, float py) const {
+  if (!texture_) return _vxTex2F{0.0f, 0.0f};
+  const float width = static_cast<float>(texture_->pixelsWide());
+  const float height = static_cast<float>(texture_->pixelsHigh());
+  const float y = isTextureFlipped_ ? texture_->contentSizeInPixels().height - py : py;
+  return _vxTex2F{width > 0 ? px / width : 0.0f, height > 0 ? y / height : 0.0f};
+}
+
+void VxGridBase::drawMesh(const GLvoid* positions, const GLvoid* texCoords,
+                          const std::vector<GLushort>& indices) {
+  if (!shaderProgram_ || indices.empty()) return;
+  shaderProgram_->use();
+  shaderProgram_->setUniformsForBuiltins();
+  vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagTexCoord);
+  // The arrays live in client memory.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glVertexAttribPointer(kVxAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, positions);
+  glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+  ++vxDrawCallCount;
+}
+
 void VxGridBase::abstractCalled() { throw VxException("GridBase: Abstract class needs implementation"); }
 
 void VxGridBase::blit() { abstractCalled(); }

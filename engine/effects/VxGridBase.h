@@ -12,6 +12,7 @@
 // for the 16-bit indices of its mesh; the initialisers refuse anything else.
 
 #include <string>
+#include <vector>
 
 #include "engine/support/vxTypes.h"
 #include "platform/foundation/Object.h"
@@ -105,6 +106,14 @@ class VxGridBase : public platform::Object {
  protected:
   // Throws VxException("GridBase: Abstract class needs implementation").
   [[noreturn]] static void abstractCalled();
+
+  // The texture coordinates of point (px, py) of the grabbed picture: divided
+  // by the texture's size in pixels, v mirrored in the picture's height when
+  // the texture is flipped. A texture without pixels (none given) gives 0.
+  _vxTex2F texCoordAt(float px, float py) const;
+  // Draws `indices` as triangles over tightly packed 3-float positions and
+  // 2-float texture coordinates in client memory, with the grid's program.
+  void drawMesh(const GLvoid* positions, const GLvoid* texCoords, const std::vector<GLushort>& indices);
 
   // Columns and rows as integers (the size is whole once initialised).
   unsigned columns() const { return static_cast<unsigned>(gridSize_.width); }

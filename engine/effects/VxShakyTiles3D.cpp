@@ -2,21 +2,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-namespace {
-
-// Random offsets for the corners of `coords`: x of the four corners in corner
-// order, then y, then z when asked.
-void shakeTile(_vxQuad3& coords, int range, bool withZ) {
-  _vxVertex3F* corners[4] = {&coords.bl, &coords.br, &coords.tl, &coords.tr};
-  for (_vxVertex3F* corner : corners) corner->x += vxGridRandomOffset(range);
-  for (_vxVertex3F* corner : corners) corner->y += vxGridRandomOffset(range);
-  if (withZ) {
-    for (_vxVertex3F* corner : corners) corner->z += vxGridRandomOffset(range);
-  }
-}
-
-}  // namespace
-
 Ref<VxShakyTiles3D> VxShakyTiles3D::actionWithDuration(float duration, CGSize gridSize, int range,
                                                        bool shakeZ) {
   auto action = make<VxShakyTiles3D>();
@@ -48,7 +33,7 @@ void VxShakyTiles3D::update(float t) {
     for (unsigned j = 0; j < rows(); ++j) {
       const CGPoint pos{static_cast<float>(i), static_cast<float>(j)};
       _vxQuad3 coords = originalTile(pos);
-      shakeTile(coords, randrange_, shakeZ_);
+      vxShakeTile(coords, randrange_, shakeZ_);
       setTile(pos, coords);
     }
   }

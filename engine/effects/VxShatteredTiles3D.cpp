@@ -2,21 +2,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-namespace {
-
-// Random offsets for the corners of `coords`: x of the four corners in corner
-// order, then y, then z when asked.
-void shakeTile(_vxQuad3& coords, int range, bool withZ) {
-  _vxVertex3F* corners[4] = {&coords.bl, &coords.br, &coords.tl, &coords.tr};
-  for (_vxVertex3F* corner : corners) corner->x += vxGridRandomOffset(range);
-  for (_vxVertex3F* corner : corners) corner->y += vxGridRandomOffset(range);
-  if (withZ) {
-    for (_vxVertex3F* corner : corners) corner->z += vxGridRandomOffset(range);
-  }
-}
-
-}  // namespace
-
 Ref<VxShatteredTiles3D> VxShatteredTiles3D::actionWithDuration(float duration, CGSize gridSize, int range,
                                                                bool shatterZ) {
   auto action = make<VxShatteredTiles3D>();
@@ -52,7 +37,7 @@ void VxShatteredTiles3D::update(float t) {
     for (unsigned j = 0; j < rows(); ++j) {
       const CGPoint pos{static_cast<float>(i), static_cast<float>(j)};
       _vxQuad3 coords = originalTile(pos);
-      shakeTile(coords, randrange_, shatterZ_);
+      vxShakeTile(coords, randrange_, shatterZ_);
       setTile(pos, coords);
     }
   }

@@ -1,10 +1,5 @@
 #include "engine/effects/VxTiledGrid3D.h"
 
-#include "engine/core/VxDirector.h"
-#include "engine/render/VxGLProgram.h"
-#include "engine/render/VxTexture2D.h"
-#include "engine/support/vxGLStateCache.h"
-
 namespace {
 
 // 16-bit indices reach this many corners.
@@ -55,13 +50,6 @@ void VxTiledGrid3D::setTile(CGPoint pos, const _vxQuad3& coords) {
 }
 
 void VxTiledGrid3D::calculateVertexPoints() {
-  const float width = texture_ ? static_cast<float>(texture_->pixelsWide()) : 0.0f;
-  const float height = texture_ ? static_cast<float>(texture_->pixelsHigh()) : 0.0f;
-  const float imageH = texture_ ? texture_->contentSizeInPixels().height : 0.0f;
-  // A texture without pixels (none given) leaves the coordinates at 0.
-  const auto u = [width](float px) { return width > 0 ? px / width : 0.0f; };
-  const auto v = [height](float py) { return height > 0 ? py / height : 0.0f; };
-
   const unsigned W = columns();
   const unsigned H = rows();
   const std::size_t tiles = static_cast<std::size_t>(W) * H;
@@ -79,17 +67,11 @@ void VxTiledGrid3D::calculateVertexPoints() {
 
       vertices_[k] = _vxQuad3{{x1, y1, 0}, {x2, y1, 0}, {x1, y2, 0}, {x2, y2, 0}};
 
-      float vb = y1;
-      float vt = y2;
-      if (isTextureFlipped_) {
-        vb = imageH - y1;
-        vt = imageH - y2;
-      }
       _vxTex2F* coords = &texCoordinates_[k * 4];
-      coords[0] = _vxTex2F{u(x1), v(vb)};
-      coords[1] = _vxTex2F{u(x2), v(vb)};
-      coords[2] = _vxTex2F{u(x1), v(vt)};
-      coords[3] = _vxTex2F{u(x2), v(vt)};
+      coords[0] = texCoordAt(x1, y1);
+      coords[1] = texCoordAt(x2, y1);
+      coords[2] = texCoordAt(x1, y2);
+      coords[3] = texCoordAt(x2, y2);
     }
   }
 
@@ -107,19 +89,7 @@ void VxTiledGrid3D::calculateVertexPoints() {
   originalVertices_ = vertices_;
 }
 
-void VxTiledGrid3D::blit() {
-  if (!shaderProgram_ || indices_.empty()) return;
-  shaderProgram_->use();
-  shaderProgram_->setUniformsForBuiltins();
-  vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagTexCoord);
-  // The arrays live in client memory.
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glVertexAttribPointer(kVxAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, vertices_.data());
-  glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoordinates_.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
-  ++vxDrawCallCount;
-}
+void VxTiledGrid3D::blit() { drawMesh(vertices_.data(), texCoordinates_.data(), indices_); }
 
 void VxTiledGrid3D::reuse() {
   if (reuseGrid_ > 0) {

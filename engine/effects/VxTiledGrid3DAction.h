@@ -27,7 +27,4 @@ class VxTiledGrid3DAction : public VxGridAction {
   VxTiledGrid3D* targetGrid() const;
   // The step of the target's grid; zero without one.
   CGPoint gridStep() const;
-  // Columns and rows as integers.
-  unsigned columns() const { return static_cast<unsigned>(gridSize_.width); }
-  unsigned rows() const { return static_cast<unsigned>(gridSize_.height); }
 };

@@ -1,10 +1,8 @@
 #include "engine/effects/VxTurnOffTiles.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "engine/effects/vxGridEffectMath.h"
-#include "platform/foundation/Random.h"
 
 Ref<VxTurnOffTiles> VxTurnOffTiles::actionWithDuration(float duration, CGSize gridSize, std::uint32_t seed) {
   auto action = make<VxTurnOffTiles>();
@@ -32,22 +30,12 @@ bool VxTurnOffTiles::initWithSeed(std::uint32_t seed, CGSize gridSize, float dur
 
 Ref<VxAction> VxTurnOffTiles::copy() const { return actionWithDuration(duration_, gridSize_, seed_); }
 
-// For k from count - 1 down to 0: swap element k with a random one of 0..k.
-void VxTurnOffTiles::shuffle(std::uint32_t* array, std::uint32_t count) {
-  if (!array) return;
-  for (std::uint32_t k = count; k-- > 0;) {
-    const auto m = static_cast<std::uint32_t>(platform::Random::shared().rand() % (std::int64_t{k} + 1));
-    std::swap(array[k], array[m]);
-  }
-}
+void VxTurnOffTiles::shuffle(std::uint32_t* array, std::uint32_t count) { vxShuffleCells(array, count); }
 
 // The cells are numbered column by column.
 void VxTurnOffTiles::startOrder() {
-  if (seed_ != kVxNoSeed) platform::Random::shared().seed(seed_);
   tilesCount_ = static_cast<std::uint32_t>(gridSize_.width * gridSize_.height);
-  tilesOrder_.resize(tilesCount_);
-  for (std::uint32_t k = 0; k < tilesCount_; ++k) tilesOrder_[k] = k;
-  shuffle(tilesOrder_.data(), tilesCount_);
+  tilesOrder_ = vxShuffledCellOrder(seed_, tilesCount_);
 }
 
 void VxTurnOffTiles::startWithTarget(platform::Object* target) {

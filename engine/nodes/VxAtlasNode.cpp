@@ -50,6 +50,35 @@ void VxAtlasNode::updateAtlasValues() {
   throw VxException("VxAtlasNode:Abstract: updateAtlasValue not overriden");
 }
 
+bool VxAtlasNode::quadForItem(std::uint32_t item, float x, float y, _vxV3F_C4B_T2F_Quad* quad) const {
+  VxTexture2D* tex = texture();
+  if (!tex || itemsPerRow_ == 0) return false;
+
+  const std::uint32_t column = item % itemsPerRow_;
+  const std::uint32_t row = item / itemsPerRow_;
+
+  const auto textureWide = static_cast<float>(tex->pixelsWide());
+  const auto textureHigh = static_cast<float>(tex->pixelsHigh());
+  const float itemWidthInPixels = static_cast<float>(itemWidth_) * vxContentScaleFactor;
+  const float itemHeightInPixels = static_cast<float>(itemHeight_) * vxContentScaleFactor;
+
+  const float left = static_cast<float>(column) * itemWidthInPixels / textureWide;
+  const float right = left + itemWidthInPixels / textureWide;
+  const float top = static_cast<float>(row) * itemHeightInPixels / textureHigh;
+  const float bottom = top + itemHeightInPixels / textureHigh;
+
+  const auto w = static_cast<float>(itemWidth_);
+  const auto h = static_cast<float>(itemHeight_);
+  const _vxColor4B color{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+
+  *quad = _vxV3F_C4B_T2F_Quad{};
+  quad->tl = {{x, y + h, 0}, color, {left, top}};
+  quad->tr = {{x + w, y + h, 0}, color, {right, top}};
+  quad->bl = {{x, y, 0}, color, {left, bottom}};
+  quad->br = {{x + w, y, 0}, color, {right, bottom}};
+  return true;
+}
+
 void VxAtlasNode::calculateMaxItems() {
   CGSize size = texture() ? texture()->contentSize() : CGSizeZero;
   // Cells of zero size fit no number of times: no cells rather than a division by zero.

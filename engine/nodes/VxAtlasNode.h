@@ -71,6 +71,12 @@ class VxAtlasNode : public VxNodeRGBA, public VxTextureProtocol {
   void setQuadsToDraw(std::uint32_t quadsToDraw) { quadsToDraw_ = quadsToDraw; }
 
  protected:
+  // The quad that shows cell `item` of the texture (cells counted along the
+  // rows from the top left) on the cell-sized square whose bottom-left corner
+  // is (x, y), in the displayed colour and opacity. False (nothing written)
+  // without a texture or without cells per row.
+  bool quadForItem(std::uint32_t item, float x, float y, _vxV3F_C4B_T2F_Quad* quad) const;
+
   Ref<VxTextureAtlas> textureAtlas_;
   std::uint32_t itemsPerRow_ = 0;
   std::uint32_t itemsPerColumn_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/support/vxGLStateCache.h"
+#include "engine/support/vxPointExtension.h"
 #include "platform/gl/GLError.h"
 
 namespace {
@@ -39,7 +40,6 @@ CGPoint mult(CGPoint a, float s) { return CGPoint{a.x * s, a.y * s}; }
 CGPoint neg(CGPoint a) { return CGPoint{-a.x, -a.y}; }
 CGPoint perp(CGPoint a) { return CGPoint{-a.y, a.x}; }
 float dot(CGPoint a, CGPoint b) { return a.x * b.x + a.y * b.y; }
-CGPoint normalize(CGPoint a) { return mult(a, 1.0f / std::sqrt(dot(a, a))); }
 _vxTex2F tex(CGPoint a) { return _vxTex2F{a.x, a.y}; }
 
 bool usesVertexArrays() {
@@ -155,7 +155,7 @@ void VxDrawNode::drawDot(const CGPoint& p, float r, const _vxColor4F& color) {
 void VxDrawNode::drawSegmentFrom(const CGPoint& a, const CGPoint& b, float radius, const _vxColor4F& color) {
   if (!ensureCapacity(18)) return;
   const _vxColor4B c = colorBytes(color);
-  const CGPoint n = perp(normalize(sub(b, a)));
+  const CGPoint n = perp(vxPointNormalize(sub(b, a)));
   const CGPoint t = perp(n);  // = -d
   const CGPoint N = mult(n, radius);
   const CGPoint T = mult(t, radius);
@@ -200,8 +200,8 @@ void VxDrawNode::drawPolyWithVerts(const CGPoint* verts, std::uint32_t count, co
     const CGPoint prev = verts[(i - 1 + c) % c];
     const CGPoint here = verts[i];
     const CGPoint next = verts[(i + 1) % c];
-    const CGPoint n1 = normalize(perp(sub(here, prev)));
-    const CGPoint n2 = normalize(perp(sub(next, here)));
+    const CGPoint n1 = vxPointNormalize(perp(sub(here, prev)));
+    const CGPoint n2 = vxPointNormalize(perp(sub(next, here)));
     const double scale = 1.0 / (static_cast<double>(dot(n1, n2)) + 1.0);
     offsets[i] = mult(add(n1, n2), static_cast<float>(scale));
     normals[i] = n2;

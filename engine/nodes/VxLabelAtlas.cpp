@@ -98,35 +98,14 @@ void VxLabelAtlas::setString(const std::string& string) {
 
 void VxLabelAtlas::updateAtlasValues() {
   const std::size_t n = string_.size();
-  VxTexture2D* tex = texture();
-  // Without cells per row no character has a cell: write nothing.
-  if (n == 0 || !tex || itemsPerRow_ == 0 || !textureAtlas_) return;
-
-  const auto textureWide = static_cast<float>(tex->pixelsWide());
-  const auto textureHigh = static_cast<float>(tex->pixelsHigh());
-  const float itemWidthInPixels = static_cast<float>(itemWidth_) * vxContentScaleFactor;
-  const float itemHeightInPixels = static_cast<float>(itemHeight_) * vxContentScaleFactor;
-  const _vxColor4B color{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+  if (n == 0 || !textureAtlas_) return;
 
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(static_cast<unsigned char>(string_[i]) - mapStartChar_);
-    const std::uint32_t column = c % itemsPerRow_;
-    const std::uint32_t row = c / itemsPerRow_;
-
-    const float left = static_cast<float>(column) * itemWidthInPixels / textureWide;
-    const float right = left + itemWidthInPixels / textureWide;
-    const float top = static_cast<float>(row) * itemHeightInPixels / textureHigh;
-    const float bottom = top + itemHeightInPixels / textureHigh;
-
     const auto x = static_cast<float>(static_cast<std::uint32_t>(i) * itemWidth_);
-    const auto w = static_cast<float>(itemWidth_);
-    const auto h = static_cast<float>(itemHeight_);
-
-    _vxV3F_C4B_T2F_Quad quad{};
-    quad.tl = {{x, h, 0}, color, {left, top}};
-    quad.tr = {{x + w, h, 0}, color, {right, top}};
-    quad.bl = {{x, 0, 0}, color, {left, bottom}};
-    quad.br = {{x + w, 0, 0}, color, {right, bottom}};
+    _vxV3F_C4B_T2F_Quad quad;
+    // Without a texture or cells per row no character has a cell: write nothing.
+    if (!quadForItem(c, x, 0, &quad)) return;
     textureAtlas_->updateQuad(&quad, static_cast<unsigned>(i));
   }
 }

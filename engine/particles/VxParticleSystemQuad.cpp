@@ -194,7 +194,6 @@ void VxParticleSystemQuad::setTotalParticles(std::uint32_t count) {
     if (batchNode_) {
       for (std::uint32_t i = 0; i < totalParticles_; ++i) particles_[i].atlasIndex = i;
     } else {
-      std::memset(static_cast<void*>(indices_), 0, slots * kIndicesPerQuad * sizeof(GLushort));
       // The new quads get the texture coordinates the others have.
       std::memset(static_cast<void*>(quads_), 0, slots * sizeof(Quad));
       if (texture_) initTexCoordsWithRect(textureRect_);

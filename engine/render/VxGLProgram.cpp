@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Random.h"
 #include "platform/math/MatrixStack.h"
 
 namespace fs = std::filesystem;
@@ -304,10 +304,11 @@ void VxGLProgram::setUniformsForBuiltins() {
   }
   if (usesRandom_) {
     constexpr float kScale = 1.0f / 2147483648.0f;  // 2^-31
-    const float r0 = static_cast<float>(::random()) * kScale;
-    const float r1 = static_cast<float>(::random()) * kScale;
-    const float r2 = static_cast<float>(::random()) * kScale;
-    const float r3 = static_cast<float>(::random()) * kScale;
+    platform::Random& random = platform::Random::shared();
+    const float r0 = static_cast<float>(random.random()) * kScale;
+    const float r1 = static_cast<float>(random.random()) * kScale;
+    const float r2 = static_cast<float>(random.random()) * kScale;
+    const float r3 = static_cast<float>(random.random()) * kScale;
     setUniformLocationWithF1(uniforms_[kUniformRandom01], r0, r1, r2, r3);
   }
 }

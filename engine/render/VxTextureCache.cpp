@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +14,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/gl/GLContext.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -29,13 +29,10 @@ Ref<VxTextureCache>& sharedCache() {
   return cache;
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool isPVRPath(std::string path) {
-  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-  return endsWith(path, ".pvr") || endsWith(path, ".pvr.gz") || endsWith(path, ".pvr.vxz");
+bool isPVRPath(const std::string& path) {
+  const std::string lower = platform::toLowerAscii(path);
+  return platform::hasSuffix(lower, ".pvr") || platform::hasSuffix(lower, ".pvr.gz") ||
+         platform::hasSuffix(lower, ".pvr.vxz");
 }
 
 // The director runs on the main thread: its running thread is the main loop.
@@ -231,12 +228,7 @@ void VxTextureCache::addImageAsync(const std::string& path, platform::Object* ta
 
 std::string VxTextureCache::description() const {
   std::lock_guard lock(mutex_);
-  std::string keys = "(";
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (i > 0) keys += ", ";
-    keys += keys_[i];
-  }
-  keys += ")";
+  const std::string keys = "(" + platform::join(keys_, ", ") + ")";
   return fmt::format("<{} = {} | num of textures =  {} | keys: {}>", className(), static_cast<const void*>(this),
                      textures_.size(), keys);
 }

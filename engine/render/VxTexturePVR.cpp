@@ -13,6 +13,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxCompressedReaders.h"
 #include "engine/support/vxGLStateCache.h"
+#include "platform/foundation/Strings.h"
 #include "platform/gl/GLError.h"
 #include "platform/image/PvrtcDecoder.h"
 
@@ -152,19 +153,12 @@ void VxTexturePVR::resetFields() {
 }
 
 bool VxTexturePVR::initWithContentsOfFile(const std::string& path) {
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  const auto endsWith = [&lower](const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
-  };
-
+  const std::string lower = platform::toLowerAscii(path);
   unsigned char* raw = nullptr;
   std::int32_t length = -1;
-  if (endsWith(".vxz")) {
+  if (platform::hasSuffix(lower, ".vxz")) {
     length = vxReadVXZContainer(path.c_str(), &raw);
-  } else if (endsWith(".gz")) {
+  } else if (platform::hasSuffix(lower, ".gz")) {
     length = vxReadGzipFile(path.c_str(), &raw);
   } else {
     length = vxReadWholeFile(path.c_str(), &raw);

@@ -2,27 +2,7 @@
 
 #include "engine/sound/VaAudioManager.h"
 #include "engine/sound/VaUtilities.h"
-
-namespace {
-
-// Makes `context` current for the life of the guard (nothing for null).
-class CurrentContext {
- public:
-  explicit CurrentContext(ALCcontext* context) : previous_(alcGetCurrentContext()), changed_(false) {
-    if (context && context != previous_) changed_ = alcMakeContextCurrent(context) == ALC_TRUE;
-  }
-  ~CurrentContext() {
-    if (changed_) alcMakeContextCurrent(previous_);
-  }
-  CurrentContext(const CurrentContext&) = delete;
-  CurrentContext& operator=(const CurrentContext&) = delete;
-
- private:
-  ALCcontext* previous_;
-  bool changed_;
-};
-
-}  // namespace
+#include "platform/audio/AudioDevice.h"
 
 VaLongAudioSource::~VaLongAudioSource() { releasePlayer(); }
 
@@ -37,7 +17,7 @@ bool VaLongAudioSource::init() {
 
 void VaLongAudioSource::releasePlayer() {
   if (!audioSourcePlayer_) return;
-  CurrentContext current(playerContext_);
+  platform::audio::ScopedCurrentContext current(playerContext_);
   audioSourcePlayer_->setDelegate(nullptr);
   audioSourcePlayer_->stop();
   audioSourcePlayer_ = nullptr;
@@ -58,7 +38,7 @@ void VaLongAudioSource::load(const std::string& filePath) {
     const auto fullPath = VaUtilities::fullPathFromRelativePath(filePath);
     Ref<platform::audio::AudioPlayer> player;
     if (!fullPath.empty()) {
-      CurrentContext current(playerContext_);
+      platform::audio::ScopedCurrentContext current(playerContext_);
       player = platform::audio::AudioPlayer::playerWithContentsOfFile(fullPath);
     }
     if (player) {

@@ -159,8 +159,7 @@ void vxObjectArrayAppendArray(vxArray* arr, const vxArray* other) {
 }
 
 void vxObjectArrayAppendArrayGrow(vxArray* arr, const vxArray* other) {
-  if (!arr || !other) return;
-  vxObjectArrayEnsureExtra(arr, other->count);
+  // Appending a whole array already makes room for it first.
   vxObjectArrayAppendArray(arr, other);
 }
 

@@ -49,8 +49,8 @@ void vxPrimPrepare() {
   // Without the program (no GL context) nothing is marked, so a later drawing tries again.
   if (!program) return;
   s.program = program;
-  s.colorLocation = glGetUniformLocation(program->program(), "u_color");
-  s.pointSizeLocation = glGetUniformLocation(program->program(), "u_pointSize");
+  s.colorLocation = program->uniformLocationForName("u_color");
+  s.pointSizeLocation = program->uniformLocationForName("u_pointSize");
   s.prepared = true;
 }
 

@@ -95,35 +95,12 @@ void VxTileMapAtlas::updateAtlasValues() {
 }
 
 void VxTileMapAtlas::updateAtlasValueAt(CGPoint cell, _vxColor3B value, std::uint32_t index) {
-  VxTexture2D* tex = texture();
-  // Without cells per row no tile has a place in the image: write nothing.
-  if (!textureAtlas_ || !tex || itemsPerRow_ == 0) return;
-
-  const std::uint32_t tile = value.r;
-  const std::uint32_t row = tile / itemsPerRow_;
-  const std::uint32_t column = tile % itemsPerRow_;
-
-  const auto textureWide = static_cast<float>(tex->pixelsWide());
-  const auto textureHigh = static_cast<float>(tex->pixelsHigh());
-  const float itemWidthInPixels = static_cast<float>(itemWidth_) * vxContentScaleFactor;
-  const float itemHeightInPixels = static_cast<float>(itemHeight_) * vxContentScaleFactor;
-
-  const float left = static_cast<float>(column) * itemWidthInPixels / textureWide;
-  const float right = left + itemWidthInPixels / textureWide;
-  const float top = static_cast<float>(row) * itemHeightInPixels / textureHigh;
-  const float bottom = top + itemHeightInPixels / textureHigh;
-
-  const auto w = static_cast<float>(itemWidth_);
-  const auto h = static_cast<float>(itemHeight_);
-  const float x0 = std::trunc(cell.x) * w;
-  const float y0 = std::trunc(cell.y) * h;
-  const _vxColor4B color{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
-
-  _vxV3F_C4B_T2F_Quad quad{};
-  quad.tl = {{x0, y0 + h, 0}, color, {left, top}};
-  quad.tr = {{x0 + w, y0 + h, 0}, color, {right, top}};
-  quad.bl = {{x0, y0, 0}, color, {left, bottom}};
-  quad.br = {{x0 + w, y0, 0}, color, {right, bottom}};
+  if (!textureAtlas_) return;
+  const float x = std::trunc(cell.x) * static_cast<float>(itemWidth_);
+  const float y = std::trunc(cell.y) * static_cast<float>(itemHeight_);
+  _vxV3F_C4B_T2F_Quad quad;
+  // Without a texture or cells per row no tile has a place in the image: write nothing.
+  if (!quadForItem(value.r, x, y, &quad)) return;
   textureAtlas_->updateQuad(&quad, index);
 }
 

@@ -2,10 +2,6 @@
 
 #include "engine/actions/VxMoveBy.h"
 
-namespace {
-constexpr float kSlideOverlap = 0.5f;
-}  // namespace
-
 void VxTransitionSlideInB::sceneOrder() { inSceneOnTop_ = true; }
 
 void VxTransitionSlideInB::initScenes() {

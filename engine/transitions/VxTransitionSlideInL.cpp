@@ -4,11 +4,6 @@
 #include "engine/actions/VxMoveBy.h"
 #include "engine/actions/VxSequence.h"
 
-namespace {
-// The scenes overlap by this much, so that no seam shows between them.
-constexpr float kSlideOverlap = 0.5f;
-}  // namespace
-
 void VxTransitionSlideInL::sceneOrder() { inSceneOnTop_ = false; }
 
 void VxTransitionSlideInL::onEnter() {

@@ -24,4 +24,8 @@ class VxTransitionSlideInL : public VxTransitionScene, public VxTransitionEaseSc
   virtual Ref<VxActionInterval> action();
   // An ease-out of rate 2.
   Ref<VxActionInterval> easeActionWithAction(const Ref<VxActionInterval>& action) override;
+
+ protected:
+  // The scenes overlap by this much, so that no seam shows between them.
+  static constexpr float kSlideOverlap = 0.5f;
 };

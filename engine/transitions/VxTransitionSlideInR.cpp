@@ -2,10 +2,6 @@
 
 #include "engine/actions/VxMoveBy.h"
 
-namespace {
-constexpr float kSlideOverlap = 0.5f;
-}  // namespace
-
 void VxTransitionSlideInR::sceneOrder() { inSceneOnTop_ = true; }
 
 void VxTransitionSlideInR::initScenes() {

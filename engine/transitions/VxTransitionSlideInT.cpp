@@ -2,10 +2,6 @@
 
 #include "engine/actions/VxMoveBy.h"
 
-namespace {
-constexpr float kSlideOverlap = 0.5f;
-}  // namespace
-
 void VxTransitionSlideInT::sceneOrder() { inSceneOnTop_ = false; }
 
 void VxTransitionSlideInT::initScenes() {

@@ -16,6 +16,11 @@ void VxTransitionTurnOffTiles::onEnter() {
   VxTransitionScene::onEnter();
   // Seed 0: the same order of tiles every time.
   auto toff = VxTurnOffTiles::actionWithDuration(duration_, tileGridSize(winSize()));
+  if (!toff) {
+    // No room for a column of tiles: swap the scenes after the same time.
+    finishAfterDuration();
+    return;
+  }
   runFinishingOnOutScene(
       VxSequence::actions(easeActionWithAction(toff), finishAction(), VxStopGrid::action()));
 }

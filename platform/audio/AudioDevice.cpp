@@ -149,4 +149,19 @@ std::vector<float> renderLoopback(ALCdevice* device, int frames) {
 
 bool isLoopback(ALCdevice* device) { return device && loopbackFormatOf(device).has_value(); }
 
+ScopedCurrentContext::ScopedCurrentContext(ALCcontext* context) {
+  if (!context) return;
+  previous_ = alcGetCurrentContext();
+  if (previous_ == context) {
+    ok_ = true;
+    return;
+  }
+  ok_ = alcMakeContextCurrent(context) == ALC_TRUE;
+  switched_ = ok_;
+}
+
+ScopedCurrentContext::~ScopedCurrentContext() {
+  if (switched_) alcMakeContextCurrent(previous_);
+}
+
 }  // namespace platform::audio

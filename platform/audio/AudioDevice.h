@@ -48,4 +48,21 @@ inline constexpr int kMaxLoopbackFrames = 1 << 22;
 // Whether `device` is a loopback device from openDevice that is still open.
 bool isLoopback(ALCdevice* device);
 
+// Makes `context` current for the life of the guard when it is not, and puts
+// the context current before back at the end. ok() is false for a null
+// context, or one that cannot be made current (destroyed meanwhile).
+class ScopedCurrentContext {
+ public:
+  explicit ScopedCurrentContext(ALCcontext* context);
+  ~ScopedCurrentContext();
+  ScopedCurrentContext(const ScopedCurrentContext&) = delete;
+  ScopedCurrentContext& operator=(const ScopedCurrentContext&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  ALCcontext* previous_ = nullptr;
+  bool ok_ = false;
+  bool switched_ = false;
+};
+
 }  // namespace platform::audio

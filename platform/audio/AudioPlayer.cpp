@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundDecoder.h"
 #include "platform/foundation/WeakRef.h"
 
@@ -21,33 +22,18 @@ std::vector<AudioPlayer*>& livePlayers() {
   return *players;
 }
 
+// The live players, held while the session tells them; players on their way
+// out (no longer retained) are left alone.
+std::vector<Ref<AudioPlayer>> livePlayerRefs() {
+  std::vector<Ref<AudioPlayer>> players;
+  std::lock_guard lock(playersMutex());
+  for (AudioPlayer* p : livePlayers()) {
+    if (p->retainCount() > 0) players.emplace_back(p);
+  }
+  return players;
+}
+
 }  // namespace
-
-class AudioPlayer::ContextGuard {
- public:
-  explicit ContextGuard(ALCcontext* context) {
-    if (!context) return;
-    previous_ = alcGetCurrentContext();
-    if (previous_ == context) {
-      ok_ = true;
-      return;
-    }
-    // Fails for a context that has been destroyed meanwhile.
-    ok_ = alcMakeContextCurrent(context) == ALC_TRUE;
-    switched_ = ok_;
-  }
-  ~ContextGuard() {
-    if (switched_) alcMakeContextCurrent(previous_);
-  }
-  ContextGuard(const ContextGuard&) = delete;
-  ContextGuard& operator=(const ContextGuard&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  ALCcontext* previous_ = nullptr;
-  bool ok_ = false;
-  bool switched_ = false;
-};
 
 Ref<AudioPlayer> AudioPlayer::playerWithContentsOfFile(const std::string& path, std::string* error) {
   Ref<AudioPlayer> player = make<AudioPlayer>();
@@ -67,7 +53,7 @@ AudioPlayer::~AudioPlayer() {
   }
   cancelTimer();
   if (source_ == 0) return;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return;  // the context and its objects are gone already
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, 0);
@@ -91,7 +77,7 @@ bool AudioPlayer::initWithContentsOfFile(const std::string& path, std::string* e
 bool AudioPlayer::ensureSource() {
   if (source_ != 0) return true;
   if (!context_) return false;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return false;
   alGetError();
   ALuint source = 0;
@@ -180,7 +166,7 @@ void AudioPlayer::flushQueue() {
 
 std::int64_t AudioPlayer::positionFrames() const {
   if (queued_.empty() || source_ == 0) return position_;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return position_;
   ALint state = AL_INITIAL;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
@@ -210,7 +196,7 @@ void AudioPlayer::seekFrames(std::int64_t frame) {
 
 bool AudioPlayer::prepareToPlay() {
   if (!decoder_ || !ensureSource()) return false;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return false;
   if (queued_.empty()) refill();
   return true;
@@ -219,7 +205,7 @@ bool AudioPlayer::prepareToPlay() {
 bool AudioPlayer::play() {
   if (playing_) return true;
   if (!prepareToPlay()) return false;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok() || queued_.empty()) return false;  // nothing left to play
   alSourcePlay(source_);
   playing_ = true;
@@ -232,7 +218,7 @@ void AudioPlayer::pause() {
   if (!playing_) return;
   playing_ = false;
   cancelTimer();
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (guard.ok()) alSourcePause(source_);
 }
 
@@ -240,7 +226,7 @@ void AudioPlayer::stop() {
   playing_ = false;
   cancelTimer();
   if (source_ == 0) return;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return;
   const std::int64_t position = positionFrames();
   flushQueue();
@@ -263,7 +249,7 @@ void AudioPlayer::setCurrentTime(double seconds) {
     seekFrames(target);
     return;
   }
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return;
   flushQueue();
   seekFrames(target);
@@ -282,13 +268,13 @@ double AudioPlayer::duration() const {
 void AudioPlayer::setVolume(float volume) {
   volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   if (source_ == 0) return;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (guard.ok()) alSourcef(source_, AL_GAIN, volume_);
 }
 
 void AudioPlayer::update() {
   if (source_ == 0 || !playing_) return;
-  ContextGuard guard(context_);
+  ScopedCurrentContext guard(context_);
   if (!guard.ok()) return;
   unqueueProcessed();
   refill();
@@ -335,14 +321,7 @@ void AudioPlayer::cancelTimer() {
 }
 
 void AudioPlayer::interruptionBegan() {
-  std::vector<Ref<AudioPlayer>> players;
-  {
-    std::lock_guard lock(playersMutex());
-    for (AudioPlayer* p : livePlayers()) {
-      if (p->retainCount() > 0) players.emplace_back(p);
-    }
-  }
-  for (const Ref<AudioPlayer>& player : players) {
+  for (const Ref<AudioPlayer>& player : livePlayerRefs()) {
     if (!player->playing_) continue;
     player->pause();
     player->interrupted_ = true;
@@ -351,14 +330,7 @@ void AudioPlayer::interruptionBegan() {
 }
 
 void AudioPlayer::interruptionEnded() {
-  std::vector<Ref<AudioPlayer>> players;
-  {
-    std::lock_guard lock(playersMutex());
-    for (AudioPlayer* p : livePlayers()) {
-      if (p->retainCount() > 0) players.emplace_back(p);
-    }
-  }
-  for (const Ref<AudioPlayer>& player : players) {
+  for (const Ref<AudioPlayer>& player : livePlayerRefs()) {
     if (!player->interrupted_) continue;
     player->interrupted_ = false;
     if (player->delegate_) player->delegate_->audioPlayerEndInterruption(player.get());

@@ -93,9 +93,6 @@ class AudioPlayer : public platform::Object {
   };
 
   bool initWithContentsOfFile(const std::string& path, std::string* error);
-  // Makes the player's context current for the life of the guard when it is
-  // not; `ok()` is false when it cannot be made current.
-  class ContextGuard;
   bool ensureSource();
   // Fills `buffer` with the next frames (wrapping for loops); false at the end
   // or on a decoding error.

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -43,12 +44,6 @@ struct AliasTable {
   FaceRequest fallbackFace{"WenQuanYi Micro Hei"};
   std::map<std::string, FaceRequest, std::less<>> aliases;
 };
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Reads {"family": ..., "weight": ..., "style": ...}; nothing when malformed.
 std::optional<FaceRequest> parseRequest(const Value& v) {
@@ -333,7 +328,7 @@ struct FontRasterizer::Impl {
     for (int i = 0; exactFamily && !familyOk; ++i) {
       FcChar8* family = nullptr;
       if (FcPatternGetString(found, FC_FAMILY, i, &family) != FcResultMatch) break;
-      familyOk = lower(reinterpret_cast<const char*>(family)) == lower(request.family);
+      familyOk = equalsIgnoreCaseAscii(reinterpret_cast<const char*>(family), request.family);
     }
     if (familyOk && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
       FcPatternGetInteger(found, FC_INDEX, 0, &index);

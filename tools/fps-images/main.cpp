@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ constexpr std::string_view kAliases = R"({
 
 // The image at `scale` as RGBA rows (top first), or nothing when a glyph
 // cannot be drawn.
-std::vector<std::uint8_t> drawImage(platform::FontRasterizer& fonts, int scale, bool* ok) {
+std::optional<std::vector<std::uint8_t>> drawImage(platform::FontRasterizer& fonts, int scale) {
   const int width = kImageWidth * scale;
   const int height = kCellHeight * scale;
   const int cellWidth = kCellWidth * scale;
@@ -48,14 +49,12 @@ std::vector<std::uint8_t> drawImage(platform::FontRasterizer& fonts, int scale, 
   style.lineBreak = platform::LineBreakMode::Clip;
   style.fill = platform::TextColor{1, 1, 1, 1};
 
-  *ok = true;
   for (char c = kFirstChar; c <= kLastChar; ++c) {
     const int cell = c - kFirstChar;
     auto glyph = fonts.render(std::string(1, c), style, cellWidth, height, platform::TextPixelFormat::Alpha8);
     if (!glyph) {
       fmt::print(stderr, "vx_fps_images_tool: cannot draw the glyph '{}'\n", c);
-      *ok = false;
-      return {};
+      return std::nullopt;
     }
     // The first and last rows stay clear: a character outside the map reads
     // its cell's edge row, which must show nothing.
@@ -97,13 +96,12 @@ int main(int argc, char** argv) {
     const char* name;
   } images[] = {{1, "vx_fps_images.png"}, {2, "vx_fps_images-hd.png"}};
   for (const auto& image : images) {
-    bool ok = false;
-    auto rgba = drawImage(fonts, image.scale, &ok);
-    if (!ok) return 1;
+    const auto rgba = drawImage(fonts, image.scale);
+    if (!rgba) return 1;
     const int width = kImageWidth * image.scale;
     const int height = kCellHeight * image.scale;
     const auto file = out / image.name;
-    if (!platform::writePng(file, rgba.data(), width, height, static_cast<std::size_t>(width) * 4)) {
+    if (!platform::writePng(file, rgba->data(), width, height, static_cast<std::size_t>(width) * 4)) {
       fmt::print(stderr, "vx_fps_images_tool: cannot write {}\n", file.string());
       return 1;
     }

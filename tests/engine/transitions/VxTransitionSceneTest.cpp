@@ -386,4 +386,21 @@ TEST_F(VxTransitionSceneTest, ATransitionIntoTheFirstSceneStillFinishes) {
   EXPECT_EQ(takeLog(), (Log{"B.onEnter", "B.onEnterTransitionDidFinish"}));
 }
 
+// A window narrower than a twelfth of its height has no room for a column of
+// tiles: the tile transitions cannot make their effect and still hand over.
+TEST_F(VxTransitionSceneTest, TileTransitionsStillFinishInAWindowTooNarrowForTiles) {
+  attachView(2, kHeight);
+  ASSERT_EQ(VxTransitionTurnOffTiles::tileGridSize(director_->winSize()).width, 0);
+  const Kind tileKinds[] = {kind<VxTransitionTurnOffTiles>("TurnOffTiles"),
+                            kind<VxTransitionFadeTR>("FadeTR")};
+  director_->runWithScene(scene("A"));
+  for (const auto& k : tileKinds) {
+    SCOPED_TRACE(k.name);
+    auto next = scene("B");
+    director_->replaceScene(k.make(1.0f, next));
+    frame();
+    EXPECT_TRUE(framesUntilRunning(next.get()));
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
+#include "tests/platform/image/PngChunks.h"
 
 using platform::Bytes;
 using platform::decodeImage;
@@ -17,18 +18,8 @@ using platform::imageFileTypeOf;
 
 namespace {
 
-void appendBigEndian(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void appendChunk(Bytes& out, const char* type, const Bytes& data) {
-  appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeStart = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  const uLong crc = crc32(0L, out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
-  appendBigEndian(out, static_cast<std::uint32_t>(crc));
-}
+using vxtest::appendBigEndian;
+using vxtest::appendChunk;
 
 // A 2 x 1 PNG of 8-bit `colorType` whose rows are `samples` (filter byte
 // added here), with an optional tRNS chunk.

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "tests/platform/image/PngChunks.h"
 #include "tests/support/TempDir.h"
 
 using platform::Bytes;
@@ -46,18 +47,8 @@ Bytes packed(const Bytes& pixels, int width, int height, std::size_t stride) {
   return out;
 }
 
-void appendBigEndian(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void appendChunk(Bytes& out, const char* type, const Bytes& data) {
-  appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-  std::size_t typeStart = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
-  appendBigEndian(out, static_cast<std::uint32_t>(crc));
-}
+using vxtest::appendBigEndian;
+using vxtest::appendChunk;
 
 // A PNG whose header announces an 8-bit RGBA image of the given size, with a
 // correct checksum, followed by one small IDAT and IEND.
