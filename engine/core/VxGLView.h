@@ -75,8 +75,8 @@ class VxGLView : public platform::Object {
   virtual void touchesEnded(VxTouchSet* touches, VxEvent* event);
   virtual void touchesCancelled(VxTouchSet* touches, VxEvent* event);
   // Where the platform's touches enter the engine: the records of one event
-  // (as the application reports them) are made into engine touches and handed
-  // to the operation above of `phase` (stationary touches count as moved).
+  // (as the application reports them) become engine touches, handed to the
+  // operation above that `phase` names (a stationary event counts as moved).
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& records);
 
   // The surface size in pixels as of the last layout.
