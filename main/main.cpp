@@ -157,10 +157,9 @@ Ref<VxScene> makeScene() {
 class Shell final : public platform::ApplicationDelegate {
  public:
   Shell(VxGLView& view, platform::RunLoop& loop) : view_(view), loop_(loop) {}
-  void touchesBegan(const std::vector<platform::Touch>& touches) override { view_.touchesBegan(touches); }
-  void touchesMoved(const std::vector<platform::Touch>& touches) override { view_.touchesMoved(touches); }
-  void touchesEnded(const std::vector<platform::Touch>& touches) override { view_.touchesEnded(touches); }
-  void touchesCancelled(const std::vector<platform::Touch>& touches) override { view_.touchesCancelled(touches); }
+  void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
+    view_.touches(phase, touches);
+  }
   void applicationWillTerminate() override { loop_.stop(); }
   void viewDidResize(int width, int height) override {
     const float scale = VxDirector::sharedDirector()->contentScaleFactor();

@@ -135,24 +135,25 @@ void VxGLView::touchesCancelled(VxTouchSet* touches, VxEvent* event) {
   if (touchDelegate_) touchDelegate_->touchesCancelled(touches, event);
 }
 
-void VxGLView::touchesBegan(const std::vector<platform::Touch>& records) {
+void VxGLView::touches(platform::TouchPhase phase, const std::vector<platform::Touch>& records) {
   auto delivery = touchTracker_->touchesWithRecords(records);
-  touchesBegan(delivery.touches.get(), delivery.event.get());
-}
-
-void VxGLView::touchesMoved(const std::vector<platform::Touch>& records) {
-  auto delivery = touchTracker_->touchesWithRecords(records);
-  touchesMoved(delivery.touches.get(), delivery.event.get());
-}
-
-void VxGLView::touchesEnded(const std::vector<platform::Touch>& records) {
-  auto delivery = touchTracker_->touchesWithRecords(records);
-  touchesEnded(delivery.touches.get(), delivery.event.get());
-}
-
-void VxGLView::touchesCancelled(const std::vector<platform::Touch>& records) {
-  auto delivery = touchTracker_->touchesWithRecords(records);
-  touchesCancelled(delivery.touches.get(), delivery.event.get());
+  VxTouchSet* touches = delivery.touches.get();
+  VxEvent* event = delivery.event.get();
+  switch (phase) {
+    case platform::TouchPhase::Began:
+      touchesBegan(touches, event);
+      break;
+    case platform::TouchPhase::Moved:
+    case platform::TouchPhase::Stationary:
+      touchesMoved(touches, event);
+      break;
+    case platform::TouchPhase::Ended:
+      touchesEnded(touches, event);
+      break;
+    case platform::TouchPhase::Cancelled:
+      touchesCancelled(touches, event);
+      break;
+  }
 }
 
 void VxGLView::setFrame(const CGRect& frame) {

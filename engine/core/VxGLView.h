@@ -74,12 +74,10 @@ class VxGLView : public platform::Object {
   virtual void touchesMoved(VxTouchSet* touches, VxEvent* event);
   virtual void touchesEnded(VxTouchSet* touches, VxEvent* event);
   virtual void touchesCancelled(VxTouchSet* touches, VxEvent* event);
-  // The platform's touch records of one event (as the application reports
-  // them), made into engine touches and handed to the operations above.
-  void touchesBegan(const std::vector<platform::Touch>& records);
-  void touchesMoved(const std::vector<platform::Touch>& records);
-  void touchesEnded(const std::vector<platform::Touch>& records);
-  void touchesCancelled(const std::vector<platform::Touch>& records);
+  // Where the platform's touches enter the engine: the records of one event
+  // (as the application reports them) become engine touches, handed to the
+  // operation above that `phase` names (a stationary event counts as moved).
+  void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& records);
 
   // The surface size in pixels as of the last layout.
   CGSize surfaceSize() const { return size_; }

@@ -124,9 +124,8 @@ std::vector<VxMenuItem*> VxMenu::items() const {
 }
 
 VxMenuItem* VxMenu::itemForTouch(VxTouch* touch) {
-  auto* director = VxDirector::sharedDirector();
-  if (!touch || !director) return nullptr;
-  const CGPoint location = director->convertToGL(touch->locationInView());
+  if (!touch) return nullptr;
+  const CGPoint location = touch->locationInGL();
   for (auto* item : items()) {
     if (!item->visible() || !item->isEnabled()) continue;
     if (rectContainsPoint(item->activeArea(), item->convertToNodeSpace(location))) return item;

@@ -1,6 +1,5 @@
 #include "engine/input/VxMenuEx.h"
 
-#include "engine/core/VxDirector.h"
 #include "engine/input/VxTouch.h"
 
 Ref<VxMenuEx> VxMenuEx::node() { return makeNode<VxMenuEx>(); }
@@ -11,9 +10,8 @@ Ref<VxMenuEx> VxMenuEx::menuWithArray(const Items& items) {
 }
 
 VxMenuItem* VxMenuEx::itemForTouch(VxTouch* touch) {
-  auto* director = VxDirector::sharedDirector();
-  if (!touch || !director) return nullptr;
-  const CGPoint location = convertToNodeSpace(director->convertToGL(touch->locationInView()));
+  if (!touch) return nullptr;
+  const CGPoint location = convertToNodeSpace(touch->locationInGL());
   VxMenuItem* found = nullptr;
   for (auto* item : items()) {
     if (!item->visible() || !item->isEnabled()) continue;

@@ -269,7 +269,7 @@ void Application::cancelAllTouches() {
   for (const auto& active : cancelled) {
     touches.push_back({active.id, TouchPhase::Cancelled, active.location, active.location, timestamp, 1});
   }
-  delegate_->touchesCancelled(touches);
+  delegate_->touches(TouchPhase::Cancelled, touches);
 }
 
 Application::ActiveTouch* Application::findTouch(Touch::Id id) {
@@ -279,22 +279,7 @@ Application::ActiveTouch* Application::findTouch(Touch::Id id) {
 
 void Application::deliver(TouchPhase phase, Touch::Id id, TouchPoint location, TouchPoint previous) {
   if (!delegate_) return;
-  std::vector<Touch> touches{{id, phase, location, previous, now(), 1}};
-  switch (phase) {
-    case TouchPhase::Began:
-      delegate_->touchesBegan(touches);
-      break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-      delegate_->touchesMoved(touches);
-      break;
-    case TouchPhase::Ended:
-      delegate_->touchesEnded(touches);
-      break;
-    case TouchPhase::Cancelled:
-      delegate_->touchesCancelled(touches);
-      break;
-  }
+  delegate_->touches(phase, {{id, phase, location, previous, now(), 1}});
 }
 
 TouchPoint Application::fromWindow(float x, float y) const {

@@ -12,10 +12,8 @@ class ApplicationDelegate {
  public:
   virtual ~ApplicationDelegate() = default;
 
-  virtual void touchesBegan(const std::vector<Touch>& /*touches*/) {}
-  virtual void touchesMoved(const std::vector<Touch>& /*touches*/) {}
-  virtual void touchesEnded(const std::vector<Touch>& /*touches*/) {}
-  virtual void touchesCancelled(const std::vector<Touch>& /*touches*/) {}
+  // The touches of one event, all in `phase` (began, moved, ended or cancelled).
+  virtual void touches(TouchPhase /*phase*/, const std::vector<Touch>& /*touches*/) {}
 
   virtual void applicationWillResignActive() {}
   virtual void applicationDidBecomeActive() {}

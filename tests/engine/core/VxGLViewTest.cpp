@@ -110,18 +110,20 @@ TEST_F(VxGLViewTest, FailedResizeIsLoggedAndTheBuffersKeepTheirSize) {
 TEST_F(VxGLViewTest, TouchesGoToTheDelegateAsOneTouchObjectPerFinger) {
   using platform::TouchPhase;
   // Without a delegate the events are dropped.
-  view_->touchesBegan({record(1, TouchPhase::Began, 5, 5)});
-  view_->touchesEnded({record(1, TouchPhase::Ended, 5, 5)});
+  view_->touches(TouchPhase::Began, {record(1, TouchPhase::Began, 5, 5)});
+  view_->touches(TouchPhase::Ended, {record(1, TouchPhase::Ended, 5, 5)});
 
   RecordingTouchDelegate delegate;
   view_->setTouchDelegate(&delegate);
-  view_->touchesBegan({record(7, TouchPhase::Began, 10, 20), record(8, TouchPhase::Began, 30, 40)});
-  view_->touchesMoved({record(7, TouchPhase::Moved, 12, 22)});
-  view_->touchesCancelled({record(8, TouchPhase::Cancelled, 30, 40)});
-  view_->touchesEnded({record(7, TouchPhase::Ended, 14, 24)});
+  view_->touches(TouchPhase::Began,
+                 {record(7, TouchPhase::Began, 10, 20), record(8, TouchPhase::Began, 30, 40)});
+  view_->touches(TouchPhase::Moved, {record(7, TouchPhase::Moved, 12, 22)});
+  view_->touches(TouchPhase::Cancelled, {record(8, TouchPhase::Cancelled, 30, 40)});
+  view_->touches(TouchPhase::Stationary, {record(7, TouchPhase::Stationary, 12, 22)});
+  view_->touches(TouchPhase::Ended, {record(7, TouchPhase::Ended, 14, 24)});
   view_->setTouchDelegate(nullptr);
 
-  ASSERT_EQ(delegate.calls.size(), 4u);
+  ASSERT_EQ(delegate.calls.size(), 5u);
   const auto& began = delegate.calls[0];
   EXPECT_EQ(began.phase, 0);
   ASSERT_EQ(began.touches->count(), 2u);
@@ -135,8 +137,10 @@ TEST_F(VxGLViewTest, TouchesGoToTheDelegateAsOneTouchObjectPerFinger) {
   EXPECT_EQ(first->locationInView(), (CGPoint{14, 24})) << "refreshed by each record";
   EXPECT_EQ(delegate.calls[2].phase, 3);
   EXPECT_EQ(delegate.calls[2].touches->anyObject(), second);
-  EXPECT_EQ(delegate.calls[3].phase, 2);
+  EXPECT_EQ(delegate.calls[3].phase, 1) << "a stationary touch counts as moved";
   EXPECT_EQ(delegate.calls[3].touches->anyObject(), first);
+  EXPECT_EQ(delegate.calls[4].phase, 2);
+  EXPECT_EQ(delegate.calls[4].touches->anyObject(), first);
 }
 
 }  // namespace

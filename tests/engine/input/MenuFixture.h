@@ -71,18 +71,14 @@ class MenuFixture : public HeadlessDirector {
     touch.location = touch.previousLocation = {gl.x, kHeight - gl.y};
     return touch;
   }
-  void began(CGPoint gl, platform::Touch::Id id = 1) {
-    view_->touchesBegan({record(platform::TouchPhase::Began, gl, id)});
+  // The event of one phase, through the view.
+  void send(platform::TouchPhase phase, CGPoint gl, platform::Touch::Id id = 1) {
+    view_->touches(phase, {record(phase, gl, id)});
   }
-  void moved(CGPoint gl, platform::Touch::Id id = 1) {
-    view_->touchesMoved({record(platform::TouchPhase::Moved, gl, id)});
-  }
-  void ended(CGPoint gl, platform::Touch::Id id = 1) {
-    view_->touchesEnded({record(platform::TouchPhase::Ended, gl, id)});
-  }
-  void cancelled(CGPoint gl, platform::Touch::Id id = 1) {
-    view_->touchesCancelled({record(platform::TouchPhase::Cancelled, gl, id)});
-  }
+  void began(CGPoint gl, platform::Touch::Id id = 1) { send(platform::TouchPhase::Began, gl, id); }
+  void moved(CGPoint gl, platform::Touch::Id id = 1) { send(platform::TouchPhase::Moved, gl, id); }
+  void ended(CGPoint gl, platform::Touch::Id id = 1) { send(platform::TouchPhase::Ended, gl, id); }
+  void cancelled(CGPoint gl, platform::Touch::Id id = 1) { send(platform::TouchPhase::Cancelled, gl, id); }
   void tap(CGPoint gl) {
     began(gl);
     ended(gl);

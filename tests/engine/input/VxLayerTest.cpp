@@ -87,8 +87,8 @@ class VxLayerTest : public vxtest::HeadlessDirector {
 
   // One whole tap through the view.
   void tap() {
-    view_->touchesBegan({record(platform::TouchPhase::Began)});
-    view_->touchesEnded({record(platform::TouchPhase::Ended)});
+    view_->touches(platform::TouchPhase::Began, {record(platform::TouchPhase::Began)});
+    view_->touches(platform::TouchPhase::Ended, {record(platform::TouchPhase::Ended)});
   }
 
   Ref<VxScene> scene_;
@@ -178,7 +178,7 @@ TEST_F(VxLayerTest, ChildLayerOfEqualPriorityIsServedBeforeItsParent) {
   }
   parent->addChild(child);
   scene_->addChild(parent);
-  view_->touchesBegan({record(platform::TouchPhase::Began)});
+  view_->touches(platform::TouchPhase::Began, {record(platform::TouchPhase::Began)});
   EXPECT_EQ(log_, (std::vector<std::string>{"child.touchBegan", "parent.touchBegan"}));
 }
 

@@ -18,12 +18,12 @@ using ::testing::IsEmpty;
 class RecordingDelegate : public ApplicationDelegate {
  public:
   std::vector<std::string> log;
-  std::vector<Touch> touches;
+  std::vector<Touch> records;  // every touch of every report
 
-  void touchesBegan(const std::vector<Touch>& t) override { record("began", t); }
-  void touchesMoved(const std::vector<Touch>& t) override { record("moved", t); }
-  void touchesEnded(const std::vector<Touch>& t) override { record("ended", t); }
-  void touchesCancelled(const std::vector<Touch>& t) override { record("cancelled", t); }
+  void touches(TouchPhase phase, const std::vector<Touch>& t) override {
+    static constexpr const char* kNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+    record(kNames[static_cast<int>(phase)], t);
+  }
   void applicationWillResignActive() override { log.push_back("resign"); }
   void applicationDidBecomeActive() override { log.push_back("active"); }
   void applicationDidEnterBackground() override { log.push_back("background"); }
@@ -47,7 +47,7 @@ class RecordingDelegate : public ApplicationDelegate {
       line += " " + std::to_string(touch.id) + " (" + number(touch.location.x) + "," + number(touch.location.y) +
               ") from (" + number(touch.previousLocation.x) + "," + number(touch.previousLocation.y) + ") at " +
               number(touch.timestamp);
-      touches.push_back(touch);
+      records.push_back(touch);
     }
     log.push_back(line);
   }
@@ -140,13 +140,13 @@ TEST_F(ApplicationTest, MousePressDragReleaseIsOneTouchInViewPoints) {
                                         "moved -1 (60,30) from (50,25) at 3.5",
                                         "moved -1 (65,40) from (60,30) at 3.5",
                                         "ended -1 (70,45) from (65,40) at 4"));
-  for (const auto& touch : delegate.touches) {
+  for (const auto& touch : delegate.records) {
     EXPECT_EQ(touch.id, Touch::kMouseId);
     EXPECT_EQ(touch.tapCount, 1);
   }
-  EXPECT_EQ(delegate.touches[0].phase, TouchPhase::Began);
-  EXPECT_EQ(delegate.touches[1].phase, TouchPhase::Moved);
-  EXPECT_EQ(delegate.touches[3].phase, TouchPhase::Ended);
+  EXPECT_EQ(delegate.records[0].phase, TouchPhase::Began);
+  EXPECT_EQ(delegate.records[1].phase, TouchPhase::Moved);
+  EXPECT_EQ(delegate.records[3].phase, TouchPhase::Ended);
 }
 
 TEST_F(ApplicationTest, MouseEventsThatAreNotALeftButtonTouchAreIgnored) {
@@ -203,11 +203,11 @@ TEST_F(ApplicationTest, FingerEventsOfUnknownFingersOrMadeUpFromTheMouseAreIgnor
 
 TEST_F(ApplicationTest, MouseAndFingerTouchesAreIndependent) {
   send({mouseDown(0, 0), finger(SDL_FINGERDOWN, 1, 0, 0), mouseUp(2, 2), finger(SDL_FINGERUP, 1, 0.5f, 0.5f)});
-  ASSERT_EQ(delegate.touches.size(), 4u);
-  EXPECT_EQ(delegate.touches[2].id, Touch::kMouseId);
-  EXPECT_EQ(delegate.touches[2].phase, TouchPhase::Ended);
-  EXPECT_EQ(delegate.touches[3].id, 1);
-  EXPECT_EQ(delegate.touches[3].phase, TouchPhase::Ended);
+  ASSERT_EQ(delegate.records.size(), 4u);
+  EXPECT_EQ(delegate.records[2].id, Touch::kMouseId);
+  EXPECT_EQ(delegate.records[2].phase, TouchPhase::Ended);
+  EXPECT_EQ(delegate.records[3].id, 1);
+  EXPECT_EQ(delegate.records[3].phase, TouchPhase::Ended);
 }
 
 TEST_F(ApplicationTest, WindowCoordinatesFollowAResize) {
@@ -368,8 +368,8 @@ TEST(ApplicationClockTest, TouchesAreStampedWithTheSharedClockByDefault) {
   app.inject(e);
   app.poll();
   Clock::setShared(nullptr);
-  ASSERT_EQ(delegate.touches.size(), 1u);
-  EXPECT_EQ(delegate.touches[0].timestamp, 42.0);
+  ASSERT_EQ(delegate.records.size(), 1u);
+  EXPECT_EQ(delegate.records[0].timestamp, 42.0);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "engine/input/VxTouch.h"
+
+#include "engine/core/VxDirector.h"
+
+CGPoint VxTouch::locationInGL() const {
+  if (!locationInGL_) {
+    VxDirector* director = VxDirector::sharedDirector();
+    if (!director) return CGPointZero;
+    locationInGL_ = director->convertToGL(locationInView());
+  }
+  return *locationInGL_;
+}
