@@ -1,5 +1,6 @@
 #include "engine/nodes/VxLabelAtlas.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +25,43 @@ std::optional<std::string> imageBesideDescription(const std::string& description
   return (std::filesystem::path(description).parent_path() / imagePath).string();
 }
 
+// The integer `key` of a description when it lies in first..last; nothing,
+// with a log line, otherwise.
+std::optional<std::uint32_t> fieldInRange(const platform::Dict& description, const char* key,
+                                          std::int64_t first, std::int64_t last, const std::string& file) {
+  // int64Value reads NaN as 0 and saturates huge and infinite values, so no
+  // conversion here leaves its range.
+  const std::int64_t value = platform::int64Value(platform::get(description, key));
+  if (value < first || value > last) {
+    std::fprintf(stderr, "Vexel: LabelAtlas: refused %s: %s %lld is not between %lld and %lld\n",
+                 file.c_str(), key, static_cast<long long>(value), static_cast<long long>(first),
+                 static_cast<long long>(last));
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// Whole points of a cell side of `pixels` at the content scale (fraction
+// dropped); nothing when the scale gives no such number.
+std::optional<std::uint32_t> pointsFromPixels(std::uint32_t pixels) {
+  const float points = static_cast<float>(pixels) / vxContentScaleFactor;
+  if (!(points >= 0.0f && points < 4294967296.0f)) return std::nullopt;
+  return static_cast<std::uint32_t>(points);
+}
+
 }  // namespace
+
+std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const platform::Dict& description,
+                                                                       const std::string& file) {
+  const auto itemWidth = fieldInRange(description, "itemWidth", 1, kVxCharMapMaxItemPixels, file);
+  if (!itemWidth) return std::nullopt;
+  const auto itemHeight = fieldInRange(description, "itemHeight", 1, kVxCharMapMaxItemPixels, file);
+  if (!itemHeight) return std::nullopt;
+  const auto firstChar = fieldInRange(description, "firstChar", 0, 255, file);
+  if (!firstChar) return std::nullopt;
+  return vxCharMapDescription{platform::stringValue(platform::get(description, "textureFilename")),
+                              *itemWidth, *itemHeight, *firstChar};
+}
 
 VxLabelAtlas::VxLabelAtlas() = default;
 VxLabelAtlas::~VxLabelAtlas() = default;
@@ -59,23 +96,18 @@ bool VxLabelAtlas::initWithString(const std::string& string, const Ref<VxTexture
 }
 
 bool VxLabelAtlas::initWithString(const std::string& string, const std::string& fntFile) {
-  platform::Dict description;
-  if (auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile)) {
-    if (auto list = platform::readPropertyList(*path); list && list->is_object())
-      description = list->as_object();
-  }
-  const std::string textureFilename = platform::stringValue(platform::get(description, "textureFilename"));
-  const auto pixelsWide =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "itemWidth")));
-  const auto pixelsHigh =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "itemHeight")));
-  const auto firstChar =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "firstChar")));
+  const auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+  if (!path) return false;
+  const auto list = platform::readPropertyList(*path);
+  if (!list || !list->is_object()) return false;
+  const auto description = vxCharMapDescriptionFromDictionary(list->as_object(), fntFile);
+  if (!description) return false;
 
-  const auto width = static_cast<std::uint32_t>(static_cast<float>(pixelsWide) / vxContentScaleFactor);
-  const auto height = static_cast<std::uint32_t>(static_cast<float>(pixelsHigh) / vxContentScaleFactor);
-  const std::string image = imageBesideDescription(fntFile, textureFilename).value_or("");
-  return initWithString(string, image, width, height, firstChar);
+  const auto width = pointsFromPixels(description->itemWidth);
+  const auto height = pointsFromPixels(description->itemHeight);
+  if (!width || !height) return false;
+  const std::string image = imageBesideDescription(fntFile, description->textureFilename).value_or("");
+  return initWithString(string, image, *width, *height, description->firstChar);
 }
 
 void VxLabelAtlas::setString(const std::string& string) {
