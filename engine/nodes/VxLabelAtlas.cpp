@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
@@ -59,8 +60,15 @@ std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const pla
   if (!itemHeight) return std::nullopt;
   const auto firstChar = fieldInRange(description, "firstChar", 0, 255, file);
   if (!firstChar) return std::nullopt;
-  return vxCharMapDescription{platform::stringValue(platform::get(description, "textureFilename")),
-                              *itemWidth, *itemHeight, *firstChar};
+  const std::string image = platform::stringValue(platform::get(description, "textureFilename"));
+  auto texturePath = imageBesideDescription(file, image);
+  if (!texturePath) {
+    std::fprintf(stderr,
+                 "Vexel: LabelAtlas: refused %s: the image name \"%s\" leaves its folder or is empty\n",
+                 file.c_str(), image.c_str());
+    return std::nullopt;
+  }
+  return vxCharMapDescription{std::move(*texturePath), *itemWidth, *itemHeight, *firstChar};
 }
 
 VxLabelAtlas::VxLabelAtlas() = default;
@@ -106,8 +114,7 @@ bool VxLabelAtlas::initWithString(const std::string& string, const std::string& 
   const auto width = pointsFromPixels(description->itemWidth);
   const auto height = pointsFromPixels(description->itemHeight);
   if (!width || !height) return false;
-  const std::string image = imageBesideDescription(fntFile, description->textureFilename).value_or("");
-  return initWithString(string, image, *width, *height, description->firstChar);
+  return initWithString(string, description->texturePath, *width, *height, description->firstChar);
 }
 
 void VxLabelAtlas::setString(const std::string& string) {

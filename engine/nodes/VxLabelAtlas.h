@@ -15,21 +15,22 @@
 // image decoders refuse larger images anyway.
 inline constexpr std::int64_t kVxCharMapMaxItemPixels = 8192;
 
-// What a character-map description holds: the image's name (relative to the
-// description's folder), the cell size in pixels and the character of the
-// first cell.
+// What a character-map description holds: the image's path (its name taken
+// relative to the description's folder), the cell size in pixels and the
+// character of the first cell.
 struct vxCharMapDescription {
-  std::string textureFilename;
+  std::string texturePath;
   std::uint32_t itemWidth = 0;
   std::uint32_t itemHeight = 0;
   std::uint32_t firstChar = 0;
 };
 
-// The fields of a description read from `file` (named in the log line).
-// Nothing, with a log line, when "itemWidth" or "itemHeight" is not a number
-// of pixels in 1..kVxCharMapMaxItemPixels (numbers and text read as integers,
-// fractions dropped: zero, negative, NaN, infinite and huge values are
-// refused) or "firstChar" is not a byte value (0..255).
+// The fields of the description read from `file`. Nothing, with a log line
+// naming the file, when "textureFilename" is empty, absolute or has a ".."
+// component, when "itemWidth" or "itemHeight" is not a number of pixels in
+// 1..kVxCharMapMaxItemPixels (numbers and text read as integers, fractions
+// dropped: zero, negative, NaN, infinite and huge values are refused), or when
+// "firstChar" is not a byte value (0..255).
 std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const platform::Dict& description,
                                                                        const std::string& file);
 
