@@ -54,10 +54,10 @@ std::optional<std::uint32_t> pointsFromPixels(std::uint32_t pixels) {
 
 std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const platform::Dict& description,
                                                                        const std::string& file) {
-  const auto itemWidth = fieldInRange(description, "itemWidth", 1, kVxCharMapMaxItemPixels, file);
-  if (!itemWidth) return std::nullopt;
-  const auto itemHeight = fieldInRange(description, "itemHeight", 1, kVxCharMapMaxItemPixels, file);
-  if (!itemHeight) return std::nullopt;
+  const auto pixelsWide = fieldInRange(description, "itemWidth", 1, kVxCharMapMaxItemPixels, file);
+  if (!pixelsWide) return std::nullopt;
+  const auto pixelsHigh = fieldInRange(description, "itemHeight", 1, kVxCharMapMaxItemPixels, file);
+  if (!pixelsHigh) return std::nullopt;
   const auto firstChar = fieldInRange(description, "firstChar", 0, 255, file);
   if (!firstChar) return std::nullopt;
   const std::string image = platform::stringValue(platform::get(description, "textureFilename"));
@@ -66,6 +66,13 @@ std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const pla
     std::fprintf(stderr,
                  "Vexel: LabelAtlas: refused %s: the image name \"%s\" leaves its folder or is empty\n",
                  file.c_str(), image.c_str());
+    return std::nullopt;
+  }
+  const auto itemWidth = pointsFromPixels(*pixelsWide);
+  const auto itemHeight = pointsFromPixels(*pixelsHigh);
+  if (!itemWidth || !itemHeight) {
+    std::fprintf(stderr, "Vexel: LabelAtlas: refused %s: the content scale %g gives no cell size in points\n",
+                 file.c_str(), static_cast<double>(vxContentScaleFactor));
     return std::nullopt;
   }
   return vxCharMapDescription{std::move(*texturePath), *itemWidth, *itemHeight, *firstChar};
@@ -110,11 +117,8 @@ bool VxLabelAtlas::initWithString(const std::string& string, const std::string& 
   if (!list || !list->is_object()) return false;
   const auto description = vxCharMapDescriptionFromDictionary(list->as_object(), fntFile);
   if (!description) return false;
-
-  const auto width = pointsFromPixels(description->itemWidth);
-  const auto height = pointsFromPixels(description->itemHeight);
-  if (!width || !height) return false;
-  return initWithString(string, description->texturePath, *width, *height, description->firstChar);
+  return initWithString(string, description->texturePath, description->itemWidth, description->itemHeight,
+                        description->firstChar);
 }
 
 void VxLabelAtlas::setString(const std::string& string) {

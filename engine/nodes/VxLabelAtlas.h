@@ -16,8 +16,9 @@
 inline constexpr std::int64_t kVxCharMapMaxItemPixels = 8192;
 
 // What a character-map description holds: the image's path (its name taken
-// relative to the description's folder), the cell size in pixels and the
-// character of the first cell.
+// relative to the description's folder), the cell size in points at the
+// content scale (the description's pixels divided by vxContentScaleFactor,
+// fraction dropped) and the character of the first cell.
 struct vxCharMapDescription {
   std::string texturePath;
   std::uint32_t itemWidth = 0;
@@ -29,8 +30,9 @@ struct vxCharMapDescription {
 // naming the file, when "textureFilename" is empty, absolute or has a ".."
 // component, when "itemWidth" or "itemHeight" is not a number of pixels in
 // 1..kVxCharMapMaxItemPixels (numbers and text read as integers, fractions
-// dropped: zero, negative, NaN, infinite and huge values are refused), or when
-// "firstChar" is not a byte value (0..255).
+// dropped: zero, negative, NaN, infinite and huge values are refused), when
+// "firstChar" is not a byte value (0..255), or when the content scale gives no
+// whole number of points.
 std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const platform::Dict& description,
                                                                        const std::string& file);
 
