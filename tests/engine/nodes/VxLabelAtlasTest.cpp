@@ -314,7 +314,7 @@ TEST_F(VxLabelAtlasTest, DescriptionsWithCellSizesOrFirstCharactersOutOfRangeAre
     bool accepted;
   };
   const Case cases[] = {
-      {"a sound description", descriptionXml(w, h, first), true},
+      {"a valid description", descriptionXml(w, h, first), true},
       {"the largest cell and the last byte",
        descriptionXml("<integer>8192</integer>", "<string>8192</string>", "<integer>255</integer>"), true},
       {"width 4294967295", descriptionXml("<integer>4294967295</integer>", h, first), false},
