@@ -1,5 +1,7 @@
 #include "engine/nodes/VxAtlasNode.h"
 
+#include <cstdint>
+
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
@@ -79,12 +81,26 @@ bool VxAtlasNode::quadForItem(std::uint32_t item, float x, float y, _vxV3F_C4B_T
   return true;
 }
 
+namespace {
+
+// Whole cells of side `item` along `length`. Cells of zero size fit no number
+// of times: no cells rather than a division by zero; a length that is not a
+// number or not positive holds none either, and the count stops at the largest
+// std::uint32_t.
+std::uint32_t cellsAlong(float length, std::uint32_t item) {
+  if (item == 0) return 0;
+  const float cells = length / static_cast<float>(item);
+  if (!(cells >= 1.0f)) return 0;
+  if (cells >= 4294967296.0f) return UINT32_MAX;
+  return static_cast<std::uint32_t>(cells);
+}
+
+}  // namespace
+
 void VxAtlasNode::calculateMaxItems() {
   CGSize size = texture() ? texture()->contentSize() : CGSizeZero;
-  // Cells of zero size fit no number of times: no cells rather than a division by zero.
-  itemsPerColumn_ =
-      itemHeight_ ? static_cast<std::uint32_t>(size.height / static_cast<float>(itemHeight_)) : 0;
-  itemsPerRow_ = itemWidth_ ? static_cast<std::uint32_t>(size.width / static_cast<float>(itemWidth_)) : 0;
+  itemsPerColumn_ = cellsAlong(size.height, itemHeight_);
+  itemsPerRow_ = cellsAlong(size.width, itemWidth_);
 }
 
 void VxAtlasNode::draw() {

@@ -1,8 +1,10 @@
 #include "engine/nodes/VxLabelAtlas.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
@@ -24,7 +26,57 @@ std::optional<std::string> imageBesideDescription(const std::string& description
   return (std::filesystem::path(description).parent_path() / imagePath).string();
 }
 
+// The integer `key` of a description when it lies in first..last; nothing,
+// with a log line, otherwise.
+std::optional<std::uint32_t> fieldInRange(const platform::Dict& description, const char* key,
+                                          std::int64_t first, std::int64_t last, const std::string& file) {
+  // int64Value reads NaN as 0 and saturates huge and infinite values, so no
+  // conversion here leaves its range.
+  const std::int64_t value = platform::int64Value(platform::get(description, key));
+  if (value < first || value > last) {
+    std::fprintf(stderr, "Vexel: LabelAtlas: refused %s: %s %lld is not between %lld and %lld\n",
+                 file.c_str(), key, static_cast<long long>(value), static_cast<long long>(first),
+                 static_cast<long long>(last));
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// Whole points of a cell side of `pixels` at the content scale (fraction
+// dropped); nothing when the scale gives no such number.
+std::optional<std::uint32_t> pointsFromPixels(std::uint32_t pixels) {
+  const float points = static_cast<float>(pixels) / vxContentScaleFactor;
+  if (!(points >= 0.0f && points < 4294967296.0f)) return std::nullopt;
+  return static_cast<std::uint32_t>(points);
+}
+
 }  // namespace
+
+std::optional<vxCharMapDescription> vxCharMapDescriptionFromDictionary(const platform::Dict& description,
+                                                                       const std::string& file) {
+  const auto pixelsWide = fieldInRange(description, "itemWidth", 1, kVxCharMapMaxItemPixels, file);
+  if (!pixelsWide) return std::nullopt;
+  const auto pixelsHigh = fieldInRange(description, "itemHeight", 1, kVxCharMapMaxItemPixels, file);
+  if (!pixelsHigh) return std::nullopt;
+  const auto firstChar = fieldInRange(description, "firstChar", 0, 255, file);
+  if (!firstChar) return std::nullopt;
+  const std::string image = platform::stringValue(platform::get(description, "textureFilename"));
+  auto texturePath = imageBesideDescription(file, image);
+  if (!texturePath) {
+    std::fprintf(stderr,
+                 "Vexel: LabelAtlas: refused %s: the image name \"%s\" leaves its folder or is empty\n",
+                 file.c_str(), image.c_str());
+    return std::nullopt;
+  }
+  const auto itemWidth = pointsFromPixels(*pixelsWide);
+  const auto itemHeight = pointsFromPixels(*pixelsHigh);
+  if (!itemWidth || !itemHeight) {
+    std::fprintf(stderr, "Vexel: LabelAtlas: refused %s: the content scale %g gives no cell size in points\n",
+                 file.c_str(), static_cast<double>(vxContentScaleFactor));
+    return std::nullopt;
+  }
+  return vxCharMapDescription{std::move(*texturePath), *itemWidth, *itemHeight, *firstChar};
+}
 
 VxLabelAtlas::VxLabelAtlas() = default;
 VxLabelAtlas::~VxLabelAtlas() = default;
@@ -59,23 +111,14 @@ bool VxLabelAtlas::initWithString(const std::string& string, const Ref<VxTexture
 }
 
 bool VxLabelAtlas::initWithString(const std::string& string, const std::string& fntFile) {
-  platform::Dict description;
-  if (auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile)) {
-    if (auto list = platform::readPropertyList(*path); list && list->is_object())
-      description = list->as_object();
-  }
-  const std::string textureFilename = platform::stringValue(platform::get(description, "textureFilename"));
-  const auto pixelsWide =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "itemWidth")));
-  const auto pixelsHigh =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "itemHeight")));
-  const auto firstChar =
-      static_cast<std::uint32_t>(platform::int64Value(platform::get(description, "firstChar")));
-
-  const auto width = static_cast<std::uint32_t>(static_cast<float>(pixelsWide) / vxContentScaleFactor);
-  const auto height = static_cast<std::uint32_t>(static_cast<float>(pixelsHigh) / vxContentScaleFactor);
-  const std::string image = imageBesideDescription(fntFile, textureFilename).value_or("");
-  return initWithString(string, image, width, height, firstChar);
+  const auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+  if (!path) return false;
+  const auto list = platform::readPropertyList(*path);
+  if (!list || !list->is_object()) return false;
+  const auto description = vxCharMapDescriptionFromDictionary(list->as_object(), fntFile);
+  if (!description) return false;
+  return initWithString(string, description->texturePath, description->itemWidth, description->itemHeight,
+                        description->firstChar);
 }
 
 void VxLabelAtlas::setString(const std::string& string) {

@@ -293,6 +293,66 @@ TEST_F(VxLabelAtlasTest, DescriptionsThatNameNoUsableImageGiveNoLabel) {
   EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "missing.png", 16, 24, '0'));
 }
 
+// A description's XML text with each field's value element as given.
+std::string descriptionXml(const std::string& itemWidth, const std::string& itemHeight,
+                           const std::string& firstChar) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>textureFilename</key><string>digits.png</string>"
+         "<key>itemWidth</key>" +
+         itemWidth + "<key>itemHeight</key>" + itemHeight + "<key>firstChar</key>" + firstChar +
+         "</dict></plist>\n";
+}
+
+TEST_F(VxLabelAtlasTest, DescriptionsWithCellSizesOrFirstCharactersOutOfRangeAreRefused) {
+  writeImage("fonts/digits.png", 160, 24);
+  const std::string w = "<integer>16</integer>";
+  const std::string h = "<integer>24</integer>";
+  const std::string first = "<integer>48</integer>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a valid description", descriptionXml(w, h, first), true},
+      {"the largest cell and the last byte",
+       descriptionXml("<integer>8192</integer>", "<string>8192</string>", "<integer>255</integer>"), true},
+      {"width 4294967295", descriptionXml("<integer>4294967295</integer>", h, first), false},
+      {"height 4294967295", descriptionXml(w, "<integer>4294967295</integer>", first), false},
+      {"width -1", descriptionXml("<integer>-1</integer>", h, first), false},
+      {"height -1", descriptionXml(w, "<integer>-1</integer>", first), false},
+      {"width 0", descriptionXml("<integer>0</integer>", h, first), false},
+      {"width as NaN text", descriptionXml("<string>NaN</string>", h, first), false},
+      {"height as NaN real", descriptionXml(w, "<real>nan</real>", first), false},
+      {"width a huge real", descriptionXml("<real>1e30</real>", h, first), false},
+      {"height an infinite real", descriptionXml(w, "<real>inf</real>", first), false},
+      {"width below one pixel", descriptionXml("<real>0.5</real>", h, first), false},
+      {"width beyond the largest image", descriptionXml("<integer>8193</integer>", h, first), false},
+      {"first character -1", descriptionXml(w, h, "<integer>-1</integer>"), false},
+      {"first character 256", descriptionXml(w, h, "<integer>256</integer>"), false},
+      {"first character 4294967295", descriptionXml(w, h, "<integer>4294967295</integer>"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vxtest::writeFile(home_.path() / "fonts/digits.plist", c.xml);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    auto text = make<OpenLabel>();
+    testing::internal::CaptureStderr();
+    const bool made = text->initWithString("12", "fonts/digits.plist");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made, c.accepted);
+    if (made) {
+      EXPECT_EQ(text->quadsToDraw(), 2u);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_NE(log.find("Vexel: LabelAtlas: refused fonts/digits.plist: "), std::string::npos) << log;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VxLabelAtlas::labelWithString("12", "fonts/digits.plist") != nullptr, c.accepted);
+    testing::internal::GetCapturedStderr();
+  }
+}
+
 TEST_F(VxLabelAtlasTest, TheBaseNodeLeavesQuadsToSubclasses) {
   auto node = make<VxAtlasNode>();
   ASSERT_TRUE(node->initWithTexture(texture(32, 32), 16, 16, 4));
