@@ -265,6 +265,14 @@ double AudioPlayer::duration() const {
   return static_cast<double>(decoder_->frames()) / decoder_->sampleRate();
 }
 
+void AudioPlayer::setNumberOfLoops(int loops) {
+  numberOfLoops_ = loops;
+  // The queue may have reached the end under the old count; the next refill
+  // wraps round if the new count leaves passes to play.
+  const bool loopsLeft = loops < 0 || loopsDone_ < loops;
+  if (endOfData_ && !decodeFailed_ && loopsLeft) endOfData_ = false;
+}
+
 void AudioPlayer::setVolume(float volume) {
   volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   if (source_ == 0) return;

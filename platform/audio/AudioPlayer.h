@@ -68,9 +68,11 @@ class AudioPlayer : public platform::Object {
   void setCurrentTime(double seconds);
   double duration() const;
 
-  // 0 plays once, n plays n + 1 times, a negative count loops for ever.
+  // 0 plays once, n plays n + 1 times, a negative count loops for ever. A
+  // count that allows more passes applies even when the end of the file is
+  // queued already.
   int numberOfLoops() const { return numberOfLoops_; }
-  void setNumberOfLoops(int loops) { numberOfLoops_ = loops; }
+  void setNumberOfLoops(int loops);
 
   // 0...1 (clamped): the source's gain.
   float volume() const { return volume_; }

@@ -4,6 +4,8 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +16,24 @@
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/input/VxTouchDispatcher.h"
+#include "engine/nodes/VxAnimation.h"
+#include "engine/nodes/VxAnimationCache.h"
+#include "engine/nodes/VxBMFontConfiguration.h"
+#include "engine/nodes/VxLabelBMFont.h"
+#include "engine/nodes/VxSpriteFrame.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxGLProgram.h"
+#include "engine/render/VxShaderCache.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureCache.h"
+#include "engine/support/VxFileUtils.h"
+#include "engine/support/vxDrawingPrimitives.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakRef.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/math/MatrixStack.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "tests/support/engine/LoggingScene.h"
 
@@ -567,6 +584,105 @@ TEST_F(VxDirectorTest, DrawCallCountIsResetOnlyWhileStatisticsAreOn) {
   director_->setDisplayStats(true);
   tick();
   EXPECT_EQ(vxDrawCallCount, 0u);
+}
+
+// ---- End ----
+
+// A delegate of both touch kinds that claims nothing.
+class IdleTouchDelegate : public platform::Object,
+                          public VxTouchOneByOneDelegate,
+                          public VxTouchAllAtOnceDelegate {
+ public:
+  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override { return false; }
+};
+
+// The headless director with a bundle folder of the test's own.
+class VxDirectorEndTest : public vxtest::HeadlessDirector {
+ protected:
+  void SetUp() override {
+    HeadlessDirector::SetUp();
+    if (HasFatalFailure()) return;
+    previousBundle_ = files_->bundle();
+    files_->setBundle(bundle_.path());
+    files_->purgeCachedEntries();
+    VxLabelBMFont::purgeCachedData();
+  }
+  void TearDown() override {
+    HeadlessDirector::TearDown();
+    files_->setBundle(previousBundle_);
+    files_->purgeCachedEntries();
+  }
+
+  // A new 2 x 2 white texture, cached under `key` when one is given.
+  static Ref<VxTexture2D> texture(const std::optional<std::string>& key = std::nullopt) {
+    platform::DecodedImage image;
+    image.width = image.height = 2;
+    image.hasAlpha = true;
+    image.rgba.assign(2 * 2 * 4, 255);
+    return VxTextureCache::sharedTextureCache()->addCGImage(&image, key);
+  }
+
+  VxFileUtils* files_ = VxFileUtils::sharedFileUtils();
+  vxtest::TempDir bundle_;
+  std::filesystem::path previousBundle_;
+};
+
+TEST_F(VxDirectorEndTest, EndEmptiesEveryCacheAndUnregistersEveryTouchDelegate) {
+  attachView(64, 64);
+  // One entry in each cache, each held by nothing else once the test lets go:
+  // after the end it must be gone.
+  platform::WeakRef<VxTexture2D> cachedTexture;
+  platform::WeakRef<VxSpriteFrame> cachedFrame;
+  platform::WeakRef<VxAnimation> cachedAnimation;
+  platform::WeakRef<VxBMFontConfiguration> cachedFont;
+  platform::WeakRef<VxGLProgram> primitivesProgram;
+  {
+    auto t = texture("probe");
+    ASSERT_TRUE(t);
+    cachedTexture = t;
+    auto frame = VxSpriteFrame::frameWithTexture(texture(), CGRect{{0, 0}, {2, 2}});
+    VxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, "probe");
+    cachedFrame = frame;
+    auto animation = VxAnimation::animationWithSpriteFrames(
+        {VxSpriteFrame::frameWithTexture(texture(), CGRect{{0, 0}, {1, 1}})}, 0.1f);
+    VxAnimationCache::sharedAnimationCache()->addAnimation(animation, "probe");
+    cachedAnimation = animation;
+    vxtest::writeFile(bundle_ / "fonts/test.fnt", vxtest::readFile(vxtest::fixture("bmfont/test.fnt")));
+    auto font = vxBMFontConfigurationCached("fonts/test.fnt");
+    ASSERT_TRUE(font);
+    cachedFont = font;
+    // The primitives take their program from the shader cache and keep it.
+    vxPrimPrepare();
+    auto program = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_Position_uColor);
+    ASSERT_TRUE(program);
+    primitivesProgram = program;
+  }
+  // A resolved path stays cached after its file has gone, until a purge.
+  vxtest::writeFile(bundle_ / "probe.png", "x");
+  ASSERT_TRUE(files_->fullPathForFilename("probe.png"));
+  std::filesystem::remove(bundle_ / "probe.png");
+  ASSERT_TRUE(files_->fullPathForFilename("probe.png"));
+
+  VxTouchDispatcher* dispatcher = director_->touchDispatcher();
+  ASSERT_NE(dispatcher, nullptr);
+  auto delegate = make<IdleTouchDelegate>();
+  dispatcher->addTargetedDelegate(delegate.get(), 0, true);
+  dispatcher->addStandardDelegate(delegate.get(), 0);
+  ASSERT_EQ(dispatcher->targetedHandlers().size(), 1u);
+  ASSERT_EQ(dispatcher->standardHandlers().size(), 1u);
+
+  director_->end();
+
+  EXPECT_FALSE(cachedFont.lock()) << "bitmap-font configurations";
+  EXPECT_FALSE(primitivesProgram.lock())
+      << "the primitives' program, from the primitives and the shader cache";
+  EXPECT_FALSE(cachedAnimation.lock()) << "animations";
+  EXPECT_FALSE(cachedFrame.lock()) << "sprite frames";
+  EXPECT_FALSE(cachedTexture.lock()) << "textures";
+  EXPECT_EQ(files_->fullPathForFilename("probe.png"), std::nullopt) << "resolved file paths";
+  EXPECT_TRUE(dispatcher->targetedHandlers().empty());
+  EXPECT_TRUE(dispatcher->standardHandlers().empty());
+  EXPECT_EQ(delegate->retainCount(), 1u) << "the dispatcher let the delegate go";
 }
 
 }  // namespace

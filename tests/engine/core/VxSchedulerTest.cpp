@@ -163,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"OnceAfterADelayOfTwoThenRemoved", 0, 0, 2.0f, 0.5f, 8, {{5, 2.0f}}, true},
         TimerCase{"RepeatTwoGivesThreeCallsAfterTheDelay", 0.5f, 2, 1.0f, 0.5f, 9,
                   {{3, 1.0f}, {4, 0.5f}, {5, 0.5f}}, true},
+        // Counted timers drop the overshoot of each interval as endless ones do.
+        TimerCase{"RepeatCountDropsTheOvershoot", 1.0f, 2, 0, 0.4f, 13,
+                  {{4, 1.2f}, {7, 1.2f}, {10, 1.2f}}, true},
+        TimerCase{"RepeatCountAfterADelayCarriesOnlyTheDelaysOvershoot", 1.0f, 2, 0.75f, 0.5f, 9,
+                  {{3, 1.0f}, {5, 1.25f}, {7, 1.0f}}, true},
         TimerCase{"DelayOvershootCarriesIntoTheFirstInterval", 1.0f, kVxRepeatEndless, 0.75f, 0.5f, 7,
                   {{3, 1.0f}, {5, 1.25f}, {7, 1.0f}}, false},
         TimerCase{"AtMostOneCallPerFrameHoweverLargeTheStep", 0.1f, kVxRepeatEndless, 0, 1.0f, 3,

@@ -142,6 +142,36 @@ TEST_F(VxMenuTest, ActiveAreaIsTestedInItemSpaceAsSet) {
   EXPECT_THAT(log_, ElementsAre("A.selected", "A.unselected", "A.activate"));
 }
 
+// Shows the menu's rectangle test.
+class HitTestingMenu : public VxMenu {
+ public:
+  using VxMenu::rectContainsPoint;
+};
+
+TEST_F(VxMenuTest, ActiveAreaTakesItsLeftAndBottomEdgesButNotItsRightAndTop) {
+  struct Case {
+    CGPoint point;
+    bool inside;
+  };
+  const CGRect area{{10, 20}, {40, 30}};  // x 10..50, y 20..50
+  for (const Case& c :
+       {Case{{10, 35}, true}, Case{{30, 20}, true}, Case{{10, 20}, true}, Case{{49.99f, 49.99f}, true},
+        Case{{50, 35}, false}, Case{{30, 50}, false}, Case{{50, 50}, false}, Case{{10, 50}, false},
+        Case{{50, 20}, false}, Case{{9.99f, 35}, false}, Case{{30, 19.99f}, false}}) {
+    EXPECT_EQ(HitTestingMenu::rectContainsPoint(area, c.point), c.inside) << c.point.x << "," << c.point.y;
+  }
+
+  // Through a touch: A's node space is (0,0)-(40,20), at menu x -20..20, y -10..10.
+  runningMenu({40});
+  for (const Case& c : {Case{{0, -10}, true}, Case{{20, 0}, false}, Case{{0, 10}, false},
+                        Case{{20, 10}, false}, Case{{20, -10}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    log_.clear();
+    tap(onScreen(c.point));
+    EXPECT_EQ(!log_.empty(), c.inside);
+  }
+}
+
 TEST_F(VxMenuTest, MenuClaimsNothingWhenHiddenInTreeOrDisabledOrEmpty) {
   auto parent = VxNode::node();
   scene_->addChild(parent);

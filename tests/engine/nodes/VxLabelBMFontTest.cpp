@@ -218,6 +218,33 @@ TEST_F(VxLabelBMFontTest, AlignmentShiftsEachLineByItsOwnWidth) {
   EXPECT_EQ(glyph(centred.get(), 4)->position().x, 4);
 }
 
+TEST_F(VxLabelBMFontTest, CentringTruncatesTheLineWidthAndItsHalf) {
+  // shift = width / 2 - (the line's end truncated, then halved in integer division).
+  struct Case {
+    const char* text;
+    int scale;
+    int tag;  // the last glyph
+    float labelWidth;
+    float x;  // where it stands after the shift
+    const char* why;
+  };
+  const Case cases[] = {
+      // B ends at 9: half of 9 is 4, so the shift is 5 - 4 = 1 and B moves from 5 to 6.
+      {"B", 1, 0, 10, 6, "an odd line width is halved downwards"},
+      // At scale 2 B stands at 5.5 and ends at 7.5 points: 7 halved is 3, and
+      // the shift 4 - 3 = 1 moves it to 6.5.
+      {"CB", 2, 1, 8, 6.5f, "a fractional end is truncated before halving"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeadlessDirector::attachView(64, 64, c.scale);
+    auto l = label(c.text, -1, kVxAlignCentre);
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->contentSize().width, c.labelWidth);
+    EXPECT_EQ(glyph(l.get(), c.tag)->position().x, c.x);
+  }
+}
+
 TEST_F(VxLabelBMFontTest, ColourAndOpacityReachTheCharactersThroughTheCascade) {
   auto parent = VxLayerRGBA::node();
   parent->setCascadeColorEnabled(true);

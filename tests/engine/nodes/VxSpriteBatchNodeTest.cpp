@@ -165,6 +165,38 @@ TEST_F(VxSpriteBatchNodeTest, ChildrenOfABatchedSpriteSurroundIt) {
   EXPECT_EQ(quadId(node.get(), 2), 9);
 }
 
+TEST_F(VxSpriteBatchNodeTest, BatchedQuadsCarryEachSpritesOwnVertexZ) {
+  auto node = batch(8);
+  auto parent = sprite(1), child = sprite(2);
+  parent->setVertexZ(-3);
+  child->setVertexZ(7);  // its own depth, not added to its parent's
+  node->addChild(parent);
+  parent->addChild(child);
+  const auto expectZ = [&node](std::uint32_t index, float z) {
+    const auto& q = node->textureAtlas()->quads()[index];
+    for (const auto& v : {q.bl.vertices, q.br.vertices, q.tl.vertices, q.tr.vertices})
+      EXPECT_EQ(v.z, z) << "quad " << index;
+  };
+  node->visit();
+  ASSERT_EQ(parent->atlasIndex(), 0u);
+  ASSERT_EQ(child->atlasIndex(), 1u);
+  expectZ(0, -3);
+  expectZ(1, 7);
+
+  // A new depth marks the sprite dirty and reaches the atlas at the next draw.
+  parent->setVertexZ(5);
+  EXPECT_TRUE(parent->dirty());
+  node->visit();
+  expectZ(0, 5);
+  expectZ(1, 7);
+
+  // Out of a batch the quad is drawn under the node's own transform: z is 0.
+  parent->removeChild(child, true);
+  ASSERT_EQ(child->batchNode(), nullptr);
+  EXPECT_EQ(child->quad().bl.vertices.z, 0);
+  EXPECT_EQ(child->quad().tr.vertices.z, 0);
+}
+
 TEST_F(VxSpriteBatchNodeTest, RemovingShiftsTheLaterIndices) {
   auto node = batch(29);
   std::vector<Ref<VxSprite>> sprites;

@@ -246,6 +246,45 @@ TEST_F(VxTexture2DTest, RGB5A1DropsPixelsBelowHalfAlpha) {
   EXPECT_NEAR(kept.b, 132, 1);
 }
 
+TEST_F(VxTexture2DTest, SixteenBitAlphaFormatsKeepEveryChannelInItsPlace) {
+  // Opaque red, green, blue and orange, then translucent yellow (premultiplied
+  // when drawn into the bitmap: 136, 136, 0, 136): a swapped or shifted channel
+  // shows in at least one of them.
+  const auto source = image(5, 1, true, Rgba{255, 0, 0, 255},
+                            {{1, 0, {0, 255, 0, 255}},
+                             {2, 0, {0, 0, 255, 255}},
+                             {3, 0, {255, 136, 0, 255}},
+                             {4, 0, {255, 255, 0, 136}}});
+  struct Case {
+    vxTexture2DPixelFormat format;
+    std::vector<Rgba> expected;
+  };
+  // Four bits per channel read back exactly (0x8 as 0x88); five bits turn 136
+  // into 17 and back into 140, and the one alpha bit is set from alpha 128 on.
+  const Case cases[] = {
+      {kVxPixelRGBA4444,
+       {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 136, 0, 255}, {136, 136, 0, 136}}},
+      {kVxPixelRGB5A1,
+       {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 140, 0, 255}, {140, 140, 0, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VxTexture2D::stringForFormat(c.format));
+    VxTexture2D::setDefaultAlphaPixelFormat(c.format);
+    auto texture = VxTexture2D::textureWithCGImage(&source, kVxResolutionUnknown);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->pixelFormat(), c.format);
+    const auto screen = drawn(texture.get(), 5, 1);
+    for (int x = 0; x < 5; ++x) {
+      const Rgba got = vxtest::pixelAt(screen, 5, x, 0);
+      const Rgba& want = c.expected[static_cast<std::size_t>(x)];
+      EXPECT_NEAR(got.r, want.r, 1) << "pixel " << x;
+      EXPECT_NEAR(got.g, want.g, 1) << "pixel " << x;
+      EXPECT_NEAR(got.b, want.b, 1) << "pixel " << x;
+      EXPECT_NEAR(got.a, want.a, 1) << "pixel " << x;
+    }
+  }
+}
+
 TEST_F(VxTexture2DTest, RowsAreWidenedToWholeWordsWithThePictureIntact) {
   VxTexture2D::setDefaultAlphaPixelFormat(kVxPixelRGBA4444);
   // Opaque 101 x 3, becoming RGB565: 202-byte rows grow to 102 pixels.

@@ -77,6 +77,30 @@ TEST_F(VaSimpleAudioTest, EffectAndMusicPlayAtTheirOwnVolumes) {
   EXPECT_NEAR(heard.music, kLevel * 0.6, kLevel * 0.012);
 }
 
+TEST_F(VaSimpleAudioTest, MusicLoopsByDefaultAndEffectsPlayOnce) {
+  // Both sounds end halfway through the first of the two windows mixed: only a
+  // sound that starts again is heard in the second.
+  writeResource("sounds/short_music.wav", wavFile(tone(kWindow / 2, 1, 0.5, kMusicHz), 1, 16));
+  writeResource("sounds/short_click.wav", wavFile(tone(kWindow / 2, 1, 0.5), 1, 16));
+  auto audio = VaSimpleAudio::sharedEngine();
+  audio->playBackgroundMusic("sounds/short_music.wav");
+  const auto effect = audio->playEffect("sounds/short_click.wav");
+  ASSERT_NE(effect, kVaMute);
+  ASSERT_NE(effect, kVaNoSource);
+  ALint looping = AL_TRUE;
+  alGetSourcei(effect, AL_LOOPING, &looping);
+  EXPECT_EQ(looping, AL_FALSE);
+  auto heard = levels();
+  EXPECT_NEAR(heard.music, kLevel, kLevel * 0.05) << "the music started again";
+  EXPECT_LT(heard.effect, kLevel * 0.01) << "the effect played once";
+  EXPECT_FALSE(playing(effect));
+  EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+
+  // Asked not to loop, the music plays once too.
+  audio->playBackgroundMusic("sounds/short_music.wav", false);
+  EXPECT_LT(levels().music, kLevel * 0.01);
+}
+
 TEST_F(VaSimpleAudioTest, MusicPausesAndResumes) {
   auto audio = VaSimpleAudio::sharedEngine();
   audio->playBackgroundMusic("sounds/chapter_1.wav");

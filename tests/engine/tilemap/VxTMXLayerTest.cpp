@@ -1,11 +1,13 @@
 #include "engine/tilemap/VxTMXLayer.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/VxSprite.h"
@@ -14,6 +16,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxArrayRecord.h"
+#include "engine/support/vxGLStateCache.h"
 #include "engine/tilemap/VxTMXLayerInfo.h"
 #include "engine/tilemap/VxTMXMapInfo.h"
 #include "engine/tilemap/VxTMXTilesetInfo.h"
@@ -200,6 +203,27 @@ TEST_F(VxTMXLayerTest, SetupMakesOneQuadPerTileInCellOrder) {
   // A second set-up appends nothing.
   layer->setupTiles();
   expectConsistent(layer.get());
+}
+
+TEST_F(VxTMXLayerTest, SetupTurnsTheTilesetTextureToNearestFiltering) {
+  const auto filters = [](VxTexture2D* texture) {
+    GLint min = 0;
+    GLint mag = 0;
+    vxGLStateBindTexture(texture->name());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    return std::pair<GLint, GLint>(min, mag);
+  };
+  // The cache loads the tileset image smoothed; neighbouring tiles would bleed
+  // into each other's edges if the layer left it so.
+  Ref<VxTexture2D> loaded = VxTextureCache::sharedTextureCache()->addImage(image_);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(filters(loaded.get()), std::make_pair(GL_LINEAR, GL_LINEAR));
+
+  auto layer = makeLayer(2, 1, {1, 2});
+  ASSERT_TRUE(layer);
+  ASSERT_EQ(layer->texture(), loaded.get());
+  EXPECT_EQ(filters(layer->texture()), std::make_pair(GL_NEAREST, GL_NEAREST));
 }
 
 TEST_F(VxTMXLayerTest, EmptyLayerKeepsInfoGIDBoundsAndHasNoQuads) {

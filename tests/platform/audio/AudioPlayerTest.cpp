@@ -159,6 +159,27 @@ TEST_F(AudioPlayerTest, LoopsForEverWithANegativeCount) {
   EXPECT_TRUE(player->isPlaying());
 }
 
+TEST_F(AudioPlayerTest, ALoopCountSetAfterTheWholeFileWasQueuedStillApplies) {
+  // A file shorter than one buffer is queued whole, end included, when the
+  // player is prepared; a loop count given afterwards must still be played.
+  const std::string file = tone(1000);
+  for (int loops : {1, -1}) {
+    SCOPED_TRACE(loops);
+    Ref<AudioPlayer> player = AudioPlayer::playerWithContentsOfFile(file);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->prepareToPlay());
+    player->setNumberOfLoops(loops);
+    ASSERT_TRUE(player->play());
+    if (loops < 0) {
+      EXPECT_EQ(playOut(*player, 20000), 20480);
+      EXPECT_TRUE(player->isPlaying());
+    } else {
+      EXPECT_EQ(playOut(*player, 20000), 2000);
+      EXPECT_FALSE(player->isPlaying());
+    }
+  }
+}
+
 TEST_F(AudioPlayerTest, StopKeepsThePositionAndSeekingMovesIt) {
   Ref<AudioPlayer> player = AudioPlayer::playerWithContentsOfFile(tone(2 * kRate));
   ASSERT_TRUE(player);
