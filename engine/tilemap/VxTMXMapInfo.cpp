@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include <pugixml.hpp>
@@ -13,6 +12,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxBase64.h"
 #include "engine/support/vxCompressedReaders.h"
+#include "platform/foundation/PathNames.h"
 
 namespace {
 
@@ -182,18 +182,13 @@ void VxTMXMapInfo::parseXMLData(platform::ByteView data) {
 // ---- Sources ----
 
 std::optional<std::string> VxTMXMapInfo::resolveSource(const std::string& source) const {
-  if (source.empty() || source.find('\0') != std::string::npos) return std::nullopt;
-  std::filesystem::path relative(source);
-  if (relative.is_absolute() || relative.has_root_directory() || source.front() == '~') return std::nullopt;
-  for (const auto& part : relative)
-    if (part == "..") return std::nullopt;
-  std::filesystem::path folder;
+  if (!platform::isAcceptableRelativeName(source)) return std::nullopt;
+  std::string folder;
   if (filename_)
-    folder = std::filesystem::path(*filename_).parent_path();
+    folder = platform::deletingLastPathComponent(*filename_);
   else if (resources_)
-    folder = std::filesystem::path(*resources_);
-  if (folder.empty()) return source;
-  return (folder / relative).generic_string();
+    folder = *resources_;
+  return platform::appendingPathComponent(folder, source);
 }
 
 // ---- Element start ----
