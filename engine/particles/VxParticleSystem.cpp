@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/particles/VxParticleBatchNode.h"
 #include "engine/render/VxTexture2D.h"
@@ -55,13 +56,13 @@ std::optional<std::string> vxParticleTextureName(std::string_view name, const st
 
 std::optional<platform::DecodedImage> vxParticleEmbeddedImage(std::string_view base64) {
   if (base64.empty() || base64.size() > UINT32_MAX) return std::nullopt;
-  unsigned char* decoded = nullptr;
+  unsigned char* raw = nullptr;
   const std::uint32_t decodedLength = vxDecodeBase64(reinterpret_cast<const unsigned char*>(base64.data()),
-                                                     static_cast<std::uint32_t>(base64.size()), &decoded);
+                                                     static_cast<std::uint32_t>(base64.size()), &raw);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> decoded(raw, &std::free);
   if (!decoded) return std::nullopt;
-  std::optional<platform::Bytes> inflated =
-      platform::crypto::inflate(platform::ByteView(decoded, decodedLength), kVxParticleMaxEmbeddedImageBytes);
-  std::free(decoded);
+  const std::optional<platform::Bytes> inflated = platform::crypto::inflate(
+      platform::ByteView(decoded.get(), decodedLength), kVxParticleMaxEmbeddedImageBytes);
   if (!inflated || inflated->empty()) return std::nullopt;
   return platform::decodeImage(platform::ByteView(inflated->data(), inflated->size()));
 }
