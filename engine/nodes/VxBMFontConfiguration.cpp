@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/Strings.h"
 
 namespace {
@@ -161,14 +161,9 @@ bool VxBMFontConfiguration::parseImageFileName(std::string_view line, const std:
     }
   }
   // The image must lie beside the .fnt file or below it.
-  const std::filesystem::path image{std::string(name)};
   if (name.empty()) return refuseLine("page without a file name");
-  if (image.is_absolute() || name.find('\0') != std::string_view::npos)
-    return refuseLine("page file name refused");
-  for (const auto& part : image) {
-    if (part == "..") return refuseLine("page file name refused");
-  }
-  atlasName_ = (std::filesystem::path(fntFile).parent_path() / image).string();
+  if (!platform::isAcceptableRelativeName(name)) return refuseLine("page file name refused");
+  atlasName_ = platform::appendingPathComponent(platform::deletingLastPathComponent(fntFile), name);
   return true;
 }
 

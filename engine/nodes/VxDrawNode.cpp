@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "engine/core/VxConfiguration.h"
@@ -51,8 +51,6 @@ bool usesVertexArrays() {
 VxDrawNode::VxDrawNode() = default;
 
 VxDrawNode::~VxDrawNode() {
-  std::free(buffer_);
-  buffer_ = nullptr;
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   vxGLStateDeleteVertexArray(vao_);
 }
@@ -69,7 +67,7 @@ bool VxDrawNode::init() {
   }
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * kVertexBytes), buffer_,
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * kVertexBytes), buffer_.data(),
                GL_STREAM_DRAW);
   if (vao_ != 0) {
     glEnableVertexAttribArray(kVxAttribPosition);
@@ -99,9 +97,11 @@ bool VxDrawNode::ensureCapacity(std::uint32_t count) {
   const std::uint64_t capacity =
       std::uint64_t{bufferCapacity_} + std::max<std::uint64_t>(bufferCapacity_, count);
   if (capacity > kMaxVertices) return false;
-  void* grown = std::realloc(buffer_, static_cast<std::size_t>(capacity) * kVertexBytes);
-  if (!grown) return false;
-  buffer_ = static_cast<Vertex*>(grown);
+  try {
+    buffer_.resize(static_cast<std::size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    return false;  // the vertices stay as they were
+  }
   bufferCapacity_ = static_cast<std::uint32_t>(capacity);
   return true;
 }
@@ -118,7 +118,7 @@ void VxDrawNode::render() {
   if (vbo_ == 0) return;
   if (dirty_) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * kVertexBytes), buffer_,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * kVertexBytes), buffer_.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     dirty_ = false;

@@ -6,6 +6,7 @@
 // Shapes are in the node's own coordinates (points) and stay until clear.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/VxBlendProtocol.h"
 #include "engine/core/VxNode.h"
@@ -61,7 +62,7 @@ class VxDrawNode : public VxNode, public VxBlendProtocol {
   GLuint vbo_ = 0;
   std::uint32_t bufferCapacity_ = 0;
   std::int32_t bufferCount_ = 0;
-  _vxV2F_C4B_T2F* buffer_ = nullptr;
+  std::vector<_vxV2F_C4B_T2F> buffer_;  // bufferCapacity_ vertices, the first bufferCount_ in use
   _vxBlendFunc blendFunc_{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   bool dirty_ = false;
 };

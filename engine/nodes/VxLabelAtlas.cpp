@@ -1,7 +1,6 @@
 #include "engine/nodes/VxLabelAtlas.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,20 +9,17 @@
 #include "engine/render/VxTextureAtlas.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
 
 // The image named by a description, relative to the description's folder.
-// Nothing for a name that would leave that folder (absolute, or with a ".."
-// component).
+// Nothing for a name refused by isAcceptableRelativeName (one that would leave
+// that folder).
 std::optional<std::string> imageBesideDescription(const std::string& description, const std::string& image) {
-  std::filesystem::path imagePath(image);
-  if (image.empty() || imagePath.is_absolute()) return std::nullopt;
-  for (const auto& part : imagePath) {
-    if (part == "..") return std::nullopt;
-  }
-  return (std::filesystem::path(description).parent_path() / imagePath).string();
+  if (!platform::isAcceptableRelativeName(image)) return std::nullopt;
+  return platform::appendingPathComponent(platform::deletingLastPathComponent(description), image);
 }
 
 // The integer `key` of a description when it lies in first..last; nothing,

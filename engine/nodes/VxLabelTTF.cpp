@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
 
 #include "engine/core/VxConfiguration.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "platform/app/DeviceProfile.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/Strings.h"
 
 // ---- Class-level constructors
@@ -117,10 +117,9 @@ void VxLabelTTF::setString(const std::string& string) {
 // ---- Appearance
 
 std::string VxLabelTTF::getFontName(const std::string& fontName) {
-  const std::string lower = platform::toLowerAscii(fontName);
-  if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".ttf") != 0) return fontName;
+  if (!platform::hasSuffix(platform::toLowerAscii(fontName), ".ttf")) return fontName;
   vxRegisterBundleFont(fontName);
-  return std::filesystem::path(fontName).stem().string();
+  return platform::deletingPathExtension(platform::lastPathComponent(fontName));
 }
 
 void VxLabelTTF::setFontName(const std::string& fontName) {

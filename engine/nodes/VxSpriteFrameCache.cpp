@@ -11,6 +11,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
@@ -30,21 +31,6 @@ std::optional<platform::Dict> readSheet(const std::string& plist) {
   auto value = platform::readPropertyList(*path);
   if (!value || !value->is_object()) return std::nullopt;
   return value->as_object();
-}
-
-// The folder part of `path` including its final separator ("" without one).
-std::string folderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// `path` with its last component's extension replaced by `extension`.
-std::string replacingExtension(const std::string& path, const std::string& extension) {
-  const std::string folder = folderOf(path);
-  std::string last = path.substr(folder.size());
-  auto dot = last.rfind('.');
-  if (dot != std::string::npos && dot > 0) last.erase(dot);
-  return folder + last + "." + extension;
 }
 
 }  // namespace
@@ -151,8 +137,10 @@ void VxSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   if (loadedFilenames_.contains(plist)) return;
   if (auto sheet = readSheet(plist)) {
     const std::string named = textOf(platform::get(*sheet, "metadata"), "textureFileName");
+    // Named beside the sheet, or the sheet's own name with the extension "png".
     const std::string texturePath =
-        named.empty() ? replacingExtension(plist, "png") : folderOf(plist) + named;
+        named.empty() ? platform::appendingPathExtension(platform::deletingPathExtension(plist), "png")
+                      : platform::appendingPathComponent(platform::deletingLastPathComponent(plist), named);
     addSpriteFramesWithDictionaryTextureReference(*sheet, TextureReference(texturePath));
   }
   loadedFilenames_.insert(plist);

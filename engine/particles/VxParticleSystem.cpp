@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 
 #include "engine/particles/VxParticleBatchNode.h"
 #include "engine/render/VxTexture2D.h"
@@ -16,6 +16,7 @@
 #include "engine/support/vxBase64.h"
 #include "engine/support/vxPointExtension.h"
 #include "platform/crypto/Zlib.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Random.h"
 #include "platform/image/ImageDecoder.h"
@@ -47,28 +48,21 @@ std::string trimFolder(std::string folder) {
 // ---- Description helpers ----
 
 std::optional<std::string> vxParticleTextureName(std::string_view name, const std::string& folder) {
-  if (name.empty() || name.find('\0') != std::string_view::npos || name.front() == '~') return std::nullopt;
-  const std::filesystem::path relative{std::string(name)};
-  if (relative.is_absolute() || relative.has_root_directory() || relative.has_root_name())
-    return std::nullopt;
-  for (const auto& part : relative) {
-    if (part == "..") return std::nullopt;
-  }
+  if (!platform::isAcceptableRelativeName(name)) return std::nullopt;
   const std::string base = trimFolder(folder);
-  if (relative.parent_path().generic_string() == base) return std::string(name);
-  if (base.empty()) return std::string(name);
-  return (std::filesystem::path(base) / relative).generic_string();
+  if (platform::deletingLastPathComponent(name) == base) return std::string(name);
+  return platform::appendingPathComponent(base, name);
 }
 
 std::optional<platform::DecodedImage> vxParticleEmbeddedImage(std::string_view base64) {
   if (base64.empty() || base64.size() > UINT32_MAX) return std::nullopt;
-  unsigned char* decoded = nullptr;
+  unsigned char* raw = nullptr;
   const std::uint32_t decodedLength = vxDecodeBase64(reinterpret_cast<const unsigned char*>(base64.data()),
-                                                     static_cast<std::uint32_t>(base64.size()), &decoded);
+                                                     static_cast<std::uint32_t>(base64.size()), &raw);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> decoded(raw, &std::free);
   if (!decoded) return std::nullopt;
-  std::optional<platform::Bytes> inflated =
-      platform::crypto::inflate(platform::ByteView(decoded, decodedLength), kVxParticleMaxEmbeddedImageBytes);
-  std::free(decoded);
+  const std::optional<platform::Bytes> inflated = platform::crypto::inflate(
+      platform::ByteView(decoded.get(), decodedLength), kVxParticleMaxEmbeddedImageBytes);
   if (!inflated || inflated->empty()) return std::nullopt;
   return platform::decodeImage(platform::ByteView(inflated->data(), inflated->size()));
 }
@@ -101,7 +95,7 @@ bool VxParticleSystem::initWithFile(const std::string& file) {
       dictionary = value->as_object();
     }
   }
-  return initWithDictionary(dictionary, std::filesystem::path(file).parent_path().generic_string());
+  return initWithDictionary(dictionary, platform::deletingLastPathComponent(file));
 }
 
 bool VxParticleSystem::initWithDictionary(const platform::Dict& dictionary) {

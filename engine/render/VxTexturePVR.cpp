@@ -182,7 +182,7 @@ bool VxTexturePVR::initWithContentsOfFile(const std::string& path) {
 
 bool VxTexturePVR::initWithContentsOfURL(const std::string& url) {
   constexpr std::string_view kFileScheme = "file://";
-  if (url.rfind(kFileScheme, 0) == 0) return initWithContentsOfFile(url.substr(kFileScheme.size()));
+  if (platform::hasPrefix(url, kFileScheme)) return initWithContentsOfFile(url.substr(kFileScheme.size()));
   if (url.find("://") != std::string::npos) return false;
   return initWithContentsOfFile(url);
 }

@@ -1,12 +1,11 @@
 #include "engine/sound/vaSoundData.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "platform/audio/SoundFile.h"
+#include "platform/foundation/PathNames.h"
+#include "platform/foundation/Strings.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ std::optional<VaDecodedSound> toDecodedSound(std::optional<platform::audio::Deco
 }  // namespace
 
 std::optional<VaDecodedSound> vaLoadSoundData(const std::string& path) {
-  auto extension = std::filesystem::path(path).extension().string();
-  if (!extension.empty()) extension.erase(0, 1);  // the dot
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = platform::toLowerAscii(platform::pathExtension(path));
   if (extension.empty() || extension == "wav") return vaLoadWavData(path);
   return vaLoadCompressedData(path);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/VxConfiguration.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace fs = std::filesystem;
@@ -35,80 +36,12 @@ constexpr DeviceKey kDeviceKeys[] = {
 
 bool isAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
-// Whether a relative name may be joined to a folder: not empty, no NUL, no
-// leading "~", no ".." component. Absolute names are judged elsewhere.
-bool isAcceptableRelative(std::string_view name) {
-  if (name.empty() || name.front() == '~' || name.find('\0') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    auto end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
-
-// Path texts handled as the platform's path strings do: trailing separators
-// do not count, the extension is what follows the last "." of the last
-// component (not a leading one).
-std::string_view trimmed(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  return path;
-}
-
-std::string lastComponent(std::string_view path) {
-  path = trimmed(path);
-  if (path == "/") return "/";
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string deletingLastComponent(std::string_view path) {
-  path = trimmed(path);
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return "";
-  if (slash == 0) return path.size() > 1 ? "/" : "";
-  return std::string(path.substr(0, slash));
-}
-
-// Position of the extension's "." in `path`, or npos.
-std::size_t extensionDot(std::string_view path) {
-  const auto slash = path.rfind('/');
-  const auto componentStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const auto dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot <= componentStart || dot + 1 == path.size()) return std::string_view::npos;
-  return dot;
-}
-
-std::string pathExtension(std::string_view path) {
-  path = trimmed(path);
-  const auto dot = extensionDot(path);
-  return dot == std::string_view::npos ? "" : std::string(path.substr(dot + 1));
-}
-
-std::string deletingExtension(std::string_view path) {
-  path = trimmed(path);
-  const auto dot = extensionDot(path);
-  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
-}
-
-std::string appendingExtension(std::string path, std::string_view extension) {
-  if (extension.empty()) return path;
-  path += '.';
-  path += extension;
-  return path;
-}
-
-// S joined with N; the empty S leaves N as it is.
-std::string joined(std::string_view folder, std::string_view name) {
-  if (folder.empty()) return std::string(name);
-  if (name.empty()) return std::string(folder);
-  std::string result(trimmed(folder));
-  if (result.back() != '/') result += '/';
-  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
-  result += name;
-  return result;
+// Whether a name may be looked up: a relative one by the shared rules for
+// names from outside; an absolute one, judged later against the folders this
+// object resolves into, only may not hold a NUL byte or a ".." component.
+bool isAcceptableName(std::string_view name) {
+  if (!isAbsolute(name)) return platform::isAcceptableRelativeName(name);
+  return name.find('\0') == std::string_view::npos && !platform::hasParentComponent(name);
 }
 
 // The suffix variant's name: the suffix goes before the extension, before
@@ -116,17 +49,17 @@ std::string joined(std::string_view folder, std::string_view name) {
 // already holds the suffix is kept.
 std::string suffixedName(const std::string& path, const std::string& suffix) {
   if (suffix.empty()) return path;
-  std::string base = deletingExtension(path);
-  if (lastComponent(base).find(suffix) != std::string::npos) return path;
-  std::string extension = pathExtension(path);
+  std::string base = platform::deletingPathExtension(path);
+  if (platform::lastPathComponent(base).find(suffix) != std::string::npos) return path;
+  std::string extension = platform::pathExtension(path);
   if (extension == "vxz" || extension == "gz") {
-    const std::string inner = pathExtension(base);
+    const std::string inner = platform::pathExtension(base);
     if (!inner.empty()) {
       extension = inner + "." + extension;
-      base = deletingExtension(base);
+      base = platform::deletingPathExtension(base);
     }
   }
-  return appendingExtension(base + suffix, extension);
+  return platform::appendingPathExtension(base + suffix, extension);
 }
 
 bool pathExists(const fs::path& path) {
@@ -175,11 +108,8 @@ bool VxFileUtils::init() {
 // ---- Helpers ----
 
 bool VxFileUtils::isAllowedAbsolute(const std::string& path) const {
-  if (!isAbsolute(path) || path.find('\0') != std::string::npos) return false;
+  if (!isAbsolute(path) || !isAcceptableName(path)) return false;
   const fs::path candidate(path);
-  for (const auto& part : candidate) {
-    if (part == "..") return false;
-  }
   const auto inside = [&candidate](const fs::path& root) {
     if (root.empty() || !root.is_absolute()) return false;
     const auto relative = candidate.lexically_normal().lexically_relative(root.lexically_normal());
@@ -200,7 +130,7 @@ std::optional<std::string> VxFileUtils::existingAbsolute(const std::string& path
 }
 
 std::optional<std::string> VxFileUtils::bundleLookup(const std::string& relative) const {
-  if (!isAcceptableRelative(relative)) return std::nullopt;
+  if (!isAcceptableName(relative)) return std::nullopt;
   auto path = platform::FileLocations::joinInside(bundle_, relative);
   if (!path || !pathExists(*path)) return std::nullopt;
   return path->string();
@@ -211,7 +141,7 @@ std::optional<std::string> VxFileUtils::renamed(const std::string& name) const {
   if (entry == nullptr || !entry->is_string()) return name;
   std::string target(entry->as_string());
   // The table is data: its names obey the rules of any other name.
-  if (!isAcceptableRelative(target)) return std::nullopt;
+  if (!isAcceptableName(target)) return std::nullopt;
   return target;
 }
 
@@ -244,7 +174,7 @@ std::optional<std::string> VxFileUtils::fullPathForFilenameLocked(const std::str
     if (!isAllowedAbsolute(filename)) return std::nullopt;
     return filename;
   }
-  if (!isAcceptableRelative(filename)) return std::nullopt;
+  if (!isAcceptableName(filename)) return std::nullopt;
   if (auto cached = fullPathCache_.find(filename); cached != fullPathCache_.end()) {
     if (type != nullptr) *type = cached->second->resolutionType();
     return cached->second->fullpath();
@@ -258,7 +188,7 @@ std::optional<std::string> VxFileUtils::fullPathForFilenameLocked(const std::str
       vxResolutionType foundType = kVxResolutionUnknown;
       if (searchMode_ == kVxSearchSuffix) {
         const auto suffix = suffixForKey(key);
-        found = getPathForFilename(joined(search, *name), suffix);
+        found = getPathForFilename(platform::appendingPathComponent(search, *name), suffix);
         foundType = resolutionTypeForKey(suffix, suffixesDict_);
       } else {
         const auto directory = directoryForKey(key);
@@ -280,7 +210,7 @@ std::optional<std::string> VxFileUtils::fullPathForFilenameLocked(const std::str
 std::string VxFileUtils::fullPathFromRelativePath(const std::string& relPath, vxResolutionType* type) {
   std::lock_guard lock(mutex_);
   if (auto found = fullPathForFilenameLocked(relPath, type)) return *found;
-  return !isAbsolute(relPath) && isAcceptableRelative(relPath) ? relPath : std::string();
+  return !isAbsolute(relPath) && isAcceptableName(relPath) ? relPath : std::string();
 }
 
 std::string VxFileUtils::fullPathFromRelativePath(const std::string& relPath) {
@@ -297,18 +227,18 @@ std::optional<std::string> VxFileUtils::fullPathIgnoringResolutionsLocked(const 
     if (!isAllowedAbsolute(filename)) return std::nullopt;
     return filename;
   }
-  if (!isAcceptableRelative(filename)) return std::nullopt;
+  if (!isAcceptableName(filename)) return std::nullopt;
   if (auto cached = fullPathNoResolutionsCache_.find(filename); cached != fullPathNoResolutionsCache_.end()) {
     return cached->second;
   }
   const auto name = renamed(filename);
   if (!name) return std::nullopt;
   for (const auto& search : searchPath_) {
-    const auto path = joined(search, *name);
+    const auto path = platform::appendingPathComponent(search, *name);
     // An absolute path is tested where it is; a relative one only in the
     // bundle, never in the working folder.
     auto found = isAbsolute(path) ? existingAbsolute(path)
-                                  : pathForResource(lastComponent(path), std::nullopt, deletingLastComponent(path));
+                                  : pathForResource(platform::lastPathComponent(path), std::nullopt, platform::deletingLastPathComponent(path));
     if (found) {
       fullPathNoResolutionsCache_[filename] = *found;
       return found;
@@ -320,34 +250,34 @@ std::optional<std::string> VxFileUtils::fullPathIgnoringResolutionsLocked(const 
 std::string VxFileUtils::fullPathFromRelativePathIgnoringResolutions(const std::string& relPath) {
   std::lock_guard lock(mutex_);
   if (auto found = fullPathIgnoringResolutionsLocked(relPath)) return *found;
-  return !isAbsolute(relPath) && isAcceptableRelative(relPath) ? relPath : std::string();
+  return !isAbsolute(relPath) && isAcceptableName(relPath) ? relPath : std::string();
 }
 
 std::optional<std::string> VxFileUtils::pathForResource(const std::string& name,
                                                         const std::optional<std::string>& type,
                                                         const std::string& directory) {
   std::lock_guard lock(mutex_);
-  if (!isAcceptableRelative(name)) return std::nullopt;
-  const auto file = type ? appendingExtension(name, *type) : name;
-  if (isAbsolute(directory)) return existingAbsolute(joined(directory, file));
-  if (!directory.empty() && !isAcceptableRelative(directory)) return std::nullopt;
-  return bundleLookup(joined(directory, file));
+  if (!isAcceptableName(name)) return std::nullopt;
+  const auto file = type ? platform::appendingPathExtension(name, *type) : name;
+  if (isAbsolute(directory)) return existingAbsolute(platform::appendingPathComponent(directory, file));
+  if (!directory.empty() && !isAcceptableName(directory)) return std::nullopt;
+  return bundleLookup(platform::appendingPathComponent(directory, file));
 }
 
 std::optional<std::string> VxFileUtils::getPathForFilename(const std::string& path, const std::string& suffix) {
   std::lock_guard lock(mutex_);
   const auto variant = suffixedName(path, suffix);
   if (isAbsolute(path)) return existingAbsolute(variant);
-  return pathForResource(lastComponent(variant), std::nullopt, deletingLastComponent(path));
+  return pathForResource(platform::lastPathComponent(variant), std::nullopt, platform::deletingLastPathComponent(path));
 }
 
 std::optional<std::string> VxFileUtils::getPathForFilename(const std::string& filename,
                                                            const std::string& resourceDirectory,
                                                            const std::string& searchPath) {
   std::lock_guard lock(mutex_);
-  if (!isAcceptableRelative(filename)) return std::nullopt;
-  const auto folder = joined(joined(searchPath, deletingLastComponent(filename)), resourceDirectory);
-  return pathForResource(lastComponent(filename), std::nullopt, folder);
+  if (!isAcceptableName(filename)) return std::nullopt;
+  const auto folder = platform::appendingPathComponent(platform::appendingPathComponent(searchPath, platform::deletingLastPathComponent(filename)), resourceDirectory);
+  return pathForResource(platform::lastPathComponent(filename), std::nullopt, folder);
 }
 
 vxResolutionType VxFileUtils::resolutionTypeForKey(const std::string& value,
@@ -364,7 +294,7 @@ vxResolutionType VxFileUtils::resolutionTypeForKey(const std::string& value,
 bool VxFileUtils::fileExistsAtPath(const std::string& relPath, const std::string& suffix) {
   std::lock_guard lock(mutex_);
   if (isAbsolute(relPath)) return getPathForFilename(relPath, suffix).has_value();
-  const auto plain = pathForResource(lastComponent(relPath), std::nullopt, deletingLastComponent(relPath));
+  const auto plain = pathForResource(platform::lastPathComponent(relPath), std::nullopt, platform::deletingLastPathComponent(relPath));
   return getPathForFilename(plain ? *plain : relPath, suffix).has_value();
 }
 
@@ -601,7 +531,7 @@ void VxFileUtils::setSearchMode(int mode) {
 void VxFileUtils::addSearchPath(const std::string& path) {
   if (path.empty()) return;
   // A relative search path is a bundle sub-folder and obeys the name rules.
-  if (!isAbsolute(path) && !isAcceptableRelative(path)) return;
+  if (!isAbsolute(path) && !isAcceptableName(path)) return;
   if (path.find('\0') != std::string::npos) return;
   std::lock_guard lock(mutex_);
   const auto upper = upperCased(path);
@@ -653,10 +583,10 @@ bool VxFileUtils::checkHasTarget(const std::string& target) {
 
 std::string VxFileUtils::fullPathFromSearchPath(const std::string& target) {
   std::lock_guard lock(mutex_);
-  if (!isAbsolute(target) && !isAcceptableRelative(target)) return "";
+  if (!isAbsolute(target) && !isAcceptableName(target)) return "";
   if (isAbsolute(target) && !isAllowedAbsolute(target)) return "";
   for (const auto& search : searchPath_) {
-    const auto candidate = joined(search, target);
+    const auto candidate = platform::appendingPathComponent(search, target);
     for (const auto& key : searchResolutionsOrder_) {
       auto found = searchMode_ == kVxSearchSuffix ? getGamePathForSuffix(candidate, suffixForKey(key))
                                                   : getGamePathForDirectory(candidate, directoryForKey(key));
@@ -670,25 +600,25 @@ std::optional<std::string> VxFileUtils::getGamePathForSuffix(const std::string& 
   std::lock_guard lock(mutex_);
   const auto variant = suffixedName(path, suffix);
   if (isAbsolute(path)) return existingAbsolute(variant);
-  return gamePathResource(lastComponent(variant), std::nullopt, deletingLastComponent(path));
+  return gamePathResource(platform::lastPathComponent(variant), std::nullopt, platform::deletingLastPathComponent(path));
 }
 
 std::optional<std::string> VxFileUtils::getGamePathForDirectory(const std::string& path,
                                                                 const std::string& directory) {
   std::lock_guard lock(mutex_);
   if (isAbsolute(path)) {
-    return existingAbsolute(joined(joined(deletingLastComponent(path), directory), lastComponent(path)));
+    return existingAbsolute(platform::appendingPathComponent(platform::appendingPathComponent(platform::deletingLastPathComponent(path), directory), platform::lastPathComponent(path)));
   }
-  return gamePathResource(lastComponent(path), std::nullopt, joined(directory, deletingLastComponent(path)));
+  return gamePathResource(platform::lastPathComponent(path), std::nullopt, platform::appendingPathComponent(directory, platform::deletingLastPathComponent(path)));
 }
 
 std::optional<std::string> VxFileUtils::gamePathResource(const std::string& name,
                                                          const std::optional<std::string>& type,
                                                          const std::string& directory) {
   std::lock_guard lock(mutex_);
-  if (!isAcceptableRelative(name)) return std::nullopt;
-  if (!directory.empty() && !isAcceptableRelative(directory)) return std::nullopt;
-  return bundleLookup(joined(directory, type ? appendingExtension(name, *type) : name));
+  if (!isAcceptableName(name)) return std::nullopt;
+  if (!directory.empty() && !isAcceptableName(directory)) return std::nullopt;
+  return bundleLookup(platform::appendingPathComponent(directory, type ? platform::appendingPathExtension(name, *type) : name));
 }
 
 // ---- Whole files ----

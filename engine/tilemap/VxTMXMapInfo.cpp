@@ -5,14 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <memory>
 
 #include <pugixml.hpp>
 
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxBase64.h"
 #include "engine/support/vxCompressedReaders.h"
+#include "platform/foundation/PathNames.h"
 
 namespace {
 
@@ -121,11 +122,11 @@ void VxTMXMapInfo::internalInit(const std::optional<std::string>& tmxFileName,
 void VxTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
   auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
   if (!path) return;
-  unsigned char* bytes = nullptr;
-  std::int32_t length = vxReadWholeFile(path->c_str(), &bytes);
+  unsigned char* raw = nullptr;
+  const std::int32_t length = vxReadWholeFile(path->c_str(), &raw);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> bytes(raw, &std::free);
   if (length < 0 || !bytes) return;
-  parseXMLData(platform::ByteView(bytes, static_cast<std::size_t>(length)));
-  std::free(bytes);
+  parseXMLData(platform::ByteView(bytes.get(), static_cast<std::size_t>(length)));
 }
 
 void VxTMXMapInfo::parseXMLString(const std::string& xmlString) {
@@ -182,18 +183,13 @@ void VxTMXMapInfo::parseXMLData(platform::ByteView data) {
 // ---- Sources ----
 
 std::optional<std::string> VxTMXMapInfo::resolveSource(const std::string& source) const {
-  if (source.empty() || source.find('\0') != std::string::npos) return std::nullopt;
-  std::filesystem::path relative(source);
-  if (relative.is_absolute() || relative.has_root_directory() || source.front() == '~') return std::nullopt;
-  for (const auto& part : relative)
-    if (part == "..") return std::nullopt;
-  std::filesystem::path folder;
+  if (!platform::isAcceptableRelativeName(source)) return std::nullopt;
+  std::string folder;
   if (filename_)
-    folder = std::filesystem::path(*filename_).parent_path();
+    folder = platform::deletingLastPathComponent(*filename_);
   else if (resources_)
-    folder = std::filesystem::path(*resources_);
-  if (folder.empty()) return source;
-  return (folder / relative).generic_string();
+    folder = *resources_;
+  return platform::appendingPathComponent(folder, source);
 }
 
 // ---- Element start ----
@@ -384,25 +380,24 @@ void VxTMXMapInfo::endData() {
   std::uint64_t cells = sane ? static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) : 0;
   std::uint64_t expected = cells <= kVxTMXMaxCells ? cells * 4 : 0;
 
-  unsigned char* buffer = nullptr;
+  // The decoders answer blocks from the C allocator, which is what the layer
+  // record frees: the block is handed over as it is.
+  unsigned char* raw = nullptr;
   std::uint32_t length =
       vxDecodeBase64(reinterpret_cast<const unsigned char*>(currentString_.data()),
-                     static_cast<std::uint32_t>(currentString_.size()), &buffer);
+                     static_cast<std::uint32_t>(currentString_.size()), &raw);
+  std::unique_ptr<unsigned char, decltype(&std::free)> buffer(raw, &std::free);
   if (!buffer) return;
   if (layerAttribs_ & (kVxTMXLayerAttribGzip | kVxTMXLayerAttribZlib)) {
     unsigned char* inflated = nullptr;
     std::uint32_t hint = static_cast<std::uint32_t>(expected > kVxMaxInflatedSize ? kVxMaxInflatedSize : expected);
-    length = vxInflateWithSizeHint(buffer, length, &inflated, hint);
-    std::free(buffer);
-    buffer = inflated;
+    length = vxInflateWithSizeHint(buffer.get(), length, &inflated, hint);
+    buffer.reset(inflated);
     if (!buffer) return;
   }
   // Only an array of exactly one GID per cell is kept: readers index it by
   // cell without bounds.
-  if (expected == 0 || length != expected) {
-    std::free(buffer);
-    return;
-  }
+  if (expected == 0 || length != expected) return;
   if (layer.ownTiles() && layer.tiles()) std::free(layer.tiles());
-  layer.setTiles(reinterpret_cast<std::uint32_t*>(buffer));
+  layer.setTiles(reinterpret_cast<std::uint32_t*>(buffer.release()));
 }

@@ -140,7 +140,8 @@ class VxTMXMapInfo : public platform::Object {
 
   // The path a "source" attribute names: the folder of filename (or
   // resources when there is no file name) joined with the source. Nothing for
-  // an empty or absolute source or one with a ".." component.
+  // a source that platform::isAcceptableRelativeName refuses (empty, absolute,
+  // starting with "~", holding a NUL byte or having a ".." component).
   std::optional<std::string> resolveSource(const std::string& source) const;
 
  protected:

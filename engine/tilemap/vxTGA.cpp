@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,17 +90,20 @@ bool vxReadTGARunLengthPixels(std::FILE* file, sImageTGA* info) {
 void vxFlipTGARows(sImageTGA* info) {
   if (!info || !info->pixels || info->width <= 0 || info->height <= 0) return;
   const std::size_t rowBytes = static_cast<std::size_t>(info->width) * bytesPerPixel(*info);
-  auto* row = static_cast<std::uint8_t*>(std::malloc(rowBytes ? rowBytes : 1));
-  if (!row) return;
+  std::vector<std::uint8_t> row;
+  try {
+    row.resize(rowBytes ? rowBytes : 1);
+  } catch (const std::bad_alloc&) {
+    return;  // needsFlip stays set
+  }
   const auto height = static_cast<std::size_t>(info->height);
   for (std::size_t y = 0; y < height / 2; ++y) {
     std::uint8_t* top = info->pixels + y * rowBytes;
     std::uint8_t* bottom = info->pixels + (height - 1 - y) * rowBytes;
-    std::memcpy(row, top, rowBytes);
+    std::memcpy(row.data(), top, rowBytes);
     std::memcpy(top, bottom, rowBytes);
-    std::memcpy(bottom, row, rowBytes);
+    std::memcpy(bottom, row.data(), rowBytes);
   }
-  std::free(row);
   info->needsFlip = 0;
 }
 

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/PathNames.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -143,12 +145,8 @@ bool FileLocations::createDirectories(const fs::path& dir) {
 }
 
 std::optional<fs::path> FileLocations::joinInside(const fs::path& root, std::string_view relative) {
-  if (relative.empty() || relative.front() == '/' || relative.front() == '~') return std::nullopt;
-  if (relative.find('\0') != std::string_view::npos) return std::nullopt;
+  if (!isAcceptableRelativeName(relative)) return std::nullopt;
   const fs::path name{std::string(relative)};
-  for (const auto& part : name) {
-    if (part == "..") return std::nullopt;
-  }
   const auto joined = (root / name).lexically_normal();
 
   // Existing symbolic links are followed on both sides before comparing.

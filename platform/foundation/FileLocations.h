@@ -36,9 +36,10 @@ class FileLocations {
   void reset();
 
   // `root` joined with the relative name `relative`, or nothing when the name
-  // is empty, absolute, starts with "~", has a ".." component or a NUL byte,
-  // names `root` itself, or leads outside `root` through a symbolic link that
-  // already exists. "a/b.png" and "./a" are accepted.
+  // fails isAcceptableRelativeName (PathNames.h: empty, absolute, starts with
+  // "~", has a ".." component or a NUL byte), names `root` itself, or leads
+  // outside `root` through a symbolic link that already exists. "a/b.png" and
+  // "./a" are accepted.
   static std::optional<std::filesystem::path> joinInside(const std::filesystem::path& root,
                                                          std::string_view relative);
 

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
 
@@ -780,7 +781,7 @@ bool FontRasterizer::registerFontFile(const std::filesystem::path& file) {
   auto face = impl_->describe(path, 0);
   if (!face) return false;
   impl_->registeredFiles.insert(path);
-  impl_->registeredNames.emplace(path.stem().string(), *face);
+  impl_->registeredNames.emplace(deletingPathExtension(lastPathComponent(path.string())), *face);
   if (!face->family.empty()) impl_->registeredNames.emplace(face->family, *face);
   impl_->resolved.clear();
   return true;

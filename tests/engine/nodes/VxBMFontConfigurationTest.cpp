@@ -83,6 +83,7 @@ TEST(VxBMFontConfigurationTest, RefusesLinesWhoseValuesDoNotFit) {
       {"page id=0 file=\"../x.png\"", "page above the font's folder"},
       {"page id=0 file=\"a/../../x.png\"", "page above the font's folder"},
       {"page id=0 file=\"/etc/x.png\"", "absolute page"},
+      {"page id=0 file=\"~/x.png\"", "page in a home folder"},
       {"page id=0 file=x.png", "page without quotes"},
       {"page id=0 file=\"\"", "empty page"},
   };

@@ -285,10 +285,17 @@ TEST_F(VxLabelAtlasTest, DescriptionsThatNameNoUsableImageGiveNoLabel) {
                                     {"itemHeight", 24},
                                     {"firstChar", 48}};
   vxtest::writeFile(home_.path() / "fonts/absolute.plist", platform::writeXmlPropertyList(absolute));
+  // A name starting with "~" is refused like the others, even where a folder
+  // of that name exists beside the description.
+  writeImage("fonts/~/digits.png", 160, 24);
+  const platform::Value home = {
+      {"textureFilename", "~/digits.png"}, {"itemWidth", 16}, {"itemHeight", 24}, {"firstChar", 48}};
+  vxtest::writeFile(home_.path() / "fonts/home.plist", platform::writeXmlPropertyList(home));
 
   // Without a texture the atlas cannot be made.
   EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "fonts/outside.plist"));
   EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "fonts/absolute.plist"));
+  EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "fonts/home.plist"));
   EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "fonts/missing.plist"));
   EXPECT_FALSE(VxLabelAtlas::labelWithString("1", "missing.png", 16, 24, '0'));
 }
