@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Strings.h"
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirectorDisplayLink.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/input/VxTouchDispatcher.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/math/MatrixStack.h"
