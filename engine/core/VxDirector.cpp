@@ -62,11 +62,13 @@ std::vector<VxDirector::PurgeHook>& purgeHooks() {
   return *hooks;
 }
 
+void purgeFilePaths() { VxFileUtils::sharedFileUtils()->purgeCachedEntries(); }
+
 // Runs the purges by rank, those of one rank in the order given. The list is
 // a copy: a purge may make a cache that registers its hook again.
 void runPurges(std::vector<VxDirector::PurgeHook> purges) {
-  std::stable_sort(purges.begin(), purges.end(),
-                   [](const VxDirector::PurgeHook& a, const VxDirector::PurgeHook& b) { return a.rank < b.rank; });
+  using Hook = VxDirector::PurgeHook;
+  std::stable_sort(purges.begin(), purges.end(), [](const Hook& a, const Hook& b) { return a.rank < b.rank; });
   for (const auto& hook : purges) {
     if (hook.purge) hook.purge();
   }
@@ -275,7 +277,7 @@ void VxDirector::end() {
   purges.push_back({kVxPurgeRankDrawingPrimitives, "drawing primitives", &vxPrimRelease});
   purges.push_back({kVxPurgeRankTextures, "textures", &VxTextureCache::purgeSharedTextureCache});
   purges.push_back({kVxPurgeRankShaders, "shaders", &VxShaderCache::purgeSharedShaderCache});
-  purges.push_back({kVxPurgeRankFilePaths, "file paths", [] { VxFileUtils::sharedFileUtils()->purgeCachedEntries(); }});
+  purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
   runPurges(std::move(purges));
 
   vxGLStateCacheReset();
@@ -512,9 +514,10 @@ void VxDirector::purgeCachedData() {
     if (hook.onMemoryWarning) purges.push_back(hook);
   }
   purges.push_back({kVxPurgeRankTextures, "unused textures", [] {
-                      if (shared_ && shared_->view()) VxTextureCache::sharedTextureCache()->removeUnusedTextures();
+                      if (!shared_ || !shared_->view()) return;
+                      VxTextureCache::sharedTextureCache()->removeUnusedTextures();
                     }});
-  purges.push_back({kVxPurgeRankFilePaths, "file paths", [] { VxFileUtils::sharedFileUtils()->purgeCachedEntries(); }});
+  purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
   runPurges(std::move(purges));
 }
 

@@ -69,7 +69,8 @@ enum VxPurgeRank : int {
 class VxDirector : public platform::Object {
  public:
   // How a cache of a folder above the director is emptied: the director does
-  // not know such caches, so each registers its hook when it is made.
+  // not know such caches, so each registers its hook when it is made (on the
+  // director's thread).
   struct PurgeHook {
     int rank = 0;  // a VxPurgeRank
     // A hook registered again under the same name replaces the earlier one.

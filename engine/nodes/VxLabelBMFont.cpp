@@ -83,8 +83,8 @@ std::unordered_map<std::string, Ref<VxBMFontConfiguration>>& configurations() {
     auto* made = new std::unordered_map<std::string, Ref<VxBMFontConfiguration>>();
     made->reserve(3);
     // Emptied when the director ends and on memory warnings.
-    VxDirector::registerPurgeHook(
-        {kVxPurgeRankFontConfigurations, "bitmap-font configurations", &VxLabelBMFont::purgeCachedData, true});
+    VxDirector::registerPurgeHook({kVxPurgeRankFontConfigurations, "bitmap-font configurations",
+                                   &VxLabelBMFont::purgeCachedData, true});
     return made;
   }();
   return *cache;

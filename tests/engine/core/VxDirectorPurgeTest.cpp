@@ -154,12 +154,13 @@ TEST_F(VxDirectorPurgeTest, AMemoryWarningEmptiesFontsUnusedTexturesAndPathsOnly
 
 TEST_F(VxDirectorPurgeTest, AHookRegisteredAgainUnderItsNameReplacesTheFirst) {
   Names calls;
-  VxDirector::registerPurgeHook({kVxPurgeRankFilePaths + 1, "twice", [&calls] { calls.push_back("first"); }});
-  VxDirector::registerPurgeHook({kVxPurgeRankFilePaths + 1, "twice", [&calls] { calls.push_back("second"); }});
+  const int rank = kVxPurgeRankFilePaths + 1;
+  VxDirector::registerPurgeHook({rank, "twice", [&calls] { calls.push_back("first"); }});
+  VxDirector::registerPurgeHook({rank, "twice", [&calls] { calls.push_back("second"); }});
   director_->end();
   EXPECT_EQ(calls, (Names{"second"}));
   // Out of this test's scope from here on.
-  VxDirector::registerPurgeHook({kVxPurgeRankFilePaths + 1, "twice", nullptr});
+  VxDirector::registerPurgeHook({rank, "twice", nullptr});
 }
 
 }  // namespace
