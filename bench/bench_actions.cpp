@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/actions/VxActionEase.h"
-#include "engine/actions/VxActionManager.h"
 #include "engine/actions/VxMoveBy.h"
 #include "engine/actions/VxRepeatForever.h"
 #include "engine/actions/VxRotateBy.h"
 #include "engine/actions/VxScaleBy.h"
 #include "engine/actions/VxSequence.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxNode.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <boost/asio/signal_set.hpp>
 #include <fmt/format.h>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
@@ -25,6 +24,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteBatchNode.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"

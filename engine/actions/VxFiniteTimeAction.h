@@ -2,7 +2,7 @@
 // An action with a duration: the base of interval and instant actions, and of
 // the grid and camera actions. Reversible subclasses override reverse.
 
-#include "engine/actions/VxAction.h"
+#include "engine/core/VxAction.h"
 
 class VxFiniteTimeAction : public VxAction {
  public:

@@ -3,7 +3,7 @@
 // node stays in the middle of the window, optionally within a world
 // rectangle. Done when the followed node is no longer running.
 
-#include "engine/actions/VxAction.h"
+#include "engine/core/VxAction.h"
 #include "engine/core/VxNode.h"
 #include "engine/support/vxTypes.h"
 

@@ -1,7 +1,7 @@
 // The older class-level accessors of the director's scheduler, action manager
 // and touch dispatcher.
 
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/input/VxTouchDispatcher.h"

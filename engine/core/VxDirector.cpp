@@ -2,33 +2,34 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "engine/actions/VxActionManager.h"
-#include "engine/core/VxConfiguration.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxDirectorDisplayLink.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/core/vxFpsImages.h"
-#include "engine/nodes/VxAnimationCache.h"
 #include "engine/nodes/VxLabelAtlas.h"
-#include "engine/nodes/VxLabelBMFont.h"
-#include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/render/vxDrawingPrimitives.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
-#include "engine/support/vxDrawingPrimitives.h"
 #include "engine/support/vxGLStateCache.h"
-#include "platform/math/MatrixStack.h"
 #include "platform/foundation/Clock.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLError.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/math/MatrixStack.h"
 
 float vxContentScaleFactor = 1.0f;
 unsigned int vxDrawCallCount = 0;
@@ -56,7 +57,53 @@ constexpr std::uint32_t kStatsStartChar = '.';
 // The label texts are updated once more than this has gone by (seconds).
 constexpr float kStatsInterval = 0.1f;
 
+std::vector<VxDirector::PurgeHook>& purgeHooks() {
+  static auto* hooks = new std::vector<VxDirector::PurgeHook>();
+  return *hooks;
+}
+
+void purgeFilePaths() { VxFileUtils::sharedFileUtils()->purgeCachedEntries(); }
+
+// Runs the purges by rank, those of one rank in the order given. The list is
+// a copy: a purge may make a cache that registers its hook again.
+void runPurges(std::vector<VxDirector::PurgeHook> purges) {
+  using Hook = VxDirector::PurgeHook;
+  std::stable_sort(purges.begin(), purges.end(), [](const Hook& a, const Hook& b) { return a.rank < b.rank; });
+  for (const auto& hook : purges) {
+    if (hook.purge) hook.purge();
+  }
+}
+
+// What the render folder asks of the director above it: the running time of
+// the shaders' time uniforms and the view's context for the texture loader.
+void installRenderHooks() {
+  static const bool installed = [] {
+    VxGLProgram::setTimeSource([] {
+      const VxDirector* director = VxDirector::sharedDirector();
+      return director ? static_cast<float>(director->totalFrames() * director->animationInterval()) : 0.0f;
+    });
+    VxTextureCache::setViewContextSource([]() -> platform::GLContext* {
+      VxDirector* director = VxDirector::sharedDirector();
+      VxGLView* view = director ? director->view() : nullptr;
+      return view ? view->context() : nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
+
+void VxDirector::registerPurgeHook(PurgeHook hook) {
+  auto& hooks = purgeHooks();
+  auto same = std::find_if(hooks.begin(), hooks.end(),
+                           [&hook](const PurgeHook& registered) { return registered.name == hook.name; });
+  if (same != hooks.end()) {
+    *same = std::move(hook);
+  } else {
+    hooks.push_back(std::move(hook));
+  }
+}
 
 // ---- The single director ----
 
@@ -99,6 +146,7 @@ bool VxDirector::init() {
   frames_ = totalFrames_ = 0;
   isPaused_ = false;
   runningThread_ = nullptr;
+  installRenderHooks();
 
   auto scheduler = make<VxScheduler>();
   auto actionManager = make<VxActionManager>();
@@ -222,16 +270,15 @@ void VxDirector::end() {
 
   setView(nullptr);
 
-  // The engine's caches, in this order: bitmap-font configurations, the
-  // drawing primitives' program, animations, sprite frames, textures, shader
-  // programs and resolved file paths.
-  VxLabelBMFont::purgeCachedData();
-  vxPrimRelease();
-  VxAnimationCache::purgeSharedAnimationCache();
-  VxSpriteFrameCache::purgeSharedSpriteFrameCache();
-  VxTextureCache::purgeSharedTextureCache();
-  VxShaderCache::purgeSharedShaderCache();
-  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  // The engine's caches, by rank: bitmap-font configurations, the drawing
+  // primitives' program, animations, sprite frames, textures, shader programs
+  // and resolved file paths. Those of the nodes folder come as hooks.
+  std::vector<PurgeHook> purges = purgeHooks();
+  purges.push_back({kVxPurgeRankDrawingPrimitives, "drawing primitives", &vxPrimRelease});
+  purges.push_back({kVxPurgeRankTextures, "textures", &VxTextureCache::purgeSharedTextureCache});
+  purges.push_back({kVxPurgeRankShaders, "shaders", &VxShaderCache::purgeSharedShaderCache});
+  purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
+  runPurges(std::move(purges));
 
   vxGLStateCacheReset();
 
@@ -462,9 +509,16 @@ void VxDirector::getFPSImageData(const unsigned char** datapointer, unsigned int
 // ---- Caches ----
 
 void VxDirector::purgeCachedData() {
-  VxLabelBMFont::purgeCachedData();
-  if (shared_ && shared_->view()) VxTextureCache::sharedTextureCache()->removeUnusedTextures();
-  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  std::vector<PurgeHook> purges;
+  for (const PurgeHook& hook : purgeHooks()) {
+    if (hook.onMemoryWarning) purges.push_back(hook);
+  }
+  purges.push_back({kVxPurgeRankTextures, "unused textures", [] {
+                      if (!shared_ || !shared_->view()) return;
+                      VxTextureCache::sharedTextureCache()->removeUnusedTextures();
+                    }});
+  purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
+  runPurges(std::move(purges));
 }
 
 // ---- View-controller events: the view controller's own handling ----

@@ -12,6 +12,7 @@
 // the class-level sharedDirector.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,33 @@ class VxDirectorDelegate {
   VxDirectorDelegate& operator=(const VxDirectorDelegate&) = default;
 };
 
+// Where a cache is emptied among the others when the director ends: lowest
+// first, with room between the steps.
+enum VxPurgeRank : int {
+  kVxPurgeRankFontConfigurations = 100,  // bitmap-font configurations
+  kVxPurgeRankDrawingPrimitives = 200,   // the drawing primitives' program
+  kVxPurgeRankAnimations = 300,          // the animation cache
+  kVxPurgeRankSpriteFrames = 400,        // the sprite-frame cache
+  kVxPurgeRankTextures = 500,            // the texture cache
+  kVxPurgeRankShaders = 600,             // the shader cache
+  kVxPurgeRankFilePaths = 700,           // the file utilities' resolved paths
+};
+
 class VxDirector : public platform::Object {
  public:
+  // How a cache of a folder above the director is emptied: the director does
+  // not know such caches, so each registers its hook when it is made (on the
+  // director's thread).
+  struct PurgeHook {
+    int rank = 0;  // a VxPurgeRank
+    // A hook registered again under the same name replaces the earlier one.
+    std::string name;
+    std::function<void()> purge;
+    // Also run by purgeCachedData, not only by end.
+    bool onMemoryWarning = false;
+  };
+  static void registerPurgeHook(PurgeHook hook);
+
   // The single director, made on first use (a VxDirectorDisplayLink); null
   // only when its initialiser fails.
   static VxDirector* sharedDirector();
@@ -90,7 +116,9 @@ class VxDirector : public platform::Object {
   // director, a level not below the stack size does nothing.
   void popToSceneStackLevel(unsigned int level);
   // Leaves the running scene, empties the stack, stops the animation, lets go
-  // of the view and purges the engine's caches.
+  // of the view and purges the engine's caches: the registered hooks and its
+  // own purges of the drawing primitives, textures, shaders and file paths,
+  // by rank.
   virtual void end();
   // The scene switch the frame makes when a next scene is set.
   void setNextScene();
@@ -195,7 +223,9 @@ class VxDirector : public platform::Object {
   // in the base.
   virtual void getFPSImageData(const unsigned char** datapointer, unsigned int* length);
 
-  // Empties the engine's caches of data that can be made again.
+  // Empties the engine's caches of data that can be made again: the hooks
+  // registered for memory warnings, the unused textures (with a view) and the
+  // resolved file paths, by rank.
   void purgeCachedData();
   // No effect.
   void setInterfaceOrientationDelegate(platform::Object* delegate) { (void)delegate; }

@@ -2,15 +2,15 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/vxFpsImages.h"
-#include "engine/core/vxThreadBlocks.h"
 #include "engine/input/VxTouch.h"
 #include "engine/input/VxTouchDispatcher.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
+#include "engine/support/vxThreadBlocks.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/math/MatrixStack.h"
 

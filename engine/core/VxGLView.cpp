@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/input/VxTouchDelegateProtocol.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/gl/GLContext.h"
 
 VxGLView::VxGLView() = default;

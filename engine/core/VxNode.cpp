@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "engine/actions/VxAction.h"
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxAction.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxCamera.h"
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxNodeGrid.h"
 #include "engine/core/VxScheduler.h"
-#include "engine/effects/VxGridBase.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/support/VxArray.h"
 #include "platform/math/MatrixStack.h"
@@ -232,7 +232,7 @@ void VxNode::visit() {
 
 void VxNode::draw() {}
 
-void VxNode::setGrid(const Ref<VxGridBase>& grid) { grid_ = grid; }
+void VxNode::setGrid(const Ref<VxNodeGrid>& grid) { grid_ = grid; }
 
 VxCamera* VxNode::camera() {
   if (!camera_) camera_ = VxCamera::camera();

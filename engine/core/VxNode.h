@@ -20,7 +20,7 @@ class VxActionManager;
 class VxArray;
 class VxCamera;
 class VxGLProgram;
-class VxGridBase;
+class VxNodeGrid;
 class VxScheduler;
 class VxTouch;
 
@@ -109,8 +109,8 @@ class VxNode : public platform::Object {
 
   bool visible() const { return visible_; }
   virtual void setVisible(bool visible) { visible_ = visible; }
-  VxGridBase* grid() const { return grid_.get(); }
-  void setGrid(const Ref<VxGridBase>& grid);
+  VxNodeGrid* grid() const { return grid_.get(); }
+  void setGrid(const Ref<VxNodeGrid>& grid);
   // The node's camera, made on first request.
   VxCamera* camera();
   float vertexZ() const { return vertexZ_; }
@@ -256,7 +256,7 @@ class VxNode : public platform::Object {
   CGAffineTransform inverse_{};
   bool isTransformDirty_ = true, isInverseDirty_ = true;
   Ref<VxCamera> camera_;
-  Ref<VxGridBase> grid_;
+  Ref<VxNodeGrid> grid_;
   int zOrder_ = 0;
   Ref<VxArray> children_;
   VxNode* parent_ = nullptr;  // not retained

@@ -7,7 +7,7 @@
 #include "engine/core/VxCamera.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxNode.h"
-#include "engine/effects/VxGridBase.h"
+#include "engine/core/VxNodeGrid.h"
 #include "engine/input/VxTouch.h"
 #include "engine/support/vxPointExtension.h"
 #include "platform/math/MatrixStack.h"

@@ -48,7 +48,7 @@ void VxGridAction::startWithTarget(platform::Object* target) {
 
   auto* node = dynamic_cast<VxNode*>(target);
   if (!node) return;
-  Ref<VxGridBase> targetGrid(node->grid());
+  Ref<VxGridBase> targetGrid(VxGridBase::ofNode(node));
 
   if (targetGrid && targetGrid->reuseGrid() >= 1) {
     const CGSize size = targetGrid->gridSize();

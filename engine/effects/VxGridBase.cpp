@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/VxCamera.h"
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxNode.h"
@@ -16,6 +15,7 @@
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxException.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/math/MatrixStack.h"
@@ -31,6 +31,10 @@ Ref<VxGridBase> VxGridBase::gridWithSize(CGSize gridSize, const Ref<VxTexture2D>
 Ref<VxGridBase> VxGridBase::gridWithSize(CGSize gridSize) {
   auto grid = make<VxGridBase>();
   return grid->initWithSize(gridSize) ? grid : nullptr;
+}
+
+VxGridBase* VxGridBase::ofNode(const VxNode* node) {
+  return node ? dynamic_cast<VxGridBase*>(node->grid()) : nullptr;
 }
 
 bool VxGridBase::isWholeSize(CGSize gridSize) {

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/VxNodeGrid.h"
 #include "engine/support/vxTypes.h"
-#include "platform/foundation/Object.h"
 
 class VxGLProgram;
 class VxGrabber;
 class VxNode;
 class VxTexture2D;
 
-class VxGridBase : public platform::Object {
+class VxGridBase : public VxNodeGrid {
  public:
   VxGridBase();
   ~VxGridBase() override;
@@ -32,6 +32,10 @@ class VxGridBase : public platform::Object {
   // factories of their own). Null when the initialiser refuses.
   static Ref<VxGridBase> gridWithSize(CGSize gridSize, const Ref<VxTexture2D>& texture, bool flipped);
   static Ref<VxGridBase> gridWithSize(CGSize gridSize);
+
+  // The grid `node` is drawn through when it is one of these grids; null
+  // otherwise and for a null node.
+  static VxGridBase* ofNode(const VxNode* node);
 
   // Stores the size and the texture, computes the cell step from the
   // texture's content size in points, makes the grabber and attaches the
@@ -54,7 +58,7 @@ class VxGridBase : public platform::Object {
   // "<VxGrid3D = 0x... | Dimensions = 15x10>".
   std::string description() const override;
 
-  bool active() const { return active_; }
+  bool active() const override { return active_; }
   // NO also puts the director's current projection back (even when the grid
   // was inactive already); YES only stores the flag.
   virtual void setActive(bool active);
@@ -90,10 +94,10 @@ class VxGridBase : public platform::Object {
   void set2DProjection();
   // Saves the director's projection kind, sets the 2D projection and starts
   // grabbing into the texture (cleared to transparent black).
-  virtual void beforeDraw();
+  void beforeDraw() override;
   // Stops grabbing, puts the director's projection back, applies the target's
   // camera when it is dirty, binds the texture and blits the mesh.
-  virtual void afterDraw(VxNode* target);
+  void afterDraw(VxNode* target) override;
 
   // Draws the mesh with the texture bound on unit 0. Abstract here.
   virtual void blit();

@@ -19,6 +19,6 @@ Ref<VxAction> VxReuseGrid::copy() const { return actionWithTimes(times_); }
 void VxReuseGrid::startWithTarget(platform::Object* target) {
   VxActionInstant::startWithTarget(target);
   auto* node = dynamic_cast<VxNode*>(target_);
-  VxGridBase* grid = node ? node->grid() : nullptr;
+  VxGridBase* grid = VxGridBase::ofNode(node);
   if (grid && grid->active()) grid->setReuseGrid(grid->reuseGrid() + times_);
 }

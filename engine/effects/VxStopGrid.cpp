@@ -13,6 +13,6 @@ Ref<VxAction> VxStopGrid::copy() const { return action(); }
 void VxStopGrid::startWithTarget(platform::Object* target) {
   VxActionInstant::startWithTarget(target);
   auto* node = dynamic_cast<VxNode*>(target_);
-  VxGridBase* grid = node ? node->grid() : nullptr;
+  VxGridBase* grid = VxGridBase::ofNode(node);
   if (grid && grid->active()) grid->setActive(false);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSpriteFrame.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/support/VxFileUtils.h"
@@ -25,6 +26,7 @@ VxAnimationCache* VxAnimationCache::sharedAnimationCache() {
   if (!cache) {
     auto made = make<VxAnimationCache>();
     if (made->init()) cache = made;
+    VxDirector::registerPurgeHook({kVxPurgeRankAnimations, "animations", &purgeSharedAnimationCache});
   }
   return cache.get();
 }

@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/vxGLStateCache.h"
 #include "engine/support/vxPointExtension.h"
 #include "platform/gl/GLError.h"

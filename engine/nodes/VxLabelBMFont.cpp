@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/core/VxRGBANode.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTexture2D.h"
@@ -81,6 +82,9 @@ std::unordered_map<std::string, Ref<VxBMFontConfiguration>>& configurations() {
   static auto* cache = [] {
     auto* made = new std::unordered_map<std::string, Ref<VxBMFontConfiguration>>();
     made->reserve(3);
+    // Emptied when the director ends and on memory warnings.
+    VxDirector::registerPurgeHook({kVxPurgeRankFontConfigurations, "bitmap-font configurations",
+                                   &VxLabelBMFont::purgeCachedData, true});
     return made;
   }();
   return *cache;

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/PathNames.h"
 #include "platform/foundation/Strings.h"

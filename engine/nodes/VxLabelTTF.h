@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/nodes/VxFontDefinition.h"
 #include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxFontDefinition.h"
 
 class VxLabelTTF : public VxSprite, public VxLabelProtocol {
  public:

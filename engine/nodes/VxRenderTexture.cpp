@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
-#include "engine/effects/VxGridBase.h"
+#include "engine/core/VxNodeGrid.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"

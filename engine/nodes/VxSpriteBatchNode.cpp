@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/effects/VxGridBase.h"
+#include "engine/core/VxNodeGrid.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"

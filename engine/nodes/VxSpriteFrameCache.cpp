@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/GeometryText.h"
@@ -42,6 +43,7 @@ VxSpriteFrameCache* VxSpriteFrameCache::sharedSpriteFrameCache() {
   if (!sharedCache) {
     auto cache = make<VxSpriteFrameCache>();
     if (cache->init()) sharedCache = cache;
+    VxDirector::registerPurgeHook({kVxPurgeRankSpriteFrames, "sprite frames", &purgeSharedSpriteFrameCache});
   }
   return sharedCache.get();
 }

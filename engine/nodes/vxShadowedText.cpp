@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/VxConfiguration.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/text/FontRasterizer.h"
 
 namespace {

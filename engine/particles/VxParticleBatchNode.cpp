@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/effects/VxGridBase.h"
+#include "engine/core/VxNodeGrid.h"
 #include "engine/particles/VxParticleSystem.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"

@@ -11,15 +11,15 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/VxConfiguration.h"
-#include "engine/core/vxThreadBlocks.h"
 #include "engine/nodes/VxSpriteFrame.h"
 #include "engine/particles/VxParticleBatchNode.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/vxGLStateCache.h"
+#include "engine/support/vxThreadBlocks.h"
 #include "platform/foundation/RunLoop.h"
 
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
-#include "engine/core/VxDirector.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/FileIO.h"
@@ -87,7 +87,14 @@ std::optional<std::string> bundleShaderSource(const std::string& name) {
   return text;
 }
 
+VxGLProgram::TimeSource& timeSource() {
+  static auto* source = new VxGLProgram::TimeSource();
+  return *source;
+}
+
 }  // namespace
+
+void VxGLProgram::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
 
 VxGLProgram::~VxGLProgram() {
   if (vertShader_ != 0) glDeleteShader(vertShader_);
@@ -294,8 +301,7 @@ void VxGLProgram::setUniformsForBuiltins() {
     }
   }
   if (usesTime_) {
-    const auto* director = VxDirector::sharedDirector();
-    const auto time = static_cast<float>(director->totalFrames() * director->animationInterval());
+    const float time = timeSource() ? timeSource()() : 0.0f;
     setUniformLocationWithF1(uniforms_[kUniformTime], time / 10.0f, time, time * 2, time * 4);
     setUniformLocationWithF1(uniforms_[kUniformSinTime], std::sin(time / 8.0f), std::sin(time / 4.0f),
                              std::sin(time / 2.0f), std::sin(time));

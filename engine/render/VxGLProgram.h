@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -75,9 +76,15 @@ class VxGLProgram : public platform::Object {
   void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, GLsizei numberOfMatrices);
 
   // Sets the built-in uniforms the program uses: the projection, model-view
-  // and their product from the matrix stacks, the time from the director's
-  // frame count and interval, and four random values.
+  // and their product from the matrix stacks, the time from the time source,
+  // and four random values.
   void setUniformsForBuiltins();
+
+  // The running time in seconds that the time uniforms show. The director
+  // installs its own (its frame count times its frame interval) when it is
+  // made, since programs sit below it; 0 until then.
+  using TimeSource = std::function<float()>;
+  static void setTimeSource(TimeSource source);
   void setUniformForModelViewProjectionMatrix() { setUniformsForBuiltins(); }
 
   // The info logs; nothing when empty (the shader logs are gone after link).

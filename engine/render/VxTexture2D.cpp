@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/VxConfiguration.h"
+#include "engine/render/VxFontDefinition.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexturePVR.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxException.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
-#include "engine/nodes/VxFontDefinition.h"
 #include "platform/image/BitmapContext.h"
 #include "platform/text/FontRasterizer.h"
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
-#include "engine/core/vxThreadBlocks.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/vxGLStateCache.h"
+#include "engine/support/vxThreadBlocks.h"
 #include "platform/foundation/RunLoop.h"
 
 // Vertex array objects come from GL_OES_vertex_array_object; the GL library

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
-#include "engine/core/vxThreadBlocks.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
+#include "engine/support/vxThreadBlocks.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
@@ -38,7 +37,14 @@ bool isPVRPath(const std::string& path) {
 // The director runs on the main thread: its running thread is the main loop.
 platform::RunLoop& directorThread() { return platform::RunLoop::main(); }
 
+VxTextureCache::ViewContextSource& viewContextSource() {
+  static auto* source = new VxTextureCache::ViewContextSource();
+  return *source;
+}
+
 }  // namespace
+
+void VxTextureCache::setViewContextSource(ViewContextSource source) { viewContextSource() = std::move(source); }
 
 VxTextureCache::VxTextureCache() = default;
 
@@ -170,9 +176,7 @@ platform::GLContext* VxTextureCache::loaderContext() {
   // The shared context is made where the view's context is current.
   if (!directorThread().isLoopThread()) return nullptr;
   auxContextTried_ = true;
-  VxDirector* director = VxDirector::sharedDirector();
-  VxGLView* view = director ? director->view() : nullptr;
-  platform::GLContext* main = view ? view->context() : nullptr;
+  platform::GLContext* main = viewContextSource() ? viewContextSource()() : nullptr;
   if (!main || !main->isCurrent()) {
     // A view may come later; try again then.
     auxContextTried_ = false;

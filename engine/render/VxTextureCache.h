@@ -45,6 +45,12 @@ class VxTextureCache : public platform::Object {
   // Releases the shared cache; the next sharedTextureCache makes a new one.
   static void purgeSharedTextureCache();
 
+  // The GL context of the director's view, which the loader's context shares
+  // its textures with. The director installs it when it is made, since the
+  // cache sits below it; without it asynchronous loads find no context.
+  using ViewContextSource = std::function<platform::GLContext*()>;
+  static void setViewContextSource(ViewContextSource source);
+
   // An empty table and the loading queue.
   virtual bool init();
 

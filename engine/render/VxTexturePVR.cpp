@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxCompressedReaders.h"
 #include "engine/support/vxGLStateCache.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/core/VxConfiguration.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "engine/actions/VxActionManager.h"
 #include "engine/actions/VxBezierTo.h"
 #include "engine/actions/VxBlink.h"
 #include "engine/actions/VxFadeIn.h"
@@ -21,6 +20,7 @@
 #include "engine/actions/VxSkewBy.h"
 #include "engine/actions/VxTintBy.h"
 #include "engine/actions/VxTintTo.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxNodeRGBA.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxActionManager.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/actions/VxAction.h"
+#include "engine/core/VxAction.h"
 
 #include <cfloat>
 #include <cmath>

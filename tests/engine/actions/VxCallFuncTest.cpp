@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions/VxActionManager.h"
 #include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxCallBlockN.h"
 #include "engine/actions/VxCallBlockO.h"
@@ -16,6 +15,7 @@
 #include "engine/actions/VxCallFuncO.h"
 #include "engine/actions/VxMoveBy.h"
 #include "engine/actions/VxSequence.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxNode.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/actions/VxActionManager.h"
 #include "engine/actions/VxFlipX.h"
 #include "engine/actions/VxFlipY.h"
 #include "engine/actions/VxHide.h"
 #include "engine/actions/VxPlace.h"
 #include "engine/actions/VxShow.h"
 #include "engine/actions/VxToggleVisibility.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxNode.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTexture2D.h"

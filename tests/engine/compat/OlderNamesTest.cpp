@@ -9,11 +9,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/actions/VxActionManager.h"
 #include "engine/actions/VxAnimate.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/actions/VxSpawn.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/input/VxLayer.h"

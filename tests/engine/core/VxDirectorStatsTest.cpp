@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxDirectorDisplayLink.h"
 #include "engine/core/VxScheduler.h"
@@ -19,6 +18,7 @@
 #include "engine/nodes/VxLabelAtlas.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/image/PngCodec.h"

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirectorDisplayLink.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
@@ -26,8 +25,9 @@
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/render/vxDrawingPrimitives.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
-#include "engine/support/vxDrawingPrimitives.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakRef.h"

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "engine/actions/VxAction.h"
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxAction.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/effects/VxGridBase.h"
 #include "engine/support/VxArray.h"

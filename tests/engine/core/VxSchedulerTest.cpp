@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxActionManager.h"
 #include "platform/foundation/Selector.h"
 
 namespace {

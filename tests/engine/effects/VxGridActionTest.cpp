@@ -43,7 +43,7 @@ TEST_F(VxGridActionTest, StartGivesTheNodeANewActiveGridOfItsKind) {
   EXPECT_EQ(grid3D()->gridSize(), (CGSize{4, 3}));
 
   // A later grid action without reuse switches the old grid off and replaces it.
-  Ref<VxGridBase> old(node_->grid());
+  Ref<VxGridBase> old(VxGridBase::ofNode(node_.get()));
   run(VxFadeOutTRTiles::actionWithDuration(1, CGSize{2, 2}).get(), 0);
   EXPECT_FALSE(old->active());
   ASSERT_NE(tiledGrid(), nullptr);
@@ -53,7 +53,7 @@ TEST_F(VxGridActionTest, StartGivesTheNodeANewActiveGridOfItsKind) {
 TEST_F(VxGridActionTest, ReusedGridContinuesFromItsCurrentShape) {
   auto first = VxWaves3D::actionWithDuration(1, CGSize{4, 3}, 1, 10);
   run(first.get(), 0.25f);
-  Ref<VxGridBase> grid(node_->grid());
+  Ref<VxGridBase> grid(VxGridBase::ofNode(node_.get()));
   const _vxVertex3F shaped = point(1, 1);
   ASSERT_NE(shaped.z, 0.0f);
 
@@ -84,14 +84,14 @@ TEST_F(VxGridActionTest, ReuseThatDoesNotFitThrows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run(VxWaves3D::actionWithDuration(1, CGSize{4, 3}, 1, 10).get(), 0);
-    node_->grid()->setReuseGrid(1);
+    VxGridBase::ofNode(node_.get())->setReuseGrid(1);
     auto next = c.next();
     EXPECT_EQ(thrown([&] { next->startWithTarget(node_.get()); }), "GridBase: Cannot reuse grid");
-    node_->grid()->setReuseGrid(0);
+    VxGridBase::ofNode(node_.get())->setReuseGrid(0);
   }
   // An inactive grid cannot be reused either.
-  node_->grid()->setReuseGrid(1);
-  node_->grid()->setActive(false);
+  VxGridBase::ofNode(node_.get())->setReuseGrid(1);
+  VxGridBase::ofNode(node_.get())->setActive(false);
   auto next = VxWaves3D::actionWithDuration(1, CGSize{4, 3}, 1, 10);
   EXPECT_EQ(thrown([&] { next->startWithTarget(node_.get()); }), "GridBase: Cannot reuse grid");
 }
@@ -103,7 +103,7 @@ TEST_F(VxGridActionTest, StopGridAndReuseGridActOnlyOnAnActiveGrid) {
   EXPECT_EQ(node_->grid(), nullptr);
 
   run(VxPageTurn3D::actionWithDuration(1, CGSize{2, 2}).get(), 0);
-  VxGridBase* grid = node_->grid();
+  VxGridBase* grid = VxGridBase::ofNode(node_.get());
   VxStopGrid::action()->startWithTarget(node_.get());
   EXPECT_FALSE(grid->active());
   EXPECT_EQ(node_->grid(), grid);  // the inactive grid stays on the node

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/VxActionManager.h"
+#include "engine/core/VxActionManager.h"
 #include "engine/input/VxMenuItem.h"
 #include "engine/input/VxMenuItemAtlasFont.h"
 #include "engine/input/VxMenuItemFont.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
@@ -14,6 +13,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxException.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/PropertyList.h"

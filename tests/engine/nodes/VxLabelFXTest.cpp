@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/vxShadowedText.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/engine/nodes/LabelFixture.h"
 

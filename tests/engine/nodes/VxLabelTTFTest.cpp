@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/VxFontDefinition.h"
 #include "engine/nodes/vxBundleFonts.h"
+#include "engine/render/VxFontDefinition.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/FileLocations.h"

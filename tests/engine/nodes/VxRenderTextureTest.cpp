@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxClippingNode.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/gl/GLContext.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/VxConfiguration.h"
-#include "engine/nodes/VxFontDefinition.h"
+#include "engine/render/VxFontDefinition.h"
 #include "engine/render/VxShaderCache.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxException.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/image/BitmapContext.h"

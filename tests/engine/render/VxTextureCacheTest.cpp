@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/VxConfiguration.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/crypto/Zlib.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/VxConfiguration.h"
+#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/core/VxConfiguration.h"
-#include "engine/support/vxDrawingPrimitives.h"
+#include "engine/render/vxDrawingPrimitives.h"
+#include "engine/support/VxConfiguration.h"
 
 namespace vxtest {
 

@@ -1,4 +1,4 @@
-#include "engine/core/vxThreadBlocks.h"
+#include "engine/support/vxThreadBlocks.h"
 
 #include <atomic>
 #include <thread>

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/actions/VxAction.h"
+#include "engine/core/VxAction.h"
 #include "platform/foundation/Object.h"
 
 class VxActionManager : public platform::Object {

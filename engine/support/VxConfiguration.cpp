@@ -1,4 +1,4 @@
-#include "engine/core/VxConfiguration.h"
+#include "engine/support/VxConfiguration.h"
 
 #include <cstdlib>
 

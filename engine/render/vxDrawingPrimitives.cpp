@@ -1,4 +1,4 @@
-#include "engine/support/vxDrawingPrimitives.h"
+#include "engine/render/vxDrawingPrimitives.h"
 
 #include <array>
 

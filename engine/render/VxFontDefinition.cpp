@@ -1,4 +1,4 @@
-#include "engine/nodes/VxFontDefinition.h"
+#include "engine/render/VxFontDefinition.h"
 
 bool VxFontDefinition::init() {
   fontName_.clear();

@@ -1,0 +1,1 @@
+#include "engine/high/moved_down.h"

@@ -1,0 +1,1 @@
+#include "engine/mid_b/later.h"

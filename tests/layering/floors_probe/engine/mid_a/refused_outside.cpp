@@ -1,0 +1,1 @@
+#include "engine/outside/sound.h"
