@@ -1,4 +1,4 @@
-# The floors of the engine Vexel, from the bottom up (docs/engine-floors.md).
+# The floors of the engine Vexel, from the bottom up (docs/architecture.md, section 2).
 #
 # A file under engine/ may include the headers of its own folder, of every
 # lower floor, and of the folders listed before its own on its floor. A lower
@@ -15,13 +15,6 @@ set(VX_ENGINE_FLOORS
 
 # Folders under engine/ that are no part of the engine: no floor includes them.
 set(VX_ENGINE_OUTSIDE "sound")
-
-# Files that stand on another floor than their folder's: "<file regex> = <folder>".
-# The touch path (touches, the touch dispatcher and its handlers, events) is
-# what the director owns and its view feeds, so it stands on the core floor,
-# although it lives in engine/input beside the layers and menus.
-set(VX_ENGINE_FLOOR_FILES
-  "engine/input/(VxTouch[A-Za-z]*|Vx[A-Za-z]*TouchHandler|VxEvent)[.](h|cpp) = core")
 
 # Includes allowed against the floors: "<file regex> -> <header regex>".
 # The director makes, owns and draws its statistics labels, which are label

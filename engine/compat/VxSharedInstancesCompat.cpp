@@ -4,7 +4,7 @@
 #include "engine/core/VxActionManager.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScheduler.h"
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 VxScheduler* VxScheduler::sharedScheduler() { return VxDirector::sharedDirector()->scheduler(); }
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/vxFpsImages.h"
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchDispatcher.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"

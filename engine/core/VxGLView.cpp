@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/support/VxConfiguration.h"
 #include "platform/gl/GLContext.h"
 

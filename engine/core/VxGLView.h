@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/VxES2Renderer.h"
-#include "engine/input/VxTouchTracker.h"
+#include "engine/core/VxTouchTracker.h"
 #include "engine/support/vxTypes.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/Object.h"

@@ -8,7 +8,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxNode.h"
 #include "engine/core/VxNodeGrid.h"
-#include "engine/input/VxTouch.h"
+#include "engine/core/VxTouch.h"
 #include "engine/support/vxPointExtension.h"
 #include "platform/math/MatrixStack.h"
 

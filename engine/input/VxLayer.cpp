@@ -1,7 +1,7 @@
 #include "engine/input/VxLayer.h"
 
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/core/VxNode.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/input/VxAccelerometerDelegate.h"
-#include "engine/input/VxTouchDelegateProtocol.h"
 
 // Touch modes of a layer.
 inline constexpr int kVxTouchModeAllTouches = 0;

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/support/VxArray.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/input/VxMenuEx.h"
 
-#include "engine/input/VxTouch.h"
+#include "engine/core/VxTouch.h"
 
 Ref<VxMenuEx> VxMenuEx::node() { return makeNode<VxMenuEx>(); }
 

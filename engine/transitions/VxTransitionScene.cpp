@@ -7,7 +7,7 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/core/VxCamera.h"
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 namespace {
 

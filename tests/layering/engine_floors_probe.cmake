@@ -10,7 +10,6 @@ execute_process(
   ERROR_VARIABLE output)
 
 set(expected
-  "engine/high/moved_down.cpp: includes engine/mid_a/earlier.h, which stands on a higher floor"
   "engine/low/refused_up.h: includes engine/high/top.h, which stands on a higher floor"
   "engine/mid_a/refused_later_on_its_floor.cpp: includes engine/mid_b/later.h, which stands on a higher floor"
   "engine/mid_a/refused_outside.cpp: includes engine/outside/sound.h, which stands on no floor of the engine"

@@ -14,7 +14,7 @@
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxAnimation.h"
 #include "engine/nodes/VxAnimationCache.h"
 #include "engine/nodes/VxBMFontConfiguration.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxEvent.h"
-#include "engine/input/VxTouchDelegateProtocol.h"
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxEvent.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchSet.h"
 #include "platform/gl/GLContext.h"
 #include "tests/support/HeadlessGL.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/VxScene.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItem.h"
-#include "engine/input/VxTouchDispatcher.h"
 #include "platform/app/Touch.h"
 #include "tests/support/engine/HeadlessDirector.h"
 

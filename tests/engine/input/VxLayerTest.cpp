@@ -7,8 +7,8 @@
 
 #include "engine/core/VxDirectorDisplayLink.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayerMultiplex.h"
-#include "engine/input/VxTouchDispatcher.h"
 #include "engine/support/VxArray.h"
 #include "tests/support/engine/HeadlessDirector.h"
 

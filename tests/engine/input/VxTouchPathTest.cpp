@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 
 #include "engine/core/VxScene.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchSet.h"
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxMenu.h"
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchSet.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/Clock.h"
 #include "tests/engine/input/MenuFixture.h"

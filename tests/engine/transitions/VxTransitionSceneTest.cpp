@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/VxCamera.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/core/VxTouchSet.h"
 #include "engine/effects/VxGridBase.h"
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchDelegateProtocol.h"
-#include "engine/input/VxTouchDispatcher.h"
-#include "engine/input/VxTouchSet.h"
 #include "engine/transitions/VxTransitionCrossFade.h"
 #include "engine/transitions/VxTransitionFade.h"
 #include "engine/transitions/VxTransitionFadeBL.h"

@@ -1,4 +1,4 @@
-#include "engine/input/VxTouch.h"
+#include "engine/core/VxTouch.h"
 
 #include "engine/core/VxDirector.h"
 

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/input/VxEvent.h"
-#include "engine/input/VxStandardTouchHandler.h"
-#include "engine/input/VxTargetedTouchHandler.h"
-#include "engine/input/VxTouchDelegateProtocol.h"
-#include "engine/input/VxTouchHandler.h"
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxEvent.h"
+#include "engine/core/VxStandardTouchHandler.h"
+#include "engine/core/VxTargetedTouchHandler.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchHandler.h"
+#include "engine/core/VxTouchSet.h"
 #include "platform/foundation/Object.h"
 
 class VxTouchDispatcher : public platform::Object, public VxTouchDelegate {

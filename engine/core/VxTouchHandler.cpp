@@ -1,4 +1,4 @@
-#include "engine/input/VxTouchHandler.h"
+#include "engine/core/VxTouchHandler.h"
 
 Ref<VxTouchHandler> VxTouchHandler::handlerWithDelegate(platform::Object* delegate, std::int32_t priority) {
   auto handler = make<VxTouchHandler>();

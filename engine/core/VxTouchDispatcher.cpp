@@ -1,4 +1,4 @@
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 #include <algorithm>
 #include <iterator>

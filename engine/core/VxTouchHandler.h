@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/input/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
 #include "platform/foundation/Object.h"
 
 class VxTouchHandler : public platform::Object {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/input/VxTouchDelegateProtocol.h"
-#include "engine/input/VxTouchHandler.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchHandler.h"
 
 class VxStandardTouchHandler : public VxTouchHandler {
  public:

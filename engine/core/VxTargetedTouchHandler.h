@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "engine/input/VxTouchDelegateProtocol.h"
-#include "engine/input/VxTouchHandler.h"
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchHandler.h"
+#include "engine/core/VxTouchSet.h"
 
 class VxTargetedTouchHandler : public VxTouchHandler {
  public:

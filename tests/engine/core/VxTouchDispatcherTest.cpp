@@ -1,4 +1,4 @@
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 #include <functional>
 #include <initializer_list>
@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchSet.h"
 
 namespace {
 

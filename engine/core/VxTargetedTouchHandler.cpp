@@ -1,4 +1,4 @@
-#include "engine/input/VxTargetedTouchHandler.h"
+#include "engine/core/VxTargetedTouchHandler.h"
 
 Ref<VxTargetedTouchHandler> VxTargetedTouchHandler::handlerWithDelegate(platform::Object* delegate,
                                                                         std::int32_t priority,

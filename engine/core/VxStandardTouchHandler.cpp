@@ -1,4 +1,4 @@
-#include "engine/input/VxStandardTouchHandler.h"
+#include "engine/core/VxStandardTouchHandler.h"
 
 Ref<VxStandardTouchHandler> VxStandardTouchHandler::handlerWithDelegate(platform::Object* delegate,
                                                                         std::int32_t priority) {

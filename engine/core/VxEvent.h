@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxTouchSet.h"
 #include "platform/foundation/Object.h"
 
 class VxEvent : public platform::Object {

@@ -1,10 +1,10 @@
-#include "engine/input/VxTouchTracker.h"
+#include "engine/core/VxTouchTracker.h"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/input/VxTouchDispatcher.h"
+#include "engine/core/VxTouchDispatcher.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/input/VxTouch.h"
+#include "engine/core/VxTouch.h"
 #include "platform/foundation/Object.h"
 
 class VxTouchSet : public platform::Object {

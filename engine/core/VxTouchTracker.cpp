@@ -1,4 +1,4 @@
-#include "engine/input/VxTouchTracker.h"
+#include "engine/core/VxTouchTracker.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxTouchSet.h"
 
 #include <algorithm>
 

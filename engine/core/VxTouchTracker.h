@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/input/VxEvent.h"
-#include "engine/input/VxTouch.h"
-#include "engine/input/VxTouchSet.h"
+#include "engine/core/VxEvent.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchSet.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/Object.h"
 

@@ -1,1 +1,0 @@
-#include "engine/mid_a/earlier.h"

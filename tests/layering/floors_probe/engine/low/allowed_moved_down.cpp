@@ -1,1 +1,0 @@
-#include "engine/high/moved_down.h"
