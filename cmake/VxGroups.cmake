@@ -10,17 +10,40 @@
 
 set(VX_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/vx-include")
 
-# vx_group_include_dir(<group> <folder>...)
-# Makes the include directory of <group> with links to the given top-level folders
-# and stores its path in VX_GROUP_INCLUDE_<group>.
+# vx_group_include_dir(<group> <folder>... [EXCEPT <folder>...])
+# Makes the include directory of <group> with one link per given folder, at the
+# folder's own path ("engine/sound" becomes <dir>/engine/sound), and stores its
+# path in VX_GROUP_INCLUDE_<group>. A folder "<parent>/*" stands for each folder
+# in <parent> found when CMake runs, but those listed after EXCEPT. The
+# directory is made anew each time, so a folder left out no longer shows.
 function(vx_group_include_dir group)
-  set(dir "${VX_INCLUDE_ROOT}/${group}")
-  file(MAKE_DIRECTORY "${dir}")
-  foreach(folder IN LISTS ARGN)
-    if(NOT EXISTS "${dir}/${folder}")
-      file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
+  cmake_parse_arguments(PARSE_ARGV 1 G "" "" "EXCEPT")
+  set(folders)
+  foreach(folder IN LISTS G_UNPARSED_ARGUMENTS)
+    if(folder MATCHES "/\\*$")
+      file(GLOB found CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}"
+           "${CMAKE_SOURCE_DIR}/${folder}")
+      foreach(entry IN LISTS found)
+        if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${entry}")
+          list(APPEND folders "${entry}")
+        endif()
+      endforeach()
+    else()
+      list(APPEND folders "${folder}")
     endif()
   endforeach()
+  if(G_EXCEPT)
+    list(REMOVE_ITEM folders ${G_EXCEPT})
+  endif()
+
+  set(dir "${VX_INCLUDE_ROOT}/${group}")
+  file(REMOVE_RECURSE "${dir}")  # removes the links, never what they lead to
+  foreach(folder IN LISTS folders)
+    get_filename_component(parent "${dir}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
+  endforeach()
+  file(MAKE_DIRECTORY "${dir}")
   set(VX_GROUP_INCLUDE_${group} "${dir}" PARENT_SCOPE)
 endfunction()
 

@@ -8,8 +8,11 @@ if(VX_WERROR)
   target_compile_options(vx_flags INTERFACE -Werror)
 endif()
 if(VX_SANITIZE)
-  target_compile_options(vx_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
+  # GCC's `undefined` leaves out float-cast-overflow: a float converted to an
+  # integer type that cannot hold it.
+  target_compile_options(vx_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(vx_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(VX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

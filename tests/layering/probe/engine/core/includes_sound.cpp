@@ -1,0 +1,2 @@
+#include "engine/sound/sound.h"
+int coreCallsSound() { return soundValue(); }

@@ -1,0 +1,2 @@
+#include "platform/foundation/foundation.h"
+int foundationValue() { return 1; }

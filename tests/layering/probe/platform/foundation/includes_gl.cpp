@@ -1,0 +1,2 @@
+#include "platform/gl/gl.h"
+int foundationCallsGl() { return glValue(); }
