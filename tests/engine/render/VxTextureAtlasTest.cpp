@@ -129,16 +129,20 @@ TEST_F(VxTextureAtlasTest, QuadOperationsKeepTheOrderTheyPromise) {
       {"insert at the count appends", "ABC", [&](VxTextureAtlas& a) { a.insertQuad(&x, 3); }, "ABCX"},
       {"insert at the front", "ABC", [&](VxTextureAtlas& a) { a.insertQuad(&x, 0); }, "XABC"},
       {"insert two in the middle", "ABCD", [&](VxTextureAtlas& a) { a.insertQuads(xy, 1, 2); }, "AXYBCD"},
-      {"move one back to the front", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(3, 1, 0); }, "DABC"},
-      {"move one front to the back", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 1, 3); }, "BCDA"},
+      {"move one back to the front", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(3, 1, 0); },
+       "DABC"},
+      {"move one front to the back", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 1, 3); },
+       "BCDA"},
       {"move a block of two", "ABCDE", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 2, 3); }, "CDEAB"},
       {"move a block onto itself", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(1, 2, 1); }, "ABCD"},
       {"take one out towards the back", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(0, 2); }, "BCA"},
-      {"take one out towards the front", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(2, 0); }, "CAB"},
+      {"take one out towards the front", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(2, 0); },
+       "CAB"},
       {"remove one", "ABCD", [](VxTextureAtlas& a) { a.removeQuadAtIndex(0); }, "BCD"},
       {"remove two", "ABCD", [](VxTextureAtlas& a) { a.removeQuadsAtIndex(1, 2); }, "AD"},
       {"remove all", "ABCD", [](VxTextureAtlas& a) { a.removeAllQuads(); }, ""},
-      {"empty quads keep the count", "ABCD", [](VxTextureAtlas& a) { a.fillWithEmptyQuadsFromIndex(1, 2); }, "A..D"},
+      {"empty quads keep the count", "ABCD", [](VxTextureAtlas& a) { a.fillWithEmptyQuadsFromIndex(1, 2); },
+       "A..D"},
       {"copy the tail up", "ABC", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(1, 2); }, "ABB"},
       {"copy the tail down", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(2, 0); }, "CDCD"},
       {"more quads in use", "AB", [](VxTextureAtlas& a) { a.increaseTotalQuadsWith(2); }, "AB.."},
@@ -214,15 +218,13 @@ TEST_F(VxTextureAtlasTest, CreationAndResizing) {
   EXPECT_EQ(letters(*atlas), "AXB");
   EXPECT_EQ(atlas->indices()[4 * 6], 16);  // indices were made for the new capacity
 
-  // A replacement array becomes the atlas's to free; the old one is the caller's.
-  Quad* old = atlas->quads();
-  auto* replacement = static_cast<Quad*>(std::calloc(atlas->capacity(), sizeof(Quad)));
-  ASSERT_NE(replacement, nullptr);
+  // A replacement array is copied over the whole capacity; the caller keeps it.
+  std::vector<Quad> replacement(atlas->capacity());
   replacement[1] = lettered('Z');
-  atlas->setQuads(replacement);
+  atlas->setQuads(replacement.data());
+  replacement[2] = lettered('Y');
   atlas->setQuads(nullptr);
   EXPECT_EQ(letters(*atlas), ".Z.");
-  std::free(old);
 }
 
 TEST_F(VxTextureAtlasTest, IndicesMakeTwoTrianglesPerQuadCountedFromTheirBlock) {
@@ -242,7 +244,8 @@ TEST_F(VxTextureAtlasTest, DrawsTheRequestedRunAsOneDrawCall) {
   auto atlas = VxTextureAtlas::textureAtlasWithTexture(texture_.get(), 4);
   ASSERT_TRUE(atlas);
   for (unsigned i = 0; i < 4; ++i) {
-    const Quad quad = pixelQuad(static_cast<int>(10 * i), 5, _vxColor4B{255, 0, static_cast<GLubyte>(i), 255});
+    const Quad quad =
+        pixelQuad(static_cast<int>(10 * i), 5, _vxColor4B{255, 0, static_cast<GLubyte>(i), 255});
     atlas->updateQuad(&quad, i);
   }
   const unsigned before = vxDrawCallCount;
