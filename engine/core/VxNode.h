@@ -114,7 +114,12 @@ class VxNode : public platform::Object {
   // The node's camera, made on first request.
   VxCamera* camera();
   float vertexZ() const { return vertexZ_; }
-  virtual void setVertexZ(float z) { vertexZ_ = z; }
+  // The depth is part of the transform the node draws with: transformChanged
+  // follows.
+  virtual void setVertexZ(float z) {
+    vertexZ_ = z;
+    transformChanged();
+  }
   VxGLProgram* shaderProgram() const { return shaderProgram_.get(); }
   void setShaderProgram(const Ref<VxGLProgram>& program);
   int glServerState() const { return glServerState_; }
@@ -240,8 +245,17 @@ class VxNode : public platform::Object {
   CGRect boundingBox();
 
  protected:
-  // Marks both cached transforms for recomputation.
-  void markTransformDirty() { isTransformDirty_ = isInverseDirty_ = true; }
+  // Marks both cached transforms for recomputation, then tells
+  // transformChanged.
+  void markTransformDirty() {
+    isTransformDirty_ = isInverseDirty_ = true;
+    transformChanged();
+  }
+  // Called after every change of what the node's transform is made of
+  // (position, rotation, scale, skew, anchor point, content size, the
+  // anchor-point rule, depth), once per setter call; nothing in VxNode.
+  // Subclasses that keep something derived from the transform mark it here.
+  virtual void transformChanged() {}
 
   // Fields in the order of the data model.
   float rotationX_ = 0, rotationY_ = 0;
@@ -255,6 +269,10 @@ class VxNode : public platform::Object {
   CGAffineTransform transform_{};
   CGAffineTransform inverse_{};
   bool isTransformDirty_ = true, isInverseDirty_ = true;
+  // The cosines and sines nodeToParentTransform last computed, and the
+  // rotations (their bits) they belong to: a node that only moves keeps them.
+  float rotationCosX_ = 1, rotationSinX_ = 0, rotationCosY_ = 1, rotationSinY_ = 0;
+  float trigRotationX_ = 0, trigRotationY_ = 0;
   Ref<VxCamera> camera_;
   Ref<VxGridBase> grid_;
   int zOrder_ = 0;

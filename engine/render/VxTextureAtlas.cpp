@@ -78,14 +78,6 @@ void VxTextureAtlas::setQuads(const Quad* quads) {
   uploadedQuads_ = 0;
 }
 
-void VxTextureAtlas::updateQuad(const Quad* quad, unsigned index) {
-  Quad* const data = buffer_.quads();
-  if (!quad || !data || index >= capacity()) return;
-  totalQuads_ = std::max(index + 1, totalQuads_);
-  data[index] = *quad;
-  dirty_ = true;
-}
-
 void VxTextureAtlas::insertQuad(const Quad* quad, unsigned index) { insertQuads(quad, index, 1); }
 
 void VxTextureAtlas::insertQuads(const Quad* quads, unsigned index, unsigned amount) {

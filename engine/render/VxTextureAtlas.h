@@ -55,7 +55,22 @@ class VxTextureAtlas : public platform::Object {
 
   // Copies the quad to `index` (below the capacity); the count becomes at
   // least index + 1.
-  void updateQuad(const _vxV3F_C4B_T2F_Quad* quad, unsigned index);
+  void updateQuad(const _vxV3F_C4B_T2F_Quad* quad, unsigned index) {
+    _vxV3F_C4B_T2F_Quad* const data = buffer_.quads();
+    if (!quad || !data || index >= capacity()) return;
+    if (index >= totalQuads_) totalQuads_ = index + 1;
+    data[index] = *quad;
+    dirty_ = true;
+  }
+  // The quad at `index` (below the capacity) for the caller to write whole,
+  // as updateQuad would; null otherwise.
+  _vxV3F_C4B_T2F_Quad* quadForUpdate(unsigned index) {
+    _vxV3F_C4B_T2F_Quad* const data = buffer_.quads();
+    if (!data || index >= capacity()) return nullptr;
+    if (index >= totalQuads_) totalQuads_ = index + 1;
+    dirty_ = true;
+    return data + index;
+  }
   // Moves the quads from `index` up by one (or by `amount`) and copies the new
   // ones in; `index` is at most totalQuads and the result fits the capacity.
   void insertQuad(const _vxV3F_C4B_T2F_Quad* quad, unsigned index);
