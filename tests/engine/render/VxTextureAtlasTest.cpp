@@ -315,14 +315,28 @@ TEST_F(VxTextureAtlasTest, MoreQuadsThan16BitIndicesAddressDrawWhole) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // A run across the block boundary draws exactly its quads.
-  pixels = render([&] { atlas->drawNumberOfQuads(4, 16382); });
-  for (unsigned i : {16381u, 16382u, 16385u, 16386u}) {
-    const _vxColor4B c = colorOf(i);
-    const bool drawn = i >= 16382 && i < 16386;
-    EXPECT_EQ(at(pixels, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)),
-              drawn ? (Rgba{c.r, c.g, c.b, c.a}) : (Rgba{0, 0, 0, 0}))
-        << "quad " << i;
+  // A run draws exactly its quads, as one draw, wherever it starts and ends
+  // against the GL's shorter draws (170 quads) and the index blocks.
+  struct Run {
+    unsigned start, n;
+  };
+  for (const Run run : {Run{16382, 4}, Run{169, 172}, Run{16000, 700}, Run{0, 170}, Run{170, 1}}) {
+    const unsigned end = run.start + run.n;
+    const unsigned calls = vxDrawCallCount;
+    pixels = render([&] { atlas->drawNumberOfQuads(run.n, run.start); });
+    EXPECT_EQ(vxDrawCallCount, calls + 1);
+    std::vector<unsigned> probes{run.start, run.start + 1, end - 1, end};
+    if (run.start > 0) probes.push_back(run.start - 1);
+    for (unsigned edge = 170; edge < kQuads; edge += 170) {
+      if (edge > run.start && edge < end) probes.insert(probes.end(), {edge - 1, edge});
+    }
+    for (unsigned i : probes) {
+      const _vxColor4B c = colorOf(i);
+      const bool drawn = i >= run.start && i < end;
+      EXPECT_EQ(at(pixels, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)),
+                drawn ? (Rgba{c.r, c.g, c.b, c.a}) : (Rgba{0, 0, 0, 0}))
+          << "run of " << run.n << " from " << run.start << ", quad " << i;
+    }
   }
 }
 
