@@ -84,10 +84,12 @@ void VxParticleSystemQuad::setTotalParticles(std::uint32_t count) {
     if (batchNode_) {
       for (std::uint32_t i = 0; i < totalParticles_; ++i) particles_[i].atlasIndex = i;
     } else {
-      // The new quads get the texture coordinates the others have; the
-      // buffer has re-sent its arrays to the GL buffers.
+      // The new quads get the texture coordinates the others have. The
+      // buffer has re-sent its arrays to the GL buffers it had; a system
+      // without them gets them now.
       std::memset(static_cast<void*>(buffer_.quads()), 0, slots * sizeof(Quad));
       if (texture_) initTexCoordsWithRect(textureRect_);
+      if (!buffer_.hasGL()) buffer_.setupGL();
     }
   } else {
     totalParticles_ = count;
