@@ -5,9 +5,18 @@
 // frame including the GL draw (the visit, the draw calls and glFinish, in
 // wall-clock time since the GL's rasteriser runs on threads of its own), so
 // the draw's share is Frame minus Cpu. Each reports the time per sprite.
+//
+// The Reference benchmarks draw the same quads without the engine: one vertex
+// array the CPU writes (each sprite's four corners from its position and a
+// sine and cosine computed once), sent whole each frame and drawn with raw GL
+// calls in runs of 170 quads. The ratio of a Frame to its Reference is the
+// engine's overhead over a hand-written renderer on the same GL.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -18,6 +27,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteBatchNode.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/vxGLStateCache.h"
 #include "platform/gl/GLContext.h"
 #include "platform/math/MatrixStack.h"
 
@@ -111,6 +121,204 @@ void BM_SpritesBatchedCpu(benchmark::State& state) { spritesCpu(state, true); }
 void BM_SpritesUnbatchedFrame(benchmark::State& state) { spritesFrame(state, false); }
 void BM_SpritesBatchedFrame(benchmark::State& state) { spritesFrame(state, true); }
 
+// ---- The reference renderer ----
+
+constexpr unsigned kRefQuadsPerBlock = 16384;  // what 16-bit indices address
+constexpr unsigned kRefQuadsPerDraw = 170;
+
+const char* const kRefVertexShader = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+  gl_Position = u_mvp * a_position;
+  v_color = a_color;
+  v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kRefFragmentShader = R"(
+precision lowp float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+struct ReferenceSprite {
+  float x, y;    // the anchor point's position
+  float cs, sn;  // cosine and sine of the turn
+};
+
+// N sprites like makeScene's, their quads in one array, and the GL objects
+// that draw them.
+class ReferenceRenderer {
+ public:
+  explicit ReferenceRenderer(int count) : sprites_(static_cast<std::size_t>(count)) {
+    vertices_.resize(sprites_.size() * 4);
+    for (int i = 0; i < count; ++i) {
+      const float r = -static_cast<float>(i % 360) * 0.017453292f;
+      sprites_[static_cast<std::size_t>(i)] =
+          ReferenceSprite{static_cast<float>(i % kWidth), static_cast<float>((i / kWidth) % kHeight),
+                          std::cos(r), std::sin(r)};
+    }
+    // The corners' colour and texture coordinates stay; the positions are
+    // written every frame.
+    const _vxColor4B white{255, 255, 255, 255};
+    for (std::size_t q = 0; q < sprites_.size(); ++q) {
+      _vxV3F_C4B_T2F* v = &vertices_[q * 4];  // top-left, bottom-left, top-right, bottom-right
+      v[0] = {{0, 0, 0}, white, {0.0f, 0.0f}};
+      v[1] = {{0, 0, 0}, white, {0.0f, 0.5f}};
+      v[2] = {{0, 0, 0}, white, {0.5f, 0.0f}};
+      v[3] = {{0, 0, 0}, white, {0.5f, 0.5f}};
+    }
+    std::vector<GLushort> indices(std::size_t{kRefQuadsPerBlock} * 6);
+    for (unsigned q = 0; q < kRefQuadsPerBlock; ++q) {
+      const auto first = static_cast<GLushort>(4 * q);
+      const GLushort quad[6] = {first,
+                                static_cast<GLushort>(first + 1),
+                                static_cast<GLushort>(first + 2),
+                                static_cast<GLushort>(first + 3),
+                                static_cast<GLushort>(first + 2),
+                                static_cast<GLushort>(first + 1)};
+      std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q) * 6);
+    }
+    program_ = glCreateProgram();
+    vertexShader_ = compileShader(GL_VERTEX_SHADER, kRefVertexShader);
+    fragmentShader_ = compileShader(GL_FRAGMENT_SHADER, kRefFragmentShader);
+    glAttachShader(program_, vertexShader_);
+    glAttachShader(program_, fragmentShader_);
+    glBindAttribLocation(program_, kVxAttribPosition, "a_position");
+    glBindAttribLocation(program_, kVxAttribColor, "a_color");
+    glBindAttribLocation(program_, kVxAttribTexCoord, "a_texCoord");
+    glLinkProgram(program_);
+    mvpLocation_ = glGetUniformLocation(program_, "u_mvp");
+    textureLocation_ = glGetUniformLocation(program_, "u_texture");
+    glGenBuffers(2, buffers_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+
+  ~ReferenceRenderer() {
+    glDeleteBuffers(2, buffers_);
+    // Through the state cache, which must not keep the program as current.
+    vxGLStateDeleteProgram(program_);
+    glDeleteShader(vertexShader_);
+    glDeleteShader(fragmentShader_);
+  }
+
+  // Moves every sprite and writes its corners.
+  void move(int frame) {
+    const float step = (frame & 1) ? 1.0f : -1.0f;
+    _vxV3F_C4B_T2F* v = vertices_.data();
+    for (ReferenceSprite& s : sprites_) {
+      s.x += step;
+      // The 16 x 16 quad turned about its centre.
+      const float tx = s.x + s.sn * 8 - s.cs * 8;
+      const float ty = s.y - s.sn * 8 - s.cs * 8;
+      const auto corner = [&](float u, float w) {
+        return _vxVertex3F{s.cs * u - s.sn * w + tx, s.sn * u + s.cs * w + ty, 0};
+      };
+      v[0].vertices = corner(0, 16);
+      v[1].vertices = corner(0, 0);
+      v[2].vertices = corner(16, 16);
+      v[3].vertices = corner(16, 0);
+      v += 4;
+    }
+  }
+
+  // Sends the array and draws it. The program, texture, blend, vertex array
+  // object and attribute switches go through the engine's state cache only
+  // so that the engine's benchmarks after this one find it true.
+  void draw(GLuint texture) {
+    vxGLStateUseProgram(program_);
+    // 2D projection of the stage: x 0..kWidth, y 0..kHeight, z -1024..1024.
+    const GLfloat mvp[16] = {
+        2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -1.0f / 1024, 0, -1, -1, 0, 1};
+    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, mvp);
+    glUniform1i(textureLocation_, 0);
+    vxGLStateBindTexture(texture);
+    vxGLStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    vxGLStateBindVertexArray(0);
+    vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord);
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(_vxV3F_C4B_T2F)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    const auto quads = static_cast<unsigned>(sprites_.size());
+    for (unsigned block = 0; block * kRefQuadsPerBlock < quads; ++block) {
+      constexpr GLsizei kStride = sizeof(_vxV3F_C4B_T2F);
+      const std::size_t base = std::size_t{block} * kRefQuadsPerBlock * 4 * sizeof(_vxV3F_C4B_T2F);
+      const auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+      glVertexAttribPointer(kVxAttribPosition, 3, GL_FLOAT, GL_FALSE, kStride,
+                            at(offsetof(_vxV3F_C4B_T2F, vertices)));
+      glVertexAttribPointer(kVxAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                            at(offsetof(_vxV3F_C4B_T2F, colors)));
+      glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, kStride,
+                            at(offsetof(_vxV3F_C4B_T2F, texCoords)));
+      const unsigned end = std::min(quads - block * kRefQuadsPerBlock, kRefQuadsPerBlock);
+      for (unsigned first = 0; first < end; first += kRefQuadsPerDraw) {
+        const unsigned n = std::min(kRefQuadsPerDraw, end - first);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(std::size_t{first} * 6 * sizeof(GLushort)));
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+
+ private:
+  std::vector<ReferenceSprite> sprites_;
+  std::vector<_vxV3F_C4B_T2F> vertices_;
+  GLuint program_ = 0, vertexShader_ = 0, fragmentShader_ = 0;
+  GLint mvpLocation_ = -1, textureLocation_ = -1;
+  GLuint buffers_[2] = {0, 0};  // vertices, indices
+};
+
+// Moving the reference sprites and writing their corners.
+void BM_SpritesReferenceCpu(benchmark::State& state) {
+  if (!stage()->gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  ReferenceRenderer renderer(static_cast<int>(state.range(0)));
+  int frame = 0;
+  for (auto _ : state) renderer.move(frame++);
+  perSprite(state);
+}
+
+// The reference's whole frame: moving, sending, drawing, and waiting for the GL.
+void BM_SpritesReferenceFrame(benchmark::State& state) {
+  if (!stage()->gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  ReferenceRenderer renderer(static_cast<int>(state.range(0)));
+  int frame = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.move(frame++);
+    renderer.draw(stage()->texture->name());
+    glFinish();
+  }
+  perSprite(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SpritesUnbatchedCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
@@ -122,6 +330,13 @@ BENCHMARK(BM_SpritesUnbatchedFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SpritesBatchedFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SpritesReferenceCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesReferenceFrame)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)

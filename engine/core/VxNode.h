@@ -114,7 +114,12 @@ class VxNode : public platform::Object {
   // The node's camera, made on first request.
   VxCamera* camera();
   float vertexZ() const { return vertexZ_; }
-  virtual void setVertexZ(float z) { vertexZ_ = z; }
+  // The depth is part of the transform the node draws with: transformChanged
+  // follows.
+  virtual void setVertexZ(float z) {
+    vertexZ_ = z;
+    transformChanged();
+  }
   VxGLProgram* shaderProgram() const { return shaderProgram_.get(); }
   void setShaderProgram(const Ref<VxGLProgram>& program);
   int glServerState() const { return glServerState_; }
@@ -240,26 +245,43 @@ class VxNode : public platform::Object {
   CGRect boundingBox();
 
  protected:
-  // Marks both cached transforms for recomputation.
-  void markTransformDirty() { isTransformDirty_ = isInverseDirty_ = true; }
+  // Marks both cached transforms for recomputation, then tells
+  // transformChanged.
+  void markTransformDirty() {
+    isTransformDirty_ = isInverseDirty_ = true;
+    transformChanged();
+  }
+  // Called after every change of what the node's transform is made of
+  // (position, rotation, scale, skew, anchor point, content size, the
+  // anchor-point rule, depth), once per setter call; nothing in VxNode.
+  // Subclasses that keep something derived from the transform mark it here.
+  virtual void transformChanged() {}
 
-  // Fields in the order of the data model.
+  // Fields in the order of the data model, except that what a moving node's
+  // transform and a batch's walk read every frame comes first, close
+  // together in memory (fewer cache lines a frame).
   float rotationX_ = 0, rotationY_ = 0;
   float scaleX_ = 1, scaleY_ = 1;
   float vertexZ_ = 0;
   CGPoint position_{};
+  bool isTransformDirty_ = true, isInverseDirty_ = true;
+  bool visible_ = true;
+  bool ignoreAnchorPointForPosition_ = false;
   float skewX_ = 0, skewY_ = 0;
   CGPoint anchorPointInPoints_{};
+  CGAffineTransform transform_{};
+  VxNode* parent_ = nullptr;  // not retained
+  // The cosines and sines nodeToParentTransform last computed, and the
+  // rotations (their bits) they belong to: a node that only moves keeps them.
+  float rotationCosX_ = 1, rotationSinX_ = 0, rotationCosY_ = 1, rotationSinY_ = 0;
+  float trigRotationX_ = 0, trigRotationY_ = 0;
   CGPoint anchorPoint_{};
   CGSize contentSize_{};
-  CGAffineTransform transform_{};
   CGAffineTransform inverse_{};
-  bool isTransformDirty_ = true, isInverseDirty_ = true;
   Ref<VxCamera> camera_;
   Ref<VxNodeGrid> grid_;
   int zOrder_ = 0;
   Ref<VxArray> children_;
-  VxNode* parent_ = nullptr;  // not retained
   int tag_ = kVxNoTag;
   void* userData_ = nullptr;  // not owned
   Ref<platform::Object> userObject_;
@@ -269,7 +291,5 @@ class VxNode : public platform::Object {
   Ref<VxScheduler> scheduler_;
   Ref<VxActionManager> actionManager_;
   bool isRunning_ = false;
-  bool visible_ = true;
-  bool ignoreAnchorPointForPosition_ = false;
   bool isReorderChildDirty_ = false;
 };

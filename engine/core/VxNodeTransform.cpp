@@ -2,7 +2,9 @@
 // node-to-parent transform, its inverse, world transforms, conversions and
 // the GL matrix built during drawing.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/VxCamera.h"
 #include "engine/core/VxDirector.h"
@@ -16,6 +18,12 @@ namespace {
 
 // Degrees to radians: the float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
+
+// Equal bit for bit: 0 and -0 differ (their sines do), a not-a-number equals
+// itself.
+inline bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 }  // namespace
 
@@ -94,15 +102,21 @@ CGAffineTransform VxNode::nodeToParentTransform() {
     y += anchorPointInPoints_.y;
   }
 
-  float cx = 1, sx = 0, cy = 1, sy = 0;
-  if (rotationX_ != 0 || rotationY_ != 0) {
-    const float radiansX = -rotationX_ * kDegreesToRadians;
-    const float radiansY = -rotationY_ * kDegreesToRadians;
-    cx = std::cos(radiansX);
-    sx = std::sin(radiansX);
-    cy = std::cos(radiansY);
-    sy = std::sin(radiansY);
+  if (!sameBits(rotationX_, trigRotationX_) || !sameBits(rotationY_, trigRotationY_)) {
+    rotationCosX_ = rotationCosY_ = 1;
+    rotationSinX_ = rotationSinY_ = 0;
+    if (rotationX_ != 0 || rotationY_ != 0) {
+      const float radiansX = -rotationX_ * kDegreesToRadians;
+      const float radiansY = -rotationY_ * kDegreesToRadians;
+      rotationCosX_ = std::cos(radiansX);
+      rotationSinX_ = std::sin(radiansX);
+      rotationCosY_ = std::cos(radiansY);
+      rotationSinY_ = std::sin(radiansY);
+    }
+    trigRotationX_ = rotationX_;
+    trigRotationY_ = rotationY_;
   }
+  const float cx = rotationCosX_, sx = rotationSinX_, cy = rotationCosY_, sy = rotationSinY_;
 
   const bool needsSkew = skewX_ != 0 || skewY_ != 0;
   const float ax = anchorPointInPoints_.x;
@@ -160,7 +174,8 @@ CGPoint VxNode::convertToNodeSpaceAR(const CGPoint& worldPoint) {
 }
 
 CGPoint VxNode::convertToWorldSpaceAR(const CGPoint& nodePoint) {
-  return convertToWorldSpace(CGPoint{nodePoint.x + anchorPointInPoints_.x, nodePoint.y + anchorPointInPoints_.y});
+  return convertToWorldSpace(
+      CGPoint{nodePoint.x + anchorPointInPoints_.x, nodePoint.y + anchorPointInPoints_.y});
 }
 
 CGPoint VxNode::convertToWindowSpace(const CGPoint& nodePoint) {

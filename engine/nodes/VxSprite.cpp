@@ -383,8 +383,8 @@ void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
 void VxSprite::updateTransform() {
   if (dirty()) {
     auto* parentSprite = parent_ != batchNode_ ? dynamic_cast<VxSprite*>(parent_) : nullptr;
+    _vxVertex3F bl{}, br{}, tl{}, tr{};
     if (!visible_ || (parentSprite && parentSprite->shouldBeHidden_)) {
-      quad_.bl.vertices = quad_.br.vertices = quad_.tl.vertices = quad_.tr.vertices = _vxVertex3F{};
       shouldBeHidden_ = true;
     } else {
       shouldBeHidden_ = false;
@@ -401,14 +401,25 @@ void VxSprite::updateTransform() {
       auto corner = [&](float x, float y) {
         return _vxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, vertexZ_};
       };
-      quad_.bl.vertices = corner(x1, y1);
-      quad_.br.vertices = corner(x2, y1);
-      quad_.tl.vertices = corner(x1, y2);
-      quad_.tr.vertices = corner(x2, y2);
+      bl = corner(x1, y1);
+      br = corner(x2, y1);
+      tl = corner(x1, y2);
+      tr = corner(x2, y2);
     }
-    // A sprite the atlas has no slot for is not written.
-    if (textureAtlas_ && atlasIndex_ < textureAtlas_->capacity())
-      textureAtlas_->updateQuad(&quad_, atlasIndex_);
+    quad_.bl.vertices = bl;
+    quad_.br.vertices = br;
+    quad_.tl.vertices = tl;
+    quad_.tr.vertices = tr;
+    // A sprite the atlas has no slot for is not written. The atlas's copy is
+    // made from the corners just computed and the colours and texture
+    // coordinates, not read back from the vertices just stored (a wide read
+    // of narrow stores in flight stalls the CPU).
+    if (_vxV3F_C4B_T2F_Quad* slot = textureAtlas_ ? textureAtlas_->quadForUpdate(atlasIndex_) : nullptr) {
+      slot->tl = _vxV3F_C4B_T2F{tl, quad_.tl.colors, quad_.tl.texCoords};
+      slot->bl = _vxV3F_C4B_T2F{bl, quad_.bl.colors, quad_.bl.texCoords};
+      slot->tr = _vxV3F_C4B_T2F{tr, quad_.tr.colors, quad_.tr.texCoords};
+      slot->br = _vxV3F_C4B_T2F{br, quad_.br.colors, quad_.br.texCoords};
+    }
     recursiveDirty_ = dirty_ = false;
   }
 
@@ -427,13 +438,6 @@ void VxSprite::setDirtyRecursively(bool flag) {
     for (std::uint32_t i = 0; i < arr->count; ++i) {
       if (VxSprite* child = spriteAt(arr, i)) child->setDirtyRecursively(true);
     }
-  }
-}
-
-void VxSprite::setDirtyAfterChange() {
-  if (batchNode_ && !recursiveDirty_) {
-    recursiveDirty_ = dirty_ = true;
-    if (hasChildren_) setDirtyRecursively(true);
   }
 }
 
@@ -509,62 +513,7 @@ void VxSprite::sortAllChildren() {
   isReorderChildDirty_ = false;
 }
 
-// ---- Transform setters
-
-void VxSprite::setPosition(const CGPoint& position) {
-  VxNodeRGBA::setPosition(position);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setRotation(float degrees) {
-  VxNodeRGBA::setRotation(degrees);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setRotationX(float degrees) {
-  VxNodeRGBA::setRotationX(degrees);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setRotationY(float degrees) {
-  VxNodeRGBA::setRotationY(degrees);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setSkewX(float degrees) {
-  VxNodeRGBA::setSkewX(degrees);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setSkewY(float degrees) {
-  VxNodeRGBA::setSkewY(degrees);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setScaleX(float scale) {
-  VxNodeRGBA::setScaleX(scale);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setScaleY(float scale) {
-  VxNodeRGBA::setScaleY(scale);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setScale(float scale) {
-  VxNodeRGBA::setScale(scale);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setVertexZ(float z) {
-  VxNodeRGBA::setVertexZ(z);
-  setDirtyAfterChange();
-}
-
-void VxSprite::setAnchorPoint(const CGPoint& point) {
-  VxNodeRGBA::setAnchorPoint(point);
-  setDirtyAfterChange();
-}
+// ---- Visibility
 
 void VxSprite::setVisible(bool visible) {
   VxNodeRGBA::setVisible(visible);

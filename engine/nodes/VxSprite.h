@@ -153,23 +153,19 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   void removeAllChildrenWithCleanup(bool cleanup) override;
   void sortAllChildren() override;
 
-  void setPosition(const CGPoint& position) override;
-  void setRotation(float degrees) override;
-  void setRotationX(float degrees) override;
-  void setRotationY(float degrees) override;
-  void setSkewX(float degrees) override;
-  void setSkewY(float degrees) override;
-  void setScaleX(float scale) override;
-  void setScaleY(float scale) override;
-  void setScale(float scale) override;
-  void setVertexZ(float z) override;
-  void setAnchorPoint(const CGPoint& point) override;
   void setVisible(bool visible) override;
 
  protected:
-  // Marks the quad (and the children's) dirty after a transform change while
-  // batched.
-  void setDirtyAfterChange();
+  // While batched: the quad (and the children's) to be recomputed.
+  void transformChanged() override { setDirtyAfterChange(); }
+  // Marks the quad (and the children's) dirty after a transform or
+  // visibility change while batched.
+  void setDirtyAfterChange() {
+    if (batchNode_ && !recursiveDirty_) {
+      recursiveDirty_ = dirty_ = true;
+      if (hasChildren_) setDirtyRecursively(true);
+    }
+  }
   // Whether VxNode would take `child`: not null, without parent, not this
   // node or an ancestor.
   bool canAdopt(const VxNode* child) const;

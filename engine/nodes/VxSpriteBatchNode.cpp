@@ -21,6 +21,12 @@ inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
 }
 
+// A child of the batch node itself: addChild and addSpriteWithoutQuad, the
+// only ways in, take sprites only.
+inline VxSprite* childSpriteAt(const vxArray* arr, std::uint32_t i) {
+  return static_cast<VxSprite*>(static_cast<VxNode*>(arr->objects[i]));
+}
+
 // The sprite and every sprite below it.
 std::uint32_t subtreeSize(const VxSprite* sprite) {
   std::uint32_t n = 1;
@@ -131,9 +137,7 @@ void VxSpriteBatchNode::draw() {
   shaderProgram_->setUniformsForBuiltins();
   if (children_) {
     const vxArray* arr = children_->data();
-    for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i)) child->updateTransform();
-    }
+    for (std::uint32_t i = 0; i < arr->count; ++i) childSpriteAt(arr, i)->updateTransform();
   }
   vxGLStateSetBlend(blendFunc_.src, blendFunc_.dst);
   textureAtlas_->drawQuads();

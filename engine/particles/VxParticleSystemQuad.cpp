@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 #include "engine/nodes/VxSpriteFrame.h"
 #include "engine/particles/VxParticleBatchNode.h"
@@ -19,9 +18,6 @@
 #include "engine/render/VxTextureAtlas.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/vxGLStateCache.h"
-#include "engine/support/vxThreadBlocks.h"
-#include "platform/foundation/RunLoop.h"
-
 
 namespace {
 
@@ -29,19 +25,6 @@ using Quad = _vxV3F_C4B_T2F_Quad;
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr std::size_t kIndicesPerQuad = 6;
-
-
-// The vertex layout: position x, y (z is not given to the shader), colour
-// bytes at 12, texture coordinates at 16; 24 bytes a vertex.
-void pointAttributes() {
-  constexpr GLsizei kStride = sizeof(_vxV3F_C4B_T2F);
-  glVertexAttribPointer(kVxAttribPosition, 2, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, vertices)));
-  glVertexAttribPointer(kVxAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, colors)));
-  glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offsetof(_vxV3F_C4B_T2F, texCoords)));
-}
 
 // A colour component as a byte: × 255, converted to an integer and kept in 8
 // bits. Values no integer can hold (not-a-number, infinities) give 0.
@@ -55,10 +38,7 @@ inline GLubyte colorByte(float component) {
 
 VxParticleSystemQuad::VxParticleSystemQuad() = default;
 
-VxParticleSystemQuad::~VxParticleSystemQuad() {
-  freeMemory();
-  releaseGLObjects();
-}
+VxParticleSystemQuad::~VxParticleSystemQuad() = default;
 
 Ref<VxParticleSystemQuad> VxParticleSystemQuad::node() { return makeNode<VxParticleSystemQuad>(); }
 
@@ -73,100 +53,19 @@ Ref<VxParticleSystemQuad> VxParticleSystemQuad::particleWithTotalParticles(std::
 bool VxParticleSystemQuad::initWithTotalParticles(std::uint32_t count) {
   if (!VxParticleSystem::initWithTotalParticles(count)) return false;
   // A system initialised again starts from fresh blocks and buffers.
-  releaseGLObjects();
+  buffer_.releaseGL();
   if (!allocMemory()) return false;
-  initIndices();
-  initVAO();
+  buffer_.setupGL();
   setShaderProgram(VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor));
   return true;
 }
 
 bool VxParticleSystemQuad::allocMemory() {
   freeMemory();
-  // At least one quad, so that an empty system still has its blocks.
-  const std::size_t slots = std::max(quadSlots(), 1u);
-  quads_ = static_cast<Quad*>(std::calloc(slots, sizeof(Quad)));
-  indices_ = static_cast<GLushort*>(std::calloc(slots * kIndicesPerQuad, sizeof(GLushort)));
-  if (!quads_ || !indices_) {
-    freeMemory();
-    return false;
-  }
-  return true;
+  return buffer_.allocate(quadSlots());
 }
 
-void VxParticleSystemQuad::freeMemory() {
-  std::free(quads_);
-  std::free(indices_);
-  quads_ = nullptr;
-  indices_ = nullptr;
-}
-
-void VxParticleSystemQuad::initIndices() {
-  if (!indices_) return;
-  for (std::uint32_t i = 0; i < quadSlots(); ++i) {
-    const auto first = static_cast<GLushort>(4 * i);
-    GLushort* quad = indices_ + std::size_t{i} * kIndicesPerQuad;
-    quad[0] = first;
-    quad[1] = static_cast<GLushort>(first + 1);
-    quad[2] = static_cast<GLushort>(first + 2);
-    quad[3] = static_cast<GLushort>(first + 3);
-    quad[4] = static_cast<GLushort>(first + 2);
-    quad[5] = static_cast<GLushort>(first + 1);
-  }
-}
-
-void VxParticleSystemQuad::initVAO() {
-  if (!quads_ || !indices_) return;
-  auto work = [this] {
-    usesVAO_ = VxConfiguration::sharedConfiguration()->checkForGLExtension("GL_OES_vertex_array_object");
-    if (usesVAO_) {
-      VAOname_ = vxGLGenVertexArray();
-      vxGLStateBindVertexArray(VAOname_);
-    }
-    glGenBuffers(2, buffersVBO_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{quadSlots()} * sizeof(Quad)), quads_,
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(std::size_t{quadSlots()} * kIndicesPerQuad * sizeof(GLushort)),
-                 indices_, GL_STATIC_DRAW);
-    if (usesVAO_) {
-      glEnableVertexAttribArray(kVxAttribPosition);
-      glEnableVertexAttribArray(kVxAttribColor);
-      glEnableVertexAttribArray(kVxAttribTexCoord);
-      glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-      pointAttributes();
-      vxGLStateBindVertexArray(0);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-  };
-  // The vertex array object belongs to the context it is made in: the view's.
-  if (VxConfiguration::sharedConfiguration()->supportsShareableVAO()) {
-    work();
-  } else {
-    vxRunOnGLThread(work, true);
-  }
-}
-
-void VxParticleSystemQuad::releaseGLObjects() {
-  if (buffersVBO_[0] == 0 && buffersVBO_[1] == 0 && VAOname_ == 0) return;
-  const GLuint vertexBuffer = buffersVBO_[0];
-  const GLuint indexBuffer = buffersVBO_[1];
-  const GLuint vertexArray = VAOname_;
-  buffersVBO_[0] = buffersVBO_[1] = 0;
-  VAOname_ = 0;
-  // The state cache must not keep a deleted vertex array object as bound: a
-  // new object given the same name would be taken as bound already.
-  vxRunOnGLThread(
-      [vertexBuffer, indexBuffer, vertexArray] {
-        vxGLStateDeleteVertexArray(vertexArray);
-        const GLuint buffers[2] = {vertexBuffer, indexBuffer};
-        glDeleteBuffers(2, buffers);
-      },
-      false);
-}
+void VxParticleSystemQuad::freeMemory() { buffer_.freeArrays(); }
 
 // ---- Count ----
 
@@ -178,15 +77,7 @@ void VxParticleSystemQuad::setTotalParticles(std::uint32_t count) {
     if (particles) particles_ = particles;
     // A batched system has no blocks of its own: the batch holds its quads.
     const bool ownBlocks = !batchNode_;
-    Quad* quads = nullptr;
-    GLushort* indices = nullptr;
-    if (ownBlocks) {
-      quads = static_cast<Quad*>(std::realloc(quads_, slots * sizeof(Quad)));
-      if (quads) quads_ = quads;
-      indices = static_cast<GLushort*>(std::realloc(indices_, slots * kIndicesPerQuad * sizeof(GLushort)));
-      if (indices) indices_ = indices;
-    }
-    if (!particles || (ownBlocks && (!quads || !indices))) return;
+    if (!particles || (ownBlocks && !buffer_.allocate(count))) return;
 
     std::memset(static_cast<void*>(particles_), 0, slots * sizeof(sVxParticle));
     particleCount_ = 0;
@@ -194,12 +85,12 @@ void VxParticleSystemQuad::setTotalParticles(std::uint32_t count) {
     if (batchNode_) {
       for (std::uint32_t i = 0; i < totalParticles_; ++i) particles_[i].atlasIndex = i;
     } else {
-      // The new quads get the texture coordinates the others have.
-      std::memset(static_cast<void*>(quads_), 0, slots * sizeof(Quad));
+      // The new quads get the texture coordinates the others have. The
+      // buffer has re-sent its arrays to the GL buffers it had; a system
+      // without them gets them now.
+      std::memset(static_cast<void*>(buffer_.quads()), 0, slots * sizeof(Quad));
       if (texture_) initTexCoordsWithRect(textureRect_);
-      initIndices();
-      releaseGLObjects();
-      initVAO();
+      if (!buffer_.hasGL()) buffer_.setupGL();
     }
   } else {
     totalParticles_ = count;
@@ -217,9 +108,9 @@ Quad* VxParticleSystemQuad::quadBlock(std::uint32_t* count) {
     *count = std::min(totalParticles_, atlas->capacity() - atlasIndex_);
     return atlas->quads() + atlasIndex_;
   }
-  if (!quads_) return nullptr;
+  if (!buffer_.hasArrays()) return nullptr;
   *count = quadSlots();
-  return quads_;
+  return buffer_.quads();
 }
 
 void VxParticleSystemQuad::initTexCoordsWithRect(const CGRect& rect) {
@@ -274,8 +165,8 @@ void VxParticleSystemQuad::updateQuadWithParticle(sVxParticle* particle, CGPoint
     if (!atlas || index >= atlas->capacity()) return;
     quad = atlas->quads() + index;
   } else {
-    if (!quads_ || particleIdx_ >= quadSlots()) return;
-    quad = quads_ + particleIdx_;
+    if (!buffer_.hasArrays() || particleIdx_ >= quadSlots()) return;
+    quad = buffer_.quads() + particleIdx_;
   }
 
   _vxColor4F c = particle->color;
@@ -316,43 +207,21 @@ void VxParticleSystemQuad::updateQuadWithParticle(sVxParticle* particle, CGPoint
 }
 
 void VxParticleSystemQuad::postStep() {
-  if (buffersVBO_[0] == 0 || !quads_) return;
-  const std::uint32_t count = std::min(particleCount_, totalParticles_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-  // A fresh store (the GL keeps the old one for draws still using it), then
-  // the live quads.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{totalParticles_} * sizeof(Quad)), nullptr,
-               GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(std::size_t{count} * sizeof(Quad)), quads_);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The live quads, in a fresh store of the buffer.
+  buffer_.upload(std::min(particleCount_, totalParticles_), GL_STREAM_DRAW);
 }
 
 void VxParticleSystemQuad::draw() {
   // Without a program (no GL context when the system was made) or buffers
   // (batched) nothing draws.
-  if (!shaderProgram_ || buffersVBO_[0] == 0) return;
+  if (!shaderProgram_ || !buffer_.hasGL()) return;
   vxGLStateEnable(glServerState_);
   shaderProgram_->use();
   shaderProgram_->setUniformsForBuiltins();
   vxGLStateBindTexture(texture_ ? texture_->name() : 0);
   vxGLStateSetBlend(blendFunc_.src, blendFunc_.dst);
-
-  if (usesVAO_) {
-    vxGLStateBindVertexArray(VAOname_);
-  } else {
-    vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord);
-    glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    pointAttributes();
-  }
   // The buffers hold totalParticles quads.
-  const std::uint32_t count = std::min(particleIdx_, totalParticles_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(std::size_t{count} * kIndicesPerQuad), GL_UNSIGNED_SHORT,
-                 nullptr);
-  if (!usesVAO_) {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
+  buffer_.draw(0, std::min(particleIdx_, totalParticles_));
   ++vxDrawCallCount;
 }
 
@@ -366,20 +235,19 @@ void VxParticleSystemQuad::setBatchNode(VxParticleBatchNode* batchNode) {
   if (batchNode && !previous) {
     // The quads move into the batch's block.
     VxTextureAtlas* atlas = batchNode->textureAtlas();
-    if (atlas && quads_ && atlasIndex_ < atlas->capacity()) {
+    if (atlas && buffer_.hasArrays() && atlasIndex_ < atlas->capacity()) {
       const std::uint32_t count = std::min(totalParticles_, atlas->capacity() - atlasIndex_);
-      std::memcpy(static_cast<void*>(atlas->quads() + atlasIndex_), quads_,
+      std::memcpy(static_cast<void*>(atlas->quads() + atlasIndex_), buffer_.quads(),
                   std::size_t{count} * sizeof(Quad));
     }
     freeMemory();
-    releaseGLObjects();
+    buffer_.releaseGL();
   } else if (!batchNode && previous) {
     // Leaving: the system takes its own blocks and buffers back.
     if (allocMemory()) {
-      initIndices();
       VxTexture2D* batchTexture = previous->texture();
       setTexture(Ref<VxTexture2D>(batchTexture));
-      initVAO();
+      buffer_.setupGL();
     }
   }
 }

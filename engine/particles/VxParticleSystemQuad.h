@@ -1,7 +1,7 @@
 #pragma once
 // Draws a particle system's particles as textured, coloured, optionally
-// rotated squares: one quad per particle slot in a vertex buffer of its own,
-// drawn with one indexed draw call. Quad i of the system holds live particle
+// rotated squares: one quad per particle slot in a quad buffer of its own
+// (2D positions), drawn as one logical draw. Quad i of the system holds live particle
 // i after an update, and the first particleCount quads are uploaded each
 // frame. Joined to a VxParticleBatchNode, the system writes its quads into
 // its block of the batch's atlas instead and gives up its own buffers until
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/particles/VxParticleSystem.h"
+#include "engine/render/VxQuadBuffer.h"
 
 class VxSpriteFrame;
 
@@ -24,18 +25,13 @@ class VxParticleSystemQuad : public VxParticleSystem {
   static Ref<VxParticleSystemQuad> particleWithFile(const std::string& file);
   static Ref<VxParticleSystemQuad> particleWithTotalParticles(std::uint32_t count);
 
-  // The system's initialiser, then the quads, the indices, the GL buffers and
+  // The system's initialiser, then the quad buffer with its GL objects and
   // the "ShaderPositionTextureColor" program.
   bool initWithTotalParticles(std::uint32_t count) override;
-  // Zero-filled quads and indices for every record allocated (at least
-  // totalParticles); false (nothing kept) when either cannot be allocated.
+  // Zero-filled quads and their indices (4i, 4i+1, 4i+2, 4i+3, 4i+2, 4i+1)
+  // for every record allocated (at least totalParticles); false (nothing
+  // kept) when they cannot be allocated.
   bool allocMemory();
-  // The six indices of every quad of the block: 4i, 4i+1, 4i+2, 4i+3, 4i+2,
-  // 4i+1.
-  void initIndices();
-  // The vertex buffer, the index buffer and (where the GL has them) the
-  // vertex array object, on the director's thread.
-  void initVAO();
 
   // A larger count than allocated reallocates every block (all particles are
   // gone); a smaller one keeps the blocks. Both reset the system. Counts are
@@ -59,8 +55,8 @@ class VxParticleSystemQuad : public VxParticleSystem {
   void setBatchNode(VxParticleBatchNode* batchNode) override;
 
   // The quads (none while batched).
-  const _vxV3F_C4B_T2F_Quad* quads() const { return quads_; }
-  const GLushort* indices() const { return indices_; }
+  const _vxV3F_C4B_T2F_Quad* quads() const { return buffer_.quads(); }
+  const GLushort* indices() const { return buffer_.indices(); }
 
  private:
   // The quads a texture rectangle or a particle goes to: the batch atlas's
@@ -72,14 +68,9 @@ class VxParticleSystemQuad : public VxParticleSystem {
   // leaving a batch with a lowered count takes its blocks back at that size).
   std::uint32_t quadSlots() const { return std::max(allocatedParticles_, totalParticles_); }
   void freeMemory();
-  void releaseGLObjects();
 
-  _vxV3F_C4B_T2F_Quad* quads_ = nullptr;  // C allocator, owned
-  GLushort* indices_ = nullptr;           // C allocator, owned
-  GLuint VAOname_ = 0;
-  GLuint buffersVBO_[2] = {0, 0};  // vertices, indices
-  // Whether the vertex array object is in use (the GL has them).
-  bool usesVAO_ = false;
+  // Without arrays or GL objects while batched.
+  VxQuadBuffer buffer_{2};  // x and y of the positions go to the shader
   // The rectangle of the texture the quads show, in points: new quads get it.
   CGRect textureRect_{};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/VxScene.h"
@@ -316,6 +317,70 @@ TEST_F(VxSpriteBatchNodeTest, HiddenSpritesGetEmptyQuadsAtTheNextDraw) {
   EXPECT_FALSE(child->shouldBeHidden());
   // The child's corners are in the batch's space: its parent's transform first.
   EXPECT_EQ(node->textureAtlas()->quads()[1].bl.vertices, (_vxVertex3F{6, 6, 0}));
+}
+
+TEST_F(VxSpriteBatchNodeTest, EveryTransformChangeReachesTheQuadsAtTheNextDraw) {
+  struct Change {
+    const char* what;
+    std::function<void(VxSprite&)> make;
+  };
+  const Change changes[] = {
+      {"position",
+       [](VxSprite& s) {
+         s.setPosition(CGPoint{30, 12});
+       }},
+      {"rotation", [](VxSprite& s) { s.setRotation(90); }},
+      {"rotation x", [](VxSprite& s) { s.setRotationX(30); }},
+      {"rotation y", [](VxSprite& s) { s.setRotationY(30); }},
+      {"scale", [](VxSprite& s) { s.setScale(2); }},
+      {"scale x", [](VxSprite& s) { s.setScaleX(2); }},
+      {"scale y", [](VxSprite& s) { s.setScaleY(3); }},
+      {"skew x", [](VxSprite& s) { s.setSkewX(20); }},
+      {"skew y", [](VxSprite& s) { s.setSkewY(20); }},
+      {"anchor point",
+       [](VxSprite& s) {
+         s.setAnchorPoint(CGPoint{0, 1});
+       }},
+      {"content size",
+       [](VxSprite& s) {
+         s.setContentSize(CGSize{10, 6});
+       }},
+      {"anchor-point rule", [](VxSprite& s) { s.setIgnoreAnchorPointForPosition(true); }},
+      {"depth", [](VxSprite& s) { s.setVertexZ(3); }},
+  };
+  // A corner of the sprite's quad in the batch's space, as the sprite is now.
+  const auto corner = [](VxSprite& s, const CGAffineTransform& toBatch) {
+    const CGPoint p = platform::affineApply(s.offsetPosition(), toBatch);
+    return _vxVertex3F{p.x, p.y, s.vertexZ()};
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    auto node = batch(4);
+    auto parent = sprite(1), child = sprite(2);
+    parent->setPosition(CGPoint{10, 10});
+    child->setPosition(CGPoint{1, 2});
+    node->addChild(parent);
+    parent->addChild(child);
+    node->visit();
+    const auto quadsBefore =
+        std::vector<_vxV3F_C4B_T2F_Quad>(node->textureAtlas()->quads(), node->textureAtlas()->quads() + 2);
+
+    change.make(*parent);
+    EXPECT_TRUE(parent->dirty());
+    EXPECT_TRUE(child->dirty()) << "its corners follow its parent's transform";
+    node->visit();
+    const _vxV3F_C4B_T2F_Quad* quads = node->textureAtlas()->quads();
+    const CGAffineTransform parentToBatch = parent->nodeToParentTransform();
+    EXPECT_EQ(quads[0].bl.vertices, corner(*parent, parentToBatch));
+    EXPECT_EQ(quads[1].bl.vertices,
+              corner(*child, platform::affineConcat(child->nodeToParentTransform(), parentToBatch)));
+    EXPECT_NE(quads[0].bl.vertices, quadsBefore[0].bl.vertices);
+  }
+
+  // Unbatched, a sprite has no quad to mark.
+  auto alone = sprite(3);
+  for (const Change& change : changes) change.make(*alone);
+  EXPECT_FALSE(alone->dirty());
 }
 
 TEST_F(VxSpriteBatchNodeTest, OneDrawCallDrawsTheWholeBatch) {

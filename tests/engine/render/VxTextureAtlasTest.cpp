@@ -129,16 +129,20 @@ TEST_F(VxTextureAtlasTest, QuadOperationsKeepTheOrderTheyPromise) {
       {"insert at the count appends", "ABC", [&](VxTextureAtlas& a) { a.insertQuad(&x, 3); }, "ABCX"},
       {"insert at the front", "ABC", [&](VxTextureAtlas& a) { a.insertQuad(&x, 0); }, "XABC"},
       {"insert two in the middle", "ABCD", [&](VxTextureAtlas& a) { a.insertQuads(xy, 1, 2); }, "AXYBCD"},
-      {"move one back to the front", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(3, 1, 0); }, "DABC"},
-      {"move one front to the back", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 1, 3); }, "BCDA"},
+      {"move one back to the front", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(3, 1, 0); },
+       "DABC"},
+      {"move one front to the back", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 1, 3); },
+       "BCDA"},
       {"move a block of two", "ABCDE", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(0, 2, 3); }, "CDEAB"},
       {"move a block onto itself", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(1, 2, 1); }, "ABCD"},
       {"take one out towards the back", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(0, 2); }, "BCA"},
-      {"take one out towards the front", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(2, 0); }, "CAB"},
+      {"take one out towards the front", "ABC", [](VxTextureAtlas& a) { a.insertQuadFromIndex(2, 0); },
+       "CAB"},
       {"remove one", "ABCD", [](VxTextureAtlas& a) { a.removeQuadAtIndex(0); }, "BCD"},
       {"remove two", "ABCD", [](VxTextureAtlas& a) { a.removeQuadsAtIndex(1, 2); }, "AD"},
       {"remove all", "ABCD", [](VxTextureAtlas& a) { a.removeAllQuads(); }, ""},
-      {"empty quads keep the count", "ABCD", [](VxTextureAtlas& a) { a.fillWithEmptyQuadsFromIndex(1, 2); }, "A..D"},
+      {"empty quads keep the count", "ABCD", [](VxTextureAtlas& a) { a.fillWithEmptyQuadsFromIndex(1, 2); },
+       "A..D"},
       {"copy the tail up", "ABC", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(1, 2); }, "ABB"},
       {"copy the tail down", "ABCD", [](VxTextureAtlas& a) { a.moveQuadsFromIndex(2, 0); }, "CDCD"},
       {"more quads in use", "AB", [](VxTextureAtlas& a) { a.increaseTotalQuadsWith(2); }, "AB.."},
@@ -214,15 +218,13 @@ TEST_F(VxTextureAtlasTest, CreationAndResizing) {
   EXPECT_EQ(letters(*atlas), "AXB");
   EXPECT_EQ(atlas->indices()[4 * 6], 16);  // indices were made for the new capacity
 
-  // A replacement array becomes the atlas's to free; the old one is the caller's.
-  Quad* old = atlas->quads();
-  auto* replacement = static_cast<Quad*>(std::calloc(atlas->capacity(), sizeof(Quad)));
-  ASSERT_NE(replacement, nullptr);
+  // A replacement array is copied over the whole capacity; the caller keeps it.
+  std::vector<Quad> replacement(atlas->capacity());
   replacement[1] = lettered('Z');
-  atlas->setQuads(replacement);
+  atlas->setQuads(replacement.data());
+  replacement[2] = lettered('Y');
   atlas->setQuads(nullptr);
   EXPECT_EQ(letters(*atlas), ".Z.");
-  std::free(old);
 }
 
 TEST_F(VxTextureAtlasTest, IndicesMakeTwoTrianglesPerQuadCountedFromTheirBlock) {
@@ -242,7 +244,8 @@ TEST_F(VxTextureAtlasTest, DrawsTheRequestedRunAsOneDrawCall) {
   auto atlas = VxTextureAtlas::textureAtlasWithTexture(texture_.get(), 4);
   ASSERT_TRUE(atlas);
   for (unsigned i = 0; i < 4; ++i) {
-    const Quad quad = pixelQuad(static_cast<int>(10 * i), 5, _vxColor4B{255, 0, static_cast<GLubyte>(i), 255});
+    const Quad quad =
+        pixelQuad(static_cast<int>(10 * i), 5, _vxColor4B{255, 0, static_cast<GLubyte>(i), 255});
     atlas->updateQuad(&quad, i);
   }
   const unsigned before = vxDrawCallCount;
@@ -312,14 +315,28 @@ TEST_F(VxTextureAtlasTest, MoreQuadsThan16BitIndicesAddressDrawWhole) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // A run across the block boundary draws exactly its quads.
-  pixels = render([&] { atlas->drawNumberOfQuads(4, 16382); });
-  for (unsigned i : {16381u, 16382u, 16385u, 16386u}) {
-    const _vxColor4B c = colorOf(i);
-    const bool drawn = i >= 16382 && i < 16386;
-    EXPECT_EQ(at(pixels, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)),
-              drawn ? (Rgba{c.r, c.g, c.b, c.a}) : (Rgba{0, 0, 0, 0}))
-        << "quad " << i;
+  // A run draws exactly its quads, as one draw, wherever it starts and ends
+  // against the GL's shorter draws (170 quads) and the index blocks.
+  struct Run {
+    unsigned start, n;
+  };
+  for (const Run run : {Run{16382, 4}, Run{169, 172}, Run{16000, 700}, Run{0, 170}, Run{170, 1}}) {
+    const unsigned end = run.start + run.n;
+    const unsigned calls = vxDrawCallCount;
+    pixels = render([&] { atlas->drawNumberOfQuads(run.n, run.start); });
+    EXPECT_EQ(vxDrawCallCount, calls + 1);
+    std::vector<unsigned> probes{run.start, run.start + 1, end - 1, end};
+    if (run.start > 0) probes.push_back(run.start - 1);
+    for (unsigned edge = 170; edge < kQuads; edge += 170) {
+      if (edge > run.start && edge < end) probes.insert(probes.end(), {edge - 1, edge});
+    }
+    for (unsigned i : probes) {
+      const _vxColor4B c = colorOf(i);
+      const bool drawn = i >= run.start && i < end;
+      EXPECT_EQ(at(pixels, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)),
+                drawn ? (Rgba{c.r, c.g, c.b, c.a}) : (Rgba{0, 0, 0, 0}))
+          << "run of " << run.n << " from " << run.start << ", quad " << i;
+    }
   }
 }
 
