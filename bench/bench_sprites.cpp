@@ -6,6 +6,9 @@
 // wall-clock time since the GL's rasteriser runs on threads of its own), so
 // the draw's share is Frame minus Cpu. Each reports the time per sprite.
 //
+// ObjectFloor is the least the two passes of BatchedCpu cost with one object
+// of a sprite's size per sprite, whatever the sprite computes.
+//
 // The Reference benchmarks draw the same quads without the engine: one vertex
 // array the CPU writes (each sprite's four corners from its position and a
 // sine and cosine computed once), sent whole each frame and drawn with raw GL
@@ -120,6 +123,47 @@ void BM_SpritesUnbatchedCpu(benchmark::State& state) { spritesCpu(state, false);
 void BM_SpritesBatchedCpu(benchmark::State& state) { spritesCpu(state, true); }
 void BM_SpritesUnbatchedFrame(benchmark::State& state) { spritesFrame(state, false); }
 void BM_SpritesBatchedFrame(benchmark::State& state) { spritesFrame(state, true); }
+
+// ---- What one object per sprite costs at least ----
+
+// A block the size of a VxSprite.
+struct FloorBlock {
+  float x = 0;
+  unsigned char rest[sizeof(VxSprite) - sizeof(float)]{};
+};
+
+// The two passes of BatchedCpu with nothing computed: N blocks the size of a
+// sprite, made one after another like the sprites (the allocator lays them
+// out the same way), the first pass changing one float in each (the move),
+// the second reading it into four corners written to an array (the quads
+// into the atlas). Whatever a sprite computes, BatchedCpu cannot go below
+// this; the difference is the sprite's own work and the other cache lines it
+// touches.
+void BM_SpritesObjectFloor(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::unique_ptr<FloorBlock>> blocks;
+  blocks.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) blocks.push_back(std::make_unique<FloorBlock>());
+  std::vector<_vxV3F_C4B_T2F_Quad> quads(count);
+  int frame = 0;
+  for (auto _ : state) {
+    const float step = (frame++ & 1) ? 1.0f : -1.0f;
+    for (auto& block : blocks) block->x += step;
+    benchmark::ClobberMemory();
+    _vxV3F_C4B_T2F_Quad* quad = quads.data();
+    for (const auto& block : blocks) {
+      const float x = block->x;
+      quad->tl.vertices = _vxVertex3F{x, 16, 0};
+      quad->bl.vertices = _vxVertex3F{x, 0, 0};
+      quad->tr.vertices = _vxVertex3F{x + 16, 16, 0};
+      quad->br.vertices = _vxVertex3F{x + 16, 0, 0};
+      ++quad;
+    }
+    benchmark::DoNotOptimize(quads.data());
+    benchmark::ClobberMemory();
+  }
+  perSprite(state);
+}
 
 // ---- The reference renderer ----
 
@@ -323,6 +367,7 @@ void BM_SpritesReferenceFrame(benchmark::State& state) {
 
 BENCHMARK(BM_SpritesUnbatchedCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesBatchedCpu)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesObjectFloor)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesUnbatchedFrame)
     ->Arg(1000)
     ->Arg(10000)
