@@ -107,8 +107,8 @@ TEST_F(VaBufferManagerTest, UnsupportedOrUnsafeFilesAreRefused) {
   writeToneWav("ok.wav", 0.1);
   // WAV files are read as they are stored, which floating-point samples are not.
   ASSERT_TRUE(writeSndfile("float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.1));
-  for (const char* name : {"deep.wav", "three.wav", "float.wav", "garbage.wav", "garbage.mp3", "missing.wav", "../ok.wav",
-                           "sub/../../ok.wav", ""}) {
+  for (const char* name : {"deep.wav", "three.wav", "float.wav", "garbage.wav", "garbage.mp3", "missing.wav",
+                           "../ok.wav", "sub/../../ok.wav", ""}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(manager_->bufferForFile(name, true), -1);
   }

@@ -270,10 +270,11 @@ TEST(SoundFileTest, EveryFormatDecodesAtTheLevelItHolds) {
 TEST(SoundFileTest, FloatSamplesAreScaledToSixteenBitsAndClipped) {
   vxtest::TempDir dir;
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> stored = {0,   0.5,  -0.5, 0.25, 1.0 / 32768, 0.999, 1.0, -1.0, 1.5, -3.0,
-                                      inf, -inf, std::numeric_limits<double>::quiet_NaN()};
-  const std::vector<short> expected = {0,     16384,  -16384, 8192,  1, 32735, 32767, -32768, 32767, -32768,
-                                       32767, -32768, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> stored = {0,    0.5, -0.5, 0.25, 1.0 / 32768, 0.999, 1.0,
+                                      -1.0, 1.5, -3.0, inf,  -inf,        nan};
+  const std::vector<short> expected = {0,      16384, -16384, 8192,  1,      32735, 32767,
+                                       -32768, 32767, -32768, 32767, -32768, 0};
   for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
                      SF_FORMAT_CAF | SF_FORMAT_FLOAT, SF_FORMAT_CAF | SF_FORMAT_DOUBLE}) {
     SCOPED_TRACE(format);
