@@ -100,6 +100,12 @@ TEST(SoundFileTest, RefusesFilesThatAreNotSmallLinearPcm) {
   for (const char* name : {"cut.wav", "cut.aiff", "cut.caf"}) {
     std::filesystem::resize_file(dir / name, std::filesystem::file_size(dir / name) - 100);
   }
+  // Ogg Vorbis cut inside its headers, and with bytes of its first header spoilt.
+  const std::string ogg = vxtest::readFile(dir / "tone.ogg");
+  vxtest::writeFile(dir / "cut.ogg", ogg.substr(0, 100));
+  std::string spoilt = ogg;
+  for (std::size_t i = 40; i < 56; ++i) spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5a);
+  vxtest::writeFile(dir / "spoilt.ogg", spoilt);
   vxtest::writeFile(dir / "noise.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
   std::filesystem::create_directory(dir / "folder.wav");
 
@@ -110,8 +116,8 @@ TEST(SoundFileTest, RefusesFilesThatAreNotSmallLinearPcm) {
   // The 16-bit decoder converts other sample formats, but refuses the rest.
   EXPECT_TRUE(decodeFileToPcm16(dir / "s24.wav"));
   EXPECT_TRUE(decodeFileToPcm16(dir / "big.aiff"));
-  for (const char* name :
-       {"three.wav", "cut.wav", "cut.aiff", "cut.caf", "noise.wav", "folder.wav", "missing.wav"}) {
+  for (const char* name : {"three.wav", "cut.wav", "cut.aiff", "cut.caf", "cut.ogg", "spoilt.ogg",
+                           "noise.wav", "folder.wav", "missing.wav"}) {
     EXPECT_FALSE(decodeFileToPcm16(dir / name)) << name;
   }
 }
