@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -596,8 +597,10 @@ std::optional<Value> parse(std::string_view bytes, std::string_view source) {
   } else {
     if (xmlDepth(bytes, kMaxPropertyListDepth + 2) > kMaxPropertyListDepth + 2) return std::nullopt;
     if (const auto date = badXmlDate(bytes)) {
-      problem =
-          fmt::format("date \"{}\" is not YYYY-MM-DDTHH:MM:SSZ in years 1 to 9999", date->substr(0, 40));
+      std::string shown(date->substr(0, 40));
+      const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+      std::replace_if(shown.begin(), shown.end(), control, '?');
+      problem = fmt::format("date \"{}\" is not YYYY-MM-DDTHH:MM:SSZ in years 1 to 9999", shown);
     } else {
       plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     }
