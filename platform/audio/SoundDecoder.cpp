@@ -24,6 +24,16 @@ void setError(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);
 }
 
+// A floating-point sample, full scale at -1 and 1, as a 16-bit one: 0.5 is
+// 16384. Values past full scale are clipped; NaN is silence.
+std::int16_t floatToPcm16(float sample) {
+  if (std::isnan(sample)) return 0;
+  const float scaled = sample * 32768.0f;
+  if (scaled >= 32767.0f) return 32767;
+  if (scaled <= -32768.0f) return -32768;
+  return static_cast<std::int16_t>(std::lrint(scaled));
+}
+
 // CAF files holding IMA4 ADPCM, which libsndfile does not read.
 class Ima4CafDecoder final : public SoundDecoder {
  public:
@@ -149,6 +159,8 @@ class SndfileDecoder final : public SoundDecoder {
     decoder->sampleRate_ = info.samplerate;
     decoder->frames_ = info.frames;
     decoder->lengthEstimated_ = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    decoder->floatSamples_ = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
     return decoder;
   }
 
@@ -158,7 +170,7 @@ class SndfileDecoder final : public SoundDecoder {
     if (failed_) return -1;
     count = std::min(count, frames_ - position_);
     if (count <= 0) return 0;
-    const sf_count_t got = sf_readf_short(file_, out, count);
+    const sf_count_t got = floatSamples_ ? readFloatFrames(out, count) : sf_readf_short(file_, out, count);
     // Fewer frames than the header promised: the file is truncated or corrupt,
     // unless the length was only estimated, which the data now corrects.
     if (got < 0 || sf_error(file_) != SF_ERR_NO_ERROR || (got != count && !lengthEstimated_)) {
@@ -181,11 +193,31 @@ class SndfileDecoder final : public SoundDecoder {
  private:
   explicit SndfileDecoder(SNDFILE* file) : file_(file) {}
 
+  // libsndfile reads floating-point samples as 16-bit ones without scaling
+  // (0.5 becomes 0), or, when asked to scale, relative to the loudest sample
+  // in the file; so they are read as they are and scaled here.
+  sf_count_t readFloatFrames(std::int16_t* out, sf_count_t count) {
+    constexpr sf_count_t kChunkFrames = 1024;
+    floatChunk_.resize(static_cast<std::size_t>(kChunkFrames) * channels_);
+    sf_count_t done = 0;
+    while (done < count) {
+      const sf_count_t got = sf_readf_float(file_, floatChunk_.data(), std::min(count - done, kChunkFrames));
+      if (got <= 0) break;
+      std::transform(floatChunk_.begin(), floatChunk_.begin() + got * channels_, out + done * channels_,
+                     floatToPcm16);
+      done += got;
+    }
+    return done;
+  }
+
   SNDFILE* file_;
   std::int64_t position_ = 0;
   bool failed_ = false;
   // MP3 files without a length tag: frames_ is a guess from the file size.
   bool lengthEstimated_ = false;
+  // 32 or 64-bit floating-point samples, read through readFloatFrames.
+  bool floatSamples_ = false;
+  std::vector<float> floatChunk_;
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // A sound file opened for decoding a piece at a time into signed 16-bit
 // interleaved samples: CAF files holding IMA4 ADPCM through our own decoder,
-// everything else through libsndfile. Used by the whole-file decoders and by
-// the streaming music player. Files are outside data: headers are checked and
-// a file that turns out truncated or corrupt makes read() answer -1.
+// everything else through libsndfile. Every format comes out at the level it
+// holds: floating-point samples are full scale at 1 (0.5 is 16384), clipped
+// past it. Used by the whole-file decoders and by the streaming music player.
+// Files are outside data: headers are checked and a file that turns out
+// truncated or corrupt makes read() answer -1.
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -225,16 +229,129 @@ std::size_t xmlDepth(std::string_view text, std::size_t limit) {
   return deepest;
 }
 
-// ---- Conversion of libplist nodes.
+// ---- Dates. libplist 2.2 keeps a date as a double of seconds since
+// 2001-01-01 UTC, but hands it out only cut to 32 bits (from 1932-12-13 to
+// 2069-01-19 only), and reads XML date text loosely: a field out of range
+// moves the date, a year of five digits or text it cannot read make another
+// date. So the XML date texts are checked before libplist reads them, and the
+// double is taken from libplist's binary form of the node.
 
-std::string dateText(std::int64_t secondsSince2001) {
-  constexpr std::int64_t kFrom1970To2001 = 978307200;
-  const std::time_t unixTime = static_cast<std::time_t>(secondsSince2001 + kFrom1970To2001);
-  std::tm utc{};
-  if (::gmtime_r(&unixTime, &utc) == nullptr) return {};
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                     utc.tm_hour, utc.tm_min, utc.tm_sec);
+constexpr std::int64_t kFrom1970To2001 = 978307200;
+
+// Seconds since 2001 of `time`.
+constexpr std::int64_t since2001(std::chrono::sys_seconds time) {
+  return time.time_since_epoch().count() - kFrom1970To2001;
 }
+
+// Dates are text with a year of four digits: years 1 to 9999.
+constexpr std::int64_t kFirstDate = since2001(std::chrono::sys_days{std::chrono::year{1} / 1 / 1});
+constexpr std::int64_t kLastDate =
+    since2001(std::chrono::sys_days{std::chrono::year{9999} / 12 / 31} + std::chrono::seconds{86399});
+
+// True for "YYYY-MM-DDTHH:MM:SSZ", optionally with a fraction of a second
+// before the Z, naming a time that exists in years 1 to 9999.
+bool validDateText(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";  // d: a digit
+  if (text.size() <= kShape.size() || text.back() != 'Z') return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  const std::string_view fraction = text.substr(kShape.size(), text.size() - kShape.size() - 1);
+  if (!fraction.empty() && (fraction.size() < 2 || fraction[0] != '.' ||
+                            fraction.find_first_not_of("0123456789", 1) != fraction.npos)) {
+    return false;
+  }
+  auto field = [text](std::size_t at, std::size_t digits) {
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    return value;
+  };
+  const unsigned year = field(0, 4);
+  const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)},
+                                         std::chrono::month{field(5, 2)}, std::chrono::day{field(8, 2)}};
+  return year >= 1 && date.ok() && field(11, 2) < 24 && field(14, 2) < 60 && field(17, 2) < 60;
+}
+
+// The text of the first <date> element of an XML text that validDateText
+// refuses (outside white space and a CDATA wrapper taken off), or nothing
+// when every date is good. Comments, CDATA sections outside dates and
+// declarations are skipped.
+std::optional<std::string_view> badXmlDate(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n";
+  std::size_t i = 0;
+  auto skipPast = [&](std::string_view end) {
+    const auto found = text.find(end, i);
+    i = found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  while ((i = text.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+      skipPast(">");
+    } else if (rest.starts_with("<date") && rest.size() > 5 &&
+               (rest[5] == '>' || rest[5] == '/' || kWhiteSpace.find(rest[5]) != std::string_view::npos)) {
+      const auto open = text.find('>', i);
+      if (open == std::string_view::npos) return std::nullopt;  // malformed: libplist refuses it
+      if (text[open - 1] == '/') return std::string_view();     // <date/>
+      const auto close = text.find("</date", open);
+      if (close == std::string_view::npos) return std::nullopt;
+      std::string_view content = text.substr(open + 1, close - open - 1);
+      content.remove_prefix(std::min(content.size(), content.find_first_not_of(kWhiteSpace)));
+      content.remove_suffix(content.size() - (content.find_last_not_of(kWhiteSpace) + 1));
+      if (content.starts_with("<![CDATA[") && content.ends_with("]]>")) {
+        content = content.substr(9, content.size() - 12);
+      }
+      if (!validDateText(content)) return content;
+      i = close;
+    } else {
+      ++i;
+    }
+  }
+  return std::nullopt;
+}
+
+// The seconds since 2001 of a date node as libplist holds them: the 8-byte
+// real after the marker of the one object in the node's binary form.
+std::optional<double> dateSeconds(plist_t node) {
+  PlistHolder copy(plist_copy(node));
+  if (!copy) return std::nullopt;
+  char* binary = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(static_cast<plist_t>(copy.get()), &binary, &length);
+  if (binary == nullptr) return std::nullopt;
+  const std::string_view bytes(binary, length);
+  std::optional<double> seconds;
+  constexpr std::size_t kMarker = kBinaryMagic.size();
+  if (bytes.size() > kMarker + 8 && bytes.starts_with(kBinaryMagic) &&
+      static_cast<unsigned char>(bytes[kMarker]) == 0x33) {
+    seconds =
+        std::bit_cast<double>(readBigEndian(reinterpret_cast<const unsigned char*>(binary) + kMarker + 1, 8));
+  }
+  plist_to_bin_free(binary);
+  return seconds;
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" of a date in seconds since 2001, in whole seconds;
+// nothing outside years 1 to 9999.
+std::optional<std::string> dateText(double secondsSince2001) {
+  using namespace std::chrono;
+  if (!std::isfinite(secondsSince2001)) return std::nullopt;
+  const double whole = std::floor(secondsSince2001);
+  if (whole < static_cast<double>(kFirstDate) || whole > static_cast<double>(kLastDate)) return std::nullopt;
+  const sys_seconds time{seconds{static_cast<std::int64_t>(whole) + kFrom1970To2001}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{time - day};
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                     clock.hours().count(), clock.minutes().count(), clock.seconds().count());
+}
+
+// ---- Conversion of libplist nodes.
 
 // libplist 2.2 hands every integer out as uint64 and does not say whether it
 // was negative; its XML writer still knows, so a value with the top bit set
@@ -259,7 +376,9 @@ Value unsignedValue(std::uint64_t v) {
   return Value(v);
 }
 
-std::optional<Value> convert(plist_t node, std::size_t depth) {
+// Nothing for a node that cannot be a value; `problem` then says why when it
+// is more than malformed input.
+std::optional<Value> convert(plist_t node, std::size_t depth, std::string& problem) {
   if (node == nullptr || depth > kMaxPropertyListDepth) return std::nullopt;
   switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
@@ -274,7 +393,7 @@ std::optional<Value> convert(plist_t node, std::size_t depth) {
         plist_dict_next_item(node, iter, &rawKey, &item);
         CBuffer key(rawKey);
         if (item == nullptr) break;
-        auto value = convert(item, depth + 1);
+        auto value = convert(item, depth + 1, problem);
         if (!value || !key) return std::nullopt;
         dict.insert_or_assign(key.get(), std::move(*value));
       }
@@ -292,7 +411,7 @@ std::optional<Value> convert(plist_t node, std::size_t depth) {
         plist_t item = nullptr;
         plist_array_next_item(node, iter, &item);
         if (item == nullptr) break;
-        auto value = convert(item, depth + 1);
+        auto value = convert(item, depth + 1, problem);
         if (!value) return std::nullopt;
         list.push_back(std::move(*value));
       }
@@ -324,10 +443,14 @@ std::optional<Value> convert(plist_t node, std::size_t depth) {
       return Value(real);
     }
     case PLIST_DATE: {
-      std::int32_t sec = 0;
-      std::int32_t usec = 0;
-      plist_get_date_val(node, &sec, &usec);
-      return Value(dateText(sec));
+      const std::optional<double> seconds = dateSeconds(node);
+      if (!seconds) return std::nullopt;
+      std::optional<std::string> text = dateText(*seconds);
+      if (!text) {
+        problem = fmt::format("date {} seconds from 2001 is outside years 1 to 9999", *seconds);
+        return std::nullopt;
+      }
+      return Value(std::move(*text));
     }
     case PLIST_DATA: {
       std::uint64_t length = 0;
@@ -460,29 +583,50 @@ bool writeXml(std::string& out, const Value& value, std::size_t depth) {
 
 }  // namespace
 
-std::optional<Value> parsePropertyList(std::string_view bytes) {
+namespace {
+
+// Input that is well formed but holds what a value cannot is refused with a
+// line naming `source`; malformed input silently.
+std::optional<Value> parse(std::string_view bytes, std::string_view source) {
   if (bytes.empty() || bytes.size() > kMaxPropertyListBytes) return std::nullopt;
+  std::string problem;
   plist_t root = nullptr;
   if (bytes.starts_with(kBinaryMagic)) {
     if (!BinaryShape(bytes).acceptable()) return std::nullopt;
     plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   } else {
     if (xmlDepth(bytes, kMaxPropertyListDepth + 2) > kMaxPropertyListDepth + 2) return std::nullopt;
-    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (const auto date = badXmlDate(bytes)) {
+      std::string shown(date->substr(0, 40));
+      const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+      std::replace_if(shown.begin(), shown.end(), control, '?');
+      problem = fmt::format("date \"{}\" is not YYYY-MM-DDTHH:MM:SSZ in years 1 to 9999", shown);
+    } else {
+      plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    }
   }
   PlistHolder holder(root);
-  if (!root) return std::nullopt;
+  std::optional<Value> value;
   try {
-    return convert(root, 0);
+    if (root) value = convert(root, 0, problem);
   } catch (const std::exception&) {  // out of memory while building the value
     return std::nullopt;
   }
+  if (!value && !problem.empty()) {
+    std::fprintf(stderr, "PropertyList: %.*s refused: %s\n", static_cast<int>(source.size()), source.data(),
+                 problem.c_str());
+  }
+  return value;
 }
+
+}  // namespace
+
+std::optional<Value> parsePropertyList(std::string_view bytes) { return parse(bytes, "input"); }
 
 std::optional<Value> readPropertyList(const std::filesystem::path& file) {
   const auto bytes = readFileLimited(file, kMaxPropertyListBytes);
   if (!bytes) return std::nullopt;
-  return parsePropertyList(*bytes);
+  return parse(*bytes, file.string());
 }
 
 std::string writeXmlPropertyList(const Value& value) {

@@ -5,7 +5,8 @@
 // Mapping: dict -> Dict (document order kept), array -> List, string ->
 // string, integer -> int64 (values above INT64_MAX -> uint64), real ->
 // double, boolean -> bool, date -> text "YYYY-MM-DDTHH:MM:SSZ" (UTC, whole
-// seconds), data -> a string holding the raw bytes, uid -> integer.
+// seconds, years 1 to 9999), data -> a string holding the raw bytes, uid ->
+// integer.
 
 #include <cstddef>
 #include <filesystem>
@@ -28,7 +29,10 @@ inline constexpr std::size_t kMaxPropertyListValues = 16u << 20;
 
 // Parses an XML or a binary property list (told apart by the "bplist00"
 // magic). Answers nothing for malformed input, anything that is not a
-// property list, and input over the limits above. Never throws.
+// property list, and input over the limits above. Never throws. A date
+// outside years 1 to 9999, or XML date text not of the form
+// "YYYY-MM-DDTHH:MM:SSZ" (a fraction of a second may come before the Z),
+// refuses the whole list with a line on stderr.
 std::optional<Value> parsePropertyList(std::string_view bytes);
 inline std::optional<Value> parsePropertyList(ByteView bytes) {
   return parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include <EGL/egl.h>
@@ -392,9 +393,12 @@ bool GLContext::displayAvailable() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // When no display answers, SDL falls back to drivers that show nothing.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool shows = !driver.empty() && driver != "offscreen" && driver != "dummy";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(0) == 0) SDL_Quit();
-  return true;
+  return shows;
 }
 
 bool GLContext::makeCurrent() {

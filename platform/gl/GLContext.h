@@ -42,7 +42,8 @@ class GLContext {
   static std::unique_ptr<GLContext> create(const Config& config, std::string* error = nullptr);
 
   // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL
-  // can start its video subsystem.
+  // can start its video subsystem on a display (not on its offscreen or dummy
+  // driver, which it falls back to when the display named cannot be opened).
   static bool displayAvailable();
 
   ~GLContext();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,8 +45,14 @@ class Child {
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
+    // The parent's environment, less the names that `extraEnv` sets.
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      const auto overrides = [&name](const std::string& set) { return set.starts_with(name); };
+      if (std::none_of(extraEnv.begin(), extraEnv.end(), overrides)) env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> cenv;
     for (auto& e : env) cenv.push_back(e.data());
@@ -181,6 +188,22 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 32);
   }
+}
+
+// A display that cannot be opened: the client draws offscreen, as without
+// one, and leaves nothing of the desktop libraries behind.
+TEST(Vexgame, DisplayThatCannotBeOpenedFallsBackToOffscreen) {
+  vxtest::TempDir dir;
+  const auto shot = dir / "fallback.png";
+  Child child(VX_VEXGAME_PATH, {"--frames", "2", "--size", "40x30", "--screenshot", shot.string()},
+              dir.path(), {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  ASSERT_TRUE(child.started());
+  auto result = child.wait();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = readPng(shot);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 40);
+  EXPECT_EQ(image->height, 30);
 }
 
 TEST(Vexgame, WindowUnderAVirtualDisplay) {

@@ -105,8 +105,10 @@ TEST_F(VaBufferManagerTest, UnsupportedOrUnsafeFilesAreRefused) {
   writeResource("garbage.wav", std::string(300, 'x'));
   writeResource("garbage.mp3", std::string(300, 'x'));
   writeToneWav("ok.wav", 0.1);
-  for (const char* name : {"deep.wav", "three.wav", "garbage.wav", "garbage.mp3", "missing.wav", "../ok.wav",
-                           "sub/../../ok.wav", ""}) {
+  // WAV files are read as they are stored, which floating-point samples are not.
+  ASSERT_TRUE(writeSndfile("float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.1));
+  for (const char* name : {"deep.wav", "three.wav", "float.wav", "garbage.wav", "garbage.mp3", "missing.wav",
+                           "../ok.wav", "sub/../../ok.wav", ""}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(manager_->bufferForFile(name, true), -1);
   }
@@ -155,7 +157,13 @@ TEST_F(VaBufferManagerTest, DecodedFilesPlayTheirTone) {
   writeToneWav("tone.wav");
   ASSERT_TRUE(writeSndfile("tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
   ASSERT_TRUE(writeSndfile("tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS));
-  for (const std::string name : {"tone.wav", "tone.mp3", "tone.ogg"}) {
+  ASSERT_TRUE(writeSndfile("tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  // Floating-point samples, full scale at 1.
+  ASSERT_TRUE(writeSndfile("float.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT));
+  ASSERT_TRUE(writeSndfile("double.caf", SF_FORMAT_CAF | SF_FORMAT_DOUBLE));
+  ASSERT_TRUE(writeSndfile("floatwav.aif", SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  for (const std::string name :
+       {"tone.wav", "tone.mp3", "tone.ogg", "tone.flac", "float.caf", "double.caf", "floatwav.aif"}) {
     SCOPED_TRACE(name);
     const int id = manager_->bufferForFile(name, true);
     ASSERT_NE(id, -1);

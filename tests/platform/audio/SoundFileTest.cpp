@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <numbers>
 
 #include "platform/audio/SoundDecoder.h"
 #include "tests/platform/audio/SoundFixtures.h"
@@ -96,6 +100,12 @@ TEST(SoundFileTest, RefusesFilesThatAreNotSmallLinearPcm) {
   for (const char* name : {"cut.wav", "cut.aiff", "cut.caf"}) {
     std::filesystem::resize_file(dir / name, std::filesystem::file_size(dir / name) - 100);
   }
+  // Ogg Vorbis cut inside its headers, and with bytes of its first header spoilt.
+  const std::string ogg = vxtest::readFile(dir / "tone.ogg");
+  vxtest::writeFile(dir / "cut.ogg", ogg.substr(0, 100));
+  std::string spoilt = ogg;
+  for (std::size_t i = 40; i < 56; ++i) spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5a);
+  vxtest::writeFile(dir / "spoilt.ogg", spoilt);
   vxtest::writeFile(dir / "noise.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
   std::filesystem::create_directory(dir / "folder.wav");
 
@@ -106,8 +116,8 @@ TEST(SoundFileTest, RefusesFilesThatAreNotSmallLinearPcm) {
   // The 16-bit decoder converts other sample formats, but refuses the rest.
   EXPECT_TRUE(decodeFileToPcm16(dir / "s24.wav"));
   EXPECT_TRUE(decodeFileToPcm16(dir / "big.aiff"));
-  for (const char* name :
-       {"three.wav", "cut.wav", "cut.aiff", "cut.caf", "noise.wav", "folder.wav", "missing.wav"}) {
+  for (const char* name : {"three.wav", "cut.wav", "cut.aiff", "cut.caf", "cut.ogg", "spoilt.ogg",
+                           "noise.wav", "folder.wav", "missing.wav"}) {
     EXPECT_FALSE(decodeFileToPcm16(dir / name)) << name;
   }
 }
@@ -172,7 +182,7 @@ TEST(SoundFileTest, DecodesCompressedFormatsTo16Bits) {
   };
   const Case cases[] = {
       {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
-      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false},
+      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
       {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
       {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false},
   };
@@ -199,6 +209,85 @@ TEST(SoundFileTest, DecodesCompressedFormatsTo16Bits) {
                     0.1 * vxtest::audio::rms(samples));
       }
     }
+  }
+}
+
+// Every format comes out at the level it holds: a sine at half of full scale
+// in the first channel and a quarter in the second is 16384 and 8192 at its
+// peaks. Integer formats are written scaled to their sample size, floating-point
+// ones as they are (full scale at 1).
+TEST(SoundFileTest, EveryFormatDecodesAtTheLevelItHolds) {
+  vxtest::TempDir dir;
+  struct Case {
+    const char* name;
+    int format;
+    double tolerance;  // of the level, relative
+  };
+  const Case cases[] = {
+      {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.001},
+      {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0.001},
+      {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.001},
+      {"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 0.001},
+      {"float.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, 0.001},
+      {"double.caf", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 0.001},
+      {"float.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 0.001},
+      {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.001},
+      {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.03},
+      {"tone.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 0.03},
+      {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.03},
+  };
+  constexpr int kFrames = 12000;
+  constexpr double kPeriod = 48;  // frames
+  std::vector<double> samples;
+  for (int i = 0; i < kFrames; ++i) {
+    const double value = std::sin(2 * std::numbers::pi * i / kPeriod);
+    samples.push_back(0.5 * value);
+    samples.push_back(0.25 * value);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool lossy = c.tolerance > 0.01;
+    if (!writeSound(dir / c.name, c.format, 2, 24000, samples)) {
+      ASSERT_TRUE(lossy) << "libsndfile writes the uncompressed formats everywhere";
+      continue;  // this libsndfile cannot write the codec
+    }
+    const std::optional<DecodedSound> sound = decodeFileToPcm16(dir / c.name);
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->channels, 2);
+    const std::vector<short> decoded = pcm16Samples(*sound);
+    ASSERT_NEAR(double(decoded.size()), double(samples.size()), 0.1 * samples.size());
+    for (int channel : {0, 1}) {
+      SCOPED_TRACE("channel " + std::to_string(channel));
+      const double peak = 16384.0 / (channel + 1);
+      std::vector<short> one;
+      for (std::size_t i = channel; i < decoded.size(); i += 2) one.push_back(decoded[i]);
+      // Lossy codecs overshoot a little at their peaks; their mean level keeps.
+      EXPECT_NEAR(vxtest::audio::rms(one), peak / std::sqrt(2.0), c.tolerance * peak / std::sqrt(2.0));
+      if (!lossy) {
+        EXPECT_NEAR(*std::max_element(one.begin(), one.end()), peak, 1);
+        EXPECT_NEAR(*std::min_element(one.begin(), one.end()), -peak, 1);
+      }
+    }
+  }
+}
+
+// Floating-point samples are scaled so that 1 is full scale, clipped past it,
+// and NaN is silence.
+TEST(SoundFileTest, FloatSamplesAreScaledToSixteenBitsAndClipped) {
+  vxtest::TempDir dir;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> stored = {0,    0.5, -0.5, 0.25, 1.0 / 32768, 0.999, 1.0,
+                                      -1.0, 1.5, -3.0, inf,  -inf,        nan};
+  const std::vector<short> expected = {0,      16384, -16384, 8192,  1,      32735, 32767,
+                                       -32768, 32767, -32768, 32767, -32768, 0};
+  for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+                     SF_FORMAT_CAF | SF_FORMAT_FLOAT, SF_FORMAT_CAF | SF_FORMAT_DOUBLE}) {
+    SCOPED_TRACE(format);
+    ASSERT_TRUE(writeSound(dir / "samples", format, 1, 8000, stored));
+    const std::optional<DecodedSound> sound = decodeFileToPcm16(dir / "samples");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(pcm16Samples(*sound), expected);
   }
 }
 

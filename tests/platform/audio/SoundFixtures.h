@@ -18,7 +18,8 @@
 namespace vxtest::audio {
 
 // Writes `samples` (interleaved) with libsndfile; false when the format
-// cannot be written here.
+// cannot be written here. Floating-point formats get them scaled to full scale
+// at 1 (16384 is 0.5), as every writer of such files stores them.
 inline bool writeSound(const std::filesystem::path& file, int format, int channels, int sampleRate,
                        const std::vector<short>& samples) {
   SF_INFO info{};
@@ -28,8 +29,26 @@ inline bool writeSound(const std::filesystem::path& file, int format, int channe
   if (!sf_format_check(&info)) return false;
   SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
   if (!sound) return false;
+  sf_command(sound, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
   const bool written = sf_writef_short(sound, samples.data(), frames) == frames;
+  return sf_close(sound) == 0 && written;
+}
+
+// Writes `samples` (interleaved, full scale at 1) with libsndfile: stored as
+// they are in floating-point formats, scaled to the sample size in integer
+// ones. False when the format cannot be written here.
+inline bool writeSound(const std::filesystem::path& file, int format, int channels, int sampleRate,
+                       const std::vector<double>& samples) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = format;
+  if (!sf_format_check(&info)) return false;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  if (!sound) return false;
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+  const bool written = sf_writef_double(sound, samples.data(), frames) == frames;
   return sf_close(sound) == 0 && written;
 }
 

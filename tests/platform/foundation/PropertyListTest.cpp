@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -139,6 +140,102 @@ TEST(PropertyListTest, ScalarRootsAndIntegerEdges) {
   EXPECT_EQ(parse("<string>alone</string>"), Value("alone"));
   EXPECT_EQ(parse("<date>2001-01-01T00:00:00Z</date>"), Value("2001-01-01T00:00:00Z"));
   EXPECT_EQ(parse("<array/>"), Value(List()));
+}
+
+// A binary property list holding only a date of `secondsSince2001`.
+std::string binaryDate(double secondsSince2001) {
+  std::string object = "\x33";
+  put(object, std::bit_cast<std::uint64_t>(secondsSince2001), 8);
+  return binaryObjects({object});
+}
+
+std::string xmlDate(const std::string& text) {
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><date>" + text + "</date></plist>";
+}
+
+// Dates read as their day and time in any year of four digits, in XML and in
+// binary lists alike; around the ends of the 32-bit seconds from 2001 too.
+TEST(PropertyListTest, DatesReadAcrossEveryYearOfFourDigits) {
+  const std::pair<const char*, double> cases[] = {{"0001-01-01T00:00:00Z", -63113904000},
+                                                  {"1000-06-15T12:00:00Z", -31574232000},
+                                                  {"1900-01-01T00:00:00Z", -3187296000},
+                                                  {"1931-12-31T23:59:59Z", -2177539201},
+                                                  {"1932-01-01T00:00:00Z", -2177539200},
+                                                  {"1932-12-13T20:45:52Z", -2147483648.0},
+                                                  {"1999-12-31T23:59:59Z", -31622401},
+                                                  {"2000-02-29T12:00:00Z", -26481600},
+                                                  {"2001-01-01T00:00:00Z", 0},
+                                                  {"2069-01-19T03:14:07Z", 2147483647},
+                                                  {"2069-01-19T03:14:08Z", 2147483648.0},
+                                                  {"2069-12-31T23:59:59Z", 2177452799},
+                                                  {"2070-01-01T00:00:00Z", 2177452800},
+                                                  {"2100-03-01T00:00:00Z", 3129235200},
+                                                  {"9999-12-31T23:59:59Z", 252423993599}};
+  for (const auto& [text, seconds] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parsePropertyList(xmlDate(text)), Value(text));
+    EXPECT_EQ(parsePropertyList(binaryDate(seconds)), Value(text));
+  }
+  // Whole seconds, the fraction dropped towards the past.
+  EXPECT_EQ(parsePropertyList(binaryDate(-0.5)), Value("2000-12-31T23:59:59Z"));
+  EXPECT_EQ(parsePropertyList(binaryDate(59.999)), Value("2001-01-01T00:00:59Z"));
+  EXPECT_EQ(parsePropertyList(xmlDate("2001-01-01T00:00:59.999Z")), Value("2001-01-01T00:00:59Z"));
+  // White space around the text and a CDATA section are no part of it.
+  EXPECT_EQ(parsePropertyList(xmlDate("\n\t2070-01-01T00:00:00Z \n")), Value("2070-01-01T00:00:00Z"));
+  EXPECT_EQ(parsePropertyList(xmlDate("<![CDATA[1900-01-01T00:00:00Z]]>")), Value("1900-01-01T00:00:00Z"));
+  // A date in a comment is no date.
+  EXPECT_EQ(parsePropertyList("<?xml version=\"1.0\"?><plist version=\"1.0\"><!-- <date>soon</date> -->"
+                              "<array><date>2100-03-01T00:00:00Z</date></array></plist>"),
+            Value(List{"2100-03-01T00:00:00Z"}));
+}
+
+// A date that is no time of years 1 to 9999, or XML date text of another
+// form, refuses the whole list with a line that says so.
+TEST(PropertyListTest, RefusesDatesItCannotReadRight) {
+  const char* texts[] = {"10000-01-01T00:00:00Z",
+                         "0000-12-31T00:00:00Z",
+                         "1900-02-29T00:00:00Z",
+                         "2001-13-01T00:00:00Z",
+                         "2001-01-00T00:00:00Z",
+                         "2001-01-02T24:00:00Z",
+                         "2001-01-02T00:60:00Z",
+                         "2001-01-02T00:00:60Z",
+                         "2001-01-02T00:00:00",
+                         "2001-01-02T00:00:00+01:00",
+                         "2001-1-2T0:0:0Z",
+                         "2001-01-02T00:00:00.Z",
+                         "2001-01-02",
+                         "soon",
+                         "",
+                         "2001-01-0&#x32;T00:00:00Z"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(parsePropertyList(xmlDate(text)), std::nullopt);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("PropertyList: input refused: date"),
+              std::string::npos);
+  }
+  EXPECT_EQ(parsePropertyList(
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><date/></dict></plist>"),
+            std::nullopt);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double outside[] = {
+      -63113904001, 252423993600, 1e300, -1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+  for (double seconds : outside) {
+    SCOPED_TRACE(seconds);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(parsePropertyList(binaryDate(seconds)), std::nullopt);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("PropertyList: input refused: date"),
+              std::string::npos);
+  }
+  // A file is named in the line.
+  vxtest::TempDir dir;
+  vxtest::writeFile(dir / "late.plist", xmlDate("10000-01-01T00:00:00Z"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(readPropertyList(dir / "late.plist"), std::nullopt);
+  EXPECT_NE(
+      ::testing::internal::GetCapturedStderr().find("late.plist refused: date \"10000-01-01T00:00:00Z\""),
+      std::string::npos);
 }
 
 TEST(PropertyListTest, RefusesMalformedInput) {

@@ -1,6 +1,7 @@
 #include "platform/gl/GLContext.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,6 +373,24 @@ TEST(GLContextTest, ContextIsCurrentOnOneThreadAtATime) {
   }).join();
   EXPECT_TRUE(currentThere);
   EXPECT_TRUE(context->makeCurrent());
+}
+
+// When the display named cannot be opened SDL still starts, on a driver that
+// shows nothing; that is no display, and the client draws offscreen instead.
+TEST(GLContextTest, ADisplayThatCannotBeOpenedIsNoDisplay) {
+  struct SetEnv {
+    SetEnv(const char* name, const char* value) : name(name) {
+      if (const char* old = std::getenv(name)) previous = old;
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~SetEnv() { previous ? ::setenv(name, previous->c_str(), 1) : ::unsetenv(name); }
+    const char* name;
+    std::optional<std::string> previous;
+  };
+  SetEnv display("DISPLAY", ":65000");
+  SetEnv wayland("WAYLAND_DISPLAY", nullptr);
+  SetEnv driver("SDL_VIDEODRIVER", nullptr);
+  EXPECT_FALSE(GLContext::displayAvailable());
 }
 
 TEST(GLContextTest, WindowModeDrawsIntoTheWindow) {
