@@ -13,6 +13,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/vxGLStateCache.h"
+#include "platform/foundation/Assert.h"
 #include "platform/math/MatrixStack.h"
 
 namespace {
@@ -24,6 +25,7 @@ inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
 // A child of the batch node itself: addChild and addSpriteWithoutQuad, the
 // only ways in, take sprites only.
 inline VxSprite* childSpriteAt(const vxArray* arr, std::uint32_t i) {
+  VX_ASSERT(dynamic_cast<VxSprite*>(arr->objects[i]) != nullptr, "a batch node's children are sprites");
   return static_cast<VxSprite*>(static_cast<VxNode*>(arr->objects[i]));
 }
 
