@@ -82,9 +82,10 @@ class Recorder : public TcpSocketDelegate {
   void socketWrote(TcpSocket*, std::int64_t tag) override { events.push_back(fmt::format("wrote {}", tag)); }
   void socketRead(TcpSocket* socket, ByteView data, std::int64_t tag) override {
     events.push_back(fmt::format("read {}", tag));
+    // The game queues its next read first, then looks at the bytes.
+    if (onRead) onRead(socket, tag);
     chunks.emplace_back(data.begin(), data.end());
     received.insert(received.end(), data.begin(), data.end());
-    if (onRead) onRead(socket, tag);
   }
   void socketWillDisconnect(TcpSocket* socket, const TcpSocketError& e) override {
     events.push_back(fmt::format("will disconnect {}", kindName(e.kind)));
@@ -541,7 +542,10 @@ TEST_F(TcpSocketTest, TheDelegateMayDropTheSocketFromInsideAReport) {
     Recorder recorder;
     auto socket = make<TcpSocket>(loop_);
     socket->setDelegate(&recorder);
-    auto drop = [&socket](TcpSocket*) { socket.reset(); };
+    auto drop = [&socket](TcpSocket* s) {
+      socket.reset();
+      s->setDelegate(nullptr);  // the socket lives until the report returns
+    };
     if (report == "read") recorder.onRead = [&](TcpSocket* s, std::int64_t) { drop(s); };
     if (report == "will disconnect") {
       recorder.onWillDisconnect = drop;
