@@ -2,7 +2,6 @@
 
 #include <net/if.h>
 
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,34 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Three numbers joined by ".", as the start-up's version check reads them.
+bool isThreePartVersion(const std::string& text) {
+  int parts = 1;
+  bool digitBefore = false;
+  for (char c : text) {
+    if (c == '.') {
+      if (!digitBefore) return false;
+      ++parts;
+      digitBefore = false;
+    } else if (c >= '0' && c <= '9') {
+      digitBefore = true;
+    } else {
+      return false;
+    }
+  }
+  return digitBefore && parts == 3;
+}
+
+bool isUppercaseUuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -34,10 +61,8 @@ TEST_F(DeviceTest, TheShippedBundleNamesItselfAndItsVersions) {
   UserDefaults defaults(defaultsFile);
   Device device(defaults, VX_RESOURCES_DIR);
   EXPECT_EQ(device.bundleIdentifier(), "org.vexgame.client");
-  // The start-up's version check reads three dot-separated numbers.
-  static const std::regex kVersion("[0-9]+\\.[0-9]+\\.[0-9]+");
-  EXPECT_TRUE(std::regex_match(device.bundleShortVersion(), kVersion)) << device.bundleShortVersion();
-  EXPECT_TRUE(std::regex_match(device.bundleVersion(), kVersion)) << device.bundleVersion();
+  EXPECT_TRUE(isThreePartVersion(device.bundleShortVersion())) << device.bundleShortVersion();
+  EXPECT_TRUE(isThreePartVersion(device.bundleVersion())) << device.bundleVersion();
 }
 
 TEST_F(DeviceTest, BundleTextsAreReadAndBadBundleFilesLeaveThemEmpty) {
@@ -74,13 +99,12 @@ TEST_F(DeviceTest, BundleTextsAreReadAndBadBundleFilesLeaveThemEmpty) {
 }
 
 TEST_F(DeviceTest, AdvertisingIdentifierIsAUuidKeptAcrossCallsAndStarts) {
-  static const std::regex kUuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
   std::string first;
   {
     UserDefaults defaults(defaultsFile);
     Device device(defaults, VX_RESOURCES_DIR);
     first = device.advertisingIdentifier();
-    EXPECT_TRUE(std::regex_match(first, kUuid)) << first;
+    EXPECT_TRUE(isUppercaseUuid(first)) << first;
     EXPECT_EQ(device.advertisingIdentifier(), first);
   }
   UserDefaults restarted(defaultsFile);

@@ -1,7 +1,6 @@
 #include "platform/crypto/SecureRandom.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -10,6 +9,18 @@
 namespace {
 
 namespace crypto = platform::crypto;
+
+// Whether `text` has the shape of `form`: an "X" in the form stands for an
+// uppercase hexadecimal digit, any other character for itself.
+bool hasForm(std::string_view text, std::string_view form) {
+  if (text.size() != form.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (form[i] == 'X' ? !hex : c != form[i]) return false;
+  }
+  return true;
+}
 
 bool onlyFrom(const std::string& text, std::string_view alphabet) {
   return std::all_of(text.begin(), text.end(),
@@ -67,23 +78,22 @@ TEST(SecureRandom, StringsDrawEveryCharacterOfTheAlphabet) {
 }
 
 TEST(SecureRandom, UuidTextsAreUppercaseVersionFourAndDiffer) {
-  static const std::regex kForm("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
   std::set<std::string> seen;
   for (int i = 0; i < 100; ++i) {
     const std::string uuid = crypto::randomUuidString();
-    EXPECT_TRUE(std::regex_match(uuid, kForm)) << uuid;
+    EXPECT_TRUE(hasForm(uuid, "XXXXXXXX-XXXX-4XXX-XXXX-XXXXXXXXXXXX")) << uuid;
+    EXPECT_NE(std::string_view("89AB").find(uuid[19]), std::string_view::npos) << uuid;
     seen.insert(uuid);
   }
   EXPECT_EQ(seen.size(), 100u);
 }
 
 TEST(SecureRandom, LinkAddressesAreSixUppercaseHexPairsAndDiffer) {
-  static const std::regex kForm("([0-9A-F]{2}:){5}[0-9A-F]{2}");
   std::set<char> digits;
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     const std::string address = crypto::randomLinkAddress();
-    EXPECT_TRUE(std::regex_match(address, kForm)) << address;
+    EXPECT_TRUE(hasForm(address, "XX:XX:XX:XX:XX:XX")) << address;
     for (char c : address) {
       if (c != ':') digits.insert(c);
     }
