@@ -1,13 +1,8 @@
 #include "platform/app/Device.h"
 
-#include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <sys/socket.h>
 #include <sys/utsname.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "platform/crypto/SecureRandom.h"
@@ -92,23 +87,6 @@ std::string Device::advertisingIdentifier() {
   std::string identifier = crypto::randomUuidString();
   defaults_.setString(kAdvertisingIdentifierKey, identifier);
   return identifier;
-}
-
-std::optional<std::array<std::uint8_t, 6>> Device::linkLevelAddress(std::string_view name) {
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return std::nullopt;
-  std::optional<std::array<std::uint8_t, 6>> address;
-  for (const ifaddrs* entry = list; entry != nullptr && !address; entry = entry->ifa_next) {
-    if (entry->ifa_name == nullptr || entry->ifa_addr == nullptr || name != entry->ifa_name) continue;
-    if (entry->ifa_addr->sa_family != AF_PACKET) continue;
-    sockaddr_ll link{};
-    std::memcpy(&link, entry->ifa_addr, sizeof link);
-    if (link.sll_halen != 6) continue;
-    address.emplace();
-    std::copy_n(link.sll_addr, 6, address->begin());
-  }
-  ::freeifaddrs(list);
-  return address;
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 // versions, an advertising identifier, and the hardware address of a network
 // interface. The screen (idiom, scale, size) is DeviceProfile's.
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -51,11 +50,6 @@ class Device {
   // in the user defaults, so that it stays the same across calls and starts.
   // A stored value that is not such a text is replaced by a new one.
   std::string advertisingIdentifier();
-
-  // The six-byte hardware address of the network interface `name` ("eth0"),
-  // or nothing when there is no such interface or it has no address of six
-  // bytes.
-  static std::optional<std::array<std::uint8_t, 6>> linkLevelAddress(std::string_view name);
 
  private:
   void readBundleInfo(const std::filesystem::path& bundleRoot);

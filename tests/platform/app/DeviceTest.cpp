@@ -1,6 +1,5 @@
 #include "platform/app/Device.h"
 
-#include <net/if.h>
 
 #include <string>
 
@@ -135,16 +134,6 @@ TEST_F(DeviceTest, AStoredAdvertisingIdentifierThatIsNoUuidIsReplaced) {
   defaults.setString(Device::kAdvertisingIdentifierKey, "1B4E28BA-2FA1-41D2-883F-0016D3CCA427");
   EXPECT_EQ(Device(defaults, VX_RESOURCES_DIR).advertisingIdentifier(),
             "1B4E28BA-2FA1-41D2-883F-0016D3CCA427");
-}
-
-TEST_F(DeviceTest, LinkLevelAddressOfAnInterface) {
-  EXPECT_EQ(Device::linkLevelAddress("no-such-interface0"), std::nullopt);
-  EXPECT_EQ(Device::linkLevelAddress(""), std::nullopt);
-  if (::if_nametoindex("lo") == 0) GTEST_SKIP() << "no loopback interface";
-  // The loopback interface has an all-zero address of six bytes.
-  const auto loopback = Device::linkLevelAddress("lo");
-  ASSERT_TRUE(loopback);
-  EXPECT_EQ(*loopback, (std::array<std::uint8_t, 6>{}));
 }
 
 }  // namespace
