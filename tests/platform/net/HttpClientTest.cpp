@@ -324,9 +324,16 @@ TEST_F(HttpClientTest, BodiesPastTheCapAreRefused) {
     SCOPED_TRACE(c.name);
     const std::string body = patterned(c.bodySize);
     const std::string path = "/cap" + std::to_string(&c - cases);
-    server_.answer(path, HttpAnswer{.body = body, .closeDelimited = !c.announced});
+    // The server holds an announced body that is too long after its first
+    // bytes, which a refusal that came only when the cap is passed would report.
+    const bool held = c.announced && !c.accepted;
+    server_.answer(path, HttpAnswer{.body = body,
+                                    .holdAfter = held ? std::optional<std::size_t>(c.cap / 2) : std::nullopt,
+                                    .closeDelimited = !c.announced});
     Recording recording;
     auto request = fetch(path, recording, [&](HttpRequestOptions& o) { o.maxBodyBytes = c.cap; });
+    ASSERT_TRUE(runUntil([&] { return recording.ended() || !recording.body.empty(); }));
+    server_.release();
     ASSERT_TRUE(runUntilEnded(recording));
     if (c.accepted) {
       EXPECT_EQ(recording.shape.back(), 'F');
