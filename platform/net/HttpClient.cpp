@@ -254,7 +254,8 @@ Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandler
 void HttpMulti::shutdown() {
   if (closed_) return;
   closed_ = true;
-  for (HttpRequest* request : std::vector<HttpRequest*>(requests_)) detach(request);
+  // Ending one request may release others that its handlers held.
+  while (!requests_.empty()) detach(requests_.front());
   ++timerGeneration_;
   timer_.cancel();
   // libcurl closes the sockets of its cached connections itself.
@@ -514,6 +515,7 @@ void HttpMulti::report(HttpRequest* request) {
 
 void HttpMulti::detach(HttpRequest* request) {
   if (request->multi_ != this) return;
+  VX_ASSERT(loop_.isLoopThread(), "HttpRequest is used on its client's loop thread only");
   HttpRequest::Transfer& t = *request->transfer_;
   if (t.easy) {
     curl_multi_remove_handle(multi_, t.easy);
@@ -522,10 +524,12 @@ void HttpMulti::detach(HttpRequest* request) {
   }
   curl_slist_free_all(t.headerList);
   t.headerList = nullptr;
-  t.handlers.reset();
   Bytes().swap(t.pending);
   std::erase(requests_, request);
   request->multi_ = nullptr;
+  // Released last: the handlers may hold the last reference to this request,
+  // or to others.
+  std::shared_ptr<HttpHandlers> handlers = std::move(t.handlers);
 }
 
 void HttpMulti::postDispatch() {

@@ -427,6 +427,37 @@ TEST_F(HttpClientTest, ReportsMayCancelDropOrStartRequests) {
   EXPECT_EQ(second.body, "second");
 }
 
+TEST_F(HttpClientTest, ARequestHeldOnlyByItsOwnHandlersLivesUntilItEnds) {
+  server_.answer("/a", HttpAnswer{.body = "kept"});
+  server_.answer("/held", HttpAnswer{.body = patterned(10 * 1024), .holdAfter = 100});
+  // Fire and forget: the only reference is in the request's own handlers, and
+  // it goes when they do (the fixture checks that no request is left).
+  auto start = [&](const std::string& path, Recording& recording) {
+    auto self = std::make_shared<Ref<HttpRequest>>();
+    HttpHandlers handlers = recording.handlers();
+    handlers.finished = [self, finished = handlers.finished] { finished(); };
+    HttpRequestOptions options;
+    options.url = server_.url(path);
+    *self = client_->get(options, handlers);
+    return self->get();
+  };
+  Recording kept;
+  start("/a", kept);
+  ASSERT_TRUE(runUntilEnded(kept));
+  EXPECT_EQ(kept.shape, "RDF");
+  EXPECT_EQ(kept.body, "kept");
+
+  // Cancelled through a plain pointer: the cancel releases the request itself.
+  Recording cancelled;
+  HttpRequest* cancelledRequest = start("/held", cancelled);
+  ASSERT_TRUE(runUntil([&] { return !cancelled.body.empty(); }));
+  cancelledRequest->cancel();
+  EXPECT_EQ(client_->activeCount(), 0u);
+  if (Object::countsLiveObjects()) {
+    EXPECT_EQ(Object::liveCount<HttpRequest>(), 0);
+  }
+}
+
 TEST_F(HttpClientTest, AReportMayDestroyTheClient) {
   server_.answer("/a", HttpAnswer{.body = patterned(100 * 1024), .holdAfter = 10});
   Recording destroying;
