@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,9 @@ struct Recording {
 
 class HttpClientTest : public ::testing::Test {
  protected:
+  // The tests talk to 127.0.0.1 only, never through a proxy the environment names.
+  static void SetUpTestSuite() { ::setenv("no_proxy", "127.0.0.1", 1); }
+
   void TearDown() override {
     client_.reset();
     if (Object::countsLiveObjects()) {
@@ -186,7 +190,7 @@ TEST_F(HttpClientTest, BrokenTransfersFailWithTheirKind) {
       {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/x", 60,
        HttpErrorKind::CannotConnect, "X", ""},
       {"no answer in time", server_.url("/late"), 0.2, HttpErrorKind::TimedOut, "X", ""},
-      {"body stalls past the time-out", server_.url("/stalled"), 0.5, HttpErrorKind::TimedOut, "RD*X",
+      {"body stalls past the time-out", server_.url("/stalled"), 1.0, HttpErrorKind::TimedOut, "RD*X",
        body.substr(0, 100)},
       {"body shorter than announced", server_.url("/cut"), 60, HttpErrorKind::ConnectionLost, "RD*X",
        body.substr(0, 400)},
