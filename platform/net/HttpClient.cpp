@@ -232,7 +232,9 @@ Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandler
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // CURLOPT_NOSIGNAL stays off: libcurl then ignores SIGPIPE while it works,
+  // which TLS writes to a closed connection would raise. It needs no alarm
+  // signals, as it resolves names on its resolver thread.
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(options.timeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(options.connectTimeoutSeconds));
   // 0 would mean no cap to libcurl; the write callback refuses every byte then.
