@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <random>
 
 namespace platform {
@@ -146,6 +147,18 @@ std::optional<std::string> readFileLimited(const fs::path& file, std::size_t max
   bytes.resize(done);
   if (error != nullptr) error->clear();
   return bytes;
+}
+
+std::optional<fs::path> setFileAside(const fs::path& file) {
+  const std::string base = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+  std::error_code ec;
+  fs::path aside = base;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  fs::rename(file, aside, ec);
+  if (ec) return std::nullopt;
+  return aside;
 }
 
 }  // namespace platform

@@ -49,4 +49,9 @@ inline bool writeFileAtomically(const std::filesystem::path& file, std::string_v
 std::optional<std::string> readFileLimited(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::error_code* error = nullptr);
 
+// Renames a damaged `file` aside, to "<file>.corrupt-<unix time>" (with "-<n>"
+// added when that name is taken), keeping its content and mode for
+// inspection. Answers the new path, or nothing when the rename failed.
+std::optional<std::filesystem::path> setFileAside(const std::filesystem::path& file);
+
 }  // namespace platform

@@ -156,15 +156,10 @@ void Keychain::loadLocked() {
 
   // Keep the damaged file for inspection (it may still hold secrets, so it
   // keeps its narrow mode) and start afresh.
-  const std::string base = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
-  fs::path aside = base;
-  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n) {
-    aside = base + "-" + std::to_string(n);
-  }
-  fs::rename(file_, aside, ec);
+  const auto aside = setFileAside(file_);
   std::fprintf(stderr, "Keychain: %s cannot be read (%s); %s, starting with an empty keychain\n",
                file_.c_str(), problem.c_str(),
-               ec ? "it could not be set aside" : ("set aside as " + aside.filename().string()).c_str());
+               aside ? ("set aside as " + aside->filename().string()).c_str() : "it could not be set aside");
 }
 
 bool Keychain::replaceFile(const fs::path& temporary, const fs::path& target) {
