@@ -184,22 +184,12 @@ CGPoint VxNode::convertToWindowSpace(const CGPoint& nodePoint) {
   return director ? director->convertToUI(world) : CGPointZero;
 }
 
-namespace {
-
-// The touch's location in GL points.
-CGPoint touchToGL(const VxTouch& touch) {
-  auto director = VxDirector::sharedDirector();
-  return director ? director->convertToGL(touch.locationInView()) : CGPointZero;
-}
-
-}  // namespace
-
 CGPoint VxNode::convertTouchToNodeSpace(const VxTouch* touch) {
-  return touch ? convertToNodeSpace(touchToGL(*touch)) : CGPointZero;
+  return touch ? convertToNodeSpace(touch->locationInGL()) : CGPointZero;
 }
 
 CGPoint VxNode::convertTouchToNodeSpaceAR(const VxTouch* touch) {
-  return touch ? convertToNodeSpaceAR(touchToGL(*touch)) : CGPointZero;
+  return touch ? convertToNodeSpaceAR(touch->locationInGL()) : CGPointZero;
 }
 
 CGRect VxNode::boundingBox() {
