@@ -29,7 +29,7 @@ const Bytes kKeepAlive{0, 0, 0, 4};
 
 TEST_F(GameLinkFramingTest, TwoFramesInOneChunkAreHandedOnInOrder) {
   feed(concat({replyFrame(2, R"({"f":"two"})"), replyFrame(1, R"({"f":"one"})")}));
-  EXPECT_EQ(delivered(), (std::vector<int>{2, 1}));
+  ASSERT_EQ(delivered(), (std::vector<int>{2, 1}));
   EXPECT_EQ(recorder->replies[0].first, json(R"({"f":"two"})"));
   EXPECT_EQ(socket.reads, (std::vector<std::size_t>{32}));  // the next read is queued first
 }
@@ -44,7 +44,7 @@ TEST_F(GameLinkFramingTest, FrameArrivingAByteAtATimeIsHandedOnWithItsLastByte) 
   ASSERT_EQ(delivered(), (std::vector<int>{1}));
   for (std::size_t i = whole.size() - 4; i < whole.size(); ++i) feed(Bytes{whole[i]});  // a keep-alive, split
   feed(replyFrame(2, R"({"f":"two"})"));
-  EXPECT_EQ(delivered(), (std::vector<int>{1, 2}));
+  ASSERT_EQ(delivered(), (std::vector<int>{1, 2}));
   EXPECT_EQ(recorder->replies[1].first, json(R"({"f":"two"})"));
   EXPECT_EQ(socket.reads.size(), whole.size() + 1);  // one read per chunk
 }
@@ -80,7 +80,7 @@ TEST_F(GameLinkFramingTest, KeepAliveIsDroppedAtAFrameBoundaryOnly) {
 
 TEST_F(GameLinkFramingTest, EmptyBodyFrameAtTheEndOfAChunkIsCutAtOnce) {
   feed(concat({replyFrame(1, R"({"f":"one"})"), frame(2, {})}));
-  EXPECT_EQ(delivered(), (std::vector<int>{1, 2}));
+  ASSERT_EQ(delivered(), (std::vector<int>{1, 2}));
   EXPECT_EQ(recorder->replies[1].first, kFailure);
   EXPECT_EQ(link().loadReceiveLength(), 0u);
 }
