@@ -55,8 +55,32 @@ std::optional<Dict> parseDefaults(const std::string& text, std::string& problem)
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults instance(standardFile());
+  static UserDefaults& instance = []() -> UserDefaults& {
+    static UserDefaults defaults(standardFile());
+    defaults.registerBundleDefaults(FileLocations::shared().bundleRoot() / kBundleDefaultsFile);
+    return defaults;
+  }();
   return instance;
+}
+
+void UserDefaults::registerBundleDefaults(const fs::path& file) {
+  std::error_code ec;
+  auto text = readFileLimited(file, kMaxFileBytes, &ec);
+  if (!text) {
+    if (ec != std::errc::no_such_file_or_directory) {
+      std::fprintf(stderr, "UserDefaults: %s cannot be read (%s); no defaults registered from it\n",
+                   file.c_str(), ec.message().c_str());
+    }
+    return;
+  }
+  std::string problem;
+  auto defaults = parseDefaults(*text, problem);
+  if (!defaults) {
+    std::fprintf(stderr, "UserDefaults: %s cannot be read (%s); no defaults registered from it\n",
+                 file.c_str(), problem.c_str());
+    return;
+  }
+  registerDefaults(*defaults);
 }
 
 fs::path UserDefaults::standardFile() {

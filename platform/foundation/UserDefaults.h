@@ -17,8 +17,11 @@ namespace platform {
 
 class UserDefaults {
  public:
-  // The process-wide defaults, kept in standardFile().
+  // The process-wide defaults, kept in standardFile(), with the bundle's
+  // settings defaults (kBundleDefaultsFile) registered when first asked for.
   static UserDefaults& standard();
+  // The bundle's file of registered defaults: one JSON object.
+  static constexpr std::string_view kBundleDefaultsFile = "settings-defaults.json";
   // libraryDir()/Preferences/defaults.json.
   static std::filesystem::path standardFile();
 
@@ -36,6 +39,10 @@ class UserDefaults {
 
   // Merges `defaults` into the registered values (later registrations win).
   void registerDefaults(const Dict& defaults);
+  // Registers the JSON object in `file`. A missing file registers nothing; one
+  // that cannot be read or is no JSON object is reported on stderr and
+  // registers nothing.
+  void registerBundleDefaults(const std::filesystem::path& file);
 
   // The value set for `key`, else the registered one, else null.
   Value objectForKey(std::string_view key) const;

@@ -128,6 +128,22 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNotSaved) {
   EXPECT_EQ(again.stringForKey("kept"), "yes");
 }
 
+TEST_F(UserDefaultsTest, BundleDefaultsFileIsRegisteredAndABadOneRefused) {
+  UserDefaults defaults(file);
+  vxtest::writeFile(dir / "good.json", R"({"GameReplyKey": "0123456789abcdef", "limit": 5})");
+  vxtest::writeFile(dir / "list.json", R"(["GameReplyKey"])");
+  vxtest::writeFile(dir / "broken.json", R"({"limit": 9,)");
+  defaults.registerBundleDefaults(dir / "good.json");
+  defaults.registerBundleDefaults(dir / "missing.json");
+  defaults.registerBundleDefaults(dir / "list.json");
+  defaults.registerBundleDefaults(dir / "broken.json");
+  EXPECT_EQ(defaults.stringForKey("GameReplyKey"), "0123456789abcdef");
+  EXPECT_EQ(defaults.integerForKey("limit"), 5);
+  defaults.setInteger("limit", 6);
+  UserDefaults again(file);
+  EXPECT_TRUE(again.objectForKey("GameReplyKey").is_null());  // registered, never saved
+}
+
 TEST_F(UserDefaultsTest, LeftoverTemporaryFileDoesNotDisturbStartUp) {
   {
     UserDefaults defaults(file);

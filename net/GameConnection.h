@@ -1,0 +1,97 @@
+#pragma once
+// The client's link to the game server. This part holds what every subsystem
+// uses: the notification wrapper, the request operations, and the framing of
+// the link: writing request frames, cutting the bytes the socket reads into
+// frames and handing them to GameConnectionRequest. The connection and login
+// sequence build on it.
+//
+// Framing rules the link keeps against a misbehaving server:
+//   - the keep-alive chunk 00 00 00 04 is dropped only where a frame would
+//     begin (no request ever has wire tag 0); inside a body the bytes are data;
+//   - a frame is cut as soon as its last byte is buffered, a 6-byte frame with
+//     an empty body too;
+//   - a body longer than gameMaxBodyLength() ends the link: the socket is told
+//     to close, the read buffer is dropped and "ConnPost_disconnect" is posted.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "net/GameConnectionRequest.h"
+#include "net/GameLinkSocket.h"
+#include "platform/foundation/Bytes.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+class GameConnection : public platform::Object {
+ public:
+  // Most bytes one read asks for.
+  static constexpr std::size_t kReadLength = 32;
+
+  // The one link of the process, made on first use.
+  static GameConnection& share();
+
+  // Notifications on the default centre: observers run synchronously, on the
+  // posting thread, before post returns. A target removes itself with
+  // removePostTarget before it goes.
+  static void post(std::string_view name, platform::Value object = {});
+  static void post(std::string_view name, Ref<platform::Object> object);
+  static void addPost(std::string_view name, platform::Object* target,
+                      platform::NotificationCenter::Observer call);
+  static void removePostTarget(platform::Object* target);
+
+  // Sends the action with parameters parsed from a parameter text
+  // (gameRequestFormat.h) or given as a dictionary (left out when empty).
+  // Target and call may be absent; the call receives the reply and `arg`.
+  static void request(std::string_view action, std::string_view format, platform::Object* target,
+                      GameReplyCall call);
+  static void request(std::string_view action, const platform::Dict& data, platform::Object* target,
+                      GameReplyCall call);
+  static void request(std::string_view action, std::string_view format, platform::Object* target,
+                      GameReplyCall call, platform::Dict arg);
+  static void request(std::string_view action, const platform::Dict& data, platform::Object* target,
+                      GameReplyCall call, platform::Dict arg);
+  // Live requests aimed at `target` forget it; their replies are posted as
+  // "ConnPost_writeDataSecurity" instead.
+  static void freeRequest(const platform::Object* target);
+
+  // The socket the link writes to and reads from; not held, cleared by its
+  // owner before it goes. Null: requests stay in the live list unsent.
+  GameLinkSocket* linkSocket() const { return socket_; }
+  void setLinkSocket(GameLinkSocket* socket) { socket_ = socket; }
+
+  // Writes the request's frame under the request's tag, then queues a read.
+  void sendRequest(GameConnectionRequest* request);
+  // Queues one read of at most kReadLength bytes.
+  void readData();
+  // The length of the whole frame at the start of the read buffer (header
+  // included), 0 when it is not all there yet. Drops keep-alive chunks at
+  // the start of the buffer first.
+  std::size_t loadReceiveLength();
+  // The socket read `data`: cuts every whole frame out of the read buffer.
+  void socket(GameLinkSocket* socket, platform::ByteView data, std::int64_t tag);
+  // The socket wrote the frame written under `tag`.
+  void socket(GameLinkSocket* socket, std::int64_t tag);
+  // Drops the bytes read but not yet cut into frames.
+  void dropReceiveData() { receiveData_.clear(); }
+
+  // The push listener: a request on the push tag aimed at the link, made
+  // and put in the live list unless it is there. Unlike other requests it
+  // keeps its target after each delivery.
+  void preparePushListener();
+  // Receives every push; hands it to the push handler.
+  void didReceivePush(const platform::Value& reply, const platform::Value& args);
+  void setPushHandler(std::function<void(const platform::Value&)> handler) {
+    pushHandler_ = std::move(handler);
+  }
+
+ private:
+  // The body length in the buffered header exceeds the cap.
+  bool headerOverCap() const;
+
+  GameLinkSocket* socket_ = nullptr;
+  platform::Bytes receiveData_;
+  Ref<GameConnectionRequest> cRequest_;
+  std::function<void(const platform::Value&)> pushHandler_;
+};

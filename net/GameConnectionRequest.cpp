@@ -1,0 +1,230 @@
+#include "net/GameConnectionRequest.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "net/GameConnection.h"
+#include "net/gameLinkSettings.h"
+#include "net/gameNotifications.h"
+#include "net/gameRequestFormat.h"
+#include "platform/crypto/Aes.h"
+#include "platform/crypto/Zlib.h"
+
+using platform::Bytes;
+using platform::ByteView;
+using platform::Dict;
+using platform::Value;
+
+namespace {
+
+// Replies inflate to at most this many bytes of JSON text.
+constexpr std::size_t kMaxReplyTextLength = 64u << 20;
+
+std::vector<Ref<GameConnectionRequest>>& liveList() {
+  static std::vector<Ref<GameConnectionRequest>> list;
+  return list;
+}
+
+std::int64_t tagCounter = 0;
+// The request whose reply is being gathered.
+Ref<GameConnectionRequest> receiving;
+
+std::uint16_t wireTag(std::int64_t tag) { return static_cast<std::uint16_t>(tag & 0xffff); }
+
+bool wireTagTaken(std::uint16_t wire) {
+  if (wire == 0 || wire == GameConnectionRequest::kPushTag) return true;
+  return std::any_of(liveList().begin(), liveList().end(),
+                     [wire](const auto& request) { return wireTag(request->tag()) == wire; });
+}
+
+// The counter's next value: +1 up to 2999, then +2, so that tags above 2999
+// stay odd. Values whose wire tag is taken are passed over (at most one
+// round of the 16-bit space, which 32,768 live requests would fill).
+std::int32_t nextTag() {
+  for (int tries = 0; tries < 65536; ++tries) {
+    tagCounter += tagCounter + 1 > 2999 ? 2 : 1;
+    if (tagCounter > INT32_MAX) tagCounter = 3001;  // never reached in practice; keeps the tag in range
+    if (!wireTagTaken(wireTag(tagCounter))) break;
+  }
+  return static_cast<std::int32_t>(tagCounter);
+}
+
+void putBigEndian(Bytes& out, std::uint64_t value, int bytes) {
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint32_t bodyLengthOf(ByteView frame) {
+  return std::uint32_t{frame[2]} << 24 | std::uint32_t{frame[3]} << 16 | std::uint32_t{frame[4]} << 8 |
+         frame[5];
+}
+
+}  // namespace
+
+Ref<GameConnectionRequest> GameConnectionRequest::request() {
+  auto request = make<GameConnectionRequest>(nextTag());
+  addToMemory(request);
+  return request;
+}
+
+GameConnectionRequest::GameConnectionRequest(std::int32_t tag) : tag_(tag) {}
+
+GameConnectionRequest::~GameConnectionRequest() = default;
+
+void GameConnectionRequest::addToMemory(const Ref<GameConnectionRequest>& request) {
+  if (request) liveList().push_back(request);
+}
+
+void GameConnectionRequest::removeMemory(GameConnectionRequest* request) {
+  auto& list = liveList();
+  auto it = std::find_if(list.begin(), list.end(), [request](const auto& r) { return r.get() == request; });
+  if (it == list.end()) return;
+  Ref<GameConnectionRequest> keep = *it;  // ends after it has left the list
+  list.erase(it);
+}
+
+const std::vector<Ref<GameConnectionRequest>>& GameConnectionRequest::liveRequests() { return liveList(); }
+
+void GameConnectionRequest::removeAll() {
+  auto list = std::exchange(liveList(), {});
+  receiving.reset();
+  tagCounter = 0;
+}
+
+void GameConnectionRequest::setTarget(platform::Object* target) {
+  if (!target) return;
+  target_ = target;
+  heldTarget_ = target == &GameConnection::share() ? nullptr : Ref<platform::Object>(target);
+}
+
+void GameConnectionRequest::free() {
+  target_ = nullptr;
+  heldTarget_.reset();
+}
+
+void GameConnectionRequest::setRequestAction(std::string_view action) {
+  requestDict_.insert_or_assign("f", action);
+}
+
+void GameConnectionRequest::setRequestFromDict(const Dict& params) {
+  if (!params.empty()) requestDict_.insert_or_assign("d", params);
+}
+
+void GameConnectionRequest::setRequestFromFormat(std::string_view format) {
+  if (!format.empty()) setRequestFromDict(gameParseRequestFormat(format));
+}
+
+bool GameConnectionRequest::getRequestData() {
+  if (!hasRequestDict_) return !requestData_.empty();
+  std::string json = platform::toJson(requestDict_);
+  Bytes body = platform::crypto::deflateZlib(platform::asView(json));
+  cleantRequestDict();
+  if (body.empty() || body.size() > gameMaxBodyLength()) return false;
+  Bytes frame;
+  frame.reserve(kHeaderLength + body.size());
+  putBigEndian(frame, wireTag(tag_), 2);
+  putBigEndian(frame, body.size(), 4);
+  frame.insert(frame.end(), body.begin(), body.end());
+  requestData_ = std::move(frame);
+  return true;
+}
+
+void GameConnectionRequest::action() {
+  Ref<GameConnectionRequest> self(this);
+  if (!getRequestData()) {
+    deliver(failureReply());
+    return;
+  }
+  GameConnection::share().sendRequest(this);
+}
+
+void GameConnectionRequest::receiveData(ByteView frame) {
+  if (responseData_.empty()) responseLength_ = bodyLengthOf(frame);
+  responseData_.insert(responseData_.end(), frame.begin(), frame.end());
+  if (responseData_.size() >= std::size_t{responseLength_} + kHeaderLength) checkCompleteReceiveData();
+}
+
+void GameConnectionRequest::checkCompleteReceiveData() {
+  Ref<GameConnectionRequest> self(this);
+  receiving.reset();
+  Value reply = decodeReply(ByteView(responseData_).subspan(kHeaderLength));
+  cleanResponseData();
+  deliver(reply);
+}
+
+void GameConnectionRequest::deliver(const Value& reply) {
+  Ref<GameConnectionRequest> self(this);
+  if (call_) {
+    if (target_) {
+      Ref<platform::Object> target(target_);
+      Value args = hasArgs_ ? Value(args_) : Value();
+      call_(target.get(), reply, args);
+      if (tag_ != kPushTag) free();  // the push listener keeps its target for every push
+    } else {
+      Dict object{{"json", reply}, {"arg", hasArgs_ ? args_ : Dict()}};
+      GameConnection::post(kConnPost_writeDataSecurity, Value(std::move(object)));
+    }
+  }
+  if (tag_ != kPushTag) removeMemory(this);
+}
+
+void GameConnectionRequest::cleantRequestDict() {
+  requestDict_.clear();
+  hasRequestDict_ = false;
+}
+
+void GameConnectionRequest::cleantRequestData() {
+  requestData_.clear();
+  requestData_.shrink_to_fit();
+  if (!hasTargetOrCall()) removeMemory(this);
+}
+
+void GameConnectionRequest::cleanResponseData() {
+  responseData_.clear();
+  responseData_.shrink_to_fit();
+  responseLength_ = 0;
+}
+
+void GameConnectionRequest::didSendDataWithTag(std::int64_t tag) {
+  auto list = liveList();  // cleaning may end requests
+  for (const auto& request : list) {
+    if (request->tag() == tag) request->cleantRequestData();
+  }
+}
+
+void GameConnectionRequest::freeRequest(const platform::Object* target) {
+  if (!target) return;
+  auto list = liveList();  // forgetting a target may end it, and it may hold requests
+  for (const auto& request : list) {
+    if (request->target() == target) request->free();
+  }
+}
+
+void GameConnectionRequest::didReceiveData(ByteView frame) {
+  if (frame.size() < kHeaderLength) return;
+  if (!receiving) {
+    std::uint16_t wire = static_cast<std::uint16_t>(frame[0] << 8 | frame[1]);
+    const auto& list = liveList();
+    auto it =
+        std::find_if(list.begin(), list.end(), [wire](const auto& r) { return wireTag(r->tag()) == wire; });
+    if (it == list.end()) return;
+    receiving = *it;
+  }
+  Ref<GameConnectionRequest> request = receiving;
+  request->receiveData(frame);
+}
+
+Bytes GameConnectionRequest::BlockPing() { return Bytes{0x00, 0x00, 0x00, 0x04}; }
+
+Value GameConnectionRequest::failureReply() { return Value(Dict{{"s", "0"}, {"m", "#ERROR 1"}}); }
+
+Value GameConnectionRequest::decodeReply(ByteView body) {
+  std::string key = gameReplyKey();
+  auto plain = platform::crypto::aes128EcbDecrypt(body, platform::asView(key));
+  if (!plain || plain->empty()) return failureReply();
+  auto text = platform::crypto::inflate(*plain, kMaxReplyTextLength);
+  if (!text) return failureReply();
+  auto reply = platform::parseJson(platform::asString(*text));
+  if (!reply || !reply->is_object()) return failureReply();
+  return std::move(*reply);
+}

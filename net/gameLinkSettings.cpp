@@ -1,0 +1,10 @@
+#include "net/gameLinkSettings.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+std::string gameReplyKey() { return platform::UserDefaults::standard().stringForKey("GameReplyKey"); }
+
+std::size_t gameMaxBodyLength() {
+  std::int64_t length = platform::UserDefaults::standard().integerForKey("GameMaxBodyLength");
+  return length > 0 ? static_cast<std::size_t>(length) : kGameDefaultMaxBodyLength;
+}

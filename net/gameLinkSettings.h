@@ -1,0 +1,14 @@
+#pragma once
+// Settings of the server link, read from the user defaults (their defaults are
+// registered from the bundle's settings-defaults.json). None is ever logged.
+
+#include <cstddef>
+#include <string>
+
+// "GameReplyKey": the AES-128 key of reply bodies, 16 bytes of text.
+std::string gameReplyKey();
+// "GameMaxBodyLength": the longest frame body the link takes or sends, in
+// bytes (default 16 MiB); a value below 1 counts as the default.
+std::size_t gameMaxBodyLength();
+
+inline constexpr std::size_t kGameDefaultMaxBodyLength = 16u << 20;

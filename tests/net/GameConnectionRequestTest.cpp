@@ -1,0 +1,215 @@
+#include "net/GameConnectionRequest.h"
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "tests/net/GameLinkTestSupport.h"
+
+namespace gamelinktest {
+namespace {
+
+std::uint16_t wireTagOf(const Bytes& frame) { return static_cast<std::uint16_t>(frame[0] << 8 | frame[1]); }
+
+// Golden frames: zlib (default level) of the JSON text computed once with
+// Python's zlib, behind the 6-byte header.
+TEST_F(GameLinkTest, RequestsReachTheServerAsGoldenFrames) {
+  // {"f":"enter","d":{"id":12}} as the first request: tag 1, 33 bytes of body.
+  GameConnection::request("enter", "id::12", recorder.get(), VX_SEL(Recorder::didReply));
+  // {"f":"new","d":{"name":"x|rid::6","rid":3}}: a text value goes whole.
+  GameConnection::request("new", Dict{{"name", "x|rid::6"}, {"rid", 3}}, recorder.get(),
+                          VX_SEL(Recorder::didReply));
+  ASSERT_EQ(socket.writes.size(), 2u);
+  EXPECT_EQ(socket.writes[0].first,
+            hexBytes("000100000021"
+                     "789cab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b5006e7607f3"));
+  EXPECT_EQ(socket.writes[0].second, 1);
+  EXPECT_EQ(
+      socket.writes[1].first,
+      hexBytes(
+          "00020000002f"
+          "789cab564a53b252ca4b2d57d2514a51b2aa56ca4bcc4d058a54d41465a65859990185810c252be3da5a0013d50ccd"));
+  EXPECT_EQ(socket.writes[1].second, 2);
+  EXPECT_EQ(socket.reads, (std::vector<std::size_t>{32, 32}));  // one read queued per request
+}
+
+TEST_F(GameLinkTest, ParametersAreLeftOutWhenThereAreNone) {
+  GameConnection::request("players", "", nullptr, {});
+  GameConnection::request("leave", Dict{}, nullptr, {});
+  GameConnection::request("init", "a:b:c:d", nullptr, {}, Dict{{"x", 1}});
+  ASSERT_EQ(socket.writes.size(), 3u);
+  Bytes body(socket.writes[0].first.begin() + 6, socket.writes[0].first.end());
+  EXPECT_EQ(inflateText(body), R"({"f":"players"})");
+  body.assign(socket.writes[1].first.begin() + 6, socket.writes[1].first.end());
+  EXPECT_EQ(inflateText(body), R"({"f":"leave"})");
+  body.assign(socket.writes[2].first.begin() + 6, socket.writes[2].first.end());
+  EXPECT_EQ(inflateText(body), R"({"f":"init"})");
+}
+
+TEST_F(GameLinkTest, ZlibAndGzipRepliesReachTheTargetWithTheArgument) {
+  for (bool gzip : {false, true}) {
+    recorder->replies.clear();
+    GameConnection::request("enter", "id::12", recorder.get(), VX_SEL(Recorder::didReply),
+                            Dict{{"from", "bag"}});
+    auto tag = static_cast<std::uint16_t>(GameConnectionRequest::liveRequests().back()->tag());
+    feed(replyFrame(tag, R"({"s":1,"f":"enter","d":{"hp":[1,2]}})", gzip));
+    ASSERT_EQ(recorder->replies.size(), 1u) << "gzip " << gzip;
+    EXPECT_EQ(recorder->replies[0].first, json(R"({"s":1,"f":"enter","d":{"hp":[1,2]}})"));
+    EXPECT_EQ(recorder->replies[0].second, json(R"({"from":"bag"})"));
+    EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
+  }
+  EXPECT_EQ(recorder->retainCount(), 1u);  // the requests let go of their target
+}
+
+TEST_F(GameLinkTest, BodiesThatDoNotDecodeGiveTheFailureReply) {
+  const Bytes bodies[] = {
+      Bytes(17, 0x41),                          // not a whole number of blocks
+      encipher(Bytes(32, 0x41)),                // no zlib or gzip stream
+      encipher(compress(R"([1,2])", false)),    // not an object
+      encipher(compress(R"({"s":1,)", false)),  // not JSON
+      encipher(compress(R"({"s":1})", false), "another key 1234"),
+      Bytes(),  // empty
+  };
+  for (const auto& body : bodies) {
+    recorder->replies.clear();
+    GameConnection::request("enter", "id::1", recorder.get(), VX_SEL(Recorder::didReply));
+    feed(frame(static_cast<std::uint16_t>(GameConnectionRequest::liveRequests().back()->tag()), body));
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0].first, kFailure);
+    EXPECT_TRUE(recorder->replies[0].second.is_null());
+  }
+}
+
+TEST_F(GameLinkTest, ReplyKeyIsTheUserSetting) {
+  auto& defaults = platform::UserDefaults::standard();
+  EXPECT_EQ(defaults.stringForKey("GameReplyKey"), kReplyKey);  // registered from the bundle
+  defaults.setString("GameReplyKey", "0123456789abcdef");
+  GameConnection::request("enter", "", recorder.get(), VX_SEL(Recorder::didReply));
+  GameConnection::request("enter", "", recorder.get(), VX_SEL(Recorder::didReply));
+  feed(replyFrame(1, R"({"s":1})", false, "0123456789abcdef"));
+  feed(replyFrame(2, R"({"s":1})"));
+  defaults.removeObjectForKey("GameReplyKey");
+  ASSERT_EQ(recorder->replies.size(), 2u);
+  EXPECT_EQ(recorder->replies[0].first, json(R"({"s":1})"));
+  EXPECT_EQ(recorder->replies[1].first, kFailure);
+}
+
+TEST_F(GameLinkTest, RequestThatCannotBeEncodedFailsAtOnceAndEnds) {
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.setInteger("GameMaxBodyLength", 8);
+  GameConnection::request("enter", Dict{{"name", std::string(200, 'x')}, {"id", 9}}, recorder.get(),
+                          VX_SEL(Recorder::didReply), Dict{{"n", 1}});
+  defaults.removeObjectForKey("GameMaxBodyLength");
+  EXPECT_TRUE(socket.writes.empty());
+  EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
+  ASSERT_EQ(recorder->replies.size(), 1u);
+  EXPECT_EQ(recorder->replies[0].first, kFailure);
+  EXPECT_EQ(recorder->replies[0].second, json(R"({"n":1})"));
+}
+
+TEST_F(GameLinkTest, ReplyToAFreedTargetIsPostedWithItsArgument) {
+  GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
+  auto panel = make<Recorder>();
+  GameConnection::request("bag", "", panel.get(), VX_SEL(Recorder::didReply), Dict{{"page", 2}});
+  GameConnection::request("mail", "", panel.get(), VX_SEL(Recorder::didReply));
+  EXPECT_EQ(panel->retainCount(), 3u);
+  GameConnection::freeRequest(panel.get());
+  EXPECT_EQ(panel->retainCount(), 1u);
+  feed(concat({replyFrame(2, R"({"s":1,"f":"mail"})"), replyFrame(1, R"({"s":1,"f":"bag"})")}));
+  EXPECT_TRUE(panel->replies.empty());
+  ASSERT_EQ(recorder->notes.size(), 2u);
+  EXPECT_EQ(recorder->notes[0].value, json(R"({"json":{"s":1,"f":"mail"},"arg":{}})"));
+  EXPECT_EQ(recorder->notes[1].value, json(R"({"json":{"s":1,"f":"bag"},"arg":{"page":2}})"));
+  EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
+}
+
+TEST_F(GameLinkTest, RequestWithoutTargetAndCallEndsWhenWritten) {
+  GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
+  GameConnection::request("logout", "", nullptr, {});
+  GameConnection::request("bag", "", recorder.get(), VX_SEL(Recorder::didReply));
+  ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 2u);
+  auto* bag = GameConnectionRequest::liveRequests()[1].get();
+  link().socket(&socket, 1);
+  link().socket(&socket, 2);
+  ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
+  EXPECT_EQ(GameConnectionRequest::liveRequests()[0].get(), bag);  // still waits for its reply
+  EXPECT_TRUE(bag->requestData().empty());
+  EXPECT_EQ(socket.reads.size(), 4u);  // a read per request and per write
+  feed(replyFrame(1, R"({"s":1})"));   // finds no request: dropped
+  EXPECT_TRUE(recorder->notes.empty());
+  EXPECT_TRUE(recorder->replies.empty());
+}
+
+TEST_F(GameLinkTest, TagsRunOddAbove2999) {
+  std::vector<std::int32_t> tags;
+  for (int i = 0; i < 3001; ++i) {
+    auto request = GameConnectionRequest::request();
+    tags.push_back(request->tag());
+    GameConnectionRequest::removeMemory(request.get());
+  }
+  EXPECT_EQ(tags[0], 1);
+  EXPECT_EQ(tags[2998], 2999);
+  EXPECT_EQ(tags[2999], 3001);
+  EXPECT_EQ(tags[3000], 3003);
+  GameConnectionRequest::removeAll();
+  EXPECT_EQ(GameConnectionRequest::request()->tag(), 1);  // the counter starts again
+}
+
+TEST_F(GameLinkTest, PastTheWireRangeRepliesMatchOnTheLow16BitsAndLiveTagsAreSkipped) {
+  auto early = make<Recorder>();
+  auto late = make<Recorder>();
+  GameConnection::request("a", "", early.get(), VX_SEL(Recorder::didReply));  // tag 1, pending
+  GameConnection::request("b", "", early.get(), VX_SEL(Recorder::didReply));  // tag 2, pending
+  GameConnection::request("c", "", early.get(), VX_SEL(Recorder::didReply));  // tag 3, pending
+  std::int32_t tag = 3;
+  while (tag < 65535) {
+    auto request = GameConnectionRequest::request();
+    tag = request->tag();
+    EXPECT_NE(tag & 0xffff, GameConnectionRequest::kPushTag);
+    GameConnectionRequest::removeMemory(request.get());
+  }
+  socket.writes.clear();
+  // 65537 and 65539 would go out as 1 and 3, still waiting for replies.
+  GameConnection::request("d", "", late.get(), VX_SEL(Recorder::didReply));
+  ASSERT_EQ(socket.writes.size(), 1u);
+  EXPECT_EQ(socket.writes[0].second, 65541);
+  EXPECT_EQ(wireTagOf(socket.writes[0].first), 5);
+
+  feed(concat({replyFrame(5, R"({"f":"d"})"), replyFrame(3, R"({"f":"c"})"), replyFrame(1, R"({"f":"a"})")}));
+  ASSERT_EQ(late->replies.size(), 1u);
+  EXPECT_EQ(late->replies[0].first, json(R"({"f":"d"})"));
+  ASSERT_EQ(early->replies.size(), 2u);
+  EXPECT_EQ(early->replies[0].first, json(R"({"f":"c"})"));
+  EXPECT_EQ(early->replies[1].first, json(R"({"f":"a"})"));
+  ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
+  EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), 2);
+}
+
+TEST_F(GameLinkTest, PushListenerSurvivesEveryDelivery) {
+  std::vector<Value> pushes;
+  link().setPushHandler([&pushes](const Value& push) { pushes.push_back(push); });
+  link().preparePushListener();
+  link().preparePushListener();  // one listener only
+  GameConnection::request("enter", "", recorder.get(), VX_SEL(Recorder::didReply));
+  feed(concat({replyFrame(65468, R"({"f":"init"})"), replyFrame(1, R"({"s":1})"),
+               replyFrame(65468, R"({"f":"chatMsg"})")}));
+  feed(frame(65468, Bytes(5, 1)));  // a broken push is still a push
+  ASSERT_EQ(pushes.size(), 3u);
+  EXPECT_EQ(pushes[0], json(R"({"f":"init"})"));
+  EXPECT_EQ(pushes[1], json(R"({"f":"chatMsg"})"));
+  EXPECT_EQ(pushes[2], kFailure);
+  EXPECT_EQ(recorder->replies.size(), 1u);
+  ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
+  EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), GameConnectionRequest::kPushTag);
+
+  GameConnectionRequest::removeAll();  // as the link's stop does
+  link().preparePushListener();
+  feed(replyFrame(65468, R"({"f":"upLevel"})"));
+  EXPECT_EQ(pushes.size(), 4u);
+}
+
+}  // namespace
+}  // namespace gamelinktest
