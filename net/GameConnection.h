@@ -26,8 +26,9 @@
 
 class GameConnection : public platform::Object {
  public:
-  // Most bytes one read asks for.
-  static constexpr std::size_t kReadLength = 32;
+  // Most bytes one read asks for: a whole large reply arrives in few reads
+  // (the frames are cut from the read buffer whatever the chunk sizes).
+  static constexpr std::size_t kReadLength = 64 * 1024;
 
   // The one link of the process, made on first use.
   static GameConnection& share();

@@ -31,7 +31,7 @@ TEST_F(GameLinkFramingTest, TwoFramesInOneChunkAreHandedOnInOrder) {
   feed(concat({replyFrame(2, R"({"f":"two"})"), replyFrame(1, R"({"f":"one"})")}));
   ASSERT_EQ(delivered(), (std::vector<int>{2, 1}));
   EXPECT_EQ(recorder->replies[0].first, json(R"({"f":"two"})"));
-  EXPECT_EQ(socket.reads, (std::vector<std::size_t>{32}));  // the next read is queued first
+  EXPECT_EQ(socket.reads, (std::vector<std::size_t>{64 * 1024}));  // the next read is queued first
 }
 
 TEST_F(GameLinkFramingTest, FrameArrivingAByteAtATimeIsHandedOnWithItsLastByte) {

@@ -33,7 +33,7 @@ TEST_F(GameLinkTest, RequestsReachTheServerAsGoldenFrames) {
           "00020000002f"
           "789cab564a53b252ca4b2d57d2514a51b2aa56ca4bcc4d058a54d41465a65859990185810c252be3da5a0013d50ccd"));
   EXPECT_EQ(socket.writes[1].second, 2);
-  EXPECT_EQ(socket.reads, (std::vector<std::size_t>{32, 32}));  // one read queued per request
+  EXPECT_EQ(socket.reads, (std::vector<std::size_t>{64 * 1024, 64 * 1024}));  // one read queued per request
 }
 
 TEST_F(GameLinkTest, ParametersAreLeftOutWhenThereAreNone) {
