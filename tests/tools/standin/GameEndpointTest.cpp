@@ -1,0 +1,193 @@
+#include "tools/standin/GameEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <string>
+
+#include "tests/tools/standin/StandinTestSupport.h"
+
+namespace standin {
+namespace {
+
+using standintest::Client;
+using standintest::fromHex;
+using standintest::toHex;
+
+std::string request(std::uint16_t tag, std::string_view json) { return frame(tag, encodeRequestBody(json)); }
+
+// The tag of a reply frame and its JSON, parsed; a JSON null when it does not decipher.
+struct Decoded {
+  std::uint16_t tag = 0;
+  boost::json::value json;
+};
+
+Decoded decode(const std::optional<std::string>& whole) {
+  if (!whole) {
+    ADD_FAILURE() << "no frame came";
+    return {};
+  }
+  EXPECT_EQ(frameBodyLength(*whole), whole->size() - kHeaderSize);
+  auto text = decipherReplyBody(std::string_view(*whole).substr(kHeaderSize));
+  if (!text) {
+    ADD_FAILURE() << "the frame does not decipher";
+    return {frameTag(*whole), nullptr};
+  }
+  return {frameTag(*whole), boost::json::parse(*text)};
+}
+
+boost::json::value json(std::string_view text) { return boost::json::parse(text); }
+
+TEST(GameEndpointTest, AnswersTheGoldenRequestWithTheGoldenReply) {
+  GameEndpoint server;
+  server.onAction("enter", [](const std::string&, const boost::json::object& data) {
+    return Reply{1, std::nullopt, data};  // echoes {"id":12}
+  });
+  Client client(server.port());
+  client.write(fromHex("000100000021789cab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b5006e7607f3"));
+  auto reply = client.read(6 + 48);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(toHex(*reply),
+            "0001000000300d6c34323e155f3bae443c4857c4fccdc2659ef87a9719fb6dc6211a2ad4c1202ab4ecfa716cfa6fa069"
+            "d412621f5eae");
+}
+
+TEST(GameEndpointTest, RepliesFollowTheScriptOnTheRequestTag) {
+  GameEndpoint server;
+  server.onAction("login1", [](const std::string&, const boost::json::object&) {
+    return Reply{0, boost::json::value(1203), boost::json::object{}};
+  });
+  server.onAction("silent", [](const std::string&, const boost::json::object&) { return std::nullopt; });
+  Client client(server.port());
+
+  client.write(request(7, R"({"f":"ping"})"));
+  Decoded first = decode(client.readFrame());
+  EXPECT_EQ(first.tag, 7);
+  EXPECT_EQ(first.json, json(R"({"s":1,"f":"ping","d":{}})"));
+
+  client.write(request(65535, R"({"f":"login1","d":{"user":"a"}})"));
+  Decoded second = decode(client.readFrame());
+  EXPECT_EQ(second.tag, 65535);
+  EXPECT_EQ(second.json, json(R"({"s":0,"m":1203,"f":"login1","d":{}})"));
+
+  // No reply to "silent": the next frame is the reply to the request after it.
+  client.write(request(8, R"({"f":"silent"})"));
+  client.write(request(9, R"({"f":"ping"})"));
+  EXPECT_EQ(decode(client.readFrame()).tag, 9);
+
+  ASSERT_TRUE(server.waitForRequests(4));
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[1].tag, 65535);
+  EXPECT_EQ(received[1].action, "login1");
+  EXPECT_EQ(received[1].data, json(R"({"user":"a"})").as_object());
+  EXPECT_EQ(received[2].action, "silent");
+}
+
+TEST(GameEndpointTest, ReadsRequestsInAnyChunking) {
+  GameEndpoint server;
+  Client client(server.port());
+  std::string one = request(1, R"({"f":"a"})");
+  for (char byte : one) {
+    client.write(std::string(1, byte));
+  }
+  client.write(request(2, R"({"f":"b"})") + request(3, R"({"f":"c"})"));
+  for (std::uint16_t tag : {1, 2, 3}) {
+    EXPECT_EQ(decode(client.readFrame()).tag, tag);
+  }
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].action, "a");
+  EXPECT_EQ(received[2].action, "c");
+}
+
+TEST(GameEndpointTest, SplitAndCoalescedWritesKeepFramesWhole) {
+  GameEndpoint server;
+  Client client(server.port());
+  ASSERT_TRUE(server.waitForConnections(1));
+
+  server.splitWrites(true);
+  client.write(request(1, R"({"f":"a"})"));
+  EXPECT_EQ(decode(client.readFrame()).json, json(R"({"s":1,"f":"a","d":{}})"));
+  server.splitWrites(false);
+
+  // The reply and the push go out in one write, in the order they were made.
+  server.coalesceNext(2);
+  client.write(request(2, R"({"f":"b"})"));
+  ASSERT_TRUE(server.waitForRequests(2));
+  server.push("news", {{"n", 1}});
+  Decoded reply = decode(client.readFrame());
+  Decoded push = decode(client.readFrame());
+  EXPECT_EQ(reply.tag, 2);
+  EXPECT_EQ(push.tag, kPushTag);
+  EXPECT_EQ(push.json, json(R"({"s":1,"f":"news","d":{"n":1}})"));
+}
+
+TEST(GameEndpointTest, PushesAndKeepAlivesReachEveryClient) {
+  GameEndpoint server;
+  Client first(server.port());
+  Client second(server.port());
+  ASSERT_TRUE(server.waitForConnections(2));
+
+  server.sendKeepAlive();
+  server.push("chat", {{"text", "hi"}});
+  for (Client* client : {&first, &second}) {
+    EXPECT_EQ(client->read(4), std::string("\x00\x00\x00\x04", 4));
+    Decoded push = decode(client->readFrame());
+    EXPECT_EQ(push.tag, 65468);
+    EXPECT_EQ(push.json, json(R"({"s":1,"f":"chat","d":{"text":"hi"}})"));
+  }
+}
+
+TEST(GameEndpointTest, DropAllClosesEveryLinkAndKeepsListening) {
+  GameEndpoint server;
+  Client first(server.port());
+  Client second(server.port());
+  ASSERT_TRUE(server.waitForConnections(2));
+  server.dropAll();
+  EXPECT_TRUE(first.closedByServer());
+  EXPECT_TRUE(second.closedByServer());
+  EXPECT_TRUE(server.waitForConnections(0));
+
+  Client third(server.port());
+  third.write(request(4, R"({"f":"again"})"));
+  EXPECT_EQ(decode(third.readFrame()).tag, 4);
+}
+
+TEST(GameEndpointTest, DelayedReplyComesAfterALaterOne) {
+  GameEndpoint server;
+  server.delayAction("slow", std::chrono::milliseconds(300));
+  Client client(server.port());
+  client.write(request(1, R"({"f":"slow"})") + request(2, R"({"f":"fast"})"));
+  EXPECT_EQ(decode(client.readFrame()).tag, 2);
+  EXPECT_EQ(decode(client.readFrame()).tag, 1);
+}
+
+TEST(GameEndpointTest, BadRequestsAreRefused) {
+  GameEndpoint server;
+  Client client(server.port());
+  // A body that does not decode is skipped; the link stays up.
+  client.write(frame(1, "not zlib") + request(2, R"({"f":"ok"})"));
+  EXPECT_EQ(decode(client.readFrame()).tag, 2);
+  EXPECT_EQ(server.received().size(), 1u);
+
+  // A header announcing an overlong body ends the link.
+  client.write(fromHex("0003ffffffff"));
+  EXPECT_TRUE(client.closedByServer());
+}
+
+TEST(GameEndpointTest, ListensOnAGivenPort) {
+  std::uint16_t port = 0;
+  {
+    GameEndpoint first;
+    port = first.port();
+  }
+  GameEndpoint server(port);
+  EXPECT_EQ(server.port(), port);
+  Client client(port);
+  client.write(request(1, R"({"f":"a"})"));
+  EXPECT_EQ(decode(client.readFrame()).tag, 1);
+}
+
+}  // namespace
+}  // namespace standin

@@ -1,0 +1,101 @@
+#pragma once
+// Helpers of the stand-in's tests: hex text to bytes, and a plain blocking
+// client with a bound on every wait.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/asio.hpp>
+
+namespace standintest {
+
+inline std::string fromHex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+inline std::string toHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    hex.push_back(kDigits[byte >> 4]);
+    hex.push_back(kDigits[byte & 0xf]);
+  }
+  return hex;
+}
+
+// A client of the stand-in on 127.0.0.1. Every read gives up after a generous
+// bound, so that a missing frame fails the test instead of hanging it.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) { socket_.connect({boost::asio::ip::address_v4::loopback(), port}); }
+
+  void write(std::string_view bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+
+  // Exactly `count` bytes, or nothing when the link closed or the bound passed.
+  std::optional<std::string> read(std::size_t count) {
+    std::string bytes(count, '\0');
+    bool done = false;
+    boost::system::error_code error;
+    boost::asio::async_read(socket_, boost::asio::buffer(bytes), [&](auto ec, std::size_t) {
+      error = ec;
+      done = true;
+    });
+    run();
+    if (!done) {
+      socket_.close();
+      return std::nullopt;
+    }
+    if (error) {
+      return std::nullopt;
+    }
+    return bytes;
+  }
+
+  // One whole frame, header included.
+  std::optional<std::string> readFrame() {
+    auto header = read(6);
+    if (!header) {
+      return std::nullopt;
+    }
+    std::uint32_t length = 0;
+    for (int i = 2; i < 6; ++i) {
+      length = (length << 8) | static_cast<unsigned char>((*header)[i]);
+    }
+    auto body = read(length);
+    if (!body) {
+      return std::nullopt;
+    }
+    return *header + *body;
+  }
+
+  // True when the server closes the link (before the bound passes).
+  bool closedByServer() {
+    char byte = 0;
+    bool done = false;
+    boost::system::error_code error;
+    socket_.async_read_some(boost::asio::buffer(&byte, 1), [&](auto ec, std::size_t) {
+      error = ec;
+      done = true;
+    });
+    run();
+    return done && (error == boost::asio::error::eof || error == boost::asio::error::connection_reset);
+  }
+
+ private:
+  void run() {
+    context_.restart();
+    context_.run_for(std::chrono::seconds(10));
+  }
+
+  boost::asio::io_context context_;
+  boost::asio::ip::tcp::socket socket_{context_};
+};
+
+}  // namespace standintest

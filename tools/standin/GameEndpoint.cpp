@@ -1,0 +1,299 @@
+#include "tools/standin/GameEndpoint.h"
+
+#include <array>
+#include <boost/asio.hpp>
+#include <boost/json/serialize.hpp>
+#include <deque>
+#include <iostream>
+#include <utility>
+
+namespace standin {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+struct GameEndpoint::Io {
+  asio::io_context context;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
+  tcp::acceptor acceptor{context};
+  std::vector<std::weak_ptr<Connection>> connections;
+};
+
+// One client. Lives on the endpoint's thread only.
+class GameEndpoint::Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(GameEndpoint& endpoint, tcp::socket socket) : endpoint_(endpoint), socket_(std::move(socket)) {}
+
+  void start() {
+    boost::system::error_code ignored;
+    socket_.set_option(tcp::no_delay(true), ignored);
+    read();
+  }
+
+  // Queues one frame, held back while coalescing, cut into bytes while splitting.
+  void sendFrame(std::string bytes) {
+    if (closed_) {
+      return;
+    }
+    if (coalesceLeft_ > 0) {
+      held_ += bytes;
+      if (--coalesceLeft_ > 0) {
+        return;
+      }
+      bytes = std::exchange(held_, {});
+    } else if (endpoint_.splitting()) {
+      for (char byte : bytes) {
+        queue(std::string(1, byte));
+      }
+      return;
+    }
+    queue(std::move(bytes));
+  }
+
+  // Queues bytes as one write, outside the write modes.
+  void queue(std::string bytes) {
+    if (closed_) {
+      return;
+    }
+    writes_.push_back(std::move(bytes));
+    if (writes_.size() == 1) {
+      writeNext();
+    }
+  }
+
+  void coalesce(int frames) { coalesceLeft_ = frames; }
+
+  void close() {
+    if (closed_) {
+      return;
+    }
+    closed_ = true;
+    boost::system::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    endpoint_.connectionsChanged(-1);
+  }
+
+ private:
+  void read() {
+    socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](auto ec, std::size_t n) {
+      if (ec) {
+        self->close();
+        return;
+      }
+      self->cutter_.append(std::string_view(self->chunk_.data(), n));
+      while (auto whole = self->cutter_.next()) {
+        self->answer(*whole);
+      }
+      if (self->cutter_.failed()) {
+        std::cerr << "vexgame-standin: a request frame announced an overlong body; closing its connection\n";
+        self->close();
+        return;
+      }
+      if (!self->closed_) {
+        self->read();
+      }
+    });
+  }
+
+  void answer(const std::string& whole) {
+    auto request = decodeRequestBody(frameTag(whole), std::string_view(whole).substr(kHeaderSize));
+    if (!request) {
+      std::cerr << "vexgame-standin: a request frame did not decode; ignored\n";
+      return;
+    }
+    auto reply = endpoint_.replyTo(*request);
+    auto delay = endpoint_.delayFor(request->action);
+    endpoint_.recordRequest(std::move(*request));
+    if (!reply) {
+      return;
+    }
+    if (delay.count() <= 0) {
+      sendFrame(std::move(*reply));
+      return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), delay);
+    timer->async_wait([self = shared_from_this(), timer, bytes = std::move(*reply)](auto) mutable {
+      self->sendFrame(std::move(bytes));
+    });
+  }
+
+  void writeNext() {
+    asio::async_write(socket_, asio::buffer(writes_.front()),
+                      [self = shared_from_this()](auto ec, std::size_t) {
+                        if (ec) {
+                          self->close();
+                          return;
+                        }
+                        self->writes_.pop_front();
+                        if (!self->writes_.empty() && !self->closed_) {
+                          self->writeNext();
+                        }
+                      });
+  }
+
+  GameEndpoint& endpoint_;
+  tcp::socket socket_;
+  std::array<char, 4096> chunk_{};
+  FrameCutter cutter_;
+  std::deque<std::string> writes_;
+  std::string held_;
+  int coalesceLeft_ = 0;
+  bool closed_ = false;
+};
+
+namespace {
+
+std::string replyJson(const std::string& action, const Reply& reply) {
+  boost::json::object object;
+  object["s"] = reply.status;
+  if (reply.message) {
+    object["m"] = *reply.message;
+  }
+  object["f"] = action;
+  object["d"] = reply.data;
+  return boost::json::serialize(object);
+}
+
+}  // namespace
+
+GameEndpoint::GameEndpoint(std::uint16_t port) : io_(std::make_unique<Io>()) {
+  tcp::endpoint where(asio::ip::address_v4::loopback(), port);
+  io_->acceptor.open(where.protocol());
+  io_->acceptor.set_option(tcp::acceptor::reuse_address(true));
+  io_->acceptor.bind(where);
+  io_->acceptor.listen();
+  port_ = io_->acceptor.local_endpoint().port();
+  accept();
+  thread_ = std::thread([this] { io_->context.run(); });
+}
+
+GameEndpoint::~GameEndpoint() {
+  asio::post(io_->context, [this] {
+    boost::system::error_code ignored;
+    io_->acceptor.close(ignored);
+    forEachConnection([](Connection& connection) { connection.close(); });
+    io_->work.reset();
+    io_->context.stop();
+  });
+  thread_.join();
+  // Handlers still queued hold their connections; drop them before the endpoint goes.
+  io_.reset();
+}
+
+void GameEndpoint::accept() {
+  io_->acceptor.async_accept([this](auto ec, tcp::socket socket) {
+    if (ec) {
+      return;  // closed
+    }
+    auto connection = std::make_shared<Connection>(*this, std::move(socket));
+    io_->connections.push_back(connection);
+    connectionsChanged(+1);
+    connection->start();
+    accept();
+  });
+}
+
+void GameEndpoint::forEachConnection(const std::function<void(Connection&)>& action) {
+  std::erase_if(io_->connections, [](const auto& weak) { return weak.expired(); });
+  for (const auto& weak : io_->connections) {
+    if (auto connection = weak.lock()) {
+      action(*connection);
+    }
+  }
+}
+
+void GameEndpoint::onAction(const std::string& action, ReplyHandler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[action] = std::move(handler);
+}
+
+void GameEndpoint::delayAction(const std::string& action, std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  delays_[action] = delay;
+}
+
+void GameEndpoint::push(const std::string& name, boost::json::object data) {
+  std::string bytes =
+      frame(kPushTag, encipherReplyBody(replyJson(name, Reply{1, std::nullopt, std::move(data)})));
+  asio::post(io_->context, [this, bytes = std::move(bytes)] {
+    forEachConnection([&](Connection& connection) { connection.sendFrame(bytes); });
+  });
+}
+
+void GameEndpoint::sendKeepAlive() {
+  asio::post(io_->context, [this] {
+    forEachConnection([](Connection& connection) { connection.queue(std::string(kKeepAlive)); });
+  });
+}
+
+void GameEndpoint::dropAll() {
+  asio::post(io_->context, [this] { forEachConnection([](Connection& connection) { connection.close(); }); });
+}
+
+void GameEndpoint::splitWrites(bool on) {
+  std::lock_guard lock(mutex_);
+  split_ = on;
+}
+
+void GameEndpoint::coalesceNext(int frames) {
+  asio::post(io_->context, [this, frames] {
+    forEachConnection([&](Connection& connection) { connection.coalesce(frames); });
+  });
+}
+
+std::vector<Request> GameEndpoint::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+bool GameEndpoint::waitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, bound, [&] { return received_.size() >= count; });
+}
+
+bool GameEndpoint::waitForConnections(std::size_t count, std::chrono::milliseconds bound) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, bound, [&] { return connections_ == count; });
+}
+
+std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
+  ReplyHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = handlers_.find(request.action);
+    if (found != handlers_.end()) {
+      handler = found->second;
+    }
+  }
+  std::optional<Reply> reply = handler ? handler(request.action, request.data) : Reply{};
+  if (!reply) {
+    return std::nullopt;
+  }
+  return frame(request.tag, encipherReplyBody(replyJson(request.action, *reply)));
+}
+
+void GameEndpoint::recordRequest(Request request) {
+  std::lock_guard lock(mutex_);
+  received_.push_back(std::move(request));
+  changed_.notify_all();
+}
+
+void GameEndpoint::connectionsChanged(int delta) {
+  std::lock_guard lock(mutex_);
+  connections_ = static_cast<std::size_t>(static_cast<int>(connections_) + delta);
+  changed_.notify_all();
+}
+
+std::chrono::milliseconds GameEndpoint::delayFor(const std::string& action) const {
+  std::lock_guard lock(mutex_);
+  auto found = delays_.find(action);
+  return found == delays_.end() ? std::chrono::milliseconds(0) : found->second;
+}
+
+bool GameEndpoint::splitting() const {
+  std::lock_guard lock(mutex_);
+  return split_;
+}
+
+}  // namespace standin

@@ -1,0 +1,102 @@
+#pragma once
+// The stand-in game server: listens on 127.0.0.1, reads request frames from
+// any number of clients and answers each as scripted. It serves on a thread
+// of its own; every call below may be made from any thread.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include "tools/standin/GameFrames.h"
+
+namespace standin {
+
+// A scripted reply; "f" is always the request's action.
+struct Reply {
+  int status = 1;                                   // "s"
+  std::optional<boost::json::value> message{};      // "m", left out when empty
+  boost::json::value data = boost::json::object{};  // "d"
+};
+
+// Answers a request's action and data; nothing means the request gets no reply.
+using ReplyHandler =
+    std::function<std::optional<Reply>(const std::string& action, const boost::json::object& data)>;
+
+class GameEndpoint {
+ public:
+  // Listens on 127.0.0.1:`port` (0: a port the system chooses) and starts
+  // serving. Throws boost::system::system_error when it cannot listen.
+  explicit GameEndpoint(std::uint16_t port = 0);
+  // Closes every connection and stops the thread.
+  ~GameEndpoint();
+  GameEndpoint(const GameEndpoint&) = delete;
+  GameEndpoint& operator=(const GameEndpoint&) = delete;
+
+  std::uint16_t port() const { return port_; }
+
+  // Script. Actions without a handler get {"s":1,"f":action,"d":{}}.
+  void onAction(const std::string& action, ReplyHandler handler);
+  // Holds the replies to `action` this long before sending them.
+  void delayAction(const std::string& action, std::chrono::milliseconds delay);
+
+  // Sends {"s":1,"f":name,"d":data} on the push tag to every connected client.
+  void push(const std::string& name, boost::json::object data = {});
+  // Sends the keep-alive chunk to every connected client, on its own write.
+  void sendKeepAlive();
+  // Closes every connection (the endpoint keeps listening).
+  void dropAll();
+
+  // Write modes for what the endpoint sends. Split: every frame goes out one
+  // byte per write. Coalesce: the next `frames` frames to each connected
+  // client are held and go out in a single write (keep-alives are not held).
+  void splitWrites(bool on);
+  void coalesceNext(int frames);
+
+  // Every request decoded so far, in the order they came.
+  std::vector<Request> received() const;
+  // Waits up to `bound` until `count` requests have come; false otherwise.
+  bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+  // Waits up to `bound` until exactly `count` clients are connected.
+  bool waitForConnections(std::size_t count,
+                          std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+
+ private:
+  class Connection;
+  struct Io;
+
+  // The reply frame to `request`, or nothing when scripted to stay silent.
+  std::optional<std::string> replyTo(const Request& request);
+  void recordRequest(Request request);
+  void connectionsChanged(int delta);
+  std::chrono::milliseconds delayFor(const std::string& action) const;
+  bool splitting() const;
+  void accept();
+  void forEachConnection(const std::function<void(Connection&)>& action);
+
+  std::unique_ptr<Io> io_;
+  std::uint16_t port_ = 0;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::map<std::string, ReplyHandler> handlers_;
+  std::map<std::string, std::chrono::milliseconds> delays_;
+  std::vector<Request> received_;
+  std::size_t connections_ = 0;
+  bool split_ = false;
+
+  std::thread thread_;
+};
+
+}  // namespace standin

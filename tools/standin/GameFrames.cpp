@@ -1,0 +1,165 @@
+#include "tools/standin/GameFrames.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <boost/json/parse.hpp>
+#include <memory>
+#include <stdexcept>
+
+namespace standin {
+namespace {
+
+// Compresses `bytes` as one zlib stream at zlib's default level.
+std::string deflateZlib(std::string_view bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  int rc =
+      compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+  if (rc != Z_OK) {
+    throw std::runtime_error("zlib compress failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+// Inflates one zlib or gzip stream at the start of `bytes`; bytes after the
+// stream's end are ignored. Nothing when the stream is broken or cut short.
+std::optional<std::string> inflateStream(std::string_view bytes) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) {  // 15 + 32: zlib or gzip, told by the header
+    return std::nullopt;
+  }
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  std::string out;
+  char chunk[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) {
+      break;  // the input ended before the stream did
+    }
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// AES-128-ECB under kReplyKey, no padding; `bytes` must be a multiple of 16.
+std::optional<std::string> aesEcb(std::string_view bytes, bool encrypt) {
+  if (bytes.size() % 16 != 0) {
+    return std::nullopt;
+  }
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  const auto* key = reinterpret_cast<const unsigned char*>(kReplyKey.data());
+  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    return std::nullopt;
+  }
+  std::string out(bytes.size() + 16, '\0');
+  int written = 0;
+  int last = 0;
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(bytes.data()),
+                       static_cast<int>(bytes.size())) != 1 ||
+      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+}  // namespace
+
+std::string frame(std::uint16_t tag, std::string_view body) {
+  auto length = static_cast<std::uint32_t>(body.size());
+  std::string out;
+  out.reserve(kHeaderSize + body.size());
+  out.push_back(static_cast<char>(tag >> 8));
+  out.push_back(static_cast<char>(tag & 0xff));
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((length >> shift) & 0xff));
+  }
+  out.append(body);
+  return out;
+}
+
+std::uint16_t frameTag(std::string_view frame) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(frame[0]) << 8) |
+                                    static_cast<unsigned char>(frame[1]));
+}
+
+std::uint32_t frameBodyLength(std::string_view frame) {
+  std::uint32_t length = 0;
+  for (std::size_t i = 2; i < kHeaderSize; ++i) {
+    length = (length << 8) | static_cast<unsigned char>(frame[i]);
+  }
+  return length;
+}
+
+std::string encipherReplyBody(std::string_view json) {
+  std::string plain = deflateZlib(json);
+  plain.resize((plain.size() + 15) / 16 * 16, '\0');
+  return *aesEcb(plain, true);
+}
+
+std::optional<std::string> decipherReplyBody(std::string_view body) {
+  auto plain = aesEcb(body, false);
+  if (!plain) {
+    return std::nullopt;
+  }
+  return inflateStream(*plain);
+}
+
+std::string encodeRequestBody(std::string_view json) { return deflateZlib(json); }
+
+std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body) {
+  auto json = inflateStream(body);
+  if (!json) {
+    return std::nullopt;
+  }
+  boost::system::error_code ec;
+  boost::json::value value = boost::json::parse(*json, ec);
+  if (ec || !value.is_object()) {
+    return std::nullopt;
+  }
+  const auto& object = value.get_object();
+  const auto* action = object.if_contains("f");
+  const auto* data = object.if_contains("d");
+  if (!action || !action->is_string() || (data && !data->is_object())) {
+    return std::nullopt;
+  }
+  Request request{tag, std::string(action->get_string()), {}};
+  if (data) {
+    request.data = data->get_object();
+  }
+  return request;
+}
+
+std::optional<std::string> FrameCutter::next() {
+  if (failed_ || buffer_.size() < kHeaderSize) {
+    return std::nullopt;
+  }
+  std::uint32_t length = frameBodyLength(buffer_);
+  if (length > kMaxRequestBody) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  if (buffer_.size() < kHeaderSize + length) {
+    return std::nullopt;
+  }
+  std::string whole = buffer_.substr(0, kHeaderSize + length);
+  buffer_.erase(0, kHeaderSize + length);
+  return whole;
+}
+
+}  // namespace standin

@@ -1,0 +1,68 @@
+#pragma once
+// The frames of the game server's TCP link, as the stand-in writes and reads
+// them. A frame is a 6-byte header (16-bit tag, 32-bit body length, both
+// big-endian) and its body. A request body is a zlib stream of the JSON
+// {"f": action, "d": {...}}; a reply or push body is a zlib stream of
+// {"s", "m", "f", "d"} padded with zero bytes to a multiple of 16, then
+// enciphered with AES-128-ECB (no padding of its own) under kReplyKey.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/json/object.hpp>
+
+namespace standin {
+
+inline constexpr std::uint16_t kPushTag = 65468;
+inline constexpr std::size_t kHeaderSize = 6;
+// The whole keep-alive chunk, sent between frames.
+inline constexpr std::string_view kKeepAlive{"\x00\x00\x00\x04", 4};
+inline constexpr std::string_view kReplyKey = "a1b2c3d4e5f60718";
+// The longest request body the stand-in reads; a longer one ends the connection.
+inline constexpr std::uint32_t kMaxRequestBody = 16u << 20;
+
+// One decoded request.
+struct Request {
+  std::uint16_t tag = 0;
+  std::string action;        // "f"
+  boost::json::object data;  // "d", empty when left out
+};
+
+// Header and body as one frame.
+std::string frame(std::uint16_t tag, std::string_view body);
+
+// The body of a reply or push carrying `json`: compressed at zlib's default
+// level, zero-padded, enciphered.
+std::string encipherReplyBody(std::string_view json);
+// The JSON text inside a reply or push body (zlib or gzip), or nothing when
+// the body does not decipher or inflate.
+std::optional<std::string> decipherReplyBody(std::string_view body);
+
+// A request body as the client writes it (zlib, not enciphered).
+std::string encodeRequestBody(std::string_view json);
+// The request in a body, or nothing when it does not inflate, is not a JSON
+// object, or has no text "f" or a "d" that is not an object.
+std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body);
+
+// Cuts a byte stream into frames, whatever its chunking.
+class FrameCutter {
+ public:
+  void append(std::string_view bytes) { buffer_.append(bytes); }
+  // The next whole frame (header included), or nothing yet.
+  std::optional<std::string> next();
+  // A header announced a body longer than kMaxRequestBody.
+  bool failed() const { return failed_; }
+
+ private:
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+// The tag and body length in a frame's header (at least kHeaderSize bytes).
+std::uint16_t frameTag(std::string_view frame);
+std::uint32_t frameBodyLength(std::string_view frame);
+
+}  // namespace standin
