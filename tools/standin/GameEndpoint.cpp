@@ -86,7 +86,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
         self->answer(*whole);
       }
       if (self->cutter_.failed()) {
-        std::cerr << "vexgame-standin: a request frame announced an overlong body; closing its connection\n";
+        std::cerr << "standin: a request frame announced an overlong body; closing its connection\n";
         self->close();
         return;
       }
@@ -99,7 +99,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
   void answer(const std::string& whole) {
     auto request = decodeRequestBody(frameTag(whole), std::string_view(whole).substr(kHeaderSize));
     if (!request) {
-      std::cerr << "vexgame-standin: a request frame did not decode; ignored\n";
+      std::cerr << "standin: a request frame did not decode; ignored\n";
       return;
     }
     auto reply = endpoint_.replyTo(*request);
