@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/system/system_error.hpp>
+#include <memory>
 #include <string>
 
 #include "tests/tools/standin/StandinTestSupport.h"
@@ -177,13 +179,19 @@ TEST(GameEndpointTest, BadRequestsAreRefused) {
 }
 
 TEST(GameEndpointTest, ListensOnAGivenPort) {
+  // A port the system just handed out and let go; another process may take it
+  // in between, so a few are tried.
+  std::unique_ptr<GameEndpoint> server;
   std::uint16_t port = 0;
-  {
-    GameEndpoint first;
-    port = first.port();
+  for (int attempt = 0; attempt < 5 && !server; ++attempt) {
+    port = GameEndpoint().port();
+    try {
+      server = std::make_unique<GameEndpoint>(port);
+    } catch (const boost::system::system_error&) {
+    }
   }
-  GameEndpoint server(port);
-  EXPECT_EQ(server.port(), port);
+  ASSERT_TRUE(server) << "no free port could be taken";
+  EXPECT_EQ(server->port(), port);
   Client client(port);
   client.write(request(1, R"({"f":"a"})"));
   EXPECT_EQ(decode(client.readFrame()).tag, 1);
