@@ -194,12 +194,11 @@ class BinaryShape {
   std::vector<bool> keyChecked_;  // per object: a key already found acceptable
 };
 
-// The deepest element nesting of an XML text, roughly: comments, CDATA,
-// processing instructions and declarations are skipped, self-closing tags
-// do not nest. Stops counting once past `limit`.
-std::size_t xmlDepth(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  std::size_t deepest = 0;
+// Calls `onTag(at)` for every '<' of an XML text that opens or closes an
+// element, skipping comments, CDATA sections, processing instructions and
+// declarations; `onTag` answers where the walk goes on, or npos to stop.
+template <class OnTag>
+void walkXmlTags(std::string_view text, OnTag onTag) {
   std::size_t i = 0;
   auto skipPast = [&](std::string_view end) {
     const auto found = text.find(end, i);
@@ -213,19 +212,28 @@ std::size_t xmlDepth(std::string_view text, std::size_t limit) {
       skipPast("]]>");
     } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
       skipPast(">");
-    } else if (rest.starts_with("</")) {
-      if (depth > 0) --depth;
-      skipPast(">");
     } else {
-      const auto close = text.find('>', i);
-      if (close == std::string_view::npos) break;
-      if (text[close - 1] != '/') {
-        deepest = std::max(deepest, ++depth);
-        if (deepest > limit) return deepest;
-      }
-      i = close + 1;
+      i = onTag(i);
     }
   }
+}
+
+// The deepest element nesting of an XML text, roughly: self-closing tags do
+// not nest. Stops counting once past `limit`.
+std::size_t xmlDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  walkXmlTags(text, [&](std::size_t at) -> std::size_t {
+    const auto close = text.find('>', at);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    if (text[at + 1] == '/') {
+      if (depth > 0) --depth;
+    } else if (text[close - 1] != '/') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return std::string_view::npos;
+    }
+    return close + 1;
+  });
   return deepest;
 }
 
@@ -279,39 +287,34 @@ bool validDateText(std::string_view text) {
 // declarations are skipped.
 std::optional<std::string_view> badXmlDate(std::string_view text) {
   constexpr std::string_view kWhiteSpace = " \t\r\n";
-  std::size_t i = 0;
-  auto skipPast = [&](std::string_view end) {
-    const auto found = text.find(end, i);
-    i = found == std::string_view::npos ? text.size() : found + end.size();
-  };
-  while ((i = text.find('<', i)) != std::string_view::npos) {
-    const std::string_view rest = text.substr(i);
-    if (rest.starts_with("<!--")) {
-      skipPast("-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      skipPast("]]>");
-    } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
-      skipPast(">");
-    } else if (rest.starts_with("<date") && rest.size() > 5 &&
-               (rest[5] == '>' || rest[5] == '/' || kWhiteSpace.find(rest[5]) != std::string_view::npos)) {
-      const auto open = text.find('>', i);
-      if (open == std::string_view::npos) return std::nullopt;  // malformed: libplist refuses it
-      if (text[open - 1] == '/') return std::string_view();     // <date/>
-      const auto close = text.find("</date", open);
-      if (close == std::string_view::npos) return std::nullopt;
-      std::string_view content = text.substr(open + 1, close - open - 1);
-      content.remove_prefix(std::min(content.size(), content.find_first_not_of(kWhiteSpace)));
-      content.remove_suffix(content.size() - (content.find_last_not_of(kWhiteSpace) + 1));
-      if (content.starts_with("<![CDATA[") && content.ends_with("]]>")) {
-        content = content.substr(9, content.size() - 12);
-      }
-      if (!validDateText(content)) return content;
-      i = close;
-    } else {
-      ++i;
+  std::optional<std::string_view> bad;
+  walkXmlTags(text, [&](std::size_t at) -> std::size_t {
+    const std::string_view rest = text.substr(at);
+    if (!(rest.starts_with("<date") && rest.size() > 5 &&
+          (rest[5] == '>' || rest[5] == '/' || kWhiteSpace.find(rest[5]) != std::string_view::npos))) {
+      return at + 1;
     }
-  }
-  return std::nullopt;
+    const auto open = text.find('>', at);
+    if (open == std::string_view::npos) return std::string_view::npos;  // malformed: libplist refuses it
+    if (text[open - 1] == '/') {                                         // <date/>
+      bad = std::string_view();
+      return std::string_view::npos;
+    }
+    const auto close = text.find("</date", open);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    std::string_view content = text.substr(open + 1, close - open - 1);
+    content.remove_prefix(std::min(content.size(), content.find_first_not_of(kWhiteSpace)));
+    content.remove_suffix(content.size() - (content.find_last_not_of(kWhiteSpace) + 1));
+    if (content.starts_with("<![CDATA[") && content.ends_with("]]>")) {
+      content = content.substr(9, content.size() - 12);
+    }
+    if (!validDateText(content)) {
+      bad = content;
+      return std::string_view::npos;
+    }
+    return close;
+  });
+  return bad;
 }
 
 // The seconds since 2001 of a date node as libplist holds them: the 8-byte
