@@ -17,17 +17,23 @@
 
 namespace vxtest::audio {
 
+// A sound file opened for writing, or null when the format cannot be
+// written here.
+inline SNDFILE* openForWriting(const std::filesystem::path& file, int format, int channels, int sampleRate) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = format;
+  if (!sf_format_check(&info)) return nullptr;
+  return sf_open(file.c_str(), SFM_WRITE, &info);
+}
+
 // Writes `samples` (interleaved) with libsndfile; false when the format
 // cannot be written here. Floating-point formats get them scaled to full scale
 // at 1 (16384 is 0.5), as every writer of such files stores them.
 inline bool writeSound(const std::filesystem::path& file, int format, int channels, int sampleRate,
                        const std::vector<short>& samples) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = format;
-  if (!sf_format_check(&info)) return false;
-  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  SNDFILE* sound = openForWriting(file, format, channels, sampleRate);
   if (!sound) return false;
   sf_command(sound, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
@@ -40,12 +46,7 @@ inline bool writeSound(const std::filesystem::path& file, int format, int channe
 // ones. False when the format cannot be written here.
 inline bool writeSound(const std::filesystem::path& file, int format, int channels, int sampleRate,
                        const std::vector<double>& samples) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = format;
-  if (!sf_format_check(&info)) return false;
-  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  SNDFILE* sound = openForWriting(file, format, channels, sampleRate);
   if (!sound) return false;
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
   const bool written = sf_writef_double(sound, samples.data(), frames) == frames;
