@@ -61,12 +61,7 @@ inline bool writeSound(const std::filesystem::path& file, int format, int channe
 // be written here or the tag frame is not found.
 inline bool writeUntaggedMp3(const std::filesystem::path& file, int channels, int sampleRate,
                              const std::vector<short>& samples) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-  if (!sf_format_check(&info)) return false;
-  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  SNDFILE* sound = openForWriting(file, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, channels, sampleRate);
   if (!sound) return false;
   int mode = SF_BITRATE_MODE_VARIABLE;
   sf_command(sound, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
