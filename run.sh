@@ -1,14 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and starts it. Arguments go to
-# vexgame (./run.sh --help lists them). Without a display it runs headless.
+# Installs what is missing, builds the client and the stand-in game server, starts
+# the stand-in on 127.0.0.1 and then the client; the stand-in stops when the client
+# ends. Arguments go to vexgame (./run.sh --help lists them). Without a display
+# the client runs headless.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
 log="$here/build/run-build.log"
 mkdir -p "$here/build"
-if ! (cd "$here" && cmake --preset release && cmake --build --preset release --target vexgame -j "$(nproc)") >"$log" 2>&1; then
+if ! (cd "$here" && cmake --preset release &&
+      cmake --build --preset release --target vexgame vexgame-standin -j "$(nproc)") >"$log" 2>&1; then
   cat "$log" >&2
   echo "run.sh: the build failed (log above, also in $log)" >&2
   exit 1
 fi
-exec "$here/build/release/main/vexgame" "$@"
+
+# The stand-in prints the address it listens on, then runs until it is told to stop.
+standin_log="$here/build/standin.log"
+"$here/build/release/tools/standin/vexgame-standin" --game-port 0 >"$standin_log" 2>&1 &
+standin=$!
+client=
+stop() {
+  [[ -n "$client" ]] && kill -TERM "$client" 2>/dev/null || true
+}
+trap stop INT TERM
+trap 'kill -TERM "$standin" 2>/dev/null || true; wait "$standin" 2>/dev/null || true' EXIT
+for _ in $(seq 200); do
+  grep -q '^game ' "$standin_log" 2>/dev/null && break
+  if ! kill -0 "$standin" 2>/dev/null; then
+    cat "$standin_log" >&2
+    echo "run.sh: the stand-in server did not start (log above, also in $standin_log)" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+
+# The client runs in the background so that a signal to this script reaches it
+# (the trap above passes it on) and the stand-in is stopped after it.
+"$here/build/release/main/vexgame" "$@" &
+client=$!
+wait "$client" || true  # ends early when a trapped signal arrives
+while kill -0 "$client" 2>/dev/null; do wait "$client" || true; done
+status=0
+wait "$client" || status=$?  # the client's own exit status, kept by the shell
+exit "$status"
