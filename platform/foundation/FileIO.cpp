@@ -1,5 +1,7 @@
 #include "platform/foundation/FileIO.h"
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,7 +151,8 @@ std::optional<std::string> readFileLimited(const fs::path& file, std::size_t max
   return bytes;
 }
 
-std::optional<fs::path> setFileAside(const fs::path& file) {
+void setDamagedFileAside(std::string_view owner, const fs::path& file, std::string_view problem,
+                         std::string_view fresh) {
   const std::string base = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
   std::error_code ec;
   fs::path aside = base;
@@ -157,8 +160,9 @@ std::optional<fs::path> setFileAside(const fs::path& file) {
     aside = base + "-" + std::to_string(n);
   }
   fs::rename(file, aside, ec);
-  if (ec) return std::nullopt;
-  return aside;
+  const std::string what = ec ? "it could not be set aside" : "set aside as " + aside.filename().string();
+  fmt::print(stderr, "{}: {} cannot be read ({}); {}, starting with {}\n", owner, file.string(), problem, what,
+             fresh);
 }
 
 }  // namespace platform

@@ -51,7 +51,9 @@ std::optional<std::string> readFileLimited(const std::filesystem::path& file, st
 
 // Renames a damaged `file` aside, to "<file>.corrupt-<unix time>" (with "-<n>"
 // added when that name is taken), keeping its content and mode for
-// inspection. Answers the new path, or nothing when the rename failed.
-std::optional<std::filesystem::path> setFileAside(const std::filesystem::path& file);
+// inspection, and says so on stderr in one line: "<owner>: <file> cannot be
+// read (<problem>); set aside as <name>, starting with <fresh>".
+void setDamagedFileAside(std::string_view owner, const std::filesystem::path& file, std::string_view problem,
+                         std::string_view fresh);
 
 }  // namespace platform

@@ -120,10 +120,7 @@ void UserDefaults::load() {
   }
 
   // Keep the damaged file for inspection and start afresh.
-  const auto aside = setFileAside(file_);
-  std::fprintf(stderr, "UserDefaults: %s cannot be read (%s); %s, starting with empty defaults\n",
-               file_.c_str(), problem.c_str(),
-               aside ? ("set aside as " + aside->filename().string()).c_str() : "it could not be set aside");
+  setDamagedFileAside("UserDefaults", file_, problem, "empty defaults");
 }
 
 bool UserDefaults::replaceFile(const fs::path& temporary, const fs::path& target) {

@@ -156,10 +156,7 @@ void Keychain::loadLocked() {
 
   // Keep the damaged file for inspection (it may still hold secrets, so it
   // keeps its narrow mode) and start afresh.
-  const auto aside = setFileAside(file_);
-  std::fprintf(stderr, "Keychain: %s cannot be read (%s); %s, starting with an empty keychain\n",
-               file_.c_str(), problem.c_str(),
-               aside ? ("set aside as " + aside->filename().string()).c_str() : "it could not be set aside");
+  setDamagedFileAside("Keychain", file_, problem, "an empty keychain");
 }
 
 bool Keychain::replaceFile(const fs::path& temporary, const fs::path& target) {

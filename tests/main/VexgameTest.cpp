@@ -106,6 +106,14 @@ std::optional<platform::PngImage> readPng(const std::filesystem::path& file) {
   return platform::decodePng(platform::asView(bytes));
 }
 
+// Checks that `file` is a PNG picture of `width` x `height` pixels.
+void expectPngOfSize(const std::filesystem::path& file, unsigned width, unsigned height) {
+  auto image = readPng(file);
+  ASSERT_TRUE(image.has_value()) << file;
+  EXPECT_EQ(image->width, width);
+  EXPECT_EQ(image->height, height);
+}
+
 TEST(Vexgame, HelpListsTheOptions) {
   vxtest::TempDir dir;
   auto result = runVexgame({"--help"}, dir);
@@ -184,9 +192,7 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
     child.signal(sig);
     auto result = child.wait();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    auto image = readPng(shot);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width, 32);
+    expectPngOfSize(shot, 32, 32);
   }
 }
 
@@ -200,10 +206,7 @@ TEST(Vexgame, DisplayThatCannotBeOpenedFallsBackToOffscreen) {
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  auto image = readPng(shot);
-  ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->width, 40);
-  EXPECT_EQ(image->height, 30);
+  expectPngOfSize(shot, 40, 30);
 }
 
 TEST(Vexgame, WindowUnderAVirtualDisplay) {
@@ -217,10 +220,7 @@ TEST(Vexgame, WindowUnderAVirtualDisplay) {
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  auto image = readPng(shot);
-  ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->width, 200);
-  EXPECT_EQ(image->height, 100);
+  expectPngOfSize(shot, 200, 100);
 }
 
 }  // namespace
