@@ -20,6 +20,7 @@
 #include "platform/math/kmMat4.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -337,30 +338,23 @@ TEST_F(VxTexture2DTest, FilterSettingsFollowMipmaps) {
   const std::uint8_t pixels[4 * 4 * 4] = {};
   auto texture = VxTexture2D::textureWithData(pixels, kVxPixelRGBA8888, 4, 4, CGSize{4, 4});
   ASSERT_NE(texture, nullptr);
-  const auto filters = [&texture] {
-    GLint min = 0;
-    GLint mag = 0;
-    vxGLStateBindTexture(texture->name());
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-    return std::pair<GLint, GLint>(min, mag);
-  };
-  EXPECT_EQ(filters(), std::make_pair(GL_LINEAR, GL_LINEAR));
+  const auto filters = [&texture] { return vxtest::textureFilters(texture->name()); };
+  EXPECT_EQ(filters(), (std::pair<int, int>{GL_LINEAR, GL_LINEAR}));
   texture->setAliasTexParameters();
-  EXPECT_EQ(filters(), std::make_pair(GL_NEAREST, GL_NEAREST));
+  EXPECT_EQ(filters(), (std::pair<int, int>{GL_NEAREST, GL_NEAREST}));
   texture->generateMipmap();
   EXPECT_TRUE(texture->hasMipmaps());
   texture->setAliasTexParameters();
-  EXPECT_EQ(filters(), std::make_pair(GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST));
+  EXPECT_EQ(filters(), (std::pair<int, int>{GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}));
   texture->setAntiAliasTexParameters();
-  EXPECT_EQ(filters(), std::make_pair(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR));
+  EXPECT_EQ(filters(), (std::pair<int, int>{GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}));
 
   texture->setTexParameters(_vxTexParams{GL_NEAREST, GL_LINEAR, GL_REPEAT, GL_MIRRORED_REPEAT});
   GLint wrapS = 0;
   GLint wrapT = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
-  EXPECT_EQ(filters(), std::make_pair(GL_NEAREST, GL_LINEAR));
+  EXPECT_EQ(filters(), (std::pair<int, int>{GL_NEAREST, GL_LINEAR}));
   EXPECT_EQ(wrapS, GL_REPEAT);
   EXPECT_EQ(wrapT, GL_MIRRORED_REPEAT);
 }

@@ -206,24 +206,17 @@ TEST_F(VxTMXLayerTest, SetupMakesOneQuadPerTileInCellOrder) {
 }
 
 TEST_F(VxTMXLayerTest, SetupTurnsTheTilesetTextureToNearestFiltering) {
-  const auto filters = [](VxTexture2D* texture) {
-    GLint min = 0;
-    GLint mag = 0;
-    vxGLStateBindTexture(texture->name());
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-    return std::pair<GLint, GLint>(min, mag);
-  };
+  const auto filters = [](VxTexture2D* texture) { return vxtest::textureFilters(texture->name()); };
   // The cache loads the tileset image smoothed; neighbouring tiles would bleed
   // into each other's edges if the layer left it so.
   Ref<VxTexture2D> loaded = VxTextureCache::sharedTextureCache()->addImage(image_);
   ASSERT_TRUE(loaded);
-  ASSERT_EQ(filters(loaded.get()), std::make_pair(GL_LINEAR, GL_LINEAR));
+  ASSERT_EQ(filters(loaded.get()), (std::pair<int, int>{GL_LINEAR, GL_LINEAR}));
 
   auto layer = makeLayer(2, 1, {1, 2});
   ASSERT_TRUE(layer);
   ASSERT_EQ(layer->texture(), loaded.get());
-  EXPECT_EQ(filters(layer->texture()), std::make_pair(GL_NEAREST, GL_NEAREST));
+  EXPECT_EQ(filters(layer->texture()), (std::pair<int, int>{GL_NEAREST, GL_NEAREST}));
 }
 
 TEST_F(VxTMXLayerTest, EmptyLayerKeepsInfoGIDBoundsAndHasNoQuads) {

@@ -4,6 +4,7 @@
 
 #include "engine/render/vxDrawingPrimitives.h"
 #include "engine/support/VxConfiguration.h"
+#include "engine/support/vxGLStateCache.h"
 
 namespace vxtest {
 
@@ -14,6 +15,15 @@ Ref<VxGLView> headlessView(float width, float height) {
     return nullptr;
   }
   return VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
+}
+
+std::pair<int, int> textureFilters(unsigned textureName) {
+  GLint min = 0;
+  GLint mag = 0;
+  vxGLStateBindTexture(textureName);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+  return {min, mag};
 }
 
 void HeadlessDirector::SetUp() {

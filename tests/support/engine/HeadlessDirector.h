@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/VxDirector.h"
@@ -19,6 +20,10 @@ namespace vxtest {
 // A view of `width` x `height` points on the process's headless context, which
 // is sized to match first. Null (with a test failure) when there is no context.
 Ref<VxGLView> headlessView(float width, float height);
+
+// The minification and magnification filters of a GL texture, read back from GL
+// (the texture is left bound).
+std::pair<int, int> textureFilters(unsigned textureName);
 
 // SetUp purges the shared director, makes the headless context current at the
 // given size and makes a new director; attachView gives it a view. TearDown
