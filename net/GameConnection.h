@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "net/GameConnectionRequest.h"
@@ -87,9 +89,27 @@ class GameConnection : public platform::Object {
     pushHandler_ = std::move(handler);
   }
 
+  // ---- Ids of the chosen server and character (plain accessors).
+  std::int32_t currentServerId() const { return currentServerId_; }
+  void setCurrentServerId(std::int32_t id) { currentServerId_ = id; }
+  std::int32_t currentPlayerId() const { return currentPlayerId_; }
+  void setCurrentPlayerId(std::int32_t id) { currentPlayerId_ = id; }
+  std::int32_t recommendServerId() const { return recommendServerId_; }
+  void setRecommendServerId(std::int32_t id) { recommendServerId_ = id; }
+
+  // ---- The server list and the player list (GameConnectionServers.cpp).
+  // The decoded server list, null until it has loaded.
+  const platform::Value& serverInfo() const { return serverInfo_; }
+  void setServerInfo(platform::Value info) { serverInfo_ = std::move(info); }
+
  private:
   // The body length in the buffered header exceeds the cap.
   bool headerOverCap() const;
+
+  std::int32_t currentServerId_ = 0;
+  std::int32_t currentPlayerId_ = 0;
+  std::int32_t recommendServerId_ = 0;
+  platform::Value serverInfo_;
 
   GameLinkSocket* socket_ = nullptr;
   platform::Bytes receiveData_;

@@ -1,0 +1,20 @@
+#pragma once
+// The single player-state store: the account bookkeeping of BaseGameConfig
+// and the signed-in player's state built on it.
+
+#include <cstdint>
+
+#include "data/BaseGameConfig.h"
+
+class GameConfigure : public BaseGameConfig {
+ public:
+  // The one store of the process, made on first use.
+  static GameConfigure& shared();
+
+  // The server time in seconds, as the link last set it.
+  std::int32_t time() const { return time_; }
+  void setTime(std::int32_t time) { time_ = time; }
+
+ private:
+  std::int32_t time_ = 0;
+};
