@@ -116,8 +116,9 @@ void GameConnection::socket(GameLinkSocket* /*socket*/, ByteView data, std::int6
       std::fprintf(stderr,
                    "GameConnection: a frame from the server is longer than the link takes; closing\n");
       receiveData_.clear();
+      // Posted before the closing, whose reports then find the link idle.
+      endLinkOnBadFrame();
       if (socket_) socket_->close();
-      post(kConnPost_disconnect);
       return;
     }
     if (need == 0) return;

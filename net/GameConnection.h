@@ -2,25 +2,44 @@
 // The client's link to the game server. This part holds what every subsystem
 // uses: the notification wrapper, the request operations, and the framing of
 // the link: writing request frames, cutting the bytes the socket reads into
-// frames and handing them to GameConnectionRequest. The connection and login
-// sequence build on it.
+// frames and handing them to GameConnectionRequest; the connection and login
+// sequence (GameConnectionLogin.cpp); the server list and the player list
+// (GameConnectionServers.cpp).
 //
 // Framing rules the link keeps against a misbehaving server:
 //   - the keep-alive chunk 00 00 00 04 is dropped only where a frame would
 //     begin (no request ever has wire tag 0); inside a body the bytes are data;
 //   - a frame is cut as soon as its last byte is buffered, a 6-byte frame with
 //     an empty body too;
-//   - a body longer than gameMaxBodyLength() ends the link: the socket is told
-//     to close, the read buffer is dropped and "ConnPost_disconnect" is posted.
+//   - a body longer than gameMaxBodyLength() ends the link: the read buffer is
+//     dropped, the link ends as a lost link does ("ConnPost_connect_timeout"
+//     while logging in, "ConnPost_disconnect" otherwise) and the socket is
+//     told to close.
+//
+// Login sequence and link states (actionType()):
+//     0  idle
+//   101  first connection, to the chosen server: connecting, then "loginSNS"
+//   102  "loginSNS" succeeded; the first connection is closing
+//   201  second connection, to the address "loginSNS" gave: connecting, then "login1"
+//   202  logged in, no character entered
+//   301  a character is entered
+// A link that cannot be made, a failed "loginSNS" or "login1", or any closing
+// in 101 or 201 ends in 0 with "ConnPost_connect_timeout"; a closing in 202
+// or 301 ends in 0 with "ConnPost_disconnect", posted once however many
+// closing reports the socket makes. There is no heartbeat and no automatic
+// reconnection.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/GameConnectionRequest.h"
 #include "net/GameLinkSocket.h"
+#include "net/GameLinkTcpSocket.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -28,6 +47,21 @@
 
 class GameConnection : public platform::Object {
  public:
+  // Link states.
+  static constexpr std::int32_t kStateIdle = 0;
+  static constexpr std::int32_t kStateLoginSNS = 101;
+  static constexpr std::int32_t kStateLoginSNSDone = 102;
+  static constexpr std::int32_t kStateLoginServer = 201;
+  static constexpr std::int32_t kStateLoggedIn = 202;
+  static constexpr std::int32_t kStateInGame = 301;
+  // Seconds a connection may take to come up.
+  static constexpr double kConnectTimeout = 8.0;
+  // Seconds logout() waits for its "logout" frame to be written before it
+  // closes the connection anyway.
+  static constexpr double kLogoutCloseDelay = 1.0;
+  // The game port of a server entry without a usable one.
+  static constexpr std::int32_t kDefaultServerPort = 8002;
+
   // Most bytes one read asks for: a whole large reply arrives in few reads
   // (the frames are cut from the read buffer whatever the chunk sizes).
   static constexpr std::size_t kReadLength = 64 * 1024;
@@ -89,6 +123,55 @@ class GameConnection : public platform::Object {
     pushHandler_ = std::move(handler);
   }
 
+  // ---- Connection and login (GameConnectionLogin.cpp).
+  // Ends all activity: empties the live request list, sets the tag counter
+  // back, cancels the link's delayed calls and stops the link.
+  static void stopAll();
+  // A channel login with the channel's account dictionary ("SNSID", "sid",
+  // "session"): keeps a copy, then connects to the chosen server.
+  void loginSNSUser(const platform::Dict& userInfo);
+  // A local login: connects to the chosen server and sends nothing.
+  void loginLocalUser();
+  // Connects to the chosen server (state 101).
+  void connection();
+  // Connects to the game address "loginSNS" gave (state 201).
+  void loginServer();
+  // Sends "players"; the list is stored and posted as "ConnPost_playerList".
+  void getPlayers();
+  // Creates a character; in game, leaves the entered one first.
+  void newPlayer(std::string_view name, std::int32_t roleId);
+  // Enters a character; in game, leaves the entered one first.
+  void enterPlayer(std::int32_t playerId);
+  void enterCurrentPlayer();
+  // Stops the link, then says "logout" to the server: the frame is written
+  // and the connection closed after it (or after kLogoutCloseDelay).
+  void logout();
+  // Closes the socket; the link ends by its state as for any closing.
+  void disconnect();
+  bool isConnection() const;
+  bool isDidEnterServer() const { return actionType_ > kStateLoginServer; }
+
+  std::int32_t actionType() const { return actionType_; }
+  // Told every change of the link state, for diagnostics and tests.
+  void setStateObserver(std::function<void(std::int32_t)> observer) { stateObserver_ = std::move(observer); }
+  std::int32_t loginType() const { return loginType_; }
+  // Stores the server time and hands its low 32 bits to GameConfigure.
+  void setServer_time(std::int64_t time);
+  std::int64_t server_time() const { return serverTime_; }
+
+  // Reply handlers.
+  void didLogin(const platform::Value& reply, const platform::Value& args);
+  void didLoginServer(const platform::Value& reply, const platform::Value& args);
+  void didLoadPlayers(const platform::Value& reply, const platform::Value& args);
+  void didNewPlayer(const platform::Value& reply, const platform::Value& args);
+  void didLeavePlayerInGame(const platform::Value& reply, const platform::Value& args);
+  void didLeavePlayerChange(const platform::Value& reply, const platform::Value& args);
+  void didEnterPlayer(const platform::Value& reply, const platform::Value& args);
+  // Socket reports: the connection is up; the connection is closing with an
+  // error (`final` false) or has closed (`final` true).
+  void socketDidConnect(GameLinkSocket* socket, const std::string& host, std::uint16_t port);
+  void socketDidDisconnect(GameLinkSocket* socket, bool final);
+
   // ---- Ids of the chosen server and character (plain accessors).
   std::int32_t currentServerId() const { return currentServerId_; }
   void setCurrentServerId(std::int32_t id) { currentServerId_ = id; }
@@ -101,15 +184,48 @@ class GameConnection : public platform::Object {
   // The decoded server list, null until it has loaded.
   const platform::Value& serverInfo() const { return serverInfo_; }
   void setServerInfo(platform::Value info) { serverInfo_ = std::move(info); }
+  // "host" of the server's entry; nothing without one.
+  std::optional<std::string> getServerHost(std::int32_t serverId) const;
+  // The integer "port" of the entry when above 0, otherwise kDefaultServerPort.
+  std::int32_t getServerPort(std::int32_t serverId) const;
 
  private:
   // The body length in the buffered header exceeds the cap.
   bool headerOverCap() const;
 
+  // Login helpers.
+  void initObjects();
+  // Connects the current socket client; false when the connection cannot start.
+  bool connectTo(const std::string& host, std::int64_t port);
+  void sendLoginSNS();
+  void postTimeout();
+  void postDisconnect();
+  // The server broke the framing: ends the link as a lost link ends.
+  void endLinkOnBadFrame();
+  void stop();
+  // The socket client stops reporting to the link; it is closed when connected.
+  void dropSocketClient();
+  void cancelDelayedCalls();
+  void setActionType(std::int32_t state);
+
   std::int32_t currentServerId_ = 0;
   std::int32_t currentPlayerId_ = 0;
   std::int32_t recommendServerId_ = 0;
   platform::Value serverInfo_;
+
+  std::int32_t actionType_ = kStateIdle;
+  std::function<void(std::int32_t)> stateObserver_;
+  std::int32_t loginType_ = 0;
+  platform::Dict userInfo_;
+  platform::Dict loginInfo_;
+  std::optional<platform::Dict> newInfo_;
+  std::int64_t serverTime_ = 0;
+  std::int32_t didPid_ = 0;
+  Ref<GameLinkTcpSocket> socketClient_;
+  // Sockets closing after logout, kept until they have closed.
+  std::vector<Ref<GameLinkTcpSocket>> closingSockets_;
+  // Timers of the link's delayed calls, cancelled by stopAll.
+  std::vector<platform::RunLoop::TimerId> delayedCalls_;
 
   GameLinkSocket* socket_ = nullptr;
   platform::Bytes receiveData_;

@@ -22,7 +22,8 @@ struct GameEndpoint::Io {
 // One client. Lives on the endpoint's thread only.
 class GameEndpoint::Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(GameEndpoint& endpoint, tcp::socket socket) : endpoint_(endpoint), socket_(std::move(socket)) {}
+  Connection(GameEndpoint& endpoint, tcp::socket socket, std::uint64_t id)
+      : endpoint_(endpoint), socket_(std::move(socket)), id_(id) {}
 
   void start() {
     boost::system::error_code ignored;
@@ -102,6 +103,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
       std::cerr << "standin: a request frame did not decode; ignored\n";
       return;
     }
+    request->connection = id_;
     auto reply = endpoint_.replyTo(*request);
     auto delay = endpoint_.delayFor(request->action);
     endpoint_.recordRequest(std::move(*request));
@@ -134,6 +136,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
 
   GameEndpoint& endpoint_;
   tcp::socket socket_;
+  std::uint64_t id_;
   std::array<char, 4096> chunk_{};
   FrameCutter cutter_;
   std::deque<std::string> writes_;
@@ -186,7 +189,7 @@ void GameEndpoint::accept() {
     if (ec) {
       return;  // closed
     }
-    auto connection = std::make_shared<Connection>(*this, std::move(socket));
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), ++lastConnection_);
     io_->connections.push_back(connection);
     connectionsChanged(+1);
     connection->start();
@@ -204,6 +207,12 @@ void GameEndpoint::forEachConnection(const std::function<void(Connection&)>& act
 }
 
 void GameEndpoint::onAction(const std::string& action, ReplyHandler handler) {
+  onRequest(action, [handler = std::move(handler)](const Request& request) {
+    return handler(request.action, request.data);
+  });
+}
+
+void GameEndpoint::onRequest(const std::string& action, RequestHandler handler) {
   std::lock_guard lock(mutex_);
   handlers_[action] = std::move(handler);
 }
@@ -258,7 +267,7 @@ bool GameEndpoint::waitForConnections(std::size_t count, std::chrono::millisecon
 }
 
 std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
-  ReplyHandler handler;
+  RequestHandler handler;
   {
     std::lock_guard lock(mutex_);
     auto found = handlers_.find(request.action);
@@ -266,7 +275,7 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
       handler = found->second;
     }
   }
-  std::optional<Reply> reply = handler ? handler(request.action, request.data) : Reply{};
+  std::optional<Reply> reply = handler ? handler(request) : Reply{};
   if (!reply) {
     return std::nullopt;
   }

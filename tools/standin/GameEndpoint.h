@@ -33,6 +33,8 @@ struct Reply {
 // Answers a request's action and data; nothing means the request gets no reply.
 using ReplyHandler =
     std::function<std::optional<Reply>(const std::string& action, const boost::json::object& data)>;
+// The same, seeing the whole request (which client sent it, too).
+using RequestHandler = std::function<std::optional<Reply>(const Request& request)>;
 
 class GameEndpoint {
  public:
@@ -48,6 +50,7 @@ class GameEndpoint {
 
   // Script. Actions without a handler get {"s":1,"f":action,"d":{}}.
   void onAction(const std::string& action, ReplyHandler handler);
+  void onRequest(const std::string& action, RequestHandler handler);
   // Holds the replies to `action` this long before sending them.
   void delayAction(const std::string& action, std::chrono::milliseconds delay);
 
@@ -87,10 +90,11 @@ class GameEndpoint {
 
   std::unique_ptr<Io> io_;
   std::uint16_t port_ = 0;
+  std::uint64_t lastConnection_ = 0;  // the endpoint's thread only
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  std::map<std::string, ReplyHandler> handlers_;
+  std::map<std::string, RequestHandler> handlers_;
   std::map<std::string, std::chrono::milliseconds> delays_;
   std::vector<Request> received_;
   std::size_t connections_ = 0;

@@ -29,6 +29,7 @@ struct Request {
   std::uint16_t tag = 0;
   std::string action;        // "f"
   boost::json::object data;  // "d", empty when left out
+  std::uint64_t connection = 0;  // which client sent it: GameEndpoint numbers them from 1
 };
 
 // Header and body as one frame.

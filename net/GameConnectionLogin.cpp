@@ -1,0 +1,305 @@
+// The connection and the login sequence of GameConnection.
+
+#include <cstdio>
+#include <string>
+
+#include "data/DeviceIdentity.h"
+#include "data/GameConfigure.h"
+#include "net/GameConnection.h"
+#include "net/GameLinkTcpSocket.h"
+#include "net/gameNotifications.h"
+#include "net/gameRequestFormat.h"
+
+using platform::Dict;
+using platform::Value;
+
+namespace {
+
+bool succeeded(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
+
+// The hardware name up to its first ",".
+std::string upToComma(const std::string& text) { return text.substr(0, text.find(',')); }
+
+}  // namespace
+
+void GameConnection::setActionType(std::int32_t state) {
+  if (state == actionType_) return;
+  actionType_ = state;
+  if (stateObserver_) stateObserver_(state);
+}
+
+void GameConnection::stopAll() {
+  GameConnectionRequest::removeAll();
+  GameConnection& link = share();
+  link.cancelDelayedCalls();
+  link.stop();
+}
+
+void GameConnection::loginSNSUser(const Dict& userInfo) {
+  loginType_ = 1;
+  userInfo_ = userInfo;
+  connection();
+}
+
+void GameConnection::loginLocalUser() {
+  loginType_ = 0;
+  connection();
+}
+
+void GameConnection::initObjects() {
+  setActionType(kStateIdle);
+  serverTime_ = 0;
+  dropSocketClient();
+  socketClient_ = make<GameLinkTcpSocket>(*this);
+  setLinkSocket(socketClient_.get());
+  preparePushListener();
+}
+
+void GameConnection::connection() {
+  initObjects();
+  setActionType(kStateLoginSNS);
+  std::optional<std::string> host = getServerHost(currentServerId_);
+  if (!host || host->empty() || !connectTo(*host, getServerPort(currentServerId_))) postTimeout();
+}
+
+void GameConnection::loginServer() {
+  setActionType(kStateLoginServer);
+  const Value& ip = platform::get(loginInfo_, "ip");
+  std::string host = ip.is_string() ? std::string(ip.get_string()) : std::string();
+  if (host.empty() || !connectTo(host, platform::int64Value(platform::get(loginInfo_, "port")))) {
+    postTimeout();
+  }
+}
+
+bool GameConnection::connectTo(const std::string& host, std::int64_t port) {
+  // A port outside 1...65535 is refused rather than cut to 16 bits.
+  if (!socketClient_ || port < 1 || port > 65535) return false;
+  return socketClient_->connect(host, static_cast<int>(port), kConnectTimeout);
+}
+
+void GameConnection::socketDidConnect(GameLinkSocket* /*socket*/, const std::string& /*host*/,
+                                      std::uint16_t /*port*/) {
+  readData();
+  if (actionType_ == kStateLoginServer) {
+    Dict params;
+    params["user"] = platform::intValue(platform::get(loginInfo_, "uid"));
+    params["key"] = platform::stringValue(platform::get(loginInfo_, "key"));
+    request("login1", params, this, VX_SEL(GameConnection::didLoginServer));
+  } else if (actionType_ == kStateLoginSNS) {
+    if (loginType_ == 1) sendLoginSNS();
+  }
+}
+
+void GameConnection::sendLoginSNS() {
+  DeviceIdentity& device = DeviceIdentity::current();
+  Dict params;
+  params["t"] = platform::intValue(platform::get(userInfo_, "SNSID"));
+  params["sid"] = platform::stringValue(platform::get(userInfo_, "sid"));
+  params["session"] = platform::stringValue(platform::get(userInfo_, "session"));
+  params["UDID"] = device.uniqueDeviceIdentifier();
+  params["DT"] = device.deviceToken();
+  params["MAC"] = device.macaddress();
+  params["DEV"] = upToComma(device.machineName());
+  params["VER"] = device.systemVersion();
+  request("loginSNS", params, this, VX_SEL(GameConnection::didLogin));
+}
+
+void GameConnection::didLogin(const Value& reply, const Value& /*args*/) {
+  if (succeeded(reply)) {
+    loginInfo_ = platform::dictValue(platform::get(reply, "d"));
+    serverTime_ = platform::int64Value(platform::get(loginInfo_, "time"));
+    GameConfigure& store = GameConfigure::shared();
+    store.setUserId(platform::intValue(platform::get(loginInfo_, "uid")));
+    store.setServerId(currentServerId_);
+    setActionType(kStateLoginSNSDone);
+  } else {
+    postTimeout();
+  }
+  disconnect();
+}
+
+void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final) {
+  switch (actionType_) {
+    case kStateLoginSNS:
+    case kStateLoginServer:
+      postTimeout();
+      break;
+    case kStateLoginSNSDone:
+      // The socket takes a new connection only once it has closed.
+      if (final) loginServer();
+      break;
+    case kStateLoggedIn:
+    case kStateInGame:
+      postDisconnect();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameConnection::didLoginServer(const Value& reply, const Value& /*args*/) {
+  if (succeeded(reply)) {
+    setActionType(kStateLoggedIn);
+    post(kConnPost_login);
+  } else {
+    disconnect();
+  }
+}
+
+void GameConnection::getPlayers() {
+  request("players", std::string_view(), this, VX_SEL(GameConnection::didLoadPlayers));
+}
+
+void GameConnection::didLoadPlayers(const Value& reply, const Value& /*args*/) {
+  if (!succeeded(reply)) {
+    disconnect();
+    return;
+  }
+  const Value& players = platform::get(reply, "d");
+  GameConfigure::shared().savePlayerList(platform::listValue(players));
+  post(kConnPost_playerList, players);
+}
+
+void GameConnection::newPlayer(std::string_view name, std::int32_t roleId) {
+  if (actionType_ == kStateInGame) {
+    newInfo_ = Dict{{"rid", roleId}, {"name", name}};
+    post(kConnPost_InGame_New);
+    request("leave", std::string_view(), this, VX_SEL(GameConnection::didLeavePlayerInGame));
+    return;
+  }
+  // The name travels as a text value, whatever characters it holds.
+  Dict params{{"name", name}, {"rid", roleId}};
+  request("new", params, this, VX_SEL(GameConnection::didNewPlayer));
+}
+
+void GameConnection::didLeavePlayerInGame(const Value& reply, const Value& /*args*/) {
+  if (!succeeded(reply)) return;
+  setActionType(kStateLoggedIn);
+  if (std::optional<Dict> info = std::exchange(newInfo_, std::nullopt)) {
+    newPlayer(platform::stringValue(platform::get(*info, "name")),
+              platform::intValue(platform::get(*info, "rid")));
+  }
+}
+
+void GameConnection::didNewPlayer(const Value& reply, const Value& /*args*/) {
+  if (!succeeded(reply)) {
+    post(kConnPost_CreateRoleError, reply);
+    return;
+  }
+  const Value& player = platform::get(reply, "d");
+  GameConfigure::shared().addPlayerToList(player);
+  enterPlayer(platform::intValue(platform::get(player, "id")));
+}
+
+void GameConnection::enterPlayer(std::int32_t playerId) {
+  currentPlayerId_ = playerId;
+  if (actionType_ == kStateInGame) {
+    didPid_ = playerId;
+    request("leave", std::string_view(), this, VX_SEL(GameConnection::didLeavePlayerChange));
+  } else {
+    enterCurrentPlayer();
+  }
+}
+
+void GameConnection::enterCurrentPlayer() {
+  post(kConnPost_start, Value(currentPlayerId_));
+  request("enter", gameRequestFormat("id::{}", currentPlayerId_), this,
+          VX_SEL(GameConnection::didEnterPlayer));
+}
+
+void GameConnection::didLeavePlayerChange(const Value& reply, const Value& /*args*/) {
+  if (!succeeded(reply)) return;
+  setActionType(kStateLoggedIn);
+  post(kConnPost_start, Value(didPid_));
+  request("enter", gameRequestFormat("id::{}", didPid_), this, VX_SEL(GameConnection::didEnterPlayer));
+}
+
+void GameConnection::didEnterPlayer(const Value& reply, const Value& /*args*/) {
+  if (!succeeded(reply)) return;
+  setActionType(kStateInGame);
+  post(kConnPost_enter, platform::get(reply, "d"));
+}
+
+void GameConnection::endLinkOnBadFrame() {
+  if (actionType_ == kStateLoginSNS || actionType_ == kStateLoginSNSDone || actionType_ == kStateLoginServer) {
+    postTimeout();
+  } else {
+    postDisconnect();
+  }
+}
+
+void GameConnection::postTimeout() {
+  setActionType(kStateIdle);
+  post(kConnPost_connect_timeout);
+}
+
+void GameConnection::postDisconnect() {
+  setActionType(kStateIdle);
+  post(kConnPost_disconnect);
+}
+
+void GameConnection::logout() {
+  // The connection outlives the stop long enough to carry "logout".
+  Ref<GameLinkTcpSocket> client = std::exchange(socketClient_, nullptr);
+  if (client) {
+    client->detach();
+    if (socket_ == client.get()) socket_ = nullptr;
+  }
+  stopAll();
+  if (!client || !client->isConnected()) return;
+
+  socket_ = client.get();
+  Ref<GameConnectionRequest> request = GameConnectionRequest::request();
+  request->setRequestAction("logout");
+  request->action();
+  socket_ = nullptr;
+  // Nothing waits for its reply; the frame is with the socket now.
+  GameConnectionRequest::removeMemory(request.get());
+
+  closingSockets_.push_back(client);
+  platform::RunLoop& loop = platform::RunLoop::main();
+  platform::RunLoop::TimerId timer =
+      loop.scheduleTimer(kLogoutCloseDelay, false, [client] { client->close(); });
+  client->setClosedHandler([this, client, timer] {
+    platform::RunLoop::main().cancelTimer(timer);
+    std::erase(closingSockets_, client);
+  });
+  client->closeAfterWriting();
+}
+
+void GameConnection::disconnect() {
+  if (socketClient_) socketClient_->close();
+}
+
+bool GameConnection::isConnection() const { return socketClient_ && socketClient_->isConnected(); }
+
+void GameConnection::setServer_time(std::int64_t time) {
+  serverTime_ = time;
+  GameConfigure::shared().setTime(static_cast<std::int32_t>(static_cast<std::uint32_t>(time)));
+}
+
+void GameConnection::stop() {
+  currentPlayerId_ = 0;
+  setActionType(kStateIdle);
+  serverTime_ = 0;
+  userInfo_.clear();
+  loginInfo_.clear();
+  newInfo_.reset();
+  dropReceiveData();
+  cRequest_.reset();
+  dropSocketClient();
+}
+
+void GameConnection::dropSocketClient() {
+  if (!socketClient_) return;
+  if (socket_ == socketClient_.get()) socket_ = nullptr;
+  Ref<GameLinkTcpSocket> client = std::exchange(socketClient_, nullptr);
+  client->detach();
+  if (client->isConnected()) client->close();
+}
+
+void GameConnection::cancelDelayedCalls() {
+  for (platform::RunLoop::TimerId timer : std::exchange(delayedCalls_, {})) {
+    platform::RunLoop::main().cancelTimer(timer);
+  }
+}

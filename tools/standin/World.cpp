@@ -1,0 +1,211 @@
+#include "tools/standin/World.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+std::int64_t now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Reply refuse(const std::string& message) { return Reply{0, boost::json::value(message)}; }
+
+// The text under `key`, or nothing when it is absent or not text.
+std::optional<std::string> text(const boost::json::object& data, const char* key) {
+  auto found = data.find(key);
+  if (found == data.end() || !found->value().is_string()) return std::nullopt;
+  return std::string(found->value().get_string());
+}
+
+// The integer under `key` (a number, or text holding one), or nothing.
+std::optional<std::int64_t> integer(const boost::json::object& data, const char* key) {
+  auto found = data.find(key);
+  if (found == data.end()) return std::nullopt;
+  const boost::json::value& value = found->value();
+  if (value.is_int64()) return value.get_int64();
+  if (value.is_uint64() && value.get_uint64() <= INT64_MAX) return static_cast<std::int64_t>(value.get_uint64());
+  if (value.is_string()) {
+    try {
+      std::size_t used = 0;
+      std::string s(value.get_string());
+      long long parsed = std::stoll(s, &used);
+      if (used == s.size()) return parsed;
+    } catch (...) {
+    }
+  }
+  return std::nullopt;
+}
+
+// Code points of a UTF-8 text, or nothing when it is not UTF-8.
+std::optional<std::size_t> codePoints(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return std::nullopt;
+    }
+    i += length;
+    ++count;
+  }
+  return count;
+}
+
+std::string randomKey() {
+  static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();
+  std::string key;
+  for (unsigned char byte : bytes) key += kAlphabet[byte % 36];
+  return key;
+}
+
+}  // namespace
+
+boost::json::object World::toJson(const Character& character) {
+  return {{"id", character.id},
+          {"name", character.name},
+          {"rid", character.roleId},
+          {"level", character.level},
+          {"tLogout", character.tLogout}};
+}
+
+void World::serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort) {
+  login.onAction("loginSNS", [this, gameHost, gamePort](const std::string&, const boost::json::object& data) {
+    return std::optional<Reply>(loginSNS(data, gameHost, gamePort));
+  });
+}
+
+void World::serveGame(GameEndpoint& game) {
+  game.onRequest("login1", [this](const Request& r) { return std::optional<Reply>(login1(r.connection, r.data)); });
+  game.onRequest("players", [this](const Request& r) { return std::optional<Reply>(players(r.connection)); });
+  game.onRequest("new", [this](const Request& r) { return std::optional<Reply>(create(r.connection, r.data)); });
+  game.onRequest("enter", [this](const Request& r) { return std::optional<Reply>(enter(r.connection, r.data)); });
+  game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
+  game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
+}
+
+Reply World::loginSNS(const boost::json::object& data, const std::string& gameHost, std::uint16_t gamePort) {
+  std::optional<std::int64_t> sns = integer(data, "t");
+  std::optional<std::string> sid = text(data, "sid");
+  if (!sns || !sid || sid->empty() || !text(data, "session")) return refuse("渠道账号未登录");
+  std::lock_guard lock(mutex_);
+  auto user = std::make_pair(std::to_string(*sns), *sid);
+  auto found = uidOfUser_.find(user);
+  std::int64_t uid = found != uidOfUser_.end() ? found->second : (uidOfUser_[user] = ++lastUid_);
+  Account& account = accounts_[uid];
+  account.uid = uid;
+  account.key = randomKey();
+  return Reply{1, std::nullopt,
+               boost::json::object{
+                   {"uid", uid}, {"key", account.key}, {"ip", gameHost}, {"port", gamePort}, {"time", now()}}};
+}
+
+Reply World::login1(std::uint64_t connection, const boost::json::object& data) {
+  std::optional<std::int64_t> uid = integer(data, "user");
+  std::optional<std::string> key = text(data, "key");
+  std::lock_guard lock(mutex_);
+  auto account = uid ? accounts_.find(*uid) : accounts_.end();
+  if (account == accounts_.end() || !key || key->empty() || *key != account->second.key) {
+    return refuse("登录验证失败");
+  }
+  leaveLocked(connection);
+  sessions_[connection] = Session{*uid, 0};
+  return Reply{};
+}
+
+World::Account* World::sessionAccount(std::uint64_t connection) {
+  auto session = sessions_.find(connection);
+  if (session == sessions_.end()) return nullptr;
+  auto account = accounts_.find(session->second.uid);
+  return account == accounts_.end() ? nullptr : &account->second;
+}
+
+Reply World::players(std::uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  Account* account = sessionAccount(connection);
+  if (!account) return refuse("未登录");
+  boost::json::array list;
+  for (const Character& character : account->characters) list.push_back(toJson(character));
+  return Reply{1, std::nullopt, std::move(list)};
+}
+
+Reply World::create(std::uint64_t connection, const boost::json::object& data) {
+  std::optional<std::string> name = text(data, "name");
+  std::optional<std::int64_t> roleId = integer(data, "rid");
+  std::lock_guard lock(mutex_);
+  Account* account = sessionAccount(connection);
+  if (!account) return refuse("未登录");
+  std::optional<std::size_t> length = name ? codePoints(*name) : std::nullopt;
+  if (!length || *length == 0 || *length > kMaxNameLength) return refuse("名字长度不对");
+  if (!roleId || *roleId <= 0) return refuse("请选择角色");
+  for (const auto& [uid, other] : accounts_) {
+    for (const Character& character : other.characters) {
+      if (character.name == *name) return refuse("名字已被使用");
+    }
+  }
+  Character character{++lastCharacterId_, *name, *roleId, 1, 0};
+  account->characters.push_back(character);
+  return Reply{1, std::nullopt, toJson(character)};
+}
+
+Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
+  std::optional<std::int64_t> id = integer(data, "id");
+  std::lock_guard lock(mutex_);
+  Account* account = sessionAccount(connection);
+  if (!account) return refuse("未登录");
+  auto& characters = account->characters;
+  if (!id || std::none_of(characters.begin(), characters.end(), [&](const auto& c) { return c.id == *id; })) {
+    return refuse("角色不存在");
+  }
+  Session& session = sessions_[connection];
+  if (session.entered != 0) return refuse("请先离开当前角色");
+  session.entered = *id;
+  return Reply{1, std::nullopt, boost::json::object{{"id", *id}}};
+}
+
+void World::leaveLocked(std::uint64_t connection) {
+  auto session = sessions_.find(connection);
+  if (session == sessions_.end() || session->second.entered == 0) return;
+  if (Account* account = sessionAccount(connection)) {
+    for (Character& character : account->characters) {
+      if (character.id == session->second.entered) character.tLogout = now();
+    }
+  }
+  session->second.entered = 0;
+}
+
+Reply World::leave(std::uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  if (!sessionAccount(connection)) return refuse("未登录");
+  leaveLocked(connection);
+  return Reply{};
+}
+
+Reply World::logout(std::uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  leaveLocked(connection);
+  sessions_.erase(connection);
+  return Reply{};
+}
+
+boost::json::array World::playersOf(const std::string& sns, const std::string& sid) const {
+  std::lock_guard lock(mutex_);
+  boost::json::array list;
+  auto user = uidOfUser_.find({sns, sid});
+  if (user == uidOfUser_.end()) return list;
+  auto account = accounts_.find(user->second);
+  if (account == accounts_.end()) return list;
+  for (const Character& character : account->second.characters) list.push_back(toJson(character));
+  return list;
+}
+
+}  // namespace standin

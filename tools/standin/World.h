@@ -1,0 +1,83 @@
+#pragma once
+// The stand-in's in-memory accounts and characters, and the login and game
+// actions that read and change them. An account is made the first time a
+// channel user signs in ("loginSNS"); each sign-in gives it a new random login
+// key that "login1" on the game endpoint must show. A client's session (which
+// account, which character) belongs to its connection. Safe to use from any
+// thread.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include "tools/standin/GameEndpoint.h"
+
+namespace standin {
+
+struct Character {
+  std::int64_t id = 0;
+  std::string name;
+  std::int64_t roleId = 0;  // "rid": the row of the role table
+  std::int64_t level = 1;
+  std::int64_t tLogout = 0;  // seconds since 1970 of the last leaving
+};
+
+class World {
+ public:
+  // The longest character name, in UTF-8 code points.
+  static constexpr std::size_t kMaxNameLength = 12;
+
+  World() = default;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Answers "loginSNS" on `login` with the game endpoint's address, and the
+  // game actions on `game` ("login1", "players", "new", "enter", "leave",
+  // "logout").
+  void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
+  void serveGame(GameEndpoint& game);
+
+  // The characters of the channel user (channel number, user id) as the
+  // player list sends them; empty for an unknown user.
+  boost::json::array playersOf(const std::string& sns, const std::string& sid) const;
+
+  // The actions, also callable directly.
+  Reply loginSNS(const boost::json::object& data, const std::string& gameHost, std::uint16_t gamePort);
+  Reply login1(std::uint64_t connection, const boost::json::object& data);
+  Reply players(std::uint64_t connection);
+  Reply create(std::uint64_t connection, const boost::json::object& data);
+  Reply enter(std::uint64_t connection, const boost::json::object& data);
+  Reply leave(std::uint64_t connection);
+  Reply logout(std::uint64_t connection);
+
+ private:
+  struct Account {
+    std::int64_t uid = 0;
+    std::string key;  // the login key of the latest sign-in
+    std::vector<Character> characters;
+  };
+  struct Session {
+    std::int64_t uid = 0;
+    std::int64_t entered = 0;  // character id, 0 when none
+  };
+
+  static boost::json::object toJson(const Character& character);
+  Account* sessionAccount(std::uint64_t connection);
+  void leaveLocked(std::uint64_t connection);
+
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid
+  std::map<std::int64_t, Account> accounts_;
+  std::map<std::uint64_t, Session> sessions_;
+  std::int64_t lastUid_ = 10000;
+  std::int64_t lastCharacterId_ = 100;
+};
+
+}  // namespace standin
