@@ -1,0 +1,123 @@
+// The stand-in's accounts and characters, through its actions.
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+
+#include "tools/standin/World.h"
+
+namespace {
+
+using boost::json::object;
+using standin::Reply;
+using standin::World;
+
+constexpr std::uint64_t kConnection = 7;
+
+class StandinWorldTest : public ::testing::Test {
+ protected:
+  // Signs the channel user in and logs the connection in; answers the uid.
+  std::int64_t logIn(const std::string& sid, std::uint64_t connection = kConnection) {
+    Reply sns = world.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
+    EXPECT_EQ(sns.status, 1);
+    const object& d = sns.data.as_object();
+    EXPECT_EQ(d.at("ip"), "127.0.0.1");
+    EXPECT_EQ(d.at("port"), 9000);
+    EXPECT_GT(d.at("time").as_int64(), 0);
+    EXPECT_EQ(world.login1(connection, object{{"user", d.at("uid")}, {"key", d.at("key")}}).status, 1);
+    return d.at("uid").as_int64();
+  }
+  std::int64_t create(const std::string& name, std::uint64_t connection = kConnection) {
+    Reply reply = world.create(connection, object{{"name", name}, {"rid", 2}});
+    EXPECT_EQ(reply.status, 1) << name;
+    return reply.status == 1 ? reply.data.as_object().at("id").as_int64() : 0;
+  }
+
+  World world;
+};
+
+TEST_F(StandinWorldTest, SignInGivesOneAccountPerChannelUserAndAFreshKeyEachTime) {
+  Reply first = world.loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "h", 1);
+  Reply again = world.loginSNS(object{{"t", "8"}, {"sid", "u"}, {"session", "s"}}, "h", 1);
+  Reply other = world.loginSNS(object{{"t", 8}, {"sid", "v"}, {"session", "s"}}, "h", 1);
+  EXPECT_EQ(first.data.at("uid"), again.data.at("uid"));
+  EXPECT_NE(first.data.at("uid"), other.data.at("uid"));
+  EXPECT_NE(first.data.at("key"), again.data.at("key"));
+  EXPECT_EQ(first.data.at("key").as_string().size(), 16u);
+
+  // Only the latest key logs in.
+  EXPECT_EQ(world.login1(1, object{{"user", first.data.at("uid")}, {"key", first.data.at("key")}}).status, 0);
+  EXPECT_EQ(world.login1(1, object{{"user", again.data.at("uid")}, {"key", again.data.at("key")}}).status, 1);
+
+  for (const object& bad : {object{{"sid", "u"}, {"session", "s"}}, object{{"t", 8}, {"sid", ""}, {"session", "s"}},
+                            object{{"t", 8}, {"sid", 5}, {"session", "s"}}, object{{"t", 8}, {"sid", "u"}}}) {
+    EXPECT_EQ(world.loginSNS(bad, "h", 1).status, 0) << boost::json::serialize(bad);
+  }
+  EXPECT_EQ(world.login1(1, object{{"user", 99999}, {"key", ""}}).status, 0);
+}
+
+TEST_F(StandinWorldTest, ActionsNeedALoggedInConnection) {
+  EXPECT_EQ(world.players(kConnection).status, 0);
+  EXPECT_EQ(world.create(kConnection, object{{"name", "a"}, {"rid", 1}}).status, 0);
+  EXPECT_EQ(world.enter(kConnection, object{{"id", 101}}).status, 0);
+  EXPECT_EQ(world.leave(kConnection).status, 0);
+  logIn("u");
+  EXPECT_EQ(world.players(kConnection + 1).status, 0);  // another connection is not logged in
+  EXPECT_EQ(world.players(kConnection).status, 1);
+}
+
+TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
+  logIn("u");
+  std::int64_t first = create("张三");
+  struct Case {
+    object data;
+    const char* why;
+  };
+  const Case refused[] = {
+      {object{{"name", ""}, {"rid", 1}}, "empty name"},
+      {object{{"name", "一二三四五六七八九十一二三"}, {"rid", 1}}, "13 characters"},
+      {object{{"name", "\xff\xfe"}, {"rid", 1}}, "not UTF-8"},
+      {object{{"name", "张三"}, {"rid", 1}}, "taken"},
+      {object{{"name", "李四"}}, "no role"},
+      {object{{"name", "李四"}, {"rid", 0}}, "role 0"},
+      {object{{"rid", 1}}, "no name"},
+  };
+  for (const Case& c : refused) {
+    Reply reply = world.create(kConnection, c.data);
+    EXPECT_EQ(reply.status, 0) << c.why;
+    EXPECT_TRUE(reply.message.has_value()) << c.why;
+  }
+  EXPECT_EQ(world.create(kConnection, object{{"name", "一二三四五六七八九十一二"}, {"rid", 1}}).status, 1);
+
+  // Another account cannot take the name either, nor enter this account's character.
+  logIn("v", kConnection + 1);
+  EXPECT_EQ(world.create(kConnection + 1, object{{"name", "张三"}, {"rid", 1}}).status, 0);
+  EXPECT_EQ(world.enter(kConnection + 1, object{{"id", first}}).status, 0);
+
+  boost::json::array players = world.playersOf("8", "u");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].at("name"), "张三");
+  EXPECT_EQ(players[0].at("level"), 1);
+  EXPECT_TRUE(world.playersOf("8", "nobody").empty());
+}
+
+TEST_F(StandinWorldTest, EnteringAndLeaving) {
+  logIn("u");
+  std::int64_t a = create("甲");
+  std::int64_t b = create("乙");
+  EXPECT_EQ(world.enter(kConnection, object{{"id", 12345}}).status, 0);
+  Reply entered = world.enter(kConnection, object{{"id", a}});
+  ASSERT_EQ(entered.status, 1);
+  EXPECT_EQ(entered.data.at("id"), a);
+  EXPECT_EQ(world.enter(kConnection, object{{"id", b}}).status, 0);  // leave first
+  EXPECT_EQ(world.players(kConnection).data.as_array()[0].at("tLogout"), 0);
+  EXPECT_EQ(world.leave(kConnection).status, 1);
+  EXPECT_GT(world.players(kConnection).data.as_array()[0].at("tLogout").as_int64(), 0);
+  EXPECT_EQ(world.enter(kConnection, object{{"id", b}}).status, 1);
+
+  EXPECT_EQ(world.logout(kConnection).status, 1);
+  EXPECT_GT(world.playersOf("8", "u")[1].at("tLogout").as_int64(), 0);
+  EXPECT_EQ(world.players(kConnection).status, 0);  // the session has ended
+}
+
+}  // namespace
