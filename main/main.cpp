@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <boost/asio/signal_set.hpp>
@@ -28,7 +29,10 @@
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
 #include "platform/gl/GLContext.h"
 
 namespace {
@@ -41,7 +45,10 @@ constexpr std::string_view kUsage =
     "  --screenshot FILE.png  save the last frame as PNG\n"
     "  --device NAME          phone (default), phone-retina, phone-tall, phone-tall-retina,\n"
     "                         pad or pad-retina\n"
-    "  --size WxH             surface size in pixels (default: the device's screen)\n";
+    "  --size WxH             surface size in pixels (default: the device's screen)\n"
+    "  --settings FILE.json   settings for this run (a JSON object of setting keys and\n"
+    "                         values) over the bundle's defaults; ./run.sh points the\n"
+    "                         client at the stand-in servers with it\n";
 
 struct Options {
   bool help = false;
@@ -50,7 +57,18 @@ struct Options {
   std::string screenshot;
   platform::DeviceProfile device;
   std::optional<std::pair<int, int>> size;
+  platform::Dict settings;
 };
+
+// The settings in a JSON file, or why they cannot be read.
+std::variant<platform::Dict, std::string> readSettings(std::string_view file) {
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  std::optional<std::string> text = platform::readFileLimited(std::string(file), kMaxBytes);
+  if (!text) return fmt::format("cannot read the settings file {}", file);
+  std::optional<platform::Value> value = platform::parseJson(*text);
+  if (!value || !value->is_object()) return fmt::format("the settings file {} is not a JSON object", file);
+  return std::move(value->as_object());
+}
 
 // Parses the command line; answers nothing, after printing why, when it is wrong.
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -91,6 +109,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       auto size = v ? platform::DeviceProfile::parseSize(*v) : std::nullopt;
       if (!size) return fail("--size needs WIDTHxHEIGHT in pixels, each 1 to 8192");
       options.size = size;
+    } else if (arg == "--settings") {
+      auto v = value();
+      if (!v || v->empty()) return fail("--settings needs a file name");
+      auto read = readSettings(*v);
+      if (auto* why = std::get_if<std::string>(&read)) return fail(*why);
+      options.settings = std::move(std::get<platform::Dict>(read));
     } else {
       return fail(fmt::format("unknown option {}", arg));
     }
@@ -180,6 +204,9 @@ int main(int argc, char** argv) {
     fmt::print("{}", kUsage);
     return 0;
   }
+  // Registered over the bundle's defaults: they hold for this run, and the
+  // user's own stored values still come first.
+  if (!options->settings.empty()) platform::UserDefaults::standard().registerDefaults(options->settings);
 
   const bool headless = options->headless || !platform::GLContext::displayAvailable();
   platform::GLContext::Config config;

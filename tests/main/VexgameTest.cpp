@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -118,7 +119,7 @@ TEST(Vexgame, HelpListsTheOptions) {
   vxtest::TempDir dir;
   auto result = runVexgame({"--help"}, dir);
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option : {"--headless", "--frames", "--screenshot", "--device", "--size"}) {
+  for (const char* option : {"--headless", "--frames", "--screenshot", "--device", "--size", "--settings"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }
 }
@@ -127,10 +128,12 @@ TEST(Vexgame, WrongOptionsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames", "0"},      {"--frames", "3x"},  {"--frames"},          {"--size", "0x10"},
       {"--size", "640*480"},  {"--size", "9000x10"}, {"--device", "watch"}, {"--screenshot"},
-      {"--no-such-option"},
+      {"--no-such-option"},   {"--settings"},      {"--settings", "missing.json"},
+      {"--settings", "list.json"},
   };
   for (const auto& args : cases) {
     vxtest::TempDir dir;
+    std::ofstream(dir.path() / "list.json") << "[1, 2]";
     auto result = runVexgame(args, dir);
     EXPECT_EQ(result.exitCode, 2) << args[0];
     EXPECT_NE(result.err.find("vexgame: "), std::string::npos) << args[0];
