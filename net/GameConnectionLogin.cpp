@@ -119,6 +119,10 @@ void GameConnection::didLogin(const Value& reply, const Value& /*args*/) {
 }
 
 void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final) {
+  // Nothing more comes from the connection that has gone: what it still owed
+  // and the bytes of a frame it had begun go with it.
+  GameConnectionRequest::removePending();
+  dropReceiveData();
   switch (actionType_) {
     case kStateLoginSNS:
     case kStateLoginServer:

@@ -91,6 +91,14 @@ void GameConnectionRequest::removeAll() {
   tagCounter = 0;
 }
 
+void GameConnectionRequest::removePending() {
+  auto list = std::exchange(liveList(), {});
+  receiving.reset();
+  for (auto& request : list) {
+    if (request->tag() == kPushTag) liveList().push_back(std::move(request));
+  }
+}
+
 void GameConnectionRequest::setTarget(platform::Object* target) {
   if (!target) return;
   target_ = target;

@@ -45,6 +45,10 @@ class GameConnectionRequest : public platform::Object {
   // Empties the live list (the push listener too), forgets the reply being
   // gathered and sets the tag counter back to 0: what the link's stopAll does.
   static void removeAll();
+  // Empties the live list but for the push listener and forgets the reply
+  // being gathered; the tag counter goes on. For a connection that has gone:
+  // its replies will never come.
+  static void removePending();
 
   // A null target is ignored. The target is held until delivery, except the
   // shared GameConnection, which is never held.

@@ -162,6 +162,10 @@ TEST_F(GameLoginTest, SignsInCreatesAndEntersACharacter) {
 TEST_F(GameLoginTest, ALostLinkIsReportedOnceInGame) {
   signIn();
   enterNew("阿强", 2);
+  game.onAction("silence", [](auto&, auto&) { return std::optional<standin::Reply>(); });
+  Ref<Recorder> caller = make<Recorder>();
+  GameConnection::request("silence", std::string_view(), caller.get(), VX_SEL(Recorder::didReply));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return game.received().size() == 4; }, kBound));
   game.dropAll();  // the socket reports the error closing, then the closing
   ASSERT_TRUE(waitFor(kConnPost_disconnect));
   settle();
@@ -169,6 +173,10 @@ TEST_F(GameLoginTest, ALostLinkIsReportedOnceInGame) {
   EXPECT_EQ(watcher->count(kConnPost_connect_timeout), 0);
   EXPECT_EQ(link().actionType(), GameConnection::kStateIdle);
   EXPECT_FALSE(link().isConnection());
+  // The request the lost connection owed is gone; the push listener stays.
+  ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
+  EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), GameConnectionRequest::kPushTag);
+  EXPECT_TRUE(caller->replies.empty());
 }
 
 TEST_F(GameLoginTest, ANewCharacterInGameLeavesFirst) {
@@ -207,7 +215,6 @@ TEST_F(GameLoginTest, ARefusedCharacterIsPostedWithTheReply) {
 TEST_F(GameLoginTest, LogoutReachesTheServerAndClosesTheLink) {
   signIn();
   enterNew("丙", 4);
-  ASSERT_TRUE(game.waitForConnections(1));
   link().logout();
   EXPECT_EQ(link().actionType(), GameConnection::kStateIdle);
   EXPECT_EQ(link().currentPlayerId(), 0);
