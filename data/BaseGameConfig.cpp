@@ -137,7 +137,9 @@ std::optional<List> BaseGameConfig::getPlayerList() const {
   const auto entered = [current](const Value& player) {
     return current != 0 && platform::intValue(platform::get(player, "id")) == current;
   };
-  const auto logout = [](const Value& player) { return platform::int64Value(platform::get(player, "tLogout")); };
+  const auto logout = [](const Value& player) {
+    return platform::int64Value(platform::get(player, "tLogout"));
+  };
   std::stable_sort(players.begin(), players.end(), [&](const Value& a, const Value& b) {
     if (entered(a) != entered(b)) return entered(a);
     return logout(a) > logout(b);
@@ -175,7 +177,9 @@ void BaseGameConfig::addData(Value value, std::string_view key) {
   saveGameRecord();
 }
 
-const Value& BaseGameConfig::getDataBykey(std::string_view key) const { return platform::get(gameRecord_, key); }
+const Value& BaseGameConfig::getDataBykey(std::string_view key) const {
+  return platform::get(gameRecord_, key);
+}
 
 void BaseGameConfig::createGameRecord() {
   Dict record;
@@ -207,11 +211,14 @@ bool BaseGameConfig::checkHasRecord(std::string_view key) {
 
 std::string BaseGameConfig::getRandomFileName(std::string_view key) { return generatedSecret("file_", key); }
 
-std::string BaseGameConfig::getRandomPassword(std::string_view key) { return generatedSecret("password_", key); }
+std::string BaseGameConfig::getRandomPassword(std::string_view key) {
+  return generatedSecret("password_", key);
+}
 
 std::string BaseGameConfig::generatedSecret(std::string_view kind, std::string_view key) {
   const std::string account = platform::crypto::md5Hex(std::string(kind) + std::string(key));
-  if (std::optional<std::string> kept = keychain_.find(kRecordService, account); kept && isSecretText(*kept)) {
+  if (std::optional<std::string> kept = keychain_.find(kRecordService, account);
+      kept && isSecretText(*kept)) {
     return *kept;
   }
   std::string made = platform::crypto::randomString(kSecretLength, platform::crypto::kDigitsAndLowercase);

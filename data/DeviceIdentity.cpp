@@ -69,7 +69,8 @@ void DeviceIdentity::updateInfo() {
   address_ = address;
   identifier_ = identifier;
   if (!key) {
-    std::fprintf(stderr, "DeviceIdentity: the setting %s is longer than %zu bytes; the device record is not kept\n",
+    std::fprintf(stderr,
+                 "DeviceIdentity: the setting %s is longer than %zu bytes; the device record is not kept\n",
                  std::string(kRecordKeySetting).c_str(), kAesKeyBytes);
     return;
   }

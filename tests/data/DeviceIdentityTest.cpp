@@ -47,7 +47,8 @@ TEST_F(DeviceIdentityTest, ARecordWrittenElsewhereIsReadAsItStands) {
   EXPECT_EQ(identity->macaddress(), "0A:1B:2C:3D:4E:5F");
   EXPECT_EQ(identity->uniqueGlobalDeviceIdentifier(), md5Hex("0A:1B:2C:3D:4E:5F"));
   EXPECT_EQ(identity->uniqueDeviceIdentifier(), md5Hex("0A:1B:2C:3D:4E:5Forg.vexgame.client"));
-  EXPECT_EQ(openRecord(*storedRecord()), R"({"macaddress":"0A:1B:2C:3D:4E:5F","identifier":"some identifier"})");
+  EXPECT_EQ(openRecord(*storedRecord()),
+            R"({"macaddress":"0A:1B:2C:3D:4E:5F","identifier":"some identifier"})");
 }
 
 TEST_F(DeviceIdentityTest, ARecordThatDoesNotDecodeIsReplacedByANewOne) {
@@ -76,8 +77,8 @@ TEST_F(DeviceIdentityTest, ARecordThatDoesNotDecodeIsReplacedByANewOne) {
     EXPECT_NE(address, "0A:1B:2C:3D:4E:5F");
     const auto json = openRecord(*storedRecord());
     ASSERT_TRUE(json);
-    EXPECT_EQ(*json,
-              R"({"macaddress":")" + address + R"(","identifier":")" + device->advertisingIdentifier() + R"("})");
+    EXPECT_EQ(*json, R"({"macaddress":")" + address + R"(","identifier":")" +
+                         device->advertisingIdentifier() + R"("})");
 
     restart();
     identity->updateInfo();
@@ -105,7 +106,9 @@ TEST_F(DeviceIdentityTest, TheLoginFieldsOfTheDevice) {
 // Sets the record key for the life of the object.
 class RecordKeySetting {
  public:
-  explicit RecordKeySetting(std::string_view key) { settings().setString(DeviceIdentity::kRecordKeySetting, key); }
+  explicit RecordKeySetting(std::string_view key) {
+    settings().setString(DeviceIdentity::kRecordKeySetting, key);
+  }
   ~RecordKeySetting() { settings().removeObjectForKey(DeviceIdentity::kRecordKeySetting); }
   static platform::UserDefaults& settings() { return platform::UserDefaults::standard(); }
 };
@@ -115,9 +118,9 @@ TEST_F(DeviceIdentityTest, TheRecordKeyIsASettingAndAKeyTooLongKeepsNoRecord) {
   identity->updateInfo();
   const auto value = keychain->find(recordService(), md5Hex("another record key"));
   ASSERT_TRUE(value);
-  EXPECT_EQ(openRecord(*value, "another record key"),
-            R"({"macaddress":")" + identity->macaddress() + R"(","identifier":")" +
-                device->advertisingIdentifier() + R"("})");
+  EXPECT_EQ(openRecord(*value, "another record key"), R"({"macaddress":")" + identity->macaddress() +
+                                                          R"(","identifier":")" +
+                                                          device->advertisingIdentifier() + R"("})");
   EXPECT_FALSE(storedRecord());
 
   const std::string tooLong(33, 'k');
