@@ -2,9 +2,17 @@
 // The account bookkeeping under the player-state store: the signed-in account
 // and the chosen server (remembered in the user defaults), the account record
 // with the account's characters, and the entered character's player record.
-// The records live in memory; no password is ever stored.
+//
+// Records are dictionaries kept by key ("user_<uid>_<sid>" for the account
+// record, that key + "_<pid>" for a player record, kLocalRecordKey for local
+// data). They live in memory for the life of the store: saveRecord() keeps a
+// copy that readRecord() answers later; no file is written. No password is
+// ever stored: the account record's "password" stays empty.
+//
+// Main thread only, as the server link that drives it.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,42 +20,117 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
+class DeviceIdentity;
+namespace platform {
+class Keychain;
+class UserDefaults;
+}  // namespace platform
+
 class BaseGameConfig : public platform::Object {
  public:
+  // The record of local data.
+  static constexpr std::string_view kLocalRecordKey = "ulmo.game.local.record";
+  // The keychain service of the records' generated file names and passwords.
+  static constexpr std::string_view kRecordService = "com.service.game";
+
+  // Frees the player record.
+  ~BaseGameConfig() override;
+
   // userId and serverId from "currentUser" and "currentServer"; loadUserInfo.
   void start();
 
   std::int32_t userId() const { return userId_; }
   std::int32_t serverId() const { return serverId_; }
   std::int32_t playerId() const { return playerId_; }
-  // When the id differs: store it, remember it, reload the account record and
-  // drop the player record.
+  // When the id differs: drop the player record, store the id, remember it in
+  // the user defaults and load the account record of the new account and
+  // server.
   void setUserId(std::int32_t userId);
   void setServerId(std::int32_t serverId);
 
+  // "currentUser" = id, the id added to "uids" when it is not there yet;
+  // "currentServer" = id. The defaults are written out.
+  void logUserId(std::int32_t userId);
+  void logServerId(std::int32_t serverId);
+  // The user-defaults value of `key` (null when unset).
+  platform::Value loadLogByKey(std::string_view key) const;
+
   // The account record, null before one is loaded.
   const platform::Value& userInfo() const { return userInfo_; }
-  // Replaces the account's characters / appends one.
+  // Loads the account record of userId and serverId (both at least 1), or
+  // makes a new one: {"uid", "username": "", "password": "", "servetId",
+  // "players": []}. Does nothing while either id is below 1.
+  void loadUserInfo();
+  // "user_<userId>_<serverId>".
+  std::string loadUserKey() const;
+  // Keeps `username` in the account record. The password is not kept.
+  void save(std::string_view username, std::string_view password);
+  // Replaces the account's characters / appends one; nothing without an
+  // account record.
   void savePlayerList(const platform::List& players);
   void addPlayerToList(const platform::Value& player);
-  // The characters: the entered one first, then by "tLogout", latest first;
-  // nothing without an account record.
+  // The characters: the entered one first, then by "tLogout", latest first,
+  // characters that tie in the order of the list; nothing without an account
+  // record.
   std::optional<platform::List> getPlayerList() const;
 
-  // The player record: "init" data of the entered character.
+  // The player record: "init" data of the entered character, whose id is
+  // "id" of its "player".
   void initPlayerData(const platform::Dict& data);
   void resetPlayerData(const platform::Dict& data);
+  // When the id differs: freeRecord, then store it.
   void setPlayerId(std::int32_t playerId);
+  // Saves and drops the player record; playerId 0.
   void freeRecord();
+  // loadUserKey() + "_<playerId>".
+  std::string loadPlayerKey() const;
+  // Sets `key` of the player record and saves it; nothing without one.
   void addData(platform::Value value, std::string_view key);
+  // The value of `key` in the player record, null when there is none.
   const platform::Value& getDataBykey(std::string_view key) const;
+  // A new player record {"pid": playerId as text, "udid": the device's
+  // uniqueGlobalDeviceIdentifier}, saved.
+  void createGameRecord();
+  void saveGameRecord();
+
+  // Sets `key` of the local-data record and saves it.
+  void addLocalData(platform::Value value, std::string_view key);
+  // The local-data record, or an empty dictionary.
+  platform::Dict getLocalData() const;
+
+  // Whether a record of `key` is kept. Looks up (and so makes) the key's
+  // generated file name.
+  bool checkHasRecord(std::string_view key);
+  // The generated file name and password of `key`: 16 characters of 0-9 and
+  // a-z, made with the system's random generator when first asked for and
+  // kept in the keychain (service kRecordService, account the lowercase hex
+  // MD5 of "file_<key>" / "password_<key>"). A kept value of another form is
+  // replaced by a new one.
+  std::string getRandomFileName(std::string_view key);
+  std::string getRandomPassword(std::string_view key);
+  // Keeps a copy of `record` under `key`, replacing any earlier one.
+  void saveRecord(const platform::Dict& record, std::string_view key);
+  // The record kept under `key`, or nothing.
+  std::optional<platform::Dict> readRecord(std::string_view key) const;
 
  protected:
-  BaseGameConfig() = default;
+  // Over the standard user defaults, the shared keychain and the current
+  // device identity.
+  BaseGameConfig();
+  // Over the given ones, which must outlive the store.
+  BaseGameConfig(platform::UserDefaults& defaults, platform::Keychain& keychain, DeviceIdentity& identity);
 
   std::int32_t userId_ = 0;
   std::int32_t serverId_ = 0;
   std::int32_t playerId_ = 0;
   platform::Value userInfo_;
   platform::Value gameRecord_;
+
+ private:
+  std::string generatedSecret(std::string_view kind, std::string_view key);
+
+  platform::UserDefaults& defaults_;
+  platform::Keychain& keychain_;
+  DeviceIdentity& identity_;
+  std::map<std::string, platform::Dict, std::less<>> records_;
 };
