@@ -8,6 +8,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +20,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <boost/json/parse.hpp>
 #include <fmt/format.h>
+#include <boost/json/parse.hpp>
 
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
@@ -29,28 +31,30 @@
 
 namespace {
 
-constexpr std::uint16_t kFirstTag = 1;  // the tag of the first request after GameConnectionRequest::removeAll()
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint16_t kFirstTag =
+    1;  // the tag of the first request after GameConnectionRequest::removeAll()
 
 // The JSON text of a bag reply of about `bytes` bytes: item records with
 // numbers and Chinese names and descriptions. The same text on every run.
 std::string sampleReply(std::size_t bytes) {
   static const char* const kNames[] = {"青铜长剑", "玄铁重甲", "疾风之靴", "龙鳞护符",
                                        "回春丹",   "天机卷轴", "烈焰法杖", "寒冰之心"};
-  static const char* const kEffects[] = {"攻击力提升", "防御力提升", "生命恢复", "暴击几率增加",
-                                         "移动速度加快", "法术伤害提高"};
+  static const char* const kEffects[] = {"攻击力提升",   "防御力提升",   "生命恢复",
+                                         "暴击几率增加", "移动速度加快", "法术伤害提高"};
   std::mt19937 random(20261213);
   std::string text = R"({"s":1,"m":"","f":"bagList","d":{"gold":1283400,"time":1765584000,"items":[)";
   const std::string tail = "]}}";
   for (int i = 0; text.size() + tail.size() < bytes; ++i) {
     if (i) text += ',';
     const unsigned roll = random();
-    text += fmt::format(
-        R"({{"id":{},"rid":{},"count":{},"level":{},"exp":{},"price":{:.2f},"name":"{}+{}",)"
-        R"("desc":"{}{}点，持续{}秒","attrs":[{},{},{}],"used":{}}})",
-        100000 + i, 2000 + roll % 400, 1 + roll % 99, 1 + (roll >> 8) % 80, (roll >> 4) % 1000000,
-        (roll % 100000) / 100.0, kNames[roll % 8], (roll >> 12) % 10, kEffects[(roll >> 3) % 6],
-        (roll >> 6) % 500, 5 + (roll >> 9) % 55, (roll >> 2) % 300, (roll >> 5) % 300, (roll >> 7) % 300,
-        (roll & 1) ? "true" : "false");
+    text += fmt::format(R"({{"id":{},"rid":{},"count":{},"level":{},"exp":{},"price":{:.2f},"name":"{}+{}",)"
+                        R"("desc":"{}{}点，持续{}秒","attrs":[{},{},{}],"used":{}}})",
+                        100000 + i, 2000 + roll % 400, 1 + roll % 99, 1 + (roll >> 8) % 80,
+                        (roll >> 4) % 1000000, (roll % 100000) / 100.0, kNames[roll % 8], (roll >> 12) % 10,
+                        kEffects[(roll >> 3) % 6], (roll >> 6) % 500, 5 + (roll >> 9) % 55, (roll >> 2) % 300,
+                        (roll >> 5) % 300, (roll >> 7) % 300, (roll & 1) ? "true" : "false");
   }
   return text + tail;
 }
@@ -60,8 +64,26 @@ const std::string& replyFrame(std::size_t bytes) {
   static std::map<std::size_t, std::string> frames;
   auto it = frames.find(bytes);
   if (it == frames.end())
-    it = frames.emplace(bytes, standin::frame(kFirstTag, standin::encipherReplyBody(sampleReply(bytes)))).first;
+    it = frames.emplace(bytes, standin::frame(kFirstTag, standin::encipherReplyBody(sampleReply(bytes))))
+             .first;
   return it->second;
+}
+
+// Small replies (about 400 bytes of JSON each) on tags 1, 2, ..., as many as
+// fit in one read: what a burst of answers and pushes looks like.
+const std::vector<std::string>& burstFrames() {
+  static const std::vector<std::string> frames = [] {
+    std::vector<std::string> out;
+    std::size_t total = 0;
+    for (std::uint16_t tag = kFirstTag;; ++tag) {
+      std::string frame = standin::frame(tag, standin::encipherReplyBody(sampleReply(400 + tag % 7 * 16)));
+      if (total + frame.size() > GameConnection::kReadLength) break;
+      total += frame.size();
+      out.push_back(std::move(frame));
+    }
+    return out;
+  }();
+  return frames;
 }
 
 std::string sizeLabel(std::size_t bytes) {
@@ -95,13 +117,13 @@ void BM_LinkReply(benchmark::State& state) {
   auto recorder = make<Recorder>();
 
   for (auto _ : state) {
-    state.PauseTiming();
     GameConnectionRequest::removeAll();
     link.dropReceiveData();
     GameConnection::request("bagList", "page::1", recorder.get(), VX_SEL(Recorder::didReply));
-    state.ResumeTiming();
+    const auto start = Clock::now();
     for (std::size_t pos = 0; pos < wire.size(); pos += GameConnection::kReadLength)
       link.socket(&socket, wire.subspan(pos, std::min(GameConnection::kReadLength, wire.size() - pos)), 0);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 
   link.setLinkSocket(nullptr);
@@ -117,8 +139,8 @@ void BM_LinkReply(benchmark::State& state) {
 boost::json::value rawDecode(std::string_view body, std::string_view key) {
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       &EVP_CIPHER_CTX_free);
-  EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                     nullptr);
+  EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr,
+                     reinterpret_cast<const unsigned char*>(key.data()), nullptr);
   EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
   std::string plain(body.size(), '\0');
   int length = 0;
@@ -149,49 +171,120 @@ void BM_RawReply(benchmark::State& state) {
   const std::string_view body = std::string_view(replyFrame(bytes)).substr(standin::kHeaderSize);
   long failures = 0;
   for (auto _ : state) {
-    boost::json::value reply = rawDecode(body, standin::kReplyKey);
-    if (platform::intValue(platform::get(reply, "s")) != 1) ++failures;
-    benchmark::DoNotOptimize(reply);
+    const auto start = Clock::now();
+    {
+      boost::json::value reply = rawDecode(body, standin::kReplyKey);
+      if (platform::intValue(platform::get(reply, "s")) != 1) ++failures;
+      benchmark::DoNotOptimize(reply);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   if (failures) state.SkipWithError("a reply did not decode");
   state.SetLabel(sizeLabel(bytes));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-#define LINK_SIZES Arg(1 << 10)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)
+void BM_LinkBurst(benchmark::State& state) {
+  std::string chunk;
+  for (const auto& frame : burstFrames()) chunk += frame;
+  const platform::ByteView wire = platform::asView(chunk);
+  const std::size_t count = burstFrames().size();
+  NullSocket socket;
+  GameConnection& link = GameConnection::share();
+  link.setLinkSocket(&socket);
+  auto recorder = make<Recorder>();
+
+  for (auto _ : state) {
+    GameConnectionRequest::removeAll();
+    link.dropReceiveData();
+    for (std::size_t i = 0; i < count; ++i)
+      GameConnection::request("bagList", "page::1", recorder.get(), VX_SEL(Recorder::didReply));
+    const auto start = Clock::now();
+    link.socket(&socket, wire, 0);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+
+  link.setLinkSocket(nullptr);
+  GameConnectionRequest::removeAll();
+  if (recorder->replies != static_cast<long>(state.iterations() * count) || recorder->failures != 0)
+    state.SkipWithError("a reply was not delivered whole");
+  state.SetLabel(fmt::format("{} replies in one read", count));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(chunk.size()));
+}
+
+void BM_RawBurst(benchmark::State& state) {
+  const std::size_t count = burstFrames().size();
+  std::size_t bytes = 0;
+  long failures = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (const auto& frame : burstFrames()) {
+      boost::json::value reply =
+          rawDecode(std::string_view(frame).substr(standin::kHeaderSize), standin::kReplyKey);
+      if (platform::intValue(platform::get(reply, "s")) != 1) ++failures;
+      benchmark::DoNotOptimize(reply);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  for (const auto& frame : burstFrames()) bytes += frame.size();
+  if (failures) state.SkipWithError("a reply did not decode");
+  state.SetLabel(fmt::format("{} replies in one read", count));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// Both paths time themselves: the link's iterations leave out making the
+// request, which happens before its reply can come.
+#define LINK_SIZES \
+  Arg(1 << 10)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_LinkReply)->LINK_SIZES;
 BENCHMARK(BM_RawReply)->LINK_SIZES;
+BENCHMARK(BM_LinkBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual and keeps each run's time per iteration, for the
-// summary of both paths after the run.
+// summary of both paths after the run: BM_Link<case> against BM_Raw<case>.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const std::string name = run.benchmark_name();
-      const auto slash = name.find('/');
-      if (slash == std::string::npos) continue;
-      const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-      times_[std::stoul(name.substr(slash + 1))][name.substr(0, slash)] = ns;
+      // With repetitions the median stands for them all.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median) || run.iterations == 0)
+        continue;
+      const std::string& name = run.run_name.function_name;
+      const bool link = name.starts_with("BM_Link");
+      if (!link && !name.starts_with("BM_Raw")) continue;
+      const std::string key = name.substr(link ? 7 : 6) + "/" + run.run_name.args;
+      auto it = std::find_if(cases_.begin(), cases_.end(), [&key](const Case& c) { return c.key == key; });
+      if (it == cases_.end()) it = cases_.insert(cases_.end(), Case{key, run.report_label});
+      if (!median && it->fromMedian[link]) continue;
+      it->fromMedian[link] = median;
+      it->ns[link] = run.GetAdjustedRealTime() * 1e3;  // the runs' unit is microseconds
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void printSummary() const {
-    std::printf("\nreply size   link path    raw path   ratio (target: within 1.5x; 256 KB under 4 ms)\n");
-    for (const auto& [bytes, paths] : times_) {
-      const auto link = paths.find("BM_LinkReply");
-      const auto raw = paths.find("BM_RawReply");
-      if (link == paths.end() || raw == paths.end()) continue;
-      std::printf("%9s  %8.1f us  %8.1f us   %.2fx%s\n", sizeLabel(bytes).c_str(), link->second / 1e3,
-                  raw->second / 1e3, link->second / raw->second,
-                  bytes == (256u << 10) ? (link->second < 4e6 ? "  (under 4 ms)" : "  (4 ms or more)") : "");
+    std::printf("\n%-24s %12s %12s   ratio (target: within 1.5x; 256 KB under 4 ms)\n", "reply", "link path",
+                "raw path");
+    for (const auto& c : cases_) {
+      if (c.ns[0] <= 0 || c.ns[1] <= 0) continue;
+      std::printf(
+          "%-24s %9.1f us %9.1f us   %.2fx%s\n", c.label.c_str(), c.ns[1] / 1e3, c.ns[0] / 1e3,
+          c.ns[1] / c.ns[0],
+          c.label == sizeLabel(256u << 10) ? (c.ns[1] < 4e6 ? "  (under 4 ms)" : "  (4 ms or more)") : "");
     }
   }
 
  private:
-  std::map<std::size_t, std::map<std::string, double>> times_;
+  struct Case {
+    std::string key;
+    std::string label;
+    double ns[2] = {0, 0};  // per reply or burst: raw, link
+    bool fromMedian[2] = {false, false};
+  };
+  std::vector<Case> cases_;
 };
 
 }  // namespace
