@@ -107,6 +107,16 @@ class Recorder : public platform::Object {
   long failures = 0;
 };
 
+// A live request on the next tag, whose reply goes to `recorder`. It is not
+// encoded: compressing its frame between replies would leave the heap and the
+// caches in another state than the raw path finds them in, which shows in the
+// time of small replies.
+void awaitReply(Recorder& recorder) {
+  Ref<GameConnectionRequest> request = GameConnectionRequest::request();
+  request->setTarget(&recorder);
+  request->setCall(VX_SEL(Recorder::didReply));
+}
+
 void BM_LinkReply(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0));
   const std::string& frame = replyFrame(bytes);
@@ -119,7 +129,7 @@ void BM_LinkReply(benchmark::State& state) {
   for (auto _ : state) {
     GameConnectionRequest::removeAll();
     link.dropReceiveData();
-    GameConnection::request("bagList", "page::1", recorder.get(), VX_SEL(Recorder::didReply));
+    awaitReply(*recorder);
     const auto start = Clock::now();
     for (std::size_t pos = 0; pos < wire.size(); pos += GameConnection::kReadLength)
       link.socket(&socket, wire.subspan(pos, std::min(GameConnection::kReadLength, wire.size() - pos)), 0);
@@ -197,8 +207,7 @@ void BM_LinkBurst(benchmark::State& state) {
   for (auto _ : state) {
     GameConnectionRequest::removeAll();
     link.dropReceiveData();
-    for (std::size_t i = 0; i < count; ++i)
-      GameConnection::request("bagList", "page::1", recorder.get(), VX_SEL(Recorder::didReply));
+    for (std::size_t i = 0; i < count; ++i) awaitReply(*recorder);
     const auto start = Clock::now();
     link.socket(&socket, wire, 0);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
