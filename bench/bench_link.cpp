@@ -3,7 +3,8 @@
 // cut, deciphered, inflated, parsed and delivered to a live request's target;
 // against the same steps done directly with OpenSSL, zlib and Boost.JSON on
 // the same bytes. After the run a summary gives, per reply size, the time of
-// both paths and their ratio.
+// both paths and their ratio. Also whole round trips to the stand-in over
+// TCP on 127.0.0.1.
 
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +28,10 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "net/GameLinkSocket.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/TcpSocket.h"
+#include "tools/standin/GameEndpoint.h"
 #include "tools/standin/GameFrames.h"
 
 namespace {
@@ -242,6 +247,85 @@ void BM_RawBurst(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
+// The link over a real TCP connection on the main run loop, as the client
+// runs it.
+class LoopbackSocket : public GameLinkSocket, public platform::TcpSocketDelegate {
+ public:
+  LoopbackSocket() { tcp_->setDelegate(this); }
+  ~LoopbackSocket() override {
+    tcp_->setDelegate(nullptr);
+    tcp_->disconnect();
+  }
+
+  bool connect(std::uint16_t port) {
+    return tcp_->connect("127.0.0.1", port, 5.0) &&
+           platform::RunLoop::main().runUntil([this] { return connected_; }, 5.0);
+  }
+
+  void write(platform::Bytes bytes, std::int64_t tag) override {
+    tcp_->writeData(std::move(bytes), platform::TcpSocket::kNoTimeout, tag);
+  }
+  void read(std::int64_t tag, std::size_t maxLength) override {
+    tcp_->readData(platform::TcpSocket::kNoTimeout, tag, maxLength);
+  }
+  void close() override { tcp_->disconnect(); }
+
+  void socketConnected(platform::TcpSocket*, const std::string&, std::uint16_t) override {
+    connected_ = true;
+    GameConnection::share().readData();
+  }
+  void socketWrote(platform::TcpSocket*, std::int64_t tag) override {
+    GameConnection::share().socket(this, tag);
+  }
+  void socketRead(platform::TcpSocket*, platform::ByteView data, std::int64_t tag) override {
+    GameConnection::share().socket(this, data, tag);
+  }
+
+ private:
+  Ref<platform::TcpSocket> tcp_ = make<platform::TcpSocket>();
+  bool connected_ = false;
+};
+
+// A whole round trip: the request is encoded and sent, the stand-in decodes
+// it and encodes its reply (most of the time for large replies), and the
+// link delivers it.
+void BM_LoopbackRoundTrip(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+  const boost::json::value data = platform::get(*platform::parseJson(sampleReply(bytes)), "d");
+  standin::GameEndpoint endpoint;
+  endpoint.onAction("bagList", [&data](const std::string&, const boost::json::object&) {
+    return std::optional<standin::Reply>(standin::Reply{1, std::nullopt, data});
+  });
+  GameConnection& link = GameConnection::share();
+  GameConnectionRequest::removeAll();
+  link.dropReceiveData();
+  auto socket = std::make_unique<LoopbackSocket>();
+  link.setLinkSocket(socket.get());
+  if (!socket->connect(endpoint.port())) {
+    link.setLinkSocket(nullptr);
+    state.SkipWithError("no connection to the stand-in");
+    return;
+  }
+  auto recorder = make<Recorder>();
+
+  for (auto _ : state) {
+    const long expected = recorder->replies + 1;
+    GameConnection::request("bagList", "page::1", recorder.get(), VX_SEL(Recorder::didReply));
+    if (!platform::RunLoop::main().runUntil([&] { return recorder->replies == expected; }, 10.0)) {
+      state.SkipWithError("no reply within 10 s");
+      break;
+    }
+  }
+
+  link.setLinkSocket(nullptr);
+  socket.reset();
+  link.dropReceiveData();
+  GameConnectionRequest::removeAll();
+  if (recorder->failures != 0) state.SkipWithError("a reply did not decode");
+  state.SetLabel(sizeLabel(bytes) + " round trip");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
 // Both paths time themselves: the link's iterations leave out making the
 // request, which happens before its reply can come.
 #define LINK_SIZES \
@@ -250,6 +334,13 @@ BENCHMARK(BM_LinkReply)->LINK_SIZES;
 BENCHMARK(BM_RawReply)->LINK_SIZES;
 BENCHMARK(BM_LinkBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackRoundTrip)
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual and keeps each run's time per iteration, for the
 // summary of both paths after the run: BM_Link<case> against BM_Raw<case>.
