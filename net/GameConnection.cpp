@@ -15,11 +15,11 @@ namespace {
 
 constexpr std::uint8_t kKeepAlive[] = {0x00, 0x00, 0x00, 0x04};
 
-bool startsWithKeepAlive(const Bytes& buffer) {
+bool startsWithKeepAlive(ByteView buffer) {
   return buffer.size() >= 4 && std::equal(std::begin(kKeepAlive), std::end(kKeepAlive), buffer.begin());
 }
 
-std::uint64_t bodyLength(const Bytes& buffer) {
+std::uint64_t bodyLength(ByteView buffer) {
   return std::uint64_t{buffer[2]} << 24 | std::uint64_t{buffer[3]} << 16 | std::uint64_t{buffer[4]} << 8 |
          buffer[5];
 }
@@ -93,17 +93,24 @@ void GameConnection::readData() {
   if (socket_) socket_->read(0, kReadLength);
 }
 
+void GameConnection::dropReceiveData() {
+  receiveData_.clear();
+  receiveStart_ = 0;
+}
+
+ByteView GameConnection::pendingReceiveData() const { return ByteView(receiveData_).subspan(receiveStart_); }
+
 std::size_t GameConnection::loadReceiveLength() {
-  while (startsWithKeepAlive(receiveData_))
-    receiveData_.erase(receiveData_.begin(), receiveData_.begin() + 4);
-  if (receiveData_.size() < GameConnectionRequest::kHeaderLength) return 0;
-  std::uint64_t length = GameConnectionRequest::kHeaderLength + bodyLength(receiveData_);
-  return receiveData_.size() >= length ? static_cast<std::size_t>(length) : 0;
+  while (startsWithKeepAlive(pendingReceiveData())) receiveStart_ += 4;
+  const ByteView pending = pendingReceiveData();
+  if (pending.size() < GameConnectionRequest::kHeaderLength) return 0;
+  std::uint64_t length = GameConnectionRequest::kHeaderLength + bodyLength(pending);
+  return pending.size() >= length ? static_cast<std::size_t>(length) : 0;
 }
 
 bool GameConnection::headerOverCap() const {
-  return receiveData_.size() >= GameConnectionRequest::kHeaderLength &&
-         bodyLength(receiveData_) > gameMaxBodyLength();
+  const ByteView pending = pendingReceiveData();
+  return pending.size() >= GameConnectionRequest::kHeaderLength && bodyLength(pending) > gameMaxBodyLength();
 }
 
 void GameConnection::socket(GameLinkSocket* /*socket*/, ByteView data, std::int64_t /*tag*/) {
@@ -115,17 +122,22 @@ void GameConnection::socket(GameLinkSocket* /*socket*/, ByteView data, std::int6
     if (headerOverCap()) {
       std::fprintf(stderr,
                    "GameConnection: a frame from the server is longer than the link takes; closing\n");
-      receiveData_.clear();
+      dropReceiveData();
       // Posted before the closing, whose reports then find the link idle.
       endLinkOnBadFrame();
       if (socket_) socket_->close();
       return;
     }
-    if (need == 0) return;
-    Bytes frame(receiveData_.begin(), receiveData_.begin() + static_cast<std::ptrdiff_t>(need));
-    receiveData_.erase(receiveData_.begin(), receiveData_.begin() + static_cast<std::ptrdiff_t>(need));
+    if (need == 0) break;
+    // The frame is handed on where it lies; it is decoded before anything
+    // is delivered, so before a reply's receiver can touch the buffer.
+    const ByteView frame = pendingReceiveData().first(need);
+    receiveStart_ += need;
     GameConnectionRequest::didReceiveData(frame);
   }
+  // The frames cut from the front go in one move per read, not one per frame.
+  receiveData_.erase(receiveData_.begin(), receiveData_.begin() + static_cast<std::ptrdiff_t>(receiveStart_));
+  receiveStart_ = 0;
 }
 
 void GameConnection::socket(GameLinkSocket* /*socket*/, std::int64_t tag) {

@@ -111,7 +111,7 @@ class GameConnection : public platform::Object {
   // The socket wrote the frame written under `tag`.
   void socket(GameLinkSocket* socket, std::int64_t tag);
   // Drops the bytes read but not yet cut into frames.
-  void dropReceiveData() { receiveData_.clear(); }
+  void dropReceiveData();
 
   // The push listener: a request on the push tag aimed at the link, made
   // and put in the live list unless it is there. Unlike other requests it
@@ -192,6 +192,8 @@ class GameConnection : public platform::Object {
  private:
   // The body length in the buffered header exceeds the cap.
   bool headerOverCap() const;
+  // The bytes read but not yet cut into frames.
+  platform::ByteView pendingReceiveData() const;
 
   // Login helpers.
   void initObjects();
@@ -228,7 +230,9 @@ class GameConnection : public platform::Object {
   std::vector<platform::RunLoop::TimerId> delayedCalls_;
 
   GameLinkSocket* socket_ = nullptr;
+  // Bytes read; those before receiveStart_ are already cut into frames.
   platform::Bytes receiveData_;
+  std::size_t receiveStart_ = 0;
   Ref<GameConnectionRequest> cRequest_;
   std::function<void(const platform::Value&)> pushHandler_;
 };

@@ -147,15 +147,27 @@ void GameConnectionRequest::action() {
 }
 
 void GameConnectionRequest::receiveData(ByteView frame) {
-  if (responseData_.empty()) responseLength_ = bodyLengthOf(frame);
+  if (responseData_.empty()) {
+    responseLength_ = bodyLengthOf(frame);
+    // A frame that holds the whole reply, as every frame the link cuts does,
+    // is decoded where it lies.
+    if (frame.size() >= std::size_t{responseLength_} + kHeaderLength) {
+      finishReply(frame.subspan(kHeaderLength));
+      return;
+    }
+  }
   responseData_.insert(responseData_.end(), frame.begin(), frame.end());
   if (responseData_.size() >= std::size_t{responseLength_} + kHeaderLength) checkCompleteReceiveData();
 }
 
 void GameConnectionRequest::checkCompleteReceiveData() {
+  finishReply(ByteView(responseData_).subspan(kHeaderLength));
+}
+
+void GameConnectionRequest::finishReply(ByteView body) {
   Ref<GameConnectionRequest> self(this);
   receiving.reset();
-  Value reply = decodeReply(ByteView(responseData_).subspan(kHeaderLength));
+  Value reply = decodeReply(body);
   cleanResponseData();
   deliver(reply);
 }
@@ -232,7 +244,8 @@ Value GameConnectionRequest::decodeReply(ByteView body) {
   if (!plain || plain->empty()) return failureReply();
   auto text = platform::crypto::inflate(*plain, kMaxReplyTextLength);
   if (!text) return failureReply();
-  auto reply = platform::parseJson(platform::asString(*text));
+  auto reply =
+      platform::parseJson(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   if (!reply || !reply->is_object()) return failureReply();
   return std::move(*reply);
 }

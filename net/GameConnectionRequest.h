@@ -104,6 +104,9 @@ class GameConnectionRequest : public platform::Object {
   const platform::Dict* args() const { return hasArgs_ ? &args_ : nullptr; }
 
  private:
+  // Decodes the reply body (which may lie in responseData_), drops the reply
+  // bytes and delivers.
+  void finishReply(platform::ByteView body);
   // Delivers `reply` to the target, or posts it when the target has gone,
   // then ends the request unless it is the push listener.
   void deliver(const platform::Value& reply);

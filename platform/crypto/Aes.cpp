@@ -18,6 +18,26 @@ struct CtxDeleter {
 };
 using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
+// The cipher `name` fetched once from the default providers and kept for the
+// process. Given one of its built-in descriptions instead (`builtIn`, the
+// fallback), OpenSSL looks the implementation up again on every
+// initialisation, which costs more than deciphering a short reply.
+const EVP_CIPHER* fetchOnce(const char* name, const EVP_CIPHER* builtIn) {
+  EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, name, nullptr);
+  if (!fetched) ERR_clear_error();
+  return fetched ? fetched : builtIn;
+}
+
+const EVP_CIPHER* aes128Ecb() {
+  static const EVP_CIPHER* const cipher = fetchOnce("AES-128-ECB", EVP_aes_128_ecb());
+  return cipher;
+}
+
+const EVP_CIPHER* aes256Cbc() {
+  static const EVP_CIPHER* const cipher = fetchOnce("AES-256-CBC", EVP_aes_256_cbc());
+  return cipher;
+}
+
 // Runs one whole cipher operation. `encrypt` picks the direction; `padding`
 // turns PKCS#7 on. OpenSSL's update call takes an int length, so long input
 // goes through in slices.
@@ -57,22 +77,22 @@ std::optional<Bytes> run(const EVP_CIPHER* cipher, ByteView data, ByteView key, 
 
 std::optional<Bytes> aes128EcbEncrypt(ByteView data, ByteView key) {
   if (key.size() != 16 || data.size() % kBlock != 0) return std::nullopt;
-  return run(EVP_aes_128_ecb(), data, key, true, false);
+  return run(aes128Ecb(), data, key, true, false);
 }
 
 std::optional<Bytes> aes128EcbDecrypt(ByteView data, ByteView key) {
   if (key.size() != 16 || data.size() % kBlock != 0) return std::nullopt;
-  return run(EVP_aes_128_ecb(), data, key, false, false);
+  return run(aes128Ecb(), data, key, false, false);
 }
 
 std::optional<Bytes> aes256CbcEncrypt(ByteView data, ByteView key) {
   if (key.size() != 32) return std::nullopt;
-  return run(EVP_aes_256_cbc(), data, key, true, true);
+  return run(aes256Cbc(), data, key, true, true);
 }
 
 std::optional<Bytes> aes256CbcDecrypt(ByteView data, ByteView key) {
   if (key.size() != 32 || data.empty() || data.size() % kBlock != 0) return std::nullopt;
-  return run(EVP_aes_256_cbc(), data, key, false, true);
+  return run(aes256Cbc(), data, key, false, true);
 }
 
 }  // namespace platform::crypto

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "net/GameConnection.h"
@@ -26,6 +30,21 @@ class GameLinkFramingTest : public GameLinkTest {
 };
 
 const Bytes kKeepAlive{0, 0, 0, 4};
+
+// A target that records into a Recorder, then runs `then` once: a receiver
+// that acts on the link from inside its callback.
+class Interposer : public platform::Object {
+ public:
+  explicit Interposer(Recorder* recorder) : recorder_(recorder) {}
+  std::function<void()> then;
+  void didReply(const Value& reply, const Value& args) {
+    recorder_->didReply(reply, args);
+    if (auto run = std::exchange(then, nullptr)) run();
+  }
+
+ private:
+  Recorder* recorder_;
+};
 
 TEST_F(GameLinkFramingTest, TwoFramesInOneChunkAreHandedOnInOrder) {
   feed(concat({replyFrame(2, R"({"f":"two"})"), replyFrame(1, R"({"f":"one"})")}));
@@ -82,6 +101,37 @@ TEST_F(GameLinkFramingTest, EmptyBodyFrameAtTheEndOfAChunkIsCutAtOnce) {
   feed(concat({replyFrame(1, R"({"f":"one"})"), frame(2, {})}));
   ASSERT_EQ(delivered(), (std::vector<int>{1, 2}));
   EXPECT_EQ(recorder->replies[1].first, kFailure);
+  EXPECT_EQ(link().loadReceiveLength(), 0u);
+}
+
+TEST_F(GameLinkFramingTest, ReceiverThatDropsTheReadBufferEndsTheCuttingOfItsChunk) {
+  auto interposer = make<Interposer>(recorder.get());
+  interposer->then = [] { GameConnection::share().dropReceiveData(); };
+  GameConnection::request("three", "", interposer.get(), VX_SEL(Interposer::didReply), Dict{{"n", 3}});
+  const Bytes two = replyFrame(2, R"({"f":"two"})");
+  feed(concat({replyFrame(3, R"({"f":"three"})"), replyFrame(1, R"({"f":"one"})"),
+               Bytes(two.begin(), two.begin() + 3)}));
+  ASSERT_EQ(delivered(), (std::vector<int>{3}));
+  EXPECT_EQ(link().loadReceiveLength(), 0u);
+  feed(two);  // cut from its first byte: nothing of the dropped chunk is left
+  feed(replyFrame(1, R"({"f":"one"})"));
+  ASSERT_EQ(delivered(), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(recorder->replies[1].first, json(R"({"f":"two"})"));
+}
+
+TEST_F(GameLinkFramingTest, ChunkReadInsideADeliveryIsCutAfterTheRestOfTheOuterChunk) {
+  // A large inner chunk, so that the read buffer moves while the outer cut
+  // is still going on.
+  std::string digits;
+  for (int i = 0; digits.size() < 200000; ++i) digits += std::to_string(i * 7919 % 100003);
+  const std::string longReply = R"({"f":"two","d":")" + digits + R"("})";
+  auto interposer = make<Interposer>(recorder.get());
+  interposer->then = [&] { feed(concat({replyFrame(2, longReply), kKeepAlive})); };
+  GameConnection::request("three", "", interposer.get(), VX_SEL(Interposer::didReply), Dict{{"n", 3}});
+  feed(concat({replyFrame(3, R"({"f":"three"})"), replyFrame(1, R"({"f":"one"})")}));
+  ASSERT_EQ(delivered(), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(recorder->replies[1].first, json(R"({"f":"one"})"));
+  EXPECT_EQ(recorder->replies[2].first, json(longReply));
   EXPECT_EQ(link().loadReceiveLength(), 0u);
 }
 

@@ -83,6 +83,20 @@ TEST_F(GameLinkTest, BodiesThatDoNotDecodeGiveTheFailureReply) {
   }
 }
 
+TEST_F(GameLinkTest, ReplyHandedOnInPiecesIsDeliveredOnceWhole) {
+  GameConnection::request("enter", "", recorder.get(), VX_SEL(Recorder::didReply));
+  const Bytes whole = replyFrame(1, R"({"s":1,"f":"enter","d":{"name":"长剑"}})");
+  ASSERT_GT(whole.size(), 20u);
+  GameConnectionRequest::didReceiveData(platform::ByteView(whole).first(10));
+  GameConnectionRequest::didReceiveData(platform::ByteView(whole).subspan(10, 6));
+  EXPECT_TRUE(recorder->replies.empty());
+  // The rest goes to the request being gathered, whatever its first bytes say.
+  GameConnectionRequest::didReceiveData(platform::ByteView(whole).subspan(16));
+  ASSERT_EQ(recorder->replies.size(), 1u);
+  EXPECT_EQ(recorder->replies[0].first, json(R"({"s":1,"f":"enter","d":{"name":"长剑"}})"));
+  EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
+}
+
 TEST_F(GameLinkTest, ReplyKeyIsTheUserSetting) {
   auto& defaults = platform::UserDefaults::standard();
   EXPECT_EQ(defaults.stringForKey("GameReplyKey"), kReplyKey);  // registered from the bundle
