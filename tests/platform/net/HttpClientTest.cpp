@@ -19,9 +19,9 @@
 #include "tools/standin/WebEndpoint.h"
 
 using namespace platform;
-using ::testing::MatchesRegex;
 using standin::WebAnswer;
 using standin::WebEndpoint;
+using ::testing::MatchesRegex;
 
 namespace {
 
@@ -113,8 +113,8 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, ReportsStatusHeadersThenTheBodyAsItArrives) {
   const std::string body = patterned(200 * 1024);
-  server_.answer(
-      "/table", WebAnswer{.status = 200, .headers = {{"X-Table", "role"}}, .body = body, .holdAfter = 1000});
+  server_.answer("/table",
+                 WebAnswer{.status = 200, .headers = {{"X-Table", "role"}}, .body = body, .holdAfter = 1000});
   Recording recording;
   auto request = fetch("/table?version=3", recording);
 
@@ -248,9 +248,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly) {
   server_.answer("/new", WebAnswer{.headers = {{"X-Final", "yes"}}, .body = "here"});
   server_.answer("/to-ftp",
                  WebAnswer{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:" + port + "/x"}}});
-  server_.answer(
-      "/to-file",
-      WebAnswer{.status = 302, .headers = {{"Location", "file://" + (dir / "secret.txt").string()}}});
+  server_.answer("/to-file", WebAnswer{.status = 302,
+                                       .headers = {{"Location", "file://" + (dir / "secret.txt").string()}}});
 
   Recording followed;
   auto request = fetch("/old", followed);
@@ -332,8 +331,8 @@ TEST_F(HttpClientTest, BodiesPastTheCapAreRefused) {
     // bytes, which a refusal that came only when the cap is passed would report.
     const bool held = c.announced && !c.accepted;
     server_.answer(path, WebAnswer{.body = body,
-                                    .holdAfter = held ? std::optional<std::size_t>(c.cap / 2) : std::nullopt,
-                                    .closeDelimited = !c.announced});
+                                   .holdAfter = held ? std::optional<std::size_t>(c.cap / 2) : std::nullopt,
+                                   .closeDelimited = !c.announced});
     Recording recording;
     auto request = fetch(path, recording, [&](HttpRequestOptions& o) { o.maxBodyBytes = c.cap; });
     ASSERT_TRUE(runUntil([&] { return recording.ended() || !recording.body.empty(); }));

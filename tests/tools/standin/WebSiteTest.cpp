@@ -93,8 +93,8 @@ TEST(WebSiteTest, PlayerListAnswersForTheDecodedQuery) {
     EXPECT_EQ(asked[0], std::make_pair(std::string("3"), std::string("a b&c+d e%zz")));
   }
 
-  for (const char* target : {"/api/game/userPlayers?sns=3", "/api/game/userPlayers?sid=x",
-                             "/api/game/userPlayers"}) {
+  for (const char* target :
+       {"/api/game/userPlayers?sns=3", "/api/game/userPlayers?sid=x", "/api/game/userPlayers"}) {
     SCOPED_TRACE(target);
     EXPECT_EQ(get(web, target).status, 400);
   }
