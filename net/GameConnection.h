@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,10 @@
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpClient.h"
 
 class GameConnection : public platform::Object {
  public:
@@ -181,13 +185,70 @@ class GameConnection : public platform::Object {
   void setRecommendServerId(std::int32_t id) { recommendServerId_ = id; }
 
   // ---- The server list and the player list (GameConnectionServers.cpp).
+  // The list comes from the game's web server (gameWebServer()) as
+  // "/game/config/qy/servers.<bundle version>.dat", enciphered like reply
+  // bodies but not compressed, or without ".dat" as plain JSON; a game
+  // server's player list comes from its game API path. Fetches run on the
+  // main run loop and report from later turns of it.
+  //
   // The decoded server list, null until it has loaded.
   const platform::Value& serverInfo() const { return serverInfo_; }
   void setServerInfo(platform::Value info) { serverInfo_ = std::move(info); }
-  // "host" of the server's entry; nothing without one.
-  std::optional<std::string> getServerHost(std::int32_t serverId) const;
-  // The integer "port" of the entry when above 0, otherwise kDefaultServerPort.
-  std::int32_t getServerPort(std::int32_t serverId) const;
+
+  // Posts "ConnPost_getServersInfo" at once when the list has loaded; does
+  // nothing while a fetch is under way (its end posts); otherwise fetches
+  // the enciphered list.
+  void loadServersInfo();
+  // Fetches the enciphered or the plain list, in place of any fetch under
+  // way. A list that parses becomes serverInfo(), its "current" the current
+  // and the recommended server, and "ConnPost_getServersInfo" is posted. An
+  // enciphered list that does not parse is fetched plain when
+  // gameServerListPlainFallback() is on; every other failure (no answer, a
+  // status other than 2xx, a list that does not parse) posts
+  // "ConnPost_getServersInfoError".
+  void doLoadServersInfo(bool enciphered);
+  // loadServersInfo() 0.05 s later, on the main run loop.
+  void reloadServersInfo();
+
+  // The first entry of "servers" whose integer "id" is `id`; null when there
+  // is no list or no such entry.
+  const platform::Value& getServerInfoById(std::int32_t id) const;
+  // The entry's "host", nothing when the entry has none (or an empty one).
+  std::optional<std::string> getServerHost(std::int32_t id) const;
+  // The entry's integer "port" when it is above 0, otherwise kDefaultServerPort.
+  std::int32_t getServerPort(std::int32_t id) const;
+  // False when the entry's integer "status" is 0, 3 or 4, or there is no entry.
+  bool checkServerCanEnter(std::int32_t id) const;
+  bool checkCurrentServerCanEnter() const { return checkServerCanEnter(currentServerId_); }
+  // "servers", null when there is no list or it has no such array.
+  const platform::List* getAllServer() const;
+  // "activity"; an empty list when there is none.
+  const platform::List& getAllActivity() const;
+  // "<db_path>/<db_ver>"; nothing before the list has loaded or when it lacks
+  // either of them.
+  std::optional<std::string> getDBPath() const;
+  // "http://<host>:<port + 1>/api/game" of the entry; nothing without an
+  // entry, without a host, or with a port outside 1..65534.
+  std::optional<std::string> getGameApiPath(std::int32_t serverId) const;
+  // The method that receives a game server's player list: the list, or null
+  // when it could not be fetched.
+  using ServerPlayersCall = platform::Selector<const platform::Value&>;
+  // Fetches "<game API path>/userPlayers?sns=<SNSID>&sid=<sid>" (values of
+  // `userInfo`, percent-encoded) and calls `call` on `target` once, from a
+  // later turn of the main run loop, with the list (a JSON array), or with
+  // null on any failure (no game API path, no answer, a status other than
+  // 2xx, a body that does not decode). The target is not held: one that has
+  // gone by then is not called. Without a target or a call nothing is fetched.
+  void getServerPlayers(const platform::Value& userInfo, std::int32_t serverId, platform::Object* target,
+                        ServerPlayersCall call);
+
+  // The server list in a response body: deciphered with the reply key when
+  // `enciphered` (the zero bytes that fill its last block dropped), then
+  // parsed; nothing unless it is a JSON object.
+  static std::optional<platform::Dict> decodeServersInfo(platform::ByteView body, bool enciphered);
+  // A player list body: deciphered likewise and parsed; nothing unless it is
+  // a JSON array.
+  static std::optional<platform::List> decodeServerPlayers(platform::ByteView body);
 
  private:
   // The body length in the buffered header exceeds the cap.
@@ -226,8 +287,6 @@ class GameConnection : public platform::Object {
   Ref<GameLinkTcpSocket> socketClient_;
   // Sockets closing after logout, kept until they have closed.
   std::vector<Ref<GameLinkTcpSocket>> closingSockets_;
-  // Timers of the link's delayed calls, cancelled by stopAll.
-  std::vector<platform::RunLoop::TimerId> delayedCalls_;
 
   GameLinkSocket* socket_ = nullptr;
   // Bytes read; those before receiveStart_ are already cut into frames.
@@ -235,4 +294,15 @@ class GameConnection : public platform::Object {
   std::size_t receiveStart_ = 0;
   Ref<GameConnectionRequest> cRequest_;
   std::function<void(const platform::Value&)> pushHandler_;
+
+  // ---- The server list and the player list (GameConnectionServers.cpp).
+  // Made on first use, on the main run loop.
+  platform::HttpClient& httpClient();
+  // The end of a server list fetch: the body when it arrived with a 2xx
+  // status, nothing when the fetch failed.
+  void didLoadServersInfo(bool enciphered, const std::optional<platform::Bytes>& body);
+
+  std::unique_ptr<platform::HttpClient> httpClient_;
+  Ref<platform::HttpRequest> serversRequest_;
+  platform::RunLoop::TimerId reloadTimer_ = 0;
 };

@@ -303,7 +303,5 @@ void GameConnection::dropSocketClient() {
 }
 
 void GameConnection::cancelDelayedCalls() {
-  for (platform::RunLoop::TimerId timer : std::exchange(delayedCalls_, {})) {
-    platform::RunLoop::main().cancelTimer(timer);
-  }
+  platform::RunLoop::main().cancelTimer(std::exchange(reloadTimer_, 0));
 }

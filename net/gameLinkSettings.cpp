@@ -8,3 +8,13 @@ std::size_t gameMaxBodyLength() {
   std::int64_t length = platform::UserDefaults::standard().integerForKey("GameMaxBodyLength");
   return length > 0 ? static_cast<std::size_t>(length) : kGameDefaultMaxBodyLength;
 }
+
+std::string gameWebServer() {
+  std::string base = platform::UserDefaults::standard().stringForKey("GameWebServer");
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+bool gameServerListPlainFallback() {
+  return platform::UserDefaults::standard().boolForKey("GameServerListPlainFallback");
+}

@@ -11,4 +11,11 @@ std::string gameReplyKey();
 // bytes (default 16 MiB); a value below 1 counts as the default.
 std::size_t gameMaxBodyLength();
 
+// "GameWebServer": the base URL of the game's web server, which serves the
+// server list (default "http://127.0.0.1:8080"), without a trailing "/".
+std::string gameWebServer();
+// "GameServerListPlainFallback": when the enciphered server list does not
+// parse, fetch the plain one (default false: report the failure).
+bool gameServerListPlainFallback();
+
 inline constexpr std::size_t kGameDefaultMaxBodyLength = 16u << 20;

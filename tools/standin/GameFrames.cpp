@@ -106,11 +106,13 @@ std::uint32_t frameBodyLength(std::string_view frame) {
   return length;
 }
 
-std::string encipherReplyBody(std::string_view json) {
-  std::string plain = deflateZlib(json);
+std::string encipherZeroPadded(std::string_view bytes) {
+  std::string plain(bytes);
   plain.resize((plain.size() + 15) / 16 * 16, '\0');
   return *aesEcb(plain, true);
 }
+
+std::string encipherReplyBody(std::string_view json) { return encipherZeroPadded(deflateZlib(json)); }
 
 std::optional<std::string> decipherReplyBody(std::string_view body) {
   auto plain = aesEcb(body, false);

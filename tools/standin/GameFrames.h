@@ -35,6 +35,9 @@ struct Request {
 // Header and body as one frame.
 std::string frame(std::uint16_t tag, std::string_view body);
 
+// `bytes` zero-padded to a multiple of 16 and enciphered with AES-128-ECB
+// under kReplyKey: the form of reply bodies and of the web server's lists.
+std::string encipherZeroPadded(std::string_view bytes);
 // The body of a reply or push carrying `json`: compressed at zlib's default
 // level, zero-padded, enciphered.
 std::string encipherReplyBody(std::string_view json);

@@ -15,13 +15,13 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "platform/foundation/RunLoop.h"
-#include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
+#include "tools/standin/WebEndpoint.h"
 
 using namespace platform;
+using standin::WebAnswer;
+using standin::WebEndpoint;
 using ::testing::MatchesRegex;
-using vxtest::HttpAnswer;
-using vxtest::HttpTestServer;
 
 namespace {
 
@@ -107,14 +107,14 @@ class HttpClientTest : public ::testing::Test {
   }
 
   RunLoop loop_;
-  HttpTestServer server_;
+  WebEndpoint server_;
   std::unique_ptr<HttpClient> client_ = std::make_unique<HttpClient>(loop_);
 };
 
 TEST_F(HttpClientTest, ReportsStatusHeadersThenTheBodyAsItArrives) {
   const std::string body = patterned(200 * 1024);
-  server_.answer(
-      "/table", HttpAnswer{.status = 200, .headers = {{"X-Table", "role"}}, .body = body, .holdAfter = 1000});
+  server_.answer("/table",
+                 WebAnswer{.status = 200, .headers = {{"X-Table", "role"}}, .body = body, .holdAfter = 1000});
   Recording recording;
   auto request = fetch("/table?version=3", recording);
 
@@ -154,7 +154,7 @@ TEST_F(HttpClientTest, ErrorStatusesAreResponsesNotFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     const std::string path = "/status" + std::to_string(c.status);
-    server_.answer(path, HttpAnswer{.status = c.status, .body = c.body});
+    server_.answer(path, WebAnswer{.status = c.status, .body = c.body});
     Recording recording;
     auto request = fetch(path, recording);
     ASSERT_TRUE(runUntilEnded(recording));
@@ -173,10 +173,10 @@ TEST_F(HttpClientTest, ErrorStatusesAreResponsesNotFailures) {
 
 TEST_F(HttpClientTest, BrokenTransfersFailWithTheirKind) {
   const std::string body = patterned(1000);
-  server_.answer("/late", HttpAnswer{.body = "late", .delaySeconds = 60});
-  server_.answer("/cut", HttpAnswer{.body = body, .truncateAfter = 400});
-  server_.answer("/dropped", HttpAnswer{.drop = true});
-  server_.answer("/stalled", HttpAnswer{.body = body, .holdAfter = 100});  // never released here
+  server_.answer("/late", WebAnswer{.body = "late", .delaySeconds = 60});
+  server_.answer("/cut", WebAnswer{.body = body, .truncateAfter = 400});
+  server_.answer("/dropped", WebAnswer{.drop = true});
+  server_.answer("/stalled", WebAnswer{.body = body, .holdAfter = 100});  // never released here
 
   struct Case {
     const char* name;
@@ -244,13 +244,12 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly) {
   vxtest::writeFile(dir / "secret.txt", "local file");
   const std::string port = std::to_string(server_.port());
   server_.answer(
-      "/old", HttpAnswer{.status = 301, .headers = {{"Location", "/new"}, {"X-Hop", "1"}}, .body = "moved"});
-  server_.answer("/new", HttpAnswer{.headers = {{"X-Final", "yes"}}, .body = "here"});
+      "/old", WebAnswer{.status = 301, .headers = {{"Location", "/new"}, {"X-Hop", "1"}}, .body = "moved"});
+  server_.answer("/new", WebAnswer{.headers = {{"X-Final", "yes"}}, .body = "here"});
   server_.answer("/to-ftp",
-                 HttpAnswer{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:" + port + "/x"}}});
-  server_.answer(
-      "/to-file",
-      HttpAnswer{.status = 302, .headers = {{"Location", "file://" + (dir / "secret.txt").string()}}});
+                 WebAnswer{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:" + port + "/x"}}});
+  server_.answer("/to-file", WebAnswer{.status = 302,
+                                       .headers = {{"Location", "file://" + (dir / "secret.txt").string()}}});
 
   Recording followed;
   auto request = fetch("/old", followed);
@@ -275,7 +274,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly) {
 }
 
 TEST_F(HttpClientTest, RequestHeadersAreSentAndMalformedOnesRefused) {
-  server_.answer("/echo", HttpAnswer{.body = "ok"});
+  server_.answer("/echo", WebAnswer{.body = "ok"});
   Recording sent;
   auto request = fetch("/echo", sent, [](HttpRequestOptions& o) {
     o.headers = {{"X-Session", "abc 123"}, {"Range", "bytes=10-"}, {"X-Empty", ""}};
@@ -331,9 +330,9 @@ TEST_F(HttpClientTest, BodiesPastTheCapAreRefused) {
     // The server holds an announced body that is too long after its first
     // bytes, which a refusal that came only when the cap is passed would report.
     const bool held = c.announced && !c.accepted;
-    server_.answer(path, HttpAnswer{.body = body,
-                                    .holdAfter = held ? std::optional<std::size_t>(c.cap / 2) : std::nullopt,
-                                    .closeDelimited = !c.announced});
+    server_.answer(path, WebAnswer{.body = body,
+                                   .holdAfter = held ? std::optional<std::size_t>(c.cap / 2) : std::nullopt,
+                                   .closeDelimited = !c.announced});
     Recording recording;
     auto request = fetch(path, recording, [&](HttpRequestOptions& o) { o.maxBodyBytes = c.cap; });
     ASSERT_TRUE(runUntil([&] { return recording.ended() || !recording.body.empty(); }));
@@ -358,8 +357,8 @@ TEST_F(HttpClientTest, BodiesPastTheCapAreRefused) {
 enum class Stop { Cancel, DropReference, DestroyClient };
 
 TEST_F(HttpClientTest, AStoppedRequestReportsNothingMore) {
-  server_.answer("/held", HttpAnswer{.body = patterned(50 * 1024), .holdAfter = 500});
-  server_.answer("/after", HttpAnswer{.body = "after"});
+  server_.answer("/held", WebAnswer{.body = patterned(50 * 1024), .holdAfter = 500});
+  server_.answer("/after", WebAnswer{.body = "after"});
   for (Stop stop : {Stop::Cancel, Stop::DropReference, Stop::DestroyClient}) {
     SCOPED_TRACE(static_cast<int>(stop));
     if (!client_) client_ = std::make_unique<HttpClient>(loop_);
@@ -399,8 +398,8 @@ TEST_F(HttpClientTest, AStoppedRequestReportsNothingMore) {
 }
 
 TEST_F(HttpClientTest, ReportsMayCancelDropOrStartRequests) {
-  server_.answer("/a", HttpAnswer{.body = patterned(3000)});
-  server_.answer("/b", HttpAnswer{.body = "second"});
+  server_.answer("/a", WebAnswer{.body = patterned(3000)});
+  server_.answer("/b", WebAnswer{.body = "second"});
 
   // Cancelled from inside its response report: no data, no end.
   Recording cancelled;
@@ -432,8 +431,8 @@ TEST_F(HttpClientTest, ReportsMayCancelDropOrStartRequests) {
 }
 
 TEST_F(HttpClientTest, ARequestHeldOnlyByItsOwnHandlersLivesUntilItEnds) {
-  server_.answer("/a", HttpAnswer{.body = "kept"});
-  server_.answer("/held", HttpAnswer{.body = patterned(10 * 1024), .holdAfter = 100});
+  server_.answer("/a", WebAnswer{.body = "kept"});
+  server_.answer("/held", WebAnswer{.body = patterned(10 * 1024), .holdAfter = 100});
   // Fire and forget: the only reference is in the request's own handlers, and
   // it goes when they do (the fixture checks that no request is left).
   auto start = [&](const std::string& path, Recording& recording) {
@@ -463,7 +462,7 @@ TEST_F(HttpClientTest, ARequestHeldOnlyByItsOwnHandlersLivesUntilItEnds) {
 }
 
 TEST_F(HttpClientTest, AReportMayDestroyTheClient) {
-  server_.answer("/a", HttpAnswer{.body = patterned(100 * 1024), .holdAfter = 10});
+  server_.answer("/a", WebAnswer{.body = patterned(100 * 1024), .holdAfter = 10});
   Recording destroying;
   Recording other;
   auto request = fetch("/a", destroying);
@@ -482,9 +481,9 @@ TEST_F(HttpClientTest, AReportMayDestroyTheClient) {
 
 TEST_F(HttpClientTest, RequestsRunAtOnceAndEndIndependently) {
   const std::string slowBody = patterned(20 * 1024);
-  server_.answer("/slow", HttpAnswer{.body = slowBody, .holdAfter = 100});
-  server_.answer("/one", HttpAnswer{.body = "one"});
-  server_.answer("/two", HttpAnswer{.status = 404, .body = "two"});
+  server_.answer("/slow", WebAnswer{.body = slowBody, .holdAfter = 100});
+  server_.answer("/one", WebAnswer{.body = "one"});
+  server_.answer("/two", WebAnswer{.status = 404, .body = "two"});
   Recording slow, one, two, failing;
   auto slowRequest = fetch("/slow", slow);
   auto oneRequest = fetch("/one", one);

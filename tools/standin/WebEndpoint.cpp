@@ -1,8 +1,9 @@
-#include "tests/support/HttpTestServer.h"
+#include "tools/standin/WebEndpoint.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,7 +28,7 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-namespace vxtest {
+namespace standin {
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -42,24 +43,74 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+WebFields parseQuery(std::string_view query) {
+  WebFields pairs;
+  while (!query.empty()) {
+    const std::size_t end = std::min(query.find('&'), query.size());
+    const std::string_view pair = query.substr(0, end);
+    query.remove_prefix(std::min(end + 1, query.size()));
+    if (pair.empty()) continue;
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) {
+      pairs.emplace_back(percentDecode(pair, true), std::string());
+    } else {
+      pairs.emplace_back(percentDecode(pair.substr(0, equals), true),
+                         percentDecode(pair.substr(equals + 1), true));
+    }
+  }
+  return pairs;
+}
+
+WebAnswer notFound() { return WebAnswer{.status = 404, .body = "not found"}; }
+
 }  // namespace
 
-std::string HttpReceived::header(std::string_view name) const {
+std::string percentDecode(std::string_view text, bool plusIsSpace) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
+      i += 2;
+    } else if (text[i] == '+' && plusIsSpace) {
+      out.push_back(' ');
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string WebRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
     if (equalsIgnoringCase(key, name)) return value;
   }
   return {};
 }
 
-struct HttpTestServer::Impl {
+std::optional<std::string> WebRequest::queryValue(std::string_view name) const {
+  for (const auto& [key, value] : query) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+struct WebEndpoint::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::uint16_t port = 0;
   std::thread thread;
 
   mutable std::mutex mutex;  // guards the three below
-  std::map<std::string, HttpAnswer> answers;
-  std::vector<HttpReceived> received;
+  std::map<std::string, WebHandler, std::less<>> handlers;
+  std::vector<WebRequest> received;
   int connections = 0;
 
   // Used on the server's thread only.
@@ -71,7 +122,7 @@ struct HttpTestServer::Impl {
   asio::awaitable<void> waitForRelease();
 };
 
-asio::awaitable<void> HttpTestServer::Impl::accept() {
+asio::awaitable<void> WebEndpoint::Impl::accept() {
   for (;;) {
     auto [error, socket] = co_await acceptor.async_accept(kNoThrow);
     if (error) co_return;
@@ -83,25 +134,30 @@ asio::awaitable<void> HttpTestServer::Impl::accept() {
   }
 }
 
-asio::awaitable<void> HttpTestServer::Impl::serve(tcp::socket socket) {
+asio::awaitable<void> WebEndpoint::Impl::serve(tcp::socket socket) {
   boost::beast::flat_buffer buffer;
   for (;;) {
     http::request<http::string_body> request;
     auto [readError, readBytes] = co_await http::async_read(socket, buffer, request, kNoThrow);
     if (readError) co_return;
 
-    HttpReceived seen{std::string(request.method_string()), std::string(request.target()), {}};
+    WebRequest seen{std::string(request.method_string()), std::string(request.target()), {}, {}, {}};
     for (const auto& field : request) seen.headers.emplace_back(field.name_string(), field.value());
-    const std::string path = seen.target.substr(0, seen.target.find('?'));
-    HttpAnswer answer;
+    const std::size_t mark = seen.target.find('?');
+    seen.path = seen.target.substr(0, mark);
+    if (mark != std::string::npos) seen.query = parseQuery(std::string_view(seen.target).substr(mark + 1));
+    WebHandler handler;
     {
       std::lock_guard lock(mutex);
-      received.push_back(std::move(seen));
-      if (auto it = answers.find(path); it != answers.end()) {
-        answer = it->second;
-      } else {
-        answer.status = 404;
-        answer.body = "not found";
+      received.push_back(seen);
+      if (auto it = handlers.find(seen.path); it != handlers.end()) handler = it->second;
+    }
+    WebAnswer answer = notFound();
+    if (handler) {
+      try {
+        answer = handler(seen);
+      } catch (const std::exception&) {
+        answer = WebAnswer{.status = 500, .body = "the handler failed"};
       }
     }
 
@@ -139,7 +195,7 @@ asio::awaitable<void> HttpTestServer::Impl::serve(tcp::socket socket) {
   }
 }
 
-asio::awaitable<void> HttpTestServer::Impl::waitForRelease() {
+asio::awaitable<void> WebEndpoint::Impl::waitForRelease() {
   if (released) co_return;
   asio::steady_timer gate(io, asio::steady_timer::time_point::max());
   holds.insert(&gate);
@@ -147,9 +203,10 @@ asio::awaitable<void> HttpTestServer::Impl::waitForRelease() {
   holds.erase(&gate);
 }
 
-HttpTestServer::HttpTestServer() : impl_(std::make_unique<Impl>()) {
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+WebEndpoint::WebEndpoint(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   impl_->acceptor.open(endpoint.protocol());
+  impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
   impl_->acceptor.bind(endpoint);
   impl_->acceptor.listen();
   impl_->port = impl_->acceptor.local_endpoint().port();
@@ -157,38 +214,48 @@ HttpTestServer::HttpTestServer() : impl_(std::make_unique<Impl>()) {
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
-HttpTestServer::~HttpTestServer() {
+WebEndpoint::~WebEndpoint() {
   impl_->io.stop();
   impl_->thread.join();
   // The io_context's destruction ends the suspended connections and closes their sockets.
 }
 
-std::uint16_t HttpTestServer::port() const { return impl_->port; }
+std::uint16_t WebEndpoint::port() const { return impl_->port; }
 
-std::string HttpTestServer::url(std::string_view target) const {
+std::string WebEndpoint::url(std::string_view target) const {
   return "http://127.0.0.1:" + std::to_string(impl_->port) + std::string(target);
 }
 
-void HttpTestServer::answer(const std::string& path, HttpAnswer answer) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->answers[path] = std::move(answer);
+void WebEndpoint::answer(const std::string& path, WebAnswer answer) {
+  handle(path, [answer = std::move(answer)](const WebRequest&) { return answer; });
 }
 
-void HttpTestServer::release() {
+void WebEndpoint::handle(const std::string& path, WebHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->handlers[path] = std::move(handler);
+}
+
+void WebEndpoint::release() {
   asio::post(impl_->io, [impl = impl_.get()] {
     impl->released = true;
     for (asio::steady_timer* gate : impl->holds) gate->cancel();
   });
 }
 
-std::vector<HttpReceived> HttpTestServer::received() const {
+std::vector<WebRequest> WebEndpoint::received() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->received;
 }
 
-int HttpTestServer::connections() const {
+std::size_t WebEndpoint::receivedFor(std::string_view path) const {
+  std::lock_guard lock(impl_->mutex);
+  return static_cast<std::size_t>(std::count_if(impl_->received.begin(), impl_->received.end(),
+                                                [path](const WebRequest& r) { return r.path == path; }));
+}
+
+int WebEndpoint::connections() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->connections;
 }
 
-}  // namespace vxtest
+}  // namespace standin

@@ -1,0 +1,151 @@
+#include "tools/standin/WebSite.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/system/system_error.hpp>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/WebEndpoint.h"
+
+namespace standin {
+namespace {
+
+namespace http = boost::beast::http;
+using standintest::toHex;
+
+struct Got {
+  int status = 0;
+  std::string body;
+};
+
+// One GET on a connection of its own.
+Got get(const WebEndpoint& endpoint, const std::string& target) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::address_v4::loopback(), endpoint.port()});
+  http::request<http::string_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "127.0.0.1");
+  http::write(socket, request);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(socket, buffer, response);
+  return {static_cast<int>(response.result_int()), response.body()};
+}
+
+TEST(WebSiteTest, ListsAreZeroPaddedAndEnciphered) {
+  // Written by hand with the openssl command line (aes-128-ecb, -nopad, the
+  // reply key) over the texts padded with zero bytes to 16.
+  EXPECT_EQ(toHex(encipherList(R"({"current":12})")), "be52c5ce95b568ceb1614007a2e7e28c");
+  EXPECT_EQ(toHex(encipherList(R"([{"id":1}])")), "45d424d3c690cb5dd49ac368e42f3d51");
+  EXPECT_EQ(encipherList(std::string(16, 'x')).size(), 16u);  // a whole block gets no padding
+}
+
+TEST(WebSiteTest, ServesTheServerListEncipheredAndPlainForItsVersion) {
+  WebEndpoint web;
+  const boost::json::object list = boost::json::parse(R"({"current":12,"servers":[{"id":12}]})").as_object();
+  serveServerList(web, "1.2.3", list);
+  EXPECT_EQ(serverListPath("1.2.3", true), "/game/config/qy/servers.1.2.3.dat");
+
+  Got enciphered = get(web, "/game/config/qy/servers.1.2.3.dat");
+  EXPECT_EQ(enciphered.status, 200);
+  EXPECT_EQ(enciphered.body, encipherList(boost::json::serialize(list)));
+  Got plain = get(web, "/game/config/qy/servers.1.2.3");
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(boost::json::parse(plain.body), list);
+  EXPECT_EQ(get(web, "/game/config/qy/servers.9.dat").status, 404);
+
+  // A later call replaces the list.
+  serveServerList(web, "1.2.3", boost::json::object{{"current", 3}});
+  EXPECT_EQ(get(web, "/game/config/qy/servers.1.2.3").body, R"({"current":3})");
+}
+
+TEST(WebSiteTest, PlayerListAnswersForTheDecodedQuery) {
+  WebEndpoint web;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> asked;
+  servePlayerList(web, [&](const std::string& sns, const std::string& sid) {
+    std::lock_guard lock(mutex);
+    asked.emplace_back(sns, sid);
+    return boost::json::array{boost::json::object{{"id", 1}, {"sid", sid}}};
+  });
+
+  Got got = get(web, "/api/game/userPlayers?sns=3&sid=a%20b%26c%2Bd+e%zz");
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.body, encipherList(R"([{"id":1,"sid":"a b&c+d e%zz"}])"));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(std::string("3"), std::string("a b&c+d e%zz")));
+  }
+
+  for (const char* target :
+       {"/api/game/userPlayers?sns=3", "/api/game/userPlayers?sid=x", "/api/game/userPlayers"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(get(web, target).status, 400);
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST(WebEndpointTest, HandlersSeeTheRequestAndScriptsReplaceThem) {
+  WebEndpoint web;
+  web.handle("/echo", [](const WebRequest& request) {
+    std::string body = request.path;
+    for (const auto& [name, value] : request.query) body += "|" + name + "=" + value;
+    return WebAnswer{.status = 201, .body = body};
+  });
+  Got echoed = get(web, "/echo?a=1&&flag&b=x%3Dy&a=2&%41=%");
+  EXPECT_EQ(echoed.status, 201);
+  EXPECT_EQ(echoed.body, "/echo|a=1|flag=|b=x=y|a=2|A=%");
+
+  web.handle("/throws", [](const WebRequest&) -> WebAnswer { throw std::runtime_error("no"); });
+  EXPECT_EQ(get(web, "/throws").status, 500);
+
+  web.answer("/echo", WebAnswer{.status = 500, .body = "down"});
+  Got scripted = get(web, "/echo?a=1");
+  EXPECT_EQ(scripted.status, 500);
+  EXPECT_EQ(scripted.body, "down");
+
+  EXPECT_EQ(web.receivedFor("/echo"), 2u);
+  const auto received = web.received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].target, "/echo?a=1&&flag&b=x%3Dy&a=2&%41=%");
+  EXPECT_EQ(received[0].queryValue("a"), "1");
+  EXPECT_EQ(received[0].queryValue("missing"), std::nullopt);
+}
+
+TEST(WebEndpointTest, ListensOnAGivenPort) {
+  // A port the system just handed out and let go; another process may take it
+  // in between, so a few are tried.
+  std::unique_ptr<WebEndpoint> web;
+  std::uint16_t port = 0;
+  for (int attempt = 0; attempt < 5 && !web; ++attempt) {
+    port = WebEndpoint().port();
+    try {
+      web = std::make_unique<WebEndpoint>(port);
+    } catch (const boost::system::system_error&) {
+    }
+  }
+  ASSERT_TRUE(web) << "no free port could be taken";
+  EXPECT_EQ(web->port(), port);
+  web->answer("/x", WebAnswer{.body = "here"});
+  EXPECT_EQ(get(*web, "/x").body, "here");
+}
+
+}  // namespace
+}  // namespace standin

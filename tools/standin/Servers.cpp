@@ -1,0 +1,64 @@
+#include "tools/standin/Servers.h"
+
+#include <boost/system/system_error.hpp>
+
+#include "tools/standin/WebSite.h"
+
+namespace standin {
+
+namespace {
+
+constexpr int kPortTries = 20;
+
+}  // namespace
+
+Servers::Servers(const ServersOptions& options) {
+  game_ = std::make_unique<GameEndpoint>(options.gamePort);
+  // The player list lies on the login port + 1: with a system-chosen login
+  // port, try again when the next one is taken.
+  for (int attempt = 1;; ++attempt) {
+    login_ = std::make_unique<GameEndpoint>(options.loginPort);
+    if (login_->port() == 65535) {
+      if (options.loginPort != 0 || attempt == kPortTries) {
+        throw boost::system::system_error(make_error_code(boost::system::errc::address_not_available),
+                                          "no port after the login port");
+      }
+      continue;
+    }
+    try {
+      playerList_ = std::make_unique<WebEndpoint>(static_cast<std::uint16_t>(login_->port() + 1));
+      break;
+    } catch (const boost::system::system_error&) {
+      if (options.loginPort != 0 || attempt == kPortTries) throw;
+    }
+  }
+  web_ = std::make_unique<WebEndpoint>(options.webPort);
+
+  world_.serveLogin(*login_, "127.0.0.1", game_->port());
+  world_.serveGame(*game_);
+  servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
+    return world_.playersOf(sns, sid);
+  });
+
+  boost::json::array servers;
+  servers.push_back(boost::json::object{
+      {"id", kServerId}, {"name", "本地一区"}, {"host", "127.0.0.1"}, {"port", login_->port()}, {"status", 1}});
+  serverList_ = boost::json::object{{"current", kServerId},
+                                    {"servers", std::move(servers)},
+                                    {"activity", boost::json::array()},
+                                    {"db_ver", "1"},
+                                    {"db_path", web_->url("/game/db")},
+                                    {"res_url", web_->url("/game/res")},
+                                    {"bug_url", web_->url("/game/bug")},
+                                    {"client_ver", options.bundleVersion},
+                                    {"notice", "欢迎来到本地服务器。"}};
+  serveServerList(*web_, options.bundleVersion, serverList_);
+}
+
+Servers::~Servers() = default;
+
+boost::json::object Servers::clientSettings() const {
+  return {{"GameWebServer", web_->url("")}, {"GameServerListPlainFallback", true}};
+}
+
+}  // namespace standin

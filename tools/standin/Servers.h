@@ -1,0 +1,60 @@
+#pragma once
+// The whole stand-in as the client meets it, on 127.0.0.1: the web server
+// with the server list; one game server, whose login endpoint (the host and
+// port of its entry in the list) answers "loginSNS" with the address of the
+// game endpoint, and whose player list is served on the login port + 1; and
+// the game endpoint itself. One World holds the accounts and characters.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <boost/json/object.hpp>
+
+#include "tools/standin/GameEndpoint.h"
+#include "tools/standin/WebEndpoint.h"
+#include "tools/standin/World.h"
+
+namespace standin {
+
+struct ServersOptions {
+  std::uint16_t gamePort = 0;   // 0: ports the system chooses
+  std::uint16_t loginPort = 0;  // the player list takes the next port
+  std::uint16_t webPort = 0;
+  // The client's bundle version, which names the server list files.
+  std::string bundleVersion = "1.0.0";
+};
+
+class Servers {
+ public:
+  // Starts every endpoint. Throws boost::system::system_error when one cannot
+  // listen (with system-chosen ports, after a few tries to find a login port
+  // whose next port is free).
+  explicit Servers(const ServersOptions& options = {});
+  ~Servers();
+  Servers(const Servers&) = delete;
+  Servers& operator=(const Servers&) = delete;
+
+  World& world() { return world_; }
+  GameEndpoint& game() { return *game_; }
+  GameEndpoint& login() { return *login_; }
+  WebEndpoint& web() { return *web_; }
+  WebEndpoint& playerList() { return *playerList_; }
+
+  // The id of the one game server in the list.
+  static constexpr int kServerId = 1;
+  // The server list being served.
+  const boost::json::object& serverList() const { return serverList_; }
+  // The client's settings that point it at these servers.
+  boost::json::object clientSettings() const;
+
+ private:
+  World world_;
+  std::unique_ptr<GameEndpoint> game_;
+  std::unique_ptr<GameEndpoint> login_;
+  std::unique_ptr<WebEndpoint> playerList_;
+  std::unique_ptr<WebEndpoint> web_;
+  boost::json::object serverList_;
+};
+
+}  // namespace standin

@@ -1,0 +1,37 @@
+#include "tools/standin/WebSite.h"
+
+#include <boost/json/serialize.hpp>
+#include <utility>
+
+#include "tools/standin/GameFrames.h"
+
+namespace standin {
+
+std::string serverListPath(std::string_view version, bool enciphered) {
+  std::string path = std::string(kServerListFolder) + "/servers." + std::string(version);
+  if (enciphered) {
+    path += ".dat";
+  }
+  return path;
+}
+
+std::string encipherList(std::string_view json) { return encipherZeroPadded(json); }
+
+void serveServerList(WebEndpoint& endpoint, std::string_view version, const boost::json::object& list) {
+  const std::string json = boost::json::serialize(list);
+  endpoint.answer(serverListPath(version, true), WebAnswer{.body = encipherList(json)});
+  endpoint.answer(serverListPath(version, false), WebAnswer{.body = json});
+}
+
+void servePlayerList(WebEndpoint& endpoint, PlayerLister players) {
+  endpoint.handle(std::string(kPlayerListPath), [players = std::move(players)](const WebRequest& request) {
+    auto sns = request.queryValue("sns");
+    auto sid = request.queryValue("sid");
+    if (!sns || !sid) {
+      return WebAnswer{.status = 400, .body = "sns and sid are wanted"};
+    }
+    return WebAnswer{.body = encipherList(boost::json::serialize(players(*sns, *sid)))};
+  });
+}
+
+}  // namespace standin
