@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and the stand-in game server, starts
-# the stand-in on 127.0.0.1 and then the client; the stand-in stops when the client
-# ends. Arguments go to vexgame (./run.sh --help lists them). Without a display
+# Installs what is missing, builds the client and the stand-in game servers, starts
+# the stand-in on 127.0.0.1 and then the client, pointed at it; the stand-in stops
+# when the client ends. Arguments go to vexgame (./run.sh --help lists them). Without a display
 # the client runs headless.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,9 +15,13 @@ if ! (cd "$here" && cmake --preset release &&
   exit 1
 fi
 
-# The stand-in prints the address it listens on, then runs until it is told to stop.
+# The stand-in prints the addresses it listens on, the game endpoint's last, and
+# writes the client's settings that point at it; then it runs until it is told
+# to stop.
 standin_log="$here/build/standin.log"
-"$here/build/release/tools/standin/vexgame-standin" --game-port 0 >"$standin_log" 2>&1 &
+settings="$here/build/standin-settings.json"
+rm -f "$settings"
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {
@@ -34,10 +38,15 @@ for _ in $(seq 200); do
   fi
   sleep 0.05
 done
+if ! grep -q '^game ' "$standin_log" 2>/dev/null; then
+  cat "$standin_log" >&2
+  echo "run.sh: the stand-in server did not come up (log above, also in $standin_log)" >&2
+  exit 1
+fi
 
 # The client runs in the background so that a signal to this script reaches it
 # (the trap above passes it on) and the stand-in is stopped after it.
-"$here/build/release/main/vexgame" "$@" &
+"$here/build/release/main/vexgame" --settings "$settings" "$@" &
 client=$!
 wait "$client" || true  # ends early when a trapped signal arrives
 while kill -0 "$client" 2>/dev/null; do wait "$client" || true; done

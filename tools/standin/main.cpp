@@ -5,31 +5,48 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
-#include "tools/standin/GameEndpoint.h"
+#include <boost/json/serialize.hpp>
+
+#include "tools/standin/Servers.h"
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: vexgame-standin [--game-port N]
+constexpr std::string_view kHelp = R"(Usage: vexgame-standin [options]
 
 Stands in for the game's servers on 127.0.0.1, so that the client can run
-without them.
+without them. It serves:
+  - the web server: the server list, enciphered and plain
+    (/game/config/qy/servers.<version>.dat and /game/config/qy/servers.<version>);
+  - one game server in that list: its login endpoint, which answers "loginSNS"
+    with the game endpoint's address, and its player list
+    (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;
+  - the game endpoint: "login1", "players", "new", "enter", "leave" and
+    "logout" over accounts and characters kept in memory; any other action is
+    answered {"s":1,"f":<action>,"d":{}}.
+Replies are compressed, then enciphered, as the real servers do.
 
-It serves the game endpoint: a TCP server reading the client's request frames
-and answering each on the request's tag with {"s":1,"f":<action>,"d":{}}
-(compressed, then enciphered, as the real server does).
-
-On start it prints the address it listens on, one line:
+On start it prints the addresses it listens on, one line each:
+  web http://127.0.0.1:PORT
+  login 127.0.0.1:PORT
+  players http://127.0.0.1:PORT
   game 127.0.0.1:PORT
 and serves until it gets SIGINT or SIGTERM.
 
 Options:
-  --game-port N   listen for the game endpoint on port N (default 0: a port
-                  the system chooses)
-  --help          show this text
+  --game-port N          the game endpoint's port (default 0: a port the
+                         system chooses; so for every port option)
+  --login-port N         the login endpoint's port; the player list takes N + 1
+  --web-port N           the web server's port
+  --bundle-version V     the client's bundle version, which names the server
+                         list files (default 1.0.0)
+  --client-settings FILE write the client's settings that point it at these
+                         servers (a JSON object for vexgame --settings)
+  --help                 show this text
 )";
 
 // The port in `text`, or -1 when it is not a number from 0 to 65535.
@@ -41,29 +58,43 @@ int parsePort(const std::string& text) {
   return port <= 65535 ? port : -1;
 }
 
+int refuse(const std::string& why) {
+  std::cerr << "vexgame-standin: " << why << " (see --help)\n";
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int gamePort = 0;
+  standin::ServersOptions options;
+  std::string settingsFile;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return EXIT_SUCCESS;
     }
-    if (arg == "--game-port" && i + 1 < argc) {
-      gamePort = parsePort(argv[++i]);
-      if (gamePort < 0) {
-        std::cerr << "vexgame-standin: --game-port wants a port from 0 to 65535, not \"" << argv[i] << "\"\n";
-        return 2;
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--game-port" || arg == "--login-port" || arg == "--web-port") {
+      int port = hasValue ? parsePort(argv[++i]) : -1;
+      if (port < 0) return refuse(std::string(arg) + " wants a port from 0 to 65535");
+      auto value = static_cast<std::uint16_t>(port);
+      (arg == "--game-port" ? options.gamePort : arg == "--login-port" ? options.loginPort : options.webPort) = value;
+    } else if (arg == "--bundle-version") {
+      std::string version = hasValue ? argv[++i] : "";
+      if (version.empty() || version.find_first_of("/?#% ") != std::string::npos) {
+        return refuse("--bundle-version wants a version such as 1.0.0");
       }
-      continue;
+      options.bundleVersion = version;
+    } else if (arg == "--client-settings") {
+      settingsFile = hasValue ? argv[++i] : "";
+      if (settingsFile.empty()) return refuse("--client-settings wants a file name");
+    } else {
+      return refuse("unknown option \"" + std::string(arg) + "\"");
     }
-    std::cerr << "vexgame-standin: unknown option \"" << arg << "\" (see --help)\n";
-    return 2;
   }
 
-  // Block the stop signals before the server's thread starts, so that only
+  // Block the stop signals before the servers' threads start, so that only
   // the wait below receives them.
   sigset_t stop;
   sigemptyset(&stop);
@@ -72,12 +103,23 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   try {
-    standin::GameEndpoint game(static_cast<std::uint16_t>(gamePort));
-    std::cout << "game 127.0.0.1:" << game.port() << std::endl;
+    standin::Servers servers(options);
+    if (!settingsFile.empty()) {
+      std::ofstream out(settingsFile, std::ios::trunc);
+      out << boost::json::serialize(servers.clientSettings()) << '\n';
+      if (!out.flush()) {
+        std::cerr << "vexgame-standin: cannot write " << settingsFile << '\n';
+        return EXIT_FAILURE;
+      }
+    }
+    std::cout << "web " << servers.web().url("") << '\n'
+              << "login 127.0.0.1:" << servers.login().port() << '\n'
+              << "players " << servers.playerList().url("") << '\n'
+              << "game 127.0.0.1:" << servers.game().port() << std::endl;
     int received = 0;
     sigwait(&stop, &received);
   } catch (const std::exception& error) {
-    std::cerr << "vexgame-standin: cannot listen on 127.0.0.1:" << gamePort << ": " << error.what() << '\n';
+    std::cerr << "vexgame-standin: cannot listen on 127.0.0.1: " << error.what() << '\n';
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;

@@ -1,0 +1,111 @@
+// The whole way in, against the stand-in as ./run.sh starts it: the server
+// list from the web server, "loginSNS" on the listed game server's login
+// endpoint, then "login1", the characters, a new character and its entry on
+// the game endpoint; and the account's characters from the player list.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/GameConfigure.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/net/GameLinkTestSupport.h"
+#include "tools/standin/Servers.h"
+
+namespace gamelinktest {
+namespace {
+
+constexpr double kBound = 10.0;
+
+class Notes : public platform::Object {
+ public:
+  std::vector<std::pair<std::string, int>> seen;  // name, link state when posted
+  Value players;
+  bool playersCalled = false;
+
+  void onNote(const platform::Notification& note) {
+    seen.emplace_back(note.name, GameConnection::share().actionType());
+  }
+  void didGetPlayers(const Value& list) {
+    players = list;
+    playersCalled = true;
+  }
+  bool has(std::string_view name) const {
+    return std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return s.first == name; });
+  }
+};
+
+TEST(GameSignIn, FromTheServerListIntoTheGame) {
+  standin::Servers servers;
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  for (const auto& [key, value] : servers.clientSettings()) defaults.setObject(key, value);
+  GameConnection& link = GameConnection::share();
+  GameConnection::stopAll();
+  link.setServerInfo({});
+
+  Ref<Notes> notes = make<Notes>();
+  for (std::string_view name : {kConnPost_getServersInfo, kConnPost_getServersInfoError, kConnPost_login,
+                                kConnPost_playerList, kConnPost_start, kConnPost_enter, kConnPost_connect_timeout,
+                                kConnPost_disconnect}) {
+    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
+  }
+  std::vector<int> states;
+  link.setStateObserver([&](int state) { states.push_back(state); });
+  auto waitFor = [&](std::string_view name) {
+    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kBound);
+  };
+
+  link.loadServersInfo();
+  ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
+  EXPECT_EQ(servers.web().receivedFor("/game/config/qy/servers.1.0.0.dat"), 1u);  // the enciphered list parsed
+  EXPECT_EQ(link.currentServerId(), standin::Servers::kServerId);
+  EXPECT_EQ(link.getServerPort(link.currentServerId()), servers.login().port());
+  EXPECT_TRUE(link.checkCurrentServerCanEnter());
+
+  Dict channel{{"SNSID", 8}, {"sid", "local-player"}, {"session", "local-session"}};
+  link.loginSNSUser(channel);
+  ASSERT_TRUE(waitFor(kConnPost_login));
+  EXPECT_GT(GameConfigure::shared().userId(), 0);
+  EXPECT_EQ(GameConfigure::shared().serverId(), standin::Servers::kServerId);
+  link.getPlayers();
+  ASSERT_TRUE(waitFor(kConnPost_playerList));
+  link.newPlayer("林动", 2);
+  ASSERT_TRUE(waitFor(kConnPost_enter));
+
+  EXPECT_EQ(states, (std::vector<int>{101, 102, 201, 202, 301}));
+  std::vector<std::pair<std::string, int>> expected{{"ConnPost_getServersInfo", 0}, {"ConnPost_login", 202},
+                                                    {"ConnPost_playerList", 202},   {"ConnPost_start", 202},
+                                                    {"ConnPost_enter", 301}};
+  EXPECT_EQ(notes->seen, expected);
+  std::optional<platform::List> players = GameConfigure::shared().getPlayerList();
+  ASSERT_TRUE(players && players->size() == 1);
+  EXPECT_EQ(platform::stringValue(platform::get((*players)[0], "name")), "林动");
+
+  // The player list of the game server, over HTTP on its port + 1.
+  link.getServerPlayers(Value(channel), standin::Servers::kServerId, notes.get(), VX_SEL(Notes::didGetPlayers));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notes->playersCalled; }, kBound));
+  ASSERT_TRUE(notes->players.is_array());
+  ASSERT_EQ(notes->players.as_array().size(), 1u);
+  EXPECT_EQ(platform::stringValue(platform::get(notes->players.as_array()[0], "name")), "林动");
+
+  // The stand-in going away is a lost link, reported once.
+  servers.game().dropAll();
+  ASSERT_TRUE(waitFor(kConnPost_disconnect));
+  for (int i = 0; i < 10; ++i) platform::RunLoop::main().runUntil([] { return false; }, 0.005);
+  EXPECT_EQ(std::count_if(notes->seen.begin(), notes->seen.end(),
+                          [](const auto& s) { return s.first == "ConnPost_disconnect"; }),
+            1);
+
+  GameConnection::removePostTarget(notes.get());
+  link.setStateObserver(nullptr);
+  GameConnection::stopAll();
+  link.setServerInfo({});
+  for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
+}
+
+}  // namespace
+}  // namespace gamelinktest
