@@ -64,6 +64,19 @@ std::optional<Value> decodeListBody(ByteView body, bool enciphered) {
 
 bool is2xx(int status) { return status >= 200 && status < 300; }
 
+// Handlers that gather the body of a 2xx response into `body`, which stays
+// empty for any other status.
+platform::HttpHandlers bodyGatherer(const std::shared_ptr<std::optional<Bytes>>& body) {
+  platform::HttpHandlers handlers;
+  handlers.response = [body](const platform::HttpResponse& response) {
+    if (is2xx(response.status)) body->emplace();
+  };
+  handlers.data = [body](ByteView chunk) {
+    if (*body) (*body)->insert((*body)->end(), chunk.begin(), chunk.end());
+  };
+  return handlers;
+}
+
 }  // namespace
 
 std::optional<Dict> GameConnection::decodeServersInfo(ByteView body, bool enciphered) {
@@ -99,13 +112,7 @@ void GameConnection::doLoadServersInfo(bool enciphered) {
   options.timeoutSeconds = kServersInfoTimeout;
   // The body, kept only when the status is 2xx.
   auto body = std::make_shared<std::optional<Bytes>>();
-  platform::HttpHandlers handlers;
-  handlers.response = [body](const platform::HttpResponse& response) {
-    if (is2xx(response.status)) body->emplace();
-  };
-  handlers.data = [body](ByteView chunk) {
-    if (*body) (*body)->insert((*body)->end(), chunk.begin(), chunk.end());
-  };
+  platform::HttpHandlers handlers = bodyGatherer(body);
   handlers.finished = [this, body, enciphered] { didLoadServersInfo(enciphered, *body); };
   handlers.failed = [this, enciphered](const platform::HttpError&) { didLoadServersInfo(enciphered, {}); };
   serversRequest_ = httpClient().get(options, std::move(handlers));
@@ -212,13 +219,7 @@ void GameConnection::getServerPlayers(const Value& userInfo, std::int32_t server
   // The request is held by its own handlers until it ends, which releases them.
   auto request = std::make_shared<Ref<platform::HttpRequest>>();
   auto body = std::make_shared<std::optional<Bytes>>();
-  platform::HttpHandlers handlers;
-  handlers.response = [body](const platform::HttpResponse& response) {
-    if (is2xx(response.status)) body->emplace();
-  };
-  handlers.data = [body](ByteView chunk) {
-    if (*body) (*body)->insert((*body)->end(), chunk.begin(), chunk.end());
-  };
+  platform::HttpHandlers handlers = bodyGatherer(body);
   handlers.finished = [request, body, answer] {
     std::optional<List> players = *body ? decodeServerPlayers(**body) : std::nullopt;
     answer(players ? Value(std::move(*players)) : Value());
