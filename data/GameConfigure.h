@@ -15,6 +15,15 @@ class GameConfigure : public BaseGameConfig {
   std::int32_t time() const { return time_; }
   void setTime(std::int32_t time) { time_ = time; }
 
+  // ---- Life cycle, the player list, client attributes and the "player"
+  // fields (GameConfigure.cpp, GameConfigurePlayer.cpp).
+
+  // ---- Bag lists and lookups (GameConfigureBag.cpp).
+
+  // ---- Wait items, buffs, union, VIP and other fields (GameConfigureFields.cpp).
+
+  // ---- Package updates and reward lists (GameConfigurePackage.cpp).
+
  private:
   std::int32_t time_ = 0;
 };
