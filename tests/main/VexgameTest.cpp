@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -69,6 +70,21 @@ class Child {
 
   bool started() const { return pid_ > 0; }
   void signal(int sig) const { ::kill(pid_, sig); }
+
+  // Waits up to `timeout` until the child catches `sig` (its handler is in
+  // place, as /proc/<pid>/status shows); false when it does not in time.
+  bool waitUntilCatching(int sig, std::chrono::seconds timeout = std::chrono::seconds(60)) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::uint64_t bit = std::uint64_t{1} << (sig - 1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
 
   // Waits up to `timeout` for the child; kills it when it does not end.
   Result wait(std::chrono::seconds timeout = std::chrono::seconds(60)) {
@@ -190,8 +206,9 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
     const auto shot = dir / "last.png";
     Child child(VX_VEXGAME_PATH, {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path());
     ASSERT_TRUE(child.started());
-    // Give it time to set up its signal handling before the signal comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The signal comes once the client handles it (a slow start must not
+    // meet the default action).
+    ASSERT_TRUE(child.waitUntilCatching(sig));
     child.signal(sig);
     auto result = child.wait();
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -216,10 +233,14 @@ TEST(Vexgame, WindowUnderAVirtualDisplay) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   vxtest::TempDir dir;
   const auto shot = dir / "window.png";
+  // The virtual display's GL driver is loaded and unloaded at run time, and
+  // the leak checker of a sanitizer build cannot name (nor suppress) what it
+  // keeps; the client's own leaks are checked by every other test.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   Child child("xvfb-run",
               {"-a", "-s", "-screen 0 1024x768x24", VX_VEXGAME_PATH, "--frames", "3", "--size", "200x100", "--screenshot",
                shot.string()},
-              dir.path());
+              dir.path(), {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"});
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
