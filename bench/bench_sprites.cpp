@@ -7,7 +7,8 @@
 // the draw's share is Frame minus Cpu. Each reports the time per sprite.
 //
 // ObjectFloor is the least the two passes of BatchedCpu cost with one object
-// of a sprite's size per sprite, whatever the sprite computes.
+// of a sprite's size per sprite, whatever the sprite computes (a sprite's quad
+// state, which lies in a dense array of its own, is not in that size).
 //
 // The Reference benchmarks draw the same quads without the engine: one vertex
 // array the CPU writes (each sprite's four corners from its position and a

@@ -259,22 +259,31 @@ class VxNode : public platform::Object {
 
   // Fields in the order of the data model, except that what a moving node's
   // transform and a batch's walk read every frame comes first, close
-  // together in memory (fewer cache lines a frame).
-  float rotationX_ = 0, rotationY_ = 0;
-  float scaleX_ = 1, scaleY_ = 1;
-  float vertexZ_ = 0;
+  // together in memory: the first cache line holds the position, the flags,
+  // rotation, scale and skew; the second the rest of the transform's inputs,
+  // the cosines and sines, the parent and the subclass's state (see there).
   CGPoint position_{};
   bool isTransformDirty_ = true, isInverseDirty_ = true;
   bool visible_ = true;
   bool ignoreAnchorPointForPosition_ = false;
+  // Flags of a subclass's per-frame work (a batched sprite's dirty marks),
+  // here so that a setter's transformChanged finds them next to the position.
+  std::uint8_t subclassFlags_ = 0;
+  float rotationX_ = 0, rotationY_ = 0;
+  float scaleX_ = 1, scaleY_ = 1;
   float skewX_ = 0, skewY_ = 0;
+  float vertexZ_ = 0;
   CGPoint anchorPointInPoints_{};
-  CGAffineTransform transform_{};
-  VxNode* parent_ = nullptr;  // not retained
   // The cosines and sines nodeToParentTransform last computed, and the
   // rotations (their bits) they belong to: a node that only moves keeps them.
   float rotationCosX_ = 1, rotationSinX_ = 0, rotationCosY_ = 1, rotationSinY_ = 0;
   float trigRotationX_ = 0, trigRotationY_ = 0;
+  // What a subclass keeps of its per-frame state outside the node (a
+  // sprite's quad, in a pool where the sprites' quads lie one after another);
+  // owned by the subclass.
+  void* subclassState_ = nullptr;
+  VxNode* parent_ = nullptr;  // not retained
+  CGAffineTransform transform_{};
   CGPoint anchorPoint_{};
   CGSize contentSize_{};
   CGAffineTransform inverse_{};

@@ -6,7 +6,10 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/nodes/VxAnimation.h"
 #include "engine/nodes/VxAnimationCache.h"
@@ -33,10 +36,50 @@ inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
 }
 
+// The sprites' quad states, handed out in blocks so that sprites made one
+// after another have theirs one after another; a released state is handed
+// out again before a new block is made. The blocks live as long as the
+// program.
+class QuadStatePool {
+ public:
+  VxSpriteQuadState* acquire() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) {
+      blocks_.push_back(std::make_unique<VxSpriteQuadState[]>(kBlockSize));
+      VxSpriteQuadState* block = blocks_.back().get();
+      // Last in, first out: the first state of the block goes out first.
+      for (std::size_t i = kBlockSize; i-- > 0;) free_.push_back(block + i);
+    }
+    VxSpriteQuadState* state = free_.back();
+    free_.pop_back();
+    *state = VxSpriteQuadState{};
+    return state;
+  }
+
+  void release(VxSpriteQuadState* state) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(state);
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 256;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<VxSpriteQuadState[]>> blocks_;
+  std::vector<VxSpriteQuadState*> free_;
+};
+
+QuadStatePool& quadStatePool() {
+  static auto* pool = new QuadStatePool;
+  return *pool;
+}
+
 }  // namespace
 
-VxSprite::VxSprite() = default;
-VxSprite::~VxSprite() = default;
+VxSprite::VxSprite() { subclassState_ = quadStatePool().acquire(); }
+VxSprite::~VxSprite() {
+  quadStatePool().release(&quadState());
+  subclassState_ = nullptr;
+}
 
 // ---- Creation
 
@@ -76,7 +119,7 @@ bool VxSprite::initWithTexture(const Ref<VxTexture2D>& texture, const CGRect& re
   if (!VxNodeRGBA::init()) return false;
   setShaderProgram(VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor));
 
-  recursiveDirty_ = dirty_ = false;
+  setDirtyMarks(false);
   opacityModifyRGB_ = true;
   blendFunc_ = _vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   flipX_ = flipY_ = false;
@@ -84,13 +127,15 @@ bool VxSprite::initWithTexture(const Ref<VxTexture2D>& texture, const CGRect& re
   // Stored directly: the anchor in points follows from the content size below.
   anchorPoint_ = CGPoint{0.5f, 0.5f};
 
-  offsetPosition_ = CGPointZero;
-  hasChildren_ = false;
-  batchNode_ = nullptr;
+  VxSpriteQuadState& state = quadState();
+  state.offsetPosition = CGPointZero;
+  setFlag(kHasChildrenFlag, false);
+  state.batchNode = nullptr;
+  setFlag(kBatchedFlag, false);
 
-  quad_ = _vxV3F_C4B_T2F_Quad{};
+  state.quad = _vxV3F_C4B_T2F_Quad{};
   const _vxColor4B white{255, 255, 255, 255};
-  quad_.bl.colors = quad_.br.colors = quad_.tl.colors = quad_.tr.colors = white;
+  state.quad.bl.colors = state.quad.br.colors = state.quad.tl.colors = state.quad.tr.colors = white;
 
   setTexture(texture);
   setTextureRect(rect, rotated, rect.size);
@@ -140,16 +185,17 @@ bool VxSprite::initWithCGImage(const platform::DecodedImage* image, const std::o
 }
 
 std::string VxSprite::description() const {
+  const VxSpriteQuadState& state = quadState();
   return fmt::format("<{} = {} | Rect = ({:.2f},{:.2f},{:.2f},{:.2f}) | tag = {} | atlasIndex = {}>",
-                     className(), static_cast<const void*>(this), rect_.origin.x, rect_.origin.y,
-                     rect_.size.width, rect_.size.height, tag_, atlasIndex_);
+                     className(), static_cast<const void*>(this), state.rect.origin.x, state.rect.origin.y,
+                     state.rect.size.width, state.rect.size.height, tag_, state.atlasIndex);
 }
 
 // ---- Texture and rectangle
 
 void VxSprite::setTexture(const Ref<VxTexture2D>& texture) {
   // While batched the batch node's texture is drawn.
-  if (batchNode_) return;
+  if (batchNode()) return;
   if (texture == texture_) return;
   texture_ = texture;
   updateBlendFunc();
@@ -176,31 +222,35 @@ void VxSprite::setTextureRect(const CGRect& rect, bool rotated, const CGSize& un
   CGPoint relative = unflippedOffsetPositionFromCenter_;
   if (flipX_) relative.x = -relative.x;
   if (flipY_) relative.y = -relative.y;
-  offsetPosition_ = CGPoint{relative.x + (contentSize_.width - rect_.size.width) / 2,
-                            relative.y + (contentSize_.height - rect_.size.height) / 2};
+  VxSpriteQuadState& state = quadState();
+  state.offsetPosition = CGPoint{relative.x + (contentSize_.width - state.rect.size.width) / 2,
+                                 relative.y + (contentSize_.height - state.rect.size.height) / 2};
 
-  if (batchNode_) {
-    dirty_ = true;
+  if (batchNode()) {
+    setDirty(true);
   } else {
     layOutCorners();
   }
 }
 
 void VxSprite::layOutCorners() {
-  const float x1 = offsetPosition_.x;
-  const float y1 = offsetPosition_.y;
-  const float x2 = x1 + rect_.size.width;
-  const float y2 = y1 + rect_.size.height;
-  quad_.bl.vertices = _vxVertex3F{x1, y1, 0};
-  quad_.br.vertices = _vxVertex3F{x2, y1, 0};
-  quad_.tl.vertices = _vxVertex3F{x1, y2, 0};
-  quad_.tr.vertices = _vxVertex3F{x2, y2, 0};
+  VxSpriteQuadState& state = quadState();
+  const float x1 = state.offsetPosition.x;
+  const float y1 = state.offsetPosition.y;
+  const float x2 = x1 + state.rect.size.width;
+  const float y2 = y1 + state.rect.size.height;
+  state.quad.bl.vertices = _vxVertex3F{x1, y1, 0};
+  state.quad.br.vertices = _vxVertex3F{x2, y1, 0};
+  state.quad.tl.vertices = _vxVertex3F{x1, y2, 0};
+  state.quad.tr.vertices = _vxVertex3F{x2, y2, 0};
 }
 
-void VxSprite::setVertexRect(const CGRect& rect) { rect_ = rect; }
+void VxSprite::setVertexRect(const CGRect& rect) { quadState().rect = rect; }
 
 void VxSprite::setTextureCoords(const CGRect& rect) {
-  VxTexture2D* tex = batchNode_ ? (textureAtlas_ ? textureAtlas_->texture() : nullptr) : texture_.get();
+  VxSpriteQuadState& state = quadState();
+  VxTexture2D* tex =
+      state.batchNode ? (state.textureAtlas ? state.textureAtlas->texture() : nullptr) : texture_.get();
   if (!tex) return;
   const float W = static_cast<float>(tex->pixelsWide());
   const float H = static_cast<float>(tex->pixelsHigh());
@@ -217,18 +267,18 @@ void VxSprite::setTextureCoords(const CGRect& rect) {
     float left = x / W, right = (x + h) / W, top = y / H, bottom = (y + w) / H;
     if (flipX_) std::swap(top, bottom);
     if (flipY_) std::swap(left, right);
-    quad_.bl.texCoords = _vxTex2F{left, top};
-    quad_.br.texCoords = _vxTex2F{left, bottom};
-    quad_.tl.texCoords = _vxTex2F{right, top};
-    quad_.tr.texCoords = _vxTex2F{right, bottom};
+    state.quad.bl.texCoords = _vxTex2F{left, top};
+    state.quad.br.texCoords = _vxTex2F{left, bottom};
+    state.quad.tl.texCoords = _vxTex2F{right, top};
+    state.quad.tr.texCoords = _vxTex2F{right, bottom};
   } else {
     float left = x / W, right = (x + w) / W, top = y / H, bottom = (y + h) / H;
     if (flipX_) std::swap(left, right);
     if (flipY_) std::swap(top, bottom);
-    quad_.bl.texCoords = _vxTex2F{left, bottom};
-    quad_.br.texCoords = _vxTex2F{right, bottom};
-    quad_.tl.texCoords = _vxTex2F{left, top};
-    quad_.tr.texCoords = _vxTex2F{right, top};
+    state.quad.bl.texCoords = _vxTex2F{left, bottom};
+    state.quad.br.texCoords = _vxTex2F{right, bottom};
+    state.quad.tl.texCoords = _vxTex2F{left, top};
+    state.quad.tr.texCoords = _vxTex2F{right, top};
   }
 }
 
@@ -248,9 +298,9 @@ void VxSprite::setDisplayFrame(const Ref<VxSpriteFrame>& frame) {
 
 Ref<VxSpriteFrame> VxSprite::displayFrame() const {
   const float f = vxContentScaleFactor;
+  const CGRect& rect = quadState().rect;
   return VxSpriteFrame::frameWithTexture(
-      texture_,
-      CGRect{{rect_.origin.x * f, rect_.origin.y * f}, {rect_.size.width * f, rect_.size.height * f}},
+      texture_, CGRect{{rect.origin.x * f, rect.origin.y * f}, {rect.size.width * f, rect.size.height * f}},
       rectRotated_,
       CGPoint{unflippedOffsetPositionFromCenter_.x * f, unflippedOffsetPositionFromCenter_.y * f},
       CGSize{contentSize_.width * f, contentSize_.height * f});
@@ -258,7 +308,7 @@ Ref<VxSpriteFrame> VxSprite::displayFrame() const {
 
 bool VxSprite::isFrameDisplayed(const VxSpriteFrame* frame) const {
   if (!frame) return false;
-  if (!(frame->rect() == rect_)) return false;
+  if (!(frame->rect() == textureRect())) return false;
   Ref<VxTexture2D> frameTexture = frame->texture();
   const GLuint frameName = frameTexture ? frameTexture->name() : 0;
   const GLuint ownName = texture_ ? texture_->name() : 0;
@@ -284,13 +334,13 @@ void VxSprite::setDisplayFrameWithAnimationName(const std::string& animationName
 void VxSprite::setFlipX(bool flip) {
   if (flip == flipX_) return;
   flipX_ = flip;
-  setTextureRect(rect_, rectRotated_, contentSize_);
+  setTextureRect(textureRect(), rectRotated_, contentSize_);
 }
 
 void VxSprite::setFlipY(bool flip) {
   if (flip == flipY_) return;
   flipY_ = flip;
-  setTextureRect(rect_, rectRotated_, contentSize_);
+  setTextureRect(textureRect(), rectRotated_, contentSize_);
 }
 
 // ---- Colour
@@ -303,13 +353,14 @@ void VxSprite::updateColor() {
     color.g = static_cast<GLubyte>(static_cast<float>(color.g) * factor);
     color.b = static_cast<GLubyte>(static_cast<float>(color.b) * factor);
   }
-  quad_.bl.colors = quad_.br.colors = quad_.tl.colors = quad_.tr.colors = color;
+  VxSpriteQuadState& state = quadState();
+  state.quad.bl.colors = state.quad.br.colors = state.quad.tl.colors = state.quad.tr.colors = color;
 
-  if (batchNode_) {
-    if (atlasIndex_ == kVxSpriteNoAtlasIndex) {
-      dirty_ = true;
-    } else if (textureAtlas_ && atlasIndex_ < textureAtlas_->capacity()) {
-      textureAtlas_->updateQuad(&quad_, atlasIndex_);
+  if (state.batchNode) {
+    if (state.atlasIndex == kVxSpriteNoAtlasIndex) {
+      setDirty(true);
+    } else if (state.textureAtlas && state.atlasIndex < state.textureAtlas->capacity()) {
+      state.textureAtlas->updateQuad(&state.quad, state.atlasIndex);
     }
   }
 }
@@ -354,7 +405,7 @@ void VxSprite::draw() {
   vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord);
 
   constexpr GLsizei stride = sizeof(_vxV3F_C4B_T2F);
-  const auto* base = reinterpret_cast<const unsigned char*>(&quad_.tl);
+  const auto* base = reinterpret_cast<const unsigned char*>(&quadState().quad.tl);
   glVertexAttribPointer(kVxAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(_vxV3F_C4B_T2F, vertices));
   glVertexAttribPointer(kVxAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
@@ -368,36 +419,40 @@ void VxSprite::draw() {
 // ---- Batch mode
 
 void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
-  batchNode_ = batchNode;
+  VxSpriteQuadState& state = quadState();
+  state.batchNode = batchNode;
+  setFlag(kBatchedFlag, batchNode != nullptr);
   if (batchNode) {
-    transformToBatch_ = platform::kAffineIdentity;
-    textureAtlas_ = batchNode->textureAtlas();
+    state.transformToBatch = platform::kAffineIdentity;
+    state.textureAtlas = batchNode->textureAtlas();
   } else {
-    atlasIndex_ = kVxSpriteNoAtlasIndex;
-    textureAtlas_ = nullptr;
-    recursiveDirty_ = dirty_ = false;
+    state.atlasIndex = kVxSpriteNoAtlasIndex;
+    state.textureAtlas = nullptr;
+    setDirtyMarks(false);
     layOutCorners();
   }
 }
 
 void VxSprite::updateTransform() {
   if (dirty()) {
-    auto* parentSprite = parent_ != batchNode_ ? dynamic_cast<VxSprite*>(parent_) : nullptr;
+    VxSpriteQuadState& state = quadState();
+    auto* parentSprite = parent_ != state.batchNode ? dynamic_cast<VxSprite*>(parent_) : nullptr;
     _vxVertex3F bl{}, br{}, tl{}, tr{};
-    if (!visible_ || (parentSprite && parentSprite->shouldBeHidden_)) {
-      shouldBeHidden_ = true;
+    if (!visible_ || (parentSprite && parentSprite->shouldBeHidden())) {
+      setFlag(kShouldBeHiddenFlag, true);
     } else {
-      shouldBeHidden_ = false;
-      if (!parent_ || parent_ == batchNode_ || !parentSprite) {
-        transformToBatch_ = nodeToParentTransform();
+      setFlag(kShouldBeHiddenFlag, false);
+      if (!parent_ || parent_ == state.batchNode || !parentSprite) {
+        state.transformToBatch = nodeToParentTransform();
       } else {
-        transformToBatch_ = platform::affineConcat(nodeToParentTransform(), parentSprite->transformToBatch_);
+        state.transformToBatch =
+            platform::affineConcat(nodeToParentTransform(), parentSprite->quadState().transformToBatch);
       }
-      const float x1 = offsetPosition_.x;
-      const float y1 = offsetPosition_.y;
-      const float x2 = x1 + rect_.size.width;
-      const float y2 = y1 + rect_.size.height;
-      const CGAffineTransform& t = transformToBatch_;
+      const float x1 = state.offsetPosition.x;
+      const float y1 = state.offsetPosition.y;
+      const float x2 = x1 + state.rect.size.width;
+      const float y2 = y1 + state.rect.size.height;
+      const CGAffineTransform& t = state.transformToBatch;
       auto corner = [&](float x, float y) {
         return _vxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, vertexZ_};
       };
@@ -406,24 +461,26 @@ void VxSprite::updateTransform() {
       tl = corner(x1, y2);
       tr = corner(x2, y2);
     }
-    quad_.bl.vertices = bl;
-    quad_.br.vertices = br;
-    quad_.tl.vertices = tl;
-    quad_.tr.vertices = tr;
+    _vxV3F_C4B_T2F_Quad& quad = state.quad;
+    quad.bl.vertices = bl;
+    quad.br.vertices = br;
+    quad.tl.vertices = tl;
+    quad.tr.vertices = tr;
     // A sprite the atlas has no slot for is not written. The atlas's copy is
     // made from the corners just computed and the colours and texture
     // coordinates, not read back from the vertices just stored (a wide read
     // of narrow stores in flight stalls the CPU).
-    if (_vxV3F_C4B_T2F_Quad* slot = textureAtlas_ ? textureAtlas_->quadForUpdate(atlasIndex_) : nullptr) {
-      slot->tl = _vxV3F_C4B_T2F{tl, quad_.tl.colors, quad_.tl.texCoords};
-      slot->bl = _vxV3F_C4B_T2F{bl, quad_.bl.colors, quad_.bl.texCoords};
-      slot->tr = _vxV3F_C4B_T2F{tr, quad_.tr.colors, quad_.tr.texCoords};
-      slot->br = _vxV3F_C4B_T2F{br, quad_.br.colors, quad_.br.texCoords};
+    if (_vxV3F_C4B_T2F_Quad* slot =
+            state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr) {
+      slot->tl = _vxV3F_C4B_T2F{tl, quad.tl.colors, quad.tl.texCoords};
+      slot->bl = _vxV3F_C4B_T2F{bl, quad.bl.colors, quad.bl.texCoords};
+      slot->tr = _vxV3F_C4B_T2F{tr, quad.tr.colors, quad.tr.texCoords};
+      slot->br = _vxV3F_C4B_T2F{br, quad.br.colors, quad.br.texCoords};
     }
-    recursiveDirty_ = dirty_ = false;
+    setDirtyMarks(false);
   }
 
-  if (hasChildren_ && children_) {
+  if (hasChildren() && children_) {
     const vxArray* arr = children_->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
       if (VxSprite* child = spriteAt(arr, i)) child->updateTransform();
@@ -432,8 +489,8 @@ void VxSprite::updateTransform() {
 }
 
 void VxSprite::setDirtyRecursively(bool flag) {
-  recursiveDirty_ = dirty_ = flag;
-  if (hasChildren_ && children_) {
+  setDirtyMarks(flag);
+  if (hasChildren() && children_) {
     const vxArray* arr = children_->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
       if (VxSprite* child = spriteAt(arr, i)) child->setDirtyRecursively(true);
@@ -444,7 +501,7 @@ void VxSprite::setDirtyRecursively(bool flag) {
 void VxSprite::setReorderChildDirtyRecursively() {
   if (isReorderChildDirty_) return;
   isReorderChildDirty_ = true;
-  for (VxNode* node = parent_; node && node != batchNode_; node = node->parent()) {
+  for (VxNode* node = parent_; node && node != batchNode(); node = node->parent()) {
     auto* sprite = dynamic_cast<VxSprite*>(node);
     if (!sprite) break;
     sprite->setReorderChildDirtyRecursively();
@@ -463,50 +520,50 @@ bool VxSprite::canAdopt(const VxNode* child) const {
 
 bool VxSprite::addChild(const Ref<VxNode>& child, int z, int tag) {
   if (!canAdopt(child.get())) return false;
-  if (batchNode_) {
+  if (batchNode()) {
     auto* sprite = dynamic_cast<VxSprite*>(child.get());
     // A batch draws sprites only, and only those it has room for.
-    if (!sprite || !batchNode_->appendChild(Ref<VxSprite>(sprite))) return false;
+    if (!sprite || !batchNode()->appendChild(Ref<VxSprite>(sprite))) return false;
     if (!isReorderChildDirty_) setReorderChildDirtyRecursively();
   }
   if (!VxNodeRGBA::addChild(child, z, tag)) return false;
-  hasChildren_ = true;
+  setFlag(kHasChildrenFlag, true);
   return true;
 }
 
 void VxSprite::reorderChild(const Ref<VxNode>& child, int z) {
   if (!child || z == child->zOrder()) return;
-  if (batchNode_ && !isReorderChildDirty_) {
+  if (batchNode() && !isReorderChildDirty_) {
     setReorderChildDirtyRecursively();
-    batchNode_->reorderBatch(true);
+    batchNode()->reorderBatch(true);
   }
   VxNodeRGBA::reorderChild(child, z);
 }
 
 void VxSprite::removeChild(const Ref<VxNode>& child, bool cleanup) {
   if (!child || !children_ || !vxObjectArrayContains(children_->data(), child.get())) return;
-  if (batchNode_) {
-    if (auto* sprite = dynamic_cast<VxSprite*>(child.get())) batchNode_->removeSpriteFromAtlas(sprite);
+  if (batchNode()) {
+    if (auto* sprite = dynamic_cast<VxSprite*>(child.get())) batchNode()->removeSpriteFromAtlas(sprite);
   }
   VxNodeRGBA::removeChild(child, cleanup);
-  hasChildren_ = children_ && children_->count() > 0;
+  setFlag(kHasChildrenFlag, children_ && children_->count() > 0);
 }
 
 void VxSprite::removeAllChildrenWithCleanup(bool cleanup) {
-  if (batchNode_ && children_) {
+  if (batchNode() && children_) {
     const vxArray* arr = children_->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i)) batchNode_->removeSpriteFromAtlas(child);
+      if (VxSprite* child = spriteAt(arr, i)) batchNode()->removeSpriteFromAtlas(child);
     }
   }
   VxNodeRGBA::removeAllChildrenWithCleanup(cleanup);
-  hasChildren_ = false;
+  setFlag(kHasChildrenFlag, false);
 }
 
 void VxSprite::sortAllChildren() {
   if (!isReorderChildDirty_) return;
   VxNodeRGBA::sortAllChildren();  // the stable insertion sort; clears the flag
-  if (batchNode_ && children_) {
+  if (batchNode() && children_) {
     const vxArray* arr = children_->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) static_cast<VxNode*>(arr->objects[i])->sortAllChildren();
   }

@@ -24,6 +24,21 @@ class VxTextureAtlas;
 // The atlas index of a sprite that no batch node holds.
 inline constexpr std::uint32_t kVxSpriteNoAtlasIndex = 0xFFFFFFFFu;
 
+// What a sprite reads and writes for its quad every frame, in the order a
+// batched sprite's update reads it. A sprite keeps it outside itself, in a
+// pool where the sprites made one after another have theirs one after
+// another: a batch's walk over its sprites reads the first cache lines of each
+// sprite (the transform's inputs) and this dense array.
+struct VxSpriteQuadState {
+  VxSpriteBatchNode* batchNode = nullptr;  // not held
+  VxTextureAtlas* textureAtlas = nullptr;  // not held
+  std::uint32_t atlasIndex = kVxSpriteNoAtlasIndex;
+  CGPoint offsetPosition{};
+  CGRect rect{};
+  CGAffineTransform transformToBatch{};
+  _vxV3F_C4B_T2F_Quad quad{};
+};
+
 class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
  public:
   VxSprite();
@@ -78,11 +93,11 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // Stores the rectangle only.
   virtual void setVertexRect(const CGRect& rect);
   virtual void setTextureCoords(const CGRect& rect);
-  const CGRect& textureRect() const { return rect_; }
+  const CGRect& textureRect() const { return quadState().rect; }
   bool textureRectRotated() const { return rectRotated_; }
   // The quad's bottom-left corner in the sprite's own coordinates.
-  const CGPoint& offsetPosition() const { return offsetPosition_; }
-  _vxV3F_C4B_T2F_Quad quad() const { return quad_; }
+  const CGPoint& offsetPosition() const { return quadState().offsetPosition; }
+  _vxV3F_C4B_T2F_Quad quad() const { return quadState().quad; }
 
   // ---- Frames ----
 
@@ -117,7 +132,7 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
 
   // ---- Batching ----
 
-  VxSpriteBatchNode* batchNode() const { return batchNode_; }
+  VxSpriteBatchNode* batchNode() const { return quadState().batchNode; }
   // With a node: batched (not held), identity transform to the batch, the
   // node's atlas. With none: unbatched, no atlas index, positions laid out.
   virtual void setBatchNode(VxSpriteBatchNode* batchNode);
@@ -128,16 +143,16 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // Recomputes a dirty quad into the atlas, then does the same for the
   // children (the batch node's draw calls it).
   virtual void updateTransform();
-  virtual bool dirty() const { return dirty_; }
-  void setDirty(bool dirty) { dirty_ = dirty; }
+  virtual bool dirty() const { return (subclassFlags_ & kDirtyFlag) != 0; }
+  void setDirty(bool dirty) { setFlag(kDirtyFlag, dirty); }
   virtual void setDirtyRecursively(bool flag);
   virtual void setReorderChildDirtyRecursively();
-  std::uint32_t atlasIndex() const { return atlasIndex_; }
-  void setAtlasIndex(std::uint32_t index) { atlasIndex_ = index; }
-  VxTextureAtlas* textureAtlas() const { return textureAtlas_; }
-  void setTextureAtlas(VxTextureAtlas* atlas) { textureAtlas_ = atlas; }
-  bool shouldBeHidden() const { return shouldBeHidden_; }
-  bool hasChildren() const { return hasChildren_; }
+  std::uint32_t atlasIndex() const { return quadState().atlasIndex; }
+  void setAtlasIndex(std::uint32_t index) { quadState().atlasIndex = index; }
+  VxTextureAtlas* textureAtlas() const { return quadState().textureAtlas; }
+  void setTextureAtlas(VxTextureAtlas* atlas) { quadState().textureAtlas = atlas; }
+  bool shouldBeHidden() const { return (subclassFlags_ & kShouldBeHiddenFlag) != 0; }
+  bool hasChildren() const { return (subclassFlags_ & kHasChildrenFlag) != 0; }
   bool isReorderChildDirty() const { return isReorderChildDirty_; }
 
   // ---- Node overrides ----
@@ -156,14 +171,33 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   void setVisible(bool visible) override;
 
  protected:
+  // The sprite's flags in VxNode::subclassFlags_. kBatchedFlag is set while
+  // the sprite has a batch node, so that a setter's transformChanged reads
+  // nothing but the node's first cache line.
+  static constexpr std::uint8_t kDirtyFlag = 1;
+  static constexpr std::uint8_t kRecursiveDirtyFlag = 2;
+  static constexpr std::uint8_t kHasChildrenFlag = 4;
+  static constexpr std::uint8_t kShouldBeHiddenFlag = 8;
+  static constexpr std::uint8_t kBatchedFlag = 16;
+  void setFlag(std::uint8_t flag, bool on) {
+    subclassFlags_ = static_cast<std::uint8_t>(on ? subclassFlags_ | flag : subclassFlags_ & ~flag);
+  }
+  // Sets or clears both dirty marks.
+  void setDirtyMarks(bool on) { setFlag(kDirtyFlag | kRecursiveDirtyFlag, on); }
+
+  VxSpriteQuadState& quadState() { return *static_cast<VxSpriteQuadState*>(subclassState_); }
+  const VxSpriteQuadState& quadState() const {
+    return *static_cast<const VxSpriteQuadState*>(subclassState_);
+  }
+
   // While batched: the quad (and the children's) to be recomputed.
   void transformChanged() override { setDirtyAfterChange(); }
   // Marks the quad (and the children's) dirty after a transform or
   // visibility change while batched.
   void setDirtyAfterChange() {
-    if (batchNode_ && !recursiveDirty_) {
-      recursiveDirty_ = dirty_ = true;
-      if (hasChildren_) setDirtyRecursively(true);
+    if ((subclassFlags_ & (kBatchedFlag | kRecursiveDirtyFlag)) == kBatchedFlag) {
+      subclassFlags_ |= kDirtyFlag | kRecursiveDirtyFlag;
+      if (subclassFlags_ & kHasChildrenFlag) setDirtyRecursively(true);
     }
   }
   // Whether VxNode would take `child`: not null, without parent, not this
@@ -172,22 +206,14 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // The corner positions in the sprite's own coordinates (unbatched layout).
   void layOutCorners();
 
-  // Fields in the order of the data model.
-  VxTextureAtlas* textureAtlas_ = nullptr;  // not held
-  std::uint32_t atlasIndex_ = kVxSpriteNoAtlasIndex;
-  VxSpriteBatchNode* batchNode_ = nullptr;  // not held
-  CGAffineTransform transformToBatch_{};
-  bool dirty_ = false;
-  bool recursiveDirty_ = false;
-  bool hasChildren_ = false;
-  bool shouldBeHidden_ = false;
+  // Fields in the order of the data model; the atlas, atlas index, batch
+  // node, transform to the batch, rectangle, offset position and quad are in
+  // the quad state (subclassState_, made with the sprite), the dirty marks,
+  // the children mark and the hidden mark in subclassFlags_.
   _vxBlendFunc blendFunc_{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   Ref<VxTexture2D> texture_;
-  CGRect rect_{};
   bool rectRotated_ = false;
-  CGPoint offsetPosition_{};
   CGPoint unflippedOffsetPositionFromCenter_{};
-  _vxV3F_C4B_T2F_Quad quad_{};
   bool opacityModifyRGB_ = true;
   bool flipX_ = false;
   bool flipY_ = false;

@@ -383,6 +383,55 @@ TEST_F(VxSpriteBatchNodeTest, EveryTransformChangeReachesTheQuadsAtTheNextDraw) 
   EXPECT_FALSE(alone->dirty());
 }
 
+// A sprite's quad, rectangle, atlas index and batch live outside the sprite,
+// in storage handed out again once the sprite is gone: a new sprite must not
+// see what an earlier one left there, and sprites alive together must not
+// share it (more of them than one block of that storage holds).
+TEST_F(VxSpriteBatchNodeTest, EachSpriteHasItsOwnQuadStateFromTheStart) {
+  constexpr int kCount = 600;
+  {
+    auto node = batch(kCount);
+    std::vector<Ref<VxSprite>> batched;
+    for (int i = 0; i < kCount; ++i) {
+      auto s = sprite(static_cast<GLubyte>(i));
+      s->setTextureRect(CGRect{{static_cast<float>(i % 8), 0}, {static_cast<float>(1 + i % 5), 3}});
+      s->setPosition(CGPoint{static_cast<float>(i), 7});
+      s->setFlipX(true);
+      s->setVisible(i % 2 == 0);
+      ASSERT_TRUE(node->addChild(s));
+      batched.push_back(s);
+    }
+    node->visit();
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      const VxSprite& s = *batched[static_cast<std::size_t>(i)];
+      EXPECT_EQ(s.atlasIndex(), static_cast<std::uint32_t>(i));
+      EXPECT_EQ(s.textureRect().size.width, static_cast<float>(1 + i % 5));
+      EXPECT_EQ(s.quad().bl.colors.r, static_cast<GLubyte>(i));
+      EXPECT_EQ(s.shouldBeHidden(), i % 2 != 0);
+      EXPECT_EQ(quadId(node.get(), static_cast<std::uint32_t>(i)), static_cast<GLubyte>(i));
+    }
+  }
+
+  // Sprites made after those are gone start as any new sprite does.
+  for (int i = 0; i < kCount; ++i) {
+    auto s = VxSprite::spriteWithTexture(texture_, CGRect{{0, 0}, {4, 2}});
+    ASSERT_EQ(s->batchNode(), nullptr);
+    EXPECT_EQ(s->atlasIndex(), kVxSpriteNoAtlasIndex);
+    EXPECT_EQ(s->textureAtlas(), nullptr);
+    EXPECT_FALSE(s->dirty());
+    EXPECT_FALSE(s->shouldBeHidden());
+    EXPECT_FALSE(s->hasChildren());
+    EXPECT_EQ(s->offsetPosition(), CGPointZero);
+    const _vxV3F_C4B_T2F_Quad q = s->quad();
+    EXPECT_EQ(q.bl.vertices, (_vxVertex3F{0, 0, 0}));
+    EXPECT_EQ(q.tr.vertices, (_vxVertex3F{4, 2, 0}));
+    EXPECT_EQ(q.tl.colors.r, 255);
+    EXPECT_EQ(q.tl.texCoords.u, 0) << "not flipped";
+    if (HasFailure()) break;
+  }
+}
+
 TEST_F(VxSpriteBatchNodeTest, OneDrawCallDrawsTheWholeBatch) {
   attachView(64, 64);
   const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
