@@ -414,6 +414,7 @@ std::vector<Reference> references() {
       {"boss_level", "mid", "monster"},
       {"achi_eternal", "rid", "reward"},
       {"fight", "s1..s15", "monster", entryField(0)},
+      {"fight", "icon", "monster"},
   };
   return list;
 }
@@ -470,6 +471,25 @@ TEST(SampleWorldTest, IdsThatReferToRowsReferToRowsThatExist) {
     }
     // Each reference of the list is used at least once, so that the table
     // does not check a column that the world has lost.
+    EXPECT_GT(referred, 0);
+  }
+
+  // Settings that name rows.
+  const std::vector<std::pair<std::string, Reference>> settings = {
+      {"arenaRewards", {"setting", "value", "reward", entryField(1)}},
+      {"daySignDay2Rid", {"setting", "value", "reward", entryField(1)}},
+  };
+  for (const auto& [key, reference] : settings) {
+    SCOPED_TRACE(key);
+    const std::set<std::int64_t> targets = rowIds(reference.target);
+    int referred = 0;
+    for (const auto& entry : world().table("setting")->as_array()) {
+      if (entry.as_object().at("key") != key.c_str()) continue;
+      for (std::int64_t id : reference.extract(entry.as_object().at(reference.column))) {
+        EXPECT_TRUE(targets.contains(id)) << "refers to " << id;
+        ++referred;
+      }
+    }
     EXPECT_GT(referred, 0);
   }
 }
