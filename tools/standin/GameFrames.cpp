@@ -52,6 +52,13 @@ std::optional<std::string> inflateStream(std::string_view bytes) {
   return out;
 }
 
+// `bytes` followed by zero bytes up to a multiple of 16.
+std::string zeroPadded(std::string_view bytes) {
+  std::string plain(bytes);
+  plain.resize((plain.size() + 15) / 16 * 16, '\0');
+  return plain;
+}
+
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // AES-128-ECB under `key` (16 bytes), no padding; `bytes` must be a multiple
@@ -107,16 +114,6 @@ std::uint32_t frameBodyLength(std::string_view frame) {
   }
   return length;
 }
-
-namespace {
-
-std::string zeroPadded(std::string_view bytes) {
-  std::string plain(bytes);
-  plain.resize((plain.size() + 15) / 16 * 16, '\0');
-  return plain;
-}
-
-}  // namespace
 
 std::string encipherZeroPadded(std::string_view bytes) { return *aesEcb(zeroPadded(bytes), true); }
 
