@@ -52,16 +52,25 @@ std::optional<std::string> inflateStream(std::string_view bytes) {
   return out;
 }
 
+// `bytes` followed by zero bytes up to a multiple of 16.
+std::string zeroPadded(std::string_view bytes) {
+  std::string plain(bytes);
+  plain.resize((plain.size() + 15) / 16 * 16, '\0');
+  return plain;
+}
+
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// AES-128-ECB under kReplyKey, no padding; `bytes` must be a multiple of 16.
-std::optional<std::string> aesEcb(std::string_view bytes, bool encrypt) {
-  if (bytes.size() % 16 != 0) {
+// AES-128-ECB under `key` (16 bytes), no padding; `bytes` must be a multiple
+// of 16.
+std::optional<std::string> aesEcb(std::string_view bytes, bool encrypt, std::string_view key = kReplyKey) {
+  if (bytes.size() % 16 != 0 || key.size() != 16) {
     return std::nullopt;
   }
   CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  const auto* key = reinterpret_cast<const unsigned char*>(kReplyKey.data());
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1 ||
+  const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
+  if (!ctx ||
+      EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1 ||
       EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
     return std::nullopt;
   }
@@ -106,13 +115,17 @@ std::uint32_t frameBodyLength(std::string_view frame) {
   return length;
 }
 
-std::string encipherZeroPadded(std::string_view bytes) {
-  std::string plain(bytes);
-  plain.resize((plain.size() + 15) / 16 * 16, '\0');
-  return *aesEcb(plain, true);
+std::string encipherZeroPadded(std::string_view bytes) { return *aesEcb(zeroPadded(bytes), true); }
+
+std::string encipherCompressed(std::string_view bytes, std::string_view key) {
+  auto enciphered = aesEcb(zeroPadded(deflateZlib(bytes)), true, key);
+  if (!enciphered) {
+    throw std::invalid_argument("the key of AES-128 is 16 bytes long");
+  }
+  return *enciphered;
 }
 
-std::string encipherReplyBody(std::string_view json) { return encipherZeroPadded(deflateZlib(json)); }
+std::string encipherReplyBody(std::string_view json) { return encipherCompressed(json, kReplyKey); }
 
 std::optional<std::string> decipherReplyBody(std::string_view body) {
   auto plain = aesEcb(body, false);

@@ -27,8 +27,8 @@ inline constexpr std::uint32_t kMaxRequestBody = 16u << 20;
 // One decoded request.
 struct Request {
   std::uint16_t tag = 0;
-  std::string action;        // "f"
-  boost::json::object data;  // "d", empty when left out
+  std::string action;            // "f"
+  boost::json::object data;      // "d", empty when left out
   std::uint64_t connection = 0;  // which client sent it: GameEndpoint numbers them from 1
 };
 
@@ -38,8 +38,12 @@ std::string frame(std::uint16_t tag, std::string_view body);
 // `bytes` zero-padded to a multiple of 16 and enciphered with AES-128-ECB
 // under kReplyKey: the form of reply bodies and of the web server's lists.
 std::string encipherZeroPadded(std::string_view bytes);
-// The body of a reply or push carrying `json`: compressed at zlib's default
-// level, zero-padded, enciphered.
+// `bytes` compressed at zlib's default level, zero-padded to a multiple of 16
+// and enciphered with AES-128-ECB (no padding of its own) under `key`, which
+// must be 16 bytes long: the form of reply bodies and of the static tables.
+std::string encipherCompressed(std::string_view bytes, std::string_view key);
+// The body of a reply or push carrying `json`: encipherCompressed under
+// kReplyKey.
 std::string encipherReplyBody(std::string_view json);
 // The JSON text inside a reply or push body (zlib or gzip), or nothing when
 // the body does not decipher or inflate.

@@ -1,6 +1,7 @@
 #include "tools/standin/Servers.h"
 
 #include <boost/system/system_error.hpp>
+#include <stdexcept>
 
 #include "tools/standin/WebSite.h"
 
@@ -13,6 +14,14 @@ constexpr int kPortTries = 20;
 }  // namespace
 
 Servers::Servers(const ServersOptions& options) {
+  std::string error;
+  auto world = SampleWorld::load(
+      options.worldFolder.empty() ? SampleWorld::defaultFolder() : options.worldFolder, &error);
+  if (!world) {
+    throw std::runtime_error("the sample world cannot be read: " + error);
+  }
+  sampleWorld_ = std::move(*world);
+
   game_ = std::make_unique<GameEndpoint>(options.gamePort);
   // The player list lies on the login port + 1: with a system-chosen login
   // port, try again when the next one is taken.
@@ -41,18 +50,22 @@ Servers::Servers(const ServersOptions& options) {
   });
 
   boost::json::array servers;
-  servers.push_back(boost::json::object{
-      {"id", kServerId}, {"name", "本地一区"}, {"host", "127.0.0.1"}, {"port", login_->port()}, {"status", 1}});
+  servers.push_back(boost::json::object{{"id", kServerId},
+                                        {"name", "本地一区"},
+                                        {"host", "127.0.0.1"},
+                                        {"port", login_->port()},
+                                        {"status", 1}});
   serverList_ = boost::json::object{{"current", kServerId},
                                     {"servers", std::move(servers)},
                                     {"activity", boost::json::array()},
-                                    {"db_ver", "1"},
-                                    {"db_path", web_->url("/game/db")},
+                                    {"db_ver", kDbVersion},
+                                    {"db_path", web_->url(kTablesFolder)},
                                     {"res_url", web_->url("/game/res")},
                                     {"bug_url", web_->url("/game/bug")},
                                     {"client_ver", options.bundleVersion},
                                     {"notice", "欢迎来到本地服务器。"}};
   serveServerList(*web_, options.bundleVersion, serverList_);
+  serveTables(*web_, kDbVersion, sampleWorld_);
 }
 
 Servers::~Servers() = default;

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/SampleWorld.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/World.h"
 
@@ -23,13 +25,17 @@ struct ServersOptions {
   std::uint16_t webPort = 0;
   // The client's bundle version, which names the server list files.
   std::string bundleVersion = "1.0.0";
+  // The folder of the sample world's tables; empty: SampleWorld::defaultFolder().
+  std::string worldFolder;
 };
 
 class Servers {
  public:
-  // Starts every endpoint. Throws boost::system::system_error when one cannot
-  // listen (with system-chosen ports, after a few tries to find a login port
-  // whose next port is free).
+  // Reads the sample world and starts every endpoint. Throws
+  // std::runtime_error when the world cannot be read, and
+  // boost::system::system_error when an endpoint cannot listen (with
+  // system-chosen ports, after a few tries to find a login port whose next
+  // port is free).
   explicit Servers(const ServersOptions& options = {});
   ~Servers();
   Servers(const Servers&) = delete;
@@ -40,9 +46,13 @@ class Servers {
   GameEndpoint& login() { return *login_; }
   WebEndpoint& web() { return *web_; }
   WebEndpoint& playerList() { return *playerList_; }
+  const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the one game server in the list.
   static constexpr int kServerId = 1;
+  // The data version the server list announces ("db_ver"); the tables are
+  // served under it.
+  static constexpr std::string_view kDbVersion = "1";
   // The server list being served.
   const boost::json::object& serverList() const { return serverList_; }
   // The client's settings that point it at these servers.
@@ -50,6 +60,7 @@ class Servers {
 
  private:
   World world_;
+  SampleWorld sampleWorld_;
   std::unique_ptr<GameEndpoint> game_;
   std::unique_ptr<GameEndpoint> login_;
   std::unique_ptr<WebEndpoint> playerList_;

@@ -34,4 +34,19 @@ void servePlayerList(WebEndpoint& endpoint, PlayerLister players) {
   });
 }
 
+std::string tablePath(std::string_view dbVersion, std::string_view table) {
+  return std::string(kTablesFolder) + "/" + std::string(dbVersion) + "/" + std::string(table);
+}
+
+std::string encipherTable(std::string_view json) { return encipherCompressed(json, kTableKey); }
+
+void serveTables(WebEndpoint& endpoint, std::string_view dbVersion, const SampleWorld& world) {
+  for (const auto& table : sampleTables()) {
+    if (const auto* json = world.table(table.name)) {
+      endpoint.answer(tablePath(dbVersion, table.name),
+                      WebAnswer{.body = encipherTable(boost::json::serialize(*json))});
+    }
+  }
+}
+
 }  // namespace standin

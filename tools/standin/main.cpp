@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <boost/json/serialize.hpp>
+#include <boost/system/system_error.hpp>
 
 #include "tools/standin/Servers.h"
 
@@ -21,7 +22,8 @@ constexpr std::string_view kHelp = R"(Usage: vexgame-standin [options]
 Stands in for the game's servers on 127.0.0.1, so that the client can run
 without them. It serves:
   - the web server: the server list, enciphered and plain
-    (/game/config/qy/servers.<version>.dat and /game/config/qy/servers.<version>);
+    (/game/config/qy/servers.<version>.dat and /game/config/qy/servers.<version>),
+    and the sample world's sixty static tables (/game/db/1/<table>);
   - one game server in that list: its login endpoint, which answers "loginSNS"
     with the game endpoint's address, and its player list
     (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;
@@ -44,6 +46,9 @@ Options:
   --web-port N           the web server's port
   --bundle-version V     the client's bundle version, which names the server
                          list files (default 1.0.0)
+  --world DIR            the folder of the sample world's tables, one JSON file
+                         per table (default: tools/standin/world of the source
+                         tree)
   --client-settings FILE write the client's settings that point it at these
                          servers (a JSON object for vexgame --settings)
   --help                 show this text
@@ -79,13 +84,18 @@ int main(int argc, char** argv) {
       int port = hasValue ? parsePort(argv[++i]) : -1;
       if (port < 0) return refuse(std::string(arg) + " wants a port from 0 to 65535");
       auto value = static_cast<std::uint16_t>(port);
-      (arg == "--game-port" ? options.gamePort : arg == "--login-port" ? options.loginPort : options.webPort) = value;
+      (arg == "--game-port"    ? options.gamePort
+       : arg == "--login-port" ? options.loginPort
+                               : options.webPort) = value;
     } else if (arg == "--bundle-version") {
       std::string version = hasValue ? argv[++i] : "";
       if (version.empty() || version.find_first_of("/?#% ") != std::string::npos) {
         return refuse("--bundle-version wants a version such as 1.0.0");
       }
       options.bundleVersion = version;
+    } else if (arg == "--world") {
+      options.worldFolder = hasValue ? argv[++i] : "";
+      if (options.worldFolder.empty()) return refuse("--world wants a folder");
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");
@@ -118,8 +128,11 @@ int main(int argc, char** argv) {
               << "game 127.0.0.1:" << servers.game().port() << std::endl;
     int received = 0;
     sigwait(&stop, &received);
-  } catch (const std::exception& error) {
+  } catch (const boost::system::system_error& error) {
     std::cerr << "vexgame-standin: cannot listen on 127.0.0.1: " << error.what() << '\n';
+    return EXIT_FAILURE;
+  } catch (const std::exception& error) {
+    std::cerr << "vexgame-standin: " << error.what() << '\n';
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
