@@ -3,6 +3,9 @@
 // and the signed-in player's state built on it.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "data/BaseGameConfig.h"
 
@@ -24,6 +27,26 @@ class GameConfigure : public BaseGameConfig {
 
   // ---- Package updates and reward lists (GameConfigurePackage.cpp).
 
+  // ---- Error texts and per-player settings (GameConfigureSettings.cpp).
+  // A new table of the arena's error codes: the decimal code -> the bundle's
+  // text of "configure_error_<code>" ("" when the bundle has none).
+  platform::Dict initErrorMessage() const;
+  // The player's own "error" table when one is stored, else a new table.
+  platform::Dict getErrorMessage() const;
+  // The text of `code` (a number or its decimal text); nothing when the
+  // table has no such code.
+  std::optional<std::string> getErrorMessage(const platform::Value& code) const;
+  // A setting of the entered player (player id 0 before one is entered),
+  // kept in the user defaults under "<key>+<player id>" and written out at once.
+  void recordPlayerSetting(std::string_view key, platform::Value value);
+  // The setting, null when it was never stored.
+  platform::Value getPlayerRecord(std::string_view key) const;
+  // The local data record (getLocalData).
+  platform::Dict getPlayerRecord() const { return getLocalData(); }
+
  private:
+  // "<key>+<id of the record's player>".
+  std::string playerSettingKey(std::string_view key) const;
+
   std::int32_t time_ = 0;
 };
