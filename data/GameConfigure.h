@@ -119,11 +119,14 @@ class GameConfigure : public BaseGameConfig {
   // "delFids", "delCids", "delGids"). Reward lists and count changes compare
   // the delta with the record as it still is: build them before the merge.
 
-  // Merges a delta: totals into "player" (then "ConnPost_updatePlayerInfo"
-  // when there was one), upserts and deletions (deletions win), then posts
-  // "ConnPost_updatePackage" with the delta. A merged list keeps its
-  // entries' order, a replaced entry in its place, new entries at the end.
-  // Anything but a dictionary changes and posts nothing.
+  // Merges a delta: new totals into "player" (then posts
+  // "ConnPost_updatePlayerInfo"), heroes, waiting rewards and bag entries
+  // upserted by "id" and deleted by id (a deletion wins), then posts
+  // "ConnPost_updatePackage" with the delta. Only the parts the delta names
+  // are stored; a stored "ilist" has all five lists. A merged list keeps its
+  // entries' order, a replaced entry in its place, new entries at the end;
+  // entries that are no dictionary are dropped. Anything but a dictionary
+  // changes and posts nothing.
   void updatePackage(const platform::Value& delta);
 
   // Reward kinds of getPackageItemTips and of the type filter.
@@ -180,7 +183,7 @@ class GameConfigure : public BaseGameConfig {
   // Stores `list` as the bag list `name` in a copy of "ilist".
   void storeBagList(std::string_view name, platform::List list);
 
-  // Empty until connected to GameDB: setStaticRows(gameDBRows()).
+  // No rows until the program connects GameDB: setStaticRows(gameDBRows()).
   StaticRows staticRows_;
 
  private:

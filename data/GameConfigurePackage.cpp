@@ -2,6 +2,8 @@
 // and item count changes built from them (or from a server reward list)
 // before they are merged.
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -179,41 +181,56 @@ void addTo(Dict& sums, std::string_view key, std::int64_t amount) {
 
 }  // namespace
 
+// Each part of the record is stored only when the delta has something for
+// it: every store copies the whole record into the record store.
 void GameConfigure::updatePackage(const Value& delta) {
   if (!delta.is_object()) return;
   const Dict& changes = delta.get_object();
+  const auto listOf = [&changes](std::string_view key) {
+    return platform::listValue(platform::get(changes, key));
+  };
 
-  Dict player = platform::dictValue(getDataBykey("player"));
-  bool newTotals = false;
-  for (const Total& total : kTotals) {
-    if (const auto it = changes.find(total.key); it != changes.end()) {
-      player[total.key] = it->value();
-      newTotals = true;
+  const bool newTotals = std::any_of(std::begin(kTotals), std::end(kTotals),
+                                     [&changes](const Total& total) { return changes.contains(total.key); });
+  if (newTotals) {
+    Dict player = platform::dictValue(getDataBykey("player"));
+    for (const Total& total : kTotals) {
+      if (const auto it = changes.find(total.key); it != changes.end()) player[total.key] = it->value();
     }
+    addData(std::move(player), "player");
+    GameConnection::post(kConnPost_updatePlayerInfo);
   }
-  addData(std::move(player), "player");
-  if (newTotals) GameConnection::post(kConnPost_updatePlayerInfo);
 
   // A hero sent again replaces its entry: it is never listed twice.
   if (changes.contains("role")) {
-    addData(
-        mergeById(platform::listValue(getDataBykey("roles")), platform::listValue(changes.at("role")), {}),
-        "roles");
+    addData(mergeById(platform::listValue(getDataBykey("roles")), listOf("role"), {}), "roles");
   }
 
-  addData(mergeById(platform::listValue(getDataBykey("iwait")),
-                    platform::listValue(platform::get(changes, "wait")),
-                    platform::listValue(platform::get(changes, "delWids"))),
-          "iwait");
-
-  Dict ilist = platform::dictValue(getDataBykey("ilist"));
-  for (const BagList& bag : kBagLists) {
-    Value& slot = ilist[bag.name];
-    List current = slot.is_array() ? std::move(slot.get_array()) : List();
-    slot = mergeById(std::move(current), platform::listValue(platform::get(changes, bag.name)),
-                     platform::listValue(platform::get(changes, bag.deletions)));
+  if (changes.contains("wait") || changes.contains("delWids")) {
+    addData(mergeById(platform::listValue(getDataBykey("iwait")), listOf("wait"), listOf("delWids")),
+            "iwait");
   }
-  addData(std::move(ilist), "ilist");
+
+  const bool bagChanges =
+      std::any_of(std::begin(kBagLists), std::end(kBagLists), [&changes](const BagList& bag) {
+        return changes.contains(bag.name) || changes.contains(bag.deletions);
+      });
+  if (bagChanges) {
+    // All five lists are written, an empty one where there was none.
+    Dict ilist = platform::dictValue(getDataBykey("ilist"));
+    for (const BagList& bag : kBagLists) {
+      Value& slot = ilist[bag.name];
+      const List& upserts = listOf(bag.name);
+      const List& deletions = listOf(bag.deletions);
+      if (!slot.is_array()) {
+        slot = List();
+      } else if (upserts.empty() && deletions.empty()) {
+        continue;
+      }
+      slot = mergeById(std::move(slot.get_array()), upserts, deletions);
+    }
+    addData(std::move(ilist), "ilist");
+  }
 
   GameConnection::post(kConnPost_updatePackage, delta);
 }
