@@ -82,8 +82,9 @@ void GameConfigure::reloadPlayerAllData() {
 }
 
 void GameConfigure::didReloadPlayerAllData(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) return;
-  resetPlayerData(platform::dictValue(platform::get(reply, "d")));
+  const Value& record = platform::get(reply, "d");
+  if (!succeeded(reply) || !record.is_object()) return;
+  resetPlayerData(record.get_object());
   GameConnection::post(kConnPost_getPlayerInfo);
   GameConnection::post(kConnPost_updatePlayerInfo);
   GameConnection::post(kConnPost_finishChapter);

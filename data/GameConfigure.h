@@ -109,8 +109,8 @@ class GameConfigure : public BaseGameConfig {
 
   // Asks the server for the whole record again ("init").
   void reloadPlayerAllData();
-  // A reply with "s" 1 replaces the record with its "d" and posts
-  // "ConnPost_getPlayerInfo", "ConnPost_updatePlayerInfo" and
+  // A reply with "s" 1 and a dictionary "d" replaces the record with it and
+  // posts "ConnPost_getPlayerInfo", "ConnPost_updatePlayerInfo" and
   // "ConnPost_finishChapter"; any other reply changes nothing.
   void didReloadPlayerAllData(const platform::Value& reply, const platform::Value& args);
 

@@ -296,21 +296,25 @@ TEST_F(PlayerStateStoreTest, ReloadingReplacesTheRecordOnSuccessOnly) {
     GameConnection::share().socket(&socket, gamelinktest::frame(tag, body), 0);
     EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
   };
+  auto body = [](std::string_view json) {
+    return gamelinktest::encipher(gamelinktest::compress(json, false));
+  };
 
-  // A refusal, and a reply that does not decode, change nothing and post nothing.
-  reload(gamelinktest::encipher(gamelinktest::compress(R"({"s":0,"f":"init","m":"busy"})", false)));
+  // A refusal, a reply that does not decode and one without a record change
+  // nothing and post nothing.
+  reload(body(R"({"s":0,"f":"init","m":"busy"})"));
   reload(platform::Bytes{1, 2, 3});
+  reload(body(R"({"s":1,"f":"init","d":[]})"));
   EXPECT_EQ(store->getPlayerLevel(), 30);
   EXPECT_TRUE(notes().empty());
 
-  reload(gamelinktest::encipher(
-      gamelinktest::compress(R"({"s":1,"f":"init","d":{"player":{"id":1024,"level":2}}})", false)));
+  reload(body(R"({"s":1,"f":"init","d":{"player":{"id":1024,"level":2}}})"));
   EXPECT_EQ(player(), json(R"({"id":1024,"level":2})"));
   EXPECT_TRUE(store->getDataBykey("roles").is_null());  // replaced whole
   EXPECT_EQ(notes(), (std::vector<std::string>{"ConnPost_getPlayerInfo", "ConnPost_updatePlayerInfo",
                                                "ConnPost_finishChapter"}));
 
-  ASSERT_EQ(requests().size(), 3u);
+  ASSERT_EQ(requests().size(), 4u);
   for (const Value& request : requests()) EXPECT_EQ(request, json(R"({"f":"init"})"));
 }
 
