@@ -29,11 +29,14 @@ GameConfigure& GameConfigure::shared() {
 
 void GameConfigure::stopAll() { sharedStore().reset(); }
 
-GameConfigure::GameConfigure() = default;
+GameConfigure::GameConfigure() : staticRows_(defaultStaticRows()) {}
 
 GameConfigure::GameConfigure(platform::UserDefaults& defaults, platform::Keychain& keychain,
                              DeviceIdentity& identity)
-    : BaseGameConfig(defaults, keychain, identity) {}
+    : BaseGameConfig(defaults, keychain, identity), staticRows_(defaultStaticRows()) {}
+
+// No static data is read yet: every row answers null, so nothing is capped.
+GameConfigure::StaticRows GameConfigure::defaultStaticRows() { return {}; }
 
 GameConfigure::~GameConfigure() { time_ = 0; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/BaseGameConfig.h"
 #include "platform/foundation/Value.h"
@@ -54,6 +55,8 @@ class GameConfigure : public BaseGameConfig {
   };
   // Functions left empty answer null.
   void setStaticRows(StaticRows rows) { staticRows_ = std::move(rows); }
+  // The rows a new store reads.
+  static StaticRows defaultStaticRows();
 
   // The account's characters ("players" of the account record).
   std::int32_t getPlayerCount() const;
