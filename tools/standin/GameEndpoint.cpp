@@ -64,6 +64,8 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
 
   void coalesce(int frames) { coalesceLeft_ = frames; }
 
+  std::uint64_t id() const { return id_; }
+
   void close() {
     if (closed_) {
       return;
@@ -227,6 +229,18 @@ void GameEndpoint::push(const std::string& name, boost::json::object data) {
       frame(kPushTag, encipherReplyBody(replyJson(name, Reply{1, std::nullopt, std::move(data)})));
   asio::post(io_->context, [this, bytes = std::move(bytes)] {
     forEachConnection([&](Connection& connection) { connection.sendFrame(bytes); });
+  });
+}
+
+void GameEndpoint::pushTo(std::uint64_t connection, const std::string& name, boost::json::object data) {
+  std::string bytes =
+      frame(kPushTag, encipherReplyBody(replyJson(name, Reply{1, std::nullopt, std::move(data)})));
+  asio::post(io_->context, [this, connection, bytes = std::move(bytes)] {
+    forEachConnection([&](Connection& client) {
+      if (client.id() == connection) {
+        client.sendFrame(bytes);
+      }
+    });
   });
 }
 

@@ -56,6 +56,10 @@ class GameEndpoint {
 
   // Sends {"s":1,"f":name,"d":data} on the push tag to every connected client.
   void push(const std::string& name, boost::json::object data = {});
+  // The same to one client (Request::connection); nothing when it has gone.
+  // Pushed from a handler, it follows that handler's reply (unless the
+  // reply is delayed).
+  void pushTo(std::uint64_t connection, const std::string& name, boost::json::object data = {});
   // Sends the keep-alive chunk to every connected client, on its own write.
   void sendKeepAlive();
   // Closes every connection (the endpoint keeps listening).

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "tools/standin/PlayerRecord.h"
+
 namespace standin {
 
 namespace {
@@ -88,7 +90,15 @@ void World::serveGame(GameEndpoint& game) {
   game.onRequest("login1", [this](const Request& r) { return std::optional<Reply>(login1(r.connection, r.data)); });
   game.onRequest("players", [this](const Request& r) { return std::optional<Reply>(players(r.connection)); });
   game.onRequest("new", [this](const Request& r) { return std::optional<Reply>(create(r.connection, r.data)); });
-  game.onRequest("enter", [this](const Request& r) { return std::optional<Reply>(enter(r.connection, r.data)); });
+  game.onRequest("enter", [this, &game](const Request& r) {
+    Reply reply = enter(r.connection, r.data);
+    if (reply.status == 1) {
+      if (std::optional<boost::json::object> record = enteredRecord(r.connection)) {
+        game.pushTo(r.connection, "init", std::move(*record));
+      }
+    }
+    return std::optional<Reply>(std::move(reply));
+  });
   game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
   game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
 }
@@ -195,6 +205,18 @@ Reply World::logout(std::uint64_t connection) {
   leaveLocked(connection);
   sessions_.erase(connection);
   return Reply{};
+}
+
+std::optional<boost::json::object> World::enteredRecord(std::uint64_t connection) const {
+  std::lock_guard lock(mutex_);
+  auto session = sessions_.find(connection);
+  if (session == sessions_.end() || session->second.entered == 0) return std::nullopt;
+  auto account = accounts_.find(session->second.uid);
+  if (account == accounts_.end()) return std::nullopt;
+  for (const Character& character : account->second.characters) {
+    if (character.id == session->second.entered) return playerRecord(character, account->second.uid);
+  }
+  return std::nullopt;
 }
 
 boost::json::array World::playersOf(const std::string& sns, const std::string& sid) const {

@@ -40,7 +40,7 @@ class World {
 
   // Answers "loginSNS" on `login` with the game endpoint's address, and the
   // game actions on `game` ("login1", "players", "new", "enter", "leave",
-  // "logout").
+  // "logout"). A character entered is then pushed its "init" record.
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 
@@ -56,6 +56,9 @@ class World {
   Reply enter(std::uint64_t connection, const boost::json::object& data);
   Reply leave(std::uint64_t connection);
   Reply logout(std::uint64_t connection);
+  // The "init" data of the character entered on the connection; nothing
+  // when none is.
+  std::optional<boost::json::object> enteredRecord(std::uint64_t connection) const;
 
  private:
   struct Account {

@@ -1,0 +1,96 @@
+// The "init" record the stand-in pushes to a client that enters a character.
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <string>
+
+#include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/GameEndpoint.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/World.h"
+
+namespace standin {
+namespace {
+
+using boost::json::object;
+using standintest::Client;
+
+struct Frame {
+  std::uint16_t tag = 0;
+  boost::json::value json;
+};
+
+Frame readFrame(Client& client) {
+  std::optional<std::string> whole = client.readFrame();
+  if (!whole) {
+    ADD_FAILURE() << "no frame came";
+    return {};
+  }
+  std::optional<std::string> text = decipherReplyBody(std::string_view(*whole).substr(kHeaderSize));
+  if (!text) {
+    ADD_FAILURE() << "the frame does not decipher";
+    return {frameTag(*whole), nullptr};
+  }
+  return {frameTag(*whole), boost::json::parse(*text)};
+}
+
+class InitRecordTest : public ::testing::Test {
+ protected:
+  InitRecordTest() { world.serveGame(game); }
+
+  // A client logged in as channel user `sid`; answers the account's uid.
+  std::int64_t logIn(Client& client, const std::string& sid) {
+    Reply sns = world.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", game.port());
+    const object& d = sns.data.as_object();
+    send(client, 1, object{{"user", d.at("uid")}, {"key", d.at("key")}}, "login1");
+    EXPECT_EQ(readFrame(client).json.at("s"), 1);
+    return d.at("uid").as_int64();
+  }
+  static void send(Client& client, std::uint16_t tag, const object& data, const std::string& action) {
+    client.write(frame(tag, encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));
+  }
+  // The next frame is the reply to a "ping" sent now: nothing else was pushed.
+  static void expectNothingPushed(Client& client) {
+    send(client, 9, object{}, "ping");
+    Frame next = readFrame(client);
+    EXPECT_EQ(next.tag, 9);
+    EXPECT_EQ(next.json.at("f"), "ping");
+  }
+
+  World world;
+  GameEndpoint game;
+};
+
+TEST_F(InitRecordTest, EnteringPushesTheRecordToThatClientAfterTheReply) {
+  Client client(game.port());
+  Client other(game.port());
+  const std::int64_t uid = logIn(client, "a");
+  logIn(other, "b");
+
+  send(client, 2, object{{"name", "林动"}, {"rid", 3}}, "new");
+  Frame created = readFrame(client);
+  ASSERT_EQ(created.json.at("s"), 1);
+  const std::int64_t id = created.json.at("d").at("id").as_int64();
+
+  // A refused "enter" pushes nothing.
+  send(client, 3, object{{"id", id + 1000}}, "enter");
+  EXPECT_EQ(readFrame(client).json.at("s"), 0);
+  expectNothingPushed(client);
+
+  send(client, 4, object{{"id", id}}, "enter");
+  Frame entered = readFrame(client);
+  EXPECT_EQ(entered.tag, 4);
+  EXPECT_EQ(entered.json.at("s"), 1);
+  Frame pushed = readFrame(client);
+  EXPECT_EQ(pushed.tag, kPushTag);
+  EXPECT_EQ(pushed.json.at("s"), 1);
+  EXPECT_EQ(pushed.json.at("f"), "init");
+  EXPECT_EQ(pushed.json.at("d"), playerRecord(Character{id, "林动", 3, 1, 0}, uid));
+
+  expectNothingPushed(other);
+}
+
+}  // namespace
+}  // namespace standin

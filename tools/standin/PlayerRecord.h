@@ -1,0 +1,27 @@
+#pragma once
+// The player record the stand-in sends as "init" data when a character is
+// entered: the character's own fields and the starting state of the sample
+// world (its role's hero in the team and in the first formation, an empty
+// bag, the town map of the first chapter and the chapter's first quest).
+
+#include <cstdint>
+#include <string_view>
+
+#include <boost/json/object.hpp>
+
+#include "tools/standin/World.h"
+
+namespace standin {
+
+// Where a new character starts in the sample world.
+inline constexpr std::int64_t kStartChapterId = 1;
+inline constexpr std::int64_t kStartMapId = 1001;  // the town
+inline constexpr std::string_view kStartPoint = "{480, 320}";
+inline constexpr std::int64_t kFirstQuestId = 10001;
+inline constexpr std::int64_t kStartFormationId = 1;  // row of the formation table
+inline constexpr std::int64_t kStartCoins = 1000;
+
+// The "init" data of `character`, a character of account `uid`.
+boost::json::object playerRecord(const Character& character, std::int64_t uid);
+
+}  // namespace standin
