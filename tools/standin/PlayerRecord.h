@@ -15,9 +15,9 @@ namespace standin {
 
 // Where a new character starts in the sample world.
 inline constexpr std::int64_t kStartChapterId = 1;
-inline constexpr std::int64_t kStartMapId = 1001;  // the town
+inline constexpr std::int64_t kStartMapId = 1;  // the town
 inline constexpr std::string_view kStartPoint = "{480, 320}";
-inline constexpr std::int64_t kFirstQuestId = 10001;
+inline constexpr std::int64_t kFirstQuestId = 1;
 inline constexpr std::int64_t kStartFormationId = 1;  // row of the formation table
 inline constexpr std::int64_t kStartCoins = 1000;
 

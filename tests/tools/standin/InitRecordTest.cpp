@@ -4,11 +4,13 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <optional>
 #include <string>
 
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
 
 namespace standin {
@@ -90,6 +92,38 @@ TEST_F(InitRecordTest, EnteringPushesTheRecordToThatClientAfterTheReply) {
   EXPECT_EQ(pushed.json.at("d"), playerRecord(Character{id, "林动", 3, 1, 0}, uid));
 
   expectNothingPushed(other);
+}
+
+}  // namespace
+}  // namespace standin
+
+namespace standin {
+namespace {
+
+// The record a new character starts with stands in the sample world: its
+// map, chapter, quest, formation and role are rows of the served tables.
+TEST(InitRecordWorld, TheStartingStateRefersToTheSampleWorld) {
+  std::optional<SampleWorld> world = SampleWorld::load();
+  ASSERT_TRUE(world);
+  auto hasRow = [&](std::string_view table, std::int64_t id) {
+    const boost::json::value* rows = world->table(table);
+    if (!rows || !rows->is_array()) return false;
+    for (const auto& row : rows->as_array()) {
+      if (row.is_object() && row.as_object().contains("id") && row.at("id").to_number<std::int64_t>() == id) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hasRow("map", kStartMapId));
+  EXPECT_TRUE(hasRow("chapter", kStartChapterId));
+  EXPECT_TRUE(hasRow("position", kStartFormationId));
+  const boost::json::value* quests = world->table("task");
+  ASSERT_TRUE(quests && quests->is_object());
+  bool questFound = false;
+  for (const auto& [type, rows] : quests->as_object()) {
+    for (const auto& row : rows.as_array()) questFound |= row.at("id").to_number<std::int64_t>() == kFirstQuestId;
+  }
+  EXPECT_TRUE(questFound);
+  for (std::int64_t roleId = 1; roleId <= 6; ++roleId) EXPECT_TRUE(hasRow("role", roleId)) << roleId;
 }
 
 }  // namespace
