@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/BaseGameConfig.h"
 #include "data/GameDB.h"
+#include "net/GameConnectionRequest.h"
 #include "platform/foundation/Value.h"
 
 class GameConfigure : public BaseGameConfig {
@@ -125,6 +127,7 @@ class GameConfigure : public BaseGameConfig {
     std::function<platform::Value(std::int64_t)> item, equipment, equipmentSet, fate, car, role, jewel,
         roleExp;
     std::function<platform::Value(std::string_view key)> setting;
+    std::function<platform::Value(std::int64_t type, std::int64_t id)> task;
   };
   static StaticRows gameDBRows();
   // The rows a new store reads.
@@ -266,6 +269,27 @@ class GameConfigure : public BaseGameConfig {
   // Decimal "iid" -> net change of count that the delta brings.
   platform::Dict getItemUpdateData(const platform::Value& delta) const;
 
+  // ---- Quest state in the record (GameConfigureQuests.cpp). Edits happen
+  // only when the record has "task"; the quest actions are sent in any case.
+  // "task"."tasks"; nothing when the record has no "task".
+  std::optional<platform::List> getUserTaskList() const;
+  void removeUserTaskList();
+  // Appends the quest entries to "tasks".
+  void addNewUserTasks(const platform::Value& tasks);
+  // Removes the first entry whose "tid" (the quest row) is `taskRowId`.
+  void removeUserTasksById(std::int64_t taskRowId);
+  // Marks quest `questId` running and sends "taskActive".
+  void startUserTask(std::int64_t questId);
+  // Sets the step of quest `questId` and sends "taskUpdate".
+  void updateUserTask(std::int64_t questId, std::int64_t step);
+  // Marks quest `questId` done and sends "taskComplete" to `call` of `target`.
+  void completeUserTask(std::int64_t questId, platform::Object* target, GameReplyCall call);
+  // The words of "taskIds"; nothing without "task" or with no words.
+  std::optional<std::vector<std::uint32_t>> getCompleteUserTaskList() const;
+  // The quest row of that id in the main, branch, bounty or hidden table,
+  // the first found; null when none.
+  platform::Value getTaskInfoById(std::int64_t taskRowId) const;
+
   // ---- Error texts and per-player settings (GameConfigureSettings.cpp).
   // A new table of the arena's error codes: the decimal code -> the bundle's
   // text of "configure_error_<code>" ("" when the bundle has none).
@@ -316,5 +340,10 @@ inline GameConfigure::StaticRows GameConfigure::gameDBRows() {
   rows.role = [](std::int64_t id) { return GameDB::shared().getRoleInfo(id); };
   rows.jewel = [](std::int64_t id) { return GameDB::shared().getJewelInfo(id); };
   rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
+  rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
+  rows.setting = [](std::string_view key) {
+    GameRecord setting = GameDB::shared().getGlobalConfig();
+    return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();
+  };
   return rows;
 }

@@ -154,6 +154,3 @@ void GameConnection::preparePushListener() {
   cRequest_->setCall(VX_SEL(GameConnection::didReceivePush));
 }
 
-void GameConnection::didReceivePush(const Value& reply, const Value& /*args*/) {
-  if (pushHandler_) pushHandler_(reply);
-}

@@ -121,7 +121,10 @@ class GameConnection : public platform::Object {
   // and put in the live list unless it is there. Unlike other requests it
   // keeps its target after each delivery.
   void preparePushListener();
-  // Receives every push; hands it to the push handler.
+  // Receives every push (GameConnectionPushes.cpp): a push whose "s" is 1
+  // updates the player state and posts its notifications by its "f",
+  // compared without regard to case; then the push handler, when one is
+  // set, sees it too.
   void didReceivePush(const platform::Value& reply, const platform::Value& args);
   void setPushHandler(std::function<void(const platform::Value&)> handler) {
     pushHandler_ = std::move(handler);

@@ -341,9 +341,10 @@ TEST_F(PlayerStateStoreTest, TheStandInsInitRecordIsAcceptedWhole) {
   // Its texts read: the town map of the first chapter, its entry point, the
   // first quest and nothing complete yet.
   const auto worldMap = playerrecord::parseWorldMap(platform::stringValue(platform::get(player(), "wMap")));
-  EXPECT_EQ(worldMap, (std::vector<playerrecord::WorldMapEntry>{{1, 1001}}));
-  EXPECT_EQ(store->getPlayerCliAttr("World--map"), Value("1:1001"));
-  EXPECT_EQ(platform::intValue(platform::get(player(), "mapId")), 1001);
+  EXPECT_EQ(worldMap, (std::vector<playerrecord::WorldMapEntry>{{standin::kStartChapterId, standin::kStartMapId}}));
+  EXPECT_EQ(store->getPlayerCliAttr("World--map"),
+            Value(std::to_string(standin::kStartChapterId) + ":" + std::to_string(standin::kStartMapId)));
+  EXPECT_EQ(platform::intValue(platform::get(player(), "mapId")), standin::kStartMapId);
   EXPECT_EQ(playerrecord::parsePoint(platform::stringValue(platform::get(player(), "pos"))),
             (platform::Point{480, 320}));
   const Value& task = store->getDataBykey("task");
