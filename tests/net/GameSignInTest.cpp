@@ -1,7 +1,8 @@
 // The whole way in, against the stand-in as ./run.sh starts it: the server
 // list from the web server, "loginSNS" on the listed game server's login
 // endpoint, then "login1", the characters, a new character and its entry on
-// the game endpoint; and the account's characters from the player list.
+// the game endpoint, and its record pushed as "init"; and the account's
+// characters from the player list.
 
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
 
   Ref<Notes> notes = make<Notes>();
   for (std::string_view name : {kConnPost_getServersInfo, kConnPost_getServersInfoError, kConnPost_login,
-                                kConnPost_playerList, kConnPost_start, kConnPost_enter, kConnPost_connect_timeout,
-                                kConnPost_disconnect}) {
+                                kConnPost_playerList, kConnPost_start, kConnPost_enter, kConnPost_init,
+                                kConnPost_connect_timeout, kConnPost_disconnect}) {
     GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
   }
   std::vector<int> states;
@@ -75,11 +76,15 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   ASSERT_TRUE(waitFor(kConnPost_playerList));
   link.newPlayer("林动", 2);
   ASSERT_TRUE(waitFor(kConnPost_enter));
+  // The entered character's record follows as the push "init".
+  ASSERT_TRUE(waitFor(kConnPost_init));
+  EXPECT_EQ(GameConfigure::shared().playerId(), link.currentPlayerId());
+  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getDataBykey("player"), "name")), "林动");
 
   EXPECT_EQ(states, (std::vector<int>{101, 102, 201, 202, 301}));
   std::vector<std::pair<std::string, int>> expected{{"ConnPost_getServersInfo", 0}, {"ConnPost_login", 202},
                                                     {"ConnPost_playerList", 202},   {"ConnPost_start", 202},
-                                                    {"ConnPost_enter", 301}};
+                                                    {"ConnPost_enter", 301},        {"ConnPost_init", 301}};
   EXPECT_EQ(notes->seen, expected);
   std::optional<platform::List> players = GameConfigure::shared().getPlayerList();
   ASSERT_TRUE(players && players->size() == 1);
