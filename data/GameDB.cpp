@@ -408,7 +408,10 @@ void GameDB::downloadDB() {
     if (!reloadQueue_) reloadQueue_ = make<platform::DispatchQueue>("com.game.reload");
     reloadQueue_->async(
         [self = Ref<GameDB>(this), generation, version = version_, key = gameTableKey()]() mutable {
-          self->reload(generation, version, key);
+          self->storeDownloads(version, key, [db = self.get(), generation] {
+            platform::RunLoop::main().post(
+                [self = Ref<GameDB>(db), generation] { self->postReloadStep(generation); });
+          });
           // The last reference goes on the main thread, where the instance lives.
           platform::RunLoop::main().post([self = std::move(self), generation] {
             if (generation == self->generation_) center().post(kConnPost_updateDB_Over);
@@ -500,7 +503,8 @@ void GameDB::postReloadStep(std::uint64_t generation) {
 
 // ---- The reload (the queue "com.game.reload").
 
-void GameDB::reload(std::uint64_t generation, std::int32_t version, std::string tableKey) {
+bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
+                            const std::function<void()>& stored) {
   const fs::path folder = downloadDir();
   // Every name and password of the reload is saved with one rewrite of the
   // keychain.
@@ -511,25 +515,26 @@ void GameDB::reload(std::uint64_t generation, std::int32_t version, std::string 
     std::optional<std::string> bytes = platform::readFileLimited(file, kMaxTableBytes);
     std::optional<DecodedTable> records =
         bytes ? decodeTable(platform::asView(*bytes), table, tableKey) : std::nullopt;
+    bytes.reset();
     if (!records) {
       complete = false;  // the file stays; the table is missing until the next version
       continue;
     }
-    bool stored = true;
-    for (const auto& [name, record] : *records) stored = writeDB(record, name) && stored;
-    if (!stored) {
+    bool written = true;
+    for (const auto& [name, record] : *records) written = writeDB(record, name) && written;
+    if (!written) {
       complete = false;
       continue;
     }
     std::error_code error;
     fs::remove(file, error);
-    platform::RunLoop::main().post(
-        [self = Ref<GameDB>(this), generation] { self->postReloadStep(generation); });
+    if (stored) stored();
   }
   // A version whose tables are not all stored is not recorded: the next
   // start downloads them again.
-  if (complete) setOutVersion(version);
+  complete = complete && setOutVersion(version);
   batch.commit();
+  return complete;
 }
 
 bool GameDB::setOutVersion(std::int32_t version) {

@@ -110,6 +110,13 @@ class GameDB : public platform::Object {
   // Stores `record` under `name` (the file replaced); false when it cannot.
   bool writeDB(const platform::Dict& record, std::string_view name);
 
+  // Decodes and stores the downloaded tables waiting in "Caches/_tmp_", in
+  // store order, with one keychain save for them all; a stored table's file
+  // is deleted and `stored` called. A table that does not decode (or cannot
+  // be stored) is skipped and its file stays. Records `version` and answers
+  // true only when all sixty were stored. The reload runs it on its queue.
+  bool storeDownloads(std::int32_t version, std::string_view tableKey, const std::function<void()>& stored);
+
   // The same on this instance as the static forms on the shared one.
   void tick();
   void emptyMemoryCache();
@@ -220,7 +227,6 @@ class GameDB : public platform::Object {
   void getCompletionData(std::optional<platform::Bytes> bytes);
   void failDownload();
   void postReloadStep(std::uint64_t generation);
-  void reload(std::uint64_t generation, std::int32_t version, std::string tableKey);
   bool setOutVersion(std::int32_t version);
   // A record not stored, decoded from the table's downloaded file when it is
   // still there (and cached, not stored).
