@@ -2,9 +2,13 @@
 // stores the tables, the record files and the memory cache.
 #include "data/GameDB.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -193,6 +197,30 @@ Dict keyedRows(List& rows, std::string_view keyField) {
 }
 
 platform::NotificationCenter& center() { return platform::NotificationCenter::shared(); }
+
+// Writes `text` to a temporary file beside `file` and renames it over
+// `file`, so that a reader never sees half a record; nothing is flushed to
+// disk (the reload flushes all its records at once).
+bool replaceFile(const fs::path& file, std::string_view text) {
+  fs::path temporary = file;
+  temporary += std::string(platform::kTemporaryFileMarker) +
+               platform::crypto::randomString(6, platform::crypto::kDigitsAndLowercase);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::error_code error;
+      fs::remove(temporary, error);
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, file, error);
+  if (!error) return true;
+  fs::remove(temporary, error);
+  return false;
+}
 
 bool is2xx(int status) { return status >= 200 && status < 300; }
 
@@ -521,7 +549,7 @@ bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
       continue;
     }
     bool written = true;
-    for (const auto& [name, record] : *records) written = writeDB(record, name) && written;
+    for (const auto& [name, record] : *records) written = storeRecord(record, name, false) && written;
     if (!written) {
       complete = false;
       continue;
@@ -532,7 +560,8 @@ bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
   }
   // A version whose tables are not all stored is not recorded: the next
   // start downloads them again.
-  complete = complete && setOutVersion(version);
+  // The records reach the disk before the version that vouches for them.
+  complete = complete && flushRecords() && setOutVersion(version);
   batch.commit();
   return complete;
 }
@@ -597,7 +626,17 @@ GameRecord GameDB::readDBFromFile(std::string_view name) {
   return std::make_shared<const Dict>(std::move(value->get_object()));
 }
 
-bool GameDB::writeDB(const Dict& record, std::string_view name) {
+bool GameDB::writeDB(const Dict& record, std::string_view name) { return storeRecord(record, name, true); }
+
+bool GameDB::flushRecords() {
+  const int folder = ::open(recordDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool flushed = ::syncfs(folder) == 0;
+  ::close(folder);
+  return flushed;
+}
+
+bool GameDB::storeRecord(const Dict& record, std::string_view name, bool durable) {
   const std::optional<std::string> fileName = secret("file_", name, true);
   const std::optional<std::string> password = secret("password_", name, true);
   if (!fileName || !password) return false;
@@ -611,7 +650,8 @@ bool GameDB::writeDB(const Dict& record, std::string_view name) {
   if (!sealed) return false;
   const std::string text = platform::crypto::base64Encode(*sealed);
   sealed.reset();
-  if (!platform::writeFileAtomically(folder / ("_" + *fileName + "_"), text)) return false;
+  const fs::path file = folder / ("_" + *fileName + "_");
+  if (!(durable ? platform::writeFileAtomically(file, text) : replaceFile(file, text))) return false;
   ++fileWrites_;
   // A record read before this write must not outlive it in memory.
   std::lock_guard lock(cacheMutex_);

@@ -228,6 +228,10 @@ class GameDB : public platform::Object {
   void failDownload();
   void postReloadStep(std::uint64_t generation);
   bool setOutVersion(std::int32_t version);
+  // Writes a record file; `durable` flushes it to disk before answering.
+  bool storeRecord(const platform::Dict& record, std::string_view name, bool durable);
+  // Flushes the record files written so far to disk.
+  bool flushRecords();
   // A record not stored, decoded from the table's downloaded file when it is
   // still there (and cached, not stored).
   GameRecord readDownloaded(std::string_view table);

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -256,6 +258,34 @@ TEST_F(GameDBTest, ARecordStaysInMemoryUntilThreeTicksAfterItsLastRead) {
   db->emptyMemoryCache();
   ASSERT_NE(db->readDB("role"), nullptr);
   EXPECT_EQ(db->fileReads(), before + 3);
+}
+
+// Getters are called from background queues while the life timer ticks on
+// the main thread.
+TEST_F(GameDBTest, RecordsReadFromSeveralThreadsWhileTheCacheTicks) {
+  update();
+  std::atomic<int> wrong = 0;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        const std::int64_t id = 1 + (i + t) % 2;
+        if (platform::intValue(platform::get(db->getArmInfo(id), "id")) != id) ++wrong;
+        if (db->getErrorMsg(5) != "not enough coins") ++wrong;
+      }
+    });
+  }
+  std::thread ticker([&] {
+    while (!stop) {
+      db->tick();
+      db->emptyMemoryCache();
+    }
+  });
+  for (auto& reader : readers) reader.join();
+  stop = true;
+  ticker.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(GameDBTest, AfterCleaningEveryReadGivesNothingAndTheNextUpdateKeepsTheNames) {
