@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -298,7 +297,7 @@ std::optional<std::string_view> badXmlDate(std::string_view text) {
     }
     const auto open = text.find('>', at);
     if (open == std::string_view::npos) return std::string_view::npos;  // malformed: libplist refuses it
-    if (text[open - 1] == '/') {                                        // <date/>
+    if (text[open - 1] == '/') {                                         // <date/>
       bad = std::string_view();
       return std::string_view::npos;
     }
@@ -490,17 +489,10 @@ bool validXmlText(std::string_view text) {
 void appendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
     }
   }
 }

@@ -30,10 +30,7 @@ Value allKinds() {
   d["no"] = false;
   d["when"] = "2013-05-04T03:02:01Z";
   d["before2001"] = "1999-12-31T23:59:59Z";
-  d["bytes"] = std::string(
-      "\x00\x01\xff"
-      "foo",
-      6);
+  d["bytes"] = std::string("\x00\x01\xff" "foo", 6);
   d["list"] = List{1, "two", List(), Dict()};
   Dict hero;
   hero["frame"] = "{{2,4},{30,40}}";
