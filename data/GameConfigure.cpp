@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/GameDB.h"
 #include "data/playerRecord.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -36,7 +37,24 @@ GameConfigure::GameConfigure(platform::UserDefaults& defaults, platform::Keychai
     : BaseGameConfig(defaults, keychain, identity), staticRows_(defaultStaticRows()) {}
 
 // No static data is read yet: every row answers null, so nothing is capped.
-GameConfigure::StaticRows GameConfigure::defaultStaticRows() { return {}; }
+GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
+  StaticRows rows;
+  rows.itemTable = [] { return GameDB::shared().readDB("item"); };
+  rows.item = [](std::int64_t id) { return GameDB::shared().getItemInfo(id); };
+  rows.equipment = [](std::int64_t id) { return GameDB::shared().getEquipmentInfo(id); };
+  rows.equipmentSet = [](std::int64_t id) { return GameDB::shared().getEquipmentSetInfo(id); };
+  rows.fate = [](std::int64_t id) { return GameDB::shared().getFateInfo(id); };
+  rows.car = [](std::int64_t id) { return GameDB::shared().getCarInfo(id); };
+  rows.role = [](std::int64_t id) { return GameDB::shared().getRoleInfo(id); };
+  rows.jewel = [](std::int64_t id) { return GameDB::shared().getJewelInfo(id); };
+  rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
+  rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
+  rows.setting = [](std::string_view key) {
+    GameRecord setting = GameDB::shared().getGlobalConfig();
+    return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();
+  };
+  return rows;
+}
 
 GameConfigure::~GameConfigure() { time_ = 0; }
 

@@ -118,10 +118,9 @@ class GameConfigure : public BaseGameConfig {
   // the "ilist" dictionary, changes the copies and stores "ilist" whole.
   // Ids match by the integer value of "id", first entry in list order.
 
-  // The static rows the bag and the reward lists read, one function per
-  // getter; a missing function answers no row. gameDBRows() asks GameDB.
-  // Where the store reads static data (functions left empty answer null):
-  // the whole "item" table, rows by id or level, and values of "setting".
+  // Where the store reads static data, one function per getter (a function
+  // left empty answers no row): the whole "item" table, rows by id or level,
+  // values of "setting" and quest rows by type and id.
   struct StaticRows {
     std::function<GameRecord()> itemTable;
     std::function<platform::Value(std::int64_t)> item, equipment, equipmentSet, fate, car, role, jewel,
@@ -129,8 +128,7 @@ class GameConfigure : public BaseGameConfig {
     std::function<platform::Value(std::string_view key)> setting;
     std::function<platform::Value(std::int64_t type, std::int64_t id)> task;
   };
-  static StaticRows gameDBRows();
-  // The rows a new store reads.
+  // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
   void setStaticRows(StaticRows rows) { staticRows_ = std::move(rows); }
 
@@ -314,7 +312,7 @@ class GameConfigure : public BaseGameConfig {
   // Stores `list` as the bag list `name` in a copy of "ilist".
   void storeBagList(std::string_view name, platform::List list);
 
-  // No rows until the program connects GameDB: setStaticRows(gameDBRows()).
+  // Where static rows come from: GameDB unless a test sets others.
   StaticRows staticRows_;
 
   // "<key>+<id of the record's player>".
@@ -327,23 +325,3 @@ class GameConfigure : public BaseGameConfig {
   std::int32_t time_ = 0;
   bool isCanSendMove_ = true;
 };
-
-// Inline, so that only a program that connects the rows links GameDB's getters.
-inline GameConfigure::StaticRows GameConfigure::gameDBRows() {
-  StaticRows rows;
-  rows.itemTable = [] { return GameDB::shared().readDB("item"); };
-  rows.item = [](std::int64_t id) { return GameDB::shared().getItemInfo(id); };
-  rows.equipment = [](std::int64_t id) { return GameDB::shared().getEquipmentInfo(id); };
-  rows.equipmentSet = [](std::int64_t id) { return GameDB::shared().getEquipmentSetInfo(id); };
-  rows.fate = [](std::int64_t id) { return GameDB::shared().getFateInfo(id); };
-  rows.car = [](std::int64_t id) { return GameDB::shared().getCarInfo(id); };
-  rows.role = [](std::int64_t id) { return GameDB::shared().getRoleInfo(id); };
-  rows.jewel = [](std::int64_t id) { return GameDB::shared().getJewelInfo(id); };
-  rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
-  rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
-  rows.setting = [](std::string_view key) {
-    GameRecord setting = GameDB::shared().getGlobalConfig();
-    return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();
-  };
-  return rows;
-}

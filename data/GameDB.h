@@ -10,20 +10,78 @@
 // answers the record (null when it is not stored), a row getter a copy of
 // the row (null when there is none). The cache is safe to read from any
 // thread; the download chain and its notifications run on the main thread.
+//
+// Files: every record is a file "_<name>_" in the library folder's
+// "GameData" (base64 text of its binary property list, enciphered with
+// AES-256-CBC under its password); the 16-character name and password come
+// from the system's random generator and are kept in the keychain (service
+// kRecordService, accounts the lowercase hex MD5 of "file_<record>" and
+// "password_<record>"). Downloaded tables wait in "Caches/_tmp_" of the
+// library folder until the reload has stored them.
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/foundation/Bytes.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+
+namespace platform {
+class DispatchQueue;
+class HttpClient;
+class HttpRequest;
+class Keychain;
+}  // namespace platform
 
 using GameRecord = std::shared_ptr<const platform::Dict>;
 
 class GameDB : public platform::Object {
  public:
+  // The keychain service of the records' file names and passwords.
+  static constexpr std::string_view kRecordService = "com.service.game_db";
+  // The number of tables, and the life of a cached record in timer ticks.
+  static constexpr int kTableCount = 60;
+  static constexpr int kRecordLife = 3;
+  // Seconds a table's download may take, and the pause between tables.
+  static constexpr double kDownloadTimeout = 900.0;
+  static constexpr double kDownloadPause = 0.05;
+
+  // Where the tables come from. The game's instance (shared()) uses the
+  // user's library folder, the shared keychain and the server list's
+  // "db_path"/"db_ver"; tests and tools give their own.
+  struct Sources {
+    std::filesystem::path libraryDir;
+    platform::Keychain* keychain = nullptr;
+    // The folder URL of the tables; nothing while it is unknown.
+    std::function<std::optional<std::string>()> dbPath;
+  };
+  explicit GameDB(Sources sources);
+  ~GameDB() override;
+
+  // One table's records, decoded from its downloaded bytes: (record name,
+  // record) in the order they were met.
+  using DecodedTable = std::vector<std::pair<std::string, platform::Dict>>;
+  // Deciphers `data` (AES-128-ECB under the 16-byte `tableKey`), inflates it
+  // (zlib or gzip), parses the JSON and splits it into records by the form and
+  // key field of `table`. Nothing when `table` is none of the sixty or any
+  // step fails. Rows that are not objects are left out, and null members and
+  // items are dropped (a lookup reads them as missing, as before).
+  static std::optional<DecodedTable> decodeTable(platform::ByteView data, std::string_view table,
+                                                 std::string_view tableKey);
+  // The sixty table names in download order.
+  static const std::vector<std::string_view>& tableNames();
+
   // The one instance, made on first use; it starts the life timer.
   static GameDB& shared();
   // Stops the life timer, empties the memory cache and ends the instance.
@@ -47,6 +105,25 @@ class GameDB : public platform::Object {
   // A stored record, through the memory cache; null when none.
   GameRecord readDB(std::string_view name);
   bool checkHasRecord(std::string_view name);
+  // The record file as stored, bypassing the memory cache; null when none.
+  GameRecord readDBFromFile(std::string_view name);
+  // Stores `record` under `name` (the file replaced); false when it cannot.
+  bool writeDB(const platform::Dict& record, std::string_view name);
+
+  // Decodes and stores the downloaded tables waiting in "Caches/_tmp_", in
+  // store order, with one keychain save for them all; a stored table's file
+  // is deleted and `stored` called. A table that does not decode (or cannot
+  // be stored) is skipped and its file stays. Records `version` and answers
+  // true only when all sixty were stored. The reload runs it on its queue.
+  bool storeDownloads(std::int32_t version, std::string_view tableKey, const std::function<void()>& stored);
+
+  // The same on this instance as the static forms on the shared one.
+  void tick();
+  void emptyMemoryCache();
+  void deleteFiles();
+  // Record files read and written since the instance was made.
+  std::uint64_t fileReads() const { return fileReads_; }
+  std::uint64_t fileWrites() const { return fileWrites_; }
 
   // ---- Getters (rows: null Value when missing).
   platform::Value getInfo(std::string_view table, std::int64_t id);
@@ -132,4 +209,53 @@ class GameDB : public platform::Object {
   // The "setting" record (key -> value); null when it is not stored.
   GameRecord getGlobalConfig();
   std::int64_t mapRolesMax();
+
+ private:
+  struct CachedRecord {
+    GameRecord data;
+    int life = kRecordLife;
+  };
+  struct ReloadState;
+
+  std::filesystem::path recordDir() const;
+  std::filesystem::path downloadDir() const;
+  std::optional<std::filesystem::path> recordFile(std::string_view name, bool make);
+  // The keychain's name or password of a record; made when `make` and
+  // missing (or not of the made form).
+  std::optional<std::string> secret(std::string_view kind, std::string_view name, bool make);
+
+  void getCompletionData(std::optional<platform::Bytes> bytes);
+  void failDownload();
+  void postReloadStep(std::uint64_t generation);
+  bool setOutVersion(std::int32_t version);
+  // Writes a record file; `durable` flushes it to disk before answering.
+  bool storeRecord(const platform::Dict& record, std::string_view name, bool durable);
+  // Flushes the record files written so far to disk.
+  bool flushRecords();
+  // A record not stored, decoded from the table's downloaded file when it is
+  // still there (and cached, not stored).
+  GameRecord readDownloaded(std::string_view table);
+  GameRecord readTable(std::string_view table);
+  platform::Value row(std::string_view record, std::int64_t key);
+  platform::Value infoRow(std::string_view table, std::int64_t id);
+  platform::Dict rowsByIds(std::string_view table, const platform::List& ids);
+
+  Sources sources_;
+
+  // The memory cache, read from any thread.
+  std::mutex cacheMutex_;
+  std::map<std::string, CachedRecord, std::less<>> cache_;
+  std::atomic<std::uint64_t> fileReads_ = 0;
+  std::atomic<std::uint64_t> fileWrites_ = 0;
+
+  // The download chain, main thread only.
+  std::int32_t version_ = 0;
+  int position_ = -1;
+  std::uint64_t generation_ = 0;
+  std::int64_t contentLength_ = 0;
+  platform::Bytes download_;
+  std::unique_ptr<platform::HttpClient> http_;
+  Ref<platform::HttpRequest> request_;
+  platform::RunLoop::TimerId pauseTimer_ = 0;
+  Ref<platform::DispatchQueue> reloadQueue_;
 };

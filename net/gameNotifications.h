@@ -47,3 +47,6 @@ inline constexpr std::string_view kConnPost_updateDB_progress =
 inline constexpr std::string_view kConnPost_updateDB_reload =
     "ConnPost_updateDB_reload";  // {"index","total"}
 inline constexpr std::string_view kConnPost_updateDB_Over = "ConnPost_updateDB_Over";
+// A table download failed (no answer, a status other than 2xx, an empty
+// body): the chain has ended and the stored data version stays as it was.
+inline constexpr std::string_view kConnPost_updateDB_error = "ConnPost_updateDB_error";  // none

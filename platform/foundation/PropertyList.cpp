@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -637,6 +638,199 @@ std::string writeXmlPropertyList(const Value& value) {
   if (!writeXml(out, value, 0)) return {};
   out += "</plist>\n";
   return out;
+}
+
+namespace {
+
+// ---- Binary writing. Objects are laid out children first, so that every
+// container is written once the indexes of its children are known; the
+// reference size is chosen from an upper bound of the object count.
+
+class BinaryWriter {
+ public:
+  explicit BinaryWriter(std::size_t refSize) : refSize_(refSize) {}
+
+  // The index of the object written for `value`; nothing for null or too
+  // deep a value.
+  std::optional<std::uint64_t> add(const Value& value, std::size_t depth) {
+    if (depth > kMaxPropertyListDepth) return std::nullopt;
+    switch (value.kind()) {
+      case boost::json::kind::null:
+        return std::nullopt;
+      case boost::json::kind::bool_: {
+        const std::uint64_t index = begin();
+        out_.push_back(value.get_bool() ? 0x09 : 0x08);
+        return index;
+      }
+      case boost::json::kind::int64: {
+        const std::uint64_t index = begin();
+        writeInteger(value.get_int64());
+        return index;
+      }
+      case boost::json::kind::uint64: {
+        const std::uint64_t index = begin();
+        const std::uint64_t v = value.get_uint64();
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          writeInteger(static_cast<std::int64_t>(v));
+        } else {  // sixteen bytes, the upper eight zero, as an unsigned value is written
+          out_.push_back(0x14);
+          out_.insert(out_.end(), 8, '\0');
+          writeBigEndian(v, 8);
+        }
+        return index;
+      }
+      case boost::json::kind::double_: {
+        const std::uint64_t index = begin();
+        out_.push_back(0x23);
+        writeBigEndian(std::bit_cast<std::uint64_t>(value.get_double()), 8);
+        return index;
+      }
+      case boost::json::kind::string:
+        return addString(value.get_string());
+      case boost::json::kind::array: {
+        const List& list = value.get_array();
+        std::vector<std::uint64_t> refs;
+        refs.reserve(list.size());
+        for (const Value& item : list) {
+          auto ref = add(item, depth + 1);
+          if (!ref) return std::nullopt;
+          refs.push_back(*ref);
+        }
+        const std::uint64_t index = begin();
+        writeMarker(0xA0, refs.size());
+        for (std::uint64_t ref : refs) writeBigEndian(ref, refSize_);
+        return index;
+      }
+      case boost::json::kind::object: {
+        const Dict& dict = value.get_object();
+        std::vector<std::uint64_t> refs(dict.size() * 2);
+        std::size_t i = 0;
+        for (const auto& member : dict) {
+          if (!isValidUtf8(member.key())) return std::nullopt;
+          auto item = add(member.value(), depth + 1);
+          if (!item) return std::nullopt;
+          refs[i] = addString(member.key());
+          refs[dict.size() + i] = *item;
+          ++i;
+        }
+        const std::uint64_t index = begin();
+        writeMarker(0xD0, dict.size());
+        for (std::uint64_t ref : refs) writeBigEndian(ref, refSize_);
+        return index;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string finish(std::uint64_t top) {
+    const std::uint64_t tableOffset = out_.size();
+    const std::size_t offsetSize = bytesFor(tableOffset);
+    for (std::uint64_t offset : offsets_) writeBigEndian(offset, offsetSize);
+    out_.insert(out_.end(), 6, '\0');
+    out_.push_back(static_cast<char>(offsetSize));
+    out_.push_back(static_cast<char>(refSize_));
+    writeBigEndian(offsets_.size(), 8);
+    writeBigEndian(top, 8);
+    writeBigEndian(tableOffset, 8);
+    return std::move(out_);
+  }
+
+  // 1, 2, 4 or 8: the bytes an unsigned `v` needs.
+  static std::size_t bytesFor(std::uint64_t v) {
+    if (v <= 0xFF) return 1;
+    if (v <= 0xFFFF) return 2;
+    if (v <= 0xFFFFFFFFu) return 4;
+    return 8;
+  }
+
+ private:
+  std::uint64_t begin() {
+    offsets_.push_back(out_.size());
+    return offsets_.size() - 1;
+  }
+
+  void writeBigEndian(std::uint64_t v, std::size_t size) {
+    for (std::size_t i = size; i > 0; --i) out_.push_back(static_cast<char>((v >> (8 * (i - 1))) & 0xFF));
+  }
+
+  // A non-negative value in the fewest of 1, 2 or 4 bytes, anything else in
+  // eight (read as signed).
+  void writeInteger(std::int64_t v) {
+    const std::size_t size = v < 0 ? 8 : bytesFor(static_cast<std::uint64_t>(v));
+    out_.push_back(static_cast<char>(0x10 | std::countr_zero(size)));
+    writeBigEndian(static_cast<std::uint64_t>(v), size);
+  }
+
+  void writeMarker(unsigned char type, std::uint64_t count) {
+    if (count < 15) {
+      out_.push_back(static_cast<char>(type | count));
+      return;
+    }
+    out_.push_back(static_cast<char>(type | 0x0F));
+    writeInteger(static_cast<std::int64_t>(count));
+  }
+
+  std::uint64_t addString(std::string_view text) {
+    auto [found, added] = strings_.try_emplace(text, offsets_.size());
+    if (!added) return found->second;
+    begin();
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+      writeMarker(0x50, text.size());
+      out_.append(text);
+    } else if (isValidUtf8(text)) {
+      std::u16string units;
+      for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = decodeUtf8(text, i);
+        i += c.size;
+        if (c.codePoint >= 0x10000) {
+          const char32_t v = c.codePoint - 0x10000;
+          units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+          units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        } else {
+          units.push_back(static_cast<char16_t>(c.codePoint));
+        }
+      }
+      writeMarker(0x60, units.size());
+      for (char16_t unit : units) writeBigEndian(unit, 2);
+    } else {
+      writeMarker(0x40, text.size());
+      out_.append(text);
+    }
+    return found->second;
+  }
+
+  std::size_t refSize_;
+  std::string out_ = std::string(kBinaryMagic);
+  std::vector<std::uint64_t> offsets_;
+  std::unordered_map<std::string_view, std::uint64_t> strings_;
+};
+
+// At least the number of objects `value` is written as: one per value and
+// one per key (a value too deep to be written is not counted through).
+std::uint64_t objectBound(const Value& value, std::size_t depth = 0) {
+  std::uint64_t count = 1;
+  if (depth > kMaxPropertyListDepth) return count;
+  if (value.is_array()) {
+    for (const Value& item : value.get_array()) count += objectBound(item, depth + 1);
+  } else if (value.is_object()) {
+    for (const auto& member : value.get_object()) count += 1 + objectBound(member.value(), depth + 1);
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string writeBinaryPropertyList(const Value& value) {
+  try {
+    BinaryWriter writer(BinaryWriter::bytesFor(objectBound(value)));
+    const auto top = writer.add(value, 0);
+    if (!top) return {};
+    return writer.finish(*top);
+  } catch (const std::exception&) {  // out of memory
+    return {};
+  }
 }
 
 }  // namespace platform

@@ -50,4 +50,12 @@ std::optional<Value> readPropertyList(const std::filesystem::path& file);
 // kMaxPropertyListDepth.
 std::string writeXmlPropertyList(const Value& value);
 
+// The binary property list ("bplist00") of `value`, which parsePropertyList
+// reads back as the same value (a double stays a double). Equal texts are
+// written once. Text that is not valid UTF-8 is written as data (it reads
+// back as the same string). Answers "" for a value that a property list
+// cannot hold: one containing null, a key that is not valid UTF-8, or nesting
+// deeper than kMaxPropertyListDepth.
+std::string writeBinaryPropertyList(const Value& value);
+
 }  // namespace platform

@@ -345,5 +345,44 @@ TEST(PropertyListTest, WriteRefusesWhatAPropertyListCannotHold) {
   EXPECT_EQ(writeXmlPropertyList(deep), "");
 }
 
+TEST(PropertyListTest, WrittenBinaryReadsBackUnchanged) {
+  Value value = allKinds();
+  Dict& d = value.as_object();
+  d["invalid utf8"] = "\xC3\x28 and \x01";
+  d["long text"] = std::string(300, 'x');
+  d["beyond the basic plane"] = "emoji \xF0\x9F\x98\x80 and \xE4\xB8\xAD";
+  d["shared"] = List{"zebra", "zebra", "first key, not sorted"};
+  d["big"] = std::numeric_limits<std::uint64_t>::max();
+  d["mid"] = 70000;
+  d["ratio whole"] = 2.0;
+  // Enough objects for references and offsets wider than one byte.
+  List rows;
+  for (int i = 0; i < 400; ++i) rows.push_back(Dict{{"id", i}, {"name", "row " + std::to_string(i)}});
+  d["rows"] = rows;
+  for (const Value& each : {value, Value(7), Value("top"), Value(List()), Value(Dict())}) {
+    const std::string binary = writeBinaryPropertyList(each);
+    ASSERT_TRUE(binary.starts_with("bplist00"));
+    const auto back = parsePropertyList(binary);
+    ASSERT_TRUE(back) << toJson(each).substr(0, 60);
+    EXPECT_EQ(*back, each);
+    if (each.is_object()) {
+      EXPECT_EQ(keysOf(*back), keysOf(each));
+    }
+  }
+}
+
+TEST(PropertyListTest, BinaryWriteRefusesWhatAPropertyListCannotHold) {
+  EXPECT_EQ(writeBinaryPropertyList(Value(nullptr)), "");
+  Dict withNull;
+  withNull["a"] = List{1, nullptr};
+  EXPECT_EQ(writeBinaryPropertyList(withNull), "");
+  Dict badKey;
+  badKey["\xff"] = 1;
+  EXPECT_EQ(writeBinaryPropertyList(badKey), "");
+  Value deep = List();
+  for (std::size_t i = 0; i < kMaxPropertyListDepth + 5; ++i) deep = List{deep};
+  EXPECT_EQ(writeBinaryPropertyList(deep), "");
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,433 @@
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/data/DataTestSupport.h"
+#include "tests/data/GameDBTestSupport.h"
+
+namespace gamedbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every record name the sample set is stored under.
+std::vector<std::string> sampleRecordNames() {
+  std::vector<std::string> names;
+  for (std::string_view table : GameDB::tableNames()) {
+    const std::string name(table);
+    if (!kGrouped.contains(name)) {
+      names.push_back(name);
+      continue;
+    }
+    const Value groups = *platform::parseJson(sampleTable(name));
+    for (const auto& group : groups.get_object()) names.push_back(name + "_" + std::string(group.key()));
+  }
+  return names;
+}
+
+std::string bytesText(const platform::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) files.push_back(entry.path());
+  return files;
+}
+
+TEST_F(GameDBTest, AFullUpdatePostsStartProgressReloadAndOverInOrder) {
+  update();
+  const auto& notes = recorder->notes;
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front().name, kConnPost_updateDB_start);
+  EXPECT_EQ(notes.back().name, kConnPost_updateDB_Over);
+
+  // Per table: a post at the headers with 0, then one per chunk, the last
+  // one at 1; tables in download order.
+  std::vector<std::vector<double>> percents(GameDB::kTableCount);
+  std::size_t i = 1;
+  int lastIndex = 0;
+  for (; i < notes.size() && notes[i].name == kConnPost_updateDB_progress; ++i) {
+    const int index = platform::intValue(platform::get(notes[i].value, "index"));
+    ASSERT_GE(index, lastIndex);
+    ASSERT_LT(index, GameDB::kTableCount);
+    EXPECT_EQ(platform::intValue(platform::get(notes[i].value, "total")), 60);
+    percents[static_cast<std::size_t>(index)].push_back(
+        platform::doubleValue(platform::get(notes[i].value, "percent")));
+    lastIndex = index;
+  }
+  for (std::size_t table = 0; table < percents.size(); ++table) {
+    const auto& steps = percents[table];
+    ASSERT_GE(steps.size(), 2u) << GameDB::tableNames()[table];
+    EXPECT_EQ(steps.front(), 0.0);
+    EXPECT_EQ(steps.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  }
+  // Then the reload: 0 before the first table, 1 to 60 after each, then Over.
+  std::vector<int> reloads;
+  for (; i + 1 < notes.size(); ++i) {
+    ASSERT_EQ(notes[i].name, kConnPost_updateDB_reload);
+    EXPECT_EQ(platform::intValue(platform::get(notes[i].value, "total")), 60);
+    reloads.push_back(platform::intValue(platform::get(notes[i].value, "index")));
+  }
+  std::vector<int> expected(61);
+  for (int n = 0; n <= 60; ++n) expected[static_cast<std::size_t>(n)] = n;
+  EXPECT_EQ(reloads, expected);
+
+  // The first table fetched is "role"; every table once.
+  const auto requests = web.received();
+  ASSERT_EQ(requests.size(), 60u);
+  EXPECT_EQ(requests.front().path, std::string(kDbPath) + "/role");
+  EXPECT_EQ(storedVersion(), 1);
+  EXPECT_TRUE(filesIn(downloadDir()).empty());
+  for (const std::string& name : sampleRecordNames()) EXPECT_TRUE(db->checkHasRecord(name)) << name;
+}
+
+TEST_F(GameDBTest, TheReloadSavesTheKeychainOnceAndWritesOneFilePerRecord) {
+  update();
+  // Two items per record, the version record's included, in one rewrite.
+  EXPECT_EQ(keychain->saves, 1);
+  EXPECT_EQ(db->fileWrites(), sampleRecordNames().size() + 1);
+  EXPECT_EQ(filesIn(recordDir()).size(), sampleRecordNames().size() + 1);
+}
+
+TEST_F(GameDBTest, AnEqualVersionPostsOverAndNothingElse) {
+  update(4);
+  recorder->notes.clear();
+  const std::size_t fetched = web.received().size();
+  EXPECT_FALSE(db->checkOutVersion(4));
+  platform::RunLoop::main().runUntil([] { return false; }, 0.1);
+  EXPECT_EQ(recorder->names(), std::vector<std::string>{std::string(kConnPost_updateDB_Over)});
+  EXPECT_EQ(web.received().size(), fetched);
+  // Another version downloads again, from the first table.
+  update(5);
+  EXPECT_EQ(web.received()[fetched].path, std::string(kDbPath) + "/role");
+  EXPECT_EQ(storedVersion(), 5);
+}
+
+TEST_F(GameDBTest, TheGettersReadTheStoredTables) {
+  update();
+  // Rows by id: "007" is stored under "7", the later of two rows with one id wins.
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(1), "name")), "swordsman again");
+  EXPECT_TRUE(db->getRoleInfo(99).is_null());
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleByIndex(2), "name")), "archer");
+  EXPECT_EQ(db->getRoleList()->size(), 3u);
+
+  const Dict byIds = db->getRoleInfosByIds(List{3, 99});
+  ASSERT_EQ(byIds.size(), 1u);
+  EXPECT_TRUE(byIds.contains("3"));
+  EXPECT_EQ(db->getRoleInfosByIds(List{"3", "7"}).size(), 2u);
+
+  // Groups: role_level_12 row 40; daily_2 holds two rows; tips 1 and 2.
+  EXPECT_EQ(platform::intValue(platform::get(db->getRoleLevelInfo(12, 40), "hp")), 400);
+  EXPECT_TRUE(db->getRoleLevelInfo(12, 1).is_null());
+  EXPECT_TRUE(db->getRoleLevelInfo(14, 40).is_null());
+  EXPECT_NE(db->readDB("role_level_12"), nullptr);
+  EXPECT_EQ(db->readDB("role_level"), nullptr);
+  EXPECT_EQ(db->getDailyByType(2).size(), 2u);
+  EXPECT_TRUE(db->getDailyByType(3).empty());
+  EXPECT_EQ(platform::stringValue(platform::get(db->getTaskInfo(1, 11), "name")), "first steps");
+  EXPECT_EQ(platform::stringValue(platform::get(db->getFightTips(1), "text")), "block");
+  EXPECT_EQ(platform::stringValue(platform::get(db->getLoadingTips(2), "text")), "wait");
+  EXPECT_EQ(db->getFateLevelInfoWithLevels(12, List{40, 41, 42}).size(), 2u);
+
+  // Other key fields.
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleExpInfo(2), "name")), "role_exp two");
+  EXPECT_EQ(platform::stringValue(platform::get(db->getDireShopInfo(1), "name")), "direct_shop one");
+  // A null in a row reads as missing.
+  EXPECT_TRUE(platform::get(db->getItemInfo(2), "note").is_null());
+  EXPECT_EQ(platform::stringValue(platform::get(db->getItemInfo(2), "name")), "item two");
+
+  // "setting" is key -> value; mapRolesMax defaults to 50.
+  GameRecord settings = db->getGlobalConfig();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(platform::stringValue(platform::get(*settings, "loadingTip")), "hold on");
+  EXPECT_EQ(platform::get(*settings, "qcolors").as_array().size(), 2u);
+  EXPECT_EQ(db->mapRolesMax(), 50);
+
+  EXPECT_EQ(db->getErrorMsg(5), "not enough coins");
+  EXPECT_EQ(db->getErrorMsg(999), "");
+  EXPECT_EQ(platform::intValue(platform::get(db->getBFTaskInfo(7, 4), "reward")), 40);
+  EXPECT_TRUE(db->getBFTaskInfo(7, 9).is_null());
+  EXPECT_TRUE(db->getBFTaskInfo(8, 3).is_null());
+}
+
+TEST_F(GameDBTest, GettersOfAMissingTableAnswerNothing) {
+  EXPECT_TRUE(db->getRoleInfo(1).is_null());
+  EXPECT_EQ(db->getRoleList(), nullptr);
+  EXPECT_TRUE(db->getRoleInfosByIds(List{1}).empty());
+  EXPECT_TRUE(db->getFootBuffs().empty());
+  EXPECT_TRUE(db->getNames().empty());
+  EXPECT_EQ(db->getErrorMsg(5), "");
+  EXPECT_EQ(db->getGlobalConfig(), nullptr);
+  EXPECT_EQ(db->mapRolesMax(), 50);
+  // Looking for a record makes no keychain item.
+  EXPECT_FALSE(db->checkHasRecord("role"));
+  EXPECT_EQ(keychain->saves, 0);
+}
+
+// Each way a table's download can fail ends the chain with the error
+// notification; nothing is stored and the version stays.
+TEST_F(GameDBTest, AFailedDownloadEndsTheChainWithAnErrorAndKeepsTheVersion) {
+  struct Case {
+    const char* what;
+    standin::WebAnswer answer;
+  };
+  const Case cases[] = {
+      {"404", standin::WebAnswer{404, {}, encodeTable(sampleTable("role_exp"))}},
+      {"500", standin::WebAnswer{500, {}, "oops"}},
+      {"empty body", standin::WebAnswer{200, {}, ""}},
+      {"dropped", standin::WebAnswer{.drop = true}},
+      {"cut short", standin::WebAnswer{200, {}, encodeTable(sampleTable("role_exp")), 0.0, false, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    web.answer(std::string(kDbPath) + "/role_exp", c.answer);
+    recorder->notes.clear();
+    ASSERT_TRUE(db->checkOutVersion(2));
+    ASSERT_TRUE(runToEnd());
+    const auto names = recorder->names();
+    EXPECT_EQ(names.front(), kConnPost_updateDB_start);
+    EXPECT_EQ(names.back(), kConnPost_updateDB_error);
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string(kConnPost_updateDB_error)), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string(kConnPost_updateDB_reload)), 0);
+    for (const auto& note : recorder->notes) {
+      if (note.name == kConnPost_updateDB_progress) {
+        EXPECT_LE(platform::intValue(platform::get(note.value, "index")), 2);
+      }
+    }
+    EXPECT_EQ(storedVersion(), -1);
+    EXPECT_FALSE(db->checkHasRecord("role"));
+  }
+  // The next check starts again from the first table and completes.
+  serve("role_exp");
+  const std::size_t fetched = web.received().size();
+  update(2);
+  EXPECT_EQ(web.received()[fetched].path, std::string(kDbPath) + "/role");
+  EXPECT_EQ(storedVersion(), 2);
+}
+
+TEST_F(GameDBTest, ATableThatDoesNotDecodeLeavesTheVersionUnrecorded) {
+  serve("names", encodeTable("[{\"id\":1,"));  // cut JSON
+  update(3);
+  EXPECT_EQ(recorder->names().back(), kConnPost_updateDB_Over);
+  EXPECT_EQ(storedVersion(), -1);
+  // The other tables are stored; the broken one is missing and its file stays.
+  EXPECT_FALSE(db->getRoleInfo(1).is_null());
+  EXPECT_TRUE(db->getNames().empty());
+  EXPECT_TRUE(fs::exists(downloadDir() / "names"));
+  int lastReload = -1;
+  for (const auto& note : recorder->notes) {
+    if (note.name == kConnPost_updateDB_reload)
+      lastReload = platform::intValue(platform::get(note.value, "index"));
+  }
+  EXPECT_EQ(lastReload, 59);
+
+  // The next start tries again.
+  serve("names");
+  update(3);
+  EXPECT_EQ(storedVersion(), 3);
+  EXPECT_EQ(db->getNames().size(), 2u);
+  EXPECT_FALSE(fs::exists(downloadDir() / "names"));
+}
+
+TEST_F(GameDBTest, ARecordStaysInMemoryUntilThreeTicksAfterItsLastRead) {
+  update();
+  const std::uint64_t before = db->fileReads();
+  ASSERT_NE(db->readDB("role"), nullptr);
+  db->tick();
+  db->tick();
+  ASSERT_NE(db->readDB("role"), nullptr);  // life back to three
+  db->tick();
+  db->tick();
+  ASSERT_NE(db->readDB("role"), nullptr);
+  EXPECT_EQ(db->fileReads(), before + 1);
+  db->tick();
+  db->tick();
+  db->tick();
+  ASSERT_NE(db->readDB("role"), nullptr);
+  EXPECT_EQ(db->fileReads(), before + 2);
+  // A memory warning empties the cache.
+  db->emptyMemoryCache();
+  ASSERT_NE(db->readDB("role"), nullptr);
+  EXPECT_EQ(db->fileReads(), before + 3);
+}
+
+// Getters are called from background queues while the life timer ticks on
+// the main thread.
+TEST_F(GameDBTest, RecordsReadFromSeveralThreadsWhileTheCacheTicks) {
+  update();
+  std::atomic<int> wrong = 0;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        const std::int64_t id = 1 + (i + t) % 2;
+        if (platform::intValue(platform::get(db->getArmInfo(id), "id")) != id) ++wrong;
+        if (db->getErrorMsg(5) != "not enough coins") ++wrong;
+      }
+    });
+  }
+  std::thread ticker([&] {
+    while (!stop) {
+      db->tick();
+      db->emptyMemoryCache();
+    }
+  });
+  for (auto& reader : readers) reader.join();
+  stop = true;
+  ticker.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(GameDBTest, AfterCleaningEveryReadGivesNothingAndTheNextUpdateKeepsTheNames) {
+  update();
+  ASSERT_NE(db->readDB("role"), nullptr);  // cached
+  const auto namesBefore = filesIn(recordDir());
+  db->deleteFiles();
+  for (const std::string& name : sampleRecordNames()) EXPECT_EQ(db->readDB(name), nullptr) << name;
+  EXPECT_TRUE(db->getRoleInfo(1).is_null());
+  EXPECT_EQ(db->readDB("game_info"), nullptr);
+
+  update();
+  auto namesAfter = filesIn(recordDir());
+  std::sort(namesAfter.begin(), namesAfter.end());
+  auto sortedBefore = namesBefore;
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  EXPECT_EQ(namesAfter, sortedBefore);
+}
+
+TEST_F(GameDBTest, RecordFilesHoldNoPlaintextAndSurviveARestart) {
+  update();
+  for (const fs::path& file : filesIn(recordDir())) {
+    const std::string name = file.filename().string();
+    ASSERT_EQ(name.size(), 18u);
+    EXPECT_TRUE(name.front() == '_' && name.back() == '_');
+    const std::string text = vxtest::readFile(file);
+    for (const char* plain : {"bplist", "name", "swordsman", "level", "{\"", "<plist"}) {
+      EXPECT_EQ(text.find(plain), std::string::npos) << plain;
+    }
+    const auto sealed = datatest::unbase64(text);
+    ASSERT_TRUE(sealed);
+    EXPECT_FALSE(sealed->starts_with("bplist"));
+    EXPECT_EQ(sealed->size() % 16, 0u);
+  }
+  // The record of "role" deciphers, with its keychain password, to a binary property list.
+  const std::string role = vxtest::readFile(
+      recordDir() / ("_" + *keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")) + "_"));
+  const auto plist =
+      datatest::aes256Cbc(*datatest::unbase64(role),
+                          *keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")), false);
+  ASSERT_TRUE(plist);
+  EXPECT_TRUE(plist->starts_with("bplist00"));
+
+  restart();
+  EXPECT_EQ(db->fileReads(), 0u);
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+  EXPECT_EQ(platform::intValue(platform::get(db->getRoleLevelInfo(12, 41), "hp")), 410);
+  recorder->notes.clear();
+  EXPECT_FALSE(db->checkOutVersion(1));
+}
+
+TEST_F(GameDBTest, ARecordThatDoesNotDecipherReadsAsNothing) {
+  update();
+  const fs::path role =
+      recordDir() / ("_" + *keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")) + "_");
+  for (const std::string& bad : {std::string("not base64!"), datatest::base64("sixteen bytes!!!"),
+                                 datatest::base64(std::string(32, 'x')), std::string()}) {
+    vxtest::writeFile(role, bad);
+    db->emptyMemoryCache();
+    EXPECT_EQ(db->readDB("role"), nullptr);
+    EXPECT_TRUE(db->getRoleInfo(1).is_null());
+  }
+}
+
+TEST_F(GameDBTest, GettersReadATableStillWaitingInItsDownloadFile) {
+  fs::create_directories(downloadDir());
+  vxtest::writeFile(downloadDir() / "fusion", encodeTable(R"([{"id":9,"name":"merge"}])"));
+  vxtest::writeFile(downloadDir() / "setting", encodeTable(R"([{"key":"mapRolesMax","value":"20"}])"));
+  EXPECT_EQ(platform::stringValue(platform::get(db->getFusionInfo(9), "name")), "merge");
+  EXPECT_EQ(db->getFusionTable()->size(), 1u);
+  EXPECT_EQ(db->mapRolesMax(), 20);
+  EXPECT_FALSE(db->checkHasRecord("fusion"));
+}
+
+// ---- The decoder of one downloaded table.
+
+TEST(GameDBDecodeTest, SplitsEachFormIntoRecords) {
+  struct Case {
+    const char* table;
+    std::string json;
+    bool gzip;
+    std::map<std::string, std::string> records;  // name -> JSON of the record
+  };
+  const Case cases[] = {
+      {"role",
+       R"([{"id":"007","n":1},{"id":3,"n":2},{"id":3,"n":3},{"n":4},"not a row",[1]])",
+       false,
+       {{"role", R"({"7":{"id":"007","n":1},"3":{"id":3,"n":3},"0":{"n":4}})"}}},
+      {"role_exp", R"([{"level":2.9,"exp":10}])", true, {{"role_exp", R"({"2":{"level":2.9,"exp":10}})"}}},
+      {"direct_shop", R"([{"id":1,"iid":55}])", false, {{"direct_shop", R"({"55":{"id":1,"iid":55}})"}}},
+      {"role_level",
+       R"({"12":[{"level":40,"hp":1}],"x":[],"bad":{"level":1}})",
+       false,
+       {{"role_level_12", R"({"40":{"level":40,"hp":1}})"}, {"role_level_x", "{}"}}},
+      {"tips", R"({"1":[{"stype":3,"t":"a"}]})", false, {{"tips_1", R"({"3":{"stype":3,"t":"a"}})"}}},
+      {"setting",
+       R"([{"key":"a","value":1},{"key":2,"value":[1,null]},{"key":"n","value":null},{"value":3},5])",
+       false,
+       {{"setting", R"({"a":1,"2":[1]})"}}},
+      {"item",
+       R"([{"id":1,"x":null,"y":{"z":null,"w":[null,2]}}])",
+       false,
+       {{"item", R"({"1":{"id":1,"y":{"w":[2]}}})"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string body = encodeTable(c.json, c.gzip);
+    const auto decoded = GameDB::decodeTable(platform::asView(body), c.table, kTableKey);
+    ASSERT_TRUE(decoded);
+    std::map<std::string, Value> expected;
+    for (const auto& [name, json] : c.records) expected[name] = *platform::parseJson(json);
+    std::map<std::string, Value> records;
+    for (const auto& [name, record] : *decoded) records[name] = record;
+    EXPECT_EQ(records, expected);
+  }
+}
+
+TEST(GameDBDecodeTest, RefusesWhatIsNotATableOfItsForm) {
+  const std::string plain = encodeTable(R"([{"id":1}])");
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string table;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"unknown table", plain, "roles", std::string(kTableKey)},
+      {"wrong key", plain, "role", "0123456789abcdef"},
+      {"short key", plain, "role", "short"},
+      {"not whole blocks", plain.substr(0, plain.size() - 1), "role", std::string(kTableKey)},
+      {"empty", "", "role", std::string(kTableKey)},
+      {"not compressed", bytesText(gamelinktest::encipher(platform::Bytes{'[', ']'}, kTableKey)), "role",
+       std::string(kTableKey)},
+      {"object for a plain table", encodeTable(R"({"1":[]})"), "role", std::string(kTableKey)},
+      {"array for a grouped table", plain, "role_level", std::string(kTableKey)},
+      {"object for the settings", encodeTable("{}"), "setting", std::string(kTableKey)},
+      {"cut JSON", encodeTable(R"([{"id":1)"), "role", std::string(kTableKey)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(GameDB::decodeTable(platform::asView(c.body), c.table, c.key)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace gamedbtest
