@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/RunLoop.h"
@@ -108,6 +109,50 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   GameConnection::removePostTarget(notes.get());
   link.setStateObserver(nullptr);
   GameConnection::stopAll();
+  link.setServerInfo({});
+  for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
+}
+
+// The static data the server list announces, from the stand-in's sample world.
+TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
+  standin::Servers servers;
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  for (const auto& [key, value] : servers.clientSettings()) defaults.setObject(key, value);
+  GameConnection& link = GameConnection::share();
+  link.setServerInfo({});
+  GameDB::cleanCache();
+
+  Ref<Notes> notes = make<Notes>();
+  for (std::string_view name : {kConnPost_getServersInfo, kConnPost_updateDB_start, kConnPost_updateDB_reload,
+                                kConnPost_updateDB_Over, kConnPost_updateDB_error}) {
+    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
+  }
+  auto waitFor = [&](std::string_view name) {
+    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kBound);
+  };
+  link.loadServersInfo();
+  ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
+  const int version = platform::intValue(platform::get(link.serverInfo(), "db_ver"));
+  EXPECT_TRUE(GameDB::shared().checkOutVersion(version));
+  ASSERT_TRUE(waitFor(kConnPost_updateDB_Over)) << ::testing::PrintToString(notes->seen.size());
+  EXPECT_FALSE(notes->has(kConnPost_updateDB_error));
+  EXPECT_EQ(std::count_if(notes->seen.begin(), notes->seen.end(),
+                          [](const auto& s) { return s.first == "ConnPost_updateDB_reload"; }),
+            61);  // 0, then one after each of the sixty tables
+
+  GameDB& db = GameDB::shared();
+  EXPECT_EQ(platform::stringValue(platform::get(db.getRoleInfo(1), "name")), "剑侠");
+  EXPECT_EQ(db.getErrorMsg(-2), "尚未加入帮会。");
+  EXPECT_EQ(db.mapRolesMax(), 30);
+  EXPECT_FALSE(db.getRoleLevelInfo(1, 1).is_null());
+
+  // The same version again: nothing to download.
+  notes->seen.clear();
+  EXPECT_FALSE(db.checkOutVersion(version));
+  EXPECT_EQ(notes->seen, (std::vector<std::pair<std::string, int>>{{"ConnPost_updateDB_Over", 0}}));
+
+  GameConnection::removePostTarget(notes.get());
+  GameDB::cleanCache();
   link.setServerInfo({});
   for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
 }
