@@ -1,5 +1,5 @@
-// Merging a package delta into the player record, and the reward list a
-// reply handler builds from it first: a bag of 500 entries (equipment, item
+// Merging a package delta into the player record, the reward list a reply
+// handler builds from it first, and the "init" push that brings the record: a bag of 500 entries (equipment, item
 // stacks, fates, mounts, jewels) with 20 heroes, and a delta of 10 entries
 // (new totals, changed and new stacks, new equipment, a fate, a deletion).
 
@@ -11,6 +11,9 @@
 #include <fmt/format.h>
 
 #include "data/GameConfigure.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/crypto/Aes.h"
+#include "platform/crypto/Zlib.h"
 #include "platform/foundation/Value.h"
 
 namespace {
@@ -119,6 +122,25 @@ void BM_RewardListAndItemChanges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RewardListAndItemChanges)->Unit(benchmark::kMicrosecond);
+
+// The "init" push of such a player as it arrives (compressed, padded and
+// enciphered under the reply key), decoded and taken as the player record.
+void BM_InitReplyDecodeAndStore(benchmark::State& state) {
+  const std::string json = platform::toJson(Value(Dict{
+      {"s", 1}, {"f", "init"}, {"d", sampleRecord(200, 200, 60, 10, 30)}}));
+  platform::Bytes body = platform::crypto::deflateZlib(platform::asView(json));
+  body.resize((body.size() + 15) / 16 * 16, 0);
+  const std::string key = "a1b2c3d4e5f60718";
+  const platform::Bytes enciphered = *platform::crypto::aes128EcbEncrypt(body, platform::asView(key));
+  Ref<GameConfigure> store = make<GameConfigure>();
+  for (auto _ : state) {
+    const Value reply = GameConnectionRequest::decodeReply(enciphered);
+    store->initPlayerData(platform::dictValue(platform::get(reply, "d")));
+  }
+  state.counters["json_bytes"] = static_cast<double>(json.size());
+  state.counters["wire_bytes"] = static_cast<double>(enciphered.size());
+}
+BENCHMARK(BM_InitReplyDecodeAndStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
