@@ -49,6 +49,7 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.jewel = [](std::int64_t id) { return GameDB::shared().getJewelInfo(id); };
   rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
   rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
+  rows.funcs = [](std::int64_t id) { return GameDB::shared().getfuncsInfo(id); };
   rows.setting = [](std::string_view key) {
     GameRecord setting = GameDB::shared().getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();

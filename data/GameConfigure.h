@@ -12,6 +12,7 @@
 
 #include "data/BaseGameConfig.h"
 #include "data/GameDB.h"
+#include "data/questStatus.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/Value.h"
 
@@ -127,6 +128,8 @@ class GameConfigure : public BaseGameConfig {
         roleExp;
     std::function<platform::Value(std::string_view key)> setting;
     std::function<platform::Value(std::int64_t type, std::int64_t id)> task;
+    // The "funcs" row of a function id: "tid", the quest that opens it.
+    std::function<platform::Value(std::int64_t)> funcs;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
@@ -288,6 +291,52 @@ class GameConfigure : public BaseGameConfig {
   // the first found; null when none.
   platform::Value getTaskInfoById(std::int64_t taskRowId) const;
 
+  // ---- Functions, menu unlock and bag capacity (GameConfigureFunctions.cpp,
+  // GameConfigureBagCapacity.cpp).
+  //
+  // Game features (functions) open one by one: function f (0 to 31) is open
+  // when bit f of "player"."funcs" is set, and any function, whatever its
+  // id, once the quest that its static "funcs" row names ("tid", 0 = none)
+  // is complete. "userMenu" lists the main-menu buttons already added.
+
+  // The quest manager the store asks whether a quest is complete. Until the
+  // game sets its own, the answers come from the record
+  // (questStatusFromRecord); a function left empty answers "not complete"
+  // or does nothing.
+  void setQuestStatus(QuestStatus status) { questStatus_ = std::move(status); }
+  bool isCompleteTask(std::int64_t questId) const;
+  void reloadNewTaskList();
+
+  // Whether function `functionId` is open: its bit of "funcs" (ids 0 to 31),
+  // or else its "funcs" row's quest, when that is not 0 and complete.
+  bool checkPlayerFunction(std::int64_t functionId) const;
+  // The main menu's buttons: 11 (settings) and 10 (hero panel), then the
+  // button of each open function, in the order of functions 1, 2, 3, 6, 7,
+  // 8, 9, 12, 13, 21 (buttons 7, 4, 6, 8, 5, 13, 12, 3, 2, 14).
+  std::vector<std::int32_t> getUserMenuList() const;
+  // Appends a button (2 to 15) to "userMenu" when it is not there yet;
+  // other ids, and a record without a "userMenu" list, change nothing.
+  void updateUserMenuList(std::int32_t buttonId);
+  // Stores a new function mask as "funcs" and sends it with "funcsUpdate"
+  // ("funcs::<mask as a signed decimal>"), the reply going to `call` of
+  // `target` when they are given. A mask of 0 is ignored; without "player"
+  // nothing is stored but the mask is still sent. Callers pass the old mask
+  // with the opened function's bit added (withFunction).
+  void updatePlayerFuncs(std::uint32_t mask, platform::Object* target = nullptr, GameReplyCall call = {});
+  // `mask` with the bit of `functionId` set; ids outside 0 to 31 add nothing.
+  static std::uint32_t withFunction(std::uint32_t mask, std::int64_t functionId);
+
+  // The bag slots the player's VIP level allows, from the setting
+  // "vipLvBags" ("level:size" entries joined by "|", ascending levels): the
+  // size of the first entry whose level is the player's or higher, else of
+  // the last entry; 0 without a usable entry. Entries that do not split by
+  // ":" into at least two parts are skipped.
+  std::int32_t getPlayerPackageMaxCapacity() const;
+  // The slots in use: unworn equipment and fates ("used" present and 0) and
+  // every item stack. Worn pieces, mounts and jewels take no slot. The bag
+  // is full for n new entries when capacity < n + slots in use.
+  std::int32_t getPlayerPackageItemCount() const;
+
   // ---- Error texts and per-player settings (GameConfigureSettings.cpp).
   // A new table of the arena's error codes: the decimal code -> the bundle's
   // text of "configure_error_<code>" ("" when the bundle has none).
@@ -314,6 +363,8 @@ class GameConfigure : public BaseGameConfig {
 
   // Where static rows come from: GameDB unless a test sets others.
   StaticRows staticRows_;
+  // The quest manager's answers: the record's until the game sets its own.
+  QuestStatus questStatus_ = questStatusFromRecord(*this);
 
   // "<key>+<id of the record's player>".
   std::string playerSettingKey(std::string_view key) const;
