@@ -153,6 +153,7 @@ TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
 
   GameConnection::removePostTarget(notes.get());
   GameDB::cleanCache();
+  GameDB::stopAll();  // its reload queue ends with it
   link.setServerInfo({});
   for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
 }
