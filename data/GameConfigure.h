@@ -382,7 +382,8 @@ class GameConfigure : public BaseGameConfig {
   static std::string MapNpcTextFromList(const platform::List& npcs);
 
   // Stages: "player"."stage", entries "stage:won:flag" (flag 1 = current).
-  // Stores the text and sends "stageUpdate" {"stage"} without a callback.
+  // Stores the text (not without "player") and sends "stageUpdate"
+  // {"stage"} without a callback.
   void saveUserStage(std::string_view text);
   // Makes the stage current with `kill` battles won: saves the text without
   // the stage (a first "stageUpdate"), then every other entry not current
