@@ -50,6 +50,8 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
   rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
   rows.funcs = [](std::int64_t id) { return GameDB::shared().getfuncsInfo(id); };
+  rows.chapter = [](std::int64_t id) { return GameDB::shared().getChapterInfo(id); };
+  rows.map = [](std::int64_t id) { return GameDB::shared().getMapInfo(id); };
   rows.setting = [](std::string_view key) {
     GameRecord setting = GameDB::shared().getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();

@@ -14,6 +14,7 @@
 #include "data/GameDB.h"
 #include "data/questStatus.h"
 #include "net/GameConnectionRequest.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/Value.h"
 
 class GameConfigure : public BaseGameConfig {
@@ -130,6 +131,8 @@ class GameConfigure : public BaseGameConfig {
     std::function<platform::Value(std::int64_t type, std::int64_t id)> task;
     // The "funcs" row of a function id: "tid", the quest that opens it.
     std::function<platform::Value(std::int64_t)> funcs;
+    // Rows of "chapter" and "map" by id.
+    std::function<platform::Value(std::int64_t)> chapter, map;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
@@ -290,6 +293,113 @@ class GameConfigure : public BaseGameConfig {
   // The quest row of that id in the main, branch, bounty or hidden table,
   // the first found; null when none.
   platform::Value getTaskInfoById(std::int64_t taskRowId) const;
+
+  // ---- World map, chapters, map location, map NPCs and stages
+  // (GameConfigureWorld.cpp, GameConfigureMap.cpp).
+  //
+  // Two world map texts of "chapter:map" entries: "player"."wMap", which the
+  // server also keeps and the quest system changes with "worldMap", and the
+  // client attribute "World--map", which the world map window keeps for
+  // itself. An entry is replaced in its place, never by a search in the text.
+
+  // "wMap" as decimal chapter -> map; the first entry of a chapter counts
+  // (the one the edits below change). Empty when there is no "wMap".
+  platform::Dict getUserWorldMap() const;
+  // The text "wMap" would be with the chapter's first entry set to `map`
+  // (appended when the chapter has none); nothing is stored.
+  std::string getUserWorldMapForString(std::int32_t chapter, std::int32_t map) const;
+  // Stores the text as "wMap"; an empty text changes nothing. Sends nothing.
+  void setUserWorldMap(std::string_view text);
+  // Sets the map of the chapter's first entry in "World--map" and sends it
+  // ("cliAttrSet"). Nothing changes or is sent when "World--map" is missing,
+  // has no entry of the chapter or already names that map.
+  void updateUserWorldMap(std::int32_t chapter, std::int32_t map);
+  // Appends the entry to "World--map" and sends it ("cliAttrSet"); an empty
+  // entry does nothing.
+  void addUserWorldMapWith(std::string_view entry);
+  void addUserWorldMap(std::int32_t chapter, std::int32_t map);
+  // The chapter's entry with the map its row opens on.
+  void addUserWorldMap(std::int32_t chapter);
+  // "chapter:mid" of the chapter's row; nothing for a chapter below 1, or
+  // one without a row or without a map ("mid" above 0) in it.
+  std::optional<std::string> getDefaultChapterMapInfo(std::int32_t chapter) const;
+
+  // The "chapter" row of "player"."chapter"; null when there is none (or no
+  // "player").
+  platform::Value getChooseChapter() const;
+  // True while the chapter is below 3 (also when it is missing).
+  bool isPlayerOnOneOrChapter() const;
+  // True when the current chapter row has an "id" and a true "start".
+  bool isPlayerOnChapter() const;
+  // True when quest `questId` is the current chapter's last ("endTid"); false
+  // when the row has no "endTid".
+  bool checkStopChapterTask(std::int64_t questId) const;
+  // When quest `questId` is the chapter's last, sends "chapterComplete".
+  void checkStopChapter(std::int64_t questId);
+  // Whatever the reply, asks for the whole record again.
+  void didChapterComplete(const platform::Value& reply, const platform::Value& args);
+  // Asks for the whole record after a skipped chapter ("init").
+  void forSkipChapterReload();
+  // A reply with "s" 1 and a dictionary "d" replaces the record with it and
+  // posts "ConnPost_getPlayerInfo", "ConnPost_updatePlayerInfo",
+  // "ConnPost_finishChapter" and "ConnPost_skipChapterReload"; any other
+  // reply changes nothing.
+  void didForSkipChapterReload(const platform::Value& reply, const platform::Value& args);
+  // The next chapter, at level 1; sends and posts nothing.
+  void updatePlayerChapter();
+
+  // Location. Stores "mapId" and "pos" (point text); on the map already
+  // stored, while isCanSendMove(), first sends "move" {"pos"}. Nothing
+  // without "player".
+  void setPlayerLocation(const platform::Point& point, std::int32_t mapId);
+  // The "map" row of "mapId"; null when there is none.
+  platform::Value getUserMapInfo() const;
+  // "preMId", the map left before the current one.
+  std::int32_t getPlayerLastMapId() const;
+  void updatePlayerLastMapId(std::int32_t mapId);
+
+  // NPCs that quests placed on the maps: per map, a "map" entry {"mid",
+  // "data"} holding a map NPC text.
+  // The last entry of the map; when there is none a new {"mid", "data": ""}
+  // that is not stored.
+  platform::Dict getUserMapByMapId(std::int32_t mapId) const;
+  // The map's NPCs parsed: {"nid", "point", "direction"[, "count"]}.
+  platform::List getUserMapNPCByMapId(std::int32_t mapId) const;
+  // Stores the text as the map's "data" (its entry moves to the end of
+  // "map") and sends "mapUpdate" {"mid", "data"} to `call` of `target`.
+  // Nothing is stored or sent while the record has no "map" list.
+  void updateMapNPCData(std::string_view text, std::int32_t mapId, platform::Object* target,
+                        GameReplyCall call);
+  // Places the NPC at `point` facing `direction`; one already on the map
+  // moves there (to the end of the list) and counts one more placement (an
+  // entry without a count counts as one). Answers true.
+  bool addUserMapNPC(std::int32_t npcId, std::int32_t mapId, const platform::Point& point,
+                     std::int32_t direction, platform::Object* target, GameReplyCall call);
+  // Counts one placement less: the NPC's entry goes at its last placement
+  // (or when it has no count) and moves to the end otherwise. The text is
+  // stored and sent also when the NPC is not on the map.
+  void removeUserMapNPC(std::int32_t npcId, std::int32_t mapId, platform::Object* target, GameReplyCall call);
+  // Clears the map's NPCs (sent without a callback).
+  void removeUserMapNPCWith(std::int32_t mapId);
+  static platform::List MapNpcListFromText(std::string_view text);
+  static std::string MapNpcTextFromList(const platform::List& npcs);
+
+  // Stages: "player"."stage", entries "stage:won:flag" (flag 1 = current).
+  // Stores the text (not without "player") and sends "stageUpdate"
+  // {"stage"} without a callback.
+  void saveUserStage(std::string_view text);
+  // Makes the stage current with `kill` battles won: saves the text without
+  // the stage (a first "stageUpdate"), then every other entry not current
+  // and the stage appended as current (a second "stageUpdate").
+  void setUserStage(std::int32_t stageId, std::int32_t kill);
+  // The current entry: the only one, else the first whose flag is 1;
+  // nothing without a stage text or a current entry.
+  std::optional<std::string> getUserStage() const;
+  // The first entry of the stage (with at least two fields).
+  std::optional<std::string> getUserStageByStageId(std::int32_t stageId) const;
+  // Saves (and sends) the entries that have at least two fields and a stage
+  // above 0 other than `stageId`, as they were, and answers them.
+  std::vector<std::string> removeUserStage(std::int32_t stageId);
 
   // ---- Functions, menu unlock and bag capacity (GameConfigureFunctions.cpp,
   // GameConfigureBagCapacity.cpp).

@@ -19,6 +19,7 @@ inline constexpr std::string_view kConnPost_disconnect = "ConnPost_disconnect"; 
 inline constexpr std::string_view kConnPost_init = "ConnPost_init";                        // player record
 inline constexpr std::string_view kConnPost_getPlayerInfo = "ConnPost_getPlayerInfo";      // none
 inline constexpr std::string_view kConnPost_finishChapter = "ConnPost_finishChapter";      // none
+inline constexpr std::string_view kConnPost_skipChapterReload = "ConnPost_skipChapterReload";  // none
 inline constexpr std::string_view kConnPost_taskPush = "ConnPost_taskPush";
 inline constexpr std::string_view kConnPost_MapPush = "ConnPost_MapPush";
 inline constexpr std::string_view kConnPost_MailPush = "ConnPost_MailPush";
