@@ -106,10 +106,15 @@ void GameConfigure::reloadPlayerAllData() {
 }
 
 void GameConfigure::didReloadPlayerAllData(const Value& reply, const Value& /*args*/) {
+  takeReloadedRecord(reply);
+}
+
+bool GameConfigure::takeReloadedRecord(const Value& reply) {
   const Value& record = platform::get(reply, "d");
-  if (!succeeded(reply) || !record.is_object()) return;
+  if (!succeeded(reply) || !record.is_object()) return false;
   resetPlayerData(record.get_object());
   GameConnection::post(kConnPost_getPlayerInfo);
   GameConnection::post(kConnPost_updatePlayerInfo);
   GameConnection::post(kConnPost_finishChapter);
+  return true;
 }

@@ -476,6 +476,11 @@ class GameConfigure : public BaseGameConfig {
   // The quest manager's answers: the record's until the game sets its own.
   QuestStatus questStatus_ = questStatusFromRecord(*this);
 
+  // Takes the record of a successful "init" reply (a dictionary "d") and
+  // posts "ConnPost_getPlayerInfo", "ConnPost_updatePlayerInfo" and
+  // "ConnPost_finishChapter"; false when the reply brings none.
+  bool takeReloadedRecord(const platform::Value& reply);
+
   // "<key>+<id of the record's player>".
   std::string playerSettingKey(std::string_view key) const;
   // "player", or null when the record has none (or it is not a dictionary).

@@ -31,8 +31,6 @@ std::string worldMapEntry(std::int32_t chapter, std::int32_t map) {
   return fmt::format("{}:{}", chapter, map);
 }
 
-bool succeeded(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
-
 }  // namespace
 
 Dict GameConfigure::getUserWorldMap() const {
@@ -138,13 +136,7 @@ void GameConfigure::forSkipChapterReload() {
 }
 
 void GameConfigure::didForSkipChapterReload(const Value& reply, const Value& /*args*/) {
-  const Value& record = platform::get(reply, "d");
-  if (!succeeded(reply) || !record.is_object()) return;
-  resetPlayerData(record.get_object());
-  GameConnection::post(kConnPost_getPlayerInfo);
-  GameConnection::post(kConnPost_updatePlayerInfo);
-  GameConnection::post(kConnPost_finishChapter);
-  GameConnection::post(kConnPost_skipChapterReload);
+  if (takeReloadedRecord(reply)) GameConnection::post(kConnPost_skipChapterReload);
 }
 
 void GameConfigure::updatePlayerChapter() {
