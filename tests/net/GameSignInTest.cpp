@@ -91,6 +91,24 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   ASSERT_TRUE(players && players->size() == 1);
   EXPECT_EQ(platform::stringValue(platform::get((*players)[0], "name")), "林动");
 
+  // Pushes from the game server merge into the record and are announced,
+  // the new totals before the package.
+  for (std::string_view name : {kConnPost_updatePackageLuck, kConnPost_updatePlayerInfo, kConnPost_updatePackage,
+                                kConnPost_goodsGive}) {
+    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
+  }
+  const std::size_t before = notes->seen.size();
+  servers.game().push("update", boost::json::object{{"coin2", 500}});
+  ASSERT_TRUE(waitFor(kConnPost_updatePackage));
+  std::vector<std::string> pushed;
+  for (std::size_t i = before; i < notes->seen.size(); ++i) pushed.push_back(notes->seen[i].first);
+  EXPECT_EQ(pushed, (std::vector<std::string>{"ConnPost_updatePackageLuck", "ConnPost_updatePlayerInfo",
+                                              "ConnPost_updatePackage"}));
+  EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 500);
+  servers.game().push("goodsGive", boost::json::object{{"data", boost::json::object{{"coin2", 650}}}});
+  ASSERT_TRUE(waitFor(kConnPost_goodsGive));
+  EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 650);
+
   // The player list of the game server, over HTTP on its port + 1.
   link.getServerPlayers(Value(channel), standin::Servers::kServerId, notes.get(), VX_SEL(Notes::didGetPlayers));
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notes->playersCalled; }, kBound));
