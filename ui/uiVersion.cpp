@@ -1,0 +1,1 @@
+// The UI toolkit's library; its classes come one by one.
