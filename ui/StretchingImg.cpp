@@ -31,7 +31,8 @@ Ref<VxRenderTexture> drawPieces(int width, int height, const Ref<VxSprite> (&pie
 
 }  // namespace
 
-Ref<VxSprite> StretchingImg::stretchingImg(const std::string& file, int width, int height, int capx, int capy) {
+Ref<VxSprite> StretchingImg::stretchingImg(const std::string& file, int width, int height, int capx,
+                                           int capy) {
   const int w = std::clamp(width, kMinSide, kMaxSide);
   const int h = std::clamp(height, kMinSide, kMaxSide);
 

@@ -21,7 +21,8 @@ VxTouchDispatcher* dispatcher() {
 }
 
 bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 }  // namespace
@@ -162,8 +163,8 @@ bool VxSimpleButton::isTouchInSite(const VxTouch* touch) {
   const CGPoint p = convertTouchToNodeSpaceAR(touch);
   const CGSize size = contentSize();
   const CGPoint anchor = anchorPoint();
-  return -size.width * anchor.x <= p.x && p.x <= size.width * (1 - anchor.x) && -size.height * anchor.y <= p.y &&
-         p.y <= size.height * (1 - anchor.y);
+  return -size.width * anchor.x <= p.x && p.x <= size.width * (1 - anchor.x) &&
+         -size.height * anchor.y <= p.y && p.y <= size.height * (1 - anchor.y);
 }
 
 void VxSimpleButton::showSuggest() {
@@ -177,7 +178,8 @@ void VxSimpleButton::showSuggest() {
   auto bob = VxMoveBy::actionWithDuration(0.5f, CGPoint{0, 10});
   auto back = bob->reverse();
   auto cycle = VxSequence::actions(bob, back);
-  arrow->runAction(VxRepeatForever::actionWithAction(Ref<VxActionInterval>(dynamic_cast<VxActionInterval*>(cycle.get()))));
+  arrow->runAction(
+      VxRepeatForever::actionWithAction(Ref<VxActionInterval>(dynamic_cast<VxActionInterval*>(cycle.get()))));
 }
 
 void VxSimpleButton::removeSuggest() {

@@ -65,7 +65,8 @@ class VxSimpleButton : public VxSprite, public VxTouchOneByOneDelegate {
                                             const std::string& invalid, platform::Object* target,
                                             const Call& call);
   static Ref<VxSimpleButton> spriteWithFile(const std::string& file, const std::string& select,
-                                            platform::Object* target, const Call& call, std::int32_t priority);
+                                            platform::Object* target, const Call& call,
+                                            std::int32_t priority);
 
   // touchScale 1.2, priority -2, delayTime 0.5, swallows YES, not enabled
   // until it enters the scene.

@@ -106,7 +106,8 @@ TEST_F(StretchingImgTest, SizeIsTheClampedRequestWhereStretchedAndTheImageElsewh
     drawAtOrigin(sprite.get());
     const Rgba inside = at(static_cast<int>(c.expected.width) / 2, static_cast<int>(c.expected.height) / 2);
     EXPECT_EQ(inside, c.blank ? (Rgba{128, 128, 128, 255}) : kRed);
-    EXPECT_EQ(at(static_cast<int>(c.expected.width) + 1, 1), (Rgba{128, 128, 128, 255})) << "beyond the result";
+    EXPECT_EQ(at(static_cast<int>(c.expected.width) + 1, 1), (Rgba{128, 128, 128, 255}))
+        << "beyond the result";
   }
 }
 
@@ -117,8 +118,8 @@ TEST_F(StretchingImgTest, SizeIsTheClampedRequestWhereStretchedAndTheImageElsewh
 // middle strip's colour.
 TEST_F(StretchingImgTest, MiddleStripsOfOnePointFillTheRequest) {
   writeImage("caps.png", 21, 21, [](int x, int y) {
-    return Rgba{255, static_cast<std::uint8_t>(y == 10 ? 255 : 0), static_cast<std::uint8_t>(x == 10 ? 255 : 0),
-                255};
+    return Rgba{255, static_cast<std::uint8_t>(y == 10 ? 255 : 0),
+                static_cast<std::uint8_t>(x == 10 ? 255 : 0), 255};
   });
   auto sprite = StretchingImg::stretchingImg("caps.png", 200, 100, 10, 10);
   ASSERT_TRUE(sprite);
@@ -166,8 +167,8 @@ TEST_F(StretchingImgTest, OneWayStretchComesOutMirroredTopToBottom) {
     Rgba top, bottom;
   };
   const Case cases[] = {
-      {"tall.png", 100, 32, kBlue, kRed},    // across only
-      {"wide.png", 32, 100, kBlue, kRed},    // down only
+      {"tall.png", 100, 32, kBlue, kRed},     // across only
+      {"wide.png", 32, 100, kBlue, kRed},     // down only
       {"square.png", 100, 100, kRed, kBlue},  // both ways
   };
   for (const Case& c : cases) {
