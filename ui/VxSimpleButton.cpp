@@ -176,10 +176,7 @@ void VxSimpleButton::showSuggest() {
   const float inset = onPad() ? 20 : 10;
   arrow->setPosition(CGPoint{size.width - inset, size.height - inset});
   auto bob = VxMoveBy::actionWithDuration(0.5f, CGPoint{0, 10});
-  auto back = bob->reverse();
-  auto cycle = VxSequence::actions(bob, back);
-  arrow->runAction(
-      VxRepeatForever::actionWithAction(Ref<VxActionInterval>(dynamic_cast<VxActionInterval*>(cycle.get()))));
+  arrow->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(bob, bob->reverse())));
 }
 
 void VxSimpleButton::removeSuggest() {

@@ -109,6 +109,13 @@ TEST_F(StretchingImgTest, SizeIsTheClampedRequestWhereStretchedAndTheImageElsewh
     EXPECT_EQ(at(static_cast<int>(c.expected.width) + 1, 1), (Rgba{128, 128, 128, 255}))
         << "beyond the result";
   }
+
+  // Caps beyond the image are brought inside it.
+  for (int cap : {-4, 8, 50}) {
+    auto sprite = StretchingImg::stretchingImg("small.png", 60, 50, cap, cap);
+    ASSERT_TRUE(sprite) << cap;
+    EXPECT_EQ(sprite->contentSize(), (CGSize{60, 50})) << cap;
+  }
 }
 
 // An image of 21 x 21 with caps of 10: column 10 alone has blue and row 10
