@@ -1,1 +1,0 @@
-// The UI toolkit's library; its classes come one by one.
