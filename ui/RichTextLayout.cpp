@@ -69,8 +69,10 @@ std::u32string decodeUtf8(std::string_view text) {
     bool valid = i + static_cast<std::size_t>(extra) < text.size();
     for (int k = 1; valid && k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (next & 0x3F);
+      if ((next & 0xC0) != 0x80)
+        valid = false;
+      else
+        cp = (cp << 6) | (next & 0x3F);
     }
     if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       out.push_back(0xFFFD);
@@ -123,7 +125,8 @@ Segment parseSegment(std::string_view source, const RichTextStyle& style) {
   segment.text = decodeUtf8(fields[0]);
   segment.color = colorFromHexString(fields.size() > 1 ? fields[1] : std::string_view(style.colorStr));
   segment.fontSize = std::clamp(style.fontSize, kMinMarkupFontSize, kMaxMarkupFontSize);
-  if (fields.size() > 2 && !fields[2].empty()) segment.fontSize = scaledSize(leadingNumber(fields[2]), style.pad);
+  if (fields.size() > 2 && !fields[2].empty())
+    segment.fontSize = scaledSize(leadingNumber(fields[2]), style.pad);
   segment.fontName = style.fontName;
   if (fields.size() > 3 && !fields[3].empty()) {
     std::string named = fontNameForIndex(static_cast<int>(leadingNumber(fields[3])));
@@ -212,7 +215,8 @@ std::string markupEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (c == kRowSeparator || c == kSegmentSeparator || c == kFieldSeparator || c == kBlankRowPrefix) continue;
+    if (c == kRowSeparator || c == kSegmentSeparator || c == kFieldSeparator || c == kBlankRowPrefix)
+      continue;
     out.push_back(c);
   }
   return out;
@@ -261,7 +265,8 @@ const LinkEntry* RichTextLayout::link(std::string_view key) const {
   return nullptr;
 }
 
-RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& style, const GlyphMeasure& measure) {
+RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& style,
+                              const GlyphMeasure& measure) {
   RichTextLayout layout;
   const float gapping = static_cast<float>(style.gapping);
   const float rowHeight = static_cast<float>(style.rowHeight);
@@ -275,7 +280,8 @@ RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& styl
       continue;
     }
     std::vector<Segment> segments;
-    for (std::string_view source : split(row, kSegmentSeparator)) segments.push_back(parseSegment(source, style));
+    for (std::string_view source : split(row, kSegmentSeparator))
+      segments.push_back(parseSegment(source, style));
 
     // Measuring pass: the height of each line of the row.
     std::vector<float> lineHeights;
@@ -317,9 +323,9 @@ RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& styl
           if (number) {
             layout.emoticons.push_back(EmoticonPlacement{x + width / 2, y, *number});
           } else {
-            layout.glyphs.push_back(
-                GlyphPlacement{glyph, segment.fontName, static_cast<float>(segment.fontSize), segment.color,
-                               CGPoint{x, y + glyphRaise}, width});
+            layout.glyphs.push_back(GlyphPlacement{glyph, segment.fontName,
+                                                   static_cast<float>(segment.fontSize), segment.color,
+                                                   CGPoint{x, y + glyphRaise}, width});
           }
           if (segment.isLink) {
             rect.size.width += width;

@@ -64,7 +64,8 @@ struct RichTextStyle {
 };
 
 // Size of one glyph (UTF-8) in a font and size, as a label renders it.
-using GlyphMeasure = std::function<CGSize(const std::string& glyph, const std::string& fontName, float fontSize)>;
+using GlyphMeasure =
+    std::function<CGSize(const std::string& glyph, const std::string& fontName, float fontSize)>;
 
 struct GlyphPlacement {
   std::string glyph;  // UTF-8 of one code point
@@ -82,7 +83,7 @@ struct EmoticonPlacement {
 };
 
 struct LinkEntry {
-  std::string key;  // action ":::" colour ("#RRGGBB")
+  std::string key;            // action ":::" colour ("#RRGGBB")
   std::vector<CGRect> rects;  // one per line the link covers, lower-left origin
 };
 
@@ -111,6 +112,7 @@ inline constexpr int kMaxMarkupFontSize = 200;
 
 // Lays `markup` (UTF-8; invalid bytes read as U+FFFD) out with the band's top
 // at 0.
-RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& style, const GlyphMeasure& measure);
+RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& style,
+                              const GlyphMeasure& measure);
 
 }  // namespace gameui

@@ -9,6 +9,8 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxRenderTexture.h"
 #include "engine/support/VxConfiguration.h"
+#include "ui/BrowLayer.h"
+#include "ui/EventLayer.h"
 #include "ui/NodeCentring.h"
 
 namespace gameui {
@@ -31,13 +33,14 @@ Ref<VxLabelTTF> makeLabel(const std::string& fontName, float fontSize) {
 }  // namespace
 
 bool StringSprite::isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 Ref<StringSprite> StringSprite::create(const std::optional<std::string>& markup,
                                        const std::optional<std::string>& fontName,
-                                       const std::optional<std::string>& colorStr, CGSize viewSize, int fontSize,
-                                       int rowHeight, bool outline) {
+                                       const std::optional<std::string>& colorStr, CGSize viewSize,
+                                       int fontSize, int rowHeight, bool outline) {
   auto sprite = node();
   if (!sprite) return nullptr;
   sprite->setIsDouble(outline);
@@ -142,6 +145,12 @@ void StringSprite::parse() {
   textSprite_->setFlipY(true);
 
   const CGSize size = textSprite_->contentSize();
+  const int clip = static_cast<int>(bottom);
+  if (auto brows = BrowLayer::create(size, layout_.emoticons, clip)) textSprite_->addChild(brows);
+  if (auto links = EventLayer::create(size, clip)) {
+    links->addMemuItem(layout_.links);
+    textSprite_->addChild(links);
+  }
   if (auto back = VxLayerColor::layerWithColor(background_, size.width, size.height)) {
     textSprite_->addChild(back, -1);
   }

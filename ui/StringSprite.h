@@ -4,7 +4,8 @@
 // as tall as the lines used (at least the engine's smallest texture, at most
 // its largest: lines beyond that are cut off and the shown band is clamped to
 // the texture). What the element shows is one sprite cut from that texture,
-// centred on the element, over a layer of the background colour.
+// centred on the element, over a layer of the background colour, with the
+// emoticon layer (BrowLayer) and the link layer (EventLayer) on it.
 //
 // Sizes are given in pad points: on a pad they are kept, on any other device
 // font size, row height and view width are halved (truncated toward zero).

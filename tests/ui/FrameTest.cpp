@@ -3,8 +3,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/VxNode.h"
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxNode.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "ui/NodeCentring.h"

@@ -41,10 +41,20 @@ TEST(RichTextLayoutTest, ColourTextIsSixHexDigitsAfterAnOptionalPrefixElseWhite)
     const char* text;
     _vxColor3B expected;
   } cases[] = {
-      {"00ff00", green},     {"0x00ff00", green},  {"0X00FF00", green},   {"#00ff00", green},
-      {"  00ff00\n", green}, {"#0f0", white},      {"green", white},      {"", white},
-      {"00ff0", white},      {"0x00ff00ff", white}, {"#12345", white},    {"ff0000", {255, 0, 0}},
-      {"#EBE2D0", {0xEB, 0xE2, 0xD0}}, {"zz8000", {0, 0x80, 0}},
+      {"00ff00", green},
+      {"0x00ff00", green},
+      {"0X00FF00", green},
+      {"#00ff00", green},
+      {"  00ff00\n", green},
+      {"#0f0", white},
+      {"green", white},
+      {"", white},
+      {"00ff0", white},
+      {"0x00ff00ff", white},
+      {"#12345", white},
+      {"ff0000", {255, 0, 0}},
+      {"#EBE2D0", {0xEB, 0xE2, 0xD0}},
+      {"zz8000", {0, 0x80, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(colorFromHexString(c.text), c.expected) << '"' << c.text << '"';
   EXPECT_EQ(gameui::hexStringFromColor({0xEB, 0x0A, 0xD0}), "#EB0AD0");
@@ -59,10 +69,10 @@ TEST(RichTextLayoutTest, RowsFollowEachOtherAndBlankRowsAdvanceThePen) {
     float bottom;
   } cases[] = {
       {"a*b", {-20, -40}, -44},
-      {"a*^10*b", {-20, -52}, -56},   // 10 + gapping
-      {"a*^*b", {-20, -62}, -66},     // row height + gapping
-      {"a*^xy*b", {-20, -42}, -46},   // gapping only, nothing drawn
-      {"a**b", {-20, -40}, -44},      // an empty row takes no space
+      {"a*^10*b", {-20, -52}, -56},  // 10 + gapping
+      {"a*^*b", {-20, -62}, -66},    // row height + gapping
+      {"a*^xy*b", {-20, -42}, -46},  // gapping only, nothing drawn
+      {"a**b", {-20, -40}, -44},     // an empty row takes no space
       {"^", {}, -26},
   };
   for (const Case& c : cases) {
@@ -127,8 +137,8 @@ TEST(RichTextLayoutTest, EmoticonCodesAreOpenerDigitsCloser) {
     std::vector<int> numbers;
     std::size_t glyphs;
   } cases[] = {
-      {"{!}", {0}, 0},      {"{!07}", {7}, 0},       {"{!a}", {}, 4},         {"{!", {}, 2},
-      {"{!12", {}, 4},      {"x{!3}{!4}y", {3, 4}, 2}, {"{!1a}", {}, 5},      {"{}", {}, 2},
+      {"{!}", {0}, 0}, {"{!07}", {7}, 0},         {"{!a}", {}, 4},  {"{!", {}, 2},
+      {"{!12", {}, 4}, {"x{!3}{!4}y", {3, 4}, 2}, {"{!1a}", {}, 5}, {"{}", {}, 2},
   };
   for (const Case& c : cases) {
     const RichTextLayout laid = layout(c.markup);

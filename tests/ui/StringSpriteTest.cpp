@@ -77,7 +77,8 @@ TEST_F(StringSpriteTest, NoMarkupGivesAnEmptyElement) {
 
 TEST_F(StringSpriteTest, ARedSegmentIsRedAndTheDefaultColourFollows) {
   attach(DeviceProfile::Idiom::Pad);
-  auto text = StringSprite::create("IIII#ff0000|IIII", "Verdana-Bold", "00ff00", CGSize{220, 0}, 24, 30, false);
+  auto text =
+      StringSprite::create("IIII#ff0000|IIII", "Verdana-Bold", "00ff00", CGSize{220, 0}, 24, 30, false);
   ASSERT_NE(text, nullptr);
   ASSERT_NE(text->textSprite(), nullptr);
   const auto& glyphs = text->layout().glyphs;
@@ -150,7 +151,8 @@ TEST_F(StringSpriteTest, TheElementIsAsWideAsItsLinesOrTheViewOnceWrapped) {
   EXPECT_EQ(wrapped->contentSize().width, 202);
 
   attach(DeviceProfile::Idiom::Phone);
-  auto phone = StringSprite::create(std::string(60, 'W'), std::nullopt, std::nullopt, CGSize{200, 0}, 20, 24, false);
+  auto phone =
+      StringSprite::create(std::string(60, 'W'), std::nullopt, std::nullopt, CGSize{200, 0}, 20, 24, false);
   EXPECT_EQ(phone->contentSize().width, 101);
 }
 
