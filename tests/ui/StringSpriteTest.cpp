@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/VxScene.h"
@@ -101,6 +102,24 @@ TEST_F(StringSpriteTest, ARedSegmentIsRedAndTheDefaultColourFollows) {
   }
   EXPECT_GT(red, 20);
   EXPECT_GT(green, 20);
+}
+
+TEST_F(StringSpriteTest, TheFirstRowReadsAboveTheSecond) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto text = StringSprite::create("IIII#ff0000*IIII#00ff00", std::nullopt, std::nullopt, CGSize{220, 0}, 24,
+                                   30, false);
+  ASSERT_NE(text->textSprite(), nullptr);
+  drawAlone(*text);
+  int lowestRed = 1000, highestGreen = -1;
+  for (int y = 0; y < static_cast<int>(text->contentSize().height); ++y) {
+    for (int x = 0; x < static_cast<int>(text->contentSize().width); ++x) {
+      const Rgba p = at(x, y);
+      if (p.r > 200 && p.g < 50) lowestRed = std::min(lowestRed, y);
+      if (p.g > 200 && p.r < 50) highestGreen = std::max(highestGreen, y);
+    }
+  }
+  ASSERT_GE(highestGreen, 0);
+  EXPECT_GT(lowestRed, highestGreen) << "the texture's band is shown upright";
 }
 
 TEST_F(StringSpriteTest, TheOutlineIsBlackAroundEachGlyph) {
