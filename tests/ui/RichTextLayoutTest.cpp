@@ -1,0 +1,204 @@
+#include "ui/RichTextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gameui::colorFromHexString;
+using gameui::layoutRichText;
+using gameui::RichTextLayout;
+using gameui::RichTextStyle;
+
+// Every glyph is 10 points wide and as high as its font size.
+CGSize fixedGlyph(const std::string&, const std::string&, float size) { return CGSize{10, size}; }
+
+RichTextStyle padStyle(float width = 200, int rowHeight = 20, int fontSize = 16) {
+  RichTextStyle style;
+  style.fontSize = fontSize;
+  style.rowHeight = rowHeight;
+  style.viewWidth = width;
+  style.pad = true;
+  return style;
+}
+
+RichTextLayout layout(const std::string& markup, const RichTextStyle& style = padStyle()) {
+  return layoutRichText(markup, style, fixedGlyph);
+}
+
+std::vector<float> glyphYs(const RichTextLayout& laid) {
+  std::vector<float> ys;
+  for (const auto& glyph : laid.glyphs) ys.push_back(glyph.position.y);
+  return ys;
+}
+
+TEST(RichTextLayoutTest, ColourTextIsSixHexDigitsAfterAnOptionalPrefixElseWhite) {
+  const _vxColor3B green{0, 255, 0};
+  const _vxColor3B white{255, 255, 255};
+  struct Case {
+    const char* text;
+    _vxColor3B expected;
+  } cases[] = {
+      {"00ff00", green},
+      {"0x00ff00", green},
+      {"0X00FF00", green},
+      {"#00ff00", green},
+      {"  00ff00\n", green},
+      {"#0f0", white},
+      {"green", white},
+      {"", white},
+      {"00ff0", white},
+      {"0x00ff00ff", white},
+      {"#12345", white},
+      {"ff0000", {255, 0, 0}},
+      {"#EBE2D0", {0xEB, 0xE2, 0xD0}},
+      {"zz8000", {0, 0x80, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colorFromHexString(c.text), c.expected) << '"' << c.text << '"';
+  EXPECT_EQ(gameui::hexStringFromColor({0xEB, 0x0A, 0xD0}), "#EB0AD0");
+}
+
+TEST(RichTextLayoutTest, RowsFollowEachOtherAndBlankRowsAdvanceThePen) {
+  // Pad glyphs sit 2 points above the bottom of their line; the pen starts
+  // at -gapping and each line is max(row height, glyph height) = 20 high.
+  struct Case {
+    const char* markup;
+    std::vector<float> ys;
+    float bottom;
+  } cases[] = {
+      {"a*b", {-20, -40}, -44},
+      {"a*^10*b", {-20, -52}, -56},  // 10 + gapping
+      {"a*^*b", {-20, -62}, -66},    // row height + gapping
+      {"a*^xy*b", {-20, -42}, -46},  // gapping only, nothing drawn
+      {"a**b", {-20, -40}, -44},     // an empty row takes no space
+      {"^", {}, -26},
+  };
+  for (const Case& c : cases) {
+    const RichTextLayout laid = layout(c.markup);
+    EXPECT_EQ(glyphYs(laid), c.ys) << c.markup;
+    EXPECT_EQ(laid.bottom, c.bottom) << c.markup;
+  }
+  // A glyph taller than the row height makes its whole line taller.
+  const RichTextLayout tall = layout("a|b#ffffff#30");
+  EXPECT_EQ(glyphYs(tall), (std::vector<float>{-30, -30}));
+}
+
+TEST(RichTextLayoutTest, SegmentsTakeTheirColourSizeAndFont) {
+  RichTextStyle style = padStyle();
+  style.colorStr = "#EBE2D0";
+  style.fontName = "Body";
+  const RichTextLayout laid = layout("r#ff0000|d|f#00ff00#24#1|u#00ff00#24#9|v#00ff00##", style);
+  ASSERT_EQ(laid.glyphs.size(), 5u);
+  EXPECT_EQ(laid.glyphs[0].color, (_vxColor3B{255, 0, 0}));
+  EXPECT_EQ(laid.glyphs[1].color, (_vxColor3B{0xEB, 0xE2, 0xD0}));
+  EXPECT_EQ(laid.glyphs[1].fontName, "Body");
+  EXPECT_EQ(laid.glyphs[1].fontSize, 16);
+  EXPECT_EQ(laid.glyphs[2].fontName, "Marker Felt");
+  EXPECT_EQ(laid.glyphs[2].fontSize, 24);
+  EXPECT_EQ(laid.glyphs[3].fontName, "Body") << "an unknown font index keeps the default font";
+  EXPECT_EQ(laid.glyphs[4].fontSize, 16) << "an empty size keeps the default size";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(laid.glyphs[i].position.x, 10 * i);
+  EXPECT_TRUE(laid.links.empty());
+}
+
+TEST(RichTextLayoutTest, PhoneHalvesMarkupSizesAndRaisesGlyphsOnePoint) {
+  RichTextStyle style = padStyle(200, 10, 8);
+  style.pad = false;
+  const RichTextLayout laid = layout("a#ffffff#15|b", style);
+  ASSERT_EQ(laid.glyphs.size(), 2u);
+  EXPECT_EQ(laid.glyphs[0].fontSize, 7);
+  EXPECT_EQ(laid.glyphs[1].fontSize, 8);
+  EXPECT_EQ(laid.glyphs[0].position.y, -2 - 10 + 1);
+  EXPECT_EQ(gameui::emoticonSize(false), 15);
+}
+
+TEST(RichTextLayoutTest, AGlyphEndingAtTheWidthStaysAndTheNextWraps) {
+  const RichTextLayout fits = layout("abc", padStyle(30));
+  EXPECT_EQ(glyphYs(fits), (std::vector<float>{-20, -20, -20}));
+  EXPECT_FALSE(fits.wrapped);
+  EXPECT_EQ(fits.width, 30);
+
+  const RichTextLayout wraps = layout("abcd", padStyle(30));
+  EXPECT_EQ(glyphYs(wraps), (std::vector<float>{-20, -20, -20, -42})) << "next line: H + gapping lower";
+  EXPECT_EQ(wraps.glyphs[3].position.x, 0);
+  EXPECT_EQ(wraps.bottom, -46);
+  EXPECT_TRUE(wraps.wrapped);
+
+  // The width rule: the longest line without a wrap, the view width after one.
+  EXPECT_EQ(layout("ab*a", padStyle(100)).width, 20);
+  EXPECT_EQ(layout("abcd*a", padStyle(35)).width, 35);
+}
+
+TEST(RichTextLayoutTest, EmoticonCodesAreOpenerDigitsCloser) {
+  struct Case {
+    const char* markup;
+    std::vector<int> numbers;
+    std::size_t glyphs;
+  } cases[] = {
+      {"{!}", {0}, 0}, {"{!07}", {7}, 0},         {"{!a}", {}, 4},  {"{!", {}, 2},
+      {"{!12", {}, 4}, {"x{!3}{!4}y", {3, 4}, 2}, {"{!1a}", {}, 5}, {"{}", {}, 2},
+  };
+  for (const Case& c : cases) {
+    const RichTextLayout laid = layout(c.markup);
+    std::vector<int> numbers;
+    for (const auto& emoticon : laid.emoticons) numbers.push_back(emoticon.number);
+    EXPECT_EQ(numbers, c.numbers) << c.markup;
+    EXPECT_EQ(laid.glyphs.size(), c.glyphs) << c.markup;
+  }
+  // Placement: centre x and the bottom of the line; the emoticon (30 on pad)
+  // sets the line height.
+  const RichTextLayout laid = layout("a{!5}b");
+  ASSERT_EQ(laid.emoticons.size(), 1u);
+  EXPECT_EQ(laid.emoticons[0].x, 10 + 15);
+  EXPECT_EQ(laid.emoticons[0].y, -32);
+  EXPECT_EQ(laid.glyphs[1].position.x, 40);
+}
+
+TEST(RichTextLayoutTest, LinksGiveOneRectanglePerLineUnderTheirKey) {
+  const RichTextLayout laid = layout("x|abcd#ff0000#16#0#URLhttp://a", padStyle(30));
+  ASSERT_EQ(laid.links.size(), 1u);
+  EXPECT_EQ(laid.links[0].key, "URLhttp://a:::#FF0000");
+  ASSERT_EQ(laid.links[0].rects.size(), 2u);
+  const CGRect first = laid.links[0].rects[0];
+  const CGRect second = laid.links[0].rects[1];
+  EXPECT_EQ((std::vector<float>{first.origin.x, first.origin.y, first.size.width, first.size.height}),
+            (std::vector<float>{10, -22, 20, 20}));
+  EXPECT_EQ((std::vector<float>{second.origin.x, second.origin.y, second.size.width, second.size.height}),
+            (std::vector<float>{0, -44, 20, 20}));
+
+  // The same action and colour: the later segment replaces the earlier.
+  const RichTextLayout twice = layout("ab#ff0000#16#0#K|cd#ff0000#16#0#K|ef#00ff00#16#0#K");
+  ASSERT_EQ(twice.links.size(), 2u);
+  ASSERT_EQ(twice.link("K:::#FF0000")->rects.size(), 1u);
+  EXPECT_EQ(twice.link("K:::#FF0000")->rects[0].origin.x, 20);
+  EXPECT_NE(twice.link("K:::#00FF00"), nullptr);
+
+  // An empty fifth field is still a link; an empty text a zero rectangle.
+  const RichTextLayout empty = layout("ab#ffffff#16#0#|#ffffff#16#0#E");
+  ASSERT_NE(empty.link(":::#FFFFFF"), nullptr);
+  ASSERT_NE(empty.link("E:::#FFFFFF"), nullptr);
+  EXPECT_EQ(empty.link("E:::#FFFFFF")->rects[0].size.width, 0);
+}
+
+TEST(RichTextLayoutTest, EscapedTextCannotMakeRowsSegmentsOrLinks) {
+  EXPECT_EQ(gameui::markupEscape("^a*b|c#d#e#0#URLx{!1}"), "abcde0URLx{!1}");
+  const std::string name = gameui::markupEscape("^Bob*|#ff0000#30#0#PRA::1");
+  const RichTextLayout laid = layout(name + "#00ff00");
+  EXPECT_TRUE(laid.links.empty());
+  for (const auto& glyph : laid.glyphs) EXPECT_EQ(glyph.color, (_vxColor3B{0, 255, 0}));
+  EXPECT_EQ(laid.glyphs.size(), name.size());
+}
+
+TEST(RichTextLayoutTest, MoveTopShiftsEverything) {
+  RichTextLayout laid = layout("ab{!1}#ff0000#16#0#K");
+  laid.moveTop(100);
+  EXPECT_EQ(laid.top, 100);
+  EXPECT_EQ(laid.bottom, 100 - 34);
+  EXPECT_EQ(laid.glyphs[0].position.y, 100 - 2 - 30 + 2);
+  EXPECT_EQ(laid.emoticons[0].y, 100 - 32);
+  EXPECT_EQ(laid.links[0].rects[0].origin.y, 100 - 32);
+}
+
+}  // namespace

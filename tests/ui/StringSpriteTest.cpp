@@ -1,0 +1,178 @@
+#include "ui/StringSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/VxScene.h"
+#include "engine/support/VxArray.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/HeadlessDirector.h"
+
+namespace {
+
+using gameui::StringSprite;
+using platform::DeviceProfile;
+using vxtest::Rgba;
+
+class StringSpriteTest : public vxtest::HeadlessDirector {
+ protected:
+  static constexpr int kWidth = 240;
+  static constexpr int kHeight = 160;
+  StringSpriteTest() : HeadlessDirector(kWidth, kHeight) {}
+
+  void attach(DeviceProfile::Idiom idiom) { attachView(kWidth, kHeight, 1, idiom); }
+
+  // Draws the element with its lower-left corner at the origin of a black
+  // screen.
+  void drawAlone(StringSprite& text) {
+    text.setAnchorPoint(CGPoint{0, 0});
+    text.setPosition(CGPoint{0, 0});
+    clearScreen(0, 0, 0, 1);
+    text.visit();
+    readScreen();
+  }
+
+  // Counts the pixels of the element's area for which `match` holds.
+  template <class Match>
+  int count(const StringSprite& text, Match match) const {
+    int found = 0;
+    const int w = std::min(kWidth, static_cast<int>(text.contentSize().width));
+    const int h = std::min(kHeight, static_cast<int>(text.contentSize().height));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) found += match(at(x, y)) ? 1 : 0;
+    }
+    return found;
+  }
+};
+
+TEST_F(StringSpriteTest, SetterSizesAreHalvedOnAPhoneAndKeptOnAPad) {
+  attach(DeviceProfile::Idiom::Phone);
+  auto phone = StringSprite::node();
+  phone->setFontSize(15);
+  phone->setRowHeight(31);
+  phone->setViewSize(CGSize{301, 50});
+  EXPECT_EQ(phone->fontSize(), 7);
+  EXPECT_EQ(phone->rowHeight(), 15);
+  EXPECT_EQ(phone->viewSize().width, 150.5f);
+  EXPECT_EQ(phone->viewSize().height, 50);
+
+  attach(DeviceProfile::Idiom::Pad);
+  auto pad = StringSprite::node();
+  pad->setFontSize(15);
+  pad->setViewSize(CGSize{301, 50});
+  EXPECT_EQ(pad->fontSize(), 15);
+  EXPECT_EQ(pad->viewSize().width, 301);
+}
+
+TEST_F(StringSpriteTest, NoMarkupGivesAnEmptyElement) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto text = StringSprite::create(std::nullopt, std::nullopt, std::nullopt, CGSize{200, 0}, 20, 24, true);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->contentSize().width, 0);
+  EXPECT_EQ(text->contentSize().height, 0);
+  EXPECT_TRUE(text->children() == nullptr || text->children()->count() == 0);
+  EXPECT_EQ(text->fontName(), std::optional<std::string>("Verdana-Bold"));
+}
+
+TEST_F(StringSpriteTest, ARedSegmentIsRedAndTheDefaultColourFollows) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto text =
+      StringSprite::create("IIII#ff0000|IIII", "Verdana-Bold", "00ff00", CGSize{220, 0}, 24, 30, false);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->textSprite(), nullptr);
+  const auto& glyphs = text->layout().glyphs;
+  ASSERT_EQ(glyphs.size(), 8u);
+  const float split = glyphs[4].position.x;
+  drawAlone(*text);
+  int red = 0, green = 0;
+  for (int y = 0; y < static_cast<int>(text->contentSize().height); ++y) {
+    for (int x = 0; x < static_cast<int>(text->contentSize().width); ++x) {
+      const Rgba p = at(x, y);
+      if (p.r > 200 && p.g < 50 && p.b < 50) {
+        ++red;
+        EXPECT_LT(x, split) << "red only in the first segment";
+      }
+      if (p.g > 200 && p.r < 50 && p.b < 50) {
+        ++green;
+        EXPECT_GE(x, split - 1) << "the default colour only in the second";
+      }
+    }
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(green, 20);
+}
+
+TEST_F(StringSpriteTest, TheFirstRowReadsAboveTheSecond) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto text = StringSprite::create("IIII#ff0000*IIII#00ff00", std::nullopt, std::nullopt, CGSize{220, 0}, 24,
+                                   30, false);
+  ASSERT_NE(text->textSprite(), nullptr);
+  drawAlone(*text);
+  int lowestRed = 1000, highestGreen = -1;
+  for (int y = 0; y < static_cast<int>(text->contentSize().height); ++y) {
+    for (int x = 0; x < static_cast<int>(text->contentSize().width); ++x) {
+      const Rgba p = at(x, y);
+      if (p.r > 200 && p.g < 50) lowestRed = std::min(lowestRed, y);
+      if (p.g > 200 && p.r < 50) highestGreen = std::max(highestGreen, y);
+    }
+  }
+  ASSERT_GE(highestGreen, 0);
+  EXPECT_GT(lowestRed, highestGreen) << "the texture's band is shown upright";
+}
+
+TEST_F(StringSpriteTest, TheOutlineIsBlackAroundEachGlyph) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto plain = StringSprite::create("IIII", std::nullopt, "ffffff", CGSize{220, 0}, 24, 30, false);
+  auto outlined = StringSprite::create("IIII", std::nullopt, "ffffff", CGSize{220, 0}, 24, 30, true);
+  ASSERT_NE(outlined->textSprite(), nullptr);
+  // Over a grey screen the outline shows as dark pixels next to the white.
+  auto blackCount = [&](StringSprite& text) {
+    text.setAnchorPoint(CGPoint{0, 0});
+    clearScreen(0.5f, 0.5f, 0.5f, 1);
+    text.visit();
+    readScreen();
+    // Darker than the grey: black, or black blended at a glyph's soft edge.
+    return count(text, [](Rgba p) { return p.r < 100 && p.g < 100 && p.b < 100; });
+  };
+  EXPECT_EQ(blackCount(*plain), 0);
+  EXPECT_GT(blackCount(*outlined), 20);
+}
+
+TEST_F(StringSpriteTest, TheTextureIsAsTallAsTheLinesAndTheBandIsClamped) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto one = StringSprite::create("ab*cd", std::nullopt, std::nullopt, CGSize{200, 0}, 20, 40, false);
+  EXPECT_EQ(one->textureHeight(), 2 + 40 + 40 + 2);
+  EXPECT_EQ(one->contentSize().height, 84);
+
+  auto small = StringSprite::create("a", std::nullopt, std::nullopt, CGSize{200, 0}, 20, 20, false);
+  EXPECT_EQ(small->textureHeight(), StringSprite::kMinTextureHeight);
+  EXPECT_EQ(small->contentSize().height, small->layout().height()) << "the band is the used lines only";
+  EXPECT_LT(small->contentSize().height, StringSprite::kMinTextureHeight);
+
+  std::string tall = "a";
+  for (int i = 0; i < 60; ++i) tall += "*a";
+  auto clamped = StringSprite::create(tall, std::nullopt, std::nullopt, CGSize{200, 0}, 20, 40, false);
+  EXPECT_EQ(clamped->textureHeight(), StringSprite::kMaxTextureHeight);
+  EXPECT_EQ(clamped->contentSize().height, StringSprite::kMaxTextureHeight);
+  EXPECT_GE(clamped->layout().bottom, -2500);
+}
+
+TEST_F(StringSpriteTest, TheElementIsAsWideAsItsLinesOrTheViewOnceWrapped) {
+  attach(DeviceProfile::Idiom::Pad);
+  auto shortLine = StringSprite::create("ab", std::nullopt, std::nullopt, CGSize{400, 0}, 20, 24, false);
+  EXPECT_EQ(shortLine->contentSize().width, shortLine->layout().width + 2);
+  EXPECT_LT(shortLine->contentSize().width, 100);
+  auto wrapped =
+      StringSprite::create(std::string(60, 'W'), std::nullopt, std::nullopt, CGSize{200, 0}, 20, 24, false);
+  EXPECT_TRUE(wrapped->layout().wrapped);
+  EXPECT_EQ(wrapped->contentSize().width, 202);
+
+  attach(DeviceProfile::Idiom::Phone);
+  auto phone =
+      StringSprite::create(std::string(60, 'W'), std::nullopt, std::nullopt, CGSize{200, 0}, 20, 24, false);
+  EXPECT_EQ(phone->contentSize().width, 101);
+}
+
+}  // namespace

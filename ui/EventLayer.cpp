@@ -1,0 +1,91 @@
+#include "ui/EventLayer.h"
+
+#include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItem.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace gameui {
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, std::string_view separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    if (at == std::string::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+}
+
+}  // namespace
+
+Ref<EventLayer> EventLayer::create(CGSize size, int clip) {
+  auto layer = makeNode<EventLayer>();
+  if (!layer) return nullptr;
+  layer->setContentSize(size);
+  layer->setClipHeight(static_cast<float>(clip));
+  return layer;
+}
+
+bool EventLayer::init() {
+  if (!VxLayer::init()) return false;
+  memu_ = VxMenu::menuWithItems({});
+  if (!memu_) return false;
+  memu_->setIgnoreAnchorPointForPosition(false);
+  addChild(memu_);
+  return true;
+}
+
+_vxColor4B EventLayer::linkColor(std::string_view text) {
+  const _vxColor3B color = colorFromHexString(text);
+  return _vxColor4B{color.r, color.g, color.b, 255};
+}
+
+void EventLayer::addMemuItem(const std::vector<LinkEntry>& links) {
+  for (const LinkEntry& entry : links) {
+    const auto parts = splitAt(entry.key, ":::");
+    if (parts.size() != 2) continue;
+    const _vxColor4B color = linkColor(parts[1]);
+    const std::string& action = parts[0];
+    for (const CGRect& rect : entry.rects) {
+      const CGPoint origin{rect.origin.x + 2, rect.origin.y - clipHeight_};
+      if (rect.size.width > 4) {
+        if (auto underline = VxLayerColor::layerWithColor(color, rect.size.width - 4, 2)) {
+          underline->setPosition(origin);
+          addChild(underline);
+        }
+      }
+      auto item = VxMenuItem::itemWithTarget(this, VX_SEL(EventLayer::menuCallbackBack));
+      if (!item) continue;
+      item->setAnchorPoint(CGPoint{0, 0});
+      item->setContentSize(rect.size);
+      item->setPosition(origin);
+      item->setUserObject(make<LinkAction>(action));
+      memu_->addChild(item);
+    }
+  }
+}
+
+std::pair<std::string, std::string> EventLayer::notificationFor(const std::string& action) {
+  const auto parts = splitAt(action, "::");
+  if (parts.size() == 2) return {parts[0], parts[1]};
+  // Whole UTF-8 characters would matter only for names, which are Latin.
+  if (action.size() < 4) return {};
+  return {action.substr(0, 3), action.substr(3)};
+}
+
+void EventLayer::menuCallbackBack(platform::Object* sender) {
+  auto* item = dynamic_cast<VxNode*>(sender);
+  if (!item) return;
+  auto* action = dynamic_cast<LinkAction*>(item->userObject());
+  if (!action) return;
+  auto [name, object] = notificationFor(action->text);
+  if (name.empty()) return;
+  platform::NotificationCenter::shared().post(name, platform::Value(object));
+}
+
+}  // namespace gameui

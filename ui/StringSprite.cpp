@@ -1,0 +1,161 @@
+#include "ui/StringSprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxRenderTexture.h"
+#include "engine/support/VxConfiguration.h"
+#include "ui/BrowLayer.h"
+#include "ui/EventLayer.h"
+#include "ui/NodeCentring.h"
+
+namespace gameui {
+namespace {
+
+constexpr const char* kDefaultFont = "Verdana-Bold";
+constexpr const char* kDefaultColor = "ffffff";
+constexpr int kAlignLeft = 0;
+constexpr int kAlignMiddle = 1;
+
+Ref<VxLabelTTF> makeLabel(const std::string& fontName, float fontSize) {
+  auto label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  if (!label) return nullptr;
+  label->setVerticalAlignment(kAlignMiddle);
+  label->setHorizontalAlignment(kAlignLeft);
+  label->setAnchorPoint(CGPoint{0, 0});
+  return label;
+}
+
+}  // namespace
+
+bool StringSprite::isPad() {
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
+}
+
+Ref<StringSprite> StringSprite::create(const std::optional<std::string>& markup,
+                                       const std::optional<std::string>& fontName,
+                                       const std::optional<std::string>& colorStr, CGSize viewSize,
+                                       int fontSize, int rowHeight, bool outline) {
+  auto sprite = node();
+  if (!sprite) return nullptr;
+  sprite->setIsDouble(outline);
+  sprite->setViewSize(viewSize);
+  sprite->setRowHeight(rowHeight);
+  sprite->setFontSize(fontSize);
+  sprite->setColorStr(colorStr);
+  sprite->setContentStr(markup);
+  sprite->setFontName(fontName);
+  sprite->parse();
+  return sprite;
+}
+
+void StringSprite::setFontSize(int size) { fontSize_ = isPad() ? size : size / 2; }
+
+void StringSprite::setRowHeight(int height) { rowHeight_ = isPad() ? height : height / 2; }
+
+void StringSprite::setViewSize(CGSize size) {
+  viewSize_ = isPad() ? size : CGSize{size.width * 0.5f, size.height};
+}
+
+bool StringSprite::checkDefault() {
+  if (!fontName_) fontName_ = kDefaultFont;
+  return contentStr_.has_value();
+}
+
+void StringSprite::onExit() {
+  contentStr_.reset();
+  fontName_.reset();
+  colorStr_.reset();
+  VxSprite::onExit();
+}
+
+void StringSprite::parse() {
+  if (parsed_ || !checkDefault()) return;
+  parsed_ = true;
+  const bool pad = isPad();
+
+  RichTextStyle style;
+  style.fontName = *fontName_;
+  style.colorStr = colorStr_.value_or(kDefaultColor);
+  style.fontSize = fontSize_;
+  style.rowHeight = rowHeight_;
+  style.viewWidth = std::isfinite(viewSize_.width) ? std::trunc(viewSize_.width) : 0;
+  style.gapping = gapping_;
+  style.pad = pad;
+
+  // Measuring: one label, each glyph measured once per text.
+  Ref<VxLabelTTF> measuring = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
+  std::map<std::tuple<std::string, std::string, float>, CGSize> measured;
+  auto measure = [&](const std::string& glyph, const std::string& font, float size) -> CGSize {
+    auto key = std::make_tuple(glyph, font, size);
+    if (auto found = measured.find(key); found != measured.end()) return found->second;
+    CGSize result{};
+    if (measuring) {
+      measuring->setFontName(font);
+      measuring->setFontSize(size);
+      measuring->setString(glyph);
+      result = measuring->contentSize();
+    }
+    measured.emplace(std::move(key), result);
+    return result;
+  };
+  layout_ = layoutRichText(*contentStr_, style, measure);
+
+  // The texture is only as tall as the lines used, within the engine's limits.
+  const int needed = static_cast<int>(std::ceil(layout_.height()));
+  textureHeight_ = std::clamp(needed, kMinTextureHeight, kMaxTextureHeight);
+  layout_.moveTop(static_cast<float>(textureHeight_));
+  const float bottom = std::max(0.0f, layout_.bottom);
+
+  auto target = VxRenderTexture::renderTextureWithWidth(static_cast<int>(style.viewWidth), textureHeight_);
+  if (!target) return;
+  Ref<VxLabelTTF> drawing = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
+  target->begin();
+  if (drawing) {
+    const _vxColor3B black{0, 0, 0};
+    for (const GlyphPlacement& glyph : layout_.glyphs) {
+      if (glyph.position.y + glyph.fontSize * 2 < 0) continue;  // wholly below the texture
+      drawing->setFontName(glyph.fontName);
+      drawing->setFontSize(glyph.fontSize);
+      drawing->setString(glyph.glyph);
+      if (isDouble_) {
+        drawing->setColor(black);
+        for (CGPoint offset : {CGPoint{0, 1}, CGPoint{1, 0}, CGPoint{-1, 0}, CGPoint{0, -1}}) {
+          drawing->setPosition(CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y});
+          drawing->visit();
+        }
+      }
+      drawing->setColor(glyph.color);
+      drawing->setPosition(glyph.position);
+      drawing->visit();
+    }
+  }
+  target->end();
+
+  Ref<VxTexture2D> texture(target->sprite()->texture());
+  const float width = layout_.width + (pad ? 2 : 1);
+  textSprite_ = VxSprite::spriteWithTexture(
+      texture, CGRect{CGPoint{0, bottom}, CGSize{width, static_cast<float>(textureHeight_) - bottom}});
+  if (!textSprite_) return;
+  textSprite_->setFlipY(true);
+
+  const CGSize size = textSprite_->contentSize();
+  const int clip = static_cast<int>(bottom);
+  if (auto brows = BrowLayer::create(size, layout_.emoticons, clip)) textSprite_->addChild(brows);
+  if (auto links = EventLayer::create(size, clip)) {
+    links->addMemuItem(layout_.links);
+    textSprite_->addChild(links);
+  }
+  if (auto back = VxLayerColor::layerWithColor(background_, size.width, size.height)) {
+    textSprite_->addChild(back, -1);
+  }
+  setContentSize(size);
+  addChildToCenter(*this, textSprite_);
+}
+
+}  // namespace gameui
