@@ -168,6 +168,7 @@ TEST_F(RichTextLinksTest, EmoticonsAnimateTheirFramesAndStayAfterReentry) {
   layer->onEnter();
   EXPECT_EQ(childrenOf(layer.get()).size(), 1u) << "re-entry adds no second sprite";
   layer->onExit();
+  layer->cleanup();  // as a removal with clean-up does: the emoticons' actions end
 }
 
 TEST_F(RichTextLinksTest, TheChatFrameListStaysWhileAnyLayerUsesIt) {
