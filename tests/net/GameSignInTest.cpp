@@ -91,6 +91,12 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   ASSERT_TRUE(players && players->size() == 1);
   EXPECT_EQ(platform::stringValue(platform::get((*players)[0], "name")), "林动");
 
+  // The record asked for again comes back whole.
+  GameConnection::addPost(kConnPost_getPlayerInfo, notes.get(), VX_SEL(Notes::onNote));
+  GameConfigure::shared().reloadPlayerAllData();
+  ASSERT_TRUE(waitFor(kConnPost_getPlayerInfo));
+  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getDataBykey("player"), "name")), "林动");
+
   // Pushes from the game server merge into the record and are announced,
   // the new totals before the package.
   for (std::string_view name : {kConnPost_updatePackageLuck, kConnPost_updatePlayerInfo, kConnPost_updatePackage,

@@ -99,6 +99,11 @@ void World::serveGame(GameEndpoint& game) {
     }
     return std::optional<Reply>(std::move(reply));
   });
+  // The record asked for again (after a chapter ends or is skipped).
+  game.onRequest("init", [this](const Request& r) {
+    std::optional<boost::json::object> record = enteredRecord(r.connection);
+    return std::optional<Reply>(record ? Reply{1, std::nullopt, std::move(*record)} : refuse("未进入游戏"));
+  });
   game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
   game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
 }

@@ -40,7 +40,8 @@ class World {
 
   // Answers "loginSNS" on `login` with the game endpoint's address, and the
   // game actions on `game` ("login1", "players", "new", "enter", "leave",
-  // "logout"). A character entered is then pushed its "init" record.
+  // "logout"). A character entered is then pushed its "init" record, which
+  // "init" also answers while it stays entered.
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 

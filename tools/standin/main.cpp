@@ -27,8 +27,9 @@ without them. It serves:
   - one game server in that list: its login endpoint, which answers "loginSNS"
     with the game endpoint's address, and its player list
     (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;
-  - the game endpoint: "login1", "players", "new", "enter", "leave" and
-    "logout" over accounts and characters kept in memory; any other action is
+  - the game endpoint: "login1", "players", "new", "enter", "leave",
+    "logout" and "init" over accounts and characters kept in memory (an
+    entered character's record is pushed as "init"); any other action is
     answered {"s":1,"f":<action>,"d":{}}.
 Replies are compressed, then enciphered, as the real servers do.
 

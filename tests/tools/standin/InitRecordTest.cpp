@@ -81,6 +81,10 @@ TEST_F(InitRecordTest, EnteringPushesTheRecordToThatClientAfterTheReply) {
   EXPECT_EQ(readFrame(client).json.at("s"), 0);
   expectNothingPushed(client);
 
+  // Before entering, the record cannot be asked for.
+  send(client, 5, object{}, "init");
+  EXPECT_EQ(readFrame(client).json.at("s"), 0);
+
   send(client, 4, object{{"id", id}}, "enter");
   Frame entered = readFrame(client);
   EXPECT_EQ(entered.tag, 4);
@@ -92,6 +96,13 @@ TEST_F(InitRecordTest, EnteringPushesTheRecordToThatClientAfterTheReply) {
   EXPECT_EQ(pushed.json.at("d"), playerRecord(Character{id, "林动", 3, 1, 0}, uid));
 
   expectNothingPushed(other);
+
+  // Asked for again, the record is the reply.
+  send(client, 6, object{}, "init");
+  Frame again = readFrame(client);
+  EXPECT_EQ(again.tag, 6);
+  EXPECT_EQ(again.json.at("s"), 1);
+  EXPECT_EQ(again.json.at("d"), pushed.json.at("d"));
 }
 
 }  // namespace
