@@ -13,6 +13,7 @@
 // three heroes, a set of equipment, fates and a formation.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -222,6 +223,16 @@ inline PlayerRecordBuilder sampleRecord() {
       .mount(901, 61)
       .formation(1, 2, 3, {{5, 11}, {8, 12}});
   return builder;
+}
+
+// Rows of one table of `tables` (table -> decimal id -> row) by id, null when
+// missing: a static-row function for GameConfigure::StaticRows. `tables`
+// must outlive the function.
+inline std::function<platform::Value(std::int64_t)> tableRows(const platform::Value& tables,
+                                                                 std::string_view table) {
+  return [&tables, table](std::int64_t id) {
+    return platform::get(platform::get(tables, table), std::to_string(id));
+  };
 }
 
 }  // namespace datatest

@@ -14,6 +14,7 @@
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/LocalizedStrings.h"
+#include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"  // the temporary home of the executable
 
 namespace storetest {
@@ -60,11 +61,7 @@ inline const Value& staticTables() {
 }
 
 inline GameConfigure::StaticRows staticRows() {
-  const auto table = [](std::string_view name) {
-    return [name](std::int64_t id) {
-      return platform::get(platform::get(staticTables(), name), std::to_string(id));
-    };
-  };
+  const auto table = [](std::string_view name) { return datatest::tableRows(staticTables(), name); };
   GameConfigure::StaticRows rows;
   rows.itemTable = [] {
     return std::make_shared<const Dict>(platform::dictValue(platform::get(staticTables(), "item")));

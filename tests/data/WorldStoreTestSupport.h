@@ -46,11 +46,7 @@ inline const Value& staticTables() {
 }
 
 inline GameConfigure::StaticRows staticRows() {
-  const auto table = [](std::string_view name) {
-    return [name](std::int64_t id) {
-      return platform::get(platform::get(staticTables(), name), std::to_string(id));
-    };
-  };
+  const auto table = [](std::string_view name) { return datatest::tableRows(staticTables(), name); };
   GameConfigure::StaticRows rows;
   rows.chapter = table("chapter");
   rows.map = table("map");
