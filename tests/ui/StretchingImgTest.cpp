@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/nodes/VxSpriteFrameCache.h"
-#include "engine/render/VxTextureCache.h"
-#include "engine/support/VxFileUtils.h"
-#include "platform/image/PngCodec.h"
+#include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/support/HeadlessGL.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
 
@@ -26,30 +20,17 @@ constexpr Rgba kBlue{0, 0, 255, 255};
 
 // A 256 x 128-point view at scale 1 and a bundle folder of its own, into which
 // the tests write their images.
-class StretchingImgTest : public vxtest::HeadlessDirector {
+class StretchingImgTest : public vxtest::SpriteFixture {
  protected:
   static constexpr int kWidth = 256;
   static constexpr int kHeight = 128;
 
-  StretchingImgTest() : HeadlessDirector(kWidth, kHeight) {}
+  StretchingImgTest() : SpriteFixture(kWidth, kHeight) {}
 
   void SetUp() override {
-    HeadlessDirector::SetUp();
+    SpriteFixture::SetUp();
     if (HasFatalFailure()) return;
     attachView(kWidth, kHeight);
-    if (HasFatalFailure()) return;
-    previousBundle_ = VxFileUtils::sharedFileUtils()->bundle();
-    VxFileUtils::sharedFileUtils()->setBundle(home_.path());
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    VxSpriteFrameCache::purgeSharedSpriteFrameCache();
-    VxTextureCache::purgeSharedTextureCache();
-  }
-  void TearDown() override {
-    HeadlessDirector::TearDown();
-    VxSpriteFrameCache::purgeSharedSpriteFrameCache();
-    VxTextureCache::purgeSharedTextureCache();
-    VxFileUtils::sharedFileUtils()->setBundle(previousBundle_);
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   }
 
   // Writes a w x h PNG whose pixel at (x, y), y from the top row, is paint(x, y).
@@ -61,8 +42,7 @@ class StretchingImgTest : public vxtest::HeadlessDirector {
         rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
       }
     }
-    ASSERT_TRUE(platform::writePng(home_.path() / name, rgba.data(), w, h, static_cast<std::size_t>(w) * 4));
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    writePng(name, w, h, rgba);
   }
 
   // Draws the sprite by its lower-left corner at the window's origin over a
@@ -74,9 +54,6 @@ class StretchingImgTest : public vxtest::HeadlessDirector {
     sprite->visit();
     readScreen();
   }
-
-  vxtest::ScopedHome home_;
-  std::filesystem::path previousBundle_;
 };
 
 TEST_F(StretchingImgTest, SizeIsTheClampedRequestWhereStretchedAndTheImageElsewhere) {

@@ -26,6 +26,8 @@ namespace vxtest {
 
 class SpriteFixture : public HeadlessDirector {
  protected:
+  using HeadlessDirector::HeadlessDirector;
+
   void SetUp() override {
     HeadlessDirector::SetUp();
     if (HasFatalFailure()) return;
