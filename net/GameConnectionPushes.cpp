@@ -75,8 +75,11 @@ void GameConnection::didReceivePush(const Value& reply, const Value& /*args*/) {
     const Value& data = platform::get(reply, "d");
     GameConfigure& store = GameConfigure::shared();
     if (push == "INIT") {
-      store.initPlayerData(platform::dictValue(data));
-      post(kConnPost_init, data);
+      // A record that is no dictionary would replace the player's with nothing.
+      if (data.is_object()) {
+        store.initPlayerData(data.get_object());
+        post(kConnPost_init, data);
+      }
     } else if (push == "TASKPUSH") {
       store.addNewUserTasks(data);
       post(kConnPost_taskPush, data);

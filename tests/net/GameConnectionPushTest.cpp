@@ -65,7 +65,8 @@ TEST_F(GameConnectionPushTest, PushesThatAreNotForActingOnDoNothing) {
   const Dict before = platform::dictValue(store().getDataBykey("player"));
   for (const char* json : {R"({"s":0,"f":"update","d":{"coin2":5}})", R"({"s":1,"d":{"coin2":5}})",
                            R"({"f":"update","d":{"coin2":5}})", R"({"s":1,"f":"noSuchPush","d":{}})",
-                           R"({"s":1,"f":7,"d":{}})"}) {
+                           R"({"s":1,"f":7,"d":{}})", R"({"s":1,"f":"init","d":[1]})",
+                           R"({"s":1,"f":"init"})"}) {
     push(json);
   }
   EXPECT_TRUE(watcher->notes.empty());
