@@ -1,6 +1,5 @@
 // The connection and the login sequence of GameConnection.
 
-#include <cstdio>
 #include <string>
 
 #include "data/DeviceIdentity.h"
