@@ -1,0 +1,97 @@
+#pragma once
+// The UI tests' bundle: the toolkit's images as solid PNGs of their real
+// sizes (the phone image, and the pad variant under the "-ipad" suffix), so
+// that layouts computed from image sizes come out as in the game, and pixel
+// probes can tell one image from another by its colour.
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/nodes/SpriteFixture.h"
+
+namespace vxtest {
+
+struct UiImage {
+  const char* name;
+  int phoneWidth, phoneHeight;
+  int padWidth, padHeight;  // 0: no pad variant
+  Rgba colour;
+};
+
+// The sizes of resources/ (tools/ui-images draws them).
+inline const std::vector<UiImage>& uiImages() {
+  static const std::vector<UiImage> images = {
+      {"images/ui/bound.png", 16, 16, 32, 32, {60, 40, 20, 230}},
+      {"images/ui/alert/line.png", 140, 2, 280, 4, {200, 170, 110, 255}},
+      {"images/ui/alert/bt_ok_1.png", 60, 22, 140, 48, {40, 160, 60, 255}},
+      {"images/ui/alert/bt_ok_2.png", 60, 22, 140, 48, {30, 120, 45, 255}},
+      {"images/ui/alert/bt_cancel_1.png", 60, 22, 140, 48, {170, 50, 40, 255}},
+      {"images/ui/alert/bt_cancel_2.png", 60, 22, 140, 48, {130, 40, 30, 255}},
+      {"images/ui/alert/system_alert.png", 220, 44, 440, 88, {30, 30, 60, 220}},
+      {"images/ui/alert/tips.png", 16, 20, 32, 40, {255, 220, 0, 255}},
+      {"images/ui/common/tips-count.png", 16, 16, 32, 32, {220, 0, 0, 255}},
+      {"images/ui/button/bt_close.png", 32, 32, 64, 64, {200, 40, 40, 255}},
+      {"images/ui/button/bt_help_1.png", 30, 30, 60, 60, {40, 120, 200, 255}},
+      {"images/ui/button/bt_help_2.png", 30, 30, 60, 60, {30, 90, 150, 255}},
+      {"images/ui/button/bt_help_txt_1.png", 30, 30, 60, 60, {40, 200, 200, 255}},
+      {"images/ui/button/bt_help_txt_2.png", 30, 30, 60, 60, {30, 150, 150, 255}},
+      {"images/ui/button/bt_toggle01.png", 14, 14, 28, 28, {230, 220, 200, 255}},
+      {"images/ui/button/bt_toggle02.png", 14, 14, 28, 28, {40, 180, 40, 255}},
+      {"images/ui/object-icon/1.png", 16, 16, 32, 32, {200, 200, 200, 255}},
+      {"images/ui/object-icon/2.png", 16, 16, 32, 32, {255, 215, 0, 255}},
+      {"images/ui/object-icon/3.png", 16, 16, 32, 32, {255, 160, 0, 255}},
+      {"images/ui/object-icon/4.png", 16, 16, 32, 32, {0, 200, 0, 255}},
+      {"images/ui/object-icon/5.png", 16, 16, 32, 32, {0, 160, 200, 255}},
+      {"images/ui/object-icon/6.png", 16, 16, 32, 32, {160, 0, 200, 255}},
+      // Window frames: the pad frames, and the phone's full-screen ones.
+      {"images/ui/panel/p1.png", 760, 600, 0, 0, {90, 60, 40, 255}},
+      {"images/ui/panel/p2.png", 880, 640, 0, 0, {90, 60, 41, 255}},
+      {"images/ui/panel/p3.png", 800, 620, 0, 0, {90, 60, 42, 255}},
+      {"images/ui/panel/p4.png", 900, 660, 0, 0, {90, 60, 43, 255}},
+      {"images/ui/panel/p5.png", 960, 700, 0, 0, {90, 60, 44, 255}},
+      {"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0, {90, 60, 45, 255}},
+      {"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0, {20, 20, 60, 255}},
+      {"images/ui/wback/fun_bg.jpg", 568, 320, 0, 0, {90, 60, 46, 255}},
+      {"images/ui/wback/GXRBack.jpg", 568, 320, 0, 0, {20, 20, 61, 255}},
+      {"images/ui/wback/p2.png", 440, 290, 0, 0, {90, 60, 47, 255}},
+      // Captions.
+      {"images/ui/panel/t17.png", 100, 26, 180, 44, {240, 200, 80, 255}},
+      {"images/ui/panel/t73.png", 100, 26, 180, 44, {240, 200, 81, 255}},
+      {"images/ui/panel/t10.png", 100, 26, 180, 44, {240, 200, 82, 255}},
+  };
+  return images;
+}
+
+class UiImagesFixture : public SpriteFixture {
+ protected:
+  using SpriteFixture::SpriteFixture;
+
+  // Writes every image of uiImages() into the test bundle (".jpg" names are
+  // written as PNG data, which the image loader reads by its content).
+  void writeUiImages() {
+    for (const auto& image : uiImages()) {
+      writeSolid(image.name, image.phoneWidth, image.phoneHeight, image.colour);
+      if (image.padWidth > 0) {
+        writeSolid(padName(image.name), image.padWidth, image.padHeight, image.colour);
+      }
+    }
+  }
+
+  void writeSolid(const std::string& name, int w, int h, Rgba colour) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      rgba[i] = colour.r;
+      rgba[i + 1] = colour.g;
+      rgba[i + 2] = colour.b;
+      rgba[i + 3] = colour.a;
+    }
+    writePng(name, w, h, rgba);
+  }
+
+  static std::string padName(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return name.substr(0, dot) + "-ipad" + name.substr(dot);
+  }
+};
+
+}  // namespace vxtest

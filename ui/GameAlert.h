@@ -1,0 +1,58 @@
+#pragma once
+// The base of the modal alerts that the alert queue shows one at a time. An
+// alert places itself on the game scene (or on a given father node) when the
+// queue sends it `show`, and tells the queue when it is dismissed.
+//
+// The confirmation target and the father are weak references, checked before
+// every use: an alert whose father has gone is dropped by the queue instead
+// of being shown, and a target that has gone is not called.
+
+#include <cstdint>
+
+#include "engine/nodes/VxSprite.h"
+#include "platform/foundation/Selector.h"
+#include "platform/foundation/WeakRef.h"
+
+namespace gameui {
+
+class GameAlert : public VxSprite {
+ public:
+  // A target's method without arguments.
+  using Call = platform::Selector<>;
+  static constexpr std::int32_t kZ = 2147483647;
+
+  // Shows the alert unless a quest dialogue is on screen or it already has a
+  // parent: on the father at its centre, or without one on the game scene at
+  // (width / 2, height / 2 + 50), + 100 on a pad. An alert whose father was
+  // set and has gone is dismissed instead.
+  virtual void show();
+  // Dismissed: the queue drops it and shows the next one 1.0 s later.
+  virtual void remove();
+  // Releases the argument after the sprite's own exit.
+  void onExit() override;
+
+  platform::Object* target() const;
+  void setTarget(platform::Object* target) { target_ = target; }
+  const Call& call() const { return call_; }
+  void setCall(const Call& call) { call_ = call; }
+  platform::Object* argument() const { return argument_.get(); }
+  void setArgument(const Ref<platform::Object>& argument) { argument_ = argument; }
+  // The father node, or null (the game scene) when none was set or it has
+  // gone; `hadFather` tells the two apart.
+  VxNode* father() const;
+  void setFather(VxNode* father);
+  bool hadFather() const { return hadFather_; }
+
+ protected:
+  // Sends the call to the target when both are there.
+  void sendCall();
+
+ private:
+  platform::WeakRef<platform::Object> target_;
+  Call call_;
+  Ref<platform::Object> argument_;
+  platform::WeakRef<VxNode> father_;
+  bool hadFather_ = false;
+};
+
+}  // namespace gameui

@@ -1,0 +1,47 @@
+#pragma once
+// Toasts: short rich-text notices that rise from the middle of the screen,
+// stay three seconds and drift off while fading. Up to five make a burst,
+// each rising to its own height; further texts wait in a queue. No toast
+// starts while a battle, a quest dialogue or the loading screen is on
+// screen; texts asked for meanwhile start after it, from the pending
+// re-check, without another toast being asked for.
+
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+class VxNode;
+
+namespace gameui {
+
+class ShowItem {
+ public:
+  static constexpr int kZ = 2147483637;
+
+  // An empty text is ignored; otherwise queued and played at once.
+  static void showItemAct(const std::string& text);
+  // The static error text of a reply's error code (a number or its text).
+  static void showErrorAct(const platform::Value& code);
+  static void showErrorAct(int code);
+  // Starts the next toast when it may.
+  static void PlayAct();
+  // PlayAct again in 0.5 s (at most one pending).
+  static void checkNext();
+  // The end of a toast.
+  static void tipsFinlish(VxNode* toast);
+  // Drops the waiting texts; toasts on screen go on.
+  static void removeAllTips();
+  // Counters back to zero and the pending play cancelled; the queue stays.
+  static void stopAll();
+
+  // State, for tests and diagnostics.
+  static int tipsSlot();
+  static int tipsOnScreen();
+  static bool tipsFull();
+  static std::size_t queuedCount();
+  static bool isPlayPending();
+  // The rise height of a slot (1..5) on this device.
+  static float riseHeight(int slot);
+};
+
+}  // namespace gameui

@@ -1,0 +1,131 @@
+#pragma once
+// The one layer that hosts the game's full-screen windows. A feature opens a
+// window by its window type (2 to 41); the host builds the panel of that
+// type, tags it with the type and keeps one window open at a time (types 2
+// and 3 may stand together). While a window is open the map takes no
+// touches, the player's walk and the running quest step are stopped, and the
+// alert on screen goes back to the head of its queue until the window closes.
+// On a pad a window fades in and out through a snapshot of itself.
+//
+// The panels belong to the feature folders above the toolkit: each registers
+// the maker of its window types with `setPanelMaker` (or, for the two panels
+// that add themselves, `setPanelOpener`). The z, tag and window type each
+// panel gets are the host's own table (`panelSpec`).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/input/VxLayer.h"
+
+namespace gameui {
+
+class Window : public VxLayer {
+ public:
+  // Where the host lives on the game scene.
+  static constexpr std::int32_t kZ = 2147483637;  // the largest int less 10
+  static constexpr std::int32_t kTag = 787878;
+  // Snapshot layers of the pad fades.
+  static constexpr std::int32_t kOpeningFadeTag = 999;
+  static constexpr std::int32_t kClosingFadeTag = 1000;
+  static constexpr int kFirstType = 2;
+  static constexpr int kLastType = 41;
+
+  // How the host adds the panel of a window type.
+  struct PanelSpec {
+    std::int32_t z = 10;
+    std::int32_t tag = 0;
+    // The window type given with setWindowType (WindowComponent panels), or
+    // nothing for panels that are plain layers.
+    std::optional<int> windowType;
+    // The panel adds itself (types 9 and 13): the opener runs instead of a
+    // maker and the result is 1.
+    bool addsItself = false;
+  };
+  // The table of the window types; nothing for a type without a panel
+  // (3, 18, 29, 34, 36, 37, 40 and every type outside 2..41).
+  static std::optional<PanelSpec> panelSpec(int type);
+
+  using PanelMaker = std::function<Ref<VxNode>()>;
+  using PanelOpener = std::function<void()>;
+  // Registers the maker of a window type's panel (replacing an earlier one);
+  // an empty function unregisters it. A type whose maker is missing, or whose
+  // maker answers null, opens nothing (result -1).
+  static void setPanelMaker(int type, PanelMaker maker);
+  static void setPanelOpener(int type, PanelOpener opener);
+  static void clearPanelMakers();
+
+  // The host, made on first use and added to the game scene at kZ with kTag
+  // (the open guard cleared).
+  static Window* shared();
+  // The host when it exists, without making it.
+  static Window* existing();
+  // Removes the host from its parent and forgets it; cancels the pending
+  // guard timer.
+  static void stopAll();
+  // Removes the host from its parent, forgets it, then cleanMemory.
+  static void destroy();
+  // Frees the cached sprite frames, font data, textures and file paths that
+  // nothing uses.
+  static void cleanMemory();
+  // The open guard: set for 0.1 s after each request that finds it clear.
+  static void beginOpenWindow();
+  static void endOpenWindow();
+  static bool isOpenGuardSet();
+  // NO during a quest dialogue, a battle, or while the player is on a chapter.
+  static bool checkCanShowWindow();
+  // YES without a host, else the host's checkCanTouchNpc.
+  static bool checkPlayerCanRun();
+
+  // 1 when the window opened, -1 when refused.
+  int showWindow(int type);
+  int showWindow(int type, bool monopolize);
+  // The window a quest step's unlock id opens; -1 for an id without one.
+  int showWindowByUnlock(int unlockId);
+  void removeWindow(int type);
+  void removeAllWindows();
+  bool isHasWindow();
+  bool isHasWindowByType(int type);
+  bool checkCanTouchNpc();
+  bool checkCanRunTask();
+
+  bool isSetupEq() const { return isSetupEq_; }
+  void setIsSetupEq(bool value) { isSetupEq_ = value; }
+
+  // Stop the player's walk and the quest step; the first and third hide the
+  // tutorial tip too. They open and close nothing.
+  void openCharacter();
+  void openPackage();
+  void closeCharacter();
+  void closePackage();
+
+  // A node that already has a parent is ignored (answers false).
+  using VxLayer::addChild;
+  bool addChild(const Ref<VxNode>& child, int z, int tag) override;
+  void onEnter() override;
+  void onExit() override;
+
+  // The steps of opening and closing (public for the feature panels' own
+  // timing and for tests).
+  void addWindowAndEffectWithType(int type);
+  void removeWindowAndEffectWithType(int type);
+  void removeWindowBackCall(int type);
+  void addWindowBackCall(int type);
+
+ private:
+  bool isSetupEq_ = false;
+};
+
+// Kept for callers; nothing in the game reads it.
+class WindowManager : public platform::Object {
+ public:
+  static WindowManager* share();
+  static void close();
+  bool isFresh() const { return fresh_; }
+  void setFresh(bool fresh) { fresh_ = fresh; }
+
+ private:
+  bool fresh_ = false;
+};
+
+}  // namespace gameui

@@ -1,0 +1,77 @@
+#pragma once
+// The base of the game's windows. From its window type it picks the frame
+// image (by device), the caption image and the help ("rule") button, puts a
+// close button in the frame's upper-right corner, centres itself on the
+// screen, and closes its own window type through the window host. The frame
+// and buttons are made anew at every entry into the scene, so a change of
+// window type or close-button priority shows at the next entry. A subclass
+// builds its content on top and may take touches through the component's
+// own targeted-touch registration.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/VxNode.h"
+#include "engine/core/VxTouchDelegateProtocol.h"
+
+class VxSprite;
+class VxSimpleButton;
+
+namespace gameui {
+
+class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
+ public:
+  static constexpr const char* kCloseImage = "images/ui/button/bt_close.png";
+  static constexpr std::int32_t kDefaultClosePriority = -150;
+  static constexpr std::int32_t kRulePriority = -129;
+
+  static Ref<WindowComponent> node();
+
+  // Not corrected for its anchor, anchor (0.5, 0.5), no touches, close
+  // priority -150.
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+
+  int windowType() const { return windowType_; }
+  void setWindowType(int type) { windowType_ = type; }
+  bool isTouchEnabled() const { return touchEnabled_; }
+  // Registers (swallowing, at touchPriority) or unregisters at once.
+  void setTouchEnabled(bool enabled);
+  std::int32_t touchPriority() const { return touchPriority_; }
+  void setTouchPriority(std::int32_t priority);
+  std::int32_t closePy() const { return closePy_; }
+  void setClosePy(std::int32_t priority) { closePy_ = priority; }
+
+  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+
+  // Closes this window type through the host (the close button's call).
+  virtual void closeWindow();
+  // Drops the frame and the close button.
+  void freeWindow();
+  // The frame image of the window type on this device, or nothing.
+  virtual std::optional<std::string> getBackgroundPath() const;
+  virtual std::optional<std::string> getCaptionPath() const;
+  virtual Ref<VxSprite> getBackground(const std::string& path);
+  CGPoint getCaptionPosition() const;
+  CGPoint getClosePosition() const;
+  // The rule button type of the window type, or 0 for none.
+  int ruleType() const;
+
+  VxSprite* background() const { return background_.get(); }
+  VxSimpleButton* closeButton() const { return closeBnt_.get(); }
+
+ protected:
+  void initBackground();
+
+ private:
+  int windowType_ = 0;
+  Ref<VxSprite> background_;
+  Ref<VxSimpleButton> closeBnt_;
+  bool touchEnabled_ = false;
+  std::int32_t touchPriority_ = 0;
+  std::int32_t closePy_ = kDefaultClosePriority;
+};
+
+}  // namespace gameui
