@@ -49,7 +49,8 @@ HostState& host() {
 }
 
 bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 CGSize windowSize() {
@@ -123,7 +124,8 @@ Snapshot snapshotOf(VxNode& node) {
   const CGSize size = windowSize();
   Snapshot snapshot;
   snapshot.layer = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0});
-  auto texture = VxRenderTexture::renderTextureWithWidth(static_cast<int>(size.width), static_cast<int>(size.height));
+  auto texture =
+      VxRenderTexture::renderTextureWithWidth(static_cast<int>(size.width), static_cast<int>(size.height));
   if (!snapshot.layer || !texture) return {};
   texture->setPosition(CGPoint{size.width / 2, size.height / 2});
   texture->setAnchorPoint(CGPoint{0.5f, 0.5f});
@@ -370,7 +372,8 @@ void Window::addWindowAndEffectWithType(int type) {
                                                      if (Ref<Window> host = window.lock()) {
                                                        host->removeChildByTag(kOpeningFadeTag, true);
                                                      }
-                                                     if (Ref<VxNode> node = shown.lock()) node->setVisible(true);
+                                                     if (Ref<VxNode> node = shown.lock())
+                                                       node->setVisible(true);
                                                    })));
   }
   addChild(snapshot.layer, kOpeningFadeTag, kOpeningFadeTag);

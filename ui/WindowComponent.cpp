@@ -59,13 +59,14 @@ constexpr TypeLook kLooks[] = {
 };
 
 const TypeLook* lookOf(int type) {
-  const auto* look =
-      std::find_if(std::begin(kLooks), std::end(kLooks), [type](const TypeLook& l) { return l.type == type; });
+  const auto* look = std::find_if(std::begin(kLooks), std::end(kLooks),
+                                  [type](const TypeLook& l) { return l.type == type; });
   return look == std::end(kLooks) ? nullptr : look;
 }
 
 bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 // The 4-inch phone, whose screen is 568 points long.
@@ -92,6 +93,7 @@ void drop(Ref<VxNode> node) {
 
 Ref<WindowComponent> WindowComponent::node() { return makeNode<WindowComponent>(); }
 
+WindowComponent::WindowComponent() = default;
 WindowComponent::~WindowComponent() = default;
 
 bool WindowComponent::init() {
@@ -179,7 +181,9 @@ std::optional<std::string> WindowComponent::getCaptionPath() const {
   return std::string(look->caption);
 }
 
-Ref<VxSprite> WindowComponent::getBackground(const std::string& path) { return VxSprite::spriteWithFile(path); }
+Ref<VxSprite> WindowComponent::getBackground(const std::string& path) {
+  return VxSprite::spriteWithFile(path);
+}
 
 CGPoint WindowComponent::getCaptionPosition() const {
   const CGSize size = contentSize();

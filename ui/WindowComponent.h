@@ -31,6 +31,8 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   static constexpr std::int32_t kRulePriority = -129;
 
   static Ref<WindowComponent> node();
+  // Out of line: the header only names the frame's and buttons' classes.
+  WindowComponent();
   ~WindowComponent() override;
 
   // Not corrected for its anchor, anchor (0.5, 0.5), no touches, close
