@@ -471,6 +471,8 @@ void Window::openCharacter() {
   stopPlayerAndQuest();
 }
 
+void Window::openCharacter(platform::Object*) { stopPlayerAndQuest(); }
+
 void Window::openPackage() {
   gameHooks().hideTutorialTips();
   stopPlayerAndQuest();

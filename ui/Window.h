@@ -114,9 +114,10 @@ class Window : public VxLayer {
   bool isSetupEq() const { return isSetupEq_; }
   void setIsSetupEq(bool value) { isSetupEq_ = value; }
 
-  // Stop the player's walk and the quest step; the first and third hide the
-  // tutorial tip too. They open and close nothing.
+  // Stop the player's walk and the quest step; openCharacter() and
+  // openPackage() hide the tutorial tip too. They open and close nothing.
   void openCharacter();
+  void openCharacter(platform::Object* sender);
   void openPackage();
   void closeCharacter();
   void closePackage();

@@ -473,4 +473,31 @@ TEST_F(WindowTest, TheHostLivesOnTheGameSceneUntilStopped) {
   EXPECT_EQ(next->showWindow(14), 1);
 }
 
+TEST_F(WindowTest, TheLegacyCharacterAndBagCallsOnlyStopThePlayer) {
+  Window* host = phoneHost();
+  struct Case {
+    const char* name;
+    void (*call)(Window*);
+    int tipHides;
+  };
+  const Case cases[] = {
+      {"openCharacter", [](Window* w) { w->openCharacter(); }, 1},
+      {"openCharacter:", [](Window* w) { w->openCharacter(nullptr); }, 0},
+      {"openPackage", [](Window* w) { w->openPackage(); }, 1},
+      {"closeCharacter", [](Window* w) { w->closeCharacter(); }, 0},
+      {"closePackage", [](Window* w) { w->closePackage(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearRecords();
+    c.call(host);
+    EXPECT_EQ(playerStops_, 1);
+    EXPECT_EQ(questStops_, 1);
+    EXPECT_EQ(tipHides_, c.tipHides);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_FALSE(host->isHasWindow());
+    EXPECT_FALSE(Window::isOpenGuardSet());
+  }
+}
+
 }  // namespace
