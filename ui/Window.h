@@ -55,13 +55,30 @@ class Window : public VxLayer {
   static void setPanelOpener(int type, PanelOpener opener);
   static void clearPanelMakers();
 
+  // Where the host sends its calls to the alert queue and the toasts: by
+  // default `AlertManager::shared()` closeAlert / checkStatus and
+  // `ShowItem::removeAllTips`. Tests put recorders in; an empty function
+  // means the default.
+  struct QueueCalls {
+    std::function<void()> closeAlert;
+    std::function<void()> checkAlertStatus;
+    std::function<void()> removeAllTips;
+  };
+  static void setQueueCalls(QueueCalls calls);
+
+  // Seconds: the open guard, the pad fades, and the wait of a pad close
+  // before the window goes.
+  static constexpr double kOpenGuardSeconds = 0.1;
+  static constexpr float kFadeSeconds = 0.25f;
+  static constexpr double kCloseDelaySeconds = 0.05;
+
   // The host, made on first use and added to the game scene at kZ with kTag
-  // (the open guard cleared).
+  // (the open guard cleared). It lives until stopAll or destroy.
   static Window* shared();
   // The host when it exists, without making it.
   static Window* existing();
   // Removes the host from its parent and forgets it; cancels the pending
-  // guard timer.
+  // guard timers.
   static void stopAll();
   // Removes the host from its parent, forgets it, then cleanMemory.
   static void destroy();
@@ -77,8 +94,13 @@ class Window : public VxLayer {
   // YES without a host, else the host's checkCanTouchNpc.
   static bool checkPlayerCanRun();
 
-  // 1 when the window opened, -1 when refused.
+  // 1 when the window opened, -1 when refused. The player and the running
+  // quest step stop even when nothing opens.
   int showWindow(int type);
+  // Without the guard and the game-state checks; showWindow(type) calls it
+  // with monopolize YES. A type without a panel (or without a registered
+  // maker) still closes the open windows, then leaves the map's touches on
+  // and re-checks the alert queue, as a close would: -1.
   int showWindow(int type, bool monopolize);
   // The window a quest step's unlock id opens; -1 for an id without one.
   int showWindowByUnlock(int unlockId);
@@ -92,9 +114,10 @@ class Window : public VxLayer {
   bool isSetupEq() const { return isSetupEq_; }
   void setIsSetupEq(bool value) { isSetupEq_ = value; }
 
-  // Stop the player's walk and the quest step; the first and third hide the
-  // tutorial tip too. They open and close nothing.
+  // Stop the player's walk and the quest step; openCharacter() and
+  // openPackage() hide the tutorial tip too. They open and close nothing.
   void openCharacter();
+  void openCharacter(platform::Object* sender);
   void openPackage();
   void closeCharacter();
   void closePackage();
@@ -106,7 +129,11 @@ class Window : public VxLayer {
   void onExit() override;
 
   // The steps of opening and closing (public for the feature panels' own
-  // timing and for tests).
+  // timing and for tests). On a pad the opening fade shows a snapshot of the
+  // panel (tag and z 999) fading in over 0.25 s while the panel is hidden;
+  // the closing one hides the window behind a snapshot (tag and z 1000) and
+  // removes both 0.05 s later (removeWindowBackCall, on a main-run-loop
+  // timer that does not hold the host).
   void addWindowAndEffectWithType(int type);
   void removeWindowAndEffectWithType(int type);
   void removeWindowBackCall(int type);

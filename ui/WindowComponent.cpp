@@ -1,29 +1,264 @@
-// Skeleton: the window frame is being built.
 #include "ui/WindowComponent.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/support/VxConfiguration.h"
+#include "platform/app/DeviceProfile.h"
+#include "ui/NodeCentring.h"
+#include "ui/RuleButton.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 
 namespace gameui {
 
-Ref<WindowComponent> WindowComponent::node() {
-  auto component = make<WindowComponent>();
-  return component->init() ? component : nullptr;
+namespace {
+
+constexpr const char* kPhoneFrame = "images/ui/wback/fun_bg.jpg";
+
+// Frame on a pad, caption and rule button type of each window type that has
+// a component panel.
+struct TypeLook {
+  int type;
+  const char* padFrame;  // null: no frame on a pad
+  const char* caption;   // null: no caption
+  int ruleType;          // 0: no rule button
+};
+
+constexpr TypeLook kLooks[] = {
+    {2, "images/ui/panel/character_panel/bg.png", "images/ui/panel/t8.png", 0},
+    {4, "images/ui/panel/p5.png", "images/ui/panel/t16.png", 0},
+    {5, "images/ui/panel/p5.png", "images/ui/panel/t10.png", 43},
+    {6, "images/ui/panel/p4.png", "images/ui/panel/t18.png", 47},
+    {7, "images/ui/panel/p5.png", "images/ui/panel/t2.png", 46},
+    {8, "images/ui/panel/p5.png", "images/ui/panel/t5.png", 48},
+    {9, "images/ui/panel/GXRBack.jpg", "images/ui/panel/t73.png", 42},
+    {10, "images/ui/panel/p4.png", "images/ui/panel/t3.png", 23},
+    {11, "images/ui/panel/p5.png", "images/ui/panel/t4.png", 24},
+    {12, "images/ui/panel/p4.png", "images/ui/panel/t7.png", 41},
+    {13, "images/ui/panel/p5.png", "images/ui/panel/t14.png", 50},
+    {14, "images/ui/panel/p3.png", "images/ui/panel/t17.png", 0},
+    {17, "images/ui/panel/p5.png", "images/ui/panel/t71.png", 0},
+    {19, "images/ui/panel/p5.png", "images/ui/panel/t11.png", 49},
+    {20, "images/ui/panel/p4.png", "images/ui/panel/t13.png", 25},
+    {21, "images/ui/panel/p5.png", "images/ui/panel/t15.png", 0},
+    {22, "images/ui/panel/p5.png", "images/ui/union/title.png", 12},
+    {23, "images/ui/panel/p4.png", "images/ui/panel/t66.png", 0},
+    {24, "images/ui/panel/p1.png", "images/ui/car/title.png", 33},
+    {26, "images/ui/panel/p5.png", "images/ui/panel/t67.png", 0},
+    {27, "images/ui/panel/p5.png", "images/ui/panel/t6.png", 0},
+    {30, "images/ui/panel/p2.png", nullptr, 0},
+    {32, "images/ui/panel/p5.png", "images/ui/union/title-cat.png", 0},
+    {35, "images/ui/panel/p5.png", nullptr, 0},
+    {38, "images/ui/panel/p5.png", "images/ui/panel/t74.png", 52},
+    {39, "images/ui/panel/p4.png", "images/ui/panel/t13.png", 0},
+    {41, nullptr, nullptr, 0},
+};
+
+const TypeLook* lookOf(int type) {
+  const auto* look = std::find_if(std::begin(kLooks), std::end(kLooks),
+                                  [type](const TypeLook& l) { return l.type == type; });
+  return look == std::end(kLooks) ? nullptr : look;
 }
-bool WindowComponent::init() { return VxNode::init(); }
-void WindowComponent::onEnter() { VxNode::onEnter(); }
-void WindowComponent::onExit() { VxNode::onExit(); }
-void WindowComponent::setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-void WindowComponent::setTouchPriority(std::int32_t priority) { touchPriority_ = priority; }
+
+bool onPad() {
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
+}
+
+// The 4-inch phone, whose screen is 568 points long.
+bool onTallPhone() {
+  const platform::DeviceProfile profile = VxConfiguration::sharedConfiguration()->deviceProfile();
+  return profile.idiom() == platform::DeviceProfile::Idiom::Phone && profile.pointWidth() == 568;
+}
+
+CGSize windowSize() {
+  VxDirector* director = VxDirector::sharedDirector();
+  return director ? director->winSize() : CGSize{};
+}
+
+VxTouchDispatcher* dispatcher() {
+  VxDirector* director = VxDirector::sharedDirector();
+  return director ? director->touchDispatcher() : nullptr;
+}
+
+void drop(Ref<VxNode> node) {
+  if (node) node->removeFromParentAndCleanup(true);
+}
+
+}  // namespace
+
+Ref<WindowComponent> WindowComponent::node() { return makeNode<WindowComponent>(); }
+
+WindowComponent::WindowComponent() = default;
+WindowComponent::~WindowComponent() = default;
+
+bool WindowComponent::init() {
+  if (!VxNode::init()) return false;
+  setIgnoreAnchorPointForPosition(false);
+  setAnchorPoint(CGPoint{0.5f, 0.5f});
+  touchEnabled_ = false;
+  touchPriority_ = 0;
+  closePy_ = kDefaultClosePriority;
+  return true;
+}
+
+void WindowComponent::onEnter() {
+  VxNode::onEnter();
+  const CGSize size = windowSize();
+  setPosition(CGPoint{size.width / 2, size.height / 2});
+  freeWindow();
+  initBackground();
+}
+
+void WindowComponent::onExit() {
+  freeWindow();
+  if (touchEnabled_) {
+    if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+  }
+  VxNode::onExit();
+}
+
+void WindowComponent::setTouchEnabled(bool enabled) {
+  if (enabled == touchEnabled_) return;
+  touchEnabled_ = enabled;
+  VxTouchDispatcher* touches = dispatcher();
+  if (!touches) return;
+  if (enabled) {
+    touches->addTargetedDelegate(this, touchPriority_, true);
+  } else {
+    touches->removeDelegate(this);
+  }
+}
+
+void WindowComponent::setTouchPriority(std::int32_t priority) {
+  if (priority == touchPriority_) return;
+  touchPriority_ = priority;
+  if (!touchEnabled_) return;
+  if (VxTouchDispatcher* touches = dispatcher()) {
+    touches->removeDelegate(this);
+    touches->addTargetedDelegate(this, touchPriority_, true);
+  }
+}
+
 bool WindowComponent::vxTouchBegan(VxTouch*, VxEvent*) { return true; }
-void WindowComponent::closeWindow() {}
-void WindowComponent::freeWindow() {}
-std::optional<std::string> WindowComponent::getBackgroundPath() const { return std::nullopt; }
-std::optional<std::string> WindowComponent::getCaptionPath() const { return std::nullopt; }
-Ref<VxSprite> WindowComponent::getBackground(const std::string& path) { return VxSprite::spriteWithFile(path); }
-CGPoint WindowComponent::getCaptionPosition() const { return {}; }
-CGPoint WindowComponent::getClosePosition() const { return {}; }
-int WindowComponent::ruleType() const { return 0; }
-void WindowComponent::initBackground() {}
+
+void WindowComponent::closeWindow() {
+  if (Window* host = Window::shared()) host->removeWindow(windowType_);
+}
+
+void WindowComponent::freeWindow() {
+  drop(std::exchange(background_, nullptr));
+  drop(std::exchange(caption_, nullptr));
+  drop(std::exchange(closeBnt_, nullptr));
+  drop(std::exchange(ruleButton_, nullptr));
+}
+
+std::optional<std::string> WindowComponent::getBackgroundPath() const {
+  if (onPad()) {
+    const TypeLook* look = lookOf(windowType_);
+    if (!look || !look->padFrame) return std::nullopt;
+    return std::string(look->padFrame);
+  }
+  switch (windowType_) {
+    case 9:
+      return std::string("images/ui/wback/GXRBack.jpg");
+    case 21:
+      return std::string("images/ui/panel/p5.png");
+    case 30:
+      return std::string("images/ui/wback/p2.png");
+    default:
+      return std::string(kPhoneFrame);
+  }
+}
+
+std::optional<std::string> WindowComponent::getCaptionPath() const {
+  const TypeLook* look = lookOf(windowType_);
+  if (!look || !look->caption) return std::nullopt;
+  return std::string(look->caption);
+}
+
+Ref<VxSprite> WindowComponent::getBackground(const std::string& path) {
+  return VxSprite::spriteWithFile(path);
+}
+
+CGPoint WindowComponent::getCaptionPosition() const {
+  const CGSize size = contentSize();
+  return CGPoint{size.width / 2, size.height - (onPad() ? 10.0f : 18.0f)};
+}
+
+CGPoint WindowComponent::getClosePosition() const {
+  const CGSize size = contentSize();
+  if (onPad()) return CGPoint{size.width - 44, size.height - 42};
+  CGSize button{};
+  float buttonScaleX = 1;
+  float buttonScaleY = 1;
+  if (closeBnt_) {
+    button = closeBnt_->contentSize();
+    buttonScaleX = closeBnt_->scaleX();
+    buttonScaleY = closeBnt_->scaleY();
+  }
+  CGPoint position{size.width * scaleX() - button.width * buttonScaleX / 2,
+                   size.height * scaleY() - button.height * buttonScaleY / 2};
+  // A frame as wide as the screen: on the 3.5-inch phone the button moves in
+  // from the edge the frame runs past.
+  if (size.width >= windowSize().width && !onTallPhone()) position.x -= 44;
+  return position;
+}
+
+int WindowComponent::ruleType() const {
+  if (windowType_ < 5 || windowType_ > 38) return 0;
+  const TypeLook* look = lookOf(windowType_);
+  return look ? look->ruleType : 0;
+}
+
+void WindowComponent::initBackground() {
+  const std::optional<std::string> path = getBackgroundPath();
+  if (!path) return;
+  Ref<VxSprite> frame = getBackground(*path);
+  if (!frame) return;
+  const bool pad = onPad();
+  setContentSize(frame->contentSize());
+  addChildToCenter(*this, frame, -1);
+  background_ = frame;
+
+  if (const std::optional<std::string> captionPath = getCaptionPath()) {
+    if (Ref<VxSprite> caption = VxSprite::spriteWithFile(*captionPath)) {
+      if (!pad) caption->setScale(1.19f);
+      caption->setPosition(getCaptionPosition());
+      addChild(caption, 10);
+      caption_ = caption;
+    }
+  }
+
+  // The button calls closeWindow (virtual) on the component, which it does
+  // not hold.
+  const VxSimpleButton::Call close("closeWindow", [](platform::Object* target, platform::Object*) {
+    if (auto* component = dynamic_cast<WindowComponent*>(target)) component->closeWindow();
+  });
+  closeBnt_ = VxSimpleButton::spriteWithFile(kCloseImage, "", this, close, closePy_);
+  if (closeBnt_) {
+    if (!pad) closeBnt_->setScale(0.95f);
+    closeBnt_->setPosition(getClosePosition());
+    addChild(closeBnt_, 100);
+  }
+
+  const int rule = ruleType();
+  if (rule != 0) {
+    Ref<RuleButton> button = RuleButton::node();
+    if (!button) return;
+    if (!pad) button->setScale(0.95f);
+    const CGPoint closeAt = closeBnt_ ? closeBnt_->position() : getClosePosition();
+    const float offset = 60 * button->scale() * (pad ? 1.0f : 0.5f) + (pad ? 6.0f : 3.0f);
+    button->setPosition(CGPoint{closeAt.x - offset, closeAt.y});
+    button->setType(rule);
+    button->setPriority(kRulePriority);
+    addChild(button, 100);
+    ruleButton_ = button;
+  }
+}
 
 }  // namespace gameui

@@ -4,9 +4,11 @@
 // close button in the frame's upper-right corner, centres itself on the
 // screen, and closes its own window type through the window host. The frame
 // and buttons are made anew at every entry into the scene, so a change of
-// window type or close-button priority shows at the next entry. A subclass
-// builds its content on top and may take touches through the component's
-// own targeted-touch registration.
+// window type or close-button priority shows at the next entry; the caption
+// and the rule button go with them, so a window that enters the scene again
+// does not pile up copies. A subclass builds its content on top and may take
+// touches through the component's own targeted-touch registration, which
+// follows setTouchEnabled at once (running or not) and is dropped on exit.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,8 @@ class VxSimpleButton;
 
 namespace gameui {
 
+class RuleButton;
+
 class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
  public:
   static constexpr const char* kCloseImage = "images/ui/button/bt_close.png";
@@ -27,6 +31,9 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   static constexpr std::int32_t kRulePriority = -129;
 
   static Ref<WindowComponent> node();
+  // Out of line: the header only names the frame's and buttons' classes.
+  WindowComponent();
+  ~WindowComponent() override;
 
   // Not corrected for its anchor, anchor (0.5, 0.5), no touches, close
   // priority -150.
@@ -48,7 +55,7 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
 
   // Closes this window type through the host (the close button's call).
   virtual void closeWindow();
-  // Drops the frame and the close button.
+  // Drops the frame, the caption, the close button and the rule button.
   void freeWindow();
   // The frame image of the window type on this device, or nothing.
   virtual std::optional<std::string> getBackgroundPath() const;
@@ -60,7 +67,9 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   int ruleType() const;
 
   VxSprite* background() const { return background_.get(); }
+  VxSprite* caption() const { return caption_.get(); }
   VxSimpleButton* closeButton() const { return closeBnt_.get(); }
+  RuleButton* ruleButton() const { return ruleButton_.get(); }
 
  protected:
   void initBackground();
@@ -68,7 +77,9 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
  private:
   int windowType_ = 0;
   Ref<VxSprite> background_;
+  Ref<VxSprite> caption_;
   Ref<VxSimpleButton> closeBnt_;
+  Ref<RuleButton> ruleButton_;
   bool touchEnabled_ = false;
   std::int32_t touchPriority_ = 0;
   std::int32_t closePy_ = kDefaultClosePriority;

@@ -1,0 +1,310 @@
+#include "ui/WindowComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxSprite.h"
+#include "platform/app/Touch.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/RuleButton.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+
+namespace {
+
+using gameui::WindowComponent;
+
+constexpr const char* kFunBg = "images/ui/wback/fun_bg.jpg";
+
+class WindowComponentTest : public vxtest::WindowFixture {
+ protected:
+  // A component of the window type on the running scene.
+  Ref<WindowComponent> entered(int type) {
+    auto component = WindowComponent::node();
+    component->setWindowType(type);
+    scene_->addChild(component);
+    return component;
+  }
+
+  static void setDevice(platform::DeviceProfile::Idiom idiom) {
+    VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(idiom, 1, false));
+  }
+
+  static int ruleButtons(const VxNode& node) {
+    int count = 0;
+    for (std::uint32_t i = 0; node.children() && i < node.children()->count(); ++i) {
+      if (dynamic_cast<gameui::RuleButton*>(node.children()->objectAtIndex(i))) ++count;
+    }
+    return count;
+  }
+
+  Ref<VxTouchHandler> handlerOf(platform::Object* delegate) const {
+    return director_->touchDispatcher()->findHandler(delegate);
+  }
+
+  // A tap at a point in GL coordinates.
+  void tap(CGPoint gl) {
+    for (platform::TouchPhase phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended}) {
+      platform::Touch touch;
+      touch.id = 1;
+      touch.phase = phase;
+      touch.location = touch.previousLocation = {gl.x, static_cast<float>(viewHeight_) - gl.y};
+      view_->touches(phase, {touch});
+    }
+  }
+};
+
+TEST_F(WindowComponentTest, ImagesAndRuleButtonFollowTheWindowTypeAndTheDevice) {
+  struct Case {
+    int type;
+    const char* padFrame;  // null: none
+    const char* phoneFrame;
+    const char* caption;  // null: none
+    int ruleType;
+  };
+  const Case cases[] = {
+      {2, "images/ui/panel/character_panel/bg.png", kFunBg, "images/ui/panel/t8.png", 0},
+      {5, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t10.png", 43},
+      {9, "images/ui/panel/GXRBack.jpg", "images/ui/wback/GXRBack.jpg", "images/ui/panel/t73.png", 42},
+      {13, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t14.png", 50},
+      {14, "images/ui/panel/p3.png", kFunBg, "images/ui/panel/t17.png", 0},
+      {21, "images/ui/panel/p5.png", "images/ui/panel/p5.png", "images/ui/panel/t15.png", 0},
+      {22, "images/ui/panel/p5.png", kFunBg, "images/ui/union/title.png", 12},
+      {24, "images/ui/panel/p1.png", kFunBg, "images/ui/car/title.png", 33},
+      {30, "images/ui/panel/p2.png", "images/ui/wback/p2.png", nullptr, 0},
+      {35, "images/ui/panel/p5.png", kFunBg, nullptr, 0},
+      {38, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t74.png", 52},
+      {39, "images/ui/panel/p4.png", kFunBg, "images/ui/panel/t13.png", 0},
+      {41, nullptr, kFunBg, nullptr, 0},
+      {15, nullptr, kFunBg, nullptr, 0},  // a plain layer's type
+      {0, nullptr, kFunBg, nullptr, 0},
+  };
+  const auto text = [](const char* path) { return path ? std::optional<std::string>(path) : std::nullopt; };
+  auto component = WindowComponent::node();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type));
+    component->setWindowType(c.type);
+    setDevice(platform::DeviceProfile::Idiom::Pad);
+    EXPECT_EQ(component->getBackgroundPath(), text(c.padFrame));
+    EXPECT_EQ(component->getCaptionPath(), text(c.caption));
+    EXPECT_EQ(component->ruleType(), c.ruleType);
+    setDevice(platform::DeviceProfile::Idiom::Phone);
+    EXPECT_EQ(component->getBackgroundPath(), text(c.phoneFrame));
+    EXPECT_EQ(component->getCaptionPath(), text(c.caption));
+  }
+}
+
+TEST_F(WindowComponentTest, EnteringTheSceneBuildsTheFrameCaptionAndButtons) {
+  struct Case {
+    const char* name;
+    Device device;
+    int type;
+    CGSize frame;  // zero: no frame, caption or buttons
+    bool caption;
+    CGPoint captionAt;
+    float captionScale;
+    CGPoint closeAt;
+    float buttonScale;
+    float ruleOffset;  // left of the close button; 0: no rule button
+  };
+  const Case cases[] = {
+      {"41 on a pad", Device::Pad, 41, {0, 0}, false, {}, 0, {}, 0, 0},
+      {"41 on a phone", Device::TallPhone, 41, {568, 320}, false, {}, 0, {552.8f, 304.8f}, 0.95f, 0},
+      {"9 on a pad", Device::Pad, 9, {1024, 768}, true, {512, 758}, 1, {980, 726}, 1, 66},
+      {"9 on a phone",
+       Device::TallPhone,
+       9,
+       {568, 320},
+       true,
+       {284, 302},
+       1.19f,
+       {552.8f, 304.8f},
+       0.95f,
+       31.5f},
+      {"14 on a pad", Device::Pad, 14, {800, 620}, true, {400, 610}, 1, {756, 578}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    auto component = entered(c.type);
+    const CGSize window = director_->winSize();
+    EXPECT_EQ(component->position().x, window.width / 2);
+    EXPECT_EQ(component->position().y, window.height / 2);
+    EXPECT_EQ(component->contentSize().width, c.frame.width);
+    EXPECT_EQ(component->contentSize().height, c.frame.height);
+    if (c.frame.width == 0) {
+      EXPECT_EQ(component->background(), nullptr);
+      EXPECT_EQ(component->closeButton(), nullptr);
+      EXPECT_EQ(component->caption(), nullptr);
+      EXPECT_EQ(component->children() ? component->children()->count() : 0u, 0u);
+      continue;
+    }
+    ASSERT_NE(component->background(), nullptr);
+    EXPECT_EQ(component->background()->zOrder(), -1);
+    EXPECT_EQ(component->background()->position().x, c.frame.width / 2);
+
+    if (c.caption) {
+      ASSERT_NE(component->caption(), nullptr);
+      EXPECT_FLOAT_EQ(component->caption()->scale(), c.captionScale);
+      EXPECT_FLOAT_EQ(component->caption()->position().x, c.captionAt.x);
+      EXPECT_FLOAT_EQ(component->caption()->position().y, c.captionAt.y);
+      EXPECT_EQ(component->caption()->zOrder(), 10);
+    } else {
+      EXPECT_EQ(component->caption(), nullptr);
+    }
+
+    VxSimpleButton* close = component->closeButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_FLOAT_EQ(close->scale(), c.buttonScale);
+    EXPECT_NEAR(close->position().x, c.closeAt.x, 1e-3);
+    EXPECT_NEAR(close->position().y, c.closeAt.y, 1e-3);
+    EXPECT_EQ(close->zOrder(), 100);
+    ASSERT_TRUE(handlerOf(close));
+    EXPECT_EQ(handlerOf(close)->priority(), WindowComponent::kDefaultClosePriority);
+
+    gameui::RuleButton* rule = component->ruleButton();
+    if (c.ruleOffset == 0) {
+      EXPECT_EQ(rule, nullptr);
+      EXPECT_EQ(ruleButtons(*component), 0);
+      continue;
+    }
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->type(), 42);
+    EXPECT_EQ(rule->priority(), WindowComponent::kRulePriority);
+    EXPECT_FLOAT_EQ(rule->scale(), c.buttonScale);
+    EXPECT_NEAR(rule->position().x, close->position().x - c.ruleOffset, 1e-3) << "left of the close button";
+    EXPECT_FLOAT_EQ(rule->position().y, close->position().y);
+    EXPECT_EQ(rule->zOrder(), 100);
+  }
+}
+
+TEST_F(WindowComponentTest, ACloseButtonOnAFullWidthPhoneFrameMovesInOnTheShortScreen) {
+  struct Case {
+    const char* name;
+    Device device;
+    int type;
+    float x, y;
+  };
+  // The button is 32 x 32 scaled 0.95: its half is 15.2 points.
+  const Case cases[] = {
+      {"568-point screen, 568 frame", Device::TallPhone, 14, 568 - 15.2f, 320 - 15.2f},
+      {"480-point screen, 568 frame", Device::Phone, 14, 568 - 15.2f - 44, 320 - 15.2f},
+      {"568-point screen, 440 frame", Device::TallPhone, 30, 440 - 15.2f, 290 - 15.2f},
+      {"480-point screen, 440 frame", Device::Phone, 30, 440 - 15.2f, 290 - 15.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    auto component = entered(c.type);
+    ASSERT_NE(component->closeButton(), nullptr);
+    EXPECT_NEAR(component->closeButton()->position().x, c.x, 1e-3);
+    EXPECT_NEAR(component->closeButton()->position().y, c.y, 1e-3);
+  }
+}
+
+TEST_F(WindowComponentTest, TheCloseButtonClosesTheWindowTypeThroughTheHost) {
+  start(Device::Phone);
+  gameui::Window::setPanelMaker(14, [] { return Ref<VxNode>(WindowComponent::node()); });
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_EQ(host->showWindow(14), 1);
+  auto* panel = dynamic_cast<WindowComponent*>(host->getChildByTag(14));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->closeButton(), nullptr);
+  clearRecords();
+
+  tap(panel->convertToWorldSpace(panel->closeButton()->position()));
+  EXPECT_FALSE(host->isHasWindowByType(14));
+  EXPECT_TRUE(mapTouches_);
+  EXPECT_TRUE(logged("check alerts"));
+}
+
+TEST_F(WindowComponentTest, TheCloseButtonPriorityIsTakenAtTheNextEntry) {
+  start(Device::Phone);
+  auto component = entered(14);
+  ASSERT_TRUE(handlerOf(component->closeButton()));
+  EXPECT_EQ(handlerOf(component->closeButton())->priority(), -150);
+
+  component->setClosePy(-300);
+  EXPECT_EQ(handlerOf(component->closeButton())->priority(), -150);
+  component->removeFromParent();
+  scene_->addChild(component);
+  ASSERT_TRUE(handlerOf(component->closeButton()));
+  EXPECT_EQ(handlerOf(component->closeButton())->priority(), -300);
+}
+
+TEST_F(WindowComponentTest, TouchRegistrationFollowsTheSettersAtOnce) {
+  start(Device::Phone);
+  auto component = WindowComponent::node();
+  EXPECT_FALSE(handlerOf(component.get())) << "off after init";
+
+  component->setTouchEnabled(true);
+  Ref<VxTouchHandler> first = handlerOf(component.get());
+  ASSERT_TRUE(first) << "registered at once, off the scene too";
+  EXPECT_EQ(first->priority(), 0);
+  auto* targeted = dynamic_cast<VxTargetedTouchHandler*>(first.get());
+  ASSERT_NE(targeted, nullptr);
+  EXPECT_TRUE(targeted->swallowsTouches());
+
+  component->setTouchPriority(-20);
+  Ref<VxTouchHandler> second = handlerOf(component.get());
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first) << "registered again";
+  EXPECT_EQ(second->priority(), -20);
+
+  component->setTouchPriority(-20);
+  EXPECT_EQ(handlerOf(component.get()), second) << "the same value does nothing";
+  component->setTouchEnabled(true);
+  EXPECT_EQ(handlerOf(component.get()), second);
+
+  // Leaving the scene drops the registration; entering does not restore it.
+  scene_->addChild(component);
+  component->removeFromParent();
+  EXPECT_FALSE(handlerOf(component.get()));
+  EXPECT_TRUE(component->isTouchEnabled());
+  scene_->addChild(component);
+  EXPECT_FALSE(handlerOf(component.get()));
+  component->removeFromParent();
+
+  auto other = WindowComponent::node();
+  other->setTouchPriority(-5);
+  EXPECT_FALSE(handlerOf(other.get())) << "a priority alone registers nothing";
+  other->setTouchEnabled(true);
+  ASSERT_TRUE(handlerOf(other.get()));
+  EXPECT_EQ(handlerOf(other.get())->priority(), -5);
+  other->setTouchEnabled(false);
+  EXPECT_FALSE(handlerOf(other.get()));
+}
+
+TEST_F(WindowComponentTest, EnteringAgainBuildsOneFrameCaptionAndButtonOfEachKind) {
+  start(Device::Phone);
+  auto component = entered(9);
+  ASSERT_NE(component->ruleButton(), nullptr);
+  const std::uint32_t built = component->children()->count();
+  EXPECT_EQ(built, 4u) << "frame, caption, close and rule buttons";
+
+  component->removeFromParent();
+  EXPECT_EQ(component->background(), nullptr);
+  EXPECT_EQ(component->closeButton(), nullptr);
+  scene_->addChild(component);
+  EXPECT_EQ(component->children()->count(), built);
+  EXPECT_EQ(ruleButtons(*component), 1);
+}
+
+TEST_F(WindowComponentTest, AFrameThatDoesNotLoadLeavesTheWindowBare) {
+  class Missing : public WindowComponent {
+   public:
+    std::optional<std::string> getBackgroundPath() const override { return "images/ui/panel/none.png"; }
+  };
+  start(Device::Phone);
+  auto component = VxNode::makeNode<Missing>();
+  component->setWindowType(9);
+  scene_->addChild(component);
+  EXPECT_EQ(component->children() ? component->children()->count() : 0u, 0u);
+  EXPECT_EQ(component->closeButton(), nullptr);
+  EXPECT_EQ(component->contentSize().width, 0);
+}
+
+}  // namespace
