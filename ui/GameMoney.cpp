@@ -36,6 +36,10 @@ Ref<VxFiniteTimeAction> tint(_vxColor3B color) {
 
 }  // namespace
 
+GameMoney::~GameMoney() {
+  if (txt_) txt_->stopAllActions();
+}
+
 Ref<GameMoney> GameMoney::gameMoneyWithType(int type, int value) {
   auto money = node();
   if (!money) return nullptr;

@@ -30,6 +30,10 @@ class GameMoney : public VxSprite {
   static constexpr float kPadMinWidth = 80;
 
   static Ref<GameMoney> node() { return makeNode<GameMoney>(); }
+  // Stops a flash still waiting on the label: a display made and dropped
+  // before it was ever shown would otherwise leave its label held by the
+  // paused flash.
+  ~GameMoney() override;
   // A display of the kind's icon showing the amount (flashing when it is not 0).
   static Ref<GameMoney> gameMoneyWithType(int type, int value);
   // A display of the amount with the kind-1 icon: the kind is not used.

@@ -11,6 +11,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Object.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/localizedFormat.h"
 
@@ -136,6 +137,18 @@ TEST_F(GameMoneyTest, OnlyAChangedAmountFlashesAndFlashesDoNotStopEachOther) {
   advance(1.5);
   EXPECT_EQ(money->txt()->numberOfRunningActions(), 0u);
   EXPECT_TRUE(sameColour(money->txt()->color(), GameMoney::kDefaultTint));
+}
+
+TEST_F(GameMoneyTest, ADisplayDroppedBeforeItWasShownLeavesNoLabelBehind) {
+  if (!platform::Object::countsLiveObjects()) GTEST_SKIP() << "live objects are not counted in this build";
+  attach(DeviceProfile::Idiom::Phone);
+  const long labelsBefore = platform::Object::liveCount<VxLabelFX>();
+  {
+    auto money = GameMoney::gameMoneyWithType(2, 1500);
+    ASSERT_EQ(money->txt()->numberOfRunningActions(), 1u) << "a flash waits for the display to show";
+    EXPECT_EQ(platform::Object::liveCount<VxLabelFX>(), labelsBefore + 1);
+  }
+  EXPECT_EQ(platform::Object::liveCount<VxLabelFX>(), labelsBefore);
 }
 
 TEST_F(GameMoneyTest, WidthIsIconAndLabelButAtLeastTheDevicesMinimum) {
