@@ -134,20 +134,23 @@ CGSize MessageBox::calculate(const std::string& markup) const {
   for (const std::string& row : platform::split(markup, kRowSeparator)) {
     if (row.empty()) continue;
     double rowWidth = 0;
-    long long rowHeight = 0;
+    std::optional<long long> rowHeight;  // none without any segment
+    auto taller = [&rowHeight](long long value) {
+      rowHeight = rowHeight ? std::max(*rowHeight, value) : value;
+    };
     for (const std::string& source : platform::split(row, kSegmentSeparator)) {
       if (source.empty()) continue;
       if (source[0] == kStepPrefix) {
-        rowHeight = std::max(rowHeight, integerValue(std::string_view(source).substr(1)));
+        taller(integerValue(std::string_view(source).substr(1)));
         continue;
       }
       const Segment segment = readSegment(source, messageDefaultSize());
       rowWidth +=
           static_cast<double>(platform::utf16Length(segment.text)) * static_cast<double>(segment.size);
-      rowHeight = std::max(rowHeight, segment.size);
+      taller(segment.size);
     }
     width = std::max(width, rowWidth);
-    height += static_cast<double>(rowHeight + rowGap());
+    height += static_cast<double>(rowHeight.value_or(0) + rowGap());
   }
   return CGSize{static_cast<float>(width), static_cast<float>(height)};
 }
