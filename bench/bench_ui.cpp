@@ -1,0 +1,316 @@
+// The game UI toolkit on the headless GL context (llvmpipe).
+//
+// RichText: StringSprite::create of one chat-sized line, each on the phone and
+// the pad profile: 40 Latin glyphs, 40 CJK glyphs, and a line with a link and
+// an emoticon. "Show" adds the made text to the running scene and takes it off
+// again, so that the emoticon layer builds its animated sprite from the chat
+// frame list. Goal: under 1 ms a line.
+//
+// ChatLines: 100 chat lines made and kept, with counters for the bytes of the
+// textures they rendered into, the nodes in their trees and, in builds that
+// count them, the live objects they added.
+//
+// OpenWindow: the window host opening window types 2, 14 and 19, each with a
+// stub panel (a bare WindowComponent), on both profiles; "Draw" adds the frame
+// in which the window first shows. Goal: under 30 ms an opening. A host that
+// refuses to open (answers -1, or has no layer) is reported as an error
+// rather than timed.
+//
+// The bundle is a scratch folder holding the source tree's resources/images
+// (the UI images, when they are there) and, unless those have one, the chat
+// frame list of tests/fixtures/ui.
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HeadlessStage.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxGLView.h"
+#include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureCache.h"
+#include "engine/support/VxArray.h"
+#include "engine/support/VxConfiguration.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/app/DeviceProfile.h"
+#include "platform/foundation/Object.h"
+#include "ui/StringSprite.h"
+#include "ui/Window.h"
+#include "ui/WindowComponent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DeviceProfile;
+
+constexpr int kPadWidth = 1024;
+constexpr int kPadHeight = 768;
+constexpr int kPhoneWidth = 480;
+constexpr int kPhoneHeight = 320;
+
+// The scratch bundle, removed at exit.
+struct Bundle {
+  fs::path root;
+  Bundle() {
+    root = fs::temp_directory_path() / ("bench_ui." + std::to_string(::getpid()));
+    fs::create_directories(root / "images");
+    const fs::path source(VX_SOURCE_DIR);
+    std::error_code error;
+    if (fs::is_directory(source / "resources/images")) {
+      fs::copy(source / "resources/images", root / "images", fs::copy_options::recursive, error);
+    }
+    if (!fs::exists(root / "images/ui/chat/texture.plist")) {
+      fs::create_directories(root / "images/ui/chat");
+      fs::copy(source / "tests/fixtures/ui/images/ui/chat", root / "images/ui/chat",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    }
+  }
+  ~Bundle() {
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+};
+
+// The context (made once at the pad's size), the director with a running
+// scene, and the bundle.
+struct Stage {
+  HeadlessStage headless;
+  Bundle bundle;
+  Ref<VxScene> scene;
+  DeviceProfile::Idiom idiom = DeviceProfile::Idiom::Phone;
+  bool ready = false;
+};
+
+Stage& stage() {
+  static auto* made = [] {
+    auto* s = new Stage{makeHeadlessStage(kPadWidth, kPadHeight), Bundle{}, nullptr};
+    if (!s->headless.gl) return s;
+    VxFileUtils::sharedFileUtils()->setBundle(s->bundle.root);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    s->scene = VxScene::node();
+    VxDirector::sharedDirector()->runWithScene(s->scene);
+    s->ready = true;
+    return s;
+  }();
+  return *made;
+}
+
+// Puts the device profile and a view of its size in place; caches of the other
+// profile's images and the window host are dropped.
+bool useProfile(DeviceProfile::Idiom idiom) {
+  Stage& s = stage();
+  if (!s.ready) return false;
+  if (s.idiom == idiom && s.headless.view) return true;
+  const bool pad = idiom == DeviceProfile::Idiom::Pad;
+  const int w = pad ? kPadWidth : kPhoneWidth;
+  const int h = pad ? kPadHeight : kPhoneHeight;
+  gameui::Window::stopAll();
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(DeviceProfile(idiom, 1, false));
+  VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+  VxTextureCache::purgeSharedTextureCache();
+  s.headless.gl->resize(w, h);
+  s.headless.view = VxGLView::viewWithFrame(CGRect{{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
+                                            kEAGLColorFormatRGBA8, 0, false, s.headless.gl.get(), false, 0);
+  VxDirector::sharedDirector()->setView(s.headless.view);
+  VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
+  s.idiom = idiom;
+  return true;
+}
+
+DeviceProfile::Idiom idiomOf(int arg) {
+  return arg ? DeviceProfile::Idiom::Pad : DeviceProfile::Idiom::Phone;
+}
+const char* profileName(int arg) { return arg ? "pad" : "phone"; }
+
+// ---- Rich text ----
+
+const std::string kLatin = "The quick brown fox jumps over a lazy do";  // 40 glyphs
+const std::string kCjk =
+    "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈";  // 40
+const std::string kLinked = "Look {!07} at|Sword of Dawn#00ff00#24#0#PRA::1234|, on sale";
+
+Ref<gameui::StringSprite> makeLine(const std::string& markup) {
+  return gameui::StringSprite::create(markup, std::nullopt, "ffffff", CGSize{1000, 0}, 24, 30, true);
+}
+
+void richText(benchmark::State& state, const std::string& markup, bool show) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  VxNode* scene = stage().scene.get();
+  // The line must hold what it is meant to measure.
+  auto sample = makeLine(markup);
+  const bool linked = markup == kLinked;
+  if (!sample || !sample->textSprite() || sample->layout().glyphs.empty() ||
+      (linked && (sample->layout().emoticons.size() != 1 || sample->layout().links.size() != 1))) {
+    state.SkipWithError("the line was not laid out as expected");
+    return;
+  }
+  if (show) {
+    scene->addChild(sample);
+    const bool framesLoaded =
+        VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("face7_1.png") != nullptr;
+    sample->removeFromParentAndCleanup(true);
+    if (!framesLoaded) {
+      state.SkipWithError("the chat frame list did not load");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    auto line = makeLine(markup);
+    if (show && line) {
+      scene->addChild(line);
+      line->removeFromParentAndCleanup(true);
+    }
+    benchmark::DoNotOptimize(line.get());
+  }
+}
+
+void BM_RichTextLatin(benchmark::State& state) { richText(state, kLatin, false); }
+void BM_RichTextCjk(benchmark::State& state) { richText(state, kCjk, false); }
+void BM_RichTextLinkAndEmoticon(benchmark::State& state) { richText(state, kLinked, false); }
+void BM_RichTextLinkAndEmoticonShow(benchmark::State& state) { richText(state, kLinked, true); }
+
+BENCHMARK(BM_RichTextLatin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RichTextCjk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RichTextLinkAndEmoticon)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RichTextLinkAndEmoticonShow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- Memory of 100 chat lines ----
+
+long liveObjects() {
+  long total = 0;
+  for (const auto& [name, count] : platform::Object::liveCounts()) total += count;
+  return total;
+}
+
+void countTree(VxNode* node, long& nodes, std::set<VxTexture2D*>& textures) {
+  ++nodes;
+  if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
+    if (sprite->texture()) textures.insert(sprite->texture());
+  }
+  if (VxArray* children = node->children()) {
+    for (std::size_t i = 0; i < children->count(); ++i) {
+      if (auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i))) countTree(child, nodes, textures);
+    }
+  }
+}
+
+void BM_ChatLines100(benchmark::State& state) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  const std::vector<std::string> kinds = {
+      "Guildmate#ffd700|: anyone up for the boss at nine?",
+      "商人#00ccff|：今日特价，快来看看吧{!01}",
+      "Hero#ff8800|: found|Sword of Dawn#00ff00#24#0#PRA::1234|{!07}",
+      kLatin,
+      kCjk,
+  };
+  long objects = 0;
+  long nodes = 0;
+  double textureBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long before = liveObjects();
+    auto holder = VxNode::node();
+    state.ResumeTiming();
+    for (int i = 0; i < 100; ++i) {
+      if (auto line = makeLine(kinds[static_cast<std::size_t>(i) % kinds.size()])) holder->addChild(line);
+    }
+    state.PauseTiming();
+    objects = liveObjects() - before;
+    nodes = 0;
+    std::set<VxTexture2D*> textures;
+    countTree(holder.get(), nodes, textures);
+    textureBytes = 0;
+    for (VxTexture2D* texture : textures) {
+      textureBytes += static_cast<double>(texture->pixelsWide()) * texture->pixelsHigh() *
+                      texture->bitsPerPixelForFormat() / 8.0;
+    }
+    holder.reset();
+    state.ResumeTiming();
+  }
+  state.counters["texture_bytes"] = textureBytes;
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["live_objects"] = platform::Object::countsLiveObjects() ? static_cast<double>(objects) : -1;
+}
+
+BENCHMARK(BM_ChatLines100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// ---- Opening windows ----
+
+void runFrames(float seconds) {
+  VxScheduler* scheduler = VxDirector::sharedDirector()->scheduler();
+  for (float t = 0; t < seconds; t += 0.05f) scheduler->update(0.05f);
+}
+
+void openWindow(benchmark::State& state, bool draw) {
+  const int type = static_cast<int>(state.range(0));
+  if (!useProfile(idiomOf(static_cast<int>(state.range(1))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(1))));
+  gameui::Window::setPanelMaker(type, [] { return Ref<VxNode>(gameui::WindowComponent::node()); });
+  gameui::Window* host = gameui::Window::shared();
+  if (!host) {
+    state.SkipWithError("the window host has no layer");
+    gameui::Window::setPanelMaker(type, nullptr);
+    return;
+  }
+  VxDirector* director = VxDirector::sharedDirector();
+  bool refused = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    host->removeAllWindows();
+    runFrames(1.0f);  // the closing fade and the open guard run out
+    gameui::Window::endOpenWindow();
+    state.ResumeTiming();
+    if (host->showWindow(type) != 1) {
+      refused = true;
+      break;
+    }
+    if (draw) {
+      director->drawScene();
+      glFinish();
+    }
+  }
+  host->removeAllWindows();
+  runFrames(1.0f);
+  gameui::Window::setPanelMaker(type, nullptr);
+  if (refused) state.SkipWithError("the window host answered -1");
+}
+
+void BM_OpenWindow(benchmark::State& state) { openWindow(state, false); }
+void BM_OpenWindowDraw(benchmark::State& state) { openWindow(state, true); }
+
+BENCHMARK(BM_OpenWindow)
+    ->ArgsProduct({{2, 14, 19}, {0, 1}})
+    ->ArgNames({"type", "pad"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenWindowDraw)
+    ->ArgsProduct({{2, 14, 19}, {0, 1}})
+    ->ArgNames({"type", "pad"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
