@@ -347,7 +347,6 @@ void AlertManager::scheduleCheck() {
 }
 
 void AlertManager::shutDown() {
-  Ref<AlertManager> self(this);
   platform::RunLoop& loop = platform::RunLoop::main();
   for (const auto id : std::exchange(pendingChecks_, {})) loop.cancelTimer(id);
   loop.cancelTimer(std::exchange(enterTimer_, 0));
