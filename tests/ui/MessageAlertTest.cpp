@@ -321,6 +321,54 @@ TEST_F(MessageAlertTest, ATargetThatHasGoneIsNotCalledAndTheAlertStillCloses) {
   EXPECT_EQ(manager()->runningAlert(), nullptr);
 }
 
+TEST_F(MessageAlertTest, DrawsItsFrameButtonsAndTickedToggleOnBothDevices) {
+  // The images are solid: the frame brown, OK green, cancel red, the box
+  // pale and the tick green.
+  const auto isGreen = [](vxtest::Rgba p) { return p.g > 120 && p.r < 80 && p.b < 80; };
+  const auto isRed = [](vxtest::Rgba p) { return p.r > 120 && p.g < 80 && p.b < 80; };
+  const auto isPale = [](vxtest::Rgba p) { return p.r > 200 && p.g > 200 && p.b > 180; };
+  const auto isBrown = [](vxtest::Rgba p) { return p.r > p.g && p.g > p.b && p.r > 30 && p.r < 80; };
+  for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    attach(idiom);
+    settings_["no.remind.bait"] = platform::Value(true);
+    MessageAlert* alert = remember("no.remind.bait");
+    ASSERT_NE(alert, nullptr);
+    VxMenuItemToggle* toggle = alert->toggle();
+    ASSERT_NE(toggle, nullptr);
+    // The shown item's image: the box with the tick and the label.
+    auto* box = toggle->currentItem() && toggle->currentItem()->children()
+                    ? dynamic_cast<VxNode*>(toggle->currentItem()->children()->objectAtIndex(0))
+                    : nullptr;
+    ASSERT_NE(box, nullptr);
+    const float side = idiom == Idiom::Pad ? 28 : 14;
+
+    clearScreen();
+    scene_->visit();
+    readScreen();
+    const auto pixel = [this](CGPoint at) { return this->at(static_cast<int>(at.x), static_cast<int>(at.y)); };
+    const auto middle = [](VxNode* node) {
+      const CGSize size = node->contentSize();
+      return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+    };
+    EXPECT_TRUE(isGreen(pixel(middle(alert->okButton())))) << pixel(middle(alert->okButton()));
+    EXPECT_TRUE(isRed(pixel(middle(alert->cancelButton())))) << pixel(middle(alert->cancelButton()));
+    const CGPoint tick = box->convertToWorldSpace(CGPoint{side / 2, side / 2});
+    EXPECT_TRUE(isGreen(pixel(tick))) << "ticked " << pixel(tick);
+    const CGPoint corner = alert->convertToWorldSpace(CGPoint{3, alert->contentSize().height - 3});
+    EXPECT_TRUE(isBrown(pixel(corner))) << "the frame " << pixel(corner);
+    const CGPoint outside = alert->convertToWorldSpace(CGPoint{-3, -3});
+    EXPECT_EQ(pixel(outside), (vxtest::Rgba{0, 0, 0, 255}));
+
+    tapOn(toggle);
+    clearScreen();
+    scene_->visit();
+    readScreen();
+    EXPECT_TRUE(isPale(pixel(tick))) << "unticked " << pixel(tick);
+    AlertManager::stopAll();
+  }
+}
+
 TEST_F(MessageAlertTest, ItsAreaIsCentredOnItsAnchor) {
   manager()->showMessage("?", receiver_.get(), GameAlert::Call{}, GameAlert::Call{});
   MessageAlert* alert = running();
