@@ -151,10 +151,10 @@ MessageAlert* AlertManager::showUrgentMessage(const std::string& text, platform:
   return alert->parent() ? alert.get() : nullptr;
 }
 
-MessageAlert* AlertManager::showMessageWithSettingFormFather(const std::string& text, platform::Object* target,
-                                                             const Call& confirm, const Call& cancel,
-                                                             const std::string& key, const std::string& tips,
-                                                             VxNode* father) {
+MessageAlert* AlertManager::showMessageWithSettingFormFather(const std::string& text,
+                                                             platform::Object* target, const Call& confirm,
+                                                             const Call& cancel, const std::string& key,
+                                                             const std::string& tips, VxNode* father) {
   auto alert = messageAlert(text, MessageAlert::kTypeRemember, target, confirm);
   if (!alert) return nullptr;
   alert->setCanel(cancel);
@@ -215,8 +215,8 @@ void AlertManager::showNPCMessage(const std::string& text, std::int32_t npcId, p
   addAlert(npcAlertMaker()(text, npcId, target, confirm, cancel));
 }
 
-void AlertManager::showTaskAlert(const Ref<platform::Object>& task, platform::Object* target, const Call& call,
-                                 bool useInfo) {
+void AlertManager::showTaskAlert(const Ref<platform::Object>& task, platform::Object* target,
+                                 const Call& call, bool useInfo) {
   if (!taskAlertMaker()) return;
   addAlert(taskAlertMaker()(task, target, call, useInfo));
 }
@@ -233,8 +233,8 @@ void AlertManager::showReceiveItem(const platform::Dict& items) {
     if (name.empty()) continue;
     const int quality = platform::intValue(platform::get(row, "quality"));
     const char* colour = quality >= 0 && quality <= 5 ? kItemQualityColours[quality] : kItemQualityColours[0];
-    const std::string text =
-        localizedFormat("alert_get_info", {markupEscape(name), std::string(colour), static_cast<long long>(count)});
+    const std::string text = localizedFormat(
+        "alert_get_info", {markupEscape(name), std::string(colour), static_cast<long long>(count)});
     postChatLine(platform::List{kSystemChannel, text});
     ShowItem::showItemAct(text);
   }
@@ -243,15 +243,17 @@ void AlertManager::showReceiveItem(const platform::Dict& items) {
 std::string AlertManager::receiveItemText(const platform::Dict& entry) {
   const std::string name = platform::stringValue(platform::get(entry, "name"));
   const long long count = platform::intValue(platform::get(entry, "count"));
-  const bool hasQuality = entry.contains("quality") && platform::intValue(platform::get(entry, "quality")) != -1;
+  const bool hasQuality =
+      entry.contains("quality") && platform::intValue(platform::get(entry, "quality")) != -1;
   std::string colour;
   if (hasQuality) {
     const int quality = platform::intValue(platform::get(entry, "quality"));
     colour = quality >= 0 && quality <= 5 ? kRewardQualityColours[quality] : kRewardQualityColours[6];
   }
   const std::string prefix = localizedText(!hasQuality && count < 0 ? "alert_expend_text" : "alert_get_text");
-  return formatText("%@#ede430| %@%@ |%@%d#ede430", {prefix, markupEscape(name), colour,
-                                                     std::string(hasQuality ? "x" : ""), count < 0 ? -count : count});
+  return formatText(
+      "%@#ede430| %@%@ |%@%d#ede430",
+      {prefix, markupEscape(name), colour, std::string(hasQuality ? "x" : ""), count < 0 ? -count : count});
 }
 
 void AlertManager::showReceiveItemWithArray(const platform::List& entries) {
@@ -362,8 +364,8 @@ bool AlertManager::alertEnter(VxNode* node) {
   if (inLayer_ || !node) return false;
   const CGSize size = node->contentSize();
   auto layer = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, size.width, size.height);
-  auto snapshot = VxRenderTexture::renderTextureWithWidth(static_cast<int>(size.width),
-                                                          static_cast<int>(size.height));
+  auto snapshot =
+      VxRenderTexture::renderTextureWithWidth(static_cast<int>(size.width), static_cast<int>(size.height));
   if (!layer || !snapshot || !snapshot->sprite()) return false;
   snapshot->begin();
   node->visit();
@@ -381,7 +383,8 @@ bool AlertManager::alertEnter(VxNode* node) {
   inLayer_ = layer;
 
   enterTimer_ = platform::RunLoop::main().scheduleTimer(
-      1.0, false, [manager = platform::WeakRef<AlertManager>(this), entering = platform::WeakRef<VxNode>(node)] {
+      1.0, false,
+      [manager = platform::WeakRef<AlertManager>(this), entering = platform::WeakRef<VxNode>(node)] {
         Ref<AlertManager> alive = manager.lock();
         if (!alive) return;
         alive->enterTimer_ = 0;

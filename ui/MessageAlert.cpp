@@ -66,8 +66,8 @@ void MessageAlert::onEnter() {
 
 void MessageAlert::addMessage(CGSize viewSize) {
   if (message_.empty() || !frame_) return;
-  auto text = StringSprite::create(message_, std::string(kFont), hexStringFromColor(kTextColour), viewSize, 22,
-                                   30, true);
+  auto text = StringSprite::create(message_, std::string(kFont), hexStringFromColor(kTextColour), viewSize,
+                                   22, 30, true);
   if (!text) return;
   const CGSize frameSize = frame_->contentSize();
   if (type_ == kTypeTimed) {
@@ -82,7 +82,8 @@ void MessageAlert::addMessage(CGSize viewSize) {
 
 void MessageAlert::buildBubble() {
   const bool pad = onPad();
-  frame_ = StretchingImg::stretchingImg(kFrameImage, pad ? 488 : 244, pad ? 114 : 57, pad ? 8 : 4, pad ? 8 : 4);
+  frame_ =
+      StretchingImg::stretchingImg(kFrameImage, pad ? 488 : 244, pad ? 114 : 57, pad ? 8 : 4, pad ? 8 : 4);
   if (frame_) {
     const CGSize size = frame_->contentSize();
     setContentSize(size);
@@ -93,10 +94,10 @@ void MessageAlert::buildBubble() {
   // A stay that is no number or below zero counts as none.
   const float stay = std::isfinite(delay_) ? std::max(delay_, 0.0f) : 0.0f;
   stopAllActions();
-  runAction(VxSequence::actions(VxScaleTo::actionWithDuration(0.1f, 1.2f),
-                                VxScaleTo::actionWithDuration(0.05f, 1.0f), VxDelayTime::actionWithDuration(stay),
-                                VxScaleTo::actionWithDuration(0.05f, 0.3f),
-                                VxCallFunc::actionWithTarget(this, VX_SEL(MessageAlert::endShowMessageAlert))));
+  runAction(VxSequence::actions(
+      VxScaleTo::actionWithDuration(0.1f, 1.2f), VxScaleTo::actionWithDuration(0.05f, 1.0f),
+      VxDelayTime::actionWithDuration(stay), VxScaleTo::actionWithDuration(0.05f, 0.3f),
+      VxCallFunc::actionWithTarget(this, VX_SEL(MessageAlert::endShowMessageAlert))));
 }
 
 void MessageAlert::buildBox() {
@@ -108,7 +109,8 @@ void MessageAlert::buildBox() {
     }
   }
 
-  frame_ = StretchingImg::stretchingImg(kFrameImage, pad ? 558 : 279, pad ? 274 : 137, pad ? 8 : 4, pad ? 8 : 4);
+  frame_ =
+      StretchingImg::stretchingImg(kFrameImage, pad ? 558 : 279, pad ? 274 : 137, pad ? 8 : 4, pad ? 8 : 4);
   CGSize size{};
   if (frame_) {
     size = frame_->contentSize();
@@ -127,8 +129,7 @@ void MessageAlert::buildBox() {
     }
   }
 
-  okButton_ =
-      VxSimpleButton::spriteWithFile(kOkImage, kOkPressedImage, this, VX_SEL(MessageAlert::selectOK));
+  okButton_ = VxSimpleButton::spriteWithFile(kOkImage, kOkPressedImage, this, VX_SEL(MessageAlert::selectOK));
   if (okButton_) {
     okButton_->setPriority(kButtonPriority);
     okButton_->setAnchorPoint(CGPoint{0.5f, 0});
@@ -189,13 +190,11 @@ void MessageAlert::buildToggle() {
     const CGSize labelSize = label->contentSize();
     label->setPosition(CGPoint{boxSize.width + labelSize.width / 2, boxSize.height / 2});
     box->addChild(label);
-    box->setContentSize(
-        CGSize{boxSize.width + labelSize.width, std::max(boxSize.height, labelSize.height)});
+    box->setContentSize(CGSize{boxSize.width + labelSize.width, std::max(boxSize.height, labelSize.height)});
   }
-  auto toggle = VxMenuItemToggle::itemWithTarget(
-      this, VX_SEL(MessageAlert::updateRecord),
-      {VxMenuItemSprite::itemWithNormalSprite(unticked, nullptr),
-       VxMenuItemSprite::itemWithNormalSprite(ticked, nullptr)});
+  auto toggle = VxMenuItemToggle::itemWithTarget(this, VX_SEL(MessageAlert::updateRecord),
+                                                 {VxMenuItemSprite::itemWithNormalSprite(unticked, nullptr),
+                                                  VxMenuItemSprite::itemWithNormalSprite(ticked, nullptr)});
   if (!toggle) return;
   menu->addChild(toggle, 0, kToggleTag);
   if (!pad) toggle->setScale(kPhoneButtonScale);

@@ -24,7 +24,8 @@ class AlertManagerTest : public vxtest::AlertFixture {
 
   // Queues a confirmation with `text` aimed at the receiver.
   void queue(const std::string& text) {
-    manager()->showMessage(text, receiver_.get(), VX_SEL(AlertReceiver::confirm), VX_SEL(AlertReceiver::cancel));
+    manager()->showMessage(text, receiver_.get(), VX_SEL(AlertReceiver::confirm),
+                           VX_SEL(AlertReceiver::cancel));
   }
 };
 
@@ -133,10 +134,10 @@ TEST_F(AlertManagerTest, ARememberedKeyConfirmsAtOnceAndShowsNothing) {
       receiver_->log.clear();
       settings_.clear();
       if (!c.stored.is_null()) settings_[c.key] = c.stored;
-      MessageAlert* alert =
-          urgent ? manager()->showUrgentMessageWithSetting("ask?", receiver_.get(), VX_SEL(AlertReceiver::confirm),
-                                                           c.key)
-                 : manager()->showMessageWithSetting("ask?", receiver_.get(), VX_SEL(AlertReceiver::confirm), c.key);
+      MessageAlert* alert = urgent ? manager()->showUrgentMessageWithSetting(
+                                         "ask?", receiver_.get(), VX_SEL(AlertReceiver::confirm), c.key)
+                                   : manager()->showMessageWithSetting("ask?", receiver_.get(),
+                                                                       VX_SEL(AlertReceiver::confirm), c.key);
       EXPECT_EQ(receiver_->log, c.confirms ? Log{"confirm"} : Log{});
       EXPECT_EQ(alert != nullptr, c.shows);
       EXPECT_EQ(manager()->hasAlert(), c.shows && !urgent) << "urgent alerts stay out of the queue";

@@ -34,7 +34,8 @@ class MessageAlertTest : public vxtest::AlertFixture {
 
   // A remember alert with the default label, aimed at the receiver.
   MessageAlert* remember(const std::string& key) {
-    return manager()->showMessageWithSettingFormFather("again?", receiver_.get(), VX_SEL(AlertReceiver::confirm),
+    return manager()->showMessageWithSettingFormFather("again?", receiver_.get(),
+                                                       VX_SEL(AlertReceiver::confirm),
                                                        VX_SEL(AlertReceiver::cancel), key, "", nullptr);
   }
 };
@@ -55,7 +56,8 @@ TEST_F(MessageAlertTest, AnErrorHasOneOkButtonInTheMiddle) {
     SCOPED_TRACE(c.name);
     attach(c.idiom);
     receiver_->log.clear();
-    MessageAlert* alert = manager()->showError("failed", receiver_.get(), VX_SEL(AlertReceiver::confirm), nullptr);
+    MessageAlert* alert =
+        manager()->showError("failed", receiver_.get(), VX_SEL(AlertReceiver::confirm), nullptr);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->type(), MessageAlert::kTypeError);
     EXPECT_EQ(alert->contentSize(), c.frame);
@@ -88,12 +90,32 @@ TEST_F(MessageAlertTest, TwoButtonTypesShowBothAndEachButtonSendsOnlyItsOwnSelec
     Log sent;
   };
   const Case cases[] = {
-      {"11, OK", [&] { manager()->showMessageWithConfirm("?", receiver_.get(), confirm); }, 11, true, {"confirm"}},
-      {"11, cancel", [&] { manager()->showMessageWithConfirm("?", receiver_.get(), confirm); }, 11, false, {}},
+      {"11, OK",
+       [&] { manager()->showMessageWithConfirm("?", receiver_.get(), confirm); },
+       11,
+       true,
+       {"confirm"}},
+      {"11, cancel",
+       [&] { manager()->showMessageWithConfirm("?", receiver_.get(), confirm); },
+       11,
+       false,
+       {}},
       {"12, OK", [&] { manager()->showMessageWithCanel("?", receiver_.get(), cancel); }, 12, true, {}},
-      {"12, cancel", [&] { manager()->showMessageWithCanel("?", receiver_.get(), cancel); }, 12, false, {"cancel"}},
-      {"13, OK", [&] { manager()->showMessage("?", receiver_.get(), confirm, cancel); }, 13, true, {"confirm"}},
-      {"13, cancel", [&] { manager()->showMessage("?", receiver_.get(), confirm, cancel); }, 13, false, {"cancel"}},
+      {"12, cancel",
+       [&] { manager()->showMessageWithCanel("?", receiver_.get(), cancel); },
+       12,
+       false,
+       {"cancel"}},
+      {"13, OK",
+       [&] { manager()->showMessage("?", receiver_.get(), confirm, cancel); },
+       13,
+       true,
+       {"confirm"}},
+      {"13, cancel",
+       [&] { manager()->showMessage("?", receiver_.get(), confirm, cancel); },
+       13,
+       false,
+       {"cancel"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,8 +212,8 @@ TEST_F(MessageAlertTest, TheToggleSitsUnderTheMessageWithItsLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     attach(c.idiom);
-    MessageAlert* alert = manager()->showMessageWithSettingFormFather("?", receiver_.get(), {}, {},
-                                                                      "no.remind.bait", "Do not ask", nullptr);
+    MessageAlert* alert = manager()->showMessageWithSettingFormFather(
+        "?", receiver_.get(), {}, {}, "no.remind.bait", "Do not ask", nullptr);
     ASSERT_NE(alert, nullptr);
     VxMenuItemToggle* toggle = alert->toggle();
     ASSERT_NE(toggle, nullptr);
@@ -204,7 +226,8 @@ TEST_F(MessageAlertTest, TheToggleSitsUnderTheMessageWithItsLabel) {
   }
 
   // Without a key (or a label) there is no toggle, and OK stores nothing.
-  MessageAlert* alert = manager()->showMessageWithSettingFormFather("?", receiver_.get(), {}, {}, "", "", nullptr);
+  MessageAlert* alert =
+      manager()->showMessageWithSettingFormFather("?", receiver_.get(), {}, {}, "", "", nullptr);
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->toggle(), nullptr);
   tapOn(alert->okButton());
@@ -215,7 +238,8 @@ TEST_F(MessageAlertTest, MapTapsReachNothingWhileTheAlertShowsAndTheMapTakesThem
   auto map = addMap();
   // Another handler, which would take a tap on its place.
   Log pressed;
-  auto elsewhere = VxSimpleButton::spriteWithSize(CGSize{40, 40}, [&pressed] { pressed.push_back("button"); });
+  auto elsewhere =
+      VxSimpleButton::spriteWithSize(CGSize{40, 40}, [&pressed] { pressed.push_back("button"); });
   elsewhere->setPosition(CGPoint{30, 30});
   scene_->addChild(elsewhere);
   tap(CGPoint{30, 30});
@@ -279,7 +303,8 @@ TEST_F(MessageAlertTest, AnUrgentAlertDismissesOnlyItself) {
   manager()->showMessage("queued", receiver_.get(), VX_SEL(AlertReceiver::confirm), GameAlert::Call{});
   Ref<MessageAlert> queued(running());
   ASSERT_TRUE(queued);
-  MessageAlert* urgent = manager()->showUrgentMessage("urgent", receiver_.get(), VX_SEL(AlertReceiver::cancel), {}, nullptr);
+  MessageAlert* urgent =
+      manager()->showUrgentMessage("urgent", receiver_.get(), VX_SEL(AlertReceiver::cancel), {}, nullptr);
   ASSERT_NE(urgent, nullptr);
   EXPECT_TRUE(urgent->isUrgent());
   EXPECT_EQ(urgent->parent(), scene_.get());
@@ -346,7 +371,9 @@ TEST_F(MessageAlertTest, DrawsItsFrameButtonsAndTickedToggleOnBothDevices) {
     clearScreen();
     scene_->visit();
     readScreen();
-    const auto pixel = [this](CGPoint at) { return this->at(static_cast<int>(at.x), static_cast<int>(at.y)); };
+    const auto pixel = [this](CGPoint at) {
+      return this->at(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
     const auto middle = [](VxNode* node) {
       const CGSize size = node->contentSize();
       return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
