@@ -330,4 +330,23 @@ TEST_F(AlertManagerTest, TheQuestAlertsComeFromTheirMakers) {
   EXPECT_EQ(manager()->alerts().size(), 1u);
 }
 
+TEST_F(AlertManagerTest, AFadeInHidesTheNodeBehindASnapshotForASecond) {
+  auto node = VxSprite::spriteWithFile("images/ui/bound.png");
+  ASSERT_TRUE(node);
+  scene_->addChild(node);
+  const std::uint32_t before = scene_->children()->count();
+  EXPECT_FALSE(manager()->alertEnter(nullptr));
+  ASSERT_TRUE(manager()->alertEnter(node.get()));
+  EXPECT_FALSE(node->visible());
+  EXPECT_EQ(scene_->children()->count(), before + 1) << "the snapshot's layer beside the node";
+  EXPECT_FALSE(manager()->alertEnter(node.get())) << "one fade at a time";
+
+  advance(0.9);
+  EXPECT_FALSE(node->visible());
+  advance(0.2);
+  EXPECT_TRUE(node->visible());
+  EXPECT_EQ(scene_->children()->count(), before);
+  EXPECT_TRUE(manager()->alertEnter(node.get())) << "the next fade may start";
+}
+
 }  // namespace
