@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,19 @@ class AlertManager : public platform::Object {
   void showActivity(platform::Object*) {}
 
   // ---- The queue ----
+  // Appends (an alert already queued or running is not added again) and
+  // shows it when nothing runs.
   void addAlert(const Ref<GameAlert>& alert);
+  // Shows the first queued alert when nothing runs. A running alert whose
+  // father has gone is dismissed first.
   void checkAlert();
   // The running alert is dismissed; the next check in 1.0 s.
   void remove();
+  // `alert` is dismissed: the running alert as remove() does; a queued one
+  // (pushed aside by a window) leaves the queue; any other, shown outside
+  // the queue, leaves its parent. So an alert dismissing itself never takes
+  // another one with it.
+  void remove(GameAlert* alert);
   // The running alert goes back to the head of the queue, off the screen.
   void closeAlert();
   void checkStatus();
@@ -116,10 +126,18 @@ class AlertManager : public platform::Object {
 
  private:
   void endEnter(VxNode* node);
+  // checkAlert once, 1.0 s from now, on the main run loop.
+  void scheduleCheck();
+  // The queue goes, the running alert leaves its parent, pending checks stop.
+  void shutDown();
+  // Dismisses the running alert when its father has gone.
+  bool dropOrphan();
 
   std::vector<Ref<GameAlert>> alerts_;
   Ref<GameAlert> runningAlert_;
   Ref<VxLayerColor> inLayer_;
+  std::set<std::uint64_t> pendingChecks_;
+  std::uint64_t enterTimer_ = 0;
 };
 
 }  // namespace gameui

@@ -1,17 +1,66 @@
-// Skeleton: the alerts are being built.
 #include "ui/GameAlert.h"
 
-namespace gameui {
+#include "engine/core/VxDirector.h"
+#include "engine/support/VxConfiguration.h"
+#include "platform/app/DeviceProfile.h"
+#include "ui/AlertManager.h"
+#include "ui/GameHooks.h"
 
-void GameAlert::show() {}
-void GameAlert::remove() {}
-void GameAlert::onExit() { VxSprite::onExit(); }
+namespace gameui {
+namespace {
+
+bool onPad() {
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
+}
+
+}  // namespace
+
+void GameAlert::show() {
+  if (gameHooks().isQuestTalking() || parent() != nullptr) return;
+  Ref<GameAlert> self(this);
+  bool added = false;
+  if (hadFather_) {
+    Ref<VxNode> father = father_.lock();
+    if (!father) {
+      // Its node has gone while the alert waited: nothing to show it on.
+      remove();
+      return;
+    }
+    const CGSize size = father->contentSize();
+    setPosition(CGPoint{size.width / 2, size.height / 2});
+    added = father->addChild(self, kZ);
+  } else {
+    VxNode* scene = gameHooks().gameScene();
+    if (scene == nullptr) return;  // shown at the next `show`
+    VxDirector* director = VxDirector::sharedDirector();
+    const CGSize win = director ? director->winSize() : CGSize{};
+    const float above = onPad() ? 100.0f : 50.0f;
+    setPosition(CGPoint{win.width / 2, win.height / 2 + above});
+    added = scene->addChild(self, kZ);
+  }
+  if (!added) remove();
+}
+
+void GameAlert::remove() { AlertManager::shared()->remove(this); }
+
+void GameAlert::onExit() {
+  VxSprite::onExit();
+  argument_ = nullptr;
+}
+
 platform::Object* GameAlert::target() const { return target_.lock().get(); }
+
 VxNode* GameAlert::father() const { return father_.lock().get(); }
+
 void GameAlert::setFather(VxNode* father) {
   father_ = father;
   hadFather_ = father != nullptr;
 }
-void GameAlert::sendCall() {}
+
+void GameAlert::sendCall() {
+  if (!call_) return;
+  if (Ref<platform::Object> target = target_.lock()) call_(target.get());
+}
 
 }  // namespace gameui

@@ -21,12 +21,16 @@ class GameAlert : public VxSprite {
   using Call = platform::Selector<>;
   static constexpr std::int32_t kZ = 2147483647;
 
-  // Shows the alert unless a quest dialogue is on screen or it already has a
-  // parent: on the father at its centre, or without one on the game scene at
-  // (width / 2, height / 2 + 50), + 100 on a pad. An alert whose father was
-  // set and has gone is dismissed instead.
+  // Shows the alert unless a quest dialogue is on screen, it already has a
+  // parent or there is no game scene to show it on (it then waits for the
+  // next `show`): on the father at z kZ at its centre, or without one on the
+  // game scene at (width / 2, height / 2 + 50), + 100 instead of + 50 on a
+  // pad. An alert whose father was set and has gone, or that its father
+  // refuses as a child, is dismissed instead (`remove`).
   virtual void show();
-  // Dismissed: the queue drops it and shows the next one 1.0 s later.
+  // Dismissed through the queue (AlertManager::remove(GameAlert*)): the
+  // running alert goes and the next one follows 1.0 s later; a queued one
+  // leaves the queue; one outside the queue leaves its parent.
   virtual void remove();
   // Releases the argument after the sprite's own exit.
   void onExit() override;
@@ -42,6 +46,8 @@ class GameAlert : public VxSprite {
   VxNode* father() const;
   void setFather(VxNode* father);
   bool hadFather() const { return hadFather_; }
+  // A father was set and has gone since.
+  bool fatherGone() const { return hadFather_ && father_.expired(); }
 
  protected:
   // Sends the call to the target when both are there.
