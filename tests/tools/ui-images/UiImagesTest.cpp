@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +49,23 @@ std::optional<Decoded> decode(const std::string& name) {
   auto png = platform::decodePng(data);
   if (!png) return std::nullopt;
   return Decoded{png->width, png->height, std::move(png->rgba)};
+}
+
+// Whether `name` has the form "face%i_%i.png" (two unsigned decimal numbers).
+bool isFaceFrameName(const std::string& name) {
+  std::size_t i = 0;
+  auto literal = [&](const char* text) {
+    const std::string t(text);
+    if (name.compare(i, t.size(), t) != 0) return false;
+    i += t.size();
+    return true;
+  };
+  auto number = [&] {
+    const std::size_t start = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    return i > start;
+  };
+  return literal("face") && number() && literal("_") && number() && literal(".png") && i == name.size();
 }
 
 std::string padName(const std::string& name) {
@@ -137,12 +153,11 @@ std::map<std::string, std::vector<std::uint8_t>> readFrames(const Sheet& sheet) 
   const auto texture = decode(sheet.texture);
   EXPECT_TRUE(texture) << sheet.texture;
   if (!texture) return out;
-  const std::regex pattern(R"(face(\d+)_(\d+)\.png)");
   std::vector<bool> used(static_cast<std::size_t>(texture->width) * texture->height, false);
   for (const auto& entry : platform::dictValue(platform::get(*list, "frames"))) {
     const std::string name(entry.key());
     SCOPED_TRACE(name);
-    EXPECT_TRUE(std::regex_match(name, pattern));
+    EXPECT_TRUE(isFaceFrameName(name));
     const auto& f = entry.value();
     const int x = platform::intValue(platform::get(f, "x")), y = platform::intValue(platform::get(f, "y"));
     const int w = platform::intValue(platform::get(f, "width")),
