@@ -1,0 +1,253 @@
+// The UI images checked in under resources/ (tools/ui-images draws them): every
+// image the UI tests stand in for exists at the same sizes, phone and pad; the
+// window captions exist; the 9-slice frame stretches cleanly; and the chat
+// emoticon sheet names its frames "face%i_%i.png" and resolves on both devices.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxSprite.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxTextureCache.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/image/JpegCodec.h"
+#include "platform/image/PngCodec.h"
+#include "tests/ui/UiImagesFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kResources = VX_RESOURCES_DIR;
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  platform::Bytes rgba;
+};
+
+// The image file of `name` in resources/, decoded by its extension's codec
+// (a ".jpg" must really be a JPEG); nothing when missing or undecodable.
+std::optional<Decoded> decode(const std::string& name) {
+  std::ifstream in(kResources / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  const platform::Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (fs::path(name).extension() == ".jpg") {
+    auto jpeg = platform::decodeJpeg(data);
+    if (!jpeg) return std::nullopt;
+    return Decoded{jpeg->width, jpeg->height, std::move(jpeg->rgba)};
+  }
+  auto png = platform::decodePng(data);
+  if (!png) return std::nullopt;
+  return Decoded{png->width, png->height, std::move(png->rgba)};
+}
+
+// Whether `name` has the form "face%i_%i.png" (two unsigned decimal numbers).
+bool isFaceFrameName(const std::string& name) {
+  std::size_t i = 0;
+  auto literal = [&](const char* text) {
+    const std::string t(text);
+    if (name.compare(i, t.size(), t) != 0) return false;
+    i += t.size();
+    return true;
+  };
+  auto number = [&] {
+    const std::size_t start = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    return i > start;
+  };
+  return literal("face") && number() && literal("_") && number() && literal(".png") && i == name.size();
+}
+
+std::string padName(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return name.substr(0, dot) + "-ipad" + name.substr(dot);
+}
+
+void expectImage(const std::string& name, int width, int height) {
+  SCOPED_TRACE(name);
+  const auto image = decode(name);
+  ASSERT_TRUE(image) << "missing or unreadable";
+  EXPECT_EQ(image->width, width);
+  EXPECT_EQ(image->height, height);
+  // Something is drawn: not every pixel transparent.
+  bool visible = false;
+  for (std::size_t i = 3; i < image->rgba.size() && !visible; i += 4) visible = image->rgba[i] > 0;
+  EXPECT_TRUE(visible);
+}
+
+TEST(UiImages, EveryImageOfTheTestBundleIsInTheResourcesAtItsSizes) {
+  for (const auto& image : vxtest::uiImages()) {
+    expectImage(image.name, image.phoneWidth, image.phoneHeight);
+    if (image.padWidth > 0) expectImage(padName(image.name), image.padWidth, image.padHeight);
+  }
+}
+
+TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
+  const char* captions[] = {
+      "images/ui/panel/t2.png",        "images/ui/panel/t3.png",  "images/ui/panel/t4.png",
+      "images/ui/panel/t5.png",        "images/ui/panel/t6.png",  "images/ui/panel/t7.png",
+      "images/ui/panel/t8.png",        "images/ui/panel/t10.png", "images/ui/panel/t11.png",
+      "images/ui/panel/t13.png",       "images/ui/panel/t14.png", "images/ui/panel/t15.png",
+      "images/ui/panel/t16.png",       "images/ui/panel/t17.png", "images/ui/panel/t18.png",
+      "images/ui/panel/t66.png",       "images/ui/panel/t67.png", "images/ui/panel/t71.png",
+      "images/ui/panel/t73.png",       "images/ui/panel/t74.png", "images/ui/union/title.png",
+      "images/ui/union/title-cat.png", "images/ui/car/title.png",
+  };
+  for (const char* caption : captions) {
+    expectImage(caption, 100, 26);
+    expectImage(padName(caption), 180, 44);
+  }
+}
+
+// The frame is stretched as nine slices with corners of 4 pixels (phone) or 8
+// (pad): everything between the corner caps must repeat, or stretching it
+// smears the border.
+TEST(UiImages, TheNineSliceFrameRepeatsBetweenItsCaps) {
+  for (const auto& [name, cap] : std::vector<std::pair<std::string, int>>{{"images/ui/bound.png", 4},
+                                                                          {"images/ui/bound-ipad.png", 8}}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    auto px = [&](int x, int y) {
+      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+      return std::vector<std::uint8_t>(image->rgba.begin() + i, image->rgba.begin() + i + 4);
+    };
+    for (int y = 0; y < h; ++y) {
+      for (int x = cap; x < w - cap; ++x) EXPECT_EQ(px(x, y), px(cap, y)) << x << "," << y;
+    }
+    for (int x = 0; x < w; ++x) {
+      for (int y = cap; y < h - cap; ++y) EXPECT_EQ(px(x, y), px(x, cap)) << x << "," << y;
+    }
+    // The border lies inside the caps: the rim differs from the field.
+    EXPECT_NE(px(0, h / 2), px(w / 2, h / 2));
+    EXPECT_NE(px(w / 2, 0), px(w / 2, h / 2));
+  }
+}
+
+struct Sheet {
+  const char* plist;
+  const char* texture;
+  int face;
+};
+constexpr Sheet kSheets[] = {{"images/ui/chat/texture.plist", "images/ui/chat/texture.png", 15},
+                             {"images/ui/chat/texture-ipad.plist", "images/ui/chat/texture-ipad.png", 30}};
+
+// The frame list as read from the file: name -> pixels of the frame.
+std::map<std::string, std::vector<std::uint8_t>> readFrames(const Sheet& sheet) {
+  std::map<std::string, std::vector<std::uint8_t>> out;
+  const auto list = platform::readPropertyList(kResources / sheet.plist);
+  EXPECT_TRUE(list && list->is_object()) << sheet.plist;
+  if (!list || !list->is_object()) return out;
+  EXPECT_EQ(platform::intValue(platform::get(platform::get(*list, "metadata"), "format")), 0);
+  const auto texture = decode(sheet.texture);
+  EXPECT_TRUE(texture) << sheet.texture;
+  if (!texture) return out;
+  std::vector<bool> used(static_cast<std::size_t>(texture->width) * texture->height, false);
+  for (const auto& entry : platform::dictValue(platform::get(*list, "frames"))) {
+    const std::string name(entry.key());
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(isFaceFrameName(name));
+    const auto& f = entry.value();
+    const int x = platform::intValue(platform::get(f, "x")), y = platform::intValue(platform::get(f, "y"));
+    const int w = platform::intValue(platform::get(f, "width")),
+              h = platform::intValue(platform::get(f, "height"));
+    EXPECT_EQ(w, sheet.face);
+    EXPECT_EQ(h, sheet.face);
+    EXPECT_EQ(platform::intValue(platform::get(f, "originalWidth")), sheet.face);
+    EXPECT_EQ(platform::intValue(platform::get(f, "originalHeight")), sheet.face);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= texture->width && y + h <= texture->height);
+    if (!(x >= 0 && y >= 0 && x + w <= texture->width && y + h <= texture->height)) continue;
+    std::vector<std::uint8_t> pixels;
+    bool overlaps = false;
+    for (int row = y; row < y + h; ++row) {
+      for (int col = x; col < x + w; ++col) {
+        overlaps = overlaps || used[static_cast<std::size_t>(row) * texture->width + col];
+        used[static_cast<std::size_t>(row) * texture->width + col] = true;
+      }
+      const auto* start = texture->rgba.data() + (static_cast<std::size_t>(row) * texture->width + x) * 4;
+      pixels.insert(pixels.end(), start, start + static_cast<std::size_t>(w) * 4);
+    }
+    EXPECT_FALSE(overlaps) << "shares pixels with another frame";
+    out[name] = std::move(pixels);
+  }
+  return out;
+}
+
+TEST(UiImages, TheChatSheetHasTwentyAnimatedEmoticonsOnBothDevices) {
+  std::set<std::string> names[2];
+  for (int s = 0; s < 2; ++s) {
+    const Sheet& sheet = kSheets[s];
+    SCOPED_TRACE(sheet.plist);
+    const auto frames = readFrames(sheet);
+    for (const auto& [name, pixels] : frames) names[s].insert(name);
+    std::set<std::vector<std::uint8_t>> firstFrames;
+    for (int number = 0; number < 20; ++number) {
+      SCOPED_TRACE(number);
+      // Frames count from 1 without gaps (the layer stops at the first missing one).
+      auto frame = [&](int i) {
+        return frames.find("face" + std::to_string(number) + "_" + std::to_string(i) + ".png");
+      };
+      ASSERT_NE(frame(1), frames.end());
+      ASSERT_NE(frame(2), frames.end());
+      EXPECT_EQ(frame(0), frames.end());
+      int count = 0;
+      while (frame(count + 1) != frames.end()) ++count;
+      for (int i = 2; i <= count; ++i) EXPECT_NE(frame(i)->second, frame(i - 1)->second) << "frame " << i;
+      EXPECT_TRUE(firstFrames.insert(frame(1)->second).second) << "looks like another emoticon";
+    }
+  }
+  EXPECT_EQ(names[0], names[1]) << "the phone and pad sheets name the same frames";
+}
+
+// Through the engine: the file lookup picks the pad variants on a pad, and the
+// sheet's frames come out at the emoticon size of the device.
+class UiImagesOnDevice : public vxtest::SpriteFixture {
+ protected:
+  void useDevice(platform::DeviceProfile::Idiom idiom, float w, float h) {
+    HeadlessDirector::attachView(w, h, 1, idiom);
+    VxFileUtils::sharedFileUtils()->setBundle(kResources);
+    VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    // Textures are cached under their name without the device suffix.
+    VxTextureCache::purgeSharedTextureCache();
+    VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+  }
+};
+
+TEST_F(UiImagesOnDevice, PhoneAndPadGetTheirOwnSizes) {
+  for (bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    useDevice(pad ? platform::DeviceProfile::Idiom::Pad : platform::DeviceProfile::Idiom::Phone,
+              pad ? 1024.0f : 480.0f, pad ? 768.0f : 320.0f);
+    for (const auto& image : vxtest::uiImages()) {
+      SCOPED_TRACE(image.name);
+      auto sprite = VxSprite::spriteWithFile(image.name);
+      ASSERT_TRUE(sprite);
+      const bool padSize = pad && image.padWidth > 0;
+      EXPECT_EQ(sprite->contentSize().width, padSize ? image.padWidth : image.phoneWidth);
+      EXPECT_EQ(sprite->contentSize().height, padSize ? image.padHeight : image.phoneHeight);
+    }
+    auto* cache = VxSpriteFrameCache::sharedSpriteFrameCache();
+    cache->addSpriteFramesWithFile("images/ui/chat/texture.plist");
+    for (int number = 0; number < 20; ++number) {
+      VxSpriteFrame* frame = cache->spriteFrameByName("face" + std::to_string(number) + "_1.png");
+      ASSERT_NE(frame, nullptr) << number;
+      EXPECT_EQ(frame->rect().size.width, pad ? 30 : 15);
+      ASSERT_TRUE(frame->texture());
+      EXPECT_EQ(frame->texture()->pixelsWide(), pad ? 256u : 128u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,865 @@
+// vx_ui_images_tool: draws the game UI's images into resources/images/: window
+// frames, captions, buttons, the alert parts, the currency icons and the chat
+// emoticon sheet. A developer program: its output is checked in, the build
+// never runs it. Each image comes in the phone size under its name and, where
+// the pad has its own, in the pad size under the same name with "-ipad" before
+// the extension (the file lookup picks that one on a pad). Texts use the faces
+// of the bundle's resources/fonts/aliases.json ("STHeitiTC-Medium", a CJK face,
+// for the Chinese captions and labels).
+//
+//   vx_ui_images_tool RESOURCES_DIR       (or scripts/make-ui-images.sh)
+//
+// rewrites every image under RESOURCES_DIR/images/ui/ that it owns. The
+// drawing is plain arithmetic and the encoders write no time stamps: the same
+// fonts give the same bytes on every run.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Value.h"
+#include "platform/image/JpegCodec.h"
+#include "platform/image/PngCodec.h"
+#include "platform/text/FontRasterizer.h"
+#include "tools/ui-images/Canvas.h"
+
+namespace fs = std::filesystem;
+using namespace uiimages;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The palette.
+constexpr Colour kWoodDark{58, 34, 18};
+constexpr Colour kWood{112, 70, 38};
+constexpr Colour kWoodLight{150, 100, 56};
+constexpr Colour kGold{226, 188, 104};
+constexpr Colour kGoldDark{160, 118, 52};
+constexpr Colour kField{232, 214, 178};
+constexpr Colour kFieldShade{214, 192, 150};
+constexpr Colour kInk{52, 30, 14};
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kClear{0, 0, 0, 0};
+
+const char* kCjkFont = "STHeitiTC-Medium";
+const char* kLatinBold = "Helvetica-Bold";
+
+platform::TextStyle textStyle(const char* font, double size, Colour fill) {
+  platform::TextStyle style;
+  style.fontName = font;
+  style.fontSize = static_cast<float>(size);
+  style.align = platform::TextAlign::Centre;
+  style.verticalAlign = platform::TextVerticalAlign::Middle;
+  style.lineBreak = platform::LineBreakMode::Clip;
+  style.fill = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
+  return style;
+}
+
+// A hard drop shadow `by` pixels down and to the right.
+void addShadow(platform::TextStyle& style, Colour c, double by) {
+  style.shadow.enabled = true;
+  style.shadow.color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  style.shadow.offsetX = static_cast<float>(by);
+  style.shadow.offsetY = static_cast<float>(-by);
+  style.shadow.blur = 0;
+}
+
+// ---- Output
+
+struct Writer {
+  fs::path root;
+  bool ok = true;
+  int files = 0;
+  std::uintmax_t bytes = 0;
+
+  void note(const fs::path& file, int w, int h) {
+    ++files;
+    bytes += fs::file_size(file);
+    fmt::print("vx_ui_images_tool: wrote {} ({} x {})\n", fs::relative(file, root).string(), w, h);
+  }
+  bool prepare(const fs::path& file) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+      fmt::print(stderr, "vx_ui_images_tool: cannot make {}\n", file.parent_path().string());
+      ok = false;
+    }
+    return !ec;
+  }
+  void png(const std::string& name, const Canvas& c) {
+    const fs::path file = root / name;
+    if (!prepare(file)) return;
+    const auto rgba = c.straightRgba();
+    if (!platform::writePng(file, rgba.data(), c.width(), c.height(),
+                            static_cast<std::size_t>(c.width()) * 4)) {
+      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
+      ok = false;
+      return;
+    }
+    note(file, c.width(), c.height());
+  }
+  void jpeg(const std::string& name, const Canvas& c) {
+    const fs::path file = root / name;
+    if (!prepare(file)) return;
+    const auto rgba = c.opaqueRgba(kWoodDark);
+    if (!platform::writeJpeg(file, rgba.data(), c.width(), c.height(),
+                             static_cast<std::size_t>(c.width()) * 4, 88)) {
+      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
+      ok = false;
+      return;
+    }
+    note(file, c.width(), c.height());
+  }
+  void text(const std::string& name, const std::string& content) {
+    const fs::path file = root / name;
+    if (!prepare(file)) return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) {
+      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
+      ok = false;
+      return;
+    }
+    out.close();
+    ++files;
+    bytes += fs::file_size(file);
+    fmt::print("vx_ui_images_tool: wrote {}\n", fs::relative(file, root).string());
+  }
+};
+
+std::string padName(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return name.substr(0, dot) + "-ipad" + name.substr(dot);
+}
+
+// ---- Window frames
+
+// A wooden frame: dark rim, wood band with a gold trim, light field inside,
+// round corners and clear beyond them. `u` is the size of a point in pixels
+// of the design (1 on the phone frames, 2 on the pad ones).
+void drawFrame(Canvas& c, double u, double band, double radius, Colour field = kField) {
+  const double w = c.width(), h = c.height();
+  const Shape outer = roundRect(0, 0, w, h, radius);
+  c.fill(outer, kWoodDark);
+  c.fill(inset(outer, 2 * u), kWood);
+  // Grain: a few darker streaks along the band, the same on every side.
+  for (int i = 0; i < 3; ++i) {
+    const double at = 2 * u + (band - 4 * u) * (i + 1) / 4.0;
+    c.fill(border(inset(outer, at), 0.8 * u), shade(kWood, 0.86));
+  }
+  c.fill(border(inset(outer, 2 * u), 1 * u), kWoodLight);
+  const Shape trim = roundRect(band - 3 * u, band - 3 * u, w - band + 3 * u, h - band + 3 * u, radius * 0.55);
+  c.fill(trim, kWoodDark);
+  c.fill(border(inset(trim, 1 * u), 1.5 * u), kGold);
+  const Shape inner = roundRect(band, band, w - band, h - band, radius * 0.45);
+  c.fill(inner, field);
+  // A soft shade along the top of the field.
+  c.fill(intersect(inner, roundRect(band, band, w - band, band + 6 * u, 0)), withAlpha(kFieldShade, 160));
+  // Corner studs.
+  const double s = band / 2;
+  for (Vec p : {Vec{s + 2 * u, s + 2 * u}, Vec{w - s - 2 * u, s + 2 * u}, Vec{s + 2 * u, h - s - 2 * u},
+                Vec{w - s - 2 * u, h - s - 2 * u}}) {
+    c.fill(circle(p.x, p.y, 3.2 * u), kGoldDark);
+    c.fill(circle(p.x - 0.6 * u, p.y - 0.6 * u, 2 * u), kGold);
+  }
+}
+
+// The star-gazing room: a night sky with stars inside a thin wooden frame.
+void drawNightSky(Canvas& c, double u, std::uint32_t seed) {
+  const double w = c.width(), h = c.height();
+  c.fill(roundRect(0, 0, w, h, 0), [h](double, double y) {
+    // Deep navy at the top to a lighter blue at the bottom.
+    const double t = y / h;
+    return Colour{static_cast<int>(14 + 18 * t), static_cast<int>(16 + 22 * t), static_cast<int>(48 + 40 * t),
+                  255};
+  });
+  std::uint32_t state = seed;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / static_cast<double>(1u << 24);
+  };
+  const int stars = static_cast<int>(w * h / (1400 * u * u));
+  for (int i = 0; i < stars; ++i) {
+    const double x = next() * w, y = next() * h, size = next();
+    const double r = (size > 0.92 ? 1.6 : size > 0.6 ? 1.0 : 0.6) * u;
+    c.fill(circle(x, y, r), Colour{255, 248, 220, size > 0.6 ? 255 : 170});
+  }
+  // A few constellations: bright stars joined by faint lines.
+  for (int k = 0; k < 4; ++k) {
+    std::vector<Vec> points;
+    double x = (0.12 + 0.22 * k) * w, y = (0.25 + 0.15 * (k % 3)) * h;
+    for (int i = 0; i < 5; ++i) {
+      points.push_back({x, y});
+      x += (next() * 40 + 20) * u;
+      y += (next() - 0.5) * 50 * u;
+    }
+    c.fill(polyline(points, 0.7 * u), Colour{170, 190, 255, 110});
+    for (Vec p : points) c.fill(circle(p.x, p.y, 2 * u), Colour{255, 244, 200, 255});
+  }
+  const Shape frame = roundRect(0, 0, w, h, 0);
+  c.fill(border(frame, 6 * u), kWoodDark);
+  c.fill(border(inset(frame, 1.5 * u), 2 * u), kWood);
+  c.fill(border(inset(frame, 6 * u), 1 * u), kGold);
+}
+
+// ---- Small pieces
+
+// A label plate: ribbon-like dark red plate with a gold edge and gold text.
+void drawCaption(Canvas& c, platform::FontRasterizer& fonts, const std::string& title, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape plate = convex({{0.5 * u, h / 2},
+                              {h / 2, 0.5 * u},
+                              {w - h / 2, 0.5 * u},
+                              {w - 0.5 * u, h / 2},
+                              {w - h / 2, h - 0.5 * u},
+                              {h / 2, h - 0.5 * u}});
+  c.fill(plate, Colour{112, 36, 24});
+  c.fill(border(plate, 1.2 * u), kGold);
+  c.fill(border(inset(plate, 2.6 * u), 0.6 * u), withAlpha(kGold, 150));
+  auto style = textStyle(kCjkFont, h * 0.64, Colour{248, 214, 110});
+  addShadow(style, Colour{40, 10, 4}, 1.2 * u);
+  c.text(fonts, title, style, 0, 0, w, h);
+}
+
+// A push button with a label: body colour, a darker lip under it; pressed,
+// the body is darker and sits down on the lip.
+void drawLabelButton(Canvas& c, platform::FontRasterizer& fonts, const std::string& label, Colour body,
+                     bool pressed, double u) {
+  const double w = c.width(), h = c.height();
+  const double lip = 2 * u;
+  const double top = pressed ? lip : 0;
+  const Colour b = pressed ? shade(body, 0.78) : body;
+  if (!pressed) c.fill(roundRect(0, lip, w, h, h * 0.3), shade(body, 0.5));
+  const Shape face = roundRect(0, top, w, h - lip + top, h * 0.3);
+  c.fill(face, shade(b, 0.55));
+  c.fill(inset(face, 1 * u), b);
+  // A lighter upper half.
+  c.fill(intersect(inset(face, 1 * u), roundRect(0, top, w, top + (h - lip) * 0.45, 0)), shade(b, 1.18));
+  auto style = textStyle(kCjkFont, (h - lip) * 0.62, kWhite);
+  addShadow(style, shade(b, 0.35), 1 * u);
+  c.text(fonts, label, style, 0, top, w, h - lip);
+}
+
+// A round button with a glyph.
+void drawRoundButton(Canvas& c, Colour body, bool pressed, double u,
+                     const std::function<void(Vec, double)>& glyph) {
+  const double w = c.width(), h = c.height();
+  const double lip = 1.5 * u;
+  const double r = std::min(w, h - lip) / 2 - 0.5 * u;
+  const Vec centre{w / 2, r + 0.5 * u + (pressed ? lip : 0)};
+  const Colour b = pressed ? shade(body, 0.75) : body;
+  if (!pressed) c.fill(circle(centre.x, centre.y + lip, r), shade(body, 0.45));
+  c.fill(circle(centre.x, centre.y, r), shade(b, 0.5));
+  c.fill(circle(centre.x, centre.y, r - 1.2 * u), b);
+  c.fill(border(circle(centre.x, centre.y, r - 2.2 * u), 1 * u), withAlpha(kWhite, 120));
+  c.fill(intersect(circle(centre.x, centre.y, r - 2.2 * u), circle(centre.x, centre.y - r * 0.9, r * 0.9)),
+         withAlpha(kWhite, 50));
+  glyph(centre, r);
+}
+
+void drawHelpButton(Canvas& c, platform::FontRasterizer& fonts, Colour body, bool pressed, double u) {
+  drawRoundButton(c, body, pressed, u, [&](Vec centre, double r) {
+    auto style = textStyle(kLatinBold, r * 1.5, kWhite);
+    addShadow(style, shade(body, 0.3), 1 * u);
+    c.text(fonts, "?", style, centre.x - r, centre.y - r, 2 * r, 2 * r);
+  });
+}
+
+void drawCloseButton(Canvas& c, double u) {
+  drawRoundButton(c, Colour{204, 44, 36}, false, u, [&](Vec centre, double r) {
+    const double k = r * 0.42;
+    const Shape cross =
+        unite(polyline({{centre.x - k, centre.y - k}, {centre.x + k, centre.y + k}}, r * 0.26),
+              polyline({{centre.x - k, centre.y + k}, {centre.x + k, centre.y - k}}, r * 0.26));
+    c.fill(inset(cross, -0.8 * u), Colour{110, 14, 10});
+    c.fill(cross, kWhite);
+  });
+}
+
+void drawToggleBox(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape box = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 2.5 * u);
+  c.fill(box, kWoodDark);
+  c.fill(inset(box, 1.5 * u), Colour{238, 226, 202});
+  c.fill(intersect(inset(box, 1.5 * u), roundRect(0, 0, w, 3.5 * u, 0)), Colour{206, 190, 160});
+}
+
+void drawTick(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const std::vector<Vec> tick{{w * 0.2, h * 0.5}, {w * 0.42, h * 0.72}, {w * 0.84, h * 0.2}};
+  c.fill(polyline(tick, 3.6 * u), Colour{16, 70, 16});
+  c.fill(polyline(tick, 2.2 * u), Colour{54, 190, 54});
+}
+
+// The thin gold divider: bright in the middle, fading out at both ends.
+void drawLine(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const double fade = 28 * u;
+  auto alpha = [&](double x) {
+    return static_cast<int>(std::lround(255 * std::min(1.0, std::min(x, w - x) / fade)));
+  };
+  c.fill(roundRect(0, 0, w, h / 2, 0), [&](double x, double) {
+    return withAlpha(Colour{238, 204, 120}, alpha(x));
+  });
+  c.fill(roundRect(0, h / 2, w, h, 0), [&](double x, double) { return withAlpha(kGoldDark, alpha(x)); });
+}
+
+// The path-finding banner: a translucent dark band, gold hairlines above and
+// below, fading out at the ends.
+void drawBanner(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const double fade = 36 * u;
+  auto ramp = [&](double x) { return std::min(1.0, std::min(x, w - x) / fade); };
+  c.fill(roundRect(0, 2 * u, w, h - 2 * u, 0), [&](double x, double) {
+    return Colour{14, 14, 30, static_cast<int>(std::lround(180 * ramp(x)))};
+  });
+  for (double y : {1.0 * u, h - 2 * u}) {
+    c.fill(roundRect(0, y, w, y + 1 * u, 0),
+           [&](double x, double) { return withAlpha(kGold, static_cast<int>(std::lround(220 * ramp(x)))); });
+  }
+}
+
+// The suggestion marker: a yellow pin with "!".
+void drawTips(Canvas& c, platform::FontRasterizer& fonts, double u) {
+  const double w = c.width();
+  const double r = w / 2 - 0.5 * u;
+  const Shape pin =
+      unite(circle(w / 2, r + 0.5 * u, r),
+            convex({{w / 2 - r * 0.7, r * 1.5}, {w / 2 + r * 0.7, r * 1.5}, {w / 2, c.height() - 0.5 * u}}));
+  c.fill(pin, Colour{150, 96, 0});
+  c.fill(inset(pin, 1.2 * u), Colour{255, 214, 0});
+  c.fill(circle(w / 2 - r * 0.3, r * 0.6, r * 0.3), withAlpha(kWhite, 110));
+  auto style = textStyle(kLatinBold, r * 1.6, Colour{120, 60, 0});
+  c.text(fonts, "!", style, 0, 0.5 * u, w, 2 * r);
+}
+
+void drawCountBadge(Canvas& c, double u) {
+  const double w = c.width();
+  c.fill(circle(w / 2, w / 2, w / 2 - 0.3 * u), kWhite);
+  c.fill(circle(w / 2, w / 2, w / 2 - 1.4 * u), Colour{214, 20, 16});
+  c.fill(intersect(circle(w / 2, w / 2, w / 2 - 1.4 * u), circle(w / 2, 0, w * 0.45)), withAlpha(kWhite, 60));
+}
+
+// 9-slice frame: translucent dark brown field, dark rim and gold line, all
+// inside the corner caps (4 design pixels).
+void drawBound(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape outer = roundRect(0, 0, w, h, 3 * u);
+  c.fill(outer, Colour{26, 14, 6, 255});
+  c.fill(inset(outer, 1 * u), Colour{206, 166, 92});
+  c.fill(inset(outer, 2 * u), Colour{60, 40, 20, 230});
+}
+
+// ---- Currency icons (designed at 16 x 16, `u` pixels per unit)
+
+Shape ingot(double u, double cx, double cy, double k) {
+  // A boat-shaped ingot with a round hump in the middle.
+  const Shape boat = intersect(ellipse(cx * u, (cy - 3 * k) * u, 7.5 * k * u, 7.5 * k * u),
+                               roundRect(0, (cy - 0.5 * k) * u, 16 * u, (cy + 4.5 * k) * u, 0));
+  const Shape rims = unite(ellipse((cx - 5 * k) * u, (cy - 0.5 * k) * u, 2.8 * k * u, 1.8 * k * u),
+                           ellipse((cx + 5 * k) * u, (cy - 0.5 * k) * u, 2.8 * k * u, 1.8 * k * u));
+  return unite(unite(boat, rims), ellipse(cx * u, (cy - 1.5 * k) * u, 3.4 * k * u, 3 * k * u));
+}
+
+void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u) {
+  const double w = c.width();
+  auto badge = [&](const Shape& shape, Colour colour, const char* glyph) {
+    c.fill(shape, shade(colour, 0.45));
+    c.fill(inset(shape, 1 * u), colour);
+    auto style = textStyle(kCjkFont, 9.5 * u, kWhite);
+    addShadow(style, shade(colour, 0.3), 0.6 * u);
+    c.text(fonts, glyph, style, 0, 0, w, w);
+  };
+  switch (kind) {
+    case 1: {  // silver coin with a square hole
+      const Shape coin =
+          subtract(circle(8 * u, 8 * u, 7.4 * u), roundRect(6.2 * u, 6.2 * u, 9.8 * u, 9.8 * u, 0));
+      c.fill(coin, Colour{96, 100, 110});
+      c.fill(inset(coin, 1 * u), Colour{206, 210, 218});
+      c.fill(border(inset(circle(8 * u, 8 * u, 7.4 * u), 2.4 * u), 0.7 * u), Colour{150, 156, 168});
+      c.fill(intersect(inset(coin, 1 * u), circle(5 * u, 4 * u, 3 * u)), withAlpha(kWhite, 150));
+      break;
+    }
+    case 2: {  // gold ingot
+      const Shape s = ingot(u, 8, 9.5, 1);
+      c.fill(s, Colour{140, 90, 0});
+      c.fill(inset(s, 1 * u), Colour{255, 206, 20});
+      c.fill(ellipse(8 * u, 7.4 * u, 2 * u, 1.4 * u), Colour{255, 244, 170});
+      break;
+    }
+    case 3: {  // bound ingot: a pale ingot on an orange square tag with a red cord
+      const Shape tag = roundRect(0.6 * u, 0.6 * u, 15.4 * u, 15.4 * u, 3 * u);
+      c.fill(tag, Colour{130, 50, 0});
+      c.fill(inset(tag, 1 * u), Colour{240, 120, 10});
+      c.fill(intersect(inset(tag, 1 * u), polyline({{0, 6.5 * u}, {6.5 * u, 0}}, 1.6 * u)),
+             Colour{210, 20, 30});
+      c.fill(circle(3.6 * u, 3.6 * u, 1.4 * u), Colour{210, 20, 30});
+      const Shape s = ingot(u, 8.5, 11, 0.78);
+      c.fill(s, Colour{120, 60, 0});
+      c.fill(inset(s, 0.8 * u), Colour{255, 230, 140});
+      break;
+    }
+    case 4:  // experience: a green hexagon
+      badge(convex({{8 * u, 0.5 * u},
+                    {14.8 * u, 4.3 * u},
+                    {14.8 * u, 11.7 * u},
+                    {8 * u, 15.5 * u},
+                    {1.2 * u, 11.7 * u},
+                    {1.2 * u, 4.3 * u}}),
+            Colour{30, 170, 40}, "经");
+      break;
+    case 5:  // sitting experience: a blue round seal
+      badge(circle(8 * u, 8 * u, 7.5 * u), Colour{20, 140, 200}, "坐");
+      break;
+    case 6:  // training: a purple shield
+      badge(unite(roundRect(1 * u, 0.8 * u, 15 * u, 8 * u, 1.5 * u),
+                  convex({{1 * u, 6 * u}, {15 * u, 6 * u}, {8 * u, 15.5 * u}})),
+            Colour{150, 30, 190}, "练");
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Chat emoticons (designed at 30 x 30)
+
+struct FaceFrame {
+  Canvas& c;
+  platform::FontRasterizer& fonts;
+  double ox, oy, s;  // the cell's corner and the pixels per design unit
+
+  double X(double x) const { return ox + x * s; }
+  double Y(double y) const { return oy + y * s; }
+  double L(double v) const { return v * s; }
+  Vec P(double x, double y) const { return {X(x), Y(y)}; }
+
+  void disc(double x, double y, double r, Colour colour) { c.fill(circle(X(x), Y(y), L(r)), colour); }
+  void oval(double x, double y, double rx, double ry, Colour colour) {
+    c.fill(ellipse(X(x), Y(y), L(rx), L(ry)), colour);
+  }
+  // Lines keep at least 1.2 pixels so that the small faces stay legible.
+  double W(double width) const { return std::max(L(width), 1.2); }
+  void line(std::vector<Vec> points, double width, Colour colour) {
+    for (Vec& p : points) p = P(p.x, p.y);
+    c.fill(polyline(std::move(points), W(width)), colour);
+  }
+  void curve(double cx, double cy, double r, double a0, double a1, double width, Colour colour) {
+    std::vector<Vec> points = arc(X(cx), Y(cy), L(r), a0, a1, 10);
+    c.fill(polyline(std::move(points), W(width)), colour);
+  }
+  // A glyph centred in the box (x, y, w, h), which must lie inside the cell:
+  // text is not held by the clip.
+  void glyph(const char* text, double x, double y, double w, double h, double size, Colour colour) {
+    auto style = textStyle(kLatinBold, L(size), colour);
+    c.text(fonts, text, style, X(x), Y(y), L(w), L(h));
+  }
+  void heart(double x, double y, double k, Colour colour) {
+    const Shape h =
+        unite(unite(circle(X(x - 2.2 * k), Y(y - 1.2 * k), L(2.4 * k)),
+                    circle(X(x + 2.2 * k), Y(y - 1.2 * k), L(2.4 * k))),
+              convex({P(x - 4.4 * k, y - 0.4 * k), P(x + 4.4 * k, y - 0.4 * k), P(x, y + 4.2 * k)}));
+    c.fill(h, colour);
+  }
+};
+
+constexpr Colour kFaceYellow{255, 204, 40};
+constexpr Colour kFaceLine{120, 64, 8};
+constexpr Colour kEye{60, 34, 10};
+constexpr Colour kMouth{150, 30, 20};
+constexpr Colour kTear{80, 170, 255};
+
+// The number of frames of each emoticon.
+constexpr int kFrameCounts[] = {3, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 2, 3, 2, 3, 2, 2, 2, 2, 3};
+constexpr int kEmoticons = static_cast<int>(std::size(kFrameCounts));
+
+void drawFace(FaceFrame& f, int number, int frame) {
+  Colour skin = kFaceYellow;
+  if (number == 5) skin = frame == 1 ? Colour{250, 110, 60} : Colour{236, 60, 40};
+  if (number == 15) skin = Colour{170, 206, 255};
+  if (number == 16) skin = Colour{176, 110, 230};
+  if (number == 18) skin = Colour{150, 214, 90};
+  const double shake = number == 15 ? (frame == 1 ? -1 : 1) : 0;
+  const double cx = 15 + shake;
+  f.disc(cx, 15.5, 13.5, kFaceLine);
+  f.disc(cx, 15.5, 12.2, skin);
+  if (f.s >= 1) f.oval(cx - 4, 9, 4.5, 2.5, withAlpha(kWhite, 90));
+
+  auto dotEyes = [&](double r = 1.9) {
+    f.disc(cx - 4.8, 12.5, r, kEye);
+    f.disc(cx + 4.8, 12.5, r, kEye);
+  };
+  auto closedEyes = [&] {
+    f.line({{cx - 7, 13}, {cx - 3, 13}}, 1.6, kEye);
+    f.line({{cx + 3, 13}, {cx + 7, 13}}, 1.6, kEye);
+  };
+  auto happyEyes = [&] {
+    f.curve(cx - 4.8, 14, 2.6, kPi * 1.1, kPi * 1.9, 1.6, kEye);
+    f.curve(cx + 4.8, 14, 2.6, kPi * 1.1, kPi * 1.9, 1.6, kEye);
+  };
+  auto smile = [&](double r = 6) { f.curve(cx, 16, r, kPi * 0.2, kPi * 0.8, 1.7, kEye); };
+  auto frown = [&] { f.curve(cx, 25, 5, kPi * 1.2, kPi * 1.8, 1.7, kEye); };
+
+  switch (number) {
+    case 0:  // smile, blinking
+      if (frame == 2)
+        closedEyes();
+      else
+        dotEyes();
+      smile();
+      break;
+    case 1:  // laugh, mouth opening and closing
+      happyEyes();
+      f.c.fill(
+          intersect(circle(f.X(cx), f.Y(17), f.L(frame == 1 ? 7 : 5.5)), roundRect(0, f.Y(17), 1e6, 1e6, 0)),
+          kMouth);
+      f.oval(cx, frame == 1 ? 22 : 21, 3, 1.5, Colour{255, 120, 120});
+      break;
+    case 2:  // wink
+      f.disc(cx - 4.8, 12.5, 1.9, kEye);
+      if (frame == 1)
+        f.curve(cx + 4.8, 14, 2.6, kPi * 1.1, kPi * 1.9, 1.6, kEye);
+      else
+        f.disc(cx + 4.8, 12.5, 1.9, kEye);
+      smile();
+      break;
+    case 3:  // sad, brows rising
+      dotEyes(1.6);
+      f.line({{cx - 7.5, frame == 1 ? 9.0 : 8.0}, {cx - 3, 7}}, 1.3, kEye);
+      f.line({{cx + 3, 7}, {cx + 7.5, frame == 1 ? 9.0 : 8.0}}, 1.3, kEye);
+      frown();
+      break;
+    case 4: {  // crying, tears running
+      closedEyes();
+      const double t = 14 + frame * 3.5;
+      f.line({{cx - 5.5, 14}, {cx - 6, t}}, 2.2, kTear);
+      f.line({{cx + 5.5, 14}, {cx + 6, t}}, 2.2, kTear);
+      f.oval(cx, 22, 3.5, 2.2, kMouth);
+      break;
+    }
+    case 5:  // angry, going red
+      f.line({{cx - 7.5, 8.5}, {cx - 2.5, 11}}, 1.8, kEye);
+      f.line({{cx + 2.5, 11}, {cx + 7.5, 8.5}}, 1.8, kEye);
+      dotEyes(1.6);
+      f.line({{cx - 4, 22}, {cx, 20}, {cx + 4, 22}}, 1.8, kEye);
+      if (frame == 2) {
+        f.line({{24, 4}, {27, 7}}, 1.6, Colour{200, 0, 0});
+        f.line({{27, 4}, {24, 7}}, 1.6, Colour{200, 0, 0});
+      }
+      break;
+    case 6:  // surprised, mouth opening
+      f.disc(cx - 4.8, 12, 2.6, kWhite);
+      f.disc(cx + 4.8, 12, 2.6, kWhite);
+      dotEyes(1.4);
+      f.oval(cx, 21.5, frame == 1 ? 2 : 3, frame == 1 ? 2.4 : 3.6, kMouth);
+      break;
+    case 7: {  // sleeping, a "z" drifting up
+      closedEyes();
+      f.oval(cx, 21, 2, 1.4, kEye);
+      const double k = frame - 1;
+      f.glyph("z", 19 + k * 1.5, 7 - k * 3, 10, 10, 8 + 2 * k, Colour{40, 80, 200});
+      break;
+    }
+    case 8: {  // in love, hearts beating
+      const double k = frame == 1 ? 0.9 : 1.15;
+      f.heart(cx - 4.8, 12.5, k, Colour{230, 20, 60});
+      f.heart(cx + 4.8, 12.5, k, Colour{230, 20, 60});
+      smile(5.5);
+      break;
+    }
+    case 9: {  // cool, a glint crossing the glasses
+      f.c.fill(unite(roundRect(f.X(cx - 9), f.Y(9.5), f.X(cx - 1), f.Y(15), f.L(2)),
+                     roundRect(f.X(cx + 1), f.Y(9.5), f.X(cx + 9), f.Y(15), f.L(2))),
+               Colour{20, 20, 24});
+      f.line({{cx - 10, 11}, {cx + 10, 11}}, 1.2, Colour{20, 20, 24});
+      const double gx = frame == 1 ? cx - 6 : cx + 4;
+      f.line({{gx, 14}, {gx + 2.5, 10.5}}, 1, Colour{220, 220, 255});
+      f.curve(cx + 2, 17, 5, kPi * 0.25, kPi * 0.7, 1.7, kEye);
+      break;
+    }
+    case 10:  // tongue out, wagging
+      dotEyes();
+      f.line({{cx - 5, 19.5}, {cx + 5, 19.5}}, 1.7, kEye);
+      f.oval(cx + (frame == 1 ? -1 : 1), 22.5, 3, frame == 1 ? 3 : 3.8, Colour{240, 90, 120});
+      f.line({{cx + (frame == 1 ? -1 : 1), 20.5}, {cx + (frame == 1 ? -1 : 1), 23.5}}, 0.8,
+             Colour{190, 50, 80});
+      break;
+    case 11:  // shy, blushing harder
+      happyEyes();
+      f.oval(cx - 7.5, 18, 3, 2, Colour{255, 90, 110, frame == 1 ? 130 : 230});
+      f.oval(cx + 7.5, 18, 3, 2, Colour{255, 90, 110, frame == 1 ? 130 : 230});
+      smile(4);
+      break;
+    case 12: {  // sweating, a drop running down
+      dotEyes(1.6);
+      f.line({{cx - 4, 21}, {cx + 4, 21}}, 1.7, kEye);
+      const double y = 5 + frame * 3;
+      f.c.fill(unite(circle(f.X(24), f.Y(y + 2), f.L(2.2)),
+                     convex({f.P(21.9, y + 1.5), f.P(26.1, y + 1.5), f.P(24, y - 2.5)})),
+               kTear);
+      break;
+    }
+    case 13:  // dizzy, crossed eyes turning
+      for (double ex : {cx - 4.8, cx + 4.8}) {
+        if (frame == 1) {
+          f.line({{ex - 2.2, 10.3}, {ex + 2.2, 14.7}}, 1.5, kEye);
+          f.line({{ex - 2.2, 14.7}, {ex + 2.2, 10.3}}, 1.5, kEye);
+        } else {
+          f.line({{ex - 2.6, 12.5}, {ex + 2.6, 12.5}}, 1.5, kEye);
+          f.line({{ex, 9.9}, {ex, 15.1}}, 1.5, kEye);
+        }
+      }
+      f.line({{cx - 5, 21}, {cx - 2.5, 19.5}, {cx, 21}, {cx + 2.5, 19.5}, {cx + 5, 21}}, 1.5, kEye);
+      break;
+    case 14: {  // a kiss, a heart flying off
+      f.disc(cx - 4.8, 12.5, 1.9, kEye);
+      f.curve(cx + 4.8, 14, 2.6, kPi * 1.1, kPi * 1.9, 1.6, kEye);
+      f.curve(cx - 1, 20, 2, -kPi * 0.5, kPi * 0.5, 1.6, kMouth);
+      f.curve(cx - 1, 24, 2, -kPi * 0.5, kPi * 0.5, 1.6, kMouth);
+      f.heart(22 + frame * 1.5, 19 - frame * 4, 0.8, Colour{240, 40, 90});
+      break;
+    }
+    case 15:  // shocked and pale, trembling
+      f.disc(cx - 4.8, 12, 3, kWhite);
+      f.disc(cx + 4.8, 12, 3, kWhite);
+      f.disc(cx - 4.8, 12, 1, kEye);
+      f.disc(cx + 4.8, 12, 1, kEye);
+      f.oval(cx, 22, 2.6, 3.4, Colour{60, 30, 60});
+      f.line({{cx - 9, 4}, {cx - 9, 8}}, 1, Colour{40, 60, 160});
+      f.line({{cx - 6, 3}, {cx - 6, 7}}, 1, Colour{40, 60, 160});
+      break;
+    case 16:  // a purple grin, brows wiggling
+      f.line({{cx - 8, frame == 1 ? 8.0 : 10.0}, {cx - 2.5, 11}}, 1.7, kEye);
+      f.line({{cx + 2.5, 11}, {cx + 8, frame == 1 ? 8.0 : 10.0}}, 1.7, kEye);
+      dotEyes(1.5);
+      f.c.fill(intersect(ellipse(f.X(cx), f.Y(18), f.L(7), f.L(6)), roundRect(0, f.Y(18.5), 1e6, 1e6, 0)),
+               kWhite);
+      f.c.fill(
+          border(intersect(ellipse(f.X(cx), f.Y(18), f.L(7), f.L(6)), roundRect(0, f.Y(18.5), 1e6, 1e6, 0)),
+                 f.L(1.2)),
+          kEye);
+      f.line({{cx, 18.5}, {cx, 23.5}}, 0.9, kEye);
+      break;
+    case 17:  // puzzled, a question mark hopping
+      dotEyes(1.7);
+      f.line({{cx - 4, 21}, {cx, 20}, {cx + 4, 21.5}}, 1.6, kEye);
+      f.glyph("?", 19, frame == 1 ? 2 : 0, 11, 13, 12, Colour{30, 90, 220});
+      break;
+    case 18:  // sick, cheeks puffing
+      closedEyes();
+      f.oval(cx, 21, frame == 1 ? 3 : 4.5, frame == 1 ? 1.8 : 2.6, Colour{60, 110, 30});
+      if (frame == 2) {
+        f.disc(cx - 8, 19, 2.2, Colour{110, 180, 60});
+        f.disc(cx + 8, 19, 2.2, Colour{110, 180, 60});
+      }
+      break;
+    case 19: {  // laughing to tears
+      happyEyes();
+      f.c.fill(intersect(circle(f.X(cx), f.Y(16.5), f.L(7)), roundRect(0, f.Y(16.5), 1e6, 1e6, 0)), kMouth);
+      const double t = frame * 2.5;
+      f.disc(cx - 9, 13 + t, 1.8, kTear);
+      f.disc(cx + 9, 13 + t, 1.8, kTear);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The emoticon sheet: every frame in a grid of cells one face plus a gap
+// wide, and its frame list (format 0: x, y, width, height, original size).
+void drawChatSheet(Writer& out, platform::FontRasterizer& fonts, const std::string& png,
+                   const std::string& plist, int face) {
+  const int cell = face + (face >= 30 ? 2 : 1);
+  const int columns = 8;
+  int total = 0;
+  for (int n : kFrameCounts) total += n;
+  const int rows = (total + columns - 1) / columns;
+  auto pow2 = [](int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+  };
+  Canvas sheet(pow2(columns * cell), pow2(rows * cell));
+  platform::Dict frames;
+  int slot = 0;
+  for (int number = 0; number < kEmoticons; ++number) {
+    for (int frame = 1; frame <= kFrameCounts[number]; ++frame, ++slot) {
+      const int x = (slot % columns) * cell, y = (slot / columns) * cell;
+      sheet.setClip(x, y, x + face, y + face);
+      FaceFrame f{sheet, fonts, static_cast<double>(x), static_cast<double>(y), face / 30.0};
+      drawFace(f, number, frame);
+      platform::Dict entry;
+      entry["x"] = x;
+      entry["y"] = y;
+      entry["width"] = face;
+      entry["height"] = face;
+      entry["offsetX"] = 0;
+      entry["offsetY"] = 0;
+      entry["originalWidth"] = face;
+      entry["originalHeight"] = face;
+      frames[fmt::format("face{}_{}.png", number, frame)] = std::move(entry);
+    }
+  }
+  sheet.clearClip();
+  platform::Dict metadata;
+  metadata["format"] = 0;
+  metadata["textureFileName"] = fs::path(png).filename().string();
+  metadata["size"] = fmt::format("{{{},{}}}", sheet.width(), sheet.height());
+  platform::Dict root;
+  root["frames"] = std::move(frames);
+  root["metadata"] = std::move(metadata);
+  out.png(png, sheet);
+  out.text(plist, platform::writeXmlPropertyList(root));
+}
+
+// ---- The list
+
+// Captions of the window frames, by image: the window's title.
+struct Caption {
+  const char* name;
+  const char* title;
+};
+constexpr Caption kCaptions[] = {
+    {"images/ui/panel/t2.png", "兵器"},        {"images/ui/panel/t3.png", "招募"},
+    {"images/ui/panel/t4.png", "强化"},        {"images/ui/panel/t5.png", "命格"},
+    {"images/ui/panel/t6.png", "活动"},        {"images/ui/panel/t7.png", "祭祀"},
+    {"images/ui/panel/t8.png", "角色"},        {"images/ui/panel/t10.png", "任务"},
+    {"images/ui/panel/t11.png", "日常"},       {"images/ui/panel/t13.png", "商店"},
+    {"images/ui/panel/t14.png", "同盟"},       {"images/ui/panel/t15.png", "排行榜"},
+    {"images/ui/panel/t16.png", "合成"},       {"images/ui/panel/t17.png", "设置"},
+    {"images/ui/panel/t18.png", "阵形"},       {"images/ui/panel/t66.png", "钓鱼奖励"},
+    {"images/ui/panel/t67.png", "充值"},       {"images/ui/panel/t71.png", "奖励"},
+    {"images/ui/panel/t73.png", "观星"},       {"images/ui/panel/t74.png", "摇钱树"},
+    {"images/ui/union/title.png", "同盟刻印"}, {"images/ui/union/title-cat.png", "招财猫"},
+    {"images/ui/car/title.png", "坐骑"},
+};
+
+// An image drawn at a phone size and a pad size (pad 0: phone only).
+struct Sized {
+  const char* name;
+  int pw, ph, dw, dh;
+};
+
+bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
+  // Both sizes of an image; `draw` gets the canvas and the design unit.
+  auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
+    Canvas phone(s.pw, s.ph);
+    draw(phone, 1);
+    out.png(s.name, phone);
+    if (s.dw > 0) {
+      Canvas pad(s.dw, s.dh);
+      draw(pad, 2);
+      out.png(padName(s.name), pad);
+    }
+  };
+
+  both({"images/ui/bound.png", 16, 16, 32, 32}, drawBound);
+  both({"images/ui/alert/line.png", 140, 2, 280, 4}, drawLine);
+  const Colour ok{46, 150, 56}, cancel{178, 54, 40};
+  both({"images/ui/alert/bt_ok_1.png", 60, 22, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "确定", ok, false, u); });
+  both({"images/ui/alert/bt_ok_2.png", 60, 22, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "确定", ok, true, u); });
+  both({"images/ui/alert/bt_cancel_1.png", 60, 22, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "取消", cancel, false, u); });
+  both({"images/ui/alert/bt_cancel_2.png", 60, 22, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "取消", cancel, true, u); });
+  both({"images/ui/alert/system_alert.png", 220, 44, 440, 88}, drawBanner);
+  both({"images/ui/alert/tips.png", 16, 20, 32, 40}, [&](Canvas& c, double u) { drawTips(c, fonts, u); });
+  both({"images/ui/common/tips-count.png", 16, 16, 32, 32}, drawCountBadge);
+  both({"images/ui/button/bt_close.png", 32, 32, 64, 64}, drawCloseButton);
+  const Colour help{40, 120, 210}, helpText{30, 170, 170};
+  both({"images/ui/button/bt_help_1.png", 30, 30, 60, 60},
+       [&](Canvas& c, double u) { drawHelpButton(c, fonts, help, false, u); });
+  both({"images/ui/button/bt_help_2.png", 30, 30, 60, 60},
+       [&](Canvas& c, double u) { drawHelpButton(c, fonts, help, true, u); });
+  both({"images/ui/button/bt_help_txt_1.png", 30, 30, 60, 60},
+       [&](Canvas& c, double u) { drawHelpButton(c, fonts, helpText, false, u); });
+  both({"images/ui/button/bt_help_txt_2.png", 30, 30, 60, 60},
+       [&](Canvas& c, double u) { drawHelpButton(c, fonts, helpText, true, u); });
+  both({"images/ui/button/bt_toggle01.png", 14, 14, 28, 28}, drawToggleBox);
+  both({"images/ui/button/bt_toggle02.png", 14, 14, 28, 28}, drawTick);
+  for (int kind = 1; kind <= 6; ++kind) {
+    const std::string name = fmt::format("images/ui/object-icon/{}.png", kind);
+    both({name.c_str(), 16, 16, 32, 32}, [&](Canvas& c, double u) { drawIcon(c, fonts, kind, u); });
+  }
+
+  // Window frames: the pad's, and the phone's full-screen ones.
+  const Sized padFrames[] = {{"images/ui/panel/p1.png", 760, 600, 0, 0},
+                             {"images/ui/panel/p2.png", 880, 640, 0, 0},
+                             {"images/ui/panel/p3.png", 800, 620, 0, 0},
+                             {"images/ui/panel/p4.png", 900, 660, 0, 0},
+                             {"images/ui/panel/p5.png", 960, 700, 0, 0}};
+  for (const Sized& s : padFrames) both(s, [](Canvas& c, double) { drawFrame(c, 2, 30, 26); });
+  both({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c, double) {
+    drawFrame(c, 2, 30, 26);
+    // The hero's side on the left: a darker pane with its own trim.
+    const Shape pane = roundRect(46, 76, 372, c.height() - 46, 14);
+    c.fill(pane, Colour{196, 170, 128});
+    c.fill(border(pane, 2), kGoldDark);
+    c.fill(ellipse(209, c.height() - 110, 120, 26), Colour{170, 142, 100});
+  });
+  both({"images/ui/wback/p2.png", 440, 290, 0, 0}, [](Canvas& c, double) { drawFrame(c, 1, 14, 12); });
+  {
+    Canvas c(1024, 768);
+    drawNightSky(c, 2, 7);
+    out.jpeg("images/ui/panel/GXRBack.jpg", c);
+  }
+  {
+    Canvas c(568, 320);
+    drawNightSky(c, 1, 11);
+    out.jpeg("images/ui/wback/GXRBack.jpg", c);
+  }
+  {
+    Canvas c(568, 320);
+    drawFrame(c, 1, 12, 0, kField);
+    out.jpeg("images/ui/wback/fun_bg.jpg", c);
+  }
+
+  for (const Caption& caption : kCaptions) {
+    both({caption.name, 100, 26, 180, 44},
+         [&](Canvas& c, double) { drawCaption(c, fonts, caption.title, c.height() / 26.0); });
+  }
+
+  drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15);
+  drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
+  return out.ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fmt::print(stderr, "Usage: vx_ui_images_tool RESOURCES_DIR\n");
+    return 2;
+  }
+  const fs::path resources(argv[1]);
+  platform::FontRasterizer fonts;
+  if (!fonts.loadAliases(resources / "fonts" / "aliases.json")) {
+    fmt::print(stderr, "vx_ui_images_tool: cannot read {}\n",
+               (resources / "fonts" / "aliases.json").string());
+    return 1;
+  }
+  for (const char* name : {kCjkFont, kLatinBold}) {
+    auto face = fonts.resolveFont(name);
+    if (!face || face->isDefault) {
+      fmt::print(stderr, "vx_ui_images_tool: no face for {}\n", name);
+      return 1;
+    }
+    fmt::print("vx_ui_images_tool: {} is {} {} ({})\n", name, face->family, face->style, face->file.string());
+  }
+  Writer out{resources, true, 0, 0};
+  if (!drawAll(out, fonts)) return 1;
+  fmt::print("vx_ui_images_tool: {} files, {} bytes\n", out.files, out.bytes);
+  return 0;
+}
