@@ -58,7 +58,8 @@ Ref<VxNode> textLink(const std::string& title, float size) {
   if (!label) return nullptr;
   label->setColor(kLinkColor);
   const CGSize text = label->contentSize();
-  auto container = VxSprite::node();
+  auto container = VxNode::makeNode<VxSprite>();
+  if (!container) return nullptr;
   container->setContentSize(text);
   const CGPoint centre{text.width / 2, text.height / 2};
 

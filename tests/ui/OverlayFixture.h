@@ -13,6 +13,7 @@
 #include "engine/core/VxScheduler.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/support/VxArray.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/app/DeviceProfile.h"
