@@ -51,13 +51,12 @@ class InfoAlert : public VxLayer {
   // `offset` in from the top-left corner over a stretched frame. The
   // reference node is not held: once it has gone the pop-up goes to (0, 0).
   // A countdown above 0 closes the pop-up after that many seconds.
-  static Ref<InfoAlert> create(InfoAlertDelegate* delegate, const Ref<VxNode>& content,
-                               VxNode* parent, CGPoint position, CGPoint anchorPoint, CGSize offset,
-                               std::int32_t countdown, int site);
+  static Ref<InfoAlert> create(InfoAlertDelegate* delegate, const Ref<VxNode>& content, VxNode* parent,
+                               CGPoint position, CGPoint anchorPoint, CGSize offset, std::int32_t countdown,
+                               int site);
   // The same with the margin 25 x 20.
-  static Ref<InfoAlert> create(InfoAlertDelegate* delegate, const Ref<VxNode>& content,
-                               VxNode* parent, CGPoint position, CGPoint anchorPoint,
-                               std::int32_t countdown, int site);
+  static Ref<InfoAlert> create(InfoAlertDelegate* delegate, const Ref<VxNode>& content, VxNode* parent,
+                               CGPoint position, CGPoint anchorPoint, std::int32_t countdown, int site);
 
   // Registers as the first touch handler (swallowing), tells the delegate,
   // starts the countdown and places the pop-up by its site, on whole points.
@@ -76,9 +75,8 @@ class InfoAlert : public VxLayer {
   InfoAlertDelegate* delegate() const { return delegate_; }
 
  private:
-  bool initWith(InfoAlertDelegate* delegate, const Ref<VxNode>& content, VxNode* parent,
-                CGPoint position, CGPoint anchorPoint, CGSize offset, std::int32_t countdown,
-                int site);
+  bool initWith(InfoAlertDelegate* delegate, const Ref<VxNode>& content, VxNode* parent, CGPoint position,
+                CGPoint anchorPoint, CGSize offset, std::int32_t countdown, int site);
   void place();
 
   std::int32_t countdown_ = 0;

@@ -42,9 +42,7 @@ bool isTextLink(int type) { return type == 53 || type == 54; }
 
 // Types whose rules stay shut on a phone while a window is open, or while
 // the arena is open.
-bool waitsForWindows(int type) {
-  return type == 1 || type == 3 || type == 21 || type == 31 || type == 51;
-}
+bool waitsForWindows(int type) { return type == 1 || type == 3 || type == 21 || type == 31 || type == 51; }
 
 CGSize imageSize(const std::string& file) {
   auto sprite = VxSprite::spriteWithFile(file);
@@ -213,8 +211,8 @@ void RuleButton::callback() {
 
   std::string text = hooks.ruleText(type_);
   if (text.empty()) text = localizedText("infoalert_rule");
-  auto rules = StringSprite::create(text, std::string(kFontName), std::string("#EBE2D0"), CGSize{ruleWidth_, 0},
-                                    pad ? 16 : 20, pad ? 22 : 28, true);
+  auto rules = StringSprite::create(text, std::string(kFontName), std::string("#EBE2D0"),
+                                    CGSize{ruleWidth_, 0}, pad ? 16 : 20, pad ? 22 : 28, true);
   if (!rules) return;
   InfoAlert::show(this, rules, reference.get(), rulePosition_, ruleAnchorPoint_,
                   pad ? CGSize{25, 20} : CGSize{12.5f, 10});

@@ -52,8 +52,9 @@ bool mustWait() {
 bool startToast(const std::string& text, int slot) {
   VxNode* scene = gameHooks().gameScene();
   const bool pad = StringSprite::isPad();
-  auto toast = StringSprite::create(text, std::string("Verdana-Bold"), std::string("ffff00"),
-                                    pad ? CGSize{500, 10} : CGSize{500, 20}, pad ? 20 : 24, pad ? 22 : 28, true);
+  auto toast =
+      StringSprite::create(text, std::string("Verdana-Bold"), std::string("ffff00"),
+                           pad ? CGSize{500, 10} : CGSize{500, 20}, pad ? 20 : 24, pad ? 22 : 28, true);
   if (!toast) return false;
   const CGSize window = VxDirector::sharedDirector()->winSize();
   toast->setPosition(CGPoint{window.width / 2, window.height / 2 + (pad ? 100.0f : 50.0f)});

@@ -126,8 +126,8 @@ TEST_F(InfoAlertTest, PlacementBySite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto alert = InfoAlert::create(nullptr, block(100, 40), c.parent, c.position, c.anchor, CGSize{25, 20}, 0,
-                                   c.site);
+    auto alert =
+        InfoAlert::create(nullptr, block(100, 40), c.parent, c.position, c.anchor, CGSize{25, 20}, 0, c.site);
     ASSERT_TRUE(alert);
     scene_->addChild(alert, InfoAlert::kZ);
     EXPECT_EQ(alert->position().x, c.expected.x);

@@ -97,7 +97,7 @@ TEST_F(ShowItemTest, SevenTextsRiseToFiveHeightsThenStartANewBurst) {
     float drift;
   };
   const Expected expected[] = {
-      {"t1", 130, -20}, {"t2", 110, 20}, {"t3", 90, -20}, {"t4", 70, 20},
+      {"t1", 130, -20}, {"t2", 110, 20},  {"t3", 90, -20}, {"t4", 70, 20},
       {"t5", 50, -20},  {"t6", 130, -20}, {"t7", 110, 20},
   };
   for (const Expected& e : expected) {
