@@ -1,6 +1,7 @@
 #include "ui/InfoAlert.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxFadeTo.h"

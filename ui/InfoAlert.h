@@ -60,9 +60,8 @@ class InfoAlert : public VxLayer {
 
   // Registers as the first touch handler (swallowing), tells the delegate,
   // starts the countdown and places the pop-up by its site, on whole points.
-  // The delegate is told and then let go.
-
   void onEnter() override;
+  // Tells the delegate and lets it go, then unregisters.
   void onExit() override;
   // Any touch closes the pop-up and goes no further.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
