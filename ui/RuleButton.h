@@ -21,7 +21,9 @@ class RuleButton : public VxSimpleButton, public InfoAlertDelegate {
   bool init() override;
   // Title, reference node and look, after the base's.
   void onEnter() override;
-  // The tap.
+  // The tap: the rules of `type` (or the generic text) in an info pop-up
+  // placed in `ruleParent`'s coordinates, unless a battle runs or, for the
+  // types 1, 3, 21, 31 and 51, a window is open on a phone or the arena is.
   void callback();
 
   // The localisation key of a type's title.
@@ -45,6 +47,10 @@ class RuleButton : public VxSimpleButton, public InfoAlertDelegate {
   // null once it has gone.
   Ref<VxNode> ruleParent() const { return ruleParent_.lock(); }
   void setRuleParent(VxNode* parent) { ruleParent_ = parent; }
+
+ protected:
+  // Whether the window host has a window open.
+  virtual bool isWindowOpen();
 
  private:
   std::optional<std::string> name_;

@@ -18,7 +18,8 @@ class ShowItem {
  public:
   static constexpr int kZ = 2147483637;
 
-  // An empty text is ignored; otherwise queued and played at once.
+  // An empty text is ignored; otherwise queued and played at once. Toasts go
+  // on the game scene at kZ; while there is none, texts wait.
   static void showItemAct(const std::string& text);
   // The static error text of a reply's error code (a number or its text).
   static void showErrorAct(const platform::Value& code);

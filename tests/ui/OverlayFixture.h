@@ -1,0 +1,113 @@
+#pragma once
+// What the pop-up, toast and rule-button tests share: the UI images in a test
+// bundle, a running scene that the game hooks answer as the game scene, time
+// on a virtual clock that drives both the node scheduler and the main run
+// loop's timers, and touches injected through the view at GL points.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxTextureCache.h"
+#include "engine/support/VxArray.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/app/DeviceProfile.h"
+#include "platform/app/Touch.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/ui/UiImagesFixture.h"
+#include "ui/GameHooks.h"
+
+namespace vxtest {
+
+class OverlayFixture : public UiImagesFixture {
+ protected:
+  using Idiom = platform::DeviceProfile::Idiom;
+  // Steps of a power of two, so that the times the tests name come out exact.
+  static constexpr double kStep = 1.0 / 64;
+
+  OverlayFixture() : UiImagesFixture(1024, 768) {}
+
+  void SetUp() override {
+    platform::Clock::setShared(&clock_);
+    UiImagesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    writeUiImages();
+    hooks_->gameScene = [this]() -> VxNode* { return scene_.get(); };
+  }
+
+  void TearDown() override {
+    scene_ = nullptr;
+    UiImagesFixture::TearDown();
+    VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
+    platform::Clock::setShared(nullptr);
+  }
+
+  // The device: a pad of 1024 x 768 points or a phone of 480 x 320, with the
+  // scene running on it. Again in one test, it switches the device and keeps
+  // the scene.
+  void start(Idiom idiom) {
+    const bool pad = idiom == Idiom::Pad;
+    width_ = pad ? 1024 : 480;
+    height_ = pad ? 768 : 320;
+    HeadlessDirector::attachView(width_, height_, 1, idiom);
+    // The file utilities pick the image variants of the device set now.
+    VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+    VxTextureCache::purgeSharedTextureCache();
+    if (!scene_) {
+      scene_ = VxScene::node();
+      director_->runWithScene(scene_);
+    }
+  }
+
+  // Time passes: the run loop's due timers fire, then the nodes' schedules
+  // and actions run, step by step.
+  void advance(double seconds) {
+    for (double t = 0; t + kStep / 2 < seconds; t += kStep) step();
+  }
+  void step() {
+    clock_.advance(kStep);
+    platform::RunLoop::main().runOnce();
+    director_->scheduler()->update(static_cast<float>(kStep));
+  }
+  double now() const { return clock_.now(); }
+
+  // Touches at GL points (origin lower-left).
+  void send(platform::TouchPhase phase, CGPoint gl) {
+    platform::Touch touch;
+    touch.id = 1;
+    touch.phase = phase;
+    touch.location = touch.previousLocation = {gl.x, height_ - gl.y};
+    view_->touches(phase, {touch});
+  }
+  void tap(CGPoint gl) {
+    send(platform::TouchPhase::Began, gl);
+    send(platform::TouchPhase::Ended, gl);
+  }
+
+  // The scene's children of class T.
+  template <class T>
+  std::vector<T*> onScene() const {
+    std::vector<T*> found;
+    if (!scene_ || !scene_->children()) return found;
+    for (std::uint32_t i = 0; i < scene_->children()->count(); ++i) {
+      if (auto* node = dynamic_cast<T*>(scene_->children()->objectAtIndex(i))) found.push_back(node);
+    }
+    return found;
+  }
+
+  platform::VirtualClock clock_{100.0};
+  gameui::ScopedGameHooks hooks_;
+  Ref<VxScene> scene_;
+  float width_ = 0;
+  float height_ = 0;
+};
+
+}  // namespace vxtest
