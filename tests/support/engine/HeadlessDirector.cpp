@@ -4,6 +4,7 @@
 
 #include "engine/render/vxDrawingPrimitives.h"
 #include "engine/support/VxConfiguration.h"
+#include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
 
 namespace vxtest {
@@ -38,11 +39,14 @@ void HeadlessDirector::TearDown() {
   if (director_) director_->end();
   VxDirector::purgeSharedDirector();
   VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
+  VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
 }
 
 void HeadlessDirector::attachView(float width, float height, int scale, platform::DeviceProfile::Idiom idiom) {
   ASSERT_NE(director_, nullptr);
   VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(idiom, scale, false));
+  // Image variants ("-ipad", "-hd") follow the device.
+  VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
   gl_ = HeadlessGL::context(static_cast<int>(width) * scale, static_cast<int>(height) * scale);
   ASSERT_NE(gl_, nullptr) << HeadlessGL::error();
   view_ = VxGLView::viewWithFrame(CGRect{{0, 0}, {width, height}}, kEAGLColorFormatRGBA8, 0, false, gl_, false, 0);

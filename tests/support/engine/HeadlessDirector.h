@@ -39,7 +39,7 @@ class HeadlessDirector : public ::testing::Test {
 
   // A width x height-point view in 2D projection at content scale 1 or 2 (a
   // retina display at 2) on a device of the given idiom, attached to the
-  // director.
+  // director; the file lookup then picks that device's image variants.
   void attachView(float width, float height, int scale = 1,
                   platform::DeviceProfile::Idiom idiom = platform::DeviceProfile::Idiom::Phone);
 
