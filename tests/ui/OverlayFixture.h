@@ -37,7 +37,13 @@ class OverlayFixture : public UiImagesFixture {
     platform::Clock::setShared(&clock_);
     UiImagesFixture::SetUp();
     if (HasFatalFailure()) return;
-    writeUiImages();
+    if (bundleResources_) {
+      // The application's own images and sheets.
+      VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+      VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    } else {
+      writeUiImages();
+    }
     hooks_->gameScene = [this]() -> VxNode* { return scene_.get(); };
   }
 
@@ -103,6 +109,9 @@ class OverlayFixture : public UiImagesFixture {
     return found;
   }
 
+  // Set by a fixture that draws with the application's images instead of
+  // the solid test images.
+  bool bundleResources_ = false;
   platform::VirtualClock clock_{100.0};
   gameui::ScopedGameHooks hooks_;
   Ref<VxScene> scene_;
