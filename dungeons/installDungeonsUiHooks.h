@@ -1,0 +1,6 @@
+#pragma once
+// Fills the dungeons' part of the UI toolkit's hooks (whether the arena is
+// open) and registers the time-box and arena windows (types 15 and 25), both
+// plain layers, with the window host.
+
+void installDungeonsUiHooks();

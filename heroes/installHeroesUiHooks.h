@@ -1,0 +1,5 @@
+#pragma once
+// Registers the hero subsystem's windows with the window host: types 2, 6,
+// 7, 8, 10 and 12, and the star-gazing window (type 9), which adds itself.
+
+void installHeroesUiHooks();

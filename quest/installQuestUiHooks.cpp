@@ -1,0 +1,47 @@
+#include "quest/installQuestUiHooks.h"
+
+#include "quest/MessageNPCAlert.h"
+#include "quest/TaskAlert.h"
+#include "quest/TaskManager.h"
+#include "quest/TaskPanel.h"
+#include "quest/TaskTalk.h"
+#include "ui/AlertManager.h"
+#include "ui/GameHooks.h"
+#include "ui/Window.h"
+
+void installQuestUiHooks() {
+  gameui::GameHooks& hooks = gameui::gameHooks();
+  hooks.isQuestTalking = [] { return TaskTalk::isTalking(); };
+  hooks.stopQuest = [] { TaskManager::shared()->stopTask(); };
+  hooks.checkQuestStepOnWindowClose = [] { TaskManager::shared()->checkStepStatusByCloseWindow(); };
+
+  using gameui::AlertManager;
+  AlertManager::setNpcAlertMaker([](const std::string& message, std::int32_t npcId, platform::Object* target,
+                                    const AlertManager::Call& confirm,
+                                    const AlertManager::Call& cancel) -> Ref<gameui::GameAlert> {
+    Ref<MessageNPCAlert> alert = MessageNPCAlert::node();
+    if (!alert) return nullptr;
+    alert->setMessage(message);
+    alert->setTarget(target);
+    alert->setCall(confirm);
+    alert->setCanel(cancel);
+    alert->setNpcId(npcId);
+    return alert;
+  });
+  AlertManager::setTaskAlertMaker([](const Ref<platform::Object>& task, platform::Object* target,
+                                     const AlertManager::Call& call, bool useInfo) -> Ref<gameui::GameAlert> {
+    Ref<TaskAlert> alert = TaskAlert::node();
+    if (!alert) return nullptr;
+    alert->setTarget(target);
+    alert->setCall(call);
+    alert->setTask(task);
+    alert->setBNeedInfo(useInfo);
+    return alert;
+  });
+
+  gameui::Window::setPanelMaker(TaskPanel::kWindowType, []() -> Ref<VxNode> {
+    Ref<TaskPanel> panel = TaskPanel::node();
+    if (panel) panel->setWindowType(TaskPanel::kWindowType);
+    return panel;
+  });
+}

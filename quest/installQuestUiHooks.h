@@ -1,0 +1,6 @@
+#pragma once
+// Fills the quests' part of the UI toolkit's hooks (the dialogue flag, the
+// running quest step), gives the alert queue its NPC and quest alerts and
+// registers the quest window (type 5) with the window host.
+
+void installQuestUiHooks();

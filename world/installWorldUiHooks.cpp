@@ -1,0 +1,29 @@
+#include "world/installWorldUiHooks.h"
+
+#include "ui/GameHooks.h"
+#include "ui/Window.h"
+#include "world/Car.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/Intro.h"
+#include "world/RoleManager.h"
+
+void installWorldUiHooks() {
+  gameui::GameHooks& hooks = gameui::gameHooks();
+  hooks.gameScene = []() -> VxNode* { return Game::shared(); };
+  hooks.isInGame = [] { return Game::checkIsInGameing(); };
+  hooks.mapExists = [] { return GameLayer::isShowing(); };
+  hooks.mapTouchEnabled = [] { return GameLayer::isShowing() && GameLayer::shared()->isTouchEnabled(); };
+  hooks.setMapTouchEnabled = [](bool enabled) { GameLayer::shared()->setTouchEnabled(enabled); };
+  hooks.stopPlayerMove = [] {
+    if (RolePlayer* player = RoleManager::shared()->player()) player->stopMoveAndTask();
+  };
+  hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
+  hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
+
+  gameui::Window::setPanelMaker(Car::kWindowType, []() -> Ref<VxNode> {
+    Ref<Car> panel = Car::node();
+    if (panel) panel->setWindowType(Car::kWindowType);
+    return panel;
+  });
+}
