@@ -3,4 +3,12 @@
 // loading screen) and registers the settings window (type 14) with the
 // window host.
 
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> appWindowMakers();
+
 void installAppUiHooks();

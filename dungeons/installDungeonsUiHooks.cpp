@@ -7,16 +7,22 @@
 
 namespace {
 
-// The maker of a window that is a plain layer.
+// A window that is a plain layer made with `node`.
 template <class Panel>
-void registerLayer() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); });
+std::pair<int, gameui::Window::PanelMaker> layer() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> dungeonsWindowMakers() {
+  return {
+      layer<TimeBox>(),
+      layer<Arena>(),
+  };
+}
+
 void installDungeonsUiHooks() {
   gameui::gameHooks().isArenaOpen = [] { return Arena::arenaIsOpen(); };
-  registerLayer<TimeBox>();
-  registerLayer<Arena>();
+  for (auto& [type, maker] : dungeonsWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

@@ -10,29 +10,35 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
-// The maker of a window that is a plain layer.
+// A window that is a plain layer made with `node`.
 template <class Panel>
-void registerLayer() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); });
+std::pair<int, gameui::Window::PanelMaker> layer() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> eventsWindowMakers() {
+  return {
+      window<DailyPanel>(),
+      window<Businessman>(),
+      window<ExchangePanel>(),
+      window<ActivityPanel>(),
+      window<AlertActivity>(),
+      layer<SuccessLog>(),
+  };
+}
+
 void installEventsUiHooks() {
-  registerWindow<DailyPanel>();
-  registerWindow<Businessman>();
-  registerWindow<ExchangePanel>();
-  registerWindow<ActivityPanel>();
-  registerWindow<AlertActivity>();
-  registerLayer<SuccessLog>();
+  for (auto& [type, maker] : eventsWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

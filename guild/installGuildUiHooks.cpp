@@ -9,21 +9,27 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> guildWindowMakers() {
+  return {
+      window<UnionEngrave>(),
+      window<UnionCat>(),
+  };
+}
+
 void installGuildUiHooks() {
   gameui::gameHooks().isUnionPracticeSetupOpen = [] { return UnionPracticeConfigTeam::isOpen(); };
-  registerWindow<UnionEngrave>();
-  registerWindow<UnionCat>();
   gameui::Window::setPanelOpener(UnionPanel::kWindowType, [] { UnionPanel::start(); });
+  for (auto& [type, maker] : guildWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

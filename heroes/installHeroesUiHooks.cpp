@@ -11,28 +11,35 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> heroesWindowMakers() {
+  return {
+      window<PlayerPanel>(),
+      window<PhalanxPanel>(),
+      window<Weapon>(),
+      window<RecruitPanel>(),
+      window<SacrificePanel>(),
+      {GuanXing::kWindowType,
+       []() -> Ref<VxNode> {
+         Ref<GuanXing> panel = GuanXing::create();
+         if (panel) panel->setWindowType(GuanXing::kWindowType);
+         return panel;
+       }},
+  };
+}
+
 void installHeroesUiHooks() {
-  registerWindow<PlayerPanel>();
-  registerWindow<PhalanxPanel>();
-  registerWindow<Weapon>();
-  registerWindow<RecruitPanel>();
-  registerWindow<SacrificePanel>();
-  gameui::Window::setPanelMaker(GuanXing::kWindowType, []() -> Ref<VxNode> {
-    Ref<GuanXing> panel = GuanXing::create();
-    if (panel) panel->setWindowType(GuanXing::kWindowType);
-    return panel;
-  });
   gameui::Window::setPanelOpener(GuanXingRoom::kWindowType, [] { GuanXingRoom::create(); });
+  for (auto& [type, maker] : heroesWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

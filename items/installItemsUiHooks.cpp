@@ -8,21 +8,27 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> itemsWindowMakers() {
+  return {
+      window<ItemSynthesize>(),
+      window<HammerPanel>(),
+      window<JewelPanel>(),
+      window<JewelBuy>(),
+  };
+}
+
 void installItemsUiHooks() {
-  registerWindow<ItemSynthesize>();
-  registerWindow<HammerPanel>();
-  registerWindow<JewelPanel>();
-  registerWindow<JewelBuy>();
+  for (auto& [type, maker] : itemsWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

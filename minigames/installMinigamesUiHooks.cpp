@@ -6,19 +6,25 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> minigamesWindowMakers() {
+  return {
+      window<FishReward>(),
+      window<CashCowManager>(),
+  };
+}
+
 void installMinigamesUiHooks() {
-  registerWindow<FishReward>();
-  registerWindow<CashCowManager>();
+  for (auto& [type, maker] : minigamesWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

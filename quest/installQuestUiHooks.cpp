@@ -9,6 +9,26 @@
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
 
+namespace {
+
+// A window made with `node` that takes its window type.
+template <class Panel>
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
+}
+
+}  // namespace
+
+std::vector<std::pair<int, gameui::Window::PanelMaker>> questWindowMakers() {
+  return {
+      window<TaskPanel>(),
+  };
+}
+
 void installQuestUiHooks() {
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.isQuestTalking = [] { return TaskTalk::isTalking(); };
@@ -39,9 +59,5 @@ void installQuestUiHooks() {
     return alert;
   });
 
-  gameui::Window::setPanelMaker(TaskPanel::kWindowType, []() -> Ref<VxNode> {
-    Ref<TaskPanel> panel = TaskPanel::node();
-    if (panel) panel->setWindowType(TaskPanel::kWindowType);
-    return panel;
-  });
+  for (auto& [type, maker] : questWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

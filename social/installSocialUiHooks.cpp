@@ -10,36 +10,43 @@
 
 namespace {
 
-// The maker of a window that is made with `node` and takes its type.
+// A window made with `node` that takes its window type.
 template <class Panel>
-void registerWindow() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> {
-    Ref<Panel> panel = Panel::node();
-    if (panel) panel->setWindowType(Panel::kWindowType);
-    return panel;
-  });
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
 }
 
-// The maker of a window that is a plain layer.
+// A window that is a plain layer made with `node`.
 template <class Panel>
-void registerLayer() {
-  gameui::Window::setPanelMaker(Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); });
+std::pair<int, gameui::Window::PanelMaker> layer() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
 }
 
 }  // namespace
 
+std::vector<std::pair<int, gameui::Window::PanelMaker>> socialWindowMakers() {
+  return {
+      layer<MailViewer>(),
+      window<RewardPanel>(),
+      window<RankPanel>(),
+      window<SocialityPanel>(),
+      layer<ChatPanel>(),
+      {RankPanel::kOtherWindowType,
+       []() -> Ref<VxNode> {
+         Ref<RankPanel> panel = RankPanel::node();
+         if (!panel) return nullptr;
+         panel->setDefaultType(RankPanel::kOtherDefaultType);
+         panel->setWindowType(RankPanel::kWindowType);
+         return panel;
+       }},
+  };
+}
+
 void installSocialUiHooks() {
   ListenChatData::shared();
-  registerLayer<MailViewer>();
-  registerWindow<RewardPanel>();
-  registerWindow<RankPanel>();
-  registerWindow<SocialityPanel>();
-  registerLayer<ChatPanel>();
-  gameui::Window::setPanelMaker(RankPanel::kOtherWindowType, []() -> Ref<VxNode> {
-    Ref<RankPanel> panel = RankPanel::node();
-    if (!panel) return nullptr;
-    panel->setDefaultType(RankPanel::kOtherDefaultType);
-    panel->setWindowType(RankPanel::kWindowType);
-    return panel;
-  });
+  for (auto& [type, maker] : socialWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

@@ -8,6 +8,26 @@
 #include "world/Intro.h"
 #include "world/RoleManager.h"
 
+namespace {
+
+// A window made with `node` that takes its window type.
+template <class Panel>
+std::pair<int, gameui::Window::PanelMaker> window() {
+  return {Panel::kWindowType, []() -> Ref<VxNode> {
+            Ref<Panel> panel = Panel::node();
+            if (panel) panel->setWindowType(Panel::kWindowType);
+            return panel;
+          }};
+}
+
+}  // namespace
+
+std::vector<std::pair<int, gameui::Window::PanelMaker>> worldWindowMakers() {
+  return {
+      window<Car>(),
+  };
+}
+
 void installWorldUiHooks() {
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.gameScene = []() -> VxNode* { return Game::shared(); };
@@ -21,9 +41,5 @@ void installWorldUiHooks() {
   hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
   hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
 
-  gameui::Window::setPanelMaker(Car::kWindowType, []() -> Ref<VxNode> {
-    Ref<Car> panel = Car::node();
-    if (panel) panel->setWindowType(Car::kWindowType);
-    return panel;
-  });
+  for (auto& [type, maker] : worldWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
 }

@@ -3,4 +3,12 @@
 // layer, the player's walk, the tutorial) and registers the mounts window
 // (type 24) with the window host.
 
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> worldWindowMakers();
+
 void installWorldUiHooks();
