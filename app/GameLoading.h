@@ -13,7 +13,6 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "platform/foundation/Selector.h"
 
-
 class GameLoading : public VxLayer {
  public:
   static constexpr std::int32_t kZ = 2147483645;
@@ -28,7 +27,8 @@ class GameLoading : public VxLayer {
   // progress full when `loading` is YES; when a target and a call are given,
   // sends the call to the target once, 0.1 s later (the target is held until
   // then).
-  static void showMessage(const std::string& message, platform::Object* target, const Call& call, bool loading);
+  static void showMessage(const std::string& message, platform::Object* target, const Call& call,
+                          bool loading);
   // The same with a block as the call.
   static void showMessage(const std::string& message, std::function<void()> call, bool loading);
   // Removes the screen and forgets it.

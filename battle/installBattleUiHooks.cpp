@@ -3,4 +3,6 @@
 #include "battle/FightManager.h"
 #include "ui/GameHooks.h"
 
-void installBattleUiHooks() { gameui::gameHooks().isFighting = [] { return FightManager::isFighting(); }; }
+void installBattleUiHooks() {
+  gameui::gameHooks().isFighting = [] { return FightManager::isFighting(); };
+}

@@ -13,7 +13,9 @@ void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store)
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.errorText = [db](int code) { return db().getErrorMsg(code); };
   hooks.itemInfo = [db](int itemId) { return platform::dictValue(db().getItemInfo(itemId)); };
-  hooks.ruleText = [db](int type) { return platform::stringValue(platform::get(db().getRuleInfo(type), "info")); };
+  hooks.ruleText = [db](int type) {
+    return platform::stringValue(platform::get(db().getRuleInfo(type), "info"));
+  };
   hooks.playerSetting = [store](const std::string& key) { return store().getPlayerRecord(key); };
   hooks.recordPlayerSetting = [store](const std::string& key, const platform::Value& value) {
     store().recordPlayerSetting(key, value);
@@ -24,7 +26,8 @@ void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store)
 }  // namespace
 
 void installDataUiHooks() {
-  install([]() -> GameDB& { return GameDB::shared(); }, []() -> GameConfigure& { return GameConfigure::shared(); });
+  install([]() -> GameDB& { return GameDB::shared(); },
+          []() -> GameConfigure& { return GameConfigure::shared(); });
 }
 
 void installDataUiHooks(const Ref<GameDB>& db, const Ref<GameConfigure>& store) {

@@ -1,6 +1,7 @@
 #pragma once
-// The events window (window type 27). Until the event and shop subsystem builds its content it is
-// the window frame alone: caption, help and close buttons from its type.
+// The events window (window type 27). Until the event and shop subsystem
+// builds its content it is the window frame alone: caption, help and close
+// buttons from its type.
 
 // The frame's own parts, which the window's destructor releases.
 #include "engine/nodes/VxSprite.h"

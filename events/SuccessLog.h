@@ -1,6 +1,7 @@
 #pragma once
-// The achievements window (window type 33), a plain layer rather than a framed window. Until
-// the event and shop subsystem builds its content it is an empty window-sized layer.
+// The achievements window (window type 33), a plain layer rather than a framed
+// window. Until the event and shop subsystem builds its content it is an empty
+// window-sized layer.
 
 #include "engine/input/VxLayer.h"
 

@@ -30,12 +30,8 @@ std::pair<int, gameui::Window::PanelMaker> layer() {
 
 std::vector<std::pair<int, gameui::Window::PanelMaker>> eventsWindowMakers() {
   return {
-      window<DailyPanel>(),
-      window<Businessman>(),
-      window<ExchangePanel>(),
-      window<ActivityPanel>(),
-      window<AlertActivity>(),
-      layer<SuccessLog>(),
+      window<DailyPanel>(),    window<Businessman>(),   window<ExchangePanel>(),
+      window<ActivityPanel>(), window<AlertActivity>(), layer<SuccessLog>(),
   };
 }
 

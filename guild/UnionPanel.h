@@ -1,8 +1,8 @@
 #pragma once
 // The union window (window type 13). It adds itself to the window host, and
 // only one exists at a time: `start` does nothing while the class knows an
-// instance, and the class forgets the instance when it leaves the scene.
-// Until the guild subsystem builds its content it is the window frame alone.
+// instance, and the class forgets the instance when it leaves the scene. Until
+// the guild subsystem builds its content it is the window frame alone.
 
 // The frame's own parts, which the window's destructor releases.
 #include "engine/nodes/VxSprite.h"

@@ -3,7 +3,10 @@
 #include "app/GameLoading.h"
 #include "ui/Window.h"
 
-void GuanXingRoom::create() { GameLoading::showMessage("", [] { showViwer(); }, true); }
+void GuanXingRoom::create() {
+  GameLoading::showMessage(
+      "", [] { showViwer(); }, true);
+}
 
 void GuanXingRoom::showViwer() {
   if (gameui::Window* host = gameui::Window::shared()) {

@@ -15,7 +15,6 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "ui/GameAlert.h"
 
-
 class FramedAlert : public gameui::GameAlert, public VxTouchOneByOneDelegate {
  public:
   static constexpr float kWidth = 280;

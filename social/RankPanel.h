@@ -1,7 +1,7 @@
 #pragma once
 // The rankings window (window type 21; window type 28 opens it too, showing
-// ranking list 3 first). Until the social subsystem builds its content it
-// is the window frame alone.
+// ranking list 3 first). Until the social subsystem builds its content it is
+// the window frame alone.
 
 // The frame's own parts, which the window's destructor releases.
 #include "engine/nodes/VxSprite.h"

@@ -24,7 +24,8 @@ class DataUiHooksTest : public gamedbtest::GameDBTest {
   }
   // Enters player `id` on `chapter` (chapter 1 starts a story part, 2 does not).
   void enter(std::int32_t id, int chapter) {
-    store->initPlayerData(datatest::PlayerRecordBuilder(id).player(playerrecord::player::kChapter, chapter).build());
+    store->initPlayerData(
+        datatest::PlayerRecordBuilder(id).player(playerrecord::player::kChapter, chapter).build());
   }
 
   Ref<GameConfigure> store = make<GameConfigure>();

@@ -19,7 +19,9 @@ using Lines = std::vector<Line>;
 class ChatHistoryTest : public ::testing::Test {
  protected:
   void TearDown() override { ListenChatData::stopAll(); }
-  static void push(std::string_view json) { GameConnection::post(kConnPost_ChatPush, gamelinktest::json(json)); }
+  static void push(std::string_view json) {
+    GameConnection::post(kConnPost_ChatPush, gamelinktest::json(json));
+  }
 };
 
 TEST_F(ChatHistoryTest, EntriesGoToTheirChannelAndShortOnesAreSkipped) {

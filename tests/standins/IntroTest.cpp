@@ -23,7 +23,8 @@ class IntroTest : public standintest::StoreFixture {
   std::vector<platform::Value> attributeRequests() const {
     std::vector<platform::Value> out;
     for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == "cliAttrSet") out.push_back(platform::get(request, "d"));
+      if (platform::stringValue(platform::get(request, "f")) == "cliAttrSet")
+        out.push_back(platform::get(request, "d"));
     }
     return out;
   }

@@ -57,8 +57,9 @@ TEST_F(QuestAlertsTest, NpcMessageButtonsAndOutsideTaps) {
     Where where;
     std::vector<std::string> calls;
   };
-  for (const Case& c : {Case{true, kOk, {"ok"}}, Case{true, kCancel, {"cancel"}}, Case{true, kOutside, {"cancel"}},
-                        Case{false, kOk, {"ok"}}, Case{false, kOutside, {}}}) {
+  for (const Case& c :
+       {Case{true, kOk, {"ok"}}, Case{true, kCancel, {"cancel"}}, Case{true, kOutside, {"cancel"}},
+        Case{false, kOk, {"ok"}}, Case{false, kOutside, {}}}) {
     SCOPED_TRACE(std::to_string(c.withCancel) + " " + std::to_string(c.where));
     log.clear();
     auto alert = VxNode::makeNode<Counted<MessageNPCAlert>>();
