@@ -17,6 +17,7 @@
 #include "app/SettingPanel.h"
 #include "app/installAppUiHooks.h"
 #include "battle/installBattleUiHooks.h"
+#include "data/GameConfigure.h"
 #include "dungeons/Arena.h"
 #include "dungeons/TimeBox.h"
 #include "dungeons/installDungeonsUiHooks.h"
@@ -49,6 +50,7 @@
 #include "minigames/installMinigamesUiHooks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "quest/TaskManager.h"
 #include "quest/TaskPanel.h"
 #include "quest/installQuestUiHooks.h"
 #include "social/ChatPanel.h"
@@ -63,6 +65,8 @@
 #include "world/Car.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
+#include "world/Intro.h"
+#include "world/RoleManager.h"
 #include "world/installWorldUiHooks.h"
 
 namespace {
@@ -144,6 +148,11 @@ class WindowMakersTest : public vxtest::MenuFixture {
     GameLayer::stopAll();
     Game::stopAll();
     ListenChatData::stopAll();
+    // Opening windows stops the player and the quest and hides the tip.
+    RoleManager::stopAll();
+    TaskManager::stopAll();
+    Intro::stopAll();
+    GameConfigure::stopAll();
     MenuFixture::TearDown();
   }
 };
