@@ -26,6 +26,7 @@
 #include "engine/nodes/VxSpriteBatchNode.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxConfiguration.h"
+#include "main/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
@@ -237,6 +238,9 @@ int main(int argc, char** argv) {
   director->setAnimationInterval(1.0 / 60);
   director->setView(view);
   if (device.scale() == 2) director->enableRetinaDisplay(true);
+
+  // The game's parts give the UI toolkit their hooks and window makers.
+  installGameServices();
 
   platform::Application& app = platform::Application::shared();
   Shell shell(*view, loop);

@@ -1,0 +1,14 @@
+#pragma once
+// Fills the dungeons' part of the UI toolkit's hooks (whether the arena is
+// open) and registers the time-box and arena windows (types 15 and 25), both
+// plain layers, with the window host.
+
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> dungeonsWindowMakers();
+
+void installDungeonsUiHooks();

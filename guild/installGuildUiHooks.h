@@ -1,0 +1,14 @@
+#pragma once
+// Fills the guild's part of the UI toolkit's hooks (whether the practice team
+// set-up is open) and registers the union windows with the window host:
+// types 22 and 32, and the union window (type 13), which adds itself.
+
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> guildWindowMakers();
+
+void installGuildUiHooks();

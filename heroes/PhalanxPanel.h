@@ -1,0 +1,16 @@
+#pragma once
+// The formations window (window type 6). Until the hero subsystem builds its
+// content it is the window frame alone: caption, help and close buttons from
+// its type.
+
+// The frame's own parts, which the window's destructor releases.
+#include "engine/nodes/VxSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WindowComponent.h"
+
+class PhalanxPanel : public gameui::WindowComponent {
+ public:
+  static constexpr int kWindowType = 6;
+
+  static Ref<PhalanxPanel> node() { return makeNode<PhalanxPanel>(); }
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The character window (window type 2). Until the hero subsystem builds its
+// content it is the window frame alone: caption, help and close buttons from
+// its type.
+
+// The frame's own parts, which the window's destructor releases.
+#include "engine/nodes/VxSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WindowComponent.h"
+
+class PlayerPanel : public gameui::WindowComponent {
+ public:
+  static constexpr int kWindowType = 2;
+
+  static Ref<PlayerPanel> node() { return makeNode<PlayerPanel>(); }
+};

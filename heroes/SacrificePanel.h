@@ -1,0 +1,16 @@
+#pragma once
+// The sacrifice window (window type 12). Until the hero subsystem builds its
+// content it is the window frame alone: caption, help and close buttons from
+// its type.
+
+// The frame's own parts, which the window's destructor releases.
+#include "engine/nodes/VxSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WindowComponent.h"
+
+class SacrificePanel : public gameui::WindowComponent {
+ public:
+  static constexpr int kWindowType = 12;
+
+  static Ref<SacrificePanel> node() { return makeNode<SacrificePanel>(); }
+};

@@ -1,0 +1,29 @@
+#include "main/installGame.h"
+
+#include "app/installAppUiHooks.h"
+#include "battle/installBattleUiHooks.h"
+#include "data/uiHooks.h"
+#include "dungeons/installDungeonsUiHooks.h"
+#include "events/installEventsUiHooks.h"
+#include "guild/installGuildUiHooks.h"
+#include "heroes/installHeroesUiHooks.h"
+#include "items/installItemsUiHooks.h"
+#include "minigames/installMinigamesUiHooks.h"
+#include "quest/installQuestUiHooks.h"
+#include "social/installSocialUiHooks.h"
+#include "world/installWorldUiHooks.h"
+
+void installGameServices() {
+  installDataUiHooks();
+  installAppUiHooks();
+  installWorldUiHooks();
+  installBattleUiHooks();
+  installQuestUiHooks();
+  installItemsUiHooks();
+  installHeroesUiHooks();
+  installSocialUiHooks();
+  installGuildUiHooks();
+  installDungeonsUiHooks();
+  installMinigamesUiHooks();
+  installEventsUiHooks();
+}

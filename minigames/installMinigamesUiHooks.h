@@ -1,0 +1,12 @@
+#pragma once
+// Registers the mini-games' windows with the window host: types 23 and 38.
+
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> minigamesWindowMakers();
+
+void installMinigamesUiHooks();

@@ -1,0 +1,14 @@
+#pragma once
+// Starts keeping the chat history (the alert queue's system lines land
+// there) and registers the social windows with the window host: types 16,
+// 17, 21, 28 (the rankings on list 3, counted as type 21), 30 and 31.
+
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> socialWindowMakers();
+
+void installSocialUiHooks();

@@ -1,0 +1,121 @@
+// What the installers put into the UI toolkit's hooks: each hook answers
+// from the stand-in it names once installed (the game scene and its map
+// layer, the player's walk, the flags of battle, dialogue, loading, start
+// screen, arena and guild practice), and the map layer is made only by the
+// setter of its touches.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/GameLoading.h"
+#include "app/GameStart.h"
+#include "app/installAppUiHooks.h"
+#include "battle/FightManager.h"
+#include "battle/installBattleUiHooks.h"
+#include "data/GameConfigure.h"
+#include "dungeons/installDungeonsUiHooks.h"
+#include "guild/UnionPracticeConfigTeam.h"
+#include "guild/installGuildUiHooks.h"
+#include "quest/TaskManager.h"
+#include "quest/TaskTalk.h"
+#include "quest/installQuestUiHooks.h"
+#include "tests/engine/input/MenuFixture.h"
+#include "ui/GameHooks.h"
+#include "ui/Window.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/RoleManager.h"
+#include "world/installWorldUiHooks.h"
+
+namespace {
+
+class InstalledHooksTest : public vxtest::MenuFixture {
+ protected:
+  void TearDown() override {
+    GameLoading::hide();
+    GameLayer::stopAll();
+    Game::stopAll();
+    RoleManager::stopAll();
+    TaskManager::stopAll();
+    GameConfigure::stopAll();
+    gameui::Window::clearPanelMakers();
+    MenuFixture::TearDown();
+  }
+
+  gameui::ScopedGameHooks hooks;
+};
+
+TEST_F(InstalledHooksTest, TheWorldHooksAnswerFromTheGameSceneAndItsMap) {
+  installWorldUiHooks();
+  EXPECT_FALSE(hooks->isInGame());  // no game scene yet
+  EXPECT_FALSE(hooks->mapExists());
+  EXPECT_FALSE(hooks->mapTouchEnabled());
+  EXPECT_FALSE(GameLayer::isShowing());  // asking made nothing
+
+  Game* game = Game::shared();
+  EXPECT_EQ(hooks->gameScene(), game);
+  EXPECT_FALSE(hooks->isInGame());
+  game->setInGame(true);
+  EXPECT_TRUE(hooks->isInGame());
+
+  hooks->setMapTouchEnabled(true);
+  ASSERT_TRUE(GameLayer::isShowing());
+  EXPECT_EQ(GameLayer::shared()->parent(), game);
+  EXPECT_NE(GameLayer::shared()->content(), nullptr);
+  EXPECT_TRUE(hooks->mapExists());
+  EXPECT_TRUE(hooks->mapTouchEnabled());
+  hooks->setMapTouchEnabled(false);
+  EXPECT_FALSE(hooks->mapTouchEnabled());
+
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_NE(player, nullptr);
+  player->setMoving(true);
+  hooks->stopPlayerMove();
+  EXPECT_FALSE(player->isMoving());
+  hooks->stopPlayerMove();  // standing still: nothing
+  EXPECT_FALSE(player->isMoving());
+}
+
+TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
+  installAppUiHooks();
+  installBattleUiHooks();
+  installQuestUiHooks();
+  installDungeonsUiHooks();
+  installGuildUiHooks();
+  struct Flag {
+    const char* name;
+    std::function<void(bool)> set;
+    std::function<bool()> hook;
+  };
+  const Flag flags[] = {
+      {"battle", FightManager::setFighting, [this] { return hooks->isFighting(); }},
+      {"dialogue", TaskTalk::setTalking, [this] { return hooks->isQuestTalking(); }},
+      {"start screen", GameStart::setOpen, [this] { return hooks->isStartScreenOpen(); }},
+      {"practice set-up", UnionPracticeConfigTeam::setOpen,
+       [this] { return hooks->isUnionPracticeSetupOpen(); }},
+      {"loading",
+       [](bool on) { on ? GameLoading::showMessage("", nullptr, {}, false) : GameLoading::hide(); },
+       [this] { return hooks->isLoadingShowing(); }},
+  };
+  for (const Flag& flag : flags) {
+    SCOPED_TRACE(flag.name);
+    EXPECT_FALSE(flag.hook());
+    flag.set(true);
+    EXPECT_TRUE(flag.hook());
+    flag.set(false);
+    EXPECT_FALSE(flag.hook());
+  }
+  EXPECT_FALSE(hooks->isArenaOpen());
+
+  // The running quest step stops, and a step waiting for a window ends,
+  // through the quest hooks.
+  TaskManager* quests = TaskManager::shared();
+  quests->runStep(TaskManager::kStepWaitsForWindowClose);
+  hooks->stopQuest();
+  EXPECT_FALSE(quests->isRunning());
+  hooks->checkQuestStepOnWindowClose();
+  EXPECT_EQ(quests->stepAction(), 0);
+}
+
+}  // namespace

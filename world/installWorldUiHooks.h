@@ -1,0 +1,14 @@
+#pragma once
+// Fills the world's part of the UI toolkit's hooks (the game scene, the map
+// layer, the player's walk, the tutorial) and registers the mounts window
+// (type 24) with the window host.
+
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+
+// The folder's window makers by window type, as the installer registers them.
+std::vector<std::pair<int, gameui::Window::PanelMaker>> worldWindowMakers();
+
+void installWorldUiHooks();
