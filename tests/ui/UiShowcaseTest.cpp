@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,13 +190,22 @@ TEST_P(UiShowcaseTest, RememberedConfirmationWithItsToggle) {
 }
 
 TEST_P(UiShowcaseTest, MessageBoxWithStyledRows) {
+  // The border width is shared by all boxes: as at start, whatever ran before.
+  gameui::MessageBox::setSharedBorderWidth(gameui::MessageBox::kStartBorderWidth);
   auto box = gameui::MessageBox::create({10, 10}, {255, 215, 0, 255});
   box->message("力量#ffd700#20|  120#ffffff#20*敏捷#ffd700#20|  85#ffffff#20*^10*生命#00ff00#20|  3200#ffffff#20");
-  box->setPosition({width_ / 2 - box->contentSize().width / 2, height_ / 2 - box->contentSize().height / 2});
+  box->setPosition({std::round(width_ / 2 - box->contentSize().width / 2),
+                    std::round(height_ / 2 - box->contentSize().height / 2)});
   scene_->addChild(box);
   shoot("message-box");
-  const auto corner = pixelOf(box.get(), {0.5f, box->contentSize().height / 2});
-  EXPECT_TRUE(corner.r > 200 && corner.g > 170 && corner.b < 80) << "the gold border " << corner;
+  // The left border, a line a pixel or more wide along x = 0.
+  const CGPoint left = box->convertToWorldSpace({0, box->contentSize().height / 2});
+  int gold = 0;
+  for (int x = static_cast<int>(left.x) - 2; x <= static_cast<int>(left.x) + 2; ++x) {
+    const auto p = at(x, static_cast<int>(left.y));
+    gold += p.r > 200 && p.g > 170 && p.b < 80;
+  }
+  EXPECT_GE(gold, 1) << "the gold border";
   EXPECT_GT(countIn(box.get(), isGreen), 10) << "the green row";
 }
 
