@@ -6,23 +6,9 @@
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> appWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> appWindowMakers() {
   return {
-      window<SettingPanel>(),
+      gameui::Window::framedPanel<SettingPanel>(),
   };
 }
 
@@ -31,5 +17,5 @@ void installAppUiHooks() {
   hooks.isStartScreenOpen = [] { return GameStart::isOpen(); };
   hooks.isLoadingShowing = [] { return GameLoading::isShowing(); };
 
-  for (auto& [type, maker] : appWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(appWindowMakers());
 }

@@ -9,6 +9,6 @@
 #include "ui/Window.h"
 
 // The folder's window makers by window type, as the installer registers them.
-std::vector<std::pair<int, gameui::Window::PanelMaker>> appWindowMakers();
+std::vector<gameui::Window::TypedPanelMaker> appWindowMakers();
 
 void installAppUiHooks();

@@ -5,24 +5,14 @@
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window that is a plain layer made with `node`.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> layer() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> dungeonsWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> dungeonsWindowMakers() {
   return {
-      layer<TimeBox>(),
-      layer<Arena>(),
+      gameui::Window::layerPanel<TimeBox>(),
+      gameui::Window::layerPanel<Arena>(),
   };
 }
 
 void installDungeonsUiHooks() {
   gameui::gameHooks().isArenaOpen = [] { return Arena::arenaIsOpen(); };
-  for (auto& [type, maker] : dungeonsWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(dungeonsWindowMakers());
 }

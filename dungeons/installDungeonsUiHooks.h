@@ -9,6 +9,6 @@
 #include "ui/Window.h"
 
 // The folder's window makers by window type, as the installer registers them.
-std::vector<std::pair<int, gameui::Window::PanelMaker>> dungeonsWindowMakers();
+std::vector<gameui::Window::TypedPanelMaker> dungeonsWindowMakers();
 
 void installDungeonsUiHooks();

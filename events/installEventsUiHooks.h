@@ -8,6 +8,6 @@
 #include "ui/Window.h"
 
 // The folder's window makers by window type, as the installer registers them.
-std::vector<std::pair<int, gameui::Window::PanelMaker>> eventsWindowMakers();
+std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers();
 
 void installEventsUiHooks();

@@ -9,27 +9,13 @@
 #include "heroes/Weapon.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> heroesWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> heroesWindowMakers() {
   return {
-      window<PlayerPanel>(),
-      window<PhalanxPanel>(),
-      window<Weapon>(),
-      window<RecruitPanel>(),
-      window<SacrificePanel>(),
+      gameui::Window::framedPanel<PlayerPanel>(),
+      gameui::Window::framedPanel<PhalanxPanel>(),
+      gameui::Window::framedPanel<Weapon>(),
+      gameui::Window::framedPanel<RecruitPanel>(),
+      gameui::Window::framedPanel<SacrificePanel>(),
       {GuanXing::kWindowType,
        []() -> Ref<VxNode> {
          Ref<GuanXing> panel = GuanXing::create();
@@ -41,5 +27,5 @@ std::vector<std::pair<int, gameui::Window::PanelMaker>> heroesWindowMakers() {
 
 void installHeroesUiHooks() {
   gameui::Window::setPanelOpener(GuanXingRoom::kWindowType, [] { GuanXingRoom::create(); });
-  for (auto& [type, maker] : heroesWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(heroesWindowMakers());
 }

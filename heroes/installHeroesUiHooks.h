@@ -8,6 +8,6 @@
 #include "ui/Window.h"
 
 // The folder's window makers by window type, as the installer registers them.
-std::vector<std::pair<int, gameui::Window::PanelMaker>> heroesWindowMakers();
+std::vector<gameui::Window::TypedPanelMaker> heroesWindowMakers();
 
 void installHeroesUiHooks();

@@ -6,29 +6,13 @@
 #include "items/JewelPanel.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> itemsWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> itemsWindowMakers() {
   return {
-      window<ItemSynthesize>(),
-      window<HammerPanel>(),
-      window<JewelPanel>(),
-      window<JewelBuy>(),
+      gameui::Window::framedPanel<ItemSynthesize>(),
+      gameui::Window::framedPanel<HammerPanel>(),
+      gameui::Window::framedPanel<JewelPanel>(),
+      gameui::Window::framedPanel<JewelBuy>(),
   };
 }
 
-void installItemsUiHooks() {
-  for (auto& [type, maker] : itemsWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
-}
+void installItemsUiHooks() { gameui::Window::setPanelMakers(itemsWindowMakers()); }

@@ -4,27 +4,11 @@
 #include "minigames/FishReward.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> minigamesWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> minigamesWindowMakers() {
   return {
-      window<FishReward>(),
-      window<CashCowManager>(),
+      gameui::Window::framedPanel<FishReward>(),
+      gameui::Window::framedPanel<CashCowManager>(),
   };
 }
 
-void installMinigamesUiHooks() {
-  for (auto& [type, maker] : minigamesWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
-}
+void installMinigamesUiHooks() { gameui::Window::setPanelMakers(minigamesWindowMakers()); }

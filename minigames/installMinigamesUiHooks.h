@@ -7,6 +7,6 @@
 #include "ui/Window.h"
 
 // The folder's window makers by window type, as the installer registers them.
-std::vector<std::pair<int, gameui::Window::PanelMaker>> minigamesWindowMakers();
+std::vector<gameui::Window::TypedPanelMaker> minigamesWindowMakers();
 
 void installMinigamesUiHooks();

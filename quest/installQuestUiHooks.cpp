@@ -9,23 +9,9 @@
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> questWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> questWindowMakers() {
   return {
-      window<TaskPanel>(),
+      gameui::Window::framedPanel<TaskPanel>(),
   };
 }
 
@@ -59,5 +45,5 @@ void installQuestUiHooks() {
     return alert;
   });
 
-  for (auto& [type, maker] : questWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(questWindowMakers());
 }

@@ -8,33 +8,13 @@
 #include "social/SocialityPanel.h"
 #include "ui/Window.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-// A window that is a plain layer made with `node`.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> layer() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> socialWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
   return {
-      layer<MailViewer>(),
-      window<RewardPanel>(),
-      window<RankPanel>(),
-      window<SocialityPanel>(),
-      layer<ChatPanel>(),
+      gameui::Window::layerPanel<MailViewer>(),
+      gameui::Window::framedPanel<RewardPanel>(),
+      gameui::Window::framedPanel<RankPanel>(),
+      gameui::Window::framedPanel<SocialityPanel>(),
+      gameui::Window::layerPanel<ChatPanel>(),
       {RankPanel::kOtherWindowType,
        []() -> Ref<VxNode> {
          Ref<RankPanel> panel = RankPanel::node();
@@ -48,5 +28,5 @@ std::vector<std::pair<int, gameui::Window::PanelMaker>> socialWindowMakers() {
 
 void installSocialUiHooks() {
   ListenChatData::shared();
-  for (auto& [type, maker] : socialWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(socialWindowMakers());
 }

@@ -165,9 +165,11 @@ MessageAlert* AlertManager::showMessageWithSettingFormFather(const std::string& 
   return whileQueued(*this, alert);
 }
 
-MessageAlert* AlertManager::showMessageWithSetting(const std::string& text, platform::Object* target,
-                                                   const Call& confirm, const std::string& key,
-                                                   const std::string& tips) {
+// A remembered confirmation, or null when there is no key or the player
+// already chose not to be asked (the confirmation is then sent at once).
+Ref<MessageAlert> AlertManager::rememberedAlert(const std::string& text, platform::Object* target,
+                                                const Call& confirm, const std::string& key,
+                                                const std::string& tips) {
   if (key.empty()) return nullptr;
   if (platform::boolValue(gameHooks().playerSetting(key))) {
     confirm(target);
@@ -177,6 +179,14 @@ MessageAlert* AlertManager::showMessageWithSetting(const std::string& text, plat
   if (!alert) return nullptr;
   alert->setRecordKey(key);
   alert->setRecordTips(tipsOrDefault(tips));
+  return alert;
+}
+
+MessageAlert* AlertManager::showMessageWithSetting(const std::string& text, platform::Object* target,
+                                                   const Call& confirm, const std::string& key,
+                                                   const std::string& tips) {
+  auto alert = rememberedAlert(text, target, confirm, key, tips);
+  if (!alert) return nullptr;
   addAlert(alert);
   return whileQueued(*this, alert);
 }
@@ -184,15 +194,8 @@ MessageAlert* AlertManager::showMessageWithSetting(const std::string& text, plat
 MessageAlert* AlertManager::showUrgentMessageWithSetting(const std::string& text, platform::Object* target,
                                                          const Call& confirm, const std::string& key,
                                                          const std::string& tips) {
-  if (key.empty()) return nullptr;
-  if (platform::boolValue(gameHooks().playerSetting(key))) {
-    confirm(target);
-    return nullptr;
-  }
-  auto alert = messageAlert(text, MessageAlert::kTypeRemember, target, confirm);
+  auto alert = rememberedAlert(text, target, confirm, key, tips);
   if (!alert) return nullptr;
-  alert->setRecordKey(key);
-  alert->setRecordTips(tipsOrDefault(tips));
   alert->setIsUrgent(true);
   alert->show();
   return alert->parent() ? alert.get() : nullptr;

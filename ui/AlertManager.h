@@ -33,12 +33,11 @@ class AlertManager : public platform::Object {
 
   // The quest folder's alerts, made through makers it registers (until then
   // the entry points that need them show nothing).
-  using NpcAlertMaker = std::function<Ref<GameAlert>(const std::string& message, std::int32_t npcId,
-                                                     platform::Object* target, const Call& confirm,
-                                                     const Call& cancel)>;
-  using TaskAlertMaker = std::function<Ref<GameAlert>(const Ref<platform::Object>& task,
-                                                      platform::Object* target, const Call& call,
-                                                      bool useInfo)>;
+  using NpcAlertMaker =
+      std::function<Ref<GameAlert>(const std::string& message, std::int32_t npcId, platform::Object* target,
+                                   const Call& confirm, const Call& cancel)>;
+  using TaskAlertMaker = std::function<Ref<GameAlert>(
+      const Ref<platform::Object>& task, platform::Object* target, const Call& call, bool useInfo)>;
   static void setNpcAlertMaker(NpcAlertMaker maker);
   static void setTaskAlertMaker(TaskAlertMaker maker);
 
@@ -60,8 +59,8 @@ class AlertManager : public platform::Object {
                             const Call& cancel, VxNode* father);
   void showUrgentMessage(const std::string& text, platform::Object* target, const Call& confirm,
                          const Call& cancel);
-  MessageAlert* showUrgentMessage(const std::string& text, platform::Object* target,
-                                  const Call& confirm, const Call& cancel, VxNode* father);
+  MessageAlert* showUrgentMessage(const std::string& text, platform::Object* target, const Call& confirm,
+                                  const Call& cancel, VxNode* father);
   // Type 14 on a father, without reading the record (callers check it).
   // Empty `tips` means the localised "alert_no_awake"; an empty cancel means
   // none.
@@ -71,9 +70,8 @@ class AlertManager : public platform::Object {
                                                  VxNode* father);
   // Remembered confirmation: null when the key is empty, or when the player
   // already chose not to be asked (the confirmation is then sent at once).
-  MessageAlert* showMessageWithSetting(const std::string& text, platform::Object* target,
-                                       const Call& confirm, const std::string& key,
-                                       const std::string& tips = {});
+  MessageAlert* showMessageWithSetting(const std::string& text, platform::Object* target, const Call& confirm,
+                                       const std::string& key, const std::string& tips = {});
   MessageAlert* showUrgentMessageWithSetting(const std::string& text, platform::Object* target,
                                              const Call& confirm, const std::string& key,
                                              const std::string& tips = {});
@@ -126,6 +124,8 @@ class AlertManager : public platform::Object {
 
  private:
   void endEnter(VxNode* node);
+  Ref<MessageAlert> rememberedAlert(const std::string& text, platform::Object* target, const Call& confirm,
+                                    const std::string& key, const std::string& tips);
   // checkAlert once, 1.0 s from now, on the main run loop.
   void scheduleCheck();
   // The queue goes, the running alert leaves its parent, pending checks stop.

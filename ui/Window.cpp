@@ -196,6 +196,10 @@ void Window::setPanelMaker(int type, PanelMaker maker) {
   }
 }
 
+void Window::setPanelMakers(std::vector<TypedPanelMaker> makers) {
+  for (auto& [type, maker] : makers) setPanelMaker(type, std::move(maker));
+}
+
 void Window::setPanelOpener(int type, PanelOpener opener) {
   if (opener) {
     host().openers[type] = std::move(opener);

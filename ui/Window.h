@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/input/VxLayer.h"
 
@@ -52,6 +54,25 @@ class Window : public VxLayer {
   // an empty function unregisters it. A type whose maker is missing, or whose
   // maker answers null, opens nothing (result -1).
   static void setPanelMaker(int type, PanelMaker maker);
+  // A window type with the maker of its panel, as the feature folders list
+  // them; setPanelMakers registers a list.
+  using TypedPanelMaker = std::pair<int, PanelMaker>;
+  static void setPanelMakers(std::vector<TypedPanelMaker> makers);
+  // The maker of a framed window (a WindowComponent) made with `node` and
+  // given its window type, Panel::kWindowType.
+  template <class Panel>
+  static TypedPanelMaker framedPanel() {
+    return {Panel::kWindowType, []() -> Ref<VxNode> {
+              Ref<Panel> panel = Panel::node();
+              if (panel) panel->setWindowType(Panel::kWindowType);
+              return panel;
+            }};
+  }
+  // The maker of a window that is a plain layer made with `node`.
+  template <class Panel>
+  static TypedPanelMaker layerPanel() {
+    return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
+  }
   static void setPanelOpener(int type, PanelOpener opener);
   static void clearPanelMakers();
 

@@ -8,23 +8,9 @@
 #include "world/Intro.h"
 #include "world/RoleManager.h"
 
-namespace {
-
-// A window made with `node` that takes its window type.
-template <class Panel>
-std::pair<int, gameui::Window::PanelMaker> window() {
-  return {Panel::kWindowType, []() -> Ref<VxNode> {
-            Ref<Panel> panel = Panel::node();
-            if (panel) panel->setWindowType(Panel::kWindowType);
-            return panel;
-          }};
-}
-
-}  // namespace
-
-std::vector<std::pair<int, gameui::Window::PanelMaker>> worldWindowMakers() {
+std::vector<gameui::Window::TypedPanelMaker> worldWindowMakers() {
   return {
-      window<Car>(),
+      gameui::Window::framedPanel<Car>(),
   };
 }
 
@@ -41,5 +27,5 @@ void installWorldUiHooks() {
   hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
   hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
 
-  for (auto& [type, maker] : worldWindowMakers()) gameui::Window::setPanelMaker(type, std::move(maker));
+  gameui::Window::setPanelMakers(worldWindowMakers());
 }
