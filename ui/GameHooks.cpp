@@ -50,6 +50,12 @@ void fillDefaults(GameHooks& hooks) {
   orDefault(hooks.playerSetting, platform::Value());
   orNothing(hooks.recordPlayerSetting);
   orDefault(hooks.isPlayerOnChapter, false);
+  orDefault(hooks.resourcePath, std::string());
+  if (!hooks.requestResource) {
+    hooks.requestResource = [](const std::string&, bool, int, platform::Object*, const platform::Selector<>&) {
+      return Ref<ResourceRequest>();
+    };
+  }
 }
 
 GameHooks& gameHooks() {

@@ -13,11 +13,23 @@
 #include <functional>
 #include <string>
 
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 
 class VxNode;
 
 namespace gameui {
+
+// A download of a resource asked for through `GameHooks::requestResource`.
+class ResourceRequest : public platform::Object {
+ public:
+  // Whether the transfer failed (no usable file came).
+  virtual bool isError() const = 0;
+  // Forgets the callback: the request never calls back (the transfer goes
+  // on for whoever else waits for it).
+  virtual void free() = 0;
+};
 
 struct GameHooks {
   // ---- The world scene and its map (world/) ----
@@ -67,6 +79,20 @@ struct GameHooks {
   std::function<void(const std::string& key, const platform::Value& value)> recordPlayerSetting;
   // Whether the player is on a chapter (its own instance map). Default NO.
   std::function<bool()> isPlayerOnChapter;
+
+  // ---- On-demand resources (app/) ----
+  // The relative path of a resource of a type code: the type's folder, "/"
+  // and the name ("images/ui/item/item101.png"). Default: empty (no folder
+  // is known, nothing is fetched).
+  std::function<std::string(int type, const std::string& name)> resourcePath;
+  // Fetches a resource missing on the device (a pack to unpack when
+  // `unzip`), tagged with its type code; when the transfer ends the loader
+  // sends `call` to `target` once, on the main thread, unless the target has
+  // gone or the request was freed. The request tells whether it failed.
+  // Default: null, nothing is fetched and nothing calls back.
+  std::function<Ref<ResourceRequest>(const std::string& relativePath, bool unzip, int type,
+                                     platform::Object* target, const platform::Selector<>& call)>
+      requestResource;
 };
 
 // The process-wide hooks, every one callable. Main thread only.

@@ -1,0 +1,78 @@
+#include "engine/render/VxScissorStack.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<CGRect>& stack() {
+  static std::vector<CGRect> clips;
+  return clips;
+}
+
+CGRect intersection(const CGRect& a, const CGRect& b) {
+  const float left = std::max(a.origin.x, b.origin.x);
+  const float bottom = std::max(a.origin.y, b.origin.y);
+  const float right = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+  const float top = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+  if (right <= left || top <= bottom) return CGRect{{left, bottom}, {0, 0}};
+  return CGRect{{left, bottom}, {right - left, top - bottom}};
+}
+
+// A rectangle given with a negative side covers the same area as its mirror.
+CGRect normalised(CGRect rect) {
+  if (rect.size.width < 0) {
+    rect.origin.x += rect.size.width;
+    rect.size.width = -rect.size.width;
+  }
+  if (rect.size.height < 0) {
+    rect.origin.y += rect.size.height;
+    rect.size.height = -rect.size.height;
+  }
+  return rect;
+}
+
+void apply(const CGRect& rect) {
+  const float scale = vxContentScaleFactor;
+  const auto x = static_cast<GLint>(std::floor(rect.origin.x * scale));
+  const auto y = static_cast<GLint>(std::floor(rect.origin.y * scale));
+  const auto right = static_cast<GLint>(std::ceil((rect.origin.x + rect.size.width) * scale));
+  const auto top = static_cast<GLint>(std::ceil((rect.origin.y + rect.size.height) * scale));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, std::max(0, right - x), std::max(0, top - y));
+}
+
+}  // namespace
+
+CGRect VxScissorStack::push(const CGRect& rect) {
+  auto& clips = stack();
+  const CGRect clip = clips.empty() ? normalised(rect) : intersection(clips.back(), normalised(rect));
+  clips.push_back(clip);
+  apply(clip);
+  return clip;
+}
+
+void VxScissorStack::pop() {
+  auto& clips = stack();
+  if (clips.empty()) return;
+  clips.pop_back();
+  if (clips.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    apply(clips.back());
+  }
+}
+
+bool VxScissorStack::isClipping() { return !stack().empty(); }
+
+CGRect VxScissorStack::current() { return stack().empty() ? CGRectZero : stack().back(); }
+
+std::size_t VxScissorStack::depth() { return stack().size(); }
+
+void VxScissorStack::reset() {
+  stack().clear();
+  glDisable(GL_SCISSOR_TEST);
+}

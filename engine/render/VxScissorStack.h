@@ -1,0 +1,28 @@
+#pragma once
+// The scissor clip as a stack. A clipping node pushes its rectangle before it
+// draws its children and pops it after: a clip pushed inside another is the
+// intersection of the two, and popping puts the outer clip back (or turns the
+// scissor test off when none is left). Rectangles are in world points (GL
+// origin, lower left); the stack turns them into the framebuffer's pixels
+// with the content scale factor.
+//
+// Main thread (the thread that draws) only.
+
+#include <cstddef>
+
+#include "engine/support/vxTypes.h"
+
+class VxScissorStack {
+ public:
+  // Clips to `rect` within the clip in force; answers the clip now in force
+  // (possibly empty).
+  static CGRect push(const CGRect& rect);
+  // Puts the previous clip back; does nothing on an empty stack.
+  static void pop();
+  // The clip in force, in world points, or nothing when the stack is empty.
+  static bool isClipping();
+  static CGRect current();
+  static std::size_t depth();
+  // Empties the stack and turns the scissor test off (a new frame, a test).
+  static void reset();
+};
