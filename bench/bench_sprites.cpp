@@ -97,7 +97,7 @@ void spritesCpu(benchmark::State& state, bool batched) {
   for (auto _ : state) {
     move(scene, frame++);
     if (batched) {
-      for (VxSprite* s : scene.sprites) s->updateTransform();
+      scene.batch->updateQuads();
     } else {
       for (VxSprite* s : scene.sprites) benchmark::DoNotOptimize(s->nodeToParentTransform());
     }
