@@ -458,7 +458,24 @@ void VxSprite::updateTransform() {
 }
 
 void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
+  // The sprites lie far apart in memory, and the walk waits on each one's
+  // node and quad state in turn: ask for them some sprites ahead (a batch's
+  // children are sprites, so their nodes hold quad states).
+  constexpr std::uint32_t kNodeAhead = 8, kStateAhead = 4;
   for (std::uint32_t i = 0; i < sprites->count; ++i) {
+    if (!parent) {
+      if (i + kNodeAhead < sprites->count) {
+        const auto* ahead =
+            reinterpret_cast<const char*>(static_cast<VxNode*>(sprites->objects[i + kNodeAhead]));
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+      }
+      if (i + kStateAhead < sprites->count) {
+        __builtin_prefetch(
+            static_cast<VxSprite*>(static_cast<VxNode*>(sprites->objects[i + kStateAhead]))->subclassState_);
+      }
+    }
     // A batch node's children are sprites (its addChild and
     // addSpriteWithoutQuad take nothing else); a sprite's may not be.
     VxSprite* sprite =
@@ -489,8 +506,10 @@ bool VxSprite::placeInBatch(const VxSprite* parentSprite) {
     return false;
   }
   setFlag(kShouldBeHiddenFlag, false);
-  // A plain sprite's class overrides nothing: the node's own transform.
-  const CGAffineTransform toParent = kPlain ? VxNode::nodeToParentTransform() : nodeToParentTransform();
+  // A plain sprite's class overrides nothing: the node's own transform,
+  // computed in place while it changes every frame (see the walk).
+  const CGAffineTransform toParent =
+      kPlain ? (isTransformDirty_ ? computeNodeToParentTransform() : transform_) : nodeToParentTransform();
   quadState().transformToBatch =
       parentSprite ? platform::affineConcat(toParent, parentSprite->quadState().transformToBatch) : toParent;
   return true;
@@ -527,7 +546,8 @@ bool VxSprite::writeWholeQuad(bool shown) {
   writeCorners(shown, state.quad);
   setDirtyMarks(false);
   // A sprite the atlas has no slot for is not written.
-  _vxV3F_C4B_T2F_Quad* slot = state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr;
+  _vxV3F_C4B_T2F_Quad* slot =
+      state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr;
   if (!slot) return false;
   writeCorners(shown, *slot);
   const _vxV3F_C4B_T2F_Quad& quad = state.quad;
@@ -544,7 +564,8 @@ bool VxSprite::writeWholeQuad(bool shown) {
 
 void VxSprite::writeCornersToAtlas(bool shown) {
   VxSpriteQuadState& state = quadState();
-  if (_vxV3F_C4B_T2F_Quad* slot = state.textureAtlas->quadForUpdate(state.atlasIndex)) writeCorners(shown, *slot);
+  if (_vxV3F_C4B_T2F_Quad* slot = state.textureAtlas->quadForUpdate(state.atlasIndex))
+    writeCorners(shown, *slot);
   setDirtyMarks(false);
 }
 
