@@ -447,7 +447,8 @@ void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
 void VxSprite::updateTransform() {
   if (dirty()) {
     auto* parentSprite = parent_ != quadState().batchNode ? dynamic_cast<VxSprite*>(parent_) : nullptr;
-    writeWholeQuad(placeInBatch<false>(parentSprite));
+    CGAffineTransform toBatch;
+    writeWholeQuad(placeInBatch<false>(parentSprite, toBatch) ? &toBatch : nullptr);
   }
   if (hasChildren() && children_) {
     const vxArray* arr = children_->data();
@@ -488,7 +489,8 @@ void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
       continue;
     }
     if (flags & kDirtyFlag) {
-      const bool shown = sprite->placeInBatch<true>(parent);
+      CGAffineTransform toBatch;
+      const CGAffineTransform* shown = sprite->placeInBatch<true>(parent, toBatch) ? &toBatch : nullptr;
       if (flags & kQuadInAtlasFlag) {
         sprite->writeCornersToAtlas(shown);
       } else if (sprite->writeWholeQuad(shown)) {
@@ -500,7 +502,7 @@ void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
 }
 
 template <bool kPlain>
-bool VxSprite::placeInBatch(const VxSprite* parentSprite) {
+bool VxSprite::placeInBatch(const VxSprite* parentSprite, CGAffineTransform& toBatch) {
   if (!visible_ || (parentSprite && parentSprite->shouldBeHidden())) {
     setFlag(kShouldBeHiddenFlag, true);
     return false;
@@ -510,21 +512,25 @@ bool VxSprite::placeInBatch(const VxSprite* parentSprite) {
   // computed in place while it changes every frame (see the walk).
   const CGAffineTransform toParent =
       kPlain ? (isTransformDirty_ ? computeNodeToParentTransform() : transform_) : nodeToParentTransform();
-  quadState().transformToBatch =
+  toBatch =
       parentSprite ? platform::affineConcat(toParent, parentSprite->quadState().transformToBatch) : toParent;
+  // Only the children read it: the walk keeps a childless plain sprite's
+  // quad state as it is (addChild marks a batched sprite dirty, so that its
+  // next update, before its children's, stores it).
+  if (!kPlain || (subclassFlags_ & kHasChildrenFlag)) quadState().transformToBatch = toBatch;
   return true;
 }
 
-void VxSprite::writeCorners(bool shown, _vxV3F_C4B_T2F_Quad& quad) const {
+void VxSprite::writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const {
   // One float at a time: the stores land in the quad straight from the
   // registers (a struct of corners built in vector registers and copied
   // would be read back wider than it was written, which stalls the CPU).
-  if (!shown) {
+  if (!toBatch) {
     quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = _vxVertex3F{0, 0, 0};
     return;
   }
   const VxSpriteQuadState& state = quadState();
-  const CGAffineTransform& t = state.transformToBatch;
+  const CGAffineTransform& t = *toBatch;
   const float x1 = state.offsetPosition.x;
   const float y1 = state.offsetPosition.y;
   const float x2 = x1 + state.rect.size.width;
@@ -541,7 +547,7 @@ void VxSprite::writeCorners(bool shown, _vxV3F_C4B_T2F_Quad& quad) const {
   put(quad.br.vertices, x2, y1);
 }
 
-bool VxSprite::writeWholeQuad(bool shown) {
+bool VxSprite::writeWholeQuad(const CGAffineTransform* shown) {
   VxSpriteQuadState& state = quadState();
   writeCorners(shown, state.quad);
   setDirtyMarks(false);
@@ -562,7 +568,7 @@ bool VxSprite::writeWholeQuad(bool shown) {
   return true;
 }
 
-void VxSprite::writeCornersToAtlas(bool shown) {
+void VxSprite::writeCornersToAtlas(const CGAffineTransform* shown) {
   VxSpriteQuadState& state = quadState();
   if (_vxV3F_C4B_T2F_Quad* slot = state.textureAtlas->quadForUpdate(state.atlasIndex))
     writeCorners(shown, *slot);
@@ -637,6 +643,9 @@ bool VxSprite::addChild(const Ref<VxNode>& child, int z, int tag) {
   }
   if (!VxNodeRGBA::addChild(child, z, tag)) return false;
   setFlag(kHasChildrenFlag, true);
+  // The child's corners follow this sprite's transform to the batch, which
+  // the walk stores for sprites with children only.
+  if (batchNode()) setFlag(kDirtyFlag, true);
   return true;
 }
 

@@ -236,19 +236,20 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
       if (subclassFlags_ & kHasChildrenFlag) setDirtyRecursively(true);
     }
   }
-  // Sets the hidden mark and, for a shown sprite, the transform to the batch;
-  // answers whether the sprite shows. kPlain: the node's own
-  // nodeToParentTransform, not the virtual one.
+  // Sets the hidden mark and, for a shown sprite, `toBatch`, the transform to
+  // the batch (kept in the quad state too, except by the walk for a plain
+  // sprite without children); answers whether the sprite shows. kPlain: the
+  // node's own nodeToParentTransform, not the virtual one.
   template <bool kPlain>
-  bool placeInBatch(const VxSprite* parentSprite);
-  // The four corners in the batch's coordinates into `quad` (zero when not
-  // shown).
-  void writeCorners(bool shown, _vxV3F_C4B_T2F_Quad& quad) const;
+  bool placeInBatch(const VxSprite* parentSprite, CGAffineTransform& toBatch);
+  // The four corners in the batch's coordinates into `quad`; zero for a
+  // sprite not shown (no transform).
+  void writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const;
   // Writes the corners into the sprite's quad and the whole quad into its
   // atlas slot; clears the dirty marks. False when there is no slot.
-  bool writeWholeQuad(bool shown);
+  bool writeWholeQuad(const CGAffineTransform* toBatch);
   // Writes the corners into the atlas slot alone; clears the dirty marks.
-  void writeCornersToAtlas(bool shown);
+  void writeCornersToAtlas(const CGAffineTransform* toBatch);
   // Whether VxNode would take `child`: not null, without parent, not this
   // node or an ancestor.
   bool canAdopt(const VxNode* child) const;
