@@ -35,7 +35,14 @@ std::uint32_t subtreeSize(const VxSprite* sprite) {
 }  // namespace
 
 VxSpriteBatchNode::VxSpriteBatchNode() = default;
-VxSpriteBatchNode::~VxSpriteBatchNode() = default;
+VxSpriteBatchNode::~VxSpriteBatchNode() {
+  // A sprite that outlives the node keeps its whole quad: the atlas goes.
+  if (descendants_) {
+    for (platform::Object* item : *descendants_) {
+      if (auto* sprite = dynamic_cast<VxSprite*>(item)) sprite->takeQuadFromAtlas();
+    }
+  }
+}
 
 // ---- Creation
 
@@ -80,6 +87,8 @@ bool VxSpriteBatchNode::initWithFile(const std::string& file, std::uint32_t capa
 
 void VxSpriteBatchNode::setTextureAtlas(const Ref<VxTextureAtlas>& atlas) {
   if (atlas == textureAtlas_) return;
+  // Held until the sprites have taken their corners back from it.
+  const Ref<VxTextureAtlas> previous = textureAtlas_;
   textureAtlas_ = atlas;
   // The sprites do not hold the atlas: none may keep pointing at the old one.
   if (descendants_) {

@@ -639,3 +639,23 @@ TEST_F(VxSpriteBatchNodeTest, APhysicsSpriteIsRewrittenAtEveryDraw) {
   EXPECT_EQ(node->textureAtlas()->quads()[0].bl.vertices, s->quad().bl.vertices);
   EXPECT_NE(s->quad().bl.vertices, (_vxVertex3F{99, 99, 99}));
 }
+
+// A moving sprite's corners live in the atlas slot alone; a sprite that
+// outlives its batch node keeps them.
+TEST_F(VxSpriteBatchNodeTest, ASpriteOutlivingItsBatchKeepsItsCorners) {
+  Ref<VxSprite> kept = sprite(7);
+  _vxV3F_C4B_T2F_Quad drawn{};
+  {
+    auto node = batch(2);
+    node->addChild(kept);
+    for (int frame = 0; frame < 3; ++frame) {
+      kept->setPosition(CGPoint{static_cast<float>(frame), 2});
+      node->visit();
+    }
+    drawn = *node->textureAtlas()->quadAt(0);
+  }
+  const _vxV3F_C4B_T2F_Quad q = kept->quad();
+  EXPECT_EQ(q.bl.vertices, drawn.bl.vertices);
+  EXPECT_EQ(q.tr.vertices, drawn.tr.vertices);
+  EXPECT_EQ(q.bl.colors.r, 7);
+}
