@@ -86,7 +86,8 @@ void perSprite(benchmark::State& state) {
 
 // Moving the sprites and what the engine computes for them: for unbatched
 // sprites the node-to-parent transforms (their quads do not change), for
-// batched ones the transforms and the quads written into the atlas.
+// batched ones the batch node's walk that its draw begins with (the
+// transforms and the corners written into the atlas).
 void spritesCpu(benchmark::State& state, bool batched) {
   if (!stage()->gl) {
     state.SkipWithError("no headless GL context");
@@ -97,7 +98,7 @@ void spritesCpu(benchmark::State& state, bool batched) {
   for (auto _ : state) {
     move(scene, frame++);
     if (batched) {
-      for (VxSprite* s : scene.sprites) s->updateTransform();
+      scene.batch->updateQuads();
     } else {
       for (VxSprite* s : scene.sprites) benchmark::DoNotOptimize(s->nodeToParentTransform());
     }

@@ -251,6 +251,10 @@ class VxNode : public platform::Object {
     isTransformDirty_ = isInverseDirty_ = true;
     transformChanged();
   }
+  // nodeToParentTransform computed from the node's fields, without being
+  // kept (the cosines and sines of the rotation are); a per-frame walk that
+  // uses a transform once calls it instead of touching the cache.
+  CGAffineTransform computeNodeToParentTransform();
   // Called after every change of what the node's transform is made of
   // (position, rotation, scale, skew, anchor point, content size, the
   // anchor-point rule, depth), once per setter call; nothing in VxNode.

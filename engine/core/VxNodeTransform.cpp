@@ -93,8 +93,14 @@ void VxNode::setContentSize(const CGSize& size) {
 }
 
 CGAffineTransform VxNode::nodeToParentTransform() {
-  if (!isTransformDirty_) return transform_;
+  if (isTransformDirty_) {
+    transform_ = computeNodeToParentTransform();
+    isTransformDirty_ = false;
+  }
+  return transform_;
+}
 
+CGAffineTransform VxNode::computeNodeToParentTransform() {
   float x = position_.x;
   float y = position_.y;
   if (ignoreAnchorPointForPosition_) {
@@ -129,17 +135,15 @@ CGAffineTransform VxNode::nodeToParentTransform() {
     y += -sy * ax * scaleX_ - cx * ay * scaleY_;
   }
 
-  transform_ = platform::affineMake(cy * scaleX_, sy * scaleX_, -sx * scaleY_, cx * scaleY_, x, y);
+  CGAffineTransform t = platform::affineMake(cy * scaleX_, sy * scaleX_, -sx * scaleY_, cx * scaleY_, x, y);
 
   if (needsSkew) {
     const CGAffineTransform skew = platform::affineMake(1, std::tan(skewY_ * kDegreesToRadians),
                                                         std::tan(skewX_ * kDegreesToRadians), 1, 0, 0);
-    transform_ = platform::affineConcat(skew, transform_);
-    if (hasAnchor) transform_ = platform::affineTranslate(transform_, -ax, -ay);
+    t = platform::affineConcat(skew, t);
+    if (hasAnchor) t = platform::affineTranslate(t, -ax, -ay);
   }
-
-  isTransformDirty_ = false;
-  return transform_;
+  return t;
 }
 
 CGAffineTransform VxNode::parentToNodeTransform() {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/vxGLStateCache.h"
+#include "platform/foundation/Assert.h"
 
 namespace {
 
@@ -248,6 +250,8 @@ void VxSprite::layOutCorners() {
 void VxSprite::setVertexRect(const CGRect& rect) { quadState().rect = rect; }
 
 void VxSprite::setTextureCoords(const CGRect& rect) {
+  // The atlas's copy of the coordinates is rewritten whole at the next update.
+  takeQuadFromAtlas();
   VxSpriteQuadState& state = quadState();
   VxTexture2D* tex =
       state.batchNode ? (state.textureAtlas ? state.textureAtlas->texture() : nullptr) : texture_.get();
@@ -353,6 +357,8 @@ void VxSprite::updateColor() {
     color.g = static_cast<GLubyte>(static_cast<float>(color.g) * factor);
     color.b = static_cast<GLubyte>(static_cast<float>(color.b) * factor);
   }
+  // The atlas's copy below is made of the whole quad.
+  takeQuadFromAtlas();
   VxSpriteQuadState& state = quadState();
   state.quad.bl.colors = state.quad.br.colors = state.quad.tl.colors = state.quad.tr.colors = color;
 
@@ -419,9 +425,14 @@ void VxSprite::draw() {
 // ---- Batch mode
 
 void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
+  // Unbatched, the corners are laid out anew.
+  if (batchNode) takeQuadFromAtlas();
+  setFlag(kQuadInAtlasFlag, false);
   VxSpriteQuadState& state = quadState();
   state.batchNode = batchNode;
   setFlag(kBatchedFlag, batchNode != nullptr);
+  // Only a sprite of this very class may be updated past its virtuals.
+  setFlag(kPlainFlag, batchNode != nullptr && typeid(*this) == typeid(VxSprite));
   if (batchNode) {
     state.transformToBatch = platform::kAffineIdentity;
     state.textureAtlas = batchNode->textureAtlas();
@@ -435,57 +446,161 @@ void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
 
 void VxSprite::updateTransform() {
   if (dirty()) {
-    VxSpriteQuadState& state = quadState();
-    auto* parentSprite = parent_ != state.batchNode ? dynamic_cast<VxSprite*>(parent_) : nullptr;
-    _vxVertex3F bl{}, br{}, tl{}, tr{};
-    if (!visible_ || (parentSprite && parentSprite->shouldBeHidden())) {
-      setFlag(kShouldBeHiddenFlag, true);
-    } else {
-      setFlag(kShouldBeHiddenFlag, false);
-      if (!parent_ || parent_ == state.batchNode || !parentSprite) {
-        state.transformToBatch = nodeToParentTransform();
-      } else {
-        state.transformToBatch =
-            platform::affineConcat(nodeToParentTransform(), parentSprite->quadState().transformToBatch);
-      }
-      const float x1 = state.offsetPosition.x;
-      const float y1 = state.offsetPosition.y;
-      const float x2 = x1 + state.rect.size.width;
-      const float y2 = y1 + state.rect.size.height;
-      const CGAffineTransform& t = state.transformToBatch;
-      auto corner = [&](float x, float y) {
-        return _vxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, vertexZ_};
-      };
-      bl = corner(x1, y1);
-      br = corner(x2, y1);
-      tl = corner(x1, y2);
-      tr = corner(x2, y2);
-    }
-    _vxV3F_C4B_T2F_Quad& quad = state.quad;
-    quad.bl.vertices = bl;
-    quad.br.vertices = br;
-    quad.tl.vertices = tl;
-    quad.tr.vertices = tr;
-    // A sprite the atlas has no slot for is not written. The atlas's copy is
-    // made from the corners just computed and the colours and texture
-    // coordinates, not read back from the vertices just stored (a wide read
-    // of narrow stores in flight stalls the CPU).
-    if (_vxV3F_C4B_T2F_Quad* slot =
-            state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr) {
-      slot->tl = _vxV3F_C4B_T2F{tl, quad.tl.colors, quad.tl.texCoords};
-      slot->bl = _vxV3F_C4B_T2F{bl, quad.bl.colors, quad.bl.texCoords};
-      slot->tr = _vxV3F_C4B_T2F{tr, quad.tr.colors, quad.tr.texCoords};
-      slot->br = _vxV3F_C4B_T2F{br, quad.br.colors, quad.br.texCoords};
-    }
-    setDirtyMarks(false);
+    auto* parentSprite = parent_ != quadState().batchNode ? dynamic_cast<VxSprite*>(parent_) : nullptr;
+    CGAffineTransform toBatch;
+    writeWholeQuad(placeInBatch<false>(parentSprite, toBatch) ? &toBatch : nullptr);
   }
-
   if (hasChildren() && children_) {
     const vxArray* arr = children_->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
       if (VxSprite* child = spriteAt(arr, i)) child->updateTransform();
     }
   }
+}
+
+void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
+  // The sprites lie far apart in memory, and the walk waits on each one's
+  // node and quad state in turn: ask for them some sprites ahead (a batch's
+  // children are sprites, so their nodes hold quad states).
+  constexpr std::uint32_t kNodeAhead = 8, kStateAhead = 4;
+  for (std::uint32_t i = 0; i < sprites->count; ++i) {
+    if (!parent) {
+      if (i + kNodeAhead < sprites->count) {
+        const auto* ahead =
+            reinterpret_cast<const char*>(static_cast<VxNode*>(sprites->objects[i + kNodeAhead]));
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+      }
+      if (i + kStateAhead < sprites->count) {
+        __builtin_prefetch(
+            static_cast<VxSprite*>(static_cast<VxNode*>(sprites->objects[i + kStateAhead]))->subclassState_);
+      }
+    }
+    // A batch node's children are sprites (its addChild and
+    // addSpriteWithoutQuad take nothing else); a sprite's may not be.
+    VxSprite* sprite =
+        parent ? spriteAt(sprites, i) : static_cast<VxSprite*>(static_cast<VxNode*>(sprites->objects[i]));
+    VX_ASSERT(parent || dynamic_cast<VxSprite*>(sprites->objects[i]), "a batch node's children are sprites");
+    if (!sprite) continue;
+    const std::uint8_t flags = sprite->subclassFlags_;
+    if (!(flags & kPlainFlag)) {
+      sprite->updateTransform();
+      continue;
+    }
+    if (flags & kDirtyFlag) {
+      CGAffineTransform toBatch;
+      const CGAffineTransform* shown = sprite->placeInBatch<true>(parent, toBatch) ? &toBatch : nullptr;
+      if (flags & kQuadInAtlasFlag) {
+        sprite->writeCornersToAtlas(shown);
+      } else if (sprite->writeWholeQuad(shown)) {
+        sprite->subclassFlags_ |= kQuadInAtlasFlag;
+      }
+    }
+    if ((flags & kHasChildrenFlag) && sprite->children_) updateTransforms(sprite->children_->data(), sprite);
+  }
+}
+
+template <bool kPlain>
+bool VxSprite::placeInBatch(const VxSprite* parentSprite, CGAffineTransform& toBatch) {
+  if (!visible_ || (parentSprite && parentSprite->shouldBeHidden())) {
+    setFlag(kShouldBeHiddenFlag, true);
+    return false;
+  }
+  setFlag(kShouldBeHiddenFlag, false);
+  // A plain sprite's class overrides nothing: the node's own transform,
+  // computed in place while it changes every frame (see the walk).
+  const CGAffineTransform toParent =
+      kPlain ? (isTransformDirty_ ? computeNodeToParentTransform() : transform_) : nodeToParentTransform();
+  toBatch =
+      parentSprite ? platform::affineConcat(toParent, parentSprite->quadState().transformToBatch) : toParent;
+  // Only the children read it: the walk keeps a childless plain sprite's
+  // quad state as it is (addChild marks a batched sprite dirty, so that its
+  // next update, before its children's, stores it).
+  if (!kPlain || (subclassFlags_ & kHasChildrenFlag)) quadState().transformToBatch = toBatch;
+  return true;
+}
+
+void VxSprite::writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const {
+  // One float at a time: the stores land in the quad straight from the
+  // registers (a struct of corners built in vector registers and copied
+  // would be read back wider than it was written, which stalls the CPU).
+  if (!toBatch) {
+    quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = _vxVertex3F{0, 0, 0};
+    return;
+  }
+  const VxSpriteQuadState& state = quadState();
+  const CGAffineTransform& t = *toBatch;
+  const float x1 = state.offsetPosition.x;
+  const float y1 = state.offsetPosition.y;
+  const float x2 = x1 + state.rect.size.width;
+  const float y2 = y1 + state.rect.size.height;
+  const float z = vertexZ_;
+  auto put = [&](_vxVertex3F& v, float x, float y) {
+    v.x = t.a * x + t.c * y + t.tx;
+    v.y = t.b * x + t.d * y + t.ty;
+    v.z = z;
+  };
+  put(quad.tl.vertices, x1, y2);
+  put(quad.bl.vertices, x1, y1);
+  put(quad.tr.vertices, x2, y2);
+  put(quad.br.vertices, x2, y1);
+}
+
+bool VxSprite::writeWholeQuad(const CGAffineTransform* shown) {
+  VxSpriteQuadState& state = quadState();
+  writeCorners(shown, state.quad);
+  setDirtyMarks(false);
+  // A sprite the atlas has no slot for is not written.
+  _vxV3F_C4B_T2F_Quad* slot =
+      state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr;
+  if (!slot) return false;
+  writeCorners(shown, *slot);
+  const _vxV3F_C4B_T2F_Quad& quad = state.quad;
+  slot->tl.colors = quad.tl.colors;
+  slot->bl.colors = quad.bl.colors;
+  slot->tr.colors = quad.tr.colors;
+  slot->br.colors = quad.br.colors;
+  slot->tl.texCoords = quad.tl.texCoords;
+  slot->bl.texCoords = quad.bl.texCoords;
+  slot->tr.texCoords = quad.tr.texCoords;
+  slot->br.texCoords = quad.br.texCoords;
+  return true;
+}
+
+void VxSprite::writeCornersToAtlas(const CGAffineTransform* shown) {
+  VxSpriteQuadState& state = quadState();
+  if (_vxV3F_C4B_T2F_Quad* slot = state.textureAtlas->quadForUpdate(state.atlasIndex))
+    writeCorners(shown, *slot);
+  setDirtyMarks(false);
+}
+
+void VxSprite::takeQuadFromAtlas() {
+  if (!(subclassFlags_ & kQuadInAtlasFlag)) return;
+  subclassFlags_ &= static_cast<std::uint8_t>(~kQuadInAtlasFlag);
+  VxSpriteQuadState& state = quadState();
+  if (const _vxV3F_C4B_T2F_Quad* slot =
+          state.textureAtlas ? state.textureAtlas->quadAt(state.atlasIndex) : nullptr) {
+    state.quad.tl.vertices = slot->tl.vertices;
+    state.quad.bl.vertices = slot->bl.vertices;
+    state.quad.tr.vertices = slot->tr.vertices;
+    state.quad.br.vertices = slot->br.vertices;
+  }
+}
+
+_vxV3F_C4B_T2F_Quad VxSprite::quad() const {
+  const VxSpriteQuadState& state = quadState();
+  _vxV3F_C4B_T2F_Quad quad = state.quad;
+  if (subclassFlags_ & kQuadInAtlasFlag) {
+    if (const _vxV3F_C4B_T2F_Quad* slot =
+            state.textureAtlas ? state.textureAtlas->quadAt(state.atlasIndex) : nullptr) {
+      quad.tl.vertices = slot->tl.vertices;
+      quad.bl.vertices = slot->bl.vertices;
+      quad.tr.vertices = slot->tr.vertices;
+      quad.br.vertices = slot->br.vertices;
+    }
+  }
+  return quad;
 }
 
 void VxSprite::setDirtyRecursively(bool flag) {
@@ -528,6 +643,9 @@ bool VxSprite::addChild(const Ref<VxNode>& child, int z, int tag) {
   }
   if (!VxNodeRGBA::addChild(child, z, tag)) return false;
   setFlag(kHasChildrenFlag, true);
+  // The child's corners follow this sprite's transform to the batch, which
+  // the walk stores for sprites with children only.
+  if (batchNode()) setFlag(kDirtyFlag, true);
   return true;
 }
 

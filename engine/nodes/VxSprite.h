@@ -20,22 +20,25 @@ class VxSpriteBatchNode;
 class VxSpriteFrame;
 class VxTexture2D;
 class VxTextureAtlas;
+struct vxArray;
 
 // The atlas index of a sprite that no batch node holds.
 inline constexpr std::uint32_t kVxSpriteNoAtlasIndex = 0xFFFFFFFFu;
 
-// What a sprite reads and writes for its quad every frame, in the order a
-// batched sprite's update reads it. A sprite keeps it outside itself, in a
-// pool where the sprites made one after another have theirs one after
-// another: a batch's walk over its sprites reads the first cache lines of each
-// sprite (the transform's inputs) and this dense array.
-struct VxSpriteQuadState {
-  VxSpriteBatchNode* batchNode = nullptr;  // not held
+// What a sprite reads and writes for its quad every frame. A sprite keeps it
+// outside itself, in a pool where the sprites made one after another have
+// theirs one after another: a batch's walk over its sprites reads the first
+// cache lines of each sprite (the transform's inputs) and the first cache
+// line of this (what a moving sprite's update needs, first).
+struct alignas(64) VxSpriteQuadState {
   VxTextureAtlas* textureAtlas = nullptr;  // not held
   std::uint32_t atlasIndex = kVxSpriteNoAtlasIndex;
   CGPoint offsetPosition{};
   CGRect rect{};
   CGAffineTransform transformToBatch{};
+  VxSpriteBatchNode* batchNode = nullptr;  // not held
+  // While the sprite's kQuadInAtlasFlag is set its corners are in the atlas
+  // slot only, and the ones here are older.
   _vxV3F_C4B_T2F_Quad quad{};
 };
 
@@ -97,7 +100,8 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   bool textureRectRotated() const { return rectRotated_; }
   // The quad's bottom-left corner in the sprite's own coordinates.
   const CGPoint& offsetPosition() const { return quadState().offsetPosition; }
-  _vxV3F_C4B_T2F_Quad quad() const { return quadState().quad; }
+  // The quad as the atlas draws it while batched (see kQuadInAtlasFlag).
+  _vxV3F_C4B_T2F_Quad quad() const;
 
   // ---- Frames ----
 
@@ -141,16 +145,41 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   static Ref<VxSprite> spriteWithBatchNode(VxSpriteBatchNode* batchNode, const CGRect& rect);
   bool initWithBatchNode(VxSpriteBatchNode* batchNode, const CGRect& rect);
   // Recomputes a dirty quad into the atlas, then does the same for the
-  // children (the batch node's draw calls it).
+  // children.
   virtual void updateTransform();
+  // The batch node's walk over its children (and the walk's over a sprite's
+  // children): updateTransform for each sprite, parents before their
+  // children. A sprite of VxSprite itself, whose class overrides none of the
+  // virtuals the update calls, is updated without calling them; a sprite of
+  // a subclass through its own updateTransform. Other nodes are skipped, or,
+  // `parent` is the sprite whose children these are, or null for a batch
+  // node's, which are all sprites.
+  //
+  // A plain sprite's quad goes once through the sprite's own copy and into
+  // its atlas slot; while only its transform changes after that, the walk
+  // writes the four corners into the slot alone (kQuadInAtlasFlag).
+  static void updateTransforms(const vxArray* sprites, VxSprite* parent);
   virtual bool dirty() const { return (subclassFlags_ & kDirtyFlag) != 0; }
-  void setDirty(bool dirty) { setFlag(kDirtyFlag, dirty); }
+  // Dirty: the whole quad is written anew at the next update.
+  void setDirty(bool dirty) {
+    if (dirty) takeQuadFromAtlas();
+    setFlag(kDirtyFlag, dirty);
+  }
   virtual void setDirtyRecursively(bool flag);
   virtual void setReorderChildDirtyRecursively();
   std::uint32_t atlasIndex() const { return quadState().atlasIndex; }
+  // The quad moves with the index: whoever moves quads in the atlas moves the
+  // indices in step (a new index where the quad is not calls setDirty too).
   void setAtlasIndex(std::uint32_t index) { quadState().atlasIndex = index; }
   VxTextureAtlas* textureAtlas() const { return quadState().textureAtlas; }
-  void setTextureAtlas(VxTextureAtlas* atlas) { quadState().textureAtlas = atlas; }
+  void setTextureAtlas(VxTextureAtlas* atlas) {
+    takeQuadFromAtlas();
+    quadState().textureAtlas = atlas;
+  }
+  // Brings the sprite's own quad up to date with its atlas slot, from where
+  // a moving batched sprite's corners are no longer copied back; the next
+  // update writes the whole quad again.
+  void takeQuadFromAtlas();
   bool shouldBeHidden() const { return (subclassFlags_ & kShouldBeHiddenFlag) != 0; }
   bool hasChildren() const { return (subclassFlags_ & kHasChildrenFlag) != 0; }
   bool isReorderChildDirty() const { return isReorderChildDirty_; }
@@ -179,6 +208,13 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   static constexpr std::uint8_t kHasChildrenFlag = 4;
   static constexpr std::uint8_t kShouldBeHiddenFlag = 8;
   static constexpr std::uint8_t kBatchedFlag = 16;
+  // Batched, and of class VxSprite itself (see updateTransforms).
+  static constexpr std::uint8_t kPlainFlag = 32;
+  // The atlas slot at the atlas index holds the sprite's whole quad from its
+  // last update, and only the slot has its corners since: set by the batch's
+  // walk, cleared (the corners taken back) by whatever makes the whole quad
+  // be written again or reads the sprite's own.
+  static constexpr std::uint8_t kQuadInAtlasFlag = 64;
   void setFlag(std::uint8_t flag, bool on) {
     subclassFlags_ = static_cast<std::uint8_t>(on ? subclassFlags_ | flag : subclassFlags_ & ~flag);
   }
@@ -200,6 +236,20 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
       if (subclassFlags_ & kHasChildrenFlag) setDirtyRecursively(true);
     }
   }
+  // Sets the hidden mark and, for a shown sprite, `toBatch`, the transform to
+  // the batch (kept in the quad state too, except by the walk for a plain
+  // sprite without children); answers whether the sprite shows. kPlain: the
+  // node's own nodeToParentTransform, not the virtual one.
+  template <bool kPlain>
+  bool placeInBatch(const VxSprite* parentSprite, CGAffineTransform& toBatch);
+  // The four corners in the batch's coordinates into `quad`; zero for a
+  // sprite not shown (no transform).
+  void writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const;
+  // Writes the corners into the sprite's quad and the whole quad into its
+  // atlas slot; clears the dirty marks. False when there is no slot.
+  bool writeWholeQuad(const CGAffineTransform* toBatch);
+  // Writes the corners into the atlas slot alone; clears the dirty marks.
+  void writeCornersToAtlas(const CGAffineTransform* toBatch);
   // Whether VxNode would take `child`: not null, without parent, not this
   // node or an ancestor.
   bool canAdopt(const VxNode* child) const;

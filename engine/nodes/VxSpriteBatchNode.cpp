@@ -13,20 +13,12 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/vxGLStateCache.h"
-#include "platform/foundation/Assert.h"
 #include "platform/math/MatrixStack.h"
 
 namespace {
 
 inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
-}
-
-// A child of the batch node itself: addChild and addSpriteWithoutQuad, the
-// only ways in, take sprites only.
-inline VxSprite* childSpriteAt(const vxArray* arr, std::uint32_t i) {
-  VX_ASSERT(dynamic_cast<VxSprite*>(arr->objects[i]) != nullptr, "a batch node's children are sprites");
-  return static_cast<VxSprite*>(static_cast<VxNode*>(arr->objects[i]));
 }
 
 // The sprite and every sprite below it.
@@ -43,7 +35,14 @@ std::uint32_t subtreeSize(const VxSprite* sprite) {
 }  // namespace
 
 VxSpriteBatchNode::VxSpriteBatchNode() = default;
-VxSpriteBatchNode::~VxSpriteBatchNode() = default;
+VxSpriteBatchNode::~VxSpriteBatchNode() {
+  // A sprite that outlives the node keeps its whole quad: the atlas goes.
+  if (descendants_) {
+    for (platform::Object* item : *descendants_) {
+      if (auto* sprite = dynamic_cast<VxSprite*>(item)) sprite->takeQuadFromAtlas();
+    }
+  }
+}
 
 // ---- Creation
 
@@ -88,6 +87,8 @@ bool VxSpriteBatchNode::initWithFile(const std::string& file, std::uint32_t capa
 
 void VxSpriteBatchNode::setTextureAtlas(const Ref<VxTextureAtlas>& atlas) {
   if (atlas == textureAtlas_) return;
+  // Held until the sprites have taken their corners back from it.
+  const Ref<VxTextureAtlas> previous = textureAtlas_;
   textureAtlas_ = atlas;
   // The sprites do not hold the atlas: none may keep pointing at the old one.
   if (descendants_) {
@@ -137,12 +138,13 @@ void VxSpriteBatchNode::draw() {
   vxGLStateEnable(glServerState_);
   shaderProgram_->use();
   shaderProgram_->setUniformsForBuiltins();
-  if (children_) {
-    const vxArray* arr = children_->data();
-    for (std::uint32_t i = 0; i < arr->count; ++i) childSpriteAt(arr, i)->updateTransform();
-  }
+  updateQuads();
   vxGLStateSetBlend(blendFunc_.src, blendFunc_.dst);
   textureAtlas_->drawQuads();
+}
+
+void VxSpriteBatchNode::updateQuads() {
+  if (children_) VxSprite::updateTransforms(children_->data(), nullptr);
 }
 
 // ---- Children
@@ -207,6 +209,12 @@ bool VxSpriteBatchNode::increaseAtlasCapacity() {
 bool VxSpriteBatchNode::makeRoomFor(std::uint32_t count) {
   if (!textureAtlas_) return false;
   const unsigned before = textureAtlas_->capacity();
+  if (textureAtlas_->capacity() - textureAtlas_->totalQuads() < count) {
+    // A failed resize loses the atlas's quads: the sprites keep them whole.
+    for (platform::Object* item : *descendants_) {
+      if (auto* sprite = dynamic_cast<VxSprite*>(item)) sprite->takeQuadFromAtlas();
+    }
+  }
   while (textureAtlas_->capacity() - textureAtlas_->totalQuads() < count) {
     const unsigned capacity = textureAtlas_->capacity();
     if (increaseAtlasCapacity() && textureAtlas_->capacity() > capacity) continue;
@@ -264,12 +272,17 @@ bool VxSpriteBatchNode::insertSubtree(VxSprite* sprite, std::uint32_t index) {
   sprite->setDirty(true);
 
   const _vxV3F_C4B_T2F_Quad quad = sprite->quad();
+  const unsigned quadsBefore = textureAtlas_->totalQuads();
   textureAtlas_->insertQuad(&quad, index);
+  const bool quadsMoved = textureAtlas_->totalQuads() != quadsBefore;
 
   descendants_->insertObject(sprite, index);
   const vxArray* all = descendants_->data();
   for (std::uint32_t i = index + 1; i < all->count; ++i) {
-    if (VxSprite* later = spriteAt(all, i)) later->setAtlasIndex(later->atlasIndex() + 1);
+    VxSprite* later = spriteAt(all, i);
+    if (!later) continue;
+    if (!quadsMoved) later->takeQuadFromAtlas();
+    later->setAtlasIndex(later->atlasIndex() + 1);
   }
 
   if (VxArray* children = sprite->children()) {
@@ -285,9 +298,8 @@ bool VxSpriteBatchNode::insertSubtree(VxSprite* sprite, std::uint32_t index) {
 void VxSpriteBatchNode::removeSpriteFromAtlas(VxSprite* sprite) {
   if (!sprite) return;
   Ref<VxSprite> keep(sprite);  // the descendants may hold the last reference
-  if (textureAtlas_ && sprite->atlasIndex() < textureAtlas_->totalQuads()) {
-    textureAtlas_->removeQuadAtIndex(sprite->atlasIndex());
-  }
+  const bool quadsMoved = textureAtlas_ && sprite->atlasIndex() < textureAtlas_->totalQuads();
+  if (quadsMoved) textureAtlas_->removeQuadAtIndex(sprite->atlasIndex());
   sprite->setBatchNode(nullptr);
 
   const std::uint32_t index = descendants_->indexOfObject(sprite);
@@ -295,7 +307,10 @@ void VxSpriteBatchNode::removeSpriteFromAtlas(VxSprite* sprite) {
     descendants_->removeObjectAtIndex(index);
     const vxArray* all = descendants_->data();
     for (std::uint32_t i = index; i < all->count; ++i) {
-      if (VxSprite* later = spriteAt(all, i)) later->setAtlasIndex(later->atlasIndex() - 1);
+      VxSprite* later = spriteAt(all, i);
+      if (!later) continue;
+      if (!quadsMoved) later->takeQuadFromAtlas();
+      later->setAtlasIndex(later->atlasIndex() - 1);
     }
   }
 
@@ -310,6 +325,8 @@ void VxSpriteBatchNode::removeSpriteFromAtlas(VxSprite* sprite) {
 void VxSpriteBatchNode::updateAtlasIndex(VxSprite* sprite, std::uint32_t* currentIndex) {
   auto place = [&] {
     const std::uint32_t old = sprite->atlasIndex();
+    // swap moves the quad along unless an index lies outside the quads.
+    if (old != *currentIndex) sprite->takeQuadFromAtlas();
     sprite->setAtlasIndex(*currentIndex);
     sprite->setOrderOfArrival(0);
     if (old != *currentIndex) swap(old, *currentIndex);
@@ -360,7 +377,10 @@ std::uint32_t VxSpriteBatchNode::rebuildIndexInOrder(VxNode* node, std::uint32_t
     }
   }
   if (node != this) {
-    if (auto* sprite = dynamic_cast<VxSprite*>(node)) sprite->setAtlasIndex(index);
+    if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
+      sprite->takeQuadFromAtlas();  // the quad stays where it is
+      sprite->setAtlasIndex(index);
+    }
     ++index;
   }
   if (children) {

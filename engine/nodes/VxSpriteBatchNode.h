@@ -56,7 +56,11 @@ class VxSpriteBatchNode : public VxNode, public VxTextureProtocol {
   // ---- Node overrides ----
 
   void visit() override;
+  // updateQuads, then the atlas in one draw.
   void draw() override;
+  // Recomputes the quad of every dirty sprite of the subtree into the atlas
+  // (VxSprite::updateTransforms over the children).
+  void updateQuads();
   using VxNode::addChild;
   // Sprites only; refused (false) also when the atlas cannot grow for them.
   bool addChild(const Ref<VxNode>& child, int z, int tag) override;

@@ -71,6 +71,11 @@ class VxTextureAtlas : public platform::Object {
     dirty_ = true;
     return data + index;
   }
+  // The quad at `index` (below the capacity) to read; null otherwise.
+  const _vxV3F_C4B_T2F_Quad* quadAt(unsigned index) const {
+    const _vxV3F_C4B_T2F_Quad* const data = buffer_.quads();
+    return data && index < capacity() ? data + index : nullptr;
+  }
   // Moves the quads from `index` up by one (or by `amount`) and copies the new
   // ones in; `index` is at most totalQuads and the result fits the capacity.
   void insertQuad(const _vxV3F_C4B_T2F_Quad* quad, unsigned index);

@@ -471,3 +471,191 @@ TEST_F(VxSpriteBatchNodeTest, OneDrawCallDrawsTheWholeBatch) {
 }
 
 }  // namespace
+
+// A moving sprite's update writes only its corners into its atlas slot once
+// the slot holds its whole quad; every other change must still reach the
+// slot whole. A sprite of a subclass takes the sprite's own updateTransform,
+// which writes the whole quad every time: two batches given the same
+// sprites and the same changes, one of plain sprites and one of such, must
+// end with the same atlas.
+class WholeQuadSprite : public VxSprite {
+ public:
+  void updateTransform() override {
+    ++updates;
+    VxSprite::updateTransform();
+  }
+  int updates = 0;
+};
+
+TEST_F(VxSpriteBatchNodeTest, AMovingSpriteWritesOnlyItsCornersYetEveryChangeReachesTheAtlas) {
+  struct Scene {
+    Ref<OpenBatch> node;
+    std::vector<Ref<VxSprite>> sprites;  // 0-3 children of the batch, 4 and 5 children of sprite 1
+  };
+  const auto makeScene = [&](bool plain) {
+    Scene scene{batch(6), {}};
+    for (int i = 0; i < 6; ++i) {
+      Ref<VxSprite> s = plain ? make<VxSprite>() : Ref<VxSprite>(make<WholeQuadSprite>());
+      EXPECT_TRUE(s->initWithTexture(texture_, CGRect{{static_cast<float>(i), 0}, {4, 4}}));
+      s->setColor(_vxColor3B{static_cast<GLubyte>(10 * i), 0, 0});
+      s->setPosition(CGPoint{static_cast<float>(10 * i), 5});
+      s->setRotation(static_cast<float>(15 * i));
+      scene.sprites.push_back(s);
+    }
+    for (int i = 0; i < 4; ++i) scene.node->addChild(scene.sprites[static_cast<std::size_t>(i)], i);
+    scene.sprites[1]->addChild(scene.sprites[4], -1);
+    scene.sprites[1]->addChild(scene.sprites[5], 1);
+    return scene;
+  };
+  // Two frames of moving every sprite: the plain ones write corners only.
+  const auto moveAll = [](Scene& scene) {
+    for (int frame = 0; frame < 2; ++frame) {
+      for (auto& s : scene.sprites) s->setPosition(CGPoint{s->position().x + 1, s->position().y});
+      scene.node->visit();
+    }
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Scene&)> make;
+  };
+  const Change changes[] = {
+      {"nothing", [](Scene&) {}},
+      {"colour",
+       [](Scene& s) {
+         s.sprites[2]->setColor(_vxColor3B{1, 2, 3});
+       }},
+      {"opacity", [](Scene& s) { s.sprites[5]->setOpacity(100); }},
+      {"opacity through the parent",
+       [](Scene& s) {
+         s.sprites[1]->setCascadeOpacityEnabled(true);
+         s.sprites[1]->setOpacity(50);
+       }},
+      {"texture rectangle",
+       [](Scene& s) {
+         s.sprites[0]->setTextureRect(CGRect{{2, 2}, {6, 3}});
+       }},
+      {"flip", [](Scene& s) { s.sprites[4]->setFlipY(true); }},
+      {"texture coordinates alone",
+       [](Scene& s) {
+         s.sprites[3]->setTextureCoords(CGRect{{1, 1}, {2, 2}});
+       }},
+      {"hidden and shown again",
+       [](Scene& s) {
+         s.sprites[1]->setVisible(false);
+         s.node->visit();
+         s.sprites[1]->setVisible(true);
+       }},
+      {"marked dirty",
+       [](Scene& s) {
+         // Written behind the sprite's back; a dirty mark has its whole quad written again.
+         s.node->textureAtlas()->quads()[3] = _vxV3F_C4B_T2F_Quad{};
+         descendant(s.node.get(), 3)->setDirty(true);
+       }},
+      {"z order", [](Scene& s) { s.node->reorderChild(s.sprites[0], 9); }},
+      {"z order of a sprite's child", [](Scene& s) { s.sprites[1]->reorderChild(s.sprites[4], 5); }},
+      {"removal", [](Scene& s) { s.node->removeChild(s.sprites[1], true); }},
+      {"a child added to a batched sprite",
+       [&](Scene& s) {
+         auto extra = make<VxSprite>();
+         extra->initWithTexture(texture_, CGRect{{3, 3}, {2, 2}});
+         s.sprites[2]->addChild(extra, -1);
+       }},
+      {"a failed growth",
+       [&](Scene& s) {
+         s.node->failGrowth = true;
+         EXPECT_FALSE(s.node->addChild(sprite(99)));
+         s.node->failGrowth = false;
+       }},
+      {"growth",
+       [&](Scene& s) {
+         for (int i = 0; i < 8; ++i) s.node->addChild(sprite(static_cast<GLubyte>(100 + i)));
+       }},
+      {"a new atlas",
+       [&](Scene& s) {
+         // Empty quads: the next update of each sprite must write its whole quad.
+         auto atlas = VxTextureAtlas::textureAtlasWithTexture(texture_.get(), 32);
+         atlas->increaseTotalQuadsWith(s.node->textureAtlas()->totalQuads());
+         s.node->setTextureAtlas(atlas);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Scene plain = makeScene(true), whole = makeScene(false);
+    const VxTextureAtlas* a = nullptr;
+    const auto expectSameAtlas = [&](const char* when) {
+      SCOPED_TRACE(when);
+      a = plain.node->textureAtlas();
+      const VxTextureAtlas* b = whole.node->textureAtlas();
+      ASSERT_EQ(a->totalQuads(), b->totalQuads());
+      for (unsigned i = 0; i < a->totalQuads(); ++i) {
+        SCOPED_TRACE(i);
+        const _vxV3F_C4B_T2F_Quad& p = *a->quadAt(i);
+        const _vxV3F_C4B_T2F_Quad& w = *b->quadAt(i);
+        for (auto [pc, wc] : {std::pair{p.tl, w.tl}, {p.bl, w.bl}, {p.tr, w.tr}, {p.br, w.br}}) {
+          EXPECT_EQ(pc.vertices, wc.vertices);
+          EXPECT_EQ(pc.colors, wc.colors);
+          EXPECT_EQ(pc.texCoords.u, wc.texCoords.u);
+          EXPECT_EQ(pc.texCoords.v, wc.texCoords.v);
+        }
+      }
+    };
+    for (Scene* scene : {&plain, &whole}) {
+      moveAll(*scene);
+      change.make(*scene);
+      scene->node->visit();
+    }
+    expectSameAtlas("at the draw after the change");
+    for (Scene* scene : {&plain, &whole}) moveAll(*scene);
+    expectSameAtlas("after more moves");
+    ASSERT_NE(a, nullptr);
+    // A batched sprite answers the quad its slot draws, corners included.
+    for (platform::Object* item : *plain.node->descendants()) {
+      auto* s = static_cast<VxSprite*>(item);
+      const _vxV3F_C4B_T2F_Quad q = s->quad();
+      const _vxV3F_C4B_T2F_Quad* slot = a->quadAt(s->atlasIndex());
+      ASSERT_NE(slot, nullptr);
+      EXPECT_EQ(q.bl.vertices, slot->bl.vertices);
+      EXPECT_EQ(q.tr.vertices, slot->tr.vertices);
+      EXPECT_EQ(q.tl.colors, slot->tl.colors);
+    }
+    for (auto& s : whole.sprites) {
+      if (s->batchNode()) {
+        EXPECT_GT(static_cast<WholeQuadSprite&>(*s).updates, 0) << "its own update ran";
+      }
+    }
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(VxSpriteBatchNodeTest, APhysicsSpriteIsRewrittenAtEveryDraw) {
+  auto node = batch(2);
+  auto s = make<VxPhysicsSprite>();
+  ASSERT_TRUE(s->initWithTexture(texture_, CGRect{{0, 0}, {4, 4}}));
+  node->addChild(s);
+  node->visit();
+  // Written behind the sprite's back; its update restores it though nothing changed.
+  node->textureAtlas()->quads()[0].bl.vertices = _vxVertex3F{99, 99, 99};
+  node->visit();
+  EXPECT_EQ(node->textureAtlas()->quads()[0].bl.vertices, s->quad().bl.vertices);
+  EXPECT_NE(s->quad().bl.vertices, (_vxVertex3F{99, 99, 99}));
+}
+
+// A moving sprite's corners live in the atlas slot alone; a sprite that
+// outlives its batch node keeps them.
+TEST_F(VxSpriteBatchNodeTest, ASpriteOutlivingItsBatchKeepsItsCorners) {
+  Ref<VxSprite> kept = sprite(7);
+  _vxV3F_C4B_T2F_Quad drawn{};
+  {
+    auto node = batch(2);
+    node->addChild(kept);
+    for (int frame = 0; frame < 3; ++frame) {
+      kept->setPosition(CGPoint{static_cast<float>(frame), 2});
+      node->visit();
+    }
+    drawn = *node->textureAtlas()->quadAt(0);
+  }
+  const _vxV3F_C4B_T2F_Quad q = kept->quad();
+  EXPECT_EQ(q.bl.vertices, drawn.bl.vertices);
+  EXPECT_EQ(q.tr.vertices, drawn.tr.vertices);
+  EXPECT_EQ(q.bl.colors.r, 7);
+}
