@@ -36,10 +36,15 @@ std::uint32_t subtreeSize(const VxSprite* sprite) {
 
 VxSpriteBatchNode::VxSpriteBatchNode() = default;
 VxSpriteBatchNode::~VxSpriteBatchNode() {
-  // A sprite that outlives the node keeps its whole quad: the atlas goes.
+  // A sprite that outlives the node leaves it as a removed one does: it
+  // forgets the node and its atlas, which go now, and lays its quad out as
+  // a sprite of its own.
   if (descendants_) {
     for (platform::Object* item : *descendants_) {
-      if (auto* sprite = dynamic_cast<VxSprite*>(item)) sprite->takeQuadFromAtlas();
+      if (auto* sprite = dynamic_cast<VxSprite*>(item)) {
+        sprite->takeQuadFromAtlas();
+        sprite->setBatchNode(nullptr);
+      }
     }
   }
 }

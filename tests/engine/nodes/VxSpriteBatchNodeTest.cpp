@@ -642,9 +642,9 @@ TEST_F(VxSpriteBatchNodeTest, APhysicsSpriteIsRewrittenAtEveryDraw) {
 
 // A moving sprite's corners live in the atlas slot alone; a sprite that
 // outlives its batch node keeps them.
-TEST_F(VxSpriteBatchNodeTest, ASpriteOutlivingItsBatchKeepsItsCorners) {
+TEST_F(VxSpriteBatchNodeTest, ASpriteOutlivingItsBatchLeavesItAsARemovedOneDoes) {
   Ref<VxSprite> kept = sprite(7);
-  _vxV3F_C4B_T2F_Quad drawn{};
+  Ref<VxSprite> alone = sprite(7);
   {
     auto node = batch(2);
     node->addChild(kept);
@@ -652,10 +652,20 @@ TEST_F(VxSpriteBatchNodeTest, ASpriteOutlivingItsBatchKeepsItsCorners) {
       kept->setPosition(CGPoint{static_cast<float>(frame), 2});
       node->visit();
     }
-    drawn = *node->textureAtlas()->quadAt(0);
   }
+  // It refers to no batch or atlas any more (they are gone): its quad is
+  // its own, as a sprite never batched, and changes reach only it.
+  EXPECT_EQ(kept->batchNode(), nullptr);
+  EXPECT_EQ(kept->textureAtlas(), nullptr);
+  kept->setColor(_vxColor3B{1, 2, 3});
+  kept->setOpacity(100);
+  alone->setPosition(kept->position());
+  alone->setColor(_vxColor3B{1, 2, 3});
+  alone->setOpacity(100);
   const _vxV3F_C4B_T2F_Quad q = kept->quad();
-  EXPECT_EQ(q.bl.vertices, drawn.bl.vertices);
-  EXPECT_EQ(q.tr.vertices, drawn.tr.vertices);
-  EXPECT_EQ(q.bl.colors.r, 7);
+  const _vxV3F_C4B_T2F_Quad expected = alone->quad();
+  EXPECT_EQ(q.bl.vertices, expected.bl.vertices);
+  EXPECT_EQ(q.tr.vertices, expected.tr.vertices);
+  EXPECT_EQ(q.bl.colors.r, expected.bl.colors.r);
+  EXPECT_EQ(q.bl.colors.a, expected.bl.colors.a);
 }
