@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -12,6 +10,7 @@
 #include "ui/BrowLayer.h"
 #include "ui/EventLayer.h"
 #include "ui/NodeCentring.h"
+#include "ui/RichTextGlyphCache.h"
 
 namespace gameui {
 namespace {
@@ -88,21 +87,11 @@ void StringSprite::parse() {
   style.gapping = gapping_;
   style.pad = pad;
 
-  // Measuring: one label, each glyph measured once per text.
-  Ref<VxLabelTTF> measuring = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
-  std::map<std::tuple<std::string, std::string, float>, CGSize> measured;
-  auto measure = [&](const std::string& glyph, const std::string& font, float size) -> CGSize {
-    auto key = std::make_tuple(glyph, font, size);
-    if (auto found = measured.find(key); found != measured.end()) return found->second;
-    CGSize result{};
-    if (measuring) {
-      measuring->setFontName(font);
-      measuring->setFontSize(size);
-      measuring->setString(glyph);
-      result = measuring->contentSize();
-    }
-    measured.emplace(std::move(key), result);
-    return result;
+  // Glyph sizes and textures come from the shared cache: a glyph seen in any
+  // earlier text is not rendered again.
+  RichTextGlyphCache& glyphs = RichTextGlyphCache::shared();
+  auto measure = [&glyphs](const std::string& glyph, const std::string& font, float size) -> CGSize {
+    return glyphs.glyph(glyph, font, size).size;
   };
   layout_ = layoutRichText(*contentStr_, style, measure);
 
@@ -114,25 +103,30 @@ void StringSprite::parse() {
 
   auto target = VxRenderTexture::renderTextureWithWidth(static_cast<int>(style.viewWidth), textureHeight_);
   if (!target) return;
-  Ref<VxLabelTTF> drawing = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
+  // One label stamps every glyph: it shows the cached texture as the glyph's
+  // own label would, tinted black for the outline and then in the glyph's
+  // colour, in the order the glyphs come.
+  Ref<VxLabelTTF> stamp = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
   target->begin();
-  if (drawing) {
+  if (stamp) {
     const _vxColor3B black{0, 0, 0};
     for (const GlyphPlacement& glyph : layout_.glyphs) {
       if (glyph.position.y + glyph.fontSize * 2 < 0) continue;  // wholly below the texture
-      drawing->setFontName(glyph.fontName);
-      drawing->setFontSize(glyph.fontSize);
-      drawing->setString(glyph.glyph);
+      // Held for the drawing: a later lookup may drop the cache's entry.
+      const RichTextGlyphCache::Glyph cached = glyphs.glyph(glyph.glyph, glyph.fontName, glyph.fontSize);
+      if (!cached.texture) continue;
+      stamp->setTexture(cached.texture);
+      stamp->setTextureRect(cached.rect);
       if (isDouble_) {
-        drawing->setColor(black);
+        stamp->setColor(black);
         for (CGPoint offset : {CGPoint{0, 1}, CGPoint{1, 0}, CGPoint{-1, 0}, CGPoint{0, -1}}) {
-          drawing->setPosition(CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y});
-          drawing->visit();
+          stamp->setPosition(CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y});
+          stamp->visit();
         }
       }
-      drawing->setColor(glyph.color);
-      drawing->setPosition(glyph.position);
-      drawing->visit();
+      stamp->setColor(glyph.color);
+      stamp->setPosition(glyph.position);
+      stamp->visit();
     }
   }
   target->end();
