@@ -1,9 +1,16 @@
 #include "ui/RichTextGlyphCache.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/render/VxGLProgram.h"
+#include "engine/render/VxShaderCache.h"
 #include "engine/support/VxConfiguration.h"
+#include "engine/support/vxGLStateCache.h"
+#include "platform/text/FontRasterizer.h"
 
 namespace gameui {
 namespace {
@@ -11,12 +18,64 @@ namespace {
 constexpr int kAlignLeft = 0;
 constexpr int kAlignMiddle = 1;
 
-// Rendered before the textures are purged, so that the glyphs' textures go
-// with the rest.
+// Run before the texture cache's purge, with the other caches of textures.
 constexpr int kPurgeRank = kVxPurgeRankTextures - 50;
+
+// A page's glyphs are kept this far apart (transparent pixels), so that the
+// filtering at a glyph's edge reads nothing of its neighbour.
+constexpr int kGutter = 1;
+
+constexpr unsigned kInitialQuads = 256;
 
 bool padIdiom() {
   return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+std::uint32_t truncatedSide(float side) {
+  if (!(side >= 1.0f) || side > 65536.0f) return 0;
+  return static_cast<std::uint32_t>(side);
+}
+
+// The pixels (AI88: luminance 255, alpha the coverage) of the texture a label
+// without a box renders for `text` at `pixelSize`: the text measured, drawn
+// centred from the top into a bitmap of the next powers of two.
+struct LabelPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+std::optional<LabelPixels> labelPixels(const std::string& text, const std::string& fontName, float pixelSize) {
+  platform::FontRasterizer& rasterizer = platform::FontRasterizer::shared();
+  if (!rasterizer.resolveFont(fontName)) return std::nullopt;
+  platform::TextStyle style;
+  style.fontName = fontName;
+  style.fontSize = pixelSize;
+  const auto measured = rasterizer.measure(text, style);
+  if (!measured) return std::nullopt;
+  const CGSize dimensions{measured->width > 0 ? measured->width : 1.0f,
+                          measured->height > 0 ? measured->height : 1.0f};
+  const std::uint32_t width = vxNextPowerOfTwo(truncatedSide(dimensions.width));
+  const std::uint32_t height = vxNextPowerOfTwo(truncatedSide(dimensions.height));
+  if (width == 0 || height == 0) return std::nullopt;
+  auto bitmap = platform::TextBitmap::make(static_cast<int>(width), static_cast<int>(height),
+                                           platform::TextPixelFormat::Alpha8);
+  if (!bitmap) return std::nullopt;
+  style.align = platform::TextAlign::Centre;
+  style.lineBreak = platform::LineBreakMode::WordWrap;
+  style.fill = platform::TextColor{1, 1, 1, 1};
+  if (!rasterizer.draw(text, style, platform::Rect{{0, 0}, dimensions}, *bitmap)) return std::nullopt;
+  LabelPixels result{static_cast<int>(width), static_cast<int>(height), {}};
+  result.pixels.resize(bitmap->pixels.size() * 2);
+  for (std::size_t i = 0; i < bitmap->pixels.size(); ++i) {
+    result.pixels[i * 2] = 255;
+    result.pixels[i * 2 + 1] = bitmap->pixels[i];
+  }
+  return result;
+}
+
+std::size_t textureBytes(const VxTexture2D& texture) {
+  return static_cast<std::size_t>(texture.pixelsWide()) * texture.pixelsHigh() * texture.bitsPerPixelForFormat() /
+         8;
 }
 
 }  // namespace
@@ -38,14 +97,23 @@ RichTextGlyphCache& RichTextGlyphCache::shared() {
 void RichTextGlyphCache::purgeShared() { shared().clear(); }
 
 void RichTextGlyphCache::clear() {
-  entries_.clear();
+  glyphs_.clear();
+  pages_.clear();
   recent_.clear();
   bytes_ = 0;
+  quadAtlas_.reset();
 }
 
 void RichTextGlyphCache::setCapacityBytes(std::size_t bytes) {
   capacityBytes_ = bytes;
-  trim();
+  trim(0);
+}
+
+VxTextureAtlas* RichTextGlyphCache::quadAtlas() { return quadAtlas_.get(); }
+
+VxTextureAtlas* RichTextGlyphCache::makeQuadAtlas(VxTexture2D* texture, unsigned capacity) {
+  quadAtlas_ = VxTextureAtlas::textureAtlasWithTexture(texture, capacity);
+  return quadAtlas_.get();
 }
 
 void RichTextGlyphCache::checkDevice() {
@@ -56,55 +124,186 @@ void RichTextGlyphCache::checkDevice() {
   pad_ = pad;
 }
 
-void RichTextGlyphCache::trim() {
-  while (bytes_ > capacityBytes_ && !recent_.empty()) {
-    auto found = entries_.find(recent_.back());
-    bytes_ -= found->second.bytes;
-    entries_.erase(found);
-    recent_.pop_back();
+void RichTextGlyphCache::touch(Page& page) { recent_.splice(recent_.begin(), recent_, page.recent); }
+
+void RichTextGlyphCache::dropPage(std::uint64_t id) {
+  auto found = pages_.find(id);
+  if (found == pages_.end()) return;
+  for (const Key& key : found->second.glyphs) glyphs_.erase(key);
+  bytes_ -= found->second.bytes;
+  recent_.erase(found->second.recent);
+  pages_.erase(found);
+}
+
+void RichTextGlyphCache::trim(std::uint64_t keep) {
+  auto it = recent_.end();
+  while (bytes_ > capacityBytes_ && it != recent_.begin()) {
+    --it;
+    if (*it == keep) continue;
+    const std::uint64_t id = *it;
+    ++it;  // stays valid: only the dropped page's node goes
+    dropPage(id);
   }
+}
+
+std::uint64_t RichTextGlyphCache::addPage(Page page) {
+  const std::uint64_t id = nextPage_++;
+  recent_.push_front(id);
+  page.recent = recent_.begin();
+  bytes_ += page.bytes;
+  pages_.emplace(id, std::move(page));
+  trim(id);
+  return id;
+}
+
+std::uint64_t RichTextGlyphCache::place(const std::string& fontName, float fontSize, int width, int height,
+                                        const std::vector<std::uint8_t>& pixels, int* x, int* y) {
+  const int slotWidth = width + kGutter;
+  const int slotHeight = height + kGutter;
+  if (slotWidth > kPageSide || slotHeight > kPageSide) return 0;
+
+  std::uint64_t id = 0;
+  for (auto& [pageId, page] : pages_) {
+    if (page.full || page.fontName != fontName || page.fontSize != fontSize) continue;
+    if (page.x + slotWidth > kPageSide) {  // a new shelf
+      page.y += page.shelf;
+      page.x = 0;
+      page.shelf = 0;
+    }
+    if (page.y + slotHeight > kPageSide) {
+      page.full = true;
+      continue;
+    }
+    id = pageId;
+    break;
+  }
+  if (id == 0) {
+    Page page;
+    page.fontName = fontName;
+    page.fontSize = fontSize;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kPageSide) * kPageSide * 2, 0);
+    page.texture = VxTexture2D::textureWithData(zeros.data(), kVxPixelAI88, kPageSide, kPageSide,
+                                                CGSize{static_cast<float>(kPageSide), static_cast<float>(kPageSide)});
+    if (!page.texture) return 0;
+    page.bytes = textureBytes(*page.texture);
+    id = addPage(std::move(page));
+  }
+  Page& page = pages_.at(id);
+  *x = page.x;
+  *y = page.y;
+  page.x += slotWidth;
+  page.shelf = std::max(page.shelf, slotHeight);
+
+  vxGLStateBindTexture(page.texture->name());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, *x, *y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+  return id;
 }
 
 const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& glyph, const std::string& fontName,
                                                            float fontSize) {
   checkDevice();
   Key key{glyph, fontName, fontSize};
-  if (auto found = entries_.find(key); found != entries_.end()) {
-    recent_.splice(recent_.begin(), recent_, found->second.recent);
+  if (auto found = glyphs_.find(key); found != glyphs_.end()) {
+    if (auto page = pages_.find(found->second.page); page != pages_.end()) touch(page->second);
     return found->second.glyph;
   }
 
-  // The glyph as a label of its font and size renders it: the label's texture
-  // and content size are exactly what drawing that label would show. A new
+  // The glyph's own label gives the size and the texture the text showed
+  // before the cache; its pixels go into a page when they fit one. A new
   // label each time, so that one that fails to render shows nothing rather
   // than an earlier glyph.
-  Entry entry;
   ++renders_;
-  if (auto label = VxLabelTTF::labelWithString("", fontName, fontSize)) {
+  Entry entry;
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  if (label) {
     label->setVerticalAlignment(kAlignMiddle);
     label->setHorizontalAlignment(kAlignLeft);
     label->setString(glyph);
-    if (VxTexture2D* texture = label->texture()) {
-      entry.glyph.texture = Ref<VxTexture2D>(texture);
-      entry.glyph.size = label->contentSize();
-      entry.glyph.rect = label->textureRect();
-      entry.bytes = static_cast<std::size_t>(texture->pixelsWide()) * texture->pixelsHigh() *
-                    texture->bitsPerPixelForFormat() / 8;
+  }
+  VxTexture2D* own = label ? label->texture() : nullptr;
+  if (own) {
+    const float scale = vxContentScaleFactor;
+    entry.glyph.size = label->contentSize();
+    const CGRect rect = label->textureRect();
+    int x = 0, y = 0;
+    const auto pixels = labelPixels(glyph, label->fontName(), label->fontSize() * scale);
+    if (pixels && static_cast<std::uint32_t>(pixels->width) == own->pixelsWide() &&
+        static_cast<std::uint32_t>(pixels->height) == own->pixelsHigh()) {
+      entry.page = place(fontName, fontSize, pixels->width, pixels->height, pixels->pixels, &x, &y);
     }
+    if (entry.page == 0) {
+      Page alone;
+      alone.fontName = fontName;
+      alone.fontSize = fontSize;
+      alone.texture = Ref<VxTexture2D>(own);
+      alone.bytes = textureBytes(*own);
+      alone.full = true;
+      entry.page = addPage(std::move(alone));
+    }
+    Page& page = pages_.at(entry.page);
+    page.glyphs.push_back(key);
+    entry.glyph.texture = page.texture;
+    // As a sprite showing the label's rect computes them, moved to the place.
+    const float W = static_cast<float>(page.texture->pixelsWide());
+    const float H = static_cast<float>(page.texture->pixelsHigh());
+    const float left = rect.origin.x * scale + static_cast<float>(x);
+    const float top = rect.origin.y * scale + static_cast<float>(y);
+    entry.glyph.left = left / W;
+    entry.glyph.right = (left + rect.size.width * scale) / W;
+    entry.glyph.top = top / H;
+    entry.glyph.bottom = (top + rect.size.height * scale) / H;
   }
-  recent_.push_front(key);
-  entry.recent = recent_.begin();
-  bytes_ += entry.bytes;
-  auto placed = entries_.emplace(std::move(key), std::move(entry)).first;
-  // The newest entry is kept even when it alone passes the cap.
-  const Key newest = placed->first;
-  while (bytes_ > capacityBytes_ && recent_.size() > 1) {
-    auto oldest = entries_.find(recent_.back());
-    bytes_ -= oldest->second.bytes;
-    entries_.erase(oldest);
-    recent_.pop_back();
+  return glyphs_.emplace(std::move(key), std::move(entry)).first->second.glyph;
+}
+
+// ---- Drawing ----
+
+void GlyphBatch::add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color) {
+  if (!glyph.texture) return;
+  if (texture_ != glyph.texture) {
+    flush();
+    texture_ = glyph.texture;
   }
-  return entries_.find(newest)->second.glyph;
+  const float x1 = position.x;
+  const float y1 = position.y;
+  const float x2 = x1 + glyph.size.width;
+  const float y2 = y1 + glyph.size.height;
+  const _vxColor4B tint{color.r, color.g, color.b, 255};
+  _vxV3F_C4B_T2F_Quad quad{};
+  quad.bl = {_vxVertex3F{x1, y1, 0}, tint, _vxTex2F{glyph.left, glyph.bottom}};
+  quad.br = {_vxVertex3F{x2, y1, 0}, tint, _vxTex2F{glyph.right, glyph.bottom}};
+  quad.tl = {_vxVertex3F{x1, y2, 0}, tint, _vxTex2F{glyph.left, glyph.top}};
+  quad.tr = {_vxVertex3F{x2, y2, 0}, tint, _vxTex2F{glyph.right, glyph.top}};
+  quads_.push_back(quad);
+}
+
+void GlyphBatch::flush() {
+  if (quads_.empty() || !texture_) {
+    quads_.clear();
+    return;
+  }
+  RichTextGlyphCache& cache = RichTextGlyphCache::shared();
+  VxTextureAtlas* atlas = cache.quadAtlas();
+  if (!atlas) atlas = cache.makeQuadAtlas(texture_.get(), std::max<unsigned>(kInitialQuads, quads_.size()));
+  Ref<VxGLProgram> program = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor);
+  if (atlas && program) {
+    const auto count = static_cast<unsigned>(quads_.size());
+    if (atlas->capacity() < count) atlas->resizeCapacity(std::max(count, atlas->capacity() * 2));
+    atlas->removeAllQuads();
+    atlas->setTexture(texture_.get());
+    for (unsigned i = 0; i < count && i < atlas->capacity(); ++i) atlas->updateQuad(&quads_[i], i);
+
+    program->use();
+    program->setUniformsForBuiltins();
+    if (texture_->hasPremultipliedAlpha()) {
+      vxGLStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      vxGLStateSetBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    atlas->drawQuads();
+  }
+  quads_.clear();
 }
 
 }  // namespace gameui

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/input/VxLayerColor.h"
-#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxRenderTexture.h"
 #include "engine/support/VxConfiguration.h"
 #include "ui/BrowLayer.h"
@@ -17,17 +16,6 @@ namespace {
 
 constexpr const char* kDefaultFont = "Verdana-Bold";
 constexpr const char* kDefaultColor = "ffffff";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignMiddle = 1;
-
-Ref<VxLabelTTF> makeLabel(const std::string& fontName, float fontSize) {
-  auto label = VxLabelTTF::labelWithString("", fontName, fontSize);
-  if (!label) return nullptr;
-  label->setVerticalAlignment(kAlignMiddle);
-  label->setHorizontalAlignment(kAlignLeft);
-  label->setAnchorPoint(CGPoint{0, 0});
-  return label;
-}
 
 }  // namespace
 
@@ -103,31 +91,26 @@ void StringSprite::parse() {
 
   auto target = VxRenderTexture::renderTextureWithWidth(static_cast<int>(style.viewWidth), textureHeight_);
   if (!target) return;
-  // One label stamps every glyph: it shows the cached texture as the glyph's
-  // own label would, tinted black for the outline and then in the glyph's
-  // colour, in the order the glyphs come.
-  Ref<VxLabelTTF> stamp = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
+  // Each glyph from the cache, tinted black four times for the outline and
+  // then in its colour, in the order the glyphs come: a glyph's outline may
+  // cover the previous glyph's edge, as it did when each was a label.
   target->begin();
-  if (stamp) {
+  {
+    GlyphBatch batch;
     const _vxColor3B black{0, 0, 0};
     for (const GlyphPlacement& glyph : layout_.glyphs) {
       if (glyph.position.y + glyph.fontSize * 2 < 0) continue;  // wholly below the texture
-      // Held for the drawing: a later lookup may drop the cache's entry.
+      // A copy: it holds the texture even if a later lookup drops the entry.
       const RichTextGlyphCache::Glyph cached = glyphs.glyph(glyph.glyph, glyph.fontName, glyph.fontSize);
       if (!cached.texture) continue;
-      stamp->setTexture(cached.texture);
-      stamp->setTextureRect(cached.rect);
       if (isDouble_) {
-        stamp->setColor(black);
         for (CGPoint offset : {CGPoint{0, 1}, CGPoint{1, 0}, CGPoint{-1, 0}, CGPoint{0, -1}}) {
-          stamp->setPosition(CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y});
-          stamp->visit();
+          batch.add(cached, CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y}, black);
         }
       }
-      stamp->setColor(glyph.color);
-      stamp->setPosition(glyph.position);
-      stamp->visit();
+      batch.add(cached, glyph.position, glyph.color);
     }
+    batch.flush();
   }
   target->end();
 
