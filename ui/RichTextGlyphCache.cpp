@@ -1,6 +1,7 @@
 #include "ui/RichTextGlyphCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -253,11 +254,46 @@ const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& gl
     entry.glyph.right = (left + rect.size.width * scale) / W;
     entry.glyph.top = top / H;
     entry.glyph.bottom = (top + rect.size.height * scale) / H;
+    entry.glyph.pageX = left;
+    entry.glyph.pageY = top;
+    const float contentWidth = rect.size.width * scale;
+    const float contentHeight = rect.size.height * scale;
+    if (page.texture.get() != own && pixels && rect.origin.x == 0 && rect.origin.y == 0 &&
+        std::floor(contentWidth) == contentWidth && std::floor(contentHeight) == contentHeight) {
+      // The ink's bounds within the content.
+      const int columns = std::min(static_cast<int>(contentWidth), pixels->width);
+      const int rows = std::min(static_cast<int>(contentHeight), pixels->height);
+      int x0 = columns, y0 = rows, x1 = 0, y1 = 0;
+      for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* line = pixels->pixels.data() + static_cast<std::size_t>(row) * pixels->width * 2;
+        for (int column = 0; column < columns; ++column) {
+          if (line[column * 2 + 1] == 0) continue;
+          x0 = std::min(x0, column);
+          x1 = std::max(x1, column + 1);
+          y0 = std::min(y0, row);
+          y1 = std::max(y1, row + 1);
+        }
+      }
+      entry.glyph.inked = true;
+      if (x1 > x0 && y1 > y0) {
+        entry.glyph.inkX0 = x0;
+        entry.glyph.inkY0 = y0;
+        entry.glyph.inkX1 = x1;
+        entry.glyph.inkY1 = y1;
+      }
+    }
   }
   return glyphs_.emplace(std::move(key), std::move(entry)).first->second.glyph;
 }
 
 // ---- Drawing ----
+
+namespace {
+bool wholePixels(float points, float scale) {
+  const float pixels = points * scale;
+  return std::floor(pixels) == pixels;
+}
+}  // namespace
 
 void GlyphBatch::add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color) {
   if (!glyph.texture) return;
@@ -265,22 +301,48 @@ void GlyphBatch::add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, c
     flush();
     texture_ = glyph.texture;
   }
-  const float x1 = position.x;
-  const float y1 = position.y;
-  const float x2 = x1 + glyph.size.width;
-  const float y2 = y1 + glyph.size.height;
+  const float scale = vxContentScaleFactor;
+  const bool aligned = wholePixels(position.x, scale) && wholePixels(position.y, scale) &&
+                       wholePixels(glyph.size.width, scale) && wholePixels(glyph.size.height, scale);
   const _vxColor4B tint{color.r, color.g, color.b, 255};
   _vxV3F_C4B_T2F_Quad quad{};
-  quad.bl = {_vxVertex3F{x1, y1, 0}, tint, _vxTex2F{glyph.left, glyph.bottom}};
-  quad.br = {_vxVertex3F{x2, y1, 0}, tint, _vxTex2F{glyph.right, glyph.bottom}};
-  quad.tl = {_vxVertex3F{x1, y2, 0}, tint, _vxTex2F{glyph.left, glyph.top}};
-  quad.tr = {_vxVertex3F{x2, y2, 0}, tint, _vxTex2F{glyph.right, glyph.top}};
+  if (aligned && glyph.inked) {
+    // Only the inked pixels: the others are transparent and, each fragment
+    // reading one texel's centre, would leave the target as it is.
+    if (glyph.inkX1 <= glyph.inkX0 || glyph.inkY1 <= glyph.inkY0) return;
+    const float top = position.y + glyph.size.height;
+    const float x1 = position.x + static_cast<float>(glyph.inkX0) / scale;
+    const float x2 = position.x + static_cast<float>(glyph.inkX1) / scale;
+    const float y1 = top - static_cast<float>(glyph.inkY1) / scale;
+    const float y2 = top - static_cast<float>(glyph.inkY0) / scale;
+    const float W = static_cast<float>(glyph.texture->pixelsWide());
+    const float H = static_cast<float>(glyph.texture->pixelsHigh());
+    const float left = (glyph.pageX + static_cast<float>(glyph.inkX0)) / W;
+    const float right = (glyph.pageX + static_cast<float>(glyph.inkX1)) / W;
+    const float upper = (glyph.pageY + static_cast<float>(glyph.inkY0)) / H;
+    const float lower = (glyph.pageY + static_cast<float>(glyph.inkY1)) / H;
+    quad.bl = {_vxVertex3F{x1, y1, 0}, tint, _vxTex2F{left, lower}};
+    quad.br = {_vxVertex3F{x2, y1, 0}, tint, _vxTex2F{right, lower}};
+    quad.tl = {_vxVertex3F{x1, y2, 0}, tint, _vxTex2F{left, upper}};
+    quad.tr = {_vxVertex3F{x2, y2, 0}, tint, _vxTex2F{right, upper}};
+  } else {
+    const float x1 = position.x;
+    const float y1 = position.y;
+    const float x2 = x1 + glyph.size.width;
+    const float y2 = y1 + glyph.size.height;
+    quad.bl = {_vxVertex3F{x1, y1, 0}, tint, _vxTex2F{glyph.left, glyph.bottom}};
+    quad.br = {_vxVertex3F{x2, y1, 0}, tint, _vxTex2F{glyph.right, glyph.bottom}};
+    quad.tl = {_vxVertex3F{x1, y2, 0}, tint, _vxTex2F{glyph.left, glyph.top}};
+    quad.tr = {_vxVertex3F{x2, y2, 0}, tint, _vxTex2F{glyph.right, glyph.top}};
+  }
+  aligned_ = aligned_ && aligned;
   quads_.push_back(quad);
 }
 
 void GlyphBatch::flush() {
   if (quads_.empty() || !texture_) {
     quads_.clear();
+    aligned_ = true;
     return;
   }
   RichTextGlyphCache& cache = RichTextGlyphCache::shared();
@@ -301,9 +363,13 @@ void GlyphBatch::flush() {
     } else {
       vxGLStateSetBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    if (aligned_) texture_->setAliasTexParameters();
     atlas->drawQuads();
+    // The texture is left as every texture is made, filtering linearly.
+    if (aligned_) texture_->setAntiAliasTexParameters();
   }
   quads_.clear();
+  aligned_ = true;
 }
 
 }  // namespace gameui

@@ -35,6 +35,14 @@ class RichTextGlyphCache {
     Ref<VxTexture2D> texture;  // null when nothing could be rendered
     // The glyph's texture coordinates (as a sprite showing the label has them).
     float left = 0, right = 0, top = 0, bottom = 0;
+    // Where the glyph has ink, in pixels from the content's upper-left corner
+    // (x0, y0 inclusive, x1, y1 exclusive; empty when it has none), for
+    // glyphs in a page whose content is whole pixels; `inked` false otherwise.
+    // Pixels outside it are transparent: a quad that lands on whole pixels
+    // may leave them out and draw the same.
+    bool inked = false;
+    int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
+    float pageX = 0, pageY = 0;  // the content's upper-left corner in the page, in pixels
   };
 
   // Side of a page texture, in pixels.
@@ -133,6 +141,10 @@ class GlyphBatch {
  private:
   Ref<VxTexture2D> texture_;
   std::vector<_vxV3F_C4B_T2F_Quad> quads_;
+  // Whether every quad since the last flush lands on whole pixels: each
+  // fragment then samples a texel's centre, where nearest and linear
+  // filtering read the same value, and the cheaper nearest is used.
+  bool aligned_ = true;
 };
 
 }  // namespace gameui
