@@ -29,7 +29,8 @@ constexpr int kGutter = 1;
 constexpr unsigned kInitialQuads = 256;
 
 bool padIdiom() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 std::uint32_t truncatedSide(float side) {
@@ -45,7 +46,8 @@ struct LabelPixels {
   int height = 0;
   std::vector<std::uint8_t> pixels;
 };
-std::optional<LabelPixels> labelPixels(const std::string& text, const std::string& fontName, float pixelSize) {
+std::optional<LabelPixels> labelPixels(const std::string& text, const std::string& fontName,
+                                       float pixelSize) {
   platform::FontRasterizer& rasterizer = platform::FontRasterizer::shared();
   if (!rasterizer.resolveFont(fontName)) return std::nullopt;
   platform::TextStyle style;
@@ -75,8 +77,8 @@ std::optional<LabelPixels> labelPixels(const std::string& text, const std::strin
 }
 
 std::size_t textureBytes(const VxTexture2D& texture) {
-  return static_cast<std::size_t>(texture.pixelsWide()) * texture.pixelsHigh() * texture.bitsPerPixelForFormat() /
-         8;
+  return static_cast<std::size_t>(texture.pixelsWide()) * texture.pixelsHigh() *
+         texture.bitsPerPixelForFormat() / 8;
 }
 
 }  // namespace
@@ -183,8 +185,9 @@ std::uint64_t RichTextGlyphCache::place(const std::string& fontName, float fontS
     page.fontName = fontName;
     page.fontSize = fontSize;
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kPageSide) * kPageSide * 2, 0);
-    page.texture = VxTexture2D::textureWithData(zeros.data(), kVxPixelAI88, kPageSide, kPageSide,
-                                                CGSize{static_cast<float>(kPageSide), static_cast<float>(kPageSide)});
+    page.texture =
+        VxTexture2D::textureWithData(zeros.data(), kVxPixelAI88, kPageSide, kPageSide,
+                                     CGSize{static_cast<float>(kPageSide), static_cast<float>(kPageSide)});
     if (!page.texture) return 0;
     page.bytes = textureBytes(*page.texture);
     id = addPage(std::move(page));
@@ -197,12 +200,13 @@ std::uint64_t RichTextGlyphCache::place(const std::string& fontName, float fontS
 
   vxGLStateBindTexture(page.texture->name());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, *x, *y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, *x, *y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                  pixels.data());
   return id;
 }
 
-const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& glyph, const std::string& fontName,
-                                                           float fontSize) {
+const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& glyph,
+                                                           const std::string& fontName, float fontSize) {
   checkDevice();
   Key key{glyph, fontName, fontSize};
   if (auto found = glyphs_.find(key); found != glyphs_.end()) {
@@ -283,6 +287,10 @@ const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& gl
       }
     }
   }
+  // A glyph that could not be rendered is not kept: entries without a page
+  // would never be dropped.
+  static const Glyph kNothing;
+  if (entry.page == 0) return kNothing;
   return glyphs_.emplace(std::move(key), std::move(entry)).first->second.glyph;
 }
 
@@ -348,7 +356,8 @@ void GlyphBatch::flush() {
   RichTextGlyphCache& cache = RichTextGlyphCache::shared();
   VxTextureAtlas* atlas = cache.quadAtlas();
   if (!atlas) atlas = cache.makeQuadAtlas(texture_.get(), std::max<unsigned>(kInitialQuads, quads_.size()));
-  Ref<VxGLProgram> program = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor);
+  Ref<VxGLProgram> program =
+      VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTextureColor);
   if (atlas && program) {
     const auto count = static_cast<unsigned>(quads_.size());
     if (atlas->capacity() < count) atlas->resizeCapacity(std::max(count, atlas->capacity() * 2));

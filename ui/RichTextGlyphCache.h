@@ -54,7 +54,8 @@ class RichTextGlyphCache {
   // Empties the shared cache (the director's purge hook).
   static void purgeShared();
 
-  // The glyph, rendered now when it is not held. The reference stays valid
+  // The glyph, rendered now when it is not held (one that cannot be rendered
+  // is answered empty, without texture, and not kept). The reference stays valid
   // until the next call; copy it (the copy holds the texture) to keep it.
   const Glyph& glyph(const std::string& glyph, const std::string& fontName, float fontSize);
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,8 @@ Pixels readTexture(const VxTexture2D& texture) {
 int largestDifference(const Pixels& a, const Pixels& b) {
   if (a.width != b.width || a.height != b.height) return 256;
   int largest = 0;
-  for (std::size_t i = 0; i < a.rgba.size(); ++i) largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
+  for (std::size_t i = 0; i < a.rgba.size(); ++i)
+    largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
   return largest;
 }
 
@@ -163,7 +164,8 @@ TEST_F(RichTextGlyphCacheTest, OneGlyphInTwoSizesOrFontsKeepsTwoEntries) {
     const char* font;
     float size;
   };
-  const Case cases[] = {{"Verdana-Bold", 12}, {"Verdana-Bold", 24}, {"Marker Felt", 24}, {"STHeitiTC-Medium", 24}};
+  const Case cases[] = {
+      {"Verdana-Bold", 12}, {"Verdana-Bold", 24}, {"Marker Felt", 24}, {"STHeitiTC-Medium", 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.size));
     auto label = VxLabelTTF::labelWithString("W", c.font, c.size);
@@ -201,7 +203,8 @@ TEST_F(RichTextGlyphCacheTest, TheCapDropsTheLeastRecentlyUsedPagesAndLinesStill
   // Each size is a page of its own; a cap of two pages keeps the two last used.
   const std::string line = "Aa#ffffff#12|Bb#ffffff#16|Cc#ffffff#20|Dd#ffffff#24";
   const Pixels uncapped = rendered(*make(line, true));
-  const std::size_t page = static_cast<std::size_t>(RichTextGlyphCache::kPageSide) * RichTextGlyphCache::kPageSide * 2;
+  const std::size_t page =
+      static_cast<std::size_t>(RichTextGlyphCache::kPageSide) * RichTextGlyphCache::kPageSide * 2;
   cache.setCapacityBytes(2 * page);
   EXPECT_LE(cache.bytes(), 2 * page);
   EXPECT_LE(cache.textures(), 2u);
