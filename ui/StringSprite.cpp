@@ -2,33 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "engine/input/VxLayerColor.h"
-#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxRenderTexture.h"
 #include "engine/support/VxConfiguration.h"
 #include "ui/BrowLayer.h"
 #include "ui/EventLayer.h"
 #include "ui/NodeCentring.h"
+#include "ui/RichTextGlyphCache.h"
 
 namespace gameui {
 namespace {
 
 constexpr const char* kDefaultFont = "Verdana-Bold";
 constexpr const char* kDefaultColor = "ffffff";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignMiddle = 1;
-
-Ref<VxLabelTTF> makeLabel(const std::string& fontName, float fontSize) {
-  auto label = VxLabelTTF::labelWithString("", fontName, fontSize);
-  if (!label) return nullptr;
-  label->setVerticalAlignment(kAlignMiddle);
-  label->setHorizontalAlignment(kAlignLeft);
-  label->setAnchorPoint(CGPoint{0, 0});
-  return label;
-}
 
 }  // namespace
 
@@ -88,21 +75,11 @@ void StringSprite::parse() {
   style.gapping = gapping_;
   style.pad = pad;
 
-  // Measuring: one label, each glyph measured once per text.
-  Ref<VxLabelTTF> measuring = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
-  std::map<std::tuple<std::string, std::string, float>, CGSize> measured;
-  auto measure = [&](const std::string& glyph, const std::string& font, float size) -> CGSize {
-    auto key = std::make_tuple(glyph, font, size);
-    if (auto found = measured.find(key); found != measured.end()) return found->second;
-    CGSize result{};
-    if (measuring) {
-      measuring->setFontName(font);
-      measuring->setFontSize(size);
-      measuring->setString(glyph);
-      result = measuring->contentSize();
-    }
-    measured.emplace(std::move(key), result);
-    return result;
+  // Glyph sizes and textures come from the shared cache: a glyph seen in any
+  // earlier text is not rendered again.
+  RichTextGlyphCache& glyphs = RichTextGlyphCache::shared();
+  auto measure = [&glyphs](const std::string& glyph, const std::string& font, float size) -> CGSize {
+    return glyphs.glyph(glyph, font, size).size;
   };
   layout_ = layoutRichText(*contentStr_, style, measure);
 
@@ -114,26 +91,26 @@ void StringSprite::parse() {
 
   auto target = VxRenderTexture::renderTextureWithWidth(static_cast<int>(style.viewWidth), textureHeight_);
   if (!target) return;
-  Ref<VxLabelTTF> drawing = makeLabel(style.fontName, static_cast<float>(std::max(1, style.fontSize)));
+  // Each glyph from the cache, tinted black four times for the outline and
+  // then in its colour, in the order the glyphs come: a glyph's outline may
+  // cover the previous glyph's edge, as it did when each was a label.
   target->begin();
-  if (drawing) {
+  {
+    GlyphBatch batch;
     const _vxColor3B black{0, 0, 0};
     for (const GlyphPlacement& glyph : layout_.glyphs) {
       if (glyph.position.y + glyph.fontSize * 2 < 0) continue;  // wholly below the texture
-      drawing->setFontName(glyph.fontName);
-      drawing->setFontSize(glyph.fontSize);
-      drawing->setString(glyph.glyph);
+      // A copy: it holds the texture even if a later lookup drops the entry.
+      const RichTextGlyphCache::Glyph cached = glyphs.glyph(glyph.glyph, glyph.fontName, glyph.fontSize);
+      if (!cached.texture) continue;
       if (isDouble_) {
-        drawing->setColor(black);
         for (CGPoint offset : {CGPoint{0, 1}, CGPoint{1, 0}, CGPoint{-1, 0}, CGPoint{0, -1}}) {
-          drawing->setPosition(CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y});
-          drawing->visit();
+          batch.add(cached, CGPoint{glyph.position.x + offset.x, glyph.position.y + offset.y}, black);
         }
       }
-      drawing->setColor(glyph.color);
-      drawing->setPosition(glyph.position);
-      drawing->visit();
+      batch.add(cached, glyph.position, glyph.color);
     }
+    batch.flush();
   }
   target->end();
 
