@@ -52,6 +52,11 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.funcs = [](std::int64_t id) { return GameDB::shared().getfuncsInfo(id); };
   rows.chapter = [](std::int64_t id) { return GameDB::shared().getChapterInfo(id); };
   rows.map = [](std::int64_t id) { return GameDB::shared().getMapInfo(id); };
+  rows.arm = [](std::int64_t id) { return GameDB::shared().getArmInfo(id); };
+  rows.position = [](std::int64_t id) { return GameDB::shared().getPositionInfo(id); };
+  rows.armLevel = [](std::int64_t armId, std::int64_t level) {
+    return GameDB::shared().getArmLevelInfo(armId, level);
+  };
   rows.setting = [](std::string_view key) {
     GameRecord setting = GameDB::shared().getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();

@@ -133,6 +133,10 @@ class GameConfigure : public BaseGameConfig {
     std::function<platform::Value(std::int64_t)> funcs;
     // Rows of "chapter" and "map" by id.
     std::function<platform::Value(std::int64_t)> chapter, map;
+    // Rows of "arm" (weapons) and "position" (formations) by id, and the
+    // "arm_level" row of a weapon at a level.
+    std::function<platform::Value(std::int64_t)> arm, position;
+    std::function<platform::Value(std::int64_t armId, std::int64_t level)> armLevel;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
@@ -463,6 +467,86 @@ class GameConfigure : public BaseGameConfig {
   platform::Value getPlayerRecord(std::string_view key) const;
   // The local data record (getLocalData).
   platform::Dict getPlayerRecord() const { return getLocalData(); }
+
+  // ---- Heroes and formations in the record (GameConfigureHeroes.cpp).
+  //
+  // "roles" holds the owned heroes ({"id", "rid", "status", "armLevel",
+  // "sk", ...}), "position" the owned formations ({"id", "posId", "level",
+  // "s1".."s15"}). Edits copy the list, replace the changed entry by a
+  // changed copy appended at the end and store the list whole. Formation
+  // and line-up changes post "ConnPost_updateRolelist" where noted.
+
+  // A copy of "position" (empty when there is none).
+  platform::List getPlayerPhalanxList() const;
+  // The first formation whose "posId" (static formation) matches; null when none.
+  platform::Value getPlayerPhalanxByPhalanxId(std::int32_t posId) const;
+  // The first formation whose "id" matches; null when none.
+  platform::Value getPlayerPhalanxById(std::int32_t id) const;
+  // Appends the formation, stores the list and posts "ConnPost_updateRolelist";
+  // answers the new list. A formation that is no dictionary stores and posts
+  // nothing and answers the list as it is.
+  platform::List addPlayerPhalanx(const platform::Value& formation);
+  // The formation with that "posId" gets the level; the list is stored also
+  // when none matched. Posts nothing.
+  void updatePlayerPhalanxWithId(std::int32_t posId, std::int32_t level);
+  // Replaces the formation with the same "id"; stores the list and posts
+  // "ConnPost_updateRolelist" also when none matched. Nothing for a value
+  // that is no dictionary.
+  void updatePlayerPhalanx(const platform::Value& formation);
+
+  // A copy of "roles" (empty when there is none).
+  platform::List getPlayerRoleList() const;
+  // The first hero whose "rid" matches; null when none.
+  platform::Value getPlayerRoleFromListById(std::int32_t rid) const;
+  // The first hero whose "id" matches, for ids above 0; null otherwise.
+  platform::Value getRoleById(std::int32_t id) const;
+  // The "rid" of the heroes with that "status", ascending.
+  std::vector<std::int32_t> getRoleWithStatus(std::int32_t status) const;
+  // Replaces the last hero with the same "rid" (or adds one), appended at
+  // the end; stores "roles" and answers it. Posts nothing; a value that is
+  // no dictionary changes nothing.
+  platform::List addPlayerRole(const platform::Value& hero);
+  // Sets "status"; stores "roles" and posts "ConnPost_updateRolelist" also
+  // when no hero matched.
+  void updatePlayerRoleWithId(std::int32_t id, std::int32_t status);
+  // Sets the weapon level "armLevel"; stores "roles" also when none matched.
+  void updateArmLevel(std::int32_t id, std::int32_t level);
+  // Sets the active skill "sk"; nothing when either id is 0.
+  void activePlayerRoleSkillWithId(std::int32_t id, std::int32_t skillId);
+  // Activates the skill of type 0 (the role row's "sk2"), 1 or 2 (the "sk1"
+  // or "sk2" of the role's weapon row); a missing row, a skill id of 0 or
+  // another type changes nothing.
+  void activePlayerRoleSkillWithType(std::int32_t id, std::int32_t type);
+
+  // ---- Line-up and formation choice (GameConfigureHeroes.cpp).
+  //
+  // The line-up is the heroes with "status" 1; the chosen formation is the
+  // "position" entry whose "id" is "player"."posId". Nothing is cached.
+
+  // A copy of the chosen formation; when all its cells are empty, the main
+  // character ("player"."rid") stands in the cell named by the "eye" of the
+  // formation's static row. Null when no formation is chosen.
+  platform::Value getUserChoosePosition() const;
+  // The cell values 1..15 of the chosen formation that are above 0 and name
+  // a hero in the line-up, in cell order. Nothing without "player", without
+  // the formation or when the formation lacks one of the cell keys.
+  std::optional<std::vector<std::int32_t>> getFightTeamMember() const;
+  // The "rid" of every hero in the line-up, in list order, the main
+  // character first.
+  std::vector<std::int32_t> getTeamMember() const;
+  // The first hero with that "id" and "status" 1 leaves the line-up (status
+  // 0, moved to the end); "roles" is stored and "ConnPost_updateRolelist"
+  // posted also when none matched.
+  void removeTeamMember(std::int32_t id);
+  // Stores "player"."posId" and posts "ConnPost_updateRolelist"; sends nothing.
+  void updatePlayerPosId(std::int32_t formationId);
+  // The hero of that "rid"; null for 0.
+  platform::Value getUserRoleById(std::int32_t rid) const;
+  // The static "arm_level" row of the role's weapon at the hero's "armLevel".
+  platform::Value getUserArmInfoByRoleId(std::int32_t rid) const;
+  // The quality that colours a hero's name: 1 when not owned, the hero's own
+  // "quality" when not 0, else the role row's, else 1.
+  std::int32_t getRoleQualityWithRid(std::int32_t rid) const;
 
  private:
   // The bag list `name` as stored (an empty list when there is none); valid
