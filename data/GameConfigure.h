@@ -548,6 +548,54 @@ class GameConfigure : public BaseGameConfig {
   // "quality" when not 0, else the role row's, else 1.
   std::int32_t getRoleQualityWithRid(std::int32_t rid) const;
 
+  // ---- Hero equipment and fate slots (GameConfigureEquipment.cpp).
+  //
+  // A hero's "eq1".."eq6" hold the "id" of the equipment worn per part, its
+  // "fate1".."fate6" the "id" of the fate per slot (0 or absent = empty); a
+  // worn bag entry has "used" 1. These apply changes the server confirmed:
+  // none sends a request or posts. The part of a piece is the "part" of its
+  // static equipment row. An edited entry moves to the end of its list.
+
+  // Takes piece `offId` off the hero and puts piece `onId` on (either may be
+  // 0); pieces or heroes not owned are skipped.
+  void doEquipmentAction(std::int32_t heroId, std::int32_t offId, std::int32_t onId);
+  // Swaps the levels of two owned pieces, whatever their parts.
+  void doEquipmentMoveLevel(std::int32_t id1, std::int32_t id2);
+  // "used" 1 for type 1, else 0; the list is stored also when none matched.
+  void updateEquipment(std::int32_t id, std::int32_t type);
+  // Puts the piece in the hero's slot of `part` (1 to 6) and marks it used;
+  // the piece that was there keeps its flag.
+  void wearEquipment(std::int32_t heroId, std::int32_t part, std::int32_t equipmentId);
+  // The same with the part of the piece's static row.
+  void wearEquipment(std::int32_t heroId, std::int32_t equipmentId);
+  // Sets 0 in the first slot of the hero that holds the piece, which is
+  // marked unused.
+  void tackOffEquipmentWithID(std::int32_t equipmentId, std::int32_t heroId);
+  // Marks the piece under `slotKey` unused and removes the key from the
+  // hero of that "rid".
+  void tackOffEquipment(std::string_view slotKey, std::int32_t rid);
+  // Flips "used" of both pieces, then wears the second when it was not worn.
+  void movePlayerEquipment(std::int32_t id1, std::int32_t id2, std::int32_t heroId, std::int32_t part);
+  // Swaps the levels of two owned pieces of the same part.
+  void moveLevelPlayerEquipmentEid1(std::int32_t id1, std::int32_t id2);
+  // Raises the level by 1, to at most 12.
+  void upgradePlayerEquipment(std::int32_t id);
+  // Puts the fate in slot `slot` (1 to 6) of the hero, taking it out of any
+  // other slot of that hero, and marks it used.
+  void wearFate(std::int32_t fateId, std::int32_t slot, std::int32_t heroId);
+  // Empties fate slot `slot` of the hero and marks the fate unused.
+  void tackOffFate(std::int32_t fateId, std::int32_t slot, std::int32_t heroId);
+  // Empties the first slot of the hero that holds the fate; nothing stored
+  // when none does.
+  void tackOffFate(std::int32_t fateId, std::int32_t heroId);
+  // Replace the owned entry with the same "id" (above 0); nothing when none
+  // matches or for a value that is no dictionary.
+  void updateRoleByDict(const platform::Value& hero);
+  void updateEquipmentByDict(const platform::Value& equipment);
+  // The best unworn piece of the same part that the player may wear, of a
+  // set at least as high in "lv" and "quality"; null when there is none.
+  platform::Value compareEqiutForShift(const platform::Value& equipment) const;
+
  private:
   // The bag list `name` as stored (an empty list when there is none); valid
   // until the next edit of the record.

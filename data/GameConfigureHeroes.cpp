@@ -16,6 +16,7 @@ using platform::Value;
 using recordlist::copyOf;
 using recordlist::findBy;
 using recordlist::findById;
+using recordlist::replaceFirst;
 
 namespace {
 
@@ -24,21 +25,6 @@ namespace rl = playerrecord::role;
 
 const List& recordList(const GameConfigure& store, std::string_view key) {
   return platform::listValue(store.getDataBykey(key));
-}
-
-// Replaces the first entry of `list` whose `key` is `value` by `edit`
-// applied to a copy, appended at the end; false when none matched.
-template <typename Edit>
-bool replaceFirst(List& list, std::string_view key, std::int32_t value, Edit&& edit) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (!it->is_object() || platform::intValue(platform::get(*it, key)) != value) continue;
-    Value changed = *it;
-    edit(changed.as_object());
-    list.erase(it);
-    list.push_back(std::move(changed));
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
