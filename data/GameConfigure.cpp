@@ -57,6 +57,18 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.armLevel = [](std::int64_t armId, std::int64_t level) {
     return GameDB::shared().getArmLevelInfo(armId, level);
   };
+  rows.roleLevel = [](std::int64_t rid, std::int64_t level) {
+    return GameDB::shared().getRoleLevelInfo(rid, level);
+  };
+  rows.equipmentLevel = [](std::int64_t part, std::int64_t level) {
+    return GameDB::shared().getEquipmentLevelInfo(part, level);
+  };
+  rows.fateLevel = [](std::int64_t fid, std::int64_t level) {
+    return GameDB::shared().getFateLevelInfo(fid, level);
+  };
+  rows.positionLevel = [](std::int64_t posId, std::int64_t level) {
+    return GameDB::shared().getPositionLevelInfo(posId, level);
+  };
   rows.setting = [](std::string_view key) {
     GameRecord setting = GameDB::shared().getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/BaseAttribute.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameDB.h"
 #include "data/questStatus.h"
@@ -137,6 +138,10 @@ class GameConfigure : public BaseGameConfig {
     // "arm_level" row of a weapon at a level.
     std::function<platform::Value(std::int64_t)> arm, position;
     std::function<platform::Value(std::int64_t armId, std::int64_t level)> armLevel;
+    // Rows of a level group: "role_level" by role, "eq_level" by equipment
+    // part, "fate_level" by fate, "pos_level" by formation.
+    std::function<platform::Value(std::int64_t group, std::int64_t level)> roleLevel, equipmentLevel,
+        fateLevel, positionLevel;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
@@ -595,6 +600,37 @@ class GameConfigure : public BaseGameConfig {
   // The best unworn piece of the same part that the player may wear, of a
   // set at least as high in "lv" and "quality"; null when there is none.
   platform::Value compareEqiutForShift(const platform::Value& equipment) const;
+
+  // ---- Hero attributes and battle power (GameConfigureAttributes.cpp).
+  //
+  // Pure functions of the record and the static rows, in single-precision
+  // arithmetic in a fixed order; nothing is cached or sent. They may run on
+  // background queues over a snapshot of the record (the role data).
+
+  // A role at a level with its weapon at level 2 (allies) or 0 (a single role).
+  BaseAttribute getNpcAttribute(std::int32_t rid, std::int32_t level) const;
+  BaseAttribute getSingleRoleAttributeById(std::int32_t rid, std::int32_t level) const;
+  // The player's own hero of that "rid", in the chosen formation, with the
+  // food buff (type 1) when isLoadOtherBuff.
+  BaseAttribute getRoleAttribute(std::int32_t rid, bool isLoadOtherBuff) const;
+  // From role data: "level", "userRole" (the hero entry), "position" (its
+  // formation, may be absent), "equips" and "fates" (the lists the worn ids
+  // are looked up in) and "footBuff" (a buff entry, may be absent).
+  BaseAttribute getRoleAttributeByData(const platform::Dict& data, bool isLoadOtherBuff) const;
+  // The worn equipment's rows, strengthening rows and the one set tier
+  // that applies per set.
+  BaseAttribute getPlayerEquipTotalBAFrom(const platform::Value& hero, const platform::List& equips) const;
+  // The worn fates' level rows (level 0 reads as 1).
+  BaseAttribute getPlayerFateTotalBAFrom(const platform::Value& hero, const platform::List& fates) const;
+
+  // The chosen formation's battle power from its heroes' attributes.
+  std::int32_t getTotalPowerResult() const;
+  // The sum of `powers` (decimal rid -> power) over the heroes placed in the
+  // chosen formation; a hero missing from it counts 0.
+  std::int32_t getPowerResult(const platform::Dict& powers) const;
+  // Sends "CBEUpdate" {"CBE": getPowerResult, "cbes": powers} with no reply
+  // awaited.
+  void updateCBE(const platform::Dict& powers) const;
 
  private:
   // The bag list `name` as stored (an empty list when there is none); valid
