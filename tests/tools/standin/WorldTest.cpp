@@ -49,8 +49,9 @@ TEST_F(StandinWorldTest, SignInGivesOneAccountPerChannelUserAndAFreshKeyEachTime
   EXPECT_EQ(world.login1(1, object{{"user", first.data.at("uid")}, {"key", first.data.at("key")}}).status, 0);
   EXPECT_EQ(world.login1(1, object{{"user", again.data.at("uid")}, {"key", again.data.at("key")}}).status, 1);
 
-  for (const object& bad : {object{{"sid", "u"}, {"session", "s"}}, object{{"t", 8}, {"sid", ""}, {"session", "s"}},
-                            object{{"t", 8}, {"sid", 5}, {"session", "s"}}, object{{"t", 8}, {"sid", "u"}}}) {
+  for (const object& bad :
+       {object{{"sid", "u"}, {"session", "s"}}, object{{"t", 8}, {"sid", ""}, {"session", "s"}},
+        object{{"t", 8}, {"sid", 5}, {"session", "s"}}, object{{"t", 8}, {"sid", "u"}}}) {
     EXPECT_EQ(world.loginSNS(bad, "h", 1).status, 0) << boost::json::serialize(bad);
   }
   EXPECT_EQ(world.login1(1, object{{"user", 99999}, {"key", ""}}).status, 0);
@@ -118,6 +119,25 @@ TEST_F(StandinWorldTest, EnteringAndLeaving) {
   EXPECT_EQ(world.logout(kConnection).status, 1);
   EXPECT_GT(world.playersOf("8", "u")[1].at("tLogout").as_int64(), 0);
   EXPECT_EQ(world.players(kConnection).status, 0);  // the session has ended
+}
+
+TEST_F(StandinWorldTest, TheReportedBattlePowerIsKeptForTheEnteredCharacter) {
+  const object report{{"CBE", 750}, {"cbes", object{{"11", 300}, {"12", 450}}}};
+  EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // not logged in
+  logIn("u");
+  std::int64_t a = create("甲");
+  EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // nobody entered
+  ASSERT_EQ(world.enter(kConnection, object{{"id", a}}).status, 1);
+  for (const object& bad : {object{{"cbes", object{}}}, object{{"CBE", "x"}, {"cbes", object{}}},
+                            object{{"CBE", 1}}, object{{"CBE", 1}, {"cbes", 3}}}) {
+    EXPECT_EQ(world.updateCBE(kConnection, bad).status, 0) << boost::json::serialize(bad);
+  }
+  EXPECT_EQ(world.battlePowerOf(a), 0);
+  Reply reply = world.updateCBE(kConnection, report);
+  EXPECT_EQ(reply.status, 1);
+  EXPECT_EQ(reply.data.at("CBE"), 750);
+  EXPECT_EQ(world.battlePowerOf(a), 750);
+  EXPECT_EQ(world.battlePowerOf(99999), std::nullopt);
 }
 
 }  // namespace
