@@ -49,9 +49,8 @@ TEST_F(StandinWorldTest, SignInGivesOneAccountPerChannelUserAndAFreshKeyEachTime
   EXPECT_EQ(world.login1(1, object{{"user", first.data.at("uid")}, {"key", first.data.at("key")}}).status, 0);
   EXPECT_EQ(world.login1(1, object{{"user", again.data.at("uid")}, {"key", again.data.at("key")}}).status, 1);
 
-  for (const object& bad :
-       {object{{"sid", "u"}, {"session", "s"}}, object{{"t", 8}, {"sid", ""}, {"session", "s"}},
-        object{{"t", 8}, {"sid", 5}, {"session", "s"}}, object{{"t", 8}, {"sid", "u"}}}) {
+  for (const object& bad : {object{{"sid", "u"}, {"session", "s"}}, object{{"t", 8}, {"sid", ""}, {"session", "s"}},
+                            object{{"t", 8}, {"sid", 5}, {"session", "s"}}, object{{"t", 8}, {"sid", "u"}}}) {
     EXPECT_EQ(world.loginSNS(bad, "h", 1).status, 0) << boost::json::serialize(bad);
   }
   EXPECT_EQ(world.login1(1, object{{"user", 99999}, {"key", ""}}).status, 0);
