@@ -66,6 +66,8 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.fateLevel = [](std::int64_t fid, std::int64_t level) {
     return GameDB::shared().getFateLevelInfo(fid, level);
   };
+  rows.skill = [](std::int64_t id) { return GameDB::shared().getSkillInfo(id); };
+  rows.equipmentStrengTable = [] { return GameDB::shared().getEquipmentsStrengTable(); };
   rows.positionLevel = [](std::int64_t posId, std::int64_t level) {
     return GameDB::shared().getPositionLevelInfo(posId, level);
   };

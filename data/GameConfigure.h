@@ -142,10 +142,16 @@ class GameConfigure : public BaseGameConfig {
     // part, "fate_level" by fate, "pos_level" by formation.
     std::function<platform::Value(std::int64_t group, std::int64_t level)> roleLevel, equipmentLevel,
         fateLevel, positionLevel;
+    // Rows of "skill" by id and the whole strengthening table ("str_eq").
+    std::function<platform::Value(std::int64_t)> skill;
+    std::function<GameRecord()> equipmentStrengTable;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
   void setStaticRows(StaticRows rows) { staticRows_ = std::move(rows); }
+  // The rows the store reads; may be read from background work while nothing
+  // sets new ones.
+  const StaticRows& staticRows() const { return staticRows_; }
 
   platform::List getPlayerEquipmentList() const;
   platform::List getPlayerItemList() const;
@@ -617,6 +623,11 @@ class GameConfigure : public BaseGameConfig {
   // formation, may be absent), "equips" and "fates" (the lists the worn ids
   // are looked up in) and "footBuff" (a buff entry, may be absent).
   BaseAttribute getRoleAttributeByData(const platform::Dict& data, bool isLoadOtherBuff) const;
+  // The same from the parts of the role data, which are not copied.
+  BaseAttribute getRoleAttributeWith(const platform::Value& hero, const platform::Value& position,
+                                     const platform::List& equips, const platform::List& fates,
+                                     std::int32_t level, const platform::Value& footBuff,
+                                     bool isLoadOtherBuff) const;
   // The worn equipment's rows, strengthening rows and the one set tier
   // that applies per set.
   BaseAttribute getPlayerEquipTotalBAFrom(const platform::Value& hero, const platform::List& equips) const;
@@ -628,6 +639,8 @@ class GameConfigure : public BaseGameConfig {
   // The sum of `powers` (decimal rid -> power) over the heroes placed in the
   // chosen formation; a hero missing from it counts 0.
   std::int32_t getPowerResult(const platform::Dict& powers) const;
+  // The same over a given formation (a snapshot of the chosen one).
+  static std::int32_t getPowerResult(const platform::Value& formation, const platform::Dict& powers);
   // Sends "CBEUpdate" {"CBE": getPowerResult, "cbes": powers} with no reply
   // awaited.
   void updateCBE(const platform::Dict& powers) const;

@@ -206,9 +206,15 @@ BaseAttribute GameConfigure::getRoleAttribute(std::int32_t rid, bool isLoadOther
 }
 
 BaseAttribute GameConfigure::getRoleAttributeByData(const Dict& data, bool isLoadOtherBuff) const {
-  const Value& hero = platform::get(data, "userRole");
-  const Value& position = platform::get(data, "position");
-  const std::int32_t level = platform::intValue(platform::get(data, "level"));
+  return getRoleAttributeWith(
+      platform::get(data, "userRole"), platform::get(data, "position"),
+      platform::listValue(platform::get(data, "equips")), platform::listValue(platform::get(data, "fates")),
+      platform::intValue(platform::get(data, "level")), platform::get(data, "footBuff"), isLoadOtherBuff);
+}
+
+BaseAttribute GameConfigure::getRoleAttributeWith(const Value& hero, const Value& position,
+                                                  const List& equips, const List& fates, std::int32_t level,
+                                                  const Value& footBuff, bool isLoadOtherBuff) const {
   const std::int32_t rid = intOf(hero, "rid");
   const Value roleRow = staticRows_.role ? staticRows_.role(rid) : Value();
   const BaseAttribute L = BaseAttributeFromRow(rowOf(staticRows_.roleLevel, rid, level));
@@ -226,8 +232,8 @@ BaseAttribute GameConfigure::getRoleAttributeByData(const Dict& data, bool isLoa
     cellText = platform::stringValue(platform::get(row, "s" + std::to_string(cell)));
   }
 
-  const BaseAttribute E = getPlayerEquipTotalBAFrom(hero, platform::listValue(platform::get(data, "equips")));
-  const BaseAttribute F = getPlayerFateTotalBAFrom(hero, platform::listValue(platform::get(data, "fates")));
+  const BaseAttribute E = getPlayerEquipTotalBAFrom(hero, equips);
+  const BaseAttribute F = getPlayerFateTotalBAFrom(hero, fates);
   const BaseAttribute C = BaseAttributeFromText(cellText);
   BaseAttribute CP = BaseAttributePercentFromText(cellText);
   for (std::string_view entry : split(cellText, '|')) {
@@ -239,7 +245,6 @@ BaseAttribute GameConfigure::getRoleAttributeByData(const Dict& data, bool isLoa
   }
 
   BaseAttribute B, BP;
-  const Value& footBuff = platform::get(data, "footBuff");
   if (isLoadOtherBuff && !footBuff.is_null()) {
     const std::string buffText = platform::stringValue(platform::get(footBuff, "buff"));
     B = BaseAttributeFromText(buffText);
@@ -337,7 +342,10 @@ std::int32_t GameConfigure::getTotalPowerResult() const {
 }
 
 std::int32_t GameConfigure::getPowerResult(const Dict& powers) const {
-  const Value formation = getUserChoosePosition();
+  return getPowerResult(getUserChoosePosition(), powers);
+}
+
+std::int32_t GameConfigure::getPowerResult(const Value& formation, const Dict& powers) {
   std::int64_t total = 0;
   for (std::string_view cell : playerrecord::formation::kCells) {
     const std::int32_t rid = intOf(formation, cell);
