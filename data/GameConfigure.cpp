@@ -67,6 +67,9 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
     return GameDB::shared().getFateLevelInfo(fid, level);
   };
   rows.skill = [](std::int64_t id) { return GameDB::shared().getSkillInfo(id); };
+  rows.jewelLevel = [](std::int64_t gid, std::int64_t level) {
+    return GameDB::shared().getJewelLevelInfoWithLevel(gid, level);
+  };
   rows.equipmentStrengTable = [] { return GameDB::shared().getEquipmentsStrengTable(); };
   rows.positionLevel = [](std::int64_t posId, std::int64_t level) {
     return GameDB::shared().getPositionLevelInfo(posId, level);

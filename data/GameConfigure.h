@@ -145,6 +145,8 @@ class GameConfigure : public BaseGameConfig {
     // Rows of "skill" by id and the whole strengthening table ("str_eq").
     std::function<platform::Value(std::int64_t)> skill;
     std::function<GameRecord()> equipmentStrengTable;
+    // The "gem_level" row of a jewel at a level.
+    std::function<platform::Value(std::int64_t gid, std::int64_t level)> jewelLevel;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -143,6 +144,20 @@ class PlayerDataHelper : public platform::Object {
   // (and the part lists, so that no sold piece is offered again).
   void updateDataByBatchEnd();
 
+  // ---- Tooltips (PlayerDataHelperTooltips.cpp): rich-text markup of an
+  // owned piece, jewel, item stack or fate; nothing when the entry or its
+  // row is missing. Sizes are the pad's; elsewhere "#14#" and "#16#" become
+  // "#18#" and "#20#" "#22#".
+  // Kind 1 equipment (no set section), 2 fate, 3 and 4 item, 6 jewel.
+  std::optional<std::string> getDescribetion(std::int32_t id, std::int32_t kind) const;
+  // With a role above 0, the set section counts the pieces it wears.
+  std::optional<std::string> getEquipDescribe(std::int32_t id, std::int32_t rid) const;
+  std::optional<std::string> getJewelDescribe(std::int32_t id) const;
+  std::optional<std::string> getItemDescribe(std::int32_t id) const;
+  std::optional<std::string> getFateDescribe(std::int32_t id) const;
+  // Whether the texts are for the pad (the device's idiom unless set).
+  static void setIsPad(std::function<bool()> isPad);
+
   bool removeJewelBy(std::int32_t id);
   void setJewelStatus(std::int32_t id, std::int32_t status);
 
@@ -159,6 +174,8 @@ class PlayerDataHelper : public platform::Object {
   platform::Value equipRowOf(const platform::Value& piece) const;
   platform::Value setRowOf(const platform::Value& equipRow) const;
   void sortPart(platform::List& part) const;
+  std::string qualityColorHex(std::int32_t quality) const;
+  std::string finishTooltip(std::string text) const;
   // The model's lists as it last read or wrote them, by id: what writeData
   // compares with to find its own changes.
   using Baseline = std::map<std::int32_t, platform::Value>;
