@@ -1,6 +1,7 @@
 #include "data/PlayerDataHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -214,7 +215,10 @@ PlayerDataHelper::PowerResult PlayerDataHelper::computePowers(const GameConfigur
                                    snapshot.level, snapshot.footBuff, true);
     Dict values;
     for (std::size_t field = 0; field < BaseAttribute::kReadCount; ++field) {
-      values[BaseAttribute::kNames[field]] = static_cast<std::int64_t>(std::trunc(attribute[field]));
+      // Toward zero, kept within 32 bits whatever the rows hold.
+      const double value = std::trunc(static_cast<double>(attribute[field]));
+      values[BaseAttribute::kNames[field]] =
+          value == value ? static_cast<std::int64_t>(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
     }
     const std::string key = idText(snapshot.rids[i]);
     result.attributes[key] = std::move(values);
