@@ -65,7 +65,9 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       if (has(arg, "playerPhalanxId")) store.updatePlayerPosId(intOf(arg, "playerPhalanxId"));
     };
     t["posUpgrade"] = [](GameConfigure& store, const Value& d, const Value& arg) {
-      store.updatePlayerPhalanxWithId(intOf(arg, "posId"), intOf(arg, "level") + 1);
+      if (has(arg, "posId") && has(arg, "level")) {
+        store.updatePlayerPhalanxWithId(intOf(arg, "posId"), intOf(arg, "level") + 1);
+      }
       setMoney(store, d);
     };
     t["posStudy"] = [](GameConfigure& store, const Value& d, const Value& arg) {

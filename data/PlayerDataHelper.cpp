@@ -156,7 +156,7 @@ void PlayerDataHelper::loadPart() {
   auto queue = make<platform::DispatchQueue>("PlayerDataHelper.loadPart");
   Ref<PlayerDataHelper> self(this);
   // The block sorts copies; the main thread installs them.
-  auto work = [self, equips = equips_, equipInfos = equipInfos_]() {
+  auto work = [equips = equips_, equipInfos = equipInfos_, equipSetInfos = equipSetInfos_]() {
     std::array<List, kParts> parts;
     for (const Value& piece : equips) {
       const Value& row = objectForId(equipInfos, intForKey(piece, "eid"));
@@ -165,7 +165,7 @@ void PlayerDataHelper::loadPart() {
       if (part < 1 || part > kParts) continue;
       parts[part - 1].push_back(piece);
     }
-    for (List& part : parts) self->sortPart(part);
+    for (List& part : parts) sortEquipment(part, equipInfos, equipSetInfos);
     return parts;
   };
   queue->async(std::move(work), [self](std::array<List, kParts> parts) {
@@ -327,9 +327,12 @@ Value PlayerDataHelper::setRowOf(const Value& equipRow) const {
   return objectForId(equipSetInfos_, intForKey(equipRow, "sid"));
 }
 
-void PlayerDataHelper::sortPart(List& part) const {
-  const auto rank = [this](const Value& piece) {
-    const Value set = setRowOf(equipRowOf(piece));
+void PlayerDataHelper::sortPart(List& part) const { sortEquipment(part, equipInfos_, equipSetInfos_); }
+
+void PlayerDataHelper::sortEquipment(List& part, const Dict& equipInfos, const Dict& equipSetInfos) {
+  const auto rank = [&](const Value& piece) {
+    const Value& row = objectForId(equipInfos, intForKey(piece, "eid"));
+    const Value& set = objectForId(equipSetInfos, intForKey(row, "sid"));
     return std::tuple(intForKey(set, "quality"), intForKey(set, "lv"), intForKey(piece, "level"));
   };
   std::stable_sort(part.begin(), part.end(),

@@ -174,6 +174,10 @@ class PlayerDataHelper : public platform::Object {
   platform::Value equipRowOf(const platform::Value& piece) const;
   platform::Value setRowOf(const platform::Value& equipRow) const;
   void sortPart(platform::List& part) const;
+  // Best first: higher set "quality", then set "lv", then "level". Reads
+  // only what it is given (the load sorts copies on its queue).
+  static void sortEquipment(platform::List& part, const platform::Dict& equipInfos,
+                            const platform::Dict& equipSetInfos);
   std::string qualityColorHex(std::int32_t quality) const;
   std::string finishTooltip(std::string text) const;
   // The model's lists as it last read or wrote them, by id: what writeData
