@@ -89,8 +89,10 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       store.updatePlayerRoleWithId(intOf(d, "rid"), 1);
     };
     t["bfTaskGet"] = [](GameConfigure& store, const Value& d, const Value&) {
-      store.addNewUserTasks(Value(List{platform::get(d, "task")}));
-      store.reloadNewTaskList();
+      if (has(d, "task")) {
+        store.addNewUserTasks(Value(List{platform::get(d, "task")}));
+        store.reloadNewTaskList();
+      }
       store.updatePackage(d);
     };
     t["armUpgrade"] = [](GameConfigure& store, const Value& d, const Value&) {

@@ -532,6 +532,19 @@ void PlayerDataHelper::gemRemove(std::int32_t id, std::int32_t socket) {
   updateEquipmentJewel(id, gems);
 }
 
+void PlayerDataHelper::addEquipmentWithData(const Value& equipment) {
+  if (!equipment.is_object()) return;
+  equips_.push_back(equipment);
+  const GameConfigure::StaticRows& rows = store_.staticRows();
+  const std::int32_t eid = intForKey(equipment, "eid");
+  const Value row = rows.equipment ? rows.equipment(eid) : Value();
+  if (row.is_null()) return;
+  equipInfos_[idText(eid)] = row;
+  const std::int32_t sid = intForKey(row, "sid");
+  Value set = rows.equipmentSet ? rows.equipmentSet(sid) : Value();
+  if (!set.is_null()) equipSetInfos_[idText(sid)] = std::move(set);
+}
+
 Dict PlayerDataHelper::getNewEquipForRole(std::int32_t rid, std::int32_t partIndex) const {
   const Dict nothing{{"action", 0}};
   if (partIndex < 0 || partIndex >= kParts) return nothing;
@@ -575,6 +588,95 @@ Value PlayerDataHelper::getItem(std::int32_t id) const {
 }
 Value PlayerDataHelper::getFate(std::int32_t id) const {
   return recordlist::copyOf(findFirst(fates_, "id", id));
+}
+
+Value PlayerDataHelper::getJewelBy(std::int32_t id) const {
+  return recordlist::copyOf(findFirst(jewels_, "id", id));
+}
+Value PlayerDataHelper::getJewelInfoBy(std::int32_t gid) const { return objectForId(jewelInfos_, gid); }
+std::int32_t PlayerDataHelper::getJewelQuality(std::int32_t gid) const {
+  return intForKey(getJewelInfoBy(gid), "quality");
+}
+std::int32_t PlayerDataHelper::getFateQuality(std::int32_t fid) const {
+  return intForKey(objectForId(fateInfos_, fid), "quality");
+}
+std::int32_t PlayerDataHelper::getItemQuality(std::int32_t iid) const {
+  return intForKey(objectForId(itemInfos_, iid), "quality");
+}
+
+std::int32_t PlayerDataHelper::getItemUseLevel(std::int32_t id) const {
+  const std::int32_t iid = intForKey(getItem(id), "iid");
+  if (iid <= 0) return 0;
+  return intForKey(objectForId(itemInfos_, iid), "lv");
+}
+
+bool PlayerDataHelper::checkCanUseItem(std::int32_t id) const {
+  return store_.getPlayerLevel() >= getItemUseLevel(id);
+}
+
+void PlayerDataHelper::removeItemsWithArray(const List& ids) {
+  for (const Value& id : ids) removeById(items_, platform::intValue(id));
+}
+
+void PlayerDataHelper::updateItemsWithArray(const List& stacks) {
+  for (const Value& stack : stacks) {
+    if (!stack.is_object()) continue;
+    const std::int32_t id = recordlist::entryId(stack);
+    for (Value& entry : items_) {
+      if (entry.is_object() && recordlist::entryId(entry) == id) {
+        entry = stack;
+        break;
+      }
+    }
+  }
+}
+
+void PlayerDataHelper::updateALL(const Value& reward) {
+  if (!reward.is_object()) return;
+  const auto byId = [](const List& list) {
+    Dict dict;
+    for (const Value& entry : list) {
+      if (entry.is_object()) dict[idText(recordlist::entryId(entry))] = entry;
+    }
+    return dict;
+  };
+  Dict equips = byId(equips_), items = byId(items_), fates = byId(fates_);
+  for (auto [key, dict] :
+       {std::pair{"equip", &equips}, std::pair{"item", &items}, std::pair{"fate", &fates}}) {
+    for (const Value& entry : platform::listValue(platform::get(reward, key))) {
+      if (entry.is_object()) (*dict)[idText(recordlist::entryId(entry))] = entry;
+    }
+  }
+  for (auto [key, dict] :
+       {std::pair{"delIids", &items}, std::pair{"delEids", &equips}, std::pair{"delFids", &fates}}) {
+    for (const Value& id : platform::listValue(platform::get(reward, key)))
+      dict->erase(idText(platform::intValue(id)));
+  }
+  const auto refill = [](List& list, const Dict& dict) {
+    list.clear();
+    for (const auto& entry : dict) list.push_back(entry.value());
+  };
+  refill(items_, items);
+  refill(fates_, fates);
+  refill(equips_, equips);
+  const GameConfigure::StaticRows& rows = store_.staticRows();
+  const List& newItems = platform::listValue(platform::get(reward, "item"));
+  for (const auto& [key, row] :
+       rowsOf(playerhelper::distinctValuesForKey(Value(newItems), "iid"), rows.item)) {
+    itemInfos_[key] = row;
+  }
+  const List& newEquips = platform::listValue(platform::get(reward, "equip"));
+  const Dict equipRows = rowsOf(playerhelper::distinctValuesForKey(Value(newEquips), "eid"), rows.equipment);
+  for (const auto& [key, row] : equipRows) equipInfos_[key] = row;
+  for (const auto& [key, row] :
+       rowsOf(playerhelper::distinctValuesForKey(Value(equipRows), "sid"), rows.equipmentSet)) {
+    equipSetInfos_[key] = row;
+  }
+  const List& newFates = platform::listValue(platform::get(reward, "fate"));
+  for (const auto& [key, row] :
+       rowsOf(playerhelper::distinctValuesForKey(Value(newFates), "fid"), rows.fate)) {
+    fateInfos_[key] = row;
+  }
 }
 
 std::int32_t PlayerDataHelper::getItemType(std::int32_t id) const {

@@ -122,6 +122,10 @@ class PlayerDataHelper : public platform::Object {
   void gemInlay(std::int32_t id, std::int32_t jewelId, std::int32_t socket);
   void gemRemove(std::int32_t id, std::int32_t socket);
 
+  // Appends a piece gained while the model is loaded and fetches its rows;
+  // it is no candidate of the search until the next load.
+  void addEquipmentWithData(const platform::Value& equipment);
+
   // {"action": 0} nothing better; 1 "data" is better; 2 "data" is better but
   // the worn piece has the higher level (a level transfer is offered).
   platform::Dict getNewEquipForRole(std::int32_t rid, std::int32_t partIndex) const;
@@ -129,7 +133,20 @@ class PlayerDataHelper : public platform::Object {
   // ---- Bag, counts and batch sale.
   platform::Value getItem(std::int32_t id) const;
   platform::Value getFate(std::int32_t id) const;
+  platform::Value getJewelBy(std::int32_t id) const;
+  platform::Value getJewelInfoBy(std::int32_t gid) const;
+  std::int32_t getJewelQuality(std::int32_t gid) const;
+  std::int32_t getFateQuality(std::int32_t fid) const;
+  std::int32_t getItemQuality(std::int32_t iid) const;
   std::int32_t getItemType(std::int32_t id) const;
+  std::int32_t getItemUseLevel(std::int32_t id) const;
+  bool checkCanUseItem(std::int32_t id) const;
+  void removeItemsWithArray(const platform::List& ids);
+  // Replaces known stacks in place; unknown ones are not added.
+  void updateItemsWithArray(const platform::List& stacks);
+  // Merges a reward's "equip", "item" and "fate" by id and its "delEids",
+  // "delIids" and "delFids", and fetches the rows of what it brings.
+  void updateALL(const platform::Value& reward);
   std::int32_t getItemCountById(std::int32_t id) const;
   platform::List getItemArrayWithType(std::int32_t group) const;
   std::int32_t getTotalPackageAmount() const;

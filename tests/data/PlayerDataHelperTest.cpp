@@ -1,6 +1,7 @@
 // The derived hero model: loading, the power pass on its queue, the
 // write-back into the record, best equipment and the batch sale.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,49 @@ TEST_F(PlayerDataHelperTest, SetsMoveCostsAndLevels) {
   EXPECT_EQ(helper().getWeaponName(11), "Sword");
   EXPECT_EQ(helper().getWeaponName(12), std::nullopt);
   EXPECT_EQ(helper().getTotalPackageAmount(), 60);
+}
+
+TEST_F(PlayerDataHelperTest, BagPagesCountsAndTheRewardMerge) {
+  // Items 701 (row 41, type 1, 5 of them) and 702 (row 42, type 3); five
+  // pieces, four worn; fates 601 and 602 worn, 603 free.
+  startWith(datatest::sampleRecord().item(703, 41, 99).player("vip", 3));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(helper().getTotalPackageAmount(), 96);
+  struct Case {
+    std::int32_t page, count;
+  };
+  for (const Case& c : {Case{2, 2}, Case{3, 0}, Case{4, 1}, Case{5, 2}, Case{6, 0}, Case{1, 5}, Case{7, 5}}) {
+    EXPECT_EQ(helper().getPackageAmount(c.page), c.count) << "page " << c.page;
+  }
+  EXPECT_EQ(ids(helper().getItemArrayWithType(1)), (Ints{701, 703}));
+  EXPECT_EQ(ids(helper().getItemArrayWithType(3)), (Ints{702}));
+  EXPECT_TRUE(helper().getItemArrayWithType(4).empty());
+  EXPECT_EQ(helper().getItemCountById(701), 104);
+  EXPECT_EQ(helper().getItemCountById(9), 0);
+
+  // Known stacks are replaced in place, unknown ones not added.
+  helper().updateItemsWithArray(
+      json(R"([{"id": 702, "iid": 42, "count": 7}, {"id": 9, "iid": 41}])").as_array());
+  EXPECT_EQ(ids(helper().items()), (Ints{701, 702, 703}));
+  EXPECT_EQ(helper().getItemCountById(702), 7);
+  helper().removeItemsWithArray(json("[703, 9]").as_array());
+  EXPECT_EQ(ids(helper().items()), (Ints{701, 702}));
+
+  // A reward that brings and deletes piece 9 leaves none; rows are fetched.
+  helper().updateALL(json(R"({"equip": [{"id": 9, "eid": 3101, "level": 1, "used": 0}], "delEids": [9, 505],
+                              "item": [{"id": 704, "iid": 42, "count": 2}], "delIids": [701]})"));
+  EXPECT_TRUE(helper().getEquipmentById(9).is_null());
+  EXPECT_TRUE(helper().getEquipmentById(505).is_null());
+  // The order of the merged lists is not defined.
+  Ints items = ids(helper().items());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (Ints{702, 704}));
+  EXPECT_EQ(helper().getItemType(704), 3);
+
+  helper().setJewelStatus(801, 1);
+  EXPECT_EQ(platform::get(helper().jewels().back(), "used"), Value(1));
+  EXPECT_TRUE(helper().removeJewelBy(801));
+  EXPECT_FALSE(helper().removeJewelBy(801));
 }
 
 }  // namespace
