@@ -1,6 +1,9 @@
 // The static data: storing a whole generated table set (about 8 MB of JSON,
 // 3,000 group records) as the reload does, and reading a table of 1 MB from
-// its record file (cold) and from the memory cache (warm).
+// its record file (cold) and from the memory cache (warm). The hero model:
+// attributes of a party of 8 heroes with 6 pieces of equipment and 6 fates
+// each, over cold and warm tables, and a power pass over 15 heroes and 300
+// pieces of equipment with its main-thread write-back.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +13,9 @@
 #include <set>
 #include <string>
 
+#include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "data/PlayerDataHelper.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/FileIO.h"
@@ -203,5 +208,127 @@ void BM_HeroRowsWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeroRowsWarm);
+
+// ---- The hero model, over the stored set's rows.
+
+GameConfigure::StaticRows storedRows(GameDB& db) {
+  GameConfigure::StaticRows rows;
+  rows.role = [&db](std::int64_t id) { return db.getRoleInfo(id); };
+  rows.arm = [&db](std::int64_t id) { return db.getArmInfo(id); };
+  rows.equipment = [&db](std::int64_t id) { return db.getEquipmentInfo(id); };
+  rows.equipmentSet = [&db](std::int64_t id) { return db.getEquipmentSetInfo(id); };
+  rows.roleLevel = [&db](std::int64_t rid, std::int64_t level) { return db.getRoleLevelInfo(rid, level); };
+  rows.armLevel = [&db](std::int64_t arm, std::int64_t level) { return db.getArmLevelInfo(arm, level); };
+  rows.equipmentLevel = [&db](std::int64_t part, std::int64_t level) {
+    return db.getEquipmentLevelInfo(part, level);
+  };
+  rows.fateLevel = [&db](std::int64_t fid, std::int64_t level) { return db.getFateLevelInfo(fid, level); };
+  rows.positionLevel = [&db](std::int64_t pos, std::int64_t level) {
+    return db.getPositionLevelInfo(pos, level);
+  };
+  return rows;
+}
+
+// `heroes` heroes in the line-up, each wearing six pieces and six fates;
+// the bag holds `pieces` pieces in all; formation 1 holds the first nine.
+platform::Dict partyRecord(int heroes, int pieces) {
+  platform::List roles, equips, fates;
+  platform::Dict formation{{"id", 1}, {"posId", 1}, {"level", 1}};
+  for (int cell = 1; cell <= 15; ++cell)
+    formation["s" + std::to_string(cell)] = cell <= std::min(heroes, 9) ? cell : 0;
+  for (int hero = 1; hero <= heroes; ++hero) {
+    platform::Dict role{{"id", hero}, {"rid", hero}, {"status", 1}, {"armLevel", 2}};
+    for (int slot = 1; slot <= 6; ++slot) {
+      const int piece = (hero - 1) * 6 + slot;
+      role["eq" + std::to_string(slot)] = piece;
+      role["fate" + std::to_string(slot)] = piece;
+      fates.push_back(
+          platform::Dict{{"id", piece}, {"fid", 1 + piece % 50}, {"level", 1 + piece % 9}, {"used", 1}});
+    }
+    roles.push_back(std::move(role));
+  }
+  for (int piece = 1; piece <= pieces; ++piece) {
+    equips.push_back(platform::Dict{{"id", piece},
+                                    {"eid", 1 + piece % 900},
+                                    {"level", piece % 12},
+                                    {"used", piece <= heroes * 6 ? 1 : 0}});
+  }
+  return platform::Dict{{"player", platform::Dict{{"id", 1}, {"level", 30}, {"posId", 1}, {"rid", 1}}},
+                        {"roles", std::move(roles)},
+                        {"ilist", platform::Dict{{"equip", std::move(equips)}, {"fate", std::move(fates)}}},
+                        {"position", platform::List{std::move(formation)}}};
+}
+
+Ref<GameConfigure> partyStore(int heroes, int pieces) {
+  Ref<GameConfigure> store = make<GameConfigure>();
+  store->setStaticRows(storedRows(*storedSet().store.db));
+  store->initPlayerData(partyRecord(heroes, pieces));
+  return store;
+}
+
+void attributesOfParty(const GameConfigure& store, int heroes) {
+  for (int rid = 1; rid <= heroes; ++rid) benchmark::DoNotOptimize(store.getRoleAttribute(rid, true));
+}
+
+// Per hero: a party of 8 with the tables read from their record files.
+void BM_PartyAttributesCold(benchmark::State& state) {
+  Ref<GameConfigure> store = partyStore(8, 48);
+  GameDB& db = *storedSet().store.db;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db.emptyMemoryCache();
+    state.ResumeTiming();
+    attributesOfParty(*store, 8);
+  }
+  state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_PartyAttributesCold)->Unit(benchmark::kMillisecond);
+
+void BM_PartyAttributesWarm(benchmark::State& state) {
+  Ref<GameConfigure> store = partyStore(8, 48);
+  attributesOfParty(*store, 8);
+  for (auto _ : state) attributesOfParty(*store, 8);
+  state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_PartyAttributesWarm)->Unit(benchmark::kMicrosecond);
+
+// The background part of a power pass: 15 heroes over 300 pieces, powers
+// and the formation total.
+void BM_PowerPassBackground(benchmark::State& state) {
+  Ref<GameConfigure> store = partyStore(15, 300);
+  const platform::Value formation = store->getUserChoosePosition();
+  const platform::List equips = store->getPlayerEquipmentList();
+  const platform::List fates = store->getPlayerFateList();
+  attributesOfParty(*store, 15);
+  for (auto _ : state) {
+    platform::Dict powers;
+    for (int rid = 1; rid <= 15; ++rid) {
+      const BaseAttribute attribute = store->getRoleAttributeWith(
+          store->getPlayerRoleFromListById(rid), formation, equips, fates, 30, platform::Value(), true);
+      powers[std::to_string(rid)] = BaseAttributePower(attribute);
+    }
+    benchmark::DoNotOptimize(GameConfigure::getPowerResult(formation, powers));
+  }
+}
+BENCHMARK(BM_PowerPassBackground)->Unit(benchmark::kMillisecond);
+
+// The main-thread part before a pass: the write-back of one changed piece
+// among 300 and the snapshot the pass reads.
+void BM_PowerPassHandOff(benchmark::State& state) {
+  Ref<GameConfigure> store = partyStore(15, 300);
+  Ref<PlayerDataHelper> helper = make<PlayerDataHelper>(*store);
+  helper->loadData();
+  int level = 0;
+  for (auto _ : state) {
+    platform::Value piece = helper->getEquipmentById(200);
+    piece.as_object()["level"] = ++level % 12;
+    helper->updateEquipmentByDict(piece);
+    helper->writeData();
+    benchmark::DoNotOptimize(store->getPlayerEquipmentList());
+    benchmark::DoNotOptimize(store->getPlayerFateList());
+    benchmark::DoNotOptimize(store->getUserChoosePosition());
+  }
+}
+BENCHMARK(BM_PowerPassHandOff)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

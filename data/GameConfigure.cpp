@@ -52,6 +52,28 @@ GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   rows.funcs = [](std::int64_t id) { return GameDB::shared().getfuncsInfo(id); };
   rows.chapter = [](std::int64_t id) { return GameDB::shared().getChapterInfo(id); };
   rows.map = [](std::int64_t id) { return GameDB::shared().getMapInfo(id); };
+  rows.arm = [](std::int64_t id) { return GameDB::shared().getArmInfo(id); };
+  rows.position = [](std::int64_t id) { return GameDB::shared().getPositionInfo(id); };
+  rows.armLevel = [](std::int64_t armId, std::int64_t level) {
+    return GameDB::shared().getArmLevelInfo(armId, level);
+  };
+  rows.roleLevel = [](std::int64_t rid, std::int64_t level) {
+    return GameDB::shared().getRoleLevelInfo(rid, level);
+  };
+  rows.equipmentLevel = [](std::int64_t part, std::int64_t level) {
+    return GameDB::shared().getEquipmentLevelInfo(part, level);
+  };
+  rows.fateLevel = [](std::int64_t fid, std::int64_t level) {
+    return GameDB::shared().getFateLevelInfo(fid, level);
+  };
+  rows.skill = [](std::int64_t id) { return GameDB::shared().getSkillInfo(id); };
+  rows.jewelLevel = [](std::int64_t gid, std::int64_t level) {
+    return GameDB::shared().getJewelLevelInfoWithLevel(gid, level);
+  };
+  rows.equipmentStrengTable = [] { return GameDB::shared().getEquipmentsStrengTable(); };
+  rows.positionLevel = [](std::int64_t posId, std::int64_t level) {
+    return GameDB::shared().getPositionLevelInfo(posId, level);
+  };
   rows.setting = [](std::string_view key) {
     GameRecord setting = GameDB::shared().getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/BaseAttribute.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameDB.h"
 #include "data/questStatus.h"
@@ -133,10 +134,26 @@ class GameConfigure : public BaseGameConfig {
     std::function<platform::Value(std::int64_t)> funcs;
     // Rows of "chapter" and "map" by id.
     std::function<platform::Value(std::int64_t)> chapter, map;
+    // Rows of "arm" (weapons) and "position" (formations) by id, and the
+    // "arm_level" row of a weapon at a level.
+    std::function<platform::Value(std::int64_t)> arm, position;
+    std::function<platform::Value(std::int64_t armId, std::int64_t level)> armLevel;
+    // Rows of a level group: "role_level" by role, "eq_level" by equipment
+    // part, "fate_level" by fate, "pos_level" by formation.
+    std::function<platform::Value(std::int64_t group, std::int64_t level)> roleLevel, equipmentLevel,
+        fateLevel, positionLevel;
+    // Rows of "skill" by id and the whole strengthening table ("str_eq").
+    std::function<platform::Value(std::int64_t)> skill;
+    std::function<GameRecord()> equipmentStrengTable;
+    // The "gem_level" row of a jewel at a level.
+    std::function<platform::Value(std::int64_t gid, std::int64_t level)> jewelLevel;
   };
   // The rows a new store reads: GameDB's.
   static StaticRows defaultStaticRows();
   void setStaticRows(StaticRows rows) { staticRows_ = std::move(rows); }
+  // The rows the store reads; may be read from background work while nothing
+  // sets new ones.
+  const StaticRows& staticRows() const { return staticRows_; }
 
   platform::List getPlayerEquipmentList() const;
   platform::List getPlayerItemList() const;
@@ -463,6 +480,172 @@ class GameConfigure : public BaseGameConfig {
   platform::Value getPlayerRecord(std::string_view key) const;
   // The local data record (getLocalData).
   platform::Dict getPlayerRecord() const { return getLocalData(); }
+
+  // ---- Heroes and formations in the record (GameConfigureHeroes.cpp).
+  //
+  // "roles" holds the owned heroes ({"id", "rid", "status", "armLevel",
+  // "sk", ...}), "position" the owned formations ({"id", "posId", "level",
+  // "s1".."s15"}). Edits copy the list, replace the changed entry by a
+  // changed copy appended at the end and store the list whole. Formation
+  // and line-up changes post "ConnPost_updateRolelist" where noted.
+
+  // A copy of "position" (empty when there is none).
+  platform::List getPlayerPhalanxList() const;
+  // The first formation whose "posId" (static formation) matches; null when none.
+  platform::Value getPlayerPhalanxByPhalanxId(std::int32_t posId) const;
+  // The first formation whose "id" matches; null when none.
+  platform::Value getPlayerPhalanxById(std::int32_t id) const;
+  // Appends the formation, stores the list and posts "ConnPost_updateRolelist";
+  // answers the new list. A formation that is no dictionary stores and posts
+  // nothing and answers the list as it is.
+  platform::List addPlayerPhalanx(const platform::Value& formation);
+  // The formation with that "posId" gets the level; the list is stored also
+  // when none matched. Posts nothing.
+  void updatePlayerPhalanxWithId(std::int32_t posId, std::int32_t level);
+  // Replaces the formation with the same "id"; stores the list and posts
+  // "ConnPost_updateRolelist" also when none matched. Nothing for a value
+  // that is no dictionary.
+  void updatePlayerPhalanx(const platform::Value& formation);
+
+  // A copy of "roles" (empty when there is none).
+  platform::List getPlayerRoleList() const;
+  // The first hero whose "rid" matches; null when none.
+  platform::Value getPlayerRoleFromListById(std::int32_t rid) const;
+  // The first hero whose "id" matches, for ids above 0; null otherwise.
+  platform::Value getRoleById(std::int32_t id) const;
+  // The "rid" of the heroes with that "status", ascending.
+  std::vector<std::int32_t> getRoleWithStatus(std::int32_t status) const;
+  // Replaces the last hero with the same "rid" (or adds one), appended at
+  // the end; stores "roles" and answers it. Posts nothing; a value that is
+  // no dictionary changes nothing.
+  platform::List addPlayerRole(const platform::Value& hero);
+  // Sets "status"; stores "roles" and posts "ConnPost_updateRolelist" also
+  // when no hero matched.
+  void updatePlayerRoleWithId(std::int32_t id, std::int32_t status);
+  // Sets the weapon level "armLevel"; stores "roles" also when none matched.
+  void updateArmLevel(std::int32_t id, std::int32_t level);
+  // Sets the active skill "sk"; nothing when either id is 0.
+  void activePlayerRoleSkillWithId(std::int32_t id, std::int32_t skillId);
+  // Activates the skill of type 0 (the role row's "sk2"), 1 or 2 (the "sk1"
+  // or "sk2" of the role's weapon row); a missing row, a skill id of 0 or
+  // another type changes nothing.
+  void activePlayerRoleSkillWithType(std::int32_t id, std::int32_t type);
+
+  // ---- Line-up and formation choice (GameConfigureHeroes.cpp).
+  //
+  // The line-up is the heroes with "status" 1; the chosen formation is the
+  // "position" entry whose "id" is "player"."posId". Nothing is cached.
+
+  // A copy of the chosen formation; when all its cells are empty, the main
+  // character ("player"."rid") stands in the cell named by the "eye" of the
+  // formation's static row. Null when no formation is chosen.
+  platform::Value getUserChoosePosition() const;
+  // The cell values 1..15 of the chosen formation that are above 0 and name
+  // a hero in the line-up, in cell order. Nothing without "player", without
+  // the formation or when the formation lacks one of the cell keys.
+  std::optional<std::vector<std::int32_t>> getFightTeamMember() const;
+  // The "rid" of every hero in the line-up, in list order, the main
+  // character first.
+  std::vector<std::int32_t> getTeamMember() const;
+  // The first hero with that "id" and "status" 1 leaves the line-up (status
+  // 0, moved to the end); "roles" is stored and "ConnPost_updateRolelist"
+  // posted also when none matched.
+  void removeTeamMember(std::int32_t id);
+  // Stores "player"."posId" and posts "ConnPost_updateRolelist"; sends nothing.
+  void updatePlayerPosId(std::int32_t formationId);
+  // The hero of that "rid"; null for 0.
+  platform::Value getUserRoleById(std::int32_t rid) const;
+  // The static "arm_level" row of the role's weapon at the hero's "armLevel".
+  platform::Value getUserArmInfoByRoleId(std::int32_t rid) const;
+  // The quality that colours a hero's name: 1 when not owned, the hero's own
+  // "quality" when not 0, else the role row's, else 1.
+  std::int32_t getRoleQualityWithRid(std::int32_t rid) const;
+
+  // ---- Hero equipment and fate slots (GameConfigureEquipment.cpp).
+  //
+  // A hero's "eq1".."eq6" hold the "id" of the equipment worn per part, its
+  // "fate1".."fate6" the "id" of the fate per slot (0 or absent = empty); a
+  // worn bag entry has "used" 1. These apply changes the server confirmed:
+  // none sends a request or posts. The part of a piece is the "part" of its
+  // static equipment row. An edited entry moves to the end of its list.
+
+  // Takes piece `offId` off the hero and puts piece `onId` on (either may be
+  // 0); pieces or heroes not owned are skipped.
+  void doEquipmentAction(std::int32_t heroId, std::int32_t offId, std::int32_t onId);
+  // Swaps the levels of two owned pieces, whatever their parts.
+  void doEquipmentMoveLevel(std::int32_t id1, std::int32_t id2);
+  // "used" 1 for type 1, else 0; the list is stored also when none matched.
+  void updateEquipment(std::int32_t id, std::int32_t type);
+  // Puts the piece in the hero's slot of `part` (1 to 6) and marks it used;
+  // the piece that was there keeps its flag.
+  void wearEquipment(std::int32_t heroId, std::int32_t part, std::int32_t equipmentId);
+  // The same with the part of the piece's static row.
+  void wearEquipment(std::int32_t heroId, std::int32_t equipmentId);
+  // Sets 0 in the first slot of the hero that holds the piece, which is
+  // marked unused.
+  void tackOffEquipmentWithID(std::int32_t equipmentId, std::int32_t heroId);
+  // Marks the piece under `slotKey` unused and removes the key from the
+  // hero of that "rid".
+  void tackOffEquipment(std::string_view slotKey, std::int32_t rid);
+  // Flips "used" of both pieces, then wears the second when it was not worn.
+  void movePlayerEquipment(std::int32_t id1, std::int32_t id2, std::int32_t heroId, std::int32_t part);
+  // Swaps the levels of two owned pieces of the same part.
+  void moveLevelPlayerEquipmentEid1(std::int32_t id1, std::int32_t id2);
+  // Raises the level by 1, to at most 12.
+  void upgradePlayerEquipment(std::int32_t id);
+  // Puts the fate in slot `slot` (1 to 6) of the hero, taking it out of any
+  // other slot of that hero, and marks it used.
+  void wearFate(std::int32_t fateId, std::int32_t slot, std::int32_t heroId);
+  // Empties fate slot `slot` of the hero and marks the fate unused.
+  void tackOffFate(std::int32_t fateId, std::int32_t slot, std::int32_t heroId);
+  // Empties the first slot of the hero that holds the fate; nothing stored
+  // when none does.
+  void tackOffFate(std::int32_t fateId, std::int32_t heroId);
+  // Replace the owned entry with the same "id" (above 0); nothing when none
+  // matches or for a value that is no dictionary.
+  void updateRoleByDict(const platform::Value& hero);
+  void updateEquipmentByDict(const platform::Value& equipment);
+  // The best unworn piece of the same part that the player may wear, of a
+  // set at least as high in "lv" and "quality"; null when there is none.
+  platform::Value compareEqiutForShift(const platform::Value& equipment) const;
+
+  // ---- Hero attributes and battle power (GameConfigureAttributes.cpp).
+  //
+  // Pure functions of the record and the static rows, in single-precision
+  // arithmetic in a fixed order; nothing is cached or sent. They may run on
+  // background queues over a snapshot of the record (the role data).
+
+  // A role at a level with its weapon at level 2 (allies) or 0 (a single role).
+  BaseAttribute getNpcAttribute(std::int32_t rid, std::int32_t level) const;
+  BaseAttribute getSingleRoleAttributeById(std::int32_t rid, std::int32_t level) const;
+  // The player's own hero of that "rid", in the chosen formation, with the
+  // food buff (type 1) when isLoadOtherBuff.
+  BaseAttribute getRoleAttribute(std::int32_t rid, bool isLoadOtherBuff) const;
+  // From role data: "level", "userRole" (the hero entry), "position" (its
+  // formation, may be absent), "equips" and "fates" (the lists the worn ids
+  // are looked up in) and "footBuff" (a buff entry, may be absent).
+  BaseAttribute getRoleAttributeByData(const platform::Dict& data, bool isLoadOtherBuff) const;
+  // The same from the parts of the role data, which are not copied.
+  BaseAttribute getRoleAttributeWith(const platform::Value& hero, const platform::Value& position,
+                                     const platform::List& equips, const platform::List& fates,
+                                     std::int32_t level, const platform::Value& footBuff,
+                                     bool isLoadOtherBuff) const;
+  // The worn equipment's rows, strengthening rows and the one set tier
+  // that applies per set.
+  BaseAttribute getPlayerEquipTotalBAFrom(const platform::Value& hero, const platform::List& equips) const;
+  // The worn fates' level rows (level 0 reads as 1).
+  BaseAttribute getPlayerFateTotalBAFrom(const platform::Value& hero, const platform::List& fates) const;
+
+  // The chosen formation's battle power from its heroes' attributes.
+  std::int32_t getTotalPowerResult() const;
+  // The sum of `powers` (decimal rid -> power) over the heroes placed in the
+  // chosen formation; a hero missing from it counts 0.
+  std::int32_t getPowerResult(const platform::Dict& powers) const;
+  // The same over a given formation (a snapshot of the chosen one).
+  static std::int32_t getPowerResult(const platform::Value& formation, const platform::Dict& powers);
+  // Sends "CBEUpdate" {"CBE": getPowerResult, "cbes": powers} with no reply
+  // awaited.
+  void updateCBE(const platform::Dict& powers) const;
 
  private:
   // The bag list `name` as stored (an empty list when there is none); valid

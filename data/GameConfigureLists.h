@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/Value.h"
 
@@ -37,6 +38,22 @@ inline bool removeFirstById(platform::List& list, std::int32_t id) {
       list.erase(it);
       return true;
     }
+  }
+  return false;
+}
+
+// Replaces the first entry of `list` whose `key` has the integer value
+// `value` by a copy changed by `edit`, appended at the end; answers whether
+// there was one.
+template <typename Edit>
+bool replaceFirst(platform::List& list, std::string_view key, std::int32_t value, Edit&& edit) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (!it->is_object() || platform::intValue(platform::get(*it, key)) != value) continue;
+    platform::Value changed = *it;
+    edit(changed.as_object());
+    list.erase(it);
+    list.push_back(std::move(changed));
+    return true;
   }
   return false;
 }

@@ -28,6 +28,8 @@ inline constexpr std::string_view kConnPost_updatePlayerInfo = "ConnPost_updateP
 inline constexpr std::string_view kConnPost_updatePlayerUpLevel = "ConnPost_updatePlayerUpLevel";
 inline constexpr std::string_view kConnPost_ChatPush = "ConnPost_ChatPush";
 inline constexpr std::string_view kConnPost_updatePackageLuck = "ConnPost_updatePackageLuck";
+// The formations or the line-up changed.
+inline constexpr std::string_view kConnPost_updateRolelist = "ConnPost_updateRolelist";  // none
 inline constexpr std::string_view kConnPost_updatePackage = "ConnPost_updatePackage";  // the delta
 inline constexpr std::string_view kConnPost_goodsGive = "ConnPost_goodsGive";  // {"getCoin"}
 inline constexpr std::string_view kConnPost_WorldBoss_Start = "ConnPost_WorldBoss_Start";

@@ -106,6 +106,7 @@ void World::serveGame(GameEndpoint& game) {
   });
   game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
   game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
+  game.onRequest("CBEUpdate", [this](const Request& r) { return std::optional<Reply>(updateCBE(r.connection, r.data)); });
 }
 
 Reply World::loginSNS(const boost::json::object& data, const std::string& gameHost, std::uint16_t gamePort) {
@@ -210,6 +211,30 @@ Reply World::logout(std::uint64_t connection) {
   leaveLocked(connection);
   sessions_.erase(connection);
   return Reply{};
+}
+
+Reply World::updateCBE(std::uint64_t connection, const boost::json::object& data) {
+  std::optional<std::int64_t> power = integer(data, "CBE");
+  auto powers = data.find("cbes");
+  std::lock_guard lock(mutex_);
+  auto session = sessions_.find(connection);
+  Account* account = sessionAccount(connection);
+  if (!account || session->second.entered == 0) return refuse("未进入游戏");
+  if (!power || powers == data.end() || !powers->value().is_object()) return refuse("战斗力数据不对");
+  for (Character& character : account->characters) {
+    if (character.id == session->second.entered) character.battlePower = *power;
+  }
+  return Reply{1, std::nullopt, boost::json::object{{"CBE", *power}}};
+}
+
+std::optional<std::int64_t> World::battlePowerOf(std::int64_t characterId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id == characterId) return character.battlePower;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<boost::json::object> World::enteredRecord(std::uint64_t connection) const {

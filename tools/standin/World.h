@@ -27,6 +27,7 @@ struct Character {
   std::int64_t roleId = 0;  // "rid": the row of the role table
   std::int64_t level = 1;
   std::int64_t tLogout = 0;  // seconds since 1970 of the last leaving
+  std::int64_t battlePower = 0;  // the last "CBE" the client reported
 };
 
 class World {
@@ -41,7 +42,8 @@ class World {
   // Answers "loginSNS" on `login` with the game endpoint's address, and the
   // game actions on `game` ("login1", "players", "new", "enter", "leave",
   // "logout"). A character entered is then pushed its "init" record, which
-  // "init" also answers while it stays entered.
+  // "init" also answers while it stays entered. "CBEUpdate" keeps the
+  // battle power the client reports.
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 
@@ -57,6 +59,13 @@ class World {
   Reply enter(std::uint64_t connection, const boost::json::object& data);
   Reply leave(std::uint64_t connection);
   Reply logout(std::uint64_t connection);
+  // "CBEUpdate" {"CBE", "cbes"}: keeps the entered character's battle power.
+  // Refused without an entered character or without an integer "CBE" and a
+  // dictionary "cbes".
+  Reply updateCBE(std::uint64_t connection, const boost::json::object& data);
+  // The last battle power reported for the character; nothing for an
+  // unknown character.
+  std::optional<std::int64_t> battlePowerOf(std::int64_t characterId) const;
   // The "init" data of the character entered on the connection; nothing
   // when none is.
   std::optional<boost::json::object> enteredRecord(std::uint64_t connection) const;

@@ -120,4 +120,23 @@ TEST_F(StandinWorldTest, EnteringAndLeaving) {
   EXPECT_EQ(world.players(kConnection).status, 0);  // the session has ended
 }
 
+TEST_F(StandinWorldTest, TheReportedBattlePowerIsKeptForTheEnteredCharacter) {
+  const object report{{"CBE", 750}, {"cbes", object{{"11", 300}, {"12", 450}}}};
+  EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // not logged in
+  logIn("u");
+  std::int64_t a = create("甲");
+  EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // nobody entered
+  ASSERT_EQ(world.enter(kConnection, object{{"id", a}}).status, 1);
+  for (const object& bad : {object{{"cbes", object{}}}, object{{"CBE", "x"}, {"cbes", object{}}},
+                            object{{"CBE", 1}}, object{{"CBE", 1}, {"cbes", 3}}}) {
+    EXPECT_EQ(world.updateCBE(kConnection, bad).status, 0) << boost::json::serialize(bad);
+  }
+  EXPECT_EQ(world.battlePowerOf(a), 0);
+  Reply reply = world.updateCBE(kConnection, report);
+  EXPECT_EQ(reply.status, 1);
+  EXPECT_EQ(reply.data.at("CBE"), 750);
+  EXPECT_EQ(world.battlePowerOf(a), 750);
+  EXPECT_EQ(world.battlePowerOf(99999), std::nullopt);
+}
+
 }  // namespace

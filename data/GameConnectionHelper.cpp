@@ -1,0 +1,183 @@
+#include "data/GameConnectionHelper.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "data/GameConfigure.h"
+#include "data/playerRecord.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+namespace {
+
+Ref<GameConnectionHelper>& sharedHelper() {
+  static Ref<GameConnectionHelper> helper;
+  return helper;
+}
+
+std::int32_t intOf(const Value& dict, std::string_view key) {
+  return platform::intValue(platform::get(dict, key));
+}
+
+// Whether `dict` has `key`: a setter fed from a missing key is skipped.
+bool has(const Value& dict, std::string_view key) {
+  return dict.is_object() && dict.get_object().contains(key);
+}
+
+using Apply = std::function<void(GameConfigure&, const Value& d, const Value& arg)>;
+
+void mergePackage(GameConfigure& store, const Value& d, const Value&) { store.updatePackage(d); }
+
+void setMoney(GameConfigure& store, const Value& d) {
+  if (has(d, "coin1")) store.updatePlayerMoney(intOf(d, "coin1"));
+}
+
+// The three values of a fate card action: the fate's id, the slot and the hero.
+void wearFateCard(GameConfigure& store, const Value& arg) {
+  store.wearFate(intOf(platform::get(arg, "touchCardDict"), "id"), intOf(arg, "cardPlace"),
+                 intOf(arg, "cardRoleID"));
+}
+
+void mergeFates(GameConfigure& store, const Value& d, const Value& arg) {
+  const List& merged = platform::listValue(platform::get(d, "fate"));
+  if (merged.size() != 1) return;
+  const Value& target = platform::get(arg, "tagetCardDict");
+  const Value& consumed = platform::get(arg, "touchCardDict");
+  const std::int32_t heroId = intOf(arg, "cardRoleID");
+  const std::int32_t newId = intOf(merged.front(), "id");
+  store.tackOffFate(intOf(target, "id"), heroId);
+  store.tackOffFate(intOf(consumed, "id"), heroId);
+  store.removeFate(newId);
+  store.updatePackage(d);
+  if (intOf(target, "used") == 1) store.wearFate(newId, intOf(arg, "cardPlace"), heroId);
+}
+
+const std::unordered_map<std::string_view, Apply>& actions() {
+  static const std::unordered_map<std::string_view, Apply> table = [] {
+    std::unordered_map<std::string_view, Apply> t;
+    t["posActive"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      if (has(arg, "playerPhalanxId")) store.updatePlayerPosId(intOf(arg, "playerPhalanxId"));
+    };
+    t["posUpgrade"] = [](GameConfigure& store, const Value& d, const Value& arg) {
+      if (has(arg, "posId") && has(arg, "level")) {
+        store.updatePlayerPhalanxWithId(intOf(arg, "posId"), intOf(arg, "level") + 1);
+      }
+      setMoney(store, d);
+    };
+    t["posStudy"] = [](GameConfigure& store, const Value& d, const Value& arg) {
+      Dict formation{
+          {"id", intOf(d, "pid")}, {"pid", intOf(arg, "pid")}, {"posId", intOf(arg, "posId")}, {"level", 1}};
+      for (std::string_view cell : playerrecord::formation::kCells) formation[cell] = 0;
+      store.addPlayerPhalanx(Value(std::move(formation)));
+      setMoney(store, d);
+    };
+    t["posSet"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      store.updatePlayerPhalanx(platform::get(arg, "dict"));
+    };
+    t["invite"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.updatePackage(d);
+      const List& roles = platform::listValue(platform::get(d, "role"));
+      if (!roles.empty()) store.addPlayerRole(roles.front());
+    };
+    t["roleReturn"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.updatePlayerRoleWithId(intOf(d, "rid"), 1);
+    };
+    t["bfTaskGet"] = [](GameConfigure& store, const Value& d, const Value&) {
+      if (has(d, "task")) {
+        store.addNewUserTasks(Value(List{platform::get(d, "task")}));
+        store.reloadNewTaskList();
+      }
+      store.updatePackage(d);
+    };
+    t["armUpgrade"] = [](GameConfigure& store, const Value& d, const Value&) {
+      if (has(d, "train")) store.updatePlayerTrain(intOf(d, "train"));
+      if (has(d, "armLevel")) store.updateArmLevel(intOf(d, "rid"), intOf(d, "armLevel"));
+      if (intOf(d, "armLevel") == 3) store.activePlayerRoleSkillWithType(intOf(d, "rid"), 1);
+    };
+    t["skillBack"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.updateArmLevel(intOf(d, "rid"), 0);
+      store.activePlayerRoleSkillWithType(intOf(d, "rid"), 0);
+      store.updatePackage(d);
+    };
+    t["armSkill"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.activePlayerRoleSkillWithId(intOf(d, "rid"), intOf(d, "sid"));
+    };
+    t["roleLeave"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.removeTeamMember(intOf(d, "rid"));
+    };
+    t["wearFt"] = [](GameConfigure& store, const Value&, const Value& arg) { wearFateCard(store, arg); };
+    t["tackOffFt"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      store.tackOffFate(intOf(platform::get(arg, "touchCardDict"), "id"), intOf(arg, "cardPlace"),
+                        intOf(arg, "cardRoleID"));
+    };
+    t["mergeFt"] = mergeFates;
+    t["foodEat"] = [](GameConfigure& store, const Value& d, const Value&) {
+      const List& buffs = platform::listValue(platform::get(d, "buff"));
+      if (!buffs.empty() && buffs.front().is_object()) store.setPlayerBuff(buffs.front().get_object(), 1);
+      store.updatePackage(d);
+    };
+    t["allyQuit"] = [](GameConfigure& store, const Value&, const Value&) { store.removePlayerAlly(); };
+    t["wearEq"] = [](GameConfigure& store, const Value& d, const Value&) {
+      store.doEquipmentAction(intOf(d, "rid"), intOf(d, "uid"), intOf(d, "id"));
+    };
+    t["tackOffEq"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      store.doEquipmentAction(intOf(arg, "rid"), intOf(arg, "id"), 0);
+    };
+    t["eqMove"] = [](GameConfigure& store, const Value& d, const Value& arg) {
+      store.updatePackage(d);
+      store.doEquipmentMoveLevel(intOf(d, "eid1"), intOf(d, "eid2"));
+      store.doEquipmentAction(intOf(arg, "rid"), intOf(d, "eid1"), intOf(d, "eid2"));
+    };
+    const Apply updateFromUpdate = [](GameConfigure& store, const Value& d, const Value&) {
+      if (has(d, "update")) store.updatePackage(platform::get(d, "update"));
+    };
+    t["allybossCdEnd"] = updateFromUpdate;
+    t["bossCdEnd"] = updateFromUpdate;
+    for (std::string_view name :
+         {"fete",      "bfTaskFinish", "bfTaskRe",   "bfTaskBox",  "shopBuy",  "carExchange",  "waitFetch",
+          "tBoxEnter", "tBoxKill",     "tBoxReset",  "tBoxHitEnd", "sellAll",  "useItem",      "mergeItem",
+          "eqStr",     "enterHitFate", "hitFate",    "mergeAllFt", "dshopBuy", "allyCreate",   "allyCat",
+          "allyGrave", "rewardCode",   "achiReward", "fishUp",     "deepBox",  "ctreeExchange"}) {
+      t[name] = mergePackage;
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+GameConnectionHelper& GameConnectionHelper::shared() {
+  Ref<GameConnectionHelper>& helper = sharedHelper();
+  if (!helper) helper = make<GameConnectionHelper>();
+  return *helper;
+}
+
+void GameConnectionHelper::stopAll() { sharedHelper().reset(); }
+
+GameConnectionHelper::~GameConnectionHelper() { GameConnection::removePostTarget(this); }
+
+void GameConnectionHelper::start() {
+  GameConnection::addPost(kConnPost_writeDataSecurity, this, VX_SEL(GameConnectionHelper::writeDataSecurity));
+}
+
+void GameConnectionHelper::writeDataSecurity(const platform::Notification& note) {
+  apply(GameConfigure::shared(), platform::get(note.value, "json"), platform::get(note.value, "arg"));
+}
+
+void GameConnectionHelper::apply(GameConfigure& store, const Value& reply, const Value& arg) {
+  if (!has(reply, "f") || !has(reply, "d")) return;
+  // A failed reply reports what the server refused: nothing of it happened.
+  if (intOf(reply, "s") != 1) return;
+  const Value& action = platform::get(reply, "f");
+  if (!action.is_string()) return;
+  const auto entry = actions().find(std::string_view(action.get_string()));
+  if (entry == actions().end()) return;
+  entry->second(store, platform::get(reply, "d"), arg.is_object() ? arg : Value(Dict()));
+}

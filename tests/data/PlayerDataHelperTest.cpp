@@ -1,0 +1,296 @@
+// The derived hero model: loading, the power pass on its queue, the
+// write-back into the record, best equipment and the batch sale.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/GameConfigure.h"
+#include "data/PlayerDataHelper.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/net/GameLinkTestSupport.h"
+
+namespace gamelinktest {
+namespace {
+
+const Value& helperTables() {
+  static const Value tables = json(R"({
+    "role": {"11": {"id": 11, "name": "Hero", "armId": 71, "sk2": 901, "job": "Blade", "office": "Front"},
+             "12": {"id": 12, "name": "Monk", "armId": 0, "sk2": 0}},
+    "arm": {"71": {"id": 71, "name": "Sword"}},
+    "skill": {"901": {"id": 901, "name": "Slash"}},
+    "role_level": {"11_30": {"STR": 10, "INT": 10, "VIT": 1, "HP": 101}},
+    "equip": {
+      "3001": {"id": 3001, "part": 1, "sid": 7, "limit": 1},
+      "3002": {"id": 3002, "part": 2, "sid": 7, "limit": 1},
+      "3003": {"id": 3003, "part": 3, "sid": 7, "limit": 1},
+      "3004": {"id": 3004, "part": 4, "sid": 7, "limit": 1},
+      "3101": {"id": 3101, "part": 1, "sid": 8, "limit": 1},
+      "3102": {"id": 3102, "part": 1, "sid": 9, "limit": 50}
+    },
+    "equip_set": {
+      "7": {"id": 7, "quality": 3, "lv": 10, "cond": 0},
+      "8": {"id": 8, "quality": 4, "lv": 10, "cond": 0},
+      "9": {"id": 9, "quality": 5, "lv": 20, "cond": 1}
+    },
+    "item": {"41": {"id": 41, "type": 1}, "42": {"id": 42, "type": 3}},
+    "str_eq": {"3": {"level": 3, "mvCoin": 500}, "8": {"level": 8, "mvCoin": 2000}}
+  })");
+  return tables;
+}
+
+GameConfigure::StaticRows helperRows() {
+  GameConfigure::StaticRows rows;
+  for (auto [field, table] : {std::pair{&GameConfigure::StaticRows::role, "role"},
+                              std::pair{&GameConfigure::StaticRows::arm, "arm"},
+                              std::pair{&GameConfigure::StaticRows::skill, "skill"},
+                              std::pair{&GameConfigure::StaticRows::equipment, "equip"},
+                              std::pair{&GameConfigure::StaticRows::equipmentSet, "equip_set"},
+                              std::pair{&GameConfigure::StaticRows::item, "item"}}) {
+    rows.*field = datatest::tableRows(helperTables(), table);
+  }
+  rows.roleLevel = [](std::int64_t rid, std::int64_t level) {
+    return platform::get(platform::get(helperTables(), "role_level"),
+                         std::to_string(rid) + "_" + std::to_string(level));
+  };
+  rows.equipmentStrengTable = [] {
+    return std::make_shared<const Dict>(platform::dictValue(platform::get(helperTables(), "str_eq")));
+  };
+  return rows;
+}
+
+class PlayerDataHelperTest : public GameLinkTest {
+ protected:
+  void SetUp() override {
+    GameLinkTest::SetUp();
+    store->setStaticRows(helperRows());
+    GameConnection::addPost(kPlayerDataHelper_Event_Update_Power, recorder.get(), VX_SEL(Recorder::onNote));
+  }
+  void TearDown() override {
+    PlayerDataHelper::stopAll();
+    settle();
+    GameLinkTest::TearDown();
+  }
+
+  // Party: hero 1 (role 11, main) and hero 2 (role 12); hero 3 (role 13)
+  // on the bench. Hero 1 wears 501-504 (set 7: quality 3, lv 10) at level
+  // 5; piece 505 (set 7) lies in the bag.
+  void startWith(const datatest::PlayerRecordBuilder& builder) {
+    store->initPlayerData(builder.build());
+    PlayerDataHelper::start(*store);
+  }
+  // Turns the main loop until the model is ready and no pass runs.
+  static bool settle() {
+    return platform::RunLoop::main().runUntil(
+        [] {
+          PlayerDataHelper* helper = PlayerDataHelper::shared();
+          return !helper || (helper->isReady() && !helper->isChecking());
+        },
+        10.0);
+  }
+  static PlayerDataHelper& helper() { return *PlayerDataHelper::shared(); }
+  std::vector<Value> sent() const {
+    std::vector<Value> out;
+    for (const auto& [bytes, tag] : socket.writes) {
+      out.push_back(
+          json(inflateText(Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
+    }
+    return out;
+  }
+  static std::vector<std::int32_t> ids(const platform::List& list) {
+    std::vector<std::int32_t> out;
+    for (const Value& entry : list) out.push_back(platform::intValue(platform::get(entry, "id")));
+    return out;
+  }
+
+  Ref<GameConfigure> store = make<GameConfigure>();
+};
+
+using Ints = std::vector<std::int32_t>;
+
+TEST_F(PlayerDataHelperTest, LoadingSortsThePartsAndAPassPublishesThePowers) {
+  startWith(datatest::sampleRecord().equipment(506, 3101, 2));
+  EXPECT_FALSE(helper().isReady());
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(recorder->notes.size(), 1u);
+  // Part 1: set 8 (quality 4) first, then the two pieces of set 7, the
+  // higher level first.
+  EXPECT_EQ(ids(helper().partEquips(1)), (Ints{506, 501, 505}));
+  EXPECT_EQ(ids(helper().partEquips(2)), (Ints{502}));
+  // Role 11: 8 + 2 + 7 + 20.2 - 95; role 12 has no rows: -95.
+  EXPECT_EQ(Value(helper().powers()), json(R"({"11": -57, "12": -95})"));
+  EXPECT_EQ(helper().getTotalPower(), -152);
+  EXPECT_EQ(platform::get(Value(*helper().getRoleDescribetion(11)), "HP"), Value(101));
+  EXPECT_EQ(helper().getRoleDescribetion(13), Dict());
+  EXPECT_EQ(helper().getRoleDescribetion(-1), std::nullopt);
+  EXPECT_EQ(Value(helper().getRoleCaption(11)), json(R"(["Hero", "30", "Slash", "-57", "Blade", "Front"])"));
+  EXPECT_EQ(platform::get(Value(helper().getRoleCaption(3)), std::size_t{0}), Value("测试玩家"));
+
+  // start() again does not reload.
+  PlayerDataHelper* before = PlayerDataHelper::shared();
+  PlayerDataHelper::start(*store);
+  EXPECT_EQ(PlayerDataHelper::shared(), before);
+  EXPECT_TRUE(helper().isReady());
+}
+
+TEST_F(PlayerDataHelperTest, ASecondRequestDuringAPassIsDropped) {
+  startWith(datatest::sampleRecord());
+  ASSERT_TRUE(settle());
+  helper().updateAllPower();
+  EXPECT_TRUE(helper().isChecking());
+  helper().updateAllPower();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->notes.size(), 2u);
+}
+
+TEST_F(PlayerDataHelperTest, StoppingWithWorkOutstandingReportsWhatIsThereAndPublishesNothing) {
+  startWith(datatest::sampleRecord());
+  // The list-building block has not handed its result over yet.
+  PlayerDataHelper::stopAll();
+  EXPECT_EQ(PlayerDataHelper::shared(), nullptr);
+  platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(recorder->notes.empty());
+  EXPECT_EQ(sent(), (std::vector<Value>{json(R"({"f":"CBEUpdate","d":{"CBE":0,"cbes":{}}})")}));
+
+  // Once ready, a pass outstanding at the stop is harmless too.
+  socket.writes.clear();
+  startWith(datatest::sampleRecord());
+  ASSERT_TRUE(settle());
+  helper().updateAllPower();
+  PlayerDataHelper::stopAll();
+  platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(recorder->notes.size(), 1u);
+  EXPECT_EQ(sent(),
+            (std::vector<Value>{json(R"({"f":"CBEUpdate","d":{"CBE":-152,"cbes":{"11":-57,"12":-95}}})")}));
+  PlayerDataHelper::stopAll();  // no model: nothing
+}
+
+TEST_F(PlayerDataHelperTest, WritingBackKeepsWhatTheRecordGainedMeanwhile) {
+  startWith(datatest::sampleRecord());
+  ASSERT_TRUE(settle());
+  // A package update arrives while the panel is open...
+  store->updatePackage(json(R"({"item": [{"id": 777, "iid": 41, "count": 3}],
+                                "equip": [{"id": 778, "eid": 3001, "level": 1, "used": 0}]})"));
+  // ...and the model changes entries of its own.
+  helper().doEquipmentAction(1, 501, 505);
+  helper().setJewelStatus(801, 1);
+  helper().addBatchItem(702, 3);
+  helper().updateDataByBatchEnd();
+  helper().writeData();
+
+  EXPECT_EQ(store->getPlayerItemCountByIid(41), 8);
+  EXPECT_TRUE(store->getPlayerItemInfoById(702).is_null());
+  EXPECT_FALSE(store->getPlayerEquipInfoById(778).is_null());
+  EXPECT_EQ(platform::get(store->getPlayerEquipInfoById(505), "used"), Value(1));
+  EXPECT_EQ(platform::get(store->getPlayerEquipInfoById(501), "used"), Value(0));
+  EXPECT_EQ(platform::get(store->getRoleById(1), "eq1"), Value(505));
+  EXPECT_EQ(platform::get(store->getPlayerJewelInfoById(801), "used"), Value(1));
+
+  // A push that changes an entry the model did not touch wins.
+  store->updatePackage(json(R"({"item": [{"id": 701, "iid": 41, "count": 50}]})"));
+  helper().writeData();
+  EXPECT_EQ(store->getPlayerItemCountByIid(41), 53);
+}
+
+TEST_F(PlayerDataHelperTest, BestEquipmentAndTheBatchSale) {
+  // Hero 1 wears 501 (quality 3) at level 10; 506 (quality 4) is free.
+  startWith(datatest::sampleRecord().equipment(506, 3101, 5).equipment(507, 3102, 1));
+  ASSERT_TRUE(settle());
+  Value worn = helper().getEquipmentById(501);
+  worn.as_object()["level"] = 10;
+  helper().updateEquipmentByDict(worn);
+  // 507 (quality 5, cond 1) needs level 50: passed over.
+  Dict answer = helper().getNewEquipForRole(11, 0);
+  EXPECT_EQ(answer["action"], Value(2));
+  EXPECT_EQ(platform::get(answer["data"], "id"), Value(506));
+
+  Value candidate = helper().getEquipmentById(506);
+  candidate.as_object()["level"] = 12;
+  helper().updateEquipmentByDict(candidate);
+  EXPECT_EQ(helper().getNewEquipForRole(11, 0)["action"], Value(1));
+  EXPECT_EQ(helper().getNewEquipForRole(11, 6)["action"], Value(0));
+
+  // Sold: neither in the bag nor offered any more.
+  helper().addBatchItem(506, 1);
+  helper().addBatchItem(506, 1);
+  helper().addBatchItem(9, 5);
+  EXPECT_EQ(helper().checkBatchSell(), 1);
+  helper().updateDataByBatchEnd();
+  EXPECT_EQ(helper().checkBatchSell(), 0);
+  EXPECT_TRUE(helper().getEquipmentById(506).is_null());
+  EXPECT_EQ(ids(helper().partEquips(1)), (Ints{507, 501, 505}));
+  EXPECT_EQ(helper().getNewEquipForRole(11, 0)["action"], Value(0));
+}
+
+TEST_F(PlayerDataHelperTest, SetsMoveCostsAndLevels) {
+  startWith(datatest::sampleRecord().heroField(2, "eq1", 505).heroField(2, "eq3", 503));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(Value(helper().getRoleSuit(12)), json(R"({"7": 2, "0": 4})"));
+  EXPECT_EQ(Value(helper().getRoleSuit(0)), json("{}"));
+  EXPECT_EQ(helper().getEquipmentMoveCost(3, 8), 1500);
+  EXPECT_EQ(helper().getEquipmentMoveCost(8, 3), 1500);
+  EXPECT_EQ(helper().getEquipmentMoveCost(8, 99), 2000);
+
+  Value piece = helper().getEquipmentById(505);
+  piece.as_object()["level"] = 3;
+  helper().updateEquipmentByDict(piece);
+  piece = helper().getEquipmentById(502);
+  piece.as_object()["level"] = 8;
+  helper().updateEquipmentByDict(piece);
+  helper().doEquipmentMoveLevel(505, 502);
+  EXPECT_EQ(helper().getEquipmentLevel(505), 8);
+  EXPECT_EQ(helper().getEquipmentLevel(502), 3);
+  EXPECT_EQ(ids(helper().equips()).back(), 502);
+  EXPECT_EQ(helper().getWeaponName(11), "Sword");
+  EXPECT_EQ(helper().getWeaponName(12), std::nullopt);
+  EXPECT_EQ(helper().getTotalPackageAmount(), 60);
+}
+
+TEST_F(PlayerDataHelperTest, BagPagesCountsAndTheRewardMerge) {
+  // Items 701 (row 41, type 1, 5 of them) and 702 (row 42, type 3); five
+  // pieces, four worn; fates 601 and 602 worn, 603 free.
+  startWith(datatest::sampleRecord().item(703, 41, 99).player("vip", 3));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(helper().getTotalPackageAmount(), 96);
+  struct Case {
+    std::int32_t page, count;
+  };
+  for (const Case& c : {Case{2, 2}, Case{3, 0}, Case{4, 1}, Case{5, 2}, Case{6, 0}, Case{1, 5}, Case{7, 5}}) {
+    EXPECT_EQ(helper().getPackageAmount(c.page), c.count) << "page " << c.page;
+  }
+  EXPECT_EQ(ids(helper().getItemArrayWithType(1)), (Ints{701, 703}));
+  EXPECT_EQ(ids(helper().getItemArrayWithType(3)), (Ints{702}));
+  EXPECT_TRUE(helper().getItemArrayWithType(4).empty());
+  EXPECT_EQ(helper().getItemCountById(701), 104);
+  EXPECT_EQ(helper().getItemCountById(9), 0);
+
+  // Known stacks are replaced in place, unknown ones not added.
+  helper().updateItemsWithArray(
+      json(R"([{"id": 702, "iid": 42, "count": 7}, {"id": 9, "iid": 41}])").as_array());
+  EXPECT_EQ(ids(helper().items()), (Ints{701, 702, 703}));
+  EXPECT_EQ(helper().getItemCountById(702), 7);
+  helper().removeItemsWithArray(json("[703, 9]").as_array());
+  EXPECT_EQ(ids(helper().items()), (Ints{701, 702}));
+
+  // A reward that brings and deletes piece 9 leaves none; rows are fetched.
+  helper().updateALL(json(R"({"equip": [{"id": 9, "eid": 3101, "level": 1, "used": 0}], "delEids": [9, 505],
+                              "item": [{"id": 704, "iid": 42, "count": 2}], "delIids": [701]})"));
+  EXPECT_TRUE(helper().getEquipmentById(9).is_null());
+  EXPECT_TRUE(helper().getEquipmentById(505).is_null());
+  // The order of the merged lists is not defined.
+  Ints items = ids(helper().items());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (Ints{702, 704}));
+  EXPECT_EQ(helper().getItemType(704), 3);
+
+  helper().setJewelStatus(801, 1);
+  EXPECT_EQ(platform::get(helper().jewels().back(), "used"), Value(1));
+  EXPECT_TRUE(helper().removeJewelBy(801));
+  EXPECT_FALSE(helper().removeJewelBy(801));
+}
+
+}  // namespace
+}  // namespace gamelinktest
