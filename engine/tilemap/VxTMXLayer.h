@@ -30,8 +30,8 @@ class VxTMXLayer : public VxSpriteBatchNode {
   // A layer of class T made with initWithTilesetInfo; null when it refuses. A
   // subclass names itself: layerWithTilesetInfo<WorldLayer>(tileset, info, map).
   template <class T = VxTMXLayer>
-  static Ref<T> layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
-                                     const Ref<VxTMXMapInfo>& mapInfo) {
+  static Ref<T> layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
+                                     const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
     auto layer = make<T>();
     return layer->initWithTilesetInfo(tileset, layerInfo, mapInfo) ? layer : nullptr;
   }
