@@ -57,6 +57,8 @@ class VxTouchDispatcher : public platform::Object, public VxTouchDelegate {
 
   // The live handler lists, in the order they are served.
   const TargetedHandlers& targetedHandlers() const { return targetedHandlers_; }
+  // The same live list, under the name the scrolling panels read it by.
+  const TargetedHandlers& panelTargetedHandlers() const { return targetedHandlers_; }
   const StandardHandlers& standardHandlers() const { return standardHandlers_; }
   bool isLocked() const { return locked_; }
 

@@ -9,6 +9,15 @@ Ref<VxMenuEx> VxMenuEx::menuWithArray(const Items& items) {
   return menu->initWithArray(items) ? menu : nullptr;
 }
 
+Ref<VxMenuEx> VxMenuEx::menuWithItems(std::initializer_list<Ref<VxMenuItem>> items) {
+  Items list;
+  for (const auto& item : items) {
+    if (!item) break;
+    list.push_back(item);
+  }
+  return menuWithArray(list);
+}
+
 VxMenuItem* VxMenuEx::itemForTouch(VxTouch* touch) {
   if (!touch) return nullptr;
   const CGPoint location = convertToNodeSpace(touch->locationInGL());

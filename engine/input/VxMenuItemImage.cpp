@@ -19,6 +19,37 @@ Ref<VxNode> spriteOfFrame(const Ref<VxSpriteFrame>& frame) {
 
 }  // namespace
 
+Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalSprite(const Ref<VxNode>& normal,
+                                                           const Ref<VxNode>& selected) {
+  return itemWithNormalSprite(normal, selected, nullptr, Block{});
+}
+
+Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalSprite(const Ref<VxNode>& normal,
+                                                           const Ref<VxNode>& selected,
+                                                           platform::Object* target, const Action& selector) {
+  return itemWithNormalSprite(normal, selected, nullptr, target, selector);
+}
+
+Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalSprite(const Ref<VxNode>& normal,
+                                                           const Ref<VxNode>& selected,
+                                                           const Ref<VxNode>& disabled,
+                                                           platform::Object* target, const Action& selector) {
+  auto item = make<VxMenuItemImage>();
+  return item->initWithNormalSprite(normal, selected, disabled, target, selector) ? item : nullptr;
+}
+
+Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalSprite(const Ref<VxNode>& normal,
+                                                           const Ref<VxNode>& selected, Block block) {
+  return itemWithNormalSprite(normal, selected, nullptr, std::move(block));
+}
+
+Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalSprite(const Ref<VxNode>& normal,
+                                                           const Ref<VxNode>& selected,
+                                                           const Ref<VxNode>& disabled, Block block) {
+  auto item = make<VxMenuItemImage>();
+  return item->initWithNormalSprite(normal, selected, disabled, std::move(block)) ? item : nullptr;
+}
+
 Ref<VxMenuItemImage> VxMenuItemImage::itemWithNormalImage(const std::string& normal,
                                                           const std::string& selected) {
   return itemWithNormalImage(normal, selected, std::string(), Block{});

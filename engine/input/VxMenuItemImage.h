@@ -13,6 +13,8 @@ class VxMenuItemImage : public VxMenuItemSprite {
  public:
   VxMenuItemImage() = default;
 
+  // Without images or callback (init).
+  static Ref<VxMenuItemImage> node() { return makeNode<VxMenuItemImage>(); }
   static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected);
   static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
                                                   platform::Object* target, const Action& selector);
@@ -25,6 +27,19 @@ class VxMenuItemImage : public VxMenuItemSprite {
                                                   Block block);
   static Ref<VxMenuItemImage> itemWithNormalImage(const std::string& normal, const std::string& selected,
                                                   const std::string& disabled, Block block);
+
+  // The sprite item's makers, making an image item: from nodes (absent
+  // images are null), as VxMenuItemSprite makes its own items.
+  static Ref<VxMenuItemImage> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected);
+  static Ref<VxMenuItemImage> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                   platform::Object* target, const Action& selector);
+  static Ref<VxMenuItemImage> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                   const Ref<VxNode>& disabled, platform::Object* target,
+                                                   const Action& selector);
+  static Ref<VxMenuItemImage> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                   Block block);
+  static Ref<VxMenuItemImage> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
+                                                   const Ref<VxNode>& disabled, Block block);
 
   virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
                                    const std::string& disabled, platform::Object* target,

@@ -12,6 +12,8 @@ class VxMenuItemSprite : public VxMenuItem {
   VxMenuItemSprite() = default;
 
   // Absent images are null.
+  // Without images or callback (init).
+  static Ref<VxMenuItemSprite> node() { return makeNode<VxMenuItemSprite>(); }
   static Ref<VxMenuItemSprite> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected);
   static Ref<VxMenuItemSprite> itemWithNormalSprite(const Ref<VxNode>& normal, const Ref<VxNode>& selected,
                                                     platform::Object* target, const Action& selector);

@@ -16,6 +16,8 @@ class VxMenuItemToggle : public VxMenuItem {
   VxMenuItemToggle() = default;
 
   // The items up to the first null one; null without any.
+  // Without sub-items or callback (init).
+  static Ref<VxMenuItemToggle> node() { return makeNode<VxMenuItemToggle>(); }
   static Ref<VxMenuItemToggle> itemWithTarget(platform::Object* target, const Action& selector,
                                               std::initializer_list<Ref<VxMenuItem>> items);
   static Ref<VxMenuItemToggle> itemWithItems(const Items& items);

@@ -18,6 +18,8 @@ class VxClippingNode : public VxNode {
 
   // A clipping node without a stencil, which draws nothing until it has one
   // (everything, when inverted).
+  // The same as clippingNode.
+  static Ref<VxClippingNode> node() { return makeNode<VxClippingNode>(); }
   static Ref<VxClippingNode> clippingNode();
   static Ref<VxClippingNode> clippingNodeWithStencil(const Ref<VxNode>& stencil);
 

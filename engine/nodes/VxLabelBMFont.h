@@ -32,6 +32,8 @@ class VxLabelBMFont : public VxSpriteBatchNode, public VxLabelProtocol, public V
   static void purgeCachedData();
 
   // Labels made by the initialisers of the same shape; null when they refuse.
+  // An empty label without a font (init).
+  static Ref<VxLabelBMFont> node() { return makeNode<VxLabelBMFont>(); }
   static Ref<VxLabelBMFont> labelWithString(const std::string& string, const std::string& fntFile);
   static Ref<VxLabelBMFont> labelWithString(const std::string& string, const std::string& fntFile,
                                             float width, int alignment);

@@ -16,6 +16,8 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
 
   // ---- Class-level constructors (null when the initialiser refuses) ----
 
+  // An empty text in "Helvetica" at 12 points (init).
+  static Ref<VxLabelTTF> node() { return makeNode<VxLabelTTF>(); }
   static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize);
   static Ref<VxLabelTTF> labelWithString(const std::string& string, const std::string& fontName, float fontSize,
                                          CGSize dimensions, int hAlignment);

@@ -25,6 +25,8 @@ class VxProgressTimer : public VxNodeRGBA {
   ~VxProgressTimer() override;
 
   // A timer over `sprite` (null allowed: it then draws nothing).
+  // Without a sprite (init).
+  static Ref<VxProgressTimer> node() { return makeNode<VxProgressTimer>(); }
   static Ref<VxProgressTimer> progressWithSprite(const Ref<VxSprite>& sprite);
   // initWithSprite with no sprite.
   bool init() override;

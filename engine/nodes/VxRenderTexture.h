@@ -34,6 +34,9 @@ class VxRenderTexture : public VxNode {
   ~VxRenderTexture() override;
 
   // RGBA8888 without a depth-stencil buffer.
+  // Without texture or sprite (the node's init): begin, end and visit do
+  // nothing of their own until initWithWidth gives it a texture.
+  static Ref<VxRenderTexture> node() { return makeNode<VxRenderTexture>(); }
   static Ref<VxRenderTexture> renderTextureWithWidth(int width, int height);
   static Ref<VxRenderTexture> renderTextureWithWidth(int width, int height, vxTexture2DPixelFormat format);
   static Ref<VxRenderTexture> renderTextureWithWidth(int width, int height, vxTexture2DPixelFormat format,

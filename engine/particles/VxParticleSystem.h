@@ -93,6 +93,8 @@ class VxParticleSystem : public VxNode, public VxTextureProtocol {
 
   // A system from a description file or with room for `count` particles;
   // null when the initialiser refuses.
+  // Room for 150 particles (init).
+  static Ref<VxParticleSystem> node() { return makeNode<VxParticleSystem>(); }
   static Ref<VxParticleSystem> particleWithFile(const std::string& file);
   static Ref<VxParticleSystem> particleWithTotalParticles(std::uint32_t count);
   // The same for a subclass T; its class-level makers use them.

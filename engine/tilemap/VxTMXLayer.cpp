@@ -31,13 +31,6 @@ VxTMXLayer::~VxTMXLayer() {
   vxValueArrayFree(atlasIndexArray_);
 }
 
-Ref<VxTMXLayer> VxTMXLayer::layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
-                                                 const Ref<VxTMXLayerInfo>& layerInfo,
-                                                 const Ref<VxTMXMapInfo>& mapInfo) {
-  auto layer = make<VxTMXLayer>();
-  return layer->initWithTilesetInfo(tileset, layerInfo, mapInfo) ? layer : nullptr;
-}
-
 bool VxTMXLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
                                      const Ref<VxTMXMapInfo>& mapInfo) {
   if (!layerInfo || !mapInfo) return false;

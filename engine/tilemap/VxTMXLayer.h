@@ -27,9 +27,14 @@ class VxTMXLayer : public VxSpriteBatchNode {
   VxTMXLayer();
   ~VxTMXLayer() override;
 
-  static Ref<VxTMXLayer> layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
-                                              const Ref<VxTMXLayerInfo>& layerInfo,
-                                              const Ref<VxTMXMapInfo>& mapInfo);
+  // A layer of class T made with initWithTilesetInfo; null when it refuses. A
+  // subclass names itself: layerWithTilesetInfo<WorldLayer>(tileset, info, map).
+  template <class T = VxTMXLayer>
+  static Ref<T> layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
+                                     const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
+    auto layer = make<T>();
+    return layer->initWithTilesetInfo(tileset, layerInfo, mapInfo) ? layer : nullptr;
+  }
   // Takes over the layer info's GID array (the caller clears its ownTiles).
   // Null layer or map info answers false.
   virtual bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,

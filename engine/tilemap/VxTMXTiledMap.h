@@ -19,6 +19,8 @@ class VxTMXTiledMap : public VxNode {
   VxTMXTiledMap() = default;
 
   // A map that cannot be read is an empty map (no layers, size zero).
+  // A map without layers (the node's init).
+  static Ref<VxTMXTiledMap> node() { return makeNode<VxTMXTiledMap>(); }
   static Ref<VxTMXTiledMap> tiledMapWithTMXFile(const std::string& tmxFile);
   static Ref<VxTMXTiledMap> tiledMapWithXML(const std::string& tmxString, const std::string& resourcePath);
 

@@ -93,6 +93,28 @@ TEST_F(VxCallFuncTest, CallNAfterAMoveReceivesTheMovingNodeOnceAfterTheFinalUpda
   EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 0u);
 }
 
+// A node that removes itself with clean-up (stopping its actions) still gets
+// the instant action after the removal in the same sequence, even when the
+// parent held the last reference to it.
+TEST_F(VxCallFuncTest, EndActionAfterTheNodeRemovedItselfStillRuns) {
+  auto parent = VxNode::node();
+  auto effect = VxNode::node();
+  parent->addChild(effect);
+  std::vector<std::string> calls;
+  auto seq = VxSequence::actions(
+      VxMoveBy::actionWithDuration(0.2f, {10, 0}),
+      VxCallFuncN::actionWithTarget(listener.get(), VX_SEL(Listener::removeNode)),
+      VxCallBlockN::actionWithBlock([&calls](VxNode* n) { calls.push_back(n ? "end with node" : "end"); }));
+  ASSERT_TRUE(manager->addAction(seq.get(), effect.get(), false));
+  VxNode* const effectPointer = effect.get();
+  effect = nullptr;  // the parent holds it now
+  manager->update(0);
+  for (int i = 0; i < 4; ++i) manager->update(0.1f);
+  EXPECT_EQ(listener->nodes, (std::vector<VxNode*>{effectPointer}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"end with node"}));
+  EXPECT_EQ(parent->getChildByTag(kVxNoTag), nullptr);
+}
+
 TEST_F(VxCallFuncTest, CallNDPassesItsDataPointerUntouchedAndCopiesKeepIt) {
   int payload = 42;
   auto call = VxCallFuncND::actionWithTarget(listener.get(), VX_SEL(Listener::withData), &payload);

@@ -137,6 +137,29 @@ TEST_F(VxTouchDispatcherTest, LowerPrioritiesFirstAndTheNewestAmongEqualOnes) {
                                "A.touchesBegan[1]"));
 }
 
+// The panels' view of the targeted list is the live list itself: a claimer
+// that moves a touch out of a later handler's claimed touches while the
+// touch moves keeps the later handler from the rest of it.
+TEST_F(VxTouchDispatcherTest, PanelTargetedHandlersIsTheLiveListWhoseClaimsCanBeCutOff) {
+  auto panel = recorder("P"), button = recorder("B");
+  dispatcher->addTargetedDelegate(panel.get(), 0, false);
+  dispatcher->addTargetedDelegate(button.get(), 1, false);
+  EXPECT_EQ(&dispatcher->panelTargetedHandlers(), &dispatcher->targetedHandlers());
+  ASSERT_EQ(dispatcher->panelTargetedHandlers().size(), 2u);
+
+  panel->onMoved = [this, &panel](VxTouch* t) {
+    for (const auto& handler : dispatcher->panelTargetedHandlers()) {
+      if (handler->delegate() != panel.get()) handler->claimedTouches()->removeObject(t);
+    }
+  };
+  auto t = touch(3);
+  tap(t.get());
+  EXPECT_THAT(log, ElementsAre("P.began#3", "B.began#3", "P.moved#3", "P.ended#3"));
+  for (const auto& handler : dispatcher->panelTargetedHandlers()) {
+    EXPECT_FALSE(handler->claimedTouches()->containsObject(t.get()));
+  }
+}
+
 TEST_F(VxTouchDispatcherTest, OnlyTheClaimersOfATouchFollowItAndTheirClaimsEndWithIt) {
   auto declines = recorder("D", false), claims = recorder("C"), quiet = recorder("Q");
   quiet->targetedSelectors = kVxTouchSelectorBeganBit;  // implements vxTouchBegan only

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/VxActionManager.h"
@@ -184,6 +185,45 @@ TEST_F(VxMenuItemTest, ReplacingTheNormalImageResizesTheItem) {
   EXPECT_EQ(item->contentSize(), (CGSize{70, 40}));
   EXPECT_EQ(item->activeArea(), (CGRect{{0, 0}, {70, 40}}));
   EXPECT_EQ(item->children()->count(), 1u);
+}
+
+// The sprite item's makers reached through the image item make image items,
+// which keep the image item's own operations.
+TEST_F(VxMenuItemTest, ImageItemFromSpritesIsAnImageItemThatCallsBackWithItself) {
+  auto target = make<Target>();
+  auto normal = box({40, 20});
+  auto selected = box({40, 20});
+  auto disabled = box({40, 20});
+  Ref<VxMenuItemImage> withTarget =
+      VxMenuItemImage::itemWithNormalSprite(normal, selected, disabled, target.get(), VX_SEL(Target::pressed));
+  ASSERT_TRUE(withTarget);
+  EXPECT_EQ(typeid(*withTarget), typeid(VxMenuItemImage));
+  EXPECT_EQ(withTarget->normalImage(), normal.get());
+  EXPECT_EQ(withTarget->selectedImage(), selected.get());
+  EXPECT_EQ(withTarget->disabledImage(), disabled.get());
+  EXPECT_EQ(withTarget->contentSize(), (CGSize{40, 20}));
+  withTarget->activate();
+  EXPECT_THAT(target->senders, ElementsAre(withTarget.get()));
+
+  // No selected look; the four-argument form has no disabled one either.
+  Ref<VxMenuItemImage> noSelected =
+      VxMenuItemImage::itemWithNormalSprite(box({10, 10}), nullptr, target.get(), VX_SEL(Target::pressed));
+  ASSERT_TRUE(noSelected);
+  EXPECT_EQ(noSelected->selectedImage(), nullptr);
+  EXPECT_EQ(noSelected->disabledImage(), nullptr);
+  noSelected->activate();
+  EXPECT_THAT(target->senders, ElementsAre(withTarget.get(), noSelected.get()));
+
+  int blockCalls = 0;
+  Ref<VxMenuItemImage> withBlock = VxMenuItemImage::itemWithNormalSprite(
+      box({10, 10}), nullptr, [&blockCalls](platform::Object*) { ++blockCalls; });
+  ASSERT_TRUE(withBlock);
+  withBlock->activate();
+  EXPECT_EQ(blockCalls, 1);
+  Ref<VxMenuItemImage> plain = VxMenuItemImage::itemWithNormalSprite(box({10, 10}), box({10, 10}));
+  ASSERT_TRUE(plain);
+  plain->activate();
+  EXPECT_THAT(target->senders, ::testing::SizeIs(2));
 }
 
 TEST_F(VxMenuItemTest, MissingFilesLeaveNoImageOrNoAtlasItem) {

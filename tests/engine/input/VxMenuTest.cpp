@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/input/VxMenu.h"
@@ -348,6 +349,21 @@ TEST_F(VxMenuLayoutTest, GridCountsThatDoNotCoverEveryChildAreRefused) {
     EXPECT_FALSE(menu->alignItemsInRowsWithArray(counts));
     EXPECT_THAT(positions(menu.get()), ElementsAre(CGPoint{7, 7}, CGPoint{7, 7}, CGPoint{7, 7}));
   }
+}
+
+TEST_F(VxMenuTest, MenuExFromItemsIsAMenuExOfTheItemsBeforeTheFirstMissingOne) {
+  auto first = LoggingItem::make("first", &log_, {40, 40});
+  auto second = LoggingItem::make("second", &log_, {40, 40});
+  Ref<VxMenuEx> menu = VxMenuEx::menuWithItems({first, nullptr, second});
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(typeid(*menu), typeid(VxMenuEx));
+  ASSERT_TRUE(menu->children());
+  EXPECT_EQ(menu->children()->count(), 1u);
+  EXPECT_EQ(first->parent(), menu.get());
+  EXPECT_EQ(second->parent(), nullptr);
+  Ref<VxMenuEx> empty = VxMenuEx::menuWithItems({nullptr, first});
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->children() ? empty->children()->count() : 0u, 0u);
 }
 
 TEST_F(VxMenuTest, MenuExPicksTheHighestZOrderInMenuCoordinates) {

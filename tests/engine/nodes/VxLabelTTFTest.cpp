@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/vxBundleFonts.h"
@@ -361,6 +363,48 @@ TEST_F(VxLabelTTFTest, ALabelDrawsWhiteTextOnTheFrame) {
     }
   }
   EXPECT_GT(white, 40) << "the glyph stems are solid white";
+}
+
+// The text sits in its box where the alignments say: 0 left / top, 1 centre,
+// 2 right / bottom, each set after the label was made.
+TEST_F(VxLabelTTFTest, AlignmentsPlaceTheTextInItsBox) {
+  attachView(1);
+  auto scene = VxScene::node();
+  constexpr CGRect box{{60, 40}, {120, 90}};  // lower-left corner, GL coordinates
+  auto label = VxLabelTTF::labelWithString("H", "Helvetica", 16, box.size, kVxAlignLeft);
+  ASSERT_TRUE(label);
+  label->setAnchorPoint(CGPoint{0, 0});
+  label->setPosition(box.origin);
+  scene->addChild(label);
+  director_->runWithScene(scene);
+
+  // Which third of the box (0, 1, 2 from the left / from the top) holds the
+  // centre of the white pixels.
+  auto inkThirds = [&]() -> std::pair<int, int> {
+    director_->drawScene();
+    const auto pixels = gl_->readPixels();
+    const int top = kHeight - static_cast<int>(box.origin.y + box.size.height);
+    int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+    for (int y = top; y < top + static_cast<int>(box.size.height); ++y) {
+      for (int x = static_cast<int>(box.origin.x); x < static_cast<int>(box.origin.x + box.size.width); ++x) {
+        if (vxtest::pixelAt(pixels, kWidth, x, y).r < 128) continue;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+    if (maxX < 0) return {-1, -1};
+    const float cx = (minX + maxX) / 2.0f - box.origin.x, cy = (minY + maxY) / 2.0f - top;
+    return {static_cast<int>(cx * 3 / box.size.width), static_cast<int>(cy * 3 / box.size.height)};
+  };
+
+  for (int h : {kVxAlignLeft, kVxAlignCentre, kVxAlignRight}) {
+    for (int v : {kVxAlignTop, kVxAlignMiddle, kVxAlignBottom}) {
+      SCOPED_TRACE(testing::Message() << "horizontal " << h << ", vertical " << v);
+      label->setHorizontalAlignment(h);
+      label->setVerticalAlignment(v);
+      EXPECT_EQ(label->contentSize(), box.size);
+      EXPECT_EQ(inkThirds(), (std::pair<int, int>{h, v}));
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -189,6 +190,43 @@ class VxTMXLayerTest : public vxtest::HeadlessDirector {
   std::filesystem::path previousBundle_;
   std::string image_ = "tiles.png";
 };
+
+// A game layer extending the tile layer, made through the class-level maker
+// with its own class named.
+class WorldLayer : public VxTMXLayer {
+ public:
+  bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
+                           const Ref<VxTMXMapInfo>& mapInfo) override {
+    ++inits;
+    return VxTMXLayer::initWithTilesetInfo(tileset, layerInfo, mapInfo);
+  }
+  int inits = 0;
+};
+
+TEST_F(VxTMXLayerTest, LayerMakerMakesTheNamedSubclassThroughItsInitialiser) {
+  auto mapInfo = make<VxTMXMapInfo>();
+  mapInfo->setTileSize({32, 32});
+  auto layerInfo = make<VxTMXLayerInfo>();
+  layerInfo->setName("world");
+  layerInfo->setLayerSize({2, 1});
+  auto* tiles = static_cast<std::uint32_t*>(std::malloc(2 * sizeof(std::uint32_t)));
+  tiles[0] = 1;
+  tiles[1] = 0;
+  layerInfo->setTiles(tiles);
+
+  Ref<WorldLayer> layer = VxTMXLayer::layerWithTilesetInfo<WorldLayer>(tileset(), layerInfo, mapInfo);
+  ASSERT_TRUE(layer);
+  layerInfo->setOwnTiles(false);
+  EXPECT_EQ(typeid(*layer), typeid(WorldLayer));
+  EXPECT_EQ(layer->inits, 1);
+  EXPECT_EQ(layer->layerName(), "world");
+  layer->setupTiles();
+  EXPECT_EQ(layer->textureAtlas()->totalQuads(), 1u);
+
+  // Refused without layer or map info, whatever the class.
+  EXPECT_FALSE(VxTMXLayer::layerWithTilesetInfo<WorldLayer>(tileset(), nullptr, mapInfo));
+  EXPECT_FALSE(VxTMXLayer::layerWithTilesetInfo(tileset(), layerInfo, nullptr));
+}
 
 TEST_F(VxTMXLayerTest, SetupMakesOneQuadPerTileInCellOrder) {
   auto layer = makeLayer(3, 2, {1, 0, 2, 0, 2 | kH, 1});
