@@ -47,6 +47,8 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   VxSprite();
   ~VxSprite() override;
 
+  // No texture, zero rectangle (init).
+  static Ref<VxSprite> node() { return makeNode<VxSprite>(); }
   // Rectangles are in points. spriteWithFile answers null for a file that
   // cannot be found or decoded; the others answer a sprite even without a
   // texture or frame.
