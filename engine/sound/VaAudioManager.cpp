@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -65,7 +66,18 @@ void VaAudioManager::initAsynchronously(int mode) {
   managerState = kStateInitialising;
   configure(mode);
   auto queue = make<platform::DispatchQueue>("VaAsynchInitialiser");
-  queue->async([queue] { sharedManager(); });
+  queue->async([queue]() mutable {
+    {
+      // The reference sharedManager answers is let go under the class lock,
+      // while the shared instance still holds the manager: an end() on the
+      // main thread waits for the lock, so the manager's last release (which
+      // closes the engine's device) never happens on this worker.
+      std::lock_guard classLocked(classLock());
+      sharedManager();
+    }
+    // The queue goes back to the main loop, which joins its worker.
+    platform::RunLoop::main().post([queue = std::move(queue)] {});
+  });
 }
 
 void VaAudioManager::end() {

@@ -521,7 +521,9 @@ void VaSoundEngine::loadBuffersAsynchronously(const std::vector<Ref<VaBufferLoad
   asynchLoadProgress_ = 0.0f;
   auto loader = make<VaAsynchBufferLoader>();
   loader->init(loadRequests, this);
+  // A queue for this one load. The loader keeps it and hands it back to the
+  // main loop with the engine when done (see VaAsynchBufferLoader).
   auto queue = make<platform::DispatchQueue>("VaAsynchBufferLoader");
-  // The job holds the queue (made for this one load) and the loader.
-  queue->async([queue, loader] { loader->main(); });
+  loader->setQueue(queue);
+  queue->async([loader] { loader->main(); });
 }

@@ -83,7 +83,8 @@ class VaSoundEngine : public platform::Object, public VaAudioInterruptProtocol {
   // in steps of 16 when the id is beyond it. Holds the buffer lock.
   bool loadBufferFromData(int soundId, const void* soundData, ALenum format, ALsizei size, ALsizei freq);
   // Loads the requests on a background queue, raising asynchLoadProgress from
-  // 0 to 1, then posts kVaN_AsynchLoadComplete on the main loop.
+  // 0 to 1, then posts kVaN_AsynchLoadComplete on the main loop. The load
+  // keeps the engine until then; the engine is never released on the worker.
   void loadBuffersAsynchronously(const std::vector<Ref<VaBufferLoadRequest>>& loadRequests);
   // Detaches the buffer from every source using it and replaces it by a fresh
   // empty one.

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace {
@@ -53,6 +54,34 @@ struct GoneListener : platform::Object {
   void finished() { ++calls; }
   static inline int calls = 0;
 };
+
+// The background start keeps no reference to the manager on its worker: once
+// the main thread sees the manager made, ending it destroys it there and then.
+// The state never goes back to uninitialised, so this runs only in a process
+// of its own (as ctest runs each test).
+TEST_F(VaAudioManagerTest, AsynchronousStartMakesTheManagerThatEndReleasesAtOnce) {
+  if (VaAudioManager::sharedManagerState() != VaAudioManager::kStateUninitialised) {
+    GTEST_SKIP() << "a manager was made earlier in this process";
+  }
+  auto counter = make<Counter>();
+  platform::NotificationCenter::shared().addObserver(counter.get(), kVaN_AudioManagerInitialised,
+                                                     VX_SEL(Counter::count));
+  VaAudioManager::initAsynchronously(VaAudioManager::kDefaultMode);
+  VaAudioManager::initAsynchronously(VaAudioManager::kDefaultMode);  // nothing: already starting
+  const bool made = platform::RunLoop::main().runUntil(
+      [] { return VaAudioManager::sharedManagerState() == VaAudioManager::kStateInitialised; }, 10.0);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(counter->posts, 1);
+  auto manager = VaAudioManager::sharedManager();  // the one made in the background
+  EXPECT_EQ(counter->posts, 1);
+  ASSERT_TRUE(manager->soundEngine());
+  EXPECT_TRUE(manager->soundEngine()->functioning());
+  platform::NotificationCenter::shared().removeObserver(counter.get());
+  const platform::WeakRef<VaAudioManager> weak(manager);
+  manager = nullptr;
+  VaAudioManager::end();
+  EXPECT_FALSE(weak.lock());
+}
 
 TEST_F(VaAudioManagerTest, SharedManagerIsMadeOnceAndAnnounced) {
   auto counter = make<Counter>();

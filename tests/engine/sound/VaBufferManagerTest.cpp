@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,6 +209,85 @@ TEST_F(VaBufferManagerTest, AsynchronousLoadFillsBuffersThenTellsTheMainLoop) {
   EXPECT_TRUE(engine_->validateBufferId(3));
   EXPECT_TRUE(engine_->validateBufferId(70));
   EXPECT_FALSE(engine_->validateBufferId(4));
+  EXPECT_EQ(engine_->bufferTotal(), 80);
+}
+
+// An engine let go by its owner while its load runs lives until the load is
+// done and is destroyed on the main thread, after the notification: were the
+// worker left with its last reference, the engine would close its device
+// there, maybe while the process ends (a crash in OpenAL's exit handler).
+TEST_F(VaBufferManagerTest, EngineLetGoDuringAnAsynchronousLoadGoesOnTheMainThreadAfterTheNotice) {
+  struct RecordingEngine : VaSoundEngine {
+    ~RecordingEngine() override {
+      *postsBefore = *posts;
+      destroyed->store(platform::RunLoop::isMainThread() ? 1 : 2);
+    }
+    std::atomic<int>* destroyed = nullptr;  // 1: on the main thread, 2: elsewhere
+    const int* posts = nullptr;
+    int* postsBefore = nullptr;
+  };
+  struct Observer : platform::Object {
+    void complete(const platform::Notification&) { ++posts; }
+    int posts = 0;
+  };
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) writeToneWav(name, 0.5);
+  auto observer = make<Observer>();
+  platform::NotificationCenter::shared().addObserver(observer.get(), kVaN_AsynchLoadComplete,
+                                                     VX_SEL(Observer::complete));
+  std::atomic<int> destroyed{0};
+  int postsBeforeDestruction = -1;
+  {
+    auto engine = make<RecordingEngine>();
+    engine->destroyed = &destroyed;
+    engine->posts = &observer->posts;
+    engine->postsBefore = &postsBeforeDestruction;
+    engine->init();
+    ASSERT_TRUE(engine->functioning());
+    std::vector<Ref<VaBufferLoadRequest>> requests;
+    int id = 0;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+      auto request = make<VaBufferLoadRequest>();
+      request->init(id++, name);
+      requests.push_back(request);
+    }
+    engine->loadBuffersAsynchronously(requests);
+  }
+  const bool gone = platform::RunLoop::main().runUntil([&] { return destroyed.load() != 0; }, 10.0);
+  platform::NotificationCenter::shared().removeObserver(observer.get());
+  ASSERT_TRUE(gone);
+  ASSERT_EQ(destroyed.load(), 1);
+  EXPECT_EQ(postsBeforeDestruction, 1);
+  EXPECT_EQ(observer->posts, 1);
+}
+
+// The worker fills the engine's buffers through the engine's own context,
+// whatever the main thread has current meanwhile (none, during an
+// interruption).
+TEST_F(VaBufferManagerTest, AsynchronousLoadUsesTheEnginesContextWhateverIsCurrent) {
+  writeToneWav("one.wav", 0.2);
+  struct Observer : platform::Object {
+    void complete(const platform::Notification&) { ++posts; }
+    int posts = 0;
+  };
+  auto observer = make<Observer>();
+  platform::NotificationCenter::shared().addObserver(observer.get(), kVaN_AsynchLoadComplete,
+                                                     VX_SEL(Observer::complete));
+  std::vector<Ref<VaBufferLoadRequest>> requests;
+  for (auto [id, name] : {std::pair{1, "one.wav"}, std::pair{65, "one.wav"}}) {
+    auto request = make<VaBufferLoadRequest>();
+    request->init(id, name);
+    requests.push_back(request);
+  }
+  alcMakeContextCurrent(nullptr);
+  engine_->loadBuffersAsynchronously(requests);
+  const bool done = platform::RunLoop::main().runUntil([&] { return observer->posts > 0; }, 10.0);
+  platform::NotificationCenter::shared().removeObserver(observer.get());
+  EXPECT_EQ(alcGetCurrentContext(), nullptr);  // the main thread's choice stands
+  alcMakeContextCurrent(engine_->openALContext());
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(engine_->validateBufferId(1));
+  EXPECT_TRUE(engine_->validateBufferId(65));  // in entries the worker added
+  EXPECT_EQ(engine_->bufferSizeInBytes(65), engine_->bufferSizeInBytes(1));
   EXPECT_EQ(engine_->bufferTotal(), 80);
 }
 
