@@ -251,3 +251,29 @@ TEST_F(PanelTest, TheClipKeepsTheOuterClip) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a retina display the clip still covers the panel's points: the clip
+// rectangle is in points, turned into pixels with the content scale.
+TEST_F(PanelTest, TheClipCoversThePanelOnARetinaDisplay) {
+  start(Idiom::Phone);
+  HeadlessDirector::attachView(480, 320, 2, Idiom::Phone);
+  Panel* made = panel(400);
+  made->setPosition(CGPoint{100, 100});
+  Ref<Panel> held(made);
+  scene_->removeChild(held, false);
+  scene_->addChild(held);  // 101..200 in points
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const vxtest::Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  EXPECT_EQ(at(2 * 110, 2 * 110), red);
+  EXPECT_EQ(at(2 * 190, 2 * 190), red);
+  EXPECT_EQ(at(2 * 195, 2 * 120), red);
+  EXPECT_EQ(at(2 * 205, 2 * 150), black);
+  EXPECT_EQ(at(2 * 150, 2 * 205), black);
+  EXPECT_EQ(at(2 * 99, 2 * 150), black);
+}
+
+}  // namespace

@@ -271,3 +271,27 @@ TEST_F(ScrollPanelTest, TheClipKeepsTheOuterClip) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a retina display the clip still covers the panel's points.
+TEST_F(ScrollPanelTest, TheClipCoversThePanelOnARetinaDisplay) {
+  start(Idiom::Phone);
+  HeadlessDirector::attachView(480, 320, 2, Idiom::Phone);
+  delegate_ = make<Delegate>();
+  auto made = ScrollPanel::create(delegate_.get(), ScrollPanel::kHorizontal, CGSize{100, 100});
+  made->setPosition(CGPoint{100, 100});
+  scene_->addChild(made);
+  made->setContentLayer(content(300, 100));
+  EXPECT_EQ(made->cutRect(), (CGRect{{100, 100}, {100, 100}}));
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const vxtest::Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  EXPECT_EQ(at(2 * 105, 2 * 105), red);
+  EXPECT_EQ(at(2 * 195, 2 * 195), red);
+  EXPECT_EQ(at(2 * 205, 2 * 150), black);
+  EXPECT_EQ(at(2 * 150, 2 * 205), black);
+}
+
+}  // namespace
