@@ -58,6 +58,14 @@ inline const std::vector<UiImage>& uiImages() {
       {"images/ui/panel/t17.png", 100, 26, 180, 44, {240, 200, 80, 255}},
       {"images/ui/panel/t73.png", 100, 26, 180, 44, {240, 200, 81, 255}},
       {"images/ui/panel/t10.png", 100, 26, 180, 44, {240, 200, 82, 255}},
+      // The modal dialog's panel and buttons, the scroll bars' pieces.
+      {"images/ui/panel/p8.png", 300, 150, 600, 300, {90, 60, 48, 255}},
+      {"images/ui/button/bt_ok_1.png", 70, 24, 140, 48, {40, 160, 62, 255}},
+      {"images/ui/button/bt_ok_2.png", 70, 24, 140, 48, {30, 120, 46, 255}},
+      {"images/ui/button/bt_cancel_1.png", 70, 24, 140, 48, {170, 50, 42, 255}},
+      {"images/ui/button/bt_cancel_2.png", 70, 24, 140, 48, {130, 40, 32, 255}},
+      {"images/ui/common/scroll1.png", 8, 6, 16, 12, {255, 255, 0, 255}},
+      {"images/ui/common/scroll2.png", 8, 4, 16, 8, {0, 255, 255, 255}},
   };
   return images;
 }

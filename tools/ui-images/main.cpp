@@ -360,6 +360,24 @@ void drawBound(Canvas& c, double u) {
   c.fill(inset(outer, 2 * u), Colour{60, 40, 20, 230});
 }
 
+// The scroll bar's pieces: a rounded gold cap (the top one; the bottom is
+// the same image flipped) and a plain stretch of the rail that is scaled to
+// the bar's length.
+void drawScrollCap(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape cap = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h + w, w / 2 - 0.5 * u);
+  c.fill(cap, kWoodDark);
+  c.fill(inset(cap, 1 * u), kGold);
+  c.fill(intersect(inset(cap, 1 * u), roundRect(0, 0, w * 0.45, h, 0)), shade(kGold, 1.15));
+}
+
+void drawScrollRail(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  c.fill(roundRect(0.5 * u, 0, w - 0.5 * u, h, 0), kWoodDark);
+  c.fill(roundRect(1.5 * u, 0, w - 1.5 * u, h, 0), kGold);
+  c.fill(roundRect(1.5 * u, 0, w * 0.45, h, 0), shade(kGold, 1.15));
+}
+
 // ---- Currency icons (designed at 16 x 16, `u` pixels per unit)
 
 Shape ingot(double u, double cx, double cy, double k) {
@@ -793,6 +811,20 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
     const std::string name = fmt::format("images/ui/object-icon/{}.png", kind);
     both({name.c_str(), 16, 16, 32, 32}, [&](Canvas& c, double u) { drawIcon(c, fonts, kind, u); });
   }
+
+  // The dialog's own buttons, its panel, and the scroll bar's pieces.
+  both({"images/ui/button/bt_ok_1.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "确定", ok, false, u); });
+  both({"images/ui/button/bt_ok_2.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "确定", ok, true, u); });
+  both({"images/ui/button/bt_cancel_1.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "取消", cancel, false, u); });
+  both({"images/ui/button/bt_cancel_2.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "取消", cancel, true, u); });
+  both({"images/ui/panel/p8.png", 300, 150, 600, 300},
+       [](Canvas& c, double u) { drawFrame(c, u, 8 * u, 7 * u); });
+  both({"images/ui/common/scroll1.png", 8, 6, 16, 12}, drawScrollCap);
+  both({"images/ui/common/scroll2.png", 8, 4, 16, 8}, drawScrollRail);
 
   // Window frames: the pad's, and the phone's full-screen ones.
   const Sized padFrames[] = {{"images/ui/panel/p1.png", 760, 600, 0, 0},
