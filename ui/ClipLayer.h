@@ -69,7 +69,7 @@ class ClipLayer : public VxLayerColor {
   void setAligning(std::int32_t aligning) { aligning_ = aligning; }
 
  protected:
-  // The view's size (the layer's content size) and the content's.
+  // The view's size: the layer's content size.
   CGSize viewSize() const { return contentSize(); }
 
  private:

@@ -87,6 +87,28 @@ TEST_F(VxPanelTest, ContentDraggedPastItsEndFollowsTheFingerThenSpringsBack) {
   EXPECT_NEAR(contentY(), -300, 0.01);
 }
 
+TEST_F(VxPanelTest, TheSwipeDirectionKeepsTheDragToOneAxis) {
+  struct Case {
+    std::int32_t dir;
+    CGPoint at;
+  };
+  // From (0, -300), the finger goes 30 left and 40 up.
+  for (const Case& c : {Case{0, {-30, -260}}, Case{1, {0, -260}}, Case{2, {-30, -300}}}) {
+    SCOPED_TRACE(c.dir);
+    VxPanel* panel = addPanel({400, 400});
+    EXPECT_EQ(panel->swipeDir(), 0) << "set on entry";
+    panel->setSwipeDir(c.dir);
+    panel->updateContentToTop();
+    down({140, 100});
+    move({140, 100});
+    move({110, 140});
+    EXPECT_NEAR(content_->position().x, c.at.x, 0.01);
+    EXPECT_EQ(contentY(), c.at.y);
+    up({110, 140});
+    panel_->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(VxPanelTest, AFlickUnderASecondCoastsOnAndASlowerOneReturnsAtOnce) {
   struct Case {
     const char* name;
