@@ -46,6 +46,7 @@
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Object.h"
 #include "ui/StringSprite.h"
+#include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 
@@ -312,5 +313,90 @@ BENCHMARK(BM_OpenWindowDraw)
     ->ArgNames({"type", "pad"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+}  // namespace
+
+// ---- Dragging a scrolling panel ----
+//
+// PanelDrag: a VxPanel of 200 rich-text rows (a rank, a name and a power in
+// three colours) with its scroll bar, the finger down on it and dragging. One
+// iteration is one frame: a move of the finger through the view (the panel
+// follows it, its bar moves) and the scene's visit. The GL work is waited for
+// outside the timing, so the figure is the CPU time of the frame's touch
+// handling and visit. Goal: under 2 ms a frame.
+
+namespace {
+
+void BM_PanelDrag(benchmark::State& state) {
+  const int arg = static_cast<int>(state.range(0));
+  if (!useProfile(idiomOf(arg))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(arg));
+  Stage& s = stage();
+  const bool pad = arg != 0;
+  const float k = pad ? 2.0f : 1.0f;
+  const CGSize window = VxDirector::sharedDirector()->winSize();
+
+  auto rows = VxNode::node();
+  for (int i = 1; i <= 200; ++i) {
+    auto row = gameui::StringSprite::create("No." + std::to_string(i) + "#ffd700|  Player " +
+                                                std::to_string(1000 + i) + "#ffffff|  Power " +
+                                                std::to_string(250000 - 977 * i) + "#00ff00",
+                                            std::nullopt, "ffffff", CGSize{560, 0}, 28, 40, true);
+    if (!row) {
+      state.SkipWithError("a row was not made");
+      return;
+    }
+    row->setAnchorPoint(CGPoint{0, 0});
+    rows->addChild(row);
+  }
+  VxPanel::makeNodeQueue(rows.get(), true, true, static_cast<std::int32_t>(6 * k));
+  const CGSize view{300 * k, 180 * k};
+  auto panel = VxPanel::panelWithContent(rows, view);
+  const CGPoint at{(window.width - view.width) / 2, (window.height - view.height) / 2};
+  panel->setPosition(at);
+  s.scene->addChild(panel);
+  panel->updateContentToTop();
+  panel->showScrollBar(VxPanel::kScrollBarImage);
+
+  // The finger, in the view's coordinates (origin at the top).
+  auto send = [&](platform::TouchPhase phase, float glY) {
+    platform::Touch touch;
+    touch.id = 1;
+    touch.phase = phase;
+    touch.location = touch.previousLocation = {at.x + view.width / 2, window.height - glY};
+    s.headless.view->touches(phase, {touch});
+  };
+  const float from = at.y + view.height / 4;
+  send(platform::TouchPhase::Began, from);
+  send(platform::TouchPhase::Moved, from + 2);  // the drag starts
+  if (panel->state() != 1) {
+    state.SkipWithError("the panel did not start dragging");
+    send(platform::TouchPhase::Ended, from + 2);
+    panel->removeFromParentAndCleanup(true);
+    return;
+  }
+  VxDirector* director = VxDirector::sharedDirector();
+  long frame = 0;
+  for (auto _ : state) {
+    // Up and down over 40 points and back, 4 points a frame.
+    const long phase = frame++ % 20;
+    const float offset = static_cast<float>(phase < 10 ? phase : 20 - phase) * 4;
+    send(platform::TouchPhase::Moved, from + 2 + offset * k);
+    glClear(GL_COLOR_BUFFER_BIT);
+    s.scene->visit();
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  send(platform::TouchPhase::Ended, from + 2);
+  panel->removeFromParentAndCleanup(true);
+  director->scheduler()->update(0);
+  state.counters["rows"] = 200;
+}
+
+BENCHMARK(BM_PanelDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,6 +66,13 @@ inline const std::vector<UiImage>& uiImages() {
       {"images/ui/button/bt_cancel_2.png", 70, 24, 140, 48, {130, 40, 32, 255}},
       {"images/ui/common/scroll1.png", 8, 6, 16, 12, {255, 255, 0, 255}},
       {"images/ui/common/scroll2.png", 8, 4, 16, 8, {0, 255, 255, 255}},
+      // Scrolling panels and page indicators.
+      {"images/ui/common/scroll3.png", 32, 16, 32, 32, {250, 250, 120, 255}},
+      {"images/ui/panel/pageBack.png", 80, 13, 160, 26, {30, 30, 90, 255}},
+      {"images/ui/panel/pagePos01.png", 7, 7, 14, 14, {150, 150, 150, 255}},
+      {"images/ui/panel/pagePos02.png", 9, 9, 18, 18, {255, 110, 0, 255}},
+      {"images/ui/button/timebox/dot.png", 10, 9, 0, 0, {150, 150, 151, 255}},
+      {"images/ui/button/timebox/dot_select.png", 14, 14, 0, 0, {255, 110, 1, 255}},
   };
   return images;
 }

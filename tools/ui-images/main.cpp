@@ -449,6 +449,45 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u) {
   }
 }
 
+// ---- Scrolling and paging
+
+// The scroll bar: a slim gold capsule down the middle of a clear strip 32
+// pixels wide. The panels ask for a bar 2 points wide, which the stretching
+// brings up to 32 (the least a render texture has): an image of that width is
+// not stretched across, so the capsule stays slim and centred on the panel's
+// edge.
+void drawScrollBar(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const double half = 1.75 * u;
+  const Shape bar = roundRect(w / 2 - half, 0.5 * u, w / 2 + half, h - 0.5 * u, half);
+  c.fill(bar, withAlpha(kGoldDark, 210));
+  c.fill(inset(bar, 0.7 * u), withAlpha(kGold, 235));
+}
+
+// The strip under the page dots: a dark, half see-through plate with round
+// ends and a faint gold edge.
+void drawPageBack(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape plate = roundRect(0, 0, w, h, h / 2);
+  c.fill(plate, Colour{20, 12, 6, 150});
+  c.fill(border(plate, 0.8 * u), withAlpha(kGoldDark, 170));
+}
+
+// A page dot: a pale round bead with a darker rim.
+void drawPageDot(Canvas& c, double u) {
+  const double r = c.width() / 2.0;
+  c.fill(circle(r, r, r - 0.2 * u), Colour{110, 100, 88});
+  c.fill(circle(r, r, r - 1 * u), Colour{196, 188, 172});
+}
+
+// The current page's marker: a bright gold bead with a highlight.
+void drawPageMarker(Canvas& c, double u) {
+  const double r = c.width() / 2.0;
+  c.fill(circle(r, r, r - 0.2 * u), kGoldDark);
+  c.fill(circle(r, r, r - 1 * u), Colour{255, 214, 90});
+  c.fill(circle(r - 1 * u, r - 1 * u, r * 0.35), withAlpha(kWhite, 190));
+}
+
 // ---- Chat emoticons (designed at 30 x 30)
 
 struct FaceFrame {
@@ -862,6 +901,17 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
     both({caption.name, 100, 26, 180, 44},
          [&](Canvas& c, double) { drawCaption(c, fonts, caption.title, c.height() / 26.0); });
   }
+
+  // Scrolling panels and page indicators.
+  both({"images/ui/common/scroll3.png", 32, 16, 32, 32}, drawScrollBar);
+  both({"images/ui/panel/pageBack.png", 80, 13, 160, 26}, drawPageBack);
+  both({"images/ui/panel/pagePos01.png", 7, 7, 14, 14}, drawPageDot);
+  both({"images/ui/panel/pagePos02.png", 9, 9, 18, 18}, drawPageMarker);
+  both({"images/ui/button/timebox/dot.png", 10, 9, 0, 0}, [](Canvas& c, double u) {
+    c.fill(ellipse(5, 4.5, 4.6, 4.1), Colour{110, 100, 88});
+    c.fill(ellipse(5, 4.5, 3.6 * u, 3.1 * u), Colour{196, 188, 172});
+  });
+  both({"images/ui/button/timebox/dot_select.png", 14, 14, 0, 0}, drawPageMarker);
 
   drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15);
   drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
