@@ -449,3 +449,25 @@ TEST_F(GameResourceLoaderTest, TheUiHooksFetchThroughTheLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameResourceLoaderTest, TheSampleHeroFigurePackArrivesAsItsFrameFolders) {
+  // Served from tools/standin/resources, as the client meets it.
+  ASSERT_TRUE(resources().bytes("images/fight/ani/r1.qy").has_value());
+  const std::string folder = GameResourceLoader::getFilePathByType(12, "r1");
+  EXPECT_FALSE(VxFileUtils::hasFilePathByTarget(folder));
+  auto receiver = make<Receiver>();
+  auto helper = request(folder + ".qy", receiver.get(), true);
+  loader_->downloadHelper(helper);
+  ASSERT_TRUE(waitFor([&] { return receiver->calls > 0; }));
+  EXPECT_FALSE(helper->isError());
+  EXPECT_TRUE(VxFileUtils::hasFilePathByTarget(folder));
+  for (const char* frame : {"1/battle-stand/0.png", "1/battle-stand/3.png", "2/battle-attackex/3.png"}) {
+    EXPECT_TRUE(VxFileUtils::hasFilePathByTarget(folder + "/" + frame)) << frame;
+  }
+  EXPECT_FALSE(VxFileUtils::hasFilePathByTarget(folder + "/1/battle-stand/4.png"));
+  EXPECT_FALSE(fs::exists(store_ / (folder + ".qy")));
+}
+
+}  // namespace

@@ -44,7 +44,7 @@ Servers::Servers(const ServersOptions& options) {
   web_ = std::make_unique<WebEndpoint>(options.webPort);
   resources_ = std::make_unique<WebResources>(
       *web_, std::string(kResourcesPrefix),
-      (options.worldFolder.empty() ? SampleWorld::defaultFolder() : options.worldFolder) + "/resources");
+      options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.serveGame(*game_);
@@ -72,6 +72,8 @@ Servers::Servers(const ServersOptions& options) {
 }
 
 Servers::~Servers() = default;
+
+std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
 
 boost::json::object Servers::clientSettings() const {
   return {{"GameWebServer", web_->url("")}, {"GameServerListPlainFallback", true}};

@@ -28,6 +28,9 @@ struct ServersOptions {
   std::string bundleVersion = "1.0.0";
   // The folder of the sample world's tables; empty: SampleWorld::defaultFolder().
   std::string worldFolder;
+  // The folder of the resources served under "res_url" (made by
+  // tools/world-resources); empty: Servers::defaultResourcesFolder().
+  std::string resourcesFolder;
 };
 
 class Servers {
@@ -48,7 +51,7 @@ class Servers {
   WebEndpoint& web() { return *web_; }
   WebEndpoint& playerList() { return *playerList_; }
   // The resource server under the list's "res_url" (kResourcesPrefix on the
-  // web endpoint): the files of the world folder's "resources".
+  // web endpoint): the files of the resources folder.
   WebResources& resources() { return *resources_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
@@ -61,6 +64,8 @@ class Servers {
   static constexpr std::string_view kResourcesPrefix = "/game/res";
   // The server list being served.
   const boost::json::object& serverList() const { return serverList_; }
+  // tools/standin/resources in the source tree.
+  static std::string defaultResourcesFolder();
   // The client's settings that point it at these servers.
   boost::json::object clientSettings() const;
 
