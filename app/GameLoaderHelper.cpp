@@ -384,9 +384,11 @@ void GameLoaderHelper::unpack() {
   const fs::path extraction = folder / (name + "." + suffix);
 
   Ref<GameLoaderHelper> self(this);
+  // A queue of its own for this pack, kept alive by its work (so that the
+  // main thread never waits for it to end).
   auto queue = make<platform::DispatchQueue>("process.unziper");
   queue->async(
-      [saved, name, folder, extraction]() -> bool {
+      [queue, saved, name, folder, extraction]() -> bool {
         std::error_code error;
         platform::zip::UnzipLimits limits;
         limits.maxTotalBytes = kMaxUnpackedBytes;
@@ -446,6 +448,9 @@ bool GameLoaderHelper::isIdenticalHelper(const GameLoaderHelper& other) const {
 
 void GameLoaderHelper::addParallelHelper(const Ref<GameLoaderHelper>& helper) {
   if (!helper || helper.get() == this || !isEqualUrlHelper(*helper)) return;
+  for (const auto& joined : parallelHelpers_) {
+    if (joined.get() == helper.get()) return;  // joined already
+  }
   if (isEqualCallHelper(*helper)) free();
   for (const auto& joined : parallelHelpers_) {
     if (joined->isEqualCallHelper(*helper)) joined->free();

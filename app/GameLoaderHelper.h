@@ -85,6 +85,8 @@ class GameLoaderHelper : public gameui::ResourceRequest {
   Ref<platform::HttpRequest> getHTTPRequest();
   // The transfer when it was made, else null (nothing is made).
   Ref<platform::HttpRequest> getHTTPRequestIfMade() const { return request_; }
+  // Whether its transfer was started (or refused): a helper downloads once.
+  bool hasStarted() const { return transfer_ != nullptr; }
   // Deletes the saved file.
   void removeSaveFile();
 

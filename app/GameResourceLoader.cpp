@@ -137,8 +137,16 @@ GameResourceLoader::GameResourceLoader()
 
 GameResourceLoader::~GameResourceLoader() { stop(); }
 
+bool GameResourceLoader::isQueueable(const Ref<GameLoaderHelper>& helper) const {
+  // A helper is one request: one that is queued, downloading or done is not
+  // queued again (it could never call back a second time).
+  if (!helper || helper->isFire() || helper->hasStarted()) return false;
+  return std::none_of(downloading_.begin(), downloading_.end(),
+                      [&helper](const Ref<GameLoaderHelper>& h) { return h.get() == helper.get(); });
+}
+
 void GameResourceLoader::downloadHelper(const Ref<GameLoaderHelper>& helper) {
-  if (!helper || checkDownloadingTarget(helper)) return;
+  if (!isQueueable(helper) || checkDownloadingTarget(helper)) return;
   downloading_.push_back(helper);
   waiting_.push_back(helper);
   go();
@@ -147,7 +155,7 @@ void GameResourceLoader::downloadHelper(const Ref<GameLoaderHelper>& helper) {
 void GameResourceLoader::syncDownloadHelpers(const std::vector<Ref<GameLoaderHelper>>& helpers) {
   bool queued = false;
   for (const auto& helper : GameLoaderHelper::helpersFilter(helpers)) {
-    if (checkDownloadingTarget(helper)) continue;
+    if (!isQueueable(helper) || checkDownloadingTarget(helper)) continue;
     downloading_.push_back(helper);
     waiting_.push_back(helper);
     queued = true;

@@ -94,6 +94,7 @@ class GameResourceLoader : public platform::Object {
 
  private:
   void go();
+  bool isQueueable(const Ref<GameLoaderHelper>& helper) const;
   void transferEnded(GameLoaderHelper* helper, bool ok);
 
   std::string resourcePath_;

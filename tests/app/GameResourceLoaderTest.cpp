@@ -151,6 +151,10 @@ TEST_F(GameResourceLoaderTest, TwoViewsOfOneFileShareOneTransferAndAreBothCalled
   loader_->downloadHelper(first);
   loader_->downloadHelper(second);
   EXPECT_EQ(loader_->downloading().size(), 1u);  // the second joined the first
+  // Queueing a request again changes nothing (it is neither doubled nor silenced).
+  loader_->downloadHelper(first);
+  loader_->downloadHelper(second);
+  EXPECT_EQ(loader_->downloading().size(), 1u);
   ASSERT_TRUE(waitFor([&] { return a->calls > 0 && b->calls > 0; }));
   settle();
   EXPECT_EQ(a->calls, 1);
@@ -162,6 +166,9 @@ TEST_F(GameResourceLoaderTest, TwoViewsOfOneFileShareOneTransferAndAreBothCalled
   EXPECT_EQ(vxtest::readFile(store_ / path), "item 101 picture");
   EXPECT_FALSE(fs::exists(store_ / (path + ".cache")));
   EXPECT_TRUE(VxFileUtils::hasFilePathByTarget(path));
+  EXPECT_TRUE(loader_->downloading().empty());
+  // A request that has called back is not queued again.
+  loader_->downloadHelper(first);
   EXPECT_TRUE(loader_->downloading().empty());
 }
 
