@@ -364,6 +364,17 @@ TEST_F(GameResourceLoaderTest, PathsOutsideTheStoreAreRefusedWithOneLaterCallbac
     ASSERT_TRUE(waitFor([&] { return receiver->calls > before; }));
     EXPECT_TRUE(helper->isError());
   }
+  // A folder of the store that is a link to elsewhere is not followed.
+  vxtest::TempDir outside;
+  fs::create_directory_symlink(outside.path(), store_ / "images" / "linked");
+  resources().put("images/linked/x.png", "x");
+  auto linked = request("images/linked/x.png", receiver.get());
+  EXPECT_EQ(linked->getSavePath(), "");
+  loader_->downloadHelper(linked);
+  ASSERT_TRUE(waitFor([&] { return linked->isFire(); }));
+  EXPECT_TRUE(linked->isError());
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+
   settle();
   EXPECT_EQ(servers_.web().received().size(), 0u);
   EXPECT_FALSE(fs::exists(home_.path() / "Library" / "evil.png"));
