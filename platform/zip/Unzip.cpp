@@ -214,26 +214,32 @@ UnzipResult extract(unzFile file, const fs::path& destination, const UnzipLimits
   if (UnzipResult checked = check(file, limits); !checked.ok()) return checked;
   if (!FileLocations::createDirectories(destination)) return refuse(UnzipStatus::WriteFailed);
   UnzipResult total;
+  // A failure after writing began still tells what was written.
+  const auto fail = [&total](UnzipResult failure) {
+    failure.files = total.files;
+    failure.bytes = total.bytes;
+    return failure;
+  };
   for (int at = unzGoToFirstFile(file); at != UNZ_END_OF_LIST_OF_FILE; at = unzGoToNextFile(file)) {
-    if (at != UNZ_OK) return refuse(UnzipStatus::Corrupt);
+    if (at != UNZ_OK) return fail(refuse(UnzipStatus::Corrupt));
     const auto entry = currentEntry(file);
-    if (!entry) return refuse(UnzipStatus::Corrupt);
+    if (!entry) return fail(refuse(UnzipStatus::Corrupt));
     // Checked above; the join also refuses a name that would lead out through
     // a link already on disk.
     const auto path = FileLocations::joinInside(destination, entry->name);
-    if (!path) return refuse(UnzipStatus::UnsafeEntry, entry->name);
+    if (!path) return fail(refuse(UnzipStatus::UnsafeEntry, entry->name));
     if (entry->folder) {
-      if (!FileLocations::createDirectories(*path)) return refuse(UnzipStatus::WriteFailed, entry->name);
+      if (!FileLocations::createDirectories(*path)) return fail(refuse(UnzipStatus::WriteFailed, entry->name));
       continue;
     }
     const fs::path parent = fs::path(*path).parent_path();
-    if (!FileLocations::createDirectories(parent)) return refuse(UnzipStatus::WriteFailed, entry->name);
+    if (!FileLocations::createDirectories(parent)) return fail(refuse(UnzipStatus::WriteFailed, entry->name));
     // A parent made just now is inside; one that was there must not be a link.
     if (!FileLocations::joinInside(destination, entry->name)) {
-      return refuse(UnzipStatus::UnsafeEntry, entry->name);
+      return fail(refuse(UnzipStatus::UnsafeEntry, entry->name));
     }
     UnzipResult one = extractCurrent(file, entry->name, *path, limits, total);
-    if (!one.ok()) return one;
+    if (!one.ok()) return fail(std::move(one));
   }
   return total;
 }

@@ -42,8 +42,8 @@ struct UnzipResult {
   UnzipStatus status = UnzipStatus::Ok;
   // The entry the refusal or failure is about, when there is one.
   std::string entry;
-  std::size_t files = 0;     // files written
-  std::uint64_t bytes = 0;   // bytes written
+  std::size_t files = 0;     // files written (also before a failure)
+  std::uint64_t bytes = 0;   // bytes written (also before a failure)
 
   bool ok() const { return status == UnzipStatus::Ok; }
 };

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (item.is_regular_file()) total += item.file_size();
   }
   if (total > limits.maxTotalBytes) std::abort();
-  if (result.ok() && total != result.bytes) std::abort();
+  // A name that comes twice is written twice: the disk holds the last one.
+  if (total > result.bytes) std::abort();
   fs::remove_all(root, error);
   return 0;
 }
