@@ -21,8 +21,8 @@ packages=(
   libfreetype-dev libfontconfig-dev libicu-dev fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   # sound: OpenAL output (OpenAL Soft, with its loopback device for tests), decoders
   libopenal-dev libsndfile1-dev
-  # HTTP client
-  libcurl4-openssl-dev
+  # HTTP client; zip archives (downloaded resource packs)
+  libcurl4-openssl-dev libminizip-dev
   # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
   libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
 )

@@ -42,6 +42,9 @@ Servers::Servers(const ServersOptions& options) {
     }
   }
   web_ = std::make_unique<WebEndpoint>(options.webPort);
+  resources_ = std::make_unique<WebResources>(
+      *web_, std::string(kResourcesPrefix),
+      options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.serveGame(*game_);
@@ -60,7 +63,7 @@ Servers::Servers(const ServersOptions& options) {
                                     {"activity", boost::json::array()},
                                     {"db_ver", kDbVersion},
                                     {"db_path", web_->url(kTablesFolder)},
-                                    {"res_url", web_->url("/game/res")},
+                                    {"res_url", web_->url(kResourcesPrefix)},
                                     {"bug_url", web_->url("/game/bug")},
                                     {"client_ver", options.bundleVersion},
                                     {"notice", "欢迎来到本地服务器。"}};
@@ -69,6 +72,8 @@ Servers::Servers(const ServersOptions& options) {
 }
 
 Servers::~Servers() = default;
+
+std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
 
 boost::json::object Servers::clientSettings() const {
   return {{"GameWebServer", web_->url("")}, {"GameServerListPlainFallback", true}};

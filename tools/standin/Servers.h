@@ -15,6 +15,7 @@
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/WebEndpoint.h"
+#include "tools/standin/WebResources.h"
 #include "tools/standin/World.h"
 
 namespace standin {
@@ -27,6 +28,9 @@ struct ServersOptions {
   std::string bundleVersion = "1.0.0";
   // The folder of the sample world's tables; empty: SampleWorld::defaultFolder().
   std::string worldFolder;
+  // The folder of the resources served under "res_url" (made by
+  // tools/world-resources); empty: Servers::defaultResourcesFolder().
+  std::string resourcesFolder;
 };
 
 class Servers {
@@ -46,6 +50,9 @@ class Servers {
   GameEndpoint& login() { return *login_; }
   WebEndpoint& web() { return *web_; }
   WebEndpoint& playerList() { return *playerList_; }
+  // The resource server under the list's "res_url" (kResourcesPrefix on the
+  // web endpoint): the files of the resources folder.
+  WebResources& resources() { return *resources_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the one game server in the list.
@@ -53,8 +60,12 @@ class Servers {
   // The data version the server list announces ("db_ver"); the tables are
   // served under it.
   static constexpr std::string_view kDbVersion = "1";
+  // Where the resources are served on the web endpoint ("res_url").
+  static constexpr std::string_view kResourcesPrefix = "/game/res";
   // The server list being served.
   const boost::json::object& serverList() const { return serverList_; }
+  // tools/standin/resources in the source tree.
+  static std::string defaultResourcesFolder();
   // The client's settings that point it at these servers.
   boost::json::object clientSettings() const;
 
@@ -65,6 +76,7 @@ class Servers {
   std::unique_ptr<GameEndpoint> login_;
   std::unique_ptr<WebEndpoint> playerList_;
   std::unique_ptr<WebEndpoint> web_;
+  std::unique_ptr<WebResources> resources_;
   boost::json::object serverList_;
 };
 
