@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/VxFiniteTimeAction.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteFrame.h"
 
-class VxFiniteTimeAction;
 
 namespace gameui {
 
