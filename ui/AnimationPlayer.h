@@ -19,7 +19,6 @@
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteFrame.h"
 
-
 namespace gameui {
 
 class AnimationPlayer : public VxSprite {

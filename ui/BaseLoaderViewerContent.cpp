@@ -74,7 +74,8 @@ std::string BaseLoaderViewerContent::pathOf(int type, const std::string& name) {
   return gameHooks().resourcePath(type, name);
 }
 
-BaseLoaderViewerContent::Lookup BaseLoaderViewerContent::findOrRequest(const std::string& path, int type,
+BaseLoaderViewerContent::Lookup BaseLoaderViewerContent::findOrRequest(const std::string& path,
+                                                                       const std::string& fetch, int type,
                                                                        bool unzip,
                                                                        const platform::Selector<>& call,
                                                                        Completion completion) {
@@ -85,7 +86,7 @@ BaseLoaderViewerContent::Lookup BaseLoaderViewerContent::findOrRequest(const std
     if (requestedAgain_) return Lookup::Failed;
     requestedAgain_ = true;
   }
-  helper_ = gameHooks().requestResource(path, unzip, type, this, call);
+  helper_ = gameHooks().requestResource(fetch, unzip, type, this, call);
   return Lookup::Requested;
 }
 
@@ -118,7 +119,7 @@ BaseLoaderViewerContent::Outcome BaseLoaderViewerContent::showStill(const Still&
   const Completion completion = completeRequest();
   if (completion == Completion::Failed) return Outcome::Failed;
   const std::string path = pathOf(still.type, still.name);
-  switch (findOrRequest(path, still.type, false, still.call, completion)) {
+  switch (findOrRequest(path, path, still.type, false, still.call, completion)) {
     case Lookup::Present: {
       auto shown = addPicture(path, still.placement);
       if (picture) *picture = shown;

@@ -22,7 +22,6 @@
 
 namespace gameui {
 
-
 // The turning indicator: on entering the scene (the first time) it adds a
 // frame-animation viewer looping "images/animations/defaultItem/%d.png" at
 // 0.125 s per frame, loaded in the background.
@@ -90,10 +89,11 @@ class BaseLoaderViewerContent : public VxSprite {
     Failed,     // the file is still missing after the one request made again
     Refused,    // no path (no folder for the type, or a refused name)
   };
-  // Looks for `path` and requests it (tagged with `type`, calling `call` back
-  // on this loader) when missing.
-  Lookup findOrRequest(const std::string& path, int type, bool unzip, const platform::Selector<>& call,
-                       Completion completion);
+  // Looks for `path` (a file or a folder) and, when it is missing, requests
+  // `fetch` (tagged with `type`, unpacked when `unzip`, calling `call` back on
+  // this loader).
+  Lookup findOrRequest(const std::string& path, const std::string& fetch, int type, bool unzip,
+                       const platform::Selector<>& call, Completion completion);
 
   // Where a still picture goes.
   enum class Placement {

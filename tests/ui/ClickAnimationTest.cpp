@@ -142,7 +142,7 @@ TEST_F(ClickAnimationTest, ScaledAndPlainMakersPlaceTheirAnimation) {
 }
 
 TEST_F(ClickAnimationTest, TheTapMarkerPlaysOnceOnTheMapContent) {
-  writeFrames(ClickAnimation::kTapMarkerPath, 4);
+  // The bundle's marker has four frames.
   EXPECT_EQ(ClickAnimation::show(CGPoint{10, 10}), nullptr);  // no map: nothing
   auto content = VxNode::node();
   scene_->addChild(content);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "tests/ui/ResourceFixture.h"
 #include "ui/ClickAnimation.h"
 #include "ui/IconViewerContent.h"
@@ -362,12 +363,6 @@ TEST_F(IconViewerContentTest, TheWeaponAsksForItsTypedPictureThenThePlainOne) {
 }
 
 TEST_F(IconViewerContentTest, TheFateGlowSitsBehindTheIconAndANewQualityReplacesIt) {
-  for (const char* colour : {"green", "blue", "purple"}) {
-    for (int i = 0; i < 2; ++i) {
-      writeSolid(std::string("images/animations/fate/") + colour + "/" + std::to_string(i) + ".png", 4, 4,
-                 {0, 0, 0, 255});
-    }
-  }
   struct Case {
     int quality;
     const char* folder;
@@ -441,6 +436,24 @@ TEST_F(IconViewerContentTest, PadSizesAreDoubled) {
   auto picture = RoleImageViewerContent::create(2);
   ASSERT_NE(picture->loader(), nullptr);
   EXPECT_EQ(picture->loader()->position().y, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IconViewerContentTest, TheIndicatorTurnsOnceLoadedAndKeepsOneViewerWhenItEntersAgain) {
+  auto icon = onStage(CarIconViewerContent::create(4));
+  IconLoadingViewer* indicator = icon->loader();
+  ASSERT_NE(indicator, nullptr);
+  AnimationPlayer* viewer = indicator->viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !viewer->isLoading(); }, 10));
+  EXPECT_EQ(viewer->numberOfRunningActions(), 1u);  // four frames, for ever
+  icon->removeFromParentAndCleanup(false);
+  scene_->addChild(icon);
+  EXPECT_EQ(indicator->viewer(), viewer);
+  EXPECT_EQ(indicator->children()->count(), 1u);
 }
 
 }  // namespace
