@@ -170,11 +170,13 @@ TEST_F(ClickAnimationTest, AFolderLoadedInTheBackgroundLoopsOnceAllFramesAreIn) 
   // An empty folder plays nothing and leaves the current animation be; a
   // newer load replaces one still running.
   auto empty = AnimationPlayer::node();
+  scene_->addChild(empty);
   empty->showAnimationByPathForever("fx/none/%d.png");
   EXPECT_FALSE(empty->isLoading());
   EXPECT_EQ(empty->numberOfRunningActions(), 0u);
   writeFrames("fx/other/", 2);
   auto replaced = AnimationPlayer::node();
+  scene_->addChild(replaced);  // the scene's end stops its loop
   replaced->showAnimationByPathForever("fx/other/%d.png");
   replaced->showAnimationByPathForever("fx/spin/%d.png");  // all cached: at once
   EXPECT_FALSE(replaced->isLoading());

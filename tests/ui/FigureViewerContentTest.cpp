@@ -163,6 +163,7 @@ TEST_F(FigureViewerContentTest, AnAttackPlaysOnceThenStandsAndRunsTheEndAction) 
 TEST_F(FigureViewerContentTest, MountFiguresPlayByDirection) {
   // Mount 1 does not turn; 2 turns; 3 ("isDir" 2) plays nothing.
   auto plainMount = CarViewerContent::node();
+  scene_->addChild(plainMount);
   plainMount->loadTargetCar(1, 1, 1);
   EXPECT_EQ(plainMount->shadowSize(), 7);
   EXPECT_EQ(plainMount->inSkyHigh(), 30);
@@ -183,6 +184,7 @@ TEST_F(FigureViewerContentTest, MountFiguresPlayByDirection) {
   writeFrames("images/animations/car/car2/1/", 2);
   writeFrames("images/animations/car/car2/3/", 2);
   auto turning = CarViewerContent::node();
+  scene_->addChild(turning);
   turning->loadTargetCar(2, 1, 1);
   ASSERT_NE(turning->car(), nullptr);
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !turning->car()->isLoading(); }, 10));
@@ -196,6 +198,7 @@ TEST_F(FigureViewerContentTest, MountFiguresPlayByDirection) {
 
   writeFrames("images/animations/car/car3/", 2);
   auto still = CarViewerContent::node();
+  scene_->addChild(still);
   still->loadTargetCar(3, 1, 1);
   ASSERT_NE(still->car(), nullptr);
   EXPECT_FALSE(still->car()->isLoading());
@@ -203,6 +206,7 @@ TEST_F(FigureViewerContentTest, MountFiguresPlayByDirection) {
 
   // A failed pack stays on the placeholder.
   auto missing = CarViewerContent::node();
+  scene_->addChild(missing);
   missing->loadTargetCar(9, 1, 1);
   EXPECT_EQ(missing->carOffset(), 0);
   ASSERT_EQ(requests_.size(), 2u);
