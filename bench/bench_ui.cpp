@@ -16,12 +16,23 @@
 // refuses to open (answers -1, or has no layer) is reported as an error
 // rather than timed.
 //
+// IconBagPage60: a bag page of 60 item icon loaders made and added to the
+// running scene, half of whose pictures are present and half missing (each
+// missing one asks a stand-in resource loader for its file and shows the
+// turning indicator, whose frames are already cached, as in a running game).
+// Goal: under 5 ms a page.
+//
+// FigureFolder30: the frames of a 30-frame figure folder loaded by the
+// frame-animation loader, cold (pictures decoded and cached) and warm (all in
+// the sprite-frame cache). Goal: under 10 ms cold.
+//
 // The bundle is a scratch folder holding the source tree's resources/images
 // (the UI images, when they are there) and, unless those have one, the chat
 // frame list of tests/fixtures/ui.
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +56,11 @@
 #include "engine/support/VxFileUtils.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/image/PngCodec.h"
+#include "ui/AnimationPlayer.h"
+#include "ui/GameHooks.h"
+#include "ui/IconViewerContent.h"
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
@@ -313,6 +329,120 @@ BENCHMARK(BM_OpenWindowDraw)
     ->ArgNames({"type", "pad"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- Icon loaders and frame folders ----
+
+// A w x h picture with a diagonal pattern, so that it compresses as a drawn
+// picture would rather than as a flat colour.
+void writePicture(const fs::path& file, int w, int h, int seed) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>((x * 3 + seed * 40) & 0xff);
+      p[1] = static_cast<std::uint8_t>((y * 5 + seed * 17) & 0xff);
+      p[2] = static_cast<std::uint8_t>(((x + y) * 2) & 0xff);
+      p[3] = (x + y) % 7 == 0 ? 0 : 255;
+    }
+  }
+  fs::create_directories(file.parent_path());
+  platform::writePng(file, rgba.data(), w, h, static_cast<std::size_t>(w) * 4);
+}
+
+class BenchRequest : public gameui::ResourceRequest {
+ public:
+  bool isError() const override { return false; }
+  void free() override {}
+};
+
+void BM_IconBagPage60(benchmark::State& state) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  const bool pad = state.range(0) != 0;
+  const fs::path root = stage().bundle.root;
+  for (int id = 0; id < 30; ++id) {
+    writePicture(root / fmt::format("images/ui/item/item{}{}.png", id, pad ? "-ipad" : ""), pad ? 63 : 32,
+                 pad ? 63 : 32, id);
+  }
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  gameui::ScopedGameHooks hooks;
+  hooks->resourcePath = [](int type, const std::string& name) {
+    return type == 33 ? "images/ui/item/" + name : std::string();
+  };
+  long requests = 0;
+  hooks->requestResource = [&requests](const std::string&, bool, int, platform::Object*,
+                                       const platform::Selector<>&) -> Ref<gameui::ResourceRequest> {
+    ++requests;
+    return make<BenchRequest>();
+  };
+  VxNode* scene = stage().scene.get();
+  auto page = [&] {
+    auto holder = VxNode::node();
+    scene->addChild(holder);
+    for (int i = 0; i < 60; ++i) {
+      // Every other icon is present (ids 0 to 29); the others are missing.
+      const int id = i % 2 == 0 ? i / 2 : 100 + i;
+      holder->addChild(gameui::ItemIconViewerContent::create(id));
+    }
+    return holder;
+  };
+  // One page first, until the indicator's frames are in: the steady state.
+  {
+    auto warm = page();
+    platform::RunLoop::main().runUntil(
+        [] {
+          return VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+                     "images/animations/defaultItem/0.png") != nullptr;
+        },
+        5.0);
+    warm->removeFromParentAndCleanup(true);
+  }
+  requests = 0;
+  long pages = 0;
+  for (auto _ : state) {
+    auto holder = page();
+    ++pages;
+    state.PauseTiming();
+    holder->removeFromParentAndCleanup(true);
+    holder.reset();
+    state.ResumeTiming();
+  }
+  state.counters["requests_per_page"] = pages ? static_cast<double>(requests) / pages : 0;
+}
+
+BENCHMARK(BM_IconBagPage60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FigureFolder30(benchmark::State& state) {
+  if (!useProfile(DeviceProfile::Idiom::Phone)) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  const bool cold = state.range(0) != 0;
+  state.SetLabel(cold ? "cold" : "warm");
+  const std::string folder = "images/fight/ani/r900/1/battle-stand/";
+  for (int i = 0; i < 30; ++i)
+    writePicture(stage().bundle.root / folder / fmt::format("{}.png", i), 120, 160, i);
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  if (gameui::AnimationPlayer::loadFileByFileFullPath(folder, "%d.png").size() != 30) {
+    state.SkipWithError("the folder did not load 30 frames");
+    return;
+  }
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+      VxTextureCache::purgeSharedTextureCache();
+      state.ResumeTiming();
+    }
+    auto frames = gameui::AnimationPlayer::loadFileByFileFullPath(folder, "%d.png");
+    benchmark::DoNotOptimize(frames.data());
+  }
+}
+
+BENCHMARK(BM_FigureFolder30)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -21,6 +21,15 @@ void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store)
     store().recordPlayerSetting(key, value);
   };
   hooks.isPlayerOnChapter = [store] { return store().isPlayerOnChapter(); };
+  hooks.staticRow = [db](const std::string& table, int id) {
+    return platform::dictValue(db().getInfo(table, id));
+  };
+  hooks.equipmentWorn = [store](int roleId, int slot) {
+    const platform::Value hero = store().getPlayerRoleFromListById(roleId);
+    const std::int32_t worn = platform::intValue(platform::get(hero, "eq" + std::to_string(slot)));
+    if (worn == 0) return 0;
+    return static_cast<int>(platform::intValue(platform::get(store().getPlayerEquipInfoById(worn), "eid")));
+  };
 }
 
 }  // namespace

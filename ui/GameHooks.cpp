@@ -2,6 +2,7 @@
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
+#include "ui/AnimationPlayer.h"
 
 namespace gameui {
 
@@ -36,6 +37,9 @@ void fillDefaults(GameHooks& hooks) {
   orNothing(hooks.stopPlayerMove);
   orNothing(hooks.hideTutorialTips);
   orNothing(hooks.advanceTutorial);
+  if (!hooks.mapContent) hooks.mapContent = []() -> VxNode* { return nullptr; };
+  orDefault(hooks.playerRoleId, 0);
+  if (!hooks.makeAnimationViewer) hooks.makeAnimationViewer = [] { return AnimationPlayer::node(); };
   orDefault(hooks.isStartScreenOpen, false);
   orDefault(hooks.isLoadingShowing, false);
   orDefault(hooks.isFighting, false);
@@ -50,11 +54,12 @@ void fillDefaults(GameHooks& hooks) {
   orDefault(hooks.playerSetting, platform::Value());
   orNothing(hooks.recordPlayerSetting);
   orDefault(hooks.isPlayerOnChapter, false);
+  if (!hooks.staticRow) hooks.staticRow = [](const std::string&, int) { return platform::Dict(); };
+  orDefault(hooks.equipmentWorn, 0);
   orDefault(hooks.resourcePath, std::string());
   if (!hooks.requestResource) {
-    hooks.requestResource = [](const std::string&, bool, int, platform::Object*, const platform::Selector<>&) {
-      return Ref<ResourceRequest>();
-    };
+    hooks.requestResource = [](const std::string&, bool, int, platform::Object*,
+                               const platform::Selector<>&) { return Ref<ResourceRequest>(); };
   }
 }
 

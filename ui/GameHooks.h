@@ -21,6 +21,8 @@ class VxNode;
 
 namespace gameui {
 
+class AnimationPlayer;
+
 // A download of a resource asked for through `GameHooks::requestResource`.
 class ResourceRequest : public platform::Object {
  public:
@@ -51,17 +53,25 @@ struct GameHooks {
   // The tutorial: hide the current tip; move on past a step. Defaults: nothing.
   std::function<void()> hideTutorialTips;
   std::function<void(int step)> advanceTutorial;
+  // The node that holds the map's content (map taps are in its coordinates),
+  // the map layer made on first use. Default: none.
+  std::function<VxNode*()> mapContent;
+  // The hero id of the signed-in player's actor. Default 0.
+  std::function<int()> playerRoleId;
+  // A new frame-animation viewer of the world. Default: a plain
+  // `AnimationPlayer` (ui/AnimationPlayer.h).
+  std::function<Ref<AnimationPlayer>()> makeAnimationViewer;
 
   // ---- Start-up (app/) ----
   std::function<bool()> isStartScreenOpen;  // default NO
   std::function<bool()> isLoadingShowing;   // default NO
 
   // ---- Battle, quests, dungeons, guild ----
-  std::function<bool()> isFighting;            // default NO
-  std::function<bool()> isQuestTalking;        // a quest dialogue on screen; NO
-  std::function<void()> stopQuest;             // the running quest step stops
+  std::function<bool()> isFighting;      // default NO
+  std::function<bool()> isQuestTalking;  // a quest dialogue on screen; NO
+  std::function<void()> stopQuest;       // the running quest step stops
   std::function<void()> checkQuestStepOnWindowClose;
-  std::function<bool()> isArenaOpen;           // default NO
+  std::function<bool()> isArenaOpen;               // default NO
   std::function<bool()> isUnionPracticeSetupOpen;  // default NO
 
   // ---- Player data (data/) ----
@@ -79,6 +89,13 @@ struct GameHooks {
   std::function<void(const std::string& key, const platform::Value& value)> recordPlayerSetting;
   // Whether the player is on a chapter (its own instance map). Default NO.
   std::function<bool()> isPlayerOnChapter;
+  // The static row `id` of a table ("fate", "role", "car", ...); empty when
+  // there is none. Default empty.
+  std::function<platform::Dict(const std::string& table, int id)> staticRow;
+  // The static id ("eid") of the equipment that the signed-in player's hero
+  // of static id `roleId` wears in slot `slot` (its "eq<slot>"); 0 when none.
+  // Default 0.
+  std::function<int(int roleId, int slot)> equipmentWorn;
 
   // ---- On-demand resources (app/) ----
   // The relative path of a resource of a type code: the type's folder, "/"

@@ -2,6 +2,7 @@
 
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
+#include "world/AnimationViewer.h"
 #include "world/Car.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
@@ -26,6 +27,12 @@ void installWorldUiHooks() {
   };
   hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
   hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
+  hooks.mapContent = []() -> VxNode* { return GameLayer::shared()->content(); };
+  hooks.playerRoleId = [] {
+    RolePlayer* player = RoleManager::shared()->player();
+    return player ? player->role_id() : 0;
+  };
+  hooks.makeAnimationViewer = []() -> Ref<gameui::AnimationPlayer> { return AnimationViewer::node(); };
 
   gameui::Window::setPanelMakers(worldWindowMakers());
 }

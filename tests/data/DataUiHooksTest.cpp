@@ -69,4 +69,27 @@ TEST_F(DataUiHooksTest, SettingsAndTheChapterComeFromTheEnteredPlayer) {
   EXPECT_EQ(hooks->playerSetting("no.remind.bait"), platform::Value(true));
 }
 
+TEST_F(DataUiHooksTest, StaticRowsAndTheEquipmentAHeroWearsComeFromTheirStores) {
+  update();
+  installDataUiHooks(db, store);
+  EXPECT_EQ(platform::stringValue(platform::get(hooks->staticRow("role", 3), "name")), "archer");
+  EXPECT_EQ(platform::stringValue(platform::get(hooks->staticRow("fate", 2), "name")), "fate two");
+  EXPECT_TRUE(hooks->staticRow("fate", 99).empty());
+  EXPECT_TRUE(hooks->staticRow("no such table", 1).empty());
+
+  // Hero of role 3 wears equipment 70 (static id 41) in slot 2; hero of
+  // role 5 wears an equipment that is not in the bag.
+  store->initPlayerData(datatest::PlayerRecordBuilder(1024)
+                            .hero(1, 3)
+                            .heroField(1, "eq2", 70)
+                            .hero(2, 5)
+                            .heroField(2, "eq2", 71)
+                            .equipment(70, 41)
+                            .build());
+  EXPECT_EQ(hooks->equipmentWorn(3, 2), 41);
+  EXPECT_EQ(hooks->equipmentWorn(3, 1), 0);
+  EXPECT_EQ(hooks->equipmentWorn(5, 2), 0);
+  EXPECT_EQ(hooks->equipmentWorn(9, 2), 0);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/engine/input/MenuFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
+#include "world/AnimationViewer.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/RoleManager.h"
@@ -75,6 +76,19 @@ TEST_F(InstalledHooksTest, TheWorldHooksAnswerFromTheGameSceneAndItsMap) {
   EXPECT_FALSE(player->isMoving());
   hooks->stopPlayerMove();  // standing still: nothing
   EXPECT_FALSE(player->isMoving());
+}
+
+TEST_F(InstalledHooksTest, TheWorldMakesItsViewersAndAnswersThePlayersHeroAndTheMapContent) {
+  EXPECT_EQ(dynamic_cast<AnimationViewer*>(hooks->makeAnimationViewer().get()), nullptr);
+  EXPECT_EQ(hooks->mapContent(), nullptr);
+  installWorldUiHooks();
+  auto viewer = hooks->makeAnimationViewer();
+  EXPECT_NE(dynamic_cast<AnimationViewer*>(viewer.get()), nullptr);
+  RoleManager::shared()->player()->setRoleId(12);
+  EXPECT_EQ(hooks->playerRoleId(), 12);
+  VxNode* content = hooks->mapContent();  // makes the map layer
+  ASSERT_TRUE(GameLayer::isShowing());
+  EXPECT_EQ(content, GameLayer::shared()->content());
 }
 
 TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {

@@ -73,6 +73,24 @@ inline const std::vector<UiImage>& uiImages() {
       {"images/ui/panel/pagePos02.png", 9, 9, 18, 18, {255, 110, 0, 255}},
       {"images/ui/button/timebox/dot.png", 10, 9, 0, 0, {150, 150, 151, 255}},
       {"images/ui/button/timebox/dot_select.png", 14, 14, 0, 0, {255, 110, 1, 255}},
+      // Placeholders of figures still downloading.
+      {"images/defaultViewer.png", 50, 80, 100, 160, {120, 120, 130, 200}},
+      {"images/defaultCar.png", 60, 40, 120, 80, {120, 120, 131, 200}},
+      // Frames: the turning indicator, the fate-quality glows, the tap marker.
+      {"images/animations/defaultItem/0.png", 20, 20, 40, 40, {250, 250, 250, 255}},
+      {"images/animations/defaultItem/1.png", 20, 20, 40, 40, {250, 250, 251, 255}},
+      {"images/animations/defaultItem/2.png", 20, 20, 40, 40, {250, 250, 252, 255}},
+      {"images/animations/defaultItem/3.png", 20, 20, 40, 40, {250, 250, 253, 255}},
+      {"images/animations/fate/green/0.png", 44, 44, 88, 88, {0, 200, 0, 160}},
+      {"images/animations/fate/green/1.png", 44, 44, 88, 88, {0, 201, 0, 160}},
+      {"images/animations/fate/blue/0.png", 44, 44, 88, 88, {0, 80, 220, 160}},
+      {"images/animations/fate/blue/1.png", 44, 44, 88, 88, {0, 81, 220, 160}},
+      {"images/animations/fate/purple/0.png", 44, 44, 88, 88, {160, 0, 200, 160}},
+      {"images/animations/fate/purple/1.png", 44, 44, 88, 88, {161, 0, 200, 160}},
+      {"images/animations/uicursorclick/0.png", 40, 40, 80, 80, {255, 255, 0, 200}},
+      {"images/animations/uicursorclick/1.png", 40, 40, 80, 80, {255, 255, 1, 200}},
+      {"images/animations/uicursorclick/2.png", 40, 40, 80, 80, {255, 255, 2, 200}},
+      {"images/animations/uicursorclick/3.png", 40, 40, 80, 80, {255, 255, 3, 200}},
   };
   return images;
 }

@@ -1,6 +1,7 @@
 // vx_ui_images_tool: draws the game UI's images into resources/images/: window
-// frames, captions, buttons, the alert parts, the currency icons and the chat
-// emoticon sheet. A developer program: its output is checked in, the build
+// frames, captions, buttons, the alert parts, the currency icons, the chat
+// emoticon sheet, the loading indicator, fate glow and tap marker frames and
+// the placeholders of figures still downloading. A developer program: its output is checked in, the build
 // never runs it. Each image comes in the phone size under its name and, where
 // the pad has its own, in the pad size under the same name with "-ipad" before
 // the extension (the file lookup picks that one on a pad). Texts use the faces
@@ -9,7 +10,7 @@
 //
 //   vx_ui_images_tool RESOURCES_DIR       (or scripts/make-ui-images.sh)
 //
-// rewrites every image under RESOURCES_DIR/images/ui/ that it owns. The
+// rewrites every image under RESOURCES_DIR/images/ that it owns. The
 // drawing is plain arithmetic and the encoders write no time stamps: the same
 // fonts give the same bytes on every run.
 
@@ -779,6 +780,79 @@ void drawChatSheet(Writer& out, platform::FontRasterizer& fonts, const std::stri
   out.text(plist, platform::writeXmlPropertyList(root));
 }
 
+// ---- Loading indicator, glows, tap marker and figure placeholders
+
+// The turning indicator, frame `frame` of `frames`: a ring of gold dots whose
+// brightest dot steps round clockwise.
+void drawSpinner(Canvas& c, double u, int frame, int frames) {
+  const double w = c.width(), h = c.height();
+  const double r = std::min(w, h) / 2 - 3 * u;
+  for (int i = 0; i < frames; ++i) {
+    const double a = -kPi / 2 + 2 * kPi * i / frames;
+    // How many steps dot i trails the head.
+    const int behind = (frame - i + frames) % frames;
+    const double k = 1.0 - static_cast<double>(behind) / frames;
+    const double x = w / 2 + r * std::cos(a), y = h / 2 + r * std::sin(a);
+    c.fill(circle(x, y, (1.2 + 1.4 * k) * u), withAlpha(kWoodDark, static_cast<int>(90 + 120 * k)));
+    c.fill(circle(x, y, (0.8 + 1.2 * k) * u), withAlpha(kGold, static_cast<int>(70 + 185 * k)));
+  }
+}
+
+// A fate-quality glow, frame `frame` of `frames`: a soft disc of the colour
+// with rays that turn and a brightness that swells and fades.
+void drawGlow(Canvas& c, double u, Colour colour, int frame, int frames) {
+  const double w = c.width(), h = c.height();
+  const double t = static_cast<double>(frame) / frames;
+  const double pulse = 0.65 + 0.35 * std::sin(2 * kPi * t);
+  const double r = std::min(w, h) / 2 - 1 * u;
+  c.fill(circle(w / 2, h / 2, r), [&](double x, double y) {
+    const double d = std::hypot(x - w / 2, y - h / 2) / r;
+    return withAlpha(colour, static_cast<int>(std::lround(std::max(0.0, 1 - d) * 200 * pulse)));
+  });
+  for (int i = 0; i < 6; ++i) {
+    const double a = 2 * kPi * (i / 6.0 + t / 6);
+    c.fill(polyline({{w / 2 + r * 0.35 * std::cos(a), h / 2 + r * 0.35 * std::sin(a)},
+                     {w / 2 + r * 0.9 * std::cos(a), h / 2 + r * 0.9 * std::sin(a)}},
+                    1.4 * u),
+           withAlpha(shade(colour, 1.4), static_cast<int>(std::lround(150 * pulse))));
+  }
+}
+
+// The tap marker, frame `frame` of `frames`: a gold ring that widens and fades.
+void drawTapRing(Canvas& c, double u, int frame, int frames) {
+  const double w = c.width(), h = c.height();
+  const double t = (frame + 1.0) / frames;
+  const double r = (std::min(w, h) / 2 - 2 * u) * (0.35 + 0.65 * t);
+  const int alpha = static_cast<int>(std::lround(255 * (1.15 - t)));
+  c.fill(border(circle(w / 2, h / 2, r), 2.2 * u), withAlpha(kWoodDark, std::min(255, alpha)));
+  c.fill(border(circle(w / 2, h / 2, r - 0.6 * u), 1.2 * u), withAlpha(kGold, std::min(255, alpha)));
+  c.fill(circle(w / 2, h / 2, 2 * u * (1.2 - t)), withAlpha(kGold, std::min(255, alpha)));
+}
+
+// A figure still downloading: a grey standing silhouette on a shadow.
+void drawFigurePlaceholder(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Colour grey{126, 126, 138, 210};
+  c.fill(ellipse(w / 2, h - 4 * u, w * 0.4, 3.5 * u), Colour{0, 0, 0, 80});
+  const Shape body =
+      unite(circle(w / 2, h * 0.2, w * 0.16), roundRect(w * 0.3, h * 0.32, w * 0.7, h - 5 * u, w * 0.12));
+  c.fill(body, shade(grey, 0.6));
+  c.fill(inset(body, 1.5 * u), grey);
+}
+
+// A mount still downloading: a grey four-legged silhouette.
+void drawMountPlaceholder(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Colour grey{126, 126, 138, 210};
+  c.fill(ellipse(w / 2, h - 3 * u, w * 0.42, 3 * u), Colour{0, 0, 0, 80});
+  Shape body = unite(ellipse(w * 0.48, h * 0.42, w * 0.3, h * 0.18), circle(w * 0.82, h * 0.26, h * 0.13));
+  for (double x : {0.26, 0.38, 0.58, 0.7}) {
+    body = unite(body, roundRect(w * x - 1.6 * u, h * 0.45, w * x + 1.6 * u, h - 4 * u, 1.2 * u));
+  }
+  c.fill(body, shade(grey, 0.6));
+  c.fill(inset(body, 1.2 * u), grey);
+}
+
 // ---- The list
 
 // Captions of the window frames, by image: the window's title.
@@ -912,6 +986,33 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
     c.fill(ellipse(5, 4.5, 3.6 * u, 3.1 * u), Colour{196, 188, 172});
   });
   both({"images/ui/button/timebox/dot_select.png", 14, 14, 0, 0}, drawPageMarker);
+
+  // Frame folders ("%d.png" from 0) and placeholders of on-demand pictures.
+  constexpr int kSpinnerFrames = 8;
+  for (int i = 0; i < kSpinnerFrames; ++i) {
+    const std::string name = fmt::format("images/animations/defaultItem/{}.png", i);
+    both({name.c_str(), 20, 20, 40, 40}, [&](Canvas& c, double u) { drawSpinner(c, u, i, kSpinnerFrames); });
+  }
+  const struct {
+    const char* folder;
+    Colour colour;
+  } glows[] = {
+      {"green", Colour{40, 210, 70}}, {"blue", Colour{40, 120, 240}}, {"purple", Colour{170, 60, 230}}};
+  constexpr int kGlowFrames = 6;
+  for (const auto& glow : glows) {
+    for (int i = 0; i < kGlowFrames; ++i) {
+      const std::string name = fmt::format("images/animations/fate/{}/{}.png", glow.folder, i);
+      both({name.c_str(), 44, 44, 88, 88},
+           [&](Canvas& c, double u) { drawGlow(c, u, glow.colour, i, kGlowFrames); });
+    }
+  }
+  constexpr int kTapFrames = 4;
+  for (int i = 0; i < kTapFrames; ++i) {
+    const std::string name = fmt::format("images/animations/uicursorclick/{}.png", i);
+    both({name.c_str(), 40, 40, 80, 80}, [&](Canvas& c, double u) { drawTapRing(c, u, i, kTapFrames); });
+  }
+  both({"images/defaultViewer.png", 50, 80, 100, 160}, drawFigurePlaceholder);
+  both({"images/defaultCar.png", 60, 40, 120, 80}, drawMountPlaceholder);
 
   drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15);
   drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
