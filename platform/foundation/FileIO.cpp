@@ -11,6 +11,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/foundation/FileDescriptor.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -24,26 +26,6 @@ bool fail(std::error_code* error, std::error_code code) {
   if (error != nullptr) *error = code;
   return false;
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the result (a delayed write error shows here).
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Creates a new temporary file beside `file` and opens it for writing; -1
 // with errno set when that fails.
@@ -60,19 +42,6 @@ int createTemporary(const fs::path& file, fs::perms permissions, std::string& te
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool writeAll(int fd, ByteView bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Flushes the folder's entries, so that a finished rename survives a crash.
@@ -94,7 +63,7 @@ bool writeFileAtomically(const fs::path& file, ByteView bytes, const AtomicWrite
   if (fd.get() < 0) return fail(error, lastError());
 
   errno = 0;
-  bool done = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  bool done = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
   std::error_code problem = done ? std::error_code() : lastError();
   if (!fd.close() && done) {
     done = false;

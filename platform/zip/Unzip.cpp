@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PathNames.h"
 
@@ -57,10 +58,17 @@ long ZCALLBACK memorySeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int
   auto* archive = static_cast<MemoryArchive*>(stream);
   std::uint64_t base = 0;
   switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = archive->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = archive->bytes.size(); break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+      base = 0;
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      base = archive->position;
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      base = archive->bytes.size();
+      break;
+    default:
+      return -1;
   }
   if (offset > archive->bytes.size() || base > archive->bytes.size() - offset) return -1;
   archive->position = base + offset;
@@ -146,41 +154,12 @@ UnzipResult check(unzFile file, const UnzipLimits& limits) {
   return {};
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes the current entry's data to `path`, counting against the cap.
 UnzipResult extractCurrent(unzFile file, const std::string& name, const fs::path& path,
                            const UnzipLimits& limits, UnzipResult& total) {
   if (unzOpenCurrentFile(file) != UNZ_OK) return refuse(UnzipStatus::Corrupt, name);
-  Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  platform::FileDescriptor out(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (out.get() < 0) {
     unzCloseCurrentFile(file);
     return refuse(UnzipStatus::WriteFailed, name);
@@ -197,7 +176,7 @@ UnzipResult extractCurrent(unzFile file, const std::string& name, const fs::path
       unzCloseCurrentFile(file);
       return refuse(UnzipStatus::TooLarge, name);
     }
-    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) {
+    if (!platform::writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) {
       unzCloseCurrentFile(file);
       return refuse(UnzipStatus::WriteFailed, name);
     }
@@ -229,7 +208,8 @@ UnzipResult extract(unzFile file, const fs::path& destination, const UnzipLimits
     const auto path = FileLocations::joinInside(destination, entry->name);
     if (!path) return fail(refuse(UnzipStatus::UnsafeEntry, entry->name));
     if (entry->folder) {
-      if (!FileLocations::createDirectories(*path)) return fail(refuse(UnzipStatus::WriteFailed, entry->name));
+      if (!FileLocations::createDirectories(*path))
+        return fail(refuse(UnzipStatus::WriteFailed, entry->name));
       continue;
     }
     const fs::path parent = fs::path(*path).parent_path();
@@ -282,12 +262,18 @@ UnzipResult unzipBytes(ByteView archive, const fs::path& destination, const Unzi
 
 std::string_view describe(UnzipStatus status) noexcept {
   switch (status) {
-    case UnzipStatus::Ok: return "ok";
-    case UnzipStatus::CannotOpen: return "cannot open";
-    case UnzipStatus::Corrupt: return "corrupt";
-    case UnzipStatus::UnsafeEntry: return "unsafe entry";
-    case UnzipStatus::TooLarge: return "too large";
-    case UnzipStatus::WriteFailed: return "write failed";
+    case UnzipStatus::Ok:
+      return "ok";
+    case UnzipStatus::CannotOpen:
+      return "cannot open";
+    case UnzipStatus::Corrupt:
+      return "corrupt";
+    case UnzipStatus::UnsafeEntry:
+      return "unsafe entry";
+    case UnzipStatus::TooLarge:
+      return "too large";
+    case UnzipStatus::WriteFailed:
+      return "write failed";
   }
   return "unknown";
 }
