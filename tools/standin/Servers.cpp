@@ -44,6 +44,7 @@ Servers::Servers(const ServersOptions& options) {
   web_ = std::make_unique<WebEndpoint>(options.webPort);
 
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
+  world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
   servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
     return world_.playersOf(sns, sid);
