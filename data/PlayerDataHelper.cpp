@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "data/GameConfigure.h"
@@ -238,49 +239,83 @@ PlayerDataHelper::Baseline PlayerDataHelper::baselineOf(const List& list) {
   return baseline;
 }
 
-List PlayerDataHelper::mergeInto(const List& record, const List& model, Baseline& baseline) {
-  Baseline current = baselineOf(model);
-  std::map<std::int32_t, const Value*> changed;
-  for (const auto& [id, entry] : current) {
+PlayerDataHelper::Changes PlayerDataHelper::changesOf(const List& model, const Baseline& baseline) {
+  // The first entry of an id is the model's entry for it. Entries are looked
+  // at in place; only those that differ from the baseline are compared deeply
+  // and kept, by pointer.
+  Changes changes;
+  std::unordered_map<std::int32_t, const Value*> current;
+  current.reserve(model.size());
+  for (const Value& entry : model) {
+    if (!entry.is_object()) continue;
+    const std::int32_t id = recordlist::entryId(entry);
+    if (!current.emplace(id, &entry).second) continue;
     auto before = baseline.find(id);
-    if (before == baseline.end() || before->second != entry) changed.emplace(id, &entry);
+    if (before == baseline.end() || before->second != entry) changes.changed.emplace_back(id, &entry);
   }
-  std::set<std::int32_t> removed;
   for (const auto& [id, entry] : baseline) {
-    if (!current.contains(id)) removed.insert(id);
+    if (!current.contains(id)) changes.removed.insert(id);
   }
+  std::sort(changes.changed.begin(), changes.changed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return changes;
+}
+
+List PlayerDataHelper::mergeInto(const List& record, const Changes& changes, bool& differs) {
+  std::unordered_map<std::int32_t, const Value*> changed(changes.changed.begin(), changes.changed.end());
   List merged;
+  merged.reserve(record.size() + changes.changed.size());
   std::set<std::int32_t> placed;
+  differs = false;
   for (const Value& entry : record) {
     const std::int32_t id = entry.is_object() ? recordlist::entryId(entry) : 0;
-    if (entry.is_object() && removed.contains(id)) continue;
+    if (entry.is_object() && changes.removed.contains(id)) {
+      differs = true;
+      continue;
+    }
     auto change = entry.is_object() ? changed.find(id) : changed.end();
     if (change != changed.end() && !placed.contains(id)) {
+      differs = differs || *change->second != entry;
       merged.push_back(*change->second);
       placed.insert(id);
     } else {
       merged.push_back(entry);
     }
   }
-  for (const auto& [id, entry] : changed) {
-    if (!placed.contains(id)) merged.push_back(*entry);
+  for (const auto& [id, entry] : changes.changed) {
+    if (!placed.contains(id)) {
+      merged.push_back(*entry);
+      differs = true;
+    }
   }
-  baseline = std::move(current);
   return merged;
 }
 
 void PlayerDataHelper::writeData() {
+  // Only the entries the model changed since it last read or wrote them are
+  // merged into the record's lists, by id; entries the record gained
+  // meanwhile are kept. A list the model did not change is not read, and the
+  // record's lists are read in place.
   namespace bag = playerrecord::bag;
-  const auto write = [&](const List& record, const List& model, Baseline& baseline, auto&& store) {
-    List merged = mergeInto(record, model, baseline);
-    if (merged != record) store(merged);
+  const auto write = [](const List& model, Baseline& baseline, const List& record, auto&& store) {
+    Changes changes = changesOf(model, baseline);
+    if (changes.changed.empty() && changes.removed.empty()) return;
+    bool differs = false;
+    List merged = mergeInto(record, changes, differs);
+    for (const auto& [id, entry] : changes.changed) baseline.insert_or_assign(id, *entry);
+    for (std::int32_t id : changes.removed) baseline.erase(id);
+    if (differs) store(merged);
   };
-  write(store_.getPlayerRoleList(), roles_, rolesBase_, [&](const List& l) { store_.updateRoleArray(l); });
-  write(store_.getPlayerEquipmentList(), equips_, equipsBase_,
+  const auto bagList = [&](std::string_view name) -> const List& {
+    return platform::listValue(platform::get(store_.getDataBykey(playerrecord::kBag), name));
+  };
+  write(roles_, rolesBase_, platform::listValue(store_.getDataBykey(playerrecord::kRoles)),
+        [&](const List& l) { store_.updateRoleArray(l); });
+  write(equips_, equipsBase_, bagList(bag::kEquipment),
         [&](const List& l) { store_.updateEquipmentArray(l); });
-  write(store_.getPlayerFateList(), fates_, fatesBase_, [&](const List& l) { store_.updateFateArray(l); });
-  write(store_.getPlayerItemList(), items_, itemsBase_, [&](const List& l) { store_.updateItemArray(l); });
-  write(store_.getPlayerJewels(), jewels_, jewelsBase_, [&](const List& l) { store_.updateJewelArray(l); });
+  write(fates_, fatesBase_, bagList(bag::kFates), [&](const List& l) { store_.updateFateArray(l); });
+  write(items_, itemsBase_, bagList(bag::kItems), [&](const List& l) { store_.updateItemArray(l); });
+  write(jewels_, jewelsBase_, bagList(bag::kJewels), [&](const List& l) { store_.updateJewelArray(l); });
 }
 
 const List& PlayerDataHelper::partEquips(std::int32_t part) const {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,8 +202,17 @@ class PlayerDataHelper : public platform::Object {
   // compares with to find its own changes.
   using Baseline = std::map<std::int32_t, platform::Value>;
   static Baseline baselineOf(const platform::List& list);
-  static platform::List mergeInto(const platform::List& record, const platform::List& model,
-                                  Baseline& baseline);
+  // What the model changed since its baseline: the entries (by id, the
+  // first of an id) new or different, and the ids it no longer has.
+  struct Changes {
+    std::vector<std::pair<std::int32_t, const platform::Value*>> changed;  // by id, ascending
+    std::set<std::int32_t> removed;
+  };
+  static Changes changesOf(const platform::List& model, const Baseline& baseline);
+  // The record's list with the changes merged in: removed ids left out,
+  // a changed entry in place of the first record entry of its id, the
+  // others appended; `differs` tells whether it differs from the record.
+  static platform::List mergeInto(const platform::List& record, const Changes& changes, bool& differs);
 
   GameConfigure& store_;
   bool isReady_ = false;

@@ -214,12 +214,14 @@ Reply posUpgrade(Context& c) {
   if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
   (*formation)["level"] = level;
   c.setCoins("coin1", c.coins("coin1") - cost);
-  return Reply{1, std::nullopt, object{{"posId", c.arg("posId")}, {"level", level}, {"coin1", c.coins("coin1")}}};
+  return Reply{1, std::nullopt,
+               object{{"posId", c.arg("posId")}, {"level", level}, {"coin1", c.coins("coin1")}}};
 }
 
 Reply posStudy(Context& c) {
   std::int64_t posId = c.arg("posId");
-  if (!c.tables.row("position", posId) || findIn(c.formations(), "posId", posId)) return refuse(kErrorBadRequest);
+  if (!c.tables.row("position", posId) || findIn(c.formations(), "posId", posId))
+    return refuse(kErrorBadRequest);
   const object* first = c.tables.levelRow("pos_level", posId, 1);
   if (!first) return refuse(kErrorBadRequest);
   if (field(c.player(), "level") < field(*first, "unlock")) return refuse(kErrorLevel);
@@ -263,7 +265,8 @@ Reply invite(Context& c) {
   object delta;
   // "invs": the items the recruitment takes, "iid:count|...".
   auto cost = role->find("invs");
-  std::string needs = cost != role->end() && cost->value().is_string() ? std::string(cost->value().get_string()) : "";
+  std::string needs =
+      cost != role->end() && cost->value().is_string() ? std::string(cost->value().get_string()) : "";
   for (std::size_t start = 0; start < needs.size();) {
     std::size_t end = std::min(needs.find('|', start), needs.size());
     std::string pair = needs.substr(start, end - start);
@@ -273,7 +276,12 @@ Reply invite(Context& c) {
     if (iid > 0 && count > 0 && !c.takeItems(iid, count, delta)) return refuse(kErrorNoItem);
     start = end + 1;
   }
-  object hero{{"id", largestId(c.roles()) + 1}, {"rid", rid}, {"status", 1}, {"armLevel", 1}, {"sk", 0}, {"quality", 0}};
+  object hero{{"id", largestId(c.roles()) + 1},
+              {"rid", rid},
+              {"status", 1},
+              {"armLevel", 1},
+              {"sk", 0},
+              {"quality", 0}};
   for (int slot = 1; slot <= 6; ++slot) {
     hero[slotKey("eq", slot)] = 0;
     hero[slotKey("fate", slot)] = 0;
@@ -314,7 +322,8 @@ Reply armUpgrade(Context& c) {
     const object* arm = c.tables.row("arm", field(*role, "armId"));
     if (arm && field(*arm, "sk1") != 0) (*hero)["sk"] = field(*arm, "sk1");
   }
-  return Reply{1, std::nullopt, object{{"rid", c.arg("rid")}, {"armLevel", level}, {"train", c.coins("train")}}};
+  return Reply{1, std::nullopt,
+               object{{"rid", c.arg("rid")}, {"armLevel", level}, {"train", c.coins("train")}}};
 }
 
 // A weapon reset gives back the training points of every level bought; the
@@ -325,7 +334,8 @@ Reply skillBack(Context& c) {
   if (!hero) return refuse(kErrorNoRole);
   std::int64_t level = field(*hero, "armLevel");
   const object* role = c.tables.row("role", field(*hero, "rid"));
-  if (!role || level < 1 || (type != 1 && type != 2) || (type == 2 && level < 5)) return refuse(kErrorBadRequest);
+  if (!role || level < 1 || (type != 1 && type != 2) || (type == 2 && level < 5))
+    return refuse(kErrorBadRequest);
   std::int64_t ingots = type == 2 ? 5 * level : 0;
   if (c.coins("coin2") < ingots) return refuse(kErrorNoIngot);
   std::int64_t refund = 0;
@@ -373,7 +383,8 @@ Reply wearEq(Context& c) {
   if (object* worn = findIn(equips, "id", old)) (*worn)["used"] = 0;
   (*hero)[slotKey("eq", part)] = c.arg("id");
   (*piece)["used"] = 1;
-  return Reply{1, std::nullopt, object{{"id", c.arg("id")}, {"uid", old > 0 ? old : 0}, {"rid", c.arg("rid")}}};
+  return Reply{1, std::nullopt,
+               object{{"id", c.arg("id")}, {"uid", old > 0 ? old : 0}, {"rid", c.arg("rid")}}};
 }
 
 Reply tackOffEq(Context& c) {
@@ -457,7 +468,8 @@ Reply mergeItem(Context& c) {
   }
   if (!recipe || count < 1 || count > 9999) return refuse(kErrorBadRequest);
   object delta;
-  for (auto [kind, code] : {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
+  for (auto [kind, code] :
+       {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
     std::int64_t cost = field(*recipe, kind) * count;
     if (c.coins(kind) < cost) return refuse(code);
     c.setCoins(kind, c.coins(kind) - cost);
@@ -541,9 +553,10 @@ Reply sellAll(Context& c) {
     array& list = c.bag(kind.list);
     array deleted;
     for (std::int64_t id : kind.ids) {
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == id; }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(),
+                         [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == id; }),
+          list.end());
       deleted.push_back(id);
     }
     delta[kind.deleted] = std::move(deleted);

@@ -76,15 +76,29 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
   const std::vector<Case> cases{
       // Formations.
       {"posActive", R"({"posId": 2, "playerPhalanxId": 2})",
-       [](object& r) { r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}}); }, 1,
-       R"({"playerPhalanxId":2})", [](const object& r) { EXPECT_EQ(player(r, "posId"), 2); }},
+       [](object& r) {
+         r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}});
+       },
+       1, R"({"playerPhalanxId":2})", [](const object& r) { EXPECT_EQ(player(r, "posId"), 2); }},
       {"posActive", R"({"posId": 2, "playerPhalanxId": 9})", {}, 0, "2", {}},
-      {"posUpgrade", R"({"posId": 1, "level": 1})", {}, 1, R"({"posId":1,"level":2,"coin1":5000})",
+      {"posUpgrade",
+       R"({"posId": 1, "level": 1})",
+       {},
+       1,
+       R"({"posId":1,"level":2,"coin1":5000})",
        [](const object& r) { EXPECT_EQ(r.at("position").at(0).at("level"), 2); }},
       {"posUpgrade", R"({"posId": 1, "level": 2})", {}, 0, "2", {}},  // not its level
-      {"posUpgrade", R"({"posId": 1, "level": 2})",
-       [](object& r) { r["position"].as_array()[0].as_object()["level"] = 2; }, 0, "2", {}},  // no level 3
-      {"posStudy", R"({"pid": 101, "posId": 2})", {}, 1, R"({"pid":2,"coin1":5000})",
+      {"posUpgrade",
+       R"({"posId": 1, "level": 2})",
+       [](object& r) { r["position"].as_array()[0].as_object()["level"] = 2; },
+       0,
+       "2",
+       {}},  // no level 3
+      {"posStudy",
+       R"({"pid": 101, "posId": 2})",
+       {},
+       1,
+       R"({"pid":2,"coin1":5000})",
        [](const object& r) {
          const object& f = r.at("position").at(1).as_object();
          EXPECT_EQ(f.at("posId"), 2);
@@ -93,7 +107,11 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        }},
       {"posStudy", R"({"pid": 101, "posId": 1})", {}, 0, "2", {}},  // owned already
       {"posStudy", R"({"pid": 101, "posId": 7})", {}, 0, "2", {}},  // no such formation
-      {"posSet", R"({"id": 1, "posId": 1, "level": 1, "s8": 2, "s9": 11})", {}, 1, R"({"id":1})",
+      {"posSet",
+       R"({"id": 1, "posId": 1, "level": 1, "s8": 2, "s9": 11})",
+       {},
+       1,
+       R"({"id":1})",
        [](const object& r) {
          EXPECT_EQ(r.at("position").at(0).at("s9"), 11);
          EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
@@ -103,26 +121,46 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"posSet", R"({"id": 1, "s9": 11})", {}, 0, "2", {}},           // without the main character
       // Heroes.
       // Recruiting 13 takes 2 of item 101 (the whole stack 4) and 5 of item 201.
-      {"invite", R"({"rid": 13})", {}, 1, nullptr,
+      {"invite",
+       R"({"rid": 13})",
+       {},
+       1,
+       nullptr,
        [](const object& r) {
          EXPECT_EQ(hero(r, 4).at("rid"), 13);
          EXPECT_EQ(hero(r, 4).at("status"), 1);
          EXPECT_EQ(entry(r, "item", 3).at("count"), 7);
          EXPECT_EQ(entry(r, "item", 4).size(), 0u);
        }},
-      {"invite", R"({"rid": 13})", [](object& r) { r["ilist"].as_object()["item"].as_array()[2].as_object()["count"] = 4; },
-       0, "14", {}},
+      {"invite",
+       R"({"rid": 13})",
+       [](object& r) { r["ilist"].as_object()["item"].as_array()[2].as_object()["count"] = 4; },
+       0,
+       "14",
+       {}},
       {"invite", R"({"rid": 13})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13", {}},
       {"invite", R"({"rid": 12})", {}, 0, "2", {}},  // owned
       {"invite", R"({"rid": 3})", {}, 0, "2", {}},   // a starting role
-      {"roleLeave", R"({"rid": 2})", {}, 1, R"({"rid":2})",
+      {"roleLeave",
+       R"({"rid": 2})",
+       {},
+       1,
+       R"({"rid":2})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("status"), 0); }},
       {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},  // the main character
       {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},  // out already
       {"roleLeave", R"({"rid": 8})", {}, 0, "4", {}},
-      {"roleReturn", R"({"rid": 3})", {}, 1, R"({"rid":3})",
+      {"roleReturn",
+       R"({"rid": 3})",
+       {},
+       1,
+       R"({"rid":3})",
        [](const object& r) { EXPECT_EQ(hero(r, 3).at("status"), 1); }},
-      {"armUpgrade", R"({"rid": 2})", {}, 1, R"({"rid":2,"armLevel":3,"train":100})",
+      {"armUpgrade",
+       R"({"rid": 2})",
+       {},
+       1,
+       R"({"rid":2,"armLevel":3,"train":100})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 2).at("armLevel"), 3);
          EXPECT_EQ(hero(r, 2).at("sk"), 1);  // the weapon's first skill at level 3
@@ -131,7 +169,11 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"armUpgrade", R"({"rid": 2})", [](object& r) { r["player"].as_object()["train"] = 899; }, 0, "15", {}},
       {"armUpgrade", R"({"rid": 2})", [](object& r) { r["player"].as_object()["level"] = 10; }, 0, "13", {}},
       {"armUpgrade", R"({"rid": 9})", {}, 0, "4", {}},
-      {"skillBack", R"({"rid": 2, "type": 1})", {}, 1, R"({"rid":2,"train":1500,"coin2":100})",
+      {"skillBack",
+       R"({"rid": 2, "type": 1})",
+       {},
+       1,
+       R"({"rid":2,"train":1500,"coin2":100})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 2).at("armLevel"), 0);
          EXPECT_EQ(hero(r, 2).at("sk"), 5);  // the role's own skill
@@ -141,57 +183,100 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"armSkill", R"({"rid": 2, "sid": 5})", {}, 1, R"({"rid":2,"sid":5})", {}},
       {"armSkill", R"({"rid": 2, "sid": 1})", {}, 0, "2", {}},  // the weapon's skill before level 3
       // Equipment.
-      {"wearEq", R"({"id": 2, "rid": 1})", {}, 1, R"({"id":2,"uid":1,"rid":1})",
+      {"wearEq",
+       R"({"id": 2, "rid": 1})",
+       {},
+       1,
+       R"({"id":2,"uid":1,"rid":1})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 1).at("eq1"), 2);
          EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
          EXPECT_EQ(entry(r, "equip", 2).at("used"), 1);
        }},
-      {"wearEq", R"({"id": 3, "rid": 2})", {}, 1, R"({"id":3,"uid":0,"rid":2})",
+      {"wearEq",
+       R"({"id": 3, "rid": 2})",
+       {},
+       1,
+       R"({"id":3,"uid":0,"rid":2})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("eq2"), 3); }},
-      {"wearEq", R"({"id": 3, "rid": 2})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13", {}},
+      {"wearEq",
+       R"({"id": 3, "rid": 2})",
+       [](object& r) { r["player"].as_object()["level"] = 9; },
+       0,
+       "13",
+       {}},
       {"wearEq", R"({"id": 1, "rid": 2})", {}, 0, "2", {}},  // worn by another hero
       {"wearEq", R"({"id": 7, "rid": 1})", {}, 0, "31", {}},
-      {"tackOffEq", R"({"id": 1, "rid": 1})", {}, 1, R"({"id":1,"rid":1})",
+      {"tackOffEq",
+       R"({"id": 1, "rid": 1})",
+       {},
+       1,
+       R"({"id":1,"rid":1})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 1).at("eq1"), 0);
          EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
        }},
       {"tackOffEq", R"({"id": 2, "rid": 1})", {}, 0, "2", {}},  // not worn
-      {"eqMove", R"({"rid": 1, "eid1": 1, "eid2": 2})", {}, 1, R"({"eid1":1,"eid2":2,"coin1":3500})",
+      {"eqMove",
+       R"({"rid": 1, "eid1": 1, "eid2": 2})",
+       {},
+       1,
+       R"({"eid1":1,"eid2":2,"coin1":3500})",
        [](const object& r) {
          EXPECT_EQ(entry(r, "equip", 1).at("level"), 1);
          EXPECT_EQ(entry(r, "equip", 2).at("level"), 4);
          EXPECT_EQ(hero(r, 1).at("eq1"), 2);
          EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
        }},
-      {"eqMove", R"({"rid": 1, "eid1": 1, "eid2": 2})", [](object& r) { r["player"].as_object()["coin1"] = 1499; },
-       0, "10", {}},
+      {"eqMove",
+       R"({"rid": 1, "eid1": 1, "eid2": 2})",
+       [](object& r) { r["player"].as_object()["coin1"] = 1499; },
+       0,
+       "10",
+       {}},
       {"eqMove", R"({"rid": 1, "eid1": 1, "eid2": 3})", {}, 0, "2", {}},  // another part
-      {"eqStr", R"({"eid": 3})", {}, 1,
+      {"eqStr",
+       R"({"eid": 3})",
+       {},
+       1,
        R"({"item":[{"id":1,"iid":203,"count":3}],"delIids":[],"coin1":4700,
            "equip":[{"id":3,"eid":102,"level":1,"used":0}]})",
        [](const object& r) { EXPECT_EQ(entry(r, "equip", 3).at("level"), 1); }},
       // Level 5 takes 5 stones; the stacks hold 4 + 0.
-      {"eqStr", R"({"eid": 1})", [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 0; },
-       0, "14", {}},
+      {"eqStr",
+       R"({"eid": 1})",
+       [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 0; },
+       0,
+       "14",
+       {}},
       {"eqStr", R"({"eid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 299; }, 0, "10", {}},
       // Fates.
-      {"wearFt", R"({"id": 2, "rid": 1, "place": 5})", {}, 1, R"({"id":2,"rid":1})",
+      {"wearFt",
+       R"({"id": 2, "rid": 1, "place": 5})",
+       {},
+       1,
+       R"({"id":2,"rid":1})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 1).at("fate2"), 0);
          EXPECT_EQ(hero(r, 1).at("fate5"), 2);
        }},
       {"wearFt", R"({"id": 1, "rid": 1, "place": 2})", {}, 0, "2", {}},  // the slot holds another fate
       {"wearFt", R"({"id": 2, "rid": 2, "place": 1})", {}, 0, "2", {}},  // worn by another hero
-      {"tackOffFt", R"({"id": 2, "rid": 1, "place": 2})", {}, 1, R"({"uid":2})",
+      {"tackOffFt",
+       R"({"id": 2, "rid": 1, "place": 2})",
+       {},
+       1,
+       R"({"uid":2})",
        [](const object& r) {
          EXPECT_EQ(hero(r, 1).at("fate2"), 0);
          EXPECT_EQ(entry(r, "fate", 2).at("used"), 0);
        }},
       {"tackOffFt", R"({"id": 2, "rid": 1, "place": 3})", {}, 0, "2", {}},
       // The bag.
-      {"sellAll", R"({"equip": [2], "fate": [1], "item": [3, 4]})", {}, 1,
+      {"sellAll",
+       R"({"equip": [2], "fate": [1], "item": [3, 4]})",
+       {},
+       1,
        R"({"delEids":[2],"delFids":[1],"delIids":[3,4],"coin1":5126})",
        [](const object& r) {
          EXPECT_EQ(entry(r, "equip", 2).size(), 0u);
@@ -201,7 +286,10 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"sellAll", R"({"item": [99]})", {}, 0, "14", {}},
       {"sellAll", R"({})", {}, 0, "2", {}},
       {"sellAll", R"({"item": "3"})", {}, 0, "2", {}},
-      {"mergeItem", R"({"desId": 202, "count": 2, "srcId": 201})", {}, 1,
+      {"mergeItem",
+       R"({"desId": 202, "count": 2, "srcId": 201})",
+       {},
+       1,
        R"({"coin1":4800,"coin2":100,"coin3":0,"item":[{"id":3,"iid":201,"count":2},{"id":5,"iid":202,"count":2,"isTrade":0}],"delIids":[]})",
        {}},
       {"mergeItem", R"({"desId": 202, "count": 3, "srcId": 201})", {}, 0, "14", {}},
