@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +68,11 @@ class PlayerDataHelper : public platform::Object {
   void postBattlePower();
   // Merges the model's changes into the record (main thread).
   void writeData();
+  // What a power pass reads, taken from the record on the main thread after
+  // the write-back: the party's heroes, the chosen formation, the pieces and
+  // fates those heroes wear, the level and the food buff.
+  struct PowerSnapshot;
+  std::shared_ptr<const PowerSnapshot> takePowerSnapshot() const;
   void freeData();
 
   bool isReady() const { return isReady_; }
@@ -180,7 +186,6 @@ class PlayerDataHelper : public platform::Object {
   void setJewelStatus(std::int32_t id, std::int32_t status);
 
  private:
-  struct PowerSnapshot;
   struct PowerResult {
     platform::Dict powers;
     platform::Dict attributes;
