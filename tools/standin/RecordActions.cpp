@@ -566,6 +566,26 @@ Reply sellAll(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
+// The shop: a "shop" row's "c" pieces of its item, for its "coin1" in silver
+// and its "coin3" in ingots, the gift ingots ("coin3") spent before the
+// bought ones ("coin2").
+Reply shopBuy(Context& c) {
+  const object* row = c.tables.row("shop", c.arg("sid"));
+  if (!row || field(*row, "c") < 1 || !c.tables.row("item", field(*row, "iid")))
+    return refuse(kErrorBadRequest);
+  const std::int64_t silver = field(*row, "coin1");
+  const std::int64_t ingots = field(*row, "coin3");
+  if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
+  if (c.coins("coin2") + c.coins("coin3") < ingots) return refuse(kErrorNoIngot);
+  const std::int64_t gift = std::min(ingots, c.coins("coin3"));
+  c.setCoins("coin1", c.coins("coin1") - silver);
+  c.setCoins("coin3", c.coins("coin3") - gift);
+  c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
+  object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
+  c.giveItems(field(*row, "iid"), field(*row, "c"), delta);
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
 using Action = Reply (*)(Context&);
 
 const std::map<std::string_view, Action>& actionTable() {
@@ -588,6 +608,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"wearFt", wearFt},
       {"tackOffFt", tackOffFt},
       {"sellAll", sellAll},
+      {"shopBuy", shopBuy},
   };
   return table;
 }

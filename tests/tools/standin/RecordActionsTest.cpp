@@ -294,6 +294,22 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"mergeItem", R"({"desId": 202, "count": 3, "srcId": 201})", {}, 0, "14", {}},
       {"mergeItem", R"({"desId": 205, "count": 1, "srcId": 201})", {}, 0, "2", {}},
+      // The shop: row 3 sells 5 stones for 200 silver, row 2 one 大还丹 for 10 ingots.
+      {"shopBuy",
+       R"({"sid": 3})",
+       {},
+       1,
+       R"({"coin1":4800,"coin2":100,"coin3":0,"item":[{"id":1,"iid":203,"count":9}]})",
+       {}},
+      {"shopBuy",
+       R"({"sid": 2})",
+       [](object& r) { r["player"].as_object()["coin3"] = 4; },
+       1,
+       R"({"coin1":5000,"coin2":94,"coin3":0,"item":[{"id":5,"iid":102,"count":1,"isTrade":0}]})",
+       {}},
+      {"shopBuy", R"({"sid": 2})", [](object& r) { r["player"].as_object()["coin2"] = 9; }, 0, "11", {}},
+      {"shopBuy", R"({"sid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 199; }, 0, "10", {}},
+      {"shopBuy", R"({"sid": 9})", {}, 0, "2", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.data);
