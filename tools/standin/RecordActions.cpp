@@ -586,6 +586,30 @@ Reply shopBuy(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
+// A mount of the "car" table that can be exchanged ("isExchange" 1), once,
+// for its coins and "count" of item "useId".
+Reply carExchange(Context& c) {
+  const std::int64_t cid = c.arg("cid");
+  const object* row = c.tables.row("car", cid);
+  if (!row || field(*row, "isExchange") != 1 || findIn(c.bag("car"), "cid", cid))
+    return refuse(kErrorBadRequest);
+  object delta;
+  for (auto [kind, code] :
+       {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
+    if (c.coins(kind) < field(*row, kind)) return refuse(code);
+    c.setCoins(kind, c.coins(kind) - field(*row, kind));
+    delta[kind] = c.coins(kind);
+  }
+  if (field(*row, "count") > 0 && !c.takeItems(field(*row, "useId"), field(*row, "count"), delta)) {
+    return refuse(kErrorNoItem);
+  }
+  array& mounts = c.bag("car");
+  object mount{{"id", largestId(mounts) + 1}, {"cid", cid}};
+  mounts.push_back(mount);
+  delta["car"] = array{std::move(mount)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
 using Action = Reply (*)(Context&);
 
 const std::map<std::string_view, Action>& actionTable() {
@@ -609,6 +633,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"tackOffFt", tackOffFt},
       {"sellAll", sellAll},
       {"shopBuy", shopBuy},
+      {"carExchange", carExchange},
   };
   return table;
 }
@@ -634,7 +659,7 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   objectOf(work, "player");
   listOf(work, "roles");
   listOf(work, "position");
-  for (const char* kind : {"equip", "item", "fate"}) listOf(objectOf(work, "ilist"), kind);
+  for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(work, "ilist"), kind);
   Tables rows(tables);
   Context context{data, work, rows};
   Reply reply = found->second(context);

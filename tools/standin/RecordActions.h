@@ -1,7 +1,7 @@
 #pragma once
 // The game actions that change a character's record: formations, heroes and
 // their weapons, equipment, fates, the bag's sale, use, strengthening and
-// fusion, and the shop. Each reads the request's data, checks it against the record and the
+// fusion, the shop and the mounts' exchange. Each reads the request's data, checks it against the record and the
 // sample world's tables, and either changes the record and answers "s" 1 with
 // the "d" the client reads, or changes nothing and answers "s" 0 with an error
 // code of the "error" table as "m".

@@ -310,6 +310,26 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"shopBuy", R"({"sid": 2})", [](object& r) { r["player"].as_object()["coin2"] = 9; }, 0, "11", {}},
       {"shopBuy", R"({"sid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 199; }, 0, "10", {}},
       {"shopBuy", R"({"sid": 9})", {}, 0, "2", {}},
+      // Mounts: 1 for 20000 silver; 2 for 300 ingots and one 招募令 (item 104).
+      {"carExchange", R"({"cid": 1})", [](object& r) { r["player"].as_object()["coin1"] = 20000; }, 1,
+       R"({"coin1":0,"coin2":100,"coin3":0,"car":[{"id":1,"cid":1}]})",
+       [](const object& r) { EXPECT_EQ(r.at("ilist").at("car").as_array().size(), 1u); }},
+      {"carExchange", R"({"cid": 1})", {}, 0, "10", {}},
+      {"carExchange",
+       R"({"cid": 1})",
+       [](object& r) {
+         r["player"].as_object()["coin1"] = 20000;
+         r["ilist"].as_object()["car"] = array{object{{"id", 1}, {"cid", 1}}};
+       },
+       0,
+       "2",
+       {}},  // owned already
+      {"carExchange",
+       R"({"cid": 2})",
+       [](object& r) { r["player"].as_object()["coin2"] = 300; },
+       0,
+       "14",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.data);
