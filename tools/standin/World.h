@@ -80,7 +80,8 @@ class World {
   std::optional<Reply> act(std::uint64_t connection, const std::string& action, const boost::json::object& data);
   // Changes the stored record of a character (made first when it has none);
   // false for an unknown character. For tests and scripts that need a
-  // character with more than a new one has.
+  // character with more than a new one has. `edit` runs under the world's
+  // lock and must not call the world.
   bool editRecord(std::int64_t characterId, const std::function<void(boost::json::object&)>& edit);
 
   // The static tables the actions read; none until given. The world must
