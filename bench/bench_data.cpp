@@ -324,9 +324,7 @@ void BM_PowerPassHandOff(benchmark::State& state) {
     piece.as_object()["level"] = ++level % 12;
     helper->updateEquipmentByDict(piece);
     helper->writeData();
-    benchmark::DoNotOptimize(store->getPlayerEquipmentList());
-    benchmark::DoNotOptimize(store->getPlayerFateList());
-    benchmark::DoNotOptimize(store->getUserChoosePosition());
+    benchmark::DoNotOptimize(helper->takePowerSnapshot());
   }
 }
 BENCHMARK(BM_PowerPassHandOff)->Unit(benchmark::kMicrosecond);

@@ -183,11 +183,11 @@ class GameConfigure : public BaseGameConfig {
   // Appends a fate that has all of "id", "pid", "fid", "level", "exp",
   // "used" and "isTrade"; anything else is refused.
   void addFate(const platform::Value& fate);
-  void updateRoleArray(const platform::List& roles);
-  void updateEquipmentArray(const platform::List& equipment);
-  void updateFateArray(const platform::List& fates);
-  void updateItemArray(const platform::List& items);
-  void updateJewelArray(const platform::List& jewels);
+  void updateRoleArray(platform::List roles);
+  void updateEquipmentArray(platform::List equipment);
+  void updateFateArray(platform::List fates);
+  void updateItemArray(platform::List items);
+  void updateJewelArray(platform::List jewels);
 
   // ---- Wait items, buffs, union, VIP and other fields (GameConfigureFields.cpp).
   //

@@ -27,8 +27,21 @@ const List& GameConfigure::bagList(std::string_view name) const {
 }
 
 void GameConfigure::storeBagList(std::string_view name, List list) {
-  Dict ilist = platform::dictValue(getDataBykey("ilist"));
-  ilist[name] = std::move(list);
+  // A new "ilist" with the other lists copied and this one moved in at its
+  // place (the old one is not copied only to be replaced).
+  const Dict& old = platform::dictValue(getDataBykey("ilist"));
+  Dict ilist;
+  ilist.reserve(old.size() + 1);
+  bool placed = false;
+  for (const auto& entry : old) {
+    if (entry.key() == name) {
+      ilist.emplace(entry.key(), std::move(list));
+      placed = true;
+    } else {
+      ilist.emplace(entry.key(), entry.value());
+    }
+  }
+  if (!placed) ilist.emplace(name, std::move(list));
   addData(std::move(ilist), "ilist");
 }
 
@@ -130,8 +143,8 @@ void GameConfigure::addFate(const Value& fate) {
   storeBagList("fate", std::move(list));
 }
 
-void GameConfigure::updateRoleArray(const List& roles) { addData(roles, "roles"); }
-void GameConfigure::updateEquipmentArray(const List& equipment) { storeBagList("equip", equipment); }
-void GameConfigure::updateFateArray(const List& fates) { storeBagList("fate", fates); }
-void GameConfigure::updateItemArray(const List& items) { storeBagList("item", items); }
-void GameConfigure::updateJewelArray(const List& jewels) { storeBagList("gem", jewels); }
+void GameConfigure::updateRoleArray(List roles) { addData(std::move(roles), "roles"); }
+void GameConfigure::updateEquipmentArray(List equipment) { storeBagList("equip", std::move(equipment)); }
+void GameConfigure::updateFateArray(List fates) { storeBagList("fate", std::move(fates)); }
+void GameConfigure::updateItemArray(List items) { storeBagList("item", std::move(items)); }
+void GameConfigure::updateJewelArray(List jewels) { storeBagList("gem", std::move(jewels)); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "data/GameConfigure.h"
@@ -86,6 +87,33 @@ struct PlayerDataHelper::PowerSnapshot {
   std::int32_t level = 0;
   Value footBuff;
 };
+
+std::shared_ptr<const PlayerDataHelper::PowerSnapshot> PlayerDataHelper::takePowerSnapshot() const {
+  auto snapshot = std::make_shared<PowerSnapshot>();
+  snapshot->rids = getRoleWithStatus(1);
+  std::set<std::int32_t> wornPieces, wornFates;
+  for (std::int32_t rid : snapshot->rids) {
+    Value hero = store_.getPlayerRoleFromListById(rid);
+    for (std::string_view slot : playerrecord::role::kEquipmentSlots)
+      wornPieces.insert(intForKey(hero, slot));
+    for (std::string_view slot : playerrecord::role::kFateSlots) wornFates.insert(intForKey(hero, slot));
+    snapshot->heroes.push_back(std::move(hero));
+  }
+  snapshot->position = store_.getUserChoosePosition();
+  // The pass looks pieces and fates up only by the ids the heroes wear:
+  // every entry of those ids is kept, in the record's order, and no other.
+  const auto worn = [](const List& record, const std::set<std::int32_t>& ids, List& into) {
+    for (const Value& entry : record) {
+      if (entry.is_object() && ids.contains(recordlist::entryId(entry))) into.push_back(entry);
+    }
+  };
+  const Value& bag = store_.getDataBykey(playerrecord::kBag);
+  worn(platform::listValue(platform::get(bag, playerrecord::bag::kEquipment)), wornPieces, snapshot->equips);
+  worn(platform::listValue(platform::get(bag, playerrecord::bag::kFates)), wornFates, snapshot->fates);
+  snapshot->level = store_.getPlayerLevel();
+  snapshot->footBuff = store_.getPlayerBuffByType(1);
+  return snapshot;
+}
 
 // ---- Life cycle.
 
@@ -183,14 +211,7 @@ void PlayerDataHelper::updateAllPower() {
   // The record learns the model's lists first, on this thread, so that the
   // pass reads them; the pass itself works on a snapshot.
   writeData();
-  auto snapshot = std::make_shared<PowerSnapshot>();
-  snapshot->rids = getRoleWithStatus(1);
-  for (std::int32_t rid : snapshot->rids) snapshot->heroes.push_back(store_.getPlayerRoleFromListById(rid));
-  snapshot->position = store_.getUserChoosePosition();
-  snapshot->equips = store_.getPlayerEquipmentList();
-  snapshot->fates = store_.getPlayerFateList();
-  snapshot->level = store_.getPlayerLevel();
-  snapshot->footBuff = store_.getPlayerBuffByType(1);
+  std::shared_ptr<const PowerSnapshot> snapshot = takePowerSnapshot();
 
   auto queue = make<platform::DispatchQueue>("PlayerDataHelper.loadPower");
   Ref<PlayerDataHelper> self(this);
@@ -238,49 +259,120 @@ PlayerDataHelper::Baseline PlayerDataHelper::baselineOf(const List& list) {
   return baseline;
 }
 
-List PlayerDataHelper::mergeInto(const List& record, const List& model, Baseline& baseline) {
-  Baseline current = baselineOf(model);
-  std::map<std::int32_t, const Value*> changed;
+namespace {
+
+// Equality of two values as Boost.JSON's, without its allocations: objects
+// of the same keys with equal values, arrays of equal elements, scalars by
+// the library's own comparison.
+bool sameValue(const Value& a, const Value& b) {
+  if (a.is_object() && b.is_object()) {
+    const Dict& x = a.get_object();
+    const Dict& y = b.get_object();
+    if (x.size() != y.size()) return false;
+    for (const auto& entry : x) {
+      const Value* other = y.if_contains(entry.key());
+      if (!other || !sameValue(entry.value(), *other)) return false;
+    }
+    return true;
+  }
+  if (a.is_array() && b.is_array()) {
+    const List& x = a.get_array();
+    const List& y = b.get_array();
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (!sameValue(x[i], y[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_object() || a.is_array() || b.is_object() || b.is_array()) return false;
+  return a == b;
+}
+
+}  // namespace
+
+PlayerDataHelper::Changes PlayerDataHelper::changesOf(const List& model, const Baseline& baseline) {
+  // The model's entries by id (the first of an id counts), looked at in
+  // place, walked beside the baseline, which is ordered by id too.
+  std::vector<std::pair<std::int32_t, const Value*>> current;
+  current.reserve(model.size());
+  for (const Value& entry : model) {
+    if (entry.is_object()) current.emplace_back(recordlist::entryId(entry), &entry);
+  }
+  // By id, and within an id by place in the list (the entries are contiguous).
+  std::sort(current.begin(), current.end());
+  current.erase(std::unique(current.begin(), current.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                current.end());
+  Changes changes;
+  auto before = baseline.begin();
   for (const auto& [id, entry] : current) {
-    auto before = baseline.find(id);
-    if (before == baseline.end() || before->second != entry) changed.emplace(id, &entry);
+    for (; before != baseline.end() && before->first < id; ++before) changes.removed.insert(before->first);
+    if (before != baseline.end() && before->first == id) {
+      if (!sameValue(before->second, *entry)) changes.changed.emplace_back(id, entry);
+      ++before;
+    } else {
+      changes.changed.emplace_back(id, entry);
+    }
   }
-  std::set<std::int32_t> removed;
-  for (const auto& [id, entry] : baseline) {
-    if (!current.contains(id)) removed.insert(id);
-  }
+  for (; before != baseline.end(); ++before) changes.removed.insert(before->first);
+  return changes;
+}
+
+List PlayerDataHelper::mergeInto(const List& record, const Changes& changes, bool& differs) {
+  std::unordered_map<std::int32_t, const Value*> changed(changes.changed.begin(), changes.changed.end());
   List merged;
+  merged.reserve(record.size() + changes.changed.size());
   std::set<std::int32_t> placed;
+  differs = false;
   for (const Value& entry : record) {
     const std::int32_t id = entry.is_object() ? recordlist::entryId(entry) : 0;
-    if (entry.is_object() && removed.contains(id)) continue;
+    if (entry.is_object() && changes.removed.contains(id)) {
+      differs = true;
+      continue;
+    }
     auto change = entry.is_object() ? changed.find(id) : changed.end();
     if (change != changed.end() && !placed.contains(id)) {
+      differs = differs || !sameValue(*change->second, entry);
       merged.push_back(*change->second);
       placed.insert(id);
     } else {
       merged.push_back(entry);
     }
   }
-  for (const auto& [id, entry] : changed) {
-    if (!placed.contains(id)) merged.push_back(*entry);
+  for (const auto& [id, entry] : changes.changed) {
+    if (!placed.contains(id)) {
+      merged.push_back(*entry);
+      differs = true;
+    }
   }
-  baseline = std::move(current);
   return merged;
 }
 
 void PlayerDataHelper::writeData() {
+  // Only the entries the model changed since it last read or wrote them are
+  // merged into the record's lists, by id; entries the record gained
+  // meanwhile are kept. A list the model did not change is not read, and the
+  // record's lists are read in place.
   namespace bag = playerrecord::bag;
-  const auto write = [&](const List& record, const List& model, Baseline& baseline, auto&& store) {
-    List merged = mergeInto(record, model, baseline);
-    if (merged != record) store(merged);
+  const auto write = [](const List& model, Baseline& baseline, const List& record, auto&& store) {
+    Changes changes = changesOf(model, baseline);
+    if (changes.changed.empty() && changes.removed.empty()) return;
+    bool differs = false;
+    List merged = mergeInto(record, changes, differs);
+    for (const auto& [id, entry] : changes.changed) baseline.insert_or_assign(id, *entry);
+    for (std::int32_t id : changes.removed) baseline.erase(id);
+    if (differs) store(std::move(merged));
   };
-  write(store_.getPlayerRoleList(), roles_, rolesBase_, [&](const List& l) { store_.updateRoleArray(l); });
-  write(store_.getPlayerEquipmentList(), equips_, equipsBase_,
-        [&](const List& l) { store_.updateEquipmentArray(l); });
-  write(store_.getPlayerFateList(), fates_, fatesBase_, [&](const List& l) { store_.updateFateArray(l); });
-  write(store_.getPlayerItemList(), items_, itemsBase_, [&](const List& l) { store_.updateItemArray(l); });
-  write(store_.getPlayerJewels(), jewels_, jewelsBase_, [&](const List& l) { store_.updateJewelArray(l); });
+  const auto bagList = [&](std::string_view name) -> const List& {
+    return platform::listValue(platform::get(store_.getDataBykey(playerrecord::kBag), name));
+  };
+  write(roles_, rolesBase_, platform::listValue(store_.getDataBykey(playerrecord::kRoles)),
+        [&](List l) { store_.updateRoleArray(std::move(l)); });
+  write(equips_, equipsBase_, bagList(bag::kEquipment),
+        [&](List l) { store_.updateEquipmentArray(std::move(l)); });
+  write(fates_, fatesBase_, bagList(bag::kFates), [&](List l) { store_.updateFateArray(std::move(l)); });
+  write(items_, itemsBase_, bagList(bag::kItems), [&](List l) { store_.updateItemArray(std::move(l)); });
+  write(jewels_, jewelsBase_, bagList(bag::kJewels), [&](List l) { store_.updateJewelArray(std::move(l)); });
 }
 
 const List& PlayerDataHelper::partEquips(std::int32_t part) const {

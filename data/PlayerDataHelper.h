@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,11 @@ class PlayerDataHelper : public platform::Object {
   void postBattlePower();
   // Merges the model's changes into the record (main thread).
   void writeData();
+  // What a power pass reads, taken from the record on the main thread after
+  // the write-back: the party's heroes, the chosen formation, the pieces and
+  // fates those heroes wear, the level and the food buff.
+  struct PowerSnapshot;
+  std::shared_ptr<const PowerSnapshot> takePowerSnapshot() const;
   void freeData();
 
   bool isReady() const { return isReady_; }
@@ -179,7 +186,6 @@ class PlayerDataHelper : public platform::Object {
   void setJewelStatus(std::int32_t id, std::int32_t status);
 
  private:
-  struct PowerSnapshot;
   struct PowerResult {
     platform::Dict powers;
     platform::Dict attributes;
@@ -201,8 +207,17 @@ class PlayerDataHelper : public platform::Object {
   // compares with to find its own changes.
   using Baseline = std::map<std::int32_t, platform::Value>;
   static Baseline baselineOf(const platform::List& list);
-  static platform::List mergeInto(const platform::List& record, const platform::List& model,
-                                  Baseline& baseline);
+  // What the model changed since its baseline: the entries (by id, the
+  // first of an id) new or different, and the ids it no longer has.
+  struct Changes {
+    std::vector<std::pair<std::int32_t, const platform::Value*>> changed;  // by id, ascending
+    std::set<std::int32_t> removed;
+  };
+  static Changes changesOf(const platform::List& model, const Baseline& baseline);
+  // The record's list with the changes merged in: removed ids left out,
+  // a changed entry in place of the first record entry of its id, the
+  // others appended; `differs` tells whether it differs from the record.
+  static platform::List mergeInto(const platform::List& record, const Changes& changes, bool& differs);
 
   GameConfigure& store_;
   bool isReady_ = false;

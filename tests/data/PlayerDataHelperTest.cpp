@@ -168,6 +168,25 @@ TEST_F(PlayerDataHelperTest, StoppingWithWorkOutstandingReportsWhatIsThereAndPub
   PlayerDataHelper::stopAll();  // no model: nothing
 }
 
+// The pass reads a snapshot of the pieces the party wears only; it must
+// count what the record's whole lists give, a piece listed twice included.
+TEST_F(PlayerDataHelperTest, APassCountsTheWornPiecesAsTheWholeRecordDoes) {
+  GameConfigure::StaticRows rows = helperRows();
+  rows.equipment = [](std::int64_t eid) {
+    Value row = platform::get(platform::get(helperTables(), "equip"), std::to_string(eid));
+    if (row.is_object()) row.as_object()["STR"] = eid % 10 + 1;
+    return row;
+  };
+  store->setStaticRows(rows);
+  // 501 (worn) listed twice, and free pieces of every part.
+  startWith(datatest::sampleRecord().equipment(501, 3001, 5).equipment(506, 3101, 2).equipment(507, 3002, 9));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(helper().getTotalPower(), store->getTotalPowerResult());
+  // 501 twice (2 + 2) and 502 to 504 (3, 4, 5) add 16 STR to the 10 of the
+  // level row: 20.8 + 2 + 7 + 20.2 - 95, a hair above -45, toward zero.
+  EXPECT_EQ(helper().powers().at("11"), Value(-44));
+}
+
 TEST_F(PlayerDataHelperTest, WritingBackKeepsWhatTheRecordGainedMeanwhile) {
   startWith(datatest::sampleRecord());
   ASSERT_TRUE(settle());

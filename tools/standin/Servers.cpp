@@ -47,6 +47,7 @@ Servers::Servers(const ServersOptions& options) {
       options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
+  world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
   servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
     return world_.playersOf(sns, sid);

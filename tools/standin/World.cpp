@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
 
 namespace standin {
 
@@ -107,6 +108,9 @@ void World::serveGame(GameEndpoint& game) {
   game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
   game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
   game.onRequest("CBEUpdate", [this](const Request& r) { return std::optional<Reply>(updateCBE(r.connection, r.data)); });
+  for (std::string_view action : recordActions()) {
+    game.onRequest(std::string(action), [this](const Request& r) { return act(r.connection, r.action, r.data); });
+  }
 }
 
 Reply World::loginSNS(const boost::json::object& data, const std::string& gameHost, std::uint16_t gamePort) {
@@ -185,6 +189,9 @@ Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
   Session& session = sessions_[connection];
   if (session.entered != 0) return refuse("请先离开当前角色");
   session.entered = *id;
+  for (const Character& character : characters) {
+    if (character.id == *id) recordLocked(character, account->uid);
+  }
   return Reply{1, std::nullopt, boost::json::object{{"id", *id}}};
 }
 
@@ -237,6 +244,12 @@ std::optional<std::int64_t> World::battlePowerOf(std::int64_t characterId) const
   return std::nullopt;
 }
 
+boost::json::object& World::recordLocked(const Character& character, std::int64_t uid) {
+  auto found = records_.find(character.id);
+  if (found == records_.end()) found = records_.emplace(character.id, playerRecord(character, uid)).first;
+  return found->second;
+}
+
 std::optional<boost::json::object> World::enteredRecord(std::uint64_t connection) const {
   std::lock_guard lock(mutex_);
   auto session = sessions_.find(connection);
@@ -244,9 +257,46 @@ std::optional<boost::json::object> World::enteredRecord(std::uint64_t connection
   auto account = accounts_.find(session->second.uid);
   if (account == accounts_.end()) return std::nullopt;
   for (const Character& character : account->second.characters) {
-    if (character.id == session->second.entered) return playerRecord(character, account->second.uid);
+    if (character.id == session->second.entered) {
+      auto stored = records_.find(character.id);
+      return stored != records_.end() ? stored->second : playerRecord(character, account->second.uid);
+    }
   }
   return std::nullopt;
+}
+
+std::optional<Reply> World::act(std::uint64_t connection, const std::string& action,
+                                const boost::json::object& data) {
+  auto known = recordActions();
+  if (std::find(known.begin(), known.end(), action) == known.end()) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  auto session = sessions_.find(connection);
+  Account* account = sessionAccount(connection);
+  if (!account || session->second.entered == 0) return refuse("未进入游戏");
+  for (const Character& character : account->characters) {
+    if (character.id == session->second.entered) {
+      return answerActionOnRecord(action, data, recordLocked(character, account->uid), tables_);
+    }
+  }
+  return refuse("未进入游戏");
+}
+
+bool World::editRecord(std::int64_t characterId, const std::function<void(boost::json::object&)>& edit) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id == characterId) {
+        edit(recordLocked(character, uid));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void World::setSampleWorld(const SampleWorld* tables) {
+  std::lock_guard lock(mutex_);
+  tables_ = tables;
 }
 
 boost::json::array World::playersOf(const std::string& sns, const std::string& sid) const {

@@ -3,10 +3,14 @@
 // actions that read and change them. An account is made the first time a
 // channel user signs in ("loginSNS"); each sign-in gives it a new random login
 // key that "login1" on the game endpoint must show. A client's session (which
-// account, which character) belongs to its connection. Safe to use from any
-// thread.
+// account, which character) belongs to its connection. A character's record
+// ("init" data) is made when it is first entered and kept, in memory, for as
+// long as the world lives: the actions that change it (RecordActions.h) change
+// the stored record, and a later "enter" or "init" sends it as it stands. Safe
+// to use from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,6 +22,7 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/SampleWorld.h"
 
 namespace standin {
 
@@ -43,7 +48,8 @@ class World {
   // game actions on `game` ("login1", "players", "new", "enter", "leave",
   // "logout"). A character entered is then pushed its "init" record, which
   // "init" also answers while it stays entered. "CBEUpdate" keeps the
-  // battle power the client reports.
+  // battle power the client reports, and the actions of recordActions()
+  // change the entered character's record.
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 
@@ -69,6 +75,18 @@ class World {
   // The "init" data of the character entered on the connection; nothing
   // when none is.
   std::optional<boost::json::object> enteredRecord(std::uint64_t connection) const;
+  // An action of recordActions() on the record of the character entered on
+  // the connection; refused without one. Nothing for another action.
+  std::optional<Reply> act(std::uint64_t connection, const std::string& action, const boost::json::object& data);
+  // Changes the stored record of a character (made first when it has none);
+  // false for an unknown character. For tests and scripts that need a
+  // character with more than a new one has. `edit` runs under the world's
+  // lock and must not call the world.
+  bool editRecord(std::int64_t characterId, const std::function<void(boost::json::object&)>& edit);
+
+  // The static tables the actions read; none until given. The world must
+  // outlive this one.
+  void setSampleWorld(const SampleWorld* tables);
 
  private:
   struct Account {
@@ -82,6 +100,8 @@ class World {
   };
 
   static boost::json::object toJson(const Character& character);
+  // The stored record of a character of account `uid`, made when missing.
+  boost::json::object& recordLocked(const Character& character, std::int64_t uid);
   Account* sessionAccount(std::uint64_t connection);
   void leaveLocked(std::uint64_t connection);
 
@@ -89,6 +109,8 @@ class World {
   std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid
   std::map<std::int64_t, Account> accounts_;
   std::map<std::uint64_t, Session> sessions_;
+  std::map<std::int64_t, boost::json::object> records_;  // character id -> "init" data
+  const SampleWorld* tables_ = nullptr;
   std::int64_t lastUid_ = 10000;
   std::int64_t lastCharacterId_ = 100;
 };

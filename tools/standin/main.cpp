@@ -29,8 +29,11 @@ without them. It serves:
     (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;
   - the game endpoint: "login1", "players", "new", "enter", "leave",
     "logout" and "init" over accounts and characters kept in memory (an
-    entered character's record is pushed as "init"); any other action is
-    answered {"s":1,"f":<action>,"d":{}}.
+    entered character's record is pushed as "init"); "CBEUpdate"; the
+    actions that change the entered character's record (formations,
+    heroes, weapons, equipment, fates, strengthening, fusion, the batch
+    sale, the shop, mounts), which the record keeps while the stand-in
+    runs; any other action is answered {"s":1,"f":<action>,"d":{}}.
 Replies are compressed, then enciphered, as the real servers do.
 
 On start it prints the addresses it listens on, one line each:

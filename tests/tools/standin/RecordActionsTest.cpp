@@ -1,0 +1,400 @@
+// The actions that change a character's record, against the sample world's
+// tables: what each answers, and what it changes or leaves alone.
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/World.h"
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+const standin::SampleWorld& tables() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return world;
+}
+
+// A character of level 20 with a recruit, a hero out of the line-up, worn and
+// free equipment and fates, and materials.
+object fixtureRecord() {
+  standin::Character main{101, "林动", 2, 20, 0, 0};
+  object record = standin::playerRecord(main, 10001);
+  object& player = record["player"].as_object();
+  player["coin1"] = 5000;
+  player["coin2"] = 100;
+  player["train"] = 1000;
+  array& roles = record["roles"].as_array();
+  roles[0].as_object()["eq1"] = 1;
+  roles[0].as_object()["fate2"] = 2;
+  roles.push_back(object{{"id", 2}, {"rid", 11}, {"status", 1}, {"armLevel", 2}, {"sk", 0}, {"eq1", 0}});
+  roles.push_back(object{{"id", 3}, {"rid", 12}, {"status", 0}, {"armLevel", 0}, {"sk", 2}});
+  object& bag = record["ilist"].as_object();
+  bag["equip"] = boost::json::parse(R"([{"id": 1, "eid": 101, "level": 4, "used": 1},
+      {"id": 2, "eid": 1, "level": 1, "used": 0}, {"id": 3, "eid": 102, "level": 0, "used": 0}])");
+  bag["fate"] = boost::json::parse(R"([{"id": 1, "fid": 1, "used": 0}, {"id": 2, "fid": 2, "used": 1}])");
+  bag["item"] = boost::json::parse(R"([{"id": 1, "iid": 203, "count": 4}, {"id": 2, "iid": 203, "count": 3},
+      {"id": 3, "iid": 201, "count": 12}, {"id": 4, "iid": 101, "count": 2}])");
+  return record;
+}
+
+const object& hero(const object& record, std::int64_t id) {
+  for (const value& h : record.at("roles").as_array()) {
+    if (h.at("id") == id) return h.as_object();
+  }
+  static const object none;
+  return none;
+}
+const object& entry(const object& record, const char* kind, std::int64_t id) {
+  for (const value& e : record.at("ilist").at(kind).as_array()) {
+    if (e.at("id") == id) return e.as_object();
+  }
+  static const object none;
+  return none;
+}
+const value& player(const object& record, const char* key) { return record.at("player").at(key); }
+
+struct Case {
+  const char* action;
+  const char* data;
+  std::function<void(object&)> setUp;  // may be empty
+  int status;
+  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
+  std::function<void(const object&)> changed;  // the record afterwards (accepted only)
+};
+
+TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenAccepted) {
+  const std::vector<Case> cases{
+      // Formations.
+      {"posActive", R"({"posId": 2, "playerPhalanxId": 2})",
+       [](object& r) {
+         r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}});
+       },
+       1, R"({"playerPhalanxId":2})", [](const object& r) { EXPECT_EQ(player(r, "posId"), 2); }},
+      {"posActive", R"({"posId": 2, "playerPhalanxId": 9})", {}, 0, "2", {}},
+      {"posUpgrade",
+       R"({"posId": 1, "level": 1})",
+       {},
+       1,
+       R"({"posId":1,"level":2,"coin1":5000})",
+       [](const object& r) { EXPECT_EQ(r.at("position").at(0).at("level"), 2); }},
+      {"posUpgrade", R"({"posId": 1, "level": 2})", {}, 0, "2", {}},  // not its level
+      {"posUpgrade",
+       R"({"posId": 1, "level": 2})",
+       [](object& r) { r["position"].as_array()[0].as_object()["level"] = 2; },
+       0,
+       "2",
+       {}},  // no level 3
+      {"posStudy",
+       R"({"pid": 101, "posId": 2})",
+       {},
+       1,
+       R"({"pid":2,"coin1":5000})",
+       [](const object& r) {
+         const object& f = r.at("position").at(1).as_object();
+         EXPECT_EQ(f.at("posId"), 2);
+         EXPECT_EQ(f.at("level"), 1);
+         EXPECT_EQ(f.at("s15"), 0);
+       }},
+      {"posStudy", R"({"pid": 101, "posId": 1})", {}, 0, "2", {}},  // owned already
+      {"posStudy", R"({"pid": 101, "posId": 7})", {}, 0, "2", {}},  // no such formation
+      {"posSet",
+       R"({"id": 1, "posId": 1, "level": 1, "s8": 2, "s9": 11})",
+       {},
+       1,
+       R"({"id":1})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("position").at(0).at("s9"), 11);
+         EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
+       }},
+      {"posSet", R"({"id": 1, "s8": 2, "s9": 12})", {}, 0, "2", {}},  // hero out of the line-up
+      {"posSet", R"({"id": 1, "s8": 2, "s9": 2})", {}, 0, "2", {}},   // a hero twice
+      {"posSet", R"({"id": 1, "s9": 11})", {}, 0, "2", {}},           // without the main character
+      // Heroes.
+      // Recruiting 13 takes 2 of item 101 (the whole stack 4) and 5 of item 201.
+      {"invite",
+       R"({"rid": 13})",
+       {},
+       1,
+       nullptr,
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 4).at("rid"), 13);
+         EXPECT_EQ(hero(r, 4).at("status"), 1);
+         EXPECT_EQ(entry(r, "item", 3).at("count"), 7);
+         EXPECT_EQ(entry(r, "item", 4).size(), 0u);
+       }},
+      {"invite",
+       R"({"rid": 13})",
+       [](object& r) { r["ilist"].as_object()["item"].as_array()[2].as_object()["count"] = 4; },
+       0,
+       "14",
+       {}},
+      {"invite", R"({"rid": 13})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13", {}},
+      {"invite", R"({"rid": 12})", {}, 0, "2", {}},  // owned
+      {"invite", R"({"rid": 3})", {}, 0, "2", {}},   // a starting role
+      {"roleLeave",
+       R"({"rid": 2})",
+       {},
+       1,
+       R"({"rid":2})",
+       [](const object& r) { EXPECT_EQ(hero(r, 2).at("status"), 0); }},
+      {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},  // the main character
+      {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},  // out already
+      {"roleLeave", R"({"rid": 8})", {}, 0, "4", {}},
+      {"roleReturn",
+       R"({"rid": 3})",
+       {},
+       1,
+       R"({"rid":3})",
+       [](const object& r) { EXPECT_EQ(hero(r, 3).at("status"), 1); }},
+      {"armUpgrade",
+       R"({"rid": 2})",
+       {},
+       1,
+       R"({"rid":2,"armLevel":3,"train":100})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 2).at("armLevel"), 3);
+         EXPECT_EQ(hero(r, 2).at("sk"), 1);  // the weapon's first skill at level 3
+         EXPECT_EQ(player(r, "train"), 100);
+       }},
+      {"armUpgrade", R"({"rid": 2})", [](object& r) { r["player"].as_object()["train"] = 899; }, 0, "15", {}},
+      {"armUpgrade", R"({"rid": 2})", [](object& r) { r["player"].as_object()["level"] = 10; }, 0, "13", {}},
+      {"armUpgrade", R"({"rid": 9})", {}, 0, "4", {}},
+      {"skillBack",
+       R"({"rid": 2, "type": 1})",
+       {},
+       1,
+       R"({"rid":2,"train":1500,"coin2":100})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 2).at("armLevel"), 0);
+         EXPECT_EQ(hero(r, 2).at("sk"), 5);  // the role's own skill
+       }},
+      {"skillBack", R"({"rid": 2, "type": 2})", {}, 0, "2", {}},  // the paid reset from level 5
+      {"skillBack", R"({"rid": 3, "type": 1})", {}, 0, "2", {}},  // nothing to reset
+      {"armSkill", R"({"rid": 2, "sid": 5})", {}, 1, R"({"rid":2,"sid":5})", {}},
+      {"armSkill", R"({"rid": 2, "sid": 1})", {}, 0, "2", {}},  // the weapon's skill before level 3
+      // Equipment.
+      {"wearEq",
+       R"({"id": 2, "rid": 1})",
+       {},
+       1,
+       R"({"id":2,"uid":1,"rid":1})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 1).at("eq1"), 2);
+         EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
+         EXPECT_EQ(entry(r, "equip", 2).at("used"), 1);
+       }},
+      {"wearEq",
+       R"({"id": 3, "rid": 2})",
+       {},
+       1,
+       R"({"id":3,"uid":0,"rid":2})",
+       [](const object& r) { EXPECT_EQ(hero(r, 2).at("eq2"), 3); }},
+      {"wearEq",
+       R"({"id": 3, "rid": 2})",
+       [](object& r) { r["player"].as_object()["level"] = 9; },
+       0,
+       "13",
+       {}},
+      {"wearEq", R"({"id": 1, "rid": 2})", {}, 0, "2", {}},  // worn by another hero
+      {"wearEq", R"({"id": 7, "rid": 1})", {}, 0, "31", {}},
+      {"tackOffEq",
+       R"({"id": 1, "rid": 1})",
+       {},
+       1,
+       R"({"id":1,"rid":1})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 1).at("eq1"), 0);
+         EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
+       }},
+      {"tackOffEq", R"({"id": 2, "rid": 1})", {}, 0, "2", {}},  // not worn
+      {"eqMove",
+       R"({"rid": 1, "eid1": 1, "eid2": 2})",
+       {},
+       1,
+       R"({"eid1":1,"eid2":2,"coin1":3500})",
+       [](const object& r) {
+         EXPECT_EQ(entry(r, "equip", 1).at("level"), 1);
+         EXPECT_EQ(entry(r, "equip", 2).at("level"), 4);
+         EXPECT_EQ(hero(r, 1).at("eq1"), 2);
+         EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
+       }},
+      {"eqMove",
+       R"({"rid": 1, "eid1": 1, "eid2": 2})",
+       [](object& r) { r["player"].as_object()["coin1"] = 1499; },
+       0,
+       "10",
+       {}},
+      {"eqMove", R"({"rid": 1, "eid1": 1, "eid2": 3})", {}, 0, "2", {}},  // another part
+      {"eqStr",
+       R"({"eid": 3})",
+       {},
+       1,
+       R"({"item":[{"id":1,"iid":203,"count":3}],"delIids":[],"coin1":4700,
+           "equip":[{"id":3,"eid":102,"level":1,"used":0}]})",
+       [](const object& r) { EXPECT_EQ(entry(r, "equip", 3).at("level"), 1); }},
+      // Level 5 takes 5 stones; the stacks hold 4 + 0.
+      {"eqStr",
+       R"({"eid": 1})",
+       [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 0; },
+       0,
+       "14",
+       {}},
+      {"eqStr", R"({"eid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 299; }, 0, "10", {}},
+      // Fates.
+      {"wearFt",
+       R"({"id": 2, "rid": 1, "place": 5})",
+       {},
+       1,
+       R"({"id":2,"rid":1})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 1).at("fate2"), 0);
+         EXPECT_EQ(hero(r, 1).at("fate5"), 2);
+       }},
+      {"wearFt", R"({"id": 1, "rid": 1, "place": 2})", {}, 0, "2", {}},  // the slot holds another fate
+      {"wearFt", R"({"id": 2, "rid": 2, "place": 1})", {}, 0, "2", {}},  // worn by another hero
+      {"tackOffFt",
+       R"({"id": 2, "rid": 1, "place": 2})",
+       {},
+       1,
+       R"({"uid":2})",
+       [](const object& r) {
+         EXPECT_EQ(hero(r, 1).at("fate2"), 0);
+         EXPECT_EQ(entry(r, "fate", 2).at("used"), 0);
+       }},
+      {"tackOffFt", R"({"id": 2, "rid": 1, "place": 3})", {}, 0, "2", {}},
+      // The bag.
+      {"sellAll",
+       R"({"equip": [2], "fate": [1], "item": [3, 4]})",
+       {},
+       1,
+       R"({"delEids":[2],"delFids":[1],"delIids":[3,4],"coin1":5126})",
+       [](const object& r) {
+         EXPECT_EQ(entry(r, "equip", 2).size(), 0u);
+         EXPECT_EQ(r.at("ilist").at("item").as_array().size(), 2u);
+       }},
+      {"sellAll", R"({"equip": [1]})", {}, 0, "2", {}},  // worn
+      {"sellAll", R"({"item": [99]})", {}, 0, "14", {}},
+      {"sellAll", R"({})", {}, 0, "2", {}},
+      {"sellAll", R"({"item": "3"})", {}, 0, "2", {}},
+      {"mergeItem",
+       R"({"desId": 202, "count": 2, "srcId": 201})",
+       {},
+       1,
+       R"({"coin1":4800,"coin2":100,"coin3":0,"item":[{"id":3,"iid":201,"count":2},{"id":5,"iid":202,"count":2,"isTrade":0}],"delIids":[]})",
+       {}},
+      {"mergeItem", R"({"desId": 202, "count": 3, "srcId": 201})", {}, 0, "14", {}},
+      {"mergeItem", R"({"desId": 205, "count": 1, "srcId": 201})", {}, 0, "2", {}},
+      // The shop: row 3 sells 5 stones for 200 silver, row 2 one 大还丹 for 10 ingots.
+      {"shopBuy",
+       R"({"sid": 3})",
+       {},
+       1,
+       R"({"coin1":4800,"coin2":100,"coin3":0,"item":[{"id":1,"iid":203,"count":9}]})",
+       {}},
+      {"shopBuy",
+       R"({"sid": 2})",
+       [](object& r) { r["player"].as_object()["coin3"] = 4; },
+       1,
+       R"({"coin1":5000,"coin2":94,"coin3":0,"item":[{"id":5,"iid":102,"count":1,"isTrade":0}]})",
+       {}},
+      {"shopBuy", R"({"sid": 2})", [](object& r) { r["player"].as_object()["coin2"] = 9; }, 0, "11", {}},
+      {"shopBuy", R"({"sid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 199; }, 0, "10", {}},
+      {"shopBuy", R"({"sid": 9})", {}, 0, "2", {}},
+      // Mounts: 1 for 20000 silver; 2 for 300 ingots and one 招募令 (item 104).
+      {"carExchange", R"({"cid": 1})", [](object& r) { r["player"].as_object()["coin1"] = 20000; }, 1,
+       R"({"coin1":0,"coin2":100,"coin3":0,"car":[{"id":1,"cid":1}]})",
+       [](const object& r) { EXPECT_EQ(r.at("ilist").at("car").as_array().size(), 1u); }},
+      {"carExchange", R"({"cid": 1})", {}, 0, "10", {}},
+      {"carExchange",
+       R"({"cid": 1})",
+       [](object& r) {
+         r["player"].as_object()["coin1"] = 20000;
+         r["ilist"].as_object()["car"] = array{object{{"id", 1}, {"cid", 1}}};
+       },
+       0,
+       "2",
+       {}},  // owned already
+      {"carExchange",
+       R"({"cid": 2})",
+       [](object& r) { r["player"].as_object()["coin2"] = 300; },
+       0,
+       "14",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.data);
+    object record = fixtureRecord();
+    if (c.setUp) c.setUp(record);
+    const object before = record;
+    std::optional<standin::Reply> reply =
+        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &tables());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 1) {
+      if (c.answer) {
+        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
+      }
+      EXPECT_NE(record, before);
+      if (c.changed) c.changed(record);
+    } else {
+      ASSERT_TRUE(reply->message);
+      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
+      EXPECT_EQ(record, before);
+    }
+  }
+}
+
+TEST(StandinRecordActions, AnUnknownActionIsNotAnsweredAndAWorldWithoutTablesRefuses) {
+  object record = fixtureRecord();
+  EXPECT_FALSE(standin::answerActionOnRecord("dance", object{}, record, &tables()));
+  std::optional<standin::Reply> reply =
+      standin::answerActionOnRecord("armUpgrade", object{{"rid", 2}}, record, nullptr);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 0);
+  EXPECT_EQ(record, fixtureRecord());
+}
+
+// The world keeps each character's record between requests and entries.
+TEST(StandinRecordActions, TheWorldKeepsTheRecordAcrossRequestsAndEntries) {
+  standin::World world;
+  world.setSampleWorld(&tables());
+  standin::Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "h", 1);
+  ASSERT_EQ(world.login1(1, object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}).status, 1);
+  std::int64_t id = world.create(1, object{{"name", "林动"}, {"rid", 2}}).data.at("id").as_int64();
+  // Nothing is answered before a character is entered.
+  std::optional<standin::Reply> early = world.act(1, "armUpgrade", object{{"rid", 1}});
+  ASSERT_TRUE(early);
+  EXPECT_EQ(early->status, 0);
+  EXPECT_FALSE(world.act(1, "dance", object{}));
+
+  ASSERT_EQ(world.enter(1, object{{"id", id}}).status, 1);
+  EXPECT_TRUE(world.editRecord(id, [](object& r) {
+    r["player"].as_object()["train"] = 500;
+    r["player"].as_object()["level"] = 20;
+  }));
+  EXPECT_FALSE(world.editRecord(999, [](object&) {}));
+  // Level 1 -> 2 costs 400 of the 500 points; 2 -> 3 then lacks them.
+  EXPECT_EQ(world.act(1, "armUpgrade", object{{"rid", 1}})->status, 1);
+  std::optional<standin::Reply> second = world.act(1, "armUpgrade", object{{"rid", 1}});
+  EXPECT_EQ(second->status, 0);
+  EXPECT_EQ(*second->message, standin::kErrorNoTraining);
+
+  ASSERT_EQ(world.leave(1).status, 1);
+  ASSERT_EQ(world.enter(1, object{{"id", id}}).status, 1);
+  std::optional<object> record = world.enteredRecord(1);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->at("roles").at(0).at("armLevel"), 2);
+  EXPECT_EQ(record->at("player").at("train"), 100);
+}
+
+}  // namespace

@@ -1,0 +1,670 @@
+#include "tools/standin/RecordActions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+
+namespace standin {
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+// The integer a value holds: a number (truncated) or text holding one; 0 otherwise.
+std::int64_t integerOf(const value& v) {
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
+  if (v.is_double()) {
+    double d = v.get_double();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (v.is_string()) {
+    try {
+      std::size_t used = 0;
+      std::string s(v.get_string());
+      long long parsed = std::stoll(s, &used);
+      return used == s.size() ? parsed : 0;
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+std::int64_t field(const object& o, std::string_view key) {
+  auto found = o.find(key);
+  return found == o.end() ? 0 : integerOf(found->value());
+}
+
+std::string slotKey(const char* prefix, std::int64_t n) { return prefix + std::to_string(n); }
+
+Reply refuse(int code) { return Reply{0, value(code)}; }
+
+// The object list under `key` of `o`, made an empty list when it is absent or
+// not a list; entries that are not objects are left alone by the lookups.
+array& listOf(object& o, std::string_view key) {
+  value& v = o[key];
+  if (!v.is_array()) v = array();
+  return v.as_array();
+}
+object& objectOf(object& o, std::string_view key) {
+  value& v = o[key];
+  if (!v.is_object()) v = object();
+  return v.as_object();
+}
+
+object* findIn(array& list, std::string_view key, std::int64_t wanted) {
+  if (wanted == 0) return nullptr;
+  for (value& entry : list) {
+    if (entry.is_object() && field(entry.as_object(), key) == wanted) return &entry.as_object();
+  }
+  return nullptr;
+}
+
+std::int64_t largestId(const array& list) {
+  std::int64_t largest = 0;
+  for (const value& entry : list) {
+    if (entry.is_object()) largest = std::max(largest, field(entry.as_object(), "id"));
+  }
+  return largest;
+}
+
+// The ids of a request's list (numbers or texts), or nothing when the value
+// is not a list of positive ids.
+std::optional<std::vector<std::int64_t>> idList(const object& data, std::string_view key) {
+  std::vector<std::int64_t> ids;
+  auto found = data.find(key);
+  if (found == data.end()) return ids;
+  if (!found->value().is_array()) return std::nullopt;
+  for (const value& v : found->value().as_array()) {
+    std::int64_t id = integerOf(v);
+    if (id <= 0) return std::nullopt;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Static rows of the sample world.
+class Tables {
+ public:
+  explicit Tables(const SampleWorld* world) : world_(world) {}
+
+  // The row of a plain table whose `key` field is `id`.
+  const object* row(std::string_view table, std::int64_t id, std::string_view key = "id") const {
+    const value* rows = world_ ? world_->table(table) : nullptr;
+    if (!rows || !rows->is_array()) return nullptr;
+    for (const value& r : rows->as_array()) {
+      if (r.is_object() && field(r.as_object(), key) == id) return &r.as_object();
+    }
+    return nullptr;
+  }
+  // The row of group `group` of a grouped table whose "level" is `level`.
+  const object* levelRow(std::string_view table, std::int64_t group, std::int64_t level) const {
+    const value* groups = world_ ? world_->table(table) : nullptr;
+    if (!groups || !groups->is_object()) return nullptr;
+    auto found = groups->as_object().find(std::to_string(group));
+    if (found == groups->as_object().end() || !found->value().is_array()) return nullptr;
+    for (const value& r : found->value().as_array()) {
+      if (r.is_object() && field(r.as_object(), "level") == level) return &r.as_object();
+    }
+    return nullptr;
+  }
+  const value* table(std::string_view name) const { return world_ ? world_->table(name) : nullptr; }
+
+ private:
+  const SampleWorld* world_;
+};
+
+// One action on a working copy of the record; the copy replaces the record
+// only when the reply is an acceptance.
+struct Context {
+  const object& data;
+  object& record;
+  const Tables& tables;
+
+  object& player() { return objectOf(record, "player"); }
+  array& roles() { return listOf(record, "roles"); }
+  array& formations() { return listOf(record, "position"); }
+  array& bag(std::string_view kind) { return listOf(objectOf(record, "ilist"), kind); }
+  std::int64_t arg(std::string_view key) const { return field(data, key); }
+  std::int64_t coins(std::string_view kind) { return field(player(), kind); }
+  void setCoins(std::string_view kind, std::int64_t amount) { player()[kind] = amount; }
+
+  // Whether the player may wear the piece: a set with "cond" 1 needs the
+  // equipment row's "limit".
+  bool mayWear(const object& equipRow) {
+    const object* set = tables.row("eq_set", field(equipRow, "sid"));
+    if (set && field(*set, "cond") == 1) return field(player(), "level") >= field(equipRow, "limit");
+    return true;
+  }
+
+  // Takes `count` of item `iid` out of the stacks, in list order; the stacks
+  // changed and the ids of those emptied go into the delta. False (nothing
+  // taken) when the stacks hold fewer.
+  bool takeItems(std::int64_t iid, std::int64_t count, object& delta) {
+    array& items = bag("item");
+    std::int64_t held = 0;
+    for (const value& v : items) {
+      if (v.is_object() && field(v.as_object(), "iid") == iid) held += field(v.as_object(), "count");
+    }
+    if (held < count) return false;
+    listOf(delta, "item");
+    listOf(delta, "delIids");  // both keys made before either is held: a new key may move the others
+    array& changed = delta["item"].as_array();
+    array& removed = delta["delIids"].as_array();
+    for (auto it = items.begin(); it != items.end() && count > 0;) {
+      if (!it->is_object() || field(it->as_object(), "iid") != iid) {
+        ++it;
+        continue;
+      }
+      object& stack = it->as_object();
+      std::int64_t taken = std::min(count, field(stack, "count"));
+      count -= taken;
+      if (taken == field(stack, "count")) {
+        removed.push_back(field(stack, "id"));
+        it = items.erase(it);
+      } else {
+        stack["count"] = field(stack, "count") - taken;
+        changed.push_back(stack);
+        ++it;
+      }
+    }
+    return true;
+  }
+
+  // Adds `count` of item `iid` to its first stack, or as a new stack.
+  void giveItems(std::int64_t iid, std::int64_t count, object& delta) {
+    array& items = bag("item");
+    object* stack = findIn(items, "iid", iid);
+    if (!stack) {
+      items.push_back(object{{"id", largestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
+      stack = &items.back().as_object();
+    }
+    (*stack)["count"] = field(*stack, "count") + count;
+    listOf(delta, "item").push_back(*stack);
+  }
+};
+
+// Formations.
+
+Reply posActive(Context& c) {
+  std::int64_t id = c.arg("playerPhalanxId");
+  if (!findIn(c.formations(), "id", id)) return refuse(kErrorBadRequest);
+  c.player()["posId"] = id;
+  return Reply{1, std::nullopt, object{{"playerPhalanxId", id}}};
+}
+
+Reply posUpgrade(Context& c) {
+  object* formation = findIn(c.formations(), "posId", c.arg("posId"));
+  if (!formation || field(*formation, "level") != c.arg("level")) return refuse(kErrorBadRequest);
+  std::int64_t level = field(*formation, "level") + 1;
+  const object* next = c.tables.levelRow("pos_level", c.arg("posId"), level);
+  if (!next) return refuse(kErrorBadRequest);
+  if (field(c.player(), "level") < field(*next, "unlock")) return refuse(kErrorLevel);
+  std::int64_t cost = field(*next, "coin1");
+  if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
+  (*formation)["level"] = level;
+  c.setCoins("coin1", c.coins("coin1") - cost);
+  return Reply{1, std::nullopt,
+               object{{"posId", c.arg("posId")}, {"level", level}, {"coin1", c.coins("coin1")}}};
+}
+
+Reply posStudy(Context& c) {
+  std::int64_t posId = c.arg("posId");
+  if (!c.tables.row("position", posId) || findIn(c.formations(), "posId", posId))
+    return refuse(kErrorBadRequest);
+  const object* first = c.tables.levelRow("pos_level", posId, 1);
+  if (!first) return refuse(kErrorBadRequest);
+  if (field(c.player(), "level") < field(*first, "unlock")) return refuse(kErrorLevel);
+  std::int64_t cost = field(*first, "coin1");
+  if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
+  std::int64_t id = largestId(c.formations()) + 1;
+  object formation{{"id", id}, {"pid", field(c.player(), "id")}, {"posId", posId}, {"level", 1}};
+  for (int cell = 1; cell <= 15; ++cell) formation[slotKey("s", cell)] = 0;
+  c.formations().push_back(std::move(formation));
+  c.setCoins("coin1", c.coins("coin1") - cost);
+  return Reply{1, std::nullopt, object{{"pid", id}, {"coin1", c.coins("coin1")}}};
+}
+
+// The whole formation record with its new cells: each cell empty or a hero of
+// the line-up, none twice, and the main character kept in it.
+Reply posSet(Context& c) {
+  object* formation = findIn(c.formations(), "id", c.arg("id"));
+  if (!formation) return refuse(kErrorBadRequest);
+  std::set<std::int64_t> placed;
+  for (int cell = 1; cell <= 15; ++cell) {
+    std::int64_t rid = c.arg(slotKey("s", cell));
+    if (rid == 0) continue;
+    object* hero = findIn(c.roles(), "rid", rid);
+    if (rid < 0 || !hero || field(*hero, "status") != 1 || !placed.insert(rid).second) {
+      return refuse(kErrorBadRequest);
+    }
+  }
+  if (!placed.count(field(c.player(), "rid"))) return refuse(kErrorBadRequest);
+  for (int cell = 1; cell <= 15; ++cell) (*formation)[slotKey("s", cell)] = c.arg(slotKey("s", cell));
+  return Reply{1, std::nullopt, object{{"id", c.arg("id")}}};
+}
+
+// Heroes.
+
+Reply invite(Context& c) {
+  std::int64_t rid = c.arg("rid");
+  const object* role = c.tables.row("role", rid);
+  // Roles with an "index" are the characters a player starts as.
+  if (!role || field(*role, "index") != 0 || findIn(c.roles(), "rid", rid)) return refuse(kErrorBadRequest);
+  if (field(c.player(), "level") < field(*role, "invLV")) return refuse(kErrorLevel);
+  object delta;
+  // "invs": the items the recruitment takes, "iid:count|...".
+  auto cost = role->find("invs");
+  std::string needs =
+      cost != role->end() && cost->value().is_string() ? std::string(cost->value().get_string()) : "";
+  for (std::size_t start = 0; start < needs.size();) {
+    std::size_t end = std::min(needs.find('|', start), needs.size());
+    std::string pair = needs.substr(start, end - start);
+    std::size_t colon = pair.find(':');
+    std::int64_t iid = integerOf(value(pair.substr(0, colon)));
+    std::int64_t count = colon == std::string::npos ? 1 : integerOf(value(pair.substr(colon + 1)));
+    if (iid > 0 && count > 0 && !c.takeItems(iid, count, delta)) return refuse(kErrorNoItem);
+    start = end + 1;
+  }
+  object hero{{"id", largestId(c.roles()) + 1},
+              {"rid", rid},
+              {"status", 1},
+              {"armLevel", 1},
+              {"sk", 0},
+              {"quality", 0}};
+  for (int slot = 1; slot <= 6; ++slot) {
+    hero[slotKey("eq", slot)] = 0;
+    hero[slotKey("fate", slot)] = 0;
+  }
+  c.roles().push_back(hero);
+  delta["rid"] = rid;
+  delta["role"] = array{hero};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  if (field(*hero, "status") != from || field(*hero, "rid") == field(c.player(), "rid")) {
+    return refuse(kErrorBadRequest);
+  }
+  (*hero)["status"] = to;
+  return Reply{1, std::nullopt, object{{"rid", c.arg("rid")}}};
+}
+
+// The weapon: each level is bought with training points ("arm_exp" "exp")
+// from a player level ("limit"); level 3 makes the weapon's first skill the
+// hero's.
+Reply armUpgrade(Context& c) {
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  const object* role = c.tables.row("role", field(*hero, "rid"));
+  std::int64_t level = field(*hero, "armLevel") + 1;
+  const object* cost = c.tables.row("arm_exp", level, "level");
+  if (!role || !cost || !c.tables.levelRow("arm_level", field(*role, "armId"), level)) {
+    return refuse(kErrorBadRequest);
+  }
+  if (field(c.player(), "level") < field(*cost, "limit")) return refuse(kErrorLevel);
+  if (c.coins("train") < field(*cost, "exp")) return refuse(kErrorNoTraining);
+  c.setCoins("train", c.coins("train") - field(*cost, "exp"));
+  (*hero)["armLevel"] = level;
+  if (level == 3) {
+    const object* arm = c.tables.row("arm", field(*role, "armId"));
+    if (arm && field(*arm, "sk1") != 0) (*hero)["sk"] = field(*arm, "sk1");
+  }
+  return Reply{1, std::nullopt,
+               object{{"rid", c.arg("rid")}, {"armLevel", level}, {"train", c.coins("train")}}};
+}
+
+// A weapon reset gives back the training points of every level bought; the
+// second kind, offered from level 5, costs 5 ingots per level.
+Reply skillBack(Context& c) {
+  std::int64_t type = c.arg("type");
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  std::int64_t level = field(*hero, "armLevel");
+  const object* role = c.tables.row("role", field(*hero, "rid"));
+  if (!role || level < 1 || (type != 1 && type != 2) || (type == 2 && level < 5))
+    return refuse(kErrorBadRequest);
+  std::int64_t ingots = type == 2 ? 5 * level : 0;
+  if (c.coins("coin2") < ingots) return refuse(kErrorNoIngot);
+  std::int64_t refund = 0;
+  for (std::int64_t l = 0; l <= level; ++l) {
+    if (const object* row = c.tables.row("arm_exp", l, "level")) refund += field(*row, "exp");
+  }
+  c.setCoins("train", c.coins("train") + refund);
+  c.setCoins("coin2", c.coins("coin2") - ingots);
+  (*hero)["armLevel"] = 0;
+  (*hero)["sk"] = field(*role, "sk2");
+  return Reply{1, std::nullopt,
+               object{{"rid", c.arg("rid")}, {"train", c.coins("train")}, {"coin2", c.coins("coin2")}}};
+}
+
+// The skills a hero may choose: its own, the weapon's first from weapon
+// level 3 and its second from level 6.
+Reply armSkill(Context& c) {
+  std::int64_t sid = c.arg("sid");
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  const object* role = c.tables.row("role", field(*hero, "rid"));
+  if (!role || sid == 0) return refuse(kErrorBadRequest);
+  const object* arm = c.tables.row("arm", field(*role, "armId"));
+  std::int64_t level = field(*hero, "armLevel");
+  bool allowed = sid == field(*role, "sk2") || (arm && level >= 3 && sid == field(*arm, "sk1")) ||
+                 (arm && level >= 6 && sid == field(*arm, "sk2"));
+  if (!allowed) return refuse(kErrorBadRequest);
+  (*hero)["sk"] = sid;
+  return Reply{1, std::nullopt, object{{"rid", c.arg("rid")}, {"sid", sid}}};
+}
+
+// Equipment.
+
+Reply wearEq(Context& c) {
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  array& equips = c.bag("equip");
+  object* piece = findIn(equips, "id", c.arg("id"));
+  if (!piece) return refuse(kErrorNoEquipment);
+  const object* row = c.tables.row("equip", field(*piece, "eid"));
+  std::int64_t part = row ? field(*row, "part") : 0;
+  if (part < 1 || part > 6 || field(*piece, "used") == 1) return refuse(kErrorBadRequest);
+  if (!c.mayWear(*row)) return refuse(kErrorLevel);
+  std::int64_t old = field(*hero, slotKey("eq", part));
+  if (object* worn = findIn(equips, "id", old)) (*worn)["used"] = 0;
+  (*hero)[slotKey("eq", part)] = c.arg("id");
+  (*piece)["used"] = 1;
+  return Reply{1, std::nullopt,
+               object{{"id", c.arg("id")}, {"uid", old > 0 ? old : 0}, {"rid", c.arg("rid")}}};
+}
+
+Reply tackOffEq(Context& c) {
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  object* piece = findIn(c.bag("equip"), "id", c.arg("id"));
+  if (!piece) return refuse(kErrorNoEquipment);
+  for (int part = 1; part <= 6; ++part) {
+    if (field(*hero, slotKey("eq", part)) == c.arg("id")) {
+      (*hero)[slotKey("eq", part)] = 0;
+      (*piece)["used"] = 0;
+      return Reply{1, std::nullopt, object{{"id", c.arg("id")}, {"rid", c.arg("rid")}}};
+    }
+  }
+  return refuse(kErrorBadRequest);
+}
+
+// Puts on a free piece of the part of a worn one, the two exchanging their
+// strengthening levels, for the difference of the two levels' "mvCoin".
+Reply eqMove(Context& c) {
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  array& equips = c.bag("equip");
+  object* worn = findIn(equips, "id", c.arg("eid1"));
+  object* next = findIn(equips, "id", c.arg("eid2"));
+  if (!worn || !next) return refuse(kErrorNoEquipment);
+  const object* wornRow = c.tables.row("equip", field(*worn, "eid"));
+  const object* nextRow = c.tables.row("equip", field(*next, "eid"));
+  std::int64_t part = wornRow ? field(*wornRow, "part") : 0;
+  if (!nextRow || part < 1 || part > 6 || field(*nextRow, "part") != part || worn == next ||
+      field(*hero, slotKey("eq", part)) != c.arg("eid1") || field(*next, "used") == 1) {
+    return refuse(kErrorBadRequest);
+  }
+  if (!c.mayWear(*nextRow)) return refuse(kErrorLevel);
+  auto moveCoins = [&](std::int64_t level) {
+    const object* row = c.tables.row("str_eq", level, "level");
+    return row ? field(*row, "mvCoin") : 0;
+  };
+  std::int64_t cost = std::llabs(moveCoins(field(*worn, "level")) - moveCoins(field(*next, "level")));
+  if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
+  std::int64_t level = field(*worn, "level");
+  (*worn)["level"] = field(*next, "level");
+  (*next)["level"] = level;
+  (*worn)["used"] = 0;
+  (*next)["used"] = 1;
+  (*hero)[slotKey("eq", part)] = c.arg("eid2");
+  c.setCoins("coin1", c.coins("coin1") - cost);
+  return Reply{1, std::nullopt,
+               object{{"eid1", c.arg("eid1")}, {"eid2", c.arg("eid2")}, {"coin1", c.coins("coin1")}}};
+}
+
+// Strengthening: the next "str_eq" level's material ("useId", "count") and
+// silver ("coin1").
+Reply eqStr(Context& c) {
+  object* piece = findIn(c.bag("equip"), "id", c.arg("eid"));
+  if (!piece) return refuse(kErrorNoEquipment);
+  const object* next = c.tables.row("str_eq", field(*piece, "level") + 1, "level");
+  if (!next) return refuse(kErrorBadRequest);
+  if (c.coins("coin1") < field(*next, "coin1")) return refuse(kErrorNoSilver);
+  object delta;
+  if (!c.takeItems(field(*next, "useId"), field(*next, "count"), delta)) return refuse(kErrorNoItem);
+  (*piece)["level"] = field(*piece, "level") + 1;
+  c.setCoins("coin1", c.coins("coin1") - field(*next, "coin1"));
+  delta["coin1"] = c.coins("coin1");
+  delta["equip"] = array{*piece};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// Fusion: "count" products of a "fusion" row, each taking the row's "count"
+// of its material and its coins.
+Reply mergeItem(Context& c) {
+  std::int64_t count = c.arg("count");
+  const object* recipe = nullptr;
+  if (const value* rows = c.tables.table("fusion"); rows && rows->is_array()) {
+    for (const value& r : rows->as_array()) {
+      if (r.is_object() && field(r.as_object(), "desId") == c.arg("desId") &&
+          field(r.as_object(), "srcId") == c.arg("srcId")) {
+        recipe = &r.as_object();
+      }
+    }
+  }
+  if (!recipe || count < 1 || count > 9999) return refuse(kErrorBadRequest);
+  object delta;
+  for (auto [kind, code] :
+       {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
+    std::int64_t cost = field(*recipe, kind) * count;
+    if (c.coins(kind) < cost) return refuse(code);
+    c.setCoins(kind, c.coins(kind) - cost);
+    delta[kind] = c.coins(kind);
+  }
+  if (!c.takeItems(c.arg("srcId"), field(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
+  c.giveItems(c.arg("desId"), count, delta);
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// Fates.
+
+Reply wearFt(Context& c) {
+  std::int64_t id = c.arg("id");
+  std::int64_t place = c.arg("place");
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  object* fate = findIn(c.bag("fate"), "id", id);
+  if (!fate) return refuse(kErrorNoItem);
+  bool wornHere = false;
+  for (int slot = 1; slot <= 6; ++slot) wornHere = wornHere || field(*hero, slotKey("fate", slot)) == id;
+  std::int64_t inSlot = place >= 1 && place <= 6 ? field(*hero, slotKey("fate", place)) : -1;
+  if (inSlot < 0 || (inSlot > 0 && inSlot != id) || (field(*fate, "used") == 1 && !wornHere)) {
+    return refuse(kErrorBadRequest);
+  }
+  for (int slot = 1; slot <= 6; ++slot) {
+    if (field(*hero, slotKey("fate", slot)) == id) (*hero)[slotKey("fate", slot)] = 0;
+  }
+  (*hero)[slotKey("fate", place)] = id;
+  (*fate)["used"] = 1;
+  return Reply{1, std::nullopt, object{{"id", id}, {"rid", c.arg("rid")}}};
+}
+
+Reply tackOffFt(Context& c) {
+  std::int64_t id = c.arg("id");
+  std::int64_t place = c.arg("place");
+  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  if (!hero) return refuse(kErrorNoRole);
+  object* fate = findIn(c.bag("fate"), "id", id);
+  if (!fate) return refuse(kErrorNoItem);
+  if (place < 1 || place > 6 || field(*hero, slotKey("fate", place)) != id) return refuse(kErrorBadRequest);
+  (*hero)[slotKey("fate", place)] = 0;
+  (*fate)["used"] = 0;
+  return Reply{1, std::nullopt, object{{"uid", id}}};
+}
+
+// The batch sale: free equipment and fates and whole item stacks, for the
+// "price" of their rows (an item's per piece).
+Reply sellAll(Context& c) {
+  auto equipIds = idList(c.data, "equip");
+  auto fateIds = idList(c.data, "fate");
+  auto itemIds = idList(c.data, "item");
+  if (!equipIds || !fateIds || !itemIds || (equipIds->empty() && fateIds->empty() && itemIds->empty())) {
+    return refuse(kErrorBadRequest);
+  }
+  struct Kind {
+    const char* list;
+    const char* table;
+    const char* rowKey;
+    const char* deleted;
+    const std::vector<std::int64_t>& ids;
+    int missing;
+  };
+  const std::array<Kind, 3> kinds{Kind{"equip", "equip", "eid", "delEids", *equipIds, kErrorNoEquipment},
+                                  Kind{"fate", "fate", "fid", "delFids", *fateIds, kErrorNoItem},
+                                  Kind{"item", "item", "iid", "delIids", *itemIds, kErrorNoItem}};
+  std::int64_t earned = 0;
+  for (const Kind& kind : kinds) {
+    for (std::int64_t id : kind.ids) {
+      const object* entry = findIn(c.bag(kind.list), "id", id);
+      if (!entry) return refuse(kind.missing);
+      if (field(*entry, "used") == 1) return refuse(kErrorBadRequest);
+      const object* row = c.tables.row(kind.table, field(*entry, kind.rowKey));
+      std::int64_t pieces = kind.list == std::string_view("item") ? field(*entry, "count") : 1;
+      earned += (row ? field(*row, "price") : 0) * pieces;
+    }
+  }
+  object delta;
+  for (const Kind& kind : kinds) {
+    if (kind.ids.empty()) continue;
+    array& list = c.bag(kind.list);
+    array deleted;
+    for (std::int64_t id : kind.ids) {
+      list.erase(
+          std::remove_if(list.begin(), list.end(),
+                         [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == id; }),
+          list.end());
+      deleted.push_back(id);
+    }
+    delta[kind.deleted] = std::move(deleted);
+  }
+  c.setCoins("coin1", c.coins("coin1") + earned);
+  delta["coin1"] = c.coins("coin1");
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// The shop: a "shop" row's "c" pieces of its item, for its "coin1" in silver
+// and its "coin3" in ingots, the gift ingots ("coin3") spent before the
+// bought ones ("coin2").
+Reply shopBuy(Context& c) {
+  const object* row = c.tables.row("shop", c.arg("sid"));
+  if (!row || field(*row, "c") < 1 || !c.tables.row("item", field(*row, "iid")))
+    return refuse(kErrorBadRequest);
+  const std::int64_t silver = field(*row, "coin1");
+  const std::int64_t ingots = field(*row, "coin3");
+  if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
+  if (c.coins("coin2") + c.coins("coin3") < ingots) return refuse(kErrorNoIngot);
+  const std::int64_t gift = std::min(ingots, c.coins("coin3"));
+  c.setCoins("coin1", c.coins("coin1") - silver);
+  c.setCoins("coin3", c.coins("coin3") - gift);
+  c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
+  object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
+  c.giveItems(field(*row, "iid"), field(*row, "c"), delta);
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// A mount of the "car" table that can be exchanged ("isExchange" 1), once,
+// for its coins and "count" of item "useId".
+Reply carExchange(Context& c) {
+  const std::int64_t cid = c.arg("cid");
+  const object* row = c.tables.row("car", cid);
+  if (!row || field(*row, "isExchange") != 1 || findIn(c.bag("car"), "cid", cid))
+    return refuse(kErrorBadRequest);
+  object delta;
+  for (auto [kind, code] :
+       {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
+    if (c.coins(kind) < field(*row, kind)) return refuse(code);
+    c.setCoins(kind, c.coins(kind) - field(*row, kind));
+    delta[kind] = c.coins(kind);
+  }
+  if (field(*row, "count") > 0 && !c.takeItems(field(*row, "useId"), field(*row, "count"), delta)) {
+    return refuse(kErrorNoItem);
+  }
+  array& mounts = c.bag("car");
+  object mount{{"id", largestId(mounts) + 1}, {"cid", cid}};
+  mounts.push_back(mount);
+  delta["car"] = array{std::move(mount)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+using Action = Reply (*)(Context&);
+
+const std::map<std::string_view, Action>& actionTable() {
+  static const std::map<std::string_view, Action> table{
+      {"posActive", posActive},
+      {"posUpgrade", posUpgrade},
+      {"posStudy", posStudy},
+      {"posSet", posSet},
+      {"invite", invite},
+      {"roleReturn", [](Context& c) { return roleStatus(c, 0, 1); }},
+      {"roleLeave", [](Context& c) { return roleStatus(c, 1, 0); }},
+      {"armUpgrade", armUpgrade},
+      {"skillBack", skillBack},
+      {"armSkill", armSkill},
+      {"wearEq", wearEq},
+      {"tackOffEq", tackOffEq},
+      {"eqMove", eqMove},
+      {"eqStr", eqStr},
+      {"mergeItem", mergeItem},
+      {"wearFt", wearFt},
+      {"tackOffFt", tackOffFt},
+      {"sellAll", sellAll},
+      {"shopBuy", shopBuy},
+      {"carExchange", carExchange},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const std::string_view> recordActions() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list;
+    for (const auto& [name, action] : actionTable()) list.push_back(name);
+    return list;
+  }();
+  return names;
+}
+
+std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
+                                          boost::json::object& record, const SampleWorld* tables) {
+  auto found = actionTable().find(action);
+  if (found == actionTable().end()) return std::nullopt;
+  object work = record;
+  // Every list an action may touch is made first, so that no key is added
+  // to the record while an action holds a reference into it.
+  objectOf(work, "player");
+  listOf(work, "roles");
+  listOf(work, "position");
+  for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(work, "ilist"), kind);
+  Tables rows(tables);
+  Context context{data, work, rows};
+  Reply reply = found->second(context);
+  if (reply.status == 1) record = std::move(work);
+  return reply;
+}
+
+}  // namespace standin

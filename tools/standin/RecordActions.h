@@ -1,0 +1,40 @@
+#pragma once
+// The game actions that change a character's record: formations, heroes and
+// their weapons, equipment, fates, the bag's sale, use, strengthening and
+// fusion, the shop and the mounts' exchange. Each reads the request's data, checks it against the record and the
+// sample world's tables, and either changes the record and answers "s" 1 with
+// the "d" the client reads, or changes nothing and answers "s" 0 with an error
+// code of the "error" table as "m".
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include <boost/json/object.hpp>
+
+#include "tools/standin/GameEndpoint.h"
+#include "tools/standin/SampleWorld.h"
+
+namespace standin {
+
+// Error codes ("error" table) the actions answer with.
+inline constexpr int kErrorBadRequest = 2;
+inline constexpr int kErrorNoRole = 4;
+inline constexpr int kErrorNoSilver = 10;
+inline constexpr int kErrorNoIngot = 11;
+inline constexpr int kErrorLevel = 13;
+inline constexpr int kErrorNoItem = 14;
+inline constexpr int kErrorNoTraining = 15;
+inline constexpr int kErrorNoEquipment = 31;
+
+// The actions answerActionOnRecord knows.
+std::span<const std::string_view> recordActions();
+
+// Answers `action` for the entered character whose record is `record`
+// (its "init" data), reading static rows from `tables` (none: every action
+// that needs a row is refused). The record is changed only by an accepted
+// action. Nothing for an action not in recordActions().
+std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
+                                          boost::json::object& record, const SampleWorld* tables);
+
+}  // namespace standin
