@@ -64,7 +64,17 @@ VxTextureCache* VxTextureCache::sharedTextureCache() {
   return cache.get();
 }
 
-void VxTextureCache::purgeSharedTextureCache() { sharedCache().reset(); }
+void VxTextureCache::purgeSharedTextureCache() {
+  // A load in flight holds the cache and draws on the loader's context: it
+  // ends before the cache is let go, so that no GL work outlives the purge
+  // (the director's end, a program's exit).
+  if (Ref<VxTextureCache>& cache = sharedCache()) cache->waitForLoads();
+  sharedCache().reset();
+}
+
+void VxTextureCache::waitForLoads() {
+  if (loadingQueue_) loadingQueue_->sync([] {});
+}
 
 bool VxTextureCache::init() {
   loadingQueue_ = make<platform::DispatchQueue>(kLoadingQueueName);

@@ -43,7 +43,11 @@ class VxTextureCache : public platform::Object {
   // The shared cache, made on first use; called on the main thread.
   static VxTextureCache* sharedTextureCache();
   // Releases the shared cache; the next sharedTextureCache makes a new one.
+  // A load in flight ends first (its texture still reaches its caller).
   static void purgeSharedTextureCache();
+  // Returns once every load queued so far has ended (its delivery waits on
+  // the main thread).
+  void waitForLoads();
 
   // The GL context of the director's view, which the loader's context shares
   // its textures with. The director installs it when it is made, since the

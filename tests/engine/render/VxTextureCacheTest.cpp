@@ -216,6 +216,21 @@ TEST_F(VxTextureCacheTest, AsyncLoadsCallBackOnTheMainThreadInRequestOrder) {
   EXPECT_EQ(deliveries_[3].texture, deliveries_[0].texture);
 }
 
+TEST_F(VxTextureCacheTest, APurgeLetsTheLoadsInFlightEndFirst) {
+  // Whatever was queued has been loaded when the purge returns: no GL work
+  // of the loader outlives it, and the deliveries are already waiting on the
+  // main thread.
+  attachView();
+  for (int i = 0; i < 4; ++i) writeImage("p" + std::to_string(i) + ".png", 64, 64, Rgba{9, 9, 9, 255});
+  for (int i = 0; i < 4; ++i) cache_->addImageAsync("p" + std::to_string(i) + ".png", recordAs("p"));
+  VxTextureCache::purgeSharedTextureCache();
+  cache_ = nullptr;
+  EXPECT_TRUE(deliveries_.empty());
+  platform::RunLoop::main().runOnce();
+  ASSERT_EQ(deliveries_.size(), 4u);
+  for (const auto& delivery : deliveries_) EXPECT_NE(delivery.texture, nullptr);
+}
+
 TEST_F(VxTextureCacheTest, AsyncLoadWithoutALoaderContextCallsBackWithNothing) {
   // No view: no context to share, so the loader cannot make one current.
   writeImage("a.png", 2, 2, Rgba{255, 0, 0, 255});
