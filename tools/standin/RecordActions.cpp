@@ -10,6 +10,7 @@
 #include <string>
 
 #include <boost/json/array.hpp>
+#include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
 namespace standin {
@@ -610,6 +611,336 @@ Reply carExchange(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
+// The value of a "setting" row, as text; empty when absent.
+std::string settingOf(const Tables& tables, std::string_view key) {
+  const value* rows = tables.table("setting");
+  if (!rows || !rows->is_array()) return {};
+  for (const value& r : rows->as_array()) {
+    if (!r.is_object()) continue;
+    auto k = r.as_object().find("key");
+    auto v = r.as_object().find("value");
+    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
+        v->value().is_string()) {
+      return std::string(v->value().get_string());
+    }
+  }
+  return {};
+}
+
+// Pays `ingots` with the gift ingots ("coin3") first, then the bought ones
+// ("coin2"); false (nothing paid) when the two hold fewer.
+bool payIngots(Context& c, std::int64_t ingots) {
+  if (ingots < 0 || c.coins("coin2") + c.coins("coin3") < ingots) return false;
+  const std::int64_t gift = std::min(ingots, c.coins("coin3"));
+  c.setCoins("coin3", c.coins("coin3") - gift);
+  c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
+  return true;
+}
+
+void putCoins(Context& c, object& delta) {
+  for (const char* kind : {"coin1", "coin2", "coin3"}) delta[kind] = c.coins(kind);
+}
+
+// Bag items.
+
+// Using an owned item ("id"): one piece is taken. Items of type 4 ("open")
+// hold silver, 100 times their "price"; those of type 7 ("get") need the
+// player's level to reach the item's "lv" and give nothing more here. Other
+// types cannot be used.
+Reply useItem(Context& c) {
+  const object* stack = findIn(c.bag("item"), "id", c.arg("id"));
+  if (!stack || field(*stack, "count") < 1) return refuse(kErrorNoItem);
+  const std::int64_t iid = field(*stack, "iid");
+  const object* row = c.tables.row("item", iid);
+  const std::int64_t type = row ? field(*row, "type") : 0;
+  if (type != 4 && type != 7) return refuse(kErrorBadRequest);
+  if (type == 7 && field(c.player(), "level") < field(*row, "lv")) return refuse(kErrorLevel);
+  object delta;
+  // One piece of this very stack: the stacks before it are not touched.
+  object& owned = *findIn(c.bag("item"), "id", c.arg("id"));
+  listOf(delta, "item");
+  listOf(delta, "delIids");
+  if (field(owned, "count") == 1) {
+    delta["delIids"].as_array().push_back(field(owned, "id"));
+    array& items = c.bag("item");
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const value& v) {
+                                 return v.is_object() && field(v.as_object(), "id") == c.arg("id");
+                               }),
+                items.end());
+  } else {
+    owned["count"] = field(owned, "count") - 1;
+    delta["item"].as_array().push_back(owned);
+  }
+  if (type == 4) {
+    c.setCoins("coin1", c.coins("coin1") + 100 * field(*row, "price"));
+    delta["coin1"] = c.coins("coin1");
+  }
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// The direct sale: "c" pieces (1 to 9999) of a "direct_shop" row's item
+// ("id" names the row), each for the row's "coin2" in ingots, gift ingots
+// spent first.
+Reply dshopBuy(Context& c) {
+  const object* row = c.tables.row("direct_shop", c.arg("id"));
+  const std::int64_t count = c.arg("c");
+  if (!row || count < 1 || count > 9999 || !c.tables.row("item", field(*row, "iid")))
+    return refuse(kErrorBadRequest);
+  if (!payIngots(c, field(*row, "coin2") * count)) return refuse(kErrorNoIngot);
+  object delta;
+  putCoins(c, delta);
+  c.giveItems(field(*row, "iid"), count, delta);
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// A dish of the "buff" table ("id"), paid with its "coin2" in ingots ("t" 2)
+// or with its "cost" in silver ("t" 1); the dish becomes the player's buff of
+// type 1, replacing the one before.
+Reply foodEat(Context& c) {
+  const object* row = c.tables.row("buff", c.arg("id"));
+  const std::int64_t pay = c.arg("t");
+  if (!row || (pay != 1 && pay != 2)) return refuse(kErrorBadRequest);
+  if (pay == 1) {
+    if (c.coins("coin1") < field(*row, "cost")) return refuse(kErrorNoSilver);
+    c.setCoins("coin1", c.coins("coin1") - field(*row, "cost"));
+  } else if (!payIngots(c, field(*row, "coin2"))) {
+    return refuse(kErrorNoIngot);
+  }
+  auto bonus = row->find("buff");
+  object buff{{"id", c.arg("id")},
+              {"t", 1},
+              {"buff", bonus != row->end() && bonus->value().is_string() ? bonus->value() : value("")}};
+  array& buffs = listOf(c.record, "buff");
+  buffs.erase(std::remove_if(buffs.begin(), buffs.end(),
+                             [](const value& v) { return v.is_object() && field(v.as_object(), "t") == 1; }),
+              buffs.end());
+  buffs.push_back(buff);
+  object delta;
+  putCoins(c, delta);
+  delta["buff"] = array{std::move(buff)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// The money tree: one ingot (gift ingots first) for "c2toc1" silver, from
+// the player level "ctreeOpen". The rate does not change here, so the next
+// rate sent is the same. The delta goes both under "items" (what the tree's
+// window reads) and at the top (what a reply merged as a whole reads).
+Reply ctreeExchange(Context& c) {
+  const std::int64_t rate = integerOf(value(settingOf(c.tables, "c2toc1")));
+  if (rate <= 0) return refuse(kErrorBadRequest);
+  if (field(c.player(), "level") < integerOf(value(settingOf(c.tables, "ctreeOpen"))))
+    return refuse(kErrorLevel);
+  if (!payIngots(c, 1)) return refuse(kErrorNoIngot);
+  c.setCoins("coin1", c.coins("coin1") + rate);
+  object delta;
+  putCoins(c, delta);
+  object answer = delta;
+  answer["items"] = std::move(delta);
+  answer["c2toc1"] = rate;
+  return Reply{1, std::nullopt, std::move(answer)};
+}
+
+// Goods of a reward list ({"t", "i", "c"[, "tr"]}) into the record, noted in
+// the delta: items 1 to 6 are the currencies and experiences, other items
+// stack; "e", "f" and "c" make new equipment, fates and mounts. False for a
+// kind the bag cannot hold (a hero, "r") or a bad entry.
+bool grantGoods(Context& c, const array& goods, object& delta) {
+  for (const char* kind : {"item", "equip", "fate", "car"}) listOf(delta, kind);
+  for (const value& g : goods) {
+    if (!g.is_object()) return false;
+    const object& good = g.as_object();
+    auto kindOf = good.find("t");
+    if (kindOf == good.end() || !kindOf->value().is_string()) return false;
+    const std::string_view kind = kindOf->value().get_string();
+    const std::int64_t id = field(good, "i");
+    const std::int64_t count = field(good, "c");
+    if (count < 1 || count > 1000000) return false;
+    if (kind == "i") {
+      static const std::map<std::int64_t, const char*> currencies{{1, "coin1"}, {2, "coin2"}, {3, "coin3"},
+                                                                  {4, "exp"},   {5, "exp"},   {6, "train"}};
+      if (auto currency = currencies.find(id); currency != currencies.end()) {
+        c.setCoins(currency->second, c.coins(currency->second) + count);
+        delta[currency->second] = c.coins(currency->second);
+      } else if (id == 7) {
+        // A reward kind the bag does not keep.
+      } else if (c.tables.row("item", id)) {
+        object items;
+        c.giveItems(id, count, items);
+        delta["item"].as_array().push_back(items["item"].as_array().back());
+      } else {
+        return false;
+      }
+      continue;
+    }
+    const char* list = kind == "e" ? "equip" : kind == "f" ? "fate" : kind == "c" ? "car" : nullptr;
+    const char* table = list;
+    if (!list || !c.tables.row(table, id)) return false;
+    for (std::int64_t n = 0; n < count; ++n) {
+      array& owned = c.bag(list);
+      object entry{{"id", largestId(owned) + 1}};
+      if (kind == "e") {
+        entry["eid"] = id;
+        entry["level"] = 0;
+        entry["used"] = 0;
+      } else if (kind == "f") {
+        entry["fid"] = id;
+        entry["level"] = 1;
+        entry["exp"] = 0;
+        entry["isTrade"] = 0;
+        entry["used"] = 0;
+      } else {
+        entry["cid"] = id;
+      }
+      owned.push_back(entry);
+      delta[list].as_array().push_back(std::move(entry));
+    }
+  }
+  for (const char* kind : {"item", "equip", "fate", "car"}) {
+    if (delta[kind].as_array().empty()) delta.erase(kind);
+  }
+  return true;
+}
+
+// Takes the wait-list entries of "type" (or the one entry "id" of it) into
+// the bag; refused when none is waiting or an entry holds goods the bag
+// cannot take.
+Reply waitFetch(Context& c) {
+  array& waiting = listOf(c.record, "iwait");
+  const std::int64_t type = c.arg("type");
+  const std::int64_t only = c.arg("id");
+  object delta;
+  array taken;
+  for (auto it = waiting.begin(); it != waiting.end();) {
+    if (!it->is_object() || field(it->as_object(), "type") != type ||
+        (only != 0 && field(it->as_object(), "id") != only)) {
+      ++it;
+      continue;
+    }
+    auto text = it->as_object().find("items");
+    boost::system::error_code error;
+    value goods = text != it->as_object().end() && text->value().is_string()
+                      ? boost::json::parse(text->value().get_string(), error)
+                      : value();
+    if (error || !goods.is_array() || !grantGoods(c, goods.as_array(), delta))
+      return refuse(kErrorBadRequest);
+    taken.push_back(field(it->as_object(), "id"));
+    it = waiting.erase(it);
+  }
+  if (taken.empty()) return refuse(kErrorNoItem);
+  delta["delWids"] = std::move(taken);
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// Fates.
+
+// Feeds fate `fedId` into `keeperId`: the keeper gains the fed fate's
+// gathered "exp" plus its base worth (the "exp" of level 1 of its
+// "fate_level" group), and reaches every level of its own group whose "exp"
+// its total now covers; the fed fate leaves the bag and the hero wearing it.
+void feedFate(Context& c, std::int64_t keeperId, std::int64_t fedId, object& delta) {
+  array& fates = c.bag("fate");
+  const object* fed = findIn(fates, "id", fedId);
+  std::int64_t gained = field(*fed, "exp");
+  if (const object* row = c.tables.levelRow("fate_level", field(*fed, "fid"), 1)) {
+    gained += field(*row, "exp");
+  }
+  for (value& h : c.roles()) {
+    if (!h.is_object()) continue;
+    for (int slot = 1; slot <= 6; ++slot) {
+      if (field(h.as_object(), slotKey("fate", slot)) == fedId) h.as_object()[slotKey("fate", slot)] = 0;
+    }
+  }
+  fates.erase(
+      std::remove_if(fates.begin(), fates.end(),
+                     [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == fedId; }),
+      fates.end());
+  listOf(delta, "delFids").push_back(fedId);
+  object& keeper = *findIn(fates, "id", keeperId);
+  const std::int64_t exp = field(keeper, "exp") + gained;
+  std::int64_t level = field(keeper, "level");
+  while (const object* next = c.tables.levelRow("fate_level", field(keeper, "fid"), level + 1)) {
+    if (exp < field(*next, "exp")) break;
+    ++level;
+  }
+  keeper["exp"] = exp;
+  keeper["level"] = level;
+}
+
+// "mergeFt": fate "id1" is fed into fate "id2"; both owned and distinct.
+// The answer holds the one merged fate under "fate".
+Reply mergeFt(Context& c) {
+  const std::int64_t fed = c.arg("id1");
+  const std::int64_t keeper = c.arg("id2");
+  if (!findIn(c.bag("fate"), "id", fed) || !findIn(c.bag("fate"), "id", keeper)) return refuse(kErrorNoItem);
+  if (fed == keeper) return refuse(kErrorBadRequest);
+  object delta;
+  feedFate(c, keeper, fed, delta);
+  delta["fate"] = array{*findIn(c.bag("fate"), "id", keeper)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// "mergeAllFt": every free fate of quality 0 (the fates made to be fed) is
+// fed into the first free fate of the highest quality above 0.
+Reply mergeAllFt(Context& c) {
+  std::vector<std::int64_t> fodder;
+  std::int64_t keeper = 0;
+  std::int64_t best = 0;
+  for (const value& v : c.bag("fate")) {
+    if (!v.is_object() || field(v.as_object(), "used") == 1) continue;
+    const object* row = c.tables.row("fate", field(v.as_object(), "fid"));
+    const std::int64_t quality = row ? field(*row, "quality") : 0;
+    if (!row) continue;
+    if (quality == 0) {
+      fodder.push_back(field(v.as_object(), "id"));
+    } else if (quality > best) {
+      best = quality;
+      keeper = field(v.as_object(), "id");
+    }
+  }
+  if (fodder.empty() || keeper == 0) return refuse(kErrorBadRequest);
+  object delta;
+  for (std::int64_t fed : fodder) feedFate(c, keeper, fed, delta);
+  delta["fate"] = array{*findIn(c.bag("fate"), "id", keeper)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// "enterHitFate": the draws left today. The stand-in keeps no daily count,
+// so each is the day's allowance for the player's VIP level
+// ("hitFateCoin1Max", "hitFateCoin2Max": "vip:count|..."); no free draws.
+Reply enterHitFate(Context& c) {
+  auto allowance = [&](std::string_view key) {
+    std::string text = settingOf(c.tables, key);
+    std::int64_t count = 0;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = std::min(text.find('|', start), text.size());
+      std::string pair = text.substr(start, end - start);
+      std::size_t colon = pair.find(':');
+      if (colon != std::string::npos && integerOf(value(pair.substr(0, colon))) <= field(c.player(), "vip")) {
+        count = integerOf(value(pair.substr(colon + 1)));
+      }
+      start = end + 1;
+    }
+    return count;
+  };
+  return Reply{
+      1, std::nullopt,
+      object{{"num1", allowance("hitFateCoin1Max")}, {"num2", allowance("hitFateCoin2Max")}, {"num3", 0}}};
+}
+
+// Actions whose state the stand-in does not keep: refused rather than
+// answered with a success that changes nothing.
+// - The guild ones: no character is in a guild here.
+Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
+// - Boss cool-downs: no boss fight runs, so nothing is cooling down.
+// - Reward codes and achievements: no code is valid and no achievement is
+//   reached.
+// - Creating a guild, sacrifices, the bounty board, the chapter challenge,
+//   star-gazing draws, fishing turns and the tower's chests: the stand-in
+//   keeps no guilds, daily counts, offers, challenge progress, draws,
+//   fishing turn or tower floor.
+Reply notKept(Context&) { return refuse(kErrorBadRequest); }
+
 using Action = Reply (*)(Context&);
 
 const std::map<std::string_view, Action>& actionTable() {
@@ -634,6 +965,34 @@ const std::map<std::string_view, Action>& actionTable() {
       {"sellAll", sellAll},
       {"shopBuy", shopBuy},
       {"carExchange", carExchange},
+      {"useItem", useItem},
+      {"dshopBuy", dshopBuy},
+      {"foodEat", foodEat},
+      {"ctreeExchange", ctreeExchange},
+      {"waitFetch", waitFetch},
+      {"mergeFt", mergeFt},
+      {"mergeAllFt", mergeAllFt},
+      {"enterHitFate", enterHitFate},
+      {"allyQuit", noGuild},
+      {"allyCat", noGuild},
+      {"allyGrave", noGuild},
+      {"allybossCdEnd", noGuild},
+      {"bossCdEnd", notKept},
+      {"rewardCode", notKept},
+      {"achiReward", notKept},
+      {"allyCreate", notKept},
+      {"fete", notKept},
+      {"bfTaskGet", notKept},
+      {"bfTaskFinish", notKept},
+      {"bfTaskRe", notKept},
+      {"bfTaskBox", notKept},
+      {"tBoxEnter", notKept},
+      {"tBoxKill", notKept},
+      {"tBoxReset", notKept},
+      {"tBoxHitEnd", notKept},
+      {"hitFate", notKept},
+      {"fishUp", notKept},
+      {"deepBox", notKept},
   };
   return table;
 }
@@ -659,6 +1018,8 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   objectOf(work, "player");
   listOf(work, "roles");
   listOf(work, "position");
+  listOf(work, "buff");
+  listOf(work, "iwait");
   for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(work, "ilist"), kind);
   Tables rows(tables);
   Context context{data, work, rows};

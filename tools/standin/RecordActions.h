@@ -1,10 +1,14 @@
 #pragma once
 // The game actions that change a character's record: formations, heroes and
-// their weapons, equipment, fates, the bag's sale, use, strengthening and
-// fusion, the shop and the mounts' exchange. Each reads the request's data, checks it against the record and the
-// sample world's tables, and either changes the record and answers "s" 1 with
-// the "d" the client reads, or changes nothing and answers "s" 0 with an error
-// code of the "error" table as "m".
+// their weapons, equipment, fates and their merging, the wait list, the
+// bag's sale, use, strengthening and fusion, the shops, dishes, the money
+// tree and the mounts' exchange. Each reads the request's data, checks it
+// against the record and the sample world's tables, and either changes the
+// record and answers "s" 1 with the "d" the client reads, or changes nothing
+// and answers "s" 0 with an error code of the "error" table as "m". The
+// actions whose state the stand-in does not keep (guilds, boss cool-downs,
+// daily counts and draws, the bounty board, the chapter challenge, fishing,
+// the tower, reward codes, achievements) are refused the same way.
 
 #include <optional>
 #include <span>
@@ -18,6 +22,7 @@
 namespace standin {
 
 // Error codes ("error" table) the actions answer with.
+inline constexpr int kErrorNoGuild = -2;
 inline constexpr int kErrorBadRequest = 2;
 inline constexpr int kErrorNoRole = 4;
 inline constexpr int kErrorNoSilver = 10;

@@ -70,6 +70,7 @@ struct Case {
   int status;
   const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
   std::function<void(const object&)> changed;  // the record afterwards (accepted only)
+  bool readOnly = false;                       // an accepted action that changes nothing (a look-up)
 };
 
 TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenAccepted) {
@@ -330,6 +331,86 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        0,
        "14",
        {}},
+      // Using items: a silver bag (103) opens into 100 times its price; a
+      // recruit order (104, level 5) is only taken.
+      {"useItem", R"({"id": 5})",
+       [](object& r) {
+         r["ilist"].as_object()["item"].as_array().push_back(object{{"id", 5}, {"iid", 103}, {"count", 1}});
+       },
+       1, R"({"item":[],"delIids":[5],"coin1":5500})",
+       [](const object& r) { EXPECT_EQ(entry(r, "item", 5).size(), 0u); }},
+      {"useItem", R"({"id": 5})",
+       [](object& r) {
+         r["ilist"].as_object()["item"].as_array().push_back(object{{"id", 5}, {"iid", 104}, {"count", 2}});
+       },
+       1, R"({"item":[{"id":5,"iid":104,"count":1}],"delIids":[]})",
+       [](const object& r) { EXPECT_EQ(player(r, "coin1"), 5000); }},
+      {"useItem",
+       R"({"id": 5})",
+       [](object& r) {
+         r["ilist"].as_object()["item"].as_array().push_back(object{{"id", 5}, {"iid", 104}, {"count", 2}});
+         r["player"].as_object()["level"] = 4;
+       },
+       0,
+       "13",
+       {}},
+      {"useItem", R"({"id": 4})", {}, 0, "2", {}},  // a medicine is not used from the bag
+      {"useItem", R"({"id": 9})", {}, 0, "14", {}},
+      // The direct sale: row 1 sells 大还丹 (102) for 10 ingots a piece.
+      {"dshopBuy",
+       R"({"id": 1, "c": 3})",
+       [](object& r) { r["player"].as_object()["coin3"] = 5; },
+       1,
+       R"({"coin1":5000,"coin2":75,"coin3":0,"item":[{"id":5,"iid":102,"count":3,"isTrade":0}]})",
+       {}},
+      {"dshopBuy",
+       R"({"id": 1, "c": 3})",
+       [](object& r) { r["player"].as_object()["coin2"] = 29; },
+       0,
+       "11",
+       {}},
+      {"dshopBuy", R"({"id": 1, "c": 0})", {}, 0, "2", {}},
+      {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "2", {}},
+      // Dishes: 1 for 500 silver, 2 for 10 ingots; the new one replaces the
+      // buff of type 1 and leaves the others.
+      {"foodEat", R"({"id": 2, "t": 2})",
+       [](object& r) {
+         r["buff"] = boost::json::parse(R"([{"id": 1, "t": 1, "buff": "ATK_P:5"}, {"id": 9, "t": 2}])");
+       },
+       1, R"({"coin1":5000,"coin2":90,"coin3":0,"buff":[{"id":2,"t":1,"buff":"HP_P:10"}]})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("buff"),
+                   boost::json::parse(R"([{"id": 9, "t": 2}, {"id": 2, "t": 1, "buff": "HP_P:10"}])"));
+       }},
+      {"foodEat",
+       R"({"id": 1, "t": 1})",
+       {},
+       1,
+       R"({"coin1":4500,"coin2":100,"coin3":0,"buff":[{"id":1,"t":1,"buff":"ATK_P:5"}]})",
+       {}},
+      {"foodEat",
+       R"({"id": 1, "t": 1})",
+       [](object& r) { r["player"].as_object()["coin1"] = 499; },
+       0,
+       "10",
+       {}},
+      {"foodEat",
+       R"({"id": 2, "t": 2})",
+       [](object& r) { r["player"].as_object()["coin2"] = 9; },
+       0,
+       "11",
+       {}},
+      {"foodEat", R"({"id": 3, "t": 1})", {}, 0, "2", {}},
+      {"foodEat", R"({"id": 1, "t": 3})", {}, 0, "2", {}},
+      // The money tree: one ingot, gift ingots first, for 100 silver from level 12.
+      {"ctreeExchange",
+       R"({})",
+       [](object& r) { r["player"].as_object()["coin3"] = 1; },
+       1,
+       R"({"coin1":5100,"coin2":100,"coin3":0,"items":{"coin1":5100,"coin2":100,"coin3":0},"c2toc1":100})",
+       {}},
+      {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["level"] = 11; }, 0, "13", {}},
+      {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["coin2"] = 0; }, 0, "11", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.data);
@@ -344,7 +425,11 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       if (c.answer) {
         EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
       }
-      EXPECT_NE(record, before);
+      if (c.readOnly) {
+        EXPECT_EQ(record, before);
+      } else {
+        EXPECT_NE(record, before);
+      }
       if (c.changed) c.changed(record);
     } else {
       ASSERT_TRUE(reply->message);
