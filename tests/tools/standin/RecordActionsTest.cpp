@@ -63,6 +63,14 @@ const object& entry(const object& record, const char* kind, std::int64_t id) {
 }
 const value& player(const object& record, const char* key) { return record.at("player").at(key); }
 
+void waitingGoods(object& r) {
+  r["iwait"] = boost::json::parse(R"([
+      {"id": 1, "type": 1, "items": "[{\"t\":\"f\",\"i\":3,\"c\":1},{\"t\":\"i\",\"i\":1,\"c\":50}]"},
+      {"id": 2, "type": 2, "items": "[{\"t\":\"i\",\"i\":203,\"c\":2}]"},
+      {"id": 3, "type": 1, "items": "[{\"t\":\"e\",\"i\":2,\"c\":1,\"tr\":0}]"},
+      {"id": 4, "type": 4, "items": "[{\"t\":\"r\",\"i\":12,\"c\":1}]"}])");
+}
+
 struct Case {
   const char* action;
   const char* data;
@@ -411,6 +419,64 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["level"] = 11; }, 0, "13", {}},
       {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["coin2"] = 0; }, 0, "11", {}},
+      // The wait list: entries 1 and 3 of type 1, 2 of type 2, 4 a hero the
+      // bag cannot take.
+      {"waitFetch", R"({"type": 1, "id": 1})", waitingGoods, 1,
+       R"({"fate":[{"id":3,"fid":3,"level":1,"exp":0,"isTrade":0,"used":0}],"coin1":5050,"delWids":[1]})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("iwait").as_array().size(), 3u);
+         EXPECT_EQ(entry(r, "fate", 3).at("fid"), 3);
+       }},
+      {"waitFetch", R"({"type": 1})", waitingGoods, 1,
+       R"({"fate":[{"id":3,"fid":3,"level":1,"exp":0,"isTrade":0,"used":0}],"coin1":5050,
+           "equip":[{"id":4,"eid":2,"level":0,"used":0}],"delWids":[1,3]})",
+       [](const object& r) { EXPECT_EQ(r.at("iwait").as_array().size(), 2u); }},
+      {"waitFetch", R"({"type": 2})", waitingGoods, 1,
+       R"({"item":[{"id":1,"iid":203,"count":6}],"delWids":[2]})",
+       [](const object& r) { EXPECT_EQ(entry(r, "item", 1).at("count"), 6); }},
+      {"waitFetch", R"({"type": 3})", waitingGoods, 0, "14", {}},
+      {"waitFetch", R"({"type": 1, "id": 2})", waitingGoods, 0, "14", {}},  // of another type
+      {"waitFetch", R"({"type": 4})", waitingGoods, 0, "2", {}},
+      // Merging fates: the fed fate's gathered experience and its base worth
+      // (its level 1 row) go to the kept one.
+      {"mergeFt", R"({"id1": 1, "id2": 2, "rid": 1})",
+       [](object& r) {
+         r["ilist"].as_object()["fate"] = boost::json::parse(
+             R"([{"id": 1, "fid": 1, "level": 2, "exp": 350, "used": 0},
+                 {"id": 2, "fid": 2, "level": 1, "exp": 0, "used": 1}])");
+       },
+       1, R"({"delFids":[1],"fate":[{"id":2,"fid":2,"level":2,"exp":450,"used":1}]})",
+       [](const object& r) {
+         EXPECT_EQ(entry(r, "fate", 1).size(), 0u);
+         EXPECT_EQ(hero(r, 1).at("fate2"), 2);
+       }},
+      {"mergeFt",
+       R"({"id1": 2, "id2": 1, "rid": 1})",
+       {},
+       1,
+       R"({"delFids":[2],"fate":[{"id":1,"fid":1,"used":0,"exp":100,"level":1}]})",
+       [](const object& r) { EXPECT_EQ(hero(r, 1).at("fate2"), 0); }},  // a worn fate fed leaves its hero
+      {"mergeFt", R"({"id1": 1, "id2": 1})", {}, 0, "2", {}},
+      {"mergeFt", R"({"id1": 9, "id2": 1})", {}, 0, "14", {}},
+      // Merging all: the free fates of quality 0 (37) go to the best free one.
+      {"mergeAllFt", R"({})",
+       [](object& r) {
+         array& fates = r["ilist"].as_object()["fate"].as_array();
+         fates.push_back(object{{"id", 3}, {"fid", 37}, {"used", 0}, {"exp", 0}});
+         fates.push_back(object{{"id", 4}, {"fid", 37}, {"used", 0}, {"exp", 10}});
+       },
+       1, R"({"delFids":[3,4],"fate":[{"id":1,"fid":1,"used":0,"exp":110,"level":1}]})",
+       [](const object& r) { EXPECT_EQ(r.at("ilist").at("fate").as_array().size(), 2u); }},
+      {"mergeAllFt", R"({})", {}, 0, "2", {}},  // nothing to feed
+      // The draws left: the day's allowance for the VIP level.
+      {"enterHitFate", R"({})", {}, 1, R"({"num1":10,"num2":5,"num3":0})", {}, true},
+      {"enterHitFate",
+       R"({})",
+       [](object& r) { r["player"].as_object()["vip"] = 4; },
+       1,
+       R"({"num1":15,"num2":10,"num3":0})",
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.data);
