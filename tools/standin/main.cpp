@@ -31,9 +31,13 @@ without them. It serves:
     "logout" and "init" over accounts and characters kept in memory (an
     entered character's record is pushed as "init"); "CBEUpdate"; the
     actions that change the entered character's record (formations,
-    heroes, weapons, equipment, fates, strengthening, fusion, the batch
-    sale, the shop, mounts), which the record keeps while the stand-in
-    runs; any other action is answered {"s":1,"f":<action>,"d":{}}.
+    heroes, weapons, equipment, fates and their merging, strengthening,
+    fusion, the batch sale, item use, the wait list, the shops, dishes,
+    the money tree, mounts), which the record keeps while the stand-in
+    runs; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    tower, reward-code and achievement actions of the reply applier are
+    refused ("s":0), since it keeps no such state; any other action is
+    answered {"s":1,"f":<action>,"d":{}}.
 Replies are compressed, then enciphered, as the real servers do.
 
 On start it prints the addresses it listens on, one line each:

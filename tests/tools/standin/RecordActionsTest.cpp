@@ -1,6 +1,7 @@
 // The actions that change a character's record, against the sample world's
 // tables: what each answers, and what it changes or leaves alone.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -502,6 +503,54 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
       EXPECT_EQ(record, before);
     }
+  }
+}
+
+// The actions whose state the stand-in does not keep are refused, never
+// answered with a success that changes nothing: no character is in a guild,
+// and no boss cool-down, draw, offer, challenge, fishing turn, tower chest,
+// reward code or achievement exists.
+TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
+  const std::vector<std::pair<const char*, int>> refused{
+      {"allyQuit", standin::kErrorNoGuild},        {"allyCat", standin::kErrorNoGuild},
+      {"allyGrave", standin::kErrorNoGuild},       {"allybossCdEnd", standin::kErrorNoGuild},
+      {"allyCreate", standin::kErrorBadRequest},   {"bossCdEnd", standin::kErrorBadRequest},
+      {"rewardCode", standin::kErrorBadRequest},   {"achiReward", standin::kErrorBadRequest},
+      {"fete", standin::kErrorBadRequest},         {"bfTaskGet", standin::kErrorBadRequest},
+      {"bfTaskFinish", standin::kErrorBadRequest}, {"bfTaskRe", standin::kErrorBadRequest},
+      {"bfTaskBox", standin::kErrorBadRequest},    {"tBoxEnter", standin::kErrorBadRequest},
+      {"tBoxKill", standin::kErrorBadRequest},     {"tBoxReset", standin::kErrorBadRequest},
+      {"tBoxHitEnd", standin::kErrorBadRequest},   {"hitFate", standin::kErrorBadRequest},
+      {"fishUp", standin::kErrorBadRequest},       {"deepBox", standin::kErrorBadRequest},
+  };
+  for (const auto& [action, code] : refused) {
+    SCOPED_TRACE(action);
+    object record = fixtureRecord();
+    std::optional<standin::Reply> reply = standin::answerActionOnRecord(
+        action, object{{"type", 1}, {"code", "GIFT"}, {"id", 1}}, record, &tables());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+    ASSERT_TRUE(reply->message);
+    EXPECT_EQ(*reply->message, code);
+    EXPECT_EQ(record, fixtureRecord());
+  }
+}
+
+// Every action the client applies to its record when the asking window has
+// gone is answered from the record, none by the endpoint's default.
+TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
+  const std::vector<std::string_view> applied{
+      "posActive", "posUpgrade", "posStudy",     "posSet",        "invite",        "roleReturn",
+      "fete",      "bfTaskGet",  "bfTaskFinish", "bfTaskRe",      "bfTaskBox",     "armUpgrade",
+      "skillBack", "armSkill",   "shopBuy",      "carExchange",   "waitFetch",     "tBoxEnter",
+      "tBoxKill",  "tBoxReset",  "tBoxHitEnd",   "sellAll",       "roleLeave",     "useItem",
+      "mergeItem", "eqStr",      "enterHitFate", "hitFate",       "wearFt",        "tackOffFt",
+      "mergeFt",   "mergeAllFt", "foodEat",      "dshopBuy",      "allyQuit",      "allyCreate",
+      "allyCat",   "allyGrave",  "rewardCode",   "achiReward",    "fishUp",        "deepBox",
+      "wearEq",    "tackOffEq",  "eqMove",       "ctreeExchange", "allybossCdEnd", "bossCdEnd"};
+  std::span<const std::string_view> known = standin::recordActions();
+  for (std::string_view action : applied) {
+    EXPECT_NE(std::find(known.begin(), known.end(), action), known.end()) << action;
   }
 }
 
