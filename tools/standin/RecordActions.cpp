@@ -775,7 +775,8 @@ bool grantGoods(Context& c, const array& goods, object& delta) {
     }
     const char* list = kind == "e" ? "equip" : kind == "f" ? "fate" : kind == "c" ? "car" : nullptr;
     const char* table = list;
-    if (!list || !c.tables.row(table, id)) return false;
+    // Equipment, fates and mounts come one entry a piece: a handful at most.
+    if (!list || !c.tables.row(table, id) || count > 100) return false;
     for (std::int64_t n = 0; n < count; ++n) {
       array& owned = c.bag(list);
       object entry{{"id", largestId(owned) + 1}};
@@ -809,6 +810,7 @@ Reply waitFetch(Context& c) {
   array& waiting = listOf(c.record, "iwait");
   const std::int64_t type = c.arg("type");
   const std::int64_t only = c.arg("id");
+  if (type < 1 || type > 4) return refuse(kErrorBadRequest);
   object delta;
   array taken;
   for (auto it = waiting.begin(); it != waiting.end();) {

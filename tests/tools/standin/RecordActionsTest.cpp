@@ -438,6 +438,22 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"waitFetch", R"({"type": 3})", waitingGoods, 0, "14", {}},
       {"waitFetch", R"({"type": 1, "id": 2})", waitingGoods, 0, "14", {}},  // of another type
       {"waitFetch", R"({"type": 4})", waitingGoods, 0, "2", {}},
+      {"waitFetch",
+       R"({})",
+       [](object& r) { r["iwait"] = boost::json::parse(R"([{"id": 1, "items": "[]"}])"); },
+       0,
+       "2",
+       {}},  // no type: an entry without one is not taken
+      {"waitFetch",
+       R"({"type": 1})",
+       [](object& r) {
+         r["iwait"] =
+             boost::json::parse(R"([{"id": 1, "type": 1, "items": "[{\"t\":\"e\",\"i\":2,\"c\":100000}]"},
+                                            {"id": 2, "type": 1, "items": "not a list"}])");
+       },
+       0,
+       "2",
+       {}},
       // Merging fates: the fed fate's gathered experience and its base worth
       // (its level 1 row) go to the kept one.
       {"mergeFt", R"({"id1": 1, "id2": 2, "rid": 1})",
