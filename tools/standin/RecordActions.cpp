@@ -648,7 +648,7 @@ void putCoins(Context& c, object& delta) {
 // player's level to reach the item's "lv" and give nothing more here. Other
 // types cannot be used.
 Reply useItem(Context& c) {
-  const object* stack = findIn(c.bag("item"), "id", c.arg("id"));
+  object* stack = findIn(c.bag("item"), "id", c.arg("id"));
   if (!stack || field(*stack, "count") < 1) return refuse(kErrorNoItem);
   const std::int64_t iid = field(*stack, "iid");
   const object* row = c.tables.row("item", iid);
@@ -657,7 +657,7 @@ Reply useItem(Context& c) {
   if (type == 7 && field(c.player(), "level") < field(*row, "lv")) return refuse(kErrorLevel);
   object delta;
   // One piece of this very stack: the stacks before it are not touched.
-  object& owned = *findIn(c.bag("item"), "id", c.arg("id"));
+  object& owned = *stack;
   listOf(delta, "item");
   listOf(delta, "delIids");
   if (field(owned, "count") == 1) {
