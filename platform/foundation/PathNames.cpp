@@ -86,4 +86,8 @@ bool isAcceptableRelativeName(std::string_view name) noexcept {
   return !hasParentComponent(name);
 }
 
+bool isSafeFileName(std::string_view name) noexcept {
+  return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == npos && name.find("..") == npos;
+}
+
 }  // namespace platform

@@ -49,4 +49,9 @@ bool hasParentComponent(std::string_view path) noexcept;
 // NUL byte, or having a ".." component. "a/b.png", "./a" and "a/" pass.
 bool isAcceptableRelativeName(std::string_view name) noexcept;
 
+// Whether `name`, a single name taken from outside data (a map's file name, a
+// tile set's picture, a figure's name), may become one component of a path or
+// an address: refused when empty or holding "/", "\\", "..", or a NUL byte.
+bool isSafeFileName(std::string_view name) noexcept;
+
 }  // namespace platform

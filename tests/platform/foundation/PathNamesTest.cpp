@@ -107,6 +107,16 @@ TEST(PathNamesTest, RelativeNamesFromOutsideAreChecked) {
   }
 }
 
+TEST(PathNamesTest, SingleNamesFromDataAreChecked) {
+  const std::string refused[] = {"", "/town", "a/b", "a\\b", "..", "a..b", "..hidden", "town\0.png"s, "\0"s};
+  for (const std::string& name : refused) {
+    EXPECT_FALSE(platform::isSafeFileName(name)) << name;
+  }
+  for (const char* name : {"town01", "tiles.png", "a.b", ".x", "~x", "青石镇"}) {
+    EXPECT_TRUE(platform::isSafeFileName(name)) << name;
+  }
+}
+
 TEST(PathNamesTest, ParentComponentsAreFoundAnywhere) {
   for (const char* path : {"..", "/..", "../a", "a/..", "/a/../b", "a//..//b"}) {
     EXPECT_TRUE(platform::hasParentComponent(path)) << path;
