@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/image/PngCodec.h"
+#include "platform/zip/Unzip.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/TiledLayer.h"
@@ -321,6 +324,51 @@ TEST_F(DisplayMapTest, TileQueriesAreClampedIntoTheLayer) {
   EXPECT_EQ(a->tileGIDAt(CGPoint{0, 9}), 3u);
   EXPECT_EQ(a->tileGIDAt(CGPoint{1, 1}, &flags), 4u);
   EXPECT_EQ(flags, 0x80000000u);
+}
+
+TEST_F(DisplayMapTest, TheGeneratedTownIsDrawnAroundItsStartTile) {
+  // The stand-in's files as the client gets them: the display file and the
+  // unpacked pack of pictures.
+  device(Idiom::Pad);
+  const std::filesystem::path resources =
+      std::filesystem::path(VX_RESOURCES_DIR) / ".." / "tools" / "standin" / "resources" / "gmaps";
+  std::filesystem::create_directories(home_.path() / "gmaps");
+  std::filesystem::copy_file(resources / "town01-m.map", home_.path() / "gmaps" / "town01-m.map");
+  const std::string pack = vxtest::readFile(resources / "town01.qy");
+  ASSERT_EQ(platform::zip::unzipBytes(platform::asView(pack), home_.path() / "gmaps").status,
+            platform::zip::UnzipStatus::Ok);
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  Ref<TiledMap> map = TiledMap::tiledMapWithTMXFile("gmaps/town01-m.map");
+  ASSERT_TRUE(map);
+  ASSERT_EQ(notes_->starts, std::vector<int>{4}) << "four regions; the hidden grid is not counted";
+  auto content = VxNode::node();
+  content->addChild(map);
+  scene_->addChild(content);
+
+  // The start tile (20, 17) is the point (1312, 800); the camera puts it at
+  // the middle of the 1024 x 768 screen.
+  const CGPoint position{512 - 1312, 384 - 800};
+  content->setPosition(position);
+  TiledLayer::checkMapPoint(position);
+  ASSERT_TRUE(awaitProgress(4));
+  int loaded = 0;
+  for (TiledLayer* l : TiledLayer::liveLayers()) loaded += l->isLoadTexture() ? 1 : 0;
+  EXPECT_EQ(loaded, 4) << "the start lies where the four regions meet";
+
+  clearScreen();
+  scene_->visit();
+  readScreen();
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "world-maps";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(platform::writePng(folder / "town01-start.png", pixels_.data(), 1024, 768, 1024 * 4));
+  // The plaza's grey flagstones under the start, the street's sand-brown
+  // below it (tile (20, 22) at y 1920 - 22 x 64 - 32 = 480 on the map).
+  const vxtest::Rgba plaza = at(520, 390);
+  EXPECT_LT(std::abs(plaza.r - plaza.g), 20);
+  EXPECT_GT(plaza.r, 120);
+  const vxtest::Rgba road = at(512 + 8, 480 - 416 + 8);
+  EXPECT_GT(road.r, road.g);
+  EXPECT_GT(road.g, road.b + 20);
 }
 
 }  // namespace
