@@ -35,14 +35,17 @@ class LogicMapTest : public vxtest::SpriteFixture {
   }
 };
 
-std::vector<std::uint32_t> filled(int n, std::uint32_t gid) { return std::vector<std::uint32_t>(static_cast<std::size_t>(n), gid); }
+std::vector<std::uint32_t> filled(int n, std::uint32_t gid) {
+  return std::vector<std::uint32_t>(static_cast<std::size_t>(n), gid);
+}
 
 TEST_F(LogicMapTest, BuildsOnlyVisibleCollideAndBlockLayers) {
   const std::string doc = mapXml(
       4, 3,
       tilesetXml("t", 1, "t.png", 64, 64) + layerXml("ground", 4, 3, filled(12, 1)) +
           layerXml("collide", 4, 3, filled(12, 1)) + layerXml("block", 4, 3, filled(12, 1), "visible=\"0\"") +
-          layerXml("block", 4, 3, {0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}) + layerXml("collide", 4, 3, filled(12, 0)));
+          layerXml("block", 4, 3, {0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}) +
+          layerXml("collide", 4, 3, filled(12, 0)));
   auto map = build(doc);
   ASSERT_NE(map->children(), nullptr);
   ASSERT_EQ(map->children()->count(), 2u);  // the empty "collide" is dropped
@@ -63,7 +66,8 @@ TEST_F(LogicMapTest, BuildsOnlyVisibleCollideAndBlockLayers) {
 
 TEST_F(LogicMapTest, LayerGidsInsideOnlyWithFlagsSplitOff) {
   const std::uint32_t flipped = 0x80000000u | 2u;
-  auto map = build(mapXml(3, 2, tilesetXml("t", 1, "t.png", 64, 64) + layerXml("collide", 3, 2, {1, 0, flipped, 0, 5, 0})));
+  auto map = build(mapXml(
+      3, 2, tilesetXml("t", 1, "t.png", 64, 64) + layerXml("collide", 3, 2, {1, 0, flipped, 0, 5, 0})));
   auto* layer = dynamic_cast<AStarLayer*>(map->layerNamed("collide"));
   ASSERT_NE(layer, nullptr);
   std::uint32_t flags = 7;
@@ -78,9 +82,10 @@ TEST_F(LogicMapTest, LayerGidsInsideOnlyWithFlagsSplitOff) {
 
 TEST_F(LogicMapTest, TilesOutsideTheGroundLayerAreBlockedEvenWhenACollideLayerIsLarger) {
   // Ground "collide" is 3 x 2; "block" is 5 x 2 and open everywhere.
-  auto map = build(mapXml(5, 2,
-                          tilesetXml("t", 1, "t.png", 64, 64) + layerXml("collide", 3, 2, {1, 1, 1, 0, 1, 1}) +
-                              layerXml("block", 5, 2, filled(10, 1))));
+  auto map =
+      build(mapXml(5, 2,
+                   tilesetXml("t", 1, "t.png", 64, 64) + layerXml("collide", 3, 2, {1, 1, 1, 0, 1, 1}) +
+                       layerXml("block", 5, 2, filled(10, 1))));
   auto finder = AStarPathFinder::finderWithTileMap(map.get(), "collide");
   ASSERT_NE(finder, nullptr);
   EXPECT_EQ(finder->groundLayerSize(), (CGSize{3, 2}));

@@ -60,7 +60,8 @@ TEST_F(MapManagerLocationTest, LeavingATypeOneMapSendsPreMapUpdate) {
     int type;
     bool sends;
   };
-  for (const Case& c : std::vector<Case>{{1, true}, {0, true}, {11, true}, {2, false}, {5, false}, {10, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{1, true}, {0, true}, {11, true}, {2, false}, {5, false}, {10, false}}) {
     SCOPED_TRACE(c.type);
     clearSeen();
     manager_->setMapId(1001);

@@ -46,7 +46,8 @@ std::vector<std::uint32_t> gidsOf(const std::vector<std::string>& rows) {
 
 // `rows` rows of `cols` open tiles, with the given tiles closed.
 std::vector<std::string> field(int cols, int rows, const Tiles& closed = {}) {
-  std::vector<std::string> text(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), '.'));
+  std::vector<std::string> text(static_cast<std::size_t>(rows),
+                                std::string(static_cast<std::size_t>(cols), '.'));
   for (const auto& [x, y] : closed) text[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
   return text;
 }
@@ -89,7 +90,8 @@ class MapManagerTest : public vxtest::SpriteFixture {
                  const std::string& objects = "", const std::vector<std::string>& block = {}) {
     const int cols = static_cast<int>(collide[0].size());
     const int rows = static_cast<int>(collide.size());
-    std::string body = tilesetXml("logic", 1, "logic.png", 64, 64) + layerXml("collide", cols, rows, gidsOf(collide));
+    std::string body =
+        tilesetXml("logic", 1, "logic.png", 64, 64) + layerXml("collide", cols, rows, gidsOf(collide));
     if (!block.empty()) body += layerXml("block", cols, rows, gidsOf(block));
     body += objects;
     writeMap(base + "-a.map", mapXml(cols, rows, body));
@@ -200,36 +202,76 @@ TEST(MapManagerNearOpenTest, RingOrderStartAndLength) {
     CGPoint expected;
   };
   const std::vector<Case> cases = {
-      {"above before below", {"#######", "#######", "###.###", "#######", "###.###", "#######", "#######"}, 1, 30,
+      {"above before below",
+       {"#######", "#######", "###.###", "#######", "###.###", "#######", "#######"},
+       1,
+       30,
        pt(3, 2)},
-      {"below before right", {"#######", "#######", "#######", "####.##", "###.###", "#######", "#######"}, 1, 30,
+      {"below before right",
+       {"#######", "#######", "#######", "####.##", "###.###", "#######", "#######"},
+       1,
+       30,
        pt(3, 4)},
-      {"right before left", {"#######", "#######", "#######", "##...##", "#######", "#######", "#######"}, 1, 30,
+      {"right before left",
+       {"#######", "#######", "#######", "##...##", "#######", "#######", "#######"},
+       1,
+       30,
        pt(4, 3)},
-      {"left before the diagonals", {"#######", "#######", "##.#.##", "##.####", "##.#.##", "#######", "#######"}, 1,
-       30, pt(2, 3)},
+      {"left before the diagonals",
+       {"#######", "#######", "##.#.##", "##.####", "##.#.##", "#######", "#######"},
+       1,
+       30,
+       pt(2, 3)},
       {"diagonals: +,+ then -,- then -,+ then +,-",
-       {"#######", "#######", "##.#.##", "#######", "##.#.##", "#######", "#######"}, 1, 30, pt(4, 4)},
-      {"-,- before -,+", {"#######", "#######", "##.#.##", "#######", "##.####", "#######", "#######"}, 1, 30,
+       {"#######", "#######", "##.#.##", "#######", "##.#.##", "#######", "#######"},
+       1,
+       30,
+       pt(4, 4)},
+      {"-,- before -,+",
+       {"#######", "#######", "##.#.##", "#######", "##.####", "#######", "#######"},
+       1,
+       30,
        pt(2, 2)},
-      {"-,+ before +,-", {"#######", "#######", "####.##", "#######", "##.####", "#######", "#######"}, 1, 30,
+      {"-,+ before +,-",
+       {"#######", "#######", "####.##", "#######", "##.####", "#######", "#######"},
+       1,
+       30,
        pt(2, 4)},
-      {"ring 2 when ring 1 is closed", {"#######", "###.###", "#######", "#######", "#######", "#######", "#######"}, 1,
-       30, pt(3, 1)},
-      {"a knight's move is not tried", {"#######", "#######", "#######", "#######", "#######", "####.##", "#######"}, 1,
-       30, pt(3, 3)},
-      {"start 2 skips ring 1", {"#######", "#######", "#######", "###.#.#", "#######", "#######", "#######"}, 2, 30,
-       pt(5, 3)},
-      {"start 0 counts as 1", {"#######", "#######", "#######", "####.##", "#######", "#######", "#######"}, 0, 30,
-       pt(4, 3)},
-      {"length 2 tries ring 1 only", {"#######", "#######", "#######", "#####.#", "#######", "#######", "#######"}, 1, 2,
+      {"ring 2 when ring 1 is closed",
+       {"#######", "###.###", "#######", "#######", "#######", "#######", "#######"},
+       1,
+       30,
+       pt(3, 1)},
+      {"a knight's move is not tried",
+       {"#######", "#######", "#######", "#######", "#######", "####.##", "#######"},
+       1,
+       30,
        pt(3, 3)},
-      {"length 1 tries nothing", {"#######", "#######", "###.###", "#######", "#######", "#######", "#######"}, 1, 1,
+      {"start 2 skips ring 1",
+       {"#######", "#######", "#######", "###.#.#", "#######", "#######", "#######"},
+       2,
+       30,
+       pt(5, 3)},
+      {"start 0 counts as 1",
+       {"#######", "#######", "#######", "####.##", "#######", "#######", "#######"},
+       0,
+       30,
+       pt(4, 3)},
+      {"length 2 tries ring 1 only",
+       {"#######", "#######", "#######", "#####.#", "#######", "#######", "#######"},
+       1,
+       2,
+       pt(3, 3)},
+      {"length 1 tries nothing",
+       {"#######", "#######", "###.###", "#######", "#######", "#######", "#######"},
+       1,
+       1,
        pt(3, 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(MapManager::getNearOpenTiledPoint(openSnapshot(c.rows), pt(3, 3), c.start, c.length), c.expected);
+    EXPECT_EQ(MapManager::getNearOpenTiledPoint(openSnapshot(c.rows), pt(3, 3), c.start, c.length),
+              c.expected);
   }
   // With start 1 and length 30 the rings 1 to 29 are searched: ring 29 is found, ring 30 is not.
   std::vector<std::string> big(61, std::string(61, '#'));
@@ -267,7 +309,9 @@ TEST_F(MapManagerTest, StartRunBetweenMapPoints) {
   // 8 x 5 with a wall in column 3 open only in row 4, and (6, 1) closed.
   writeMaps("walk", field(8, 5, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {6, 1}}), 5);
   MapManager& manager = load("walk");
-  const auto at = [&manager](int x, int y) { return manager.getTileToPosition(pt(static_cast<float>(x), static_cast<float>(y))); };
+  const auto at = [&manager](int x, int y) {
+    return manager.getTileToPosition(pt(static_cast<float>(x), static_cast<float>(y)));
+  };
 
   // The player's own tile: one node.
   EXPECT_EQ(tilesOf(manager.startRun(at(1, 1), at(1, 1)).nodes), (Tiles{{1, 1}}));
@@ -290,7 +334,8 @@ TEST_F(MapManagerTest, StartRunBetweenMapPoints) {
   writeMaps("far", closedLeft, 3);
   MapManager& far = load("far");
   const CGPoint target = far.getTileToPosition(pt(60, 1));
-  const MapManager::RunPath straight = far.startRun(far.getTileToPosition(pt(2, 1)), CGPoint{target.x + 0.5f, target.y});
+  const MapManager::RunPath straight =
+      far.startRun(far.getTileToPosition(pt(2, 1)), CGPoint{target.x + 0.5f, target.y});
   EXPECT_TRUE(straight.nodes.empty());
   ASSERT_TRUE(straight.pointText);
   EXPECT_EQ(*straight.pointText, "{3872.5, 96}");
