@@ -17,7 +17,9 @@
 #include "app/GameResourceLoader.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/AStarLayer.h"
@@ -371,6 +373,11 @@ TEST_F(MapManagerTest, APathSearchedOnTheMapfinderQueueComesBackOnTheMainQueue) 
 }
 
 TEST_F(MapManagerTest, RemovingTheMapCancelsTheFinderAndKeepsItThreeSeconds) {
+  platform::VirtualClock clock(100.0);
+  platform::Clock::setShared(&clock);
+  struct Restore {
+    ~Restore() { platform::Clock::setShared(nullptr); }
+  } restore;
   device(Idiom::Pad);
   writeMaps("rm", field(4, 4), 4);
   MapManager& manager = load("rm");
@@ -385,8 +392,13 @@ TEST_F(MapManagerTest, RemovingTheMapCancelsTheFinderAndKeepsItThreeSeconds) {
   EXPECT_FALSE(manager.isShowMap());
   EXPECT_EQ(manager.children() ? manager.children()->count() : 0u, 0u);
   EXPECT_TRUE(running.isReleased());
-  // Still held by the run loop, for the searches that may still run.
+  // Held by the main run loop for the searches that may still run, 3.0 s.
+  clock.advance(2.9);
+  platform::RunLoop::main().runOnce();
   EXPECT_TRUE(finder.lock());
+  clock.advance(0.2);
+  platform::RunLoop::main().runOnce();
+  EXPECT_FALSE(finder.lock());
 }
 
 // ---- Objects of the logic map
