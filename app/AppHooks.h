@@ -32,6 +32,14 @@ struct AppHooks {
   std::function<void()> enterBackground;
   std::function<void()> enterForeground;
   std::function<void()> receiveMemoryWarning;
+
+  // ---- Start-up (main/AppController): the game scene's device facts ----
+  // Whether the game runs as on a phone (Game::iPhoneRuningOnGame). Default:
+  // the device profile's idiom is not the pad.
+  std::function<bool()> iPhoneRuningOnGame;
+  // Stores whether the retina display could be turned on
+  // (Game::isRetinaDisplay); the scene refuses a phone without it.
+  std::function<void(bool)> isRetinaDisplay;
 };
 
 // The process's hooks. Tests set them through ScopedAppHooks.

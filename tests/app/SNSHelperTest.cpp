@@ -97,11 +97,14 @@ class SNSHelperTest : public ::testing::Test {
   static void post(std::string_view name, Value value = {}) {
     platform::NotificationCenter::shared().post(name, std::move(value));
   }
-  static bool runUntil(const std::function<bool()>& done) { return platform::RunLoop::main().runUntil(done, 10.0); }
+  static bool runUntil(const std::function<bool()>& done) {
+    return platform::RunLoop::main().runUntil(done, 10.0);
+  }
 
   // Answers the session check with `body` (status `status`).
   void answerCheck(const std::string& body, int status = 200) {
-    servers_.web().answer(std::string(standin::kSessionCheckPath), standin::WebAnswer{.status = status, .body = body});
+    servers_.web().answer(std::string(standin::kSessionCheckPath),
+                          standin::WebAnswer{.status = status, .body = body});
   }
   std::size_t checks() { return servers_.web().receivedFor(standin::kSessionCheckPath); }
 
@@ -330,8 +333,8 @@ TEST_F(SNSHelperTest, TheStandinSdkSignsInAgainstTheStandinServer) {
 TEST_F(SNSHelperTest, TheStandinSdkReportsAFailedSignIn) {
   platform::StandinChannelSdk sdk(platform::RunLoop::main());
   Ref<Notes> notes = make<Notes>();
-  platform::NotificationCenter::shared().addObserver(notes.get(), std::string(platform::kChannelSdkLoginFinished),
-                                                     VX_SEL(Notes::onNote));
+  platform::NotificationCenter::shared().addObserver(
+      notes.get(), std::string(platform::kChannelSdkLoginFinished), VX_SEL(Notes::onNote));
   // An account the server refuses, then a server that is not there.
   defaults().setString("ChannelSdkAccount", "");
   sdk.login();
