@@ -185,6 +185,7 @@ class Shell final : public platform::ApplicationDelegate {
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
     view_.touches(phase, touches);
   }
+  void textInput(const platform::TextInputEvent& event) override { view_.textInput(event); }
   void applicationWillTerminate() override { loop_.stop(); }
   void viewDidResize(int width, int height) override {
     const float scale = VxDirector::sharedDirector()->contentScaleFactor();
