@@ -46,6 +46,8 @@ Servers::Servers(const ServersOptions& options) {
       *web_, std::string(kResourcesPrefix),
       options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
+  channel_ = std::make_unique<ChannelSite>(*web_);
+
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
@@ -77,7 +79,9 @@ Servers::~Servers() = default;
 std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
 
 boost::json::object Servers::clientSettings() const {
-  return {{"GameWebServer", web_->url("")}, {"GameServerListPlainFallback", true}};
+  return {{"GameWebServer", web_->url("")},
+          {"GameServerListPlainFallback", true},
+          {"ChannelSdkServer", web_->url("")}};
 }
 
 }  // namespace standin
