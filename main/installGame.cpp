@@ -11,12 +11,16 @@
 #include "minigames/installMinigamesUiHooks.h"
 #include "quest/installQuestUiHooks.h"
 #include "social/installSocialUiHooks.h"
+#include "main/installWorldHooks.h"
+#include "world/installWorldAppHooks.h"
 #include "world/installWorldUiHooks.h"
 
 void installGameServices() {
   installDataUiHooks();
   installAppUiHooks();
   installWorldUiHooks();
+  installWorldAppHooks();
+  installWorldFeatureHooks();
   installBattleUiHooks();
   installQuestUiHooks();
   installItemsUiHooks();
