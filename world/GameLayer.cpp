@@ -147,26 +147,30 @@ void GameLayer::updateFocus() {
 void GameLayer::updatePlayerView() {
   RolePlayer* player = playerOnMap();
   if (!player || !content_) return;
-  const CGSize win = winSize();
+  const std::optional<CGPoint> offset =
+      cameraOffset(content_->position(), player->position(), winSize(), MapManager::shared()->size());
+  if (!offset) return;
+  content_->setPosition(*offset);
+  MapManager::shared()->checkMapPoint(*offset);
+}
+
+std::optional<CGPoint> GameLayer::cameraOffset(CGPoint content, CGPoint player, CGSize win, CGSize map) {
   const int halfW = static_cast<int>(win.width) / 2;
   const int halfH = static_cast<int>(win.height) / 2;
-  float cx = content_->position().x;
-  float cy = content_->position().y;
-  const CGPoint p = player->position();
-  const float relX = p.x - std::fabs(std::trunc(cx));
-  const float relY = p.y - std::fabs(std::trunc(cy));
-  if (relX == static_cast<float>(halfW) && relY == static_cast<float>(halfH)) return;
+  float cx = content.x;
+  float cy = content.y;
+  const float relX = player.x - std::fabs(std::trunc(cx));
+  const float relY = player.y - std::fabs(std::trunc(cy));
+  if (relX == static_cast<float>(halfW) && relY == static_cast<float>(halfH)) return std::nullopt;
   cx += static_cast<float>(halfW) - relX;
   cy += static_cast<float>(halfH) - relY;
-  const CGSize mapSize = MapManager::shared()->size();
   cx = std::min(cx, 0.0f);
   cy = std::min(cy, 0.0f);
-  cx = std::max(cx, win.width - mapSize.width);
-  cy = std::max(cy, win.height - mapSize.height);
-  if (win.width > mapSize.width) cx = (win.width - mapSize.width) * 0.5f;
-  if (win.height > mapSize.height) cy = (win.height - mapSize.height) * 0.5f;
-  content_->setPosition(CGPoint{cx, cy});
-  MapManager::shared()->checkMapPoint(CGPoint{cx, cy});
+  cx = std::max(cx, win.width - map.width);
+  cy = std::max(cy, win.height - map.height);
+  if (win.width > map.width) cx = (win.width - map.width) * 0.5f;
+  if (win.height > map.height) cy = (win.height - map.height) * 0.5f;
+  return CGPoint{cx, cy};
 }
 
 CGPoint GameLayer::getContentPoint() const { return content_ ? content_->position() : CGPointZero; }

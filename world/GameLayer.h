@@ -12,6 +12,8 @@
 // (Game::startAll at z 0), destroyed by stopAll; leaving the scene also
 // forgets it. Main thread only.
 
+#include <optional>
+
 #include "engine/input/VxLayerColor.h"
 
 class VxTouch;
@@ -54,6 +56,11 @@ class GameLayer : public VxLayerColor {
   void updateFocus();
   // Brings the own player to the window's centre, clamped to the map.
   void updatePlayerView();
+  // The camera rule: the content position that shows the player (a map
+  // point) in the window's centre from the content position `content`,
+  // clamped to the map's edges and centred on an axis where the map is
+  // smaller than the window. Nothing when he already shows in the centre.
+  static std::optional<CGPoint> cameraOffset(CGPoint content, CGPoint player, CGSize window, CGSize map);
 
   // The position of content (zero without content).
   CGPoint getContentPoint() const;
