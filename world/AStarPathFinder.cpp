@@ -31,7 +31,6 @@ struct SearchNode {
   std::int32_t G;
   std::int32_t H;
   std::int32_t cod;
-  std::uint32_t order;  // when it was opened
 };
 
 enum : std::uint8_t { kUnseen = 0, kOpen = 1, kClosed = 2 };
@@ -167,24 +166,32 @@ Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGP
   std::vector<SearchNode> nodes;
   nodes.reserve(256);
 
-  // Open nodes by (G + H, H, opening order), smallest first. A node whose G
-  // drops is queued again; the entry left behind is recognised by its G.
-  using Entry = std::tuple<std::int32_t, std::int32_t, std::uint32_t, std::int32_t, std::int32_t>;  // cost, H, order, index, G
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  // Open nodes by (G + H, H, opening order), smallest first; nodes are
+  // numbered in the order they were opened, so one 128-bit key orders them:
+  // G + H, H and the number in 32 bits each. A node whose G drops is queued
+  // again; the key left behind is recognised by its cost.
+  __extension__ using Key = unsigned __int128;
+  const auto keyOf = [](const SearchNode& n, std::int32_t index) -> Key {
+    return (static_cast<Key>(static_cast<std::uint32_t>(n.G + n.H)) << 64) |
+           (static_cast<Key>(static_cast<std::uint32_t>(n.H)) << 32) | static_cast<std::uint32_t>(index);
+  };
+  std::priority_queue<Key, std::vector<Key>, std::greater<>> open;
   std::size_t openCount = 0;
-  std::uint32_t order = 0;
 
-  nodes.push_back(SearchNode{sx, sy, -1, 0, 0, 0, order++});
+  nodes.push_back(SearchNode{sx, sy, -1, 0, 0, 0});
   state[cellOf(sx, sy)] = kOpen;
   nodeOf[cellOf(sx, sy)] = 0;
-  open.emplace(0, 0, 0u, 0, 0);
+  open.push(keyOf(nodes[0], 0));
   openCount = 1;
 
   while (!snapshot.isReleased()) {
-    auto [cost, h, ord, ci, g] = open.top();
+    const Key top = open.top();
     open.pop();
+    const auto ci = static_cast<std::int32_t>(static_cast<std::uint32_t>(top));
     const SearchNode current = nodes[static_cast<std::size_t>(ci)];
-    if (state[cellOf(current.x, current.y)] != kOpen || current.G != g) continue;  // stale entry
+    if (state[cellOf(current.x, current.y)] != kOpen || keyOf(current, ci) != top) {
+      continue;  // left behind when the node's G dropped
+    }
     if (current.x == tx && current.y == ty) return materialise(nodes, ci);
     state[cellOf(current.x, current.y)] = kClosed;
     --openCount;
@@ -210,7 +217,7 @@ Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGP
           existing.G = relinked;
           existing.cod = turnsVia(nodes, ci, nx, ny);
           existing.parent = ci;
-          open.emplace(existing.G + existing.H, existing.H, existing.order, nodeOf[cell], existing.G);
+          open.push(keyOf(existing, nodeOf[cell]));
         }
         continue;
       }
@@ -218,11 +225,10 @@ Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGP
       const std::int32_t ng = current.G + step;
       const std::int32_t cod = turnsVia(nodes, ci, nx, ny);
       const auto index = static_cast<std::int32_t>(nodes.size());
-      nodes.push_back(SearchNode{nx, ny, ci, ng, nh, cod, order});
+      nodes.push_back(SearchNode{nx, ny, ci, ng, nh, cod});
       state[cell] = kOpen;
       nodeOf[cell] = index;
-      open.emplace(ng + nh, nh, order, index, ng);
-      ++order;
+      open.push(keyOf(nodes.back(), index));
       ++openCount;
     }
     if (openCount == 0) break;
