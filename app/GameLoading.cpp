@@ -373,7 +373,9 @@ void GameLoading::showMessage(const std::string& message) {
 
 void GameLoading::showPercent(float fraction) {
   isShowPercent(true);
-  const float v = std::min(fraction, 1.0f);
+  // Above 1 shows 1; below 0 (or NaN) shows an empty bar rather than a
+  // mirrored one.
+  const float v = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
   if (VxNode* fill = getChildByTag(kTagBarFill)) {
     fill->stopAllActions();
     if (percent_ >= v) {
@@ -416,12 +418,13 @@ void GameLoading::updatePercent() {
 
 void GameLoading::updateDownPercent(float fraction) {
   if (isShowFight_) return;
-  removeChildByTag(kTagDownload, true);
-  if (fraction <= 0) return;
+  removeDownPercent();
+  if (!(fraction > 0)) return;  // also NaN
   const float v = std::min(fraction, 1.0f);
   showPercent(v);
   const std::string text =
       gameui::localizedFormat("loading_data", {static_cast<double>(v) * 100, std::string("%")});
+  downloadText_ = text;
   auto sprite = outlinedTextSprite(&text, 8, 22, _vxColor3B{255, 255, 255}, _vxColor3B{0, 0, 0});
   if (!sprite) return;
   const CGSize win = windowSize();
@@ -430,7 +433,10 @@ void GameLoading::updateDownPercent(float fraction) {
   addChild(sprite, 100, kTagDownload);
 }
 
-void GameLoading::removeDownPercent() { removeChildByTag(kTagDownload, true); }
+void GameLoading::removeDownPercent() {
+  removeChildByTag(kTagDownload, true);
+  downloadText_.clear();
+}
 
 void GameLoading::playWhiteOut(bool reversed, std::int32_t tag, std::function<void()> ended) {
   gameui::AnimationPlayer::Frames frames =

@@ -127,8 +127,10 @@ class GameLoading : public VxLayerColor {
   float progress() const { return percent_; }
   // Whether a battle transition is running.
   bool isShowFight() const { return isShowFight_; }
-  // The last message shown.
+  // The last message shown; the download percentage's text (empty when
+  // none is shown).
   const std::string& message() const { return message_; }
+  const std::string& downloadText() const { return downloadText_; }
   VxSprite* runSpwRoot() const { return runSpwRoot_.get(); }
 
  private:
@@ -142,6 +144,7 @@ class GameLoading : public VxLayerColor {
   float percent_ = 0;
   bool isShowFight_ = false;
   std::string message_;
+  std::string downloadText_;
   Ref<VxSprite> runSpwRoot_;
   Ref<VxSprite> runSpw1_;
   Ref<VxSprite> runSpw2_;
