@@ -87,13 +87,20 @@ void click() {
 #endif
 }
 
-bool snsLogined() { return platform::boolValue(platform::get(SNSHelper::getUserInfo(), "isLogined")); }
-
-// The channel account screens. The wrapper opens them once the channel SDK
-// is connected; until then there is nothing to open.
-void snsLogin() {}
-void snsEnterUserCenter() {}
-void snsGuestRegist() {}
+Dict snsUserInfo() {
+  auto& hook = GameStart::account().userInfo;
+  return hook ? hook() : SNSHelper::getUserInfo();
+}
+bool snsLogined() { return platform::boolValue(platform::get(snsUserInfo(), "isLogined")); }
+void snsLogin() {
+  if (auto& hook = GameStart::account().login) hook();
+}
+void snsEnterUserCenter() {
+  if (auto& hook = GameStart::account().enterUserCenter) hook();
+}
+void snsGuestRegist() {
+  if (auto& hook = GameStart::account().guestRegist) hook();
+}
 
 VxNode* gameScene() {
   if (auto& hook = gameapp::appHooks().gameScene) {
@@ -187,6 +194,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }  // namespace
 
 GameStart::~GameStart() = default;
+
+GameStart::Account& GameStart::account() {
+  static Account account;
+  return account;
+}
 
 // ---- Class operations ----
 
@@ -567,7 +579,7 @@ void GameStart::updateLoginUserInfo() {
     menu_->removeChildByTag(kBindTag, true);
   }
   layer_start_->removeChildByTag(kWelcomeTag, true);
-  const Dict info = SNSHelper::getUserInfo();
+  const Dict info = snsUserInfo();
   const bool logined = platform::boolValue(platform::get(info, "isLogined"));
   const bool guest = platform::boolValue(platform::get(info, "isGuest"));
   const CGSize w = win();
@@ -874,7 +886,7 @@ void GameStart::doSelectServer(platform::Object* sender) {
 
 void GameStart::requestPlayers() {
   showLoading(true);
-  GameConnection::share().getServerPlayers(Value(SNSHelper::getUserInfo()), selectServerId_, this,
+  GameConnection::share().getServerPlayers(Value(snsUserInfo()), selectServerId_, this,
                                            VX_SEL(GameStart::didLoadPlayers));
 }
 

@@ -84,6 +84,18 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   // The current one or null.
   static GameStart* current();
 
+  // The channel account as the screen sees it: the login dictionary
+  // (SNSHelper::getUserInfo) and the account screens. Replaceable, so that
+  // tests can sign in without a channel; empty slots answer the defaults
+  // (SNSHelper's dictionary; the screens do nothing).
+  struct Account {
+    std::function<platform::Dict()> userInfo;
+    std::function<void()> login;
+    std::function<void()> enterUserCenter;
+    std::function<void()> guestRegist;
+  };
+  static Account& account();
+
   // ---- Pages.
   void showStart();
   void showServer();
