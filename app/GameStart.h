@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "ui/VxPanel.h"
 #include "ui/VxScrollLayer.h"
@@ -80,6 +83,18 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   static GameStart* share();
   // The current one or null.
   static GameStart* current();
+
+  // The channel account as the screen sees it: the login dictionary
+  // (SNSHelper::getUserInfo) and the account screens. Replaceable, so that
+  // tests can sign in without a channel; empty slots answer the defaults
+  // (SNSHelper's dictionary; the screens do nothing).
+  struct Account {
+    std::function<platform::Dict()> userInfo;
+    std::function<void()> login;
+    std::function<void()> enterUserCenter;
+    std::function<void()> guestRegist;
+  };
+  static Account& account();
 
   // ---- Pages.
   void showStart();
@@ -194,6 +209,11 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
 
  private:
   static Ref<GameStart> makeScreen();
+  // Runs `call` after `seconds` on the main run loop unless the screen has
+  // gone or left the scene by then.
+  void after(double seconds, std::function<void()> call);
+  void openURLNote(const platform::Notification& note);
+  void doStartDirectNote(const platform::Notification& note);
   void fillNamePools();
   void showServerLabel();
   void showNoticeBoard(const std::string& notice);
@@ -234,6 +254,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   // The buttons moved for the open list and their offsets.
   struct Moved {
     Ref<VxNode> button;
+    CGPoint home;
     float offset;
   };
   std::vector<Moved> moved_;
@@ -241,7 +262,6 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   Ref<VxNode> serverLabel_;
   std::string serverLabelText_;
   bool observingURL_ = false;
-  // Counts player-list requests, so that a late reply for a list no longer
-  // wanted is dropped.
-  std::uint64_t playersRequest_ = 0;
+  // Pending timed calls, cancelled when the screen leaves the scene.
+  std::vector<platform::RunLoop::TimerId> timers_;
 };
