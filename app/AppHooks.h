@@ -33,13 +33,12 @@ struct AppHooks {
   std::function<void()> enterForeground;
   std::function<void()> receiveMemoryWarning;
 
-  // ---- Start-up (main/AppController): the game scene's device facts ----
-  // Whether the game runs as on a phone (Game::iPhoneRuningOnGame). Default:
-  // the device profile's idiom is not the pad.
-  std::function<bool()> iPhoneRuningOnGame;
-  // Stores whether the retina display could be turned on
-  // (Game::isRetinaDisplay); the scene refuses a phone without it.
-  std::function<void(bool)> isRetinaDisplay;
+  // ---- Loading screen (app/GameLoading) ----
+  // Clears the chat strip's text (the HUD's lower-left chat). Default: nothing.
+  std::function<void()> clearChatText;
+  // Takes any story-effect layer away and unlocks the screen. Default:
+  // nothing.
+  std::function<void()> removeOtherEffect;
 };
 
 // The process's hooks. Tests set them through ScopedAppHooks.

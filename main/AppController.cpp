@@ -4,10 +4,8 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <system_error>
 
-#include "app/AppHooks.h"
 #include "app/SNSHelper.h"
 #include "data/DeviceIdentity.h"
 #include "engine/render/VxTexture2D.h"
@@ -18,22 +16,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/GLContext.h"
-
-namespace {
-
-// The game scene's class-level events and facts, which the world installs
-// (installWorldAppHooks).
-void gameEvent(const std::function<void()>& event) {
-  if (event) event();
-}
-
-bool iPhoneRuningOnGame() {
-  if (const auto& hook = gameapp::appHooks().iPhoneRuningOnGame) return hook();
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() !=
-         platform::DeviceProfile::Idiom::Pad;
-}
-
-}  // namespace
+#include "world/Game.h"
 
 AppController::AppController() = default;
 
@@ -80,10 +63,8 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dic
   // reads its own.
   VxFileUtils* files = VxFileUtils::sharedFileUtils();
   files->setEnableFallbackSuffixes(false);
-  if (iPhoneRuningOnGame()) {
-    if (director_->enableRetinaDisplay(true) && gameapp::appHooks().isRetinaDisplay) {
-      gameapp::appHooks().isRetinaDisplay(true);
-    }
+  if (Game::iPhoneRuningOnGame()) {
+    if (director_->enableRetinaDisplay(true)) Game::isRetinaDisplay(true);
     files->setiPhoneRetinaDisplaySuffix("");
   } else {
     files->setiPadSuffix("-ipad");
@@ -201,6 +182,10 @@ void AppController::touches(platform::TouchPhase phase, const std::vector<platfo
   if (glView_) glView_->touches(phase, touches);
 }
 
+void AppController::textInput(const platform::TextInputEvent& event) {
+  if (glView_) glView_->textInput(event);
+}
+
 void AppController::viewDidResize(int pixelWidth, int pixelHeight) {
   if (!glView_ || !director_) return;
   const float scale = director_->contentScaleFactor();
@@ -210,7 +195,7 @@ void AppController::viewDidResize(int pixelWidth, int pixelHeight) {
 void AppController::applicationWillResignActive() {
   if (!isDirectorVisible()) return;
   director_->pause();
-  gameEvent(gameapp::appHooks().resignActive);
+  Game::resignActive();
 }
 
 void AppController::applicationDidBecomeActive() {
@@ -218,20 +203,20 @@ void AppController::applicationDidBecomeActive() {
   if (director_) director_->setNextDeltaTimeZero(true);
   if (!isDirectorVisible()) return;
   director_->resume();
-  gameEvent(gameapp::appHooks().becomeActive);
+  Game::becomeActive();
 }
 
 void AppController::applicationDidEnterBackground() {
   platform::UserDefaults::standard().synchronize();
   if (!isDirectorVisible()) return;
   director_->stopAnimation();
-  gameEvent(gameapp::appHooks().enterBackground);
+  Game::enterBackground();
 }
 
 void AppController::applicationWillEnterForeground() {
   if (isDirectorVisible()) {
     director_->startAnimation();
-    gameEvent(gameapp::appHooks().enterForeground);
+    Game::enterForeground();
   }
   SNSHelper::shared()->pause();
 }
@@ -241,6 +226,6 @@ void AppController::applicationWillTerminate() {
 }
 
 void AppController::applicationDidReceiveMemoryWarning() {
-  gameEvent(gameapp::appHooks().receiveMemoryWarning);
+  Game::receiveMemoryWarning();
   if (director_) director_->purgeCachedData();
 }

@@ -80,8 +80,9 @@ class AppController : public platform::Object, public platform::ApplicationDeleg
   void applicationSignificantTimeChange();
 
   // ---- platform::ApplicationDelegate ----
-  // Touches go to the GL view; a resize sets its frame.
+  // Touches and typed text go to the GL view; a resize sets its frame.
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override;
+  void textInput(const platform::TextInputEvent& event) override;
   void applicationWillResignActive() override;
   void applicationDidBecomeActive() override;
   void applicationDidEnterBackground() override;

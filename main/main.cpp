@@ -134,6 +134,7 @@ class Shell final : public platform::ApplicationDelegate {
   void applicationDidBecomeActive() override { controller_.applicationDidBecomeActive(); }
   void applicationDidEnterBackground() override { controller_.applicationDidEnterBackground(); }
   void applicationWillEnterForeground() override { controller_.applicationWillEnterForeground(); }
+  void textInput(const platform::TextInputEvent& event) override { controller_.textInput(event); }
   void applicationWillTerminate() override { loop_.stop(); }
   void applicationDidReceiveMemoryWarning() override { controller_.applicationDidReceiveMemoryWarning(); }
   void viewDidResize(int width, int height) override { controller_.viewDidResize(width, height); }

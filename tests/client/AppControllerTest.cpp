@@ -9,24 +9,31 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/AppHooks.h"
 #include "app/SNSHelper.h"
 #include "data/DeviceIdentity.h"
 #include "engine/core/VxDirector.h"
 #include "engine/support/VxConfiguration.h"
 #include "main/AppController.h"
 #include "main/MyNavigationController.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
 #include "platform/app/Device.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/ChannelSdk.h"
+#include "platform/sdk/StandinChannelSdk.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "tests/support/engine/LoggingScene.h"
+#include "tools/standin/Servers.h"
+#include "tools/standin/WebSite.h"
 #include "world/Game.h"
 
 namespace {
@@ -54,6 +61,13 @@ class CountingSdk final : public platform::ChannelSdk {
   void pay(const Dict&) override {}
 };
 
+// The game's life-cycle notifications, in order.
+class Notes final : public platform::Object {
+ public:
+  std::vector<std::string> names;
+  void onNote(const platform::Notification& note) { names.push_back(note.name); }
+};
+
 // A screen of the channel SDK put over the director.
 class SdkScreen final : public platform::Object {};
 
@@ -66,22 +80,20 @@ class AppControllerTest : public vxtest::HeadlessDirector {
     platform::FileLocations::shared().reset();
     platform::ChannelSdk::setShared(&sdk_);
     SNSHelper::resetShared();
-    gameapp::AppHooks hooks = gameapp::appHooks();
-    hooks.resignActive = [this] { events_.push_back("resignActive"); };
-    hooks.becomeActive = [this] { events_.push_back("becomeActive"); };
-    hooks.enterBackground = [this] { events_.push_back("enterBackground"); };
-    hooks.enterForeground = [this] { events_.push_back("enterForeground"); };
-    hooks.receiveMemoryWarning = [this] { events_.push_back("receiveMemoryWarning"); };
-    hooks.isRetinaDisplay = [this](bool retina) { retina_.push_back(retina); };
-    hooks_.emplace(std::move(hooks));
+    Game::isRetinaDisplay(false);
+    for (std::string_view name : {kConnPost_gameResignActive, kConnPost_gameBecomeActive,
+                                  kConnPost_gameEnterBackground, kConnPost_gameEnterForeground}) {
+      GameConnection::addPost(name, notes_.get(), VX_SEL(Notes::onNote));
+    }
   }
 
   void TearDown() override {
     controller_.reset();
+    GameConnection::removePostTarget(notes_.get());
     Game::stopAll();
+    Game::isRetinaDisplay(false);
     SNSHelper::resetShared();
     platform::ChannelSdk::setShared(nullptr);
-    hooks_.reset();
     HeadlessDirector::TearDown();
     platform::FileLocations::shared().reset();
   }
@@ -100,14 +112,16 @@ class AppControllerTest : public vxtest::HeadlessDirector {
 
   vxtest::ScopedHome home_;
   CountingSdk sdk_;
-  std::vector<std::string> events_;
-  std::vector<bool> retina_;
+  Ref<Notes> notes_ = make<Notes>();
   std::vector<std::string> sceneLog_;  // outlives the director's end in TearDown
-  std::optional<gameapp::ScopedAppHooks> hooks_;
   Ref<AppController> controller_;
 };
 
 TEST_F(AppControllerTest, TheLaunchPreparesTheFoldersTheSettingsAndTheChannelSdk) {
+  // A later launch of the same version: the game scene wipes no cache (a
+  // first launch wipes the folders again once the scene starts).
+  platform::UserDefaults::standard().setString("vorn_version", platform::Device::current().bundleVersion());
+  platform::UserDefaults::standard().setBool("qy_clean_cache", false);
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
   const std::filesystem::path library = platform::FileLocations::shared().libraryDir();
   for (std::string_view folder : AppController::kLocalFolders) {
@@ -134,21 +148,24 @@ TEST_F(AppControllerTest, TheLaunchPreparesTheFoldersTheSettingsAndTheChannelSdk
 TEST_F(AppControllerTest, TheDeviceDecidesRetinaAndFileSuffixes) {
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
   EXPECT_EQ(controller_->director()->contentScaleFactor(), 2.0f);
-  EXPECT_EQ(retina_, std::vector<bool>{true});
+  EXPECT_TRUE(Game::supportRetinaDisplay());
+  EXPECT_TRUE(Game::checkDeviceTypeIsCanRun());
   EXPECT_EQ(controller_->glView()->bounds().size.width, 480);
 }
 
 TEST_F(AppControllerTest, APadKeepsScaleOneAndAPlainPhoneHasNoRetina) {
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Pad, 1, false));
   EXPECT_EQ(controller_->director()->contentScaleFactor(), 1.0f);
-  EXPECT_TRUE(retina_.empty());
+  EXPECT_FALSE(Game::supportRetinaDisplay());
+  EXPECT_TRUE(Game::checkDeviceTypeIsCanRun());
   EXPECT_EQ(controller_->glView()->bounds().size.width, 1024);
 }
 
 TEST_F(AppControllerTest, APhoneWithoutRetinaLeavesTheFlagUnset) {
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 1, false));
   EXPECT_EQ(controller_->director()->contentScaleFactor(), 1.0f);
-  EXPECT_TRUE(retina_.empty());
+  EXPECT_FALSE(Game::supportRetinaDisplay());
+  EXPECT_FALSE(Game::checkDeviceTypeIsCanRun());
 }
 
 TEST_F(AppControllerTest, TheFirstReshapeRunsTheGameOnce) {
@@ -184,13 +201,12 @@ TEST_F(AppControllerTest, LifeCycleEventsReachTheDirectorAndTheGameOnlyWhileTheD
   struct Case {
     const char* name;
     void (AppController::*handler)();
-    const char* gameEvent;
   };
   const std::vector<Case> cases = {
-      {"will resign active", &AppController::applicationWillResignActive, "resignActive"},
-      {"did become active", &AppController::applicationDidBecomeActive, "becomeActive"},
-      {"did enter background", &AppController::applicationDidEnterBackground, "enterBackground"},
-      {"will enter foreground", &AppController::applicationWillEnterForeground, "enterForeground"},
+      {"will resign active", &AppController::applicationWillResignActive},
+      {"did become active", &AppController::applicationDidBecomeActive},
+      {"did enter background", &AppController::applicationDidEnterBackground},
+      {"will enter foreground", &AppController::applicationWillEnterForeground},
   };
 
   // An SDK screen on top: the director keeps running, the game hears nothing.
@@ -201,7 +217,7 @@ TEST_F(AppControllerTest, LifeCycleEventsReachTheDirectorAndTheGameOnlyWhileTheD
     (controller_.get()->*c.handler)();
     EXPECT_FALSE(director->isPaused()) << c.name;
     EXPECT_TRUE(director->isAnimating()) << c.name;
-    EXPECT_TRUE(events_.empty()) << c.name;
+    EXPECT_TRUE(notes_->names.empty()) << c.name;
   }
   controller_->navController()->popViewController();
   controller_->navController()->popViewController();  // never the root
@@ -218,8 +234,9 @@ TEST_F(AppControllerTest, LifeCycleEventsReachTheDirectorAndTheGameOnlyWhileTheD
   controller_->applicationWillEnterForeground();
   EXPECT_TRUE(director->isAnimating());
   controller_->applicationDidReceiveMemoryWarning();
-  EXPECT_EQ(events_, (std::vector<std::string>{"resignActive", "becomeActive", "enterBackground",
-                                               "enterForeground", "receiveMemoryWarning"}));
+  EXPECT_EQ(notes_->names,
+            (std::vector<std::string>{"ConnPost_gameResignActive", "ConnPost_gameBecomeActive",
+                                      "ConnPost_gameEnterBackground", "ConnPost_gameEnterForeground"}));
 
   director->setNextDeltaTimeZero(false);
   controller_->applicationSignificantTimeChange();
@@ -324,6 +341,120 @@ TEST(AppControllerSettings, TheSettingsBundleFillsOnlyMissingKeys) {
     ::unsetenv("VEXGAME_BUNDLE");
   }
   platform::FileLocations::shared().reset();
+}
+
+// ---- Start-up through the game scene ----
+
+// The server's version against the bundle's: YES offers an update.
+TEST(StartUpVersion, CheckVersionOffersAnUpdateOnlyForANewerServer) {
+  struct Case {
+    const char* server;
+    const char* bundle;
+    bool update;
+  };
+  const std::vector<Case> cases = {
+      {"1.2.10", "1.2.9", true},  {"1.2", "1.2.9", true},     {"", "1.2.9", true},
+      {"1.2.3", "1.2.3", false},  {"1.2.3", "1.2.4", false},  {"1.2.3", "1.2", true},
+      {"2.0.0", "1.99.99", true}, {"1.2.3.4", "1.2.3", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Game::checkVersion(c.server, c.bundle), c.update) << c.server << " vs " << c.bundle;
+  }
+}
+
+// Whether the caches go: a missing or different stored version (compared
+// ignoring case), or the clean-cache setting.
+TEST(StartUpVersion, TheCacheWipeTable) {
+  struct Case {
+    platform::Value stored;
+    const char* bundle;
+    bool cleanCache;
+    bool wipe;
+  };
+  const std::vector<Case> cases = {
+      {"1.0.2", "1.0.2", false, false},   {"1.0.2", "1.0.3", false, true}, {nullptr, "1.0.2", false, true},
+      {"1.0.2b", "1.0.2B", false, false}, {"1.0.2", "1.0.2", true, true},  {7, "1.0.2", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Game::needsCacheWipe(c.stored, c.bundle, c.cleanCache), c.wipe)
+        << platform::toJson(c.stored) << " vs " << c.bundle << " clean " << c.cleanCache;
+  }
+}
+
+// The scene's start wipes the caches when the table says so, then stores the
+// bundle's version and turns the clean-cache setting off.
+TEST_F(AppControllerTest, TheGameSceneWipesStaleCachesWhenItStarts) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    bool cleanCache;
+    bool wiped;
+  };
+  const std::string bundle = platform::Device::current().bundleVersion();
+  const std::vector<Case> cases = {
+      {"same version", bundle, false, false},
+      {"other version", "0.0.1", false, true},
+      {"no version", std::nullopt, false, true},
+      {"clean-cache setting", bundle, true, true},
+  };
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  for (const Case& c : cases) {
+    if (c.stored) {
+      defaults.setString("vorn_version", *c.stored);
+    } else {
+      defaults.removeObjectForKey("vorn_version");
+    }
+    defaults.setBool("qy_clean_cache", c.cleanCache);
+    const std::filesystem::path stale = platform::FileLocations::shared().libraryDir() / "GameData" / "stale";
+    vxtest::writeFile(stale, "x");
+
+    launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
+    controller_->director()->drawScene();
+    ASSERT_EQ(controller_->director()->runningScene(), Game::shared()) << c.name;
+    EXPECT_EQ(!std::filesystem::exists(stale), c.wiped) << c.name;
+    EXPECT_EQ(defaults.stringForKey("vorn_version"), bundle) << c.name;
+    EXPECT_FALSE(defaults.boolForKey("qy_clean_cache")) << c.name;
+
+    controller_->director()->end();
+    controller_.reset();
+    Game::stopAll();
+    SNSHelper::resetShared();
+  }
+}
+
+// The stand-in SDK starts; once it reports success, the game scene asks for
+// the server list 0.005 s later (on the virtual clock), not before.
+TEST_F(AppControllerTest, ASuccessfulSdkStartAsksForTheServerListShortlyAfter) {
+  standin::Servers servers;
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setString("GameWebServer", servers.web().url(""));
+  defaults.setString("ChannelSdkServer", servers.web().url(""));
+  defaults.setString("vorn_version", platform::Device::current().bundleVersion());
+  platform::StandinChannelSdk sdk(platform::RunLoop::main());
+  platform::ChannelSdk::setShared(&sdk);
+  platform::VirtualClock clock;
+  platform::Clock::setShared(&clock);
+  const std::string list = standin::serverListPath(platform::Device::current().bundleVersion(), true);
+
+  launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
+  controller_->director()->drawScene();  // the scene starts and becomes the wrapper's delegate
+  for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce();
+  EXPECT_EQ(servers.web().receivedFor(list), 0u);
+  clock.advance(Game::kServersInfoDelay * 0.8);
+  for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce();
+  EXPECT_EQ(servers.web().receivedFor(list), 0u);
+  clock.advance(Game::kServersInfoDelay * 0.2);
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return servers.web().receivedFor(list) > 0; }, 10.0));
+
+  GameConnection::stopAll();
+  controller_->director()->end();
+  controller_.reset();
+  Game::stopAll();
+  SNSHelper::resetShared();
+  platform::ChannelSdk::setShared(nullptr);
+  platform::Clock::setShared(nullptr);
+  defaults.removeObjectForKey("GameWebServer");
+  defaults.removeObjectForKey("ChannelSdkServer");
 }
 
 }  // namespace

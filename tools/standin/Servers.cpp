@@ -1,5 +1,7 @@
 #include "tools/standin/Servers.h"
 
+#include <algorithm>
+
 #include <boost/system/system_error.hpp>
 #include <stdexcept>
 
@@ -55,12 +57,16 @@ Servers::Servers(const ServersOptions& options) {
     return world_.playersOf(sns, sid);
   });
 
+  static constexpr const char* kNumbers[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   boost::json::array servers;
-  servers.push_back(boost::json::object{{"id", kServerId},
-                                        {"name", "本地一区"},
-                                        {"host", "127.0.0.1"},
-                                        {"port", login_->port()},
-                                        {"status", 1}});
+  for (int id = kServerId; id < kServerId + std::max(options.serverCount, 1); ++id) {
+    const int index = (id - kServerId) % 9;
+    servers.push_back(boost::json::object{{"id", id},
+                                          {"name", std::string("本地") + kNumbers[index] + "区"},
+                                          {"host", "127.0.0.1"},
+                                          {"port", login_->port()},
+                                          {"status", 1}});
+  }
   serverList_ = boost::json::object{{"current", kServerId},
                                     {"servers", std::move(servers)},
                                     {"activity", boost::json::array()},

@@ -33,6 +33,9 @@ struct ServersOptions {
   // The folder of the resources served under "res_url" (made by
   // tools/world-resources); empty: Servers::defaultResourcesFolder().
   std::string resourcesFolder;
+  // Game servers in the list, ids 1, 2, ...; every one is this stand-in
+  // (the same login and game endpoints, the same world).
+  int serverCount = 1;
 };
 
 class Servers {
