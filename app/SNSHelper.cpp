@@ -141,7 +141,7 @@ void SNSHelper::onSdkInitFinish(const platform::Notification& note) {
 void SNSHelper::initFailed() {
   // Start-up would otherwise wait on the loading screen for ever: say why,
   // and try again after the back-off.
-  GameLoading::showMessage(gameui::localizedText("game_network_error"), std::function<void()>(), false);
+  GameLoading::showError(gameui::localizedText("game_network_error"));
   if (initRetryTimer_ != 0) return;
   const double delay = initRetryDelay_;
   initRetryDelay_ = std::min(initRetryDelay_ * 2, kMaxRetryDelay);
