@@ -27,24 +27,24 @@ AppController::~AppController() {
 // ---- Launch ----
 
 bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dict& launchOptions) {
-  // 1. The device's identity, before anything else.
+  // The device's identity, before anything else.
   DeviceIdentity::current().updateInfo();
 
-  // 2. The local folders; failures are ignored.
+  // The local folders; failures are ignored.
   const std::filesystem::path library = platform::FileLocations::shared().libraryDir();
   for (std::string_view folder : kLocalFolders) addSkipBackupAttributeToItemAtURL(library / folder);
 
-  // 3-4. The settings' defaults and the version shown to players.
+  // The settings' defaults and the version shown to players.
   registerDefaultsFromSettingsBundle();
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setString("qy_version", platform::Device::current().bundleShortVersion());
   defaults.synchronize();
 
-  // 5. No idle timer on the desktop: the screen saver stays off while the game
+  // No idle timer on the desktop: the screen saver stays off while the game
   // runs. There is no push service, badge or local notification to set up.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
 
-  // 6-7. The GL view covers the window, whose bounds are in points.
+  // The GL view covers the window, whose bounds are in points.
   const platform::DeviceProfile device = VxConfiguration::sharedConfiguration()->deviceProfile();
   const float scale = static_cast<float>(device.scale());
   const CGRect bounds{{0, 0},
@@ -52,14 +52,14 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dic
                        window_ ? window_->pixelHeight() / scale : device.pixelHeight() / scale}};
   glView_ = VxGLView::viewWithFrame(bounds, kEAGLColorFormatRGB565, 0, false, window_, false, 0);
 
-  // 8. The director.
+  // The director, drawing in two dimensions in points.
   director_ = VxDirector::sharedDirector();
   director_->setAnimationInterval(1.0 / 60);
   if (glView_) director_->setView(glView_);
   director_->setProjection(kVxProjectionOrtho);
   VxTexture2D::setDefaultAlphaPixelFormat(kVxPixelRGBA8888);
 
-  // 9. The device's files: retina pictures on a phone carry no suffix; a pad
+  // The device's files: retina pictures on a phone carry no suffix; a pad
   // reads its own.
   VxFileUtils* files = VxFileUtils::sharedFileUtils();
   files->setEnableFallbackSuffixes(false);
@@ -71,15 +71,15 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dic
     files->setiPadRetinaDisplaySuffix("-ipadhd");
   }
 
-  // 10.
+  // Compressed pictures come with their alpha premultiplied.
   VxTexture2D::PVRImagesHavePremultipliedAlpha(true);
 
-  // 11. The navigation controller over the director.
+  // The navigation controller over the director.
   navController_ = make<MyNavigationController>(director_.get());
   navController_->setNavigationBarHidden(true);
   director_->setDelegate(navController_.get());
 
-  // 12. The channel login wrapper.
+  // The channel login wrapper.
   SNSHelper::initSNS(launchOptions);
 
   // The window shows: its view is laid out, and the director's reshape runs
