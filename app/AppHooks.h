@@ -32,6 +32,13 @@ struct AppHooks {
   std::function<void()> enterBackground;
   std::function<void()> enterForeground;
   std::function<void()> receiveMemoryWarning;
+
+  // ---- Loading screen (app/GameLoading) ----
+  // Clears the chat strip's text (the HUD's lower-left chat). Default: nothing.
+  std::function<void()> clearChatText;
+  // Takes any story-effect layer away and unlocks the screen. Default:
+  // nothing.
+  std::function<void()> removeOtherEffect;
 };
 
 // The process's hooks. Tests set them through ScopedAppHooks.

@@ -54,9 +54,7 @@ void installAppUiHooks() {
   GameConnection::removePostTarget(rootObserver.get());
   GameConnection::addPost(kConnPost_getServersInfo, rootObserver.get(),
                           VX_SEL(ResourceRootObserver::serversInfoLoaded));
-  GameResourceLoader::downloadPercentHandle([](double fraction) {
-    if (GameLoading* loading = GameLoading::existing()) loading->setProgress(static_cast<float>(fraction));
-  });
+  GameResourceLoader::downloadPercentHandle([](double fraction) { GameLoading::downloadPercent(fraction); });
 
   gameui::Window::setPanelMakers(appWindowMakers());
 }

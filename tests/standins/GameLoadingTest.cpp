@@ -1,7 +1,8 @@
-// The loading screen: it exists from showMessage to hide, on the game scene;
-// "loading" fills the progress; a target's call comes once, 0.1 s later on the
-// main run loop's (virtual) clock, even when the caller let go of the target.
-// The star-gazing window waits behind it.
+// The loading screen as its callers use it: it exists from showMessage until
+// 0.8 s after hide, on the game scene; "loading" fills the progress; a
+// target's call comes once, 0.1 s later on the main run loop's (virtual)
+// clock, even when the caller let go of the target. The star-gazing window
+// waits behind it.
 
 #include "app/GameLoading.h"
 
@@ -31,7 +32,7 @@ class GameLoadingTest : public vxtest::MenuFixture {
     MenuFixture::SetUp();
   }
   void TearDown() override {
-    GameLoading::hide();
+    GameLoading::urgentHide();
     gameui::Window::stopAll();
     MenuFixture::TearDown();
     platform::Clock::setShared(nullptr);
@@ -63,9 +64,14 @@ TEST_F(GameLoadingTest, ShowsOnTheGameSceneUntilHidden) {
   EXPECT_EQ(scene_->children()->count(), 1u);
 
   GameLoading::hide();
+  advance(0.79);
+  EXPECT_TRUE(GameLoading::isShowing());
+  advance(0.02);
   EXPECT_FALSE(GameLoading::isShowing());
   EXPECT_EQ(scene_->getChildByTag(GameLoading::kTag), nullptr);
   GameLoading::hide();  // nothing to hide
+  advance(1.0);
+  EXPECT_FALSE(GameLoading::isShowing());
 }
 
 TEST_F(GameLoadingTest, TheCallComesOnce0Point1SecondsLater) {
@@ -99,6 +105,8 @@ TEST_F(GameLoadingTest, TheStarGazingWindowComesBehindTheLoadingScreen) {
   advance(0.05);
   EXPECT_TRUE(GameLoading::isShowing());
   advance(0.06);
+  EXPECT_TRUE(GameLoading::isShowing());  // hidden 0.8 s after the window came
+  advance(0.8);
   EXPECT_FALSE(GameLoading::isShowing());
   // Where the window host exists, the window is on it at z 10 with tag 9.
   if (gameui::Window* host = gameui::Window::existing()) {

@@ -34,7 +34,7 @@ namespace {
 class InstalledHooksTest : public vxtest::MenuFixture {
  protected:
   void TearDown() override {
-    GameLoading::hide();
+    GameLoading::urgentHide();
     GameLayer::stopAll();
     Game::stopAll();
     RoleManager::stopAll();
@@ -109,7 +109,7 @@ TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
       {"practice set-up", UnionPracticeConfigTeam::setOpen,
        [this] { return hooks->isUnionPracticeSetupOpen(); }},
       {"loading",
-       [](bool on) { on ? GameLoading::showMessage("", nullptr, {}, false) : GameLoading::hide(); },
+       [](bool on) { on ? GameLoading::showMessage("", nullptr, {}, false) : GameLoading::urgentHide(); },
        [this] { return hooks->isLoadingShowing(); }},
   };
   for (const Flag& flag : flags) {
