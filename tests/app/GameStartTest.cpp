@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppHooks.h"
+#include "app/GameLoading.h"
 #include "app/GameStart.h"
 #include "data/GameDB.h"
 #include "engine/core/VxDirector.h"
@@ -22,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/EventLayer.h"
+#include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
@@ -516,6 +518,42 @@ TEST_F(GameStartTest, TheServerLabelNamesTheConfiguredOrTheCurrentServer) {
   GameConnection::share().setCurrentServerId(9);
   GameStart::show();
   EXPECT_FALSE(screen()->serverLabel());
+}
+
+}  // namespace
+
+namespace {
+
+// The create button: refused names are toasted and nothing is sent; a good
+// one covers the screen with the loading screen while "new" goes out.
+TEST_F(GameStartTest, CreatingRefusesBadNamesAndCoversTheScreenForAGoodOne) {
+  setServers(1);
+  GameStart::create();
+  GameStart* start = screen();
+  auto typeName = [&](const std::string& name) {
+    start->doShowInput();
+    ASSERT_TRUE(start->nameInput());
+    start->nameInput()->setText(name);
+    start->editRoleNameEnd(nullptr);
+  };
+  auto toasts = [] { return gameui::ShowItem::tipsOnScreen() + static_cast<int>(gameui::ShowItem::queuedCount()); };
+
+  struct Case {
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {{"abc", true}, {"a(b)c", true}, {"林动天下无双", true}, {" 林 动 ", false}};
+  for (const Case& c : cases) {
+    typeName(c.name);
+    const int before = toasts();
+    tapNode(start->menu()->getChildByTag(GameStart::kStartTag));
+    EXPECT_EQ(toasts(), before + (c.refused ? 1 : 0)) << c.name;
+    EXPECT_EQ(GameLoading::isShowing(), !c.refused) << c.name;
+    EXPECT_EQ(introResets_, c.refused ? 0 : 1) << c.name;
+  }
+  GameLoading::hide();
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
 }
 
 }  // namespace
