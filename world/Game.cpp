@@ -359,7 +359,7 @@ void Game::onConnection(const platform::Notification& note) {
   } else if (name == kConnPost_getServersInfoError || name == kConnPost_updateDB_error) {
     // Start-up stays on the loading screen with the error; a failed static
     // data update ends the same way instead of leaving the bar where it was.
-    GameLoading::showError(localizedText("game_network_error"));
+    showLoading(localizedText("game_network_error"), false);
   } else if (name == kConnPost_updateDB_start) {
     showLoading(localizedText("loading..."), false);
   } else if (name == kConnPost_updateDB_progress) {
@@ -559,6 +559,7 @@ platform::Dict Game::getLoginUserInfo() const {
 void Game::startAll() {
   GameConfigure& store = GameConfigure::shared();
   if (MapManager::checkDownloadMapSource(store.getUserMapInfo(), this, VX_SEL(Game::afterStartAllDownload))) {
+    awaitingMapDownload_ = true;
     return;
   }
   mapDownloadFailures_ = 0;
@@ -603,6 +604,11 @@ void Game::checkTime(float) {
 
 void Game::endAll() {
   const gameworld::WorldHooks& hooks = worldHooks();
+  // A map download under way or its next attempt no longer leads anywhere.
+  awaitingMapDownload_ = false;
+  mapDownloadFailures_ = 0;
+  if (mapRetryTimer_ != 0) platform::RunLoop::main().cancelTimer(mapRetryTimer_);
+  mapRetryTimer_ = 0;
   isInGameing_ = false;
   GameConnectionHelper::stopAll();
   callHook(hooks.stopActivity);
@@ -724,6 +730,7 @@ void Game::doTrunToMap() {
   isTurnning_ = true;
   const std::int32_t mapId = targetMapId();
   if (MapManager::checkDownloadMapSourceById(mapId, this, VX_SEL(Game::afterTrunDownload))) {
+    awaitingMapDownload_ = true;
     showLoading(localizedText("load_map"), false);
     return;
   }
@@ -762,6 +769,7 @@ void Game::endJumpMaps(const Value& reply, const Value&) {
     gameui::ShowItem::showErrorAct(m);
   }
   if (mapBeingLeft_ > 0) {
+    setMapId(mapBeingLeft_);
     if (MapManager* map = MapManager::existing()) map->setTargetMapId(mapBeingLeft_);
   }
   trunTarget_ = {};
@@ -792,17 +800,28 @@ void Game::afterTrunDownload() {
 }
 
 void Game::retryAfterMapDownload(const Value& row, void (Game::*step)()) {
+  if (!awaitingMapDownload_) return;
+  awaitingMapDownload_ = false;
   if (mapFilesPresent(row)) {
     mapDownloadFailures_ = 0;
     (this->*step)();
     return;
   }
+  // The files are still missing: the next attempt after a back-off of 1, 2,
+  // 4 s; after the third, the error alert.
   ++mapDownloadFailures_;
   if (mapDownloadFailures_ > kMapDownloadRetries) {
     mapDownloadFailed();
     return;
   }
-  after(this, kMapRetryDelay * std::pow(2.0, mapDownloadFailures_ - 1), step);
+  platform::WeakRef<Game> weak(this);
+  mapRetryTimer_ = platform::RunLoop::main().scheduleTimer(
+      kMapRetryDelay * std::pow(2.0, mapDownloadFailures_ - 1), false, [weak, step] {
+        if (Ref<Game> alive = weak.lock()) {
+          alive->mapRetryTimer_ = 0;
+          ((*alive).*step)();
+        }
+      });
 }
 
 void Game::mapDownloadFailed() {

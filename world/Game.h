@@ -214,5 +214,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   platform::WeakRef<platform::Object> trunTarget_;
   Call trunCall_;
   int mapDownloadFailures_ = 0;
+  // A map download started by startAll or doTrunToMap whose end is awaited,
+  // and the timer of the next attempt; endAll drops both.
+  bool awaitingMapDownload_ = false;
+  std::uint64_t mapRetryTimer_ = 0;
   std::int32_t mapBeingLeft_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/GeometryText.h"
 #include "ui/InfoAlert.h"
+#include "ui/Window.h"
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
 
@@ -40,6 +41,8 @@ bool RolePlayer::init() {
   setAnchorPoint(CGPoint{0.5f, 0.0f});
   return true;
 }
+
+bool RolePlayer::isCanRun() const { return state_ != 2 && gameui::Window::checkPlayerCanRun(); }
 
 void RolePlayer::setMoving(bool moving) {
   moving_ = moving;

@@ -27,8 +27,9 @@ class RolePlayer : public VxSprite {
   // Whether the actor walks (to a tap or a quest target).
   bool isMoving() const { return moving_; }
   void setMoving(bool moving);
-  // Whether the player may walk now: not while blocked (state 2).
-  bool isCanRun() const { return state_ != 2; }
+  // Whether the player may walk now: not while blocked (state 2) nor while
+  // a window keeps him (Window::checkPlayerCanRun).
+  bool isCanRun() const;
   std::int32_t state() const { return state_; }
   void setState(std::int32_t state) { state_ = state; }
   // The point a quest walks him to; (0, 0) for none.
