@@ -343,43 +343,8 @@ TEST(AppControllerSettings, TheSettingsBundleFillsOnlyMissingKeys) {
   platform::FileLocations::shared().reset();
 }
 
-// ---- Start-up through the game scene ----
-
-// The server's version against the bundle's: YES offers an update.
-TEST(StartUpVersion, CheckVersionOffersAnUpdateOnlyForANewerServer) {
-  struct Case {
-    const char* server;
-    const char* bundle;
-    bool update;
-  };
-  const std::vector<Case> cases = {
-      {"1.2.10", "1.2.9", true},  {"1.2", "1.2.9", true},     {"", "1.2.9", true},
-      {"1.2.3", "1.2.3", false},  {"1.2.3", "1.2.4", false},  {"1.2.3", "1.2", true},
-      {"2.0.0", "1.99.99", true}, {"1.2.3.4", "1.2.3", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Game::checkVersion(c.server, c.bundle), c.update) << c.server << " vs " << c.bundle;
-  }
-}
-
-// Whether the caches go: a missing or different stored version (compared
-// ignoring case), or the clean-cache setting.
-TEST(StartUpVersion, TheCacheWipeTable) {
-  struct Case {
-    platform::Value stored;
-    const char* bundle;
-    bool cleanCache;
-    bool wipe;
-  };
-  const std::vector<Case> cases = {
-      {"1.0.2", "1.0.2", false, false},   {"1.0.2", "1.0.3", false, true}, {nullptr, "1.0.2", false, true},
-      {"1.0.2b", "1.0.2B", false, false}, {"1.0.2", "1.0.2", true, true},  {7, "1.0.2", false, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Game::needsCacheWipe(c.stored, c.bundle, c.cleanCache), c.wipe)
-        << platform::toJson(c.stored) << " vs " << c.bundle << " clean " << c.cleanCache;
-  }
-}
+// ---- Start-up through the game scene (its version and cache-wipe tables are
+// tests/world/GameTest.cpp's) ----
 
 // The scene's start wipes the caches when the table says so, then stores the
 // bundle's version and turns the clean-cache setting off.
