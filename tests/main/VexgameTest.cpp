@@ -191,6 +191,16 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("3 frames drawn"), std::string::npos) << result.out;
     expectPngOfSize(shot, c.width, c.height);
+    // The game's scene runs from the first frames: its loading screen is up,
+    // so the picture is not one flat colour.
+    auto image = readPng(shot);
+    ASSERT_TRUE(image.has_value());
+    const auto& rgba = image->rgba;
+    bool varied = false;
+    for (std::size_t i = 4; i < rgba.size() && !varied; i += 4) {
+      varied = !std::equal(rgba.begin() + i, rgba.begin() + i + 4, rgba.begin());
+    }
+    EXPECT_TRUE(varied) << "a flat picture";
   }
 }
 
