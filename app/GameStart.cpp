@@ -5,6 +5,7 @@
 
 #include "app/AppHooks.h"
 #include "app/GameLoading.h"
+#include "app/GameSoundManager.h"
 #include "app/SNSHelper.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameConfigure.h"
@@ -43,10 +44,6 @@
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
-#if __has_include("app/GameSoundManager.h")
-#include "app/GameSoundManager.h"
-#define VX_GAME_START_HAS_SOUND 1
-#endif
 
 using platform::Dict;
 using platform::List;
@@ -82,9 +79,7 @@ CGPoint centre() { return CGPoint{win().width / 2, win().height / 2}; }
 CGPoint inMenu(CGPoint windowPoint) { return CGPoint{windowPoint.x - centre().x, windowPoint.y - centre().y}; }
 
 void click() {
-#ifdef VX_GAME_START_HAS_SOUND
   if (GameSoundManager* sound = GameSoundManager::shared()) sound->click();
-#endif
 }
 
 Dict snsUserInfo() {
@@ -1524,6 +1519,6 @@ void GameStart::doCreate(platform::Object* /*sender*/) {
     return;
   }
   resetIntroStep();
-  GameLoading::showMessage("", nullptr, GameLoading::Call(), true);
+  GameLoading::showMessage("", true);
   GameConnection::share().newPlayer(check.name, select_role_id_);
 }

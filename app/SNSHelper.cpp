@@ -56,8 +56,10 @@ void SNSHelper::initSDK() {
   if (!observing_) {
     observing_ = true;
     platform::NotificationCenter& center = platform::NotificationCenter::shared();
-    center.addObserver(this, std::string(platform::kChannelSdkInitFinished), VX_SEL(SNSHelper::onSdkInitFinish));
-    center.addObserver(this, std::string(platform::kChannelSdkLoginFinished), VX_SEL(SNSHelper::onSdkLoginFinish));
+    center.addObserver(this, std::string(platform::kChannelSdkInitFinished),
+                       VX_SEL(SNSHelper::onSdkInitFinish));
+    center.addObserver(this, std::string(platform::kChannelSdkLoginFinished),
+                       VX_SEL(SNSHelper::onSdkLoginFinish));
     center.addObserver(this, std::string(platform::kChannelSdkExitWithoutLogin),
                        VX_SEL(SNSHelper::onSdkWithOutLoginFinish));
     center.addObserver(this, std::string(platform::kChannelSdkLogout), VX_SEL(SNSHelper::onSdkLogOut));
@@ -96,15 +98,12 @@ std::string SNSHelper::getUserId() const { return isLoginQV_ ? qvid_ : std::stri
 
 platform::Dict SNSHelper::userInfo() const {
   if (!isLoginQV_) {
-    return platform::Dict{{"isLogined", false},
-                          {"isGuest", true},
-                          {"SNSID", 0},
-                          {"username", gameui::localizedText("sns_helper_visitor")},
-                          {"sid", ""},
-                          {"session", ""}};
+    return platform::Dict{{"isLogined", false}, {"isGuest", true},
+                          {"SNSID", 0},         {"username", gameui::localizedText("sns_helper_visitor")},
+                          {"sid", ""},          {"session", ""}};
   }
-  return platform::Dict{{"isLogined", true},      {"isGuest", false}, {"SNSID", kHelperType},
-                        {"username", qvname_},    {"sid", qvid_},     {"session", sdk_.sessionId()}};
+  return platform::Dict{{"isLogined", true},   {"isGuest", false}, {"SNSID", kHelperType},
+                        {"username", qvname_}, {"sid", qvid_},     {"session", sdk_.sessionId()}};
 }
 
 void SNSHelper::login() {
@@ -142,7 +141,7 @@ void SNSHelper::onSdkInitFinish(const platform::Notification& note) {
 void SNSHelper::initFailed() {
   // Start-up would otherwise wait on the loading screen for ever: say why,
   // and try again after the back-off.
-  GameLoading::showMessage(gameui::localizedText("game_network_error"), std::function<void()>(), false);
+  GameLoading::showError(gameui::localizedText("game_network_error"));
   if (initRetryTimer_ != 0) return;
   const double delay = initRetryDelay_;
   initRetryDelay_ = std::min(initRetryDelay_ * 2, kMaxRetryDelay);
@@ -258,12 +257,13 @@ void SNSHelper::cancelInitRetry() {
 
 void SNSHelper::purchase(const platform::Dict& order) { purchase(order, nullptr, platform::Selector<>()); }
 
-void SNSHelper::purchase(const platform::Dict& order, platform::Object* target, const platform::Selector<>& call) {
+void SNSHelper::purchase(const platform::Dict& order, platform::Object* target,
+                         const platform::Selector<>& call) {
   purchase(order, target, call, nullptr);
 }
 
-void SNSHelper::purchase(const platform::Dict& order, platform::Object* target, const platform::Selector<>& call,
-                         platform::Object* other) {
+void SNSHelper::purchase(const platform::Dict& order, platform::Object* target,
+                         const platform::Selector<>& call, platform::Object* other) {
   (void)target;
   (void)call;
   (void)other;

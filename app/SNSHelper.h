@@ -89,7 +89,9 @@ class SNSHelper : public platform::Object {
   static void updateOrientation() {}
   static void checkOrientation() {}
   static void applicationDidBecomeActive() {}
-  static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::ByteView token) { (void)token; }
+  static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::ByteView token) {
+    (void)token;
+  }
   static void applicationDidReceiveRemoteNotification(const platform::Dict& userInfo) { (void)userInfo; }
   static void applicationOpenURL(const std::string& url, const std::string& application) {
     (void)url;

@@ -8,10 +8,10 @@
 #include "guild/installGuildUiHooks.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "items/installItemsUiHooks.h"
+#include "main/installWorldHooks.h"
 #include "minigames/installMinigamesUiHooks.h"
 #include "quest/installQuestUiHooks.h"
 #include "social/installSocialUiHooks.h"
-#include "main/installWorldHooks.h"
 #include "world/installWorldAppHooks.h"
 #include "world/installWorldUiHooks.h"
 

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-StandinChannelSdk::StandinChannelSdk(RunLoop& loop) : loop_(loop), http_(std::make_unique<HttpClient>(loop)) {}
+StandinChannelSdk::StandinChannelSdk(RunLoop& loop)
+    : loop_(loop), http_(std::make_unique<HttpClient>(loop)) {}
 
 StandinChannelSdk::~StandinChannelSdk() {
   *alive_ = false;
@@ -40,7 +41,9 @@ void StandinChannelSdk::login() {
   auto status = std::make_shared<int>(0);
   HttpHandlers handlers;
   handlers.response = [status](const HttpResponse& response) { *status = response.status; };
-  handlers.data = [this](ByteView chunk) { body_.append(reinterpret_cast<const char*>(chunk.data()), chunk.size()); };
+  handlers.data = [this](ByteView chunk) {
+    body_.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+  };
   handlers.finished = [this, status] { loginAnswered(*status, body_); };
   handlers.failed = [this](const HttpError&) { loginAnswered(0, {}); };
   request_ = http_->get(options, std::move(handlers));
@@ -51,7 +54,8 @@ void StandinChannelSdk::loginAnswered(int status, const std::string& body) {
   if (status == 200) {
     if (auto answer = parseJson(body)) {
       const Value& sessionValue = get(*answer, "session");
-      if (intValue(get(*answer, "code")) == 1 && sessionValue.is_string()) session = stringValue(sessionValue);
+      if (intValue(get(*answer, "code")) == 1 && sessionValue.is_string())
+        session = stringValue(sessionValue);
     }
   }
   const bool signedIn = !session.empty();

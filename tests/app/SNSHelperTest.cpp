@@ -97,11 +97,14 @@ class SNSHelperTest : public ::testing::Test {
   static void post(std::string_view name, Value value = {}) {
     platform::NotificationCenter::shared().post(name, std::move(value));
   }
-  static bool runUntil(const std::function<bool()>& done) { return platform::RunLoop::main().runUntil(done, 10.0); }
+  static bool runUntil(const std::function<bool()>& done) {
+    return platform::RunLoop::main().runUntil(done, 10.0);
+  }
 
   // Answers the session check with `body` (status `status`).
   void answerCheck(const std::string& body, int status = 200) {
-    servers_.web().answer(std::string(standin::kSessionCheckPath), standin::WebAnswer{.status = status, .body = body});
+    servers_.web().answer(std::string(standin::kSessionCheckPath),
+                          standin::WebAnswer{.status = status, .body = body});
   }
   std::size_t checks() { return servers_.web().receivedFor(standin::kSessionCheckPath); }
 
@@ -158,6 +161,16 @@ TEST_F(SNSHelperTest, SignInThroughTheSessionCheckThenOut) {
     EXPECT_EQ(helper->qvid(), "123") << note;
     expectSignedOut(helper->userInfo());
   }
+
+  // An SDK in its debug mode has the session checked on the test path.
+  sdk_.debug = true;
+  servers_.web().answer(
+      std::string(standin::kSessionCheckTestPath),
+      standin::WebAnswer{.body = R"({"state": {"code": 1}, "data": {"qvid": 9, "nickName": "t"}})"});
+  post(platform::kChannelSdkLoginFinished, true);
+  ASSERT_TRUE(runUntil([&] { return delegate_->logins == 2; }));
+  EXPECT_EQ(servers_.web().received().back().path, standin::kSessionCheckTestPath);
+  EXPECT_EQ(helper->getUserId(), "9");
 }
 
 TEST_F(SNSHelperTest, AnswersThatDoNotConfirmTheSessionLeaveTheUserSignedOut) {
@@ -286,7 +299,8 @@ TEST_F(SNSHelperTest, AFailedInitialisationSaysSoAndIsTriedAgain) {
   helper->start(delegate_.get());
   post(platform::kChannelSdkInitFinished, false);
   EXPECT_TRUE(delegate_->versionActions.empty());
-  EXPECT_TRUE(GameLoading::isShowing());
+  ASSERT_TRUE(GameLoading::isShowing());
+  EXPECT_EQ(GameLoading::existing()->message(), gameui::localizedText("game_network_error"));
   EXPECT_EQ(sdk_.initialised, 1);
   clock_.advance(0.99);
   platform::RunLoop::main().runOnce();
@@ -303,7 +317,7 @@ TEST_F(SNSHelperTest, AFailedInitialisationSaysSoAndIsTriedAgain) {
   EXPECT_EQ(sdk_.initialised, 3);
   post(platform::kChannelSdkInitFinished, true);
   EXPECT_EQ(delegate_->versionActions, std::vector<int>{1});
-  GameLoading::hide();
+  GameLoading::urgentHide();
 }
 
 // The stand-in SDK signs in with the settings' account at the stand-in's web
@@ -330,8 +344,8 @@ TEST_F(SNSHelperTest, TheStandinSdkSignsInAgainstTheStandinServer) {
 TEST_F(SNSHelperTest, TheStandinSdkReportsAFailedSignIn) {
   platform::StandinChannelSdk sdk(platform::RunLoop::main());
   Ref<Notes> notes = make<Notes>();
-  platform::NotificationCenter::shared().addObserver(notes.get(), std::string(platform::kChannelSdkLoginFinished),
-                                                     VX_SEL(Notes::onNote));
+  platform::NotificationCenter::shared().addObserver(
+      notes.get(), std::string(platform::kChannelSdkLoginFinished), VX_SEL(Notes::onNote));
   // An account the server refuses, then a server that is not there.
   defaults().setString("ChannelSdkAccount", "");
   sdk.login();

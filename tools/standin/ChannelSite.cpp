@@ -33,7 +33,8 @@ ChannelSite::ChannelSite(WebEndpoint& web) {
   web.handle(std::string(kChannelLoginPath),
              [state = state_](const WebRequest& request) { return login(*state, request); });
   for (std::string_view path : {kSessionCheckPath, kSessionCheckTestPath}) {
-    web.handle(std::string(path), [state = state_](const WebRequest& request) { return check(*state, request); });
+    web.handle(std::string(path),
+               [state = state_](const WebRequest& request) { return check(*state, request); });
   }
 }
 

@@ -36,7 +36,9 @@ TEST(SystemBrowserTest, OnlyHttpAndHttpsAddressesReachTheLauncher) {
     launched.clear();
     EXPECT_EQ(SystemBrowser::openURL(c.url), c.opened) << c.url;
     EXPECT_EQ(launched.size(), c.opened ? 1u : 0u) << c.url;
-    if (c.opened && !launched.empty()) EXPECT_EQ(launched[0], c.url);
+    if (c.opened && !launched.empty()) {
+      EXPECT_EQ(launched[0], c.url);
+    }
   }
 }
 
