@@ -206,6 +206,8 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   RolePlayer* player = RoleManager::shared()->player();
   ASSERT_TRUE(player->parent());
   EXPECT_EQ(player->parent(), GameLayer::shared()->content());
+  EXPECT_TRUE(player->visible());
+  EXPECT_GT(player->contentSize().width, 0) << "the placeholder figure is drawn";
   EXPECT_TRUE(game()->bStartGame());
 
   // The camera shows the player clamped to the map; 1.38 s after the map
