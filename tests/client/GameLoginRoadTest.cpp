@@ -241,6 +241,22 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
     EXPECT_NEAR(offset->y, content->position().y, 5.0f);
   }
 
+  // A scripted move of a standing player is followed only while isAction.
+  auto cameraSettled = [&] {
+    auto offset = GameLayer::cameraOffset(content->position(), player->position(), window, map->size());
+    return !offset || (offset->x == content->position().x && offset->y == content->position().y);
+  };
+  const CGPoint resting = content->position();
+  player->setPosition(map->getTileToPosition(startTile));
+  advance(0.25);
+  EXPECT_EQ(content->position().x, resting.x);
+  EXPECT_EQ(content->position().y, resting.y);
+  ASSERT_FALSE(cameraSettled()) << "the camera would move";
+  GameLayer::shared()->setIsAction(true);
+  advance(0.25);
+  EXPECT_TRUE(cameraSettled());
+  GameLayer::shared()->setIsAction(false);
+
   // The one-second clock.
   const std::int64_t before = GameConnection::share().server_time();
   advance(3.0);
