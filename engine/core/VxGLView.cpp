@@ -11,6 +11,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/support/VxConfiguration.h"
+#include "platform/app/Application.h"
 #include "platform/gl/GLContext.h"
 
 VxGLView::VxGLView() = default;
@@ -155,6 +156,28 @@ void VxGLView::touches(platform::TouchPhase phase, const std::vector<platform::T
       break;
   }
 }
+
+void VxGLView::textInput(const platform::TextInputEvent& event) {
+  Ref<platform::Object> responder = textResponder_.lock();
+  if (auto* target = dynamic_cast<VxTextResponder*>(responder.get())) target->textInput(event);
+}
+
+void VxGLView::setTextResponder(platform::Object* responder) {
+  if (!responder) {
+    if (textResponder_.lock()) textResponder_ = {};
+    platform::Application::shared().stopTextInput();
+    return;
+  }
+  textResponder_ = responder;
+  platform::Application::shared().startTextInput();
+}
+
+void VxGLView::resignTextResponder(platform::Object* responder) {
+  if (!responder || textResponder_.lock().get() != responder) return;
+  setTextResponder(nullptr);
+}
+
+platform::Object* VxGLView::textResponder() const { return textResponder_.lock().get(); }
 
 void VxGLView::setFrame(const CGRect& frame) {
   bool resized = frame.size != frame_.size;

@@ -15,8 +15,10 @@
 #include "engine/core/VxES2Renderer.h"
 #include "engine/core/VxTouchTracker.h"
 #include "engine/support/vxTypes.h"
+#include "platform/app/TextInput.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/WeakRef.h"
 
 class VxEvent;
 class VxTouchDelegate;
@@ -29,6 +31,14 @@ class GLContext;
 // The colour formats of the view's drawable.
 inline constexpr const char* kEAGLColorFormatRGB565 = "EAGLColorFormat565";
 inline constexpr const char* kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
+
+// An object that takes the typed text while it is the view's text responder
+// (an editable field with the keyboard focus).
+class VxTextResponder {
+ public:
+  virtual ~VxTextResponder() = default;
+  virtual void textInput(const platform::TextInputEvent& event) = 0;
+};
 
 class VxGLView : public platform::Object {
  public:
@@ -79,6 +89,17 @@ class VxGLView : public platform::Object {
   // operation above that `phase` names (a stationary event counts as moved).
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& records);
 
+  // Where the platform's typed text enters the engine, as touches do: handed
+  // to the text responder, dropped without one.
+  void textInput(const platform::TextInputEvent& event);
+  // The object (a VxTextResponder) that takes typed text; not retained, and
+  // forgotten when it goes. Setting one turns the application's text input
+  // on, clearing it turns it off. Clearing with an object other than the
+  // current responder changes nothing.
+  void setTextResponder(platform::Object* responder);
+  void resignTextResponder(platform::Object* responder);
+  platform::Object* textResponder() const;
+
   // The surface size in pixels as of the last layout.
   CGSize surfaceSize() const { return size_; }
   const std::string& pixelFormat() const { return pixelformat_; }
@@ -119,4 +140,5 @@ class VxGLView : public platform::Object {
   CGRect frame_{};
   float contentScaleFactor_ = 1.0f;
   Ref<VxTouchTracker> touchTracker_ = make<VxTouchTracker>();
+  platform::WeakRef<platform::Object> textResponder_;
 };

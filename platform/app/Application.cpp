@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/foundation/Clock.h"
 
@@ -25,6 +26,12 @@ Application::Application(Clock* clock) : clock_(clock) {}
 void Application::setWindow(SDL_Window* window) {
   window_ = window;
   if (!window_) return;
+  // SDL turns text input on with the window; it follows our switch instead.
+  if (textInput_) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -99,9 +106,54 @@ void Application::handle(const SDL_Event& event) {
     case SDL_FINGERUP:
       handleFinger(event.tfinger);
       break;
+    case SDL_TEXTINPUT:
+      // The text is NUL-terminated within its fixed buffer.
+      deliverText(TextInputEvent::Kind::Insert,
+                  std::string(event.text.text, strnlen(event.text.text, sizeof event.text.text)));
+      break;
+    case SDL_TEXTEDITING:
+      deliverText(TextInputEvent::Kind::Editing,
+                  std::string(event.edit.text, strnlen(event.edit.text, sizeof event.edit.text)));
+      break;
+    case SDL_KEYDOWN:
+      handleKey(event.key);
+      break;
     default:
       break;
   }
+}
+
+// ---- text input ----
+
+void Application::startTextInput() {
+  if (textInput_) return;
+  textInput_ = true;
+  if (window_) SDL_StartTextInput();
+}
+
+void Application::stopTextInput() {
+  if (!textInput_) return;
+  textInput_ = false;
+  if (window_) SDL_StopTextInput();
+}
+
+void Application::handleKey(const SDL_KeyboardEvent& event) {
+  switch (event.keysym.sym) {
+    case SDLK_BACKSPACE:
+      deliverText(TextInputEvent::Kind::Backspace, {});
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      deliverText(TextInputEvent::Kind::Return, {});
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::deliverText(TextInputEvent::Kind kind, std::string text) {
+  if (!textInput_ || !delegate_) return;
+  delegate_->textInput(TextInputEvent{kind, std::move(text)});
 }
 
 // ---- life cycle ----

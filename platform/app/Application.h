@@ -3,6 +3,9 @@
 // window's events (when there is a window) and the events a test injected, and
 // turns them into touches, life-cycle changes, memory warnings and resizes for
 // its delegate. The mouse with its left button held acts as one finger.
+// While text input is on (startTextInput), typed text, the input method's
+// composition and the backspace and return keys go to the delegate as text
+// input events; while it is off they are dropped.
 
 #include <optional>
 #include <utility>
@@ -61,6 +64,12 @@ class Application final : public RunLoopSource {
   // polled for); otherwise none.
   std::optional<double> nextDeadline() const override;
 
+  // Text input on or off (the window's input method follows when there is a
+  // window). Main thread only.
+  void startTextInput();
+  void stopTextInput();
+  bool isTextInputActive() const { return textInput_; }
+
   State state() const { return state_; }
   bool isFocused() const { return focused_; }
   // Set once the window was closed or the process was asked to quit; every
@@ -78,6 +87,8 @@ class Application final : public RunLoopSource {
   void handleMouseButton(const SDL_MouseButtonEvent& event);
   void handleMouseMotion(const SDL_MouseMotionEvent& event);
   void handleFinger(const SDL_TouchFingerEvent& event);
+  void handleKey(const SDL_KeyboardEvent& event);
+  void deliverText(TextInputEvent::Kind kind, std::string text);
 
   void focusGained();
   void focusLost();
@@ -110,6 +121,7 @@ class Application final : public RunLoopSource {
   State state_ = State::Inactive;
   bool focused_ = false;
   bool terminated_ = false;
+  bool textInput_ = false;
 };
 
 }  // namespace platform

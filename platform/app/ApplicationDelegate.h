@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/app/TextInput.h"
 #include "platform/app/Touch.h"
 
 namespace platform {
@@ -14,6 +15,8 @@ class ApplicationDelegate {
 
   // The touches of one event, all in `phase` (began, moved, ended or cancelled).
   virtual void touches(TouchPhase /*phase*/, const std::vector<Touch>& /*touches*/) {}
+  // Typed text and editing keys, reported only while text input is on.
+  virtual void textInput(const TextInputEvent& /*event*/) {}
 
   virtual void applicationWillResignActive() {}
   virtual void applicationDidBecomeActive() {}

@@ -391,7 +391,7 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
     });
   });
   for (int pressed = 0; pressed < 2; ++pressed) {
-    both({fmt::format("images/start/server/btn-bg_{}.png", pressed + 1), 180, 40, 360, 80},
+    both({fmt::format("images/start/server/btn-bg_{}.png", pressed + 1), 140, 30, 280, 60},
          [&](Canvas& c, double u) {
            drawButton(c, fonts, u, "", Colour{70, 56, 40}, pressed == 1);
          });
@@ -407,15 +407,16 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
   }
 
   // ---- Player slots
-  both({"images/start/server/player-list-bg.png", 200, 130, 400, 260},
+  // As wide as the window: the three slots sit 260 points apart on it.
+  both({"images/start/server/player-list-bg.png", 480, 62, 1000, 124},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 230); });
-  both({"images/start/server/p1.png", 180, 36, 360, 72}, [&](Canvas& c, double u) {
+  both({"images/start/server/p1.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{90, 64, 36}, false);
   });
-  both({"images/start/server/p2.png", 180, 36, 360, 72}, [&](Canvas& c, double u) {
+  both({"images/start/server/p2.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{90, 64, 36}, true);
   });
-  both({"images/start/server/p3.png", 180, 36, 360, 72}, [&](Canvas& c, double u) {
+  both({"images/start/server/p3.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{40, 90, 60}, false);
   });
 

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class RecordingDelegate : public ApplicationDelegate {
   void applicationWillEnterForeground() override { log.push_back("foreground"); }
   void applicationWillTerminate() override { log.push_back("terminate"); }
   void applicationDidReceiveMemoryWarning() override { log.push_back("memory"); }
+  void textInput(const TextInputEvent& event) override {
+    static constexpr const char* kKinds[] = {"insert", "editing", "backspace", "return"};
+    log.push_back(std::string(kKinds[static_cast<int>(event.kind)]) + " '" + event.text + "'");
+  }
   void viewDidResize(int w, int h) override {
     log.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
   }
@@ -370,6 +375,39 @@ TEST(ApplicationClockTest, TouchesAreStampedWithTheSharedClockByDefault) {
   Clock::setShared(nullptr);
   ASSERT_EQ(delegate.records.size(), 1u);
   EXPECT_EQ(delegate.records[0].timestamp, 42.0);
+}
+
+SDL_Event textEvent(Uint32 type, const char* text) {
+  SDL_Event e{};
+  e.type = type;
+  char* buffer = type == SDL_TEXTINPUT ? e.text.text : e.edit.text;
+  std::snprintf(buffer, SDL_TEXTINPUTEVENT_TEXT_SIZE, "%s", text);
+  return e;
+}
+SDL_Event keyDown(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+TEST_F(ApplicationTest, TypedTextAndEditingKeysReachTheDelegateOnlyWhileTextInputIsOn) {
+  const std::initializer_list<SDL_Event> typing = {
+      textEvent(SDL_TEXTEDITING, "lin"), textEvent(SDL_TEXTINPUT, "林"), keyDown(SDLK_BACKSPACE),
+      keyDown(SDLK_RETURN),              keyDown(SDLK_KP_ENTER),         keyDown(SDLK_a)};
+  send(typing);
+  EXPECT_THAT(delegate.log, IsEmpty());
+  EXPECT_FALSE(app.isTextInputActive());
+
+  app.startTextInput();
+  send(typing);
+  EXPECT_THAT(delegate.log, ElementsAre("editing 'lin'", "insert '林'", "backspace ''", "return ''", "return ''"));
+
+  delegate.log.clear();
+  app.stopTextInput();
+  send(typing);
+  EXPECT_THAT(delegate.log, IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The start screen drawn with the application's own pictures on a phone and
+// a pad: the title page with its server label and notice board, the server
+// page with a player list open, and the creation page. Each picture is kept
+// under <build>/test-output/start-screen/<device>/ for a person to look at;
+// the probes here only check that the pages drew something where they should.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppHooks.h"
+#include "app/GameStart.h"
+#include "data/GameDB.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
+#include "net/GameConnection.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/image/PngCodec.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/OverlayFixture.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Idiom> {
+ protected:
+  GameStartShowcaseTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    platform::FileLocations::shared().reset();
+    GameDB::stopAll();
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(GetParam());
+    gameapp::AppHooks hooks;
+    hooks.gameScene = [this]() -> VxScene* { return scene_.get(); };
+    appHooks_ = std::make_unique<gameapp::ScopedAppHooks>(std::move(hooks));
+    GameStart::account().userInfo = [] {
+      return Dict{{"isLogined", true}, {"isGuest", true}, {"SNSID", 8}, {"username", "玩家一号"},
+                  {"sid", "u1"},       {"session", "s1"}};
+    };
+    List servers;
+    const char* names[] = {"青龙", "白虎", "朱雀", "玄武", "麒麟", "凤凰", "昆仑", "蓬莱", "瀛洲", "方丈"};
+    for (int i = 1; i <= 10; ++i)
+      servers.push_back(Value(Dict{{"id", i}, {"name", std::to_string(i) + "区 " + names[i - 1]}, {"status", 1 + i % 3}}));
+    GameConnection::share().setServerInfo(Value(Dict{
+        {"servers", servers},
+        {"notice", "亲爱的玩家：欢迎来到测试服务器，本服务器每周二上午维护。|详情请访问官网#www.example.org|祝您游戏愉快！"}}));
+    GameConnection::share().setCurrentServerId(2);
+    GameConnection::share().setRecommendServerId(3);
+
+    // The class descriptions of the creation page.
+    Dict roles;
+    Dict skills;
+    const char* offices[] = {"剑客", "术士", "游侠"};
+    const char* jobs[] = {"近战", "法术", "远程"};
+    const char* infos[] = {"擅长近身搏杀，攻守兼备。", "驱使五行之力，群体伤害。", "百步穿杨，身法灵动。"};
+    const char* skillNames[] = {"破军斩", "烈焰符", "流星箭"};
+    for (int role = 1; role <= 6; ++role) {
+      const int kind = (role - 1) / 2;
+      roles.emplace(std::to_string(role), Value(Dict{{"id", role},
+                                                     {"office", offices[kind]},
+                                                     {"job", jobs[kind]},
+                                                     {"info", infos[kind]},
+                                                     {"sk", kind + 1}}));
+    }
+    for (int skill = 1; skill <= 3; ++skill)
+      skills.emplace(std::to_string(skill), Value(Dict{{"id", skill}, {"name", skillNames[skill - 1]}}));
+    GameDB::shared().writeDB(roles, "role");
+    GameDB::shared().writeDB(skills, "skill");
+  }
+
+  void TearDown() override {
+    GameStart::hide();
+    GameStart::account() = {};
+    GameConnection::stopAll();
+    GameConnection::share().setServerInfo(Value());
+    GameConnection::share().setCurrentServerId(0);
+    GameConnection::share().setRecommendServerId(0);
+    appHooks_.reset();
+    OverlayFixture::TearDown();
+    GameDB::stopAll();
+    platform::FileLocations::shared().reset();
+  }
+
+  std::string device() const { return GetParam() == Idiom::Pad ? "pad" : "phone"; }
+
+  // Draws the scene, keeps the picture and answers how many probe points
+  // (a grid over the screen) are not the clear colour.
+  int shoot(const std::string& name) {
+    clearScreen(1, 0, 1, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(width_);
+    const int h = static_cast<int>(height_);
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "start-screen" / device();
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+    int drawn = 0;
+    for (int y = 8; y < h; y += 16) {
+      for (int x = 8; x < w; x += 16) {
+        const vxtest::Rgba p = at(x, y);
+        drawn += !(p.r == 255 && p.g == 0 && p.b == 255);
+      }
+    }
+    return drawn;
+  }
+  int probes() const { return (static_cast<int>(width_) / 16) * (static_cast<int>(height_) / 16); }
+
+  vxtest::ScopedHome homeDir_;
+  std::unique_ptr<gameapp::ScopedAppHooks> appHooks_;
+};
+
+TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
+  GameStart::show();
+  advance(0.5);
+  ASSERT_TRUE(GameStart::current()->noteBoard());
+  EXPECT_GT(shoot("1-title"), probes() * 9 / 10) << "the background covers the screen";
+
+  GameStart::list();
+  GameStart* screen = GameStart::current();
+  auto* page = screen->scrollLayer()->pages().at(0)->getChildByTag(GameStart::kBackgroundTag);
+  auto* button = dynamic_cast<VxNode*>(page->children()->objectAtIndex(2));
+  ASSERT_TRUE(button);
+  const CGSize size = button->contentSize();
+  tap(button->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  EXPECT_EQ(shoot("2-servers-loading"), shoot("2-servers-loading")) << "drawing twice gives the same picture";
+  screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
+                                    Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));
+  advance(0.5);
+  ASSERT_TRUE(screen->listPlayer());
+  EXPECT_GT(shoot("3-player-slots"), probes() * 9 / 10);
+
+  GameStart::create();
+  advance(0.5);
+  EXPECT_GT(shoot("4-create"), probes() * 9 / 10);
+  screen->doShowInput();
+  advance(0.5);
+  EXPECT_TRUE(screen->nameInput());
+  EXPECT_GT(shoot("5-create-typing"), probes() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest, ::testing::Values(Idiom::Phone, Idiom::Pad),
+                         [](const auto& param) { return param.param == Idiom::Pad ? "Pad" : "Phone"; });
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The engine-drawn text field and alert view. Typed text takes the road the
+// touches take: SDL events injected into the application, the application's
+// delegate (as the shell forwards them), the GL view, and the field that is
+// the view's text responder.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/VxAlertView.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/VxTextField.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+// What the shell does: the application's reports go to the view.
+class ToView : public platform::ApplicationDelegate {
+ public:
+  void setView(VxGLView* view) { view_ = view; }
+  void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
+    view_->touches(phase, touches);
+  }
+  void textInput(const platform::TextInputEvent& event) override { view_->textInput(event); }
+
+ private:
+  VxGLView* view_ = nullptr;
+};
+
+SDL_Event typed(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  return e;
+}
+SDL_Event key(SDL_Keycode code) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  return e;
+}
+
+// Records what the field asks and can refuse changes and endings.
+class FieldDelegate : public platform::Object, public VxTextFieldDelegate {
+ public:
+  std::vector<std::string> log;
+  std::string refuse;  // a replacement refused
+  bool mayEnd = true;
+
+  bool textField(VxTextField* /*field*/, NSRange range, const std::string& replacement) override {
+    log.push_back("change " + std::to_string(range.location) + "+" + std::to_string(range.length) + " '" +
+                  replacement + "'");
+    return replacement != refuse || refuse.empty();
+  }
+  bool textFieldShouldReturn(VxTextField* /*field*/) override {
+    log.push_back("return");
+    return true;
+  }
+  bool textFieldShouldEndEditing(VxTextField* /*field*/) override {
+    log.push_back("should end");
+    return mayEnd;
+  }
+  void textFieldDidEndEditing(VxTextField* /*field*/) override { log.push_back("did end"); }
+};
+
+class AlertDelegate : public platform::Object, public VxAlertViewDelegate {
+ public:
+  std::vector<std::string> log;
+  void alertViewClickedButtonAtIndex(VxAlertView* /*alert*/, std::int32_t index) override {
+    log.push_back("clicked " + std::to_string(index));
+  }
+  void alertView(VxAlertView* /*alert*/, std::int32_t index) override {
+    log.push_back("dismissed " + std::to_string(index));
+  }
+};
+
+class VxTextFieldTest : public vxtest::OverlayFixture {
+ protected:
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(Idiom::Pad);
+    toView_.setView(view_.get());
+    platform::Application::shared().setDelegate(&toView_);
+  }
+  void TearDown() override {
+    platform::Application::shared().setDelegate(nullptr);
+    platform::Application::shared().stopTextInput();
+    OverlayFixture::TearDown();
+  }
+  void type(std::initializer_list<SDL_Event> events) {
+    for (const auto& e : events) platform::Application::shared().inject(e);
+    platform::Application::shared().poll();
+  }
+
+  ToView toView_;
+};
+
+TEST_F(VxTextFieldTest, TypedTextReachesTheFieldThroughTheInjectionPath) {
+  auto field = VxTextField::fieldWithFrame(CGRect{{100, 120}, {200, 30}});
+  ASSERT_TRUE(field);
+  ASSERT_TRUE(field->addToView());
+  // The frame's top-left corner, view points from the top, lies there in GL points.
+  EXPECT_EQ(field->position().x, 100);
+  EXPECT_EQ(field->position().y, 768 - 120);
+
+  type({typed("x")});
+  EXPECT_EQ(field->text(), "") << "no text before the field takes the keyboard";
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_TRUE(platform::Application::shared().isTextInputActive());
+  type({typed("ab"), typed("林动"), key(SDLK_BACKSPACE), typed("c")});
+  EXPECT_EQ(field->text(), "ab林c") << "backspace takes one whole character";
+  EXPECT_EQ(field->label()->string(), "ab林c");
+
+  EXPECT_TRUE(field->resignFirstResponder());
+  EXPECT_FALSE(platform::Application::shared().isTextInputActive());
+  type({typed("d")});
+  EXPECT_EQ(field->text(), "ab林c");
+}
+
+TEST_F(VxTextFieldTest, TheDelegateFiltersChangesAndDecidesTheEnd) {
+  auto delegate = make<FieldDelegate>();
+  delegate->refuse = "!";
+  auto field = VxTextField::fieldWithFrame(CGRect{{10, 10}, {200, 30}});
+  field->setText("ab");
+  field->setDelegate(delegate.get());
+  field->addToView();
+  field->becomeFirstResponder();
+
+  type({typed("!"), typed("c"), key(SDLK_BACKSPACE), key(SDLK_RETURN)});
+  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"change 2+0 '!'", "change 2+0 'c'", "change 2+1 ''", "return"}));
+
+  delegate->log.clear();
+  delegate->mayEnd = false;
+  EXPECT_FALSE(field->resignFirstResponder());
+  EXPECT_TRUE(field->isFirstResponder());
+  delegate->mayEnd = true;
+  EXPECT_TRUE(field->resignFirstResponder());
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"should end", "should end", "did end"}));
+
+  // A delegate that has gone is not called; the field still edits.
+  field->becomeFirstResponder();
+  delegate = nullptr;
+  type({typed("z"), key(SDLK_RETURN)});
+  EXPECT_EQ(field->text(), "abz");
+}
+
+TEST_F(VxTextFieldTest, AFieldLeavingTheSceneGivesTheKeyboardUp) {
+  auto field = VxTextField::fieldWithFrame(CGRect{{10, 10}, {200, 30}});
+  field->addToView();
+  field->becomeFirstResponder();
+  EXPECT_EQ(view_->textResponder(), field.get());
+  field->removeFromSuperview();
+  EXPECT_EQ(view_->textResponder(), nullptr);
+  EXPECT_FALSE(platform::Application::shared().isTextInputActive());
+  EXPECT_FALSE(field->becomeFirstResponder()) << "off the scene it cannot take the keyboard";
+}
+
+TEST_F(VxTextFieldTest, TheAlertClaimsEveryTouchAndReportsTheTappedButton) {
+  int beneath = 0;
+  auto button = VxSimpleButton::spriteWithSize(CGSize{1024, 768}, [&] { ++beneath; });
+  button->setPosition(CGPoint{512, 384});
+  scene_->addChild(button);
+  tap(CGPoint{512, 384});
+  advance(1);
+  ASSERT_EQ(beneath, 1);
+
+  auto delegate = make<AlertDelegate>();
+  auto alert = VxAlertView::alertWithTitle("标题", "消息", delegate.get(), std::string("取消"), {"确定"});
+  ASSERT_TRUE(alert->show());
+  EXPECT_EQ(VxAlertView::visibleAlerts(), std::vector<VxAlertView*>{alert.get()});
+  EXPECT_EQ(alert->numberOfButtons(), 2);
+  EXPECT_EQ(alert->cancelButtonIndex(), 0);
+
+  tap(CGPoint{5, 5});  // outside the buttons: swallowed, nothing happens
+  EXPECT_EQ(beneath, 1);
+  EXPECT_TRUE(alert->isVisibleAlert());
+
+  tap(alert->buttonCenter(1));
+  EXPECT_EQ(beneath, 1);
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"clicked 1", "dismissed 1"}));
+  EXPECT_FALSE(alert->isVisibleAlert());
+  EXPECT_EQ(alert->parent(), nullptr);
+  EXPECT_TRUE(VxAlertView::visibleAlerts().empty());
+
+  // Without its delegate an alert still goes away.
+  auto lonely = VxAlertView::alertWithTitle("", "消息", nullptr, std::nullopt, {"好"});
+  lonely->show();
+  EXPECT_EQ(lonely->cancelButtonIndex(), -1);
+  tap(lonely->buttonCenter(0));
+  EXPECT_FALSE(lonely->isVisibleAlert());
+  tap(CGPoint{512, 384});
+  advance(1);
+  EXPECT_EQ(beneath, 2);
+}
+
+}  // namespace
