@@ -8,15 +8,19 @@
 #include "guild/installGuildUiHooks.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "items/installItemsUiHooks.h"
+#include "main/installWorldHooks.h"
 #include "minigames/installMinigamesUiHooks.h"
 #include "quest/installQuestUiHooks.h"
 #include "social/installSocialUiHooks.h"
+#include "world/installWorldAppHooks.h"
 #include "world/installWorldUiHooks.h"
 
 void installGameServices() {
   installDataUiHooks();
   installAppUiHooks();
   installWorldUiHooks();
+  installWorldAppHooks();
+  installWorldFeatureHooks();
   installBattleUiHooks();
   installQuestUiHooks();
   installItemsUiHooks();

@@ -1,6 +1,7 @@
 // vexgame: the client executable. It opens the GL surface (a window when a
-// display exists, an offscreen framebuffer otherwise), puts the engine's
-// director on it and runs the main loop.
+// display exists, an offscreen framebuffer otherwise), launches the
+// application on it (AppController: the director, the channel login, the
+// game's scene at the first reshape) and runs the main loop.
 
 #include <algorithm>
 #include <charconv>
@@ -13,19 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include <boost/asio/signal_set.hpp>
 #include <fmt/format.h>
+#include <boost/asio/signal_set.hpp>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
-#include "engine/core/VxScene.h"
-#include "engine/input/VxLayerColor.h"
-#include "engine/input/VxLayerGradient.h"
-#include "engine/nodes/VxLabelFX.h"
-#include "engine/nodes/VxSprite.h"
-#include "engine/nodes/VxSpriteBatchNode.h"
-#include "engine/render/VxTexture2D.h"
 #include "engine/support/VxConfiguration.h"
+#include "main/AppController.h"
 #include "main/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/app/DeviceProfile.h"
@@ -44,8 +39,9 @@ constexpr std::string_view kUsage =
     "  --headless             render offscreen even when a display exists\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot FILE.png  save the last frame as PNG\n"
-    "  --device NAME          phone (default), phone-retina, phone-tall, phone-tall-retina,\n"
-    "                         pad or pad-retina\n"
+    "  --device NAME          phone-retina (default), phone, phone-tall, phone-tall-retina,\n"
+    "                         pad or pad-retina (the game does not start on a phone\n"
+    "                         without retina display)\n"
     "  --size WxH             surface size in pixels (default: the device's screen)\n"
     "  --settings FILE.json   settings for this run (a JSON object of setting keys and\n"
     "                         values) over the bundle's defaults; ./run.sh points the\n"
@@ -56,7 +52,8 @@ struct Options {
   bool headless = false;
   std::optional<long> frames;
   std::string screenshot;
-  platform::DeviceProfile device;
+  // The game runs on retina phones and on pads.
+  platform::DeviceProfile device{platform::DeviceProfile::Idiom::Phone, 2, false};
   std::optional<std::pair<int, int>> size;
   platform::Dict settings;
 };
@@ -103,7 +100,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--device") {
       auto v = value();
       auto profile = v ? platform::DeviceProfile::fromName(*v) : std::nullopt;
-      if (!profile) return fail("--device needs phone, phone-retina, phone-tall, phone-tall-retina, pad or pad-retina");
+      if (!profile)
+        return fail("--device needs phone, phone-retina, phone-tall, phone-tall-retina, pad or pad-retina");
       options.device = *profile;
     } else if (arg == "--size") {
       auto v = value();
@@ -123,77 +121,26 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// A 16 x 16 picture of a disc, made in code so that the scene needs no files.
-Ref<VxTexture2D> makeDiscTexture() {
-  constexpr int kSide = 16;
-  std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
-      if (dx * dx + dy * dy > (kSide / 2.0f) * (kSide / 2.0f)) continue;
-      std::uint8_t* p = &pixels[(y * kSide + x) * 4];
-      p[0] = 240;
-      p[1] = static_cast<std::uint8_t>(200 - y * 8);
-      p[2] = 80;
-      p[3] = 255;
-    }
-  }
-  return VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, kSide, kSide, CGSize{kSide, kSide});
-}
-
-// Until the game stands behind it, the client shows a scene of its own: a
-// background and a gradient band (layers), a shadowed label in two scripts and
-// a row of sprites drawn by one batch node.
-Ref<VxScene> makeScene() {
-  auto scene = VxScene::node();
-  scene->addChild(VxLayerColor::layerWithColor(_vxColor4B{24, 28, 48, 255}));
-  const CGSize size = VxDirector::sharedDirector()->winSize();
-  auto band = VxLayerGradient::layerWithColor(_vxColor4B{200, 60, 40, 255}, _vxColor4B{40, 60, 200, 255},
-                                              CGPoint{1, 0});
-  band->setContentSize(CGSize{size.width, size.height / 3});
-  band->setPosition(CGPoint{0, size.height / 3});
-  scene->addChild(band, 1);
-
-  if (auto label = VxLabelFX::labelWithString("中文 Label", "STHeitiTC-Medium", size.height / 10,
-                                              CGSize{1, -1}, 2, _vxColor4B{0, 0, 0, 160},
-                                              _vxColor4B{255, 255, 255, 255})) {
-    label->setPosition(CGPoint{size.width / 2, size.height * 5 / 6});
-    scene->addChild(label, 2);
-  }
-
-  if (auto disc = makeDiscTexture()) {
-    auto batch = VxSpriteBatchNode::batchNodeWithTexture(disc);
-    const float step = size.height / 12;
-    const int count = static_cast<int>((size.width - 4 * step) / step);
-    for (int i = 0; i < count; ++i) {
-      auto sprite = VxSprite::spriteWithTexture(disc);
-      sprite->setScale(step / 20);
-      sprite->setPosition(CGPoint{2 * step + (i + 0.5f) * step, size.height / 6});
-      sprite->setOpacity(static_cast<GLubyte>(128 + 127 * i / std::max(count - 1, 1)));
-      batch->addChild(sprite);
-    }
-    scene->addChild(batch, 2);
-  }
-  return scene;
-}
-
-// Forwards the event pump's reports to the engine and ends the loop when the
-// window closes.
+// Hands the event pump's reports to the application's delegate; the window
+// closing ends the loop, and the delegate hears of the termination once the
+// last frame is taken.
 class Shell final : public platform::ApplicationDelegate {
  public:
-  Shell(VxGLView& view, platform::RunLoop& loop) : view_(view), loop_(loop) {}
+  Shell(AppController& controller, platform::RunLoop& loop) : controller_(controller), loop_(loop) {}
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
-    view_.touches(phase, touches);
+    controller_.touches(phase, touches);
   }
-  void textInput(const platform::TextInputEvent& event) override { view_.textInput(event); }
+  void applicationWillResignActive() override { controller_.applicationWillResignActive(); }
+  void applicationDidBecomeActive() override { controller_.applicationDidBecomeActive(); }
+  void applicationDidEnterBackground() override { controller_.applicationDidEnterBackground(); }
+  void applicationWillEnterForeground() override { controller_.applicationWillEnterForeground(); }
+  void textInput(const platform::TextInputEvent& event) override { controller_.textInput(event); }
   void applicationWillTerminate() override { loop_.stop(); }
-  void viewDidResize(int width, int height) override {
-    const float scale = VxDirector::sharedDirector()->contentScaleFactor();
-    view_.setFrame(CGRect{{0, 0}, {width / scale, height / scale}});
-  }
+  void applicationDidReceiveMemoryWarning() override { controller_.applicationDidReceiveMemoryWarning(); }
+  void viewDidResize(int width, int height) override { controller_.viewDidResize(width, height); }
 
  private:
-  VxGLView& view_;
+  AppController& controller_;
   platform::RunLoop& loop_;
 };
 
@@ -219,7 +166,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto gl = platform::GLContext::create(config, &error);
   if (!gl) {
-    fmt::print(stderr, "vexgame: cannot open the {} GL surface: {}\n", headless ? "headless" : "window", error);
+    fmt::print(stderr, "vexgame: cannot open the {} GL surface: {}\n", headless ? "headless" : "window",
+               error);
     return 1;
   }
 
@@ -227,27 +175,24 @@ int main(int argc, char** argv) {
   const platform::DeviceProfile& device = options->device;
   VxConfiguration::sharedConfiguration()->setDeviceProfile(device);
 
-  // The view covers the surface; its size in points follows the device's scale.
-  const float scale = static_cast<float>(device.scale());
-  const CGRect frame{{0, 0}, {gl->pixelWidth() / scale, gl->pixelHeight() / scale}};
-  auto view = VxGLView::viewWithFrame(frame, kEAGLColorFormatRGBA8, 0, false, gl.get(), false, 0);
-  if (!view) {
-    fmt::print(stderr, "vexgame: cannot set up the GL view\n");
-    return 1;
-  }
-  VxDirector* director = VxDirector::sharedDirector();
-  director->setAnimationInterval(1.0 / 60);
-  director->setView(view);
-  if (device.scale() == 2) director->enableRetinaDisplay(true);
-
   // The game's parts give the UI toolkit their hooks and window makers.
   installGameServices();
 
+  Ref<AppController> controller = make<AppController>();
+  controller->setWindow(gl.get());
+  controller->applicationDidFinishLaunchingWithOptions(platform::Dict{});
+  VxDirector* director = controller->director();
+  if (!controller->glView()) {
+    fmt::print(stderr, "vexgame: cannot set up the GL view\n");
+    return 1;
+  }
+
   platform::Application& app = platform::Application::shared();
-  Shell shell(*view, loop);
+  Shell shell(*controller, loop);
   app.setDelegate(&shell);
   app.setWindow(gl->window());
-  app.setViewSize(frame.size.width, frame.size.height);
+  const CGSize points = controller->glView()->bounds().size;
+  app.setViewSize(points.width, points.height);
   app.setWindowSize(gl->pixelWidth(), gl->pixelHeight());
   loop.addSource(&app, platform::Application::kStage);
 
@@ -276,7 +221,6 @@ int main(int argc, char** argv) {
     if (last) loop.stop();
   });
 
-  director->runWithScene(makeScene());
   director->startAnimation();  // the view is on screen from the start
   loop.run();
 
@@ -291,7 +235,7 @@ int main(int argc, char** argv) {
     }
   }
   gl->setBeforePresent(nullptr);
-  director->end();
+  controller->applicationWillTerminate();
   loop.removeSource(&app);
   app.setDelegate(nullptr);
   signals.cancel();

@@ -53,3 +53,17 @@ inline constexpr std::string_view kConnPost_updateDB_Over = "ConnPost_updateDB_O
 // A table download failed (no answer, a status other than 2xx, an empty
 // body): the chain has ended and the stored data version stays as it was.
 inline constexpr std::string_view kConnPost_updateDB_error = "ConnPost_updateDB_error";  // none
+
+// ---- The game scene's life cycle and login road (world/Game), and the map
+// load steps the display map posts.
+inline constexpr std::string_view kConnPost_passStart = "ConnPost_passStart";  // none: log in
+// {"sid", "pid"}: the server and character chosen on the start screen.
+inline constexpr std::string_view kConnPost_selectServerPlayer = "ConnPost_selectServerPlayer";
+inline constexpr std::string_view kConnPost_gameResignActive = "ConnPost_gameResignActive";      // none
+inline constexpr std::string_view kConnPost_gameEnterBackground = "ConnPost_gameEnterBackground";  // none
+inline constexpr std::string_view kConnPost_gameEnterForeground = "ConnPost_gameEnterForeground";  // none
+inline constexpr std::string_view kConnPost_gameBecomeActive = "ConnPost_gameBecomeActive";        // none
+inline constexpr std::string_view kConnPost_loadMap_start = "ConnPost_loadMap_start";  // number of steps
+inline constexpr std::string_view kConnPost_loadMapInit = "ConnPost_loadMapInit";      // none
+inline constexpr std::string_view kConnPost_loadMap_progress = "ConnPost_loadMap_progress";
+inline constexpr std::string_view kConnPost_loadMapOver = "ConnPost_loadMapOver";  // none

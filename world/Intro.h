@@ -17,6 +17,9 @@ class Intro : public VxLayer {
   // The layer when it exists, without making it.
   static Intro* existing();
   static void stopAll();
+  // The step is read again from "introstep" by the next share() (a new
+  // player logs in): the layer is forgotten.
+  static void resetCurrenStep() { stopAll(); }
 
   bool init() override;
 

@@ -21,13 +21,15 @@ void installWorldUiHooks() {
   hooks.isInGame = [] { return Game::checkIsInGameing(); };
   hooks.mapExists = [] { return GameLayer::isShowing(); };
   hooks.mapTouchEnabled = [] { return GameLayer::isShowing() && GameLayer::shared()->isTouchEnabled(); };
-  hooks.setMapTouchEnabled = [](bool enabled) { GameLayer::shared()->setTouchEnabled(enabled); };
+  hooks.setMapTouchEnabled = [](bool enabled) {
+    if (GameLayer::isShowing()) GameLayer::shared()->setTouchEnabled(enabled);
+  };
   hooks.stopPlayerMove = [] {
     if (RolePlayer* player = RoleManager::shared()->player()) player->stopMoveAndTask();
   };
   hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
   hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
-  hooks.mapContent = []() -> VxNode* { return GameLayer::shared()->content(); };
+  hooks.mapContent = []() -> VxNode* { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; };
   hooks.playerRoleId = [] {
     RolePlayer* player = RoleManager::shared()->player();
     return player ? player->role_id() : 0;

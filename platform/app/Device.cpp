@@ -74,6 +74,7 @@ void Device::readBundleInfo(const fs::path& bundleRoot) {
       bundleIdentifier_ = field("identifier");
       bundleShortVersion_ = field("shortVersion");
       bundleVersion_ = field("version");
+      bundleDisplayName_ = field("displayName");
       return;
     }
   }

@@ -20,7 +20,7 @@ class Device {
   // The user defaults key under which the advertising identifier is kept.
   static constexpr std::string_view kAdvertisingIdentifierKey = "vx_advertising_identifier";
   // The bundle's file of facts about the application (a JSON object with the
-  // texts "identifier", "shortVersion" and "version").
+  // texts "identifier", "shortVersion", "version" and "displayName").
   static constexpr std::string_view kBundleInfoFile = "bundle.json";
 
   // The process-wide device: the standard user defaults and the bundle of
@@ -45,6 +45,8 @@ class Device {
   const std::string& bundleIdentifier() const { return bundleIdentifier_; }
   const std::string& bundleShortVersion() const { return bundleShortVersion_; }
   const std::string& bundleVersion() const { return bundleVersion_; }
+  // The application's name shown to players; "" when the bundle does not say.
+  const std::string& bundleDisplayName() const { return bundleDisplayName_; }
 
   // A random UUID text (crypto::randomUuidString), made on first use and kept
   // in the user defaults, so that it stays the same across calls and starts.
@@ -61,6 +63,7 @@ class Device {
   std::string bundleIdentifier_;
   std::string bundleShortVersion_;
   std::string bundleVersion_;
+  std::string bundleDisplayName_;
 };
 
 }  // namespace platform

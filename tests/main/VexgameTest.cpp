@@ -1,6 +1,6 @@
 // The client executable run as a child process: options, headless frames and
-// screenshots of its scene, signals, and the window under a virtual display
-// when one can be had.
+// screenshots of the game's scene, signals, and the window under a virtual
+// display when one can be had. Each run keeps its files in its own home.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -112,8 +112,13 @@ class Child {
   std::filesystem::path err_;
 };
 
+// The environment of a run whose user files go to `dir`.
+std::vector<std::string> homeIn(const vxtest::TempDir& dir) {
+  return {"VEXGAME_HOME=" + (dir / "home").string()};
+}
+
 Result runVexgame(const std::vector<std::string>& args, const vxtest::TempDir& dir) {
-  Child child(VX_VEXGAME_PATH, args, dir.path());
+  Child child(VX_VEXGAME_PATH, args, dir.path(), homeIn(dir));
   EXPECT_TRUE(child.started());
   return child.wait();
 }
@@ -142,9 +147,17 @@ TEST(Vexgame, HelpListsTheOptions) {
 
 TEST(Vexgame, WrongOptionsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frames", "0"},      {"--frames", "3x"},  {"--frames"},          {"--size", "0x10"},
-      {"--size", "640*480"},  {"--size", "9000x10"}, {"--device", "watch"}, {"--screenshot"},
-      {"--no-such-option"},   {"--settings"},      {"--settings", "missing.json"},
+      {"--frames", "0"},
+      {"--frames", "3x"},
+      {"--frames"},
+      {"--size", "0x10"},
+      {"--size", "640*480"},
+      {"--size", "9000x10"},
+      {"--device", "watch"},
+      {"--screenshot"},
+      {"--no-such-option"},
+      {"--settings"},
+      {"--settings", "missing.json"},
       {"--settings", "list.json"},
   };
   for (const auto& args : cases) {
@@ -165,7 +178,9 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
   const std::vector<Case> cases = {
       {{"--size", "64x48"}, 64, 48},
       {{"--device", "phone-retina"}, 960, 640},
-      {{}, 480, 320},
+      {{"--device", "phone"}, 480, 320},
+      {{"--device", "pad"}, 1024, 768},
+      {{}, 960, 640},  // a retina phone, on which the game starts
   };
   for (const auto& c : cases) {
     vxtest::TempDir dir;
@@ -175,27 +190,32 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
     auto result = runVexgame(args, dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("3 frames drawn"), std::string::npos) << result.out;
-    auto image = readPng(shot);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width, c.width);
-    EXPECT_EQ(image->height, c.height);
-    // The scene: a dark background with a gradient band across the middle third.
-    auto pixel = [&](int x, int y) {
-      const auto* p = &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4];
-      return std::vector<int>{p[0], p[1], p[2], p[3]};
-    };
-    EXPECT_EQ(pixel(0, 0), (std::vector<int>{24, 28, 48, 255}));
-    EXPECT_EQ(pixel(c.width - 1, c.height - 1), (std::vector<int>{24, 28, 48, 255}));
-    const auto left = pixel(0, c.height / 2);
-    const auto right = pixel(c.width - 1, c.height / 2);
-    EXPECT_GT(left[0], left[2]) << "the band starts red";
-    EXPECT_GT(right[2], right[0]) << "and ends blue";
+    expectPngOfSize(shot, c.width, c.height);
   }
+}
+
+// The launch leaves its marks in the user's folders: the local folders and
+// the version shown to players. (A first launch wipes the caches once the game
+// scene starts, folders included; from the second launch of a version on they
+// stay.)
+TEST(Vexgame, TheLaunchPreparesTheUsersFolders) {
+  vxtest::TempDir dir;
+  for (int launch = 0; launch < 2; ++launch) {
+    auto result = runVexgame({"--headless", "--frames", "2", "--size", "32x32"}, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  const auto library = dir / "home" / "Library";
+  for (const char* folder : {"GameData", "Caches/_tmp_", "Resources"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(library / folder)) << folder;
+  }
+  EXPECT_NE(vxtest::readFile(library / "Preferences" / "defaults.json").find("\"qy_version\":\"1.0.0\""),
+            std::string::npos);
 }
 
 TEST(Vexgame, AnUnwritableScreenshotFailsTheRun) {
   vxtest::TempDir dir;
-  auto result = runVexgame({"--headless", "--frames", "1", "--screenshot", (dir / "no/such/folder/x.png").string()}, dir);
+  auto result = runVexgame(
+      {"--headless", "--frames", "1", "--screenshot", (dir / "no/such/folder/x.png").string()}, dir);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("cannot write the screenshot"), std::string::npos);
 }
@@ -204,7 +224,8 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
   for (int sig : {SIGINT, SIGTERM}) {
     vxtest::TempDir dir;
     const auto shot = dir / "last.png";
-    Child child(VX_VEXGAME_PATH, {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path());
+    Child child(VX_VEXGAME_PATH, {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path(),
+                homeIn(dir));
     ASSERT_TRUE(child.started());
     // The signal comes once the client handles it (a slow start must not
     // meet the default action).
@@ -222,7 +243,7 @@ TEST(Vexgame, DisplayThatCannotBeOpenedFallsBackToOffscreen) {
   vxtest::TempDir dir;
   const auto shot = dir / "fallback.png";
   Child child(VX_VEXGAME_PATH, {"--frames", "2", "--size", "40x30", "--screenshot", shot.string()},
-              dir.path(), {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+              dir.path(), {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", homeIn(dir)[0]});
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -238,9 +259,10 @@ TEST(Vexgame, WindowUnderAVirtualDisplay) {
   // keeps; the client's own leaks are checked by every other test.
   const char* asan = std::getenv("ASAN_OPTIONS");
   Child child("xvfb-run",
-              {"-a", "-s", "-screen 0 1024x768x24", VX_VEXGAME_PATH, "--frames", "3", "--size", "200x100", "--screenshot",
-               shot.string()},
-              dir.path(), {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"});
+              {"-a", "-s", "-screen 0 1024x768x24", VX_VEXGAME_PATH, "--frames", "3", "--size", "200x100",
+               "--screenshot", shot.string()},
+              dir.path(),
+              {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", homeIn(dir)[0]});
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -930,6 +930,50 @@ Reply enterHitFate(Context& c) {
       object{{"num1", allowance("hitFateCoin1Max")}, {"num2", allowance("hitFateCoin2Max")}, {"num3", 0}}};
 }
 
+// ---- The world: map entry, the map left, the position and the players on
+// the map.
+
+// "enterMap" {"mid"}: a map of the sample world becomes the character's map;
+// an unknown map is refused with the server's text, so that the client shows
+// it and reloads the map it was leaving.
+Reply enterMap(Context& c) {
+  const std::int64_t mid = c.arg("mid");
+  if (!c.tables.row("map", mid)) return Reply{0, value("地图不存在")};
+  c.player()["mapId"] = mid;
+  return Reply{1, std::nullopt, object{{"mid", mid}}};
+}
+
+// "preMapUpdate" {"pmid"}: the map the character left.
+Reply preMapUpdate(Context& c) {
+  c.player()["preMId"] = c.arg("pmid");
+  return Reply{};
+}
+
+// "move" {"pos"}: the tile the character walks to, as point text.
+Reply move(Context& c) {
+  auto found = c.data.find("pos");
+  if (found == c.data.end() || !found->value().is_string()) return refuse(kErrorBadRequest);
+  c.player()["pos"] = found->value().as_string();
+  return Reply{};
+}
+
+// "cliAttrSet" {"key", "value"}: a client attribute of the record (the
+// tutorial's step, ...).
+Reply cliAttrSet(Context& c) {
+  auto key = c.data.find("key");
+  auto attribute = c.data.find("value");
+  if (key == c.data.end() || !key->value().is_string() || key->value().as_string().empty() ||
+      attribute == c.data.end()) {
+    return refuse(kErrorBadRequest);
+  }
+  objectOf(c.record, "cliAttr")[key->value().as_string()] = attribute->value();
+  return Reply{};
+}
+
+// "mapPlayers": the other players on the map. The stand-in shows no one
+// else on a map.
+Reply mapPlayers(Context&) { return Reply{1, std::nullopt, array{}}; }
+
 // Actions whose state the stand-in does not keep: refused rather than
 // answered with a success that changes nothing.
 // - The guild ones: no character is in a guild here.
@@ -947,6 +991,11 @@ using Action = Reply (*)(Context&);
 
 const std::map<std::string_view, Action>& actionTable() {
   static const std::map<std::string_view, Action> table{
+      {"enterMap", enterMap},
+      {"cliAttrSet", cliAttrSet},
+      {"preMapUpdate", preMapUpdate},
+      {"move", move},
+      {"mapPlayers", mapPlayers},
       {"posActive", posActive},
       {"posUpgrade", posUpgrade},
       {"posStudy", posStudy},

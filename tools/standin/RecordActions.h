@@ -2,7 +2,9 @@
 // The game actions that change a character's record: formations, heroes and
 // their weapons, equipment, fates and their merging, the wait list, the
 // bag's sale, use, strengthening and fusion, the shops, dishes, the money
-// tree and the mounts' exchange. Each reads the request's data, checks it
+// tree, the mounts' exchange, and the world's map entry ("enterMap"), the
+// map left ("preMapUpdate"), the walk's target ("move"), the players on
+// the map ("mapPlayers", none) and the client attributes ("cliAttrSet"). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The

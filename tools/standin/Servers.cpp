@@ -1,5 +1,7 @@
 #include "tools/standin/Servers.h"
 
+#include <algorithm>
+
 #include <boost/system/system_error.hpp>
 #include <stdexcept>
 
@@ -46,6 +48,8 @@ Servers::Servers(const ServersOptions& options) {
       *web_, std::string(kResourcesPrefix),
       options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
+  channel_ = std::make_unique<ChannelSite>(*web_);
+
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
@@ -53,12 +57,16 @@ Servers::Servers(const ServersOptions& options) {
     return world_.playersOf(sns, sid);
   });
 
+  static constexpr const char* kNumbers[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   boost::json::array servers;
-  servers.push_back(boost::json::object{{"id", kServerId},
-                                        {"name", "本地一区"},
-                                        {"host", "127.0.0.1"},
-                                        {"port", login_->port()},
-                                        {"status", 1}});
+  for (int id = kServerId; id < kServerId + std::max(options.serverCount, 1); ++id) {
+    const int index = (id - kServerId) % 9;
+    servers.push_back(boost::json::object{{"id", id},
+                                          {"name", std::string("本地") + kNumbers[index] + "区"},
+                                          {"host", "127.0.0.1"},
+                                          {"port", login_->port()},
+                                          {"status", 1}});
+  }
   serverList_ = boost::json::object{{"current", kServerId},
                                     {"servers", std::move(servers)},
                                     {"activity", boost::json::array()},
@@ -77,7 +85,9 @@ Servers::~Servers() = default;
 std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
 
 boost::json::object Servers::clientSettings() const {
-  return {{"GameWebServer", web_->url("")}, {"GameServerListPlainFallback", true}};
+  return {{"GameWebServer", web_->url("")},
+          {"GameServerListPlainFallback", true},
+          {"ChannelSdkServer", web_->url("")}};
 }
 
 }  // namespace standin

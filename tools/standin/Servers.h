@@ -3,7 +3,8 @@
 // with the server list; one game server, whose login endpoint (the host and
 // port of its entry in the list) answers "loginSNS" with the address of the
 // game endpoint, and whose player list is served on the login port + 1; and
-// the game endpoint itself. One World holds the accounts and characters.
+// the game endpoint itself; and the channel's sign-in and session check on the
+// web server. One World holds the accounts and characters.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <boost/json/object.hpp>
 
+#include "tools/standin/ChannelSite.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/WebEndpoint.h"
@@ -31,6 +33,9 @@ struct ServersOptions {
   // The folder of the resources served under "res_url" (made by
   // tools/world-resources); empty: Servers::defaultResourcesFolder().
   std::string resourcesFolder;
+  // Game servers in the list, ids 1, 2, ...; every one is this stand-in
+  // (the same login and game endpoints, the same world).
+  int serverCount = 1;
 };
 
 class Servers {
@@ -53,6 +58,8 @@ class Servers {
   // The resource server under the list's "res_url" (kResourcesPrefix on the
   // web endpoint): the files of the resources folder.
   WebResources& resources() { return *resources_; }
+  // The channel's sign-in and session check, on the web endpoint.
+  ChannelSite& channel() { return *channel_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the one game server in the list.
@@ -77,6 +84,7 @@ class Servers {
   std::unique_ptr<WebEndpoint> playerList_;
   std::unique_ptr<WebEndpoint> web_;
   std::unique_ptr<WebResources> resources_;
+  std::unique_ptr<ChannelSite> channel_;
   boost::json::object serverList_;
 };
 

@@ -23,7 +23,9 @@ Stands in for the game's servers on 127.0.0.1, so that the client can run
 without them. It serves:
   - the web server: the server list, enciphered and plain
     (/game/config/qy/servers.<version>.dat and /game/config/qy/servers.<version>),
-    and the sample world's sixty static tables (/game/db/1/<table>);
+    the sample world's sixty static tables (/game/db/1/<table>), and the
+    channel's sign-in (/sdk/login?account=..) and session check
+    (/tools/qvcheck/getuserinfo?sid=.., also .../getuserinfotest);
   - one game server in that list: its login endpoint, which answers "loginSNS"
     with the game endpoint's address, and its player list
     (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;

@@ -1,0 +1,71 @@
+#include "platform/sdk/StandinChannelSdk.h"
+
+#include <utility>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+
+StandinChannelSdk::StandinChannelSdk(RunLoop& loop)
+    : loop_(loop), http_(std::make_unique<HttpClient>(loop)) {}
+
+StandinChannelSdk::~StandinChannelSdk() {
+  *alive_ = false;
+  if (request_) request_->cancel();
+}
+
+void StandinChannelSdk::post(std::string_view name, Value value) {
+  loop_.post([alive = alive_, name = std::string(name), value = std::move(value)] {
+    if (*alive) NotificationCenter::shared().post(name, value);
+  });
+}
+
+void StandinChannelSdk::initialise() { post(kChannelSdkInitFinished, true); }
+
+void StandinChannelSdk::login() {
+  if (request_ && request_->isActive()) return;
+  UserDefaults& defaults = UserDefaults::standard();
+  std::string server = defaults.stringForKey("ChannelSdkServer");
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  const std::string account = defaults.stringForKey("ChannelSdkAccount");
+
+  HttpRequestOptions options;
+  options.url = server + "/sdk/login?account=" + percentEncode(account);
+  options.timeoutSeconds = 30;
+  options.connectTimeoutSeconds = 10;
+  options.maxBodyBytes = kMaxAnswerBytes;
+  body_.clear();
+  auto status = std::make_shared<int>(0);
+  HttpHandlers handlers;
+  handlers.response = [status](const HttpResponse& response) { *status = response.status; };
+  handlers.data = [this](ByteView chunk) {
+    body_.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+  };
+  handlers.finished = [this, status] { loginAnswered(*status, body_); };
+  handlers.failed = [this](const HttpError&) { loginAnswered(0, {}); };
+  request_ = http_->get(options, std::move(handlers));
+}
+
+void StandinChannelSdk::loginAnswered(int status, const std::string& body) {
+  std::string session;
+  if (status == 200) {
+    if (auto answer = parseJson(body)) {
+      const Value& sessionValue = get(*answer, "session");
+      if (intValue(get(*answer, "code")) == 1 && sessionValue.is_string())
+        session = stringValue(sessionValue);
+    }
+  }
+  const bool signedIn = !session.empty();
+  if (signedIn) session_ = std::move(session);
+  post(kChannelSdkLoginFinished, signedIn);
+}
+
+void StandinChannelSdk::pay(const Dict& payment) {
+  (void)payment;
+  post(kChannelSdkPayFinished, false);
+}
+
+}  // namespace platform

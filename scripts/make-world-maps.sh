@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the world maps tool (tools/world-maps) with the ci preset and writes
+# the sample world's maps under tools/standin/resources/gmaps/: the logic and
+# display files of town01 and field01 and their ".qy" packs of tile-set
+# pictures. The output is the same bytes on every run; commit what changes.
+# With a folder as argument, the plain TMX documents and pictures are written
+# there as well, for a person to look at.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j2 --target vx_world_maps_tool
+build/ci/tools/world-maps/vx_world_maps_tool tools/standin/resources "$@"

@@ -1,0 +1,316 @@
+// The game scene's road against the stand-in servers in-process: from the
+// first frame through the channel login, the server list and the static
+// data to the start screen; the login that finds no character and opens the
+// creation page; a new character entering the world with its map fetched
+// and shown; a switch to a character on another server (the world left, a
+// logout, a new login); the return to the foreground with the socket closed;
+// a login that enters the last character left when none is chosen; map
+// downloads that keep failing (three retries, then the alert whose OK goes
+// back to the start screen); and a refused "enterMap" that reloads the map
+// being left. Time of the scene's timers is the virtual clock; the links to
+// the stand-in are real sockets on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppHooks.h"
+#include "app/GameLoading.h"
+#include "app/GameResourceLoader.h"
+#include "app/GameStart.h"
+#include "app/SNSHelper.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "main/installGame.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tools/standin/Servers.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/GameUI.h"
+#include "world/MapManager.h"
+#include "world/RoleManager.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+// Records the notifications of the road with the virtual time they came at.
+class Notes : public platform::Object {
+ public:
+  struct Note {
+    std::string name;
+    double at;
+  };
+  std::vector<Note> seen;
+  std::function<double()> now;
+
+  void onNote(const platform::Notification& note) { seen.push_back({note.name, now ? now() : 0}); }
+  int count(std::string_view name) const {
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Note& n) { return n.name == name; }));
+  }
+  const Note* last(std::string_view name) const {
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+      if (it->name == name) return &*it;
+    }
+    return nullptr;
+  }
+};
+
+class GameLoginRoadTest : public vxtest::OverlayFixture {
+ protected:
+  GameLoginRoadTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    platform::FileLocations::shared().reset();
+    vxtest::OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    for (const auto& [key, value] : servers_.clientSettings()) defaults.setObject(key, value);
+    GameConnection::stopAll();
+    GameConnection::share().setServerInfo({});
+    GameConnection::share().setCurrentPlayerId(0);
+    SNSHelper::resetShared();
+    installGameServices();
+    notes_->now = [this] { return now(); };
+    for (std::string_view name :
+         {kConnPost_passStart, kConnPost_login, kConnPost_playerList, kConnPost_enter, kConnPost_loadMapOver,
+          kConnPost_updateDB_Over, kConnPost_disconnect}) {
+      GameConnection::addPost(name, notes_.get(), VX_SEL(Notes::onNote));
+    }
+  }
+
+  void TearDown() override {
+    GameConnection::removePostTarget(notes_.get());
+    if (Game* game = Game::existing()) {
+      if (game->isInGameing()) game->endAll();
+    }
+    GameStart::hide();
+    GameLoading::urgentHide();
+    Game::stopAll();
+    GameUI::stopAll();
+    GameLayer::stopAll();
+    MapManager::stopAll();
+    RoleManager::stopAll();
+    gameui::AlertManager::stopAll();
+    GameConnection::stopAll();
+    GameConnection::share().setServerInfo({});
+    SNSHelper::resetShared();
+    GameResourceLoader::downloadPercentHandle(nullptr);
+    GameResourceLoader::purgeShared();
+    GameDB::stopAll();
+    GameConfigure::stopAll();
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    for (const auto& [key, value] : servers_.clientSettings()) defaults.removeObjectForKey(key);
+    for (std::string_view key : {Game::kVornVersionKey, Game::kCleanCacheKey}) defaults.removeObjectForKey(key);
+    scene_ = nullptr;
+    vxtest::OverlayFixture::TearDown();
+    platform::FileLocations::shared().reset();
+  }
+
+  // The game scene running on a pad, entered; the channel SDK started.
+  void startGame() {
+    Game::isRetinaDisplay(true);
+    scene_ = Game::shared();
+    start(Idiom::Pad);
+    SNSHelper::initSNS({});
+    director_->runWithScene(scene_);
+    director_->drawScene();
+  }
+
+  // Turns of the run loop (for the sockets, in real time) and steps of the
+  // virtual clock until `done`; false after `bound` seconds of real time.
+  bool pumpUntil(const std::function<bool()>& done, double bound = 30.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      platform::RunLoop::main().runUntil(done, 0.003);
+      if (done()) break;
+      step();
+    }
+    return true;
+  }
+
+  Game* game() const { return Game::existing(); }
+  bool mapShown(int mapId) const {
+    MapManager* map = MapManager::existing();
+    return Game::checkIsInGameing() && map && map->mapId() == mapId && map->isLoadMapOver() &&
+           !GameLoading::isShowing();
+  }
+  // To the start screen with the channel user signed in.
+  void toStartScreen() {
+    startGame();
+    ASSERT_TRUE(pumpUntil([] { return GameStart::isOpen() && SNSHelper::shared()->isLogined(); }));
+    EXPECT_EQ(notes_->count(kConnPost_updateDB_Over), 1);
+  }
+  // Through the creation page to a new character in the world on map 1.
+  std::int32_t createAndEnter(const std::string& name) {
+    GameConnection::post(kConnPost_passStart);
+    EXPECT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+    GameConnection::share().newPlayer(name, 1);
+    EXPECT_TRUE(pumpUntil([this] { return mapShown(1); }));
+    return GameConfigure::shared().playerId();
+  }
+
+  vxtest::ScopedHome home_;
+  standin::Servers servers_{[] {
+    standin::ServersOptions options;
+    options.serverCount = 2;
+    return options;
+  }()};
+  gameapp::ScopedAppHooks appHooks_{{}};
+  gameworld::ScopedWorldHooks worldHooks_;
+  Ref<Notes> notes_ = make<Notes>();
+};
+
+TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTurn) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  // Start-up took the list's server and static data version, and stored the
+  // bundle version against the next start's cache wipe.
+  EXPECT_EQ(GameConnection::share().currentServerId(), standin::Servers::kServerId);
+  EXPECT_EQ(GameConfigure::shared().serverId(), standin::Servers::kServerId);
+  EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(Game::kCleanCacheKey));
+  EXPECT_FALSE(platform::stringValue(platform::UserDefaults::standard().objectForKey(Game::kVornVersionKey)).empty());
+
+  // An account without characters: the creation page.
+  GameConnection::post(kConnPost_passStart);
+  ASSERT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+  EXPECT_EQ(GameConnection::share().currentPlayerId(), -1);
+  advance(1.0);
+  EXPECT_FALSE(GameLoading::isShowing());
+
+  // A new character enters: its map is fetched, loaded and shown with the
+  // player on it and the HUD above.
+  GameConnection::share().newPlayer("青山", 1);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  const std::int32_t first = GameConfigure::shared().playerId();
+  EXPECT_GT(first, 0);
+  EXPECT_FALSE(GameStart::isOpen());
+  ASSERT_TRUE(GameLayer::isShowing());
+  EXPECT_EQ(GameLayer::shared()->parent(), game());
+  ASSERT_TRUE(GameUI::existing());
+  EXPECT_EQ(GameUI::existing()->parent(), game());
+  EXPECT_EQ(GameUI::existing()->zOrder(), 10);
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_TRUE(player->parent());
+  EXPECT_EQ(player->parent(), GameLayer::shared()->content());
+  EXPECT_TRUE(game()->bStartGame());
+
+  // The one-second clock.
+  const std::int64_t before = GameConnection::share().server_time();
+  advance(3.0);
+  EXPECT_EQ(GameConnection::share().server_time(), before + 3);
+
+  // In the game, a character on another server: the world is left, the
+  // link logs out and logs in to the chosen server.
+  const std::size_t loginsBefore = servers_.login().received().size();
+  GameConnection::post(kConnPost_selectServerPlayer, platform::Value(platform::Dict{{"sid", 2}, {"pid", first}}));
+  EXPECT_FALSE(game()->isInGameing());
+  EXPECT_FALSE(GameLayer::isShowing());
+  EXPECT_EQ(GameConfigure::shared().serverId(), 2);
+  EXPECT_EQ(GameConnection::share().currentServerId(), 2);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  EXPECT_GT(servers_.login().received().size(), loginsBefore);
+  EXPECT_EQ(GameConfigure::shared().playerId(), first);
+
+  // Back in the foreground with the socket closed: the world is left and
+  // "ConnPost_passStart" comes 0.05 s later, which logs in again.
+  Game::becomeActive();  // the launch's activation
+  GameConnection::share().disconnect();
+  const double closedAt = now();
+  Game::becomeActive();
+  EXPECT_FALSE(game()->isInGameing());
+  ASSERT_TRUE(pumpUntil([this, closedAt] {
+    const Notes::Note* note = notes_->last(kConnPost_passStart);
+    return note && note->at > closedAt;
+  }));
+  EXPECT_NEAR(notes_->last(kConnPost_passStart)->at - closedAt, Game::kReenterDelay, 2 * kStep);
+  // No character chosen: the one that left last is entered.
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  EXPECT_EQ(GameConfigure::shared().playerId(), first);
+}
+
+TEST_F(GameLoginRoadTest, ANewCharacterWithoutCurrentIdEntersTheLastOneLeft) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t id = createAndEnter("白石");
+  ASSERT_GT(id, 0);
+
+  // Quit to the start screen; logged in again with no character chosen.
+  Game::quitGame();
+  EXPECT_FALSE(game()->isInGameing());
+  EXPECT_TRUE(GameStart::isOpen());
+  GameConnection::share().setCurrentPlayerId(0);
+  const int entersBefore = notes_->count(kConnPost_enter);
+  GameConnection::post(kConnPost_passStart);
+  ASSERT_TRUE(pumpUntil([&] { return notes_->count(kConnPost_enter) > entersBefore && mapShown(1); }));
+  EXPECT_EQ(GameConnection::share().currentPlayerId(), id);
+}
+
+TEST_F(GameLoginRoadTest, AMapThatCannotBeDownloadedIsTriedThreeTimesMoreThenTheAlertLeadsToTheStartScreen) {
+  for (const char* file : {"gmaps/town01.qy", "gmaps/town01-a.map", "gmaps/town01-m.map"}) {
+    standin::ResourceFault fault;
+    fault.status = 404;
+    servers_.resources().setFault(file, fault);
+  }
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  GameConnection::post(kConnPost_passStart);
+  ASSERT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+  GameConnection::share().newPlayer("流云", 1);
+
+  const std::string pack = servers_.resources().path("gmaps/town01.qy");
+  ASSERT_TRUE(pumpUntil([] { return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert(); }));
+  EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
+  EXPECT_FALSE(MapManager::existing() && MapManager::existing()->isLoadMapOver());
+  EXPECT_TRUE(GameLoading::isShowing()) << "the loading screen stays under the alert";
+
+  // Nothing more is tried while the alert is up.
+  advance(20.0);
+  EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
+
+  // Its OK quits to the start screen.
+  std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
+  ASSERT_EQ(alerts.size(), 1u);
+  alerts[0]->selectOK(nullptr);
+  EXPECT_FALSE(game()->isInGameing());
+  EXPECT_TRUE(GameStart::isOpen());
+}
+
+TEST_F(GameLoginRoadTest, ARefusedMapEntryShowsTheServersErrorAndReloadsTheMapBeingLeft) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(createAndEnter("归雁"), 0);
+
+  // A map the server does not know: refused; map 1 comes back, the loading
+  // screen goes.
+  game()->trunToMap(99);
+  EXPECT_TRUE(game()->isTurnning());
+  ASSERT_TRUE(pumpUntil([this] { return !game()->isTurnning(); }));
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen()), 1u)
+      << "the server's error as a toast";
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  EXPECT_TRUE(RoleManager::shared()->player()->parent());
+
+  // A known map with its files fetched: the switch ends with the call.
+  struct Called : platform::Object {
+    int calls = 0;
+    void arrived() { ++calls; }
+  };
+  Ref<Called> called = make<Called>();
+  game()->trunToMap(2, called.get(), VX_SEL(Called::arrived));
+  ASSERT_TRUE(pumpUntil([this] { return !game()->isTurnning() && mapShown(2); }));
+  EXPECT_EQ(called->calls, 1);
+  EXPECT_EQ(GameConfigure::shared().getPlayerLastMapId(), 1) << "the map left is recorded";
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// One walkability layer of the logic map ("collide" or "block"): it keeps the
+// layer's tile array and nothing to draw. No texture, atlas or tile sprite is
+// ever made; the path finder and the map manager only ask it for GIDs.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/tilemap/VxTMXLayer.h"
+
+class AStarLayer : public VxTMXLayer {
+ public:
+  AStarLayer() = default;
+
+  static Ref<AStarLayer> layerWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
+                                              const Ref<VxTMXLayerInfo>& layerInfo,
+                                              const Ref<VxTMXMapInfo>& mapInfo) {
+    return VxTMXLayer::layerWithTilesetInfo<AStarLayer>(tileset, layerInfo, mapInfo);
+  }
+
+  // Set up as the engine's layer without a texture: the tile array is taken
+  // over (the caller clears the record's ownTiles), the tile set's image path
+  // kept in sourceImage. Refused for a null record or map, or a layer larger
+  // than the reader accepts.
+  bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
+                           const Ref<VxTMXMapInfo>& mapInfo) override;
+  // Pixel offset of a layer offset given in tiles: orthogonal (x * tw, -y * th),
+  // isometric (tw / 2 * (x - y), th / 2 * (-x - y)), hexagonal (0, 0).
+  CGPoint calculateOffset(const CGPoint& offset) const;
+
+  // 0 without tiles or atlas index array, or outside the layer; otherwise the
+  // GID, with the flags (top three bits) to `flags` when given.
+  std::uint32_t tileGIDAt(const CGPoint& pos, std::uint32_t* flags) override;
+  using VxTMXLayer::tileGIDAt;
+
+  // Logic layers are never drawn: nothing is loaded.
+  void loadTexture() {}
+
+  const std::string& sourceImage() const { return sourceImage_; }
+
+ private:
+  std::string sourceImage_;
+};

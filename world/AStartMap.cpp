@@ -1,0 +1,41 @@
+#include "world/AStartMap.h"
+
+#include "engine/tilemap/VxTMXLayerInfo.h"
+#include "engine/tilemap/VxTMXTilesetInfo.h"
+#include "world/AStarLayer.h"
+
+void AStartMap::buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) {
+  if (!mapInfo) return;
+  mapSize_ = mapInfo->mapSize();
+  tileSize_ = mapInfo->tileSize();
+  mapOrientation_ = mapInfo->orientation();
+  objectGroups_ = mapInfo->objectGroups();
+  properties_ = mapInfo->properties();
+  tileProperties_ = mapInfo->tileProperties();
+  setContentSize(CGSize{tileSize_.width * mapSize_.width, tileSize_.height * mapSize_.height});
+
+  int index = 0;
+  for (const Ref<VxTMXLayerInfo>& layerInfo : mapInfo->layers()) {
+    if (!layerInfo || !layerInfo->visible()) continue;
+    if (layerInfo->name() != "collide" && layerInfo->name() != "block") continue;
+    if (Ref<VxTMXLayer> layer = parseLayer(layerInfo, mapInfo)) addChild(layer, index, index);
+    ++index;
+  }
+}
+
+Ref<VxTMXLayer> AStartMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
+  if (!layerInfo || !mapInfo) return nullptr;
+  auto found = findTilesetForLayer(*layerInfo, *mapInfo);
+  if (!found) return nullptr;
+  Ref<AStarLayer> layer = AStarLayer::layerWithTilesetInfo(found->tileset, layerInfo, mapInfo);
+  if (!layer) return nullptr;
+  layerInfo->setOwnTiles(false);
+  return layer;
+}
+
+Ref<VxTMXTilesetInfo> AStartMap::tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
+                                                 const Ref<VxTMXMapInfo>& mapInfo) {
+  if (!layerInfo || !mapInfo) return nullptr;
+  auto found = findTilesetForLayer(*layerInfo, *mapInfo);
+  return found ? found->tileset : nullptr;
+}

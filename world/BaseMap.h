@@ -1,0 +1,50 @@
+#pragma once
+// The map node built from a map file (TiledMapInfo): the common base of the
+// logic map (AStartMap) and the display map (TiledMap), which build their
+// layers in buildWithMapInfo. The engine's own TMX reader is never used.
+
+#include <optional>
+#include <string>
+
+#include "engine/tilemap/VxTMXTiledMap.h"
+#include "world/TiledMapInfo.h"
+
+class VxTMXLayerInfo;
+class VxTMXTilesetInfo;
+
+class BaseMap : public VxTMXTiledMap {
+ public:
+  BaseMap() = default;
+
+  // A map node of class T made with initWithTMXFile; null when it refuses.
+  // A subclass names itself: BaseMap::tiledMapWithTMXFile<TiledMap>(file).
+  template <class T = BaseMap>
+  static Ref<T> tiledMapWithTMXFile(const std::string& tmxFile) {
+    auto map = make<T>();
+    return map->initWithTMXFile(tmxFile) ? map : nullptr;
+  }
+
+  // Node initialisation, content size zero; with a file name, the file is
+  // read (TiledMapInfo) and, when it holds at least one tile set,
+  // buildWithMapInfo is sent with the reader.
+  bool initWithTMXFile(const std::string& tmxFile) override;
+  // The same over a reader made by the caller (a null reader builds nothing).
+  bool initWithMapInfo(const Ref<TiledMapInfo>& mapInfo);
+
+  // Nothing here: the subclasses build their layers.
+  void buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) override;
+
+  // The tile set a layer draws from, with the tile that decided it: the
+  // tile sets are tried from the last to the first, and for each the layer's
+  // tiles row by row from the top-left; the first non-zero word whose GID
+  // (word AND 0x1FFFFFFF) is at least the tile set's first GID answers.
+  // Nothing when the layer has no tiles or no tile qualifies.
+  struct LayerTileset {
+    Ref<VxTMXTilesetInfo> tileset;
+    CGPoint point{};  // the deciding tile (x from the left, y from the top)
+  };
+  static std::optional<LayerTileset> findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
+                                                         const VxTMXMapInfo& mapInfo);
+
+  void onEnter() override;
+};

@@ -1,0 +1,221 @@
+#include "world/TiledLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/VxDirector.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureAtlas.h"
+#include "engine/render/VxTextureCache.h"
+#include "engine/support/VxConfiguration.h"
+#include "engine/support/vxArrayRecord.h"
+#include "engine/tilemap/VxTMXLayerInfo.h"
+#include "engine/tilemap/VxTMXMapInfo.h"
+#include "engine/tilemap/VxTMXTilesetInfo.h"
+#include "net/GameConnection.h"
+#include "platform/foundation/WeakRef.h"
+#include "world/TiledMap.h"
+
+namespace {
+
+// The class-wide state: the live layers (main thread only) and the map point.
+std::vector<TiledLayer*>& live() {
+  static std::vector<TiledLayer*> layers;
+  return layers;
+}
+CGPoint& storedMapPoint() {
+  static CGPoint point{};
+  return point;
+}
+
+bool onPad() {
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+}
+
+std::uint32_t atlasCapacity(const CGSize& size) {
+  return static_cast<std::uint32_t>(size.width * size.height * 0.35f + 1);
+}
+
+// An atlas over an empty texture: what an unloaded layer keeps, so that
+// nothing draws and no batch operation meets a missing atlas.
+Ref<VxTextureAtlas> emptyAtlas() { return VxTextureAtlas::textureAtlasWithTexture(make<VxTexture2D>().get(), 1); }
+
+}  // namespace
+
+TiledLayer::~TiledLayer() { leaveLiveLayers(); }
+
+// ---- Class-wide state
+
+void TiledLayer::checkMapPoint(const CGPoint& mapPoint) {
+  storedMapPoint() = mapPoint;
+  // A check may post notices whose observers remove layers: walk a held copy.
+  std::vector<Ref<TiledLayer>> layers(live().begin(), live().end());
+  for (const Ref<TiledLayer>& layer : layers) {
+    if (layer->live_) layer->checkShow();
+  }
+}
+
+CGPoint TiledLayer::mapPoint() { return storedMapPoint(); }
+
+CGRect TiledLayer::viewRect(const CGPoint& mapPoint) {
+  const float m = onPad() ? 100.0f : 50.0f;
+  const CGSize win = VxDirector::sharedDirector()->winSize();
+  const float x = std::fabs(std::trunc(mapPoint.x + m / 2));
+  const float y = std::fabs(std::trunc(mapPoint.y + m / 2));
+  return CGRect{CGPoint{x, y}, CGSize{win.width + m, win.height + m}};
+}
+
+std::vector<TiledLayer*> TiledLayer::liveLayers() { return live(); }
+
+void TiledLayer::leaveLiveLayers() {
+  if (!live_) return;
+  live_ = false;
+  auto& layers = live();
+  layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
+}
+
+// ---- Set-up
+
+bool TiledLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
+                                     const Ref<VxTMXMapInfo>& mapInfo) {
+  if (!layerInfo || !mapInfo) return false;
+  const CGSize size = layerInfo->layerSize();
+  if (!(size.width >= 0) || !(size.height >= 0)) return false;
+  if (static_cast<double>(size.width) * static_cast<double>(size.height) > static_cast<double>(kVxTMXMaxCells))
+    return false;
+  // No texture yet: it is loaded while the layer is in view.
+  if (!initWithTexture(nullptr, atlasCapacity(size))) return false;
+  setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+
+  layerSize_ = size;
+  layerName_ = layerInfo->name();
+  tiles_ = layerInfo->tiles();
+  minGID_ = layerInfo->minGID();
+  maxGID_ = layerInfo->maxGID();
+  opacity_ = layerInfo->opacity();
+  properties_ = layerInfo->properties();
+  tileset_ = tileset;
+  if (tileset) sourceImage_ = tileset->sourceImage();
+  mapTileSize_ = mapInfo->tileSize();
+  layerOrientation_ = static_cast<std::uint32_t>(mapInfo->orientation());
+
+  const CGPoint offset = calculateOffset(layerInfo->offset());
+  setPosition(CGPoint{offset.x / vxContentScaleFactor, offset.y / vxContentScaleFactor});
+  vxValueArrayFree(atlasIndexArray_);
+  atlasIndexArray_ = vxValueArrayNew(static_cast<std::uint32_t>(size.width * size.height));
+  setContentSize(CGSize{mapTileSize_.width * size.width / vxContentScaleFactor,
+                        mapTileSize_.height * size.height / vxContentScaleFactor});
+  useAutomaticVertexZ_ = false;
+  vertexZvalue_ = 0;
+
+  if (!live_) {
+    live_ = true;
+    live().push_back(this);
+  }
+  return true;
+}
+
+void TiledLayer::checkContent(const CGPoint& tile) {
+  const CGSize image = tileset_ ? tileset_->imageSize() : CGSizeZero;
+  contentRect_ = CGRect{positionAt(tile), CGSize{std::trunc(image.width), std::trunc(image.height)}};
+}
+
+CGPoint TiledLayer::calculateOffset(const CGPoint& offset) const {
+  switch (layerOrientation_) {
+    case kVxTMXOrientationOrtho:
+      return CGPoint{offset.x * mapTileSize_.width, -offset.y * mapTileSize_.height};
+    case kVxTMXOrientationIso:
+      return CGPoint{mapTileSize_.width / 2 * (offset.x - offset.y),
+                     mapTileSize_.height / 2 * (-offset.x - offset.y)};
+    default:
+      return CGPointZero;
+  }
+}
+
+// ---- Texture cycle
+
+bool TiledLayer::isInShow() const {
+  const CGRect view = viewRect(storedMapPoint());
+  const CGRect& c = contentRect_;
+  // Rectangles that share only an edge do not meet.
+  return c.origin.x < view.origin.x + view.size.width && view.origin.x < c.origin.x + c.size.width &&
+         c.origin.y < view.origin.y + view.size.height && view.origin.y < c.origin.y + c.size.height &&
+         c.size.width > 0 && c.size.height > 0;
+}
+
+void TiledLayer::checkShow() {
+  if (isInShow()) {
+    loadTexture();
+  } else {
+    unloadTexture();
+    postAction();
+  }
+}
+
+void TiledLayer::loadTexture() {
+  if (isLoadTexture_) return;
+  isLoadTexture_ = true;
+  const std::uint64_t generation = ++loadGeneration_;
+  platform::WeakRef<TiledLayer> weak(this);
+  VxTextureCache::sharedTextureCache()->addImageAsync(sourceImage_, [weak, generation](VxTexture2D* texture) {
+    Ref<TiledLayer> layer = weak.lock();
+    // A layer that went away, or dropped this request meanwhile, takes nothing.
+    if (!layer || !layer->isLoadTexture_ || layer->loadGeneration_ != generation) return;
+    layer->textureArrived(texture);
+  });
+}
+
+void TiledLayer::textureArrived(VxTexture2D* texture) {
+  if (texture) {
+    if (auto atlas = VxTextureAtlas::textureAtlasWithTexture(texture, atlasCapacity(layerSize_))) {
+      setTextureAtlas(atlas);
+      setupTiles();
+    }
+  }
+  // A picture that cannot be loaded still counts: the map is not held on the
+  // loading screen by it.
+  postAction();
+}
+
+void TiledLayer::unloadTexture() {
+  if (!isLoadTexture_) return;
+  isLoadTexture_ = false;
+  ++loadGeneration_;
+  removeAllChildrenWithCleanup(true);
+  vxValueArrayFree(atlasIndexArray_);
+  atlasIndexArray_ = vxValueArrayNew(static_cast<std::uint32_t>(layerSize_.width * layerSize_.height));
+  setTextureAtlas(emptyAtlas());
+  reusedTile_ = nullptr;
+}
+
+void TiledLayer::postAction() {
+  if (isPost_) return;
+  isPost_ = true;
+  GameConnection::post(kConnPostLoadMapProgress);
+}
+
+std::uint32_t TiledLayer::tileGIDAt(const CGPoint& pos, std::uint32_t* flags) {
+  if (flags) *flags = 0;
+  if (!tiles_ || !atlasIndexArray_) return 0;
+  const auto width = static_cast<std::int64_t>(layerSize_.width);
+  const auto height = static_cast<std::int64_t>(layerSize_.height);
+  if (width <= 0 || height <= 0) return 0;
+  auto clamp = [](float v, std::int64_t last) -> std::int64_t {
+    if (!(v > 0)) return 0;  // negative or NaN
+    if (v >= static_cast<float>(last)) return last;
+    return static_cast<std::int64_t>(v);
+  };
+  const std::int64_t x = clamp(pos.x, width - 1);
+  const std::int64_t y = clamp(pos.y, height - 1);
+  const std::uint32_t word = tiles_[x + width * y];
+  if (flags) *flags = word & kVxTMXFlippedAllFlags;
+  return word & kVxTMXFlippedMask;
+}
+
+void TiledLayer::onEnter() { VxTMXLayer::onEnter(); }
+
+void TiledLayer::onExit() {
+  leaveLiveLayers();
+  VxTMXLayer::onExit();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The reader of the game's map files: a TMX document, gzip (or zlib)
+// compressed and then enciphered with AES-256-CBC (zero IV, PKCS#7 padding)
+// under the 32 ASCII bytes of the MD5 hex digest of the map pass phrase.
+//
+// It fills the engine's TMX model (VxTMXMapInfo) with the elements the game's
+// maps use: external tile sets are ignored, an image's "width" and "height"
+// are kept (the display layers need them before their textures exist), and
+// object positions are turned to count y upward from the map's bottom edge.
+//
+// Outside data is refused rather than trusted: a file that does not decipher,
+// inflate (within kMaxMapDocumentSize) or parse gives a reader without tile
+// sets; a tile-set image whose source is not a relative path of safe names
+// keeps no image; a layer whose data does not hold exactly width x height
+// words keeps no tiles (and is dropped when the map is built).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/tilemap/VxTMXMapInfo.h"
+#include "platform/foundation/Bytes.h"
+
+// "GameMapPassPhrase": the pass phrase of the map cipher (default
+// "mpv3ka7trxb5wuy"; an empty setting counts as the default). Never logged.
+std::string gameMapPassPhrase();
+inline constexpr std::string_view kGameDefaultMapPassPhrase = "mpv3ka7trxb5wuy";
+
+namespace worldmap {
+
+// The largest TMX document a map file may inflate to.
+inline constexpr std::size_t kMaxMapDocumentSize = 64u * 1024 * 1024;
+
+// The cipher key of a pass phrase: the 32 lowercase hexadecimal characters of
+// its MD5 digest, used as the key's 32 bytes.
+std::string mapCipherKey(std::string_view passPhrase);
+// The TMX document of an enciphered map file; nothing when the bytes do not
+// decipher, are not one whole gzip or zlib stream, or inflate beyond
+// kMaxMapDocumentSize.
+std::optional<platform::Bytes> decodeMapFile(platform::ByteView enciphered, std::string_view passPhrase);
+// The map file of a TMX document: gzip, then enciphered.
+platform::Bytes encodeMapFile(platform::ByteView document, std::string_view passPhrase);
+
+}  // namespace worldmap
+
+class TiledMapInfo : public VxTMXMapInfo {
+ public:
+  TiledMapInfo() = default;
+
+  // A reader of this class over the named map file (never null).
+  static Ref<TiledMapInfo> formatWithTMXFile(const std::string& tmxFile) {
+    return VxTMXMapInfo::formatWithTMXFile<TiledMapInfo>(tmxFile);
+  }
+
+  // internalInit with the file name and no folder, then parseXMLFile.
+  bool initWithTMXFile(const std::string& tmxFile) override;
+  // Empty lists and tables, the file name and folder kept, reading state reset.
+  void internalInit(const std::optional<std::string>& tmxFileName,
+                    const std::optional<std::string>& resourcePath) override;
+  // The file found by the engine's file lookup, read whole, to parseXMLData.
+  void parseXMLFile(const std::string& xmlFilename) override;
+  // Takes the enciphered bytes of a map file: deciphers, inflates and parses.
+  void parseXMLData(platform::ByteView data) override;
+
+  void parserDidStartElement(const std::string& elementName, const VxTMXAttributes& attributes) override;
+  void parserDidEndElement(const std::string& elementName) override;
+
+  // The path of a tile-set image source: joined to the folder of the file
+  // name; nothing when any component of the source is not a safe file name.
+  std::optional<std::string> imagePath(const std::string& source) const;
+
+ private:
+  // The parsing of the deciphered document (the engine's XML walk).
+  void parseDocument(platform::ByteView document);
+};
+
+namespace worldmap {
+
+// The map files of a map row's "tiledFile": the base name is cut at its first
+// ".tmx" and must then be a safe single file name (platform::isSafeFileName);
+// nothing otherwise. Logic file "gmaps/<base>-a.map", display file
+// "gmaps/<base>-m.map".
+std::optional<std::string> logicMapFile(std::string_view tiledFile);
+std::optional<std::string> displayMapFile(std::string_view tiledFile);
+// The base name itself (cut and checked as above).
+std::optional<std::string> mapBaseName(std::string_view tiledFile);
+
+}  // namespace worldmap

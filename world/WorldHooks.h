@@ -1,0 +1,101 @@
+#pragma once
+// What the game scene and the world layer need of the features above the
+// world (battle, quests, social, guild, dungeons, mini-games, events) and of
+// start-up services not built yet. The features stand on the world, so the
+// world reaches them only through these slots, which the client fills at
+// start (main/installWorldHooks.cpp). An empty slot does nothing and answers
+// its default.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/foundation/Value.h"
+
+namespace gameworld {
+
+struct WorldHooks {
+  // ---- Battle.
+  std::function<bool()> isFighting;               // default NO
+  std::function<void(bool)> setFightIsPlay;       // the running battle plays or stops
+  std::function<void()> checkEndFight;            // the map is back after a battle
+  std::function<void()> stopFight;                // FightManager::stopAll
+
+  // ---- Quests.
+  std::function<void()> startTasks;               // TaskManager::start
+  std::function<void()> stopTasks;                // TaskManager::stopAll
+  std::function<void()> checkTaskStepByInit;      // TaskManager::checkStepStatusByInit
+  std::function<void()> checkTaskStepByOver;      // TaskManager::checkStepStatusByOver
+  std::function<void()> stopStageTask;            // StageTask::stopAll
+
+  // ---- Social.
+  std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
+  std::function<void()> startMail;                // GameMail::start
+  std::function<void()> stopMail;                 // GameMail::stopAll
+  std::function<void()> stopSocial;               // SocialHelper::stopAll
+
+  // ---- Guild.
+  std::function<void()> stopUnion;                // UnionManager::stopAll
+  std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
+
+  // ---- Dungeons, bosses and arena.
+  std::function<void()> stopTimeBox;
+  std::function<void()> checkTimeBoxStatus;
+  std::function<void()> stopAbyss;
+  std::function<void()> checkAbyssStatus;
+  std::function<void()> startWorldBoss;
+  std::function<void()> stopWorldBoss;
+  std::function<void()> checkWorldBossStatus;
+  std::function<void()> updateWorldBossTips;      // WorldBossTips::updateStatus
+  std::function<void()> startUnionBoss;
+  std::function<void()> stopUnionBoss;
+  std::function<void()> checkUnionBossStatus;
+
+  // ---- Mini-games.
+  std::function<void()> stopFishing;
+  std::function<void()> checkFishingStatus;
+  std::function<void()> stopMining;
+  std::function<void()> checkMiningStatus;
+
+  // ---- Events.
+  std::function<void()> checkStartActivity;       // GameActivity::checkStartActivity
+  std::function<void()> stopActivity;             // GameActivity::stopAll
+
+  // ---- Start-up services not built yet: tracking, support tickets, the
+  // in-app browser, the channel's user-info report.
+  std::function<void()> sendTracking;             // AdServiceHelper::sendTracking
+  std::function<void(const platform::Dict& loginInfo, const std::string& baseUri)> startReporter;
+  std::function<void()> stopReporter;             // GameReporter::stopAll
+  std::function<void()> hideReporter;             // the ticket screen hidden
+  std::function<void()> hideBrowser;              // InAppBrowser::hide
+};
+
+// The process's hooks. Tests set them through ScopedWorldHooks.
+WorldHooks& worldHooks();
+
+// Calls the slot when it is filled.
+template <class F, class... Args>
+void callHook(const F& slot, Args&&... args) {
+  if (slot) slot(std::forward<Args>(args)...);
+}
+
+// The slot's answer, or `fallback` when it is empty.
+template <class R, class F, class... Args>
+R askHook(const F& slot, R fallback, Args&&... args) {
+  return slot ? slot(std::forward<Args>(args)...) : fallback;
+}
+
+// Replaces the hooks for its lifetime and puts the previous ones back.
+class ScopedWorldHooks {
+ public:
+  explicit ScopedWorldHooks(WorldHooks hooks = {}) : saved_(worldHooks()) { worldHooks() = std::move(hooks); }
+  ~ScopedWorldHooks() { worldHooks() = std::move(saved_); }
+  ScopedWorldHooks(const ScopedWorldHooks&) = delete;
+  ScopedWorldHooks& operator=(const ScopedWorldHooks&) = delete;
+  WorldHooks* operator->() { return &worldHooks(); }
+
+ private:
+  WorldHooks saved_;
+};
+
+}  // namespace gameworld

@@ -1,0 +1,32 @@
+#include "world/installWorldAppHooks.h"
+
+#include "app/AppHooks.h"
+#include "world/Game.h"
+#include "world/Intro.h"
+#include "world/MapManager.h"
+
+void installWorldAppHooks() {
+  gameapp::AppHooks& hooks = gameapp::appHooks();
+  hooks.gameScene = []() -> VxScene* { return Game::shared(); };
+  hooks.isInGame = [] { return Game::checkIsInGameing(); };
+  hooks.endAll = [] {
+    if (Game* scene = Game::existing()) scene->endAll();
+  };
+  hooks.showAll = [] {
+    if (Game* scene = Game::existing()) scene->showAll();
+  };
+  hooks.mapType = [] {
+    MapManager* map = MapManager::existing();
+    return map ? map->mapType() : 0;
+  };
+  hooks.mapId = [] {
+    MapManager* map = MapManager::existing();
+    return map ? map->mapId() : 0;
+  };
+  hooks.resetIntroStep = [] { Intro::resetCurrenStep(); };
+  hooks.resignActive = [] { Game::resignActive(); };
+  hooks.becomeActive = [] { Game::becomeActive(); };
+  hooks.enterBackground = [] { Game::enterBackground(); };
+  hooks.enterForeground = [] { Game::enterForeground(); };
+  hooks.receiveMemoryWarning = [] { Game::receiveMemoryWarning(); };
+}
