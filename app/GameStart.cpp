@@ -90,13 +90,25 @@ Dict snsUserInfo() {
 }
 bool snsLogined() { return platform::boolValue(platform::get(snsUserInfo(), "isLogined")); }
 void snsLogin() {
-  if (auto& hook = GameStart::account().login) hook();
+  if (auto& hook = GameStart::account().login) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->login();
+  }
 }
 void snsEnterUserCenter() {
-  if (auto& hook = GameStart::account().enterUserCenter) hook();
+  if (auto& hook = GameStart::account().enterUserCenter) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->enterUserCenter();
+  }
 }
 void snsGuestRegist() {
-  if (auto& hook = GameStart::account().guestRegist) hook();
+  if (auto& hook = GameStart::account().guestRegist) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->guestRegist();
+  }
 }
 
 VxNode* gameScene() {
