@@ -58,7 +58,9 @@ void walk(benchmark::State& state, CGPoint from, CGPoint to) {
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 
-void BM_WalkAcrossMap(benchmark::State& state) { walk(state, CGPoint{0, 0}, CGPoint{kCells - 1, kCells - 1}); }
+void BM_WalkAcrossMap(benchmark::State& state) {
+  walk(state, CGPoint{0, 0}, CGPoint{kCells - 1, kCells - 1});
+}
 BENCHMARK(BM_WalkAcrossMap)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkShort(benchmark::State& state) { walk(state, CGPoint{100, 100}, CGPoint{112, 110}); }
@@ -67,7 +69,8 @@ BENCHMARK(BM_WalkShort)->Unit(benchmark::kMicrosecond);
 void BM_SearchAcrossMap(benchmark::State& state) {
   const auto snap = snapshot();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(AStarPathFinder::findPathFrom(snap, CGPoint{0, 0}, CGPoint{kCells - 1, kCells - 1}));
+    benchmark::DoNotOptimize(
+        AStarPathFinder::findPathFrom(snap, CGPoint{0, 0}, CGPoint{kCells - 1, kCells - 1}));
   }
 }
 BENCHMARK(BM_SearchAcrossMap)->Unit(benchmark::kMicrosecond);

@@ -8,14 +8,16 @@
 #include "engine/tilemap/VxTMXMapInfo.h"
 #include "engine/tilemap/VxTMXTilesetInfo.h"
 
-bool AStarLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
-                                     const Ref<VxTMXMapInfo>& mapInfo) {
+bool AStarLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
+                                     const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
   if (!layerInfo || !mapInfo) return false;
   const CGSize size = layerInfo->layerSize();
   if (!(size.width >= 0) || !(size.height >= 0)) return false;
-  if (static_cast<double>(size.width) * static_cast<double>(size.height) > static_cast<double>(kVxTMXMaxCells))
+  if (static_cast<double>(size.width) * static_cast<double>(size.height) >
+      static_cast<double>(kVxTMXMaxCells))
     return false;
-  if (!initWithTexture(nullptr, static_cast<std::uint32_t>(size.width * size.height * 0.35f + 1))) return false;
+  if (!initWithTexture(nullptr, static_cast<std::uint32_t>(size.width * size.height * 0.35f + 1)))
+    return false;
   setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
 
   layerSize_ = size;
@@ -46,7 +48,8 @@ CGPoint AStarLayer::calculateOffset(const CGPoint& offset) const {
     case kVxTMXOrientationOrtho:
       return CGPoint{offset.x * mapTileSize_.width, -offset.y * mapTileSize_.height};
     case kVxTMXOrientationIso:
-      return CGPoint{mapTileSize_.width / 2 * (offset.x - offset.y), mapTileSize_.height / 2 * (-offset.x - offset.y)};
+      return CGPoint{mapTileSize_.width / 2 * (offset.x - offset.y),
+                     mapTileSize_.height / 2 * (-offset.x - offset.y)};
     default:
       return CGPointZero;
   }

@@ -26,7 +26,8 @@ void AStarNode::setParent(AStarNode* parent) {
 }
 
 std::size_t AStarNode::hash() const {
-  return static_cast<std::size_t>((static_cast<std::uint32_t>(x_) << 16) | (static_cast<std::uint32_t>(y_) & 0xFFFFu));
+  return static_cast<std::size_t>((static_cast<std::uint32_t>(x_) << 16) |
+                                  (static_cast<std::uint32_t>(y_) & 0xFFFFu));
 }
 
 bool AStarNode::isEqual(const AStarNode* other) const { return other != nullptr && other->point_ == point_; }

@@ -1,6 +1,7 @@
 #include "world/AStarPathFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <queue>
@@ -36,7 +37,8 @@ struct SearchNode {
 enum : std::uint8_t { kUnseen = 0, kOpen = 1, kClosed = 2 };
 
 // The turn count of `node` linked to the node at `parent`.
-std::int32_t turnsVia(const std::vector<SearchNode>& nodes, std::int32_t parent, std::int32_t x, std::int32_t y) {
+std::int32_t turnsVia(const std::vector<SearchNode>& nodes, std::int32_t parent, std::int32_t x,
+                      std::int32_t y) {
   const SearchNode& p = nodes[static_cast<std::size_t>(parent)];
   std::int32_t cod = p.cod;
   if (p.parent >= 0) {
@@ -62,6 +64,93 @@ Ref<AStarNode> materialise(const std::vector<SearchNode>& nodes, std::int32_t in
     parent = node;
   }
   return parent;
+}
+
+// The search with open-set keys of type Key (wide enough for the grid).
+template <class Key>
+Ref<AStarNode> search(const AStarPathFinder::Snapshot& snapshot, std::int32_t sx, std::int32_t sy,
+                      std::int32_t tx, std::int32_t ty, int hShift, int costShift) {
+  const AStarPathFinder::Grid& grid = *snapshot.grid;
+
+  const auto width = static_cast<std::size_t>(grid.width);
+  const auto cellOf = [width](std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+  };
+  // Open and closed membership and the node of each tile, indexed by tile.
+  std::vector<std::uint8_t> state(grid.walkable.size(), kUnseen);
+  std::vector<std::int32_t> nodeOf(grid.walkable.size(), -1);
+  std::vector<SearchNode> nodes;
+  nodes.reserve(256);
+
+  // Open nodes by (G + H, H, opening order), smallest first; nodes are
+  // numbered in the order they were opened, so one key orders them: G + H,
+  // H and the number in fields of their own. A node whose G drops is queued
+  // again; the key left behind is recognised by its cost.
+  const auto keyOf = [hShift, costShift](const SearchNode& n, std::int32_t index) -> Key {
+    return (static_cast<Key>(static_cast<std::uint32_t>(n.G + n.H)) << costShift) |
+           (static_cast<Key>(static_cast<std::uint32_t>(n.H)) << hShift) | static_cast<std::uint32_t>(index);
+  };
+  const Key indexMask = (static_cast<Key>(1) << hShift) - 1;
+  std::priority_queue<Key, std::vector<Key>, std::greater<>> open;
+  std::size_t openCount = 0;
+
+  nodes.push_back(SearchNode{sx, sy, -1, 0, 0, 0});
+  state[cellOf(sx, sy)] = kOpen;
+  nodeOf[cellOf(sx, sy)] = 0;
+  open.push(keyOf(nodes[0], 0));
+  openCount = 1;
+
+  while (!snapshot.isReleased()) {
+    const Key top = open.top();
+    open.pop();
+    const auto ci = static_cast<std::int32_t>(top & indexMask);
+    const SearchNode current = nodes[static_cast<std::size_t>(ci)];
+    if (state[cellOf(current.x, current.y)] != kOpen || keyOf(current, ci) != top) {
+      continue;  // left behind when the node's G dropped
+    }
+    if (current.x == tx && current.y == ty) return materialise(nodes, ci);
+    state[cellOf(current.x, current.y)] = kClosed;
+    --openCount;
+
+    for (const auto& offset : kOffsets) {
+      const std::int32_t nx = current.x + offset[0], ny = current.y + offset[1];
+      if (nx < 0 || ny < 0 || nx >= grid.width || ny >= grid.height) continue;  // blocked
+      const std::size_t cell = cellOf(nx, ny);
+      if (state[cell] == kClosed) continue;
+      if (grid.walkable[cell] == 0) {
+        state[cell] = kClosed;
+        continue;
+      }
+      const bool diagonal = offset[0] != 0 && offset[1] != 0;
+      if (diagonal && !snapshot.considerDiagonalMovement) continue;
+      const std::int32_t step = diagonal ? 14 : 10;
+      if (state[cell] == kOpen) {
+        SearchNode& existing = nodes[static_cast<std::size_t>(nodeOf[cell])];
+        // Its own step cost on its current link, applied as if reached from here.
+        const std::int32_t parentG =
+            existing.parent >= 0 ? nodes[static_cast<std::size_t>(existing.parent)].G : 0;
+        const std::int32_t relinked = existing.G - parentG + current.G;
+        if (relinked < existing.G) {
+          existing.G = relinked;
+          existing.cod = turnsVia(nodes, ci, nx, ny);
+          existing.parent = ci;
+          open.push(keyOf(existing, nodeOf[cell]));
+        }
+        continue;
+      }
+      const std::int32_t nh = (std::abs(nx - tx) + std::abs(ny - ty)) * 10;
+      const std::int32_t ng = current.G + step;
+      const std::int32_t cod = turnsVia(nodes, ci, nx, ny);
+      const auto index = static_cast<std::int32_t>(nodes.size());
+      nodes.push_back(SearchNode{nx, ny, ci, ng, nh, cod});
+      state[cell] = kOpen;
+      nodeOf[cell] = index;
+      open.push(keyOf(nodes.back(), index));
+      ++openCount;
+    }
+    if (openCount == 0) break;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -105,7 +194,8 @@ void AStarPathFinder::rebuildGrid() {
   auto grid = std::make_shared<Grid>();
   grid->width = gridSide(groundLayerSize_.width);
   grid->height = gridSide(groundLayerSize_.height);
-  const std::uint64_t cells = static_cast<std::uint64_t>(grid->width) * static_cast<std::uint64_t>(grid->height);
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(grid->width) * static_cast<std::uint64_t>(grid->height);
   if (cells > 64ull * 1024 * 1024) {
     grid->width = grid->height = 0;  // larger than any map the reader accepts
   }
@@ -113,9 +203,11 @@ void AStarPathFinder::rebuildGrid() {
   for (const auto& layer : collideLayers_) {
     for (std::int32_t y = 0; y < grid->height; ++y) {
       for (std::int32_t x = 0; x < grid->width; ++x) {
-        std::uint8_t& cell = grid->walkable[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid->width) +
-                                            static_cast<std::size_t>(x)];
-        if (cell == 0 && layer->tileGIDAt(CGPoint{static_cast<float>(x), static_cast<float>(y)}) != 0) cell = 1;
+        std::uint8_t& cell =
+            grid->walkable[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid->width) +
+                           static_cast<std::size_t>(x)];
+        if (cell == 0 && layer->tileGIDAt(CGPoint{static_cast<float>(x), static_cast<float>(y)}) != 0)
+          cell = 1;
       }
     }
   }
@@ -149,94 +241,30 @@ AStarPathFinder::Path AStarPathFinder::getBasePathFrom(const CGPoint& from, cons
   return getBasePathFrom(snapshot(), from, to);
 }
 
-Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGPoint& from, const CGPoint& to) {
+Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGPoint& from,
+                                             const CGPoint& to) {
   if (!snapshot.grid) return nullptr;
   const Grid& grid = *snapshot.grid;
   const auto sx = static_cast<std::int32_t>(from.x), sy = static_cast<std::int32_t>(from.y);
   const auto tx = static_cast<std::int32_t>(to.x), ty = static_cast<std::int32_t>(to.y);
   if (grid.isCollision(sx, sy) || grid.isCollision(tx, ty)) return nullptr;
-
-  const auto width = static_cast<std::size_t>(grid.width);
-  const auto cellOf = [width](std::int32_t x, std::int32_t y) {
-    return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
-  };
-  // Open and closed membership and the node of each tile, indexed by tile.
-  std::vector<std::uint8_t> state(grid.walkable.size(), kUnseen);
-  std::vector<std::int32_t> nodeOf(grid.walkable.size(), -1);
-  std::vector<SearchNode> nodes;
-  nodes.reserve(256);
-
-  // Open nodes by (G + H, H, opening order), smallest first; nodes are
-  // numbered in the order they were opened, so one 128-bit key orders them:
-  // G + H, H and the number in 32 bits each. A node whose G drops is queued
-  // again; the key left behind is recognised by its cost.
-  __extension__ using Key = unsigned __int128;
-  const auto keyOf = [](const SearchNode& n, std::int32_t index) -> Key {
-    return (static_cast<Key>(static_cast<std::uint32_t>(n.G + n.H)) << 64) |
-           (static_cast<Key>(static_cast<std::uint32_t>(n.H)) << 32) | static_cast<std::uint32_t>(index);
-  };
-  std::priority_queue<Key, std::vector<Key>, std::greater<>> open;
-  std::size_t openCount = 0;
-
-  nodes.push_back(SearchNode{sx, sy, -1, 0, 0, 0});
-  state[cellOf(sx, sy)] = kOpen;
-  nodeOf[cellOf(sx, sy)] = 0;
-  open.push(keyOf(nodes[0], 0));
-  openCount = 1;
-
-  while (!snapshot.isReleased()) {
-    const Key top = open.top();
-    open.pop();
-    const auto ci = static_cast<std::int32_t>(static_cast<std::uint32_t>(top));
-    const SearchNode current = nodes[static_cast<std::size_t>(ci)];
-    if (state[cellOf(current.x, current.y)] != kOpen || keyOf(current, ci) != top) {
-      continue;  // left behind when the node's G dropped
-    }
-    if (current.x == tx && current.y == ty) return materialise(nodes, ci);
-    state[cellOf(current.x, current.y)] = kClosed;
-    --openCount;
-
-    for (const auto& offset : kOffsets) {
-      const std::int32_t nx = current.x + offset[0], ny = current.y + offset[1];
-      if (nx < 0 || ny < 0 || nx >= grid.width || ny >= grid.height) continue;  // blocked
-      const std::size_t cell = cellOf(nx, ny);
-      if (state[cell] == kClosed) continue;
-      if (grid.walkable[cell] == 0) {
-        state[cell] = kClosed;
-        continue;
-      }
-      const bool diagonal = offset[0] != 0 && offset[1] != 0;
-      if (diagonal && !snapshot.considerDiagonalMovement) continue;
-      const std::int32_t step = diagonal ? 14 : 10;
-      if (state[cell] == kOpen) {
-        SearchNode& existing = nodes[static_cast<std::size_t>(nodeOf[cell])];
-        // Its own step cost on its current link, applied as if reached from here.
-        const std::int32_t parentG = existing.parent >= 0 ? nodes[static_cast<std::size_t>(existing.parent)].G : 0;
-        const std::int32_t relinked = existing.G - parentG + current.G;
-        if (relinked < existing.G) {
-          existing.G = relinked;
-          existing.cod = turnsVia(nodes, ci, nx, ny);
-          existing.parent = ci;
-          open.push(keyOf(existing, nodeOf[cell]));
-        }
-        continue;
-      }
-      const std::int32_t nh = (std::abs(nx - tx) + std::abs(ny - ty)) * 10;
-      const std::int32_t ng = current.G + step;
-      const std::int32_t cod = turnsVia(nodes, ci, nx, ny);
-      const auto index = static_cast<std::int32_t>(nodes.size());
-      nodes.push_back(SearchNode{nx, ny, ci, ng, nh, cod});
-      state[cell] = kOpen;
-      nodeOf[cell] = index;
-      open.push(keyOf(nodes.back(), index));
-      ++openCount;
-    }
-    if (openCount == 0) break;
+  // Field widths: node numbers stay below the number of tiles, H below
+  // (width + height) x 10, and G + H below 14 per tile plus that.
+  const auto cells = static_cast<std::uint64_t>(grid.walkable.size());
+  const std::uint64_t maxH =
+      (static_cast<std::uint64_t>(grid.width) + static_cast<std::uint64_t>(grid.height)) * 10;
+  const int indexBits = std::bit_width(cells);
+  const int hBits = std::bit_width(maxH);
+  const int costBits = std::bit_width(cells * 14 + maxH);
+  if (indexBits + hBits + costBits <= 64) {
+    return search<std::uint64_t>(snapshot, sx, sy, tx, ty, indexBits, indexBits + hBits);
   }
-  return nullptr;
+  __extension__ using Wide = unsigned __int128;
+  return search<Wide>(snapshot, sx, sy, tx, ty, 32, 64);
 }
 
-AStarPathFinder::Path AStarPathFinder::getPathTo(const Snapshot& snapshot, const CGPoint& from, const CGPoint& to) {
+AStarPathFinder::Path AStarPathFinder::getPathTo(const Snapshot& snapshot, const CGPoint& from,
+                                                 const CGPoint& to) {
   Path path;
   for (Ref<AStarNode> node = findPathFrom(snapshot, from, to); node; node = Ref<AStarNode>(node->parent())) {
     path.push_back(node);
@@ -245,7 +273,8 @@ AStarPathFinder::Path AStarPathFinder::getPathTo(const Snapshot& snapshot, const
   return path;
 }
 
-AStarPathFinder::Path AStarPathFinder::getPathFrom(const Snapshot& snapshot, const CGPoint& from, const CGPoint& to) {
+AStarPathFinder::Path AStarPathFinder::getPathFrom(const Snapshot& snapshot, const CGPoint& from,
+                                                   const CGPoint& to) {
   Path path;
   for (Ref<AStarNode> node = findPathFrom(snapshot, to, from); node; node = Ref<AStarNode>(node->parent())) {
     path.push_back(node);

@@ -39,7 +39,8 @@ class AStarPathFinder : public platform::Object {
     // Outside the grid, or no collide layer has a tile there.
     bool isCollision(std::int32_t x, std::int32_t y) const {
       return x < 0 || y < 0 || x >= width || y >= height ||
-             walkable[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] == 0;
+             walkable[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)] == 0;
     }
   };
 

@@ -23,7 +23,8 @@ void AStartMap::buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) {
   }
 }
 
-Ref<VxTMXLayer> AStartMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
+Ref<VxTMXLayer> AStartMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo,
+                                      const Ref<VxTMXMapInfo>& mapInfo) {
   if (!layerInfo || !mapInfo) return nullptr;
   auto found = findTilesetForLayer(*layerInfo, *mapInfo);
   if (!found) return nullptr;

@@ -68,7 +68,8 @@ bool gridCell(const AStarPathFinder::Grid& grid, const CGPoint& tile, std::size_
   if (!(tile.x >= 0) || !(tile.y >= 0) || !(tile.x < static_cast<float>(grid.width)) ||
       !(tile.y < static_cast<float>(grid.height)))
     return false;
-  *cell = static_cast<std::size_t>(tile.y) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(tile.x);
+  *cell = static_cast<std::size_t>(tile.y) * static_cast<std::size_t>(grid.width) +
+          static_cast<std::size_t>(tile.x);
   return true;
 }
 
@@ -96,17 +97,28 @@ bool MapManager::RunSnapshot::isOpen(const CGPoint& tile) const {
 
 MapManager::TypeRules MapManager::rulesForType(std::int32_t mapType) {
   switch (mapType) {
-    case 1: return {true, true, true, true, true};
-    case 2: return {true, true, true, false, false};
-    case 3: return {true, true, true, true, false};
-    case 4: return {true, false, false, true, false};
-    case 5: return {false, false, false, false, false};
-    case 6: return {true, false, false, true, false};
-    case 7: return {true, true, false, true, false};
-    case 8: return {true, false, false, true, false};
-    case 9: return {true, false, false, true, false};
-    case 10: return {true, true, true, false, false};
-    default: return {true, true, true, false, true};
+    case 1:
+      return {true, true, true, true, true};
+    case 2:
+      return {true, true, true, false, false};
+    case 3:
+      return {true, true, true, true, false};
+    case 4:
+      return {true, false, false, true, false};
+    case 5:
+      return {false, false, false, false, false};
+    case 6:
+      return {true, false, false, true, false};
+    case 7:
+      return {true, true, false, true, false};
+    case 8:
+      return {true, false, false, true, false};
+    case 9:
+      return {true, false, false, true, false};
+    case 10:
+      return {true, true, true, false, false};
+    default:
+      return {true, true, true, false, true};
   }
 }
 
@@ -128,12 +140,14 @@ void MapManager::stopAll() {
 }
 
 bool MapManager::isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
+  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+         platform::DeviceProfile::Idiom::Pad;
 }
 
 // ---- Map files
 
-bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Object* target, const Call& call) {
+bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Object* target,
+                                        const Call& call) {
   const platform::Value& file = platform::get(row, "tiledFile");
   if (!file.is_string()) return false;
   const std::string tiledFile = platform::stringValue(file);
@@ -145,7 +159,8 @@ bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Ob
   if (path.empty()) return false;
 
   std::vector<Ref<GameLoaderHelper>> helpers;
-  if (!VxFileUtils::hasFilePathByTarget(path)) helpers.push_back(GameLoaderHelper::create(path + ".qy", true));
+  if (!VxFileUtils::hasFilePathByTarget(path))
+    helpers.push_back(GameLoaderHelper::create(path + ".qy", true));
   for (const char* suffix : {"-a.map", "-m.map"}) {
     const std::string mapFile = path + suffix;
     if (!VxFileUtils::hasFilePathByTarget(mapFile)) helpers.push_back(GameLoaderHelper::create(mapFile));
@@ -238,7 +253,8 @@ void MapManager::removeMap() {
 
 void MapManager::setTargetMapId(std::int32_t mapId) {
   targetMapId_ = mapId;
-  const std::int32_t targetType = platform::intValue(platform::get(GameDB::shared().getMapInfo(mapId), "type"));
+  const std::int32_t targetType =
+      platform::intValue(platform::get(GameDB::shared().getMapInfo(mapId), "type"));
   GameConfigure& configure = GameConfigure::shared();
   const CGPoint nowhere{-1, -1};
   if (canSetLocation(mapType_) && canSetLocation(targetType)) {
@@ -303,9 +319,13 @@ MapManager::TileGeometry MapManager::tileGeometry() const {
   return geometry;
 }
 
-CGPoint MapManager::getPositionToTile(const CGPoint& point) const { return tileGeometry().positionToTile(point); }
+CGPoint MapManager::getPositionToTile(const CGPoint& point) const {
+  return tileGeometry().positionToTile(point);
+}
 
-CGPoint MapManager::getTileToPosition(const CGPoint& tile) const { return tileGeometry().tileToPosition(tile); }
+CGPoint MapManager::getTileToPosition(const CGPoint& tile) const {
+  return tileGeometry().tileToPosition(tile);
+}
 
 // ---- Walking
 
@@ -341,14 +361,17 @@ bool MapManager::tiledPointIsOpen(const CGPoint& tile) const {
   return gridCell(*grid, tile, &cell) && grid->walkable[cell] != 0;
 }
 
-bool MapManager::targetPointIsOpen(const CGPoint& point) const { return tiledPointIsOpen(getPositionToTile(point)); }
+bool MapManager::targetPointIsOpen(const CGPoint& point) const {
+  return tiledPointIsOpen(getPositionToTile(point));
+}
 
-CGPoint MapManager::getNearOpenTiledPoint(const CGPoint& tile, std::int32_t start, std::int32_t length) const {
+CGPoint MapManager::getNearOpenTiledPoint(const CGPoint& tile, std::int32_t start,
+                                          std::int32_t length) const {
   return getNearOpenTiledPoint(runSnapshot(), tile, start, length);
 }
 
-CGPoint MapManager::getNearOpenTiledPoint(const RunSnapshot& snapshot, const CGPoint& tile, std::int32_t start,
-                                          std::int32_t length) {
+CGPoint MapManager::getNearOpenTiledPoint(const RunSnapshot& snapshot, const CGPoint& tile,
+                                          std::int32_t start, std::int32_t length) {
   const std::int64_t first = std::max<std::int64_t>(start, 1);
   const std::int64_t last = std::max<std::int64_t>(first + length - 1, first);
   const float x = tile.x, y = tile.y;
@@ -376,7 +399,8 @@ MapManager::RunPath MapManager::startRun(const CGPoint& from, const CGPoint& to)
   return startRun(runSnapshot(), from, to);
 }
 
-MapManager::RunPath MapManager::startRun(const RunSnapshot& snapshot, const CGPoint& from, const CGPoint& to) {
+MapManager::RunPath MapManager::startRun(const RunSnapshot& snapshot, const CGPoint& from,
+                                         const CGPoint& to) {
   RunPath path;
   if (!snapshot.hasFinder) return path;
   CGPoint a = snapshot.geometry.positionToTile(from);
@@ -394,7 +418,8 @@ MapManager::RunPath MapManager::startRun(const RunSnapshot& snapshot, const CGPo
   return path;
 }
 
-void MapManager::findRunPath(const CGPoint& from, const CGPoint& to, std::function<void(RunPath)> done) const {
+void MapManager::findRunPath(const CGPoint& from, const CGPoint& to,
+                             std::function<void(RunPath)> done) const {
   RunSnapshot snapshot = runSnapshot();
   auto queue = make<platform::DispatchQueue>("mapfinder");
   queue->async([snapshot, from, to] { return startRun(snapshot, from, to); },
@@ -456,7 +481,8 @@ void MapManager::loadMapNPCData() {
     if (platform::stringValue(platform::get(object, "name")) != "npc") continue;
     const CGPoint point{static_cast<float>(devicePoints(platform::get(object, "x"), pad)),
                         static_cast<float>(devicePoints(platform::get(object, "y"), pad))};
-    NPCManager::shared()->addNPCById(platform::intValue(platform::get(object, "id")), getPositionToTile(point),
+    NPCManager::shared()->addNPCById(platform::intValue(platform::get(object, "id")),
+                                     getPositionToTile(point),
                                      platform::intValue(platform::get(object, "direction")));
   }
 }
@@ -464,9 +490,10 @@ void MapManager::loadMapNPCData() {
 void MapManager::loadUserMapNPCData() {
   const platform::List npcs = GameConfigure::shared().getUserMapNPCByMapId(mapId_);
   for (const platform::Value& npc : npcs) {
-    NPCManager::shared()->addNPCById(platform::intValue(platform::get(npc, "nid")),
-                                     platform::pointFromString(platform::stringValue(platform::get(npc, "point"))),
-                                     platform::intValue(platform::get(npc, "direction")));
+    NPCManager::shared()->addNPCById(
+        platform::intValue(platform::get(npc, "nid")),
+        platform::pointFromString(platform::stringValue(platform::get(npc, "point"))),
+        platform::intValue(platform::get(npc, "direction")));
   }
 }
 
@@ -489,7 +516,8 @@ platform::List MapManager::getFunctionData(const std::optional<std::string>& gro
   const VxTMXObjectGroup* objects = tiled_->objectGroupNamed(*group);
   if (objects == nullptr) return found;
   for (const platform::Dict& object : objects->objects()) {
-    if (platform::get(object, "name").is_string() && platform::stringValue(platform::get(object, "name")) == *key) {
+    if (platform::get(object, "name").is_string() &&
+        platform::stringValue(platform::get(object, "name")) == *key) {
       found.emplace_back(object);
     }
   }

@@ -118,7 +118,15 @@ bool TiledLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const
 
 void TiledLayer::checkContent(const CGPoint& tile) {
   const CGSize image = tileset_ ? tileset_->imageSize() : CGSizeZero;
-  contentRect_ = CGRect{positionAt(tile), CGSize{std::trunc(image.width), std::trunc(image.height)}};
+  const CGSize size{std::trunc(image.width), std::trunc(image.height)};
+  // positionAt is the tile's lower-left corner; the picture hangs from the
+  // tile's top edge to the right and downward (y counts upward here), so its
+  // area starts one picture height below that edge. A rectangle standing on
+  // the lower-left corner would lie above the picture and leave the layer
+  // unloaded while its picture is on screen.
+  const CGPoint corner = positionAt(tile);
+  const float top = corner.y + mapTileSize_.height / vxContentScaleFactor;
+  contentRect_ = CGRect{CGPoint{corner.x, top - size.height}, size};
 }
 
 CGPoint TiledLayer::calculateOffset(const CGPoint& offset) const {

@@ -45,8 +45,9 @@ class TiledLayer : public VxTMXLayer {
   // joins the live layers.
   bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
                            const Ref<VxTMXMapInfo>& mapInfo) override;
-  // contentRect = origin at positionAt(tile), size = the tile set's image size
-  // as written in the file (truncated).
+  // contentRect = the area of the layer's picture: size = the tile set's
+  // image size as written in the file (truncated), its top-left corner at
+  // the top-left corner of `tile` (the layer's first non-empty tile).
   void checkContent(const CGPoint& tile);
   // Pixel offset of a layer offset given in tiles (by orientation).
   CGPoint calculateOffset(const CGPoint& offset) const;

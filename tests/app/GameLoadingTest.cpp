@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/AppHooks.h"
 #include "engine/input/VxLayer.h"
+#include "platform/image/PngCodec.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -252,6 +255,44 @@ TEST_F(GameLoadingTest, TheBattleTransitionCallsBackAfterEachStepAndThenGoes) {
   EXPECT_EQ(caller->calls, 2);
   EXPECT_FALSE(GameLoading::isShowing());
   EXPECT_EQ(scene_->getChildByTag(GameLoading::kTag), nullptr);
+}
+
+TEST_F(GameLoadingTest, TheScreenDrawsItsBackgroundBarAndOutlinedTexts) {
+  start(Idiom::Pad);
+  GameLoading::showMessage("正在进入游戏", true);
+  GameLoading::downloadPercent(0.421);
+  advance(0.25);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "loading-screen";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(platform::writePng(folder / "pad.png", pixels_.data(), viewWidth_, viewHeight_,
+                                 static_cast<std::size_t>(viewWidth_) * 4));
+
+  // White text with black outline over the sea: both are found in the box
+  // of the message (bottom centre at (W/2, 150)) and of the percentage
+  // (bottom centre at (W/2, 115)).
+  for (auto [name, bottom] : {std::pair{"message", 150}, std::pair{"percentage", 115}}) {
+    SCOPED_TRACE(name);
+    int white = 0, black = 0;
+    for (int y = bottom + 2; y < bottom + 24; ++y) {
+      for (int x = 412; x < 612; ++x) {
+        const auto p = at(x, y);
+        if (p.r > 230 && p.g > 230 && p.b > 230) ++white;
+        if (p.r < 20 && p.g < 20 && p.b < 20) ++black;
+      }
+    }
+    EXPECT_GT(white, 30);
+    EXPECT_GT(black, 30);
+  }
+  // The bar's middle piece, orange, 42.1 % of the way along.
+  GameLoading* layer = GameLoading::existing();
+  VxNode* fill = layer->getChildByTag(GameLoading::kTagBarFill);
+  const int x = static_cast<int>(fill->position().x + 10);
+  const auto p = at(x, static_cast<int>(fill->position().y));
+  EXPECT_GT(p.r, 190);
+  EXPECT_GT(p.r, p.b + 60);
 }
 
 // A bundle without the white-out frames (the UI test images only).

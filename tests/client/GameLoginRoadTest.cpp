@@ -206,7 +206,56 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   RolePlayer* player = RoleManager::shared()->player();
   ASSERT_TRUE(player->parent());
   EXPECT_EQ(player->parent(), GameLayer::shared()->content());
+  EXPECT_TRUE(player->visible());
+  EXPECT_GT(player->contentSize().width, 0) << "the placeholder figure is drawn";
   EXPECT_TRUE(game()->bStartGame());
+
+  // The camera shows the player clamped to the map; 1.38 s after the map
+  // came, a tap on an open tile walks him there along the path, recording
+  // the tile with "move" first, and the camera follows.
+  MapManager* map = MapManager::existing();
+  VxNode* content = GameLayer::shared()->content();
+  const CGSize window{width_, height_};
+  EXPECT_FALSE(GameLayer::cameraOffset(content->position(), player->position(), window, map->size()));
+  advance(1.5);
+  const CGPoint startTile = map->getPositionToTile(player->position());
+  const CGPoint targetTile = map->getNearOpenTiledPoint(CGPoint{startTile.x + 6, startTile.y + 3}, 1, 30);
+  ASSERT_TRUE(map->tiledPointIsOpen(targetTile));
+  const CGPoint target = map->getTileToPosition(targetTile);
+  EXPECT_TRUE(GameLayer::shared()->isTakingTouches());
+  tap(CGPoint{target.x + content->position().x, target.y + content->position().y});
+  EXPECT_TRUE(player->isMoving());
+  ASSERT_TRUE(pumpUntil([&] { return !player->isMoving(); }));
+  EXPECT_FLOAT_EQ(player->position().x, target.x);
+  EXPECT_FLOAT_EQ(player->position().y, target.y);
+  const std::string pos = "{" + std::to_string(static_cast<int>(targetTile.x)) + ", " +
+                          std::to_string(static_cast<int>(targetTile.y)) + "}";
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const standin::Request& request : servers_.game().received()) {
+      if (request.action == "move" && platform::stringValue(platform::get(platform::Value(request.data), "pos")) == pos) return true;
+    }
+    return false;
+  }));
+  if (auto offset = GameLayer::cameraOffset(content->position(), player->position(), window, map->size())) {
+    EXPECT_NEAR(offset->x, content->position().x, 5.0f);
+    EXPECT_NEAR(offset->y, content->position().y, 5.0f);
+  }
+
+  // A scripted move of a standing player is followed only while isAction.
+  auto cameraSettled = [&] {
+    auto offset = GameLayer::cameraOffset(content->position(), player->position(), window, map->size());
+    return !offset || (offset->x == content->position().x && offset->y == content->position().y);
+  };
+  const CGPoint resting = content->position();
+  player->setPosition(map->getTileToPosition(startTile));
+  advance(0.25);
+  EXPECT_EQ(content->position().x, resting.x);
+  EXPECT_EQ(content->position().y, resting.y);
+  ASSERT_FALSE(cameraSettled()) << "the camera would move";
+  GameLayer::shared()->setIsAction(true);
+  advance(0.25);
+  EXPECT_TRUE(cameraSettled());
+  GameLayer::shared()->setIsAction(false);
 
   // The one-second clock.
   const std::int64_t before = GameConnection::share().server_time();

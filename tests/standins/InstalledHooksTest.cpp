@@ -60,11 +60,14 @@ TEST_F(InstalledHooksTest, TheWorldHooksAnswerFromTheGameSceneAndItsMap) {
   game->setInGame(true);
   EXPECT_TRUE(hooks->isInGame());
 
+  // Without a map layer, switching its touches makes none.
   hooks->setMapTouchEnabled(true);
+  EXPECT_FALSE(GameLayer::isShowing());
+  game->addChild(Ref<VxNode>(GameLayer::shared()), 0);
   ASSERT_TRUE(GameLayer::isShowing());
-  EXPECT_EQ(GameLayer::shared()->parent(), game);
   EXPECT_NE(GameLayer::shared()->content(), nullptr);
   EXPECT_TRUE(hooks->mapExists());
+  hooks->setMapTouchEnabled(true);
   EXPECT_TRUE(hooks->mapTouchEnabled());
   hooks->setMapTouchEnabled(false);
   EXPECT_FALSE(hooks->mapTouchEnabled());
@@ -86,9 +89,10 @@ TEST_F(InstalledHooksTest, TheWorldMakesItsViewersAndAnswersThePlayersHeroAndThe
   EXPECT_NE(dynamic_cast<AnimationViewer*>(viewer.get()), nullptr);
   RoleManager::shared()->player()->setRoleId(12);
   EXPECT_EQ(hooks->playerRoleId(), 12);
-  VxNode* content = hooks->mapContent();  // makes the map layer
-  ASSERT_TRUE(GameLayer::isShowing());
-  EXPECT_EQ(content, GameLayer::shared()->content());
+  EXPECT_EQ(hooks->mapContent(), nullptr);  // no map layer: none, and none made
+  EXPECT_FALSE(GameLayer::isShowing());
+  VxNode* content = GameLayer::shared()->content();
+  EXPECT_EQ(hooks->mapContent(), content);
 }
 
 TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {

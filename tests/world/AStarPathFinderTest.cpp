@@ -51,7 +51,8 @@ Tiles tilesOf(const AStarPathFinder::Path& path) {
 // lowest cost, then lowest H, the first met staying on a tie; the open list
 // keeps the order in which nodes were opened.
 Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CGPoint to) {
-  static constexpr int kOffsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  static constexpr int kOffsets[8][2] = {{-1, 1}, {0, 1},   {1, 1},  {-1, 0},
+                                         {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
   const auto blocked = [&grid](const AStarNode& n) { return grid.isCollision(n.x(), n.y()); };
   auto start = AStarNode::nodeAtPoint(from);
   auto target = AStarNode::nodeAtPoint(to);
@@ -99,7 +100,8 @@ Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CG
 }
 
 // A path is a chain of neighbouring walkable tiles from `from` to `to`.
-void expectWalkableChain(const Grid& grid, const Tiles& path, std::pair<int, int> from, std::pair<int, int> to) {
+void expectWalkableChain(const Grid& grid, const Tiles& path, std::pair<int, int> from,
+                         std::pair<int, int> to) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), from);
   EXPECT_EQ(path.back(), to);
@@ -172,8 +174,8 @@ TEST(AStarPathFinderTest, EdgeTilesAreEnteredAndLeftLikeOthers) {
   const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> cases = {
       {{4, 0}, {0, 4}}, {{0, 4}, {4, 0}}, {{2, 0}, {2, 4}}, {{0, 2}, {4, 2}}, {{0, 0}, {4, 4}}};
   for (const auto& [from, to] : cases) {
-    const Tiles path =
-        tilesOf(AStarPathFinder::getBasePathFrom(snap, tile(from.first, from.second), tile(to.first, to.second)));
+    const Tiles path = tilesOf(
+        AStarPathFinder::getBasePathFrom(snap, tile(from.first, from.second), tile(to.first, to.second)));
     expectWalkableChain(*grid, path, from, to);
   }
   // From the corner (0, 0) along row 0 then down the last column.
@@ -261,10 +263,13 @@ TEST(AStarPathFinderTest, ACancelledSearchAnswersNothing) {
   for (int y = 1; y < 299; y += 2) rows[y][y % 4 == 1 ? 299 : 0] = '#';
   auto grid = gridOf(rows);
   auto released = std::make_shared<std::atomic<bool>>(true);
-  EXPECT_EQ(AStarPathFinder::findPathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(299, 299)), nullptr);
-  EXPECT_TRUE(AStarPathFinder::getBasePathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(5, 5)).empty());
+  EXPECT_EQ(AStarPathFinder::findPathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(299, 299)),
+            nullptr);
+  EXPECT_TRUE(
+      AStarPathFinder::getBasePathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(5, 5)).empty());
   released->store(false);
-  EXPECT_FALSE(AStarPathFinder::getBasePathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(5, 5)).empty());
+  EXPECT_FALSE(
+      AStarPathFinder::getBasePathFrom(snapshotOf(grid, true, released), tile(0, 0), tile(5, 5)).empty());
 }
 
 TEST(AStarPathFinderTest, DelayReleaseCancelsTheFinderItsSnapshotsSee) {
@@ -286,7 +291,8 @@ TEST(AStarPathFinderTest, HeapSearchMatchesThePlainSearchOnRandomGrids) {
   for (int round = 0; round < 300; ++round) {
     const int width = 3 + static_cast<int>(random() % 28), height = 3 + static_cast<int>(random() % 28);
     const int density = static_cast<int>(random() % 45);
-    std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
+    std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                  std::string(static_cast<std::size_t>(width), '.'));
     for (auto& row : rows) {
       for (char& c : row) c = static_cast<int>(random() % 100) < density ? '#' : '.';
     }
@@ -316,6 +322,30 @@ TEST(AStarPathFinderTest, HeapSearchMatchesThePlainSearchOnRandomGrids) {
   }
   EXPECT_GT(found, 50);
   EXPECT_GT(none, 10);
+}
+
+// A grid of 4096 x 1024 tiles orders its open nodes by wider keys; the
+// search is the same.
+TEST(AStarPathFinderTest, LargeGridsGiveTheSamePaths) {
+  const std::vector<std::string> small = {"........", "..####..", "..#.....", "........"};
+  auto large = std::make_shared<Grid>();
+  large->width = 4096;
+  large->height = 1024;
+  large->walkable.assign(static_cast<std::size_t>(large->width) * static_cast<std::size_t>(large->height), 1);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      large->walkable[static_cast<std::size_t>(y * large->width + x)] =
+          small[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 0 : 1;
+    }
+    // Walls keep both searches inside the small corner.
+    large->walkable[static_cast<std::size_t>(y * large->width + 8)] = 0;
+  }
+  for (int x = 0; x <= 8; ++x) large->walkable[static_cast<std::size_t>(4 * large->width + x)] = 0;
+  for (const auto& [from, to] :
+       std::vector<std::pair<CGPoint, CGPoint>>{{tile(3, 2), tile(0, 0)}, {tile(0, 3), tile(7, 0)}}) {
+    EXPECT_EQ(tilesOf(AStarPathFinder::getBasePathFrom(snapshotOf(large), from, to)),
+              tilesOf(AStarPathFinder::getBasePathFrom(snapshotOf(gridOf(small)), from, to)));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 // The drawing is plain arithmetic and the encoders write no time stamps: the
 // same fonts give the same bytes on every run.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
