@@ -29,8 +29,8 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
-#include "platform/app/SystemBrowser.h"
 #include "platform/app/Device.h"
+#include "platform/app/SystemBrowser.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -76,7 +76,9 @@ float byDevice(float onPad, float onPhone) { return pad() ? onPad : onPhone; }
 CGSize win() { return VxDirector::sharedDirector()->winSize(); }
 CGPoint centre() { return CGPoint{win().width / 2, win().height / 2}; }
 // A window point as a position in a menu placed at the window centre.
-CGPoint inMenu(CGPoint windowPoint) { return CGPoint{windowPoint.x - centre().x, windowPoint.y - centre().y}; }
+CGPoint inMenu(CGPoint windowPoint) {
+  return CGPoint{windowPoint.x - centre().x, windowPoint.y - centre().y};
+}
 
 void click() {
   if (GameSoundManager* sound = GameSoundManager::shared()) sound->click();
@@ -88,13 +90,25 @@ Dict snsUserInfo() {
 }
 bool snsLogined() { return platform::boolValue(platform::get(snsUserInfo(), "isLogined")); }
 void snsLogin() {
-  if (auto& hook = GameStart::account().login) hook();
+  if (auto& hook = GameStart::account().login) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->login();
+  }
 }
 void snsEnterUserCenter() {
-  if (auto& hook = GameStart::account().enterUserCenter) hook();
+  if (auto& hook = GameStart::account().enterUserCenter) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->enterUserCenter();
+  }
 }
 void snsGuestRegist() {
-  if (auto& hook = GameStart::account().guestRegist) hook();
+  if (auto& hook = GameStart::account().guestRegist) {
+    hook();
+  } else if (SNSHelper* helper = SNSHelper::shared()) {
+    helper->guestRegist();
+  }
 }
 
 VxNode* gameScene() {
@@ -113,9 +127,7 @@ void resetIntroStep() {
   if (auto& hook = gameapp::appHooks().resetIntroStep) hook();
 }
 
-std::string bundleVersion() {
-  return platform::Device::current().bundleVersion();
-}
+std::string bundleVersion() { return platform::Device::current().bundleVersion(); }
 
 void purgeCaches() {
   VxSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
@@ -147,7 +159,8 @@ Ref<VxLabelFX> shadowLabel(const std::string& text, const char* font, float size
 }
 
 // An image button of "<base>_1.png" and "<base>_2.png".
-Ref<VxMenuItemImage> imageItem(const std::string& base, platform::Object* target, const VxMenuItem::Action& action) {
+Ref<VxMenuItemImage> imageItem(const std::string& base, platform::Object* target,
+                               const VxMenuItem::Action& action) {
   return VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", target, action);
 }
 Ref<VxMenuItemImage> imageItem(const std::string& base, VxMenuItem::Block block) {
@@ -305,9 +318,10 @@ void GameStart::after(double seconds, std::function<void()> call) {
 // ---- Pages ----
 
 void GameStart::cleanAll() {
-  for (VxNode* node : {static_cast<VxNode*>(menu_.get()), static_cast<VxNode*>(content_.get()),
-                       static_cast<VxNode*>(scrollLayer_.get()), static_cast<VxNode*>(layer_start_.get()),
-                       static_cast<VxNode*>(layer_server_.get()), static_cast<VxNode*>(layer_create_.get())}) {
+  for (VxNode* node :
+       {static_cast<VxNode*>(menu_.get()), static_cast<VxNode*>(content_.get()),
+        static_cast<VxNode*>(scrollLayer_.get()), static_cast<VxNode*>(layer_start_.get()),
+        static_cast<VxNode*>(layer_server_.get()), static_cast<VxNode*>(layer_create_.get())}) {
     if (node && node->parent()) node->removeFromParentAndCleanup(true);
   }
   menu_ = nullptr;
@@ -405,7 +419,8 @@ void GameStart::showStart() {
 
   showServerLabel();
 
-  const std::string notice = platform::stringValue(platform::get(GameConnection::share().serverInfo(), "notice"));
+  const std::string notice =
+      platform::stringValue(platform::get(GameConnection::share().serverInfo(), "notice"));
   if (codePoints(notice) >= 2) {
     showNoticeBoard(notice);
     if (!observingURL_) {
@@ -427,7 +442,8 @@ void GameStart::showServerLabel() {
   }
   const Value& entry = GameConnection::share().getServerInfoById(id);
   if (entry.is_null()) return;
-  std::string text = gameui::formatText("%@ %@", {caption, platform::stringValue(platform::get(entry, "name"))});
+  std::string text =
+      gameui::formatText("%@ %@", {caption, platform::stringValue(platform::get(entry, "name"))});
   switch (platform::intValue(platform::get(entry, "status"))) {
     case 4:
       text = gameui::localizedText("start_close_info");
@@ -468,7 +484,8 @@ void GameStart::showServerLabel() {
     outline->begin();
     for (int degrees = 0; degrees < 360; degrees += 15) {
       const double a = degrees * M_PI / 180.0;
-      label->setPosition(CGPoint{base.x + static_cast<float>(std::sin(a)), base.y + static_cast<float>(std::cos(a))});
+      label->setPosition(
+          CGPoint{base.x + static_cast<float>(std::sin(a)), base.y + static_cast<float>(std::cos(a))});
       label->visit();
     }
     outline->end();
@@ -530,7 +547,8 @@ void GameStart::showNoticeBoard(const std::string& notice) {
   text->setPosition(CGPoint{contentSize.width / 2, contentSize.height});
   content->addChild(text);
 
-  const CGSize view = pad() ? CGSize{board.width - 40, board.height - 80} : CGSize{board.width - 20, board.height - 40};
+  const CGSize view =
+      pad() ? CGSize{board.width - 40, board.height - 80} : CGSize{board.width - 20, board.height - 40};
   panel_ = VxPanel::panelWithContent(content, view);
   if (!panel_) return;
   panel_->setPosition(pad() ? CGPoint{20, 20} : CGPoint{10, 10});
@@ -544,8 +562,8 @@ std::optional<std::string> GameStart::noticeLinkAddress(std::string_view argumen
   // A scheme: letters, digits, "+", "-" or "." after a letter, then "://".
   std::string address;
   const std::size_t colon = argument.find("://");
-  bool hasScheme = colon != std::string_view::npos && colon > 0 &&
-                   std::isalpha(static_cast<unsigned char>(argument[0]));
+  bool hasScheme =
+      colon != std::string_view::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(argument[0]));
   for (std::size_t i = 0; hasScheme && i < colon; ++i) {
     const char c = argument[i];
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') hasScheme = false;
@@ -556,7 +574,8 @@ std::optional<std::string> GameStart::noticeLinkAddress(std::string_view argumen
 }
 
 void GameStart::openURL(const Value& object) {
-  if (auto address = noticeLinkAddress(platform::stringValue(object))) platform::SystemBrowser::openURL(*address);
+  if (auto address = noticeLinkAddress(platform::stringValue(object)))
+    platform::SystemBrowser::openURL(*address);
 }
 
 void GameStart::openURLNote(const platform::Notification& note) {
@@ -598,8 +617,9 @@ void GameStart::updateLoginUserInfo() {
   }
 
   const std::string text =
-      logined ? gameui::localizedFormat("start_welcome", {platform::stringValue(platform::get(info, "username"))})
-              : gameui::localizedText("start_no_logon");
+      logined
+          ? gameui::localizedFormat("start_welcome", {platform::stringValue(platform::get(info, "username"))})
+          : gameui::localizedText("start_no_logon");
   if (auto label = shadowLabel(text, kBold, 22, CGSize{0, 0}, 0, kGold)) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     if (pad()) {
@@ -651,9 +671,9 @@ void GameStart::loadStartBackground() {
   if (auto ship = sprite("images/start/start-bg/ship.png")) {
     addAt(layer, ship, c, 2);
     const CGPoint up{c.x, c.y + byDevice(6, 3)};
-    ship->runAction(VxRepeatForever::actionWithAction(
-        boost::dynamic_pointer_cast<VxActionInterval>(VxSequence::actions(VxMoveTo::actionWithDuration(2.25f, up),
-                                                                       VxMoveTo::actionWithDuration(2.25f, c)))));
+    ship->runAction(
+        VxRepeatForever::actionWithAction(boost::dynamic_pointer_cast<VxActionInterval>(VxSequence::actions(
+            VxMoveTo::actionWithDuration(2.25f, up), VxMoveTo::actionWithDuration(2.25f, c)))));
   }
   struct Loop {
     const char* folder;
@@ -663,11 +683,14 @@ void GameStart::loadStartBackground() {
   };
   const Loop loops[] = {
       {"images/start/start-bg/cloud/", CGPointZero, CGPointZero, 3},
-      {"images/start/start-bg/p1/", CGPoint{0.5f, 0}, CGPoint{c.x + byDevice(244, 122), c.y - byDevice(318, 159)}, 11},
-      {"images/start/start-bg/p2/", CGPoint{0.5f, 0}, CGPoint{c.x + byDevice(350, 175), c.y - byDevice(198, 99)}, 12},
+      {"images/start/start-bg/p1/", CGPoint{0.5f, 0},
+       CGPoint{c.x + byDevice(244, 122), c.y - byDevice(318, 159)}, 11},
+      {"images/start/start-bg/p2/", CGPoint{0.5f, 0},
+       CGPoint{c.x + byDevice(350, 175), c.y - byDevice(198, 99)}, 12},
   };
   for (const Loop& loop : loops) {
-    gameui::AnimationPlayer::Frames frames = gameui::AnimationPlayer::loadFileByFileFullPath(loop.folder, "%d.png");
+    gameui::AnimationPlayer::Frames frames =
+        gameui::AnimationPlayer::loadFileByFileFullPath(loop.folder, "%d.png");
     if (frames.empty()) continue;
     auto viewer = gameui::AnimationPlayer::makeViewer();
     if (!viewer) continue;
@@ -726,7 +749,8 @@ Ref<VxMenuItem> GameStart::getServerBtn(const Value& server) {
     const Value& status = platform::get(server, "status");
     const int code = platform::intValue(status);
     if (!status.is_null() && code >= 1 && code <= 3) {
-      if (auto icon = sprite(gameui::formatText("images/start/server/status-%i.png", {static_cast<long long>(code)}))) {
+      if (auto icon = sprite(
+              gameui::formatText("images/start/server/status-%i.png", {static_cast<long long>(code)}))) {
         icon->setAnchorPoint(CGPoint{1, 0.5f});
         icon->setPosition(CGPoint{size.width - byDevice(30, 15), size.height / 2});
         image->addChild(icon, 1);
@@ -745,7 +769,8 @@ Ref<VxMenuItem> GameStart::getServerBtn(const Value& server) {
   }
   decorate(normal);
   decorate(selected);
-  auto item = VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(GameStart::doSelectServer));
+  auto item =
+      VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(GameStart::doSelectServer));
   if (item) item->setTag(platform::intValue(platform::get(server, "id")));
   return item;
 }
@@ -768,7 +793,8 @@ void GameStart::showServer() {
   const CGSize w = win();
   const float cx = w.width / 2;
   const float cy = w.height / 2;
-  addAt(layer_server_, sprite("images/start/server/select-server.png"), CGPoint{cx, cy + byDevice(270, 135)}, 0);
+  addAt(layer_server_, sprite("images/start/server/select-server.png"), CGPoint{cx, cy + byDevice(270, 135)},
+        0);
   addAt(layer_server_, sprite("images/start/server/msg-last.png"),
         CGPoint{cx - byDevice(150, 75), cy + byDevice(220, 110)}, 0);
   addAt(layer_server_, sprite("images/start/server/msg-offer.png"),
@@ -990,11 +1016,10 @@ void GameStart::showPlayers() {
   if (holder) holder->addChild(listPlayer_, 100, kPlayerListTag);
 
   platform::WeakRef<GameStart> weak(this);
-  listPlayer_->runAction(VxSequence::actions(VxScaleTo::actionWithDuration(0.15f, 1, 1),
-                                             VxCallBlock::actionWithBlock([weak] {
-                                               if (Ref<GameStart> screen = weak.lock())
-                                                 screen->isShowPlayerList_ = false;
-                                             })));
+  listPlayer_->runAction(
+      VxSequence::actions(VxScaleTo::actionWithDuration(0.15f, 1, 1), VxCallBlock::actionWithBlock([weak] {
+                            if (Ref<GameStart> screen = weak.lock()) screen->isShowPlayerList_ = false;
+                          })));
 
   const CGSize listSize = listPlayer_->contentSize();
   const float xs[] = {w.width / 2 - byDevice(260, 130), w.width / 2, w.width / 2 + byDevice(260, 130)};
@@ -1014,15 +1039,17 @@ void GameStart::showPlayers() {
         name->setPosition(CGPoint{size.width - byDevice(12, 6), size.height - byDevice(10, 5)});
         slot->addChild(name, 2);
       }
-      const std::string level =
-          gameui::localizedFormat("start_level", {static_cast<long long>(platform::intValue(platform::get(player, "level")))});
-      if (auto label = shadowLabel(level, kHeiti, 20, CGSize{-1.5f, -1.5f}, 2, _vxColor4B{222, 207, 168, 255})) {
+      const std::string level = gameui::localizedFormat(
+          "start_level", {static_cast<long long>(platform::intValue(platform::get(player, "level")))});
+      if (auto label =
+              shadowLabel(level, kHeiti, 20, CGSize{-1.5f, -1.5f}, 2, _vxColor4B{222, 207, 168, 255})) {
         label->setHorizontalAlignment(0);
         label->setAnchorPoint(CGPointZero);
         label->setPosition(CGPoint{size.width - byDevice(12, 6), byDevice(10, 5)});
         slot->addChild(label, 2);
       }
-      if (auto head = gameui::RoleIconViewerContent::create(platform::intValue(platform::get(player, "rid")), 2)) {
+      if (auto head =
+              gameui::RoleIconViewerContent::create(platform::intValue(platform::get(player, "rid")), 2)) {
         head->setPosition(CGPoint{size.width / 2, size.height / 2});
         slot->addChild(head, 1);
       }
@@ -1065,7 +1092,8 @@ void GameStart::hidePlayerList() {
                                         VxCallBlock::actionWithBlock([weak, list] {
                                           list->removeAllChildrenWithCleanup(true);
                                           if (list->parent()) list->removeFromParentAndCleanup(true);
-                                          if (Ref<GameStart> screen = weak.lock()) screen->didHidePlayerList();
+                                          if (Ref<GameStart> screen = weak.lock())
+                                            screen->didHidePlayerList();
                                         })));
     for (const Moved& moved : moved_) {
       moved.button->stopAllActions();
@@ -1121,10 +1149,12 @@ void GameStart::fillNamePools() {
     }
   }
   for (int i = 1; i <= 9; ++i) {
-    randomLastName1_.push_back(gameui::localizedText(gameui::formatText("start_last_name_%i", {static_cast<long long>(i)})));
+    randomLastName1_.push_back(
+        gameui::localizedText(gameui::formatText("start_last_name_%i", {static_cast<long long>(i)})));
   }
   for (int i = 1; i <= 9; ++i) {
-    randomName1_.push_back(gameui::localizedText(gameui::formatText("start_name_%i", {static_cast<long long>(i)})));
+    randomName1_.push_back(
+        gameui::localizedText(gameui::formatText("start_name_%i", {static_cast<long long>(i)})));
   }
 }
 
@@ -1170,7 +1200,8 @@ Ref<VxNode> GameStart::getRoleLabelSprite(std::int32_t roleId, float width, floa
   const Value& info = platform::get(row, "info");
   if (office.is_null() || info.is_null()) return nullptr;
   const Value skill = GameDB::shared().getSkillInfo(platform::intValue(platform::get(row, "sk")));
-  const std::string jobText = gameui::localizedFormat("start_job", {platform::stringValue(platform::get(row, "job"))});
+  const std::string jobText =
+      gameui::localizedFormat("start_job", {platform::stringValue(platform::get(row, "job"))});
   const std::string skillText =
       gameui::localizedFormat("start_skill", {platform::stringValue(platform::get(skill, "name"))});
   const std::string officeText = gameui::localizedFormat("start_office", {platform::stringValue(office)});
@@ -1181,7 +1212,8 @@ Ref<VxNode> GameStart::getRoleLabelSprite(std::int32_t roleId, float width, floa
   node->setAnchorPoint(CGPoint{0.5f, 0.5f});
   const float size = byDevice(15, 19);
   auto label = [&](const std::string& text, float fontSize, _vxColor4B fill) {
-    auto made = VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kBold, fontSize, CGSize{0, 0}, 0, kBlack, fill);
+    auto made =
+        VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kBold, fontSize, CGSize{0, 0}, 0, kBlack, fill);
     return made;
   };
   auto title = label(platform::stringValue(office), byDevice(22, 24), kWhite);
@@ -1204,10 +1236,11 @@ Ref<VxNode> GameStart::getRoleLabelSprite(std::int32_t roleId, float width, floa
     title->setPosition(CGPoint{(t.width / 2 + 138) / 2, height - 10});
     const float left = title->position().x - t.width / 2;
     auto below = [&](VxNode* line, VxNode* previous, float previousHeight) {
-      line->setPosition(CGPoint{left, previous->position().y - previousHeight / 2 - 2 -
-                                          line->contentSize().height / 2});
+      line->setPosition(
+          CGPoint{left, previous->position().y - previousHeight / 2 - 2 - line->contentSize().height / 2});
     };
-    infoLabel->setPosition(CGPoint{left, title->position().y - t.height / 2 - 2 - infoLabel->contentSize().height / 2});
+    infoLabel->setPosition(
+        CGPoint{left, title->position().y - t.height / 2 - 2 - infoLabel->contentSize().height / 2});
     below(job.get(), infoLabel.get(), infoLabel->contentSize().height);
     below(skillLabel.get(), job.get(), job->contentSize().height);
     below(officeLabel.get(), skillLabel.get(), skillLabel->contentSize().height);
@@ -1229,7 +1262,8 @@ void GameStart::showCreate() {
   std::vector<CGPoint> centres;
   if (pad()) {
     centres = {CGPoint{margin + box.width / 2, w.height - margin - box.height / 2},
-               CGPoint{margin + box.width / 2, w.height / 2}, CGPoint{margin + box.width / 2, margin + box.height / 2}};
+               CGPoint{margin + box.width / 2, w.height / 2},
+               CGPoint{margin + box.width / 2, margin + box.height / 2}};
   } else {
     CGPoint at{offset + box.width / 2, w.height - box.height / 2 - 5};
     for (int i = 0; i < 3; ++i) {
@@ -1258,16 +1292,21 @@ void GameStart::showCreate() {
   showCloseBtn(layer_create_.get());
   loadBackground();
 
-  const char* padPoints[] = {"{-420,290}", "{-280,290}", "{-420,60}", "{-280,60}", "{-420,-175}", "{-280,-175}"};
-  const char* phonePoints[] = {"{-210,125}", "{-56,86}", "{-210,20}", "{-56,-19}", "{-210,-86}", "{-56,-124}"};
+  const char* padPoints[] = {"{-420,290}", "{-280,290}",  "{-420,60}",
+                             "{-280,60}",  "{-420,-175}", "{-280,-175}"};
+  const char* phonePoints[] = {"{-210,125}", "{-56,86}",   "{-210,20}",
+                               "{-56,-19}",  "{-210,-86}", "{-56,-124}"};
   for (std::int32_t role = 1; role <= 6; ++role) {
-    auto off = VxMenuItemImage::itemWithNormalImage("images/start/create/bt_c1.png", "images/start/create/bt_c1.png");
-    auto on = VxMenuItemImage::itemWithNormalImage("images/start/create/bt_c2.png", "images/start/create/bt_c2.png");
+    auto off = VxMenuItemImage::itemWithNormalImage("images/start/create/bt_c1.png",
+                                                    "images/start/create/bt_c1.png");
+    auto on = VxMenuItemImage::itemWithNormalImage("images/start/create/bt_c2.png",
+                                                   "images/start/create/bt_c2.png");
     if (!off || !on) continue;
     auto toggle = VxMenuItemToggle::itemWithTarget(this, VX_SEL(GameStart::doSelectRole), {off, on});
     if (!toggle) continue;
     toggle->setTag(role);
-    const platform::Point point = platform::pointFromString(pad() ? padPoints[role - 1] : phonePoints[role - 1]);
+    const platform::Point point =
+        platform::pointFromString(pad() ? padPoints[role - 1] : phonePoints[role - 1]);
     const CGPoint at{point.x, point.y};
     toggle->setPosition(at);
     if (!pad()) toggle->setScale(1.15f);
@@ -1277,7 +1316,8 @@ void GameStart::showCreate() {
       head->setAnchorPoint(CGPoint{0.5f, 0});
       const CGSize size = toggle->contentSize();
       const float scale = toggle->scale();
-      const CGPoint corner{centre().x + at.x + size.width * scale / 2, centre().y + at.y - size.height * scale / 2};
+      const CGPoint corner{centre().x + at.x + size.width * scale / 2,
+                           centre().y + at.y - size.height * scale / 2};
       addAt(layer_create_, head, corner, 5);
     }
   }
@@ -1330,7 +1370,8 @@ void GameStart::showCreate() {
 
   if (auto open = VxMenuItemImage::itemWithNormalImage("images/btn-tmp.png", "images/btn-tmp.png",
                                                        [weak](platform::Object*) {
-                                                         if (Ref<GameStart> screen = weak.lock()) screen->doShowInput();
+                                                         if (Ref<GameStart> screen = weak.lock())
+                                                           screen->doShowInput();
                                                        })) {
     open->setOpacity(0);
     if (pad()) {
@@ -1411,8 +1452,9 @@ void GameStart::showInputField() {
   nameInput_->becomeFirstResponder();
   if (layer_create_) {
     Ref<VxTextField> field = nameInput_;
-    layer_create_->runAction(VxSequence::actions(VxMoveTo::actionWithDuration(0.2f, CGPoint{0, byDevice(380, 160)}),
-                                                 VxCallBlock::actionWithBlock([field] { field->setHidden(false); })));
+    layer_create_->runAction(
+        VxSequence::actions(VxMoveTo::actionWithDuration(0.2f, CGPoint{0, byDevice(380, 160)}),
+                            VxCallBlock::actionWithBlock([field] { field->setHidden(false); })));
   }
 }
 

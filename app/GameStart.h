@@ -87,7 +87,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   // The channel account as the screen sees it: the login dictionary
   // (SNSHelper::getUserInfo) and the account screens. Replaceable, so that
   // tests can sign in without a channel; empty slots answer the defaults
-  // (SNSHelper's dictionary; the screens do nothing).
+  // (SNSHelper's dictionary and the shared wrapper's screens).
   struct Account {
     std::function<platform::Dict()> userInfo;
     std::function<void()> login;

@@ -109,7 +109,8 @@ void VxAlertView::layout() {
   const float titleHeight = title_.empty() || !titleLabel ? 0 : titleLabel->contentSize().height;
   const float messageHeight = message_.empty() || !messageLabel ? 0 : messageLabel->contentSize().height;
   const float buttonsHeight = buttons_.empty() ? 0 : buttonHeight + pad;
-  const float boxHeight = pad + titleHeight + (titleHeight > 0 ? pad / 2 : 0) + messageHeight + pad + buttonsHeight;
+  const float boxHeight =
+      pad + titleHeight + (titleHeight > 0 ? pad / 2 : 0) + messageHeight + pad + buttonsHeight;
 
   auto box = VxLayerColor::layerWithColor(kBox, boxWidth, boxHeight);
   const CGPoint origin{(win.width - boxWidth) / 2, (win.height - boxHeight) / 2};
@@ -166,7 +167,8 @@ void VxAlertView::onEnter() {
 }
 
 void VxAlertView::onExit() {
-  if (VxTouchDispatcher* touches = VxDirector::sharedDirector()->touchDispatcher()) touches->removeDelegate(this);
+  if (VxTouchDispatcher* touches = VxDirector::sharedDirector()->touchDispatcher())
+    touches->removeDelegate(this);
   if (shown_) {
     // Taken off the screen by someone else: it no longer shows.
     shown_ = false;

@@ -138,7 +138,8 @@ bool VxTextField::becomeFirstResponder() {
 bool VxTextField::resignFirstResponder() {
   if (!editing_) return true;
   Ref<VxTextField> keep(this);
-  if (VxTextFieldDelegate* target = delegate(); target && !target->textFieldShouldEndEditing(this)) return false;
+  if (VxTextFieldDelegate* target = delegate(); target && !target->textFieldShouldEndEditing(this))
+    return false;
   editing_ = false;
   marked_.clear();
   if (VxGLView* view = glView()) view->resignTextResponder(this);
@@ -152,7 +153,8 @@ bool VxTextField::isFirstResponder() const { return editing_; }
 void VxTextField::replace(NSRange range, const std::string& replacement) {
   if (range.location > text_.size()) return;
   range.length = std::min(range.length, text_.size() - range.location);
-  if (VxTextFieldDelegate* target = delegate(); target && !target->textField(this, range, replacement)) return;
+  if (VxTextFieldDelegate* target = delegate(); target && !target->textField(this, range, replacement))
+    return;
   text_.replace(range.location, range.length, replacement);
   refreshLabel();
 }

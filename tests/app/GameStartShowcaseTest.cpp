@@ -41,16 +41,18 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     hooks.gameScene = [this]() -> VxScene* { return scene_.get(); };
     appHooks_ = std::make_unique<gameapp::ScopedAppHooks>(std::move(hooks));
     GameStart::account().userInfo = [] {
-      return Dict{{"isLogined", true}, {"isGuest", true}, {"SNSID", 8}, {"username", "玩家一号"},
-                  {"sid", "u1"},       {"session", "s1"}};
+      return Dict{{"isLogined", true},      {"isGuest", true}, {"SNSID", 8},
+                  {"username", "玩家一号"}, {"sid", "u1"},     {"session", "s1"}};
     };
     List servers;
     const char* names[] = {"青龙", "白虎", "朱雀", "玄武", "麒麟", "凤凰", "昆仑", "蓬莱", "瀛洲", "方丈"};
     for (int i = 1; i <= 10; ++i)
-      servers.push_back(Value(Dict{{"id", i}, {"name", std::to_string(i) + "区 " + names[i - 1]}, {"status", 1 + i % 3}}));
-    GameConnection::share().setServerInfo(Value(Dict{
-        {"servers", servers},
-        {"notice", "亲爱的玩家：欢迎来到测试服务器，本服务器每周二上午维护。|详情请访问官网#www.example.org|祝您游戏愉快！"}}));
+      servers.push_back(
+          Value(Dict{{"id", i}, {"name", std::to_string(i) + "区 " + names[i - 1]}, {"status", 1 + i % 3}}));
+    GameConnection::share().setServerInfo(Value(Dict{{"servers", servers},
+                                                     {"notice",
+                                                      "亲爱的玩家：欢迎来到测试服务器，本服务器每周二上午维护"
+                                                      "。|详情请访问官网#www.example.org|祝您游戏愉快！"}}));
     GameConnection::share().setCurrentServerId(2);
     GameConnection::share().setRecommendServerId(3);
 
@@ -100,7 +102,8 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     const int h = static_cast<int>(height_);
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "start-screen" / device();
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+    EXPECT_TRUE(
+        platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
     int drawn = 0;
     for (int y = 8; y < h; y += 16) {
       for (int x = 8; x < w; x += 16) {

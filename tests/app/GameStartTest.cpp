@@ -67,7 +67,8 @@ TEST(GameStartRulesTest, NoticeLinksOpenOnlyWebAddresses) {
       {"www.x y", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [argument, address] : cases) EXPECT_EQ(GameStart::noticeLinkAddress(argument), address) << argument;
+  for (const auto& [argument, address] : cases)
+    EXPECT_EQ(GameStart::noticeLinkAddress(argument), address) << argument;
 }
 
 TEST(GameStartRulesTest, NameLengthRules) {
@@ -77,11 +78,11 @@ TEST(GameStartRulesTest, NameLengthRules) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"abcd", "abcd", ""},                                // 4 bytes
-      {"abc", "abc", "start_not_use"},                     // 3 bytes
-      {"林动天下无", "林动天下无", ""},                    // 5 x 3 = 15 bytes
+      {"abcd", "abcd", ""},                                 // 4 bytes
+      {"abc", "abc", "start_not_use"},                      // 3 bytes
+      {"林动天下无", "林动天下无", ""},                     // 5 x 3 = 15 bytes
       {"林动天下无双", "林动天下无双", "start_name_long"},  // 18 bytes
-      {"abcdefghijklmno", "abcdefghijklmno", ""},          // 15 bytes
+      {"abcdefghijklmno", "abcdefghijklmno", ""},           // 15 bytes
       {"abcdefghijklmnop", "abcdefghijklmnop", "start_name_long"},
       {" a b c d ", "abcd", ""},  // blanks removed before the checks
       {" a b ", "ab", "start_not_use"},
@@ -101,14 +102,14 @@ TEST(GameStartRulesTest, TheNameFieldRefusesEmojiAndPictographs) {
       {"7", true},
       {"林", true},
       {"", true},
-      {"\xF0\x9F\x98\x80", false},              // U+1F600 face
-      {"\xF0\x9F\x8C\x8D", false},              // U+1F30D globe
-      {"\xE2\x9C\x82", false},                  // U+2702 scissors
-      {"\xE2\x98\x80", false},                  // U+2600 sun
-      {"1\xE2\x83\xA3", false},                 // keycap 1
-      {":\xE2\x83\xA3", false},                 // keycap after ":"
-      {"0\xE2\x83\xA3", true},                  // "0" is outside the keycap range checked
-      {"\xF0\xA0\x80\x80", true},               // U+20000, a CJK ideograph
+      {"\xF0\x9F\x98\x80", false},                                 // U+1F600 face
+      {"\xF0\x9F\x8C\x8D", false},                                 // U+1F30D globe
+      {"\xE2\x9C\x82", false},                                     // U+2702 scissors
+      {"\xE2\x98\x80", false},                                     // U+2600 sun
+      {"1\xE2\x83\xA3", false},                                    // keycap 1
+      {":\xE2\x83\xA3", false},                                    // keycap after ":"
+      {"0\xE2\x83\xA3", true},                                     // "0" is outside the keycap range checked
+      {"\xF0\xA0\x80\x80", true},                                  // U+20000, a CJK ideograph
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},  // a paste over 10 bytes
   };
   for (const auto& [text, accepted] : cases)
@@ -120,10 +121,13 @@ TEST(GameStartRulesTest, RandomPicksStayInTheirPool) {
   EXPECT_EQ(GameStart::randomNameIndex(1, 0xFFFFFFFFu), 0u);
   // r = draw mod 100 (n - 1), then r / 100 rounded to the nearest.
   const std::tuple<std::size_t, std::uint32_t, std::size_t> cases[] = {
-      {2, 0, 0}, {2, 49, 0}, {2, 50, 1}, {2, 99, 1}, {2, 100, 0}, {3, 149, 1}, {3, 150, 2}, {3, 199, 2}, {3, 200, 0},
+      {2, 0, 0},   {2, 49, 0},  {2, 50, 1},  {2, 99, 1},  {2, 100, 0},
+      {3, 149, 1}, {3, 150, 2}, {3, 199, 2}, {3, 200, 0},
   };
-  for (const auto& [n, draw, index] : cases) EXPECT_EQ(GameStart::randomNameIndex(n, draw), index) << n << " " << draw;
-  for (std::uint32_t draw = 0xFFFFFF00u; draw != 0; ++draw) EXPECT_LT(GameStart::randomNameIndex(5, draw), 5u);
+  for (const auto& [n, draw, index] : cases)
+    EXPECT_EQ(GameStart::randomNameIndex(n, draw), index) << n << " " << draw;
+  for (std::uint32_t draw = 0xFFFFFF00u; draw != 0; ++draw)
+    EXPECT_LT(GameStart::randomNameIndex(5, draw), 5u);
 }
 
 // ---- The screen ----
@@ -186,7 +190,7 @@ class GameStartTest : public vxtest::OverlayFixture {
 
     GameStart::account().userInfo = [this] {
       return Dict{{"isLogined", logined_}, {"isGuest", false}, {"SNSID", 8},
-                  {"username", "tester"}, {"sid", "u1"},       {"session", "s1"}};
+                  {"username", "tester"},  {"sid", "u1"},      {"session", "s1"}};
     };
     GameStart::account().login = [this] { ++logins_; };
 
@@ -215,16 +219,22 @@ class GameStartTest : public vxtest::OverlayFixture {
   // player list asked of them comes back empty on a later turn).
   void setServers(int n, const std::string& notice = "") {
     List servers;
-    for (int i = 1; i <= n; ++i) servers.push_back(Value(Dict{{"id", i}, {"name", std::to_string(i) + "区"}, {"status", 1}}));
+    for (int i = 1; i <= n; ++i)
+      servers.push_back(Value(Dict{{"id", i}, {"name", std::to_string(i) + "区"}, {"status", 1}}));
     GameConnection::share().setServerInfo(Value(Dict{{"servers", servers}, {"notice", notice}}));
     GameConnection::share().setCurrentServerId(n > 0 ? 1 : 0);
   }
 
   VxNode* pageMenu(int page) {
-    return screen()->scrollLayer()->pages().at(static_cast<std::size_t>(page))->getChildByTag(GameStart::kBackgroundTag);
+    return screen()
+        ->scrollLayer()
+        ->pages()
+        .at(static_cast<std::size_t>(page))
+        ->getChildByTag(GameStart::kBackgroundTag);
   }
   VxNode* serverButton(int page, int index) {
-    return dynamic_cast<VxNode*>(pageMenu(page)->children()->objectAtIndex(static_cast<std::uint32_t>(index)));
+    return dynamic_cast<VxNode*>(
+        pageMenu(page)->children()->objectAtIndex(static_cast<std::uint32_t>(index)));
   }
   static CGPoint centreOf(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -240,7 +250,8 @@ class GameStartTest : public vxtest::OverlayFixture {
     VxSprite* list = screen()->listPlayer();
     if (!list || !list->children()) return found;
     for (std::uint32_t i = 0; i < list->children()->count(); ++i) {
-      if (auto* slot = dynamic_cast<VxSimpleButton*>(list->children()->objectAtIndex(i))) found.push_back(slot);
+      if (auto* slot = dynamic_cast<VxSimpleButton*>(list->children()->objectAtIndex(i)))
+        found.push_back(slot);
     }
     return found;
   }
@@ -263,7 +274,9 @@ TEST_F(GameStartTest, TheServerPageHasAPageForEveryEightServersAndOneMore) {
     ASSERT_TRUE(screen()->scrollLayer());
     EXPECT_EQ(screen()->scrollLayer()->totalScreens(), pages) << servers;
     const int last = servers - 8 * (pages - 1);
-    EXPECT_EQ(pageMenu(pages - 1)->children() ? static_cast<int>(pageMenu(pages - 1)->children()->count()) : 0, last)
+    EXPECT_EQ(
+        pageMenu(pages - 1)->children() ? static_cast<int>(pageMenu(pages - 1)->children()->count()) : 0,
+        last)
         << servers;
     GameStart::hide();
   }
@@ -329,7 +342,8 @@ TEST_F(GameStartTest, SlotsShowTheFirstThreeCharactersAndAChoicePostsServerAndCh
   tap(centreOf(button));
   List players;
   for (int id : {101, 102, 103, 104})
-    players.push_back(Value(Dict{{"id", id}, {"rid", 1}, {"level", 5}, {"name", "角色" + std::to_string(id)}}));
+    players.push_back(
+        Value(Dict{{"id", id}, {"rid", 1}, {"level", 5}, {"name", "角色" + std::to_string(id)}}));
   screen()->didLoadPlayers(Value(players));
   advance(0.25);  // the empty reply of the request comes too late and changes nothing
   auto shown = slots();
@@ -384,7 +398,8 @@ TEST_F(GameStartTest, TheNoticeLinkOpensTheWebAddressWithoutAShell) {
     VxNode* node = pending.back();
     pending.pop_back();
     if (auto* text = dynamic_cast<gameui::StringSprite*>(node)) {
-      for (const auto& link : text->layout().links) actions.push_back(link.key.substr(0, link.key.find(":::")));
+      for (const auto& link : text->layout().links)
+        actions.push_back(link.key.substr(0, link.key.find(":::")));
     }
     if (node->children()) {
       for (std::uint32_t i = 0; i < node->children()->count(); ++i)
@@ -446,7 +461,8 @@ TEST_F(GameStartTest, RolesChooseTheirNamePoolAndTheTypedNameIsFiltered) {
   tapNode(toggle4);
   EXPECT_EQ(start->selectRoleId(), 4);
   EXPECT_EQ(start->sex(), 0);
-  EXPECT_TRUE(start->selectRoleName() == "通婉" || start->selectRoleName() == "苏婉") << start->selectRoleName();
+  EXPECT_TRUE(start->selectRoleName() == "通婉" || start->selectRoleName() == "苏婉")
+      << start->selectRoleName();
   tapNode(toggle4);
   EXPECT_EQ(start->selectRoleId(), 4);
 
@@ -536,7 +552,9 @@ TEST_F(GameStartTest, CreatingRefusesBadNamesAndCoversTheScreenForAGoodOne) {
     start->nameInput()->setText(name);
     start->editRoleNameEnd(nullptr);
   };
-  auto toasts = [] { return gameui::ShowItem::tipsOnScreen() + static_cast<int>(gameui::ShowItem::queuedCount()); };
+  auto toasts = [] {
+    return gameui::ShowItem::tipsOnScreen() + static_cast<int>(gameui::ShowItem::queuedCount());
+  };
 
   struct Case {
     const char* name;

@@ -135,7 +135,8 @@ TEST_F(VxTextFieldTest, TheDelegateFiltersChangesAndDecidesTheEnd) {
 
   type({typed("!"), typed("c"), key(SDLK_BACKSPACE), key(SDLK_RETURN)});
   EXPECT_EQ(field->text(), "ab");
-  EXPECT_EQ(delegate->log, (std::vector<std::string>{"change 2+0 '!'", "change 2+0 'c'", "change 2+1 ''", "return"}));
+  EXPECT_EQ(delegate->log,
+            (std::vector<std::string>{"change 2+0 '!'", "change 2+0 'c'", "change 2+1 ''", "return"}));
 
   delegate->log.clear();
   delegate->mayEnd = false;

@@ -410,13 +410,13 @@ bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
   // As wide as the window: the three slots sit 260 points apart on it.
   both({"images/start/server/player-list-bg.png", 480, 62, 1000, 124},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 230); });
-  both({"images/start/server/p1.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
+  both({"images/start/server/p1.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{90, 64, 36}, false);
   });
-  both({"images/start/server/p2.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
+  both({"images/start/server/p2.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{90, 64, 36}, true);
   });
-  both({"images/start/server/p3.png", 50, 50, 100, 100}, [&](Canvas& c, double u) {
+  both({"images/start/server/p3.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
     drawButton(c, fonts, u, "", Colour{40, 90, 60}, false);
   });
 

@@ -393,16 +393,20 @@ SDL_Event keyDown(SDL_Keycode key) {
 }
 
 TEST_F(ApplicationTest, TypedTextAndEditingKeysReachTheDelegateOnlyWhileTextInputIsOn) {
-  const std::initializer_list<SDL_Event> typing = {
-      textEvent(SDL_TEXTEDITING, "lin"), textEvent(SDL_TEXTINPUT, "林"), keyDown(SDLK_BACKSPACE),
-      keyDown(SDLK_RETURN),              keyDown(SDLK_KP_ENTER),         keyDown(SDLK_a)};
+  const std::initializer_list<SDL_Event> typing = {textEvent(SDL_TEXTEDITING, "lin"),
+                                                   textEvent(SDL_TEXTINPUT, "林"),
+                                                   keyDown(SDLK_BACKSPACE),
+                                                   keyDown(SDLK_RETURN),
+                                                   keyDown(SDLK_KP_ENTER),
+                                                   keyDown(SDLK_a)};
   send(typing);
   EXPECT_THAT(delegate.log, IsEmpty());
   EXPECT_FALSE(app.isTextInputActive());
 
   app.startTextInput();
   send(typing);
-  EXPECT_THAT(delegate.log, ElementsAre("editing 'lin'", "insert '林'", "backspace ''", "return ''", "return ''"));
+  EXPECT_THAT(delegate.log,
+              ElementsAre("editing 'lin'", "insert '林'", "backspace ''", "return ''", "return ''"));
 
   delegate.log.clear();
   app.stopTextInput();

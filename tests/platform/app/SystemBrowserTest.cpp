@@ -19,18 +19,12 @@ TEST(SystemBrowserTest, OnlyHttpAndHttpsAddressesReachTheLauncher) {
     bool opened;
   };
   const Case cases[] = {
-      {"http://www.x", true},
-      {"https://a.example/path?q=1&r=2", true},
-      {"HTTPS://A.EXAMPLE", true},
-      {"http://", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"ftp://host/file", false},
-      {"www.x", false},
-      {"http://a b", false},
-      {"http://a\nb", false},
-      {"http://a;rm -rf", false},
-      {"", false},
+      {"http://www.x", true},        {"https://a.example/path?q=1&r=2", true},
+      {"HTTPS://A.EXAMPLE", true},   {"http://", false},
+      {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+      {"ftp://host/file", false},    {"www.x", false},
+      {"http://a b", false},         {"http://a\nb", false},
+      {"http://a;rm -rf", false},    {"", false},
   };
   for (const Case& c : cases) {
     launched.clear();
