@@ -39,8 +39,8 @@ constexpr std::string_view kUsage =
     "  --headless             render offscreen even when a display exists\n"
     "  --frames N             stop after N frames\n"
     "  --screenshot FILE.png  save the last frame as PNG\n"
-    "  --device NAME          phone-retina (default), phone, phone-tall, phone-tall-retina,\n"
-    "                         pad or pad-retina (the game does not start on a phone\n"
+    "  --device NAME          pad (default), pad-retina, phone-retina, phone-tall-retina,\n"
+    "                         phone or phone-tall (the game does not start on a phone\n"
     "                         without retina display)\n"
     "  --size WxH             surface size in pixels (default: the device's screen)\n"
     "  --settings FILE.json   settings for this run (a JSON object of setting keys and\n"
@@ -53,7 +53,7 @@ struct Options {
   std::optional<long> frames;
   std::string screenshot;
   // The game runs on retina phones and on pads.
-  platform::DeviceProfile device{platform::DeviceProfile::Idiom::Phone, 2, false};
+  platform::DeviceProfile device{platform::DeviceProfile::Idiom::Pad, 1, false};
   std::optional<std::pair<int, int>> size;
   platform::Dict settings;
 };

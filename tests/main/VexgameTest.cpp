@@ -180,7 +180,7 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
       {{"--device", "phone-retina"}, 960, 640},
       {{"--device", "phone"}, 480, 320},
       {{"--device", "pad"}, 1024, 768},
-      {{}, 960, 640},  // a retina phone, on which the game starts
+      {{}, 1024, 768},  // a pad, whose pictures the bundle has at their true size
   };
   for (const auto& c : cases) {
     vxtest::TempDir dir;
