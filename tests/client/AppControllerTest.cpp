@@ -315,6 +315,9 @@ TEST(AppControllerSettings, TheSettingsBundleFillsOnlyMissingKeys) {
 <dict><key>Title</key><string>no key</string><key>DefaultValue</key><true/></dict>
 <dict><key>Key</key><string>test_setting_nodefault</string></dict>
 </array></dict></plist>)");
+  // The process's device reads the bundle once: made now, it keeps the real
+  // bundle's facts for the tests that follow.
+  platform::Device::current();
   const char* previous = std::getenv("VEXGAME_BUNDLE");
   const std::string saved = previous ? previous : "";
   ::setenv("VEXGAME_BUNDLE", bundle.path().c_str(), 1);

@@ -24,6 +24,7 @@
 #include "app/SNSHelper.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/support/VxFileUtils.h"
 #include "main/installGame.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -77,6 +78,17 @@ class GameLoginRoadTest : public vxtest::OverlayFixture {
     platform::FileLocations::shared().reset();
     vxtest::OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
+    // Only this test's folders are searched: files downloaded into folders
+    // of earlier tests (or runs) must not stand in for the stand-in's.
+    savedSearchPath_ = VxFileUtils::sharedFileUtils()->searchPath();
+    std::vector<std::string> bundleOnly;
+    for (const std::string& path : savedSearchPath_) {
+      if (path.empty() || path.front() != '/') bundleOnly.push_back(path);
+    }
+    VxFileUtils::sharedFileUtils()->setSearchPath(bundleOnly);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    // The loader made anew adds this home's store to the search paths.
+    GameResourceLoader::purgeShared();
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : servers_.clientSettings()) defaults.setObject(key, value);
     GameConnection::stopAll();
@@ -116,6 +128,8 @@ class GameLoginRoadTest : public vxtest::OverlayFixture {
     for (const auto& [key, value] : servers_.clientSettings()) defaults.removeObjectForKey(key);
     for (std::string_view key : {Game::kVornVersionKey, Game::kCleanCacheKey}) defaults.removeObjectForKey(key);
     scene_ = nullptr;
+    VxFileUtils::sharedFileUtils()->setSearchPath(savedSearchPath_);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     vxtest::OverlayFixture::TearDown();
     platform::FileLocations::shared().reset();
   }
@@ -132,11 +146,14 @@ class GameLoginRoadTest : public vxtest::OverlayFixture {
 
   // Turns of the run loop (for the sockets, in real time) and steps of the
   // virtual clock until `done`; false after `bound` seconds of real time.
-  bool pumpUntil(const std::function<bool()>& done, double bound = 30.0) {
+  // Each step of 1/64 s waits at least 10 ms for the sockets, so the virtual
+  // clock never outruns real time by much: the link's own time-outs stay
+  // far from what a busy machine takes on 127.0.0.1.
+  bool pumpUntil(const std::function<bool()>& done, double bound = 120.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      platform::RunLoop::main().runUntil(done, 0.003);
+      platform::RunLoop::main().runUntil(done, 0.01);
       if (done()) break;
       step();
     }
@@ -173,6 +190,7 @@ class GameLoginRoadTest : public vxtest::OverlayFixture {
   gameapp::ScopedAppHooks appHooks_{{}};
   gameworld::ScopedWorldHooks worldHooks_;
   Ref<Notes> notes_ = make<Notes>();
+  std::vector<std::string> savedSearchPath_;
 };
 
 TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTurn) {
@@ -277,7 +295,11 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   // Back in the foreground with the socket closed: the world is left and
   // "ConnPost_passStart" comes 0.05 s later, which logs in again.
   Game::becomeActive();  // the launch's activation
+  // The socket closed while in the background: the link reports it (its
+  // alert shows) before the application becomes active again.
   GameConnection::share().disconnect();
+  ASSERT_TRUE(pumpUntil([this] { return notes_->count(kConnPost_disconnect) == 1; }));
+  EXPECT_FALSE(GameConnection::share().isConnection());
   const double closedAt = now();
   Game::becomeActive();
   EXPECT_FALSE(game()->isInGameing());
@@ -319,7 +341,10 @@ TEST_F(GameLoginRoadTest, AMapThatCannotBeDownloadedIsTriedThreeTimesMoreThenThe
   GameConnection::share().newPlayer("流云", 1);
 
   const std::string pack = servers_.resources().path("gmaps/town01.qy");
-  ASSERT_TRUE(pumpUntil([] { return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert(); }));
+  ASSERT_TRUE(pumpUntil([] { return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert(); }))
+      << "pack asked " << servers_.web().receivedFor(pack) << " times; in the world "
+      << Game::checkIsInGameing() << "; failures " << game()->mapDownloadFailures() << "; loading "
+      << (GameLoading::existing() ? GameLoading::existing()->message() : "none");
   EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
   EXPECT_FALSE(MapManager::existing() && MapManager::existing()->isLoadMapOver());
   EXPECT_TRUE(GameLoading::isShowing()) << "the loading screen stays under the alert";
