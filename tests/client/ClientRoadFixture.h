@@ -1,0 +1,189 @@
+#pragma once
+// The whole client's game scene against the stand-in servers in-process, on
+// a headless pad: the scene's timers run on the virtual clock, the links to
+// the stand-in are real sockets on 127.0.0.1, pumped by pumpUntil.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppHooks.h"
+#include "app/GameLoading.h"
+#include "app/GameResourceLoader.h"
+#include "app/GameStart.h"
+#include "app/SNSHelper.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/support/VxFileUtils.h"
+#include "main/installGame.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tools/standin/Servers.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/GameUI.h"
+#include "world/MapManager.h"
+#include "world/RoleManager.h"
+#include "world/WorldHooks.h"
+
+namespace vxtest {
+
+
+// Records the notifications of the road with the virtual time they came at.
+class Notes : public platform::Object {
+ public:
+  struct Note {
+    std::string name;
+    double at;
+  };
+  std::vector<Note> seen;
+  std::function<double()> now;
+
+  void onNote(const platform::Notification& note) { seen.push_back({note.name, now ? now() : 0}); }
+  int count(std::string_view name) const {
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Note& n) { return n.name == name; }));
+  }
+  const Note* last(std::string_view name) const {
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+      if (it->name == name) return &*it;
+    }
+    return nullptr;
+  }
+};
+
+class ClientRoadFixture : public vxtest::OverlayFixture {
+ protected:
+  ClientRoadFixture() { bundleResources_ = true; }
+
+  void SetUp() override {
+    platform::FileLocations::shared().reset();
+    vxtest::OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // Only this test's folders are searched: files downloaded into folders
+    // of earlier tests (or runs) must not stand in for the stand-in's.
+    savedSearchPath_ = VxFileUtils::sharedFileUtils()->searchPath();
+    std::vector<std::string> bundleOnly;
+    for (const std::string& path : savedSearchPath_) {
+      if (path.empty() || path.front() != '/') bundleOnly.push_back(path);
+    }
+    VxFileUtils::sharedFileUtils()->setSearchPath(bundleOnly);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    // The loader made anew adds this home's store to the search paths.
+    GameResourceLoader::purgeShared();
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    for (const auto& [key, value] : servers_.clientSettings()) defaults.setObject(key, value);
+    GameConnection::stopAll();
+    GameConnection::share().setServerInfo({});
+    GameConnection::share().setCurrentPlayerId(0);
+    SNSHelper::resetShared();
+    installGameServices();
+    notes_->now = [this] { return now(); };
+    for (std::string_view name :
+         {kConnPost_passStart, kConnPost_login, kConnPost_playerList, kConnPost_enter, kConnPost_loadMapOver,
+          kConnPost_updateDB_Over, kConnPost_disconnect}) {
+      GameConnection::addPost(name, notes_.get(), VX_SEL(Notes::onNote));
+    }
+  }
+
+  void TearDown() override {
+    GameConnection::removePostTarget(notes_.get());
+    if (Game* game = Game::existing()) {
+      if (game->isInGameing()) game->endAll();
+    }
+    GameStart::hide();
+    GameLoading::urgentHide();
+    Game::stopAll();
+    GameUI::stopAll();
+    GameLayer::stopAll();
+    MapManager::stopAll();
+    RoleManager::stopAll();
+    gameui::AlertManager::stopAll();
+    GameConnection::stopAll();
+    GameConnection::share().setServerInfo({});
+    SNSHelper::resetShared();
+    GameResourceLoader::downloadPercentHandle(nullptr);
+    GameResourceLoader::purgeShared();
+    GameDB::stopAll();
+    GameConfigure::stopAll();
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    for (const auto& [key, value] : servers_.clientSettings()) defaults.removeObjectForKey(key);
+    for (std::string_view key : {Game::kVornVersionKey, Game::kCleanCacheKey}) defaults.removeObjectForKey(key);
+    scene_ = nullptr;
+    VxFileUtils::sharedFileUtils()->setSearchPath(savedSearchPath_);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    vxtest::OverlayFixture::TearDown();
+    platform::FileLocations::shared().reset();
+  }
+
+  // The game scene running on a pad, entered; the channel SDK started.
+  void startGame() {
+    Game::isRetinaDisplay(true);
+    scene_ = Game::shared();
+    start(Idiom::Pad);
+    SNSHelper::initSNS({});
+    director_->runWithScene(scene_);
+    director_->drawScene();
+  }
+
+  // Turns of the run loop (for the sockets, in real time) and steps of the
+  // virtual clock until `done`; false after `bound` seconds of real time.
+  // Each step of 1/64 s waits at least 10 ms for the sockets, so the virtual
+  // clock never outruns real time by much: the link's own time-outs stay
+  // far from what a busy machine takes on 127.0.0.1.
+  bool pumpUntil(const std::function<bool()>& done, double bound = 120.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      platform::RunLoop::main().runUntil(done, 0.01);
+      if (done()) break;
+      step();
+    }
+    return true;
+  }
+
+  Game* game() const { return Game::existing(); }
+  bool mapShown(int mapId) const {
+    MapManager* map = MapManager::existing();
+    return Game::checkIsInGameing() && map && map->mapId() == mapId && map->isLoadMapOver() &&
+           !GameLoading::isShowing();
+  }
+  // To the start screen with the channel user signed in.
+  void toStartScreen() {
+    startGame();
+    ASSERT_TRUE(pumpUntil([] { return GameStart::isOpen() && SNSHelper::shared()->isLogined(); }));
+    EXPECT_EQ(notes_->count(kConnPost_updateDB_Over), 1);
+  }
+  // Through the creation page to a new character in the world on map 1.
+  std::int32_t createAndEnter(const std::string& name) {
+    GameConnection::post(kConnPost_passStart);
+    EXPECT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+    GameConnection::share().newPlayer(name, 1);
+    EXPECT_TRUE(pumpUntil([this] { return mapShown(1); }));
+    return GameConfigure::shared().playerId();
+  }
+
+  vxtest::ScopedHome home_;
+  standin::Servers servers_{[] {
+    standin::ServersOptions options;
+    options.serverCount = 2;
+    return options;
+  }()};
+  gameapp::ScopedAppHooks appHooks_{{}};
+  gameworld::ScopedWorldHooks worldHooks_;
+  Ref<Notes> notes_ = make<Notes>();
+  std::vector<std::string> savedSearchPath_;
+};
+
+}  // namespace vxtest
