@@ -60,7 +60,8 @@ endfunction()
 
 # vx_add_test(<name> SOURCES <file>... LIBS <target>...)
 # One GoogleTest executable, registered with CTest test by test, on GL ES 2.0
-# (the test presets add the rest of the tests' environment).
+# and OpenAL Soft's silent output (no test plays to the machine's sound card;
+# the test presets add the rest of the tests' environment).
 function(vx_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -70,6 +71,6 @@ function(vx_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest_main vx_flags)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0"
+    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null"
                TIMEOUT 120)
 endfunction()
