@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/tilemap/VxTMXLayer.h"
+#include "world/MapTileLayer.h"
 
-class AStarLayer : public VxTMXLayer {
+class AStarLayer : public MapTileLayer {
  public:
   AStarLayer() = default;
 
@@ -24,9 +24,6 @@ class AStarLayer : public VxTMXLayer {
   // than the reader accepts.
   bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
                            const Ref<VxTMXMapInfo>& mapInfo) override;
-  // Pixel offset of a layer offset given in tiles: orthogonal (x * tw, -y * th),
-  // isometric (tw / 2 * (x - y), th / 2 * (-x - y)), hexagonal (0, 0).
-  CGPoint calculateOffset(const CGPoint& offset) const;
 
   // 0 without tiles or atlas index array, or outside the layer; otherwise the
   // GID, with the flags (top three bits) to `flags` when given.
@@ -36,8 +33,4 @@ class AStarLayer : public VxTMXLayer {
   // Logic layers are never drawn: nothing is loaded.
   void loadTexture() {}
 
-  const std::string& sourceImage() const { return sourceImage_; }
-
- private:
-  std::string sourceImage_;
 };

@@ -6,13 +6,7 @@
 
 void AStartMap::buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) {
   if (!mapInfo) return;
-  mapSize_ = mapInfo->mapSize();
-  tileSize_ = mapInfo->tileSize();
-  mapOrientation_ = mapInfo->orientation();
-  objectGroups_ = mapInfo->objectGroups();
-  properties_ = mapInfo->properties();
-  tileProperties_ = mapInfo->tileProperties();
-  setContentSize(CGSize{tileSize_.width * mapSize_.width, tileSize_.height * mapSize_.height});
+  takeMapFields(*mapInfo);
 
   int index = 0;
   for (const Ref<VxTMXLayerInfo>& layerInfo : mapInfo->layers()) {

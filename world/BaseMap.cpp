@@ -44,3 +44,13 @@ std::optional<BaseMap::LayerTileset> BaseMap::findTilesetForLayer(const VxTMXLay
 }
 
 void BaseMap::onEnter() { VxTMXTiledMap::onEnter(); }
+
+void BaseMap::takeMapFields(const VxTMXMapInfo& mapInfo) {
+  mapSize_ = mapInfo.mapSize();
+  tileSize_ = mapInfo.tileSize();
+  mapOrientation_ = mapInfo.orientation();
+  objectGroups_ = mapInfo.objectGroups();
+  properties_ = mapInfo.properties();
+  tileProperties_ = mapInfo.tileProperties();
+  setContentSize(CGSize{tileSize_.width * mapSize_.width, tileSize_.height * mapSize_.height});
+}

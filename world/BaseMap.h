@@ -47,4 +47,10 @@ class BaseMap : public VxTMXTiledMap {
                                                          const VxTMXMapInfo& mapInfo);
 
   void onEnter() override;
+
+ protected:
+  // The map's own fields from the reader: map and tile size, orientation,
+  // object groups, properties and tile properties, and the content size
+  // (tile size x map size).
+  void takeMapFields(const VxTMXMapInfo& mapInfo);
 };

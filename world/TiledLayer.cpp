@@ -33,10 +33,6 @@ bool onPad() {
   return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
 }
 
-std::uint32_t atlasCapacity(const CGSize& size) {
-  return static_cast<std::uint32_t>(size.width * size.height * 0.35f + 1);
-}
-
 // An atlas over an empty texture: what an unloaded layer keeps, so that
 // nothing draws and no batch operation meets a missing atlas.
 Ref<VxTextureAtlas> emptyAtlas() { return VxTextureAtlas::textureAtlasWithTexture(make<VxTexture2D>().get(), 1); }
@@ -79,36 +75,8 @@ void TiledLayer::leaveLiveLayers() {
 
 bool TiledLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
                                      const Ref<VxTMXMapInfo>& mapInfo) {
-  if (!layerInfo || !mapInfo) return false;
-  const CGSize size = layerInfo->layerSize();
-  if (!(size.width >= 0) || !(size.height >= 0)) return false;
-  if (static_cast<double>(size.width) * static_cast<double>(size.height) > static_cast<double>(kVxTMXMaxCells))
-    return false;
   // No texture yet: it is loaded while the layer is in view.
-  if (!initWithTexture(nullptr, atlasCapacity(size))) return false;
-  setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-
-  layerSize_ = size;
-  layerName_ = layerInfo->name();
-  tiles_ = layerInfo->tiles();
-  minGID_ = layerInfo->minGID();
-  maxGID_ = layerInfo->maxGID();
-  opacity_ = layerInfo->opacity();
-  properties_ = layerInfo->properties();
-  tileset_ = tileset;
-  if (tileset) sourceImage_ = tileset->sourceImage();
-  mapTileSize_ = mapInfo->tileSize();
-  layerOrientation_ = static_cast<std::uint32_t>(mapInfo->orientation());
-
-  const CGPoint offset = calculateOffset(layerInfo->offset());
-  setPosition(CGPoint{offset.x / vxContentScaleFactor, offset.y / vxContentScaleFactor});
-  vxValueArrayFree(atlasIndexArray_);
-  atlasIndexArray_ = vxValueArrayNew(static_cast<std::uint32_t>(size.width * size.height));
-  setContentSize(CGSize{mapTileSize_.width * size.width / vxContentScaleFactor,
-                        mapTileSize_.height * size.height / vxContentScaleFactor});
-  useAutomaticVertexZ_ = false;
-  vertexZvalue_ = 0;
-
+  if (!setUpWithoutTexture(tileset, layerInfo, mapInfo)) return false;
   if (!live_) {
     live_ = true;
     live().push_back(this);
@@ -127,18 +95,6 @@ void TiledLayer::checkContent(const CGPoint& tile) {
   const CGPoint corner = positionAt(tile);
   const float top = corner.y + mapTileSize_.height / vxContentScaleFactor;
   contentRect_ = CGRect{CGPoint{corner.x, top - size.height}, size};
-}
-
-CGPoint TiledLayer::calculateOffset(const CGPoint& offset) const {
-  switch (layerOrientation_) {
-    case kVxTMXOrientationOrtho:
-      return CGPoint{offset.x * mapTileSize_.width, -offset.y * mapTileSize_.height};
-    case kVxTMXOrientationIso:
-      return CGPoint{mapTileSize_.width / 2 * (offset.x - offset.y),
-                     mapTileSize_.height / 2 * (-offset.x - offset.y)};
-    default:
-      return CGPointZero;
-  }
 }
 
 // ---- Texture cycle

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/tilemap/VxTMXLayer.h"
+#include "world/MapTileLayer.h"
 
-class TiledLayer : public VxTMXLayer {
+class TiledLayer : public MapTileLayer {
  public:
   TiledLayer() = default;
   ~TiledLayer() override;
@@ -49,8 +49,6 @@ class TiledLayer : public VxTMXLayer {
   // image size as written in the file (truncated), its top-left corner at
   // the top-left corner of `tile` (the layer's first non-empty tile).
   void checkContent(const CGPoint& tile);
-  // Pixel offset of a layer offset given in tiles (by orientation).
-  CGPoint calculateOffset(const CGPoint& offset) const;
 
   // ---- Texture cycle ----
 
@@ -77,7 +75,6 @@ class TiledLayer : public VxTMXLayer {
   // Leaves the live layers, then the normal exit.
   void onExit() override;
 
-  const std::string& sourceImage() const { return sourceImage_; }
   const CGRect& contentRect() const { return contentRect_; }
   bool isLoadTexture() const { return isLoadTexture_; }
   bool isPost() const { return isPost_; }
@@ -86,7 +83,6 @@ class TiledLayer : public VxTMXLayer {
   void leaveLiveLayers();
   void textureArrived(VxTexture2D* texture);
 
-  std::string sourceImage_;
   CGRect contentRect_{};
   bool isLoadTexture_ = false;
   bool isPost_ = false;
