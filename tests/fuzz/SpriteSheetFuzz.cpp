@@ -14,6 +14,7 @@
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/PathNames.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/fuzz/FuzzInputFile.h"
 
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::Dict& sheet = value->as_object();
   const std::string namedTexture = [&] {
     const platform::Value& name = platform::get(platform::get(sheet, "metadata"), "textureFileName");
-    return name.is_string() && !name.as_string().empty() ? "sheets/" + std::string(name.as_string())
-                                                         : std::string("sheets/fuzz.png");
+    // Joined as path components: "/a.png" beside "sheets" is "sheets/a.png".
+    return name.is_string() && !name.as_string().empty()
+               ? platform::appendingPathComponent("sheets", std::string(name.as_string()))
+               : std::string("sheets/fuzz.png");
   }();
   checkFrames(*fromFile, sheet, &namedTexture);
 
