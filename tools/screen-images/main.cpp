@@ -29,6 +29,7 @@
 #include "platform/image/PngCodec.h"
 #include "platform/text/FontRasterizer.h"
 #include "tools/ui-images/Canvas.h"
+#include "tools/ui-images/ImageWriter.h"
 
 namespace fs = std::filesystem;
 using namespace uiimages;
@@ -74,54 +75,6 @@ platform::TextStyle textStyle(const char* font, double size, Colour fill) {
   return style;
 }
 
-std::string padName(const std::string& name) {
-  const auto dot = name.rfind('.');
-  return name.substr(0, dot) + "-ipad" + name.substr(dot);
-}
-
-// ---- Output
-
-struct Writer {
-  fs::path root;
-  bool ok = true;
-  int files = 0;
-  std::uintmax_t bytes = 0;
-
-  bool prepare(const fs::path& file) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      fmt::print(stderr, "vx_screen_images_tool: cannot make {}\n", file.parent_path().string());
-      ok = false;
-    }
-    return !ec;
-  }
-  void note(const fs::path& file, int w, int h) {
-    ++files;
-    bytes += fs::file_size(file);
-    fmt::print("vx_screen_images_tool: wrote {} ({} x {})\n", fs::relative(file, root).string(), w, h);
-  }
-  void save(const std::string& name, const Canvas& c) {
-    const fs::path file = root / name;
-    if (!prepare(file)) return;
-    bool written = false;
-    if (file.extension() == ".jpg") {
-      const auto rgba = c.opaqueRgba(kNight);
-      written = platform::writeJpeg(file, rgba.data(), c.width(), c.height(),
-                                    static_cast<std::size_t>(c.width()) * 4, 85);
-    } else {
-      const auto rgba = c.straightRgba();
-      written = platform::writePng(file, rgba.data(), c.width(), c.height(),
-                                   static_cast<std::size_t>(c.width()) * 4);
-    }
-    if (!written) {
-      fmt::print(stderr, "vx_screen_images_tool: cannot write {}\n", file.string());
-      ok = false;
-      return;
-    }
-    note(file, c.width(), c.height());
-  }
-};
 
 // A picture at a phone size and a pad size (pad 0: phone only); the drawing
 // gets the canvas and the design unit (1 phone, 2 pad).
@@ -230,7 +183,7 @@ void drawPortrait(Canvas& c, platform::FontRasterizer& fonts, double u, int role
   c.text(fonts, fmt::format("{}", role), textStyle(kLatinBold, 18 * u, kGold), 0, h * 0.36, w, h * 0.14);
 }
 
-void drawFrames(Writer& out, const std::string& folder, int count, int pw, int ph, int dw, int dh,
+void drawFrames(ImageWriter& out, const std::string& folder, int count, int pw, int ph, int dw, int dh,
                 const std::function<void(Canvas&, double, int)>& draw) {
   for (int i = 0; i < count; ++i) {
     const std::string name = fmt::format("{}{}.png", folder, i);
@@ -245,7 +198,7 @@ void drawFrames(Writer& out, const std::string& folder, int count, int pw, int p
   }
 }
 
-bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
+bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
     Canvas phone(s.pw, s.ph);
     draw(phone, 1);
@@ -497,7 +450,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Writer out{resources, true, 0, 0};
+  ImageWriter out{resources, "vx_screen_images_tool", kNight, 85};
   if (!drawAll(out, fonts)) return 1;
   fmt::print("vx_screen_images_tool: {} files, {} bytes\n", out.files, out.bytes);
   return 0;

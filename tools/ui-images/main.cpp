@@ -32,6 +32,7 @@
 #include "platform/image/PngCodec.h"
 #include "platform/text/FontRasterizer.h"
 #include "tools/ui-images/Canvas.h"
+#include "tools/ui-images/ImageWriter.h"
 
 namespace fs = std::filesystem;
 using namespace uiimages;
@@ -75,73 +76,6 @@ void addShadow(platform::TextStyle& style, Colour c, double by) {
   style.shadow.blur = 0;
 }
 
-// ---- Output
-
-struct Writer {
-  fs::path root;
-  bool ok = true;
-  int files = 0;
-  std::uintmax_t bytes = 0;
-
-  void note(const fs::path& file, int w, int h) {
-    ++files;
-    bytes += fs::file_size(file);
-    fmt::print("vx_ui_images_tool: wrote {} ({} x {})\n", fs::relative(file, root).string(), w, h);
-  }
-  bool prepare(const fs::path& file) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      fmt::print(stderr, "vx_ui_images_tool: cannot make {}\n", file.parent_path().string());
-      ok = false;
-    }
-    return !ec;
-  }
-  void png(const std::string& name, const Canvas& c) {
-    const fs::path file = root / name;
-    if (!prepare(file)) return;
-    const auto rgba = c.straightRgba();
-    if (!platform::writePng(file, rgba.data(), c.width(), c.height(),
-                            static_cast<std::size_t>(c.width()) * 4)) {
-      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
-      ok = false;
-      return;
-    }
-    note(file, c.width(), c.height());
-  }
-  void jpeg(const std::string& name, const Canvas& c) {
-    const fs::path file = root / name;
-    if (!prepare(file)) return;
-    const auto rgba = c.opaqueRgba(kWoodDark);
-    if (!platform::writeJpeg(file, rgba.data(), c.width(), c.height(),
-                             static_cast<std::size_t>(c.width()) * 4, 88)) {
-      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
-      ok = false;
-      return;
-    }
-    note(file, c.width(), c.height());
-  }
-  void text(const std::string& name, const std::string& content) {
-    const fs::path file = root / name;
-    if (!prepare(file)) return;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out) {
-      fmt::print(stderr, "vx_ui_images_tool: cannot write {}\n", file.string());
-      ok = false;
-      return;
-    }
-    out.close();
-    ++files;
-    bytes += fs::file_size(file);
-    fmt::print("vx_ui_images_tool: wrote {}\n", fs::relative(file, root).string());
-  }
-};
-
-std::string padName(const std::string& name) {
-  const auto dot = name.rfind('.');
-  return name.substr(0, dot) + "-ipad" + name.substr(dot);
-}
 
 // ---- Window frames
 
@@ -735,7 +669,7 @@ void drawFace(FaceFrame& f, int number, int frame) {
 
 // The emoticon sheet: every frame in a grid of cells one face plus a gap
 // wide, and its frame list (format 0: x, y, width, height, original size).
-void drawChatSheet(Writer& out, platform::FontRasterizer& fonts, const std::string& png,
+void drawChatSheet(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& png,
                    const std::string& plist, int face) {
   const int cell = face + (face >= 30 ? 2 : 1);
   const int columns = 8;
@@ -881,7 +815,7 @@ struct Sized {
   int pw, ph, dw, dh;
 };
 
-bool drawAll(Writer& out, platform::FontRasterizer& fonts) {
+bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   // Both sizes of an image; `draw` gets the canvas and the design unit.
   auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
     Canvas phone(s.pw, s.ph);
@@ -1041,7 +975,7 @@ int main(int argc, char** argv) {
     }
     fmt::print("vx_ui_images_tool: {} is {} {} ({})\n", name, face->family, face->style, face->file.string());
   }
-  Writer out{resources, true, 0, 0};
+  ImageWriter out{resources, "vx_ui_images_tool", kWoodDark, 88};
   if (!drawAll(out, fonts)) return 1;
   fmt::print("vx_ui_images_tool: {} files, {} bytes\n", out.files, out.bytes);
   return 0;
