@@ -7,8 +7,7 @@
 // the draw's share is Frame minus Cpu. Each reports the time per sprite.
 //
 // ObjectFloor is the least the two passes of BatchedCpu cost with one object
-// of a sprite's size per sprite, whatever the sprite computes (a sprite's quad
-// state, which lies in a dense array of its own, is not in that size).
+// of a sprite's size per sprite, whatever the sprite computes.
 //
 // The Reference benchmarks draw the same quads without the engine: one vertex
 // array the CPU writes (each sprite's four corners from its position and a
@@ -23,6 +22,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "HeadlessStage.h"
@@ -32,6 +32,8 @@
 #include "engine/nodes/VxSpriteBatchNode.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/vxGLStateCache.h"
+#include "platform/foundation/LargePages.h"
+#include "platform/foundation/SlabAllocator.h"
 #include "platform/gl/GLContext.h"
 #include "platform/math/MatrixStack.h"
 
@@ -128,25 +130,32 @@ void BM_SpritesBatchedFrame(benchmark::State& state) { spritesFrame(state, true)
 
 // ---- What one object per sprite costs at least ----
 
-// A block the size of a VxSprite.
-struct FloorBlock {
+// A block the size of a VxSprite, from where sprites come.
+struct alignas(VxSprite) FloorBlock {
   float x = 0;
   unsigned char rest[sizeof(VxSprite) - sizeof(float)]{};
+
+  static void* operator new(std::size_t size, std::align_val_t alignment) {
+    return platform::SlabAllocator::shared().allocate(size, static_cast<std::size_t>(alignment));
+  }
+  static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept {
+    platform::SlabAllocator::shared().deallocate(pointer, size, static_cast<std::size_t>(alignment));
+  }
 };
 
 // The two passes of BatchedCpu with nothing computed: N blocks the size of a
-// sprite, made one after another like the sprites (the allocator lays them
-// out the same way), the first pass changing one float in each (the move),
-// the second reading it into four corners written to an array (the quads
-// into the atlas). Whatever a sprite computes, BatchedCpu cannot go below
-// this; the difference is the sprite's own work and the other cache lines it
-// touches.
+// sprite, made one after another like the sprites and from the same
+// allocator, the first pass changing one float in each (the move), the
+// second reading it into four corners written to an array (the quads into
+// the atlas). Whatever a sprite computes, BatchedCpu cannot go below this;
+// the difference is the sprite's own work and the other cache line it reads.
 void BM_SpritesObjectFloor(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<std::unique_ptr<FloorBlock>> blocks;
   blocks.reserve(count);
   for (std::size_t i = 0; i < count; ++i) blocks.push_back(std::make_unique<FloorBlock>());
-  std::vector<_vxV3F_C4B_T2F_Quad> quads(count);
+  // An array like the atlas's.
+  std::vector<_vxV3F_C4B_T2F_Quad, platform::LargePageAllocator<_vxV3F_C4B_T2F_Quad>> quads(count);
   int frame = 0;
   for (auto _ : state) {
     const float step = (frame++ & 1) ? 1.0f : -1.0f;

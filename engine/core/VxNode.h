@@ -8,6 +8,7 @@
 //
 // Geometry and conversions are in VxNodeTransform.cpp.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,13 @@ class VxCamera;
 class VxGLProgram;
 class VxNodeGrid;
 class VxScheduler;
+class VxTextureAtlas;
 class VxTouch;
+
+// A quad's corners in its node's own space.
+struct VxQuadBox {
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
 
 // The tag of a new node.
 inline constexpr int kVxNoTag = -1;
@@ -253,19 +260,53 @@ class VxNode : public platform::Object {
   }
   // nodeToParentTransform computed from the node's fields, without being
   // kept (the cosines and sines of the rotation are); a per-frame walk that
-  // uses a transform once calls it instead of touching the cache.
-  CGAffineTransform computeNodeToParentTransform();
+  // uses a transform once calls it instead of touching the cache. Inline for
+  // that walk: a node that only moves costs a few multiplications.
+  CGAffineTransform computeNodeToParentTransform() {
+    // The cosines and sines belong to the rotations' bits: 0 and -0 differ
+    // (their sines do), a not-a-number equals itself.
+    if (std::bit_cast<std::uint32_t>(rotationX_) != std::bit_cast<std::uint32_t>(trigRotationX_) ||
+        std::bit_cast<std::uint32_t>(rotationY_) != std::bit_cast<std::uint32_t>(trigRotationY_)) {
+      updateRotationTrig();
+    }
+    float x = position_.x;
+    float y = position_.y;
+    const float ax = anchorPointInPoints_.x;
+    const float ay = anchorPointInPoints_.y;
+    if (ignoreAnchorPointForPosition_) {
+      x += ax;
+      y += ay;
+    }
+    const float cx = rotationCosX_, sx = rotationSinX_, cy = rotationCosY_, sy = rotationSinY_;
+    CGAffineTransform t{cy * scaleX_, sy * scaleX_, -sx * scaleY_, cx * scaleY_, x, y};
+    if (skewX_ != 0 || skewY_ != 0) return skewed(t);
+    // Without skew the anchor offset is folded into the translation.
+    if (ax != 0 || ay != 0) {
+      t.tx += sx * ay * scaleY_ - cy * ax * scaleX_;
+      t.ty += -sy * ax * scaleX_ - cx * ay * scaleY_;
+    }
+    return t;
+  }
   // Called after every change of what the node's transform is made of
   // (position, rotation, scale, skew, anchor point, content size, the
   // anchor-point rule, depth), once per setter call; nothing in VxNode.
   // Subclasses that keep something derived from the transform mark it here.
   virtual void transformChanged() {}
 
+ private:
+  // The cosines and sines of the present rotation (computeNodeToParentTransform).
+  void updateRotationTrig();
+  // computeNodeToParentTransform's rotated and scaled transform `t` with
+  // the skew and the anchor offset.
+  CGAffineTransform skewed(const CGAffineTransform& t) const;
+
+ protected:
   // Fields in the order of the data model, except that what a moving node's
   // transform and a batch's walk read every frame comes first, close
-  // together in memory: the first cache line holds the position, the flags,
-  // rotation, scale and skew; the second the rest of the transform's inputs,
-  // the cosines and sines, the parent and the subclass's state (see there).
+  // together in memory: with the node aligned to a cache line (a sprite is),
+  // the first line holds the position, the flags, rotation, scale and skew,
+  // the second the rest of the transform's inputs, the cosines and sines and
+  // the node's quad in a batch's atlas (see there).
   CGPoint position_{};
   bool isTransformDirty_ = true, isInverseDirty_ = true;
   bool visible_ = true;
@@ -282,10 +323,14 @@ class VxNode : public platform::Object {
   // rotations (their bits) they belong to: a node that only moves keeps them.
   float rotationCosX_ = 1, rotationSinX_ = 0, rotationCosY_ = 1, rotationSinY_ = 0;
   float trigRotationX_ = 0, trigRotationY_ = 0;
-  // What a subclass keeps of its per-frame state outside the node (a
-  // sprite's quad, in a pool where the sprites' quads lie one after another);
-  // owned by the subclass.
-  void* subclassState_ = nullptr;
+  // A node drawn as one quad of a batch's texture atlas (a batched sprite)
+  // keeps here, beside its transform's inputs, the rest of what the batch's
+  // walk reads for it every frame: the quad's index in the atlas, its
+  // corners in the node's own space and the atlas (not held). Other nodes
+  // leave them as they are.
+  std::uint32_t atlasQuadIndex_ = 0xFFFFFFFFu;
+  VxQuadBox atlasQuadBox_{};
+  VxTextureAtlas* atlasQuadAtlas_ = nullptr;
   VxNode* parent_ = nullptr;  // not retained
   CGAffineTransform transform_{};
   CGPoint anchorPoint_{};

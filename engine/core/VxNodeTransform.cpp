@@ -2,7 +2,6 @@
 // node-to-parent transform, its inverse, world transforms, conversions and
 // the GL matrix built during drawing.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -18,12 +17,6 @@ namespace {
 
 // Degrees to radians: the float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
-
-// Equal bit for bit: 0 and -0 differ (their sines do), a not-a-number equals
-// itself.
-inline bool sameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 }  // namespace
 
@@ -100,50 +93,28 @@ CGAffineTransform VxNode::nodeToParentTransform() {
   return transform_;
 }
 
-CGAffineTransform VxNode::computeNodeToParentTransform() {
-  float x = position_.x;
-  float y = position_.y;
-  if (ignoreAnchorPointForPosition_) {
-    x += anchorPointInPoints_.x;
-    y += anchorPointInPoints_.y;
+void VxNode::updateRotationTrig() {
+  rotationCosX_ = rotationCosY_ = 1;
+  rotationSinX_ = rotationSinY_ = 0;
+  if (rotationX_ != 0 || rotationY_ != 0) {
+    const float radiansX = -rotationX_ * kDegreesToRadians;
+    const float radiansY = -rotationY_ * kDegreesToRadians;
+    rotationCosX_ = std::cos(radiansX);
+    rotationSinX_ = std::sin(radiansX);
+    rotationCosY_ = std::cos(radiansY);
+    rotationSinY_ = std::sin(radiansY);
   }
+  trigRotationX_ = rotationX_;
+  trigRotationY_ = rotationY_;
+}
 
-  if (!sameBits(rotationX_, trigRotationX_) || !sameBits(rotationY_, trigRotationY_)) {
-    rotationCosX_ = rotationCosY_ = 1;
-    rotationSinX_ = rotationSinY_ = 0;
-    if (rotationX_ != 0 || rotationY_ != 0) {
-      const float radiansX = -rotationX_ * kDegreesToRadians;
-      const float radiansY = -rotationY_ * kDegreesToRadians;
-      rotationCosX_ = std::cos(radiansX);
-      rotationSinX_ = std::sin(radiansX);
-      rotationCosY_ = std::cos(radiansY);
-      rotationSinY_ = std::sin(radiansY);
-    }
-    trigRotationX_ = rotationX_;
-    trigRotationY_ = rotationY_;
-  }
-  const float cx = rotationCosX_, sx = rotationSinX_, cy = rotationCosY_, sy = rotationSinY_;
-
-  const bool needsSkew = skewX_ != 0 || skewY_ != 0;
+CGAffineTransform VxNode::skewed(const CGAffineTransform& t) const {
+  const CGAffineTransform skew = platform::affineMake(1, std::tan(skewY_ * kDegreesToRadians),
+                                                      std::tan(skewX_ * kDegreesToRadians), 1, 0, 0);
+  const CGAffineTransform result = platform::affineConcat(skew, t);
   const float ax = anchorPointInPoints_.x;
   const float ay = anchorPointInPoints_.y;
-  const bool hasAnchor = ax != 0 || ay != 0;
-
-  // Without skew the anchor offset is folded into the translation.
-  if (!needsSkew && hasAnchor) {
-    x += sx * ay * scaleY_ - cy * ax * scaleX_;
-    y += -sy * ax * scaleX_ - cx * ay * scaleY_;
-  }
-
-  CGAffineTransform t = platform::affineMake(cy * scaleX_, sy * scaleX_, -sx * scaleY_, cx * scaleY_, x, y);
-
-  if (needsSkew) {
-    const CGAffineTransform skew = platform::affineMake(1, std::tan(skewY_ * kDegreesToRadians),
-                                                        std::tan(skewX_ * kDegreesToRadians), 1, 0, 0);
-    t = platform::affineConcat(skew, t);
-    if (hasAnchor) t = platform::affineTranslate(t, -ax, -ay);
-  }
-  return t;
+  return ax != 0 || ay != 0 ? platform::affineTranslate(result, -ax, -ay) : result;
 }
 
 CGAffineTransform VxNode::parentToNodeTransform() {

@@ -6,11 +6,8 @@
 #include <fmt/format.h>
 
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 #include "engine/nodes/VxAnimation.h"
 #include "engine/nodes/VxAnimationCache.h"
@@ -25,6 +22,7 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/SlabAllocator.h"
 
 namespace {
 
@@ -38,49 +36,17 @@ inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
 }
 
-// The sprites' quad states, handed out in blocks so that sprites made one
-// after another have theirs one after another; a released state is handed
-// out again before a new block is made. The blocks live as long as the
-// program.
-class QuadStatePool {
- public:
-  VxSpriteQuadState* acquire() {
-    std::lock_guard lock(mutex_);
-    if (free_.empty()) {
-      blocks_.push_back(std::make_unique<VxSpriteQuadState[]>(kBlockSize));
-      VxSpriteQuadState* block = blocks_.back().get();
-      // Last in, first out: the first state of the block goes out first.
-      for (std::size_t i = kBlockSize; i-- > 0;) free_.push_back(block + i);
-    }
-    VxSpriteQuadState* state = free_.back();
-    free_.pop_back();
-    *state = VxSpriteQuadState{};
-    return state;
-  }
-
-  void release(VxSpriteQuadState* state) {
-    std::lock_guard lock(mutex_);
-    free_.push_back(state);
-  }
-
- private:
-  static constexpr std::size_t kBlockSize = 256;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<VxSpriteQuadState[]>> blocks_;
-  std::vector<VxSpriteQuadState*> free_;
-};
-
-QuadStatePool& quadStatePool() {
-  static auto* pool = new QuadStatePool;
-  return *pool;
-}
-
 }  // namespace
 
-VxSprite::VxSprite() { subclassState_ = quadStatePool().acquire(); }
-VxSprite::~VxSprite() {
-  quadStatePool().release(&quadState());
-  subclassState_ = nullptr;
+VxSprite::VxSprite() = default;
+VxSprite::~VxSprite() = default;
+
+void* VxSprite::operator new(std::size_t size, std::align_val_t alignment) {
+  return platform::SlabAllocator::shared().allocate(size, static_cast<std::size_t>(alignment));
+}
+
+void VxSprite::operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept {
+  platform::SlabAllocator::shared().deallocate(pointer, size, static_cast<std::size_t>(alignment));
 }
 
 // ---- Creation
@@ -131,6 +97,7 @@ bool VxSprite::initWithTexture(const Ref<VxTexture2D>& texture, const CGRect& re
 
   VxSpriteQuadState& state = quadState();
   state.offsetPosition = CGPointZero;
+  updateQuadBox();
   setFlag(kHasChildrenFlag, false);
   state.batchNode = nullptr;
   setFlag(kBatchedFlag, false);
@@ -190,7 +157,7 @@ std::string VxSprite::description() const {
   const VxSpriteQuadState& state = quadState();
   return fmt::format("<{} = {} | Rect = ({:.2f},{:.2f},{:.2f},{:.2f}) | tag = {} | atlasIndex = {}>",
                      className(), static_cast<const void*>(this), state.rect.origin.x, state.rect.origin.y,
-                     state.rect.size.width, state.rect.size.height, tag_, state.atlasIndex);
+                     state.rect.size.width, state.rect.size.height, tag_, atlasQuadIndex_);
 }
 
 // ---- Texture and rectangle
@@ -227,6 +194,7 @@ void VxSprite::setTextureRect(const CGRect& rect, bool rotated, const CGSize& un
   VxSpriteQuadState& state = quadState();
   state.offsetPosition = CGPoint{relative.x + (contentSize_.width - state.rect.size.width) / 2,
                                  relative.y + (contentSize_.height - state.rect.size.height) / 2};
+  updateQuadBox();
 
   if (batchNode()) {
     setDirty(true);
@@ -237,24 +205,35 @@ void VxSprite::setTextureRect(const CGRect& rect, bool rotated, const CGSize& un
 
 void VxSprite::layOutCorners() {
   VxSpriteQuadState& state = quadState();
-  const float x1 = state.offsetPosition.x;
-  const float y1 = state.offsetPosition.y;
-  const float x2 = x1 + state.rect.size.width;
-  const float y2 = y1 + state.rect.size.height;
+  const float x1 = atlasQuadBox_.left;
+  const float y1 = atlasQuadBox_.bottom;
+  const float x2 = atlasQuadBox_.right;
+  const float y2 = atlasQuadBox_.top;
   state.quad.bl.vertices = _vxVertex3F{x1, y1, 0};
   state.quad.br.vertices = _vxVertex3F{x2, y1, 0};
   state.quad.tl.vertices = _vxVertex3F{x1, y2, 0};
   state.quad.tr.vertices = _vxVertex3F{x2, y2, 0};
 }
 
-void VxSprite::setVertexRect(const CGRect& rect) { quadState().rect = rect; }
+void VxSprite::setVertexRect(const CGRect& rect) {
+  quadState().rect = rect;
+  updateQuadBox();
+}
+
+void VxSprite::updateQuadBox() {
+  const VxSpriteQuadState& state = quadState();
+  atlasQuadBox_.left = state.offsetPosition.x;
+  atlasQuadBox_.bottom = state.offsetPosition.y;
+  atlasQuadBox_.right = atlasQuadBox_.left + state.rect.size.width;
+  atlasQuadBox_.top = atlasQuadBox_.bottom + state.rect.size.height;
+}
 
 void VxSprite::setTextureCoords(const CGRect& rect) {
   // The atlas's copy of the coordinates is rewritten whole at the next update.
   takeQuadFromAtlas();
   VxSpriteQuadState& state = quadState();
   VxTexture2D* tex =
-      state.batchNode ? (state.textureAtlas ? state.textureAtlas->texture() : nullptr) : texture_.get();
+      state.batchNode ? (atlasQuadAtlas_ ? atlasQuadAtlas_->texture() : nullptr) : texture_.get();
   if (!tex) return;
   const float W = static_cast<float>(tex->pixelsWide());
   const float H = static_cast<float>(tex->pixelsHigh());
@@ -363,10 +342,10 @@ void VxSprite::updateColor() {
   state.quad.bl.colors = state.quad.br.colors = state.quad.tl.colors = state.quad.tr.colors = color;
 
   if (state.batchNode) {
-    if (state.atlasIndex == kVxSpriteNoAtlasIndex) {
+    if (atlasQuadIndex_ == kVxSpriteNoAtlasIndex) {
       setDirty(true);
-    } else if (state.textureAtlas && state.atlasIndex < state.textureAtlas->capacity()) {
-      state.textureAtlas->updateQuad(&state.quad, state.atlasIndex);
+    } else if (atlasQuadAtlas_ && atlasQuadIndex_ < atlasQuadAtlas_->capacity()) {
+      atlasQuadAtlas_->updateQuad(&state.quad, atlasQuadIndex_);
     }
   }
 }
@@ -435,10 +414,10 @@ void VxSprite::setBatchNode(VxSpriteBatchNode* batchNode) {
   setFlag(kPlainFlag, batchNode != nullptr && typeid(*this) == typeid(VxSprite));
   if (batchNode) {
     state.transformToBatch = platform::kAffineIdentity;
-    state.textureAtlas = batchNode->textureAtlas();
+    atlasQuadAtlas_ = batchNode->textureAtlas();
   } else {
-    state.atlasIndex = kVxSpriteNoAtlasIndex;
-    state.textureAtlas = nullptr;
+    atlasQuadIndex_ = kVxSpriteNoAtlasIndex;
+    atlasQuadAtlas_ = nullptr;
     setDirtyMarks(false);
     layOutCorners();
   }
@@ -459,23 +438,15 @@ void VxSprite::updateTransform() {
 }
 
 void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
-  // The sprites lie far apart in memory, and the walk waits on each one's
-  // node and quad state in turn: ask for them some sprites ahead (a batch's
-  // children are sprites, so their nodes hold quad states).
-  constexpr std::uint32_t kNodeAhead = 8, kStateAhead = 4;
+  // Beyond the caches the walk would wait on each sprite's node in turn: ask
+  // for the two cache lines it reads (the sprite is aligned to a line) some
+  // sprites ahead.
+  constexpr std::uint32_t kAhead = 8;
   for (std::uint32_t i = 0; i < sprites->count; ++i) {
-    if (!parent) {
-      if (i + kNodeAhead < sprites->count) {
-        const auto* ahead =
-            reinterpret_cast<const char*>(static_cast<VxNode*>(sprites->objects[i + kNodeAhead]));
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        __builtin_prefetch(ahead + 128);
-      }
-      if (i + kStateAhead < sprites->count) {
-        __builtin_prefetch(
-            static_cast<VxSprite*>(static_cast<VxNode*>(sprites->objects[i + kStateAhead]))->subclassState_);
-      }
+    if (!parent && i + kAhead < sprites->count) {
+      const auto* ahead = reinterpret_cast<const char*>(static_cast<VxNode*>(sprites->objects[i + kAhead]));
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
     }
     // A batch node's children are sprites (its addChild and
     // addSpriteWithoutQuad take nothing else); a sprite's may not be.
@@ -486,6 +457,13 @@ void VxSprite::updateTransforms(const vxArray* sprites, VxSprite* parent) {
     const std::uint8_t flags = sprite->subclassFlags_;
     if (!(flags & kPlainFlag)) {
       sprite->updateTransform();
+      continue;
+    }
+    // The common case, a moving sprite of the batch node's own whose whole
+    // quad is in its slot already, takes new corners alone.
+    if ((flags & (kDirtyFlag | kQuadInAtlasFlag | kHasChildrenFlag)) == (kDirtyFlag | kQuadInAtlasFlag) &&
+        !parent && sprite->visible_) {
+      sprite->moveCornersInAtlas();
       continue;
     }
     if (flags & kDirtyFlag) {
@@ -522,29 +500,11 @@ bool VxSprite::placeInBatch(const VxSprite* parentSprite, CGAffineTransform& toB
 }
 
 void VxSprite::writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const {
-  // One float at a time: the stores land in the quad straight from the
-  // registers (a struct of corners built in vector registers and copied
-  // would be read back wider than it was written, which stalls the CPU).
-  if (!toBatch) {
+  if (toBatch) {
+    putCorners(*toBatch, quad);
+  } else {
     quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = _vxVertex3F{0, 0, 0};
-    return;
   }
-  const VxSpriteQuadState& state = quadState();
-  const CGAffineTransform& t = *toBatch;
-  const float x1 = state.offsetPosition.x;
-  const float y1 = state.offsetPosition.y;
-  const float x2 = x1 + state.rect.size.width;
-  const float y2 = y1 + state.rect.size.height;
-  const float z = vertexZ_;
-  auto put = [&](_vxVertex3F& v, float x, float y) {
-    v.x = t.a * x + t.c * y + t.tx;
-    v.y = t.b * x + t.d * y + t.ty;
-    v.z = z;
-  };
-  put(quad.tl.vertices, x1, y2);
-  put(quad.bl.vertices, x1, y1);
-  put(quad.tr.vertices, x2, y2);
-  put(quad.br.vertices, x2, y1);
 }
 
 bool VxSprite::writeWholeQuad(const CGAffineTransform* shown) {
@@ -552,8 +512,7 @@ bool VxSprite::writeWholeQuad(const CGAffineTransform* shown) {
   writeCorners(shown, state.quad);
   setDirtyMarks(false);
   // A sprite the atlas has no slot for is not written.
-  _vxV3F_C4B_T2F_Quad* slot =
-      state.textureAtlas ? state.textureAtlas->quadForUpdate(state.atlasIndex) : nullptr;
+  _vxV3F_C4B_T2F_Quad* slot = atlasQuadAtlas_ ? atlasQuadAtlas_->quadForUpdate(atlasQuadIndex_) : nullptr;
   if (!slot) return false;
   writeCorners(shown, *slot);
   const _vxV3F_C4B_T2F_Quad& quad = state.quad;
@@ -569,10 +528,14 @@ bool VxSprite::writeWholeQuad(const CGAffineTransform* shown) {
 }
 
 void VxSprite::writeCornersToAtlas(const CGAffineTransform* shown) {
-  VxSpriteQuadState& state = quadState();
-  if (_vxV3F_C4B_T2F_Quad* slot = state.textureAtlas->quadForUpdate(state.atlasIndex))
-    writeCorners(shown, *slot);
+  if (_vxV3F_C4B_T2F_Quad* slot = atlasQuadAtlas_->quadForUpdate(atlasQuadIndex_)) writeCorners(shown, *slot);
   setDirtyMarks(false);
+}
+
+[[gnu::always_inline]] inline void VxSprite::moveCornersInAtlas() {
+  const CGAffineTransform toBatch = isTransformDirty_ ? computeNodeToParentTransform() : transform_;
+  subclassFlags_ &= static_cast<std::uint8_t>(~(kDirtyFlag | kRecursiveDirtyFlag | kShouldBeHiddenFlag));
+  if (_vxV3F_C4B_T2F_Quad* slot = atlasQuadAtlas_->quadForUpdate(atlasQuadIndex_)) putCorners(toBatch, *slot);
 }
 
 void VxSprite::takeQuadFromAtlas() {
@@ -580,7 +543,7 @@ void VxSprite::takeQuadFromAtlas() {
   subclassFlags_ &= static_cast<std::uint8_t>(~kQuadInAtlasFlag);
   VxSpriteQuadState& state = quadState();
   if (const _vxV3F_C4B_T2F_Quad* slot =
-          state.textureAtlas ? state.textureAtlas->quadAt(state.atlasIndex) : nullptr) {
+          atlasQuadAtlas_ ? atlasQuadAtlas_->quadAt(atlasQuadIndex_) : nullptr) {
     state.quad.tl.vertices = slot->tl.vertices;
     state.quad.bl.vertices = slot->bl.vertices;
     state.quad.tr.vertices = slot->tr.vertices;
@@ -593,7 +556,7 @@ _vxV3F_C4B_T2F_Quad VxSprite::quad() const {
   _vxV3F_C4B_T2F_Quad quad = state.quad;
   if (subclassFlags_ & kQuadInAtlasFlag) {
     if (const _vxV3F_C4B_T2F_Quad* slot =
-            state.textureAtlas ? state.textureAtlas->quadAt(state.atlasIndex) : nullptr) {
+            atlasQuadAtlas_ ? atlasQuadAtlas_->quadAt(atlasQuadIndex_) : nullptr) {
       quad.tl.vertices = slot->tl.vertices;
       quad.bl.vertices = slot->bl.vertices;
       quad.tr.vertices = slot->tr.vertices;

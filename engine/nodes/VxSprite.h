@@ -5,7 +5,9 @@
 // node's texture atlas, marks it dirty on every change and has it recomputed
 // at the batch node's next draw.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -25,27 +27,29 @@ struct vxArray;
 // The atlas index of a sprite that no batch node holds.
 inline constexpr std::uint32_t kVxSpriteNoAtlasIndex = 0xFFFFFFFFu;
 
-// What a sprite reads and writes for its quad every frame. A sprite keeps it
-// outside itself, in a pool where the sprites made one after another have
-// theirs one after another: a batch's walk over its sprites reads the first
-// cache lines of each sprite (the transform's inputs) and the first cache
-// line of this (what a moving sprite's update needs, first).
-struct alignas(64) VxSpriteQuadState {
-  VxTextureAtlas* textureAtlas = nullptr;  // not held
-  std::uint32_t atlasIndex = kVxSpriteNoAtlasIndex;
+// The sprite's quad and what it is made from. While the sprite is batched
+// and its kQuadInAtlasFlag is set, its corners are in the atlas slot only,
+// and the ones here are older.
+struct VxSpriteQuadState {
   CGPoint offsetPosition{};
   CGRect rect{};
   CGAffineTransform transformToBatch{};
   VxSpriteBatchNode* batchNode = nullptr;  // not held
-  // While the sprite's kQuadInAtlasFlag is set its corners are in the atlas
-  // slot only, and the ones here are older.
   _vxV3F_C4B_T2F_Quad quad{};
 };
 
-class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
+// Aligned to a cache line, so that what a batch's walk reads of a moving
+// sprite every frame lies in the node's first two lines (see VxNode's fields).
+class alignas(64) VxSprite : public VxNodeRGBA, public VxTextureProtocol {
  public:
   VxSprite();
   ~VxSprite() override;
+
+  // Sprites, subclasses too, come from the process's slab allocator: those
+  // made one after another lie one after another, on huge pages when there
+  // are many, which a batch's walk over them every frame needs.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept;
 
   // No texture, zero rectangle (init).
   static Ref<VxSprite> node() { return makeNode<VxSprite>(); }
@@ -169,14 +173,14 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   }
   virtual void setDirtyRecursively(bool flag);
   virtual void setReorderChildDirtyRecursively();
-  std::uint32_t atlasIndex() const { return quadState().atlasIndex; }
+  std::uint32_t atlasIndex() const { return atlasQuadIndex_; }
   // The quad moves with the index: whoever moves quads in the atlas moves the
   // indices in step (a new index where the quad is not calls setDirty too).
-  void setAtlasIndex(std::uint32_t index) { quadState().atlasIndex = index; }
-  VxTextureAtlas* textureAtlas() const { return quadState().textureAtlas; }
+  void setAtlasIndex(std::uint32_t index) { atlasQuadIndex_ = index; }
+  VxTextureAtlas* textureAtlas() const { return atlasQuadAtlas_; }
   void setTextureAtlas(VxTextureAtlas* atlas) {
     takeQuadFromAtlas();
-    quadState().textureAtlas = atlas;
+    atlasQuadAtlas_ = atlas;
   }
   // Brings the sprite's own quad up to date with its atlas slot, from where
   // a moving batched sprite's corners are no longer copied back; the next
@@ -223,10 +227,8 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // Sets or clears both dirty marks.
   void setDirtyMarks(bool on) { setFlag(kDirtyFlag | kRecursiveDirtyFlag, on); }
 
-  VxSpriteQuadState& quadState() { return *static_cast<VxSpriteQuadState*>(subclassState_); }
-  const VxSpriteQuadState& quadState() const {
-    return *static_cast<const VxSpriteQuadState*>(subclassState_);
-  }
+  VxSpriteQuadState& quadState() { return quadState_; }
+  const VxSpriteQuadState& quadState() const { return quadState_; }
 
   // While batched: the quad (and the children's) to be recomputed.
   void transformChanged() override { setDirtyAfterChange(); }
@@ -247,6 +249,28 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // The four corners in the batch's coordinates into `quad`; zero for a
   // sprite not shown (no transform).
   void writeCorners(const CGAffineTransform* toBatch, _vxV3F_C4B_T2F_Quad& quad) const;
+  // The four corners through `toBatch` into `quad`, one float at a time: the
+  // stores land in the quad straight from the registers (a struct of corners
+  // built in vector registers and copied would be read back wider than it
+  // was written, which stalls the CPU).
+  void putCorners(const CGAffineTransform& toBatch, _vxV3F_C4B_T2F_Quad& quad) const {
+    const CGAffineTransform& t = toBatch;
+    const VxQuadBox& box = atlasQuadBox_;
+    const float z = vertexZ_;
+    auto put = [&](_vxVertex3F& v, float x, float y) {
+      v.x = t.a * x + t.c * y + t.tx;
+      v.y = t.b * x + t.d * y + t.ty;
+      v.z = z;
+    };
+    put(quad.tl.vertices, box.left, box.top);
+    put(quad.bl.vertices, box.left, box.bottom);
+    put(quad.tr.vertices, box.right, box.top);
+    put(quad.br.vertices, box.right, box.bottom);
+  }
+  // The walk's update of a plain, shown, childless sprite of the batch node
+  // whose whole quad is in its slot (kQuadInAtlasFlag): the corners into
+  // the slot, the dirty and hidden marks cleared.
+  void moveCornersInAtlas();
   // Writes the corners into the sprite's quad and the whole quad into its
   // atlas slot; clears the dirty marks. False when there is no slot.
   bool writeWholeQuad(const CGAffineTransform* toBatch);
@@ -257,11 +281,15 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   bool canAdopt(const VxNode* child) const;
   // The corner positions in the sprite's own coordinates (unbatched layout).
   void layOutCorners();
+  // The quad's corners in the sprite's own space (VxNode::atlasQuadBox_)
+  // from the offset position and the rectangle's size, after either changed.
+  void updateQuadBox();
 
-  // Fields in the order of the data model; the atlas, atlas index, batch
-  // node, transform to the batch, rectangle, offset position and quad are in
-  // the quad state (subclassState_, made with the sprite), the dirty marks,
-  // the children mark and the hidden mark in subclassFlags_.
+  // Fields in the order of the data model; the batch node, transform to the
+  // batch, rectangle, offset position and quad are in the quad state, the
+  // atlas, atlas index and the corners in the node's own space in VxNode's
+  // atlasQuad fields, the dirty marks, the children mark and the hidden mark
+  // in subclassFlags_.
   _vxBlendFunc blendFunc_{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   Ref<VxTexture2D> texture_;
   bool rectRotated_ = false;
@@ -269,6 +297,7 @@ class VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   bool opacityModifyRGB_ = true;
   bool flipX_ = false;
   bool flipY_ = false;
+  VxSpriteQuadState quadState_;
 };
 
 // A sprite whose quad counts as dirty at every update; the engine has no

@@ -32,7 +32,7 @@ VxQuadBuffer::~VxQuadBuffer() { releaseGL(); }
 
 bool VxQuadBuffer::allocate(unsigned capacity) {
   const std::size_t slots = std::max(capacity, 1u);
-  std::vector<Quad> quads;
+  std::vector<Quad, platform::LargePageAllocator<Quad>> quads;
   std::vector<GLushort> indices;
   try {
     quads.resize(slots);
@@ -52,7 +52,7 @@ bool VxQuadBuffer::allocate(unsigned capacity) {
 }
 
 void VxQuadBuffer::freeArrays() {
-  std::vector<Quad>().swap(quads_);
+  decltype(quads_)().swap(quads_);
   std::vector<GLushort>().swap(indices_);
   capacity_ = 0;
 }
@@ -157,11 +157,17 @@ void VxQuadBuffer::upload(unsigned count, GLenum usage) {
   if (!hasGL() || !hasArrays()) return;
   count = std::min(count, capacity_);
   glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-  // A fresh store (the GL keeps the old one for draws still using it), then
-  // the quads asked for.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{capacity_} * kQuadBytes), nullptr, usage);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(std::size_t{count} * kQuadBytes),
-                  quads_.data());
+  // A fresh store (the GL keeps the old one for draws still using it) with
+  // the quads asked for: made from them when they fill it, which spares the
+  // GL a second pass over the store.
+  const auto storeBytes = static_cast<GLsizeiptr>(std::size_t{capacity_} * kQuadBytes);
+  if (count == capacity_) {
+    glBufferData(GL_ARRAY_BUFFER, storeBytes, quads_.data(), usage);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, storeBytes, nullptr, usage);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(std::size_t{count} * kQuadBytes),
+                    quads_.data());
+  }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

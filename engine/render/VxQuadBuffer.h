@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/support/vxTypes.h"
+#include "platform/foundation/LargePages.h"
 
 class VxQuadBuffer {
  public:
@@ -77,7 +78,8 @@ class VxQuadBuffer {
 
   int positionComponents_;
   unsigned capacity_ = 0;
-  std::vector<Quad> quads_;
+  // On huge pages when large: a batch writes into them every frame.
+  std::vector<Quad, platform::LargePageAllocator<Quad>> quads_;
   std::vector<GLushort> indices_;
   GLuint buffers_[2] = {0, 0};  // vertex buffer, index buffer
   GLuint vertexArray_ = 0;

@@ -535,6 +535,16 @@ TEST_F(VxSpriteBatchNodeTest, AMovingSpriteWritesOnlyItsCornersYetEveryChangeRea
          s.sprites[0]->setTextureRect(CGRect{{2, 2}, {6, 3}});
        }},
       {"flip", [](Scene& s) { s.sprites[4]->setFlipY(true); }},
+      {"vertex rectangle alone",
+       [](Scene& s) {
+         s.sprites[0]->setVertexRect(CGRect{{0, 0}, {7, 2}});
+       }},
+      {"skew, scale and anchor point",
+       [](Scene& s) {
+         s.sprites[3]->setSkewX(10);
+         s.sprites[3]->setScaleY(2);
+         s.sprites[3]->setAnchorPoint(CGPoint{0, 1});
+       }},
       {"texture coordinates alone",
        [](Scene& s) {
          s.sprites[3]->setTextureCoords(CGRect{{1, 1}, {2, 2}});
@@ -625,6 +635,32 @@ TEST_F(VxSpriteBatchNodeTest, AMovingSpriteWritesOnlyItsCornersYetEveryChangeRea
     }
     if (HasFailure()) break;
   }
+}
+
+TEST_F(VxSpriteBatchNodeTest, AMovingSpritesCornersFollowItsRectangleAndOffset) {
+  auto node = batch(4);
+  auto s = sprite(1);
+  s->setAnchorPoint(CGPointZero);
+  s->setPosition(CGPoint{10, 20});
+  ASSERT_TRUE(node->addChild(s));
+  node->visit();
+  const auto corners = [&] { return node->textureAtlas()->quads()[0]; };
+  ASSERT_EQ(corners().tr.vertices, (_vxVertex3F{14, 24, 0}));
+
+  // The vertex rectangle alone, then a move: the slot's corners span it.
+  s->setVertexRect(CGRect{{0, 0}, {7, 2}});
+  s->setPosition(CGPoint{11, 20});
+  node->visit();
+  EXPECT_EQ(corners().bl.vertices, (_vxVertex3F{11, 20, 0}));
+  EXPECT_EQ(corners().tr.vertices, (_vxVertex3F{18, 22, 0}));
+
+  // A trimmed frame: the rectangle sits at its offset inside the content.
+  s->setTextureRect(CGRect{{0, 0}, {2, 2}}, false, CGSize{4, 6});
+  node->visit();
+  s->setPosition(CGPoint{12, 20});
+  node->visit();
+  EXPECT_EQ(corners().bl.vertices, (_vxVertex3F{13, 22, 0}));
+  EXPECT_EQ(corners().tr.vertices, (_vxVertex3F{15, 24, 0}));
 }
 
 TEST_F(VxSpriteBatchNodeTest, APhysicsSpriteIsRewrittenAtEveryDraw) {
