@@ -51,7 +51,7 @@ void* SlabAllocator::allocate(std::size_t size, std::size_t alignment) {
 void SlabAllocator::deallocate(void* pointer, std::size_t size, std::size_t alignment) noexcept {
   if (!pointer) return;
   if (!usesSlabs(size, alignment)) {
-    ::operator delete (pointer, size, std::align_val_t{std::max(alignment, kGranule)});
+    ::operator delete (pointer, std::align_val_t{std::max(alignment, kGranule)});
     return;
   }
   std::lock_guard lock(mutex_);
@@ -84,7 +84,7 @@ void SlabAllocator::freeSlab(const Slab& slab) noexcept {
   if (slab.bytes == kLargestSlabBytes) {
     freeLargePages(slab.base, slab.bytes);
   } else {
-    ::operator delete(slab.base, slab.bytes, kPageAlignment);
+    ::operator delete(slab.base, kPageAlignment);
   }
 }
 
