@@ -31,17 +31,29 @@ VxTMXLayer::~VxTMXLayer() {
   vxValueArrayFree(atlasIndexArray_);
 }
 
-bool VxTMXLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
-                                     const Ref<VxTMXMapInfo>& mapInfo) {
+bool VxTMXLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset,
+                                     const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
+  // A refused layer loads no texture.
+  if (!acceptsLayer(layerInfo, mapInfo)) return false;
+  Ref<VxTexture2D> texture;
+  if (tileset) texture = VxTextureCache::sharedTextureCache()->addImage(tileset->sourceImage());
+  if (!takeLayer(texture, tileset, layerInfo, mapInfo)) return false;
+  placeAtOffset(calculateLayerOffset(layerInfo->offset()));
+  return true;
+}
+
+bool VxTMXLayer::acceptsLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
   if (!layerInfo || !mapInfo) return false;
   const CGSize size = layerInfo->layerSize();
   if (!(size.width >= 0) || !(size.height >= 0)) return false;
-  if (static_cast<double>(size.width) * static_cast<double>(size.height) > static_cast<double>(kVxTMXMaxCells)) {
-    return false;
-  }
-  Ref<VxTexture2D> texture;
-  if (tileset) texture = VxTextureCache::sharedTextureCache()->addImage(tileset->sourceImage());
+  return static_cast<double>(size.width) * static_cast<double>(size.height) <=
+         static_cast<double>(kVxTMXMaxCells);
+}
 
+bool VxTMXLayer::takeLayer(const Ref<VxTexture2D>& texture, const Ref<VxTMXTilesetInfo>& tileset,
+                           const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) {
+  if (!acceptsLayer(layerInfo, mapInfo)) return false;
+  const CGSize size = layerInfo->layerSize();
   const float cells = size.width * size.height;
   if (!initWithTexture(texture, static_cast<std::uint32_t>(cells * 0.35f + 1))) return false;
 
@@ -57,9 +69,6 @@ bool VxTMXLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const
   mapTileSize_ = mapInfo->tileSize();
   layerOrientation_ = static_cast<std::uint32_t>(mapInfo->orientation());
 
-  const CGPoint offset = calculateLayerOffset(layerInfo->offset());
-  setPosition(CGPoint{offset.x / vxContentScaleFactor, offset.y / vxContentScaleFactor});
-
   vxValueArrayFree(atlasIndexArray_);
   atlasIndexArray_ = vxValueArrayNew(static_cast<std::uint32_t>(cells));
 
@@ -68,6 +77,10 @@ bool VxTMXLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const
   useAutomaticVertexZ_ = false;
   vertexZvalue_ = 0;
   return true;
+}
+
+void VxTMXLayer::placeAtOffset(const CGPoint& offset) {
+  setPosition(CGPoint{offset.x / vxContentScaleFactor, offset.y / vxContentScaleFactor});
 }
 
 void VxTMXLayer::setTileset(const Ref<VxTMXTilesetInfo>& tileset) { tileset_ = tileset; }

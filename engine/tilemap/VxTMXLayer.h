@@ -118,6 +118,17 @@ class VxTMXLayer : public VxSpriteBatchNode {
   void removeChild(const Ref<VxNode>& child, bool cleanup) override;
 
  protected:
+  // Whether initWithTilesetInfo takes the layer: layer and map info given,
+  // a size neither negative nor larger than the reader accepts.
+  static bool acceptsLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo);
+  // initWithTilesetInfo's set-up but the position, drawing `texture` (null:
+  // none): atlas room for width x height x 0.35 + 1 quads, the record's
+  // fields and GID array taken over, the size from the map's tile size, no
+  // automatic vertex z. False for a layer acceptsLayer refuses.
+  bool takeLayer(const Ref<VxTexture2D>& texture, const Ref<VxTMXTilesetInfo>& tileset,
+                 const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo);
+  // The position for a layer offset in pixels (divided by the content-scale factor).
+  void placeAtOffset(const CGPoint& offset);
   // The tile index of an in-layer coordinate with a GID array; false otherwise.
   bool tileIndexAt(const CGPoint& pos, std::uint32_t* index) const;
   // The tileset can give tile rectangles: tiles of positive size, at least one column.

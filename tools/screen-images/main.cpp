@@ -75,7 +75,6 @@ platform::TextStyle textStyle(const char* font, double size, Colour fill) {
   return style;
 }
 
-
 // A picture at a phone size and a pad size (pad 0: phone only); the drawing
 // gets the canvas and the design unit (1 phone, 2 pad).
 struct Sized {
@@ -438,18 +437,7 @@ int main(int argc, char** argv) {
   }
   const fs::path resources(argv[1]);
   platform::FontRasterizer fonts;
-  if (!fonts.loadAliases(resources / "fonts" / "aliases.json")) {
-    fmt::print(stderr, "vx_screen_images_tool: cannot read {}\n",
-               (resources / "fonts" / "aliases.json").string());
-    return 1;
-  }
-  for (const char* name : {kCjkFont, kLatinBold}) {
-    auto face = fonts.resolveFont(name);
-    if (!face || face->isDefault) {
-      fmt::print(stderr, "vx_screen_images_tool: no face for {}\n", name);
-      return 1;
-    }
-  }
+  if (!uiimages::loadFonts(fonts, resources, "vx_screen_images_tool", {kCjkFont, kLatinBold})) return 1;
   ImageWriter out{resources, "vx_screen_images_tool", kNight, 85};
   if (!drawAll(out, fonts)) return 1;
   fmt::print("vx_screen_images_tool: {} files, {} bytes\n", out.files, out.bytes);

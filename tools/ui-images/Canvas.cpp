@@ -1,5 +1,7 @@
 #include "tools/ui-images/Canvas.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <utility>
 
@@ -188,6 +190,24 @@ std::vector<std::uint8_t> Canvas::opaqueRgba(Colour background) const {
     out[i + 3] = 255;
   }
   return out;
+}
+
+bool loadFonts(platform::FontRasterizer& fonts, const std::filesystem::path& resources, std::string_view tool,
+               std::initializer_list<const char*> faces) {
+  const std::filesystem::path aliases = resources / "fonts" / "aliases.json";
+  if (!fonts.loadAliases(aliases)) {
+    fmt::print(stderr, "{}: cannot read {}\n", tool, aliases.string());
+    return false;
+  }
+  for (const char* name : faces) {
+    auto face = fonts.resolveFont(name);
+    if (!face || face->isDefault) {
+      fmt::print(stderr, "{}: no face for {}\n", tool, name);
+      return false;
+    }
+    fmt::print("{}: {} is {} {} ({})\n", tool, name, face->family, face->style, face->file.string());
+  }
+  return true;
 }
 
 }  // namespace uiimages

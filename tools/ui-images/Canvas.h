@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -85,5 +87,12 @@ class Canvas {
   int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;
   platform::TextBitmap pixels_;  // premultiplied
 };
+
+// Reads the font aliases of the bundle at `resources` (fonts/aliases.json)
+// into `fonts` and checks that each of `faces` names a font of its own (not
+// the default), printing which. False, with a line on standard error in
+// `tool`'s name, when either fails.
+bool loadFonts(platform::FontRasterizer& fonts, const std::filesystem::path& resources, std::string_view tool,
+               std::initializer_list<const char*> faces);
 
 }  // namespace uiimages

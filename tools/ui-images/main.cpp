@@ -76,7 +76,6 @@ void addShadow(platform::TextStyle& style, Colour c, double by) {
   style.shadow.blur = 0;
 }
 
-
 // ---- Window frames
 
 // A wooden frame: dark rim, wood band with a gold trim, light field inside,
@@ -962,19 +961,7 @@ int main(int argc, char** argv) {
   }
   const fs::path resources(argv[1]);
   platform::FontRasterizer fonts;
-  if (!fonts.loadAliases(resources / "fonts" / "aliases.json")) {
-    fmt::print(stderr, "vx_ui_images_tool: cannot read {}\n",
-               (resources / "fonts" / "aliases.json").string());
-    return 1;
-  }
-  for (const char* name : {kCjkFont, kLatinBold}) {
-    auto face = fonts.resolveFont(name);
-    if (!face || face->isDefault) {
-      fmt::print(stderr, "vx_ui_images_tool: no face for {}\n", name);
-      return 1;
-    }
-    fmt::print("vx_ui_images_tool: {} is {} {} ({})\n", name, face->family, face->style, face->file.string());
-  }
+  if (!uiimages::loadFonts(fonts, resources, "vx_ui_images_tool", {kCjkFont, kLatinBold})) return 1;
   ImageWriter out{resources, "vx_ui_images_tool", kWoodDark, 88};
   if (!drawAll(out, fonts)) return 1;
   fmt::print("vx_ui_images_tool: {} files, {} bytes\n", out.files, out.bytes);

@@ -215,10 +215,7 @@ int main(int argc, char** argv) {
   const fs::path root(argv[1]);
   const fs::path bundle(argv[2]);
   platform::FontRasterizer fonts;
-  if (!fonts.loadAliases(bundle / "fonts" / "aliases.json")) {
-    fmt::print(stderr, "vx_world_resources_tool: cannot read {}\n", (bundle / "fonts" / "aliases.json").string());
-    return 1;
-  }
+  if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
   for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",

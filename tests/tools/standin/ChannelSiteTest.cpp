@@ -2,36 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/json/parse.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/WebEndpoint.h"
 
 namespace standin {
 namespace {
 
-namespace http = boost::beast::http;
-
 // The JSON answer of one GET on a connection of its own.
 boost::json::value get(const WebEndpoint& endpoint, const std::string& target) {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::address_v4::loopback(), endpoint.port()});
-  http::request<http::string_body> request(http::verb::get, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  http::write(socket, request);
-  boost::beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(socket, buffer, response);
-  EXPECT_EQ(response.result_int(), 200u) << target;
-  return boost::json::parse(response.body());
+  const standintest::HttpReply reply = standintest::httpGet(endpoint.port(), target);
+  EXPECT_EQ(reply.status, 200) << target;
+  return boost::json::parse(reply.body);
 }
 
 std::string session(const boost::json::value& answer) {

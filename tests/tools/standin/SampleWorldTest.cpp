@@ -6,12 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cstdint>
@@ -27,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/WebSite.h"
@@ -35,7 +30,6 @@ namespace standin {
 namespace {
 
 namespace fs = std::filesystem;
-namespace http = boost::beast::http;
 namespace json = boost::json;
 
 enum Form { kPlain, kGrouped, kSetting };
@@ -582,23 +576,9 @@ TEST(SampleWorldTest, AFolderWithABadTableIsRefusedNamingTheFile) {
   fs::remove_all(folder);
 }
 
-struct Got {
-  int status = 0;
-  std::string body;
-};
+using Got = standintest::HttpReply;
 
-Got get(std::uint16_t port, const std::string& target) {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::address_v4::loopback(), port});
-  http::request<http::string_body> request(http::verb::get, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  http::write(socket, request);
-  boost::beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(socket, buffer, response);
-  return {static_cast<int>(response.result_int()), response.body()};
-}
+Got get(std::uint16_t port, const std::string& target) { return standintest::httpGet(port, target); }
 
 // AES-128-ECB without padding under the table key, then zlib inflation of the
 // stream at the start (the zero padding after its end is left).

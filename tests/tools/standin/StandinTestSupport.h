@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the stand-in's tests: hex text to bytes, and a plain blocking
-// client with a bound on every wait.
+// Helpers of the stand-in's tests: hex text to bytes, a plain blocking
+// client with a bound on every wait, and one HTTP GET.
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include <boost/asio.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 
 namespace standintest {
 
@@ -18,6 +20,26 @@ inline std::string fromHex(std::string_view hex) {
     bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   }
   return bytes;
+}
+
+struct HttpReply {
+  int status = 0;
+  std::string body;
+};
+
+// One GET to a web endpoint on 127.0.0.1, on a connection of its own.
+inline HttpReply httpGet(std::uint16_t port, const std::string& target) {
+  namespace http = boost::beast::http;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::address_v4::loopback(), port});
+  http::request<http::string_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "127.0.0.1");
+  http::write(socket, request);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(socket, buffer, response);
+  return {static_cast<int>(response.result_int()), response.body()};
 }
 
 inline std::string toHex(std::string_view bytes) {

@@ -2,13 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/system/system_error.hpp>
@@ -25,26 +18,13 @@
 namespace standin {
 namespace {
 
-namespace http = boost::beast::http;
 using standintest::toHex;
 
-struct Got {
-  int status = 0;
-  std::string body;
-};
+using Got = standintest::HttpReply;
 
 // One GET on a connection of its own.
 Got get(const WebEndpoint& endpoint, const std::string& target) {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::address_v4::loopback(), endpoint.port()});
-  http::request<http::string_body> request(http::verb::get, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  http::write(socket, request);
-  boost::beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(socket, buffer, response);
-  return {static_cast<int>(response.result_int()), response.body()};
+  return standintest::httpGet(endpoint.port(), target);
 }
 
 TEST(WebSiteTest, ListsAreZeroPaddedAndEnciphered) {
