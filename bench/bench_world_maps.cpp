@@ -48,7 +48,7 @@ platform::Bytes bigMapFile() {
     firstGid += 256;
   }
   map.groups.push_back(worldmaps::TmxObjectGroup{"object", {worldmaps::TmxObject{"start", 6432, 6432, 0, 0, {}}}});
-  return worldmaps::encodeMapFile(worldmaps::writeTmx(map), std::string(kGameDefaultMapPassPhrase));
+  return worldmap::encodeMapFile(platform::asView(worldmaps::writeTmx(map)), kGameDefaultMapPassPhrase);
 }
 
 void BM_MapFileLoad(benchmark::State& state) {
@@ -92,7 +92,7 @@ Scene* scene() {
                          static_cast<std::size_t>(picture.width) * 4);
     }
     const platform::Bytes display =
-        worldmaps::encodeMapFile(worldmaps::writeTmx(files.display), std::string(kGameDefaultMapPassPhrase));
+        worldmap::encodeMapFile(platform::asView(worldmaps::writeTmx(files.display)), kGameDefaultMapPassPhrase);
     std::ofstream(s->folder / "gmaps" / "town01-m.map", std::ios::binary)
         .write(reinterpret_cast<const char*>(display.data()), static_cast<std::streamsize>(display.size()));
     VxFileUtils::sharedFileUtils()->setBundle(s->folder);

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/crypto/Aes.h"
 #include "platform/crypto/Base64.h"
-#include "platform/crypto/Md5.h"
 #include "platform/crypto/Zlib.h"
 
 namespace worldmaps {
@@ -496,12 +494,6 @@ MapFiles buildMapFiles(const MapDesign& d) {
       TmxLayer{"grid", l.width, l.height, std::vector<std::uint32_t>(cells, firstGid), false, "gzip"});
   files.pictures.push_back(std::move(grid));
   return files;
-}
-
-platform::Bytes encodeMapFile(const std::string& document, const std::string& passPhrase) {
-  const std::string key = platform::crypto::md5Hex(passPhrase);
-  const platform::Bytes packed = platform::crypto::gzipCompress(platform::asView(document));
-  return platform::crypto::aes256CbcEncrypt(packed, platform::asView(key)).value_or(platform::Bytes());
 }
 
 }  // namespace worldmaps

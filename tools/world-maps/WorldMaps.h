@@ -159,8 +159,4 @@ MapFiles buildMapFiles(const MapDesign& design);
 // layout.
 Picture drawRegion(const Layout& layout, const std::string& name, int x0, int y0, int w, int h);
 
-// A map file: the document gzip-compressed, then enciphered with AES-256-CBC
-// (zero IV, PKCS#7) under the MD5 hex digest of the pass phrase.
-platform::Bytes encodeMapFile(const std::string& document, const std::string& passPhrase);
-
 }  // namespace worldmaps

@@ -9,25 +9,25 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/image/PngCodec.h"
 #include "platform/zip/ZipWriter.h"
 #include "tools/world-maps/WorldMaps.h"
+#include "world/MapCipher.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The map cipher's pass phrase: the client's default ("GameMapPassPhrase").
-constexpr const char* kPassPhrase = "mpv3ka7trxb5wuy";
+// A map file under the client's default pass phrase ("GameMapPassPhrase").
+platform::Bytes mapFile(const std::string& document) {
+  return worldmap::encodeMapFile(platform::asView(document), kGameDefaultMapPassPhrase);
+}
 
 bool writeBytes(const fs::path& file, const platform::Bytes& bytes) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
-  if (error) return false;
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && ok;
+  return !error && platform::writeFileAtomically(file, bytes);
 }
 
 bool writeMap(const fs::path& root, const fs::path& plain, const worldmaps::MapDesign& design) {
@@ -35,8 +35,8 @@ bool writeMap(const fs::path& root, const fs::path& plain, const worldmaps::MapD
   const std::string logic = worldmaps::writeTmx(files.logic);
   const std::string display = worldmaps::writeTmx(files.display);
   const fs::path gmaps = root / "gmaps";
-  bool ok = writeBytes(gmaps / (design.name + "-a.map"), worldmaps::encodeMapFile(logic, kPassPhrase));
-  ok = writeBytes(gmaps / (design.name + "-m.map"), worldmaps::encodeMapFile(display, kPassPhrase)) && ok;
+  bool ok = writeBytes(gmaps / (design.name + "-a.map"), mapFile(logic));
+  ok = writeBytes(gmaps / (design.name + "-m.map"), mapFile(display)) && ok;
 
   platform::zip::ZipWriter zip(gmaps / (design.name + ".qy"));
   ok = zip.addFolder(design.name + "/") && ok;
