@@ -119,12 +119,10 @@ void showBar(float fraction) {
   if (GameLoading* loading = GameLoading::existing()) loading->showPercent(fraction);
 }
 
-// Whether both files of a map row are present (nothing left to download).
+// Whether every file of a map row is present (nothing left to download).
 bool mapFilesPresent(const Value& row) {
-  const Value& file = platform::get(row, "tiledFile");
-  if (!file.is_string()) return false;
-  const std::string base = GameResourceLoader::getFilePathByType(1, std::string(file.as_string()));
-  return VxFileUtils::hasFilePathByTarget(base + "-a.map") && VxFileUtils::hasFilePathByTarget(base + "-m.map");
+  const std::optional<std::vector<std::string>> missing = MapManager::missingMapFiles(row);
+  return missing && missing->empty();
 }
 
 }  // namespace

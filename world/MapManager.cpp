@@ -28,6 +28,7 @@
 #include "world/PlayerSitManager.h"
 #include "world/TiledLayer.h"
 #include "world/TiledMap.h"
+#include "world/TiledMapInfo.h"
 
 namespace {
 
@@ -44,17 +45,6 @@ std::int64_t wholePoints(float value) {
   if (!(value == value)) return 0;
   const double clamped = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
   return static_cast<std::int64_t>(clamped);
-}
-
-// The map file's base name: cut at the first ".tmx"; nothing when it is not
-// one safe file name.
-std::optional<std::string> mapBaseName(const std::string& tiledFile) {
-  std::string base = tiledFile.substr(0, tiledFile.find(".tmx"));
-  if (!platform::isSafeFileName(base)) {
-    std::fprintf(stderr, "MapManager: refused a map file name from the map table\n");
-    return std::nullopt;
-  }
-  return base;
 }
 
 // An object's "x" or "y" in points of the device: halved on the phone.
@@ -146,24 +136,33 @@ bool MapManager::isPad() {
 
 // ---- Map files
 
-bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Object* target,
-                                        const Call& call) {
+std::optional<std::vector<std::string>> MapManager::missingMapFiles(const platform::Value& row) {
   const platform::Value& file = platform::get(row, "tiledFile");
-  if (!file.is_string()) return false;
+  if (!file.is_string()) return std::nullopt;
   const std::string tiledFile = platform::stringValue(file);
   if (!platform::isSafeFileName(tiledFile)) {
     std::fprintf(stderr, "MapManager: refused a map file name from the map table\n");
-    return false;
+    return std::nullopt;
   }
   const std::string path = GameResourceLoader::getFilePathByType(kMapResourceType, tiledFile);
-  if (path.empty()) return false;
-
-  std::vector<Ref<GameLoaderHelper>> helpers;
-  if (!VxFileUtils::hasFilePathByTarget(path))
-    helpers.push_back(GameLoaderHelper::create(path + ".qy", true));
+  if (path.empty()) return std::nullopt;
+  std::vector<std::string> missing;
+  if (!VxFileUtils::hasFilePathByTarget(path)) missing.push_back(path + ".qy");
   for (const char* suffix : {"-a.map", "-m.map"}) {
-    const std::string mapFile = path + suffix;
-    if (!VxFileUtils::hasFilePathByTarget(mapFile)) helpers.push_back(GameLoaderHelper::create(mapFile));
+    if (!VxFileUtils::hasFilePathByTarget(path + suffix)) missing.push_back(path + suffix);
+  }
+  return missing;
+}
+
+bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Object* target,
+                                        const Call& call) {
+  const std::optional<std::vector<std::string>> missing = missingMapFiles(row);
+  if (!missing) return false;
+  std::vector<Ref<GameLoaderHelper>> helpers;
+  for (const std::string& file : *missing) {
+    // The pack is unpacked into the folder it stands for.
+    helpers.push_back(file.ends_with(".qy") ? GameLoaderHelper::create(file, true)
+                                            : GameLoaderHelper::create(file));
   }
   if (helpers.empty()) return false;
   for (const auto& helper : helpers) {
@@ -204,17 +203,21 @@ void MapManager::loadMap() {
 
 void MapManager::loadMapByMapFile(const std::optional<std::string>& tiledFile) {
   if (!tiledFile) return;
-  const std::optional<std::string> base = mapBaseName(*tiledFile);
-  if (!base) return;
+  const std::optional<std::string> logicFile = worldmap::logicMapFile(*tiledFile);
+  const std::optional<std::string> displayFile = worldmap::displayMapFile(*tiledFile);
+  if (!logicFile || !displayFile) {
+    std::fprintf(stderr, "MapManager: refused a map file name from the map table\n");
+    return;
+  }
   invalidateOpenGrid();
 
-  tiled_ = AStartMap::tiledMapWithTMXFile(fmt::format("gmaps/{}-a.map", *base));
+  tiled_ = AStartMap::tiledMapWithTMXFile(*logicFile);
   // The logic map is still at (0, 0) here: the start point and the NPCs'
   // tiles are taken before it may be moved below.
   loadStartPoint();
   loadMapNPCData();
   loadUserMapNPCData();
-  maper_ = TiledMap::tiledMapWithTMXFile(fmt::format("gmaps/{}-m.map", *base));
+  maper_ = TiledMap::tiledMapWithTMXFile(*displayFile);
   finder_ = AStarPathFinder::finderWithTileMap(tiled_.get(), "collide");
   if (finder_) finder_->addCollideLayer("collide", tiled_.get());
 

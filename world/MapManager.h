@@ -98,6 +98,11 @@ class MapManager : public VxLayer {
   // "tiledFile". `call` of `target` (not held) is performed once, when every
   // file of the group has been fetched.
   static bool checkDownloadMapSource(const platform::Value& row, platform::Object* target, const Call& call);
+  // The files of a map row that are not on disk yet, as the download paths
+  // checkDownloadMapSource asks for (the picture pack "<path>.qy" when its
+  // folder is missing, "<path>-a.map", "<path>-m.map"); nothing for a row
+  // without a usable "tiledFile". An empty list means the map is complete.
+  static std::optional<std::vector<std::string>> missingMapFiles(const platform::Value& row);
   static bool checkDownloadMapSourceById(std::int32_t mapId, platform::Object* target, const Call& call);
 
   // ---- Map life ----

@@ -5,16 +5,55 @@
 // and shown; a switch to a character on another server (the world left, a
 // logout, a new login); the return to the foreground with the socket closed;
 // a login that enters the last character left when none is chosen; map
-// downloads that keep failing (three retries, then the alert whose OK goes
-// back to the start screen); and a refused "enterMap" that reloads the map
-// being left. Time of the scene's timers is the virtual clock; the links to
-// the stand-in are real sockets on 127.0.0.1.
+// downloads that keep failing, the whole map or its picture pack alone
+// (three retries, then the alert whose OK goes back to the start screen);
+// and a refused "enterMap" that reloads the map being left. Time of the
+// scene's timers is the virtual clock; the links to the stand-in are real
+// sockets on 127.0.0.1.
 
 #include "tests/client/ClientRoadFixture.h"
 
 namespace {
 
-using GameLoginRoadTest = vxtest::ClientRoadFixture;
+class GameLoginRoadTest : public vxtest::ClientRoadFixture {
+ protected:
+  // A map some of whose files cannot be downloaded: three more tries, then
+  // the alert, whose OK quits to the start screen.
+  void expectMapDownloadGivesUp(std::initializer_list<const char*> failing) {
+    for (const char* file : failing) {
+      standin::ResourceFault fault;
+      fault.status = 404;
+      servers_.resources().setFault(file, fault);
+    }
+    ASSERT_NO_FATAL_FAILURE(toStartScreen());
+    GameConnection::post(kConnPost_passStart);
+    ASSERT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+    GameConnection::share().newPlayer("流云", 1);
+
+    const std::string pack = servers_.resources().path("gmaps/town01.qy");
+    ASSERT_TRUE(pumpUntil([] {
+      return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert();
+    })) << "pack asked "
+        << servers_.web().receivedFor(pack) << " times; in the world " << Game::checkIsInGameing()
+        << "; failures " << game()->mapDownloadFailures() << "; loading "
+        << (GameLoading::existing() ? GameLoading::existing()->message() : "none");
+    EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
+    EXPECT_FALSE(MapManager::existing() && MapManager::existing()->isLoadMapOver());
+    EXPECT_TRUE(GameLoading::isShowing()) << "the loading screen stays under the alert";
+
+    // Nothing more is tried while the alert is up.
+    advance(20.0);
+    EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
+
+    // Its OK quits to the start screen.
+    std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0]->selectOK(nullptr);
+    EXPECT_FALSE(game()->isInGameing());
+    EXPECT_TRUE(GameStart::isOpen());
+  }
+};
+
 using vxtest::Notes;
 
 TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTurn) {
@@ -107,7 +146,8 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   // In the game, a character on another server: the world is left, the
   // link logs out and logs in to the chosen server.
   const std::size_t loginsBefore = servers_.login().received().size();
-  GameConnection::post(kConnPost_selectServerPlayer, platform::Value(platform::Dict{{"sid", 2}, {"pid", first}}));
+  GameConnection::post(kConnPost_selectServerPlayer,
+                       platform::Value(platform::Dict{{"sid", 2}, {"pid", first}}));
   EXPECT_FALSE(game()->isInGameing());
   EXPECT_FALSE(GameLayer::isShowing());
   EXPECT_EQ(GameConfigure::shared().serverId(), 2);
@@ -154,35 +194,12 @@ TEST_F(GameLoginRoadTest, ANewCharacterWithoutCurrentIdEntersTheLastOneLeft) {
 }
 
 TEST_F(GameLoginRoadTest, AMapThatCannotBeDownloadedIsTriedThreeTimesMoreThenTheAlertLeadsToTheStartScreen) {
-  for (const char* file : {"gmaps/town01.qy", "gmaps/town01-a.map", "gmaps/town01-m.map"}) {
-    standin::ResourceFault fault;
-    fault.status = 404;
-    servers_.resources().setFault(file, fault);
-  }
-  ASSERT_NO_FATAL_FAILURE(toStartScreen());
-  GameConnection::post(kConnPost_passStart);
-  ASSERT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
-  GameConnection::share().newPlayer("流云", 1);
+  expectMapDownloadGivesUp({"gmaps/town01.qy", "gmaps/town01-a.map", "gmaps/town01-m.map"});
+}
 
-  const std::string pack = servers_.resources().path("gmaps/town01.qy");
-  ASSERT_TRUE(pumpUntil([] { return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert(); }))
-      << "pack asked " << servers_.web().receivedFor(pack) << " times; in the world "
-      << Game::checkIsInGameing() << "; failures " << game()->mapDownloadFailures() << "; loading "
-      << (GameLoading::existing() ? GameLoading::existing()->message() : "none");
-  EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
-  EXPECT_FALSE(MapManager::existing() && MapManager::existing()->isLoadMapOver());
-  EXPECT_TRUE(GameLoading::isShowing()) << "the loading screen stays under the alert";
-
-  // Nothing more is tried while the alert is up.
-  advance(20.0);
-  EXPECT_EQ(servers_.web().receivedFor(pack), 1u + Game::kMapDownloadRetries);
-
-  // Its OK quits to the start screen.
-  std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
-  ASSERT_EQ(alerts.size(), 1u);
-  alerts[0]->selectOK(nullptr);
-  EXPECT_FALSE(game()->isInGameing());
-  EXPECT_TRUE(GameStart::isOpen());
+TEST_F(GameLoginRoadTest, APicturePackThatCannotBeDownloadedBesideItsMapFilesAlsoEndsInTheAlert) {
+  // The map files arrive; the retry must still count the missing pack.
+  expectMapDownloadGivesUp({"gmaps/town01.qy"});
 }
 
 TEST_F(GameLoginRoadTest, ARefusedMapEntryShowsTheServersErrorAndReloadsTheMapBeingLeft) {
