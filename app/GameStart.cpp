@@ -336,6 +336,7 @@ void GameStart::cleanAll() {
   listPlayer_ = nullptr;
   moved_.clear();
   isLoadPlayerList_ = false;
+  ++playersRequest_;
   isShowPlayerList_ = false;
   isHidePlayerList_ = false;
   selectServerId_ = -1;
@@ -907,8 +908,13 @@ void GameStart::doSelectServer(platform::Object* sender) {
 
 void GameStart::requestPlayers() {
   showLoading(true);
-  GameConnection::share().getServerPlayers(Value(snsUserInfo()), selectServerId_, this,
-                                           VX_SEL(GameStart::didLoadPlayers));
+  const std::uint32_t request = ++playersRequest_;
+  const GameConnection::ServerPlayersCall reply(
+      "didLoadPlayers", [request](platform::Object* target, const Value& players) {
+        auto* self = dynamic_cast<GameStart*>(target);
+        if (self && self->playersRequest_ == request) self->didLoadPlayers(players);
+      });
+  GameConnection::share().getServerPlayers(Value(snsUserInfo()), selectServerId_, this, reply);
 }
 
 void GameStart::showLoading(bool loading) {

@@ -217,6 +217,8 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   void fillNamePools();
   void showServerLabel();
   void showNoticeBoard(const std::string& notice);
+  // Asks for the selected server's players; only the reply to the latest
+  // request, while the page it was made for stands, reaches didLoadPlayers.
   void requestPlayers();
   void showLoading(bool loading);
   // Moves the server buttons to make room for the list (sign +1) or back (-1).
@@ -240,6 +242,9 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   std::int32_t sex_ = 1;
   Ref<VxTextField> nameInput_;
   bool isLoadPlayerList_ = false;
+  // Counts player-list requests; cleanAll counts too, so that no reply of an
+  // earlier request or page is taken for the present one.
+  std::uint32_t playersRequest_ = 0;
   std::int32_t selectServerId_ = -1;
   Ref<VxNode> server1_;
   Ref<VxNode> server2_;

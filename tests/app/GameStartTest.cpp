@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppHooks.h"
@@ -20,7 +22,10 @@
 #include "platform/app/SystemBrowser.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/TempDir.h"
+#include "tools/standin/WebEndpoint.h"
+#include "tools/standin/WebSite.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/EventLayer.h"
 #include "ui/ShowItem.h"
@@ -321,6 +326,48 @@ TEST_F(GameStartTest, APlayerListLoadsWithoutBlockingOpensAndASecondTapClosesIt)
   EXPECT_EQ(list->parent(), nullptr);
   EXPECT_FALSE(screen()->isHidePlayerList());
   EXPECT_EQ(button->position().y, home.y);
+}
+
+TEST_F(GameStartTest, ALateListOfAServerLeftBehindNeverFillsAnotherServersSlots) {
+  // Server 1 answers at once; server 2 takes a while, so that server 1's
+  // answer arrives while server 2's list is awaited.
+  standin::WebEndpoint first(0), second(0);
+  standin::servePlayerList(first, [](const std::string&, const std::string&) {
+    return boost::json::array{boost::json::object{{"id", 501}, {"rid", 1}, {"level", 3}, {"name", "旧服"}}};
+  });
+  standin::servePlayerList(second, [](const std::string&, const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return boost::json::array{boost::json::object{{"id", 777}, {"rid", 2}, {"level", 9}, {"name", "新服"}}};
+  });
+  List servers;
+  for (auto [id, endpoint] : {std::pair{1, &first}, std::pair{2, &second}}) {
+    // The player list is asked of the port after the game port.
+    servers.push_back(Value(Dict{{"id", id}, {"name", std::to_string(id) + "区"}, {"status", 1},
+                                 {"host", "127.0.0.1"}, {"port", endpoint->port() - 1}}));
+  }
+  GameConnection::share().setServerInfo(Value(Dict{{"servers", servers}}));
+  GameConnection::share().setCurrentServerId(1);
+
+  GameStart::list();
+  tap(centreOf(serverButton(0, 0)));
+  EXPECT_TRUE(screen()->isLoadPlayerList());
+  // Away to the title page and back, then the other server.
+  screen()->showStart();
+  screen()->showServer();
+  tap(centreOf(serverButton(0, 1)));
+  ASSERT_EQ(screen()->selectServerId(), 2);
+
+  // The replies come over real sockets: turns of the run loop in real time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (screen()->isLoadPlayerList() && std::chrono::steady_clock::now() < deadline) {
+    platform::RunLoop::main().runUntil([&] { return !screen()->isLoadPlayerList(); }, 0.01);
+  }
+  ASSERT_FALSE(screen()->isLoadPlayerList());
+  advance(0.25);
+  const auto shown = slots();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0]->tag(), 777);
+  for (auto* slot : shown) EXPECT_NE(slot->tag(), 501);
 }
 
 TEST_F(GameStartTest, ALoggedOutAccountOpensTheChannelLoginInstead) {
