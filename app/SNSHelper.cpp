@@ -6,6 +6,7 @@
 #include "app/GameLoading.h"
 #include "net/gameLinkSettings.h"
 #include "platform/app/Device.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/ChannelSdk.h"

@@ -8,6 +8,7 @@
 #include "net/gameNotifications.h"
 #include "platform/app/Device.h"
 #include "platform/crypto/Aes.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakRef.h"
 
 using platform::Bytes;
@@ -25,26 +26,6 @@ constexpr double kServerPlayersTimeout = 60.0;
 std::string serversInfoUrl(bool enciphered) {
   return gameWebServer() + "/game/config/qy/servers." + platform::Device::current().bundleVersion() +
          (enciphered ? ".dat" : "");
-}
-
-// `text` with every byte but the unreserved characters of RFC 3986
-// (A-Z a-z 0-9 - . _ ~) written as %XX.
-std::string percentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-        byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xf]);
-    }
-  }
-  return out;
 }
 
 // The JSON value of a list body: deciphered and stripped of the zero bytes
@@ -213,8 +194,8 @@ void GameConnection::getServerPlayers(const Value& userInfo, std::int32_t server
   }
   platform::HttpRequestOptions options;
   options.url = *apiPath +
-                "/userPlayers?sns=" + percentEncode(platform::stringValue(platform::get(userInfo, "SNSID"))) +
-                "&sid=" + percentEncode(platform::stringValue(platform::get(userInfo, "sid")));
+                "/userPlayers?sns=" + platform::percentEncode(platform::stringValue(platform::get(userInfo, "SNSID"))) +
+                "&sid=" + platform::percentEncode(platform::stringValue(platform::get(userInfo, "sid")));
   options.timeoutSeconds = kServerPlayersTimeout;
   // The request is held by its own handlers until it ends, which releases them.
   auto request = std::make_shared<Ref<platform::HttpRequest>>();

@@ -64,5 +64,8 @@ bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) noexcept;
 // `text` with every non-overlapping occurrence of `from`, scanning left to
 // right, replaced by `to`. An empty `from` leaves `text` unchanged.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// `text` with every byte but the unreserved ones of RFC 3986 written as
+// "%XX": a value that can stand in a URL query.
+std::string percentEncode(std::string_view text);
 
 }  // namespace platform

@@ -28,10 +28,6 @@ inline constexpr std::string_view kChannelSdkLogout = "ChannelSdkLogout";
 // A payment ended.
 inline constexpr std::string_view kChannelSdkPayFinished = "ChannelSdkPayFinished";
 
-// `text` with every byte but the unreserved ones of RFC 3986 written as
-// "%XX": a value that can stand in a URL query.
-std::string percentEncode(std::string_view text);
-
 class ChannelSdk {
  public:
   virtual ~ChannelSdk() = default;

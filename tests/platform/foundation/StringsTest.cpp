@@ -191,4 +191,15 @@ TEST(StringsTest, ReplaceAllScansLeftToRightWithoutRescanning) {
   for (const Case& c : cases) EXPECT_EQ(platform::replaceAll(c.text, c.from, c.to), c.expected) << c.text;
 }
 
+TEST(StringsTest, PercentEncodeKeepsOnlyTheUnreservedCharacters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d+e/f?", "a%20b%26c%3Dd%2Be%2Ff%3F"},
+      {"b\xC3\xA9", "b%C3%A9"},
+      {std::string_view("\0\x7F\xFF", 3), "%00%7F%FF"},
+  };
+  for (auto [text, encoded] : cases) EXPECT_EQ(platform::percentEncode(text), encoded) << text;
+}
+
 }  // namespace
