@@ -167,38 +167,6 @@ Ref<VxMenuItemImage> imageItem(const std::string& base, VxMenuItem::Block block)
   return VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", std::move(block));
 }
 
-std::size_t codePoints(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-// The UTF-8 characters of a text.
-std::vector<std::string> characters(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t next = i + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-    out.emplace_back(text.substr(i, next - i));
-    i = next;
-  }
-  return out;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 }  // namespace
 
 GameStart::~GameStart() = default;
@@ -283,8 +251,7 @@ void GameStart::onEnter() {
 }
 
 void GameStart::onExit() {
-  for (auto timer : timers_) platform::RunLoop::main().cancelTimer(timer);
-  timers_.clear();
+  unschedule(VX_SEL(GameStart::showPlayersAfterHide));
   GameConnection::removePostTarget(this);
   observingURL_ = false;
   input_role_name_.reset();
@@ -300,19 +267,6 @@ void GameStart::registerWithTouchDispatcher() {
 bool GameStart::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) {
   if (nameInput_) editRoleNameEnd(nullptr);
   return true;
-}
-
-void GameStart::after(double seconds, std::function<void()> call) {
-  platform::WeakRef<GameStart> weak(this);
-  auto id = std::make_shared<platform::RunLoop::TimerId>(0);
-  *id = platform::RunLoop::main().scheduleTimer(seconds, false, [weak, id, call = std::move(call)] {
-    Ref<GameStart> screen = weak.lock();
-    if (!screen) return;
-    auto& list = screen->timers_;
-    list.erase(std::remove(list.begin(), list.end(), *id), list.end());
-    call();
-  });
-  timers_.push_back(*id);
 }
 
 // ---- Pages ----
@@ -422,7 +376,7 @@ void GameStart::showStart() {
 
   const std::string notice =
       platform::stringValue(platform::get(GameConnection::share().serverInfo(), "notice"));
-  if (codePoints(notice) >= 2) {
+  if (platform::utf16Length(notice) >= 2) {
     showNoticeBoard(notice);
     if (!observingURL_) {
       GameConnection::addPost(kURL, this, VX_SEL(GameStart::openURLNote));
@@ -506,8 +460,8 @@ void GameStart::showServerLabel() {
 
 std::string GameStart::noticeMarkup(std::string_view notice, int fontSize) {
   std::string markup;
-  for (std::string_view item : split(notice, '|')) {
-    const std::vector<std::string_view> parts = split(item, '#');
+  for (const std::string& item : platform::split(notice, "|")) {
+    const std::vector<std::string> parts = platform::split(item, "#");
     const std::string text = gameui::markupEscape(parts[0]);
     if (parts.size() >= 2 && std::string_view(parts[1]).find("::") == std::string_view::npos) {
       markup += gameui::formatText("%@#38d3ff#%i#0#URL%@|",
@@ -956,6 +910,8 @@ int rowOf(VxNode* button) {
 
 }  // namespace
 
+void GameStart::showPlayersAfterHide(float /*dt*/) { showPlayers(); }
+
 void GameStart::showPlayers() {
   isShowPlayerList_ = true;
   if (isHidePlayerList_) return;
@@ -1114,7 +1070,7 @@ void GameStart::hidePlayerList() {
 
 void GameStart::didHidePlayerList() {
   isHidePlayerList_ = false;
-  if (isShowPlayerList_) after(0.001, [this] { showPlayers(); });
+  if (isShowPlayerList_) scheduleOnce(VX_SEL(GameStart::showPlayersAfterHide), 0.001f);
 }
 
 void GameStart::selectPlayer(platform::Object* sender) {
@@ -1494,10 +1450,13 @@ void GameStart::editRoleNameEnd(platform::Object* /*sender*/) {
   const float limit = byDevice(175, 275);
   std::string kept;
   float width = 0;
-  for (const std::string& character : characters(field->text())) {
+  const std::string typed = field->text();
+  for (std::size_t at = 0; at < typed.size();) {
+    const std::string character = typed.substr(at, platform::decodeUtf8(typed, at).size);
     width += systemTextWidth(character, fontSize);
     if (width > limit) break;
     kept += character;
+    at += character.size();
   }
   input_role_name_ = kept;
   if (name_label_) {

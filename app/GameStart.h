@@ -209,9 +209,8 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
 
  private:
   static Ref<GameStart> makeScreen();
-  // Runs `call` after `seconds` on the main run loop unless the screen has
-  // gone or left the scene by then.
-  void after(double seconds, std::function<void()> call);
+  // The player list shown again once the hidden one has gone (scheduled).
+  void showPlayersAfterHide(float dt);
   void openURLNote(const platform::Notification& note);
   void doStartDirectNote(const platform::Notification& note);
   void fillNamePools();
@@ -267,6 +266,4 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   Ref<VxNode> serverLabel_;
   std::string serverLabelText_;
   bool observingURL_ = false;
-  // Pending timed calls, cancelled when the screen leaves the scene.
-  std::vector<platform::RunLoop::TimerId> timers_;
 };

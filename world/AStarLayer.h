@@ -25,8 +25,8 @@ class AStarLayer : public MapTileLayer {
   bool initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const Ref<VxTMXLayerInfo>& layerInfo,
                            const Ref<VxTMXMapInfo>& mapInfo) override;
 
-  // 0 without tiles or atlas index array, or outside the layer; otherwise the
-  // GID, with the flags (top three bits) to `flags` when given.
+  // 0 without an atlas index array; otherwise the engine layer's answer (0
+  // without tiles or outside the layer, else the GID and its flags).
   std::uint32_t tileGIDAt(const CGPoint& pos, std::uint32_t* flags) override;
   using VxTMXLayer::tileGIDAt;
 

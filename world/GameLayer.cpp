@@ -9,7 +9,6 @@
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/VxTouchSet.h"
-#include "engine/support/VxConfiguration.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/app/DeviceProfile.h"
@@ -27,11 +26,6 @@ namespace {
 Ref<GameLayer>& sharedLayer() {
   static Ref<GameLayer> layer;
   return layer;
-}
-
-bool isPad() {
-  VxConfiguration* configuration = VxConfiguration::sharedConfiguration();
-  return configuration && configuration->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
 }
 
 CGSize winSize() {
@@ -258,7 +252,7 @@ void GameLayer::vxTouchesEnded(VxTouchSet* touches, VxEvent* event) {
   touchCount_ -= ended;
   if (touchCount_ > 0) return;
   const int moved = std::abs(static_cast<int>(std::trunc(touch_distance_ - end_touch_distance_)));
-  const int threshold = isPad() ? kPinchPad : kPinchPhone;
+  const int threshold = MapManager::isPad() ? kPinchPad : kPinchPhone;
   if (moved > threshold) {
     GameUI* hud = GameUI::shared();
     if (end_touch_distance_ > touch_distance_) {

@@ -8,13 +8,13 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
 #include "engine/render/VxTextureCache.h"
-#include "engine/support/VxConfiguration.h"
 #include "engine/support/vxArrayRecord.h"
 #include "engine/tilemap/VxTMXLayerInfo.h"
 #include "engine/tilemap/VxTMXMapInfo.h"
 #include "engine/tilemap/VxTMXTilesetInfo.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
+#include "world/MapManager.h"
 #include "world/TiledMap.h"
 
 namespace {
@@ -27,10 +27,6 @@ std::vector<TiledLayer*>& live() {
 CGPoint& storedMapPoint() {
   static CGPoint point{};
   return point;
-}
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Pad;
 }
 
 // An atlas over an empty texture: what an unloaded layer keeps, so that
@@ -55,7 +51,7 @@ void TiledLayer::checkMapPoint(const CGPoint& mapPoint) {
 CGPoint TiledLayer::mapPoint() { return storedMapPoint(); }
 
 CGRect TiledLayer::viewRect(const CGPoint& mapPoint) {
-  const float m = onPad() ? 100.0f : 50.0f;
+  const float m = MapManager::isPad() ? 100.0f : 50.0f;
   const CGSize win = VxDirector::sharedDirector()->winSize();
   const float x = std::fabs(std::trunc(mapPoint.x + m / 2));
   const float y = std::fabs(std::trunc(mapPoint.y + m / 2));

@@ -1,8 +1,9 @@
 #pragma once
 // The whole stand-in as the client meets it, on 127.0.0.1: the web server
-// with the server list; one game server, whose login endpoint (the host and
-// port of its entry in the list) answers "loginSNS" with the address of the
-// game endpoint, and whose player list is served on the login port + 1; and
+// with the server list; its game servers (one unless serverCount says more,
+// all of them these same endpoints), whose login endpoint (the host and port
+// of an entry in the list) answers "loginSNS" with the address of the game
+// endpoint, and whose player list is served on the login port + 1; and
 // the game endpoint itself; and the channel's sign-in and session check on the
 // web server. One World holds the accounts and characters.
 
@@ -62,7 +63,7 @@ class Servers {
   ChannelSite& channel() { return *channel_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
-  // The id of the one game server in the list.
+  // The id of the first game server in the list (the others count on from it).
   static constexpr int kServerId = 1;
   // The data version the server list announces ("db_ver"); the tables are
   // served under it.

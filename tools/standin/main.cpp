@@ -36,7 +36,9 @@ without them. It serves:
     heroes, weapons, equipment, fates and their merging, strengthening,
     fusion, the batch sale, item use, the wait list, the shops, dishes,
     the money tree, mounts), which the record keeps while the stand-in
-    runs; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    runs; the world's "enterMap" (a map the sample world lacks is refused
+    with a text), "preMapUpdate", "move", "mapPlayers" (nobody else) and
+    "cliAttrSet"; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.
