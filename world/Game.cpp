@@ -383,11 +383,25 @@ void Game::onConnection(const platform::Notification& note) {
   } else if (name == kConnPost_playerList) {
     playerList();
   } else if (name == kConnPost_start) {
+    recordSinceStart_ = startAllOnRecord_ = false;
     GameStart::hide();
     showLoading(localizedText("starting"), true);
     showBar(0);
   } else if (name == kConnPost_enter) {
-    after(this, kStartAllDelay, &Game::startAll);
+    // The world starts from the entered character's record, which the
+    // server pushes as "init" about the reply: it waits for one that has
+    // not come yet.
+    if (recordSinceStart_) {
+      after(this, kStartAllDelay, &Game::startAll);
+    } else {
+      startAllOnRecord_ = true;
+    }
+  } else if (name == kConnPost_init) {
+    recordSinceStart_ = true;
+    if (startAllOnRecord_) {
+      startAllOnRecord_ = false;
+      after(this, kStartAllDelay, &Game::startAll);
+    }
   } else if (name == kConnPost_disconnect) {
     if (isInGameing_) {
       if (gameworld::askHook(worldHooks().isFighting, false)) callHook(worldHooks().setFightIsPlay, false);

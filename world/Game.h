@@ -217,6 +217,10 @@ class Game : public VxScene, public SNSHelperDelegate {
   // A map download started by startAll or doTrunToMap whose end is awaited,
   // and the timer of the next attempt; endAll drops both.
   bool awaitingMapDownload_ = false;
+  // The entered character's record ("init") has come since the last
+  // "start"; an "enter" reply that came first waits for it to start the world.
+  bool recordSinceStart_ = false;
+  bool startAllOnRecord_ = false;
   std::uint64_t mapRetryTimer_ = 0;
   std::int32_t mapBeingLeft_ = 0;
 };

@@ -75,7 +75,12 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   // A new character enters: its map is fetched, loaded and shown with the
   // player on it and the HUD above.
   GameConnection::share().newPlayer("青山", 1);
-  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }))
+      << "in the world " << Game::checkIsInGameing() << "; map "
+      << (MapManager::existing() ? MapManager::existing()->mapId() : -1) << " loaded "
+      << (MapManager::existing() && MapManager::existing()->isLoadMapOver()) << "; download failures "
+      << (game() ? game()->mapDownloadFailures() : -1) << "; loading "
+      << (GameLoading::existing() ? GameLoading::existing()->message() : "none");
   const std::int32_t first = GameConfigure::shared().playerId();
   EXPECT_GT(first, 0);
   EXPECT_FALSE(GameStart::isOpen());

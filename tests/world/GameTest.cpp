@@ -315,6 +315,26 @@ TEST_F(GameSceneTest, ADisconnectionInTheWorldStopsTheBattleAndTheWalkAndItsAler
   EXPECT_EQ(alerts[0]->message(), gameui::localizedText("game_netword_timeout"));
 }
 
+TEST_F(GameSceneTest, TheWorldStartsOnceTheEnteredCharactersRecordHasCome) {
+  enter();
+  // The reply to "enter" before the record: the world waits.
+  GameConnection::post(kConnPost_start);
+  GameConnection::post(kConnPost_enter);
+  advance(0.5);
+  EXPECT_FALSE(game()->isInGameing());
+  GameConnection::post(kConnPost_init);
+  advance(0.5);
+  EXPECT_TRUE(game()->isInGameing());
+  game()->endAll();
+
+  // The record first: the reply starts the world.
+  GameConnection::post(kConnPost_start);
+  GameConnection::post(kConnPost_init);
+  GameConnection::post(kConnPost_enter);
+  advance(0.5);
+  EXPECT_TRUE(game()->isInGameing());
+}
+
 TEST_F(GameSceneTest, ARefusedCreationGoesBackToCreationWithTheTakenNameLaterOrTheServersText) {
   enter();
   GameConnection::post(kConnPost_CreateRoleError, platform::Value(platform::Dict{{"s", 0}, {"m", 10}}));
