@@ -1,10 +1,6 @@
 #include "world/TiledMapInfo.h"
 
-#include <cstdlib>
-#include <memory>
 
-#include "engine/support/VxFileUtils.h"
-#include "engine/support/vxCompressedReaders.h"
 #include "platform/foundation/PathNames.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -34,27 +30,6 @@ std::optional<std::string> displayMapFile(std::string_view tiledFile) {
 }
 
 }  // namespace worldmap
-
-bool TiledMapInfo::initWithTMXFile(const std::string& tmxFile) {
-  internalInit(tmxFile, std::nullopt);
-  parseXMLFile(tmxFile);
-  return true;
-}
-
-void TiledMapInfo::internalInit(const std::optional<std::string>& tmxFileName,
-                                const std::optional<std::string>& resourcePath) {
-  VxTMXMapInfo::internalInit(tmxFileName, resourcePath);
-}
-
-void TiledMapInfo::parseXMLFile(const std::string& xmlFilename) {
-  auto path = VxFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
-  if (!path) return;
-  unsigned char* raw = nullptr;
-  const std::int32_t length = vxReadWholeFile(path->c_str(), &raw);
-  const std::unique_ptr<unsigned char, decltype(&std::free)> bytes(raw, &std::free);
-  if (length <= 0 || !bytes) return;
-  parseXMLData(platform::ByteView(bytes.get(), static_cast<std::size_t>(length)));
-}
 
 void TiledMapInfo::parseXMLData(platform::ByteView data) {
   auto document = worldmap::decodeMapFile(data, gameMapPassPhrase());
@@ -100,15 +75,5 @@ void TiledMapInfo::parserDidStartElement(const std::string& elementName, const V
     // Not honoured by the game's maps.
   } else {
     VxTMXMapInfo::parserDidStartElement(elementName, attributes);
-  }
-}
-
-void TiledMapInfo::parserDidEndElement(const std::string& elementName) {
-  VxTMXMapInfo::parserDidEndElement(elementName);
-  if (elementName == "data") {
-    // The encoding and compression marks belong to one data element: a
-    // compressed layer does not make the next plain one inflate.
-    setStoringCharacters(false);
-    setLayerAttribs(kVxTMXLayerAttribNone);
   }
 }

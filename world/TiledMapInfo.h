@@ -35,18 +35,11 @@ class TiledMapInfo : public VxTMXMapInfo {
     return VxTMXMapInfo::formatWithTMXFile<TiledMapInfo>(tmxFile);
   }
 
-  // internalInit with the file name and no folder, then parseXMLFile.
-  bool initWithTMXFile(const std::string& tmxFile) override;
-  // Empty lists and tables, the file name and folder kept, reading state reset.
-  void internalInit(const std::optional<std::string>& tmxFileName,
-                    const std::optional<std::string>& resourcePath) override;
-  // The file found by the engine's file lookup, read whole, to parseXMLData.
-  void parseXMLFile(const std::string& xmlFilename) override;
-  // Takes the enciphered bytes of a map file: deciphers, inflates and parses.
+  // Takes the enciphered bytes of a map file (the engine's initWithTMXFile
+  // and parseXMLFile read them): deciphers, inflates and parses.
   void parseXMLData(platform::ByteView data) override;
 
   void parserDidStartElement(const std::string& elementName, const VxTMXAttributes& attributes) override;
-  void parserDidEndElement(const std::string& elementName) override;
 
   // The path of a tile-set image source: joined to the folder of the file
   // name; nothing when any component of the source is not a safe file name.
