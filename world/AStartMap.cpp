@@ -27,10 +27,3 @@ Ref<VxTMXLayer> AStartMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo,
   layerInfo->setOwnTiles(false);
   return layer;
 }
-
-Ref<VxTMXTilesetInfo> AStartMap::tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
-                                                 const Ref<VxTMXMapInfo>& mapInfo) {
-  if (!layerInfo || !mapInfo) return nullptr;
-  auto found = findTilesetForLayer(*layerInfo, *mapInfo);
-  return found ? found->tileset : nullptr;
-}

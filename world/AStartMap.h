@@ -21,6 +21,4 @@ class AStartMap : public BaseMap {
   void buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) override;
   // A logic layer for the record; null (dropped) when no tile set qualifies.
   Ref<VxTMXLayer> parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) override;
-  Ref<VxTMXTilesetInfo> tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
-                                        const Ref<VxTMXMapInfo>& mapInfo) override;
 };

@@ -21,28 +21,6 @@ bool BaseMap::initWithMapInfo(const Ref<TiledMapInfo>& mapInfo) {
 
 void BaseMap::buildWithMapInfo(const Ref<VxTMXMapInfo>& /*mapInfo*/) {}
 
-std::optional<BaseMap::LayerTileset> BaseMap::findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
-                                                                  const VxTMXMapInfo& mapInfo) {
-  const std::uint32_t* tiles = layerInfo.tiles();
-  if (!tiles) return std::nullopt;
-  // The reader keeps a tile array only when it holds width x height words.
-  const auto width = static_cast<std::uint32_t>(layerInfo.layerSize().width);
-  const auto height = static_cast<std::uint32_t>(layerInfo.layerSize().height);
-  const auto& tilesets = mapInfo.tilesets();
-  for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
-    const Ref<VxTMXTilesetInfo>& tileset = *it;
-    if (!tileset) continue;
-    for (std::uint32_t y = 0; y < height; ++y) {
-      for (std::uint32_t x = 0; x < width; ++x) {
-        const std::uint32_t word = tiles[x + width * y];
-        if (word != 0 && (word & kVxTMXFlippedMask) >= tileset->firstGid())
-          return LayerTileset{tileset, CGPoint{static_cast<float>(x), static_cast<float>(y)}};
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 void BaseMap::onEnter() { VxTMXTiledMap::onEnter(); }
 
 void BaseMap::takeMapFields(const VxTMXMapInfo& mapInfo) {

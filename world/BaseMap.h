@@ -34,18 +34,6 @@ class BaseMap : public VxTMXTiledMap {
   // Nothing here: the subclasses build their layers.
   void buildWithMapInfo(const Ref<VxTMXMapInfo>& mapInfo) override;
 
-  // The tile set a layer draws from, with the tile that decided it: the
-  // tile sets are tried from the last to the first, and for each the layer's
-  // tiles row by row from the top-left; the first non-zero word whose GID
-  // (word AND 0x1FFFFFFF) is at least the tile set's first GID answers.
-  // Nothing when the layer has no tiles or no tile qualifies.
-  struct LayerTileset {
-    Ref<VxTMXTilesetInfo> tileset;
-    CGPoint point{};  // the deciding tile (x from the left, y from the top)
-  };
-  static std::optional<LayerTileset> findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
-                                                         const VxTMXMapInfo& mapInfo);
-
   void onEnter() override;
 
  protected:

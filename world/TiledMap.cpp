@@ -35,10 +35,3 @@ Ref<VxTMXLayer> TiledMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, const
   layer->checkContent(found->point);
   return layer;
 }
-
-Ref<VxTMXTilesetInfo> TiledMap::tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
-                                                const Ref<VxTMXMapInfo>& mapInfo) {
-  if (!layerInfo || !mapInfo) return nullptr;
-  auto found = findTilesetForLayer(*layerInfo, *mapInfo);
-  return found ? found->tileset : nullptr;
-}

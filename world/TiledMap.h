@@ -33,6 +33,4 @@ class TiledMap : public BaseMap {
   // A display layer for the layer record; null (dropped) when the layer has
   // no tiles or no tile set (tilesetForLayer).
   Ref<VxTMXLayer> parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, const Ref<VxTMXMapInfo>& mapInfo) override;
-  Ref<VxTMXTilesetInfo> tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
-                                        const Ref<VxTMXMapInfo>& mapInfo) override;
 };

@@ -73,22 +73,30 @@ Ref<VxTMXLayer> VxTMXTiledMap::parseLayer(const Ref<VxTMXLayerInfo>& layerInfo, 
 
 Ref<VxTMXTilesetInfo> VxTMXTiledMap::tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
                                                      const Ref<VxTMXMapInfo>& mapInfo) {
-  if (!layerInfo || !mapInfo || !layerInfo->tiles()) return nullptr;
-  const auto width = static_cast<std::uint32_t>(layerInfo->layerSize().width);
-  const auto height = static_cast<std::uint32_t>(layerInfo->layerSize().height);
-  const std::uint32_t* tiles = layerInfo->tiles();
-  const auto& tilesets = mapInfo->tilesets();
+  if (!layerInfo || !mapInfo) return nullptr;
+  auto found = findTilesetForLayer(*layerInfo, *mapInfo);
+  return found ? found->tileset : nullptr;
+}
+
+std::optional<VxTMXTiledMap::LayerTileset> VxTMXTiledMap::findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
+                                                                              const VxTMXMapInfo& mapInfo) {
+  const std::uint32_t* tiles = layerInfo.tiles();
+  if (!tiles) return std::nullopt;
+  const auto width = static_cast<std::uint32_t>(layerInfo.layerSize().width);
+  const auto height = static_cast<std::uint32_t>(layerInfo.layerSize().height);
+  const auto& tilesets = mapInfo.tilesets();
   for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
     const Ref<VxTMXTilesetInfo>& tileset = *it;
     if (!tileset) continue;
     for (std::uint32_t y = 0; y < height; ++y) {
       for (std::uint32_t x = 0; x < width; ++x) {
         const std::uint32_t gid = tiles[x + width * y];
-        if (gid != 0 && (gid & kVxTMXFlippedMask) >= tileset->firstGid()) return tileset;
+        if (gid != 0 && (gid & kVxTMXFlippedMask) >= tileset->firstGid())
+          return LayerTileset{tileset, CGPoint{static_cast<float>(x), static_cast<float>(y)}};
       }
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 VxTMXLayer* VxTMXTiledMap::layerNamed(const std::string& layerName) const {

@@ -5,6 +5,7 @@
 // properties and per-tile properties.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ class VxTMXTiledMap : public VxNode {
   void setProperties(platform::Dict properties) { properties_ = std::move(properties); }
 
  protected:
+  // The tile set a layer draws from, with the tile that decided it: the
+  // tile sets are tried from the last to the first, and for each the layer's
+  // tiles row by row from the top-left; the first non-zero word whose GID
+  // (word AND 0x1FFFFFFF) is at least the tile set's first GID answers.
+  // Nothing when the layer has no tiles or no tile qualifies.
+  struct LayerTileset {
+    Ref<VxTMXTilesetInfo> tileset;
+    CGPoint point{};  // the deciding tile (x from the left, y from the top)
+  };
+  static std::optional<LayerTileset> findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
+                                                         const VxTMXMapInfo& mapInfo);
+
   CGSize mapSize_{};
   CGSize tileSize_{};
   int mapOrientation_ = kVxTMXOrientationOrtho;
