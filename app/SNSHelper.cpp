@@ -189,16 +189,13 @@ void SNSHelper::loadQVdata() {
   options.timeoutSeconds = 30;
   options.connectTimeoutSeconds = 10;
   options.maxBodyBytes = kMaxAnswerBytes;
-  checkBody_.clear();
-  checkStatus_ = 0;
-  platform::HttpHandlers handlers;
-  handlers.response = [this](const platform::HttpResponse& response) { checkStatus_ = response.status; };
-  handlers.data = [this](platform::ByteView chunk) {
-    checkBody_.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-  };
-  handlers.finished = [this] { checkAnswered(checkStatus_, checkBody_); };
-  handlers.failed = [this](const platform::HttpError&) { checkFailed(); };
-  check_ = http_->get(options, std::move(handlers));
+  check_ = http_->get(options, platform::wholeAnswerHandlers([this](int status, const std::string& body) {
+    if (status == 0) {
+      checkFailed();
+    } else {
+      checkAnswered(status, body);
+    }
+  }));
 }
 
 void SNSHelper::checkAnswered(int status, const std::string& body) {

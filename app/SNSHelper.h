@@ -188,8 +188,6 @@ class SNSHelper : public platform::Object {
 
   std::unique_ptr<platform::HttpClient> http_;
   Ref<platform::HttpRequest> check_;
-  std::string checkBody_;
-  int checkStatus_ = 0;
   double retryDelay_ = kFirstRetryDelay;
   platform::RunLoop::TimerId retryTimer_ = 0;
   double initRetryDelay_ = kFirstRetryDelay;

@@ -562,4 +562,20 @@ Ref<HttpRequest> HttpClient::get(const HttpRequestOptions& options, HttpHandlers
 
 std::size_t HttpClient::activeCount() const { return multi_->activeCount(); }
 
+HttpHandlers wholeAnswerHandlers(std::function<void(int status, std::string body)> done) {
+  struct Answer {
+    int status = 0;
+    std::string body;
+  };
+  auto answer = std::make_shared<Answer>();
+  HttpHandlers handlers;
+  handlers.response = [answer](const HttpResponse& response) { answer->status = response.status; };
+  handlers.data = [answer](ByteView chunk) {
+    answer->body.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+  };
+  handlers.finished = [answer, done] { done(answer->status, std::move(answer->body)); };
+  handlers.failed = [done](const HttpError&) { done(0, {}); };
+  return handlers;
+}
+
 }  // namespace platform

@@ -86,6 +86,11 @@ struct HttpHandlers {
   std::function<void(const HttpError&)> failed;
 };
 
+// Handlers that gather a whole answer and report it once: `done` gets the
+// status and the body when the transfer finished, 0 and an empty body when
+// it failed.
+HttpHandlers wholeAnswerHandlers(std::function<void(int status, std::string body)> done);
+
 // One transfer. The caller holds it: dropping the last reference cancels it.
 class HttpRequest : public Object {
  public:

@@ -38,16 +38,8 @@ void StandinChannelSdk::login() {
   options.timeoutSeconds = 30;
   options.connectTimeoutSeconds = 10;
   options.maxBodyBytes = kMaxAnswerBytes;
-  body_.clear();
-  auto status = std::make_shared<int>(0);
-  HttpHandlers handlers;
-  handlers.response = [status](const HttpResponse& response) { *status = response.status; };
-  handlers.data = [this](ByteView chunk) {
-    body_.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-  };
-  handlers.finished = [this, status] { loginAnswered(*status, body_); };
-  handlers.failed = [this](const HttpError&) { loginAnswered(0, {}); };
-  request_ = http_->get(options, std::move(handlers));
+  request_ = http_->get(
+      options, wholeAnswerHandlers([this](int status, const std::string& body) { loginAnswered(status, body); }));
 }
 
 void StandinChannelSdk::loginAnswered(int status, const std::string& body) {

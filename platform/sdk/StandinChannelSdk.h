@@ -65,7 +65,6 @@ class StandinChannelSdk final : public ChannelSdk {
   RunLoop& loop_;
   std::unique_ptr<HttpClient> http_;
   Ref<HttpRequest> request_;
-  std::string body_;
   std::string session_;
   bool debug_ = false;
   std::int64_t cpId_ = 0;

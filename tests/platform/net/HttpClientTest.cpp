@@ -506,4 +506,23 @@ TEST_F(HttpClientTest, RequestsRunAtOnceAndEndIndependently) {
   EXPECT_EQ(client_->activeCount(), 0u);
 }
 
+TEST(HttpWholeAnswerTest, HandlersReportTheStatusAndTheBodyOnceOrAFailure) {
+  std::vector<std::pair<int, std::string>> reports;
+  const auto record = [&](int status, const std::string& body) { reports.emplace_back(status, body); };
+
+  platform::HttpHandlers answered = platform::wholeAnswerHandlers(record);
+  platform::HttpResponse response;
+  response.status = 404;
+  answered.response(response);
+  const std::string a = "not ", b = "here";
+  answered.data(platform::asView(a));
+  answered.data(platform::asView(b));
+  answered.finished();
+
+  platform::HttpHandlers failed = platform::wholeAnswerHandlers(record);
+  failed.failed(platform::HttpError{});
+
+  EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{404, "not here"}, {0, ""}}));
+}
+
 }  // namespace
