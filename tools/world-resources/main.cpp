@@ -29,6 +29,7 @@
 #include "platform/text/FontRasterizer.h"
 #include "platform/zip/ZipWriter.h"
 #include "tools/ui-images/Canvas.h"
+#include "tools/ui-images/ImageWriter.h"
 
 namespace fs = std::filesystem;
 using namespace uiimages;
@@ -131,33 +132,16 @@ Canvas drawFigure(platform::FontRasterizer& fonts, int hero, int dir, bool attac
   return c;
 }
 
-struct Output {
-  fs::path root;
-  bool ok = true;
-  int files = 0;
+// A canvas as PNG bytes, for the packs; nothing (and `out` failed) when it
+// does not encode.
+std::optional<platform::Bytes> encode(ImageWriter& out, const Canvas& c) {
+  const auto rgba = c.straightRgba();
+  auto png = platform::encodePng(rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4);
+  if (!png) out.ok = false;
+  return png;
+}
 
-  std::optional<platform::Bytes> encode(const Canvas& c) {
-    const auto rgba = c.straightRgba();
-    auto png = platform::encodePng(rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4);
-    if (!png) ok = false;
-    return png;
-  }
-  void png(const std::string& name, const Canvas& c) {
-    const fs::path file = root / name;
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    const auto rgba = c.straightRgba();
-    if (error || !platform::writePng(file, rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4)) {
-      fmt::print(stderr, "vx_world_resources_tool: cannot write {}\n", file.string());
-      ok = false;
-      return;
-    }
-    ++files;
-    fmt::print("vx_world_resources_tool: wrote {}\n", name);
-  }
-};
-
-void drawIcons(Output& out, platform::FontRasterizer& fonts) {
+void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
   struct Set {
     Kind kind;
     const char* format;
@@ -174,7 +158,7 @@ void drawIcons(Output& out, platform::FontRasterizer& fonts) {
   }
 }
 
-void drawFigurePacks(Output& out, platform::FontRasterizer& fonts) {
+void drawFigurePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
   for (int hero : {1, 2}) {
     const std::string name = fmt::format("r{}", hero);
     const fs::path pack = out.root / "images/fight/ani" / (name + ".qy");
@@ -188,7 +172,7 @@ void drawFigurePacks(Output& out, platform::FontRasterizer& fonts) {
         zip.addFolder(fmt::format("{}/{}/{}/", name, dir, action));
         const bool attack = std::string(action) == "battle-attackex";
         for (int frame = 0; frame < kFrames; ++frame) {
-          const auto png = out.encode(drawFigure(fonts, hero, dir, attack, frame));
+          const auto png = encode(out, drawFigure(fonts, hero, dir, attack, frame));
           if (!png) continue;
           // PNG data is compressed already: stored, not deflated again.
           zip.addFile(fmt::format("{}/{}/{}/{}.png", name, dir, action, frame), *png, 0100644, false);
@@ -222,7 +206,8 @@ int main(int argc, char** argv) {
                              "images/fight/ani"}) {
     fs::remove_all(root / folder, error);
   }
-  Output out{root};
+  // PNG pictures only: the JPEG settings are never used.
+  ImageWriter out{root, "vx_world_resources_tool", Colour{}, 85};
   drawIcons(out, fonts);
   drawFigurePacks(out, fonts);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
