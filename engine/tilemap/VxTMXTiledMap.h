@@ -37,6 +37,17 @@ class VxTMXTiledMap : public VxNode {
   // non-empty tile id of the layer that reaches it; null when none does.
   virtual Ref<VxTMXTilesetInfo> tilesetForLayer(const Ref<VxTMXLayerInfo>& layerInfo,
                                                 const Ref<VxTMXMapInfo>& mapInfo);
+  // The tile set a layer draws from, with the tile that decided it: the
+  // tile sets are tried from the last to the first, and for each the layer's
+  // tiles row by row from the top-left; the first non-zero word whose GID
+  // (word AND 0x1FFFFFFF) is at least the tile set's first GID answers.
+  // Nothing when the layer has no tiles or no tile qualifies.
+  struct LayerTileset {
+    Ref<VxTMXTilesetInfo> tileset;
+    CGPoint point{};  // the deciding tile (x from the left, y from the top)
+  };
+  static std::optional<LayerTileset> findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
+                                                         const VxTMXMapInfo& mapInfo);
 
   // The first layer child of that name; null when none.
   VxTMXLayer* layerNamed(const std::string& layerName) const;
@@ -56,18 +67,6 @@ class VxTMXTiledMap : public VxNode {
   void setProperties(platform::Dict properties) { properties_ = std::move(properties); }
 
  protected:
-  // The tile set a layer draws from, with the tile that decided it: the
-  // tile sets are tried from the last to the first, and for each the layer's
-  // tiles row by row from the top-left; the first non-zero word whose GID
-  // (word AND 0x1FFFFFFF) is at least the tile set's first GID answers.
-  // Nothing when the layer has no tiles or no tile qualifies.
-  struct LayerTileset {
-    Ref<VxTMXTilesetInfo> tileset;
-    CGPoint point{};  // the deciding tile (x from the left, y from the top)
-  };
-  static std::optional<LayerTileset> findTilesetForLayer(const VxTMXLayerInfo& layerInfo,
-                                                         const VxTMXMapInfo& mapInfo);
-
   CGSize mapSize_{};
   CGSize tileSize_{};
   int mapOrientation_ = kVxTMXOrientationOrtho;
