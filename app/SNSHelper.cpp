@@ -189,13 +189,10 @@ void SNSHelper::loadQVdata() {
   options.timeoutSeconds = 30;
   options.connectTimeoutSeconds = 10;
   options.maxBodyBytes = kMaxAnswerBytes;
+  // A failed transfer reports status 0, which checkAnswered takes as a failure.
   check_ = http_->get(options, platform::wholeAnswerHandlers([this](int status, const std::string& body) {
-    if (status == 0) {
-      checkFailed();
-    } else {
-      checkAnswered(status, body);
-    }
-  }));
+                        checkAnswered(status, body);
+                      }));
 }
 
 void SNSHelper::checkAnswered(int status, const std::string& body) {

@@ -193,8 +193,8 @@ void GameConnection::getServerPlayers(const Value& userInfo, std::int32_t server
     return;
   }
   platform::HttpRequestOptions options;
-  options.url = *apiPath +
-                "/userPlayers?sns=" + platform::percentEncode(platform::stringValue(platform::get(userInfo, "SNSID"))) +
+  options.url = *apiPath + "/userPlayers?sns=" +
+                platform::percentEncode(platform::stringValue(platform::get(userInfo, "SNSID"))) +
                 "&sid=" + platform::percentEncode(platform::stringValue(platform::get(userInfo, "sid")));
   options.timeoutSeconds = kServerPlayersTimeout;
   // The request is held by its own handlers until it ends, which releases them.

@@ -1,6 +1,5 @@
 #include "world/TiledMapInfo.h"
 
-
 #include "platform/foundation/PathNames.h"
 #include "platform/foundation/UserDefaults.h"
 
