@@ -670,6 +670,9 @@ void Game::onLoadingMap(const platform::Notification& note) {
     map_count_ = 0;
     map_total_ = platform::intValue(note.value);
     showBar(0);
+    // A display map that built no layer has no progress to come: it is
+    // loaded now, or the loading screen would stay for ever.
+    if (map_total_ <= 0) GameConnection::post(kConnPost_loadMapOver);
   } else if (name == kConnPost_loadMapInit) {
     checkSystemByMapInit();
   } else if (name == kConnPost_loadMap_progress) {

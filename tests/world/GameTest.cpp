@@ -1,9 +1,10 @@
 // The game scene without servers: the version and cache-wipe rules, the
 // checks that stop start-up on entering (no network, cellular data not
 // allowed, a phone without retina display), the loading screen's texts and
-// bar during the static-data update and the map load, the end of a stay in
-// the world in its fixed order, the disconnection alert, a refused
-// character creation, and the guards of the map switch.
+// bar during the static-data update and the map load (a map without
+// layers included), the end of a stay in the world in its fixed order, the
+// disconnection alert, a refused character creation, and the guards of the
+// map switch.
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,23 @@ TEST_F(GameSceneTest, TheStaticDataUpdateAndTheMapLoadMoveTheLoadingScreensTextA
   GameConnection::post(kConnPost_loadMap_progress);
   EXPECT_EQ(over->count, 1);
   EXPECT_FLOAT_EQ(GameLoading::existing()->percent(), 2.0f / 3) << "no bar update for the last step";
+  GameConnection::removePostTarget(over.get());
+}
+
+TEST_F(GameSceneTest, ADisplayMapThatBuiltNoLayerIsLoadedAtOnce) {
+  enter();
+  struct Over : platform::Object {
+    int count = 0;
+    void seen(const platform::Notification&) { ++count; }
+  };
+  Ref<Over> over = make<Over>();
+  GameConnection::addPost(kConnPost_loadMapOver, over.get(), VX_SEL(Over::seen));
+  GameLoading::showMessage(gameui::localizedText("starting"), true);
+  // No progress will ever come for a map without layers.
+  GameConnection::post(kConnPost_loadMap_start, platform::Value(0));
+  EXPECT_EQ(over->count, 1);
+  advance(1.0);
+  EXPECT_FALSE(GameLoading::isShowing());
   GameConnection::removePostTarget(over.get());
 }
 
