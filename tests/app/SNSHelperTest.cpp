@@ -365,6 +365,7 @@ TEST_F(SNSHelperTest, TheStandinSdkReportsAFailedSignIn) {
 TEST(SNSHelper, ASignedOutAccountIsRefusedAtSignIn) {
   vxtest::ScopedHome home;
   standin::Servers servers;
+  servers.login().keepRequests();
   GameConnection& link = GameConnection::share();
   link.setServerInfo(platform::Value(servers.serverList()));
   link.setCurrentServerId(standin::Servers::kServerId);

@@ -57,6 +57,8 @@ class GameLoginRoadTest : public vxtest::ClientRoadFixture {
 using vxtest::Notes;
 
 TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTurn) {
+  servers_.game().keepRequests();
+  servers_.login().keepRequests();
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   // Start-up took the list's server and static data version, and stored the
   // bundle version against the next start's cache wipe.

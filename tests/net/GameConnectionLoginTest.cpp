@@ -54,6 +54,8 @@ class GameLoginTest : public ::testing::Test {
  public:
   void SetUp() override {
     GameConnection::stopAll();
+    login.keepRequests();
+    game.keepRequests();
     world.serveLogin(login, "127.0.0.1", game.port());
     world.serveGame(game);
     useServer(Dict{{"id", 1}, {"host", "127.0.0.1"}, {"port", login.port()}, {"status", 1}});

@@ -4,6 +4,7 @@
 #include <boost/asio.hpp>
 #include <boost/json/serialize.hpp>
 #include <deque>
+#include <future>
 #include <iostream>
 #include <utility>
 
@@ -16,7 +17,8 @@ struct GameEndpoint::Io {
   asio::io_context context;
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   tcp::acceptor acceptor{context};
-  std::vector<std::weak_ptr<Connection>> connections;
+  // Open connections by number; a connection takes itself off when it closes.
+  std::map<std::uint64_t, std::weak_ptr<Connection>> connections;
 };
 
 // One client. Lives on the endpoint's thread only.
@@ -74,7 +76,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
     boost::system::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    endpoint_.connectionsChanged(-1);
+    endpoint_.connectionClosed(id_);
   }
 
  private:
@@ -174,6 +176,11 @@ GameEndpoint::GameEndpoint(std::uint16_t port) : io_(std::make_unique<Io>()) {
 }
 
 GameEndpoint::~GameEndpoint() {
+  {
+    // What the handler reaches may be going too; connections closed now are not reported.
+    std::lock_guard lock(mutex_);
+    closeHandler_ = nullptr;
+  }
   asio::post(io_->context, [this] {
     boost::system::error_code ignored;
     io_->acceptor.close(ignored);
@@ -192,19 +199,24 @@ void GameEndpoint::accept() {
       return;  // closed
     }
     auto connection = std::make_shared<Connection>(*this, std::move(socket), ++lastConnection_);
-    io_->connections.push_back(connection);
-    connectionsChanged(+1);
+    io_->connections.emplace(connection->id(), connection);
+    connectionOpened();
     connection->start();
     accept();
   });
 }
 
 void GameEndpoint::forEachConnection(const std::function<void(Connection&)>& action) {
-  std::erase_if(io_->connections, [](const auto& weak) { return weak.expired(); });
-  for (const auto& weak : io_->connections) {
+  // The action may close connections, which takes them off the list.
+  std::vector<std::shared_ptr<Connection>> open;
+  open.reserve(io_->connections.size());
+  for (const auto& [id, weak] : io_->connections) {
     if (auto connection = weak.lock()) {
-      action(*connection);
+      open.push_back(std::move(connection));
     }
+  }
+  for (const auto& connection : open) {
+    action(*connection);
   }
 }
 
@@ -265,14 +277,33 @@ void GameEndpoint::coalesceNext(int frames) {
   });
 }
 
+void GameEndpoint::onClose(std::function<void(std::uint64_t connection)> handler) {
+  std::lock_guard lock(mutex_);
+  closeHandler_ = std::move(handler);
+}
+
+void GameEndpoint::keepRequests(std::size_t limit) {
+  std::lock_guard lock(mutex_);
+  keptLimit_ = limit;
+  while (received_.size() > keptLimit_) {
+    received_.pop_front();
+  }
+}
+
 std::vector<Request> GameEndpoint::received() const {
   std::lock_guard lock(mutex_);
-  return received_;
+  return {received_.begin(), received_.end()};
 }
 
 bool GameEndpoint::waitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, bound, [&] { return received_.size() >= count; });
+  return changed_.wait_for(lock, bound, [&] { return requestCount_ >= count; });
+}
+
+std::size_t GameEndpoint::listedConnections() const {
+  std::promise<std::size_t> listed;
+  asio::post(io_->context, [this, &listed] { listed.set_value(io_->connections.size()); });
+  return listed.get_future().get();
 }
 
 bool GameEndpoint::waitForConnections(std::size_t count, std::chrono::milliseconds bound) const {
@@ -298,13 +329,35 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
 
 void GameEndpoint::recordRequest(Request request) {
   std::lock_guard lock(mutex_);
-  received_.push_back(std::move(request));
+  ++requestCount_;
+  if (keptLimit_ > 0) {
+    if (received_.size() == keptLimit_) {
+      received_.pop_front();
+    }
+    received_.push_back(std::move(request));
+  }
   changed_.notify_all();
 }
 
-void GameEndpoint::connectionsChanged(int delta) {
+void GameEndpoint::connectionOpened() {
   std::lock_guard lock(mutex_);
-  connections_ = static_cast<std::size_t>(static_cast<int>(connections_) + delta);
+  ++connections_;
+  changed_.notify_all();
+}
+
+void GameEndpoint::connectionClosed(std::uint64_t id) {
+  io_->connections.erase(id);
+  std::function<void(std::uint64_t)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = closeHandler_;
+  }
+  // Before the count changes, so that a test waiting for it sees what the handler did.
+  if (handler) {
+    handler(id);
+  }
+  std::lock_guard lock(mutex_);
+  --connections_;
   changed_.notify_all();
 }
 

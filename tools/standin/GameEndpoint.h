@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,10 @@ class GameEndpoint {
   // Pushed from a handler, it follows that handler's reply (unless the
   // reply is delayed).
   void pushTo(std::uint64_t connection, const std::string& name, boost::json::object data = {});
+  // Called on the endpoint's thread with the number of each connection that
+  // ends, however it ends (after its handlers have run).
+  void onClose(std::function<void(std::uint64_t connection)> handler);
+
   // Sends the keep-alive chunk to every connected client, on its own write.
   void sendKeepAlive();
   // Closes every connection (the endpoint keeps listening).
@@ -71,13 +76,23 @@ class GameEndpoint {
   void splitWrites(bool on);
   void coalesceNext(int frames);
 
-  // Every request decoded so far, in the order they came.
+  // The most requests keepRequests keeps.
+  static constexpr std::size_t kKeptRequests = 4096;
+  // Keeps the requests decoded from now on for received(), the latest `limit`
+  // of them; 0 stops keeping and forgets those kept. The endpoint keeps none
+  // until asked, so that one serving for hours does not grow.
+  void keepRequests(std::size_t limit = kKeptRequests);
+  // The requests kept, in the order they came.
   std::vector<Request> received() const;
-  // Waits up to `bound` until `count` requests have come; false otherwise.
+  // Waits up to `bound` until `count` requests have been decoded since the
+  // endpoint started, kept or not; false otherwise.
   bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
   // Waits up to `bound` until exactly `count` clients are connected.
   bool waitForConnections(std::size_t count,
                           std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+  // The connections the endpoint's thread still holds in its list (a
+  // connection leaves it when it closes).
+  std::size_t listedConnections() const;
 
  private:
   class Connection;
@@ -86,7 +101,9 @@ class GameEndpoint {
   // The reply frame to `request`, or nothing when scripted to stay silent.
   std::optional<std::string> replyTo(const Request& request);
   void recordRequest(Request request);
-  void connectionsChanged(int delta);
+  void connectionOpened();
+  // Takes a closed connection off the list; on the endpoint's thread.
+  void connectionClosed(std::uint64_t id);
   std::chrono::milliseconds delayFor(const std::string& action) const;
   bool splitting() const;
   void accept();
@@ -100,7 +117,10 @@ class GameEndpoint {
   mutable std::condition_variable changed_;
   std::map<std::string, RequestHandler> handlers_;
   std::map<std::string, std::chrono::milliseconds> delays_;
-  std::vector<Request> received_;
+  std::function<void(std::uint64_t)> closeHandler_;
+  std::deque<Request> received_;
+  std::size_t keptLimit_ = 0;  // 0: none kept
+  std::size_t requestCount_ = 0;
   std::size_t connections_ = 0;
   bool split_ = false;
 

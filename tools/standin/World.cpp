@@ -111,6 +111,8 @@ void World::serveGame(GameEndpoint& game) {
   for (std::string_view action : recordActions()) {
     game.onRequest(std::string(action), [this](const Request& r) { return act(r.connection, r.action, r.data); });
   }
+  // A connection that goes without "logout" ends its session all the same.
+  game.onClose([this](std::uint64_t connection) { logout(connection); });
 }
 
 Reply World::loginSNS(const boost::json::object& data, const std::string& gameHost, std::uint16_t gamePort) {

@@ -49,7 +49,8 @@ class World {
   // "logout"). A character entered is then pushed its "init" record, which
   // "init" also answers while it stays entered. "CBEUpdate" keeps the
   // battle power the client reports, and the actions of recordActions()
-  // change the entered character's record.
+  // change the entered character's record. A connection that closes ends
+  // its session as "logout" does.
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 

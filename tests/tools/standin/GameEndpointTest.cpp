@@ -6,6 +6,7 @@
 #include <boost/system/system_error.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
 
@@ -56,6 +57,7 @@ TEST(GameEndpointTest, AnswersTheGoldenRequestWithTheGoldenReply) {
 
 TEST(GameEndpointTest, RepliesFollowTheScriptOnTheRequestTag) {
   GameEndpoint server;
+  server.keepRequests();
   server.onAction("login1", [](const std::string&, const boost::json::object&) {
     return Reply{0, boost::json::value(1203), boost::json::object{}};
   });
@@ -88,6 +90,7 @@ TEST(GameEndpointTest, RepliesFollowTheScriptOnTheRequestTag) {
 
 TEST(GameEndpointTest, ReadsRequestsInAnyChunking) {
   GameEndpoint server;
+  server.keepRequests();
   Client client(server.port());
   std::string one = request(1, R"({"f":"a"})");
   for (char byte : one) {
@@ -167,6 +170,7 @@ TEST(GameEndpointTest, DelayedReplyComesAfterALaterOne) {
 
 TEST(GameEndpointTest, BadRequestsAreRefused) {
   GameEndpoint server;
+  server.keepRequests();
   Client client(server.port());
   // A body that does not decode is skipped; the link stays up.
   client.write(frame(1, "not zlib") + request(2, R"({"f":"ok"})"));
@@ -195,6 +199,46 @@ TEST(GameEndpointTest, ListensOnAGivenPort) {
   Client client(port);
   client.write(request(1, R"({"f":"a"})"));
   EXPECT_EQ(decode(client.readFrame()).tag, 1);
+}
+
+TEST(GameEndpointTest, ClosedConnectionsLeaveTheList) {
+  GameEndpoint server;
+  boost::asio::io_context io;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<boost::asio::ip::tcp::socket> sockets;
+    for (int i = 0; i < 100; ++i) {
+      sockets.emplace_back(io).connect({boost::asio::ip::address_v4::loopback(), server.port()});
+    }
+    ASSERT_TRUE(server.waitForConnections(100));
+    sockets.clear();
+    ASSERT_TRUE(server.waitForConnections(0));
+  }
+  EXPECT_EQ(server.listedConnections(), 0u);
+}
+
+TEST(GameEndpointTest, KeepsTheLatestRequestsOnlyWhenAsked) {
+  GameEndpoint server;
+  Client client(server.port());
+  auto send = [&](std::uint16_t tag, std::string_view action) {
+    client.write(request(tag, "{\"f\":\"" + std::string(action) + "\"}"));
+    EXPECT_EQ(decode(client.readFrame()).tag, tag);
+  };
+  send(1, "a");
+  EXPECT_TRUE(server.waitForRequests(1));
+  EXPECT_TRUE(server.received().empty());
+
+  server.keepRequests(2);
+  for (std::uint16_t tag : {2, 3, 4}) send(tag, "b" + std::to_string(tag));
+  EXPECT_TRUE(server.waitForRequests(4));
+  auto kept = server.received();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].action, "b3");
+  EXPECT_EQ(kept[1].action, "b4");
+
+  server.keepRequests(0);
+  EXPECT_TRUE(server.received().empty());
+  send(5, "c");
+  EXPECT_TRUE(server.received().empty());
 }
 
 }  // namespace

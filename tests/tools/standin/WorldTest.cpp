@@ -6,6 +6,8 @@
 
 #include "tools/standin/World.h"
 
+#include "tests/tools/standin/StandinTestSupport.h"
+
 namespace {
 
 using boost::json::object;
@@ -137,6 +139,29 @@ TEST_F(StandinWorldTest, TheReportedBattlePowerIsKeptForTheEnteredCharacter) {
   EXPECT_EQ(reply.data.at("CBE"), 750);
   EXPECT_EQ(world.battlePowerOf(a), 750);
   EXPECT_EQ(world.battlePowerOf(99999), std::nullopt);
+}
+
+TEST_F(StandinWorldTest, AClosedConnectionEndsItsSession) {
+  standin::GameEndpoint game;
+  world.serveGame(game);
+  Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "127.0.0.1", game.port());
+  const object& d = sns.data.as_object();
+  {
+    standintest::Client client(game.port());
+    auto send = [&](std::uint16_t tag, const object& json) {
+      client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(json))));
+      return client.readFrame().has_value();
+    };
+    ASSERT_TRUE(send(1, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}}));
+    ASSERT_TRUE(send(2, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}}));
+    std::int64_t id = world.playersOf("8", "u")[0].at("id").as_int64();
+    ASSERT_TRUE(send(3, object{{"f", "enter"}, {"d", object{{"id", id}}}}));
+    ASSERT_TRUE(game.waitForRequests(3));
+    EXPECT_EQ(world.playersOf("8", "u")[0].at("tLogout"), 0);
+  }
+  ASSERT_TRUE(game.waitForConnections(0));
+  EXPECT_GT(world.playersOf("8", "u")[0].at("tLogout").as_int64(), 0) << "left when the link closed";
+  EXPECT_EQ(world.players(1).status, 0) << "the session has ended";
 }
 
 }  // namespace
