@@ -111,6 +111,17 @@ void BM_UpdatePackage(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePackage)->Unit(benchmark::kMicrosecond);
 
+// A fate put on a hero and taken off again: each edits the heroes and the
+// fates and leaves the other lists of the bag as they are.
+void BM_FateOnAndOff(benchmark::State& state) {
+  Ref<GameConfigure> store = storeWithBag();
+  for (auto _ : state) {
+    store->wearFate(7, 2, 3);
+    store->tackOffFate(7, 2, 3);
+  }
+}
+BENCHMARK(BM_FateOnAndOff)->Unit(benchmark::kMicrosecond);
+
 // What a reply handler builds before it merges: the reward list (no static
 // rows, so the bag kinds are counted but not named) and the item changes.
 void BM_RewardListAndItemChanges(benchmark::State& state) {

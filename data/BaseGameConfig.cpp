@@ -47,8 +47,8 @@ void BaseGameConfig::start() {
   loadUserInfo();
 }
 
-// The player record is saved under the key of the account and server it
-// belongs to, so it is dropped before either id changes.
+// The player record belongs to the account and server it was entered under
+// (its key names both), so it is dropped before either id changes.
 void BaseGameConfig::setUserId(std::int32_t userId) {
   if (userId == userId_) return;
   freeRecord();
@@ -150,7 +150,6 @@ std::optional<List> BaseGameConfig::getPlayerList() const {
 void BaseGameConfig::initPlayerData(const Dict& data) {
   setPlayerId(platform::intValue(platform::get(platform::get(data, "player"), "id")));
   gameRecord_ = data;
-  saveGameRecord();
 }
 
 void BaseGameConfig::resetPlayerData(const Dict& data) { initPlayerData(data); }
@@ -162,10 +161,7 @@ void BaseGameConfig::setPlayerId(std::int32_t playerId) {
 }
 
 void BaseGameConfig::freeRecord() {
-  if (gameRecord_.is_object()) {
-    saveGameRecord();
-    gameRecord_ = nullptr;
-  }
+  gameRecord_ = nullptr;
   playerId_ = 0;
 }
 
@@ -174,7 +170,10 @@ std::string BaseGameConfig::loadPlayerKey() const { return loadUserKey() + "_" +
 void BaseGameConfig::addData(Value value, std::string_view key) {
   if (!gameRecord_.is_object()) return;
   gameRecord_.get_object()[key] = std::move(value);
-  saveGameRecord();
+}
+
+Value* BaseGameConfig::recordSlot(std::string_view key) {
+  return gameRecord_.is_object() ? &gameRecord_.get_object()[key] : nullptr;
 }
 
 const Value& BaseGameConfig::getDataBykey(std::string_view key) const {
@@ -186,11 +185,6 @@ void BaseGameConfig::createGameRecord() {
   record["pid"] = std::to_string(playerId_);
   record["udid"] = identity_.uniqueGlobalDeviceIdentifier();
   gameRecord_ = std::move(record);
-  saveGameRecord();
-}
-
-void BaseGameConfig::saveGameRecord() {
-  if (gameRecord_.is_object()) saveRecord(gameRecord_.get_object(), loadPlayerKey());
 }
 
 void BaseGameConfig::addLocalData(Value value, std::string_view key) {
@@ -206,7 +200,7 @@ Dict BaseGameConfig::getLocalData() const {
 
 bool BaseGameConfig::checkHasRecord(std::string_view key) {
   getRandomFileName(key);
-  return records_.find(key) != records_.end();
+  return keptRecord(key) != nullptr;
 }
 
 std::string BaseGameConfig::getRandomFileName(std::string_view key) { return generatedSecret("file_", key); }
@@ -227,6 +221,7 @@ std::string BaseGameConfig::generatedSecret(std::string_view kind, std::string_v
 }
 
 void BaseGameConfig::saveRecord(const Dict& record, std::string_view key) {
+  if (isPlayerKey(key)) return;
   auto found = records_.find(key);
   if (found != records_.end()) {
     found->second = record;
@@ -236,7 +231,16 @@ void BaseGameConfig::saveRecord(const Dict& record, std::string_view key) {
 }
 
 std::optional<Dict> BaseGameConfig::readRecord(std::string_view key) const {
-  auto found = records_.find(key);
-  if (found == records_.end()) return std::nullopt;
-  return found->second;
+  if (const Dict* record = keptRecord(key)) return *record;
+  return std::nullopt;
+}
+
+bool BaseGameConfig::isPlayerKey(std::string_view key) const {
+  return gameRecord_.is_object() && key == loadPlayerKey();
+}
+
+const Dict* BaseGameConfig::keptRecord(std::string_view key) const {
+  if (isPlayerKey(key)) return &gameRecord_.get_object();
+  const auto found = records_.find(key);
+  return found != records_.end() ? &found->second : nullptr;
 }

@@ -5,9 +5,13 @@
 //
 // Records are dictionaries kept by key ("user_<uid>_<sid>" for the account
 // record, that key + "_<pid>" for a player record, kLocalRecordKey for local
-// data). They live in memory for the life of the store: saveRecord() keeps a
-// copy that readRecord() answers later; no file is written. No password is
-// ever stored: the account record's "password" stays empty.
+// data). They live in memory; no file is written. The account and local
+// records are kept for the life of the store: saveRecord() keeps a copy that
+// readRecord() answers later. The player record is the one exception: it is
+// large and edited often, so it is never copied. It lives only as the store's
+// own record of the entered character, which readRecord() answers under that
+// character's key until freeRecord() drops it; nothing of it is kept after.
+// No password is ever stored: the account record's "password" stays empty.
 //
 // Main thread only, as the server link that drives it.
 
@@ -80,18 +84,20 @@ class BaseGameConfig : public platform::Object {
   void resetPlayerData(const platform::Dict& data);
   // When the id differs: freeRecord, then store it.
   void setPlayerId(std::int32_t playerId);
-  // Saves and drops the player record; playerId 0.
+  // Drops the player record; playerId 0.
   void freeRecord();
   // loadUserKey() + "_<playerId>".
   std::string loadPlayerKey() const;
-  // Sets `key` of the player record and saves it; nothing without one.
+  // Sets `key` of the player record; nothing without one. Costs the value
+  // moved in, never a copy of the record.
   void addData(platform::Value value, std::string_view key);
   // The value of `key` in the player record, null when there is none.
   const platform::Value& getDataBykey(std::string_view key) const;
   // A new player record {"pid": playerId as text, "udid": the device's
-  // uniqueGlobalDeviceIdentifier}, saved.
+  // uniqueGlobalDeviceIdentifier}.
   void createGameRecord();
-  void saveGameRecord();
+  // The player record is kept where it lives (see above): nothing to copy.
+  void saveGameRecord() {}
 
   // Sets `key` of the local-data record and saves it.
   void addLocalData(platform::Value value, std::string_view key);
@@ -108,9 +114,12 @@ class BaseGameConfig : public platform::Object {
   // replaced by a new one.
   std::string getRandomFileName(std::string_view key);
   std::string getRandomPassword(std::string_view key);
-  // Keeps a copy of `record` under `key`, replacing any earlier one.
+  // Keeps a copy of `record` under `key`, replacing any earlier one. The
+  // entered character's key names the player record itself, which is not
+  // replaced.
   void saveRecord(const platform::Dict& record, std::string_view key);
-  // The record kept under `key`, or nothing.
+  // A copy of the record kept under `key` (the player record under the
+  // entered character's key), or nothing.
   std::optional<platform::Dict> readRecord(std::string_view key) const;
 
  protected:
@@ -120,6 +129,11 @@ class BaseGameConfig : public platform::Object {
   // Over the given ones, which must outlive the store.
   BaseGameConfig(platform::UserDefaults& defaults, platform::Keychain& keychain, DeviceIdentity& identity);
 
+  // The value of `key` in the player record, for an edit in place (a null
+  // value put at the end when the key is missing); null without a player
+  // record. Editing it is addData() without the copy of what stays as it was.
+  platform::Value* recordSlot(std::string_view key);
+
   std::int32_t userId_ = 0;
   std::int32_t serverId_ = 0;
   std::int32_t playerId_ = 0;
@@ -128,6 +142,10 @@ class BaseGameConfig : public platform::Object {
 
  private:
   std::string generatedSecret(std::string_view kind, std::string_view key);
+  // The record of `key`, or null: the player record under the entered
+  // character's key, the store's copies under the others.
+  const platform::Dict* keptRecord(std::string_view key) const;
+  bool isPlayerKey(std::string_view key) const;
 
   platform::UserDefaults& defaults_;
   platform::Keychain& keychain_;

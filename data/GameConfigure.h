@@ -651,8 +651,12 @@ class GameConfigure : public BaseGameConfig {
   // The bag list `name` as stored (an empty list when there is none); valid
   // until the next edit of the record.
   const platform::List& bagList(std::string_view name) const;
-  // Stores `list` as the bag list `name` in a copy of "ilist".
+  // Stores `list` as the bag list `name` of "ilist" (made a dictionary when
+  // it is not one); the other lists stay where they are.
   void storeBagList(std::string_view name, platform::List list);
+  // "ilist" of the player record for an edit in place, made a dictionary when
+  // it is not one; null without a player record.
+  platform::Dict* bagSlot();
 
   // Where static rows come from: GameDB unless a test sets others.
   StaticRows staticRows_;

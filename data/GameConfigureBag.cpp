@@ -26,23 +26,15 @@ const List& GameConfigure::bagList(std::string_view name) const {
   return platform::listValue(platform::get(getDataBykey("ilist"), name));
 }
 
+Dict* GameConfigure::bagSlot() {
+  Value* ilist = recordSlot("ilist");
+  if (!ilist) return nullptr;
+  if (!ilist->is_object()) *ilist = Dict();
+  return &ilist->get_object();
+}
+
 void GameConfigure::storeBagList(std::string_view name, List list) {
-  // A new "ilist" with the other lists copied and this one moved in at its
-  // place (the old one is not copied only to be replaced).
-  const Dict& old = platform::dictValue(getDataBykey("ilist"));
-  Dict ilist;
-  ilist.reserve(old.size() + 1);
-  bool placed = false;
-  for (const auto& entry : old) {
-    if (entry.key() == name) {
-      ilist.emplace(entry.key(), std::move(list));
-      placed = true;
-    } else {
-      ilist.emplace(entry.key(), entry.value());
-    }
-  }
-  if (!placed) ilist.emplace(name, std::move(list));
-  addData(std::move(ilist), "ilist");
+  if (Dict* ilist = bagSlot()) (*ilist)[name] = std::move(list);
 }
 
 List GameConfigure::getPlayerEquipmentList() const { return bagList("equip"); }

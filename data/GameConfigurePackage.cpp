@@ -182,33 +182,41 @@ void addTo(Dict& sums, std::string_view key, std::int64_t amount) {
 }  // namespace
 
 // Each part of the record is stored only when the delta has something for
-// it: every store copies the whole record into the record store.
+// it. The lists are merged where they stand in the record: a merge costs the
+// lists it changes, never a copy of the others.
 void GameConfigure::updatePackage(const Value& delta) {
   if (!delta.is_object()) return;
   const Dict& changes = delta.get_object();
-  const auto listOf = [&changes](std::string_view key) {
+  const auto listOf = [&changes](std::string_view key) -> const List& {
     return platform::listValue(platform::get(changes, key));
+  };
+  // The record's list at `slot` (none or another kind reads as empty) with
+  // the upserts and deletions merged in.
+  const auto merge = [](Value& slot, const List& upserts, const List& deletions) {
+    List current = slot.is_array() ? std::move(slot.get_array()) : List();
+    slot = mergeById(std::move(current), upserts, deletions);
   };
 
   const bool newTotals = std::any_of(std::begin(kTotals), std::end(kTotals),
                                      [&changes](const Total& total) { return changes.contains(total.key); });
   if (newTotals) {
-    Dict player = platform::dictValue(getDataBykey("player"));
-    for (const Total& total : kTotals) {
-      if (const auto it = changes.find(total.key); it != changes.end()) player[total.key] = it->value();
+    if (Value* slot = recordSlot("player")) {
+      if (!slot->is_object()) *slot = Dict();
+      Dict& player = slot->get_object();
+      for (const Total& total : kTotals) {
+        if (const auto it = changes.find(total.key); it != changes.end()) player[total.key] = it->value();
+      }
     }
-    addData(std::move(player), "player");
     GameConnection::post(kConnPost_updatePlayerInfo);
   }
 
   // A hero sent again replaces its entry: it is never listed twice.
   if (changes.contains("role")) {
-    addData(mergeById(platform::listValue(getDataBykey("roles")), listOf("role"), {}), "roles");
+    if (Value* slot = recordSlot("roles")) merge(*slot, listOf("role"), {});
   }
 
   if (changes.contains("wait") || changes.contains("delWids")) {
-    addData(mergeById(platform::listValue(getDataBykey("iwait")), listOf("wait"), listOf("delWids")),
-            "iwait");
+    if (Value* slot = recordSlot("iwait")) merge(*slot, listOf("wait"), listOf("delWids"));
   }
 
   const bool bagChanges =
@@ -217,19 +225,15 @@ void GameConfigure::updatePackage(const Value& delta) {
       });
   if (bagChanges) {
     // All five lists are written, an empty one where there was none.
-    Dict ilist = platform::dictValue(getDataBykey("ilist"));
-    for (const BagList& bag : kBagLists) {
-      Value& slot = ilist[bag.name];
-      const List& upserts = listOf(bag.name);
-      const List& deletions = listOf(bag.deletions);
-      if (!slot.is_array()) {
-        slot = List();
-      } else if (upserts.empty() && deletions.empty()) {
-        continue;
+    if (Dict* ilist = bagSlot()) {
+      for (const BagList& bag : kBagLists) {
+        Value& slot = (*ilist)[bag.name];
+        const List& upserts = listOf(bag.name);
+        const List& deletions = listOf(bag.deletions);
+        if (slot.is_array() && upserts.empty() && deletions.empty()) continue;
+        merge(slot, upserts, deletions);
       }
-      slot = mergeById(std::move(slot.get_array()), upserts, deletions);
     }
-    addData(std::move(ilist), "ilist");
   }
 
   GameConnection::post(kConnPost_updatePackage, delta);

@@ -83,8 +83,8 @@ TEST_F(BaseGameConfigTest, AnotherServerKeepsTheAccountAndReplacesTheAccountReco
   EXPECT_EQ(store->userInfo(), json(R"({"uid":7,"username":"","password":"","servetId":2,"players":[]})"));
   EXPECT_EQ(store->playerId(), 0);
   EXPECT_TRUE(store->getDataBykey("gold").is_null());
-  // The player record was kept under the account and server it belongs to.
-  EXPECT_EQ(store->readRecord("user_7_1_3"), json(R"({"player":{"id":3},"gold":10})").get_object());
+  // The player record went with its account and server: nothing keeps it.
+  EXPECT_FALSE(store->readRecord("user_7_1_3"));
   EXPECT_FALSE(store->readRecord("user_7_2_3"));
   EXPECT_FALSE(store->readRecord("user_7_2_0"));
 
@@ -157,14 +157,21 @@ TEST_F(BaseGameConfigTest, InitDataForAnotherCharacterDropsTheOldPlayerRecord) {
   store->addData(Value(5), "gems");
   EXPECT_EQ(store->playerId(), 3);
   EXPECT_EQ(store->loadPlayerKey(), "user_7_1_3");
+  // The record under the character's key is the one being edited.
+  EXPECT_TRUE(store->checkHasRecord("user_7_1_3"));
+  EXPECT_EQ(store->readRecord("user_7_1_3"),
+            json(R"({"player":{"id":3,"name":"a"},"gold":10,"gems":5})").get_object());
+  // Saving something else under that key does not replace it.
+  store->saveRecord(json(R"({"other":1})").get_object(), "user_7_1_3");
+  EXPECT_EQ(store->getDataBykey("gems"), Value(5));
 
   store->initPlayerData(json(R"({"player":{"id":4,"name":"b"},"wood":2})").get_object());
   EXPECT_EQ(store->playerId(), 4);
   EXPECT_TRUE(store->getDataBykey("gold").is_null());
   EXPECT_TRUE(store->getDataBykey("gems").is_null());
   EXPECT_EQ(store->getDataBykey("wood"), Value(2));
-  EXPECT_EQ(store->readRecord("user_7_1_3"),
-            json(R"({"player":{"id":3,"name":"a"},"gold":10,"gems":5})").get_object());
+  EXPECT_FALSE(store->readRecord("user_7_1_3"));
+  EXPECT_FALSE(store->checkHasRecord("user_7_1_3"));
 
   // The same character again replaces its record.
   store->resetPlayerData(json(R"({"player":{"id":4},"stone":1})").get_object());
@@ -175,6 +182,9 @@ TEST_F(BaseGameConfigTest, InitDataForAnotherCharacterDropsTheOldPlayerRecord) {
   store->freeRecord();
   EXPECT_EQ(store->playerId(), 0);
   EXPECT_TRUE(store->getDataBykey("stone").is_null());
+  EXPECT_FALSE(store->readRecord("user_7_1_4"));
+  // The account's records are kept all along.
+  EXPECT_TRUE(store->readRecord("user_7_1"));
 }
 
 TEST_F(BaseGameConfigTest, ANewPlayerRecordNamesTheCharacterAndTheDevice) {
