@@ -8,6 +8,8 @@
 #include <iostream>
 #include <utility>
 
+#include "tools/standin/Listening.h"
+
 namespace standin {
 
 namespace asio = boost::asio;
@@ -165,12 +167,7 @@ std::string replyJson(const std::string& action, const Reply& reply) {
 }  // namespace
 
 GameEndpoint::GameEndpoint(std::uint16_t port) : io_(std::make_unique<Io>()) {
-  tcp::endpoint where(asio::ip::address_v4::loopback(), port);
-  io_->acceptor.open(where.protocol());
-  io_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  io_->acceptor.bind(where);
-  io_->acceptor.listen();
-  port_ = io_->acceptor.local_endpoint().port();
+  port_ = listenOnLoopback(io_->acceptor, port);
   accept();
   thread_ = std::thread([this] { io_->context.run(); });
 }

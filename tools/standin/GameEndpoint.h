@@ -40,7 +40,7 @@ using RequestHandler = std::function<std::optional<Reply>(const Request& request
 class GameEndpoint {
  public:
   // Listens on 127.0.0.1:`port` (0: a port the system chooses) and starts
-  // serving. Throws boost::system::system_error when it cannot listen.
+  // serving. Throws ListenError (Listening.h) when it cannot listen.
   explicit GameEndpoint(std::uint16_t port = 0);
   // Closes every connection and stops the thread.
   ~GameEndpoint();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <boost/system/system_error.hpp>
 #include <stdexcept>
 
+#include "tools/standin/Listening.h"
 #include "tools/standin/WebSite.h"
 
 namespace standin {
@@ -31,15 +31,15 @@ Servers::Servers(const ServersOptions& options) {
     login_ = std::make_unique<GameEndpoint>(options.loginPort);
     if (login_->port() == 65535) {
       if (options.loginPort != 0 || attempt == kPortTries) {
-        throw boost::system::system_error(make_error_code(boost::system::errc::address_not_available),
-                                          "no port after the login port");
+        // No port after it for the player list.
+        throw ListenError(login_->port(), make_error_code(boost::system::errc::address_not_available));
       }
       continue;
     }
     try {
       playerList_ = std::make_unique<WebEndpoint>(static_cast<std::uint16_t>(login_->port() + 1));
       break;
-    } catch (const boost::system::system_error&) {
+    } catch (const ListenError&) {
       if (options.loginPort != 0 || attempt == kPortTries) throw;
     }
   }

@@ -42,8 +42,8 @@ struct ServersOptions {
 class Servers {
  public:
   // Reads the sample world and starts every endpoint. Throws
-  // std::runtime_error when the world cannot be read, and
-  // boost::system::system_error when an endpoint cannot listen (with
+  // std::runtime_error when the world cannot be read, and ListenError
+  // (Listening.h) when an endpoint cannot listen (with
   // system-chosen ports, after a few tries to find a login port whose next
   // port is free).
   explicit Servers(const ServersOptions& options = {});

@@ -22,6 +22,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "tools/standin/Listening.h"
+
 // GCC 12 takes the frame allocator that asio gives its coroutines for a
 // mismatched pair of new and delete, which it is not.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -204,12 +206,7 @@ asio::awaitable<void> WebEndpoint::Impl::waitForRelease() {
 }
 
 WebEndpoint::WebEndpoint(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
-  const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
-  impl_->acceptor.open(endpoint.protocol());
-  impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  impl_->acceptor.bind(endpoint);
-  impl_->acceptor.listen();
-  impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->port = listenOnLoopback(impl_->acceptor, port);
   asio::co_spawn(impl_->io, impl_->accept(), asio::detached);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }

@@ -67,7 +67,7 @@ std::string percentDecode(std::string_view text, bool plusIsSpace);
 class WebEndpoint {
  public:
   // Listens on 127.0.0.1:`port` (0: a port the system chooses) and starts
-  // serving. Throws boost::system::system_error when it cannot listen.
+  // serving. Throws ListenError (Listening.h) when it cannot listen.
   explicit WebEndpoint(std::uint16_t port = 0);
   // Stops serving and closes every connection.
   ~WebEndpoint();

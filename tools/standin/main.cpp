@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include <boost/json/serialize.hpp>
-#include <boost/system/system_error.hpp>
 
+#include "tools/standin/Listening.h"
 #include "tools/standin/Servers.h"
 
 namespace {
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
               << "game 127.0.0.1:" << servers.game().port() << std::endl;
     int received = 0;
     sigwait(&stop, &received);
-  } catch (const boost::system::system_error& error) {
-    std::cerr << "vexgame-standin: cannot listen on 127.0.0.1: " << error.what() << '\n';
+  } catch (const standin::ListenError& error) {
+    std::cerr << "vexgame-standin: " << error.what() << '\n';
     return EXIT_FAILURE;
   } catch (const std::exception& error) {
     std::cerr << "vexgame-standin: " << error.what() << '\n';
