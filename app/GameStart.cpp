@@ -7,7 +7,6 @@
 
 #include "app/AppHooks.h"
 #include "app/GameLoading.h"
-#include "app/GameSoundManager.h"
 #include "app/SNSHelper.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameConfigure.h"

@@ -224,6 +224,10 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   void moveServerButtons(int direction);
   void didHidePlayerList();
   VxMenuItemToggle* roleToggle(std::int32_t roleId) const;
+  // The longest beginning of a typed name whose characters, each measured
+  // alone in the system font at the name label's size, are at most 175
+  // points wide together on a pad (275 on a phone).
+  std::string nameWithinWidth(const std::string& typed) const;
   // Font metrics of the system font for the name rules.
   static float systemTextWidth(const std::string& text, float fontSize);
 

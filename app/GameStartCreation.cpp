@@ -7,7 +7,6 @@
 
 #include "app/AppHooks.h"
 #include "app/GameLoading.h"
-#include "app/GameSoundManager.h"
 #include "app/SNSHelper.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameConfigure.h"
@@ -31,6 +30,7 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
+#include "platform/app/Application.h"
 #include "platform/app/Device.h"
 #include "platform/app/SystemBrowser.h"
 #include "platform/foundation/GeometryText.h"
@@ -377,6 +377,11 @@ void GameStart::showInputField() {
     frame = CGRect{{x, 68}, {150.25f, 21}};
     size = 11;
   }
+  // The page slides up to make room for a keyboard on the screen; without
+  // one (a desktop) it stays, and the field lies where the name box stands.
+  const float slide = byDevice(380, 160);
+  const bool makeRoom = platform::Application::shared().hasScreenKeyboard();
+  if (!makeRoom) frame.origin.y += slide;
   nameInput_ = VxTextField::fieldWithFrame(frame);
   if (!nameInput_) return;
   nameInput_->setFont(font, size);
@@ -384,13 +389,13 @@ void GameStart::showInputField() {
   nameInput_->setText(input_role_name_ ? *input_role_name_ : select_role_name_);
   nameInput_->setDelegate(this);
   nameInput_->setReturnKeyType(VxTextField::ReturnKeyType::Done);
-  nameInput_->setHidden(true);
+  nameInput_->setHidden(makeRoom);
   nameInput_->addToView();
   nameInput_->becomeFirstResponder();
-  if (layer_create_) {
+  if (layer_create_ && makeRoom) {
     Ref<VxTextField> field = nameInput_;
     layer_create_->runAction(
-        VxSequence::actions(VxMoveTo::actionWithDuration(0.2f, CGPoint{0, byDevice(380, 160)}),
+        VxSequence::actions(VxMoveTo::actionWithDuration(0.2f, CGPoint{0, slide}),
                             VxCallBlock::actionWithBlock([field] { field->setHidden(false); })));
   }
 }
@@ -421,18 +426,7 @@ void GameStart::editRoleNameEnd(platform::Object* /*sender*/) {
   field->resignFirstResponder();
   field->removeFromSuperview();
 
-  const float fontSize = name_label_ ? name_label_->fontSize() : 18;
-  const float limit = byDevice(175, 275);
-  std::string kept;
-  float width = 0;
-  const std::string typed = field->text();
-  for (std::size_t at = 0; at < typed.size();) {
-    const std::string character = typed.substr(at, platform::decodeUtf8(typed, at).size);
-    width += systemTextWidth(character, fontSize);
-    if (width > limit) break;
-    kept += character;
-    at += character.size();
-  }
+  const std::string kept = nameWithinWidth(field->text());
   input_role_name_ = kept;
   if (name_label_) {
     name_label_->setString(kept);
@@ -450,8 +444,33 @@ bool GameStart::acceptsNameReplacement(std::string_view replacement) {
   return true;
 }
 
-bool GameStart::textField(VxTextField* /*field*/, NSRange /*range*/, const std::string& replacement) {
-  return acceptsNameReplacement(replacement);
+std::string GameStart::nameWithinWidth(const std::string& typed) const {
+  const float fontSize = name_label_ ? name_label_->fontSize() : 18;
+  const float limit = byDevice(175, 275);
+  std::string kept;
+  float width = 0;
+  for (std::size_t at = 0; at < typed.size();) {
+    const std::string character = typed.substr(at, platform::decodeUtf8(typed, at).size);
+    width += systemTextWidth(character, fontSize);
+    if (width > limit) break;
+    kept += character;
+    at += character.size();
+  }
+  return kept;
+}
+
+bool GameStart::textField(VxTextField* field, NSRange range, const std::string& replacement) {
+  if (!acceptsNameReplacement(replacement)) return false;
+  if (!field || replacement.empty()) return true;
+  // The width rule that ends the editing holds while typing too: a change
+  // that would make the name too wide goes in only as far as it fits.
+  std::string changed = field->text();
+  if (range.location > changed.size()) return true;
+  changed.replace(range.location, std::min(range.length, changed.size() - range.location), replacement);
+  const std::string kept = nameWithinWidth(changed);
+  if (kept.size() == changed.size()) return true;
+  field->setText(kept);
+  return false;
 }
 
 bool GameStart::textFieldShouldReturn(VxTextField* /*field*/) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AppHooks.h"
-#include "app/GameSoundManager.h"
+#include "ui/GameHooks.h"
 #include "app/GameStart.h"
 #include "app/SNSHelper.h"
 #include "engine/core/VxDirector.h"
@@ -31,9 +31,9 @@ inline CGPoint inMenu(CGPoint windowPoint) {
   return CGPoint{windowPoint.x - centre().x, windowPoint.y - centre().y};
 }
 
-inline void click() {
-  if (GameSoundManager* sound = GameSoundManager::shared()) sound->click();
-}
+// A button's click sound, through the toolkit's hook (the sound manager's
+// click once start-up has installed it).
+inline void click() { gameui::gameHooks().playClick(); }
 
 inline platform::Dict snsUserInfo() {
   auto& hook = GameStart::account().userInfo;

@@ -3,6 +3,7 @@
 #include "app/GameLoaderHelper.h"
 #include "app/GameLoading.h"
 #include "app/GameResourceLoader.h"
+#include "app/GameSoundManager.h"
 #include "app/GameStart.h"
 #include "app/SettingPanel.h"
 #include "net/GameConnection.h"
@@ -45,6 +46,9 @@ void installAppUiHooks() {
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.isStartScreenOpen = [] { return GameStart::isOpen(); };
   hooks.isLoadingShowing = [] { return GameLoading::isShowing(); };
+  hooks.playClick = [] {
+    if (GameSoundManager* sound = GameSoundManager::shared()) sound->click();
+  };
   hooks.resourcePath = [](int type, const std::string& name) {
     return GameResourceLoader::getFilePathByType(type, name);
   };

@@ -42,6 +42,7 @@ void fillDefaults(GameHooks& hooks) {
   if (!hooks.makeAnimationViewer) hooks.makeAnimationViewer = [] { return AnimationPlayer::node(); };
   orDefault(hooks.isStartScreenOpen, false);
   orDefault(hooks.isLoadingShowing, false);
+  orNothing(hooks.playClick);
   orDefault(hooks.isFighting, false);
   orDefault(hooks.isQuestTalking, false);
   orNothing(hooks.stopQuest);

@@ -65,6 +65,9 @@ struct GameHooks {
   // ---- Start-up (app/) ----
   std::function<bool()> isStartScreenOpen;  // default NO
   std::function<bool()> isLoadingShowing;   // default NO
+  // The click sound of a button (the sound manager's, which plays it only
+  // while effects are on). Default: silence.
+  std::function<void()> playClick;
 
   // ---- Battle, quests, dungeons, guild ----
   std::function<bool()> isFighting;      // default NO

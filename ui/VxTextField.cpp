@@ -1,9 +1,11 @@
 #include "ui/VxTextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
+#include "engine/render/VxScissorStack.h"
 
 namespace {
 
@@ -23,6 +25,21 @@ std::size_t lastCharacterStart(const std::string& text) {
   return at;
 }
 
+// Draws its children clipped to its own box (the field's inside, between the
+// insets), so that a text wider than the field never spills out of it.
+class FieldClip : public VxNode {
+ public:
+  void visit() override {
+    if (!visible()) return;
+    const CGPoint corner = convertToWorldSpace(CGPointZero);
+    const CGPoint far = convertToWorldSpace(CGPoint{contentSize().width, contentSize().height});
+    VxScissorStack::push(CGRect{{std::min(corner.x, far.x), std::min(corner.y, far.y)},
+                                {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}});
+    VxNode::visit();
+    VxScissorStack::pop();
+  }
+};
+
 }  // namespace
 
 Ref<VxTextField> VxTextField::fieldWithFrame(const CGRect& frame) {
@@ -37,10 +54,12 @@ bool VxTextField::init() {
   setAnchorPoint(CGPoint{0, 1});
   border_ = VxLayerColor::layerWithColor(kBorderColour);
   addChild(border_, -1);
+  clip_ = makeNode<FieldClip>();
+  addChild(clip_, 1);
   label_ = VxLabelTTF::labelWithString("", fontName_, fontSize_);
   label_->setAnchorPoint(CGPoint{0, 0.5f});
   label_->setColor(kTextColour);
-  addChild(label_, 1);
+  clip_->addChild(label_);
   caret_ = VxLayerColor::layerWithColor(_vxColor4B{30, 90, 220, 255});
   caret_->setVisible(false);
   addChild(caret_, 2);
@@ -94,12 +113,24 @@ void VxTextField::layout() {
 }
 
 void VxTextField::refreshLabel() {
-  if (!label_) return;
-  label_->setString(text_ + marked_);
-  label_->setPosition(CGPoint{kInset, frame_.size.height / 2});
+  if (!label_ || !clip_) return;
+  const std::string shown = text_ + marked_;
+  label_->setString(shown);
+  // A label keeps its last picture when it cannot draw a text (an empty one):
+  // a cleared field shows no label at all.
+  label_->setVisible(!shown.empty());
   label_->setColor(marked_.empty() ? kTextColour : kMarkedColour);
+  // The text is drawn inside the insets; when it is wider than that, it
+  // scrolls left so that its end, where the caret stands, stays in sight.
+  const float inside = std::max(frame_.size.width - 2 * kInset, 0.0f);
+  const float textWidth = shown.empty() ? 0 : label_->contentSize().width;
+  const float caretRoom = 3;
+  const float scroll = std::max(textWidth + caretRoom - inside, 0.0f);
+  clip_->setContentSize(CGSize{inside, frame_.size.height});
+  clip_->setPosition(CGPoint{kInset, 0});
+  label_->setPosition(CGPoint{-scroll, frame_.size.height / 2});
   if (caret_) {
-    const float x = std::min(kInset + label_->contentSize().width + 1, frame_.size.width - 2);
+    const float x = std::min(kInset + textWidth - scroll + 1, frame_.size.width - 2);
     caret_->setContentSize(CGSize{2, std::max(frame_.size.height - 6, 1.0f)});
     caret_->setPosition(CGPoint{x, 3});
     caret_->setVisible(editing_);

@@ -9,7 +9,8 @@
 // (VxGLView::textInput, the same road the touches take from the platform):
 // committed text and backspace are offered to the delegate first
 // (`textField:shouldChangeCharactersInRange:replacementString:`), the return
-// key asks `textFieldShouldReturn:`. Resigning asks
+// key asks `textFieldShouldReturn:`. The text is clipped to the field; a text
+// wider than the field scrolls so that its end, where the caret is, shows. Resigning asks
 // `textFieldShouldEndEditing:` and then tells `textFieldDidEndEditing:`.
 // Ranges count UTF-8 bytes. The delegate is not held: it is referred to
 // weakly and checked before every call.
@@ -117,6 +118,7 @@ class VxTextField : public VxLayerColor, public VxTextResponder {
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   platform::WeakRef<platform::Object> delegate_;
   Ref<VxLayerColor> border_;
+  Ref<VxNode> clip_;  // clips the label to the field's inside
   Ref<VxLabelTTF> label_;
   Ref<VxLayerColor> caret_;
   bool editing_ = false;

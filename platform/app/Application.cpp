@@ -131,6 +131,11 @@ void Application::startTextInput() {
   if (window_) SDL_StartTextInput();
 }
 
+bool Application::hasScreenKeyboard() const {
+  if (screenKeyboard_) return *screenKeyboard_;
+  return window_ && SDL_HasScreenKeyboardSupport() == SDL_TRUE;
+}
+
 void Application::stopTextInput() {
   if (!textInput_) return;
   textInput_ = false;

@@ -69,6 +69,12 @@ class Application final : public RunLoopSource {
   void startTextInput();
   void stopTextInput();
   bool isTextInputActive() const { return textInput_; }
+  // Whether typing brings up a keyboard on the screen (one that covers the
+  // lower part of the view): the value set with setScreenKeyboard when there
+  // is one, else SDL's answer for the window (none without a window).
+  // Screens that make room for such a keyboard ask this.
+  bool hasScreenKeyboard() const;
+  void setScreenKeyboard(std::optional<bool> shown) { screenKeyboard_ = shown; }
 
   State state() const { return state_; }
   bool isFocused() const { return focused_; }
@@ -122,6 +128,7 @@ class Application final : public RunLoopSource {
   bool focused_ = false;
   bool terminated_ = false;
   bool textInput_ = false;
+  std::optional<bool> screenKeyboard_;
 };
 
 }  // namespace platform

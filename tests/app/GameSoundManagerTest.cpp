@@ -16,12 +16,14 @@
 #include <string>
 
 #include "app/AppHooks.h"
+#include "app/installAppUiHooks.h"
 #include "engine/sound/VaAudioManager.h"
 #include "engine/sound/VaLongAudioSource.h"
 #include "engine/sound/VaSimpleAudio.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/engine/sound/SoundTestSupport.h"
+#include "ui/GameHooks.h"
 
 namespace {
 
@@ -197,6 +199,26 @@ TEST_F(GameSoundManagerTest, TheSameMusicResumesOnTheNextMapAndStartsOverAfterAB
   EXPECT_EQ(musicPath(), "sounds/map_2.mp3");
   EXPECT_TRUE(musicPlaying());
   EXPECT_LT(musicTime(), 0.05);
+}
+
+// The toolkit's click hook, as start-up installs it, is the manager's click:
+// heard while effects are on, silent while they are off.
+TEST_F(GameSoundManagerTest, TheToolkitsClickHookPlaysTheButtonClickWhileEffectsAreOn) {
+  gameui::ScopedGameHooks keep;
+  installAppUiHooks();
+  for (const bool effects : {false, true}) {
+    setSwitches(false, effects);
+    GameSoundManager::stopAll();
+    ASSERT_NE(GameSoundManager::shared(), nullptr);
+    render(VaAudioManager::sharedManager()->soundEngine());
+    gameui::gameHooks().playClick();
+    const double heard = vxtest::sound::peak(render(VaAudioManager::sharedManager()->soundEngine(), kRate / 5));
+    if (effects) {
+      EXPECT_GT(heard, 0.01) << "the click is heard";
+    } else {
+      EXPECT_EQ(heard, 0) << "effects off: silence";
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -207,6 +210,8 @@ class GameStartTest : public vxtest::OverlayFixture {
   void TearDown() override {
     GameStart::hide();
     GameStart::account() = {};
+    platform::Application::shared().setScreenKeyboard(std::nullopt);
+    platform::Application::shared().setDelegate(nullptr);
     GameConnection::removePostTarget(listener_.get());
     GameConnection::stopAll();
     GameConnection& link = GameConnection::share();
@@ -259,6 +264,33 @@ class GameStartTest : public vxtest::OverlayFixture {
         found.push_back(slot);
     }
     return found;
+  }
+
+  // Typed text as SDL reports it, through the application and the view to
+  // the field that has the keyboard.
+  void typeText(std::initializer_list<const char*> texts, bool composed = false) {
+    struct ToView : platform::ApplicationDelegate {
+      VxGLView* view = nullptr;
+      void textInput(const platform::TextInputEvent& event) override { view->textInput(event); }
+    };
+    static ToView toView;
+    toView.view = view_.get();
+    platform::Application::shared().setDelegate(&toView);
+    for (const char* text : texts) {
+      SDL_Event e{};
+      if (composed) {
+        // An input method shows the text while composing, then commits it.
+        e.type = SDL_TEXTEDITING;
+        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", text);
+        platform::Application::shared().inject(e);
+        e = SDL_Event{};
+      }
+      e.type = SDL_TEXTINPUT;
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+      platform::Application::shared().inject(e);
+    }
+    platform::Application::shared().poll();
+    platform::Application::shared().setDelegate(nullptr);
   }
 
   vxtest::ScopedHome homeDir_;
@@ -514,7 +546,8 @@ TEST_F(GameStartTest, RolesChooseTheirNamePoolAndTheTypedNameIsFiltered) {
   EXPECT_EQ(start->selectRoleId(), 4);
 
   // The name field: typed text through the application, an emoji refused,
-  // and a tap anywhere ends the editing.
+  // and a tap anywhere ends the editing. A screen keyboard slides the page up.
+  platform::Application::shared().setScreenKeyboard(true);
   start->doShowInput();
   ASSERT_TRUE(start->nameInput());
   advance(0.25);
@@ -617,6 +650,104 @@ TEST_F(GameStartTest, CreatingRefusesBadNamesAndCoversTheScreenForAGoodOne) {
     EXPECT_EQ(introResets_, c.refused ? 0 : 1) << c.name;
   }
   GameLoading::hide();
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
+}
+
+// The page makes room for a keyboard on the screen by sliding up; without
+// one (a desktop) it stays. Either way the field lies over the name box and
+// shows once the page stands.
+TEST_F(GameStartTest, TheNameFormSlidesUpOnlyForAScreenKeyboard) {
+  setServers(1);
+  for (const bool keyboard : {true, false}) {
+    GameStart::create();
+    GameStart* start = screen();
+    platform::Application::shared().setScreenKeyboard(keyboard);
+    start->doShowInput();
+    ASSERT_TRUE(start->nameInput());
+    EXPECT_EQ(start->nameInput()->isHidden(), keyboard) << keyboard;
+    advance(0.25);
+    EXPECT_EQ(start->layerCreate()->position().y, keyboard ? 380 : 0) << keyboard;
+    EXPECT_FALSE(start->nameInput()->isHidden()) << keyboard;
+    VxNode* box = start->layerCreate()->getChildByTag(GameStart::kNameBoxTag);
+    ASSERT_TRUE(box);
+    const CGPoint low = box->convertToWorldSpace(CGPointZero);
+    const CGPoint high = box->convertToWorldSpace(CGPoint{box->contentSize().width, box->contentSize().height});
+    VxTextField* field = start->nameInput();
+    const CGPoint middle =
+        field->convertToWorldSpace(CGPoint{field->contentSize().width / 2, field->contentSize().height / 2});
+    EXPECT_TRUE(middle.x > low.x && middle.x < high.x && middle.y > low.y && middle.y < high.y)
+        << keyboard << ": field at " << middle.x << "," << middle.y << ", box " << low.x << "," << low.y
+        << " to " << high.x << "," << high.y;
+    start->editRoleNameEnd(nullptr);
+  }
+}
+
+// The width rule that cuts the name when editing ends holds while typing:
+// the field never takes more than fits, whether typed one by one or pasted
+// at once, and ending the editing keeps what the field shows. An emoji typed
+// through the input method reaches the filter and is refused.
+TEST_F(GameStartTest, TheNameFieldKeepsTheWidthRuleWhileTypingAndRefusesEmoji) {
+  setServers(1);
+  GameStart::create();
+  GameStart* start = screen();
+  for (const bool pasted : {false, true}) {
+    start->doShowInput();
+    ASSERT_TRUE(start->nameInput());
+    start->nameInput()->setText("");
+    if (pasted) {
+      typeText({"林动林动林动林动林动", "林动林动林动林动林动", "林动林动林动林动林动"});
+    } else {
+      for (int i = 0; i < 30; ++i) typeText({"林"});
+    }
+    const std::string shown = start->nameInput()->text();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), 30u * 3) << "the field took more than fits";
+    typeText({"\xF0\x9F\x98\x80", "\xE2\x9D\xA4"}, true);
+    EXPECT_EQ(start->nameInput()->text(), shown) << "an emoji got in";
+    EXPECT_EQ(start->nameInput()->markedText(), "");
+    start->editRoleNameEnd(nullptr);
+    EXPECT_EQ(start->inputRoleName(), std::optional<std::string>(shown)) << pasted;
+  }
+
+  // Room again after a deletion: a short name takes a typed emoji-free text.
+  start->doShowInput();
+  start->nameInput()->setText("");
+  typeText({"\xF0\x9F\x98\x80", "动"}, true);
+  EXPECT_EQ(start->nameInput()->text(), "动");
+}
+
+// Every button that has a click sound plays it through the toolkit's hook:
+// the start button, the server button, a server, a role and create.
+TEST_F(GameStartTest, ButtonsWithAClickSoundPlayItThroughTheToolkitsHook) {
+  int clicks = 0;
+  hooks_->playClick = [&clicks] { ++clicks; };
+  setServers(2);
+  GameStart::show();
+  struct Case {
+    const char* button;
+    std::function<VxNode*()> find;
+  };
+  const Case cases[] = {
+      {"start", [&] { return screen()->menu()->getChildByTag(GameStart::kStartTag); }},
+      {"servers", [&] { return screen()->menu()->getChildByTag(GameStart::kServerTag); }},
+      {"a server", [&] { return serverButton(0, 1); }},
+  };
+  for (const Case& c : cases) {
+    VxNode* button = c.find();
+    ASSERT_TRUE(button) << c.button;
+    const int before = clicks;
+    tapNode(button);
+    EXPECT_EQ(clicks, before + 1) << c.button;
+  }
+  GameStart::create();
+  for (const int tag : {3, GameStart::kStartTag}) {
+    VxNode* button = screen()->menu()->getChildByTag(tag);
+    ASSERT_TRUE(button) << tag;
+    const int before = clicks;
+    tapNode(button);
+    EXPECT_EQ(clicks, before + 1) << tag;
+  }
   gameui::ShowItem::removeAllTips();
   gameui::ShowItem::stopAll();
 }

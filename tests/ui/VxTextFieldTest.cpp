@@ -153,6 +153,52 @@ TEST_F(VxTextFieldTest, TheDelegateFiltersChangesAndDecidesTheEnd) {
   EXPECT_EQ(field->text(), "abz");
 }
 
+// Typed text stays inside the field: a text wider than the field scrolls so
+// that its end shows and nothing of it is drawn outside; a cleared field is
+// white again.
+TEST_F(VxTextFieldTest, TextStaysInsideTheFieldAndClearingLeavesNothing) {
+  const CGRect frame{{100, 120}, {120, 30}};
+  auto field = VxTextField::fieldWithFrame(frame);
+  field->addToView();
+  field->becomeFirstResponder();
+  // The field's box in GL pixels (origin lower left), with its 1-point border.
+  const int left = 100 - 1, right = 100 + 120 + 1, top = 768 - 120 + 1, bottom = 768 - 120 - 30 - 1;
+  auto draw = [&] {
+    clearScreen(1, 0, 1, 1);
+    scene_->visit();
+    readScreen();
+  };
+  auto inkInside = [&](int x0, int x1) {
+    int ink = 0;
+    for (int y = bottom + 2; y < top - 1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const vxtest::Rgba p = at(x, y);
+        ink += p.r < 128 && p.g < 128 && p.b < 128;
+      }
+    return ink;
+  };
+
+  type({typed("WWWWWWWWWWWWWWWWWWWWWWWW"), typed("end")});
+  ASSERT_GT(field->label()->contentSize().width, frame.size.width) << "the text is wider than the field";
+  draw();
+  int outside = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      if (x >= left && x < right && y >= bottom && y < top) continue;
+      const vxtest::Rgba p = at(x, y);
+      outside += !(p.r == 255 && p.g == 0 && p.b == 255);
+    }
+  EXPECT_EQ(outside, 0) << "pixels drawn outside the field";
+  EXPECT_GT(inkInside(100 + 120 - 30, 100 + 120 - 4), 0) << "the end of the text, by the caret, shows";
+
+  type({key(SDLK_BACKSPACE), key(SDLK_BACKSPACE), key(SDLK_BACKSPACE)});
+  for (int i = 0; i < 24; ++i) type({key(SDLK_BACKSPACE)});
+  EXPECT_EQ(field->text(), "");
+  field->resignFirstResponder();
+  draw();
+  EXPECT_EQ(inkInside(100, 100 + 120), 0) << "the cleared text left a picture behind";
+}
+
 TEST_F(VxTextFieldTest, AFieldLeavingTheSceneGivesTheKeyboardUp) {
   auto field = VxTextField::fieldWithFrame(CGRect{{10, 10}, {200, 30}});
   field->addToView();
