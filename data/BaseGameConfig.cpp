@@ -210,7 +210,9 @@ std::string BaseGameConfig::getRandomPassword(std::string_view key) {
 }
 
 std::string BaseGameConfig::generatedSecret(std::string_view kind, std::string_view key) {
-  const std::string account = platform::crypto::md5Hex(std::string(kind) + std::string(key));
+  // The word ("file_" or "password_"), an underscore, the key: two
+  // underscores between them.
+  const std::string account = platform::crypto::md5Hex(std::string(kind) + "_" + std::string(key));
   if (std::optional<std::string> kept = keychain_.find(kRecordService, account);
       kept && isSecretText(*kept)) {
     return *kept;

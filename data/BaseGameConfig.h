@@ -110,8 +110,8 @@ class BaseGameConfig : public platform::Object {
   // The generated file name and password of `key`: 16 characters of 0-9 and
   // a-z, made with the system's random generator when first asked for and
   // kept in the keychain (service kRecordService, account the lowercase hex
-  // MD5 of "file_<key>" / "password_<key>"). A kept value of another form is
-  // replaced by a new one.
+  // MD5 of "file__<key>" / "password__<key>": two underscores). A kept value
+  // of another form is replaced by a new one.
   std::string getRandomFileName(std::string_view key);
   std::string getRandomPassword(std::string_view key);
   // Keeps a copy of `record` under `key`, replacing any earlier one. The

@@ -579,7 +579,10 @@ fs::path GameDB::downloadDir() const { return libraryDownloadDir(sources_.librar
 
 std::optional<std::string> GameDB::secret(std::string_view kind, std::string_view name, bool make) {
   if (!sources_.keychain) return std::nullopt;
+  // The word ("file_" or "password_"), an underscore, the name: two
+  // underscores between them.
   std::string text(kind);
+  text += '_';
   text += name;
   const std::string account = platform::crypto::md5Hex(text);
   if (std::optional<std::string> kept = sources_.keychain->find(kRecordService, account);

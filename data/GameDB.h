@@ -15,8 +15,8 @@
 // "GameData" (base64 text of its binary property list, enciphered with
 // AES-256-CBC under its password); the 16-character name and password come
 // from the system's random generator and are kept in the keychain (service
-// kRecordService, accounts the lowercase hex MD5 of "file_<record>" and
-// "password_<record>"). Downloaded tables wait in "Caches/_tmp_" of the
+// kRecordService, accounts the lowercase hex MD5 of "file__<record>" and
+// "password__<record>", two underscores). Downloaded tables wait in "Caches/_tmp_" of the
 // library folder until the reload has stored them.
 
 #include <atomic>

@@ -214,14 +214,15 @@ TEST_F(BaseGameConfigTest, GeneratedNamesAndPasswordsAreMadeOnceAndKeptInTheKeyc
   };
   Ref<Store> store = newStore();
   EXPECT_FALSE(store->checkHasRecord("user_1_2"));  // makes the name
-  const auto name = keychain->find("com.service.game", md5Hex("file_user_1_2"));
+  const auto name = keychain->find("com.service.game", md5Hex("file__user_1_2"));
   ASSERT_TRUE(name);
   EXPECT_TRUE(isSecret(*name)) << *name;
-  EXPECT_FALSE(keychain->find("com.service.game", md5Hex("password_user_1_2")));
+  EXPECT_FALSE(keychain->find("com.service.game", md5Hex("file_user_1_2")));  // one underscore: not ours
+  EXPECT_FALSE(keychain->find("com.service.game", md5Hex("password__user_1_2")));
 
   const std::string password = store->getRandomPassword("user_1_2");
   EXPECT_TRUE(isSecret(password)) << password;
-  EXPECT_EQ(keychain->find("com.service.game", md5Hex("password_user_1_2")), password);
+  EXPECT_EQ(keychain->find("com.service.game", md5Hex("password__user_1_2")), password);
   EXPECT_NE(password, *name);
   EXPECT_NE(store->getRandomFileName("user_1_3"), *name);
 
@@ -233,10 +234,10 @@ TEST_F(BaseGameConfigTest, GeneratedNamesAndPasswordsAreMadeOnceAndKeptInTheKeyc
   // A kept value of another form is made again.
   for (const char* kept : {"", "short", "UPPERCASE1234567", "0123456789abcdef0"}) {
     SCOPED_TRACE(kept);
-    keychain->set("com.service.game", md5Hex("password_k"), kept);
+    keychain->set("com.service.game", md5Hex("password__k"), kept);
     const std::string made = next->getRandomPassword("k");
     EXPECT_TRUE(isSecret(made)) << made;
-    EXPECT_EQ(keychain->find("com.service.game", md5Hex("password_k")), made);
+    EXPECT_EQ(keychain->find("com.service.game", md5Hex("password__k")), made);
   }
 }
 

@@ -320,12 +320,15 @@ TEST_F(GameDBTest, RecordFilesHoldNoPlaintextAndSurviveARestart) {
     EXPECT_FALSE(sealed->starts_with("bplist"));
     EXPECT_EQ(sealed->size() % 16, 0u);
   }
-  // The record of "role" deciphers, with its keychain password, to a binary property list.
-  const std::string role = vxtest::readFile(
-      recordDir() / ("_" + *keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")) + "_"));
-  const auto plist =
-      datatest::aes256Cbc(*datatest::unbase64(role),
-                          *keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")), false);
+  // The record of "role" deciphers, with its keychain password, to a binary property list. The
+  // keychain accounts are the digests of the word, two underscores and the record's name.
+  const auto roleName = keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role"));
+  const auto rolePassword = keychain->find(GameDB::kRecordService, datatest::md5Hex("password__role"));
+  ASSERT_TRUE(roleName && rolePassword);
+  EXPECT_TRUE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role_level_12")));
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")));
+  const std::string role = vxtest::readFile(recordDir() / ("_" + *roleName + "_"));
+  const auto plist = datatest::aes256Cbc(*datatest::unbase64(role), *rolePassword, false);
   ASSERT_TRUE(plist);
   EXPECT_TRUE(plist->starts_with("bplist00"));
 
@@ -339,8 +342,9 @@ TEST_F(GameDBTest, RecordFilesHoldNoPlaintextAndSurviveARestart) {
 
 TEST_F(GameDBTest, ARecordThatDoesNotDecipherReadsAsNothing) {
   update();
-  const fs::path role =
-      recordDir() / ("_" + *keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")) + "_");
+  const auto roleName = keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role"));
+  ASSERT_TRUE(roleName);
+  const fs::path role = recordDir() / ("_" + *roleName + "_");
   for (const std::string& bad : {std::string("not base64!"), datatest::base64("sixteen bytes!!!"),
                                  datatest::base64(std::string(32, 'x')), std::string()}) {
     vxtest::writeFile(role, bad);
