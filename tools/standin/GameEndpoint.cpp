@@ -228,6 +228,16 @@ void GameEndpoint::onRequest(const std::string& action, RequestHandler handler) 
   handlers_[action] = std::move(handler);
 }
 
+void GameEndpoint::onOtherActions(RequestHandler handler) {
+  std::lock_guard lock(mutex_);
+  otherActions_ = std::move(handler);
+}
+
+void GameEndpoint::setGate(RequestGate gate) {
+  std::lock_guard lock(mutex_);
+  gate_ = std::move(gate);
+}
+
 void GameEndpoint::delayAction(const std::string& action, std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   delays_[action] = delay;
@@ -310,14 +320,17 @@ bool GameEndpoint::waitForConnections(std::size_t count, std::chrono::millisecon
 
 std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
   RequestHandler handler;
+  RequestGate gate;
   {
     std::lock_guard lock(mutex_);
     auto found = handlers_.find(request.action);
-    if (found != handlers_.end()) {
-      handler = found->second;
-    }
+    handler = found != handlers_.end() ? found->second : otherActions_;
+    gate = gate_;
   }
-  std::optional<Reply> reply = handler ? handler(request) : Reply{};
+  std::optional<Reply> reply = gate ? gate(request) : std::nullopt;
+  if (!reply) {
+    reply = handler ? handler(request) : Reply{};
+  }
   if (!reply) {
     return std::nullopt;
   }

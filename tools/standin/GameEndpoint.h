@@ -36,6 +36,9 @@ using ReplyHandler =
     std::function<std::optional<Reply>(const std::string& action, const boost::json::object& data)>;
 // The same, seeing the whole request (which client sent it, too).
 using RequestHandler = std::function<std::optional<Reply>(const Request& request)>;
+// Looks at a request before its handler: a reply refuses the request with it
+// (the handler does not run); nothing lets the request through.
+using RequestGate = std::function<std::optional<Reply>(const Request& request)>;
 
 class GameEndpoint {
  public:
@@ -49,9 +52,13 @@ class GameEndpoint {
 
   std::uint16_t port() const { return port_; }
 
-  // Script. Actions without a handler get {"s":1,"f":action,"d":{}}.
+  // Script. Actions without a handler go to the handler of other actions,
+  // and without one get {"s":1,"f":action,"d":{}}.
   void onAction(const std::string& action, ReplyHandler handler);
   void onRequest(const std::string& action, RequestHandler handler);
+  void onOtherActions(RequestHandler handler);
+  // Every request passes `gate` first (none: every request passes).
+  void setGate(RequestGate gate);
   // Holds the replies to `action` this long before sending them.
   void delayAction(const std::string& action, std::chrono::milliseconds delay);
 
@@ -116,6 +123,8 @@ class GameEndpoint {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::string, RequestHandler> handlers_;
+  RequestHandler otherActions_;
+  RequestGate gate_;
   std::map<std::string, std::chrono::milliseconds> delays_;
   std::function<void(std::uint64_t)> closeHandler_;
   std::deque<Request> received_;

@@ -24,11 +24,16 @@ std::string deflateZlib(std::string_view bytes) {
   return out;
 }
 
-// Inflates one zlib or gzip stream at the start of `bytes`; bytes after the
-// stream's end are ignored. Nothing when the stream is broken or cut short.
-std::optional<std::string> inflateStream(std::string_view bytes) {
+// Which headers inflateStream accepts.
+enum class Wrapping { zlib, zlibOrGzip };
+
+// Inflates one stream at the start of `bytes`; bytes after the stream's end
+// are ignored. Nothing when the stream is broken, cut short, wrapped
+// otherwise, or inflates to more than `cap` bytes.
+std::optional<std::string> inflateStream(std::string_view bytes, Wrapping wrapping, std::size_t cap) {
   z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) {  // 15 + 32: zlib or gzip, told by the header
+  // 15: the largest window; + 32: zlib or gzip, told by the header.
+  if (inflateInit2(&z, wrapping == Wrapping::zlib ? 15 : 15 + 32) != Z_OK) {
     return std::nullopt;
   }
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -40,7 +45,12 @@ std::optional<std::string> inflateStream(std::string_view bytes) {
     z.next_out = reinterpret_cast<Bytef*>(chunk);
     z.avail_out = sizeof chunk;
     rc = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, sizeof chunk - z.avail_out);
+    const std::size_t produced = sizeof chunk - z.avail_out;
+    if (out.size() + produced > cap) {
+      rc = Z_DATA_ERROR;
+      break;
+    }
+    out.append(chunk, produced);
     if (rc == Z_BUF_ERROR && z.avail_in == 0) {
       break;  // the input ended before the stream did
     }
@@ -132,13 +142,13 @@ std::optional<std::string> decipherReplyBody(std::string_view body) {
   if (!plain) {
     return std::nullopt;
   }
-  return inflateStream(*plain);
+  return inflateStream(*plain, Wrapping::zlibOrGzip, kMaxInflatedText);
 }
 
 std::string encodeRequestBody(std::string_view json) { return deflateZlib(json); }
 
-std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body) {
-  auto json = inflateStream(body);
+std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body, std::size_t cap) {
+  auto json = inflateStream(body, Wrapping::zlib, cap);
   if (!json) {
     return std::nullopt;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The frames of the game server's TCP link, as the stand-in writes and reads
 // them. A frame is a 6-byte header (16-bit tag, 32-bit body length, both
-// big-endian) and its body. A request body is a zlib stream of the JSON
+// big-endian) and its body. A request body is a zlib stream (never gzip) of the JSON
 // {"f": action, "d": {...}}; a reply or push body is a zlib stream of
 // {"s", "m", "f", "d"} padded with zero bytes to a multiple of 16, then
 // enciphered with AES-128-ECB (no padding of its own) under kReplyKey.
@@ -23,6 +23,9 @@ inline constexpr std::string_view kKeepAlive{"\x00\x00\x00\x04", 4};
 inline constexpr std::string_view kReplyKey = "a1b2c3d4e5f60718";
 // The longest request body the stand-in reads; a longer one ends the connection.
 inline constexpr std::uint32_t kMaxRequestBody = 16u << 20;
+// The most JSON text a request or reply body inflates to, the client's cap
+// on its replies; a body that inflates to more is refused.
+inline constexpr std::size_t kMaxInflatedText = 64u << 20;
 
 // One decoded request.
 struct Request {
@@ -46,14 +49,16 @@ std::string encipherCompressed(std::string_view bytes, std::string_view key);
 // kReplyKey.
 std::string encipherReplyBody(std::string_view json);
 // The JSON text inside a reply or push body (zlib or gzip), or nothing when
-// the body does not decipher or inflate.
+// the body does not decipher or inflate (within kMaxInflatedText).
 std::optional<std::string> decipherReplyBody(std::string_view body);
 
 // A request body as the client writes it (zlib, not enciphered).
 std::string encodeRequestBody(std::string_view json);
-// The request in a body, or nothing when it does not inflate, is not a JSON
-// object, or has no text "f" or a "d" that is not an object.
-std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body);
+// The request in a body, or nothing when it is not one zlib stream (gzip is
+// refused), inflates to more than `cap` bytes, is not a JSON object, or has
+// no text "f" or a "d" that is not an object.
+std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body,
+                                         std::size_t cap = kMaxInflatedText);
 
 // Cuts a byte stream into frames, whatever its chunking.
 class FrameCutter {

@@ -85,9 +85,16 @@ void World::serveLogin(GameEndpoint& login, const std::string& gameHost, std::ui
   login.onAction("loginSNS", [this, gameHost, gamePort](const std::string&, const boost::json::object& data) {
     return std::optional<Reply>(loginSNS(data, gameHost, gamePort));
   });
+  login.onOtherActions([](const Request&) { return std::optional<Reply>(refuse("未知请求")); });
 }
 
 void World::serveGame(GameEndpoint& game) {
+  game.setGate([this](const Request& r) -> std::optional<Reply> {
+    if (r.action == "login1") return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (sessions_.contains(r.connection)) return std::nullopt;
+    return refuse("未登录");
+  });
   game.onRequest("login1", [this](const Request& r) { return std::optional<Reply>(login1(r.connection, r.data)); });
   game.onRequest("players", [this](const Request& r) { return std::optional<Reply>(players(r.connection)); });
   game.onRequest("new", [this](const Request& r) { return std::optional<Reply>(create(r.connection, r.data)); });
@@ -166,6 +173,7 @@ Reply World::create(std::uint64_t connection, const boost::json::object& data) {
   std::lock_guard lock(mutex_);
   Account* account = sessionAccount(connection);
   if (!account) return refuse("未登录");
+  if (account->characters.size() >= kMaxCharacters) return refuse("角色数量已达上限");
   std::optional<std::size_t> length = name ? codePoints(*name) : std::nullopt;
   if (!length || *length == 0 || *length > kMaxNameLength) return refuse("名字长度不对");
   if (!roleId || *roleId <= 0) return refuse("请选择角色");

@@ -39,14 +39,17 @@ class World {
  public:
   // The longest character name, in UTF-8 code points.
   static constexpr std::size_t kMaxNameLength = 12;
+  // The most characters an account holds.
+  static constexpr std::size_t kMaxCharacters = 3;
 
   World() = default;
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // Answers "loginSNS" on `login` with the game endpoint's address, and the
-  // game actions on `game` ("login1", "players", "new", "enter", "leave",
-  // "logout"). A character entered is then pushed its "init" record, which
+  // Answers "loginSNS" on `login` with the game endpoint's address (and
+  // refuses every other action there), and the game actions on `game`
+  // ("login1", "players", "new", "enter", "leave", "logout"), where every
+  // action but "login1" is refused until the connection has logged in. A character entered is then pushed its "init" record, which
   // "init" also answers while it stays entered. "CBEUpdate" keeps the
   // battle power the client reports, and the actions of recordActions()
   // change the entered character's record. A connection that closes ends

@@ -26,12 +26,14 @@ without them. It serves:
     the sample world's sixty static tables (/game/db/1/<table>), and the
     channel's sign-in (/sdk/login?account=..) and session check
     (/tools/qvcheck/getuserinfo?sid=.., also .../getuserinfotest);
-  - one game server in that list: its login endpoint, which answers "loginSNS"
-    with the game endpoint's address, and its player list
+  - one game server in that list: its login endpoint, which answers only
+    "loginSNS", with the game endpoint's address, and its player list
     (/api/game/userPlayers?sns=..&sid=..) on the login port + 1;
-  - the game endpoint: "login1", "players", "new", "enter", "leave",
-    "logout" and "init" over accounts and characters kept in memory (an
-    entered character's record is pushed as "init"); "CBEUpdate"; the
+  - the game endpoint, which refuses every action but "login1" until the
+    connection has logged in: "login1", "players", "new" (three characters
+    at most per account), "enter", "leave", "logout" and "init" over
+    accounts and characters kept in memory (an entered character's record
+    is pushed as "init"); "CBEUpdate"; the
     actions that change the entered character's record (formations,
     heroes, weapons, equipment, fates and their merging, strengthening,
     fusion, the batch sale, item use, the wait list, the shops, dishes,
@@ -42,7 +44,8 @@ without them. It serves:
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.
-Replies are compressed, then enciphered, as the real servers do.
+Requests are read as zlib streams (gzip is refused) of at most 64 MiB of
+text; replies are compressed, then enciphered, as the real servers do.
 
 On start it prints the addresses it listens on, one line each:
   web http://127.0.0.1:PORT

@@ -26,6 +26,21 @@ constexpr std::string_view kGoldenRequest =
     "000100000021"
     "789cab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b5006e7607f3";
 
+TEST(GameFramesTest, RequestsInflateUpToTheCap) {
+  // A request whose JSON text is exactly `length` bytes long.
+  auto sized = [](std::size_t length) {
+    const std::string head = R"({"f":"a","d":{"x":")";
+    const std::string tail = R"("}})";
+    return head + std::string(length - head.size() - tail.size(), 'x') + tail;
+  };
+  auto atCap = decodeRequestBody(1, encodeRequestBody(sized(1000)), 1000);
+  ASSERT_TRUE(atCap);
+  EXPECT_EQ(atCap->action, "a");
+  EXPECT_FALSE(decodeRequestBody(1, encodeRequestBody(sized(1001)), 1000));
+  // The cap the endpoint reads with.
+  EXPECT_FALSE(decodeRequestBody(1, encodeRequestBody(sized(kMaxInflatedText + 1))));
+}
+
 TEST(GameFramesTest, ReplyFrameMatchesTheGoldenBytes) {
   EXPECT_EQ(toHex(frame(1, encipherReplyBody(kGoldenReplyJson))), kGoldenReply);
 
@@ -72,6 +87,9 @@ TEST(GameFramesTest, BadRequestBodiesAreRefused) {
       {"no action", encodeRequestBody(R"({"d":{}})")},
       {"action not text", encodeRequestBody(R"({"f":7})")},
       {"data not an object", encodeRequestBody(R"({"f":"enter","d":[1]})")},
+      // {"f":"enter","d":{"id":12}} as gzip and as a raw deflate stream: only zlib is read.
+      {"gzip", fromHex("1f8b0800000000000203ab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b500d1f51dad1b000000")},
+      {"raw deflate", fromHex("ab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b500")},
   };
   for (const auto& [name, body] : cases) {
     EXPECT_FALSE(decodeRequestBody(1, body)) << name;

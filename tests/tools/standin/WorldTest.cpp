@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include "tools/standin/World.h"
@@ -15,6 +16,15 @@ using standin::Reply;
 using standin::World;
 
 constexpr std::uint64_t kConnection = 7;
+
+// Sends one request and answers the reply's JSON ({} when none came).
+object ask(standintest::Client& client, std::uint16_t tag, const object& request) {
+  client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(request))));
+  std::optional<std::string> whole = client.readFrame();
+  if (!whole) return {};
+  std::optional<std::string> text = standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
+  return text ? boost::json::parse(*text).as_object() : object{};
+}
 
 class StandinWorldTest : public ::testing::Test {
  protected:
@@ -103,6 +113,50 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
   EXPECT_TRUE(world.playersOf("8", "nobody").empty());
 }
 
+TEST_F(StandinWorldTest, AnAccountHoldsAtMostThreeCharacters) {
+  logIn("u");
+  for (const char* name : {"甲", "乙", "丙"}) create(name);
+  Reply fourth = world.create(kConnection, object{{"name", "丁"}, {"rid", 2}});
+  EXPECT_EQ(fourth.status, 0);
+  EXPECT_TRUE(fourth.message && fourth.message->is_string());
+  EXPECT_EQ(world.playersOf("8", "u").size(), 3u);
+  logIn("v", kConnection + 1);
+  create("丁", kConnection + 1);  // another account has room
+}
+
+// What each endpoint answers before a login: the login port only "loginSNS",
+// the game port only "login1", whatever else a test scripted.
+TEST_F(StandinWorldTest, EachPortRefusesWhatItDoesNotServe) {
+  standin::GameEndpoint login;
+  standin::GameEndpoint game;
+  world.serveLogin(login, "127.0.0.1", game.port());
+  world.serveGame(game);
+  game.onAction("scripted", [](auto&, auto&) { return std::optional<Reply>(Reply{}); });
+  standintest::Client atLogin(login.port());
+  standintest::Client atGame(game.port());
+  std::uint16_t tag = 0;
+  for (const char* action : {"login1", "players", "new", "logout", "anything"}) {
+    object reply = ask(atLogin, ++tag, object{{"f", action}, {"d", object{}}});
+    EXPECT_EQ(reply["s"], 0) << "login port, " << action;
+    EXPECT_TRUE(reply["m"].is_string()) << "login port, " << action;
+  }
+  object sns = ask(atLogin, ++tag, object{{"f", "loginSNS"}, {"d", object{{"t", 8}, {"sid", "u"}, {"session", "s"}}}});
+  ASSERT_EQ(sns["s"], 1);
+  const object& d = sns["d"].as_object();
+
+  for (const char* action : {"players", "new", "enter", "init", "leave", "logout", "move", "scripted", "anything"}) {
+    object reply = ask(atGame, ++tag, object{{"f", action}, {"d", object{{"id", 1}}}});
+    EXPECT_EQ(reply["s"], 0) << "game port, " << action;
+    EXPECT_TRUE(reply["m"].is_string()) << "game port, " << action;
+  }
+  EXPECT_EQ(ask(atGame, ++tag, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", "wrong"}}}})["s"], 0);
+  EXPECT_EQ(ask(atGame, ++tag, object{{"f", "players"}})["s"], 0);
+  EXPECT_EQ(ask(atGame, ++tag, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}})["s"], 1);
+  for (const char* action : {"players", "scripted", "anything"}) {
+    EXPECT_EQ(ask(atGame, ++tag, object{{"f", action}})["s"], 1) << "logged in, " << action;
+  }
+}
+
 TEST_F(StandinWorldTest, EnteringAndLeaving) {
   logIn("u");
   std::int64_t a = create("甲");
@@ -148,10 +202,7 @@ TEST_F(StandinWorldTest, AClosedConnectionEndsItsSession) {
   const object& d = sns.data.as_object();
   {
     standintest::Client client(game.port());
-    auto send = [&](std::uint16_t tag, const object& json) {
-      client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(json))));
-      return client.readFrame().has_value();
-    };
+    auto send = [&](std::uint16_t tag, const object& json) { return !ask(client, tag, json).empty(); };
     ASSERT_TRUE(send(1, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}}));
     ASSERT_TRUE(send(2, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}}));
     std::int64_t id = world.playersOf("8", "u")[0].at("id").as_int64();
