@@ -1,10 +1,11 @@
-// A frame of N moving sprites (1,000, 10,000 and 50,000), each drawn on its
-// own and all in one batch node, on the headless GL context. The Cpu
-// benchmarks time the engine's own share (moving the sprites and bringing
-// their transforms and quads up to date); the Frame benchmarks time the whole
-// frame including the GL draw (the visit, the draw calls and glFinish, in
-// wall-clock time since the GL's rasteriser runs on threads of its own), so
-// the draw's share is Frame minus Cpu. Each reports the time per sprite.
+// A frame of N moving sprites (1,000, 10,000 and 50,000) of 26 x 37 pixels
+// on a 960 x 640 headless GL context, each drawn on its own and all in one
+// batch node. The Cpu benchmarks time the engine's own share (moving the
+// sprites and bringing their transforms and quads up to date); the Frame
+// benchmarks time the whole frame including the GL draw (the visit, the draw
+// calls and glFinish, in wall-clock time since the GL's rasteriser runs on
+// threads of its own), so the draw's share is Frame minus Cpu. Each reports
+// the time per sprite.
 //
 // ObjectFloor is the least the two passes of BatchedCpu cost with one object
 // of a sprite's size per sprite, whatever the sprite computes.
@@ -12,14 +13,18 @@
 // The Reference benchmarks draw the same quads without the engine: one vertex
 // array the CPU writes (each sprite's four corners from its position and a
 // sine and cosine computed once), sent whole each frame and drawn with raw GL
-// calls in runs of 170 quads. The ratio of a Frame to its Reference is the
-// engine's overhead over a hand-written renderer on the same GL.
+// calls in runs of 170 quads, with the blend a batch node chooses for the
+// texture. The ratio of a Frame to its Reference is the engine's overhead
+// over a hand-written renderer on the same GL; before the first Reference
+// frame both paths draw one frame of the same sprites and must leave the same
+// pixels, or the Reference benchmarks stop with an error.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -35,16 +40,31 @@
 #include "platform/foundation/LargePages.h"
 #include "platform/foundation/SlabAllocator.h"
 #include "platform/gl/GLContext.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/math/MatrixStack.h"
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 320;
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr int kSpriteWidth = 26;
+constexpr int kSpriteHeight = 37;
 
 // The context, director and texture every benchmark draws with, made once.
+// The texture is a flat grey picture of one sprite, partly transparent,
+// loaded as the game loads its pictures (premultiplied).
 TexturedStage* stage() {
-  static auto* made = new TexturedStage(makeTexturedStage(kWidth, kHeight));
+  static auto* made = [] {
+    auto* stage = new TexturedStage{makeHeadlessStage(kWidth, kHeight), nullptr};
+    if (!stage->gl) return stage;
+    platform::DecodedImage picture;
+    picture.width = kSpriteWidth;
+    picture.height = kSpriteHeight;
+    picture.rgba.assign(std::size_t{kSpriteWidth} * kSpriteHeight * 4, 200);
+    picture.hasAlpha = true;
+    stage->texture = VxTexture2D::textureWithCGImage(&picture, kVxResolutionUnknown);
+    return stage;
+  }();
   return made;
 }
 
@@ -66,7 +86,7 @@ Scene makeScene(int count, bool batched) {
   }
   scene.sprites.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    auto sprite = VxSprite::spriteWithTexture(stage()->texture, CGRect{{0, 0}, {16, 16}});
+    auto sprite = VxSprite::spriteWithTexture(stage()->texture);
     sprite->setPosition(CGPoint{static_cast<float>(i % kWidth), static_cast<float>((i / kWidth) % kHeight)});
     sprite->setRotation(static_cast<float>(i % 360));
     parent->addChild(sprite);
@@ -164,10 +184,10 @@ void BM_SpritesObjectFloor(benchmark::State& state) {
     _vxV3F_C4B_T2F_Quad* quad = quads.data();
     for (const auto& block : blocks) {
       const float x = block->x;
-      quad->tl.vertices = _vxVertex3F{x, 16, 0};
+      quad->tl.vertices = _vxVertex3F{x, kSpriteHeight, 0};
       quad->bl.vertices = _vxVertex3F{x, 0, 0};
-      quad->tr.vertices = _vxVertex3F{x + 16, 16, 0};
-      quad->br.vertices = _vxVertex3F{x + 16, 0, 0};
+      quad->tr.vertices = _vxVertex3F{x + kSpriteWidth, kSpriteHeight, 0};
+      quad->br.vertices = _vxVertex3F{x + kSpriteWidth, 0, 0};
       ++quad;
     }
     benchmark::DoNotOptimize(quads.data());
@@ -221,7 +241,7 @@ struct ReferenceSprite {
 // that draw them.
 class ReferenceRenderer {
  public:
-  explicit ReferenceRenderer(int count) : sprites_(static_cast<std::size_t>(count)) {
+  ReferenceRenderer(int count, const VxTexture2D& texture) : sprites_(static_cast<std::size_t>(count)) {
     vertices_.resize(sprites_.size() * 4);
     for (int i = 0; i < count; ++i) {
       const float r = -static_cast<float>(i % 360) * 0.017453292f;
@@ -229,16 +249,21 @@ class ReferenceRenderer {
           ReferenceSprite{static_cast<float>(i % kWidth), static_cast<float>((i / kWidth) % kHeight),
                           std::cos(r), std::sin(r)};
     }
-    // The corners' colour and texture coordinates stay; the positions are
-    // written every frame.
+    // The corners' colour and texture coordinates (the whole picture) stay;
+    // the positions are written every frame.
     const _vxColor4B white{255, 255, 255, 255};
+    const float s = static_cast<float>(kSpriteWidth) / static_cast<float>(texture.pixelsWide());
+    const float t = static_cast<float>(kSpriteHeight) / static_cast<float>(texture.pixelsHigh());
     for (std::size_t q = 0; q < sprites_.size(); ++q) {
       _vxV3F_C4B_T2F* v = &vertices_[q * 4];  // top-left, bottom-left, top-right, bottom-right
       v[0] = {{0, 0, 0}, white, {0.0f, 0.0f}};
-      v[1] = {{0, 0, 0}, white, {0.0f, 0.5f}};
-      v[2] = {{0, 0, 0}, white, {0.5f, 0.0f}};
-      v[3] = {{0, 0, 0}, white, {0.5f, 0.5f}};
+      v[1] = {{0, 0, 0}, white, {0.0f, t}};
+      v[2] = {{0, 0, 0}, white, {s, 0.0f}};
+      v[3] = {{0, 0, 0}, white, {s, t}};
     }
+    // What a batch node chooses: colours premultiplied by alpha are added,
+    // others are first scaled by their alpha.
+    blendSource_ = texture.hasPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA;
     std::vector<GLushort> indices(std::size_t{kRefQuadsPerBlock} * 6);
     for (unsigned q = 0; q < kRefQuadsPerBlock; ++q) {
       const auto first = static_cast<GLushort>(4 * q);
@@ -282,16 +307,18 @@ class ReferenceRenderer {
     _vxV3F_C4B_T2F* v = vertices_.data();
     for (ReferenceSprite& s : sprites_) {
       s.x += step;
-      // The 16 x 16 quad turned about its centre.
-      const float tx = s.x + s.sn * 8 - s.cs * 8;
-      const float ty = s.y - s.sn * 8 - s.cs * 8;
+      // The quad turned about its centre.
+      constexpr float kHalfWidth = kSpriteWidth / 2.0f;
+      constexpr float kHalfHeight = kSpriteHeight / 2.0f;
+      const float tx = s.x + s.sn * kHalfHeight - s.cs * kHalfWidth;
+      const float ty = s.y - s.sn * kHalfWidth - s.cs * kHalfHeight;
       const auto corner = [&](float u, float w) {
         return _vxVertex3F{s.cs * u - s.sn * w + tx, s.sn * u + s.cs * w + ty, 0};
       };
-      v[0].vertices = corner(0, 16);
+      v[0].vertices = corner(0, kSpriteHeight);
       v[1].vertices = corner(0, 0);
-      v[2].vertices = corner(16, 16);
-      v[3].vertices = corner(16, 0);
+      v[2].vertices = corner(kSpriteWidth, kSpriteHeight);
+      v[3].vertices = corner(kSpriteWidth, 0);
       v += 4;
     }
   }
@@ -307,7 +334,7 @@ class ReferenceRenderer {
     glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, mvp);
     glUniform1i(textureLocation_, 0);
     vxGLStateBindTexture(texture);
-    vxGLStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    vxGLStateSetBlend(blendSource_, GL_ONE_MINUS_SRC_ALPHA);
     vxGLStateBindVertexArray(0);
     vxGLStateEnableAttribs(kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord);
 
@@ -342,8 +369,43 @@ class ReferenceRenderer {
   std::vector<_vxV3F_C4B_T2F> vertices_;
   GLuint program_ = 0, vertexShader_ = 0, fragmentShader_ = 0;
   GLint mvpLocation_ = -1, textureLocation_ = -1;
+  GLenum blendSource_ = GL_ONE;
   GLuint buffers_[2] = {0, 0};  // vertices, indices
 };
+
+// The picture on the stage, RGBA rows from the bottom.
+std::vector<unsigned char> readStage() {
+  std::vector<unsigned char> pixels(std::size_t{kWidth} * kHeight * 4);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// Whether the reference draws the picture the batch node draws: one frame
+// of the same moved sprites each way, compared pixel by pixel.
+bool referenceDrawsLikeTheEngine() {
+  static const bool same = [] {
+    constexpr int kCount = 2000;
+    Scene scene = makeScene(kCount, true);
+    move(scene, 0);
+    drawFrame(scene.root.get());
+    const std::vector<unsigned char> engine = readStage();
+    ReferenceRenderer renderer(kCount, *stage()->texture);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.move(0);
+    renderer.draw(stage()->texture->name());
+    const std::vector<unsigned char> reference = readStage();
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < engine.size(); p += 4) {
+      if (!std::equal(&engine[p], &engine[p + 4], &reference[p])) ++differing;
+    }
+    if (differing != 0) {
+      std::fprintf(stderr, "bench_sprites: %zu of %d pixels differ between the two paths\n", differing,
+                   kWidth * kHeight);
+    }
+    return differing == 0;
+  }();
+  return same;
+}
 
 // Moving the reference sprites and writing their corners.
 void BM_SpritesReferenceCpu(benchmark::State& state) {
@@ -351,7 +413,7 @@ void BM_SpritesReferenceCpu(benchmark::State& state) {
     state.SkipWithError("no headless GL context");
     return;
   }
-  ReferenceRenderer renderer(static_cast<int>(state.range(0)));
+  ReferenceRenderer renderer(static_cast<int>(state.range(0)), *stage()->texture);
   int frame = 0;
   for (auto _ : state) renderer.move(frame++);
   perSprite(state);
@@ -363,7 +425,11 @@ void BM_SpritesReferenceFrame(benchmark::State& state) {
     state.SkipWithError("no headless GL context");
     return;
   }
-  ReferenceRenderer renderer(static_cast<int>(state.range(0)));
+  if (!referenceDrawsLikeTheEngine()) {
+    state.SkipWithError("the reference draws other pixels than the batch node");
+    return;
+  }
+  ReferenceRenderer renderer(static_cast<int>(state.range(0)), *stage()->texture);
   int frame = 0;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
