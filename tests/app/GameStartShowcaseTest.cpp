@@ -1,5 +1,5 @@
-// The start screen drawn with the application's own pictures on a phone and
-// a pad: the title page with its server label and notice board, the server
+// The start screen drawn with the application's own pictures on a retina
+// phone and a pad: the title page with its server label and notice board, the server
 // page with a player list open, and the creation page. Each picture is kept
 // under <build>/test-output/start-screen/<device>/ for a person to look at;
 // the probes here only check that the pages drew something where they should.
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/AppHooks.h"
+#include "app/GameResourceLoader.h"
 #include "app/GameStart.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
@@ -37,6 +38,10 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
     start(GetParam());
+    // The role heads come from the bundle through the resource folders.
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
     gameapp::AppHooks hooks;
     hooks.gameScene = [this]() -> VxScene* { return scene_.get(); };
     appHooks_ = std::make_unique<gameapp::ScopedAppHooks>(std::move(hooks));
@@ -98,15 +103,15 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     clearScreen(1, 0, 1, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(width_);
-    const int h = static_cast<int>(height_);
+    const int w = static_cast<int>(width_) * scale_;
+    const int h = static_cast<int>(height_) * scale_;
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "start-screen" / device();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
     int drawn = 0;
-    for (int y = 8; y < h; y += 16) {
-      for (int x = 8; x < w; x += 16) {
+    for (int y = 8 * scale_; y < h; y += 16 * scale_) {
+      for (int x = 8 * scale_; x < w; x += 16 * scale_) {
         const vxtest::Rgba p = at(x, y);
         drawn += !(p.r == 255 && p.g == 0 && p.b == 255);
       }

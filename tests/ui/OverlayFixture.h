@@ -56,12 +56,14 @@ class OverlayFixture : public UiImagesFixture {
 
   // The device: a pad of 1024 x 768 points or a phone of 480 x 320, with the
   // scene running on it. Again in one test, it switches the device and keeps
-  // the scene.
+  // the scene. With the application's images the phone is a retina phone (2
+  // pixels a point), whose pictures they are; the test images are drawn for
+  // a phone of 1 pixel a point.
   void start(Idiom idiom) {
     const bool pad = idiom == Idiom::Pad;
     width_ = pad ? 1024 : 480;
     height_ = pad ? 768 : 320;
-    HeadlessDirector::attachView(width_, height_, 1, idiom);
+    HeadlessDirector::attachView(width_, height_, !pad && bundleResources_ ? 2 : 1, idiom);
     // The file utilities pick the image variants of the device set now.
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -84,6 +86,11 @@ class OverlayFixture : public UiImagesFixture {
     director_->scheduler()->update(static_cast<float>(kStep));
   }
   double now() const { return clock_.now(); }
+
+  // The pixel at a GL point (origin lower-left) of the screen read last.
+  Rgba atPoint(float x, float y) const {
+    return at(static_cast<int>(x * static_cast<float>(scale_)), static_cast<int>(y * static_cast<float>(scale_)));
+  }
 
   // Touches at GL points (origin lower-left).
   void send(platform::TouchPhase phase, CGPoint gl) {

@@ -1,6 +1,7 @@
 #pragma once
 // The UI tests' bundle: the toolkit's images as solid PNGs of their real
-// sizes (the phone image, and the pad variant under the "-ipad" suffix), so
+// sizes in points (the phone image for a phone of 1 pixel a point, and the
+// pad variant under the "-ipad" suffix), so
 // that layouts computed from image sizes come out as in the game, and pixel
 // probes can tell one image from another by its colour.
 
@@ -13,9 +14,10 @@ namespace vxtest {
 
 struct UiImage {
   const char* name;
-  int phoneWidth, phoneHeight;
-  int padWidth, padHeight;  // 0: no pad variant
+  int phoneWidth, phoneHeight;  // points (the bundle's phone pictures are retina: twice in pixels)
+  int padWidth, padHeight;      // 0: no pad variant
   Rgba colour;
+  bool padOnly = false;  // only the pad shows it: its pad size under the plain name, in phoneWidth/Height
 };
 
 // The sizes of resources/ (tools/ui-images draws them).
@@ -44,13 +46,13 @@ inline const std::vector<UiImage>& uiImages() {
       {"images/ui/object-icon/5.png", 16, 16, 32, 32, {0, 160, 200, 255}},
       {"images/ui/object-icon/6.png", 16, 16, 32, 32, {160, 0, 200, 255}},
       // Window frames: the pad frames, and the phone's full-screen ones.
-      {"images/ui/panel/p1.png", 760, 600, 0, 0, {90, 60, 40, 255}},
-      {"images/ui/panel/p2.png", 880, 640, 0, 0, {90, 60, 41, 255}},
-      {"images/ui/panel/p3.png", 800, 620, 0, 0, {90, 60, 42, 255}},
-      {"images/ui/panel/p4.png", 900, 660, 0, 0, {90, 60, 43, 255}},
-      {"images/ui/panel/p5.png", 960, 700, 0, 0, {90, 60, 44, 255}},
-      {"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0, {90, 60, 45, 255}},
-      {"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0, {20, 20, 60, 255}},
+      {"images/ui/panel/p1.png", 760, 600, 0, 0, {90, 60, 40, 255}, true},
+      {"images/ui/panel/p2.png", 880, 640, 0, 0, {90, 60, 41, 255}, true},
+      {"images/ui/panel/p3.png", 800, 620, 0, 0, {90, 60, 42, 255}, true},
+      {"images/ui/panel/p4.png", 900, 660, 0, 0, {90, 60, 43, 255}, true},
+      {"images/ui/panel/p5.png", 960, 700, 0, 0, {90, 60, 44, 255}, true},
+      {"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0, {90, 60, 45, 255}, true},
+      {"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0, {20, 20, 60, 255}, true},
       {"images/ui/wback/fun_bg.jpg", 568, 320, 0, 0, {90, 60, 46, 255}},
       {"images/ui/wback/GXRBack.jpg", 568, 320, 0, 0, {20, 20, 61, 255}},
       {"images/ui/wback/p2.png", 440, 290, 0, 0, {90, 60, 47, 255}},

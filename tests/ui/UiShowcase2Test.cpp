@@ -84,8 +84,8 @@ class UiShowcase2Test : public vxtest::PanelFixture, public ::testing::WithParam
     clearScreen(0.1f, 0.12f, 0.1f, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(width_);
-    const int h = static_cast<int>(height_);
+    const int w = static_cast<int>(width_) * scale_;
+    const int h = static_cast<int>(height_) * scale_;
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "ui-showcase-2" / device();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
@@ -102,7 +102,7 @@ class UiShowcase2Test : public vxtest::PanelFixture, public ::testing::WithParam
     const int x1 = std::min(static_cast<int>(width_), static_cast<int>(rect.origin.x + rect.size.width));
     const int y1 = std::min(static_cast<int>(height_), static_cast<int>(rect.origin.y + rect.size.height));
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) count += test(at(x, y)) ? 1 : 0;
+      for (int x = x0; x < x1; ++x) count += test(atPoint(x, y)) ? 1 : 0;
     }
     return count;
   }
@@ -189,9 +189,9 @@ TEST_P(UiShowcase2Test, AGridOfIconsWithATappedCellSelected) {
     auto* cell = dynamic_cast<VxListItem*>(grid->children()->objectAtIndex(i));
     const CGPoint centre = grid->convertToWorldSpace(cell->position());
     // The icon covers the middle of its cell.
-    const auto middle = at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    const auto middle = atPoint(centre.x, centre.y);
     EXPECT_FALSE(middle.r == 48 && middle.g == 32 && middle.b == 20) << "icon " << i << " " << middle;
-    const auto edge = at(static_cast<int>(centre.x - side / 2 + 1), static_cast<int>(centre.y));
+    const auto edge = atPoint(centre.x - side / 2 + 1, centre.y);
     EXPECT_EQ(isGold(edge), i == 5) << "frame of " << i << " " << edge;
   }
   // Rows go down from the top: the fifth cell starts the second row.
@@ -227,10 +227,10 @@ TEST_P(UiShowcase2Test, APagedPanelTurnedToItsSecondPageWithItsDots) {
   shoot("paged-panel");
 
   const auto middle =
-      at(static_cast<int>(origin.x + view.width / 4), static_cast<int>(origin.y + view.height / 4));
+      atPoint(origin.x + view.width / 4, origin.y + view.height / 4);
   EXPECT_EQ(middle.g, 120) << "the second page " << middle;
   EXPECT_TRUE(
-      isBackdrop(at(static_cast<int>(origin.x - 20 * k()), static_cast<int>(origin.y + view.height / 4))))
+      isBackdrop(atPoint(origin.x - 20 * k(), origin.y + view.height / 4)))
       << "the first page is clipped away";
   // The marker sits on the second of three dots.
   auto* dots = dynamic_cast<PageDot*>(panel->getChildByTag(VxPanelPage::kDotsTag));
@@ -248,7 +248,7 @@ TEST_P(UiShowcase2Test, APagedPanelTurnedToItsSecondPageWithItsDots) {
   for (int i : {0, 2}) {
     EXPECT_EQ(countIn(around(i), isMarker), 0) << i;
     const CGPoint dot = dotAt(i);
-    EXPECT_GT(at(static_cast<int>(dot.x), static_cast<int>(dot.y)).r, 150) << "a pale dot " << i;
+    EXPECT_GT(atPoint(dot.x, dot.y).r, 150) << "a pale dot " << i;
   }
 }
 

@@ -74,8 +74,8 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
     clearScreen(0.1f, 0.12f, 0.1f, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(width_);
-    const int h = static_cast<int>(height_);
+    const int w = static_cast<int>(width_) * scale_;
+    const int h = static_cast<int>(height_) * scale_;
     const std::size_t stride = static_cast<std::size_t>(w) * 4;
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "ui-showcase" / device();
     std::filesystem::create_directories(folder);
@@ -85,7 +85,7 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
 
   vxtest::Rgba pixelOf(VxNode* node, CGPoint inNode) const {
     const CGPoint world = node->convertToWorldSpace(inNode);
-    return at(static_cast<int>(world.x), static_cast<int>(world.y));
+    return atPoint(world.x, world.y);
   }
   vxtest::Rgba middleOf(VxNode* node) const {
     const CGSize size = node->contentSize();
@@ -117,7 +117,7 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
     int count = 0;
     for (int y = static_cast<int>(std::min(a.y, b.y)); y < static_cast<int>(std::max(a.y, b.y)); ++y) {
       for (int x = static_cast<int>(std::min(a.x, b.x)); x < static_cast<int>(std::max(a.x, b.x)); ++x) {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_ && test(at(x, y))) ++count;
+        if (x >= 0 && y >= 0 && x < width_ && y < height_ && test(atPoint(x, y))) ++count;
       }
     }
     return count;
@@ -201,8 +201,8 @@ TEST_P(UiShowcaseTest, MessageBoxWithStyledRows) {
   // The left border, a line a pixel or more wide along x = 0.
   const CGPoint left = box->convertToWorldSpace({0, box->contentSize().height / 2});
   int gold = 0;
-  for (int x = static_cast<int>(left.x) - 2; x <= static_cast<int>(left.x) + 2; ++x) {
-    const auto p = at(x, static_cast<int>(left.y));
+  for (int x = static_cast<int>(left.x * scale_) - 2; x <= static_cast<int>(left.x * scale_) + 2; ++x) {
+    const auto p = at(x, static_cast<int>(left.y * scale_));
     gold += p.r > 200 && p.g > 170 && p.b < 80;
   }
   EXPECT_GE(gold, 1) << "the gold border";

@@ -2,11 +2,11 @@
 // screen (title page, server page, player slots, creation page) and the six
 // role portraits into the application bundle's resources/. A developer
 // program: its output is checked in, the build never runs it. Each picture
-// comes in the phone size under its name and, where the pad has its own, in
-// the pad size under the same name with "-ipad" before the extension.
-// Backgrounds that the loading screen halves on a phone without a retina
-// display ("images/start/start-bg.jpg", "images/start/loading/bg-loading.jpg")
-// are drawn at 960 x 640 for the phone.
+// comes for the phone under its name and, where the pad has its own, in the
+// pad size under the same name with "-ipad" before the extension. The phone
+// has a retina display, whose pictures carry no suffix: they are drawn at
+// twice their size in points (a 100 x 36-point button is 200 x 72 pixels),
+// the pad's at their size in points.
 //
 //   vx_screen_images_tool RESOURCES_DIR       (or scripts/make-screen-images.sh)
 //
@@ -75,8 +75,12 @@ platform::TextStyle textStyle(const char* font, double size, Colour fill) {
   return style;
 }
 
-// A picture at a phone size and a pad size (pad 0: phone only); the drawing
-// gets the canvas and the design unit (1 phone, 2 pad).
+// Pixels per point of the phone's pictures (a retina display).
+constexpr int kPhoneScale = 2;
+
+// A picture at a phone size in points and a pad size in pixels (pad 0: phone
+// only); the drawing gets the canvas and the design unit, pixels per phone
+// point (2 on both: the phone's retina pictures and the pad's).
 struct Sized {
   std::string name;
   int pw, ph, dw, dh;
@@ -98,13 +102,17 @@ void drawSeaScape(Canvas& c, Colour top, Colour horizon) {
   }
 }
 
+// The plate fills the upper part of the picture only: the title page puts
+// the logo's middle just above the ship's, and the ship's mast and sails
+// must show below it.
 void drawLogo(Canvas& c, platform::FontRasterizer& fonts, double u) {
   const double w = c.width(), h = c.height();
-  const Shape plate = roundRect(4 * u, 10 * u, w - 4 * u, h - 10 * u, 18 * u);
-  c.fill(plate, [&](double, double y) { return mix(Colour{150, 30, 24}, Colour{90, 14, 10}, y / h); });
+  const double bottom = h * 0.6;
+  const Shape plate = roundRect(14 * u, 2 * u, w - 14 * u, bottom, 14 * u);
+  c.fill(plate, [&](double, double y) { return mix(Colour{150, 30, 24}, Colour{90, 14, 10}, y / bottom); });
   c.fill(border(plate, 3 * u), kGold);
-  c.text(fonts, "远航", textStyle(kCjkFont, 40 * u, kGold), 0, 6 * u, w, h * 0.62);
-  c.text(fonts, "VEXEL SAGA", textStyle(kLatinBold, 12 * u, kWhite), 0, h * 0.58, w, h * 0.3);
+  c.text(fonts, "远航", textStyle(kCjkFont, 30 * u, kGold), 0, 4 * u, w, bottom * 0.68);
+  c.text(fonts, "VEXEL SAGA", textStyle(kLatinBold, 10 * u, kWhite), 0, bottom * 0.66, w, bottom * 0.3);
 }
 
 // A rounded button with a caption; pressed is darker and a little lower.
@@ -119,6 +127,17 @@ void drawButton(Canvas& c, platform::FontRasterizer& fonts, double u, const char
   if (caption && *caption) c.text(fonts, caption, textStyle(kCjkFont, h * 0.45, kWhite), 0, dy, w, h);
 }
 
+// Draws `piece` into `c` with its top-left corner at (x, y).
+void paste(Canvas& c, const Canvas& piece, int x, int y) {
+  const auto rgba = piece.straightRgba();
+  c.fill(whole(c), [&](double px, double py) {
+    const int fx = static_cast<int>(px) - x, fy = static_cast<int>(py) - y;
+    if (fx < 0 || fy < 0 || fx >= piece.width() || fy >= piece.height()) return Colour{0, 0, 0, 0};
+    const std::size_t i = (static_cast<std::size_t>(fy) * piece.width() + fx) * 4;
+    return Colour{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  });
+}
+
 void drawPanel(Canvas& c, double u, Colour fill, int alpha) {
   const Shape body = roundRect(1, 1, c.width() - 1, c.height() - 1, 8 * u);
   c.fill(body, withAlpha(fill, alpha));
@@ -131,7 +150,7 @@ void drawCaption(Canvas& c, platform::FontRasterizer& fonts, double u, const cha
     const double edge = std::min(x, w - x) / (w * 0.2);
     return withAlpha(kWoodDark, static_cast<int>(200 * std::min(1.0, edge)));
   });
-  c.text(fonts, text, textStyle(kCjkFont, h * 0.55, kGold), 0, 0, w, h);
+  if (*text) c.text(fonts, text, textStyle(kCjkFont, h * 0.55, kGold), 0, 0, w, h);
   (void)u;
 }
 
@@ -171,23 +190,40 @@ void drawPortrait(Canvas& c, platform::FontRasterizer& fonts, double u, int role
   Canvas figure(static_cast<int>(w * 0.8), static_cast<int>(h * 0.92));
   drawFigure(figure, cloth, female, 0);
   // Figures are drawn straight into the portrait (same grid, offset).
-  const int ox = static_cast<int>(w * 0.1), oy = static_cast<int>(h * 0.04);
-  const auto rgba = figure.straightRgba();
-  c.fill(whole(c), [&](double x, double y) {
-    const int fx = static_cast<int>(x) - ox, fy = static_cast<int>(y) - oy;
-    if (fx < 0 || fy < 0 || fx >= figure.width() || fy >= figure.height()) return Colour{0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(fy) * figure.width() + fx) * 4;
-    return Colour{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  });
+  paste(c, figure, static_cast<int>(w * 0.1), static_cast<int>(h * 0.04));
   c.text(fonts, fmt::format("{}", role), textStyle(kLatinBold, 18 * u, kGold), 0, h * 0.36, w, h * 0.14);
+}
+
+// A role's head and shoulders on a round plate of its class colour, for the
+// role heads of the creation page and the player slots; the female roles
+// wear their hair long.
+void drawHead(Canvas& c, double u, int role) {
+  const double w = c.width(), h = c.height();
+  const double r = std::min(w, h) / 2 - 1 * u;
+  const double cx = w / 2, cy = h / 2;
+  const Colour cloth = kClassColours[(role - 1) / 2];
+  const bool female = role % 2 == 0;
+  const Shape plate = circle(cx, cy, r);
+  c.fill(plate, [&](double, double y) { return mix(shade(cloth, 0.55), shade(cloth, 0.3), (y - cy + r) / (2 * r)); });
+  const Shape inside = inset(plate, 2 * u);
+  if (female) c.fill(intersect(inside, ellipse(cx, cy + r * 0.05, r * 0.46, r * 0.62)), kInk);
+  c.fill(intersect(inside, ellipse(cx, cy + r * 0.95, r * 0.72, r * 0.5)), [&](double, double y) {
+    return mix(shade(cloth, 1.2), shade(cloth, 0.8), (y - cy) / r);
+  });
+  c.fill(intersect(inside, roundRect(cx - r * 0.72, cy + r * 0.62, cx + r * 0.72, cy + r * 0.7, 0)), kGold);
+  c.fill(circle(cx, cy - r * 0.1, r * 0.34), Colour{240, 200, 160});
+  c.fill(intersect(circle(cx, cy - r * 0.14, r * 0.37), roundRect(0, 0, w, cy - r * 0.26, 0)), kInk);
+  c.fill(circle(cx - r * 0.12, cy - r * 0.08, r * 0.04), kInk);
+  c.fill(circle(cx + r * 0.12, cy - r * 0.08, r * 0.04), kInk);
+  c.fill(border(plate, 2 * u), kGold);
 }
 
 void drawFrames(ImageWriter& out, const std::string& folder, int count, int pw, int ph, int dw, int dh,
                 const std::function<void(Canvas&, double, int)>& draw) {
   for (int i = 0; i < count; ++i) {
     const std::string name = fmt::format("{}{}.png", folder, i);
-    Canvas phone(pw, ph);
-    draw(phone, 1, i);
+    Canvas phone(pw * kPhoneScale, ph * kPhoneScale);
+    draw(phone, kPhoneScale, i);
     out.save(name, phone);
     if (dw > 0) {
       Canvas pad(dw, dh);
@@ -199,8 +235,8 @@ void drawFrames(ImageWriter& out, const std::string& folder, int count, int pw, 
 
 bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
-    Canvas phone(s.pw, s.ph);
-    draw(phone, 1);
+    Canvas phone(s.pw * kPhoneScale, s.ph * kPhoneScale);
+    draw(phone, kPhoneScale);
     out.save(s.name, phone);
     if (s.dw > 0) {
       Canvas pad(s.dw, s.dh);
@@ -210,10 +246,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   };
 
   // ---- Loading screen
-  both({"images/start/loading/bg-loading.jpg", 960, 640, 1024, 768}, [](Canvas& c, double) {
+  both({"images/start/loading/bg-loading.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, kNight, Colour{120, 70, 60});
   });
-  both({"images/start/start-bg.jpg", 960, 640, 1024, 768}, [](Canvas& c, double) {
+  both({"images/start/start-bg.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, Colour{30, 60, 120}, kSky);
   });
   both({"logo.png", 200, 100, 400, 200}, [&](Canvas& c, double u) { drawLogo(c, fonts, u); });
@@ -275,9 +311,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     const double w = c.width(), h = c.height();
     c.fill(convex({{w * 0.05, h * 0.7}, {w * 0.95, h * 0.7}, {w * 0.8, h * 0.95}, {w * 0.2, h * 0.95}}),
            kWood);
-    c.fill(roundRect(w * 0.49, h * 0.08, w * 0.52, h * 0.72, 1), kWoodDark);
-    c.fill(convex({{w * 0.53, h * 0.12}, {w * 0.85, h * 0.6}, {w * 0.53, h * 0.6}}), Colour{240, 232, 210});
-    c.fill(convex({{w * 0.48, h * 0.18}, {w * 0.2, h * 0.6}, {w * 0.48, h * 0.6}}), Colour{226, 216, 190});
+    // The mast stays below the logo, which the title page puts over the
+    // upper part of the ship's picture.
+    c.fill(roundRect(w * 0.49, h * 0.4, w * 0.52, h * 0.72, 1), kWoodDark);
+    c.fill(convex({{w * 0.53, h * 0.42}, {w * 0.8, h * 0.66}, {w * 0.53, h * 0.66}}), Colour{240, 232, 210});
+    c.fill(convex({{w * 0.48, h * 0.46}, {w * 0.25, h * 0.66}, {w * 0.48, h * 0.66}}), Colour{226, 216, 190});
     c.fill(roundRect(w * 0.05, h * 0.7, w * 0.95, h * 0.74, 1 * u), kGoldDark);
   });
   drawFrames(out, "images/start/start-bg/cloud/", 4, 480, 120, 1024, 240, [](Canvas& c, double, int i) {
@@ -301,20 +339,27 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
        [&](Canvas& c, double u) { drawButton(c, fonts, u, "选择服务器", kWood, false); });
   both({"images/start/btn-select-server_2.png", 110, 30, 220, 60},
        [&](Canvas& c, double u) { drawButton(c, fonts, u, "选择服务器", kWood, true); });
-  both({"images/start/note.png", 200, 150, 400, 300},
+  // Narrow enough to end left of the start button above it.
+  both({"images/start/note.png", 160, 150, 350, 300},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 200); });
   both({"images/start/btn-link-back.png", 40, 20, 80, 40},
        [&](Canvas& c, double u) { drawButton(c, fonts, u, "返回", kWood, false); });
-  both({"images/start/btn-start-bind_1.png", 60, 20, 120, 40}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "绑定账号", Colour{40, 110, 60}, false);
-  });
-  both({"images/start/btn-start-bind_2.png", 60, 20, 120, 40}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "绑定账号", Colour{40, 110, 60}, true);
-  });
+  // The bind button's face takes the right part of its picture: the
+  // welcome text before it ends under the picture's clear left part.
+  for (int pressed = 0; pressed < 2; ++pressed) {
+    both({fmt::format("images/start/btn-start-bind_{}.png", pressed + 1), 60, 20, 120, 40},
+         [&](Canvas& c, double u) {
+           Canvas face(static_cast<int>(c.width() * 0.7), c.height());
+           drawButton(face, fonts, u, "绑定账号", Colour{40, 110, 60}, pressed == 1);
+           paste(c, face, c.width() - face.width(), 0);
+         });
+  }
 
   // ---- Server page
+  // The header's plate: the server page's caption lies over it, so it has
+  // no text of its own.
   both({"images/start/title.png", 160, 32, 320, 64},
-       [&](Canvas& c, double u) { drawCaption(c, fonts, u, "远航"); });
+       [&](Canvas& c, double u) { drawCaption(c, fonts, u, ""); });
   both({"images/start/server/select-server.png", 120, 24, 240, 48},
        [&](Canvas& c, double u) { drawCaption(c, fonts, u, "选择服务器"); });
   both({"images/start/server/msg-last.png", 80, 18, 160, 36},
@@ -359,36 +404,46 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
 
   // ---- Player slots
-  // As wide as the window: the three slots sit 260 points apart on it.
-  both({"images/start/server/player-list-bg.png", 480, 62, 1000, 124},
+  // As wide as the server page's panel, inside it: the three slots sit 260
+  // points (130 on the phone) apart on it.
+  both({"images/start/server/player-list-bg.png", 444, 62, 896, 124},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 230); });
-  both({"images/start/server/p1.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "", Colour{90, 64, 36}, false);
-  });
-  both({"images/start/server/p2.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "", Colour{90, 64, 36}, true);
-  });
-  both({"images/start/server/p3.png", 56, 56, 100, 100}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "", Colour{40, 90, 60}, false);
-  });
+  // The slot's name and level begin 12 points (6 on the phone) left of the
+  // picture's right edge: the face leaves that strip clear.
+  const struct {
+    const char* name;
+    Colour colour;
+    bool pressed;
+  } slots[] = {{"images/start/server/p1.png", {90, 64, 36}, false},
+               {"images/start/server/p2.png", {90, 64, 36}, true},
+               {"images/start/server/p3.png", {40, 90, 60}, false}};
+  for (const auto& slot : slots) {
+    both({slot.name, 50, 50, 92, 92}, [&](Canvas& c, double u) {
+      const int strip = static_cast<int>(8 * u);
+      Canvas face(c.width() - strip, c.height() - strip);
+      drawButton(face, fonts, u, "", slot.colour, slot.pressed);
+      paste(c, face, 0, strip / 2);
+    });
+  }
 
   // ---- Creation page
   {
     Canvas pad(1024, 768);
     drawSeaScape(pad, Colour{60, 40, 80}, Colour{200, 120, 90});
     out.save("images/start/create/bg-create.jpg", pad);
-    Canvas phone(480, 320);
+    Canvas phone(480 * kPhoneScale, 320 * kPhoneScale);
     drawSeaScape(phone, Colour{60, 40, 80}, Colour{200, 120, 90});
     out.save("images/ui/wback/bg-create.jpg", phone);
   }
   both({"images/start/create/role_button_bg.png", 125, 114, 250, 228},
        [](Canvas& c, double u) { drawPanel(c, u, kInk, 200); });
-  both({"images/start/create/bt_c1.png", 60, 60, 120, 120}, [](Canvas& c, double u) {
+  // The role toggles: two of them side by side over each class's card.
+  both({"images/start/create/bt_c1.png", 46, 46, 96, 96}, [](Canvas& c, double u) {
     const double r = c.width() / 2.0;
     c.fill(circle(r, r, r - 1), withAlpha(kInk, 200));
     c.fill(border(circle(r, r, r - 1), 2 * u), kGoldDark);
   });
-  both({"images/start/create/bt_c2.png", 60, 60, 120, 120}, [](Canvas& c, double u) {
+  both({"images/start/create/bt_c2.png", 46, 46, 96, 96}, [](Canvas& c, double u) {
     const double r = c.width() / 2.0;
     c.fill(circle(r, r, r - 1), withAlpha(Colour{120, 80, 20}, 220));
     c.fill(border(circle(r, r, r - 1), 3 * u), kGold);
@@ -403,8 +458,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     Canvas pad(200, 44);
     drawPanel(pad, 2, kInk, 220);
     out.save("images/start/create/bg-input.png", pad);
-    Canvas phone(150, 30);
-    drawPanel(phone, 1, kInk, 220);
+    Canvas phone(150 * kPhoneScale, 30 * kPhoneScale);
+    drawPanel(phone, kPhoneScale, kInk, 220);
     out.save("images/ui/wback/bg-input.png", phone);
   }
   for (int pressed = 0; pressed < 2; ++pressed) {
@@ -424,6 +479,21 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   for (int role = 1; role <= 6; ++role) {
     both({fmt::format("images/start/role/player_sbig_{}.png", role), 150, 210, 300, 420},
          [&](Canvas& c, double u) { drawPortrait(c, fonts, u, role); });
+  }
+  // The role heads the icon loader shows (in the bundle, so that they never
+  // wait for a download): the big head, the team-list head and the small
+  // one, at their size in points on the phone (twice on the pad).
+  const struct {
+    const char* format;
+    int w, h;
+  } heads[] = {{"images/ui/characterIcon/head_icon/player_icon_{}.png", 60, 60},
+               {"images/ui/characterIcon/mumber_icon/player_team_{}.png", 45, 29},
+               {"images/ui/characterIcon/team_icon/player_steam_{}.png", 29, 29}};
+  for (const auto& head : heads) {
+    for (int role = 1; role <= 6; ++role) {
+      both({fmt::format(fmt::runtime(head.format), role), head.w, head.h, head.w * 2, head.h * 2},
+           [&](Canvas& c, double u) { drawHead(c, u, role); });
+    }
   }
   return out.ok;
 }

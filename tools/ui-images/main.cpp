@@ -2,9 +2,12 @@
 // frames, captions, buttons, the alert parts, the currency icons, the chat
 // emoticon sheet, the loading indicator, fate glow and tap marker frames and
 // the placeholders of figures still downloading. A developer program: its output is checked in, the build
-// never runs it. Each image comes in the phone size under its name and, where
-// the pad has its own, in the pad size under the same name with "-ipad" before
-// the extension (the file lookup picks that one on a pad). Texts use the faces
+// never runs it. Each image comes for the phone under its name and, where the
+// pad has its own, in the pad size under the same name with "-ipad" before the
+// extension (the file lookup picks that one on a pad). The phone has a retina
+// display, whose images carry no suffix: they are drawn at twice their size
+// in points. The window frames that only the pad shows have no "-ipad" copy
+// and are drawn at the pad's size under the plain name. Texts use the faces
 // of the bundle's resources/fonts/aliases.json ("STHeitiTC-Medium", a CJK face,
 // for the Chinese captions and labels).
 //
@@ -808,22 +811,28 @@ constexpr Caption kCaptions[] = {
     {"images/ui/car/title.png", "坐骑"},
 };
 
-// An image drawn at a phone size and a pad size (pad 0: phone only).
+// Pixels per point of the phone's images (a retina display).
+constexpr int kPhoneScale = 2;
+
+// An image drawn at a phone size in points and a pad size in pixels (pad 0:
+// phone only).
 struct Sized {
   const char* name;
   int pw, ph, dw, dh;
 };
 
 bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
-  // Both sizes of an image; `draw` gets the canvas and the design unit.
+  // Both sizes of an image; `draw` gets the canvas and the design unit,
+  // pixels per phone point (2 on both: the phone's retina images and the
+  // pad's).
   auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
-    Canvas phone(s.pw, s.ph);
-    draw(phone, 1);
-    out.png(s.name, phone);
+    Canvas phone(s.pw * kPhoneScale, s.ph * kPhoneScale);
+    draw(phone, kPhoneScale);
+    out.save(s.name, phone);
     if (s.dw > 0) {
       Canvas pad(s.dw, s.dh);
       draw(pad, 2);
-      out.png(padName(s.name), pad);
+      out.save(padName(s.name), pad);
     }
   };
 
@@ -878,8 +887,14 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
                              {"images/ui/panel/p3.png", 800, 620, 0, 0},
                              {"images/ui/panel/p4.png", 900, 660, 0, 0},
                              {"images/ui/panel/p5.png", 960, 700, 0, 0}};
-  for (const Sized& s : padFrames) both(s, [](Canvas& c, double) { drawFrame(c, 2, 30, 26); });
-  both({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c, double) {
+  // Only the pad shows these: its size, under the plain name.
+  auto padOnly = [&](const Sized& s, const std::function<void(Canvas&)>& draw) {
+    Canvas pad(s.pw, s.ph);
+    draw(pad);
+    out.save(s.name, pad);
+  };
+  for (const Sized& s : padFrames) padOnly(s, [](Canvas& c) { drawFrame(c, 2, 30, 26); });
+  padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c) {
     drawFrame(c, 2, 30, 26);
     // The hero's side on the left: a darker pane with its own trim.
     const Shape pane = roundRect(46, 76, 372, c.height() - 46, 14);
@@ -887,22 +902,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     c.fill(border(pane, 2), kGoldDark);
     c.fill(ellipse(209, c.height() - 110, 120, 26), Colour{170, 142, 100});
   });
-  both({"images/ui/wback/p2.png", 440, 290, 0, 0}, [](Canvas& c, double) { drawFrame(c, 1, 14, 12); });
-  {
-    Canvas c(1024, 768);
-    drawNightSky(c, 2, 7);
-    out.jpeg("images/ui/panel/GXRBack.jpg", c);
-  }
-  {
-    Canvas c(568, 320);
-    drawNightSky(c, 1, 11);
-    out.jpeg("images/ui/wback/GXRBack.jpg", c);
-  }
-  {
-    Canvas c(568, 320);
-    drawFrame(c, 1, 12, 0, kField);
-    out.jpeg("images/ui/wback/fun_bg.jpg", c);
-  }
+  both({"images/ui/wback/p2.png", 440, 290, 0, 0}, [](Canvas& c, double u) { drawFrame(c, u, 14 * u, 12 * u); });
+  padOnly({"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0}, [](Canvas& c) { drawNightSky(c, 2, 7); });
+  both({"images/ui/wback/GXRBack.jpg", 568, 320, 0, 0}, [](Canvas& c, double u) { drawNightSky(c, u, 11); });
+  both({"images/ui/wback/fun_bg.jpg", 568, 320, 0, 0},
+       [](Canvas& c, double u) { drawFrame(c, u, 12 * u, 0, kField); });
 
   for (const Caption& caption : kCaptions) {
     both({caption.name, 100, 26, 180, 44},
@@ -915,8 +919,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/ui/panel/pagePos01.png", 7, 7, 14, 14}, drawPageDot);
   both({"images/ui/panel/pagePos02.png", 9, 9, 18, 18}, drawPageMarker);
   both({"images/ui/button/timebox/dot.png", 10, 9, 0, 0}, [](Canvas& c, double u) {
-    c.fill(ellipse(5, 4.5, 4.6, 4.1), Colour{110, 100, 88});
-    c.fill(ellipse(5, 4.5, 3.6 * u, 3.1 * u), Colour{196, 188, 172});
+    c.fill(ellipse(5 * u, 4.5 * u, 4.6 * u, 4.1 * u), Colour{110, 100, 88});
+    c.fill(ellipse(5 * u, 4.5 * u, 3.6 * u, 3.1 * u), Colour{196, 188, 172});
   });
   both({"images/ui/button/timebox/dot_select.png", 14, 14, 0, 0}, drawPageMarker);
 
@@ -947,7 +951,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/defaultViewer.png", 50, 80, 100, 160}, drawFigurePlaceholder);
   both({"images/defaultCar.png", 60, 40, 120, 80}, drawMountPlaceholder);
 
-  drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15);
+  // The phone's emoticons are 15 points, 30 pixels on its retina display.
+  drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15 * kPhoneScale);
   drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
   return out.ok;
 }

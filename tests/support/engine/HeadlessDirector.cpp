@@ -53,6 +53,9 @@ void HeadlessDirector::attachView(float width, float height, int scale, platform
   ASSERT_TRUE(view_);
   director_->setView(view_);
   director_->setProjection(kVxProjectionOrtho);
+  // The factor is the process's: a retina view of an earlier test leaves it
+  // at 2, which a view at scale 1 puts back.
+  if (scale == 1 && vxContentScaleFactor != 1) director_->setContentScaleFactor(1);
   // At scale 1 this leaves the factor at 1; at 2 it must turn retina on.
   const bool retina = director_->enableRetinaDisplay(scale == 2);
   if (scale == 2) {

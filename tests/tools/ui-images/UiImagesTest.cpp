@@ -85,9 +85,13 @@ void expectImage(const std::string& name, int width, int height) {
   EXPECT_TRUE(visible);
 }
 
+// The phone's pictures are a retina display's: twice their size in points.
+constexpr int kPhoneScale = 2;
+
 TEST(UiImages, EveryImageOfTheTestBundleIsInTheResourcesAtItsSizes) {
   for (const auto& image : vxtest::uiImages()) {
-    expectImage(image.name, image.phoneWidth, image.phoneHeight);
+    const int scale = image.padOnly ? 1 : kPhoneScale;
+    expectImage(image.name, image.phoneWidth * scale, image.phoneHeight * scale);
     if (image.padWidth > 0) expectImage(padName(image.name), image.padWidth, image.padHeight);
   }
 }
@@ -104,16 +108,16 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
       "images/ui/union/title-cat.png", "images/ui/car/title.png",
   };
   for (const char* caption : captions) {
-    expectImage(caption, 100, 26);
+    expectImage(caption, 100 * kPhoneScale, 26 * kPhoneScale);
     expectImage(padName(caption), 180, 44);
   }
 }
 
-// The frame is stretched as nine slices with corners of 4 pixels (phone) or 8
-// (pad): everything between the corner caps must repeat, or stretching it
-// smears the border.
+// The frame is stretched as nine slices with corners of 4 points (8 pixels on
+// both devices): everything between the corner caps must repeat, or
+// stretching it smears the border.
 TEST(UiImages, TheNineSliceFrameRepeatsBetweenItsCaps) {
-  for (const auto& [name, cap] : std::vector<std::pair<std::string, int>>{{"images/ui/bound.png", 4},
+  for (const auto& [name, cap] : std::vector<std::pair<std::string, int>>{{"images/ui/bound.png", 8},
                                                                           {"images/ui/bound-ipad.png", 8}}) {
     SCOPED_TRACE(name);
     const auto image = decode(name);
@@ -140,7 +144,7 @@ struct Sheet {
   const char* texture;
   int face;
 };
-constexpr Sheet kSheets[] = {{"images/ui/chat/texture.plist", "images/ui/chat/texture.png", 15},
+constexpr Sheet kSheets[] = {{"images/ui/chat/texture.plist", "images/ui/chat/texture.png", 30},
                              {"images/ui/chat/texture-ipad.plist", "images/ui/chat/texture-ipad.png", 30}};
 
 // The frame list as read from the file: name -> pixels of the frame.
@@ -215,7 +219,8 @@ TEST(UiImages, TheChatSheetHasTwentyAnimatedEmoticonsOnBothDevices) {
 class UiImagesOnDevice : public vxtest::SpriteFixture {
  protected:
   void useDevice(platform::DeviceProfile::Idiom idiom, float w, float h) {
-    HeadlessDirector::attachView(w, h, 1, idiom);
+    // The phone is a retina phone, whose pictures the bundle has.
+    HeadlessDirector::attachView(w, h, idiom == platform::DeviceProfile::Idiom::Pad ? 1 : 2, idiom);
     VxFileUtils::sharedFileUtils()->setBundle(kResources);
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -235,8 +240,14 @@ TEST_F(UiImagesOnDevice, PhoneAndPadGetTheirOwnSizes) {
       auto sprite = VxSprite::spriteWithFile(image.name);
       ASSERT_TRUE(sprite);
       const bool padSize = pad && image.padWidth > 0;
-      EXPECT_EQ(sprite->contentSize().width, padSize ? image.padWidth : image.phoneWidth);
-      EXPECT_EQ(sprite->contentSize().height, padSize ? image.padHeight : image.phoneHeight);
+      // The plain picture is drawn for the retina phone, or for the pad where
+      // only the pad shows it; on the other device it comes out at half or
+      // twice the size.
+      float scale = 1;
+      if (!pad && image.padOnly) scale = 0.5f;
+      if (pad && !padSize && !image.padOnly) scale = 2;
+      EXPECT_EQ(sprite->contentSize().width, padSize ? image.padWidth : image.phoneWidth * scale);
+      EXPECT_EQ(sprite->contentSize().height, padSize ? image.padHeight : image.phoneHeight * scale);
     }
     auto* cache = VxSpriteFrameCache::sharedSpriteFrameCache();
     cache->addSpriteFramesWithFile("images/ui/chat/texture.plist");
@@ -245,7 +256,7 @@ TEST_F(UiImagesOnDevice, PhoneAndPadGetTheirOwnSizes) {
       ASSERT_NE(frame, nullptr) << number;
       EXPECT_EQ(frame->rect().size.width, pad ? 30 : 15);
       ASSERT_TRUE(frame->texture());
-      EXPECT_EQ(frame->texture()->pixelsWide(), pad ? 256u : 128u);
+      EXPECT_EQ(frame->texture()->pixelsWide(), 256u);
     }
   }
 }
