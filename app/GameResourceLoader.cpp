@@ -117,6 +117,16 @@ void GameResourceLoader::cleanCache() {
   fs::remove_all(loader ? loader->resourcePath() : storePath(), ignored);
 }
 
+void GameResourceLoader::removeStoredFile(const std::string& path) {
+  const GameResourceLoader* loader = existing();
+  const auto file = platform::FileLocations::joinInside(loader ? loader->resourcePath() : storePath(), path);
+  if (!file) return;
+  std::error_code ignored;
+  fs::remove(*file, ignored);
+  // The file utilities remember where they found it.
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+}
+
 void GameResourceLoader::downloadPercentHandle(PercentReceiver receiver) {
   percentReceiver() = std::move(receiver);
 }

@@ -52,6 +52,10 @@ class GameResourceLoader : public platform::Object {
   static void createDirectoryByType(int type);
   // Deletes the local store with everything in it.
   static void cleanCache();
+  // Deletes one downloaded file ("<folder>/<name>") from the local store, so
+  // that the next request fetches it again; nothing for a path that would
+  // leave the store.
+  static void removeStoredFile(const std::string& path);
   static void downloadPercentHandle(PercentReceiver receiver);
   // stop() on the manager when it exists (it stays).
   static void stopAll();

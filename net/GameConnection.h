@@ -26,7 +26,9 @@
 // A link that cannot be made, a failed "loginSNS" or "login1", or any closing
 // in 101 or 201 ends in 0 with "ConnPost_connect_timeout"; a closing in 202
 // or 301 ends in 0 with "ConnPost_disconnect", posted once however many
-// closing reports the socket makes. There is no heartbeat and no automatic
+// closing reports the socket makes. A refused "enter", or a refused "leave"
+// before a switch or a creation in game, posts "ConnPost_enterError" with the
+// reply and keeps the state. There is no heartbeat and no automatic
 // reconnection.
 
 #include <cstdint>

@@ -176,7 +176,10 @@ void GameConnection::newPlayer(std::string_view name, std::int32_t roleId) {
 }
 
 void GameConnection::didLeavePlayerInGame(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) return;
+  if (!succeeded(reply)) {
+    post(kConnPost_enterError, reply);
+    return;
+  }
   setActionType(kStateLoggedIn);
   if (std::optional<Dict> info = std::exchange(newInfo_, std::nullopt)) {
     newPlayer(platform::stringValue(platform::get(*info, "name")),
@@ -211,14 +214,20 @@ void GameConnection::enterCurrentPlayer() {
 }
 
 void GameConnection::didLeavePlayerChange(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) return;
+  if (!succeeded(reply)) {
+    post(kConnPost_enterError, reply);
+    return;
+  }
   setActionType(kStateLoggedIn);
   post(kConnPost_start, Value(didPid_));
   request("enter", gameRequestFormat("id::{}", didPid_), this, VX_SEL(GameConnection::didEnterPlayer));
 }
 
 void GameConnection::didEnterPlayer(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) return;
+  if (!succeeded(reply)) {
+    post(kConnPost_enterError, reply);
+    return;
+  }
   setActionType(kStateInGame);
   post(kConnPost_enter, platform::get(reply, "d"));
 }

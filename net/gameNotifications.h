@@ -14,6 +14,9 @@ inline constexpr std::string_view kConnPost_start = "ConnPost_start";           
 inline constexpr std::string_view kConnPost_enter = "ConnPost_enter";                      // "d" of the reply
 inline constexpr std::string_view kConnPost_InGame_New = "ConnPost_InGame_New";            // none
 inline constexpr std::string_view kConnPost_CreateRoleError = "ConnPost_CreateRoleError";  // the whole reply
+// The server refused "enter", or the "leave" before it (a reply that did not
+// decode counts as refused); the link state is unchanged.
+inline constexpr std::string_view kConnPost_enterError = "ConnPost_enterError";  // the whole reply
 inline constexpr std::string_view kConnPost_connect_timeout = "ConnPost_connect_timeout";  // none
 inline constexpr std::string_view kConnPost_disconnect = "ConnPost_disconnect";            // none
 inline constexpr std::string_view kConnPost_init = "ConnPost_init";                        // player record

@@ -23,6 +23,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
 #include "net/gameLinkSettings.h"
 #include "net/gameNotifications.h"
 #include "platform/app/Device.h"
@@ -31,6 +32,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/AlertManager.h"
+#include "ui/RichTextLayout.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -45,6 +47,7 @@
 #include "world/RoleManager.h"
 #include "world/RoleOption.h"
 #include "world/StageManager.h"
+#include "world/TiledMapInfo.h"
 #include "world/WorldHooks.h"
 #include "world/WorldMap.h"
 
@@ -117,6 +120,21 @@ void showLoading(const std::string& message, bool loading) { GameLoading::showMe
 // The loading screen's bar, when the screen shows.
 void showBar(float fraction) {
   if (GameLoading* loading = GameLoading::existing()) loading->showPercent(fraction);
+}
+
+// The alert text of a refused "enter" (or "leave"): the server's own text,
+// or the table's text of its error code, else the network error; a reply
+// that did not decode has neither.
+std::string entryErrorText(const Value& reply) {
+  if (reply != GameConnectionRequest::failureReply()) {
+    const Value& m = platform::get(reply, "m");
+    if (m.is_string() && !m.as_string().empty()) return gameui::markupEscape(std::string(m.as_string()));
+    if (m.is_number()) {
+      const std::string text = GameDB::shared().getErrorMsg(platform::int64Value(m));
+      if (!text.empty()) return gameui::markupEscape(text);
+    }
+  }
+  return localizedText("game_network_error");
 }
 
 // Whether every file of a map row is present (nothing left to download).
@@ -320,7 +338,7 @@ void Game::registerObservers() {
         kConnPost_updateDB_progress, kConnPost_updateDB_reload, kConnPost_updateDB_Over,
         kConnPost_updateDB_error, kConnPost_passStart, kConnPost_selectServerPlayer, kConnPost_login,
         kConnPost_playerList, kConnPost_init, kConnPost_disconnect, kConnPost_connect_timeout, kConnPost_start,
-        kConnPost_enter, kConnPost_InGame_New}) {
+        kConnPost_enter, kConnPost_InGame_New, kConnPost_enterError}) {
     GameConnection::addPost(name, this, VX_SEL(Game::onConnection));
   }
   for (std::string_view name :
@@ -414,6 +432,8 @@ void Game::onConnection(const platform::Notification& note) {
   } else if (name == kConnPost_connect_timeout) {
     gameui::AlertManager::shared()->showError(localizedText("game_netword_timeout"), this, VX_SEL(Game::confirmQuit),
                                       this);
+  } else if (name == kConnPost_enterError) {
+    stopEntry(entryErrorText(note.value));
   }
 }
 
@@ -570,6 +590,12 @@ platform::Dict Game::getLoginUserInfo() const {
 
 void Game::startAll() {
   GameConfigure& store = GameConfigure::shared();
+  // A map without a row, without "tiledFile" or with a name the check
+  // refuses can be neither fetched nor shown.
+  if (!MapManager::missingMapFiles(store.getUserMapInfo())) {
+    stopEntry(localizedText("game_network_error"));
+    return;
+  }
   if (MapManager::checkDownloadMapSource(store.getUserMapInfo(), this, VX_SEL(Game::afterStartAllDownload))) {
     awaitingMapDownload_ = true;
     return;
@@ -593,7 +619,18 @@ void Game::startAll() {
   store.loadData();
   addChild(Ref<VxNode>(GameLayer::shared()), 0);
   addChild(Ref<VxNode>(GameUI::shared()), 10);
+  mapLoadStarted_ = false;
   GameLayer::shared()->showMap();
+  // A display file that did not read starts no map load, which would never
+  // end. The file goes from the store, so that the next try fetches it anew.
+  if (!mapLoadStarted_) {
+    const platform::Value& file = platform::get(store.getUserMapInfo(), "tiledFile");
+    if (auto display = worldmap::displayMapFile(platform::stringValue(file))) {
+      GameResourceLoader::removeStoredFile(*display);
+    }
+    stopEntry(localizedText("game_network_error"));
+    return;
+  }
   callHook(worldHooks().startTasks);
   GameUI::shared()->displayUI();
   GameUI::shared()->updateStatus();
@@ -667,6 +704,7 @@ void Game::endAll() {
 void Game::onLoadingMap(const platform::Notification& note) {
   const std::string_view name = note.name;
   if (name == kConnPost_loadMap_start) {
+    mapLoadStarted_ = true;
     map_count_ = 0;
     map_total_ = platform::intValue(note.value);
     showBar(0);
@@ -841,9 +879,13 @@ void Game::retryAfterMapDownload(const Value& row, void (Game::*step)()) {
 
 void Game::mapDownloadFailed() {
   mapDownloadFailures_ = 0;
+  stopEntry(localizedText("game_map_download_error"));
+}
+
+void Game::stopEntry(const std::string& text) {
   isTurnning_ = false;
-  gameui::AlertManager::shared()->showError(localizedText("game_map_download_error"), this, VX_SEL(Game::confirmQuit),
-                                    this);
+  startAllOnRecord_ = false;
+  gameui::AlertManager::shared()->showError(text, this, VX_SEL(Game::confirmQuit), this);
 }
 
 // ---- Children.

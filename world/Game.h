@@ -200,6 +200,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   void retryAfterMapDownload(const platform::Value& row, void (Game::*step)());
   void doReenterGameOnScene();
   void mapDownloadFailed();
+  // The way into the world stopped: the error alert, whose OK quits to the
+  // start screen (the link stopped, so that the next start logs in anew).
+  void stopEntry(const std::string& text);
   void afterStartAllDownload();
   void afterTrunDownload();
 
@@ -222,5 +225,7 @@ class Game : public VxScene, public SNSHelperDelegate {
   bool recordSinceStart_ = false;
   bool startAllOnRecord_ = false;
   std::uint64_t mapRetryTimer_ = 0;
+  // "ConnPost_loadMap_start" came since startAll asked for the map.
+  bool mapLoadStarted_ = false;
   std::int32_t mapBeingLeft_ = 0;
 };

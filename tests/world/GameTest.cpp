@@ -3,8 +3,8 @@
 // allowed, a phone without retina display), the loading screen's texts and
 // bar during the static-data update and the map load (a map without
 // layers included), the end of a stay in the world in its fixed order, the
-// disconnection alert, a refused character creation, and the guards of the
-// map switch.
+// disconnection alert, a refused character creation, the alert of a refused
+// entry, and the guards of the map switch.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "app/GameStart.h"
 #include "app/SNSHelper.h"
 #include "data/GameConfigure.h"
+#include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/FileLocations.h"
@@ -26,6 +27,7 @@
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
+#include "ui/RichTextLayout.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
 #include "world/Game.h"
@@ -135,6 +137,23 @@ class GameSceneTest : public vxtest::OverlayFixture {
   }
   int toasts() const {
     return static_cast<int>(gameui::ShowItem::queuedCount()) + gameui::ShowItem::tipsOnScreen();
+  }
+  // The player's map is the stand-in's town, its files in the store as a
+  // download leaves them (after enter(), whose cache wipe would take them).
+  void townInStore() {
+    const fs::path served = fs::path(VX_RESOURCES_DIR) / ".." / "tools" / "standin" / "resources" / "gmaps";
+    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
+    fs::create_directories(store / "town01");
+    for (const char* file : {"town01-a.map", "town01-m.map"}) {
+      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
+    }
+    GameResourceLoader::shared();  // the store on the search path
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    GameConfigure::StaticRows rows = GameConfigure::shared().staticRows();
+    rows.map = [](std::int64_t) {
+      return platform::Value(platform::Dict{{"id", 1}, {"type", 1}, {"tiledFile", "town01"}});
+    };
+    GameConfigure::shared().setStaticRows(rows);
   }
 
   vxtest::ScopedHome home_;
@@ -333,8 +352,41 @@ TEST_F(GameSceneTest, ADisconnectionInTheWorldStopsTheBattleAndTheWalkAndItsAler
   EXPECT_EQ(alerts[0]->message(), gameui::localizedText("game_netword_timeout"));
 }
 
+TEST_F(GameSceneTest, ARefusedEntryAlertsWithTheServersTextOrTheNetworkError) {
+  enter();
+  struct Case {
+    const char* reply;
+    std::string text;
+  };
+  const std::string networkError = gameui::localizedText("game_network_error");
+  const Case cases[] = {
+      {R"({"s":0,"m":"角色已冻结"})", "角色已冻结"},
+      // The server's text is not markup.
+      {R"({"s":0,"m":"角色|已冻结#ff0000"})", gameui::markupEscape("角色|已冻结#ff0000")},
+      {R"({"s":0,"m":""})", networkError},
+      {R"({"s":0})", networkError},
+      // A code the error table does not know.
+      {R"({"s":0,"m":987654})", networkError},
+      // What a reply that did not decode reads as.
+      {R"({"s":"0","m":"#ERROR 1"})", networkError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    GameConnection::post(kConnPost_start);
+    GameConnection::post(kConnPost_enterError, *platform::parseJson(c.reply));
+    std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), c.text);
+    alerts[0]->selectOK(nullptr);
+    EXPECT_TRUE(GameStart::isOpen());
+    GameStart::hide();
+    advance(1.5);  // the alert queue's pause
+  }
+}
+
 TEST_F(GameSceneTest, TheWorldStartsOnceTheEnteredCharactersRecordHasCome) {
   enter();
+  townInStore();
   // The reply to "enter" before the record: the world waits.
   GameConnection::post(kConnPost_start);
   GameConnection::post(kConnPost_enter);
