@@ -389,6 +389,9 @@ void GameStart::showInputField() {
   nameInput_->setText(input_role_name_ ? *input_role_name_ : select_role_name_);
   nameInput_->setDelegate(this);
   nameInput_->setReturnKeyType(VxTextField::ReturnKeyType::Done);
+  // The field takes the name label's place while it edits: a text cleared
+  // in it leaves no name showing beneath (editing's end shows the label).
+  if (name_label_) name_label_->setVisible(false);
   nameInput_->setHidden(makeRoom);
   nameInput_->addToView();
   nameInput_->becomeFirstResponder();

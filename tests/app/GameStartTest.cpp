@@ -655,8 +655,8 @@ TEST_F(GameStartTest, CreatingRefusesBadNamesAndCoversTheScreenForAGoodOne) {
 }
 
 // The page makes room for a keyboard on the screen by sliding up; without
-// one (a desktop) it stays. Either way the field lies over the name box and
-// shows once the page stands.
+// one (a desktop) it stays. Either way the field lies over the name box,
+// in the name label's place, and shows once the page stands.
 TEST_F(GameStartTest, TheNameFormSlidesUpOnlyForAScreenKeyboard) {
   setServers(1);
   for (const bool keyboard : {true, false}) {
@@ -679,7 +679,13 @@ TEST_F(GameStartTest, TheNameFormSlidesUpOnlyForAScreenKeyboard) {
     EXPECT_TRUE(middle.x > low.x && middle.x < high.x && middle.y > low.y && middle.y < high.y)
         << keyboard << ": field at " << middle.x << "," << middle.y << ", box " << low.x << "," << low.y
         << " to " << high.x << "," << high.y;
+    // The name label beneath gives way to the field; a cleared field leaves
+    // no name behind, and the end of the editing shows what was typed.
+    EXPECT_FALSE(start->nameLabel()->visible()) << keyboard;
+    field->setText("");
     start->editRoleNameEnd(nullptr);
+    EXPECT_TRUE(start->nameLabel()->visible()) << keyboard;
+    EXPECT_EQ(start->nameLabel()->string(), "") << keyboard;
   }
 }
 
