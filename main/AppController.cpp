@@ -44,13 +44,13 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dic
   // runs. There is no push service, badge or local notification to set up.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
 
-  // The GL view covers the window, whose bounds are in points.
+  // The GL view keeps the device's screen in points, whatever the window's
+  // size: the scene is scaled to fit the window, aspect kept and centred.
   const platform::DeviceProfile device = VxConfiguration::sharedConfiguration()->deviceProfile();
-  const float scale = static_cast<float>(device.scale());
   const CGRect bounds{{0, 0},
-                      {window_ ? window_->pixelWidth() / scale : device.pixelWidth() / scale,
-                       window_ ? window_->pixelHeight() / scale : device.pixelHeight() / scale}};
-  glView_ = VxGLView::viewWithFrame(bounds, kEAGLColorFormatRGB565, 0, false, window_, false, 0);
+                      {static_cast<float>(device.pointWidth()), static_cast<float>(device.pointHeight())}};
+  glView_ = window_ ? VxGLView::viewFittedToSurface(bounds, kEAGLColorFormatRGB565, window_)
+                    : VxGLView::viewWithFrame(bounds, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
 
   // The director, drawing in two dimensions in points.
   director_ = VxDirector::sharedDirector();
@@ -187,9 +187,7 @@ void AppController::textInput(const platform::TextInputEvent& event) {
 }
 
 void AppController::viewDidResize(int pixelWidth, int pixelHeight) {
-  if (!glView_ || !director_) return;
-  const float scale = director_->contentScaleFactor();
-  glView_->setFrame(CGRect{{0, 0}, {pixelWidth / scale, pixelHeight / scale}});
+  if (glView_) glView_->setSurfaceSize(pixelWidth, pixelHeight);
 }
 
 void AppController::applicationWillResignActive() {

@@ -80,7 +80,8 @@ class AppController : public platform::Object, public platform::ApplicationDeleg
   void applicationSignificantTimeChange();
 
   // ---- platform::ApplicationDelegate ----
-  // Touches and typed text go to the GL view; a resize sets its frame.
+  // Touches and typed text go to the GL view; a resize gives it the new
+  // surface size, which the scene is scaled to fit.
   void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override;
   void textInput(const platform::TextInputEvent& event) override;
   void applicationWillResignActive() override;

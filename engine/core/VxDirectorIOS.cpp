@@ -7,6 +7,7 @@
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/vxFpsImages.h"
+#include "engine/render/VxScissorStack.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
@@ -122,8 +123,18 @@ void VxDirectorIOS::setProjection(int projection) {
 }
 
 void VxDirectorIOS::setViewport() {
+  // A view that fits its surface has the scene drawn into the part of the
+  // surface its bounds scale to; the rest keeps the clear colour.
+  if (view() && view()->fitsSurface() && winSize().width > 0) {
+    const platform::SurfaceFit fit = view()->viewport();
+    glViewport(fit.x, fit.y, fit.width, fit.height);
+    VxScissorStack::mapToSurface(CGPoint{static_cast<float>(fit.x), static_cast<float>(fit.y)},
+                                 static_cast<float>(fit.width) / winSize().width);
+    return;
+  }
   CGSize size = winSizeInPixels();
   glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+  VxScissorStack::mapWithContentScale();
 }
 
 void VxDirectorIOS::reshapeProjection(const CGSize& size) {

@@ -103,10 +103,7 @@ bool VxES2Renderer::initWithDepthFormat(GLuint depthFormat, GLenum pixelFormat, 
 
 bool VxES2Renderer::resizeFromLayer(VxGLView* layer) {
   if (!context_ || !layer) return false;
-  CGRect bounds = layer->bounds();
-  float scale = layer->contentScaleFactor();
-  int width = static_cast<int>(std::lround(bounds.size.width * scale));
-  int height = static_cast<int>(std::lround(bounds.size.height * scale));
+  const auto [width, height] = layer->drawableSize();
 
   bool resized = context_->makeCurrent() && context_->resize(width, height);
   backingWidth_ = context_->pixelWidth();

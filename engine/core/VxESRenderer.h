@@ -18,8 +18,7 @@ class VxESRenderer {
   // framebuffer; false when there is no OpenGL ES 2.0 context.
   virtual bool initWithDepthFormat(GLuint depthFormat, GLenum pixelFormat, platform::GLContext* sharegroup,
                                    bool multiSampling, unsigned int numberOfSamples) = 0;
-  // Sizes the buffers to the view's drawable (its bounds times its content
-  // scale); false when the framebuffer is not complete afterwards.
+  // Sizes the buffers to the view's drawable (VxGLView::drawableSize); false when the framebuffer is not complete afterwards.
   virtual bool resizeFromLayer(VxGLView* layer) = 0;
 
   virtual platform::GLContext* context() const = 0;

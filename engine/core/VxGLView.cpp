@@ -47,6 +47,15 @@ Ref<VxGLView> VxGLView::viewWithFrame(const CGRect& frame, const std::string& pi
   return made ? view : nullptr;
 }
 
+Ref<VxGLView> VxGLView::viewFittedToSurface(const CGRect& frame, const std::string& pixelFormat,
+                                            platform::GLContext* surface) {
+  if (!surface) return nullptr;
+  auto view = make<VxGLView>();
+  view->fitsSurface_ = true;
+  view->surfaceSize_ = {surface->pixelWidth(), surface->pixelHeight()};
+  return view->initWithFrame(frame, pixelFormat, 0, false, surface, false, 0) ? view : nullptr;
+}
+
 bool VxGLView::initWithFrame(const CGRect& frame) {
   return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
 }
@@ -106,18 +115,40 @@ GLenum VxGLView::convertPixelFormat(const std::string& pixelFormat) const {
   return pixelFormat == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
 }
 
+std::pair<int, int> VxGLView::drawableSize() const {
+  if (fitsSurface_) return surfaceSize_;
+  return {static_cast<int>(std::lround(frame_.size.width * contentScaleFactor_)),
+          static_cast<int>(std::lround(frame_.size.height * contentScaleFactor_))};
+}
+
+void VxGLView::setSurfaceSize(int width, int height) {
+  if (!fitsSurface_ || width <= 0 || height <= 0) return;
+  if (surfaceSize_ == std::pair{width, height}) return;
+  surfaceSize_ = {width, height};
+  layoutSubviews();
+}
+
+platform::SurfaceFit VxGLView::viewport() const {
+  const int width = static_cast<int>(size_.width);
+  const int height = static_cast<int>(size_.height);
+  if (!fitsSurface_) return platform::SurfaceFit{0, 0, width, height};
+  return platform::fitToSurface(frame_.size.width, frame_.size.height, width, height);
+}
+
 CGPoint VxGLView::convertPointFromViewToSurface(const CGPoint& point) const {
   CGRect b = bounds();
   if (b.size.width == 0 || b.size.height == 0) return CGPointZero;
-  return CGPoint{(point.x - b.origin.x) / b.size.width * size_.width,
-                 (point.y - b.origin.y) / b.size.height * size_.height};
+  const platform::SurfaceFit fit = viewport();
+  return CGPoint{fit.x + (point.x - b.origin.x) / b.size.width * fit.width,
+                 fit.y + (point.y - b.origin.y) / b.size.height * fit.height};
 }
 
 CGRect VxGLView::convertRectFromViewToSurface(const CGRect& rect) const {
   CGRect b = bounds();
   if (b.size.width == 0 || b.size.height == 0) return CGRectZero;
+  const platform::SurfaceFit fit = viewport();
   return CGRect{convertPointFromViewToSurface(rect.origin),
-                CGSize{rect.size.width * size_.width / b.size.width, rect.size.height * size_.height / b.size.height}};
+                CGSize{rect.size.width * fit.width / b.size.width, rect.size.height * fit.height / b.size.height}};
 }
 
 void VxGLView::touchesBegan(VxTouchSet* touches, VxEvent* event) {

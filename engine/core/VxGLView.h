@@ -5,17 +5,25 @@
 // its projection, presents each finished frame, and hands the platform's
 // touches to its touch delegate (the director's touch dispatcher).
 //
+// The desktop shell's view fits its surface instead (viewFittedToSurface):
+// its bounds stay the device's design size in points, the surface keeps the
+// size the shell gives it (a window the player resizes), and the director
+// draws the bounds scaled to fit the surface, aspect kept and centred, the
+// rest cleared as bars.
+//
 // A view either makes a context of its own (a window when a display exists,
 // offscreen otherwise) or draws on a context it is given as its sharegroup:
 // the platform gives one headless context per process, and tests share it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/VxES2Renderer.h"
 #include "engine/core/VxTouchTracker.h"
 #include "engine/support/vxTypes.h"
 #include "platform/app/TextInput.h"
+#include "platform/app/surfaceFit.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakRef.h"
@@ -55,6 +63,11 @@ class VxGLView : public platform::Object {
                                      bool preserveBackbuffer, platform::GLContext* sharegroup, bool multiSampling,
                                      unsigned int numberOfSamples);
 
+  // A view of `frame` (the design size in points) drawing on `surface` (not
+  // owned) at the surface's own size; null when the surface cannot be set up.
+  static Ref<VxGLView> viewFittedToSurface(const CGRect& frame, const std::string& pixelFormat,
+                                           platform::GLContext* surface);
+
   virtual bool initWithFrame(const CGRect& frame);
   virtual bool initWithFrame(const CGRect& frame, const std::string& pixelFormat);
   // Stores the formats and flags, sets up the surface and sizes its buffers to
@@ -75,7 +88,21 @@ class VxGLView : public platform::Object {
 
   // GL_RGB565 for "EAGLColorFormat565", GL_RGBA8_OES for anything else.
   GLenum convertPixelFormat(const std::string& pixelFormat) const;
-  // View points to surface pixels.
+  // The drawable's size in pixels that layouts size the buffers to: the
+  // bounds times the content scale, or for a view that fits its surface the
+  // surface's size.
+  std::pair<int, int> drawableSize() const;
+  // Whether the view fits its surface (see viewFittedToSurface).
+  bool fitsSurface() const { return fitsSurface_; }
+  // The surface of a view that fits it has become `width` x `height` pixels
+  // (the window was resized): the buffers take that size and the director
+  // reshapes. Sizes of zero or less are ignored; so is any size for another view.
+  void setSurfaceSize(int width, int height);
+  // The pixels of the surface the bounds are drawn into (origin lower left):
+  // for a view that fits its surface, the bounds scaled to fit it, centred;
+  // otherwise the whole drawable.
+  platform::SurfaceFit viewport() const;
+  // View points to surface pixels, through the viewport.
   CGPoint convertPointFromViewToSurface(const CGPoint& point) const;
   CGRect convertRectFromViewToSurface(const CGRect& rect) const;
 
@@ -136,6 +163,8 @@ class VxGLView : public platform::Object {
   VxTouchDelegate* touchDelegate_ = nullptr;  // not retained
   unsigned int requestedSamples_ = 0;
   bool multiSampling_ = false;
+  bool fitsSurface_ = false;
+  std::pair<int, int> surfaceSize_{0, 0};  // of a view that fits its surface
 
   CGRect frame_{};
   float contentScaleFactor_ = 1.0f;

@@ -13,6 +13,7 @@
 #include "engine/core/VxNode.h"
 #include "engine/effects/VxGrabber.h"
 #include "engine/render/VxGLProgram.h"
+#include "engine/render/VxScissorStack.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxConfiguration.h"
@@ -137,6 +138,7 @@ void VxGridBase::set2DProjection() {
   const CGSize size = director ? director->winSizeInPixels() : CGSizeZero;
 
   glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+  VxScissorStack::mapWithContentScale();  // the director's setProjection puts its mapping back
   vxMatrixMode(kVxGLProjection);
   vxMatrixLoadIdentity();
   kmMat4 ortho;

@@ -9,6 +9,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxNodeGrid.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxScissorStack.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxConfiguration.h"
 #include "platform/foundation/FileLocations.h"
@@ -164,6 +165,9 @@ void VxRenderTexture::begin() {
   const CGSize texSize = texture_->contentSizeInPixels();
   const CGSize size = director->winSizeInPixels();
   glViewport(0, 0, static_cast<GLsizei>(texSize.width), static_cast<GLsizei>(texSize.height));
+  // Clips inside the texture count from its corner; end() puts the
+  // director's viewport and mapping back.
+  VxScissorStack::mapWithContentScale();
 
   // Scales the window's projection so that a pixel of the window is a pixel
   // of the texture, counted from the lower-left corner.

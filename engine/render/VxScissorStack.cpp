@@ -35,12 +35,24 @@ CGRect normalised(CGRect rect) {
   return rect;
 }
 
+// The mapping to pixels; a scale of 0 stands for the content scale factor.
+struct Mapping {
+  CGPoint origin{0, 0};
+  float pixelsPerPoint = 0;
+};
+
+Mapping& mapping() {
+  static Mapping current;
+  return current;
+}
+
 void apply(const CGRect& rect) {
-  const float scale = vxContentScaleFactor;
-  const auto x = static_cast<GLint>(std::floor(rect.origin.x * scale));
-  const auto y = static_cast<GLint>(std::floor(rect.origin.y * scale));
-  const auto right = static_cast<GLint>(std::ceil((rect.origin.x + rect.size.width) * scale));
-  const auto top = static_cast<GLint>(std::ceil((rect.origin.y + rect.size.height) * scale));
+  const Mapping& map = mapping();
+  const float scale = map.pixelsPerPoint > 0 ? map.pixelsPerPoint : vxContentScaleFactor;
+  const auto x = static_cast<GLint>(std::floor(map.origin.x + rect.origin.x * scale));
+  const auto y = static_cast<GLint>(std::floor(map.origin.y + rect.origin.y * scale));
+  const auto right = static_cast<GLint>(std::ceil(map.origin.x + (rect.origin.x + rect.size.width) * scale));
+  const auto top = static_cast<GLint>(std::ceil(map.origin.y + (rect.origin.y + rect.size.height) * scale));
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, std::max(0, right - x), std::max(0, top - y));
 }
@@ -71,6 +83,13 @@ bool VxScissorStack::isClipping() { return !stack().empty(); }
 CGRect VxScissorStack::current() { return stack().empty() ? CGRectZero : stack().back(); }
 
 std::size_t VxScissorStack::depth() { return stack().size(); }
+
+void VxScissorStack::mapToSurface(const CGPoint& origin, float pixelsPerPoint) {
+  if (!(pixelsPerPoint > 0)) return;
+  mapping() = Mapping{origin, pixelsPerPoint};
+}
+
+void VxScissorStack::mapWithContentScale() { mapping() = Mapping{}; }
 
 void VxScissorStack::reset() {
   stack().clear();

@@ -4,7 +4,9 @@
 // intersection of the two, and popping puts the outer clip back (or turns the
 // scissor test off when none is left). Rectangles are in world points (GL
 // origin, lower left); the stack turns them into the framebuffer's pixels
-// with the content scale factor.
+// with the content scale factor, or, while the scene is drawn into a part of
+// the surface (a view fitted to its window), through that part's origin and
+// scale, which the director sets with its viewport.
 //
 // Main thread (the thread that draws) only.
 
@@ -23,6 +25,11 @@ class VxScissorStack {
   static bool isClipping();
   static CGRect current();
   static std::size_t depth();
+  // Rectangles pushed from now on map to pixels as `origin` (in pixels) plus
+  // points times `pixelsPerPoint`; mapWithContentScale puts back the plain
+  // mapping (origin 0, the content scale factor).
+  static void mapToSurface(const CGPoint& origin, float pixelsPerPoint);
+  static void mapWithContentScale();
   // Empties the stack and turns the scissor test off (a new frame, a test).
   static void reset();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/app/surfaceFit.h"
 #include "platform/foundation/Clock.h"
 
 namespace platform {
@@ -340,15 +341,29 @@ void Application::deliver(TouchPhase phase, Touch::Id id, TouchPoint location, T
 }
 
 TouchPoint Application::fromWindow(float x, float y) const {
-  float scaleX = viewWidth_ > 0 && windowWidth_ > 0 ? viewWidth_ / static_cast<float>(windowWidth_) : 1.0f;
-  float scaleY = viewHeight_ > 0 && windowHeight_ > 0 ? viewHeight_ / static_cast<float>(windowHeight_) : 1.0f;
-  return {x * scaleX, y * scaleY};
+  // Window units to surface pixels (they differ on a high-density display).
+  const auto [pixelWidth, pixelHeight] = pixelSize_;
+  const float scaleX = windowWidth_ > 0 && pixelWidth > 0 ? static_cast<float>(pixelWidth) / windowWidth_ : 1.0f;
+  const float scaleY =
+      windowHeight_ > 0 && pixelHeight > 0 ? static_cast<float>(pixelHeight) / windowHeight_ : 1.0f;
+  return fromSurface(x * scaleX, y * scaleY);
 }
 
 TouchPoint Application::fromNormalised(float x, float y) const {
+  const auto [pixelWidth, pixelHeight] = pixelSize_;
+  if (pixelWidth > 0 && pixelHeight > 0) {
+    return fromSurface(x * static_cast<float>(pixelWidth), y * static_cast<float>(pixelHeight));
+  }
   float width = viewWidth_ > 0 ? viewWidth_ : static_cast<float>(windowWidth_);
   float height = viewHeight_ > 0 ? viewHeight_ : static_cast<float>(windowHeight_);
   return {x * width, y * height};
+}
+
+TouchPoint Application::fromSurface(float x, float y) const {
+  const auto [pixelWidth, pixelHeight] = pixelSize_;
+  if (!(viewWidth_ > 0) || !(viewHeight_ > 0) || pixelWidth <= 0 || pixelHeight <= 0) return {x, y};
+  const SurfaceFit fit = fitToSurface(viewWidth_, viewHeight_, pixelWidth, pixelHeight);
+  return surfaceToView(x, y, fit, pixelHeight, viewWidth_, viewHeight_);
 }
 
 double Application::now() const { return clock_ ? clock_->now() : Clock::shared().now(); }

@@ -47,8 +47,10 @@ class Application final : public RunLoopSource {
   void setWindow(SDL_Window* window);
   SDL_Window* window() const { return window_; }
 
-  // The view's size in points: mouse positions are scaled by view size over
-  // window size, finger positions (0 to 1) are multiplied by it.
+  // The view's size in points. The view is drawn scaled to fit the surface,
+  // aspect kept and centred (platform::fitToSurface), and mouse and finger
+  // positions are taken back through the same fit, so a position in the bars
+  // falls outside the view.
   void setViewSize(float widthPoints, float heightPoints);
   // The window's size in the coordinates of its mouse events; with no SDL
   // window it is also the surface size in pixels.
@@ -112,6 +114,9 @@ class Application final : public RunLoopSource {
 
   TouchPoint fromWindow(float x, float y) const;
   TouchPoint fromNormalised(float x, float y) const;
+  // A surface pixel position (origin at the upper left) in view points: the
+  // view is scaled to fit the surface, aspect kept and centred, as it is drawn.
+  TouchPoint fromSurface(float x, float y) const;
   double now() const;
 
   Clock* clock_;

@@ -5,6 +5,8 @@
 
 #include <sys/xattr.h>
 
+#include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,11 +18,16 @@
 #include "app/SNSHelper.h"
 #include "data/DeviceIdentity.h"
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxScene.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/support/VxConfiguration.h"
 #include "main/AppController.h"
 #include "main/MyNavigationController.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/app/Application.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -159,6 +166,63 @@ TEST_F(AppControllerTest, APadKeepsScaleOneAndAPlainPhoneHasNoRetina) {
   EXPECT_FALSE(Game::supportRetinaDisplay());
   EXPECT_TRUE(Game::checkDeviceTypeIsCanRun());
   EXPECT_EQ(controller_->glView()->bounds().size.width, 1024);
+}
+
+// The window is resized while a screen shows: the pad's 1024 x 768 points are
+// scaled to fit the new 1200 x 1200 surface (by 1.171875, 900 pixels high,
+// centred), the bars above and below keep the clear colour, and a tap on a
+// button at its new place reaches it, through the shell's event pump.
+TEST_F(AppControllerTest, AfterAResizeTheSceneFitsTheWindowAndATapReachesAButtonAtItsNewPlace) {
+  launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Pad, 1, false));
+  VxDirector* director = controller_->director();
+  director->drawScene();
+  auto scene = VxScene::node();
+  scene->addChild(VxLayerColor::layerWithColor(_vxColor4B{200, 0, 0, 255}));
+  int taps = 0;
+  auto button = VxMenuItem::itemWithBlock([&taps](platform::Object*) { ++taps; });
+  button->setContentSize(CGSize{100, 60});
+  button->setPosition(CGPoint{312, 216});  // from the menu's origin, the centre: (824, 600) in the scene
+  scene->addChild(VxMenu::menuWithItems({button}));
+  director->replaceScene(scene);
+  director->drawScene();
+
+  platform::Application app;
+  app.setDelegate(controller_.get());
+  const CGSize points = controller_->glView()->bounds().size;
+  app.setViewSize(points.width, points.height);
+  app.setWindowSize(gl_->pixelWidth(), gl_->pixelHeight());
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = resize.window.data2 = 1200;
+  app.inject(resize);
+  app.poll();
+  ASSERT_EQ(gl_->pixelWidth(), 1200);
+  ASSERT_EQ(gl_->pixelHeight(), 1200);
+  EXPECT_EQ(controller_->glView()->bounds().size, points) << "the scene keeps its design size";
+
+  glClearColor(0, 0, 0, 1);
+  director->drawScene();
+  glFinish();
+  const std::vector<std::uint8_t> pixels = gl_->readPixels();
+  const auto at = [&pixels](int x, int y) { return vxtest::pixelAt(pixels, 1200, x, y); };  // y from the top
+  for (int x : {0, 600, 1199}) {
+    for (int y : {0, 149, 1050, 1199}) EXPECT_LT(at(x, y).r, 20) << "bar at " << x << "," << y;
+    for (int y : {150, 600, 1049}) EXPECT_GT(at(x, y).r, 150) << "scene at " << x << "," << y;
+  }
+
+  // The button's centre, (824, 600) in points, is at (966, 347) in the window.
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event tap{};
+    tap.type = type;
+    tap.button.button = SDL_BUTTON_LEFT;
+    tap.button.x = 966;
+    tap.button.y = 347;
+    app.inject(tap);
+  }
+  app.poll();
+  EXPECT_EQ(taps, 1);
+  app.setDelegate(nullptr);
 }
 
 TEST_F(AppControllerTest, APhoneWithoutRetinaLeavesTheFlagUnset) {

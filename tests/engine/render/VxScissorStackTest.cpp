@@ -19,6 +19,7 @@ class VxScissorStackTest : public vxtest::HeadlessDirector {
   VxScissorStackTest() : HeadlessDirector(64, 64) {}
 
   void TearDown() override {
+    VxScissorStack::mapWithContentScale();
     VxScissorStack::reset();
     HeadlessDirector::TearDown();
   }
@@ -83,6 +84,32 @@ TEST_F(VxScissorStackTest, DisjointClipsLetNothingThroughAndPixelsFollowTheConte
   readScreen();
   EXPECT_EQ(at(15, 15), kWhite);
   EXPECT_EQ(at(16, 15), kBlack);
+}
+
+// While the scene is drawn into a part of the surface (a view fitted to its
+// window), clips map through that part's origin and scale; the plain mapping
+// comes back after.
+TEST_F(VxScissorStackTest, ClipsFollowTheSurfaceMappingWhileOneIsSet) {
+  start(1);
+  VxScissorStack::mapToSurface(CGPoint{8, 4}, 2.0f);
+  VxScissorStack::push(CGRect{{1, 1}, {4, 3}});  // pixels 10..18 x 6..12
+  paintWhite();
+  readScreen();
+  EXPECT_EQ(at(10, 6), kWhite);
+  EXPECT_EQ(at(17, 11), kWhite);
+  EXPECT_EQ(at(9, 6), kBlack);
+  EXPECT_EQ(at(18, 11), kBlack);
+  EXPECT_EQ(at(10, 12), kBlack);
+  EXPECT_EQ(at(1, 1), kBlack) << "not the plain mapping";
+  VxScissorStack::pop();
+
+  VxScissorStack::mapWithContentScale();
+  clearScreen(0, 0, 0, 1);
+  VxScissorStack::push(CGRect{{1, 1}, {4, 3}});
+  paintWhite();
+  readScreen();
+  EXPECT_EQ(at(1, 1), kWhite);
+  EXPECT_EQ(at(10, 6), kBlack);
 }
 
 }  // namespace

@@ -221,6 +221,20 @@ TEST_F(ApplicationTest, WindowCoordinatesFollowAResize) {
                                         "ended -1 (100,50) from (100,50) at 3"));
 }
 
+// The view is drawn scaled to fit the resized window, aspect kept and centred:
+// positions come back through the same fit, and one in a bar lies outside.
+TEST_F(ApplicationTest, TouchesInAResizedWindowGoThroughTheFitOfTheView) {
+  send({window(SDL_WINDOWEVENT_SIZE_CHANGED, 1200, 400)});  // 600 x 400 of view, bars of 300
+  send({mouseDown(300, 0), mouseUp(900, 400), mouseDown(150, 200), mouseUp(150, 200),
+        finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), finger(SDL_FINGERUP, 4, 0.5f, 0.5f)});
+  EXPECT_THAT(delegate.log, ElementsAre("resize 1200x400", "began -1 (0,0) from (0,0) at 3",
+                                        "ended -1 (480,320) from (0,0) at 3",
+                                        "began -1 (-120,160) from (-120,160) at 3",
+                                        "ended -1 (-120,160) from (-120,160) at 3",
+                                        "began 4 (240,160) from (240,160) at 3",
+                                        "ended 4 (240,160) from (240,160) at 3"));
+}
+
 TEST_F(ApplicationTest, ResizeIsReportedOnlyWhenThePixelSizeChanges) {
   send({
       window(SDL_WINDOWEVENT_SIZE_CHANGED, 960, 640),  // the size it already has
