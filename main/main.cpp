@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -23,13 +26,17 @@
 #include "main/AppController.h"
 #include "main/installGame.h"
 #include "platform/app/Application.h"
+#include "platform/app/Device.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/gl/GLContext.h"
+#include "world/Game.h"
 
 namespace {
 
@@ -42,7 +49,8 @@ constexpr std::string_view kUsage =
     "  --device NAME          pad (default), pad-retina, phone-retina, phone-tall-retina,\n"
     "                         phone or phone-tall (the game does not start on a phone\n"
     "                         without retina display)\n"
-    "  --size WxH             surface size in pixels (default: the device's screen)\n"
+    "  --size WxH             surface size in pixels (default: the device's screen); the\n"
+    "                         scene is scaled to fit it, aspect kept and centred\n"
     "  --settings FILE.json   settings for this run (a JSON object of setting keys and\n"
     "                         values) over the bundle's defaults; ./run.sh points the\n"
     "                         client at the stand-in servers with it\n";
@@ -58,14 +66,92 @@ struct Options {
   platform::Dict settings;
 };
 
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
 // The settings in a JSON file, or why they cannot be read.
 std::variant<platform::Dict, std::string> readSettings(std::string_view file) {
-  constexpr std::size_t kMaxBytes = 1 << 20;
-  std::optional<std::string> text = platform::readFileLimited(std::string(file), kMaxBytes);
-  if (!text) return fmt::format("cannot read the settings file {}", file);
+  std::error_code error;
+  std::optional<std::string> text = platform::readFileLimited(std::string(file), kMaxSettingsBytes, &error);
+  if (!text) {
+    std::string why = error.message();
+    if (error == std::errc::no_such_file_or_directory) {
+      why = "there is no such file";
+    } else if (error == std::errc::is_a_directory) {
+      why = "it is a folder";
+    } else if (error == std::errc::file_too_large) {
+      why = fmt::format("it is larger than {} KB", kMaxSettingsBytes / 1024);
+    }
+    return fmt::format("cannot read the settings file {}: {}", file, why);
+  }
   std::optional<platform::Value> value = platform::parseJson(*text);
-  if (!value || !value->is_object()) return fmt::format("the settings file {} is not a JSON object", file);
+  if (!value) return fmt::format("cannot read the settings file {}: it is not JSON", file);
+  if (!value->is_object()) return fmt::format("cannot read the settings file {}: it is not a JSON object", file);
   return std::move(value->as_object());
+}
+
+// What a setting whose default is `model` must be, for the log line.
+std::string_view expectedKind(const platform::Value& model) {
+  if (model.is_bool()) return "true or false";
+  if (model.is_string()) return "a text";
+  if (model.is_int64() || model.is_uint64()) return "a whole number";
+  if (model.is_double()) return "a number";
+  if (model.is_array()) return "a list";
+  return "an object";
+}
+
+// Whether `value` can stand where the default `model` stands: the same kind,
+// and for numbers a finite one (a whole one where the default is whole).
+bool fitsKind(const platform::Value& value, const platform::Value& model) {
+  if (model.is_int64() || model.is_uint64() || model.is_double()) {
+    if (value.is_int64() || value.is_uint64()) return true;
+    if (!value.is_double() || !std::isfinite(value.get_double())) return false;
+    return model.is_double() || (std::trunc(value.get_double()) == value.get_double() &&
+                                 std::fabs(value.get_double()) < 9.2e18);
+  }
+  return value.kind() == model.kind();
+}
+
+// Drops each setting whose value is not of the kind of its default in the
+// bundle (`defaults`), with one line saying what it must be; the default holds.
+// Settings without a default stay as they are.
+void dropSettingsOfTheWrongKind(platform::Dict& settings, const platform::Dict& defaults) {
+  std::vector<std::string> wrong;
+  for (const auto& [key, value] : settings) {
+    const auto model = defaults.find(key);
+    if (model == defaults.end() || fitsKind(value, model->value())) continue;
+    fmt::print(stderr, "vexgame: the setting {} must be {}; its default is used\n", std::string_view(key),
+               expectedKind(model->value()));
+    wrong.emplace_back(key);
+  }
+  for (const auto& key : wrong) settings.erase(key);
+}
+
+// The bundle's settings defaults; empty when it has none that can be read (the
+// defaults' own reader says why).
+platform::Dict bundleSettingsDefaults(const std::filesystem::path& bundle) {
+  auto text =
+      platform::readFileLimited(bundle / platform::UserDefaults::kBundleDefaultsFile, kMaxSettingsBytes);
+  auto value = text ? platform::parseJson(*text) : std::nullopt;
+  return value && value->is_object() ? std::move(value->as_object()) : platform::Dict{};
+}
+
+// Why the application bundle cannot serve, or nothing when it can: it must be
+// a folder holding the bundle's facts and its texts.
+std::optional<std::string> bundleProblem(const std::filesystem::path& bundle) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(bundle, error)) {
+    return fmt::format("the application bundle {} is not a folder", bundle.string());
+  }
+  const std::filesystem::path strings = bundle /
+                                        (std::string(platform::LocalizedStrings::kLocalization) + ".lproj") /
+                                        "Localizable.strings";
+  for (const std::filesystem::path& file : {bundle / platform::Device::kBundleInfoFile, strings}) {
+    if (!std::filesystem::is_regular_file(file, error)) {
+      return fmt::format("the application bundle {} lacks {}", bundle.string(),
+                         std::filesystem::relative(file, bundle).string());
+    }
+  }
+  return std::nullopt;
 }
 
 // Parses the command line; answers nothing, after printing why, when it is wrong.
@@ -153,8 +239,15 @@ int main(int argc, char** argv) {
     fmt::print("{}", kUsage);
     return 0;
   }
+  // Without its bundle the game has no texts, settings or pictures to run on.
+  const std::filesystem::path bundle = platform::FileLocations::shared().bundleRoot();
+  if (auto problem = bundleProblem(bundle)) {
+    fmt::print(stderr, "vexgame: {}; VEXGAME_BUNDLE names the folder to use\n", *problem);
+    return 1;
+  }
   // Registered over the bundle's defaults: they hold for this run, and the
   // user's own stored values still come first.
+  dropSettingsOfTheWrongKind(options->settings, bundleSettingsDefaults(bundle));
   if (!options->settings.empty()) platform::UserDefaults::standard().registerDefaults(options->settings);
 
   const bool headless = options->headless || !platform::GLContext::displayAvailable();
@@ -184,6 +277,13 @@ int main(int argc, char** argv) {
   VxDirector* director = controller->director();
   if (!controller->glView()) {
     fmt::print(stderr, "vexgame: cannot set up the GL view\n");
+    return 1;
+  }
+  // The game refuses a phone without retina display; the run ends with its
+  // reason rather than a loading screen that never goes on.
+  if (!Game::checkDeviceTypeIsCanRun()) {
+    fmt::print(stderr, "vexgame: {}\n", Game::deviceRefusal());
+    controller->applicationWillTerminate();
     return 1;
   }
 

@@ -183,6 +183,10 @@ bool Game::supportRetinaDisplay() { return classState().retina; }
 
 bool Game::checkDeviceTypeIsCanRun() { return !(iPhoneRuningOnGame() && !supportRetinaDisplay()); }
 
+std::string Game::deviceRefusal() {
+  return localizedFormat("game_no_support", {bundleDisplayName(), deviceModel()});
+}
+
 std::string Game::deviceModel() {
   const std::string& machine = platform::Device::current().machine();
   return machine.substr(0, machine.find(','));
@@ -315,7 +319,7 @@ void Game::onEnter() {
   }
   // 4: the device.
   if (!checkDeviceTypeIsCanRun()) {
-    showLoadingError(localizedFormat("game_no_support", {bundleDisplayName(), deviceModel()}));
+    showLoadingError(deviceRefusal());
     return;
   }
   // 5-6.

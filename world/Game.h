@@ -78,6 +78,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   static bool supportRetinaDisplay();
   // NO on a phone without retina display.
   static bool checkDeviceTypeIsCanRun();
+  // Why the game does not run on this device: the text of "game_no_support"
+  // with the game's name and the device model.
+  static std::string deviceRefusal();
   // NO on the first-generation pad ("iPad1", case ignored).
   static bool checkUncompatibleDevice();
   // The device model, cut before its first ",".

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,104 @@ TEST(Vexgame, WrongOptionsAreRefusedWithAReason) {
   }
 }
 
+// The lines a run wrote to a stream.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The reasons a settings file cannot be used are named, each on its own.
+TEST(Vexgame, AnUnusableSettingsFileIsRefusedWithItsReason) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.json", "there is no such file"},
+      {"folder.json", "it is a folder"},
+      {"huge.json", "it is larger than 1024 KB"},
+      {"broken.json", "it is not JSON"},
+      {"list.json", "it is not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    vxtest::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.json");
+    std::ofstream(dir / "huge.json") << "{\"a\": \"" << std::string(1 << 20, 'x') << "\"}";
+    std::ofstream(dir / "broken.json") << "{\"GameWebServer\": ";
+    std::ofstream(dir / "list.json") << "[1, 2]";
+    const std::string file = (dir / c.file).string();
+    auto result = runVexgame({"--settings", file}, dir);
+    EXPECT_EQ(result.exitCode, 2) << c.file;
+    EXPECT_NE(result.err.find("vexgame: cannot read the settings file " + file + ": " + c.reason + "\n"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+// A setting of the wrong kind is not taken: one line names it and what it
+// must be, and the run goes on with the default.
+TEST(Vexgame, SettingsOfTheWrongKindAreDroppedWithALineEach) {
+  vxtest::TempDir dir;
+  std::ofstream(dir / "settings.json") << R"({"GameWebServer": 42, "qy_music_bg": {"on": true},
+      "GameMaxBodyLength": 1e400, "ChannelCpId": null, "ChannelGameId": 2.5, "ChannelServerId": 3.0,
+      "GameReplyKey": "a good key text", "NotABundleSetting": [1]})";
+  auto result = runVexgame({"--headless", "--frames", "1", "--size", "32x32", "--settings",
+                            (dir / "settings.json").string()},
+                           dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> lines;
+  for (const auto& line : linesOf(result.err)) {
+    if (line.find("vexgame: the setting ") == 0) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "vexgame: the setting ChannelCpId must be a whole number; its default is used",
+                       "vexgame: the setting ChannelGameId must be a whole number; its default is used",
+                       "vexgame: the setting GameMaxBodyLength must be a whole number; its default is used",
+                       "vexgame: the setting GameWebServer must be a text; its default is used",
+                       "vexgame: the setting qy_music_bg must be true or false; its default is used",
+                   }));
+}
+
+// A run that cannot be the game stops at once, non-zero, with one line on the
+// standard error stream that says why, and nothing else.
+TEST(Vexgame, ARunThatCannotStartSaysWhyInOneLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string bundle;  // VEXGAME_BUNDLE; "" keeps the repository's
+    std::string expected;
+  };
+  vxtest::TempDir shared;
+  std::filesystem::create_directory(shared / "empty");
+  const std::string empty = (shared / "empty").string();
+  const std::vector<Case> cases = {
+      {"a phone without retina display", {"--device", "phone"}, "", "远航"},
+      {"a tall phone without retina display", {"--device", "phone-tall"}, "", "远航"},
+      {"no bundle", {}, "/nonexistent", "/nonexistent"},
+      {"an empty bundle", {}, empty, empty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxtest::TempDir dir;
+    std::vector<std::string> args{"--headless", "--frames", "3"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> env = homeIn(dir);
+    if (!c.bundle.empty()) env.push_back("VEXGAME_BUNDLE=" + c.bundle);
+    Child child(VX_VEXGAME_PATH, args, dir.path(), env);
+    ASSERT_TRUE(child.started());
+    auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    const auto lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(lines[0].starts_with("vexgame: ")) << lines[0];
+    EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
+  }
+}
+
 TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
   struct Case {
     std::vector<std::string> sizeArgs;
@@ -178,8 +277,9 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
   const std::vector<Case> cases = {
       {{"--size", "64x48"}, 64, 48},
       {{"--device", "phone-retina"}, 960, 640},
-      {{"--device", "phone"}, 480, 320},
+      {{"--device", "phone-tall-retina"}, 1136, 640},
       {{"--device", "pad"}, 1024, 768},
+      {{"--device", "pad-retina"}, 2048, 1536},
       {{}, 1024, 768},  // a pad, whose pictures the bundle has at their true size
   };
   for (const auto& c : cases) {
@@ -202,6 +302,47 @@ TEST(Vexgame, HeadlessFramesWriteAScreenshotOfTheRequestedSize) {
     }
     EXPECT_TRUE(varied) << "a flat picture";
   }
+}
+
+// A surface of another shape shows the whole scene, scaled to fit and
+// centred: the pad's 1024 x 768 points fill 1440 x 1080 pixels between bars of
+// 240 columns, which keep the clear colour.
+TEST(Vexgame, ASurfaceOfAnotherShapeShowsTheWholeSceneBetweenBars) {
+  vxtest::TempDir dir;
+  const auto shot = dir / "wide.png";
+  auto result = runVexgame({"--headless", "--frames", "3", "--size", "1920x1080", "--screenshot", shot.string()},
+                           dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = readPng(shot);
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->width, 1920);
+  ASSERT_EQ(image->height, 1080);
+  const auto& rgba = image->rgba;
+  const auto pixel = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image->width + x) * 4;
+    return std::vector<std::uint8_t>(rgba.begin() + i, rgba.begin() + i + 4);
+  };
+  const auto bar = pixel(0, 0);
+  std::size_t barPixels = 0;
+  std::size_t scenePixels = 0;
+  for (int y = 0; y < 1080; y += 7) {
+    for (int x = 0; x < 1920; x += 5) {
+      const bool inBar = x < 240 || x >= 1680;
+      if (pixel(x, y) != bar) {
+        ASSERT_FALSE(inBar) << "scene drawn into the bar at " << x << "," << y;
+        ++scenePixels;
+      } else if (inBar) {
+        ++barPixels;
+      }
+    }
+  }
+  EXPECT_GT(barPixels, 0u);
+  // The scene covers its part: the loading screen's picture reaches every
+  // edge of it.
+  for (auto [x, y] : {std::pair{240, 540}, std::pair{1679, 540}, std::pair{960, 0}, std::pair{960, 1079}}) {
+    EXPECT_NE(pixel(x, y), bar) << x << "," << y;
+  }
+  EXPECT_GT(scenePixels, 0u);
 }
 
 // The launch leaves its marks in the user's folders: the local folders and
