@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "engine/support/VxFileUtils.h"
@@ -192,6 +193,13 @@ std::optional<std::string> VxTMXMapInfo::resolveSource(const std::string& source
   return platform::appendingPathComponent(folder, source);
 }
 
+void VxTMXMapInfo::logRefusedSource(std::string_view what, std::string_view source) const {
+  fmt::print(stderr,
+             "Vexel: the TMX map {:?} refuses the {} {:?}: a source must be a relative path inside the "
+             "map's folder\n",
+             filename_ ? *filename_ : std::string("(text)"), what, source);
+}
+
 // ---- Element start ----
 
 void VxTMXMapInfo::parserDidStartElement(const std::string& elementName, const VxTMXAttributes& attributes) {
@@ -214,7 +222,12 @@ void VxTMXMapInfo::parserDidStartElement(const std::string& elementName, const V
       tilesets_.back()->setTileOffset(CGPoint{attributes.floatValue("x"), attributes.floatValue("y")});
   } else if (elementName == "image") {
     if (!tilesets_.empty()) {
-      if (auto path = resolveSource(attributes.text("source"))) tilesets_.back()->setSourceImage(*path);
+      const std::string source = attributes.text("source");
+      if (auto path = resolveSource(source)) {
+        tilesets_.back()->setSourceImage(*path);
+      } else {
+        logRefusedSource("tile set image", source);
+      }
     }
   } else if (elementName == "tile") {
     std::uint32_t firstGid = tilesets_.empty() ? 0 : tilesets_.back()->firstGid();
@@ -256,6 +269,7 @@ void VxTMXMapInfo::startTileset(const VxTMXAttributes& attributes) {
   if (const std::string* source = attributes.find("source")) {
     currentFirstGID_ = static_cast<std::uint32_t>(attributes.intValue("firstgid"));
     auto path = resolveSource(*source);
+    if (!path) logRefusedSource("tile set file", *source);
     bool refused = !path || tilesetFiles_.size() >= static_cast<std::size_t>(kVxTMXMaxTilesetDepth);
     for (const auto& open : tilesetFiles_) refused = refused || open == *path;
     if (refused) {

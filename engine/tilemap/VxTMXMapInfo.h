@@ -153,6 +153,8 @@ class VxTMXMapInfo : public platform::Object {
   std::uint32_t currentFirstGID_ = 0;
 
  private:
+  // One line on stderr for a "source" that resolveSource refused.
+  void logRefusedSource(std::string_view what, std::string_view source) const;
   void startTileset(const VxTMXAttributes& attributes);
   void startLayer(const VxTMXAttributes& attributes);
   void startObject(const VxTMXAttributes& attributes);

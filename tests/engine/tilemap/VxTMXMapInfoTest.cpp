@@ -1,5 +1,6 @@
 #include "engine/tilemap/VxTMXMapInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -385,7 +386,16 @@ TEST_F(VxTMXMapInfoFileTest, SourcesLeavingTheMapFolderAreRefused) {
                                 "<image source=\"../../etc/passwd\"/></tileset>"
                                 "<tileset firstgid=\"4\" name=\"abs\" tilewidth=\"8\" tileheight=\"8\">"
                                 "<image source=\"/etc/passwd\"/></tileset>"));
+  testing::internal::CaptureStderr();
   auto info = VxTMXMapInfo::formatWithTMXFile("maps/evil.tmx");
+  const std::string log = testing::internal::GetCapturedStderr();
+  // Each refusal says so in one line, naming what was refused.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+  for (const std::string refused : {"tile set file \"../secret.tsx\"", "tile set image \"../../etc/passwd\"",
+                                    "tile set image \"/etc/passwd\""}) {
+    EXPECT_NE(log.find("Vexel: the TMX map \"maps/evil.tmx\" refuses the " + refused), std::string::npos)
+        << log;
+  }
   ASSERT_EQ(info->tilesets().size(), 2u);
   EXPECT_EQ(info->tilesets()[0]->name(), "ok");
   EXPECT_EQ(info->tilesets()[0]->firstGid(), 3u);  // not the refused tileset's firstgid
