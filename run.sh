@@ -5,15 +5,48 @@
 # the client runs headless.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/scripts/install-deps.sh"
+vexgame="$here/build/release/main/vexgame"
 log="$here/build/run-build.log"
-mkdir -p "$here/build"
-if ! (cd "$here" && cmake --preset release &&
-      cmake --build --preset release --target vexgame vexgame-standin -j "$(nproc)") >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "run.sh: the build failed (log above, also in $log)" >&2
-  exit 1
-fi
+
+# Builds the client and the stand-in, saying so first and showing the build's
+# progress ("[done/total]" from Ninja) on one line of stderr; the whole output
+# goes to the log.
+build() {
+  "$here/scripts/install-deps.sh"
+  mkdir -p "$here/build"
+  echo "run.sh: building the client and the stand-in servers (the first build takes several minutes; its log is $log)" >&2
+  local tty=0
+  [[ -t 2 ]] && tty=1
+  if ! (cd "$here" && cmake --preset release &&
+        cmake --build --preset release --target vexgame vexgame-standin -j "$(nproc)") 2>&1 |
+      tee "$log" | awk -v tty="$tty" '
+        match($0, /^\[[0-9]+\/[0-9]+\]/) {
+          step = substr($0, RSTART, RLENGTH)
+          split(substr(step, 2, length(step) - 2), n, "/")
+          percent = int(100 * n[1] / n[2])
+          if (tty) { printf "\rrun.sh: building %s %d%%", step, percent > "/dev/stderr" }
+          else if (percent >= shown + 10 || n[1] == n[2]) { shown = percent; printf "run.sh: building %s %d%%\n", step, percent > "/dev/stderr" }
+          building = 1
+        }
+        END { if (tty && building) printf "\n" > "/dev/stderr" }'; then
+    cat "$log" >&2
+    echo "run.sh: the build failed (log above, also in $log)" >&2
+    exit 1
+  fi
+}
+
+# --help answers at once, without the stand-in: the client lists its options
+# (built first when it is not there yet).
+for arg in "$@"; do
+  if [[ "$arg" == "--help" || "$arg" == "-h" ]]; then
+    echo "Usage: ./run.sh [vexgame options]: builds the client, starts the stand-in game servers on"
+    echo "127.0.0.1 and the client pointed at them; the options go to the client."
+    [[ -x "$vexgame" ]] || build
+    exec "$vexgame" --help
+  fi
+done
+
+build
 
 # The stand-in prints the addresses it listens on, the game endpoint's last, and
 # writes the client's settings that point at it; then it runs until it is told
@@ -46,7 +79,7 @@ fi
 
 # The client runs in the background so that a signal to this script reaches it
 # (the trap above passes it on) and the stand-in is stopped after it.
-"$here/build/release/main/vexgame" --settings "$settings" "$@" &
+"$vexgame" --settings "$settings" "$@" &
 client=$!
 wait "$client" || true  # ends early when a trapped signal arrives
 while kill -0 "$client" 2>/dev/null; do wait "$client" || true; done
