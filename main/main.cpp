@@ -26,6 +26,7 @@
 #include "main/AppController.h"
 #include "main/installGame.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/app/Device.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/app/FrameSource.h"
@@ -233,6 +234,7 @@ class Shell final : public platform::ApplicationDelegate {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::audio::quietLibraryLogging();
   auto options = parseOptions(argc, argv);
   if (!options) return 2;
   if (options->help) {

@@ -1,5 +1,8 @@
 #include "platform/audio/AudioDevice.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -71,6 +74,28 @@ std::optional<LoopbackFormat> loopbackFormatOf(ALCdevice* device) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ALSA library's error handler: its messages are dropped.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void quietLibraryLogging() {
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);  // a level the user set stays
+  static std::once_flag alsa;
+  std::call_once(alsa, [] {
+    // Kept loaded for good: OpenAL's ALSA backend shares this copy of the
+    // library, and with it the handler.
+    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(::dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(&dropAlsaMessage);
+  });
+}
 
 void useLoopback(std::optional<LoopbackFormat> format) {
   State& s = state();

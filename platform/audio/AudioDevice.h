@@ -25,6 +25,14 @@ struct LoopbackFormat {
 // back to the system's default device. Devices already open keep their kind.
 void useLoopback(std::optional<LoopbackFormat> format);
 
+// Keeps the sound libraries from printing their own complaints on stderr
+// where the machine has no sound device (the client then runs silently):
+// OpenAL Soft's log is turned off unless ALSOFT_LOGLEVEL is set, and the ALSA
+// library, when installed, gets an error handler that drops its messages.
+// Call it at start, before other threads run (it sets an environment
+// variable) and before the first device is opened.
+void quietLibraryLogging();
+
 // The default device, or a loopback device after useLoopback(format). Null
 // when no device can be opened (or the loopback extension is missing).
 ALCdevice* openDevice();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 using namespace platform::audio;
 
@@ -105,4 +107,30 @@ TEST_F(AudioDeviceTest, DefaultDeviceIsNeverALoopbackDevice) {
   ALCcontext* context = createContext(device);
   if (context) alcDestroyContext(context);
   closeDevice(device);
+}
+
+// OpenAL Soft's own log is off unless the user asked for it.
+TEST(AudioDevice, QuietingTheLibrariesTurnsOpenAlsLogOffUnlessTheUserSetALevel) {
+  const char* before = std::getenv("ALSOFT_LOGLEVEL");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  struct Case {
+    const char* set;  // null: unset
+    const char* expected;
+  };
+  for (const Case& c : {Case{nullptr, "0"}, Case{"3", "3"}}) {
+    if (c.set) {
+      ::setenv("ALSOFT_LOGLEVEL", c.set, 1);
+    } else {
+      ::unsetenv("ALSOFT_LOGLEVEL");
+    }
+    quietLibraryLogging();
+    const char* level = std::getenv("ALSOFT_LOGLEVEL");
+    ASSERT_NE(level, nullptr);
+    EXPECT_STREQ(level, c.expected);
+  }
+  if (saved) {
+    ::setenv("ALSOFT_LOGLEVEL", saved->c_str(), 1);
+  } else {
+    ::unsetenv("ALSOFT_LOGLEVEL");
+  }
 }
