@@ -23,6 +23,8 @@ packages=(
   libopenal-dev libsndfile1-dev
   # HTTP client; zip archives (downloaded resource packs)
   libcurl4-openssl-dev libminizip-dev
+  # the stand-in servers' world
+  libsqlite3-dev
   # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
   libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
 )

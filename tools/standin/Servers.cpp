@@ -23,6 +23,12 @@ Servers::Servers(const ServersOptions& options) {
     throw std::runtime_error("the sample world cannot be read: " + error);
   }
   sampleWorld_ = std::move(*world);
+  if (!options.dataFile.empty()) {
+    std::unique_ptr<WorldStore> store = WorldStore::open(options.dataFile, options.fresh, &error);
+    if (!store || !world_.load(std::move(store), &error)) {
+      throw std::runtime_error("the world's database cannot be read: " + error);
+    }
+  }
 
   game_ = std::make_unique<GameEndpoint>(options.gamePort);
   // The player list lies on the login port + 1: with a system-chosen login

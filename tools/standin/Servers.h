@@ -5,7 +5,8 @@
 // of an entry in the list) answers "loginSNS" with the address of the game
 // endpoint, and whose player list is served on the login port + 1; and
 // the game endpoint itself; and the channel's sign-in and session check on the
-// web server. One World holds the accounts and characters.
+// web server. One World holds the accounts and characters, kept in
+// ServersOptions::dataFile.
 
 #include <cstdint>
 #include <memory>
@@ -37,12 +38,17 @@ struct ServersOptions {
   // Game servers in the list, ids 1, 2, ...; every one is this stand-in
   // (the same login and game endpoints, the same world).
   int serverCount = 1;
+  // The SQLite file that keeps the world (made when missing); empty: a
+  // database in memory, gone with the servers.
+  std::string dataFile;
+  // Empties the data file first.
+  bool fresh = false;
 };
 
 class Servers {
  public:
-  // Reads the sample world and starts every endpoint. Throws
-  // std::runtime_error when the world cannot be read, and ListenError
+  // Reads the sample world and the world's database and starts every
+  // endpoint. Throws std::runtime_error when either cannot be read, and ListenError
   // (Listening.h) when an endpoint cannot listen (with
   // system-chosen ports, after a few tries to find a login port whose next
   // port is free).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <stdexcept>
 
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -19,6 +21,9 @@ std::int64_t now() {
 }
 
 Reply refuse(const std::string& message) { return Reply{0, boost::json::value(message)}; }
+
+// The answer to a change the database did not take.
+Reply notStored() { return refuse("服务器存储失败"); }
 
 // The text under `key`, or nothing when it is absent or not text.
 std::optional<std::string> text(const boost::json::object& data, const char* key) {
@@ -129,7 +134,17 @@ Reply World::loginSNS(const boost::json::object& data, const std::string& gameHo
   std::lock_guard lock(mutex_);
   auto user = std::make_pair(std::to_string(*sns), *sid);
   auto found = uidOfUser_.find(user);
-  std::int64_t uid = found != uidOfUser_.end() ? found->second : (uidOfUser_[user] = ++lastUid_);
+  std::int64_t uid = 0;
+  if (found != uidOfUser_.end()) {
+    uid = found->second;
+  } else {
+    uid = lastUid_ + 1;
+    if (!store_->transaction([&] { return store_->addAccount({uid, user.first, user.second}); })) {
+      return storeFailed();
+    }
+    lastUid_ = uid;
+    uidOfUser_[user] = uid;
+  }
   Account& account = accounts_[uid];
   account.uid = uid;
   account.key = randomKey();
@@ -182,7 +197,9 @@ Reply World::create(std::uint64_t connection, const boost::json::object& data) {
       if (character.name == *name) return refuse("名字已被使用");
     }
   }
-  Character character{++lastCharacterId_, *name, *roleId, 1, 0};
+  Character character{lastCharacterId_ + 1, *name, *roleId, 1, 0};
+  if (!store_->transaction([&] { return store_->putCharacter(account->uid, character); })) return storeFailed();
+  lastCharacterId_ = character.id;
   account->characters.push_back(character);
   return Reply{1, std::nullopt, toJson(character)};
 }
@@ -198,10 +215,10 @@ Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
   }
   Session& session = sessions_[connection];
   if (session.entered != 0) return refuse("请先离开当前角色");
-  session.entered = *id;
   for (const Character& character : characters) {
-    if (character.id == *id) recordLocked(character, account->uid);
+    if (character.id == *id && !recordLocked(character, account->uid)) return storeFailed();
   }
+  session.entered = *id;
   return Reply{1, std::nullopt, boost::json::object{{"id", *id}}};
 }
 
@@ -210,7 +227,15 @@ void World::leaveLocked(std::uint64_t connection) {
   if (session == sessions_.end() || session->second.entered == 0) return;
   if (Account* account = sessionAccount(connection)) {
     for (Character& character : account->characters) {
-      if (character.id == session->second.entered) character.tLogout = now();
+      if (character.id != session->second.entered) continue;
+      // The session ends even when the time of leaving cannot be stored.
+      Character left = character;
+      left.tLogout = now();
+      if (store_->transaction([&] { return store_->putCharacter(account->uid, left); })) {
+        character = left;
+      } else {
+        storeFailed();
+      }
     }
   }
   session->second.entered = 0;
@@ -239,7 +264,11 @@ Reply World::updateCBE(std::uint64_t connection, const boost::json::object& data
   if (!account || session->second.entered == 0) return refuse("未进入游戏");
   if (!power || powers == data.end() || !powers->value().is_object()) return refuse("战斗力数据不对");
   for (Character& character : account->characters) {
-    if (character.id == session->second.entered) character.battlePower = *power;
+    if (character.id != session->second.entered) continue;
+    Character reported = character;
+    reported.battlePower = *power;
+    if (!store_->transaction([&] { return store_->putCharacter(account->uid, reported); })) return storeFailed();
+    character = reported;
   }
   return Reply{1, std::nullopt, boost::json::object{{"CBE", *power}}};
 }
@@ -254,10 +283,31 @@ std::optional<std::int64_t> World::battlePowerOf(std::int64_t characterId) const
   return std::nullopt;
 }
 
-boost::json::object& World::recordLocked(const Character& character, std::int64_t uid) {
+boost::json::object* World::recordLocked(const Character& character, std::int64_t uid) {
   auto found = records_.find(character.id);
-  if (found == records_.end()) found = records_.emplace(character.id, playerRecord(character, uid)).first;
-  return found->second;
+  if (found != records_.end()) return &found->second;
+  boost::json::object made = playerRecord(character, uid);
+  if (!store_->transaction([&] { return store_->putRecord(character.id, made); })) {
+    storeFailed();
+    return nullptr;
+  }
+  return &records_.emplace(character.id, std::move(made)).first->second;
+}
+
+bool World::changeRecordLocked(const Character& character, std::int64_t uid,
+                               const std::function<void(boost::json::object&)>& change) {
+  boost::json::object* stored = recordLocked(character, uid);
+  if (!stored) return false;
+  // Changed on a copy, which replaces the record once the database has it.
+  boost::json::object changed = *stored;
+  change(changed);
+  if (changed == *stored) return true;
+  if (!store_->transaction([&] { return store_->putRecord(character.id, changed); })) {
+    storeFailed();
+    return false;
+  }
+  *stored = std::move(changed);
+  return true;
 }
 
 std::optional<boost::json::object> World::enteredRecord(std::uint64_t connection) const {
@@ -285,7 +335,11 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
   if (!account || session->second.entered == 0) return refuse("未进入游戏");
   for (const Character& character : account->characters) {
     if (character.id == session->second.entered) {
-      return answerActionOnRecord(action, data, recordLocked(character, account->uid), tables_);
+      std::optional<Reply> reply;
+      bool stored = changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
+        reply = answerActionOnRecord(action, data, record, tables_);
+      });
+      return stored ? reply : notStored();
     }
   }
   return refuse("未进入游戏");
@@ -295,13 +349,47 @@ bool World::editRecord(std::int64_t characterId, const std::function<void(boost:
   std::lock_guard lock(mutex_);
   for (const auto& [uid, account] : accounts_) {
     for (const Character& character : account.characters) {
-      if (character.id == characterId) {
-        edit(recordLocked(character, uid));
-        return true;
-      }
+      if (character.id == characterId) return changeRecordLocked(character, uid, edit);
     }
   }
   return false;
+}
+
+World::World() {
+  std::string error;
+  store_ = WorldStore::open(kInMemory, false, &error);
+  if (!store_) throw std::runtime_error("the world's database cannot be made in memory: " + error);
+}
+
+World::~World() = default;
+
+bool World::load(std::unique_ptr<WorldStore> store, std::string* error) {
+  std::optional<WorldStore::Contents> contents = store->load(error);
+  if (!contents) return false;
+  std::lock_guard lock(mutex_);
+  store_ = std::move(store);
+  uidOfUser_.clear();
+  accounts_.clear();
+  sessions_.clear();
+  records_ = std::move(contents->records);
+  lastUid_ = kFirstUid - 1;
+  lastCharacterId_ = kFirstCharacterId - 1;
+  for (const WorldStore::Account& stored : contents->accounts) {
+    uidOfUser_[{stored.sns, stored.sid}] = stored.uid;
+    Account& account = accounts_[stored.uid];
+    account.uid = stored.uid;
+    account.characters = std::move(contents->characters[stored.uid]);
+    lastUid_ = std::max(lastUid_, stored.uid);
+    for (const Character& character : account.characters) {
+      lastCharacterId_ = std::max(lastCharacterId_, character.id);
+    }
+  }
+  return true;
+}
+
+Reply World::storeFailed() const {
+  std::cerr << "standin: the world's database refused a change: " << store_->lastError() << '\n';
+  return notStored();
 }
 
 void World::setSampleWorld(const SampleWorld* tables) {

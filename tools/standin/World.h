@@ -1,17 +1,21 @@
 #pragma once
-// The stand-in's in-memory accounts and characters, and the login and game
-// actions that read and change them. An account is made the first time a
-// channel user signs in ("loginSNS"); each sign-in gives it a new random login
-// key that "login1" on the game endpoint must show. A client's session (which
+// The stand-in's accounts and characters, and the login and game actions
+// that read and change them. An account is made the first time a channel
+// user signs in ("loginSNS"); each sign-in gives it a new random login key
+// that "login1" on the game endpoint must show. A client's session (which
 // account, which character) belongs to its connection. A character's record
-// ("init" data) is made when it is first entered and kept, in memory, for as
-// long as the world lives: the actions that change it (RecordActions.h) change
-// the stored record, and a later "enter" or "init" sends it as it stands. Safe
-// to use from any thread.
+// ("init" data) is made when it is first entered and kept: the actions that
+// change it (RecordActions.h) change the stored record, and a later "enter"
+// or "init" sends it as it stands. Accounts, characters and records are kept
+// in a WorldStore (in memory unless load() gives another), and every change
+// is committed there before its answer is made; a change the database
+// refuses is answered with an error and not made. Login keys and sessions
+// live in memory only. Safe to use from any thread.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +27,7 @@
 
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
+#include "tools/standin/WorldStore.h"
 
 namespace standin {
 
@@ -42,7 +47,13 @@ class World {
   // The most characters an account holds.
   static constexpr std::size_t kMaxCharacters = 3;
 
-  World() = default;
+  // The first account's uid and the first character's id.
+  static constexpr std::int64_t kFirstUid = 10001;
+  static constexpr std::int64_t kFirstCharacterId = 101;
+
+  // An empty world kept in memory.
+  World();
+  ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -54,6 +65,11 @@ class World {
   // battle power the client reports, and the actions of recordActions()
   // change the entered character's record. A connection that closes ends
   // its session as "logout" does.
+  // Takes what `store` holds as the whole world (sessions end) and keeps
+  // changes there from now on; false, with `error` set and nothing changed,
+  // when it does not read.
+  bool load(std::unique_ptr<WorldStore> store, std::string* error);
+
   void serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort);
   void serveGame(GameEndpoint& game);
 
@@ -104,8 +120,15 @@ class World {
   };
 
   static boost::json::object toJson(const Character& character);
-  // The stored record of a character of account `uid`, made when missing.
-  boost::json::object& recordLocked(const Character& character, std::int64_t uid);
+  // The stored record of a character of account `uid`, made (and stored)
+  // when missing; null when the database refuses it.
+  boost::json::object* recordLocked(const Character& character, std::int64_t uid);
+  // Applies `change` to that record and stores the result; false (the record
+  // unchanged) when the database refuses it.
+  bool changeRecordLocked(const Character& character, std::int64_t uid,
+                          const std::function<void(boost::json::object&)>& change);
+  // Logs the database's refusal and answers the refusal of the change.
+  Reply storeFailed() const;
   Account* sessionAccount(std::uint64_t connection);
   void leaveLocked(std::uint64_t connection);
 
@@ -115,8 +138,9 @@ class World {
   std::map<std::uint64_t, Session> sessions_;
   std::map<std::int64_t, boost::json::object> records_;  // character id -> "init" data
   const SampleWorld* tables_ = nullptr;
-  std::int64_t lastUid_ = 10000;
-  std::int64_t lastCharacterId_ = 100;
+  std::unique_ptr<WorldStore> store_;
+  std::int64_t lastUid_ = kFirstUid - 1;
+  std::int64_t lastCharacterId_ = kFirstCharacterId - 1;
 };
 
 }  // namespace standin

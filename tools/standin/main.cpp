@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +34,11 @@ without them. It serves:
   - the game endpoint, which refuses every action but "login1" until the
     connection has logged in: "login1", "players", "new" (three characters
     at most per account), "enter", "leave", "logout" and "init" over
-    accounts and characters kept in memory (an entered character's record
-    is pushed as "init"); "CBEUpdate"; the
-    actions that change the entered character's record (formations,
-    heroes, weapons, equipment, fates and their merging, strengthening,
-    fusion, the batch sale, item use, the wait list, the shops, dishes,
-    the money tree, mounts), which the record keeps while the stand-in
-    runs; the world's "enterMap" (a map the sample world lacks is refused
+    accounts and characters (an entered character's record is pushed as
+    "init"); "CBEUpdate"; the actions that change the entered character's
+    record (formations, heroes, weapons, equipment, fates and their merging,
+    strengthening, fusion, the batch sale, item use, the wait list, the
+    shops, dishes, the money tree, mounts); the world's "enterMap" (a map the sample world lacks is refused
     with a text), "preMapUpdate", "move", "mapPlayers" (nobody else) and
     "cliAttrSet"; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
@@ -47,7 +47,16 @@ without them. It serves:
 Requests are read as zlib streams (gzip is refused) of at most 64 MiB of
 text; replies are compressed, then enciphered, as the real servers do.
 
-On start it prints the addresses it listens on, one line each:
+Accounts, characters and their records are kept in an SQLite database file,
+which lasts from one run to the next: every change is committed there before
+its answer is sent, so a stand-in that is killed loses nothing it confirmed.
+Login keys and sessions are not kept. The file is standin-world.sqlite3 beside
+the client's data: in $VEXGAME_HOME when it is set, else in
+$XDG_DATA_HOME/vexgame (~/.local/share/vexgame).
+
+On start it prints the world's file and the addresses it listens on, one line
+each:
+  data FILE
   web http://127.0.0.1:PORT
   login 127.0.0.1:PORT
   players http://127.0.0.1:PORT
@@ -66,6 +75,9 @@ Options:
                          tree)
   --client-settings FILE write the client's settings that point it at these
                          servers (a JSON object for vexgame --settings)
+  --data FILE            keep the world in this SQLite file (made when missing)
+  --fresh                start with an empty world: the file's accounts and
+                         characters are deleted
   --help                 show this text
 )";
 
@@ -76,6 +88,28 @@ int parsePort(const std::string& text) {
   }
   int port = std::stoi(text);
   return port <= 65535 ? port : -1;
+}
+
+// standin-world.sqlite3 beside the client's data (see --help); empty when no
+// home folder is known.
+std::string defaultDataFile() {
+  namespace fs = std::filesystem;
+  auto variable = [](const char* name) -> std::optional<fs::path> {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return fs::path(value);
+  };
+  fs::path folder;
+  if (auto home = variable("VEXGAME_HOME")) {
+    folder = fs::absolute(*home);
+  } else if (auto data = variable("XDG_DATA_HOME"); data && data->is_absolute()) {
+    folder = *data / "vexgame";
+  } else if (auto userHome = variable("HOME")) {
+    folder = *userHome / ".local" / "share" / "vexgame";
+  } else {
+    return {};
+  }
+  return (folder / "standin-world.sqlite3").string();
 }
 
 int refuse(const std::string& why) {
@@ -111,6 +145,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--world") {
       options.worldFolder = hasValue ? argv[++i] : "";
       if (options.worldFolder.empty()) return refuse("--world wants a folder");
+    } else if (arg == "--data") {
+      options.dataFile = hasValue ? argv[++i] : "";
+      if (options.dataFile.empty()) return refuse("--data wants a file name");
+    } else if (arg == "--fresh") {
+      options.fresh = true;
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");
@@ -127,6 +166,16 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  if (options.dataFile.empty()) {
+    options.dataFile = defaultDataFile();
+    if (options.dataFile.empty()) {
+      std::cerr << "vexgame-standin: no home folder for the world's file: give --data FILE\n";
+      return EXIT_FAILURE;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(options.dataFile).parent_path(), ignored);
+  }
+
   try {
     standin::Servers servers(options);
     if (!settingsFile.empty()) {
@@ -137,7 +186,8 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
       }
     }
-    std::cout << "web " << servers.web().url("") << '\n'
+    std::cout << "data " << options.dataFile << '\n'
+              << "web " << servers.web().url("") << '\n'
               << "login 127.0.0.1:" << servers.login().port() << '\n'
               << "players " << servers.playerList().url("") << '\n'
               << "game 127.0.0.1:" << servers.game().port() << std::endl;

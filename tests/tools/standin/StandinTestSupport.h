@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the stand-in's tests: hex text to bytes, a plain blocking
-// client with a bound on every wait, and one HTTP GET.
+// client with a bound on every wait, one request and its reply, and one
+// HTTP GET.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,11 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "tools/standin/GameFrames.h"
 
 namespace standintest {
 
@@ -119,5 +125,14 @@ class Client {
   boost::asio::io_context context_;
   boost::asio::ip::tcp::socket socket_{context_};
 };
+
+// Sends one request and answers the reply's JSON ({} when none came).
+inline boost::json::object ask(Client& client, std::uint16_t tag, const boost::json::object& request) {
+  client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(request))));
+  std::optional<std::string> whole = client.readFrame();
+  if (!whole) return {};
+  std::optional<std::string> text = standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
+  return text ? boost::json::parse(*text).as_object() : boost::json::object{};
+}
 
 }  // namespace standintest

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include "tools/standin/World.h"
@@ -15,16 +14,10 @@ using boost::json::object;
 using standin::Reply;
 using standin::World;
 
+using standintest::ask;
+
 constexpr std::uint64_t kConnection = 7;
 
-// Sends one request and answers the reply's JSON ({} when none came).
-object ask(standintest::Client& client, std::uint16_t tag, const object& request) {
-  client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(request))));
-  std::optional<std::string> whole = client.readFrame();
-  if (!whole) return {};
-  std::optional<std::string> text = standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
-  return text ? boost::json::parse(*text).as_object() : object{};
-}
 
 class StandinWorldTest : public ::testing::Test {
  protected:

@@ -1,0 +1,188 @@
+// vexgame-standin as ./run.sh runs it: its world outlasts the process, even
+// one killed at once.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using boost::json::object;
+using standintest::ask;
+using standintest::Client;
+
+namespace fs = std::filesystem;
+
+// One run of the program, with VEXGAME_HOME set to `home`; killed with
+// SIGKILL when it goes.
+class Program {
+ public:
+  Program(const fs::path& home, const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    std::vector<std::string> words{VX_STANDIN_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"VEXGAME_HOME=" + home.string()};
+    for (char** variable = environ; *variable; ++variable) {
+      if (std::string_view(*variable).starts_with("VEXGAME_HOME=")) continue;
+      variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+    readAddresses();
+  }
+  ~Program() {
+    kill();
+    if (out_ >= 0) close(out_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The lines it printed by the name they start with ("data", "login", "game").
+  std::optional<std::string> line(const std::string& name) const {
+    auto found = lines_.find(name);
+    return found == lines_.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+  std::uint16_t port(const std::string& name) const {
+    std::optional<std::string> address = line(name);
+    return address ? static_cast<std::uint16_t>(std::stoi(address->substr(address->rfind(':') + 1))) : 0;
+  }
+
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  // Reads lines until the game endpoint's, for ten seconds at most.
+  void readAddresses() {
+    std::string text;
+    auto hasGameLine = [&] {
+      std::size_t at = text.starts_with("game ") ? 0 : text.find("\ngame ");
+      return at != std::string::npos && text.find('\n', at + 1) != std::string::npos;
+    };
+    while (pid_ > 0 && !hasGameLine()) {
+      pollfd ready{out_, POLLIN, 0};
+      if (poll(&ready, 1, 10000) <= 0) return;
+      char chunk[512];
+      ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return;
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string row = text.substr(start, end - start);
+      std::size_t space = row.find(' ');
+      if (space != std::string::npos) lines_[row.substr(0, space)] = row.substr(space + 1);
+    }
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::map<std::string, std::string> lines_;
+};
+
+class StandinProgramTest : public ::testing::Test {
+ protected:
+  // Signs channel user "u" in and logs a new connection to the game port in.
+  std::unique_ptr<Client> logIn(const Program& program) {
+    Client atLogin(program.port("login"));
+    object sns = ask(atLogin, 1, object{{"f", "loginSNS"}, {"d", object{{"t", 8}, {"sid", "u"}, {"session", "s"}}}});
+    EXPECT_EQ(sns["s"], 1);
+    if (sns["s"] != 1) return nullptr;
+    auto client = std::make_unique<Client>(program.port("game"));
+    const object& d = sns["d"].as_object();
+    EXPECT_EQ(ask(*client, 2, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}})["s"], 1);
+    return client;
+  }
+  static boost::json::array players(Client& client) {
+    object reply = ask(client, 3, object{{"f", "players"}});
+    return reply["d"].is_array() ? reply["d"].as_array() : boost::json::array{};
+  }
+
+  vxtest::TempDir folder_;
+  const fs::path& home_ = folder_.path();
+};
+
+TEST_F(StandinProgramTest, AKilledStandInKeepsWhatItConfirmed) {
+  std::int64_t id = 0;
+  {
+    Program program(home_, {});
+    ASSERT_TRUE(program.line("game")) << "the program did not start";
+    EXPECT_EQ(program.line("data"), (home_ / "standin-world.sqlite3").string());
+    auto client = logIn(program);
+    ASSERT_TRUE(client);
+    object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}});
+    ASSERT_EQ(made["s"], 1);
+    id = made["d"].at("id").as_int64();
+    program.kill();
+  }
+  {
+    Program program(home_, {});
+    ASSERT_TRUE(program.line("game"));
+    auto client = logIn(program);
+    ASSERT_TRUE(client);
+    boost::json::array list = players(*client);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].at("id"), id);
+    EXPECT_EQ(list[0].at("name"), "甲");
+
+    // A record's change lasts too.
+    ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", id}}}})["s"], 1);
+    ASSERT_TRUE(client->readFrame()) << "the init push";
+    ASSERT_EQ(ask(*client, 6, object{{"f", "cliAttrSet"}, {"d", object{{"key", "step"}, {"value", 4}}}})["s"], 1);
+    program.kill();
+  }
+  {
+    Program program(home_, {});
+    auto client = logIn(program);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", id}}}})["s"], 1);
+    object init = ask(*client, 6, object{{"f", "init"}});
+    EXPECT_EQ(init["d"].at("cliAttr").at("step"), 4);
+  }
+  // --fresh starts empty; --data names another file.
+  {
+    Program program(home_, {"--fresh"});
+    auto client = logIn(program);
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(players(*client).empty());
+  }
+  {
+    const std::string other = (home_ / "other.sqlite3").string();
+    Program program(home_, {"--data", other});
+    EXPECT_EQ(program.line("data"), other);
+    EXPECT_TRUE(fs::exists(other));
+  }
+}
+
+}  // namespace
