@@ -635,6 +635,16 @@ class GameConfigure : public BaseGameConfig {
   BaseAttribute getPlayerEquipTotalBAFrom(const platform::Value& hero, const platform::List& equips) const;
   // The worn fates' level rows (level 0 reads as 1).
   BaseAttribute getPlayerFateTotalBAFrom(const platform::Value& hero, const platform::List& fates) const;
+  // The same three over the given rows, for work that must not reach the
+  // store (a background pass holds a copy of the rows, not the store).
+  static BaseAttribute getRoleAttributeWith(const StaticRows& rows, const platform::Value& hero,
+                                            const platform::Value& position, const platform::List& equips,
+                                            const platform::List& fates, std::int32_t level,
+                                            const platform::Value& footBuff, bool isLoadOtherBuff);
+  static BaseAttribute getPlayerEquipTotalBAFrom(const StaticRows& rows, const platform::Value& hero,
+                                                 const platform::List& equips);
+  static BaseAttribute getPlayerFateTotalBAFrom(const StaticRows& rows, const platform::Value& hero,
+                                                const platform::List& fates);
 
   // The chosen formation's battle power from its heroes' attributes.
   std::int32_t getTotalPowerResult() const;

@@ -215,11 +215,18 @@ BaseAttribute GameConfigure::getRoleAttributeByData(const Dict& data, bool isLoa
 BaseAttribute GameConfigure::getRoleAttributeWith(const Value& hero, const Value& position,
                                                   const List& equips, const List& fates, std::int32_t level,
                                                   const Value& footBuff, bool isLoadOtherBuff) const {
+  return getRoleAttributeWith(staticRows_, hero, position, equips, fates, level, footBuff, isLoadOtherBuff);
+}
+
+BaseAttribute GameConfigure::getRoleAttributeWith(const StaticRows& rows, const Value& hero,
+                                                  const Value& position, const List& equips,
+                                                  const List& fates, std::int32_t level, const Value& footBuff,
+                                                  bool isLoadOtherBuff) {
   const std::int32_t rid = intOf(hero, "rid");
-  const Value roleRow = staticRows_.role ? staticRows_.role(rid) : Value();
-  const BaseAttribute L = BaseAttributeFromRow(rowOf(staticRows_.roleLevel, rid, level));
+  const Value roleRow = rows.role ? rows.role(rid) : Value();
+  const BaseAttribute L = BaseAttributeFromRow(rowOf(rows.roleLevel, rid, level));
   const BaseAttribute W =
-      BaseAttributeFromRow(rowOf(staticRows_.armLevel, intOf(roleRow, "armId"), intOf(hero, "armLevel")));
+      BaseAttributeFromRow(rowOf(rows.armLevel, intOf(roleRow, "armId"), intOf(hero, "armLevel")));
 
   // The bonus of the hero's cell: the last cell that holds it.
   std::string cellText;
@@ -228,12 +235,12 @@ BaseAttribute GameConfigure::getRoleAttributeWith(const Value& hero, const Value
     for (std::int32_t i = 1; i <= 15; ++i) {
       if (intOf(position, "s" + std::to_string(i)) == rid) cell = i;
     }
-    const Value row = rowOf(staticRows_.positionLevel, intOf(position, "posId"), intOf(position, "level"));
+    const Value row = rowOf(rows.positionLevel, intOf(position, "posId"), intOf(position, "level"));
     cellText = platform::stringValue(platform::get(row, "s" + std::to_string(cell)));
   }
 
-  const BaseAttribute E = getPlayerEquipTotalBAFrom(hero, equips);
-  const BaseAttribute F = getPlayerFateTotalBAFrom(hero, fates);
+  const BaseAttribute E = getPlayerEquipTotalBAFrom(rows, hero, equips);
+  const BaseAttribute F = getPlayerFateTotalBAFrom(rows, hero, fates);
   const BaseAttribute C = BaseAttributeFromText(cellText);
   BaseAttribute CP = BaseAttributePercentFromText(cellText);
   for (std::string_view entry : split(cellText, '|')) {
@@ -275,19 +282,24 @@ BaseAttribute GameConfigure::getRoleAttributeWith(const Value& hero, const Value
 }
 
 BaseAttribute GameConfigure::getPlayerEquipTotalBAFrom(const Value& hero, const List& equips) const {
+  return getPlayerEquipTotalBAFrom(staticRows_, hero, equips);
+}
+
+BaseAttribute GameConfigure::getPlayerEquipTotalBAFrom(const StaticRows& rows, const Value& hero,
+                                                       const List& equips) {
   BaseAttribute total;
-  if (equips.empty() || !staticRows_.equipment) return total;
+  if (equips.empty() || !rows.equipment) return total;
   for (std::string_view slot : playerrecord::role::kEquipmentSlots) {
     const std::int32_t id = intOf(hero, slot);
     // An empty slot wears nothing, even if an entry lacks its "id".
     if (id <= 0) continue;
     for (const Value& piece : equips) {
       if (!piece.is_object() || recordlist::entryId(piece) != id) continue;
-      const Value row = staticRows_.equipment(intOf(piece, "eid"));
+      const Value row = rows.equipment(intOf(piece, "eid"));
       if (row.is_object()) total = total + BaseAttributeFromRow(row);
       const std::int32_t level = intOf(piece, "level");
       if (level >= 1) {
-        const Value levelRow = rowOf(staticRows_.equipmentLevel, intOf(row, "part"), level);
+        const Value levelRow = rowOf(rows.equipmentLevel, intOf(row, "part"), level);
         if (levelRow.is_object()) total = total + BaseAttributeFromRow(levelRow);
       }
     }
@@ -298,13 +310,13 @@ BaseAttribute GameConfigure::getPlayerEquipTotalBAFrom(const Value& hero, const 
     if (id <= 0) continue;
     const Value* piece = recordlist::findById(equips, id);
     if (!piece || intOf(*piece, "eid") <= 0) continue;
-    const std::int32_t setId = intOf(staticRows_.equipment(intOf(*piece, "eid")), "sid");
+    const std::int32_t setId = intOf(rows.equipment(intOf(*piece, "eid")), "sid");
     if (setId > 0) ++pieces[setId];
   }
   for (const auto& [setId, count] : pieces) {
     const std::int32_t tier = count - count % 2;
     if (tier < 2) continue;
-    const Value set = staticRows_.equipmentSet ? staticRows_.equipmentSet(setId) : Value();
+    const Value set = rows.equipmentSet ? rows.equipmentSet(setId) : Value();
     const Value& text = platform::get(set, "effect" + std::to_string(tier));
     if (!text.is_null()) total = total + BaseAttributeFromText(platform::stringValue(text));
   }
@@ -314,13 +326,18 @@ BaseAttribute GameConfigure::getPlayerEquipTotalBAFrom(const Value& hero, const 
 }
 
 BaseAttribute GameConfigure::getPlayerFateTotalBAFrom(const Value& hero, const List& fates) const {
+  return getPlayerFateTotalBAFrom(staticRows_, hero, fates);
+}
+
+BaseAttribute GameConfigure::getPlayerFateTotalBAFrom(const StaticRows& rows, const Value& hero,
+                                                      const List& fates) {
   BaseAttribute total;
   for (std::string_view slot : playerrecord::role::kFateSlots) {
     const std::int32_t id = intOf(hero, slot);
     if (id <= 0) continue;
     const Value* fate = recordlist::findById(fates, id);
     if (!fate) continue;
-    const Value row = rowOf(staticRows_.fateLevel, intOf(*fate, "fid"), std::max(intOf(*fate, "level"), 1));
+    const Value row = rowOf(rows.fateLevel, intOf(*fate, "fid"), std::max(intOf(*fate, "level"), 1));
     if (row.is_object()) total = total + BaseAttributeFromRow(row);
   }
   total.CBE = 0;

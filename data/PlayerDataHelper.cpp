@@ -80,6 +80,9 @@ std::string slotKey(std::int32_t part) { return "eq" + std::to_string(part); }
 }  // namespace
 
 struct PlayerDataHelper::PowerSnapshot {
+  // The store's static rows: the pass looks rows up through these copies of
+  // its getters and never reaches the store itself.
+  GameConfigure::StaticRows rows;
   std::vector<std::int32_t> rids;
   std::vector<Value> heroes;
   Value position;
@@ -90,6 +93,7 @@ struct PlayerDataHelper::PowerSnapshot {
 
 std::shared_ptr<const PlayerDataHelper::PowerSnapshot> PlayerDataHelper::takePowerSnapshot() const {
   auto snapshot = std::make_shared<PowerSnapshot>();
+  snapshot->rows = store_.staticRows();
   snapshot->rids = getRoleWithStatus(1);
   std::set<std::int32_t> wornPieces, wornFates;
   for (std::int32_t rid : snapshot->rids) {
@@ -213,10 +217,14 @@ void PlayerDataHelper::updateAllPower() {
   writeData();
   std::shared_ptr<const PowerSnapshot> snapshot = takePowerSnapshot();
 
-  auto queue = make<platform::DispatchQueue>("PlayerDataHelper.loadPower");
+  // The pass holds the snapshot and nothing else; the model waits for its
+  // result on the main loop, where the queue releases both blocks, so the
+  // last reference to the model (or anything else they hold) never goes on
+  // the worker. The queue is kept, so the main thread does not wait for the
+  // pass.
+  if (!powerQueue_) powerQueue_ = make<platform::DispatchQueue>("PlayerDataHelper.loadPower");
   Ref<PlayerDataHelper> self(this);
-  Ref<GameConfigure> store(&store_);
-  queue->async([store, snapshot] { return computePowers(*store, *snapshot); },
+  powerQueue_->async([snapshot] { return computePowers(*snapshot); },
                [self](PowerResult result) {
                  self->isChecking_ = false;
                  if (self->stopped_) return;
@@ -227,13 +235,12 @@ void PlayerDataHelper::updateAllPower() {
                });
 }
 
-PlayerDataHelper::PowerResult PlayerDataHelper::computePowers(const GameConfigure& store,
-                                                              const PowerSnapshot& snapshot) {
+PlayerDataHelper::PowerResult PlayerDataHelper::computePowers(const PowerSnapshot& snapshot) {
   PowerResult result;
   for (std::size_t i = 0; i < snapshot.rids.size(); ++i) {
-    const BaseAttribute attribute =
-        store.getRoleAttributeWith(snapshot.heroes[i], snapshot.position, snapshot.equips, snapshot.fates,
-                                   snapshot.level, snapshot.footBuff, true);
+    const BaseAttribute attribute = GameConfigure::getRoleAttributeWith(
+        snapshot.rows, snapshot.heroes[i], snapshot.position, snapshot.equips, snapshot.fates, snapshot.level,
+        snapshot.footBuff, true);
     Dict values;
     for (std::size_t field = 0; field < BaseAttribute::kReadCount; ++field) {
       // Toward zero, kept within 32 bits whatever the rows hold.

@@ -8,7 +8,9 @@
 // Threads: everything here is called on the main thread. The part lists are
 // sorted on a serial queue "PlayerDataHelper.loadPart" and the power pass
 // runs on a serial queue "PlayerDataHelper.loadPower"; both work on copies
-// taken on the main thread and hand their results to the main run loop.
+// taken on the main thread and hand their results to the main run loop. The
+// power pass reads a snapshot that carries copies of the store's row getters
+// and never holds the store; the main thread does not wait for it.
 // Writing back into the record happens on the main thread and merges by
 // "id" only what the model changed, so entries that pushes and replies
 // brought into the record meanwhile are kept.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "data/BaseAttribute.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -192,7 +195,7 @@ class PlayerDataHelper : public platform::Object {
     std::int32_t total = 0;
   };
 
-  static PowerResult computePowers(const GameConfigure& store, const PowerSnapshot& snapshot);
+  static PowerResult computePowers(const PowerSnapshot& snapshot);
   platform::Value roleRow(std::int32_t rid) const;
   platform::Value equipRowOf(const platform::Value& piece) const;
   platform::Value setRowOf(const platform::Value& equipRow) const;
@@ -220,6 +223,8 @@ class PlayerDataHelper : public platform::Object {
   static platform::List mergeInto(const platform::List& record, const Changes& changes, bool& differs);
 
   GameConfigure& store_;
+  // The serial queue of the power passes, made by the first.
+  Ref<platform::DispatchQueue> powerQueue_;
   bool isReady_ = false;
   bool isChecking_ = false;
   bool stopped_ = false;

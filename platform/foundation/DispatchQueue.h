@@ -44,6 +44,9 @@ class DispatchQueue : public Object {
   void sync(Task task);
 
   // Runs `work` on the queue, then `done` with its result on `loop`'s thread.
+  // Both are released on `loop`'s thread too, after `done` has run: what they
+  // hold (the last reference to an object whose destructor expects the main
+  // thread, say) never goes on the worker.
   template <class R>
   void async(std::function<R()> work, std::function<void(R)> done, RunLoop& loop = RunLoop::main());
   // The same for any callables, with the result type taken from `work`.
@@ -64,11 +67,18 @@ class DispatchQueue : public Object {
 template <class R>
 void DispatchQueue::async(std::function<R()> work, std::function<void(R)> done, RunLoop& loop) {
   if (!work) return;
-  async([work = std::move(work), done = std::move(done), loop = &loop] {
+  async([work = std::move(work), done = std::move(done), loop = &loop]() mutable {
     // Held in a shared_ptr so that results that only move can still travel in a std::function.
     auto result = std::make_shared<R>(work());
-    if (!done) return;
-    loop->post([done, result] { done(std::move(*result)); });
+    // The blocks move on to the loop, leaving empty ones behind on the worker,
+    // and are emptied there once `done` has run: whichever thread lets go of
+    // the last copy of the posted closure, nothing is left in it to release.
+    auto blocks = std::make_shared<std::pair<std::function<R()>, std::function<void(R)>>>(std::move(work),
+                                                                                         std::move(done));
+    loop->post([blocks, result] {
+      if (blocks->second) blocks->second(std::move(*result));
+      *blocks = {};
+    });
   });
 }
 

@@ -2,7 +2,10 @@
 // write-back into the record, best equipment and the batch sale.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,64 @@ TEST_F(PlayerDataHelperTest, StoppingWithWorkOutstandingReportsWhatIsThereAndPub
   EXPECT_EQ(sent(),
             (std::vector<Value>{json(R"({"f":"CBEUpdate","d":{"CBE":-152,"cbes":{"11":-57,"12":-95}}})")}));
   PlayerDataHelper::stopAll();  // no model: nothing
+}
+
+// A store and a model that note the thread their destructor runs on.
+class WatchedStore : public GameConfigure {
+ public:
+  explicit WatchedStore(std::atomic<std::thread::id>& gone) : gone_(gone) {}
+  ~WatchedStore() override { gone_ = std::this_thread::get_id(); }
+
+ private:
+  std::atomic<std::thread::id>& gone_;
+};
+
+class WatchedModel : public PlayerDataHelper {
+ public:
+  WatchedModel(GameConfigure& store, std::atomic<std::thread::id>& gone) : PlayerDataHelper(store), gone_(gone) {}
+  ~WatchedModel() override { gone_ = std::this_thread::get_id(); }
+
+ private:
+  std::atomic<std::thread::id>& gone_;
+};
+
+// The pass runs while the main thread goes on, and holds nothing of the
+// main thread's: when the store and the model are let go during a pass, both
+// are destroyed on the main thread, the store at once and the model once
+// the pass's result has reached the main loop. (The store goes first here
+// only to show that the pass does not hold it; the game's store outlives
+// every model.)
+TEST_F(PlayerDataHelperTest, APassRunsBesideTheMainThreadAndReleasesEverythingThere) {
+  std::atomic<std::thread::id> storeGone{}, modelGone{};
+  std::atomic<bool> inPass{false}, go{false}, passLeft{false};
+  GameConfigure::StaticRows rows = helperRows();
+  // The pass waits in its first row lookup off the main thread until the
+  // test lets it go (or, should the main thread be waiting for it, a while).
+  rows.role = [role = rows.role, &inPass, &go, &passLeft](std::int64_t rid) {
+    if (!platform::RunLoop::isMainThread() && !inPass.exchange(true)) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!go && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      passLeft = true;
+    }
+    return role(rid);
+  };
+  Ref<WatchedStore> own = make<WatchedStore>(storeGone);
+  own->setStaticRows(rows);
+  own->initPlayerData(datatest::sampleRecord().build());
+  Ref<WatchedModel> model = make<WatchedModel>(*own, modelGone);
+  model->loadData();  // the first pass starts once the parts are sorted
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return inPass.load(); }, 10.0));
+  EXPECT_FALSE(passLeft) << "the main thread waited for the pass";
+  EXPECT_TRUE(model->isChecking());
+
+  own.reset();
+  EXPECT_EQ(storeGone.load(), std::this_thread::get_id());
+  model.reset();
+  EXPECT_EQ(modelGone.load(), std::thread::id{});  // the pass's result still has it
+  go = true;
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return modelGone.load() != std::thread::id{}; }, 10.0));
+  EXPECT_EQ(modelGone.load(), std::this_thread::get_id());
+  EXPECT_EQ(recorder->notes.size(), 1u);
 }
 
 // The pass reads a snapshot of the pieces the party wears only; it must

@@ -117,6 +117,54 @@ TEST(DispatchQueueTest, ResultIsHandedToDoneOnTheLoopThread) {
   EXPECT_TRUE(doneOnLoopThread);
 }
 
+// Something a block holds: every copy that still holds it notes the thread
+// it is released on.
+class Held {
+ public:
+  struct Log {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+  };
+  explicit Held(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+  Held(const Held&) = default;
+  Held(Held&& other) noexcept : log_(std::move(other.log_)) {}
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (!log_) return;
+    std::lock_guard lock(log_->mutex);
+    log_->threads.push_back(std::this_thread::get_id());
+  }
+
+ private:
+  std::shared_ptr<Log> log_;
+};
+
+TEST(DispatchQueueTest, WorkAndDoneAreReleasedOnTheLoopThread) {
+  RunLoop loop;
+  auto log = std::make_shared<Held::Log>();
+  auto queue = make<DispatchQueue>("test.release");
+  std::atomic<int> result{0};
+  {
+    Held inWork(log), inDone(log);
+    queue->async<int>([held = std::move(inWork)] { return 7; },
+                      [held = std::move(inDone), &result](int value) { result = value; }, loop);
+    // And work whose result nobody waits for.
+    Held alone(log);
+    queue->async<int>([held = std::move(alone)] { return 8; }, nullptr, loop);
+  }
+  ASSERT_TRUE(loop.runUntil([&] { return result.load() != 0; }, kThreadTimeout));
+  ASSERT_TRUE(loop.runUntil(
+      [&] {
+        std::lock_guard lock(log->mutex);
+        return log->threads.size() >= 3;
+      },
+      kThreadTimeout));
+  queue.reset();  // the worker has let go of everything it had
+  std::lock_guard lock(log->mutex);
+  EXPECT_THAT(log->threads, ElementsAre(std::this_thread::get_id(), std::this_thread::get_id(),
+                                        std::this_thread::get_id()));
+}
+
 TEST(DispatchQueueTest, ResultsThatOnlyMoveReachTheMainLoopFromPlainLambdas) {
   auto queue = make<DispatchQueue>("test.moveonly");
   std::unique_ptr<std::string> received;
