@@ -155,7 +155,10 @@ TEST_F(GameDBTest, TheGettersReadTheStoredTables) {
   EXPECT_EQ(db->getErrorMsg(5), "not enough coins");
   EXPECT_EQ(db->getErrorMsg(999), "");
   EXPECT_EQ(platform::intValue(platform::get(db->getBFTaskInfo(7, 4), "reward")), 40);
+  EXPECT_EQ(platform::intValue(platform::get(db->getBFTaskInfo(7, 3), "reward")), 30);
+  // Quality must match exactly: none above or below the rows' own.
   EXPECT_TRUE(db->getBFTaskInfo(7, 9).is_null());
+  EXPECT_TRUE(db->getBFTaskInfo(7, 2).is_null());
   EXPECT_TRUE(db->getBFTaskInfo(8, 3).is_null());
 }
 

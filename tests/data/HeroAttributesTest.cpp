@@ -34,7 +34,10 @@ const Value& attributeTables() {
     },
     "fate_level": {"21_1": {"MIS": 1.5}, "21_2": {"MIS": 2.5}},
     "pos_level": {"2_3": {"s5": "STR:10|str:5|STR_P:50|CENTER_SPD_P:20|SPD_P:10", "s8": "HP_P:10",
-                          "s15": "MP:7|HP:5:1"}}
+                          "s15": "MP:7|HP:5:1",
+                          "s6": "CENTER_SPD_P:20|CENTER_SPD_P:50|SPD_P:10",
+                          "s7": "CENTER_SPD_P||center_spd_p:20:9|CENTER_SPD_P:50|SPD_P:10",
+                          "s9": "CENTER_SPD_P:50x|CENTER_SPD_P:20"}}
   })");
   return tables;
 }
@@ -126,6 +129,24 @@ TEST_F(HeroAttributesTest, TheCellTextAddsFlatValuesAndPercentagesButNotToPrimar
   Dict plain = data(11, 5);
   plain.erase("position");
   EXPECT_EQ(store->getRoleAttributeByData(plain, true).STR, 2);
+}
+
+// Only the first usable centre-speed entry counts: one that is not empty and
+// has at least two parts, whatever its case; later ones add nothing.
+TEST_F(HeroAttributesTest, OnlyTheFirstCentreSpeedEntryOfACellCounts) {
+  // Role 11 at 30: SPD 10 (10 per point of DEX 1) before the percentages.
+  const struct {
+    std::int32_t cell;
+    float spd;
+  } cases[] = {
+      {6, 13},  // 20 + 10 %, not 70 + 10 %
+      {7, 13},  // the bare key and the empty entry are passed over; three parts count
+      {9, 15},  // a value read from its leading digits (50), the second one ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(store->getRoleAttributeByData(data(11, c.cell), true).SPD, c.spd);
+  }
 }
 
 TEST_F(HeroAttributesTest, PercentagesOfTheCellThenOfTheBuff) {

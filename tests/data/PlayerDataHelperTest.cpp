@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,12 +33,17 @@ const Value& helperTables() {
       "3003": {"id": 3003, "part": 3, "sid": 7, "limit": 1},
       "3004": {"id": 3004, "part": 4, "sid": 7, "limit": 1},
       "3101": {"id": 3101, "part": 1, "sid": 8, "limit": 1},
-      "3102": {"id": 3102, "part": 1, "sid": 9, "limit": 50}
+      "3102": {"id": 3102, "part": 1, "sid": 9, "limit": 50},
+      "3103": {"id": 3103, "part": 1, "sid": 8, "limit": 40},
+      "3104": {"id": 3104, "part": 1, "sid": 10, "limit": 1},
+      "3105": {"id": 3105, "part": 1, "sid": 11, "limit": 1}
     },
     "equip_set": {
       "7": {"id": 7, "quality": 3, "lv": 10, "cond": 0},
       "8": {"id": 8, "quality": 4, "lv": 10, "cond": 0},
-      "9": {"id": 9, "quality": 5, "lv": 20, "cond": 1}
+      "9": {"id": 9, "quality": 5, "lv": 20, "cond": 1},
+      "10": {"id": 10, "quality": 3, "lv": 10, "cond": 0},
+      "11": {"id": 11, "quality": 3, "lv": 15, "cond": 0}
     },
     "item": {"41": {"id": 41, "type": 1}, "42": {"id": 42, "type": 3}},
     "str_eq": {"3": {"level": 3, "mvCoin": 500}, "8": {"level": 8, "mvCoin": 2000}}
@@ -246,6 +252,92 @@ TEST_F(PlayerDataHelperTest, APassCountsTheWornPiecesAsTheWholeRecordDoes) {
   // 501 twice (2 + 2) and 502 to 504 (3, 4, 5) add 16 STR to the 10 of the
   // level row: 20.8 + 2 + 7 + 20.2 - 95, a hair above -45, toward zero.
   EXPECT_EQ(helper().powers().at("11"), Value(-44));
+}
+
+// A pass after the model changed (another piece worn, one strengthened)
+// publishes what the store computes from the record on its own.
+TEST_F(PlayerDataHelperTest, AfterAModelChangeAPassSettlesOnTheStoresOwnTotal) {
+  GameConfigure::StaticRows rows = helperRows();
+  rows.equipment = [](std::int64_t eid) {
+    Value row = platform::get(platform::get(helperTables(), "equip"), std::to_string(eid));
+    if (row.is_object()) row.as_object()["STR"] = eid - 3000;
+    return row;
+  };
+  rows.equipmentLevel = [](std::int64_t part, std::int64_t level) {
+    return Value(Dict{{"VIT", part * level}});
+  };
+  store->setStaticRows(rows);
+  startWith(datatest::sampleRecord().equipment(506, 3101, 2));
+  ASSERT_TRUE(settle());
+  const std::int32_t before = helper().getTotalPower();
+  EXPECT_EQ(before, store->getTotalPowerResult());
+
+  helper().doEquipmentAction(1, 501, 506);
+  Value piece = helper().getEquipmentById(502);
+  piece.as_object()["level"] = 9;
+  helper().updateEquipmentByDict(piece);
+  helper().updateAllPower();
+  ASSERT_TRUE(settle());
+  EXPECT_NE(helper().getTotalPower(), before);
+  EXPECT_EQ(helper().getTotalPower(), store->getTotalPowerResult());
+  EXPECT_EQ(recorder->notes.size(), 2u);
+}
+
+// The advice for a body part: with nothing worn, the first free piece whose
+// "limit" the player's level reaches (whatever its set's condition); with a
+// piece worn, the first free piece that beats it by set quality, then set
+// level, then its own level.
+TEST_F(PlayerDataHelperTest, TheAdviceForAPart) {
+  using Build = std::function<void(datatest::PlayerRecordBuilder&)>;
+  // The player is at level 30; hero 1 (role 11) and hero 2 (role 12) wear
+  // nothing unless a case says so. Piece rows: 3001 set 7 (quality 3, lv
+  // 10), 3101 set 8 (quality 4), 3103 set 8 with limit 40 and no condition,
+  // 3104 set 10 (quality 3, lv 10 like set 7), 3105 set 11 (quality 3, lv 15).
+  const struct {
+    const char* name;
+    Build build;
+    std::int32_t action;
+    std::int32_t data;  // the advised piece, 0 for none
+  } cases[] = {
+      {"nothing worn: a piece above the player's level is passed over",
+       [](auto& b) { b.equipment(510, 3103).equipment(511, 3001); }, 1, 511},
+      {"nothing worn: only a piece above the player's level", [](auto& b) { b.equipment(510, 3103); }, 0, 0},
+      {"nothing worn: a piece worn by another hero is passed over",
+       [](auto& b) { b.equipment(514, 3101).wear(2, 1, 514).equipment(511, 3001); }, 1, 511},
+      {"worn: a piece above the level without a condition still counts",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(510, 3103, 1); }, 2, 510},
+      {"worn: equal quality and set level, higher level",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(512, 3104, 6); }, 1, 512},
+      {"worn: equal quality, set level and level",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(512, 3104, 5); }, 0, 0},
+      {"worn: equal quality and set level, lower level",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(512, 3104, 4); }, 0, 0},
+      {"worn: equal quality, higher set level, the worn piece's level higher",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(513, 3105, 2); }, 2, 513},
+      {"worn: equal quality, higher set level, equal levels",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(513, 3105, 5); }, 1, 513},
+      {"worn: a better piece worn by another hero is passed over",
+       [](auto& b) { b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(514, 3101).wear(2, 1, 514); }, 0, 0},
+      {"worn: the next free piece after a used one",
+       [](auto& b) {
+         b.equipment(501, 3001, 5).wear(1, 1, 501).equipment(514, 3101).wear(2, 1, 514).equipment(512, 3104, 6);
+       },
+       1, 512},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    datatest::PlayerRecordBuilder builder(1024);
+    builder.player("level", 30).hero(1, 11).hero(2, 12);
+    c.build(builder);
+    startWith(builder);
+    ASSERT_TRUE(settle());
+    const Dict advice = helper().getNewEquipForRole(11, 0);
+    EXPECT_EQ(Value(advice.at("action")), Value(c.action));
+    const Value* data = advice.if_contains("data");
+    EXPECT_EQ(data != nullptr, c.data != 0);
+    EXPECT_EQ(data ? platform::intValue(platform::get(*data, "id")) : 0, c.data);
+    PlayerDataHelper::stopAll();
+  }
 }
 
 TEST_F(PlayerDataHelperTest, WritingBackKeepsWhatTheRecordGainedMeanwhile) {
