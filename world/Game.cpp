@@ -341,8 +341,8 @@ void Game::registerObservers() {
        {kConnPost_getServersInfo, kConnPost_getServersInfoError, kConnPost_updateDB_start,
         kConnPost_updateDB_progress, kConnPost_updateDB_reload, kConnPost_updateDB_Over,
         kConnPost_updateDB_error, kConnPost_passStart, kConnPost_selectServerPlayer, kConnPost_login,
-        kConnPost_playerList, kConnPost_init, kConnPost_disconnect, kConnPost_connect_timeout, kConnPost_start,
-        kConnPost_enter, kConnPost_InGame_New, kConnPost_enterError}) {
+        kConnPost_playerList, kConnPost_init, kConnPost_disconnect, kConnPost_connect_timeout,
+        kConnPost_start, kConnPost_enter, kConnPost_InGame_New, kConnPost_enterError}) {
     GameConnection::addPost(name, this, VX_SEL(Game::onConnection));
   }
   for (std::string_view name :

@@ -88,8 +88,8 @@ const Stop kStops[] = {
      [](EntryStopsTest& t) { t.createNew(); }, [](EntryStopsTest& t) { t.serveWorld(); }, nullptr,
      "角色暂时无法进入"},
     {"EnterRefusedWithoutText", false, [](EntryStopsTest& t) { t.refuse("enter", std::nullopt); },
-     [](EntryStopsTest& t) { t.createNew(); }, [](EntryStopsTest& t) { t.serveWorld(); }, "game_network_error",
-     nullptr},
+     [](EntryStopsTest& t) { t.createNew(); }, [](EntryStopsTest& t) { t.serveWorld(); },
+     "game_network_error", nullptr},
     {"LeaveRefusedBeforeASwitchInTheWorld", true, [](EntryStopsTest& t) { t.refuse("leave", "稍后再试"); },
      [](EntryStopsTest&) {
        GameConnection::post(kConnPost_selectServerPlayer,
@@ -138,9 +138,12 @@ TEST_P(EntryStopsTest, EndsInTheAlertWhoseOkLeadsToTheStartScreenFromWhichTheNex
   stop.arrange(*this);
   ASSERT_NO_FATAL_FAILURE(stop.trigger(*this));
 
-  auto alertShown = [] { return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert(); };
+  auto alertShown = [] {
+    return gameui::AlertManager::hasAlertShared() && gameui::AlertManager::shared()->hasAlert();
+  };
   ASSERT_TRUE(pumpUntil(alertShown)) << "in the world " << Game::checkIsInGameing() << "; loading "
-                                     << (GameLoading::existing() ? GameLoading::existing()->message() : "none");
+                                     << (GameLoading::existing() ? GameLoading::existing()->message()
+                                                                 : "none");
   std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->message(), stop.key ? gameui::localizedText(stop.key) : std::string(stop.serverText));
@@ -171,6 +174,8 @@ TEST_P(EntryStopsTest, EndsInTheAlertWhoseOkLeadsToTheStartScreenFromWhichTheNex
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStop, EntryStopsTest, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<Stop>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Stop>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
