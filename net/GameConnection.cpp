@@ -120,8 +120,6 @@ void GameConnection::socket(GameLinkSocket* /*socket*/, ByteView data, std::int6
   while (true) {
     std::size_t need = loadReceiveLength();
     if (headerOverCap()) {
-      std::fprintf(stderr,
-                   "GameConnection: a frame from the server is longer than the link takes; closing\n");
       dropReceiveData();
       // Posted before the closing, whose reports then find the link idle.
       endLinkOnBadFrame();

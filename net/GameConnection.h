@@ -24,7 +24,10 @@
 //   202  logged in, no character entered
 //   301  a character is entered
 // A link that cannot be made, a failed "loginSNS" or "login1", or any closing
-// in 101 or 201 ends in 0 with "ConnPost_connect_timeout"; a closing in 202
+// in 101 or 201 ends in 0 with "ConnPost_connect_timeout" and one line on the
+// standard error: "GameConnection: cannot sign in at <host>:<port>: <reason>"
+// (connection refused, timed out, connection closed, unreadable reply,
+// sign-in refused, no address, ...); a closing in 202
 // or 301 ends in 0 with "ConnPost_disconnect", posted once however many
 // closing reports the socket makes. A refused "enter", or a refused "leave"
 // before a switch or a creation in game, posts "ConnPost_enterError" with the
@@ -179,7 +182,9 @@ class GameConnection : public platform::Object {
   // Socket reports: the connection is up; the connection is closing with an
   // error (`final` false) or has closed (`final` true).
   void socketDidConnect(GameLinkSocket* socket, const std::string& host, std::uint16_t port);
-  void socketDidDisconnect(GameLinkSocket* socket, bool final);
+  // `error` says why, when the socket knows.
+  void socketDidDisconnect(GameLinkSocket* socket, bool final,
+                           const platform::TcpSocketError* error = nullptr);
 
   // ---- Ids of the chosen server and character (plain accessors).
   std::int32_t currentServerId() const { return currentServerId_; }
@@ -263,10 +268,13 @@ class GameConnection : public platform::Object {
 
   // Login helpers.
   void initObjects();
-  // Connects the current socket client; false when the connection cannot start.
-  bool connectTo(const std::string& host, std::int64_t port);
+  // Connects the current socket client to the address, kept for the log
+  // line; a connection that cannot start ends the sign-in.
+  void connectTo(const std::string& host, std::int64_t port);
   void sendLoginSNS();
-  void postTimeout();
+  // Ends the sign-in: one line on the standard error naming the address
+  // tried and `reason`, state 0, "ConnPost_connect_timeout".
+  void postTimeout(std::string_view reason);
   void postDisconnect();
   // The server broke the framing: ends the link as a lost link ends.
   void endLinkOnBadFrame();
@@ -290,6 +298,10 @@ class GameConnection : public platform::Object {
   std::int64_t serverTime_ = 0;
   std::int32_t didPid_ = 0;
   Ref<GameLinkTcpSocket> socketClient_;
+  // The address of the sign-in's connection ("host:port"), and why a closing
+  // the link asked for ends it.
+  std::string attemptAddress_;
+  std::string closeReason_;
   // Sockets closing after logout, kept until they have closed.
   std::vector<Ref<GameLinkTcpSocket>> closingSockets_;
 

@@ -1,6 +1,11 @@
 // The connection and the login sequence of GameConnection.
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "data/DeviceIdentity.h"
 #include "data/GameConfigure.h"
@@ -15,6 +20,39 @@ using platform::Value;
 namespace {
 
 bool succeeded(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
+
+// Why a sign-in stopped, in the words of its log line.
+constexpr std::string_view kRefused = "connection refused";
+constexpr std::string_view kTimedOut = "timed out";
+constexpr std::string_view kClosed = "connection closed";
+constexpr std::string_view kUnreadable = "unreadable reply";
+constexpr std::string_view kSignInRefused = "sign-in refused";
+constexpr std::string_view kNoAddress = "no address";
+
+std::string failureOf(const platform::TcpSocketError& error) {
+  using Kind = platform::TcpSocketError::Kind;
+  switch (error.kind) {
+    case Kind::ConnectTimeout:
+    case Kind::ReadTimeout:
+    case Kind::WriteTimeout:
+      return std::string(kTimedOut);
+    case Kind::ClosedByPeer:
+      return std::string(kClosed);
+    case Kind::HostNotFound:
+      return "host not found";
+    case Kind::BadArgument:
+      return "no usable address";
+    default:
+      if (error.code.value() == ECONNREFUSED) return std::string(kRefused);
+      return error.message;
+  }
+}
+
+// A reply the server refused, or one that did not decode (which reads as
+// the failure reply).
+std::string_view refusalOf(const Value& reply) {
+  return reply == GameConnectionRequest::failureReply() ? kUnreadable : kSignInRefused;
+}
 
 // The hardware name up to its first ",".
 std::string upToComma(const std::string& text) { return text.substr(0, text.find(',')); }
@@ -47,6 +85,7 @@ void GameConnection::loginLocalUser() {
 
 void GameConnection::initObjects() {
   setActionType(kStateIdle);
+  closeReason_.clear();
   serverTime_ = 0;
   dropSocketClient();
   socketClient_ = make<GameLinkTcpSocket>(*this);
@@ -58,22 +97,37 @@ void GameConnection::connection() {
   initObjects();
   setActionType(kStateLoginSNS);
   std::optional<std::string> host = getServerHost(currentServerId_);
-  if (!host || host->empty() || !connectTo(*host, getServerPort(currentServerId_))) postTimeout();
+  if (!host || host->empty()) {
+    attemptAddress_ = fmt::format("server {}", currentServerId_);
+    postTimeout(kNoAddress);
+    return;
+  }
+  connectTo(*host, getServerPort(currentServerId_));
 }
 
 void GameConnection::loginServer() {
   setActionType(kStateLoginServer);
   const Value& ip = platform::get(loginInfo_, "ip");
   std::string host = ip.is_string() ? std::string(ip.get_string()) : std::string();
-  if (host.empty() || !connectTo(host, platform::int64Value(platform::get(loginInfo_, "port")))) {
-    postTimeout();
+  if (host.empty()) {
+    attemptAddress_ = "the game address";
+    postTimeout(kNoAddress);
+    return;
   }
+  connectTo(host, platform::int64Value(platform::get(loginInfo_, "port")));
 }
 
-bool GameConnection::connectTo(const std::string& host, std::int64_t port) {
+void GameConnection::connectTo(const std::string& host, std::int64_t port) {
+  attemptAddress_ = fmt::format("{}:{}", host, port);
   // A port outside 1...65535 is refused rather than cut to 16 bits.
-  if (!socketClient_ || port < 1 || port > 65535) return false;
-  return socketClient_->connect(host, static_cast<int>(port), kConnectTimeout);
+  if (!socketClient_ || port < 1 || port > 65535) {
+    postTimeout("no usable port");
+    return;
+  }
+  platform::TcpSocketError error;
+  if (!socketClient_->connect(host, static_cast<int>(port), kConnectTimeout, &error)) {
+    postTimeout(failureOf(error));
+  }
 }
 
 void GameConnection::socketDidConnect(GameLinkSocket* /*socket*/, const std::string& /*host*/,
@@ -112,12 +166,13 @@ void GameConnection::didLogin(const Value& reply, const Value& /*args*/) {
     store.setServerId(currentServerId_);
     setActionType(kStateLoginSNSDone);
   } else {
-    postTimeout();
+    postTimeout(refusalOf(reply));
   }
   disconnect();
 }
 
-void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final) {
+void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final,
+                                         const platform::TcpSocketError* error) {
   // Nothing more comes from the connection that has gone: what it still owed
   // and the bytes of a frame it had begun go with it.
   GameConnectionRequest::removePending();
@@ -125,7 +180,11 @@ void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final)
   switch (actionType_) {
     case kStateLoginSNS:
     case kStateLoginServer:
-      postTimeout();
+      if (!closeReason_.empty()) {
+        postTimeout(std::string(closeReason_));
+      } else {
+        postTimeout(error ? failureOf(*error) : std::string(kClosed));
+      }
       break;
     case kStateLoginSNSDone:
       // The socket takes a new connection only once it has closed.
@@ -145,6 +204,8 @@ void GameConnection::didLoginServer(const Value& reply, const Value& /*args*/) {
     setActionType(kStateLoggedIn);
     post(kConnPost_login);
   } else {
+    // The closing ends the sign-in; it tells why.
+    closeReason_ = refusalOf(reply);
     disconnect();
   }
 }
@@ -234,13 +295,18 @@ void GameConnection::didEnterPlayer(const Value& reply, const Value& /*args*/) {
 
 void GameConnection::endLinkOnBadFrame() {
   if (actionType_ == kStateLoginSNS || actionType_ == kStateLoginSNSDone || actionType_ == kStateLoginServer) {
-    postTimeout();
+    postTimeout(kUnreadable);
   } else {
+    std::fprintf(stderr, "GameConnection: a frame from the server is longer than the link takes; closing\n");
     postDisconnect();
   }
 }
 
-void GameConnection::postTimeout() {
+void GameConnection::postTimeout(std::string_view reason) {
+  // The one line a failed sign-in leaves: where and why, never what was sent.
+  std::fprintf(stderr, "GameConnection: cannot sign in at %s: %.*s\n", attemptAddress_.c_str(),
+               static_cast<int>(reason.size()), reason.data());
+  closeReason_.clear();
   setActionType(kStateIdle);
   post(kConnPost_connect_timeout);
 }

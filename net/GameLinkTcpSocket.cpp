@@ -14,8 +14,9 @@ GameLinkTcpSocket::~GameLinkTcpSocket() {
   socket_->disconnect();
 }
 
-bool GameLinkTcpSocket::connect(const std::string& host, int port, double timeoutSeconds) {
-  return socket_->connect(host, port, timeoutSeconds);
+bool GameLinkTcpSocket::connect(const std::string& host, int port, double timeoutSeconds,
+                                platform::TcpSocketError* error) {
+  return socket_->connect(host, port, timeoutSeconds, error);
 }
 
 void GameLinkTcpSocket::write(platform::Bytes bytes, std::int64_t tag) {
@@ -45,9 +46,9 @@ void GameLinkTcpSocket::socketRead(TcpSocket*, platform::ByteView data, std::int
   if (link_) link_->socket(this, data, tag);
 }
 
-void GameLinkTcpSocket::socketWillDisconnect(TcpSocket*, const platform::TcpSocketError&) {
+void GameLinkTcpSocket::socketWillDisconnect(TcpSocket*, const platform::TcpSocketError& error) {
   Ref<GameLinkTcpSocket> self(this);
-  if (link_) link_->socketDidDisconnect(this, false);
+  if (link_) link_->socketDidDisconnect(this, false, &error);
 }
 
 void GameLinkTcpSocket::socketDisconnected(TcpSocket*) {

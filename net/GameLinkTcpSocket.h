@@ -24,7 +24,8 @@ class GameLinkTcpSocket final : public platform::Object,
   ~GameLinkTcpSocket() override;
 
   // Starts connecting; false when the connection cannot start.
-  bool connect(const std::string& host, int port, double timeoutSeconds);
+  bool connect(const std::string& host, int port, double timeoutSeconds,
+               platform::TcpSocketError* error = nullptr);
   bool isConnected() const { return socket_->isConnected(); }
   // Stops reporting to the link.
   void detach() { link_ = nullptr; }
