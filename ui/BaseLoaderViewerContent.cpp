@@ -1,8 +1,8 @@
 #include "ui/BaseLoaderViewerContent.h"
 
-#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "ui/AnimationPlayer.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 
@@ -18,10 +18,7 @@ void IconLoadingViewer::onEnter() {
 
 BaseLoaderViewerContent::~BaseLoaderViewerContent() { detachRequest(); }
 
-bool BaseLoaderViewerContent::isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
+bool BaseLoaderViewerContent::isPad() { return onPad(); }
 
 bool BaseLoaderViewerContent::isPlainName(const std::string& name) {
   return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&

@@ -8,18 +8,12 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/StretchingImg.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 
 namespace {
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 Ref<VxMenuItem> button(CFDialog* dialog, const std::string& stem, std::int32_t tag, CGPoint at) {
   auto normal = VxSprite::spriteWithFile(stem + "_1.png");

@@ -1,21 +1,11 @@
 #include "ui/GameAlert.h"
 
 #include "engine/core/VxDirector.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
-namespace {
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
-
-}  // namespace
-
 void GameAlert::show() {
   if (gameHooks().isQuestTalking() || parent() != nullptr) return;
   Ref<GameAlert> self(this);

@@ -9,8 +9,8 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
-#include "engine/support/VxConfiguration.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 namespace {
@@ -19,11 +19,6 @@ constexpr int kFirstKind = 1;
 constexpr int kLastKind = 6;
 constexpr float kFlashStep = 0.2f;
 constexpr int kFlashes = 3;
-
-bool isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 bool isKnownKind(int type) { return type >= kFirstKind && type <= kLastKind; }
 
@@ -57,7 +52,7 @@ Ref<GameMoney> GameMoney::gameStringWithType(int, int value) {
 
 bool GameMoney::init() {
   if (!VxSprite::init()) return false;
-  const bool pad = isPad();
+  const bool pad = onPad();
   // A missing image leaves an icon of no size rather than no icon.
   sprite_ = VxSprite::spriteWithFile(iconPath(kFirstKind));
   if (!sprite_) sprite_ = makeNode<VxSprite>();
@@ -153,7 +148,7 @@ void GameMoney::setTxtGreen() { txt_->setColor(kGreenTint); }
 CGSize GameMoney::rect() const {
   const CGSize icon = sprite_->contentSize();
   const CGSize label = txt_->contentSize();
-  const float least = isPad() ? kPadMinWidth : kPhoneMinWidth;
+  const float least = onPad() ? kPadMinWidth : kPhoneMinWidth;
   return CGSize{std::max(icon.width + label.width, least),
                 icon.height > label.height ? icon.height : label.height};
 }

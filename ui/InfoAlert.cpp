@@ -9,22 +9,16 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelTTF.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/GameHooks.h"
 #include "ui/StretchingImg.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 
 namespace {
 
 constexpr CGSize kDefaultMargin{25, 20};
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 VxTouchDispatcher* dispatcher() {
   VxDirector* director = VxDirector::sharedDirector();

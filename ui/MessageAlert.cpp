@@ -14,13 +14,12 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/GameHooks.h"
 #include "ui/RichTextLayout.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 namespace {
@@ -30,11 +29,6 @@ constexpr _vxColor3B kTextColour{255, 241, 207};
 constexpr _vxColor3B kTipsColour{237, 228, 205};
 // Buttons (and the toggle) are drawn larger on a phone.
 constexpr float kPhoneButtonScale = 1.3f;
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 VxTouchDispatcher* dispatcher() {
   VxDirector* director = VxDirector::sharedDirector();

@@ -8,10 +8,10 @@
 #include "engine/input/VxMenu.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
-#include "engine/support/VxConfiguration.h"
 #include "platform/foundation/Strings.h"
 #include "ui/EventLayer.h"
 #include "ui/RichTextLayout.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 namespace {
@@ -25,11 +25,6 @@ constexpr char kStepPrefix = '^';
 constexpr long long kNumberLimit = 1000000;
 
 float gBorderWidth = MessageBox::kStartBorderWidth;
-
-bool isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 // The integer at the start of `text` as a text's integer value reads it:
 // leading blanks, an optional sign, digits; 0 without any. Capped.
@@ -71,8 +66,8 @@ Segment readSegment(std::string_view source, long long defaultSize) {
   return segment;
 }
 
-long long messageDefaultSize() { return isPad() ? 16 : 8; }
-long long rowGap() { return isPad() ? 4 : 2; }
+long long messageDefaultSize() { return onPad() ? 16 : 8; }
+long long rowGap() { return onPad() ? 4 : 2; }
 
 }  // namespace
 
@@ -99,7 +94,7 @@ void MessageBox::message(const std::optional<std::string>& markup) {
   const CGSize text = calculate(*markup);
   setContentSize(text);
   CGSize box;
-  if (isPad()) {
+  if (onPad()) {
     box = CGSize{text.width - adjustWidth_ + 2 * offset_.x, text.height - adjustHeight_ + 2 * offset_.y};
   } else {
     box = CGSize{text.width - adjustWidth_ / 2 + offset_.x / 2, text.height - adjustHeight_ / 2 + offset_.y};
@@ -162,7 +157,7 @@ CGPoint MessageBox::drawContent(const std::optional<std::string>& source, CGPoin
     lineH_ = static_cast<std::int32_t>(integerValue(std::string_view(*source).substr(1)));
     return pen;
   }
-  const bool pad = isPad();
+  const bool pad = onPad();
   const Segment segment = readSegment(*source, messageDefaultSize());
   lineH_ = static_cast<std::int32_t>(segment.size + rowGap());
   const auto size = static_cast<float>(segment.size);
@@ -190,7 +185,7 @@ void MessageBox::draw() {
 
 void MessageBox::onEnter() {
   VxLayerColor::onEnter();
-  if (!isPad()) gBorderWidth = kPhoneBorderWidth;
+  if (!onPad()) gBorderWidth = kPhoneBorderWidth;
 }
 
 void MessageBox::onExit() { VxLayerColor::onExit(); }
@@ -199,7 +194,7 @@ Ref<VxNode> MessageBox::create(const std::string& markup, platform::Object* targ
                                const VxMenuItem::Action& selector) {
   auto row = VxNode::node();
   if (!row) return nullptr;
-  const bool pad = isPad();
+  const bool pad = onPad();
   long long x = 0;
   float lastHeight = 0;
   for (const std::string& source : platform::split(markup, kSegmentSeparator)) {

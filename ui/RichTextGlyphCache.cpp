@@ -12,6 +12,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/text/FontRasterizer.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 namespace {
@@ -27,11 +28,6 @@ constexpr int kPurgeRank = kVxPurgeRankTextures - 50;
 constexpr int kGutter = 1;
 
 constexpr unsigned kInitialQuads = 256;
-
-bool padIdiom() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
 
 std::uint32_t truncatedSide(float side) {
   if (!(side >= 1.0f) || side > 65536.0f) return 0;
@@ -120,7 +116,7 @@ VxTextureAtlas* RichTextGlyphCache::makeQuadAtlas(VxTexture2D* texture, unsigned
 }
 
 void RichTextGlyphCache::checkDevice() {
-  const bool pad = padIdiom();
+  const bool pad = onPad();
   if (scale_ == vxContentScaleFactor && pad_ == pad) return;
   clear();
   scale_ = vxContentScaleFactor;

@@ -5,11 +5,11 @@
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxRenderTexture.h"
-#include "engine/support/VxConfiguration.h"
 #include "ui/BrowLayer.h"
 #include "ui/EventLayer.h"
 #include "ui/NodeCentring.h"
 #include "ui/RichTextGlyphCache.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 namespace {
@@ -19,10 +19,7 @@ constexpr const char* kDefaultColor = "ffffff";
 
 }  // namespace
 
-bool StringSprite::isPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
+bool StringSprite::isPad() { return onPad(); }
 
 Ref<StringSprite> StringSprite::create(const std::optional<std::string>& markup,
                                        const std::optional<std::string>& fontName,

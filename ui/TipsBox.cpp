@@ -4,22 +4,13 @@
 #include "engine/actions/VxCallFunc.h"
 #include "engine/actions/VxMoveBy.h"
 #include "engine/actions/VxSequence.h"
-#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
-
-namespace {
-
-CGSize windowSize() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->winSize() : CGSize{};
-}
-
-}  // namespace
 
 Ref<TipsBox> TipsBox::create() { return createWithString(localizedText("tips_box_no_material"), 0, 0); }
 

@@ -4,21 +4,11 @@
 #include <cmath>
 
 #include "engine/core/VxTouch.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/PageDot.h"
+#include "ui/uiDevice.h"
 
 using gameui::ClipPageLayer;
 using gameui::PageDot;
-
-namespace {
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
-
-}  // namespace
 
 Ref<VxPanelPage> VxPanelPage::panelWithContent(const Ref<VxNode>& node, CGSize viewSize) {
   return panelWithContent(node, CGPoint{0, 0}, viewSize);
@@ -50,7 +40,7 @@ void VxPanelPage::onEnter() {
   auto dots = PageDot::node();
   if (!dots) return;
   addChild(dots, kDotsZ, kDotsTag);
-  const bool pad = onPad();
+  const bool pad = gameui::onPad();
   const float viewWidth = pageContent_ ? pageContent_->contentSize().width : 0;
   // No content has no pages (-1): no dots.
   dots->setDotCount(

@@ -13,17 +13,13 @@
 #include "engine/render/vxDrawingPrimitives.h"
 #include "engine/support/vxGLStateCache.h"
 #include "ui/VxPanel.h"
+#include "ui/uiDevice.h"
 
 namespace {
 
 VxTouchDispatcher* dispatcher() {
   VxDirector* director = VxDirector::sharedDirector();
   return director ? director->touchDispatcher() : nullptr;
-}
-
-CGSize windowSize() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->winSize() : CGSize{0, 0};
 }
 
 }  // namespace
@@ -39,7 +35,7 @@ bool VxScrollLayer::initWithLayers(const Pages& layers, std::int32_t widthOffset
   stealTouches_ = true;
   minimumTouchLengthToSlide_ = 30;
   minimumTouchLengthToChangePage_ = 100;
-  marginOffset_ = windowSize().width;
+  marginOffset_ = gameui::windowSize().width;
   showPagesIndicator_ = true;
   pagesIndicatorSize_ = 6;
   const CGSize size = contentSize();
@@ -56,10 +52,10 @@ bool VxScrollLayer::initWithLayers(const Pages& layers, std::int32_t widthOffset
   return true;
 }
 
-float VxScrollLayer::windowWidth() { return windowSize().width; }
+float VxScrollLayer::windowWidth() { return gameui::windowSize().width; }
 
 void VxScrollLayer::updatePages() {
-  const CGSize window = windowSize();
+  const CGSize window = gameui::windowSize();
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Ref<VxLayer>& page = layers_[i];
     page->setAnchorPoint(CGPoint{0, 0});

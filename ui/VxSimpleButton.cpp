@@ -10,19 +10,13 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelFX.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
+#include "ui/uiDevice.h"
 
 namespace {
 
 VxTouchDispatcher* dispatcher() {
   VxDirector* director = VxDirector::sharedDirector();
   return director ? director->touchDispatcher() : nullptr;
-}
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ void VxSimpleButton::showSuggest() {
   if (!arrow) return;
   addChild(arrow, kSuggestZ, kSuggestTag);
   const CGSize size = contentSize();
-  const float inset = onPad() ? 20 : 10;
+  const float inset = gameui::onPad() ? 20 : 10;
   arrow->setPosition(CGPoint{size.width - inset, size.height - inset});
   auto bob = VxMoveBy::actionWithDuration(0.5f, CGPoint{0, 10});
   arrow->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(bob, bob->reverse())));

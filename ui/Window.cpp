@@ -9,7 +9,6 @@
 #include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxFadeTo.h"
 #include "engine/actions/VxSequence.h"
-#include "engine/core/VxDirector.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelBMFont.h"
 #include "engine/nodes/VxRenderTexture.h"
@@ -17,15 +16,14 @@
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
-#include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
-#include "platform/app/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
 #include "ui/WindowComponent.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 
@@ -46,16 +44,6 @@ struct HostState {
 HostState& host() {
   static auto* state = new HostState;
   return *state;
-}
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
-
-CGSize windowSize() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->winSize() : CGSize{};
 }
 
 // The children as they are now, held, so that removing some while walking

@@ -6,12 +6,11 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSprite.h"
-#include "engine/support/VxConfiguration.h"
-#include "platform/app/DeviceProfile.h"
 #include "ui/NodeCentring.h"
 #include "ui/RuleButton.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/uiDevice.h"
 
 namespace gameui {
 
@@ -62,22 +61,6 @@ const TypeLook* lookOf(int type) {
   const auto* look = std::find_if(std::begin(kLooks), std::end(kLooks),
                                   [type](const TypeLook& l) { return l.type == type; });
   return look == std::end(kLooks) ? nullptr : look;
-}
-
-bool onPad() {
-  return VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
-         platform::DeviceProfile::Idiom::Pad;
-}
-
-// The 4-inch phone, whose screen is 568 points long.
-bool onTallPhone() {
-  const platform::DeviceProfile profile = VxConfiguration::sharedConfiguration()->deviceProfile();
-  return profile.idiom() == platform::DeviceProfile::Idiom::Phone && profile.pointWidth() == 568;
-}
-
-CGSize windowSize() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->winSize() : CGSize{};
 }
 
 VxTouchDispatcher* dispatcher() {

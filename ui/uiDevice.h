@@ -1,0 +1,16 @@
+// What the toolkit asks of the device and the window: whether it is a pad,
+// the 4-inch phone, and the window's size in points.
+#pragma once
+
+#include "engine/support/vxTypes.h"
+
+namespace gameui {
+
+// The device is a pad (layouts and font sizes are the pad's, else halved).
+bool onPad();
+// The 4-inch phone, whose screen is 568 points long.
+bool onTallPhone();
+// The director's window size in points; zero before there is a director.
+CGSize windowSize();
+
+}  // namespace gameui
