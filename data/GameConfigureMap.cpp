@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view kEntrySeparator = "|";
 constexpr std::string_view kFieldSeparator = ":";
 
-std::int32_t fieldInteger(std::string_view text) { return platform::intValue(Value(text)); }
-
 bool isMap(const Value& entry, std::int32_t mapId) {
   return entry.is_object() && platform::intValue(platform::get(entry, npc::kMapId)) == mapId;
 }
@@ -153,7 +151,7 @@ std::optional<std::string> GameConfigure::getUserStage() const {
   if (entries.size() == 1) return std::move(entries.front());
   for (std::string& entry : entries) {
     const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
-    if (fields.size() >= 3 && fieldInteger(fields[2]) == 1) return std::move(entry);
+    if (fields.size() >= 3 && platform::intValueOfText(fields[2]) == 1) return std::move(entry);
   }
   return std::nullopt;
 }
@@ -163,7 +161,7 @@ std::optional<std::string> GameConfigure::getUserStageByStageId(std::int32_t sta
   if (text.empty()) return std::nullopt;
   for (std::string& entry : platform::split(text, kEntrySeparator)) {
     const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
-    if (fields.size() >= 2 && fieldInteger(fields[0]) == stageId) return std::move(entry);
+    if (fields.size() >= 2 && platform::intValueOfText(fields[0]) == stageId) return std::move(entry);
   }
   return std::nullopt;
 }
@@ -174,7 +172,7 @@ std::vector<std::string> GameConfigure::removeUserStage(std::int32_t stageId) {
   for (std::string& entry : platform::split(text, kEntrySeparator)) {
     const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
     if (fields.size() < 2) continue;
-    const std::int32_t stage = fieldInteger(fields[0]);
+    const std::int32_t stage = platform::intValueOfText(fields[0]);
     if (stage > 0 && stage != stageId) kept.push_back(std::move(entry));
   }
   saveUserStage(platform::join(kept, kEntrySeparator));

@@ -25,7 +25,6 @@ constexpr std::string_view kEntrySeparator = "|";
 constexpr std::string_view kFieldSeparator = ":";
 
 // The leading decimal integer of a field, 0 when there is none.
-std::int32_t fieldInteger(std::string_view text) { return platform::intValue(Value(text)); }
 
 std::string worldMapEntry(std::int32_t chapter, std::int32_t map) {
   return fmt::format("{}:{}", chapter, map);
@@ -51,7 +50,7 @@ std::string GameConfigure::getUserWorldMapForString(std::int32_t chapter, std::i
   // Entry by entry: "2:100" must not be found inside "12:1003".
   std::vector<std::string> entries = platform::split(text, kEntrySeparator);
   for (std::string& old : entries) {
-    if (fieldInteger(platform::split(old, kFieldSeparator).front()) == chapter) {
+    if (platform::intValueOfText(platform::split(old, kFieldSeparator).front()) == chapter) {
       old = std::move(entry);
       return platform::join(entries, kEntrySeparator);
     }
@@ -70,9 +69,10 @@ void GameConfigure::updateUserWorldMap(std::int32_t chapter, std::int32_t map) {
   std::vector<std::string> entries = platform::split(platform::stringValue(attribute), kEntrySeparator);
   auto found = std::find_if(entries.begin(), entries.end(), [chapter](const std::string& entry) {
     const std::vector<std::string> parts = platform::split(entry, kFieldSeparator);
-    return parts.size() >= 2 && fieldInteger(parts[0]) == chapter;
+    return parts.size() >= 2 && platform::intValueOfText(parts[0]) == chapter;
   });
-  if (found == entries.end() || fieldInteger(platform::split(*found, kFieldSeparator)[1]) == map) return;
+  if (found == entries.end() || platform::intValueOfText(platform::split(*found, kFieldSeparator)[1]) == map)
+    return;
   *found = worldMapEntry(chapter, map);
   setPlayerCliAttr(playerrecord::clientattr::kWorldMap, Value(platform::join(entries, kEntrySeparator)));
 }

@@ -8,6 +8,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameConfigureLists.h"
 #include "data/PlayerDataHelper.h"
+#include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
@@ -37,24 +38,13 @@ struct Label {
   bool percent = false;
 };
 
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    parts.emplace_back(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 // The first `count` labels; entries whose text does not have a key and a
 // label are left out.
 std::vector<Label> labels(std::size_t count) {
   std::vector<Label> out;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::vector<std::string> parts = split(gameui::localizedText(kAttributeLabelKeys[i]), '|');
+    const std::vector<std::string> parts =
+        platform::split(gameui::localizedText(kAttributeLabelKeys[i]), '|');
     if (parts.size() < 2) continue;
     out.push_back({parts[0], parts[1], parts.size() > 2});
   }
@@ -117,8 +107,8 @@ std::string PlayerDataHelper::qualityColorHex(std::int32_t quality) const {
   const auto& setting = store_.staticRows().setting;
   const std::string colors = setting ? platform::stringValue(setting("qcolors")) : std::string();
   Dict table;
-  for (const std::string& entry : split(colors, '|')) {
-    const std::vector<std::string> parts = split(entry, ':');
+  for (const std::string& entry : platform::split(colors, '|')) {
+    const std::vector<std::string> parts = platform::split(entry, ':');
     if (parts.size() == 2) table[parts[0]] = parts[1];
   }
   const Value& color = platform::get(table, std::to_string(quality));
@@ -219,7 +209,7 @@ std::optional<std::string> PlayerDataHelper::getJewelDescribe(std::int32_t id) c
   const Value& parts = platform::get(row, "parts");
   if (!parts.is_null()) {
     std::string names;
-    for (const std::string& part : split(platform::stringValue(parts), '|')) {
+    for (const std::string& part : platform::split(platform::stringValue(parts), '|')) {
       if (std::optional<std::string> name = equipmentPartName(platform::intValue(Value(part))))
         names += *name + ",";
     }

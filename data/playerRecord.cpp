@@ -13,11 +13,6 @@ namespace {
 constexpr std::string_view kEntrySeparator = "|";
 constexpr std::string_view kFieldSeparator = ":";
 
-// The leading decimal integer of a field, as the record's numbers read
-// everywhere: after white space and a sign, saturated to 32 bits, 0 when
-// there are no digits.
-std::int32_t fieldInteger(std::string_view field) { return platform::intValue(platform::Value(field)); }
-
 }  // namespace
 
 std::vector<WorldMapEntry> parseWorldMap(std::string_view text) {
@@ -26,7 +21,7 @@ std::vector<WorldMapEntry> parseWorldMap(std::string_view text) {
   for (const std::string& entry : platform::split(text, kEntrySeparator)) {
     const std::vector<std::string> parts = platform::split(entry, kFieldSeparator);
     if (parts.size() != 2) continue;
-    entries.push_back({fieldInteger(parts[0]), fieldInteger(parts[1])});
+    entries.push_back({platform::intValueOfText(parts[0]), platform::intValueOfText(parts[1])});
   }
   return entries;
 }
@@ -46,8 +41,8 @@ std::vector<StageEntry> parseStages(std::string_view text) {
   for (const std::string& entry : platform::split(text, kEntrySeparator)) {
     const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
     if (fields.size() < 2) continue;
-    const bool current = fields.size() >= 3 && fieldInteger(fields[2]) == 1;
-    entries.push_back({fieldInteger(fields[0]), fieldInteger(fields[1]), current});
+    const bool current = fields.size() >= 3 && platform::intValueOfText(fields[2]) == 1;
+    entries.push_back({platform::intValueOfText(fields[0]), platform::intValueOfText(fields[1]), current});
   }
   return entries;
 }

@@ -3,26 +3,9 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Strings.h"
 
 namespace gameui {
-namespace {
-
-std::vector<std::string> splitAt(const std::string& text, std::string_view separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    if (at == std::string::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-}
-
-}  // namespace
-
 Ref<EventLayer> EventLayer::create(CGSize size, int clip) {
   auto layer = makeNode<EventLayer>();
   if (!layer) return nullptr;
@@ -47,7 +30,7 @@ _vxColor4B EventLayer::linkColor(std::string_view text) {
 
 void EventLayer::addMemuItem(const std::vector<LinkEntry>& links) {
   for (const LinkEntry& entry : links) {
-    const auto parts = splitAt(entry.key, ":::");
+    const auto parts = platform::split(entry.key, ":::");
     if (parts.size() != 2) continue;
     const _vxColor4B color = linkColor(parts[1]);
     const std::string& action = parts[0];
@@ -71,7 +54,7 @@ void EventLayer::addMemuItem(const std::vector<LinkEntry>& links) {
 }
 
 std::pair<std::string, std::string> EventLayer::notificationFor(const std::string& action) {
-  const auto parts = splitAt(action, "::");
+  const auto parts = platform::split(action, "::");
   if (parts.size() == 2) return {parts[0], parts[1]};
   // Whole UTF-8 characters would matter only for names, which are Latin.
   if (action.size() < 4) return {};

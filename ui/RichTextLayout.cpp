@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Strings.h"
+
 namespace gameui {
 namespace {
 
@@ -12,20 +14,6 @@ constexpr char kFieldSeparator = '#';
 constexpr char kBlankRowPrefix = '^';
 // Numbers read from markup stop growing here, far beyond any real text.
 constexpr long kNumberLimit = 1000000;
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
 
 // The leading decimal digits as a number (0 without any), capped.
 long leadingNumber(std::string_view text) {
@@ -120,7 +108,7 @@ struct Segment {
 };
 
 Segment parseSegment(std::string_view source, const RichTextStyle& style) {
-  const auto fields = split(source, kFieldSeparator);
+  const auto fields = platform::split(source, kFieldSeparator);
   Segment segment;
   segment.text = decodeUtf8(fields[0]);
   segment.color = colorFromHexString(fields.size() > 1 ? fields[1] : std::string_view(style.colorStr));
@@ -273,14 +261,14 @@ RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& styl
   float y = layout.top - gapping;
   float widest = 0;
 
-  for (std::string_view row : split(markup, kRowSeparator)) {
+  for (std::string_view row : platform::split(markup, kRowSeparator)) {
     if (!row.empty() && row.front() == kBlankRowPrefix) {
       y -= row.size() < 2 ? rowHeight : static_cast<float>(leadingNumber(row.substr(1)));
       y -= gapping;
       continue;
     }
     std::vector<Segment> segments;
-    for (std::string_view source : split(row, kSegmentSeparator))
+    for (std::string_view source : platform::split(row, kSegmentSeparator))
       segments.push_back(parseSegment(source, style));
 
     // Measuring pass: the height of each line of the row.

@@ -49,6 +49,9 @@ std::string trim(std::string_view text);
 // {"a", "", "b"}, "a|" is {"a", ""}, "" is {""}. An empty separator answers
 // {text}.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
+inline std::vector<std::string> split(std::string_view text, char separator) {
+  return split(text, std::string_view(&separator, 1));
+}
 
 // `parts` with `separator` between each two.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);

@@ -96,7 +96,8 @@ double leadingDouble(std::string_view text) {
       !text.empty() && (isDigit(text[0]) || (text[0] == '.' && text.size() > 1 && isDigit(text[1])));
   if (!startsNumber) return 0.0;
   double result = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     std::string_view matched(text.data(), static_cast<std::size_t>(end - text.data()));
     result = magnitudeExponent(matched) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -164,6 +165,8 @@ int intValue(const Value& v) noexcept {
   if (v.is_double()) return saturate<int>(v.get_double());
   return clampToInt(int64Value(v));
 }
+
+int intValueOfText(std::string_view text) noexcept { return clampToInt(leadingInteger(text)); }
 
 double doubleValue(const Value& v) noexcept {
   switch (v.kind()) {
@@ -233,8 +236,9 @@ std::string stringValue(const Value& v) {
       const double magnitude = std::fabs(d);
       const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
       char buffer[64];
-      auto [end, ec] = plain ? std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed)
-                             : std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+      auto [end, ec] = plain
+                           ? std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed)
+                           : std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
       if (ec != std::errc()) return {};
       return std::string(buffer, end);
     }

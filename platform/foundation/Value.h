@@ -24,6 +24,8 @@ const Value& nullValue() noexcept;
 // and an optional sign ("12abc" -> 12, "abc" -> 0); booleans are 1 or 0;
 // anything else is 0.
 int intValue(const Value& v) noexcept;
+// intValue of a text value, without making one: "12abc" -> 12.
+int intValueOfText(std::string_view text) noexcept;
 std::int64_t int64Value(const Value& v) noexcept;
 double doubleValue(const Value& v) noexcept;
 float floatValue(const Value& v) noexcept;
