@@ -99,8 +99,8 @@ bool AlertManager::hasAlertShared() {
 
 // ---- Message alerts ----
 
-void AlertManager::showMessage(const std::string& text, platform::Object* target, const Call& call,
-                               float delay) {
+void AlertManager::showMessageDelay(const std::string& text, platform::Object* target, const Call& call,
+                                    float delay) {
   auto alert = messageAlert(text, MessageAlert::kTypeTimed, target, call);
   if (!alert) return;
   alert->setDelay(delay);

@@ -50,7 +50,9 @@ class AlertManager : public platform::Object {
   static bool hasAlertShared();
 
   // ---- Message alerts ----
-  void showMessage(const std::string& text, platform::Object* target, const Call& call, float delay);
+  // A bubble that sends `call` after `delay` seconds. Named apart from the
+  // confirm/cancel form so that an empty `{}` cannot pick it by mistake.
+  void showMessageDelay(const std::string& text, platform::Object* target, const Call& call, float delay);
   void showMessageWithConfirm(const std::string& text, platform::Object* target, const Call& call);
   void showMessageWithCanel(const std::string& text, platform::Object* target, const Call& call);
   void showMessage(const std::string& text, platform::Object* target, const Call& confirm,

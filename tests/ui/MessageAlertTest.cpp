@@ -268,7 +268,7 @@ TEST_F(MessageAlertTest, MapTapsReachNothingWhileTheAlertShowsAndTheMapTakesThem
 }
 
 TEST_F(MessageAlertTest, ATimedBubbleGoesAfterItsDelayAndTheNextAlertFollowsASecondLater) {
-  manager()->showMessage("bubble", receiver_.get(), VX_SEL(AlertReceiver::confirm), 2.0f);
+  manager()->showMessageDelay("bubble", receiver_.get(), VX_SEL(AlertReceiver::confirm), 2.0f);
   manager()->showMessageWithConfirm("next", receiver_.get(), VX_SEL(AlertReceiver::confirm));
   Ref<MessageAlert> bubble(running());
   ASSERT_TRUE(bubble);
