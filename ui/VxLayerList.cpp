@@ -94,49 +94,43 @@ CGSize VxLayerList::calItemSize(VxNode* node) {
   return size;
 }
 
-void VxLayerList::Hlayout() {
-  const auto items = childNodes(this);
-  std::vector<CGSize> sizes;
-  float total = 0;
-  float tallest = 0;
-  for (VxNode* item : items) {
-    sizes.push_back(measured(item));
-    total += sizes.back().width;
-    tallest = std::max(tallest, sizes.back().height);
-  }
-  if (!items.empty()) total += static_cast<float>(items.size() - 1) * paddingX_;
-  setContentSize(CGSize{total + 2 * startPos_.x, tallest + 2 * startPos_.y});
-  const CGSize list = contentSize();
-  // The edge the next item starts from: its left edge, or its right one.
-  float edge = isRight2Left_ ? list.width - startPos_.x : startPos_.x;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const float w = sizes[i].width;
-    items[i]->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    items[i]->setPosition(CGPoint{isRight2Left_ ? edge - w / 2 : edge + w / 2, list.height / 2});
-    edge += isRight2Left_ ? -(w + paddingX_) : w + paddingX_;
-  }
-}
+void VxLayerList::Hlayout() { lineLayout(true); }
 
-void VxLayerList::Vlayout() {
+void VxLayerList::Vlayout() { lineLayout(false); }
+
+void VxLayerList::lineLayout(bool horizontal) {
+  // Sizes and points taken apart along the line and across it.
+  const auto along = [horizontal](CGSize size) { return horizontal ? size.width : size.height; };
+  const auto across = [horizontal](CGSize size) { return horizontal ? size.height : size.width; };
+  const auto point = [horizontal](float onLine, float acrossLine) {
+    return horizontal ? CGPoint{onLine, acrossLine} : CGPoint{acrossLine, onLine};
+  };
+  const float padding = horizontal ? paddingX_ : paddingY_;
+  const float startAlong = horizontal ? startPos_.x : startPos_.y;
+  const float startAcross = horizontal ? startPos_.y : startPos_.x;
+  // Rows run right to left when asked, columns downward when asked.
+  const bool backward = horizontal ? isRight2Left_ : isDownward_;
+
   const auto items = childNodes(this);
   std::vector<CGSize> sizes;
   float total = 0;
-  float widest = 0;
+  float thickest = 0;
   for (VxNode* item : items) {
     sizes.push_back(measured(item));
-    total += sizes.back().height;
-    widest = std::max(widest, sizes.back().width);
+    total += along(sizes.back());
+    thickest = std::max(thickest, across(sizes.back()));
   }
-  if (!items.empty()) total += static_cast<float>(items.size() - 1) * paddingY_;
-  setContentSize(CGSize{widest + 2 * startPos_.x, total + 2 * startPos_.y});
+  if (!items.empty()) total += static_cast<float>(items.size() - 1) * padding;
+  const CGPoint extent = point(total + 2 * startAlong, thickest + 2 * startAcross);
+  setContentSize(CGSize{extent.x, extent.y});
   const CGSize list = contentSize();
-  // The edge the next item starts from: its bottom edge, or its top one.
-  float edge = isDownward_ ? list.height - startPos_.y : startPos_.y;
+  // The edge the next item starts from: its near edge, or its far one.
+  float edge = backward ? along(list) - startAlong : startAlong;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const float h = sizes[i].height;
+    const float length = along(sizes[i]);
     items[i]->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    items[i]->setPosition(CGPoint{list.width / 2, isDownward_ ? edge - h / 2 : edge + h / 2});
-    edge += isDownward_ ? -(h + paddingY_) : h + paddingY_;
+    items[i]->setPosition(point(backward ? edge - length / 2 : edge + length / 2, across(list) / 2));
+    edge += backward ? -(length + padding) : length + padding;
   }
 }
 

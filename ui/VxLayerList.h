@@ -108,6 +108,8 @@ class VxLayerList : public VxLayerColor {
   void Hlayout();
   void Vlayout();
   void Glayout();
+  // A row (horizontal) or a column of the children, centred across the line.
+  void lineLayout(bool horizontal);
 
  private:
   float paddingX_ = 0;

@@ -145,51 +145,41 @@ void VxPanel::updateContentToTopAndSetAligning(std::int32_t /*aligning*/) {
   updateContentToTop();
 }
 
-void VxPanel::showScrollBar(const std::string& file) {
-  if (scrollbar_) {
-    scrollbar_->stopAllActions();
-    removeChild(scrollbar_, true);
-    scrollbar_ = nullptr;
-  }
-  auto probe = VxSprite::spriteWithFile(file);
-  const float s = probe ? probe->contentSize().height : 0;
-  const float panelHeight = contentSize().height;
-  VxNode* content = getContent();
-  const float contentHeight = content ? content->contentSize().height : 0;
-  // Without content (or with none of any height) the whole side is in view.
-  float length = contentHeight > 0 ? panelHeight / contentHeight * panelHeight : panelHeight;
-  if (length > panelHeight) length = panelHeight;
-  if (length < s) length = s + 1;
-  auto bar = StretchingImg::stretchingImg(file, 2, whole(length), 0, whole(s * 0.5f));
-  if (!bar) return;
-  bar->setAnchorPoint(CGPoint{0.5f, 0});
-  bar->setPosition(CGPoint{contentSize().width, 0});
-  addChild(bar, kBarZ);
-  scrollbar_ = bar;
-  bar->stopAllActions();
-  bar->runAction(VxFadeOut::actionWithDuration(2.0f));
-}
+void VxPanel::showScrollBar(const std::string& file) { showBar(scrollbar_, file, true); }
 
-void VxPanel::showHorzScrollBar(const std::string& file) {
-  if (scrollHorzbar_) {
-    scrollHorzbar_->stopAllActions();
-    removeChild(scrollHorzbar_, true);
-    scrollHorzbar_ = nullptr;
+void VxPanel::showHorzScrollBar(const std::string& file) { showBar(scrollHorzbar_, file, false); }
+
+void VxPanel::showBar(Ref<VxNode>& slot, const std::string& file, bool vertical) {
+  if (slot) {
+    slot->stopAllActions();
+    removeChild(slot, true);
+    slot = nullptr;
   }
   auto probe = VxSprite::spriteWithFile(file);
   const float s = probe ? probe->contentSize().height : 0;
-  const float panelWidth = contentSize().width;
+  const float side = vertical ? contentSize().height : contentSize().width;
   VxNode* content = getContent();
-  const float contentWidth = content ? content->contentSize().width : 0;
-  float length = contentWidth > 0 ? panelWidth / contentWidth * panelWidth : panelWidth;
+  const float contentSide = !content   ? 0
+                            : vertical ? content->contentSize().height
+                                       : content->contentSize().width;
+  // Without content (or with none of any length) the whole side is in view.
+  float length = contentSide > 0 ? side / contentSide * side : side;
+  // Only the vertical bar is kept within the panel's side.
+  if (vertical && length > side) length = side;
   if (length < s) length = s + 1;
-  auto bar = StretchingImg::stretchingImg(file, 1, whole(length), 0, whole(s * 0.5f));
+  auto bar = StretchingImg::stretchingImg(file, vertical ? 2 : 1, whole(length), 0, whole(s * 0.5f));
   if (!bar) return;
   bar->setAnchorPoint(CGPoint{0.5f, 0});
-  bar->setPosition(CGPoint{0, 0});
-  bar->setRotation(90);
+  if (vertical) {
+    // Centred on the right edge, from the bottom.
+    bar->setPosition(CGPoint{contentSize().width, 0});
+  } else {
+    // Turned clockwise: along the bottom edge from the left.
+    bar->setPosition(CGPoint{0, 0});
+    bar->setRotation(90);
+  }
   addChild(bar, kBarZ);
-  scrollHorzbar_ = bar;
+  slot = bar;
   bar->stopAllActions();
   bar->runAction(VxFadeOut::actionWithDuration(2.0f));
 }

@@ -137,6 +137,9 @@ class VxPanel : public VxLayerColor {
   static CGPoint glLocation(const VxTouch* touch);
   // Wall-clock milliseconds since 1970.
   static double nowMilliseconds();
+  // Both bars: the one in `slot` replaced by a new one of the image along the
+  // vertical or the horizontal side, fading away over 2 s.
+  void showBar(Ref<VxNode>& slot, const std::string& file, bool vertical);
   // The drag's start: dragging, anchored at `location`, the content stopped
   // where it is, and the touch taken from the others when stealTouches says.
   void beginDrag(VxTouch* touch, CGPoint location);
