@@ -30,12 +30,12 @@ class GameConfigure : public BaseGameConfig {
   // ---- Life cycle, the player list, client attributes and the "player"
   // fields (GameConfigure.cpp, GameConfigurePlayer.cpp).
   //
-  // The record is read and changed on the main thread; getters may also be
-  // called from background work, which only reads top-level values that
-  // edits replace whole. Every edit copies the top-level value it changes,
-  // changes the copy and stores it back with addData. Getters of a missing
-  // field answer 0, an empty text or nothing (the level answers 1 when the
-  // record has no "player").
+  // The record is read and changed on the main thread only. Background work
+  // never calls these getters: it takes what it reads as a snapshot on the
+  // main thread (as PlayerDataHelper::takePowerSnapshot does). Every edit
+  // copies the top-level value it changes, changes the copy and stores it
+  // back with addData. Getters of a missing field answer 0, an empty text or
+  // nothing (the level answers 1 when the record has no "player").
 
   // Over the standard user defaults, keychain and device identity.
   GameConfigure();

@@ -81,7 +81,7 @@ class PlayerDataHelper : public platform::Object {
   bool isReady() const { return isReady_; }
   bool isChecking() const { return isChecking_; }
   std::int32_t totalPower() const { return totalPower_; }
-  std::int32_t getTotalPower() const { return totalPower_; }
+  std::int32_t getTotalPower() const { return totalPower(); }
   const platform::List& roles() const { return roles_; }
   const platform::List& equips() const { return equips_; }
   const platform::List& fates() const { return fates_; }
