@@ -267,6 +267,18 @@ TEST_F(MessageAlertTest, MapTapsReachNothingWhileTheAlertShowsAndTheMapTakesThem
   EXPECT_EQ(pressed.size(), 2u);
 }
 
+TEST_F(MessageAlertTest, AnEmptyCancelStillMakesTheConfirmAndCancelAlert) {
+  // `{}` for the cancel must not be read as a delay of 0 s.
+  manager()->showMessage("?", receiver_.get(), VX_SEL(AlertReceiver::confirm), {});
+  MessageAlert* alert = running();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->type(), MessageAlert::kTypeConfirmCancel);
+  advance(5);
+  EXPECT_EQ(running(), alert) << "it waits for a tap";
+  tapOn(alert->okButton());
+  EXPECT_EQ(receiver_->log, (Log{"confirm"}));
+}
+
 TEST_F(MessageAlertTest, ATimedBubbleGoesAfterItsDelayAndTheNextAlertFollowsASecondLater) {
   manager()->showMessageDelay("bubble", receiver_.get(), VX_SEL(AlertReceiver::confirm), 2.0f);
   manager()->showMessageWithConfirm("next", receiver_.get(), VX_SEL(AlertReceiver::confirm));
