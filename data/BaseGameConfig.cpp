@@ -172,6 +172,10 @@ void BaseGameConfig::addData(Value value, std::string_view key) {
   gameRecord_.get_object()[key] = std::move(value);
 }
 
+void BaseGameConfig::removeData(std::string_view key) {
+  if (gameRecord_.is_object()) gameRecord_.get_object().erase(key);
+}
+
 Value* BaseGameConfig::recordSlot(std::string_view key) {
   return gameRecord_.is_object() ? &gameRecord_.get_object()[key] : nullptr;
 }

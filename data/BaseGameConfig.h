@@ -91,6 +91,8 @@ class BaseGameConfig : public platform::Object {
   // Sets `key` of the player record; nothing without one. Costs the value
   // moved in, never a copy of the record.
   void addData(platform::Value value, std::string_view key);
+  // Removes `key` from the player record; nothing without one.
+  void removeData(std::string_view key);
   // The value of `key` in the player record, null when there is none.
   const platform::Value& getDataBykey(std::string_view key) const;
   // A new player record {"pid": playerId as text, "udid": the device's

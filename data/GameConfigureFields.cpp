@@ -89,11 +89,7 @@ void GameConfigure::setPlayerAlly(const Value& ally) {
   addData(std::move(merged), "ally");
 }
 
-void GameConfigure::removePlayerAlly() {
-  if (!gameRecord_.is_object()) return;
-  gameRecord_.get_object().erase("ally");
-  saveGameRecord();
-}
+void GameConfigure::removePlayerAlly() { removeData("ally"); }
 
 Value GameConfigure::getPlayerMails() const { return getDataBykey("mail"); }
 
