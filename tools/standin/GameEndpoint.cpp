@@ -78,6 +78,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
     boost::system::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
+    endpoint_.log("connection " + std::to_string(id_) + " closed");
     endpoint_.connectionClosed(id_);
   }
 
@@ -94,6 +95,7 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
       }
       if (self->cutter_.failed()) {
         std::cerr << "standin: a request frame announced an overlong body; closing its connection\n";
+        self->endpoint_.log("connection " + std::to_string(self->id_) + " request: overlong body, refused");
         self->close();
         return;
       }
@@ -107,10 +109,15 @@ class GameEndpoint::Connection : public std::enable_shared_from_this<Connection>
     auto request = decodeRequestBody(frameTag(whole), std::string_view(whole).substr(kHeaderSize));
     if (!request) {
       std::cerr << "standin: a request frame did not decode; ignored\n";
+      endpoint_.log("connection " + std::to_string(id_) + " request tag " + std::to_string(frameTag(whole)) +
+                    ": not a zlib JSON request, ignored");
       return;
     }
     request->connection = id_;
-    auto reply = endpoint_.replyTo(*request);
+    std::string outcome;
+    auto reply = endpoint_.replyTo(*request, outcome);
+    endpoint_.log("connection " + std::to_string(id_) + " request tag " + std::to_string(request->tag) + " \"" +
+                  ActivityLog::printable(request->action) + "\": " + outcome);
     auto delay = endpoint_.delayFor(request->action);
     endpoint_.recordRequest(std::move(*request));
     if (!reply) {
@@ -197,6 +204,7 @@ void GameEndpoint::accept() {
     }
     auto connection = std::make_shared<Connection>(*this, std::move(socket), ++lastConnection_);
     io_->connections.emplace(connection->id(), connection);
+    log("connection " + std::to_string(connection->id()) + " opened");
     connectionOpened();
     connection->start();
     accept();
@@ -318,7 +326,21 @@ bool GameEndpoint::waitForConnections(std::size_t count, std::chrono::millisecon
   return changed_.wait_for(lock, bound, [&] { return connections_ == count; });
 }
 
-std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
+void GameEndpoint::setLog(ActivityLog* log) {
+  std::lock_guard lock(mutex_);
+  log_ = log;
+}
+
+void GameEndpoint::log(const std::string& what) {
+  ActivityLog* log = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    log = log_;
+  }
+  if (log) log->write(port_, what);
+}
+
+std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::string& outcome) {
   RequestHandler handler;
   RequestGate gate;
   {
@@ -328,12 +350,15 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request) {
     gate = gate_;
   }
   std::optional<Reply> reply = gate ? gate(request) : std::nullopt;
+  const bool gated = reply.has_value();
   if (!reply) {
     reply = handler ? handler(request) : Reply{};
   }
   if (!reply) {
+    outcome = "no reply";
     return std::nullopt;
   }
+  outcome = (gated ? "refused, s " : "s ") + std::to_string(reply->status);
   return frame(request.tag, encipherReplyBody(replyJson(request.action, *reply)));
 }
 

@@ -20,6 +20,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include "tools/standin/ActivityLog.h"
 #include "tools/standin/GameFrames.h"
 
 namespace standin {
@@ -59,6 +60,9 @@ class GameEndpoint {
   void onOtherActions(RequestHandler handler);
   // Every request passes `gate` first (none: every request passes).
   void setGate(RequestGate gate);
+  // Writes a line to `log` per connection opened and closed and per request
+  // (none: no lines). The log must outlive the endpoint.
+  void setLog(ActivityLog* log);
   // Holds the replies to `action` this long before sending them.
   void delayAction(const std::string& action, std::chrono::milliseconds delay);
 
@@ -105,8 +109,10 @@ class GameEndpoint {
   class Connection;
   struct Io;
 
-  // The reply frame to `request`, or nothing when scripted to stay silent.
-  std::optional<std::string> replyTo(const Request& request);
+  // The reply frame to `request`, or nothing when scripted to stay silent;
+  // `outcome` says which, for the log.
+  std::optional<std::string> replyTo(const Request& request, std::string& outcome);
+  void log(const std::string& what);
   void recordRequest(Request request);
   void connectionOpened();
   // Takes a closed connection off the list; on the endpoint's thread.
@@ -125,6 +131,7 @@ class GameEndpoint {
   std::map<std::string, RequestHandler> handlers_;
   RequestHandler otherActions_;
   RequestGate gate_;
+  ActivityLog* log_ = nullptr;
   std::map<std::string, std::chrono::milliseconds> delays_;
   std::function<void(std::uint64_t)> closeHandler_;
   std::deque<Request> received_;

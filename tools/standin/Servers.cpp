@@ -49,6 +49,8 @@ Servers::Servers(const ServersOptions& options) {
       if (options.loginPort != 0 || attempt == kPortTries) throw;
     }
   }
+  game_->setLog(options.log);
+  login_->setLog(options.log);
   web_ = std::make_unique<WebEndpoint>(options.webPort);
   resources_ = std::make_unique<WebResources>(
       *web_, std::string(kResourcesPrefix),

@@ -43,6 +43,9 @@ struct ServersOptions {
   std::string dataFile;
   // Empties the data file first.
   bool fresh = false;
+  // Where the login and game endpoints log their connections and requests
+  // (none: nowhere); it must outlive the servers.
+  ActivityLog* log = nullptr;
 };
 
 class Servers {

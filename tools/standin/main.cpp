@@ -14,6 +14,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "tools/standin/ActivityLog.h"
 #include "tools/standin/Listening.h"
 #include "tools/standin/Servers.h"
 
@@ -61,7 +62,14 @@ each:
   login 127.0.0.1:PORT
   players http://127.0.0.1:PORT
   game 127.0.0.1:PORT
-and serves until it gets SIGINT or SIGTERM.
+and serves until it gets SIGINT or SIGTERM. Then, on standard output too
+(./run.sh keeps it in build/standin.log), one line per connection opened and
+closed on the login and game endpoints and per request, with the time (UTC),
+the port, the connection, the tag, the action and the outcome:
+  2026-01-02T10:20:30.456Z 127.0.0.1:PORT connection 3 opened
+  2026-01-02T10:20:30.460Z 127.0.0.1:PORT connection 3 request tag 1 "login1": s 1
+  2026-01-02T10:20:31.002Z 127.0.0.1:PORT connection 3 closed
+It never holds a login key, a session or a request's body.
 
 Options:
   --game-port N          the game endpoint's port (default 0: a port the
@@ -176,6 +184,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(std::filesystem::path(options.dataFile).parent_path(), ignored);
   }
 
+  standin::ActivityLog log(std::cout);
+  options.log = &log;
   try {
     standin::Servers servers(options);
     if (!settingsFile.empty()) {

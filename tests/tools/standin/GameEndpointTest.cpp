@@ -5,6 +5,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/system/system_error.hpp>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,49 @@ TEST(GameEndpointTest, KeepsTheLatestRequestsOnlyWhenAsked) {
   EXPECT_TRUE(server.received().empty());
   send(5, "c");
   EXPECT_TRUE(server.received().empty());
+}
+
+TEST(GameEndpointTest, LogsConnectionsAndRequestsWithoutKeysOrBodies) {
+  std::ostringstream lines;
+  ActivityLog log(lines);
+  GameEndpoint server;
+  server.setLog(&log);
+  server.onAction("quiet", [](auto&, auto&) { return std::optional<Reply>(); });
+  server.setGate([](const Request& r) {
+    return r.action == "shut" ? std::optional<Reply>(Reply{0}) : std::nullopt;
+  });
+  {
+    Client client(server.port());
+    client.write(request(7, R"({"f":"login1","d":{"user":10001,"key":"k3y-in-the-clear","session":"s3ssion"}})"));
+    EXPECT_EQ(decode(client.readFrame()).tag, 7);
+    client.write(request(8, R"({"f":"shut"})"));
+    EXPECT_EQ(decode(client.readFrame()).tag, 8);
+    client.write(request(9, R"({"f":"quiet"})") + frame(10, "body-not-zlib") + request(11, R"({"f":"a\nb"})"));
+    EXPECT_EQ(decode(client.readFrame()).tag, 11);
+  }
+  ASSERT_TRUE(server.waitForConnections(0));
+  const std::string port = "127.0.0.1:" + std::to_string(server.port());
+  const std::string expected[] = {
+      port + " connection 1 opened",
+      port + " connection 1 request tag 7 \"login1\": s 1",
+      port + " connection 1 request tag 8 \"shut\": refused, s 0",
+      port + " connection 1 request tag 9 \"quiet\": no reply",
+      port + " connection 1 request tag 10: not a zlib JSON request, ignored",
+      port + " connection 1 request tag 11 \"a?b\": s 1",
+      port + " connection 1 closed",
+  };
+  std::istringstream in(lines.str());
+  std::string line;
+  for (const std::string& tail : expected) {
+    ASSERT_TRUE(std::getline(in, line)) << "missing: " << tail;
+    // "2026-12-13T17:40:01.123Z " and the rest.
+    EXPECT_TRUE(std::regex_match(line.substr(0, 25), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )"))) << line;
+    EXPECT_EQ(line.substr(25), tail);
+  }
+  EXPECT_FALSE(std::getline(in, line)) << "more: " << line;
+  for (const char* secret : {"k3y-in-the-clear", "s3ssion", "10001", "body-not-zlib"}) {
+    EXPECT_EQ(lines.str().find(secret), std::string::npos) << secret;
+  }
 }
 
 }  // namespace
