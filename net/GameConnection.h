@@ -45,7 +45,7 @@
 #include "net/GameConnectionRequest.h"
 #include "net/GameLinkSocket.h"
 #include "net/GameLinkTcpSocket.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/crypto/Zlib.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -121,6 +121,9 @@ class GameConnection : public platform::Object {
   void socket(GameLinkSocket* socket, std::int64_t tag);
   // Drops the bytes read but not yet cut into frames.
   void dropReceiveData();
+  // The link's one zlib inflater: every reply body is inflated with it, so
+  // that zlib's state is made once per link rather than once per reply.
+  platform::crypto::Inflater& replyInflater() { return replyInflater_; }
 
   // The push listener: a request on the push tag aimed at the link, made
   // and put in the live list unless it is there. Unlike other requests it
@@ -309,6 +312,7 @@ class GameConnection : public platform::Object {
   // Bytes read; those before receiveStart_ are already cut into frames.
   platform::Bytes receiveData_;
   std::size_t receiveStart_ = 0;
+  platform::crypto::Inflater replyInflater_;
   Ref<GameConnectionRequest> cRequest_;
   std::function<void(const platform::Value&)> pushHandler_;
 

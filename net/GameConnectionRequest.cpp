@@ -9,6 +9,7 @@
 #include "net/gameRequestFormat.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Zlib.h"
+#include "platform/foundation/RunLoop.h"
 
 using platform::Bytes;
 using platform::ByteView;
@@ -16,9 +17,6 @@ using platform::Dict;
 using platform::Value;
 
 namespace {
-
-// Replies inflate to at most this many bytes of JSON text.
-constexpr std::size_t kMaxReplyTextLength = 64u << 20;
 
 std::vector<Ref<GameConnectionRequest>>& liveList() {
   static std::vector<Ref<GameConnectionRequest>> list;
@@ -140,7 +138,13 @@ bool GameConnectionRequest::getRequestData() {
 void GameConnectionRequest::action() {
   Ref<GameConnectionRequest> self(this);
   if (!getRequestData()) {
-    deliver(failureReply());
+    // Never from inside the caller's request: the failure reply comes on the
+    // next turn of the main run loop, unless the request has left the list
+    // meanwhile (stopAll).
+    platform::RunLoop::main().post([self] {
+      const auto& list = liveList();
+      if (std::find(list.begin(), list.end(), self) != list.end()) self->deliver(failureReply());
+    });
     return;
   }
   GameConnection::share().sendRequest(this);
@@ -242,7 +246,7 @@ Value GameConnectionRequest::decodeReply(ByteView body) {
   std::string key = gameReplyKey();
   auto plain = platform::crypto::aes128EcbDecrypt(body, platform::asView(key));
   if (!plain || plain->empty()) return failureReply();
-  auto text = platform::crypto::inflate(*plain, kMaxReplyTextLength);
+  auto text = GameConnection::share().replyInflater().inflate(*plain, gameMaxReplyLength());
   if (!text) return failureReply();
   auto reply =
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));

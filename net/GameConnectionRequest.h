@@ -70,7 +70,9 @@ class GameConnectionRequest : public platform::Object {
   // false when the body cannot be made or is longer than the link takes.
   bool getRequestData();
   // Encodes the request and hands it to the shared GameConnection. A request
-  // that cannot be encoded gets the failure reply at once and leaves the list.
+  // that cannot be encoded gets the failure reply on the next turn of the
+  // main run loop (never inside the call that made it) and leaves the list;
+  // one that the list lost meanwhile (removeAll, removePending) gets nothing.
   void action();
 
   // Appends one frame of the reply; a complete reply is decoded and delivered.
@@ -91,7 +93,8 @@ class GameConnectionRequest : public platform::Object {
   static platform::Bytes BlockPing();
 
   // The reply dictionary of a reply body: deciphered with the reply key,
-  // inflated (zlib or gzip, capped) and parsed; the failure reply when any
+  // inflated (zlib or gzip, at most gameMaxReplyLength() bytes, with the
+  // link's one inflater) and parsed; the failure reply when any
   // step fails or the result is no JSON object.
   static platform::Value decodeReply(platform::ByteView body);
   // {"s": "0", "m": "#ERROR 1"}.

@@ -9,6 +9,11 @@ std::size_t gameMaxBodyLength() {
   return length > 0 ? static_cast<std::size_t>(length) : kGameDefaultMaxBodyLength;
 }
 
+std::size_t gameMaxReplyLength() {
+  std::int64_t length = platform::UserDefaults::standard().integerForKey("GameMaxReplyLength");
+  return length > 0 ? static_cast<std::size_t>(length) : kGameDefaultMaxReplyLength;
+}
+
 std::string gameWebServer() {
   std::string base = platform::UserDefaults::standard().stringForKey("GameWebServer");
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -10,6 +10,10 @@ std::string gameReplyKey();
 // "GameMaxBodyLength": the longest frame body the link takes or sends, in
 // bytes (default 16 MiB); a value below 1 counts as the default.
 std::size_t gameMaxBodyLength();
+// "GameMaxReplyLength": the longest JSON text a reply body may inflate to, in
+// bytes (default 16 MiB); a value below 1 counts as the default. A longer
+// reply is refused as one that does not inflate.
+std::size_t gameMaxReplyLength();
 
 // "GameWebServer": the base URL of the game's web server, which serves the
 // server list (default "http://127.0.0.1:8080"), without a trailing "/".
@@ -19,3 +23,4 @@ std::string gameWebServer();
 bool gameServerListPlainFallback();
 
 inline constexpr std::size_t kGameDefaultMaxBodyLength = 16u << 20;
+inline constexpr std::size_t kGameDefaultMaxReplyLength = 16u << 20;

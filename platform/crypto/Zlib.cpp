@@ -94,13 +94,13 @@ class ByteSource {
   Bytes buffer_;
 };
 
-std::optional<Bytes> inflateSource(ByteSource& in, std::size_t maxOutput, std::size_t firstOutput) {
+// Inflates the stream that `in` holds with `zs`, a stream that inflateInit2
+// has set up for kAutoWindow and that is at the start of a stream (fresh or
+// reset).
+std::optional<Bytes> inflateSource(z_stream& zs, ByteSource& in, std::size_t maxOutput,
+                                   std::size_t firstOutput) {
   if (!in.fill(2)) return std::nullopt;
   const bool gzip = beginsGzipMember(in.pending());
-
-  z_stream zs{};
-  if (inflateInit2(&zs, kAutoWindow) != Z_OK) return std::nullopt;
-  StreamEnd end{&zs, true};
 
   Bytes out;
   std::size_t produced = 0;
@@ -181,10 +181,50 @@ Bytes gzipCompress(ByteView data) {
   return compress(data, Z_DEFAULT_COMPRESSION, kGzipWindow);
 }
 
+namespace {
+
+std::optional<Bytes> inflateSource(ByteSource& in, std::size_t maxOutput, std::size_t firstOutput) {
+  z_stream zs{};
+  if (inflateInit2(&zs, kAutoWindow) != Z_OK) return std::nullopt;
+  StreamEnd end{&zs, true};
+  return inflateSource(zs, in, maxOutput, firstOutput);
+}
+
+std::size_t firstOutputFor(ByteView data) {
+  return std::clamp(data.size() * 4, kMinFirstOutput, kMaxFirstOutput);
+}
+
+}  // namespace
+
+struct Inflater::State {
+  z_stream zs{};
+  bool ready = false;  // inflateInit2 succeeded; inflateEnd is owed
+  ~State() {
+    if (ready) inflateEnd(&zs);
+  }
+};
+
+Inflater::Inflater() : state_(std::make_unique<State>()) {}
+
+Inflater::~Inflater() = default;
+
+std::optional<Bytes> Inflater::inflate(ByteView data, std::size_t maxOutput) {
+  State& state = *state_;
+  if (state.ready) {
+    // A stream refused half-way leaves the state anywhere: start clean.
+    if (inflateReset(&state.zs) != Z_OK) return std::nullopt;
+  } else {
+    state.zs = z_stream{};
+    if (inflateInit2(&state.zs, kAutoWindow) != Z_OK) return std::nullopt;
+    state.ready = true;
+  }
+  ByteSource in(data);
+  return inflateSource(state.zs, in, maxOutput, firstOutputFor(data));
+}
+
 std::optional<Bytes> inflate(ByteView data, std::size_t maxOutput) {
   ByteSource in(data);
-  const std::size_t first = std::clamp(data.size() * 4, kMinFirstOutput, kMaxFirstOutput);
-  return inflateSource(in, maxOutput, first);
+  return inflateSource(in, maxOutput, firstOutputFor(data));
 }
 
 std::optional<Bytes> readGzipFile(const std::filesystem::path& path, std::size_t maxOutput) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/Bytes.h"
@@ -36,6 +37,25 @@ Bytes gzipCompress(ByteView data);
 // whose content is longer than `maxOutput` bytes. The output buffer grows
 // geometrically and never beyond `maxOutput`.
 std::optional<Bytes> inflate(ByteView data, std::size_t maxOutput);
+
+// An inflater that keeps its zlib state (and its 32 KiB window) from one
+// stream to the next, for a caller that inflates many small streams one after
+// the other, such as the replies of one server link: each call of inflate()
+// resets the state instead of making and freeing it. The answers are those of
+// the free function inflate(). Not for use by two threads at once.
+class Inflater {
+ public:
+  Inflater();
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  std::optional<Bytes> inflate(ByteView data, std::size_t maxOutput);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The whole content of a gzip file. A file that does not begin as a gzip
 // stream is read as it stands. Refused (nullopt): a file that cannot be

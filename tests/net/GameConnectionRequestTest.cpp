@@ -7,6 +7,7 @@
 
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/net/GameLinkTestSupport.h"
 
 namespace gamelinktest {
@@ -111,17 +112,66 @@ TEST_F(GameLinkTest, ReplyKeyIsTheUserSetting) {
   EXPECT_EQ(recorder->replies[1].first, kFailure);
 }
 
-TEST_F(GameLinkTest, RequestThatCannotBeEncodedFailsAtOnceAndEnds) {
+// The failure reply of a request that cannot be encoded never runs inside
+// the request call, whose caller may not be ready for its callback; it comes
+// on the next turn of the run loop, and not at all once stopAll has emptied
+// the live list.
+TEST_F(GameLinkTest, RequestThatCannotBeEncodedFailsOnTheNextTurnAndEnds) {
   auto& defaults = platform::UserDefaults::standard();
   defaults.setInteger("GameMaxBodyLength", 8);
-  GameConnection::request("enter", Dict{{"name", std::string(200, 'x')}, {"id", 9}}, recorder.get(),
-                          VX_SEL(Recorder::didReply), Dict{{"n", 1}});
-  defaults.removeObjectForKey("GameMaxBodyLength");
+  const Dict tooLong{{"name", std::string(200, 'x')}, {"id", 9}};
+  GameConnection::request("enter", tooLong, recorder.get(), VX_SEL(Recorder::didReply), Dict{{"n", 1}});
+  EXPECT_TRUE(recorder->replies.empty());
+  EXPECT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
+  platform::RunLoop::main().runOnce();
   EXPECT_TRUE(socket.writes.empty());
   EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
   ASSERT_EQ(recorder->replies.size(), 1u);
   EXPECT_EQ(recorder->replies[0].first, kFailure);
   EXPECT_EQ(recorder->replies[0].second, json(R"({"n":1})"));
+
+  GameConnection::request("enter", tooLong, recorder.get(), VX_SEL(Recorder::didReply));
+  GameConnectionRequest::removeAll();
+  platform::RunLoop::main().runOnce();
+  defaults.removeObjectForKey("GameMaxBodyLength");
+  EXPECT_EQ(recorder->replies.size(), 1u);
+  EXPECT_EQ(recorder->retainCount(), 1u);
+}
+
+// A reply may inflate to at most GameMaxReplyLength bytes (16 MiB unless
+// set): a longer one is the failure reply, even from a frame under the body cap.
+TEST_F(GameLinkTest, ReplyTextLongerThanTheReplyCapIsTheFailureReply) {
+  auto textOf = [](std::size_t length) {
+    std::string text = R"({"s":1,"p":")";
+    text.append(length - text.size() - 2, 'x');
+    return text + R"("})";
+  };
+  auto& defaults = platform::UserDefaults::standard();
+  struct Case {
+    std::int64_t setting;  // 0: the bundle's default
+    std::size_t length;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {0, std::size_t{16} << 20, true},
+      {0, (std::size_t{16} << 20) + 1, false},
+      {100, 100, true},
+      {100, 101, false},
+      {std::int64_t{32} << 20, (std::size_t{16} << 20) + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "setting " << c.setting << ", " << c.length << " bytes");
+    if (c.setting) defaults.setInteger("GameMaxReplyLength", c.setting);
+    recorder->replies.clear();
+    const std::string text = textOf(c.length);
+    GameConnection::request("bag", "", recorder.get(), VX_SEL(Recorder::didReply));
+    const Bytes reply = replyFrame(static_cast<std::uint16_t>(GameConnectionRequest::liveRequests().back()->tag()), text);
+    EXPECT_LT(reply.size(), std::size_t{64} << 10);
+    feed(reply);
+    defaults.removeObjectForKey("GameMaxReplyLength");
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0].first, c.delivered ? json(text) : kFailure);
+  }
 }
 
 TEST_F(GameLinkTest, ReplyToAFreedTargetIsPostedWithItsArgument) {

@@ -206,6 +206,38 @@ TEST(Zlib, InflateJoinsGzipMembersAndIgnoresWhatFollowsThem) {
   EXPECT_EQ(crypto::inflate(concat({gzA, gzB}), ab.size()), ab);
 }
 
+// One inflater through a run of streams of both kinds, sound and refused
+// (a refusal leaves zlib's state in the middle of a stream, and a gzip file
+// of two members resets it on the way): each answer is the one the free
+// function gives for the same stream on its own.
+TEST(Zlib, InflaterKeptAcrossStreamsAnswersAsAFreshOne) {
+  const Bytes a = text(40'000);
+  const Bytes b = asBytes(R"({"s":1,"f":"enter","d":{}})");
+  const Bytes z = crypto::deflateZlib(a);
+  const Bytes gz = crypto::gzipCompress(b);
+  Bytes corrupt = z;
+  corrupt[corrupt.size() / 2] ^= 0x01;
+  const std::pair<std::string, Bytes> streams[] = {
+      {"zlib", z},
+      {"truncated gzip", Bytes(gz.begin(), gz.end() - 5)},
+      {"gzip", gz},
+      {"corrupt zlib", corrupt},
+      {"zlib after a corrupt one", z},
+      {"two gzip members", concat({gz, crypto::gzipCompress(a)})},
+      {"over the cap", crypto::deflateZlib(Bytes(70'000, 0))},
+      {"plain text", asBytes("no stream")},
+      {"gzip last", gz},
+      {"empty zlib content", crypto::deflateZlib(Bytes{})},
+  };
+  crypto::Inflater inflater;
+  for (const auto& [name, stream] : streams) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(inflater.inflate(stream, 64 * 1024), crypto::inflate(stream, 64 * 1024));
+  }
+  EXPECT_EQ(inflater.inflate(z, kNoCap), a);
+  EXPECT_EQ(inflater.inflate(gz, kNoCap), b);
+}
+
 class ReadGzipFile : public testing::Test {
  protected:
   std::filesystem::path write(const std::string& name, ByteView bytes) {
