@@ -39,7 +39,14 @@ Ref<VaAudioManager> VaAudioManager::sharedManager() {
     manager->init(configuredMode);
     sharedInstance = manager;
     managerState = kStateInitialised;
-    platform::NotificationCenter::shared().post(kVaN_AudioManagerInitialised);
+    // Observers are written for the main thread: a manager made by the
+    // background start announces itself from the main queue.
+    if (platform::RunLoop::isMainThread()) {
+      platform::NotificationCenter::shared().post(kVaN_AudioManagerInitialised);
+    } else {
+      platform::RunLoop::main().post(
+          [] { platform::NotificationCenter::shared().post(kVaN_AudioManagerInitialised); });
+    }
   }
   return sharedInstance;
 }

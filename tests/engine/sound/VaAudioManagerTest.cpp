@@ -43,9 +43,13 @@ class VaAudioManagerTest : public LoopbackSoundTest {
 };
 
 struct Counter : platform::Object {
-  void count(const platform::Notification&) { ++posts; }
+  void count(const platform::Notification&) {
+    ++posts;
+    if (!platform::RunLoop::isMainThread()) ++offMainPosts;
+  }
   void finished() { ++calls; }
   int posts = 0;
+  int offMainPosts = 0;
   int calls = 0;
 };
 
@@ -57,6 +61,7 @@ struct GoneListener : platform::Object {
 
 // The background start keeps no reference to the manager on its worker: once
 // the main thread sees the manager made, ending it destroys it there and then.
+// Its announcement reaches the observers on the main thread.
 // The state never goes back to uninitialised, so this runs only in a process
 // of its own (as ctest runs each test).
 TEST_F(VaAudioManagerTest, AsynchronousStartMakesTheManagerThatEndReleasesAtOnce) {
@@ -69,9 +74,14 @@ TEST_F(VaAudioManagerTest, AsynchronousStartMakesTheManagerThatEndReleasesAtOnce
   VaAudioManager::initAsynchronously(VaAudioManager::kDefaultMode);
   VaAudioManager::initAsynchronously(VaAudioManager::kDefaultMode);  // nothing: already starting
   const bool made = platform::RunLoop::main().runUntil(
-      [] { return VaAudioManager::sharedManagerState() == VaAudioManager::kStateInitialised; }, 10.0);
+      [&] {
+        return VaAudioManager::sharedManagerState() == VaAudioManager::kStateInitialised &&
+               counter->posts > 0;
+      },
+      10.0);
   ASSERT_TRUE(made);
   EXPECT_EQ(counter->posts, 1);
+  EXPECT_EQ(counter->offMainPosts, 0);
   auto manager = VaAudioManager::sharedManager();  // the one made in the background
   EXPECT_EQ(counter->posts, 1);
   ASSERT_TRUE(manager->soundEngine());
