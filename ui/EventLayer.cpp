@@ -56,9 +56,10 @@ void EventLayer::addMemuItem(const std::vector<LinkEntry>& links) {
 std::pair<std::string, std::string> EventLayer::notificationFor(const std::string& action) {
   const auto parts = platform::split(action, "::");
   if (parts.size() == 2) return {parts[0], parts[1]};
-  // Whole UTF-8 characters would matter only for names, which are Latin.
-  if (action.size() < 4) return {};
-  return {action.substr(0, 3), action.substr(3)};
+  // Characters counted as UTF-16 units, never as bytes.
+  const std::size_t length = platform::utf16Length(action);
+  if (length < 4) return {};
+  return {platform::utf16Substring(action, 0, 3), platform::utf16Substring(action, 3, length - 3)};
 }
 
 void EventLayer::menuCallbackBack(platform::Object* sender) {

@@ -104,10 +104,14 @@ TEST_F(RichTextLinksTest, ATapPostsTheNameAndObjectItsActionGives) {
       {"OPF12", {{"OPF", "12"}}},
       {"URLhttp://a/b", {{"URL", "http://a/b"}}},
       {"OP", {}},
+      {"OPF", {}},
+      {"OPF1", {{"OPF", "1"}}},
+      {"商店", {}},                      // two characters in six bytes
+      {"商店街区", {{"商店街", "区"}}},  // the name is three characters, not three bytes
       {"", {}},
       {"a::b::c", {{"a::", "b::c"}}},
   };
-  listener_->watch({"PRA", "OPF", "URL", "OP", "a::", "a", ""});
+  listener_->watch({"PRA", "OPF", "URL", "OP", "a::", "a", "", "商", "商店", "商店街"});
   for (const Case& c : cases) {
     listener_->posts.clear();
     auto layer = EventLayer::create(CGSize{100, 40}, 0);
