@@ -176,6 +176,9 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
     std::string refusal;
   };
   static NameCheck checkNameLength(std::string_view name);
+  // The width rule of a name: at most 75 points wide in the system font at
+  // the system font size.
+  static bool nameFitsWidth(const std::string& name);
   // The index a 32-bit draw gives in a pool of n names: r = draw mod 100 (n -
   // 1), r / 100 rounded to the nearest; 0 for pools of one or none.
   static std::size_t randomNameIndex(std::size_t n, std::uint32_t draw);

@@ -501,6 +501,8 @@ GameStart::NameCheck GameStart::checkNameLength(std::string_view name) {
   return check;
 }
 
+bool GameStart::nameFitsWidth(const std::string& name) { return systemTextWidth(name, kSystemFontSize) <= 75; }
+
 void GameStart::doCreate(platform::Object* /*sender*/) {
   click();
   if (nameInput_) {
@@ -518,7 +520,7 @@ void GameStart::doCreate(platform::Object* /*sender*/) {
     gameui::ShowItem::showItemAct(gameui::localizedText("start_not_use"));
     return;
   }
-  if (systemTextWidth(check.name, kSystemFontSize) > 75) {
+  if (!nameFitsWidth(check.name)) {
     gameui::ShowItem::showItemAct(gameui::localizedText("start_not_use"));
     return;
   }

@@ -125,6 +125,22 @@ TEST_F(GameLoadingTest, TheBarJumpsBackAtOnceGrowsForwardOverAnEighthOfASecondAn
   }
 }
 
+// A full bar that is emptied before its growth has run (what a show with the
+// bar full followed by a fresh download does) stays empty: the growth is
+// stopped, not finished.
+TEST_F(GameLoadingTest, AFullBarEmptiedAtOnceStaysEmpty) {
+  start(Idiom::Pad);
+  GameLoading* layer = GameLoading::show();
+  ASSERT_NE(layer, nullptr);
+  layer->showPercent(1.0f);
+  layer->showPercent(0.0f);
+  EXPECT_FLOAT_EQ(fillScale(), 0);
+  advance(0.25);
+  EXPECT_FLOAT_EQ(fillScale(), 0);
+  EXPECT_FLOAT_EQ(layer->percent(), 0);
+  EXPECT_TRUE(layer->getChildByTag(GameLoading::kTagBarFill)->visible());
+}
+
 TEST_F(GameLoadingTest, TheDownloadPercentageShowsTheFractionAndZeroTakesItAway) {
   start(Idiom::Pad);
   GameLoading::downloadPercent(0.5);  // no layer: nothing is made

@@ -104,6 +104,22 @@ TEST(GameStartRulesTest, NameLengthRules) {
   }
 }
 
+// Names that pass the length rule are held to the width rule too: wide
+// Latin letters fill 75 points long before 15 bytes, five Chinese characters
+// do not.
+TEST(GameStartRulesTest, NameWidthRule) {
+  const std::pair<const char*, bool> cases[] = {
+      {"WWWWWWWWWWWWWWW", false},  // 15 bytes: passes the length rule
+      {"林动天下无", true},        // 15 bytes
+      {"abcd", true},
+      {"iiiiiiiiiiiiiii", true},
+  };
+  for (const auto& [name, fits] : cases) {
+    EXPECT_TRUE(GameStart::checkNameLength(name).refusal.empty()) << name;
+    EXPECT_EQ(GameStart::nameFitsWidth(name), fits) << name;
+  }
+}
+
 TEST(GameStartRulesTest, TheNameFieldRefusesEmojiAndPictographs) {
   const std::pair<const char*, bool> cases[] = {
       {"a", true},

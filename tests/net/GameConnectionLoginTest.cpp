@@ -267,6 +267,28 @@ TEST_F(GameLoginTest, FailedSignInsEndInATimeout) {
   }
 }
 
+// The first connection closing with an error once "loginSNS" has succeeded
+// (state 102) makes two reports, the error and then the closing: the second
+// connection starts once, when the socket has closed.
+TEST_F(GameLoginTest, AnErrorClosingAfterLoginSNSStartsTheSecondConnectionOnce) {
+  int errorReports = 0;
+  link().setStateObserver([this, &errorReports](int state) {
+    states.push_back(state);
+    if (state == GameConnection::kStateLoginSNSDone && errorReports++ == 0) {
+      link().socketDidDisconnect(link().linkSocket(), false);
+      EXPECT_EQ(link().actionType(), GameConnection::kStateLoginSNSDone) << "not before the socket has closed";
+    }
+  });
+  signIn();
+  settle();
+  EXPECT_EQ(errorReports, 1);
+  EXPECT_EQ(states, (std::vector<int>{101, 102, 201, 202}));
+  EXPECT_EQ(watcher->names(), (std::vector<std::string>{"ConnPost_login"}));
+  EXPECT_EQ(actionsOn(game), (std::vector<std::string>{"login1"}));
+  EXPECT_TRUE(game.waitForConnections(1));
+  EXPECT_EQ(link().actionType(), GameConnection::kStateLoggedIn);
+}
+
 TEST_F(GameLoginTest, AServerWithoutHostTimesOutAtOnce) {
   useServer(Dict{{"id", 1}, {"port", login.port()}});
   link().loginSNSUser(Dict{{"SNSID", 8}, {"sid", "p"}, {"session", "s"}});
