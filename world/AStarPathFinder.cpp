@@ -4,17 +4,22 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <queue>
+#include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/tilemap/VxTMXLayer.h"
 #include "engine/tilemap/VxTMXTiledMap.h"
 #include "platform/foundation/RunLoop.h"
+#include "world/AStarOpenQueue.h"
 
 namespace {
 
 // Neighbour offsets in the order the search tries them (y downward).
 constexpr int kOffsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+// The offsets of the four straight steps, one bit each by their place in kOffsets.
+constexpr unsigned kStraightSteps = 1u << 1 | 1u << 3 | 1u << 4 | 1u << 6;
 
 // A grid side in tiles from a layer size; sizes the engine read are already capped.
 std::int32_t gridSide(float side) {
@@ -66,65 +71,120 @@ Ref<AStarNode> materialise(const std::vector<SearchNode>& nodes, std::int32_t in
   return parent;
 }
 
-// The search with open-set keys of type Key (wide enough for the grid).
-template <class Key>
+// Working memory of the searches of one thread, kept from one search to the
+// next so that a search neither allocates nor clears more than its grid's
+// membership bytes. Grids larger than kKeptCells give theirs back afterwards.
+template <class Order>
+struct SearchScratch {
+  static constexpr std::size_t kKeptCells = 1u << 20;
+
+  std::vector<std::uint8_t> state;   // kUnseen, kOpen or kClosed per tile
+  std::vector<std::int32_t> nodeOf;  // the node of a tile, valid while it is open or closed
+  std::vector<SearchNode> nodes;
+  AStarOpenQueue<Order> open;
+
+  void begin(std::size_t cells) {
+    state.assign(cells, kUnseen);
+    if (nodeOf.size() < cells) nodeOf.resize(cells);
+    nodes.clear();
+    open.clear();
+  }
+  void end() {
+    open.trim();
+    if (state.capacity() > kKeptCells) {
+      std::vector<std::uint8_t>().swap(state);
+      std::vector<std::int32_t>().swap(nodeOf);
+      std::vector<SearchNode>().swap(nodes);
+    }
+  }
+};
+
+// The search, with H and the opening number packed into an Order (wide
+// enough for the grid): H above the number's `hShift` bits.
+template <class Order>
 Ref<AStarNode> search(const AStarPathFinder::Snapshot& snapshot, std::int32_t sx, std::int32_t sy,
-                      std::int32_t tx, std::int32_t ty, int hShift, int costShift) {
+                      std::int32_t tx, std::int32_t ty, int hShift) {
   const AStarPathFinder::Grid& grid = *snapshot.grid;
 
   const auto width = static_cast<std::size_t>(grid.width);
   const auto cellOf = [width](std::int32_t x, std::int32_t y) {
     return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
   };
-  // Open and closed membership and the node of each tile, indexed by tile.
-  std::vector<std::uint8_t> state(grid.walkable.size(), kUnseen);
-  std::vector<std::int32_t> nodeOf(grid.walkable.size(), -1);
-  std::vector<SearchNode> nodes;
-  nodes.reserve(256);
+  static thread_local SearchScratch<Order> scratch;
+  struct EndScratch {
+    SearchScratch<Order>& scratch;
+    ~EndScratch() { scratch.end(); }
+  } endScratch{scratch};
+  scratch.begin(grid.walkable.size());
+  const std::uint8_t* const walkable = grid.walkable.data();
+  std::uint8_t* const state = scratch.state.data();
+  std::int32_t* const nodeOf = scratch.nodeOf.data();
+  // The step to each neighbour as a distance between tile numbers.
+  std::ptrdiff_t stepTo[8];
+  for (int k = 0; k < 8; ++k) {
+    stepTo[k] = static_cast<std::ptrdiff_t>(kOffsets[k][1]) * static_cast<std::ptrdiff_t>(width) + kOffsets[k][0];
+  }
+  std::vector<SearchNode>& nodes = scratch.nodes;
+  AStarOpenQueue<Order>& open = scratch.open;
 
-  // Open nodes by (G + H, H, opening order), smallest first; nodes are
-  // numbered in the order they were opened, so one key orders them: G + H,
-  // H and the number in fields of their own. A node whose G drops is queued
-  // again; the key left behind is recognised by its cost.
-  const auto keyOf = [hShift, costShift](const SearchNode& n, std::int32_t index) -> Key {
-    return (static_cast<Key>(static_cast<std::uint32_t>(n.G + n.H)) << costShift) |
-           (static_cast<Key>(static_cast<std::uint32_t>(n.H)) << hShift) | static_cast<std::uint32_t>(index);
+  // A node whose G drops is queued again under its lower cost; the entry
+  // left behind is recognised by its cost.
+  const auto costOf = [](const SearchNode& n) { return static_cast<std::uint64_t>(n.G + n.H); };
+  const auto orderOf = [hShift](const SearchNode& n, std::int32_t index) -> Order {
+    return (static_cast<Order>(static_cast<std::uint32_t>(n.H)) << hShift) | static_cast<std::uint32_t>(index);
   };
-  const Key indexMask = (static_cast<Key>(1) << hShift) - 1;
-  std::priority_queue<Key, std::vector<Key>, std::greater<>> open;
+  const Order indexMask = (static_cast<Order>(1) << hShift) - 1;
   std::size_t openCount = 0;
 
   nodes.push_back(SearchNode{sx, sy, -1, 0, 0, 0});
   state[cellOf(sx, sy)] = kOpen;
   nodeOf[cellOf(sx, sy)] = 0;
-  open.push(keyOf(nodes[0], 0));
+  open.push(costOf(nodes[0]), orderOf(nodes[0], 0));
   openCount = 1;
 
   while (!snapshot.isReleased()) {
-    const Key top = open.top();
-    open.pop();
-    const auto ci = static_cast<std::int32_t>(top & indexMask);
+    const auto [cost, order] = open.pop();
+    const auto ci = static_cast<std::int32_t>(order & indexMask);
     const SearchNode current = nodes[static_cast<std::size_t>(ci)];
-    if (state[cellOf(current.x, current.y)] != kOpen || keyOf(current, ci) != top) {
+    const std::size_t currentCell = cellOf(current.x, current.y);
+    if (state[currentCell] != kOpen || costOf(current) != cost) {
       continue;  // left behind when the node's G dropped
     }
     if (current.x == tx && current.y == ty) return materialise(nodes, ci);
-    state[cellOf(current.x, current.y)] = kClosed;
+    state[currentCell] = kClosed;
     --openCount;
-
-    for (const auto& offset : kOffsets) {
-      const std::int32_t nx = current.x + offset[0], ny = current.y + offset[1];
-      if (nx < 0 || ny < 0 || nx >= grid.width || ny >= grid.height) continue;  // blocked
-      const std::size_t cell = cellOf(nx, ny);
-      if (state[cell] == kClosed) continue;
-      if (grid.walkable[cell] == 0) {
-        state[cell] = kClosed;
-        continue;
+    // The neighbours still to be opened and those open, one bit each in
+    // the order of kOffsets: read together, then handled in that order
+    // (handling one changes no other's state).
+    unsigned unseen = 0;
+    unsigned opened = 0;
+    if (current.x > 0 && current.y > 0 && current.x + 1 < grid.width && current.y + 1 < grid.height) {
+      for (int k = 0; k < 8; ++k) {
+        const std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(currentCell) + stepTo[k];
+        const std::uint8_t seen = state[cell];
+        unseen |= (static_cast<unsigned>(seen == kUnseen) & static_cast<unsigned>(walkable[cell] != 0)) << k;
+        opened |= static_cast<unsigned>(seen == kOpen) << k;
       }
-      const bool diagonal = offset[0] != 0 && offset[1] != 0;
-      if (diagonal && !snapshot.considerDiagonalMovement) continue;
-      const std::int32_t step = diagonal ? 14 : 10;
-      if (state[cell] == kOpen) {
+    } else {
+      for (int k = 0; k < 8; ++k) {  // on the grid's edge: the tiles off the grid are blocked
+        const std::int32_t nx = current.x + kOffsets[k][0], ny = current.y + kOffsets[k][1];
+        if (nx < 0 || ny < 0 || nx >= grid.width || ny >= grid.height) continue;
+        const std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(currentCell) + stepTo[k];
+        const std::uint8_t seen = state[cell];
+        unseen |= (static_cast<unsigned>(seen == kUnseen) & static_cast<unsigned>(walkable[cell] != 0)) << k;
+        opened |= static_cast<unsigned>(seen == kOpen) << k;
+      }
+    }
+    if (!snapshot.considerDiagonalMovement) {
+      unseen &= kStraightSteps;
+      opened &= kStraightSteps;
+    }
+
+    for (unsigned pending = unseen | opened; pending != 0; pending &= pending - 1) {
+      const int k = std::countr_zero(pending);
+      const std::int32_t nx = current.x + kOffsets[k][0], ny = current.y + kOffsets[k][1];
+      const auto cell = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(currentCell) + stepTo[k]);
+      if ((opened >> k) & 1u) {
         SearchNode& existing = nodes[static_cast<std::size_t>(nodeOf[cell])];
         // Its own step cost on its current link, applied as if reached from here.
         const std::int32_t parentG =
@@ -134,10 +194,11 @@ Ref<AStarNode> search(const AStarPathFinder::Snapshot& snapshot, std::int32_t sx
           existing.G = relinked;
           existing.cod = turnsVia(nodes, ci, nx, ny);
           existing.parent = ci;
-          open.push(keyOf(existing, nodeOf[cell]));
+          open.push(costOf(existing), orderOf(existing, nodeOf[cell]));
         }
         continue;
       }
+      const std::int32_t step = ((kStraightSteps >> k) & 1u) != 0 ? 10 : 14;
       const std::int32_t nh = (std::abs(nx - tx) + std::abs(ny - ty)) * 10;
       const std::int32_t ng = current.G + step;
       const std::int32_t cod = turnsVia(nodes, ci, nx, ny);
@@ -145,7 +206,7 @@ Ref<AStarNode> search(const AStarPathFinder::Snapshot& snapshot, std::int32_t sx
       nodes.push_back(SearchNode{nx, ny, ci, ng, nh, cod});
       state[cell] = kOpen;
       nodeOf[cell] = index;
-      open.push(keyOf(nodes.back(), index));
+      open.push(costOf(nodes.back()), orderOf(nodes.back(), index));
       ++openCount;
     }
     if (openCount == 0) break;
@@ -248,19 +309,16 @@ Ref<AStarNode> AStarPathFinder::findPathFrom(const Snapshot& snapshot, const CGP
   const auto sx = static_cast<std::int32_t>(from.x), sy = static_cast<std::int32_t>(from.y);
   const auto tx = static_cast<std::int32_t>(to.x), ty = static_cast<std::int32_t>(to.y);
   if (grid.isCollision(sx, sy) || grid.isCollision(tx, ty)) return nullptr;
-  // Field widths: node numbers stay below the number of tiles, H below
-  // (width + height) x 10, and G + H below 14 per tile plus that.
+  // Field widths of an order: node numbers stay below the number of tiles,
+  // H below (width + height) x 10.
   const auto cells = static_cast<std::uint64_t>(grid.walkable.size());
   const std::uint64_t maxH =
       (static_cast<std::uint64_t>(grid.width) + static_cast<std::uint64_t>(grid.height)) * 10;
   const int indexBits = std::bit_width(cells);
   const int hBits = std::bit_width(maxH);
-  const int costBits = std::bit_width(cells * 14 + maxH);
-  if (indexBits + hBits + costBits <= 64) {
-    return search<std::uint64_t>(snapshot, sx, sy, tx, ty, indexBits, indexBits + hBits);
-  }
+  if (indexBits + hBits <= 64) return search<std::uint64_t>(snapshot, sx, sy, tx, ty, indexBits);
   __extension__ using Wide = unsigned __int128;
-  return search<Wide>(snapshot, sx, sy, tx, ty, 32, 64);
+  return search<Wide>(snapshot, sx, sy, tx, ty, 32);
 }
 
 AStarPathFinder::Path AStarPathFinder::getPathTo(const Snapshot& snapshot, const CGPoint& from,

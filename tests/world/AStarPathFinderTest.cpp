@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "world/AStarNode.h"
+#include "world/AStarOpenQueue.h"
 #include "world/AStarPathFinder.h"
 
 namespace {
@@ -49,7 +52,8 @@ Tiles tilesOf(const AStarPathFinder::Path& path) {
 
 // The search exactly as written: an open list scanned whole for the node of
 // lowest cost, then lowest H, the first met staying on a tie; the open list
-// keeps the order in which nodes were opened.
+// keeps the order in which nodes were opened. (Membership of the open and
+// closed lists is looked up by tile, which answers as a scan of them would.)
 Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CGPoint to) {
   static constexpr int kOffsets[8][2] = {{-1, 1}, {0, 1},   {1, 1},  {-1, 0},
                                          {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
@@ -57,14 +61,10 @@ Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CG
   auto start = AStarNode::nodeAtPoint(from);
   auto target = AStarNode::nodeAtPoint(to);
   if (blocked(*start) || blocked(*target)) return nullptr;
+  const auto tileOf = [](const AStarNode& n) { return std::pair<int, int>(n.x(), n.y()); };
   std::vector<Ref<AStarNode>> open{start};
-  std::vector<Ref<AStarNode>> closed;
-  const auto find = [](const std::vector<Ref<AStarNode>>& set, const AStarNode& n) -> Ref<AStarNode> {
-    for (const auto& m : set) {
-      if (m->isEqual(&n)) return m;
-    }
-    return nullptr;
-  };
+  std::map<std::pair<int, int>, Ref<AStarNode>> openByTile{{tileOf(*start), start}};
+  std::set<std::pair<int, int>> closed;
   while (!open.empty()) {
     Ref<AStarNode> c = open.front();
     for (const auto& n : open) {
@@ -72,19 +72,21 @@ Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CG
     }
     if (c->point() == to) return c;
     std::erase_if(open, [&c](const Ref<AStarNode>& n) { return n == c; });
-    closed.push_back(c);
+    openByTile.erase(tileOf(*c));
+    closed.insert(tileOf(*c));
     for (const auto& o : kOffsets) {
       auto n = AStarNode::nodeAtPoint(CGPoint{c->point().x + o[0], c->point().y + o[1]});
       n->setParent(c.get());
-      if (find(closed, *n)) continue;
+      if (closed.count(tileOf(*n))) continue;
       if (blocked(*n)) {
-        closed.push_back(n);
+        closed.insert(tileOf(*n));
         continue;
       }
       const bool diag = o[0] != 0 && o[1] != 0;
       if (diag && !diagonal) continue;
       n->setG(c->G() + (diag ? 14 : 10));
-      if (auto e = find(open, *n)) {
+      if (auto found = openByTile.find(tileOf(*n)); found != openByTile.end()) {
+        const Ref<AStarNode>& e = found->second;
         const int g = e->G() - e->parent()->G() + c->G();
         if (g < e->G()) {
           e->setG(g);
@@ -94,9 +96,22 @@ Ref<AStarNode> referenceSearch(const Grid& grid, bool diagonal, CGPoint from, CG
       }
       n->setH((std::abs(n->x() - target->x()) + std::abs(n->y() - target->y())) * 10);
       open.push_back(n);
+      openByTile.emplace(tileOf(*n), n);
     }
   }
   return nullptr;
+}
+
+// The two chains hold the same tiles, node for node, with the same costs and
+// turn counts.
+void expectSameChain(const AStarNode* e, const AStarNode* a) {
+  for (; e != nullptr && a != nullptr; e = e->parent(), a = a->parent()) {
+    ASSERT_EQ(e->point(), a->point());
+    EXPECT_EQ(e->G(), a->G());
+    EXPECT_EQ(e->cod(), a->cod());
+  }
+  EXPECT_EQ(e, nullptr);
+  EXPECT_EQ(a, nullptr);
 }
 
 // A path is a chain of neighbouring walkable tiles from `from` to `to`.
@@ -310,18 +325,77 @@ TEST(AStarPathFinderTest, HeapSearchMatchesThePlainSearchOnRandomGrids) {
       continue;
     }
     ++found;
-    const AStarNode* e = expected.get();
-    const AStarNode* a = actual.get();
-    for (; e != nullptr && a != nullptr; e = e->parent(), a = a->parent()) {
-      ASSERT_EQ(e->point(), a->point());
-      EXPECT_EQ(e->G(), a->G());
-      EXPECT_EQ(e->cod(), a->cod());
-    }
-    EXPECT_EQ(e, nullptr);
-    EXPECT_EQ(a, nullptr);
+    expectSameChain(expected.get(), actual.get());
   }
   EXPECT_GT(found, 50);
   EXPECT_GT(none, 10);
+}
+
+// The open set gives the cheapest cost first, then the smallest order,
+// however far the costs spread (the ring grows) and whichever way they move
+// between takes; cleared, it starts over.
+TEST(AStarOpenQueueTest, TakesTheCheapestCostThenTheSmallestOrderWhereverTheCostsGo) {
+  std::mt19937 random(7);
+  AStarOpenQueue<std::uint64_t> queue;
+  std::uint64_t counter = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> expected;
+    std::uint64_t near = 2000 + 3000 * static_cast<std::uint64_t>(round);
+    for (int step = 0; step < 6000; ++step) {
+      if (expected.empty() || random() % 3 != 0) {
+        std::uint64_t cost = near + random() % 40;
+        if (random() % 40 == 0) cost = near + 200 + random() % 4000;  // far above: the ring grows
+        if (random() % 60 == 0) cost = near - 600 + random() % 100;   // below everything queued
+        const std::uint64_t order = static_cast<std::uint64_t>(random() % 1000) << 32 | ++counter;
+        queue.push(cost, order);
+        expected.emplace(cost, order);
+      } else {
+        const auto taken = queue.pop();
+        ASSERT_EQ(taken, *expected.begin());
+        expected.erase(expected.begin());
+        near = std::max<std::uint64_t>(taken.first, 1000);
+      }
+    }
+    EXPECT_FALSE(queue.empty());
+    queue.clear();
+    EXPECT_TRUE(queue.empty());
+  }
+}
+
+// A map of the size the world uses, with random obstacles and walls that
+// leave a few gaps: the open nodes' costs spread wider than on the small
+// grids, and several searches in a row reuse the search's working memory.
+TEST(AStarPathFinderTest, OnALargeWalledMapTheSearchMatchesThePlainSearch) {
+  constexpr int kSide = 200;
+  auto grid = std::make_shared<Grid>();
+  grid->width = grid->height = kSide;
+  grid->walkable.assign(kSide * kSide, 1);
+  std::mt19937 random(42);
+  for (auto& cell : grid->walkable) cell = random() % 100 < 15 ? 0 : 1;
+  for (int x = 25; x < kSide; x += 25) {
+    for (int y = 0; y < kSide; ++y) grid->walkable[static_cast<std::size_t>(y * kSide + x)] = y % 67 == x / 25 * 7 % 67;
+  }
+  const std::vector<std::pair<CGPoint, CGPoint>> walks = {{tile(0, 0), tile(199, 199)}, {tile(199, 199), tile(0, 0)},
+                                                    {tile(100, 100), tile(112, 110)}, {tile(10, 190), tile(190, 10)}};
+  // The ends and their neighbours open.
+  for (const auto& [from, to] : walks) {
+    for (const CGPoint& end : {from, to}) {
+      for (int y = std::max(0, static_cast<int>(end.y) - 1); y <= std::min(kSide - 1, static_cast<int>(end.y) + 1); ++y) {
+        for (int x = std::max(0, static_cast<int>(end.x) - 1); x <= std::min(kSide - 1, static_cast<int>(end.x) + 1); ++x)
+          grid->walkable[static_cast<std::size_t>(y * kSide + x)] = 1;
+      }
+    }
+  }
+  for (bool diagonal : {true, false}) {
+    for (const auto& [from, to] : walks) {
+      SCOPED_TRACE(::testing::Message() << "diagonal " << diagonal << " from " << from.x << "," << from.y);
+      const Ref<AStarNode> expected = referenceSearch(*grid, diagonal, from, to);
+      const Ref<AStarNode> actual = AStarPathFinder::findPathFrom(snapshotOf(grid, diagonal), from, to);
+      ASSERT_TRUE(expected && actual);
+      expectSameChain(expected.get(), actual.get());
+    }
+  }
 }
 
 // A grid of 4096 x 1024 tiles orders its open nodes by wider keys; the
