@@ -141,6 +141,23 @@ TEST_F(ClickAnimationTest, ScaledAndPlainMakersPlaceTheirAnimation) {
   EXPECT_EQ(once->parent(), nullptr);
 }
 
+// A folder without frames leaves no empty node in the layer, whichever maker
+// is asked, and never runs the action.
+TEST_F(ClickAnimationTest, AFolderWithoutFramesAddsNoNodeByAnyMaker) {
+  int calls = 0;
+  const std::uint32_t before = childCount();
+  EXPECT_EQ(ClickAnimation::showInLayer(scene_.get(), 3, 8, counting(&calls), CGPoint{1, 2}, 2.0f, 2.0f,
+                                        "fx/empty/", false),
+            nullptr);
+  EXPECT_EQ(ClickAnimation::showInLayer(scene_.get(), 9, counting(&calls), CGPoint{0, 0}, "fx/empty/", true),
+            nullptr);
+  EXPECT_EQ(ClickAnimation::showInLayer(scene_.get(), CGPoint{5, 5}, "fx/empty/", false), nullptr);
+  EXPECT_EQ(ClickAnimation::showInLayer(scene_.get(), CGPoint{5, 5}, "fx/empty/", true), nullptr);
+  EXPECT_EQ(childCount(), before);
+  advance(1);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(ClickAnimationTest, TheTapMarkerPlaysOnceOnTheMapContent) {
   // The bundle's marker has four frames.
   EXPECT_EQ(ClickAnimation::show(CGPoint{10, 10}), nullptr);  // no map: nothing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/zip/Unzip.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/world/MapFileFixture.h"
+#include "world/GameLayer.h"
 #include "world/TiledLayer.h"
 #include "world/TiledMap.h"
 
@@ -110,11 +112,12 @@ class DisplayMapTest : public vxtest::SpriteFixture {
     }
   }
 
-  Ref<TiledMap> loadMap(const std::string& document) {
+  // The map, added to `parent` (the scene when none).
+  Ref<TiledMap> loadMap(const std::string& document, VxNode* parent = nullptr) {
     vxtest::writeFile(home_.path() / "gmaps/t-m.map", platform::asString(mapFile(document)));
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     Ref<TiledMap> map = TiledMap::tiledMapWithTMXFile("gmaps/t-m.map");
-    if (map) scene_->addChild(map);
+    if (map) (parent ? parent : scene_.get())->addChild(map);
     return map;
   }
 
@@ -241,6 +244,51 @@ TEST_F(DisplayMapTest, ALayerOutOfViewDropsItsPictureAndLoadsItAgainWithoutASeco
   EXPECT_EQ(quads(b), 0);
   platform::RunLoop::main().runOnce();
   EXPECT_EQ(notes_->progress, 3);
+  EXPECT_EQ(c->tileGIDAt(CGPoint{0, 16}), 513u);
+}
+
+// The camera follows a player across the map as the world layer does
+// (GameLayer::cameraOffset, then the map's check): walking to the far corner
+// takes layer C out of view, which drops its picture, and walking back
+// brings it in again, which loads it again.
+TEST_F(DisplayMapTest, APlayerWalkingFarAwayDropsALayersPictureAndWalkingBackLoadsIt) {
+  device(Idiom::Pad);
+  writePictures(kThree);
+  auto content = VxNode::node();
+  scene_->addChild(content);
+  Ref<TiledMap> map = loadMap(displayDocument(kThree), content.get());
+  ASSERT_TRUE(map);
+  TiledLayer* b = layer(*map, 1);
+  TiledLayer* c = layer(*map, 2);
+  ASSERT_TRUE(b && c);
+  const CGSize window{1024, 768};
+  const CGSize mapSize{kCols * 64, kRows * 64};
+  auto walkTo = [&](CGPoint player) {
+    const std::optional<CGPoint> offset = GameLayer::cameraOffset(content->position(), player, window, mapSize);
+    if (!offset) return;
+    content->setPosition(*offset);
+    TiledLayer::checkMapPoint(*offset);
+  };
+
+  walkTo(CGPoint{200, 300});
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return quads(c) == 256; }, 20.0));
+  EXPECT_FALSE(b->isLoadTexture());
+
+  // Halfway across, C is still in view.
+  walkTo(CGPoint{1400, 800});
+  EXPECT_TRUE(c->isLoadTexture());
+
+  walkTo(CGPoint{3000, 2000});  // the top-right corner
+  EXPECT_FLOAT_EQ(content->position().x, -2048);
+  EXPECT_FLOAT_EQ(content->position().y, -1280);
+  EXPECT_FALSE(c->isLoadTexture());
+  EXPECT_EQ(quads(c), 0);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return quads(b) == 256; }, 20.0));
+
+  walkTo(CGPoint{200, 300});
+  EXPECT_TRUE(c->isLoadTexture());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return quads(c) == 256; }, 20.0));
+  EXPECT_EQ(quads(b), 0);
   EXPECT_EQ(c->tileGIDAt(CGPoint{0, 16}), 513u);
 }
 
