@@ -25,8 +25,9 @@ packages=(
   libcurl4-openssl-dev libminizip-dev
   # the stand-in servers' world
   libsqlite3-dev
-  # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
-  libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev
+  # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime; llvm-16
+  # has the symbolizer of that runtime's version, for file and line in reports)
+  libgtest-dev libgmock-dev libbenchmark-dev clang-16 libclang-rt-16-dev llvm-16
 )
 
 missing=()

@@ -10,6 +10,14 @@ cmake --build --preset fuzz -j "$(nproc)" --target fuzz_targets
 # Leaks inside system libraries, which are not ours to free, are listed in
 # tests/lsan.supp, as for the sanitizer test run.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Reports name file and line only through the symbolizer of the runtime's own
+# LLVM version (llvm-16, from install-deps.sh); the one on the PATH may be older.
+symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
+if [[ -x "$symbolizer" ]]; then
+  export ASAN_SYMBOLIZER_PATH="$symbolizer"
+else
+  echo "run-fuzzers: $symbolizer is missing: reports will show addresses only" >&2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

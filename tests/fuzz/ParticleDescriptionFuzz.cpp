@@ -11,6 +11,27 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/image/ImageDecoder.h"
 
+namespace {
+
+// A system schedules its own updates with the engine's scheduler, which holds
+// it until the system is cleaned up: each input's system is cleaned up before
+// the input ends, so that an input leaves nothing behind and libFuzzer can
+// hold every input to its leak check.
+struct CleanedUp {
+  VxParticleSystem* system;
+  ~CleanedUp() { system->cleanup(); }
+};
+
+}  // namespace
+
+// The engine's shared objects (the scheduler among them) are made here, once,
+// rather than during the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto system = make<VxParticleSystem>();
+  if (system->initWithTotalParticles(1)) system->cleanup();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto value = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value || !value->is_object()) return 0;
@@ -19,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The emission parameters and a few frames, without GL (the base system
   // draws nothing).
   auto system = make<VxParticleSystem>();
+  const CleanedUp cleanedUp{system.get()};
   if (!system->initWithTotalParticles(vxParticleCountFromDictionary(description))) return 0;
   system->configureWithDictionary(description);
   if (system->totalParticles() > kVxParticleMaxTotal) std::abort();

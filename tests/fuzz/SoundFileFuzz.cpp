@@ -21,6 +21,13 @@ void check(const std::optional<platform::audio::DecodedSound>& sound) {
 
 }  // namespace
 
+// The scratch folder is made here, once, rather than during the first input,
+// so that every input starts and ends with the same memory held.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vxfuzz::scratchFolder();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The decoders read files.
   const vxfuzz::InputFile input(data, size);
