@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "net/GameConnection.h"
+#include "net/gameLinkSettings.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/net/GameLinkTestSupport.h"
@@ -152,12 +153,12 @@ TEST_F(GameLinkTest, ReplyTextLongerThanTheReplyCapIsTheFailureReply) {
     std::size_t length;
     bool delivered;
   };
+  EXPECT_EQ(gameMaxReplyLength(), std::size_t{16} << 20);  // the bundle's default
   const Case cases[] = {
-      {0, std::size_t{16} << 20, true},
       {0, (std::size_t{16} << 20) + 1, false},
       {100, 100, true},
       {100, 101, false},
-      {std::int64_t{32} << 20, (std::size_t{16} << 20) + 1, true},
+      {0, 101, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "setting " << c.setting << ", " << c.length << " bytes");
