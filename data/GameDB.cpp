@@ -46,6 +46,12 @@ constexpr std::size_t kMaxRecordFileBytes = 128u << 20;
 
 // "GameTableKey": the AES-128 key of the downloaded tables, 16 bytes of text.
 std::string gameTableKey() { return platform::UserDefaults::standard().stringForKey("GameTableKey"); }
+// "GameTableMaxGroups": the most groups a grouped table may have; a value
+// below 1 counts as the default.
+std::size_t gameTableMaxGroups() {
+  const std::int64_t most = platform::UserDefaults::standard().integerForKey("GameTableMaxGroups");
+  return most > 0 ? static_cast<std::size_t>(most) : GameDB::kDefaultMaxGroups;
+}
 
 enum class Form { Plain, Grouped, Setting };
 
@@ -246,7 +252,7 @@ const std::vector<std::string_view>& GameDB::tableNames() {
 }
 
 std::optional<GameDB::DecodedTable> GameDB::decodeTable(ByteView data, std::string_view table,
-                                                        std::string_view tableKey) {
+                                                        std::string_view tableKey, std::size_t maxGroups) {
   const TableForm* form = findTable(table);
   if (!form || tableKey.size() != 16) return std::nullopt;
   try {
@@ -268,9 +274,10 @@ std::optional<GameDB::DecodedTable> GameDB::decodeTable(ByteView data, std::stri
         break;
       case Form::Grouped:
         if (!json->is_object()) return std::nullopt;
-        out.reserve(json->get_object().size());
         for (auto& group : json->get_object()) {
           if (!group.value().is_array()) continue;
+          // Each group becomes a record file with two keychain items.
+          if (out.size() >= maxGroups) return std::nullopt;
           out.emplace_back(std::string(table) + "_" + std::string(group.key()),
                            keyedRows(group.value().get_array(), form->keyField));
         }
@@ -435,11 +442,15 @@ void GameDB::downloadDB() {
         [self = Ref<GameDB>(this), generation] { self->postReloadStep(generation); });
     if (!reloadQueue_) reloadQueue_ = make<platform::DispatchQueue>("com.game.reload");
     reloadQueue_->async(
-        [self = Ref<GameDB>(this), generation, version = version_, key = gameTableKey()]() mutable {
-          self->storeDownloads(version, key, [db = self.get(), generation] {
-            platform::RunLoop::main().post(
-                [self = Ref<GameDB>(db), generation] { self->postReloadStep(generation); });
-          });
+        [self = Ref<GameDB>(this), generation, version = version_, key = gameTableKey(),
+         maxGroups = gameTableMaxGroups()]() mutable {
+          self->storeDownloads(
+              version, key,
+              [db = self.get(), generation] {
+                platform::RunLoop::main().post(
+                    [self = Ref<GameDB>(db), generation] { self->postReloadStep(generation); });
+              },
+              maxGroups);
           // The last reference goes on the main thread, where the instance lives.
           platform::RunLoop::main().post([self = std::move(self), generation] {
             if (generation == self->generation_) center().post(kConnPost_updateDB_Over);
@@ -532,7 +543,7 @@ void GameDB::postReloadStep(std::uint64_t generation) {
 // ---- The reload (the queue "com.game.reload").
 
 bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
-                            const std::function<void()>& stored) {
+                            const std::function<void()>& stored, std::size_t maxGroups) {
   const fs::path folder = downloadDir();
   // Every name and password of the reload is saved with one rewrite of the
   // keychain.
@@ -542,7 +553,7 @@ bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
     const fs::path file = folder / table;
     std::optional<std::string> bytes = platform::readFileLimited(file, kMaxTableBytes);
     std::optional<DecodedTable> records =
-        bytes ? decodeTable(platform::asView(*bytes), table, tableKey) : std::nullopt;
+        bytes ? decodeTable(platform::asView(*bytes), table, tableKey, maxGroups) : std::nullopt;
     bytes.reset();
     if (!records) {
       complete = false;  // the file stays; the table is missing until the next version
@@ -686,7 +697,7 @@ GameRecord GameDB::readDownloaded(std::string_view table) {
   if (!fs::exists(file, error)) return nullptr;
   const std::optional<std::string> bytes = platform::readFileLimited(file, kMaxTableBytes);
   if (!bytes) return nullptr;
-  std::optional<DecodedTable> records = decodeTable(platform::asView(*bytes), table, gameTableKey());
+  std::optional<DecodedTable> records = decodeTable(platform::asView(*bytes), table, gameTableKey(), gameTableMaxGroups());
   if (!records) return nullptr;
   for (auto& [name, record] : *records) {
     if (name != table) continue;

@@ -56,6 +56,9 @@ class GameDB : public platform::Object {
   // Seconds a table's download may take, and the pause between tables.
   static constexpr double kDownloadTimeout = 900.0;
   static constexpr double kDownloadPause = 0.05;
+  // The most groups (record files) one grouped table may make, unless the
+  // setting "GameTableMaxGroups" says otherwise.
+  static constexpr std::size_t kDefaultMaxGroups = 10000;
 
   // Where the tables come from. The game's instance (shared()) uses the
   // user's library folder, the shared keychain and the server list's
@@ -74,11 +77,13 @@ class GameDB : public platform::Object {
   using DecodedTable = std::vector<std::pair<std::string, platform::Dict>>;
   // Deciphers `data` (AES-128-ECB under the 16-byte `tableKey`), inflates it
   // (zlib or gzip), parses the JSON and splits it into records by the form and
-  // key field of `table`. Nothing when `table` is none of the sixty or any
-  // step fails. Rows that are not objects are left out, and null members and
-  // items are dropped (a lookup reads them as missing, as before).
+  // key field of `table`. Nothing when `table` is none of the sixty, any
+  // step fails or a grouped table has more than `maxGroups` groups. Rows that
+  // are not objects are left out, and null members and items are dropped (a
+  // lookup reads them as missing, as before).
   static std::optional<DecodedTable> decodeTable(platform::ByteView data, std::string_view table,
-                                                 std::string_view tableKey);
+                                                 std::string_view tableKey,
+                                                 std::size_t maxGroups = kDefaultMaxGroups);
   // The sixty table names in download order.
   static const std::vector<std::string_view>& tableNames();
 
@@ -115,7 +120,8 @@ class GameDB : public platform::Object {
   // is deleted and `stored` called. A table that does not decode (or cannot
   // be stored) is skipped and its file stays. Records `version` and answers
   // true only when all sixty were stored. The reload runs it on its queue.
-  bool storeDownloads(std::int32_t version, std::string_view tableKey, const std::function<void()>& stored);
+  bool storeDownloads(std::int32_t version, std::string_view tableKey, const std::function<void()>& stored,
+                      std::size_t maxGroups = kDefaultMaxGroups);
 
   // The same on this instance as the static forms on the shared one.
   void tick();

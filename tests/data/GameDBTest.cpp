@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "platform/foundation/UserDefaults.h"
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/data/GameDBTestSupport.h"
@@ -434,6 +437,52 @@ TEST(GameDBDecodeTest, RefusesWhatIsNotATableOfItsForm) {
   for (const Case& c : cases) {
     EXPECT_FALSE(GameDB::decodeTable(platform::asView(c.body), c.table, c.key)) << c.what;
   }
+}
+
+// A grouped table makes one record file (and two keychain items) per group:
+// past the cap the whole table is refused.
+TEST(GameDBDecodeTest, AGroupedTableWithMoreGroupsThanTheCapIsRefused) {
+  const auto groups = [](int count) {
+    std::string json = "{";
+    for (int i = 0; i < count; ++i) json += (i ? "," : "") + fmt::format(R"("{}":[{{"level":1}}])", i);
+    return encodeTable(json + R"(,"note":1})");
+  };
+  struct Case {
+    int groups;
+    std::size_t cap;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {static_cast<int>(GameDB::kDefaultMaxGroups), GameDB::kDefaultMaxGroups, true},
+      {static_cast<int>(GameDB::kDefaultMaxGroups) + 1, GameDB::kDefaultMaxGroups, false},
+      {2, 2, true},
+      {3, 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string body = groups(c.groups);
+    const auto decoded = GameDB::decodeTable(platform::asView(body), "role_level", kTableKey, c.cap);
+    EXPECT_EQ(decoded.has_value(), c.decoded) << c.groups << " groups, cap " << c.cap;
+    if (decoded) EXPECT_EQ(decoded->size(), static_cast<std::size_t>(c.groups));
+  }
+  // The default is the cap of the ten thousand.
+  const std::string over = groups(static_cast<int>(GameDB::kDefaultMaxGroups) + 1);
+  EXPECT_FALSE(GameDB::decodeTable(platform::asView(over), "role_level", kTableKey));
+}
+
+// The reload takes its cap from the setting "GameTableMaxGroups".
+TEST_F(GameDBTest, TheReloadRefusesAGroupedTableOverTheCapSetting) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const platform::Value previous = defaults.objectForKey("GameTableMaxGroups");
+  defaults.setInteger("GameTableMaxGroups", 1);
+  update();
+  if (previous.is_null()) {
+    defaults.removeObjectForKey("GameTableMaxGroups");
+  } else {
+    defaults.setObject("GameTableMaxGroups", previous);
+  }
+  EXPECT_FALSE(db->checkHasRecord("role_level_12"));  // two groups in the sample
+  EXPECT_TRUE(db->checkHasRecord("task_1"));          // one group
+  EXPECT_EQ(storedVersion(), -1);
 }
 
 }  // namespace
