@@ -342,7 +342,7 @@ void GameLoading::showTips() {
   // n from 1 to 46, the ends half as likely as the others.
   const std::uint32_t r = platform::Random::shared().uniform32();
   const auto id = static_cast<std::int64_t>(std::trunc((r % 4500 + 100) / 100.0 + 0.5));
-  const platform::Value row = GameDB::shared().getLoadingTips(id);
+  const platform::Value row = GameDB::shared()->getLoadingTips(id);
   if (!row.is_object()) return;
   const std::string text =
       gameui::localizedText("loading_start_simple_tips") + platform::stringValue(platform::get(row, "info"));

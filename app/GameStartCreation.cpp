@@ -68,7 +68,7 @@ void GameStart::fillNamePools() {
   randomLastName1_.clear();
   randomName0_.clear();
   randomLastName0_.clear();
-  for (const Value& row : GameDB::shared().getNames()) {
+  for (const Value& row : GameDB::shared()->getNames()) {
     const int sexOfName = platform::intValue(platform::get(row, "sex"));
     const int kind = platform::intValue(platform::get(row, "t"));
     const std::string text = platform::stringValue(platform::get(row, "n"));
@@ -131,12 +131,12 @@ VxMenuItemToggle* GameStart::roleToggle(std::int32_t roleId) const {
 }
 
 Ref<VxNode> GameStart::getRoleLabelSprite(std::int32_t roleId, float width, float height) {
-  const Value row = GameDB::shared().getRoleInfo(roleId);
+  const Value row = GameDB::shared()->getRoleInfo(roleId);
   if (row.is_null()) return VxNode::node();
   const Value& office = platform::get(row, "office");
   const Value& info = platform::get(row, "info");
   if (office.is_null() || info.is_null()) return nullptr;
-  const Value skill = GameDB::shared().getSkillInfo(platform::intValue(platform::get(row, "sk")));
+  const Value skill = GameDB::shared()->getSkillInfo(platform::intValue(platform::get(row, "sk")));
   const std::string jobText =
       gameui::localizedFormat("start_job", {platform::stringValue(platform::get(row, "job"))});
   const std::string skillText =

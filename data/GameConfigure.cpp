@@ -39,43 +39,43 @@ GameConfigure::GameConfigure(platform::UserDefaults& defaults, platform::Keychai
 // No static data is read yet: every row answers null, so nothing is capped.
 GameConfigure::StaticRows GameConfigure::defaultStaticRows() {
   StaticRows rows;
-  rows.itemTable = [] { return GameDB::shared().readDB("item"); };
-  rows.item = [](std::int64_t id) { return GameDB::shared().getItemInfo(id); };
-  rows.equipment = [](std::int64_t id) { return GameDB::shared().getEquipmentInfo(id); };
-  rows.equipmentSet = [](std::int64_t id) { return GameDB::shared().getEquipmentSetInfo(id); };
-  rows.fate = [](std::int64_t id) { return GameDB::shared().getFateInfo(id); };
-  rows.car = [](std::int64_t id) { return GameDB::shared().getCarInfo(id); };
-  rows.role = [](std::int64_t id) { return GameDB::shared().getRoleInfo(id); };
-  rows.jewel = [](std::int64_t id) { return GameDB::shared().getJewelInfo(id); };
-  rows.roleExp = [](std::int64_t level) { return GameDB::shared().getRoleExpInfo(level); };
-  rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared().getTaskInfo(type, id); };
-  rows.funcs = [](std::int64_t id) { return GameDB::shared().getfuncsInfo(id); };
-  rows.chapter = [](std::int64_t id) { return GameDB::shared().getChapterInfo(id); };
-  rows.map = [](std::int64_t id) { return GameDB::shared().getMapInfo(id); };
-  rows.arm = [](std::int64_t id) { return GameDB::shared().getArmInfo(id); };
-  rows.position = [](std::int64_t id) { return GameDB::shared().getPositionInfo(id); };
+  rows.itemTable = [] { return GameDB::shared()->readDB("item"); };
+  rows.item = [](std::int64_t id) { return GameDB::shared()->getItemInfo(id); };
+  rows.equipment = [](std::int64_t id) { return GameDB::shared()->getEquipmentInfo(id); };
+  rows.equipmentSet = [](std::int64_t id) { return GameDB::shared()->getEquipmentSetInfo(id); };
+  rows.fate = [](std::int64_t id) { return GameDB::shared()->getFateInfo(id); };
+  rows.car = [](std::int64_t id) { return GameDB::shared()->getCarInfo(id); };
+  rows.role = [](std::int64_t id) { return GameDB::shared()->getRoleInfo(id); };
+  rows.jewel = [](std::int64_t id) { return GameDB::shared()->getJewelInfo(id); };
+  rows.roleExp = [](std::int64_t level) { return GameDB::shared()->getRoleExpInfo(level); };
+  rows.task = [](std::int64_t type, std::int64_t id) { return GameDB::shared()->getTaskInfo(type, id); };
+  rows.funcs = [](std::int64_t id) { return GameDB::shared()->getfuncsInfo(id); };
+  rows.chapter = [](std::int64_t id) { return GameDB::shared()->getChapterInfo(id); };
+  rows.map = [](std::int64_t id) { return GameDB::shared()->getMapInfo(id); };
+  rows.arm = [](std::int64_t id) { return GameDB::shared()->getArmInfo(id); };
+  rows.position = [](std::int64_t id) { return GameDB::shared()->getPositionInfo(id); };
   rows.armLevel = [](std::int64_t armId, std::int64_t level) {
-    return GameDB::shared().getArmLevelInfo(armId, level);
+    return GameDB::shared()->getArmLevelInfo(armId, level);
   };
   rows.roleLevel = [](std::int64_t rid, std::int64_t level) {
-    return GameDB::shared().getRoleLevelInfo(rid, level);
+    return GameDB::shared()->getRoleLevelInfo(rid, level);
   };
   rows.equipmentLevel = [](std::int64_t part, std::int64_t level) {
-    return GameDB::shared().getEquipmentLevelInfo(part, level);
+    return GameDB::shared()->getEquipmentLevelInfo(part, level);
   };
   rows.fateLevel = [](std::int64_t fid, std::int64_t level) {
-    return GameDB::shared().getFateLevelInfo(fid, level);
+    return GameDB::shared()->getFateLevelInfo(fid, level);
   };
-  rows.skill = [](std::int64_t id) { return GameDB::shared().getSkillInfo(id); };
+  rows.skill = [](std::int64_t id) { return GameDB::shared()->getSkillInfo(id); };
   rows.jewelLevel = [](std::int64_t gid, std::int64_t level) {
-    return GameDB::shared().getJewelLevelInfoWithLevel(gid, level);
+    return GameDB::shared()->getJewelLevelInfoWithLevel(gid, level);
   };
-  rows.equipmentStrengTable = [] { return GameDB::shared().getEquipmentsStrengTable(); };
+  rows.equipmentStrengTable = [] { return GameDB::shared()->getEquipmentsStrengTable(); };
   rows.positionLevel = [](std::int64_t posId, std::int64_t level) {
-    return GameDB::shared().getPositionLevelInfo(posId, level);
+    return GameDB::shared()->getPositionLevelInfo(posId, level);
   };
   rows.setting = [](std::string_view key) {
-    GameRecord setting = GameDB::shared().getGlobalConfig();
+    GameRecord setting = GameDB::shared()->getGlobalConfig();
     return setting ? platform::Value(platform::get(*setting, key)) : platform::Value();
   };
   return rows;

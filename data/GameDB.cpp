@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +41,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kSecretLength = 16;
+// The file in the download folder that names the version its tables are of.
+constexpr std::string_view kDownloadVersionFile = ".version";
 // The largest table (downloaded, or inflated) and record file taken.
 constexpr std::size_t kMaxTableBytes = 64u << 20;
 constexpr std::size_t kMaxRecordFileBytes = 128u << 20;
@@ -310,12 +313,17 @@ std::optional<GameDB::DecodedTable> GameDB::decodeTable(ByteView data, std::stri
 
 GameDB::GameDB(Sources sources) : sources_(std::move(sources)) {}
 
-GameDB::~GameDB() {
+GameDB::~GameDB() { stopDownloads(); }
+
+void GameDB::stopDownloads() {
   if (pauseTimer_) platform::RunLoop::main().cancelTimer(pauseTimer_);
+  pauseTimer_ = 0;
   if (request_) request_->cancel();
+  request_.reset();
+  http_.reset();
 }
 
-GameDB& GameDB::shared() {
+Ref<GameDB> GameDB::shared() {
   std::lock_guard lock(sharedMutex);
   if (!sharedInstance) {
     Sources sources;
@@ -327,7 +335,7 @@ GameDB& GameDB::shared() {
     loop.cancelTimer(lifeTimer);
     lifeTimer = loop.scheduleTimer(1.0, true, [] { GameDB::updataTime(); });
   }
-  return *sharedInstance;
+  return sharedInstance;
 }
 
 void GameDB::stopAll() { remove(); }
@@ -339,7 +347,14 @@ void GameDB::remove() {
     std::lock_guard lock(sharedMutex);
     instance = std::move(sharedInstance);
   }
-  if (instance) instance->emptyMemoryCache();
+  if (!instance) return;
+  instance->emptyMemoryCache();
+  // The chain lives on the main loop; a worker may hold the last reference.
+  if (platform::RunLoop::isMainThread()) {
+    instance->stopDownloads();
+  } else {
+    platform::RunLoop::main().post([instance] { instance->stopDownloads(); });
+  }
 }
 
 void GameDB::freeMemory() {
@@ -409,7 +424,10 @@ void GameDB::deleteFiles() {
   std::error_code error;
   fs::remove_all(recordDir(), error);
   fs::remove_all(downloadDir(), error);
-  emptyMemoryCache();
+  std::lock_guard lock(cacheMutex_);
+  ++cacheGeneration_;
+  cache_.clear();
+  failedTables_.clear();
 }
 
 // ---- The version check and the download chain (main thread).
@@ -418,6 +436,7 @@ bool GameDB::checkOutVersion(std::int32_t version) {
   version_ = version;
   ++generation_;
   position_ = -1;
+  failures_ = 0;
   if (request_) request_->cancel();
   request_.reset();
   if (pauseTimer_) platform::RunLoop::main().cancelTimer(pauseTimer_);
@@ -428,15 +447,54 @@ bool GameDB::checkOutVersion(std::int32_t version) {
     return false;
   }
   center().post(kConnPost_updateDB_start);
+  planDownloads(version);
   downloadDB();
   return true;
 }
 
+void GameDB::planDownloads(std::int32_t version) {
+  // Waiting downloads of another version go; the ones made from now on
+  // belong to this one, which the folder's version file says.
+  const fs::path marker = downloadDir() / kDownloadVersionFile;
+  const std::string versionText = std::to_string(version);
+  if (platform::readFileLimited(marker, 32) != versionText) {
+    std::error_code error;
+    fs::remove_all(downloadDir(), error);
+    if (platform::FileLocations::createDirectories(downloadDir())) {
+      platform::writeFileAtomically(marker, versionText);
+    }
+  }
+  // The tables already stored of this version.
+  const Dict progress = loadProgress();
+  const Value& kept = platform::get(progress, "version");
+  std::set<std::string, std::less<>> stored;
+  if (kept.is_number() && platform::intValue(kept) == version) {
+    for (const Value& name : platform::listValue(platform::get(progress, "stored"))) {
+      stored.insert(platform::stringValue(name));
+    }
+  }
+  loadFailures();
+  pending_.clear();
+  next_ = 0;
+  storedBefore_ = 0;
+  for (std::size_t index = 0; index < kTables.size(); ++index) {
+    const std::string_view table = kTables[index].name;
+    if (stored.contains(table)) {
+      ++storedBefore_;
+      continue;
+    }
+    std::error_code error;
+    if (fs::is_regular_file(downloadDir() / table, error) && !hasFailed(table)) continue;  // waits for the reload
+    pending_.push_back(static_cast<int>(index));
+  }
+}
+
 void GameDB::downloadDB() {
   pauseTimer_ = 0;
-  ++position_;
-  if (position_ >= kTableCount) {
-    position_ = -1;
+  if (next_ >= pending_.size()) {
+    pending_.clear();
+    next_ = 0;
+    position_ = storedBefore_ - 1;
     const std::uint64_t generation = generation_;
     platform::RunLoop::main().post(
         [self = Ref<GameDB>(this), generation] { self->postReloadStep(generation); });
@@ -458,6 +516,7 @@ void GameDB::downloadDB() {
         });
     return;
   }
+  position_ = pending_[next_];
   const std::optional<std::string> base = sources_.dbPath ? sources_.dbPath() : std::nullopt;
   if (!base) {
     failDownload();
@@ -480,7 +539,10 @@ void GameDB::downloadDB() {
   platform::HttpHandlers handlers;
   handlers.response = [this, progress](const platform::HttpResponse& response) {
     if (!is2xx(response.status)) {
-      failDownload();
+      if (request_) request_->cancel();
+      request_.reset();
+      download_.clear();
+      retryOrFail();
       return;
     }
     contentLength_ = 0;
@@ -497,23 +559,33 @@ void GameDB::downloadDB() {
     progress(contentLength_ > 0 ? std::min(1.0, loaded / static_cast<double>(contentLength_)) : 0.0);
   };
   handlers.finished = [this] { getCompletionData(std::exchange(download_, {})); };
-  handlers.failed = [this](const platform::HttpError&) { failDownload(); };
+  handlers.failed = [this](const platform::HttpError&) { getCompletionData(std::nullopt); };
   if (!http_) http_ = std::make_unique<platform::HttpClient>(platform::RunLoop::main());
   request_ = http_->get(options, std::move(handlers));
 }
 
 void GameDB::getCompletionData(std::optional<Bytes> bytes) {
   request_.reset();
-  if (!bytes || bytes->empty() || position_ < 0 || position_ >= kTableCount) {
-    failDownload();
+  if (position_ < 0 || position_ >= kTableCount || next_ >= pending_.size()) return;
+  if (!bytes || bytes->empty()) {
+    download_.clear();
+    retryOrFail();
     return;
   }
+  const std::string_view table = kTables[static_cast<std::size_t>(position_)].name;
   const fs::path folder = downloadDir();
   if (!platform::FileLocations::createDirectories(folder) ||
-      !platform::writeFileAtomically(folder / kTables[static_cast<std::size_t>(position_)].name, *bytes)) {
+      !platform::writeFileAtomically(folder / table, *bytes)) {
     failDownload();
     return;
   }
+  {
+    // A new file of a table that did not decode is worth trying again.
+    std::lock_guard lock(cacheMutex_);
+    failedTables_.erase(std::string(table));
+  }
+  failures_ = 0;
+  ++next_;
   pauseTimer_ = platform::RunLoop::main().scheduleTimer(kDownloadPause, false,
                                                         [self = platform::WeakRef<GameDB>(this)] {
                                                           if (Ref<GameDB> alive = self.lock())
@@ -521,13 +593,30 @@ void GameDB::getCompletionData(std::optional<Bytes> bytes) {
                                                         });
 }
 
-// The chain ends here: the version stays as it was, so that the next start
-// downloads again, and the loading screen hears of it.
+// The same table again after 1, 2 and 4 seconds; then the chain ends.
+void GameDB::retryOrFail() {
+  if (failures_ >= kDownloadRetries) {
+    failDownload();
+    return;
+  }
+  const double delay = kRetryDelay * static_cast<double>(1 << failures_);
+  ++failures_;
+  pauseTimer_ = platform::RunLoop::main().scheduleTimer(delay, false, [self = platform::WeakRef<GameDB>(this)] {
+    if (Ref<GameDB> alive = self.lock()) alive->downloadDB();
+  });
+}
+
+// The chain ends here: the version stays as it was, the tables downloaded so
+// far wait for the next check (which fetches only the others), and the
+// loading screen hears of it.
 void GameDB::failDownload() {
   if (request_) request_->cancel();
   request_.reset();
   download_.clear();
   position_ = -1;
+  failures_ = 0;
+  pending_.clear();
+  next_ = 0;
   center().post(kConnPost_updateDB_error);
 }
 
@@ -545,35 +634,64 @@ void GameDB::postReloadStep(std::uint64_t generation) {
 bool GameDB::storeDownloads(std::int32_t version, std::string_view tableKey,
                             const std::function<void()>& stored, std::size_t maxGroups) {
   const fs::path folder = downloadDir();
+  // What is stored of this version already, and the tables that did not decode.
+  Dict progress = loadProgress();
+  const Value& kept = platform::get(progress, "version");
+  if (!kept.is_number() || platform::intValue(kept) != version) progress = Dict{{"version", version}};
+  std::set<std::string, std::less<>> storedTables;
+  for (const Value& name : platform::listValue(platform::get(progress, "stored"))) {
+    storedTables.insert(platform::stringValue(name));
+  }
+  Dict failed = platform::dictValue(platform::get(progress, "failed"));
+
   // Every name and password of the reload is saved with one rewrite of the
   // keychain.
   platform::Keychain::Batch batch(*sources_.keychain);
-  bool complete = true;
   for (std::string_view table : kStoreOrder) {
     const fs::path file = folder / table;
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) continue;  // stored before, or not downloaded
     std::optional<std::string> bytes = platform::readFileLimited(file, kMaxTableBytes);
-    std::optional<DecodedTable> records =
-        bytes ? decodeTable(platform::asView(*bytes), table, tableKey, maxGroups) : std::nullopt;
+    if (!bytes) continue;
+    downloadReads_.fetch_add(1);
+    std::optional<DecodedTable> records = decodeTable(platform::asView(*bytes), table, tableKey, maxGroups);
     bytes.reset();
     if (!records) {
-      complete = false;  // the file stays; the table is missing until the next version
+      // The table stays missing; its getters answer nothing without reading
+      // the file again, and the next check fetches it again.
+      if (const std::optional<FailedFile> known = failedFile(file)) {
+        rememberFailure(table, *known);
+        failed[table] = Dict{{"size", known->size}, {"time", known->time}};
+      }
       continue;
     }
     bool written = true;
     for (const auto& [name, record] : *records) written = storeRecord(record, name, false) && written;
-    if (!written) {
-      complete = false;
-      continue;
-    }
-    std::error_code error;
+    if (!written) continue;
     fs::remove(file, error);
+    storedTables.insert(std::string(table));
+    failed.erase(table);
+    {
+      std::lock_guard lock(cacheMutex_);
+      failedTables_.erase(std::string(table));
+    }
     if (stored) stored();
   }
-  // A version whose tables are not all stored is not recorded: the next
-  // start downloads them again.
-  // The records reach the disk before the version that vouches for them.
-  complete = complete && flushRecords() && setOutVersion(version);
+  List storedList;
+  for (const std::string& name : storedTables) storedList.emplace_back(name);
+  progress["stored"] = std::move(storedList);
+  progress["failed"] = std::move(failed);
+  bool complete = storeRecord(progress, kProgressRecord, false);
+  for (std::string_view table : kStoreOrder) complete = complete && storedTables.contains(table);
+  // The records reach the disk before the version that vouches for them. A
+  // version whose tables are not all stored is not recorded: the next check
+  // fetches the missing ones.
+  complete = flushRecords() && complete && setOutVersion(version);
   batch.commit();
+  if (complete) {
+    std::error_code error;
+    fs::remove(folder / kDownloadVersionFile, error);
+  }
   return complete;
 }
 
@@ -667,45 +785,115 @@ bool GameDB::storeRecord(const Dict& record, std::string_view name, bool durable
   const fs::path file = folder / ("_" + *fileName + "_");
   if (!(durable ? platform::writeFileAtomically(file, text) : replaceFile(file, text))) return false;
   ++fileWrites_;
-  // A record read before this write must not outlive it in memory.
+  // A record read before this write must not outlive it in memory, nor be
+  // cached by a read still under way.
   std::lock_guard lock(cacheMutex_);
+  ++cacheGeneration_;
   if (auto found = cache_.find(name); found != cache_.end()) cache_.erase(found);
   return true;
+}
+
+// ---- What a check left behind: the tables stored of the version being
+// installed and the downloaded ones that did not decode.
+
+Dict GameDB::loadProgress() {
+  const GameRecord progress = readDBFromFile(kProgressRecord);
+  return progress ? *progress : Dict{};
+}
+
+std::optional<GameDB::FailedFile> GameDB::failedFile(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) return std::nullopt;
+  const fs::file_time_type time = fs::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return FailedFile{static_cast<std::int64_t>(size), static_cast<std::int64_t>(time.time_since_epoch().count())};
+}
+
+void GameDB::rememberFailure(std::string_view table, FailedFile file) {
+  std::lock_guard lock(cacheMutex_);
+  failedTables_.insert_or_assign(std::string(table), file);
+}
+
+bool GameDB::hasFailed(std::string_view table) {
+  std::lock_guard lock(cacheMutex_);
+  return failedTables_.contains(table);
+}
+
+void GameDB::loadFailures() {
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (failuresLoaded_) return;
+  }
+  // The failures a former run remembered hold while their files are the same
+  // (size and time).
+  std::map<std::string, FailedFile, std::less<>> kept;
+  const Dict progress = loadProgress();
+  for (const auto& entry : platform::dictValue(platform::get(progress, "failed"))) {
+    if (!findTable(entry.key())) continue;
+    const std::optional<FailedFile> now = failedFile(downloadDir() / std::string(entry.key()));
+    if (!now || now->size != platform::int64Value(platform::get(entry.value(), "size")) ||
+        now->time != platform::int64Value(platform::get(entry.value(), "time"))) {
+      continue;
+    }
+    kept.emplace(std::string(entry.key()), *now);
+  }
+  std::lock_guard lock(cacheMutex_);
+  if (failuresLoaded_) return;
+  failuresLoaded_ = true;
+  for (auto& [table, file] : kept) failedTables_.try_emplace(table, file);
 }
 
 // ---- The memory cache.
 
 GameRecord GameDB::readDB(std::string_view name) {
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(cacheMutex_);
     if (auto found = cache_.find(name); found != cache_.end()) {
       found->second.life = kRecordLife;
       return found->second.data;
     }
+    generation = cacheGeneration_;
   }
   GameRecord record = readDBFromFile(name);
   if (!record) return nullptr;
+  return cacheRead(name, std::move(record), generation);
+}
+
+GameRecord GameDB::cacheRead(std::string_view name, GameRecord record, std::uint64_t generation) {
   std::lock_guard lock(cacheMutex_);
+  // A write since the read: the record may be the older one; it answers this
+  // read only.
+  if (generation != cacheGeneration_) return record;
   auto [entry, added] = cache_.try_emplace(std::string(name), CachedRecord{std::move(record)});
   entry->second.life = kRecordLife;
   return entry->second.data;
 }
 
 GameRecord GameDB::readDownloaded(std::string_view table) {
+  loadFailures();
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(cacheMutex_);
+    // A file that did not decode is not read again until a new one comes.
+    if (failedTables_.contains(table)) return nullptr;
+    generation = cacheGeneration_;
+  }
   const fs::path file = downloadDir() / table;
   std::error_code error;
   if (!fs::exists(file, error)) return nullptr;
   const std::optional<std::string> bytes = platform::readFileLimited(file, kMaxTableBytes);
   if (!bytes) return nullptr;
-  std::optional<DecodedTable> records = decodeTable(platform::asView(*bytes), table, gameTableKey(), gameTableMaxGroups());
-  if (!records) return nullptr;
+  downloadReads_.fetch_add(1);
+  std::optional<DecodedTable> records =
+      decodeTable(platform::asView(*bytes), table, gameTableKey(), gameTableMaxGroups());
+  if (!records) {
+    if (const std::optional<FailedFile> known = failedFile(file)) rememberFailure(table, *known);
+    return nullptr;
+  }
   for (auto& [name, record] : *records) {
-    if (name != table) continue;
-    std::lock_guard lock(cacheMutex_);
-    auto [entry, added] =
-        cache_.try_emplace(std::string(name), CachedRecord{std::make_shared<const Dict>(std::move(record))});
-    entry->second.life = kRecordLife;
-    return entry->second.data;
+    if (name == table) return cacheRead(name, std::make_shared<const Dict>(std::move(record)), generation);
   }
   return nullptr;
 }

@@ -16,8 +16,11 @@
 // AES-256-CBC under its password); the 16-character name and password come
 // from the system's random generator and are kept in the keychain (service
 // kRecordService, accounts the lowercase hex MD5 of "file__<record>" and
-// "password__<record>", two underscores). Downloaded tables wait in "Caches/_tmp_" of the
-// library folder until the reload has stored them.
+// "password__<record>", two underscores). Downloaded tables wait in
+// "Caches/_tmp_" of the library folder until the reload has stored them; the
+// file ".version" there names the data version they are of. The record
+// "game_tables" keeps which tables of the version being installed are stored
+// and which did not decode.
 
 #include <atomic>
 #include <cstdint>
@@ -56,6 +59,14 @@ class GameDB : public platform::Object {
   // Seconds a table's download may take, and the pause between tables.
   static constexpr double kDownloadTimeout = 900.0;
   static constexpr double kDownloadPause = 0.05;
+  // A table whose download fails is asked for again after 1, 2 and 4 s
+  // before the chain ends with "ConnPost_updateDB_error".
+  static constexpr int kDownloadRetries = 3;
+  static constexpr double kRetryDelay = 1.0;
+  // The record of the version being installed: {"version", "stored": the
+  // tables stored of it, "failed": table -> {"size", "time"} of a downloaded
+  // file that did not decode}.
+  static constexpr std::string_view kProgressRecord = "game_tables";
   // The most groups (record files) one grouped table may make, unless the
   // setting "GameTableMaxGroups" says otherwise.
   static constexpr std::size_t kDefaultMaxGroups = 10000;
@@ -87,9 +98,12 @@ class GameDB : public platform::Object {
   // The sixty table names in download order.
   static const std::vector<std::string_view>& tableNames();
 
-  // The one instance, made on first use; it starts the life timer.
-  static GameDB& shared();
-  // Stops the life timer, empties the memory cache and ends the instance.
+  // The one instance, made on first use; it starts the life timer. Callers
+  // on any thread hold the answer while they use it: an instance that is
+  // removed or replaced meanwhile ends only when its last holder lets go.
+  static Ref<GameDB> shared();
+  // Stops the life timer, empties the memory cache, stops the download chain
+  // and lets the instance go (it ends once no worker holds it).
   static void stopAll();
   static void remove();
   // Empties the memory cache (a memory warning).
@@ -104,22 +118,29 @@ class GameDB : public platform::Object {
   // ---- Download and local cache.
   // Posts "ConnPost_updateDB_Over" and answers false when `version` is the
   // stored one; otherwise posts "ConnPost_updateDB_start", starts the
-  // download chain and answers true.
+  // download chain and answers true. The chain fetches only the tables not
+  // yet stored of `version` and not waiting, downloaded, for the reload (a
+  // table that did not decode is fetched again); downloads of another
+  // version are deleted.
   bool checkOutVersion(std::int32_t version);
+  // One step: the next table, or the reload once none is left.
   void downloadDB();
   // A stored record, through the memory cache; null when none.
   GameRecord readDB(std::string_view name);
   bool checkHasRecord(std::string_view name);
   // The record file as stored, bypassing the memory cache; null when none.
-  GameRecord readDBFromFile(std::string_view name);
+  virtual GameRecord readDBFromFile(std::string_view name);
   // Stores `record` under `name` (the file replaced); false when it cannot.
   bool writeDB(const platform::Dict& record, std::string_view name);
 
   // Decodes and stores the downloaded tables waiting in "Caches/_tmp_", in
   // store order, with one keychain save for them all; a stored table's file
   // is deleted and `stored` called. A table that does not decode (or cannot
-  // be stored) is skipped and its file stays. Records `version` and answers
-  // true only when all sixty were stored. The reload runs it on its queue.
+  // be stored) is skipped and its file stays; one that does not decode is
+  // remembered by its file's size and time, so that its getters answer
+  // nothing without reading it and the next check fetches it again. Records
+  // `version` and answers true only when all sixty are stored of it. The
+  // reload runs it on its queue.
   bool storeDownloads(std::int32_t version, std::string_view tableKey, const std::function<void()>& stored,
                       std::size_t maxGroups = kDefaultMaxGroups);
 
@@ -130,6 +151,8 @@ class GameDB : public platform::Object {
   // Record files read and written since the instance was made.
   std::uint64_t fileReads() const { return fileReads_; }
   std::uint64_t fileWrites() const { return fileWrites_; }
+  // Downloaded table files read (by the reload or a getter).
+  std::uint64_t downloadReads() const { return downloadReads_; }
 
   // ---- Getters (rows: null Value when missing).
   platform::Value getInfo(std::string_view table, std::int64_t id);
@@ -221,7 +244,11 @@ class GameDB : public platform::Object {
     GameRecord data;
     int life = kRecordLife;
   };
-  struct ReloadState;
+  // A downloaded file that did not decode: its size and modification time.
+  struct FailedFile {
+    std::int64_t size = 0;
+    std::int64_t time = 0;
+  };
 
   std::filesystem::path recordDir() const;
   std::filesystem::path downloadDir() const;
@@ -231,7 +258,15 @@ class GameDB : public platform::Object {
   std::optional<std::string> secret(std::string_view kind, std::string_view name, bool make);
 
   void getCompletionData(std::optional<platform::Bytes> bytes);
+  void planDownloads(std::int32_t version);
+  void retryOrFail();
   void failDownload();
+  platform::Dict loadProgress();
+  static std::optional<FailedFile> failedFile(const std::filesystem::path& file);
+  void rememberFailure(std::string_view table, FailedFile file);
+  bool hasFailed(std::string_view table);
+  // Takes the failures a former run recorded, once.
+  void loadFailures();
   void postReloadStep(std::uint64_t generation);
   bool setOutVersion(std::int32_t version);
   // Writes a record file; `durable` flushes it to disk before answering.
@@ -242,21 +277,42 @@ class GameDB : public platform::Object {
   // still there (and cached, not stored).
   GameRecord readDownloaded(std::string_view table);
   GameRecord readTable(std::string_view table);
+  // Caches `record`, read from its file at cache generation `generation`,
+  // unless a write came since; answers it.
+  GameRecord cacheRead(std::string_view name, GameRecord record, std::uint64_t generation);
   platform::Value row(std::string_view record, std::int64_t key);
   platform::Value infoRow(std::string_view table, std::int64_t id);
   platform::Dict rowsByIds(std::string_view table, const platform::List& ids);
 
   Sources sources_;
 
-  // The memory cache, read from any thread.
+  // Cancels the download and its pause and lets the HTTP client go (main
+  // thread), so that the instance may end on any thread.
+  void stopDownloads();
+
+  // The memory cache, read from any thread. Every record write and file
+  // deletion starts a new generation: a record read from its file is cached
+  // only when no write came between the read and the caching, so that a
+  // read racing a reload never puts the older record back.
   std::mutex cacheMutex_;
   std::map<std::string, CachedRecord, std::less<>> cache_;
+  std::uint64_t cacheGeneration_ = 0;
+  // Downloaded tables that did not decode (guarded by cacheMutex_ too).
+  std::map<std::string, FailedFile, std::less<>> failedTables_;
+  bool failuresLoaded_ = false;
   std::atomic<std::uint64_t> fileReads_ = 0;
   std::atomic<std::uint64_t> fileWrites_ = 0;
+  std::atomic<std::uint64_t> downloadReads_ = 0;
 
   // The download chain, main thread only.
   std::int32_t version_ = 0;
   int position_ = -1;
+  // The tables (download-order indexes) this chain fetches, the next one, the
+  // failed attempts at it, and the count stored before the chain.
+  std::vector<int> pending_;
+  std::size_t next_ = 0;
+  int failures_ = 0;
+  int storedBefore_ = 0;
   std::uint64_t generation_ = 0;
   std::int64_t contentLength_ = 0;
   platform::Bytes download_;

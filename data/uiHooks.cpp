@@ -9,12 +9,12 @@
 
 namespace {
 
-void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store) {
+void install(std::function<Ref<GameDB>()> db, std::function<GameConfigure&()> store) {
   gameui::GameHooks& hooks = gameui::gameHooks();
-  hooks.errorText = [db](int code) { return db().getErrorMsg(code); };
-  hooks.itemInfo = [db](int itemId) { return platform::dictValue(db().getItemInfo(itemId)); };
+  hooks.errorText = [db](int code) { return db()->getErrorMsg(code); };
+  hooks.itemInfo = [db](int itemId) { return platform::dictValue(db()->getItemInfo(itemId)); };
   hooks.ruleText = [db](int type) {
-    return platform::stringValue(platform::get(db().getRuleInfo(type), "info"));
+    return platform::stringValue(platform::get(db()->getRuleInfo(type), "info"));
   };
   hooks.playerSetting = [store](const std::string& key) { return store().getPlayerRecord(key); };
   hooks.recordPlayerSetting = [store](const std::string& key, const platform::Value& value) {
@@ -22,7 +22,7 @@ void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store)
   };
   hooks.isPlayerOnChapter = [store] { return store().isPlayerOnChapter(); };
   hooks.staticRow = [db](const std::string& table, int id) {
-    return platform::dictValue(db().getInfo(table, id));
+    return platform::dictValue(db()->getInfo(table, id));
   };
   hooks.equipmentWorn = [store](int roleId, int slot) {
     const platform::Value hero = store().getPlayerRoleFromListById(roleId);
@@ -35,10 +35,10 @@ void install(std::function<GameDB&()> db, std::function<GameConfigure&()> store)
 }  // namespace
 
 void installDataUiHooks() {
-  install([]() -> GameDB& { return GameDB::shared(); },
+  install([] { return GameDB::shared(); },
           []() -> GameConfigure& { return GameConfigure::shared(); });
 }
 
 void installDataUiHooks(const Ref<GameDB>& db, const Ref<GameConfigure>& store) {
-  install([db]() -> GameDB& { return *db; }, [store]() -> GameConfigure& { return *store; });
+  install([db] { return db; }, [store]() -> GameConfigure& { return *store; });
 }

@@ -130,7 +130,7 @@ std::string entryErrorText(const Value& reply) {
     const Value& m = platform::get(reply, "m");
     if (m.is_string() && !m.as_string().empty()) return gameui::markupEscape(std::string(m.as_string()));
     if (m.is_number()) {
-      const std::string text = GameDB::shared().getErrorMsg(platform::int64Value(m));
+      const std::string text = GameDB::shared()->getErrorMsg(platform::int64Value(m));
       if (!text.empty()) return gameui::markupEscape(text);
     }
   }
@@ -518,7 +518,7 @@ void Game::startInitServerInfo() {
     link.setCurrentServerId(store.serverId());
   }
   GameResourceLoader::shared()->setDownloadPath(platform::stringValue(serverListValue("res_url")));
-  GameDB::shared().checkOutVersion(platform::intValue(serverListValue("db_ver")));
+  GameDB::shared()->checkOutVersion(platform::intValue(serverListValue("db_ver")));
 }
 
 void Game::loginGame() {
@@ -853,7 +853,7 @@ void Game::doShowMap() {
 void Game::afterStartAllDownload() { retryAfterMapDownload(GameConfigure::shared().getUserMapInfo(), &Game::startAll); }
 
 void Game::afterTrunDownload() {
-  retryAfterMapDownload(GameDB::shared().getMapInfo(targetMapId()), &Game::doTrunToMap);
+  retryAfterMapDownload(GameDB::shared()->getMapInfo(targetMapId()), &Game::doTrunToMap);
 }
 
 void Game::retryAfterMapDownload(const Value& row, void (Game::*step)()) {

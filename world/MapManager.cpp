@@ -176,20 +176,20 @@ bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Ob
 }
 
 bool MapManager::checkDownloadMapSourceById(std::int32_t mapId, platform::Object* target, const Call& call) {
-  return checkDownloadMapSource(GameDB::shared().getMapInfo(mapId), target, call);
+  return checkDownloadMapSource(GameDB::shared()->getMapInfo(mapId), target, call);
 }
 
 // ---- Map life
 
 platform::Value MapManager::currentRow() const {
   if (mapId_ == 0) return nullptr;
-  return GameDB::shared().getMapInfo(mapId_);
+  return GameDB::shared()->getMapInfo(mapId_);
 }
 
 void MapManager::loadMap() {
   removeMap();
   const platform::Value row =
-      targetMapId_ < 1 ? GameConfigure::shared().getUserMapInfo() : GameDB::shared().getMapInfo(targetMapId_);
+      targetMapId_ < 1 ? GameConfigure::shared().getUserMapInfo() : GameDB::shared()->getMapInfo(targetMapId_);
   if (!row.is_object()) {
     mapId_ = parentMapId_ = mapType_ = 0;
     return;
@@ -257,7 +257,7 @@ void MapManager::removeMap() {
 void MapManager::setTargetMapId(std::int32_t mapId) {
   targetMapId_ = mapId;
   const std::int32_t targetType =
-      platform::intValue(platform::get(GameDB::shared().getMapInfo(mapId), "type"));
+      platform::intValue(platform::get(GameDB::shared()->getMapInfo(mapId), "type"));
   GameConfigure& configure = GameConfigure::shared();
   const CGPoint nowhere{-1, -1};
   if (canSetLocation(mapType_) && canSetLocation(targetType)) {

@@ -78,8 +78,8 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     }
     for (int skill = 1; skill <= 3; ++skill)
       skills.emplace(std::to_string(skill), Value(Dict{{"id", skill}, {"name", skillNames[skill - 1]}}));
-    GameDB::shared().writeDB(roles, "role");
-    GameDB::shared().writeDB(skills, "skill");
+    GameDB::shared()->writeDB(roles, "role");
+    GameDB::shared()->writeDB(skills, "skill");
   }
 
   void TearDown() override {

@@ -533,7 +533,7 @@ TEST_F(GameStartTest, TheStartButtonPostsOnlyForAnOpenServer) {
 }
 
 TEST_F(GameStartTest, RolesChooseTheirNamePoolAndTheTypedNameIsFiltered) {
-  GameDB::shared().writeDB(Dict{{"1", Value(Dict{{"sex", 0}, {"t", 2}, {"n", "通"}})},
+  GameDB::shared()->writeDB(Dict{{"1", Value(Dict{{"sex", 0}, {"t", 2}, {"n", "通"}})},
                                 {"2", Value(Dict{{"sex", 2}, {"t", 1}, {"n", "苏"}})},
                                 {"3", Value(Dict{{"sex", 2}, {"t", 2}, {"n", "婉"}})}},
                            "names");

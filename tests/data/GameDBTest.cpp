@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -94,10 +95,11 @@ TEST_F(GameDBTest, AFullUpdatePostsStartProgressReloadAndOverInOrder) {
 
 TEST_F(GameDBTest, TheReloadSavesTheKeychainOnceAndWritesOneFilePerRecord) {
   update();
-  // Two items per record, the version record's included, in one rewrite.
+  // Two items per record, the version record's and the progress record's
+  // included, in one rewrite.
   EXPECT_EQ(keychain->saves, 1);
-  EXPECT_EQ(db->fileWrites(), sampleRecordNames().size() + 1);
-  EXPECT_EQ(filesIn(recordDir()).size(), sampleRecordNames().size() + 1);
+  EXPECT_EQ(db->fileWrites(), sampleRecordNames().size() + 2);
+  EXPECT_EQ(filesIn(recordDir()).size(), sampleRecordNames().size() + 2);
 }
 
 TEST_F(GameDBTest, AnEqualVersionPostsOverAndNothingElse) {
@@ -212,12 +214,114 @@ TEST_F(GameDBTest, AFailedDownloadEndsTheChainWithAnErrorAndKeepsTheVersion) {
     EXPECT_EQ(storedVersion(), -1);
     EXPECT_FALSE(db->checkHasRecord("role"));
   }
-  // The next check starts again from the first table and completes.
+  // The next check goes on from the table that failed: the two before it
+  // wait, downloaded, for the reload.
   serve("role_exp");
   const std::size_t fetched = web.received().size();
   update(2);
-  EXPECT_EQ(web.received()[fetched].path, std::string(kDbPath) + "/role");
+  EXPECT_EQ(web.received()[fetched].path, std::string(kDbPath) + "/role_exp");
+  EXPECT_EQ(web.receivedFor(std::string(kDbPath) + "/role"), 1u);
   EXPECT_EQ(storedVersion(), 2);
+  EXPECT_FALSE(db->getRoleLevelInfo(12, 41).is_null());
+}
+
+// A table that fails is asked for again 1, 2 and 4 s (on the clock) after
+// each failure; the error comes only after the last. One that comes through
+// on a retry lets the chain go on.
+TEST_F(GameDBTest, AFailingTableIsAskedForAgainAfterOneTwoAndFourSeconds) {
+  for (int failures : {2, 4}) {
+    SCOPED_TRACE(failures);
+    restart();
+    std::filesystem::remove_all(library());
+    std::atomic<int> asked = 0;
+    web.handle(std::string(kDbPath) + "/role", [&, failures](const standin::WebRequest&) {
+      return ++asked <= failures ? standin::WebAnswer{503, {}, "busy"}
+                                 : standin::WebAnswer{200, {}, encodeTable(sampleTable("role"))};
+    });
+    // The clock stands while a failure comes back, so that each retry is
+    // timed from the failure.
+    const auto settle = [] { platform::RunLoop::main().runUntil([] { return false; }, 0.2); };
+    recorder->notes.clear();
+    ASSERT_TRUE(db->checkOutVersion(4));
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return asked == 1; }, 10.0));
+    settle();
+    for (double delay : {1.0, 2.0, 4.0}) {
+      if (asked > failures) break;
+      const int before = asked;
+      clock.advance(delay - 0.01);
+      settle();
+      EXPECT_EQ(asked, before) << "asked again before " << delay << " s";
+      EXPECT_FALSE(recorder->sawEnd());
+      clock.advance(0.01);
+      EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return asked == before + 1; }, 10.0)) << delay;
+      settle();
+    }
+    ASSERT_TRUE(runToEnd());
+    const auto names = recorder->names();
+    if (failures > GameDB::kDownloadRetries) {
+      EXPECT_EQ(asked, GameDB::kDownloadRetries + 1);
+      EXPECT_EQ(names.back(), kConnPost_updateDB_error);
+      EXPECT_EQ(storedVersion(), -1);
+    } else {
+      EXPECT_EQ(names.back(), kConnPost_updateDB_Over);
+      EXPECT_EQ(std::count(names.begin(), names.end(), std::string(kConnPost_updateDB_error)), 0);
+      EXPECT_EQ(storedVersion(), 4);
+    }
+  }
+}
+
+// A table that downloads but does not decode: its getters answer nothing
+// without reading its file again, in this run or the next; the next check
+// fetches that table only; a new file of it is tried again.
+TEST_F(GameDBTest, ATableThatDoesNotDecodeIsRememberedAndFetchedAloneAtTheNextCheck) {
+  serve("fusion", encodeTable("[{\"id\":9,"));  // cut JSON
+  update(5);
+  EXPECT_EQ(storedVersion(), -1);
+  const std::uint64_t reads = db->downloadReads();
+  for (int call = 0; call < 3; ++call) {
+    EXPECT_TRUE(db->getFusionInfo(9).is_null());
+    EXPECT_EQ(db->getFusionTable(), nullptr);
+  }
+  EXPECT_EQ(db->downloadReads(), reads);
+
+  restart();
+  for (int call = 0; call < 3; ++call) EXPECT_TRUE(db->getFusionInfo(9).is_null());
+  EXPECT_EQ(db->downloadReads(), 0u);
+  EXPECT_FALSE(db->getRoleInfo(1).is_null());
+
+  // The same version again: only the broken table comes, and all is stored.
+  serve("fusion", encodeTable(R"([{"id":9,"name":"merge"}])"));
+  const std::size_t fetched = web.received().size();
+  update(5);
+  const auto requests = web.received();
+  ASSERT_EQ(requests.size(), fetched + 1);
+  EXPECT_EQ(requests.back().path, std::string(kDbPath) + "/fusion");
+  EXPECT_EQ(storedVersion(), 5);
+  EXPECT_EQ(platform::stringValue(platform::get(db->getFusionInfo(9), "name")), "merge");
+
+}
+
+// A waiting download that does not decode is read once, by a getter or the
+// reload; the reload's verdict outlives a restart while the file keeps its
+// size and time, and a new file is read again.
+TEST_F(GameDBTest, AWaitingDownloadThatDoesNotDecodeIsReadOnceUntilItChanges) {
+  vxtest::writeFile(downloadDir() / "shop", encodeTable("[{"));
+  for (int call = 0; call < 3; ++call) EXPECT_TRUE(db->getShopInfo(1).is_null());
+  EXPECT_EQ(db->downloadReads(), 1u);
+
+  vxtest::writeFile(downloadDir() / "fusion", encodeTable("[{"));
+  EXPECT_FALSE(db->storeDownloads(1, kTableKey, nullptr));
+  const std::uint64_t reads = db->downloadReads();
+  for (int call = 0; call < 3; ++call) EXPECT_TRUE(db->getFusionInfo(9).is_null());
+  EXPECT_EQ(db->downloadReads(), reads);
+  restart();
+  for (int call = 0; call < 3; ++call) EXPECT_TRUE(db->getFusionInfo(9).is_null());
+  EXPECT_EQ(db->downloadReads(), 0u);
+
+  vxtest::writeFile(downloadDir() / "fusion", encodeTable(R"([{"id":9,"name":"merge"}])"));
+  EXPECT_TRUE(db->getFusionInfo(9).is_null());  // not looked at within the run
+  restart();
+  EXPECT_EQ(platform::stringValue(platform::get(db->getFusionInfo(9), "name")), "merge");
 }
 
 TEST_F(GameDBTest, ATableThatDoesNotDecodeLeavesTheVersionUnrecorded) {
@@ -370,6 +474,83 @@ TEST_F(GameDBTest, GettersReadATableStillWaitingInItsDownloadFile) {
   EXPECT_FALSE(db->checkHasRecord("fusion"));
 }
 
+// A store whose next record read lets another write land between reading
+// the file and caching the record, as a reload on its queue can.
+class RacingGameDB : public GameDB {
+ public:
+  using GameDB::GameDB;
+  std::function<void()> betweenReadAndCache;
+  GameRecord readDBFromFile(std::string_view name) override {
+    GameRecord record = GameDB::readDBFromFile(name);
+    if (auto race = std::exchange(betweenReadAndCache, nullptr)) race();
+    return record;
+  }
+};
+
+TEST_F(GameDBTest, AReadRacingAReloadDoesNotPutTheOlderRecordBack) {
+  update();
+  GameDB::Sources sources;
+  sources.libraryDir = library();
+  sources.keychain = keychain.get();
+  const Ref<RacingGameDB> racing = make<RacingGameDB>(std::move(sources));
+  const Dict newer{{"1", Dict{{"id", 1}, {"name", "newer"}}}};
+  racing->betweenReadAndCache = [&] { ASSERT_TRUE(racing->writeDB(newer, "role")); };
+  // The read that overlapped the write answers what it read...
+  const GameRecord during = racing->readDB("role");
+  ASSERT_NE(during, nullptr);
+  EXPECT_EQ(platform::stringValue(platform::get(platform::get(*during, "1"), "name")), "swordsman again");
+  // ...but later reads see the write, from the cache too.
+  for (int read = 0; read < 2; ++read) {
+    const GameRecord after = racing->readDB("role");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(platform::stringValue(platform::get(platform::get(*after, "1"), "name")), "newer") << read;
+  }
+  EXPECT_EQ(platform::stringValue(platform::get(racing->getRoleInfo(1), "name")), "newer");
+  // Cleaning the files while a read is under way leaves nothing cached either.
+  racing->emptyMemoryCache();
+  racing->betweenReadAndCache = [&] { racing->deleteFiles(); };
+  EXPECT_NE(racing->readDB("role"), nullptr);
+  EXPECT_EQ(racing->readDB("role"), nullptr);
+}
+
+// Background getters hold the shared store; removing it (or making the next
+// one) meanwhile never ends the one they hold.
+TEST(GameDBSharedTest, WorkersHoldingTheStoreOutliveItsReplacement) {
+  vxtest::ScopedHome home;
+  const Dict role{{"1", Dict{{"id", 1}, {"name", "swordsman"}}}};
+  ASSERT_TRUE(GameDB::shared()->writeDB(role, "role"));
+
+  Ref<GameDB> held = GameDB::shared();
+  GameDB::remove();
+  const Ref<GameDB> next = GameDB::shared();
+  EXPECT_NE(next.get(), held.get());
+  EXPECT_EQ(platform::stringValue(platform::get(held->getRoleInfo(1), "name")), "swordsman");
+
+  std::atomic<bool> stop = false;
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 3; ++t) {
+    workers.emplace_back([&] {
+      while (!stop) {
+        const Ref<GameDB> db = GameDB::shared();
+        if (platform::intValue(platform::get(db->getRoleInfo(1), "id")) != 1) ++wrong;
+        if (db->getErrorMsg(5) != "") ++wrong;
+      }
+    });
+  }
+  for (int round = 0; round < 200; ++round) {
+    GameDB::remove();
+    GameDB::shared();
+    platform::RunLoop::main().runOnce();
+  }
+  stop = true;
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(wrong, 0);
+  held.reset();
+  GameDB::stopAll();
+  platform::RunLoop::main().runOnce();
+}
+
 // ---- The decoder of one downloaded table.
 
 TEST(GameDBDecodeTest, SplitsEachFormIntoRecords) {
@@ -462,7 +643,9 @@ TEST(GameDBDecodeTest, AGroupedTableWithMoreGroupsThanTheCapIsRefused) {
     const std::string body = groups(c.groups);
     const auto decoded = GameDB::decodeTable(platform::asView(body), "role_level", kTableKey, c.cap);
     EXPECT_EQ(decoded.has_value(), c.decoded) << c.groups << " groups, cap " << c.cap;
-    if (decoded) EXPECT_EQ(decoded->size(), static_cast<std::size_t>(c.groups));
+    if (decoded) {
+      EXPECT_EQ(decoded->size(), static_cast<std::size_t>(c.groups));
+    }
   }
   // The default is the cap of the ten thousand.
   const std::string over = groups(static_cast<int>(GameDB::kDefaultMaxGroups) + 1);

@@ -157,22 +157,22 @@ TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
   link.loadServersInfo();
   ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
   const int version = platform::intValue(platform::get(link.serverInfo(), "db_ver"));
-  EXPECT_TRUE(GameDB::shared().checkOutVersion(version));
+  EXPECT_TRUE(GameDB::shared()->checkOutVersion(version));
   ASSERT_TRUE(waitFor(kConnPost_updateDB_Over)) << ::testing::PrintToString(notes->seen.size());
   EXPECT_FALSE(notes->has(kConnPost_updateDB_error));
   EXPECT_EQ(std::count_if(notes->seen.begin(), notes->seen.end(),
                           [](const auto& s) { return s.first == "ConnPost_updateDB_reload"; }),
             61);  // 0, then one after each of the sixty tables
 
-  GameDB& db = GameDB::shared();
-  EXPECT_EQ(platform::stringValue(platform::get(db.getRoleInfo(1), "name")), "剑侠");
-  EXPECT_EQ(db.getErrorMsg(-2), "尚未加入帮会。");
-  EXPECT_EQ(db.mapRolesMax(), 30);
-  EXPECT_FALSE(db.getRoleLevelInfo(1, 1).is_null());
+  const Ref<GameDB> db = GameDB::shared();
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(1), "name")), "剑侠");
+  EXPECT_EQ(db->getErrorMsg(-2), "尚未加入帮会。");
+  EXPECT_EQ(db->mapRolesMax(), 30);
+  EXPECT_FALSE(db->getRoleLevelInfo(1, 1).is_null());
 
   // The same version again: nothing to download.
   notes->seen.clear();
-  EXPECT_FALSE(db.checkOutVersion(version));
+  EXPECT_FALSE(db->checkOutVersion(version));
   EXPECT_EQ(notes->seen, (std::vector<std::pair<std::string, int>>{{"ConnPost_updateDB_Over", 0}}));
 
   GameConnection::removePostTarget(notes.get());
