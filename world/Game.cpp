@@ -286,6 +286,9 @@ std::string Game::updatePageAddress() {
 void Game::doReenterGame() { GameConnection::post(kConnPost_passStart); }
 void Game::doReenterGameOnScene() { doReenterGame(); }
 void Game::confirmQuit() { quitGame(); }
+void Game::retryStaticData() {
+  GameDB::shared()->checkOutVersion(platform::intValue(serverListValue("db_ver")));
+}
 
 // ---- The scene.
 
@@ -376,10 +379,15 @@ void Game::onConnection(const platform::Notification& note) {
     } else {
       startInitServerInfo();
     }
-  } else if (name == kConnPost_getServersInfoError || name == kConnPost_updateDB_error) {
-    // Start-up stays on the loading screen with the error; a failed static
-    // data update ends the same way instead of leaving the bar where it was.
+  } else if (name == kConnPost_getServersInfoError) {
+    // Start-up stays on the loading screen with the error.
     showLoading(localizedText("game_network_error"), false);
+  } else if (name == kConnPost_updateDB_error) {
+    // The static data's download gave up after its retries: the loading
+    // screen says so, and the alert's button tries again.
+    showLoading(localizedText("game_network_error"), false);
+    gameui::AlertManager::shared()->showError(localizedText("game_db_download_error"), this,
+                                              VX_SEL(Game::retryStaticData), this);
   } else if (name == kConnPost_updateDB_start) {
     showLoading(localizedText("loading..."), false);
   } else if (name == kConnPost_updateDB_progress) {

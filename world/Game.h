@@ -163,6 +163,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   void updateDeclined();
   // The confirmation of the disconnection and error alerts: quitGame.
   void confirmQuit();
+  // The confirmation of the static-data error alert: the version check again,
+  // which fetches the tables still missing.
+  void retryStaticData();
 
   // The channel login's callbacks (SNSHelperDelegate).
   void didLogin(SNSHelper* helper) override;

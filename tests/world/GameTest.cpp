@@ -18,6 +18,7 @@
 #include "app/GameStart.h"
 #include "app/SNSHelper.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -382,6 +383,28 @@ TEST_F(GameSceneTest, ARefusedEntryAlertsWithTheServersTextOrTheNetworkError) {
     GameStart::hide();
     advance(1.5);  // the alert queue's pause
   }
+}
+
+// A static-data update that gave up leaves the error on the loading screen
+// and an alert whose button starts the update again.
+TEST_F(GameSceneTest, AFailedStaticDataUpdateShowsAnAlertThatStartsItAgain) {
+  struct Starts : platform::Object {
+    int count = 0;
+    void seen(const platform::Notification&) { ++count; }
+  };
+  Ref<Starts> starts = make<Starts>();
+  GameConnection::addPost(kConnPost_updateDB_start, starts.get(), VX_SEL(Starts::seen));
+  enter();
+  GameConnection::post(kConnPost_updateDB_error);
+  EXPECT_EQ(loadingMessage(), gameui::localizedText("game_network_error"));
+  std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->message(), gameui::localizedText("game_db_download_error"));
+  EXPECT_EQ(starts->count, 0);
+  alerts[0]->selectOK(nullptr);
+  EXPECT_EQ(starts->count, 1);
+  GameConnection::removePostTarget(starts.get());
+  GameDB::stopAll();
 }
 
 TEST_F(GameSceneTest, TheWorldStartsOnceTheEnteredCharactersRecordHasCome) {
