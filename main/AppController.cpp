@@ -30,12 +30,16 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const platform::Dic
   // The device's identity, before anything else.
   DeviceIdentity::current().updateInfo();
 
+  // The settings' defaults, which say (with the stored version) whether the
+  // caches go; they go before their folders are made.
+  registerDefaultsFromSettingsBundle();
+  Game::wipeStaleCaches();
+
   // The local folders; failures are ignored.
   const std::filesystem::path library = platform::FileLocations::shared().libraryDir();
   for (std::string_view folder : kLocalFolders) addSkipBackupAttributeToItemAtURL(library / folder);
 
-  // The settings' defaults and the version shown to players.
-  registerDefaultsFromSettingsBundle();
+  // The version shown to players.
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setString("qy_version", platform::Device::current().bundleShortVersion());
   defaults.synchronize();

@@ -213,6 +213,17 @@ bool Game::needsCacheWipe(const Value& storedVersion, std::string_view bundle, b
   return upper(std::string(storedVersion.as_string())) != upper(std::string(bundle));
 }
 
+void Game::wipeStaleCaches() {
+  const std::string bundle = bundleVersion();
+  if (needsCacheWipe(defaults().objectForKey(kVornVersionKey), bundle, defaults().boolForKey(kCleanCacheKey))) {
+    GameDB::cleanCache();
+    GameResourceLoader::cleanCache();
+  }
+  defaults().setBool(kCleanCacheKey, false);
+  defaults().setString(kVornVersionKey, bundle);
+  defaults().synchronize();
+}
+
 // ---- Memory and life cycle.
 
 void Game::cleanMemory() {
@@ -304,15 +315,9 @@ void Game::onEnter() {
   if (entered_) return;
   entered_ = true;
 
-  // 1-2: a new client version or the clean-cache setting wipes the caches.
-  const std::string bundle = bundleVersion();
-  if (needsCacheWipe(defaults().objectForKey(kVornVersionKey), bundle, defaults().boolForKey(kCleanCacheKey))) {
-    GameDB::cleanCache();
-    GameResourceLoader::cleanCache();
-  }
-  defaults().setBool(kCleanCacheKey, false);
-  defaults().setString(kVornVersionKey, bundle);
-  defaults().synchronize();
+  // 1-2: a new client version or the clean-cache setting wipes the caches
+  // (the launch did it already, before it made their folders).
+  wipeStaleCaches();
 
   // 3: the network.
   const int status = networkStatus();

@@ -92,6 +92,11 @@ class Game : public VxScene, public SNSHelperDelegate {
   // Whether the stored version and the clean-cache flag ask for a cache wipe.
   static bool needsCacheWipe(const platform::Value& storedVersion, std::string_view bundleVersion,
                              bool cleanCache);
+  // Wipes the static-data and resource caches when needsCacheWipe says so,
+  // then stores the bundle's version and turns the clean-cache flag off. The
+  // launch runs it before it makes the cache folders; the scene's start runs
+  // it again (then a no-op).
+  static void wipeStaleCaches();
 
   // ---- Memory and life cycle.
 

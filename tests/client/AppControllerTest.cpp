@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -125,8 +126,7 @@ class AppControllerTest : public vxtest::HeadlessDirector {
 };
 
 TEST_F(AppControllerTest, TheLaunchPreparesTheFoldersTheSettingsAndTheChannelSdk) {
-  // A later launch of the same version: the game scene wipes no cache (a
-  // first launch wipes the folders again once the scene starts).
+  // A later launch of the same version: nothing is wiped.
   platform::UserDefaults::standard().setString("vorn_version", platform::Device::current().bundleVersion());
   platform::UserDefaults::standard().setBool("qy_clean_cache", false);
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
@@ -452,6 +452,38 @@ TEST_F(AppControllerTest, TheGameSceneWipesStaleCachesWhenItStarts) {
     Game::stopAll();
     SNSHelper::resetShared();
   }
+}
+
+// A first launch from an empty home wipes its caches before it makes their
+// folders: the folders it made and marked, and what lands in them before the
+// scene starts, are still there once the scene has started.
+TEST_F(AppControllerTest, AFirstLaunchKeepsTheFoldersItMadeAndWhatItDownloads) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.removeObjectForKey("vorn_version");
+  defaults.removeObjectForKey("qy_clean_cache");
+  const std::filesystem::path library = platform::FileLocations::shared().libraryDir();
+  ASSERT_FALSE(std::filesystem::exists(library / "GameData"));
+
+  launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
+  const std::filesystem::path downloaded = library / "Resources" / "images" / "downloaded.png";
+  vxtest::writeFile(downloaded, "x");
+  controller_->director()->drawScene();
+  ASSERT_EQ(controller_->director()->runningScene(), Game::shared());
+
+  // The mark is checked where the file system keeps user attributes.
+  char value[16] = {};
+  const bool marks = ::getxattr(library.c_str(), AppController::kSkipBackupAttribute, value, sizeof value) >= 0 ||
+                     errno != ENOTSUP;
+  for (std::string_view folder : AppController::kLocalFolders) {
+    const std::filesystem::path path = library / folder;
+    EXPECT_TRUE(std::filesystem::is_directory(path)) << folder;
+    if (marks) {
+      EXPECT_GT(::getxattr(path.c_str(), AppController::kSkipBackupAttribute, value, sizeof value), 0) << folder;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(downloaded));
+  EXPECT_EQ(defaults.stringForKey("vorn_version"), platform::Device::current().bundleVersion());
+  controller_->director()->end();
 }
 
 // The stand-in SDK starts; once it reports success, the game scene asks for
