@@ -4,10 +4,11 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/system/system_error.hpp>
+#include <cctype>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
@@ -276,8 +277,15 @@ TEST(GameEndpointTest, LogsConnectionsAndRequestsWithoutKeysOrBodies) {
   std::string line;
   for (const std::string& tail : expected) {
     ASSERT_TRUE(std::getline(in, line)) << "missing: " << tail;
-    // "2026-12-13T17:40:01.123Z " and the rest.
-    EXPECT_TRUE(std::regex_match(line.substr(0, 25), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )"))) << line;
+    // "2026-12-13T17:40:01.123Z " and the rest: a digit wherever the shape
+    // has a 0, the shape's own character elsewhere.
+    constexpr std::string_view kStampShape = "0000-00-00T00:00:00.000Z ";
+    ASSERT_GE(line.size(), kStampShape.size()) << line;
+    for (std::size_t i = 0; i < kStampShape.size(); ++i) {
+      const bool fits = kStampShape[i] == '0' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                              : line[i] == kStampShape[i];
+      EXPECT_TRUE(fits) << line;
+    }
     EXPECT_EQ(line.substr(25), tail);
   }
   EXPECT_FALSE(std::getline(in, line)) << "more: " << line;
