@@ -641,8 +641,8 @@ void Game::startAll() {
   // A display file that did not read starts no map load, which would never
   // end. The file goes from the store, so that the next try fetches it anew.
   if (!mapLoadStarted_) {
-    const platform::Value& file = platform::get(store.getUserMapInfo(), "tiledFile");
-    if (auto display = worldmap::displayMapFile(platform::stringValue(file))) {
+    const platform::Value mapInfo = store.getUserMapInfo();
+    if (auto display = worldmap::displayMapFile(platform::stringValue(platform::get(mapInfo, "tiledFile")))) {
       GameResourceLoader::removeStoredFile(*display);
     }
     stopEntry(localizedText("game_network_error"));
