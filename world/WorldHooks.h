@@ -20,6 +20,7 @@ struct WorldHooks {
   std::function<void(bool)> setFightIsPlay;       // the running battle plays or stops
   std::function<void()> checkEndFight;            // the map is back after a battle
   std::function<void()> stopFight;                // FightManager::stopAll
+  std::function<void(int fightId)> startFightById;  // an NPC's battle, no target; default: no battle
 
   // ---- Quests.
   std::function<void()> startTasks;               // TaskManager::start
@@ -27,6 +28,7 @@ struct WorldHooks {
   std::function<void()> checkTaskStepByInit;      // TaskManager::checkStepStatusByInit
   std::function<void()> checkTaskStepByOver;      // TaskManager::checkStepStatusByOver
   std::function<void()> stopStageTask;            // StageTask::stopAll
+  std::function<void(int stageId)> startStageById;  // an NPC's stage; default: nothing starts
 
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
@@ -56,6 +58,9 @@ struct WorldHooks {
   std::function<void()> checkFishingStatus;
   std::function<void()> stopMining;
   std::function<void()> checkMiningStatus;
+
+  // ---- Items.
+  std::function<void()> showFoodHall;             // EatFoot::show, an NPC's food hall
 
   // ---- Events.
   std::function<void()> checkStartActivity;       // GameActivity::checkStartActivity

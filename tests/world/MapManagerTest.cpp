@@ -410,7 +410,7 @@ const std::string kObjects =
     "<property name=\"direction\" value=\"3\"/></properties></object>"
     "<object name=\"box\" x=\"10\" y=\"20\" width=\"30\" height=\"40\"/>"
     "<object name=\"npc\" x=\"64\" y=\"64\"><properties><property name=\"id\" value=\"8\"/>"
-    "<property name=\"direction\" value=\"5\"/></properties></object>"
+    "<property name=\"direction\" value=\"-1\"/></properties></object>"
     "<object name=\"box\" x=\"100\" y=\"200\" width=\"64\" height=\"64\"/>"
     "</objectgroup>";
 
@@ -421,16 +421,20 @@ TEST_F(MapManagerTest, StartPointAndNpcsFromTheObjectGroup) {
     device(idiom);
     // 20 rows of 64: the start's stored y is 1280 - 100 = 1180, tile (3, 1).
     writeMaps("obj", field(10, 20), 20, kObjects);
-    MapManager& manager = load("obj");
+    // The NPCs stand on the tile centres of the shared map manager.
+    MapManager::stopAll();
+    MapManager& manager = *MapManager::shared();
+    manager.loadMapByMapFile("obj");
     EXPECT_EQ(manager.startPoint(), pt(3, 1));
-    const auto& npcs = NPCManager::shared()->placements();
+    const auto& npcs = NPCManager::shared()->npcs();
     ASSERT_EQ(npcs.size(), 2u);
-    EXPECT_EQ(npcs[0].npcId, 7);
-    EXPECT_EQ(npcs[0].tile, pt(4, 4));  // y stored 980
-    EXPECT_EQ(npcs[0].direction, 3);
-    EXPECT_EQ(npcs[1].npcId, 8);
-    EXPECT_EQ(npcs[1].tile, pt(1, 1));  // y stored 1216
-    EXPECT_EQ(npcs[1].direction, 5);
+    EXPECT_EQ(npcs[0]->npcId(), 7);
+    EXPECT_EQ(npcs[0]->position(), manager.getTileToPosition(pt(4, 4)));  // y stored 980
+    EXPECT_EQ(manager.getPositionToTile(npcs[0]->position()), pt(4, 4));
+    EXPECT_EQ(npcs[0]->direction(), 1);  // 3: not mirrored
+    EXPECT_EQ(npcs[1]->npcId(), 8);
+    EXPECT_EQ(manager.getPositionToTile(npcs[1]->position()), pt(1, 1));  // y stored 1216
+    EXPECT_EQ(npcs[1]->direction(), -1);  // mirrored
   }
 }
 
