@@ -19,6 +19,8 @@
 #include "tests/world/MapFileFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
+#include "data/GameDB.h"
+#include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/GameNPC.h"
 #include "world/MapManager.h"
@@ -190,6 +192,8 @@ class NPCTest : public vxtest::OverlayFixture {
     NPCManager::stopAll();
     MapManager::stopAll();
     RoleManager::stopAll();
+    Game::stopAll();
+    GameDB::stopAll();
     OverlayFixture::TearDown();
   }
 
@@ -394,6 +398,13 @@ TEST_F(NPCTest, ConfirmedFunctionsRunByType) {
   EXPECT_EQ(hooks, (std::vector<std::string>{"fight 2", "stage 1", "food hall"}));
   advance(0.2);
   EXPECT_TRUE(windows_.empty());
+
+  // A map jump goes through the game scene.
+  rows_[45] = row("1:2");
+  Game::setMapId(0);
+  place(45, pt(8, 12))->showNPCMessage();
+  confirmLast();
+  EXPECT_EQ(Game::targetMapId(), 2);
 
   // Without the battle folder a battle NPC starts nothing.
   scoped->startFightById = nullptr;
