@@ -413,13 +413,6 @@ void GameNPC::setIsSelected(bool selected) {
   ring->showAnimationByPathForever(kSelectAnimation);
 }
 
-void GameNPC::showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call, float offset) {
-  (void)effectId;
-  (void)target;
-  (void)call;
-  (void)offset;
-}
-
 // ---- Talk point
 
 CGPoint GameNPC::getPlayerPoint() const {

@@ -37,8 +37,6 @@ class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
  public:
   // The tap callback: receives the NPC.
   using Call = platform::Selector<GameNPC*>;
-  // An effect's end: no argument.
-  using EffectCall = platform::Selector<>;
 
   // Children and their tags.
   static constexpr int kNameTag = 123;
@@ -129,9 +127,6 @@ class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
   // ---- Operations.
   // The map point where the player stands to talk.
   CGPoint getPlayerPoint() const;
-  // Replaces the effect child by a new effect `effectId`, `offset` points up
-  // (halved on a phone), calling `call` of `target` when it ends.
-  void showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call, float offset);
   // The battle marker.
   void showBattle();
   std::int32_t getNpcHeight() const { return static_cast<std::int32_t>(baseSize_.height); }
