@@ -1,0 +1,308 @@
+// The sample world's figures and map effects (tools/world-figures draws them):
+// every figure the static tables can put on a map has its pack where the
+// client downloads it, unpacking safely into the folders the figure viewers
+// read; every frame folder runs 0.png, 1.png, ... without gaps in one size;
+// the pictures the client never downloads are in the bundle for both
+// devices; and every NPC the maps place has its row and a talk point the
+// player can walk to.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/image/PngCodec.h"
+#include "platform/zip/Unzip.h"
+#include "tests/support/TempDir.h"
+#include "tools/world-maps/WorldMaps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = VX_SOURCE_DIR;
+const fs::path kWorld = kSource / "tools/standin/world";
+const fs::path kServed = kSource / "tools/standin/resources";
+const fs::path kBundle = VX_RESOURCES_DIR;
+
+platform::List table(const std::string& name) {
+  const auto value = platform::parseJson(vxtest::readFile(kWorld / (name + ".json")));
+  EXPECT_TRUE(value && value->is_array()) << name;
+  return value ? platform::listValue(*value) : platform::List{};
+}
+
+std::int64_t number(const platform::Value& row, const char* key) {
+  const platform::Value& v = platform::get(row, key);
+  return v.is_int64() ? v.get_int64() : 0;
+}
+
+struct Size {
+  int width = 0, height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+std::optional<Size> pngSize(const fs::path& file) {
+  const std::string bytes = vxtest::readFile(file);
+  const auto png = platform::decodePng(
+      platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!png) return std::nullopt;
+  return Size{png->width, png->height};
+}
+
+// Checks that `folder` holds the frames "0.png" to "<n-1>.png", n at least
+// one, and nothing else but sub-folders, all decodable and of one size, with
+// `suffix` ("-ipad") between number and extension when given.
+void expectFrames(const fs::path& folder, const std::string& suffix = "") {
+  SCOPED_TRACE(folder.string() + suffix);
+  ASSERT_TRUE(fs::is_directory(folder));
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.insert(entry.path().filename().string());
+  }
+  std::set<std::string> frames;
+  std::optional<Size> first;
+  for (int i = 0;; ++i) {
+    const std::string name = std::to_string(i) + suffix + ".png";
+    if (!files.count(name)) break;
+    frames.insert(name);
+    const auto size = pngSize(folder / name);
+    ASSERT_TRUE(size) << name << " does not decode";
+    if (!first) first = size;
+    EXPECT_EQ(*size, *first) << name;
+  }
+  EXPECT_FALSE(frames.empty()) << "no frame 0";
+  if (suffix.empty()) {
+    for (const auto& name : files) {
+      if (name.find("-ipad") != std::string::npos) continue;
+      EXPECT_TRUE(frames.count(name)) << name << " is never shown: it follows a gap or is no frame";
+    }
+  }
+}
+
+// Unpacks the pack `<folder>/<name>.qy` of the served resources into `into`
+// as the client does, and checks that it fills exactly its own top folder.
+void unpack(const std::string& folder, const std::string& name, const fs::path& into) {
+  const fs::path pack = kServed / folder / (name + ".qy");
+  ASSERT_TRUE(fs::is_regular_file(pack)) << pack;
+  const auto result = platform::zip::unzipFile(pack, into);
+  ASSERT_TRUE(result.ok()) << pack << ": " << platform::zip::describe(result.status) << " " << result.entry;
+  std::vector<std::string> top;
+  for (const auto& entry : fs::directory_iterator(into)) top.push_back(entry.path().filename().string());
+  EXPECT_EQ(top, std::vector<std::string>{name}) << pack;
+}
+
+TEST(WorldFigures, EveryStartingRoleHasPlainAndSuitPacksWithStandRunAndSit) {
+  std::vector<std::int64_t> suits{0};
+  for (const auto& row : table("equip")) {
+    if (number(row, "part") == 2) suits.push_back(number(row, "id"));
+  }
+  ASSERT_GT(suits.size(), 1u) << "the sample world has body armour";
+  int roles = 0;
+  for (const auto& row : table("role")) {
+    const std::int64_t index = number(row, "index");
+    if (index < 1 || index > 6) continue;
+    ++roles;
+    for (const std::int64_t suit : suits) {
+      const std::int64_t role = number(row, "id");
+      const std::string name = suit > 0 ? "r" + std::to_string(role) + "_" + std::to_string(suit)
+                                        : "r" + std::to_string(role);
+      SCOPED_TRACE(name);
+      vxtest::TempDir dir;
+      unpack("images/animations/role", name, dir.path());
+      const fs::path figure = dir.path() / name;
+      for (int action : {1, 2}) {
+        for (int facing = 1; facing <= 5; ++facing) {
+          expectFrames(figure / std::to_string(action) / std::to_string(facing));
+        }
+      }
+      expectFrames(figure / "3");
+    }
+  }
+  EXPECT_EQ(roles, 6) << "six starting roles";
+}
+
+TEST(WorldFigures, EveryNpcAndMonsterFigureHasItsPack) {
+  std::set<std::int64_t> npcFigures;
+  for (const auto& row : table("npc")) {
+    const std::int64_t res = number(row, "res");
+    npcFigures.insert(res < 1 ? number(row, "id") : res);
+  }
+  for (const std::int64_t id : npcFigures) {
+    const std::string name = "npc_" + std::to_string(id);
+    SCOPED_TRACE(name);
+    vxtest::TempDir dir;
+    unpack("images/npcs", name, dir.path());
+    expectFrames(dir.path() / name);
+  }
+  for (const auto& row : table("monster")) {
+    const std::string name = "m" + std::to_string(number(row, "id"));
+    SCOPED_TRACE(name);
+    vxtest::TempDir dir;
+    unpack("images/monsters", name, dir.path());
+    // Monsters of type 1 (0 counts as 1) walk: folder 1 facing down, 2 up;
+    // the others stand in folder 3.
+    const std::int64_t type = number(row, "type");
+    const std::vector<std::string> folders =
+        type <= 1 ? std::vector<std::string>{"1", "2"} : std::vector<std::string>{"3"};
+    for (const auto& folder : folders) expectFrames(dir.path() / name / folder);
+  }
+}
+
+TEST(WorldFigures, TheBundleHoldsTheMapEffectsMarkersAndBarsForBothDevices) {
+  const char* pictures[] = {
+      "images/shadow.png",
+      "images/defaultViewer.png",
+      "images/map-pointer.png",
+      "images/ui/common/battle.png",
+      "images/ui/alert/task_begin.png",
+      "images/ui/alert/task_end.png",
+      // Function markers (map jump, stage and battle, shop, food hall, arena)
+      // and quest markers.
+      "images/ui/npc_alert/1.png",
+      "images/ui/npc_alert/2.png",
+      "images/ui/npc_alert/3.png",
+      "images/ui/npc_alert/4.png",
+      "images/ui/npc_alert/7.png",
+      "images/ui/npc_alert/9.png",
+      "images/ui/npc_alert/10.png",
+      "images/ui/npc_alert/11.png",
+      "images/effects/loading/bg-m.png",
+      "images/effects/loading/p-1-m.png",
+      "images/effects/loading/p-2-m.png",
+      "images/effects/loading/p-3-m.png",
+  };
+  for (const char* picture : pictures) {
+    std::string pad(picture);
+    pad.insert(pad.size() - 4, "-ipad");
+    for (const std::string& name : {std::string(picture), pad}) {
+      EXPECT_TRUE(pngSize(kBundle / name)) << name << " is missing or does not decode";
+    }
+  }
+  const char* folders[] = {
+      "images/animations/sociality",  "images/animations/uicursorwait", "images/effects/npc-effect/1",
+      "images/effects/npc-effect/2",  "images/effects/npc-effect/3",    "images/animations/sit/1",
+      "images/animations/sit/2",      "images/animations/uplevel/1",    "images/animations/uplevel/2",
+  };
+  for (const char* folder : folders) {
+    expectFrames(kBundle / folder);
+    expectFrames(kBundle / folder, "-ipad");
+  }
+  // The bar's fill runs between the caps inside the frame: the frame is
+  // wider than both caps, 15 phone points in on each side, and the fill.
+  const auto bar = pngSize(kBundle / "images/effects/loading/bg-m.png");
+  const auto cap = pngSize(kBundle / "images/effects/loading/p-1-m.png");
+  const auto fill = pngSize(kBundle / "images/effects/loading/p-2-m.png");
+  ASSERT_TRUE(bar && cap && fill);
+  EXPECT_GE(bar->width, 2 * 30 + 2 * cap->width + fill->width);
+  EXPECT_LE(fill->height, bar->height);
+}
+
+TEST(WorldFigures, EveryNpcOnTheMapsHasARowWithAFunctionTheClientKnows) {
+  std::map<std::int64_t, const platform::Value*> rows;
+  const platform::List npcs = table("npc");
+  for (const auto& row : npcs) rows[number(row, "id")] = &row;
+  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign()}) {
+    for (const auto& object : design.objects) {
+      if (object.name != "npc") continue;
+      std::string id;
+      for (const auto& [key, value] : object.properties) {
+        if (key == "id") id = value;
+      }
+      SCOPED_TRACE(design.name + " npc " + id);
+      ASSERT_TRUE(rows.count(std::stoll(id)));
+      const platform::Value& row = *rows[std::stoll(id)];
+      // Function text "type:argument", type 1 to 6, or empty; lines joined
+      // by "|", none of them empty.
+      const std::string func(platform::get(row, "func").as_string());
+      if (!func.empty()) {
+        const auto colon = func.find(':');
+        ASSERT_NE(colon, std::string::npos) << func;
+        const int type = std::stoi(func.substr(0, colon));
+        EXPECT_TRUE(type >= 1 && type <= 6) << func;
+      }
+      const std::string msg(platform::get(row, "msg").as_string());
+      EXPECT_FALSE(msg.empty());
+      std::size_t start = 0;
+      for (std::size_t bar = msg.find('|');; bar = msg.find('|', start)) {
+        EXPECT_GT((bar == std::string::npos ? msg.size() : bar), start) << "an empty line in " << msg;
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+      }
+    }
+  }
+}
+
+// Where the player stands to talk to an NPC: the NPC's tile moved by the
+// offset of its row's "dir" (mirrored with the NPC), or, when that tile is
+// closed, by 1, 2 or 6 unit steps the same way. Every NPC of the sample maps
+// must give a tile that the player reaches from the map's start, open in both
+// the collide and the block layers.
+TEST(WorldFigures, EveryNpcOnTheMapsHasATalkPointThePlayerReaches) {
+  std::map<std::int64_t, std::int64_t> dirs;
+  for (const auto& row : table("npc")) dirs[number(row, "id")] = number(row, "dir");
+  struct Offset {
+    int x, y;
+  };
+  const Offset offsets[] = {{0, -5}, {0, 5}, {-4, 0}, {4, 0}, {-3, -5}, {-3, 5}, {3, -5}, {3, 5}};
+  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign()}) {
+    const worldmaps::MapFiles files = worldmaps::buildMapFiles(design);
+    const int w = design.layout.width, h = design.layout.height;
+    const auto open = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && files.logic.layers[0].gids[y * w + x] != 0 &&
+             files.logic.layers[1].gids[y * w + x] != 0;
+    };
+    // The tiles the start reaches with the eight steps of a walk.
+    std::vector<bool> reached(static_cast<std::size_t>(w * h), false);
+    std::deque<std::pair<int, int>> queue;
+    for (const auto& object : design.objects) {
+      if (object.name == "start") queue.emplace_back(object.tileX, object.tileY);
+    }
+    ASSERT_EQ(queue.size(), 1u);
+    reached[queue.front().second * w + queue.front().first] = true;
+    while (!queue.empty()) {
+      const auto [x, y] = queue.front();
+      queue.pop_front();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!open(x + dx, y + dy) || reached[(y + dy) * w + x + dx]) continue;
+          reached[(y + dy) * w + x + dx] = true;
+          queue.emplace_back(x + dx, y + dy);
+        }
+    }
+    for (const auto& object : design.objects) {
+      if (object.name != "npc") continue;
+      int id = 0, direction = 1;
+      for (const auto& [key, value] : object.properties) {
+        if (key == "id") id = std::stoi(value);
+        if (key == "direction") direction = std::stoi(value) < 0 ? -1 : 1;
+      }
+      SCOPED_TRACE(design.name + " npc " + std::to_string(id));
+      ASSERT_TRUE(dirs.count(id));
+      std::int64_t dir = dirs[id];
+      if (dir < 1 || dir > 9) dir = 2;
+      if (dir == 9) continue;  // talked to on its own tile
+      const Offset offset{offsets[dir - 1].x * direction, offsets[dir - 1].y};
+      std::optional<std::pair<int, int>> talk;
+      if (open(object.tileX + offset.x, object.tileY + offset.y)) {
+        talk.emplace(object.tileX + offset.x, object.tileY + offset.y);
+      } else {
+        const int ux = (offset.x > 0) - (offset.x < 0), uy = (offset.y > 0) - (offset.y < 0);
+        for (int times : {1, 2, 6}) {
+          if (!open(object.tileX + ux * times, object.tileY + uy * times)) continue;
+          talk.emplace(object.tileX + ux * times, object.tileY + uy * times);
+          break;
+        }
+      }
+      ASSERT_TRUE(talk) << "no open talk point";
+      EXPECT_TRUE(reached[talk->second * w + talk->first]) << "talk point " << talk->first << "," << talk->second;
+    }
+  }
+}
+
+}  // namespace

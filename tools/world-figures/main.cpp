@@ -1,0 +1,678 @@
+// vx_world_figures_tool: draws the figures that stand and walk on the sample
+// world's maps, and the effects, markers and bars around them.
+//
+//   vx_world_figures_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-figures.sh)
+//
+// Into RESOURCES_DIR (tools/standin/resources, what the stand-in's resource
+// server hands out on demand) go the figure packs, each a ".qy" zip archive
+// whose top folder has the pack's name and is unpacked into the pack's folder:
+//
+// - images/animations/role/r<role>.qy and r<role>_<suit>.qy (the six starting
+//   roles, plain and in each body armour of the sample world): "1/<dir>/<n>.png"
+//   standing and "2/<dir>/<n>.png" running in the directions 1 (up) to 5
+//   (down), the left-hand side being the right-hand one mirrored, and
+//   "3/<n>.png" sitting, without a direction;
+// - images/npcs/npc_<id>.qy (every figure the NPC table names): "<n>.png";
+// - images/monsters/m<id>.qy: "1/<n>.png" facing down and "2/<n>.png" facing
+//   up for monsters of type 1, "3/<n>.png" for the others.
+//
+// Every figure frame names its figure (and folder), shows the way it faces
+// with an arrow and carries its frame number, so that a wrong folder, a wrong
+// direction or a mirrored figure shows at once.
+//
+// Into BUNDLE_DIR (resources/, shipped with the client) go the pictures the
+// client never downloads: the figures' shadow, the NPC function and quest
+// markers, the battle marker, the quest begin and end marks, the selection
+// ring, the wait cursor, the NPC effects 1-3, the sitting and level-up
+// effects, the progress bar and the follow arrow; each as the phone's retina
+// picture under its plain name and the pad's under "-ipad" (the same pixels:
+// a pad point is two phone points).
+//
+// The drawing is plain arithmetic, the encoders write no time stamps and the
+// archives carry a fixed date: the same fonts give the same bytes on every
+// run. Only what this program owns is replaced.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/image/PngCodec.h"
+#include "platform/text/FontRasterizer.h"
+#include "platform/zip/ZipWriter.h"
+#include "tools/ui-images/Canvas.h"
+#include "tools/ui-images/ImageWriter.h"
+
+namespace fs = std::filesystem;
+using namespace uiimages;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+const char* kLatinBold = "Helvetica-Bold";
+const char* kCjkFont = "STHeitiTC-Medium";
+
+// Figure frames, in pixels (the phone's retina pixels and the pad's points).
+constexpr int kRoleWidth = 96;
+constexpr int kRoleHeight = 128;
+constexpr int kNpcWidth = 96;
+constexpr int kNpcHeight = 128;
+constexpr int kMonsterWidth = 112;
+constexpr int kMonsterHeight = 96;
+
+// Frames per action.
+constexpr int kStandFrames = 2;
+constexpr int kRunFrames = 4;
+constexpr int kSitFrames = 2;
+constexpr int kNpcFrames = 4;
+constexpr int kMonsterFrames = 4;
+
+// The sample world's figures (tools/standin/world): the six starting roles,
+// the body armours they can wear (equipment of part 2: the suit is the worn
+// body armour's equipment id), every figure id of the NPC table, and the
+// monsters with their type.
+constexpr int kRoles[] = {1, 2, 3, 4, 5, 6};
+constexpr int kSuits[] = {2, 102};
+constexpr int kNpcFigures[] = {101, 102, 103, 104, 105, 106, 201, 204};
+struct MonsterFigure {
+  int id;
+  int type;
+};
+constexpr MonsterFigure kMonsters[] = {{301, 1}, {302, 1}, {303, 2}};
+
+const Colour kSkin{238, 206, 170, 255};
+const Colour kInk{34, 30, 40, 255};
+const Colour kWhite{255, 255, 255, 255};
+
+// A colour of its own for each id: the hue turns by a golden angle per id.
+Colour colourOf(int id) {
+  const double hue = std::fmod(id * 137.508, 360.0) / 60.0;
+  const double x = 1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0);
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = 1, g = x; break;
+    case 1: r = x, g = 1; break;
+    case 2: g = 1, b = x; break;
+    case 3: g = x, b = 1; break;
+    case 4: r = x, b = 1; break;
+    default: r = 1, b = x; break;
+  }
+  const auto channel = [](double v) { return static_cast<int>(std::lround(60 + v * 170)); };
+  return {channel(r), channel(g), channel(b), 255};
+}
+
+platform::TextStyle textStyle(const char* font, double size, Colour colour, bool shadow = true) {
+  platform::TextStyle style;
+  style.fontName = font;
+  style.fontSize = static_cast<float>(size);
+  style.align = platform::TextAlign::Centre;
+  style.verticalAlign = platform::TextVerticalAlign::Middle;
+  style.lineBreak = platform::LineBreakMode::Clip;
+  style.fill = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
+  style.shadow.enabled = shadow;
+  style.shadow.color = {0, 0, 0, 0.85f};
+  style.shadow.offsetX = 1;
+  style.shadow.offsetY = -1;
+  return style;
+}
+
+// The screen angle (radians, y down) of a facing direction: 1 up, 2 up and
+// right, 3 right, 4 down and right, 5 down.
+double angleOf(int dir) {
+  switch (dir) {
+    case 1: return -kPi / 2;
+    case 2: return -kPi / 4;
+    case 3: return 0;
+    case 4: return kPi / 4;
+    default: return kPi / 2;
+  }
+}
+
+// An arrow of length `length` centred on (cx, cy), pointing at `angle`.
+Shape arrow(double cx, double cy, double length, double angle) {
+  const double ux = std::cos(angle), uy = std::sin(angle);
+  const Vec tail{cx - ux * length / 2, cy - uy * length / 2};
+  const Vec tip{cx + ux * length / 2, cy + uy * length / 2};
+  const double head = length * 0.45;
+  const Vec base{tip.x - ux * head, tip.y - uy * head};
+  const Vec left{base.x - uy * head * 0.6, base.y + ux * head * 0.6};
+  const Vec right{base.x + uy * head * 0.6, base.y - ux * head * 0.6};
+  return unite(polyline({tail, base}, length * 0.16), convex({tip, left, right}));
+}
+
+// The three marks of a figure frame: its name along the top, the way it
+// faces in a disc at the upper left (a ring with a dot for "no direction"),
+// and its frame number in a box at the upper right.
+void drawFrameMarks(Canvas& c, platform::FontRasterizer& fonts, const std::string& name, std::optional<int> dir,
+                    int frame) {
+  const double w = c.width();
+  c.fill(roundRect(2, 1, w - 2, 17, 5), Colour{0, 0, 0, 130});
+  c.text(fonts, name, textStyle(kLatinBold, 13, kWhite), 2, 1, w - 4, 16);
+  const Shape disc = circle(14, 30, 11);
+  c.fill(disc, Colour{255, 255, 255, 230});
+  c.fill(border(disc, 1.5), kInk);
+  if (dir) {
+    c.fill(arrow(14, 30, 16, angleOf(*dir)), Colour{200, 30, 30, 255});
+  } else {
+    c.fill(circle(14, 30, 3), Colour{200, 30, 30, 255});
+  }
+  c.fill(roundRect(w - 26, 20, w - 3, 40, 4), Colour{20, 20, 60, 210});
+  c.text(fonts, std::to_string(frame), textStyle(kLatinBold, 15, Colour{255, 240, 120, 255}, false), w - 26, 20, 23,
+         20);
+}
+
+// The head at (cx, cy), looking the way `dir` says (1 away from the viewer:
+// no face; 3 to the right: one eye; 5 at the viewer: two eyes).
+void drawHead(Canvas& c, double cx, double cy, int dir, Colour hair, bool longHair) {
+  if (longHair) c.fill(roundRect(cx - 12, cy - 6, cx + 12, cy + 15, 6), shade(hair, 0.9));
+  c.fill(circle(cx, cy, 11), kSkin);
+  const Shape cap = circle(cx, cy - 1, 12);
+  if (dir == 1) {
+    c.fill(intersect(cap, roundRect(cx - 14, cy - 14, cx + 14, cy + 7, 0)), hair);
+    return;
+  }
+  // The hair's parting moves toward the back as the head turns aside.
+  const double turn = dir == 5 ? 0 : (dir == 4 ? 0.5 : (dir == 3 ? 1 : 0.8));
+  c.fill(intersect(cap, roundRect(cx - 14 - turn * 4, cy - 14, cx + 14, cy - 3, 0)), hair);
+  if (turn > 0) c.fill(intersect(cap, roundRect(cx - 14, cy - 14, cx - 4, cy + 6, 0)), hair);
+  const double eyeY = cy + 1;
+  switch (dir) {
+    case 2: c.fill(circle(cx + 8, eyeY - 2, 1.6), kInk); break;
+    case 3: c.fill(circle(cx + 7, eyeY, 1.8), kInk); break;
+    case 4:
+      c.fill(circle(cx + 1, eyeY, 1.8), kInk);
+      c.fill(circle(cx + 7, eyeY, 1.8), kInk);
+      break;
+    default:
+      c.fill(circle(cx - 4, eyeY, 1.8), kInk);
+      c.fill(circle(cx + 4, eyeY, 1.8), kInk);
+      break;
+  }
+}
+
+enum class Action { Stand = 1, Run = 2, Sit = 3 };
+
+// One frame of a role figure: the hero's colour on the tunic, a chest plate
+// in the suit's colour over it when a suit is worn; long hair for the even
+// (female) roles. The feet stand on the frame's bottom edge.
+Canvas drawRole(platform::FontRasterizer& fonts, int role, int suit, Action action, int dir, int frame) {
+  Canvas c(kRoleWidth, kRoleHeight);
+  const double cx = kRoleWidth / 2.0;
+  const Colour body = colourOf(role * 11);
+  const Colour hair = role % 2 == 0 ? Colour{90, 50, 30, 255} : Colour{40, 34, 30, 255};
+  const Colour trousers{70, 64, 80, 255};
+  const bool longHair = role % 2 == 0;
+  const std::string name = suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role);
+
+  auto drawTorso = [&](double top, double bottom) {
+    c.fill(roundRect(cx - 14, top, cx + 14, bottom, 6), shade(body, 0.6));
+    c.fill(roundRect(cx - 12, top + 2, cx + 12, bottom - 2, 5), body);
+    if (suit > 0) {
+      const Colour plate = colourOf(suit * 7);
+      c.fill(roundRect(cx - 10, top + 4, cx + 10, bottom - 8, 4), plate);
+      c.fill(border(roundRect(cx - 10, top + 4, cx + 10, bottom - 8, 4), 1.5), shade(plate, 0.5));
+      c.fill(circle(cx - 13, top + 3, 5), shade(plate, 0.8));
+      c.fill(circle(cx + 13, top + 3, 5), shade(plate, 0.8));
+    }
+    c.fill(roundRect(cx - 12, bottom - 7, cx + 12, bottom - 4, 1), Colour{110, 70, 40, 255});
+  };
+
+  if (action == Action::Sit) {
+    const double breathe = frame % 2 == 0 ? 0 : -1;
+    c.fill(ellipse(cx, 119, 24, 7), trousers);
+    c.fill(circle(cx - 20, 121, 4), Colour{60, 40, 30, 255});
+    c.fill(circle(cx + 20, 121, 4), Colour{60, 40, 30, 255});
+    drawTorso(82 + breathe, 118);
+    c.fill(polyline({{cx - 13, 88 + breathe}, {cx - 17, 104}, {cx - 12, 114}}, 6), shade(body, 0.8));
+    c.fill(polyline({{cx + 13, 88 + breathe}, {cx + 17, 104}, {cx + 12, 114}}, 6), shade(body, 0.8));
+    drawHead(c, cx, 69 + breathe, 5, hair, longHair);
+    drawFrameMarks(c, fonts, name, std::nullopt, frame);
+    return c;
+  }
+
+  const bool run = action == Action::Run;
+  const int frames = run ? kRunFrames : kStandFrames;
+  const double s = std::sin(2 * kPi * frame / frames);
+  const double bob = run ? -2 * std::fabs(s) : (frame % 2 == 0 ? 0 : 1);
+  // How far legs and arms swing across the picture: fully seen from the
+  // side, not at all from the front or the back, where they lift instead.
+  const double across = dir == 3 ? 1 : (dir == 2 || dir == 4 ? 0.6 : 0);
+  const double swing = run ? 10 * s : 0;
+  const double hip = 96 + bob, shoulder = 64 + bob;
+  const double liftLeft = run ? std::max(0.0, s) * 6 * (1 - across) : 0;
+  const double liftRight = run ? std::max(0.0, -s) * 6 * (1 - across) : 0;
+  c.fill(polyline({{cx - 6, hip}, {cx - 6 + swing * across, 122 - liftLeft}}, 8), trousers);
+  c.fill(polyline({{cx + 6, hip}, {cx + 6 - swing * across, 122 - liftRight}}, 8), trousers);
+  const double armSwing = run ? -8 * s : 0;
+  c.fill(polyline({{cx - 13, shoulder + 4}, {cx - 15 + armSwing * across, shoulder + 28 - liftRight}}, 6),
+         shade(body, 0.8));
+  drawTorso(shoulder, hip + 6);
+  c.fill(polyline({{cx + 13, shoulder + 4}, {cx + 15 - armSwing * across, shoulder + 28 - liftLeft}}, 6),
+         shade(body, 0.8));
+  drawHead(c, cx + 2 * across, shoulder - 12, dir, hair, longHair);
+  drawFrameMarks(c, fonts, name, dir, frame);
+  return c;
+}
+
+// One frame of an NPC figure, facing right (the NPC's mirroring turns it): a
+// robe in the NPC's colour, a hat whose shape changes with the id, and the
+// right arm waving through the frames.
+Canvas drawNpc(platform::FontRasterizer& fonts, int id, int frame) {
+  Canvas c(kNpcWidth, kNpcHeight);
+  const double cx = kNpcWidth / 2.0;
+  const Colour robe = colourOf(id * 5);
+  const double bob = frame % 2 == 0 ? 0 : 1;
+  c.fill(convex({{cx - 13, 64 + bob}, {cx + 13, 64 + bob}, {cx + 21, 124}, {cx - 21, 124}}), shade(robe, 0.6));
+  c.fill(convex({{cx - 11, 66 + bob}, {cx + 11, 66 + bob}, {cx + 18, 122}, {cx - 18, 122}}), robe);
+  c.fill(polyline({{cx, 68 + bob}, {cx, 120}}, 3), shade(robe, 1.3));
+  c.fill(polyline({{cx - 12, 68 + bob}, {cx - 17, 96}}, 7), shade(robe, 0.8));
+  const double wave = std::sin(2 * kPi * frame / kNpcFrames);
+  const Vec hand{cx + 20 + 4 * wave, 84 - 10 * wave};
+  c.fill(polyline({{cx + 12, 68 + bob}, hand}, 7), shade(robe, 0.8));
+  c.fill(circle(hand.x, hand.y, 3.5), kSkin);
+  drawHead(c, cx, 53 + bob, 3, Colour{60, 60, 60, 255}, false);
+  const Colour hat = shade(robe, 0.45);
+  switch (id % 3) {
+    case 0: c.fill(roundRect(cx - 16, 40 + bob, cx + 16, 44 + bob, 2), hat); break;
+    case 1: c.fill(convex({{cx, 28 + bob}, {cx - 14, 45 + bob}, {cx + 14, 45 + bob}}), hat); break;
+    default: c.fill(roundRect(cx - 9, 34 + bob, cx + 9, 45 + bob, 3), hat); break;
+  }
+  drawFrameMarks(c, fonts, fmt::format("npc_{}", id), 3, frame);
+  return c;
+}
+
+// One frame of a monster figure from folder `folder` (1 facing down, 2 facing
+// up, 3 the only folder of the monsters that do not walk, facing down): a
+// beast whose colour follows the id, bobbing on its four short legs.
+Canvas drawMonster(platform::FontRasterizer& fonts, int id, int folder, int frame) {
+  Canvas c(kMonsterWidth, kMonsterHeight);
+  const double cx = kMonsterWidth / 2.0;
+  const Colour fur = colourOf(id * 3);
+  const double s = std::sin(2 * kPi * frame / kMonsterFrames);
+  const double bob = -2 * std::fabs(s);
+  for (int i = 0; i < 4; ++i) {
+    const double x = cx - 21 + i * 14;
+    const double lift = (i % 2 == 0 ? std::max(0.0, s) : std::max(0.0, -s)) * 4;
+    c.fill(roundRect(x - 4, 76, x + 4, 93 - lift, 3), shade(fur, 0.5));
+  }
+  const Shape bodyShape = ellipse(cx, 66 + bob, 32, 18);
+  c.fill(bodyShape, fur);
+  c.fill(border(bodyShape, 2), shade(fur, 0.5));
+  const double headY = 50 + bob;
+  c.fill(convex({{cx - 16, headY - 6}, {cx - 8, headY - 20}, {cx - 4, headY - 8}}), shade(fur, 0.7));
+  c.fill(convex({{cx + 16, headY - 6}, {cx + 8, headY - 20}, {cx + 4, headY - 8}}), shade(fur, 0.7));
+  c.fill(circle(cx, headY, 14), shade(fur, 1.15));
+  if (folder == 2) {
+    // Seen from behind: a tail instead of a face.
+    c.fill(polyline({{cx, 70 + bob}, {cx + 6 * s, 86}}, 6), shade(fur, 0.7));
+  } else {
+    c.fill(circle(cx - 5, headY + 1, 2.5), Colour{250, 220, 40, 255});
+    c.fill(circle(cx + 5, headY + 1, 2.5), Colour{250, 220, 40, 255});
+    c.fill(polyline({{cx - 5, headY + 8}, {cx, headY + 10}, {cx + 5, headY + 8}}, 1.6), kInk);
+  }
+  drawFrameMarks(c, fonts, fmt::format("m{}/{}", id, folder), folder == 2 ? 1 : 5, frame);
+  return c;
+}
+
+// A figure pack being written: a zip archive at `<root>/<folder>/<name>.qy`
+// whose entries sit under the top folder `<name>/`.
+class Pack {
+ public:
+  Pack(ImageWriter& out, const std::string& folder, const std::string& name)
+      : out_(out), name_(name), file_(out.root / folder / (name + ".qy")), zip_(prepared(file_)) {
+    folder_(name_ + "/");
+  }
+
+  // Adds `<name>/<path>` with the canvas as a PNG; the folders on the way are
+  // added once each, before their files.
+  void add(const std::string& path, const Canvas& c) {
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      folder_(name_ + "/" + path.substr(0, slash + 1));
+    }
+    const auto rgba = c.straightRgba();
+    auto png = platform::encodePng(rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4);
+    if (!png) {
+      out_.ok = false;
+      return;
+    }
+    // PNG data is compressed already: stored, not deflated again.
+    if (!zip_.addFile(name_ + "/" + path, *png, 0100644, false)) out_.ok = false;
+  }
+
+  void close() {
+    if (!zip_.close()) {
+      fmt::print(stderr, "vx_world_figures_tool: cannot write {}\n", file_.string());
+      out_.ok = false;
+      return;
+    }
+    std::error_code error;
+    const auto size = fs::file_size(file_, error);
+    ++out_.files;
+    out_.bytes += error ? 0 : size;
+    fmt::print("vx_world_figures_tool: wrote {} ({} bytes)\n", fs::relative(file_, out_.root).string(),
+               error ? 0 : size);
+  }
+
+ private:
+  static const fs::path& prepared(const fs::path& file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return file;
+  }
+  void folder_(const std::string& entry) {
+    if (std::find(folders_.begin(), folders_.end(), entry) != folders_.end()) return;
+    folders_.push_back(entry);
+    if (!zip_.addFolder(entry)) out_.ok = false;
+  }
+
+  ImageWriter& out_;
+  std::string name_;
+  fs::path file_;
+  platform::zip::ZipWriter zip_;
+  std::vector<std::string> folders_;
+};
+
+void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+  std::vector<int> suits{0};
+  suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
+  for (int role : kRoles) {
+    for (int suit : suits) {
+      Pack pack(out, "images/animations/role", suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
+      for (int dir = 1; dir <= 5; ++dir) {
+        for (int frame = 0; frame < kStandFrames; ++frame) {
+          pack.add(fmt::format("1/{}/{}.png", dir, frame), drawRole(fonts, role, suit, Action::Stand, dir, frame));
+        }
+        for (int frame = 0; frame < kRunFrames; ++frame) {
+          pack.add(fmt::format("2/{}/{}.png", dir, frame), drawRole(fonts, role, suit, Action::Run, dir, frame));
+        }
+      }
+      for (int frame = 0; frame < kSitFrames; ++frame) {
+        pack.add(fmt::format("3/{}.png", frame), drawRole(fonts, role, suit, Action::Sit, 5, frame));
+      }
+      pack.close();
+    }
+  }
+}
+
+void drawNpcPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+  for (int id : kNpcFigures) {
+    Pack pack(out, "images/npcs", fmt::format("npc_{}", id));
+    for (int frame = 0; frame < kNpcFrames; ++frame) pack.add(fmt::format("{}.png", frame), drawNpc(fonts, id, frame));
+    pack.close();
+  }
+}
+
+void drawMonsterPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+  for (const MonsterFigure& monster : kMonsters) {
+    Pack pack(out, "images/monsters", fmt::format("m{}", monster.id));
+    const std::vector<int> folders = monster.type == 1 ? std::vector<int>{1, 2} : std::vector<int>{3};
+    for (int folder : folders) {
+      for (int frame = 0; frame < kMonsterFrames; ++frame) {
+        pack.add(fmt::format("{}/{}.png", folder, frame), drawMonster(fonts, monster.id, folder, frame));
+      }
+    }
+    pack.close();
+  }
+}
+
+// ---- The bundle's pictures ----
+
+// Writes a bundle picture under its plain name and the pad's.
+void saveBoth(ImageWriter& out, const std::string& name, const Canvas& c) {
+  out.png(name, c);
+  out.png(padName(name), c);
+}
+
+// A small frame number in the lower right corner of an effect frame.
+void frameNumber(Canvas& c, platform::FontRasterizer& fonts, int frame) {
+  c.text(fonts, std::to_string(frame), textStyle(kLatinBold, 11, Colour{255, 255, 255, 220}), c.width() - 16,
+         c.height() - 14, 16, 14);
+}
+
+void drawShadow(ImageWriter& out) {
+  Canvas c(80, 28);
+  c.fill(ellipse(40, 14, 38, 12), [](double x, double y) {
+    const double dx = (x - 40) / 38, dy = (y - 14) / 12;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    return Colour{0, 0, 0, static_cast<int>(std::lround(120 * std::clamp(1.2 - r, 0.0, 1.0)))};
+  });
+  saveBoth(out, "images/shadow.png", c);
+}
+
+// The markers over an NPC: a bubble with a pointer below and a sign in it.
+void drawMarkers(ImageWriter& out, platform::FontRasterizer& fonts) {
+  struct Marker {
+    int id;
+    const char* sign;
+    Colour colour;
+  };
+  const Marker markers[] = {
+      {1, "!", Colour{240, 190, 30, 255}},   // a quest to take
+      {2, "?", Colour{60, 170, 240, 255}},   // a quest of the second and fourth kinds
+      {3, "!", Colour{80, 200, 90, 255}},    // a quest of the third kind
+      {4, "门", Colour{150, 90, 220, 255}},  // a map jump
+      {7, "战", Colour{220, 60, 50, 255}},   // a stage or a battle
+      {9, "商", Colour{230, 150, 40, 255}},  // the merchant's shop
+      {10, "食", Colour{200, 120, 70, 255}}, // the food hall
+      {11, "擂", Colour{180, 40, 120, 255}}, // the arena
+  };
+  for (const Marker& m : markers) {
+    Canvas c(40, 52);
+    const Shape bubble = unite(circle(20, 19, 17), convex({{12, 32}, {28, 32}, {20, 50}}));
+    c.fill(bubble, shade(m.colour, 0.55));
+    c.fill(inset(bubble, 2.5), m.colour);
+    const bool latin = m.sign[0] == '!' || m.sign[0] == '?';
+    c.text(fonts, m.sign, textStyle(latin ? kLatinBold : kCjkFont, latin ? 26 : 20, kWhite), 3, 3, 34, 32);
+    saveBoth(out, fmt::format("images/ui/npc_alert/{}.png", m.id), c);
+  }
+  // The battle marker: two crossed blades on a red shield.
+  Canvas battle(44, 48);
+  const Shape shield = unite(roundRect(4, 2, 40, 26, 6), convex({{4, 20}, {40, 20}, {22, 46}}));
+  battle.fill(shield, Colour{120, 20, 20, 255});
+  battle.fill(inset(shield, 2.5), Colour{210, 50, 40, 255});
+  battle.fill(polyline({{11, 9}, {33, 33}}, 4), Colour{235, 235, 245, 255});
+  battle.fill(polyline({{33, 9}, {11, 33}}, 4), Colour{235, 235, 245, 255});
+  saveBoth(out, "images/ui/common/battle.png", battle);
+  // The quest begin and end marks over the player.
+  const struct {
+    const char* name;
+    const char* text;
+    Colour colour;
+  } marks[] = {{"images/ui/alert/task_begin.png", "接受任务", Colour{40, 150, 230, 255}},
+               {"images/ui/alert/task_end.png", "完成任务", Colour{230, 160, 30, 255}}};
+  for (const auto& mark : marks) {
+    Canvas c(160, 44);
+    const Shape band = roundRect(2, 2, 158, 42, 12);
+    c.fill(band, shade(mark.colour, 0.5));
+    c.fill(inset(band, 2.5), mark.colour);
+    c.text(fonts, mark.text, textStyle(kCjkFont, 26, kWhite), 2, 2, 156, 40);
+    saveBoth(out, mark.name, c);
+  }
+}
+
+// The selection ring: an ellipse round the feet with a bright arc running
+// round it.
+void drawSelectionRing(ImageWriter& out, platform::FontRasterizer& fonts) {
+  constexpr int kFrames = 6;
+  for (int i = 0; i < kFrames; ++i) {
+    Canvas c(120, 48);
+    const Shape ring = subtract(ellipse(60, 24, 56, 20), ellipse(60, 24, 48, 14));
+    c.fill(ring, Colour{60, 220, 120, 170});
+    const double at = 2 * kPi * i / kFrames;
+    c.fill(intersect(ring, circle(60 + 56 * std::cos(at), 24 + 20 * std::sin(at), 18)), Colour{230, 255, 200, 255});
+    frameNumber(c, fonts, i);
+    saveBoth(out, fmt::format("images/animations/sociality/{}.png", i), c);
+  }
+}
+
+// The wait cursor: a ring of dots, one of them lit, turning.
+void drawWaitCursor(ImageWriter& out) {
+  constexpr int kFrames = 8;
+  for (int i = 0; i < kFrames; ++i) {
+    Canvas c(64, 64);
+    for (int dot = 0; dot < kFrames; ++dot) {
+      const double a = -kPi / 2 + 2 * kPi * dot / kFrames;
+      const int age = (i - dot + kFrames) % kFrames;
+      const int alpha = age == 0 ? 255 : std::max(50, 220 - age * 40);
+      c.fill(circle(32 + 22 * std::cos(a), 32 + 22 * std::sin(a), age == 0 ? 6.5 : 5),
+             Colour{255, 250, 220, alpha});
+    }
+    saveBoth(out, fmt::format("images/animations/uicursorwait/{}.png", i), c);
+  }
+}
+
+// The NPC effects 1 to 3: a burst of rays in the effect's colour round its
+// number, growing through the frames.
+void drawNpcEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
+  constexpr int kFrames = 6;
+  const Colour colours[] = {Colour{250, 210, 60, 255}, Colour{90, 200, 250, 255}, Colour{240, 90, 200, 255}};
+  for (int effect = 1; effect <= 3; ++effect) {
+    const Colour colour = colours[effect - 1];
+    for (int i = 0; i < kFrames; ++i) {
+      Canvas c(120, 120);
+      const double grow = 0.4 + 0.6 * i / (kFrames - 1);
+      c.fill(circle(60, 60, 52 * grow), withAlpha(colour, 70));
+      for (int ray = 0; ray < 8; ++ray) {
+        const double a = 2 * kPi * ray / 8 + i * 0.15;
+        c.fill(polyline({{60 + 20 * grow * std::cos(a), 60 + 20 * grow * std::sin(a)},
+                         {60 + 56 * grow * std::cos(a), 60 + 56 * grow * std::sin(a)}},
+                        5),
+               colour);
+      }
+      c.text(fonts, std::to_string(effect), textStyle(kLatinBold, 30, kWhite), 40, 40, 40, 40);
+      frameNumber(c, fonts, i);
+      saveBoth(out, fmt::format("images/effects/npc-effect/{}/{}.png", effect, i), c);
+    }
+  }
+}
+
+// The sitting effects: 1 a glow on the ground behind the figure, 2 sparks
+// rising in front of it.
+void drawSitEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i) {
+    Canvas glow(120, 60);
+    const double pulse = 0.8 + 0.2 * std::sin(2 * kPi * i / kFrames);
+    glow.fill(ellipse(60, 30, 56 * pulse, 26 * pulse), [&](double x, double y) {
+      const double dx = (x - 60) / (56 * pulse), dy = (y - 30) / (26 * pulse);
+      const double r = std::sqrt(dx * dx + dy * dy);
+      return Colour{120, 220, 255, static_cast<int>(std::lround(160 * std::clamp(1 - r, 0.0, 1.0)))};
+    });
+    frameNumber(glow, fonts, i);
+    saveBoth(out, fmt::format("images/animations/sit/1/{}.png", i), glow);
+
+    Canvas sparks(80, 80);
+    for (int k = 0; k < 5; ++k) {
+      const double x = 12 + k * 14;
+      const double y = 72 - std::fmod(k * 23.0 + i * 18.0, 64.0);
+      sparks.fill(circle(x, y, 3.5), Colour{200, 255, 255, 220});
+    }
+    frameNumber(sparks, fonts, i);
+    saveBoth(out, fmt::format("images/animations/sit/2/{}.png", i), sparks);
+  }
+}
+
+// The level-up effects: 1 a golden ring spreading behind the figure, 2 a
+// column of light in front of it with the words on top.
+void drawLevelUpEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
+  constexpr int kFrames = 6;
+  for (int i = 0; i < kFrames; ++i) {
+    const double t = static_cast<double>(i) / (kFrames - 1);
+    Canvas ring(160, 80);
+    const Shape outer = ellipse(80, 40, 20 + 56 * t, 10 + 26 * t);
+    ring.fill(subtract(outer, inset(outer, 6)), Colour{255, 210, 60, static_cast<int>(std::lround(255 * (1 - t * 0.6)))});
+    frameNumber(ring, fonts, i);
+    saveBoth(out, fmt::format("images/animations/uplevel/1/{}.png", i), ring);
+
+    Canvas column(100, 200);
+    const double top = 196 - 150 * std::min(1.0, t * 1.6);
+    column.fill(roundRect(30, top, 70, 196, 16), Colour{255, 240, 160, 140});
+    column.fill(roundRect(42, top + 6, 58, 196, 8), Colour{255, 255, 230, 200});
+    if (i >= 2) column.text(fonts, "升级", textStyle(kCjkFont, 30, Colour{255, 220, 60, 255}), 0, 4, 100, 40);
+    frameNumber(column, fonts, i);
+    saveBoth(out, fmt::format("images/animations/uplevel/2/{}.png", i), column);
+  }
+}
+
+// The progress bar over a figure: a frame of 130 by 20 phone points with the
+// left cap 15 points in; the fill, 88 points long at full scale, runs between
+// the caps.
+void drawProgressBar(ImageWriter& out) {
+  Canvas bg(260, 40);
+  const Shape frame = roundRect(1, 1, 259, 39, 12);
+  bg.fill(frame, Colour{40, 30, 20, 230});
+  bg.fill(border(frame, 3), Colour{200, 160, 80, 255});
+  bg.fill(roundRect(28, 8, 232, 32, 6), Colour{15, 10, 5, 255});
+  saveBoth(out, "images/effects/loading/bg-m.png", bg);
+  const Colour fill{90, 210, 80, 255};
+  Canvas left(12, 24);
+  left.fill(roundRect(0, 0, 24, 24, 8), fill);
+  saveBoth(out, "images/effects/loading/p-1-m.png", left);
+  Canvas middle(176, 24);
+  middle.fill(roundRect(-1, 0, 177, 24, 0), fill);
+  middle.fill(roundRect(-1, 3, 177, 8, 0), shade(fill, 1.3));
+  saveBoth(out, "images/effects/loading/p-2-m.png", middle);
+  Canvas right(12, 24);
+  right.fill(roundRect(-12, 0, 12, 24, 8), fill);
+  saveBoth(out, "images/effects/loading/p-3-m.png", right);
+}
+
+// The follow arrow: pointing right, its tail on the left edge (the arrow is
+// anchored there and turned toward what it follows).
+void drawMapPointer(ImageWriter& out) {
+  Canvas c(160, 80);
+  const Shape shape = arrow(80, 40, 150, 0);
+  c.fill(shape, Colour{120, 20, 10, 255});
+  c.fill(inset(shape, 3), Colour{250, 120, 40, 255});
+  saveBoth(out, "images/map-pointer.png", c);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fmt::print(stderr, "Usage: vx_world_figures_tool RESOURCES_DIR BUNDLE_DIR\n");
+    return 2;
+  }
+  const fs::path root(argv[1]);
+  const fs::path bundle(argv[2]);
+  platform::FontRasterizer fonts;
+  if (!uiimages::loadFonts(fonts, bundle, "vx_world_figures_tool", {kCjkFont, kLatinBold})) return 1;
+  std::error_code error;
+  for (const char* folder : {"images/animations/role", "images/npcs", "images/monsters"}) {
+    fs::remove_all(root / folder, error);
+  }
+  for (const char* folder : {"images/ui/npc_alert", "images/animations/sociality", "images/animations/uicursorwait",
+                             "images/effects/npc-effect", "images/animations/sit", "images/animations/uplevel",
+                             "images/effects/loading"}) {
+    fs::remove_all(bundle / folder, error);
+  }
+
+  // PNG pictures only: the JPEG settings are never used.
+  ImageWriter packs{root, "vx_world_figures_tool", Colour{}, 85};
+  drawRolePacks(packs, fonts);
+  drawNpcPacks(packs, fonts);
+  drawMonsterPacks(packs, fonts);
+
+  ImageWriter pictures{bundle, "vx_world_figures_tool", Colour{}, 85};
+  drawShadow(pictures);
+  drawMarkers(pictures, fonts);
+  drawSelectionRing(pictures, fonts);
+  drawWaitCursor(pictures);
+  drawNpcEffects(pictures, fonts);
+  drawSitEffects(pictures, fonts);
+  drawLevelUpEffects(pictures, fonts);
+  drawProgressBar(pictures);
+  drawMapPointer(pictures);
+
+  fmt::print("vx_world_figures_tool: {} packs ({} bytes), {} pictures ({} bytes)\n", packs.files, packs.bytes,
+             pictures.files, pictures.bytes);
+  return packs.ok && pictures.ok ? 0 : 1;
+}
