@@ -298,9 +298,9 @@ TEST_F(MapFilesTest, TheGeneratedTownAndFieldReadBack) {
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   struct Expect {
     const char* name;
-    int width, height, regions, startX, startY;
+    int width, height, regions, startX, startY, npcs;
   };
-  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17}, Expect{"field01", 48, 32, 4, 3, 16}}) {
+  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17, 6}, Expect{"field01", 48, 32, 4, 3, 16, 4}}) {
     SCOPED_TRACE(e.name);
     auto logic = TiledMapInfo::formatWithTMXFile(*worldmap::logicMapFile(e.name));
     EXPECT_EQ(logic->mapSize().width, e.width);
@@ -330,7 +330,7 @@ TEST_F(MapFilesTest, TheGeneratedTownAndFieldReadBack) {
       EXPECT_FALSE(text(object, "id").empty());
       EXPECT_FALSE(text(object, "direction").empty());
     }
-    EXPECT_EQ(npcs, 4);
+    EXPECT_EQ(npcs, e.npcs);
 
     auto display = TiledMapInfo::formatWithTMXFile(*worldmap::displayMapFile(e.name));
     ASSERT_EQ(display->tilesets().size(), static_cast<std::size_t>(e.regions + 1));

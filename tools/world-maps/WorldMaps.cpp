@@ -272,6 +272,8 @@ MapDesign townDesign() {
       {"object", "npc", 27, 13, 0, 0, {{"id", "102"}, {"direction", "4"}}},
       {"object", "npc", 35, 17, 0, 0, {{"id", "103"}, {"direction", "3"}}},
       {"object", "npc", 13, 25, 0, 0, {{"id", "104"}, {"direction", "5"}}},
+      {"object", "npc", 11, 15, 0, 0, {{"id", "105"}, {"direction", "1"}}},
+      {"object", "npc", 23, 12, 0, 0, {{"id", "106"}, {"direction", "-1"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);
