@@ -136,9 +136,11 @@ TEST_F(AppControllerTest, TheLaunchPreparesTheFoldersTheSettingsAndTheChannelSdk
   }
   EXPECT_EQ(platform::UserDefaults::standard().stringForKey("qy_version"),
             platform::Device::current().bundleShortVersion());
-  // The bundle's settings: the cellular switch on, the cache wipe off.
+  // The bundle's settings: the cellular switch on, the cache wipe off, up to
+  // 20 other players on the map.
   EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("qy_use3g"));
   EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("qy_clean_cache").is_null());
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("qy_people_count_value"), 20);
   EXPECT_EQ(sdk_.initialised, 1);
 
   // The navigation controller sits over the director and is its delegate.
