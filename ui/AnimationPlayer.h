@@ -56,7 +56,7 @@ class AnimationPlayer : public VxSprite {
   virtual void showAnimationByPathForever(const std::string& path);
 
   // Whether a background load is running (tests).
-  bool isLoading() const { return load_ != nullptr; }
+  virtual bool isLoading() const { return load_ != nullptr; }
 
  private:
   struct Load;

@@ -1,0 +1,149 @@
+#include "world/AnimationRole.h"
+
+#include <fmt/format.h>
+
+#include "engine/nodes/VxSprite.h"
+#include "engine/nodes/VxSpriteFrame.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/support/VxFileUtils.h"
+
+namespace {
+
+constexpr const char* kRoleFolder = "images/animations/role";
+
+}  // namespace
+
+std::string AnimationRole::packName(int roleId, int suitId) {
+  return suitId >= 1 ? fmt::format("r{}_{}", roleId, suitId) : fmt::format("r{}", roleId);
+}
+
+std::string AnimationRole::actionFolder(int roleId, int suitId, int action, int dir, bool onCar) {
+  const std::string pack = packName(roleId, suitId);
+  if (action == kSit) return fmt::format("{}/{}/{}/", kRoleFolder, pack, kSit);
+  return fmt::format("{}/{}/{}/{}/", kRoleFolder, pack, onCar ? kStand : action, dir);
+}
+
+void AnimationRole::onEnter() {
+  AnimationViewer::onEnter();
+  roleAction_ = kStand;
+  roleDir_ = 5;
+  setAnchorPoint(CGPoint{0.5f, 0});
+  runIndex_ = 0;
+  runFrames_.clear();
+  schedule(VX_SEL(AnimationRole::checkRuning), kActionDelay);
+}
+
+void AnimationRole::onExit() {
+  freeDownload();
+  runFrames_.clear();
+  unschedule(VX_SEL(AnimationRole::checkRuning));
+  AnimationViewer::onExit();
+}
+
+void AnimationRole::showRole() { show(false); }
+
+void AnimationRole::packArrived() { show(true); }
+
+void AnimationRole::show(bool afterDownload) {
+  if (roleId_ == 0) {
+    freeDownload();
+    showBase();
+    updateParent();
+    return;
+  }
+  if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
+  const std::string path = resourcePath(kResourceType, packName(roleId_, suitId_));
+  if (!path.empty() && VxFileUtils::hasFilePathByTarget(path)) {
+    removeBase();
+    loadActionFrames();
+  } else {
+    // A pack that came without the folder counts as failed: asking again
+    // would fetch it for ever.
+    if (!afterDownload && !path.empty()) startDownload(path, kResourceType, VX_SEL(AnimationRole::packArrived));
+    showBase();
+  }
+  updateParent();
+}
+
+void AnimationRole::showSuit(int suitId) {
+  if (suitId == suitId_) return;
+  suitId_ = suitId;
+  showRole();
+}
+
+void AnimationRole::loadActionFrames() {
+  if (!isHasRole_) return;
+  playAnimation(loadFileByFileFullPath(actionFolder(roleId_, suitId_, roleAction_, roleDir_, onCar_), "%d.png"));
+}
+
+void AnimationRole::playAnimation(const Frames& frames) {
+  if (frames.empty()) return;
+  runFrames_.clear();
+  if (roleAction_ == kRun) {
+    setContentSize(frames.front()->rect().size);
+    runFrames_ = frames;
+  } else {
+    AnimationPlayer::playAnimation(frames, kActionDelay);
+  }
+}
+
+void AnimationRole::checkRuning(float) {
+  if (!isHasRole_ || roleAction_ != kRun || runFrames_.empty()) return;
+  if (runIndex_ < 0 || runIndex_ >= static_cast<int>(runFrames_.size())) runIndex_ = 0;
+  setDisplayFrame(runFrames_[static_cast<std::size_t>(runIndex_)]);
+  ++runIndex_;
+}
+
+void AnimationRole::showStand() {
+  if (roleAction_ == kStand) return;
+  roleAction_ = kStand;
+  stopAllActions();
+  loadActionFrames();
+}
+
+void AnimationRole::showRuning() {
+  if (roleAction_ == kRun) return;
+  roleAction_ = kRun;
+  stopAllActions();
+  runIndex_ = 0;
+  loadActionFrames();
+}
+
+void AnimationRole::showSit() {
+  if (roleAction_ == kSit) return;
+  roleAction_ = kSit;
+  stopAllActions();
+  runIndex_ = 0;
+  loadActionFrames();
+}
+
+void AnimationRole::setRoleDir(int dir) {
+  if (dir < 1 || dir > 8 || dir == roleDir_) return;
+  roleDir_ = dir;
+  loadActionFrames();
+}
+
+void AnimationRole::setScaleX(float scale) { AnimationViewer::setScaleX(scale < 0 ? -1.0f : 1.0f); }
+
+CGSize AnimationRole::contentSize() const {
+  if (const VxSprite* shown = placeholder()) return CGSize{shown->contentSize().width, placeholderHeight(shown)};
+  return AnimationViewer::contentSize();
+}
+
+void AnimationRole::updateParent() {
+  if (auto* owner = dynamic_cast<Owner*>(parent())) owner->updateViewer();
+}
+
+void AnimationRole::showBase() {
+  showPlaceholder();
+  runFrames_.clear();
+  stopAllActions();
+  setTexture(nullptr);
+  setTextureRect(CGRect{});
+  isHasRole_ = false;
+}
+
+void AnimationRole::removeBase() {
+  removePlaceholder();
+  isHasRole_ = true;
+}
