@@ -16,7 +16,8 @@ namespace standin {
 // Where a new character starts in the sample world.
 inline constexpr std::int64_t kStartChapterId = 1;
 inline constexpr std::int64_t kStartMapId = 1;  // the town
-inline constexpr std::string_view kStartPoint = "{480, 320}";
+// The town's start tile (its map's "start" object).
+inline constexpr std::string_view kStartPoint = "{20, 17}";
 inline constexpr std::int64_t kFirstQuestId = 1;
 inline constexpr std::int64_t kStartFormationId = 1;  // row of the formation table
 inline constexpr std::int64_t kStartCoins = 1000;

@@ -930,8 +930,8 @@ Reply enterHitFate(Context& c) {
       object{{"num1", allowance("hitFateCoin1Max")}, {"num2", allowance("hitFateCoin2Max")}, {"num3", 0}}};
 }
 
-// ---- The world: map entry, the map left, the position and the players on
-// the map.
+// ---- The world: map entry and the map left (the walks and the players on
+// the map are the world's, World.h).
 
 // "enterMap" {"mid"}: a map of the sample world becomes the character's map;
 // an unknown map is refused with the server's text, so that the client shows
@@ -949,14 +949,6 @@ Reply preMapUpdate(Context& c) {
   return Reply{};
 }
 
-// "move" {"pos"}: the tile the character walks to, as point text.
-Reply move(Context& c) {
-  auto found = c.data.find("pos");
-  if (found == c.data.end() || !found->value().is_string()) return refuse(kErrorBadRequest);
-  c.player()["pos"] = found->value().as_string();
-  return Reply{};
-}
-
 // "cliAttrSet" {"key", "value"}: a client attribute of the record (the
 // tutorial's step, ...).
 Reply cliAttrSet(Context& c) {
@@ -969,10 +961,6 @@ Reply cliAttrSet(Context& c) {
   objectOf(c.record, "cliAttr")[key->value().as_string()] = attribute->value();
   return Reply{};
 }
-
-// "mapPlayers": the other players on the map. The stand-in shows no one
-// else on a map.
-Reply mapPlayers(Context&) { return Reply{1, std::nullopt, array{}}; }
 
 // Actions whose state the stand-in does not keep: refused rather than
 // answered with a success that changes nothing.
@@ -994,8 +982,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"enterMap", enterMap},
       {"cliAttrSet", cliAttrSet},
       {"preMapUpdate", preMapUpdate},
-      {"move", move},
-      {"mapPlayers", mapPlayers},
       {"posActive", posActive},
       {"posUpgrade", posUpgrade},
       {"posStudy", posStudy},

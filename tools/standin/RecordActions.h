@@ -3,9 +3,9 @@
 // their weapons, equipment, fates and their merging, the wait list, the
 // bag's sale, use, strengthening and fusion, the shops, dishes, the money
 // tree, the mounts' exchange, and the world's map entry ("enterMap"), the
-// map left ("preMapUpdate"), the walk's target ("move"), the players on
-// the map ("mapPlayers", none) and the client attributes ("cliAttrSet"). Each reads the request's data, checks it
-// against the record and the sample world's tables, and either changes the
+// map left ("preMapUpdate") and the client attributes ("cliAttrSet"); the
+// walks ("move") and the players on a map ("mapPlayers") are the world's
+// (World.h). Each reads the request's data, checks it against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (guilds, boss cool-downs,

@@ -12,6 +12,8 @@ namespace standin {
 namespace {
 
 constexpr int kPortTries = 20;
+// The map the simulated players walk on.
+constexpr std::int64_t kTownMapId = 1;
 
 }  // namespace
 
@@ -23,6 +25,12 @@ Servers::Servers(const ServersOptions& options) {
     throw std::runtime_error("the sample world cannot be read: " + error);
   }
   sampleWorld_ = std::move(*world);
+  auto grids = loadMapGrids(
+      sampleWorld_, options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder, &error);
+  if (!grids) {
+    throw std::runtime_error("the sample world's maps cannot be read: " + error);
+  }
+  world_.setMapGrids(std::move(*grids));
   if (!options.dataFile.empty()) {
     std::unique_ptr<WorldStore> store = WorldStore::open(options.dataFile, options.fresh, &error);
     if (!store || !world_.load(std::move(store), &error)) {
@@ -86,9 +94,21 @@ Servers::Servers(const ServersOptions& options) {
                                     {"notice", "欢迎来到本地服务器。"}};
   serveServerList(*web_, options.bundleVersion, serverList_);
   serveTables(*web_, kDbVersion, sampleWorld_);
+
+  if (options.simulatedPlayers > 0) {
+    simulated_ = std::make_unique<SimulatedPlayers>(world_, kTownMapId, options.simulatedPlayers,
+                                                    options.simulatedSeed);
+    ticker_ = std::make_unique<Ticker>(options.simulatedTurn, [this] { simulated_->turn(); });
+  }
 }
 
-Servers::~Servers() = default;
+Servers::~Servers() {
+  // The simulated players leave while the game endpoint can still tell it;
+  // nothing is pushed once it goes.
+  ticker_.reset();
+  simulated_.reset();
+  world_.setPushSink(nullptr);
+}
 
 std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
 

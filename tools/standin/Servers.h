@@ -6,8 +6,10 @@
 // endpoint, and whose player list is served on the login port + 1; and
 // the game endpoint itself; and the channel's sign-in and session check on the
 // web server. One World holds the accounts and characters, kept in
-// ServersOptions::dataFile.
+// ServersOptions::dataFile, and the grids of the maps, read from the map
+// files served among the resources.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
+#include "tools/standin/SimulatedPlayers.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/WebResources.h"
 #include "tools/standin/World.h"
@@ -46,11 +49,16 @@ struct ServersOptions {
   // Where the login and game endpoints log their connections and requests
   // (none: nowhere); it must outlive the servers.
   ActivityLog* log = nullptr;
+  // Simulated players on the town (SimulatedPlayers.h), one turn each
+  // `simulatedTurn` on the servers' own clock; 0: none (tests play their own).
+  int simulatedPlayers = 0;
+  std::uint32_t simulatedSeed = 1;
+  std::chrono::milliseconds simulatedTurn{800};
 };
 
 class Servers {
  public:
-  // Reads the sample world and the world's database and starts every
+  // Reads the sample world, its maps and the world's database and starts every
   // endpoint. Throws std::runtime_error when either cannot be read, and ListenError
   // (Listening.h) when an endpoint cannot listen (with
   // system-chosen ports, after a few tries to find a login port whose next
@@ -96,6 +104,8 @@ class Servers {
   std::unique_ptr<WebResources> resources_;
   std::unique_ptr<ChannelSite> channel_;
   boost::json::object serverList_;
+  std::unique_ptr<SimulatedPlayers> simulated_;
+  std::unique_ptr<Ticker> ticker_;
 };
 
 }  // namespace standin

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <set>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -67,6 +69,49 @@ std::optional<std::size_t> codePoints(const std::string& text) {
   return count;
 }
 
+// The integer under `key` of a record's object; 0 when absent or not one.
+std::int64_t number(const boost::json::object& o, const char* key) {
+  auto found = o.find(key);
+  if (found == o.end()) return 0;
+  const boost::json::value& v = found->value();
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64() && v.get_uint64() <= INT64_MAX) return static_cast<std::int64_t>(v.get_uint64());
+  if (v.is_double() && std::isfinite(v.get_double()) && std::fabs(v.get_double()) < 9.0e18) {
+    return static_cast<std::int64_t>(v.get_double());
+  }
+  if (v.is_string()) return integer(o, key).value_or(0);
+  return 0;
+}
+
+const boost::json::object* objectAt(const boost::json::object& o, const char* key) {
+  auto found = o.find(key);
+  return found != o.end() && found->value().is_object() ? &found->value().get_object() : nullptr;
+}
+
+const boost::json::array* arrayAt(const boost::json::object& o, const char* key) {
+  auto found = o.find(key);
+  return found != o.end() && found->value().is_array() ? &found->value().get_array() : nullptr;
+}
+
+// The equipment id of the suit the character's own hero wears: the hero's
+// "eq2" names an entry of the bag's equipment, whose "eid" it is; 0 without.
+std::int64_t suitOf(const boost::json::object& record, std::int64_t roleId) {
+  const boost::json::array* heroes = arrayAt(record, "roles");
+  const boost::json::object* bag = objectAt(record, "ilist");
+  const boost::json::array* equipment = bag ? arrayAt(*bag, "equip") : nullptr;
+  if (!heroes || !equipment) return 0;
+  for (const boost::json::value& hero : *heroes) {
+    if (!hero.is_object() || number(hero.get_object(), "rid") != roleId) continue;
+    const std::int64_t worn = number(hero.get_object(), "eq2");
+    if (worn < 1) return 0;
+    for (const boost::json::value& piece : *equipment) {
+      if (piece.is_object() && number(piece.get_object(), "id") == worn) return number(piece.get_object(), "eid");
+    }
+    return 0;
+  }
+  return 0;
+}
+
 std::string randomKey() {
   static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   unsigned char bytes[16];
@@ -120,6 +165,11 @@ void World::serveGame(GameEndpoint& game) {
   game.onRequest("leave", [this](const Request& r) { return std::optional<Reply>(leave(r.connection)); });
   game.onRequest("logout", [this](const Request& r) { return std::optional<Reply>(logout(r.connection)); });
   game.onRequest("CBEUpdate", [this](const Request& r) { return std::optional<Reply>(updateCBE(r.connection, r.data)); });
+  game.onRequest("move", [this](const Request& r) { return std::optional<Reply>(move(r.connection, r.data)); });
+  game.onRequest("mapPlayers", [this](const Request& r) { return std::optional<Reply>(mapPlayers(r.connection)); });
+  setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::object data) {
+    game.pushTo(connection, name, std::move(data));
+  });
   for (std::string_view action : recordActions()) {
     game.onRequest(std::string(action), [this](const Request& r) { return act(r.connection, r.action, r.data); });
   }
@@ -218,13 +268,15 @@ Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
   for (const Character& character : characters) {
     if (character.id == *id && !recordLocked(character, account->uid)) return storeFailed();
   }
-  session.entered = *id;
+  announcingLocked(*id, [&] { return session.entered = *id; });
   return Reply{1, std::nullopt, boost::json::object{{"id", *id}}};
 }
 
 void World::leaveLocked(std::uint64_t connection) {
   auto session = sessions_.find(connection);
   if (session == sessions_.end() || session->second.entered == 0) return;
+  const std::int64_t id = session->second.entered;
+  std::optional<SimulatedPlayer> before = presenceLocked(id);
   if (Account* account = sessionAccount(connection)) {
     for (Character& character : account->characters) {
       if (character.id != session->second.entered) continue;
@@ -239,6 +291,7 @@ void World::leaveLocked(std::uint64_t connection) {
     }
   }
   session->second.entered = 0;
+  announceLocked(before, presenceLocked(id));
 }
 
 Reply World::leave(std::uint64_t connection) {
@@ -336,8 +389,10 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
   for (const Character& character : account->characters) {
     if (character.id == session->second.entered) {
       std::optional<Reply> reply;
-      bool stored = changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
-        reply = answerActionOnRecord(action, data, record, tables_);
+      bool stored = announcingLocked(character.id, [&] {
+        return changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
+          reply = answerActionOnRecord(action, data, record, tables_);
+        });
       });
       return stored ? reply : notStored();
     }
@@ -349,7 +404,9 @@ bool World::editRecord(std::int64_t characterId, const std::function<void(boost:
   std::lock_guard lock(mutex_);
   for (const auto& [uid, account] : accounts_) {
     for (const Character& character : account.characters) {
-      if (character.id == characterId) return changeRecordLocked(character, uid, edit);
+      if (character.id == characterId) {
+        return announcingLocked(characterId, [&] { return changeRecordLocked(character, uid, edit); });
+      }
     }
   }
   return false;
@@ -395,6 +452,176 @@ Reply World::storeFailed() const {
 void World::setSampleWorld(const SampleWorld* tables) {
   std::lock_guard lock(mutex_);
   tables_ = tables;
+}
+
+void World::setMapGrids(std::map<std::int64_t, MapGrid> grids) {
+  std::lock_guard lock(mutex_);
+  grids_ = std::move(grids);
+}
+
+const MapGrid* World::mapGrid(std::int64_t mapId) const {
+  std::lock_guard lock(mutex_);
+  auto found = grids_.find(mapId);
+  return found == grids_.end() ? nullptr : &found->second;
+}
+
+void World::setPushSink(PushSink sink) {
+  std::lock_guard lock(mutex_);
+  pushSink_ = std::move(sink);
+}
+
+const Character* World::enteredLocked(std::uint64_t connection, std::int64_t* uid) {
+  auto session = sessions_.find(connection);
+  Account* account = sessionAccount(connection);
+  if (!account || session->second.entered == 0) return nullptr;
+  for (const Character& character : account->characters) {
+    if (character.id != session->second.entered) continue;
+    if (uid) *uid = account->uid;
+    return &character;
+  }
+  return nullptr;
+}
+
+std::optional<SimulatedPlayer> World::presenceLocked(std::int64_t id) const {
+  if (auto simulated = simulated_.find(id); simulated != simulated_.end()) return simulated->second;
+  for (const auto& [connection, session] : sessions_) {
+    if (session.entered != id) continue;
+    auto account = accounts_.find(session.uid);
+    if (account == accounts_.end()) continue;
+    for (const Character& character : account->second.characters) {
+      if (character.id != id) continue;
+      auto stored = records_.find(id);
+      const boost::json::object record =
+          stored != records_.end() ? stored->second : playerRecord(character, account->second.uid);
+      static const boost::json::object kNone;
+      const boost::json::object* player = objectAt(record, "player");
+      if (!player) player = &kNone;
+      SimulatedPlayer presence;
+      presence.id = id;
+      auto name = text(*player, "name");
+      presence.name = name ? *name : character.name;
+      presence.level = number(*player, "level");
+      presence.roleId = number(*player, "rid");
+      presence.suitId = suitOf(record, presence.roleId);
+      presence.carId = number(*player, "car");
+      presence.mapId = number(*player, "mapId");
+      presence.state = number(*player, "state");
+      if (const boost::json::object* guild = objectAt(record, "ally")) {
+        presence.guildName = text(*guild, "n").value_or("");
+      }
+      auto pos = text(*player, "pos");
+      std::optional<Tile> tile = pos ? tileFromText(*pos) : std::nullopt;
+      if (auto grid = grids_.find(presence.mapId); grid != grids_.end()) {
+        presence.tile = tile && grid->second.open(*tile) ? *tile : grid->second.start();
+      } else {
+        presence.tile = tile.value_or(Tile{0, 0});
+      }
+      return presence;
+    }
+  }
+  return std::nullopt;
+}
+
+boost::json::array World::entryOf(const SimulatedPlayer& player) {
+  return boost::json::array{player.id,     player.name,  player.level,         player.roleId,  player.suitId,
+                            player.carId,  tileText(player.tile), player.state, player.guildName};
+}
+
+void World::announceLocked(const std::optional<SimulatedPlayer>& before,
+                           const std::optional<SimulatedPlayer>& after) {
+  if (!pushSink_ || (!before && !after)) return;
+  const std::int64_t id = before ? before->id : after->id;
+  auto tell = [&](std::int64_t mapId, const char* key, boost::json::value item, const char* otherKey = nullptr,
+                  boost::json::value otherItem = nullptr) {
+    boost::json::object push{{"mid", mapId},
+                             {"enters", boost::json::array()},
+                             {"leaves", boost::json::array()},
+                             {"moves", boost::json::array()},
+                             {"up", boost::json::array()}};
+    push[key].as_array().push_back(std::move(item));
+    if (otherKey) push[otherKey].as_array().push_back(std::move(otherItem));
+    for (const auto& [connection, session] : sessions_) {
+      if (session.entered == 0 || session.entered == id) continue;
+      std::optional<SimulatedPlayer> other = presenceLocked(session.entered);
+      if (other && other->mapId == mapId) pushSink_(connection, "mapChange", push);
+    }
+  };
+  const bool sameMap = before && after && before->mapId == after->mapId;
+  if (before && !sameMap) tell(before->mapId, "leaves", before->id);
+  if (after && !sameMap) tell(after->mapId, "enters", entryOf(*after));
+  if (!sameMap) return;
+  const bool moved = !(before->tile == after->tile);
+  const bool changed = before->level != after->level || before->suitId != after->suitId ||
+                       before->carId != after->carId || before->state != after->state;
+  boost::json::array step{id, tileText(after->tile)};
+  if (moved && changed) {
+    tell(after->mapId, "moves", std::move(step), "up", entryOf(*after));
+  } else if (moved) {
+    tell(after->mapId, "moves", std::move(step));
+  } else if (changed) {
+    tell(after->mapId, "up", entryOf(*after));
+  }
+}
+
+Reply World::move(std::uint64_t connection, const boost::json::object& data) {
+  std::optional<std::string> pos = text(data, "pos");
+  std::optional<Tile> tile = pos ? tileFromText(*pos) : std::nullopt;
+  std::lock_guard lock(mutex_);
+  std::int64_t uid = 0;
+  const Character* character = enteredLocked(connection, &uid);
+  if (!character) return refuse("未进入游戏");
+  if (!tile) return refuse("位置不对");
+  const boost::json::object* record = recordLocked(*character, uid);
+  if (!record) return storeFailed();
+  const boost::json::object* player = objectAt(*record, "player");
+  auto grid = grids_.find(player ? number(*player, "mapId") : 0);
+  if (grid == grids_.end()) return refuse("地图不存在");
+  if (!grid->second.inside(*tile)) return refuse("位置在地图之外");
+  if (!grid->second.open(*tile)) return refuse("该位置不能行走");
+  const bool stored = announcingLocked(character->id, [&] {
+    return changeRecordLocked(*character, uid, [&](boost::json::object& changed) {
+      boost::json::value& fields = changed["player"];
+      if (!fields.is_object()) fields = boost::json::object();
+      fields.as_object()["pos"] = tileText(*tile);
+    });
+  });
+  return stored ? Reply{} : notStored();
+}
+
+Reply World::mapPlayers(std::uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  const Character* character = enteredLocked(connection);
+  if (!character) return refuse("未进入游戏");
+  std::optional<SimulatedPlayer> me = presenceLocked(character->id);
+  std::set<std::int64_t> others;
+  for (const auto& [id, session] : sessions_) {
+    if (session.entered != 0 && session.entered != character->id) others.insert(session.entered);
+  }
+  for (const auto& [id, player] : simulated_) others.insert(id);
+  boost::json::array list;
+  for (std::int64_t id : others) {
+    std::optional<SimulatedPlayer> other = presenceLocked(id);
+    if (other && me && other->mapId == me->mapId) list.push_back(entryOf(*other));
+  }
+  return Reply{1, std::nullopt, std::move(list)};
+}
+
+bool World::putSimulated(const SimulatedPlayer& player) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id == player.id) return false;
+    }
+  }
+  return announcingLocked(player.id, [&] {
+    simulated_[player.id] = player;
+    return true;
+  });
+}
+
+bool World::removeSimulated(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  return announcingLocked(id, [&] { return simulated_.erase(id) > 0; });
 }
 
 boost::json::array World::playersOf(const std::string& sns, const std::string& sid) const {

@@ -26,6 +26,7 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/MapGrid.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/WorldStore.h"
 
@@ -39,6 +40,24 @@ struct Character {
   std::int64_t tLogout = 0;  // seconds since 1970 of the last leaving
   std::int64_t battlePower = 0;  // the last "CBE" the client reported
 };
+
+// A player the stand-in plays itself (SimulatedPlayers.h): on a map like a
+// character, but with no account, connection or stored record.
+struct SimulatedPlayer {
+  std::int64_t id = 0;
+  std::string name;
+  std::int64_t level = 1;
+  std::int64_t roleId = 1;
+  std::int64_t suitId = 0;  // equipment id of the worn suit, 0: none
+  std::int64_t carId = 0;   // mount id, 0: on foot
+  std::int64_t mapId = 0;
+  Tile tile;
+  std::int64_t state = 0;  // 1: sitting
+  std::string guildName;
+};
+
+// Sends a push (name and data) to one connection.
+using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::object data)>;
 
 class World {
  public:
@@ -108,6 +127,44 @@ class World {
   // outlive this one.
   void setSampleWorld(const SampleWorld* tables);
 
+  // ---- Players on the maps ----
+  //
+  // A character is on the map of its record ("player"."mapId") while it is
+  // entered on a connection. Its tile there is the record's "pos" when that
+  // is an open tile of the map, else the map's start tile. The players on a
+  // map see each other through "mapPlayers" and the push "mapChange"
+  // {"mid", "enters", "leaves", "moves", "up"}, which every connection whose
+  // character is on that map gets (its own character left out) when a player
+  // enters or leaves the map (entering or leaving the game, "enterMap"),
+  // walks ("move") or changes level, suit, mount or sitting ("up"). A player
+  // there is the list of nine values
+  //   [id, name, level, hero (role) id, suit equipment id, mount id,
+  //    tile as "{x, y}", state (1 sitting), guild name].
+
+  // Where a figure may stand on each map, by map id; "move" is refused on a
+  // map without one.
+  void setMapGrids(std::map<std::int64_t, MapGrid> grids);
+  // The grid of a map; null when none was given.
+  const MapGrid* mapGrid(std::int64_t mapId) const;
+  // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
+  void setPushSink(PushSink sink);
+
+  // "move" {"pos": "{x, y}"}: the entered character's tile on its map
+  // becomes `pos`, and the map's other players are told. Refused with a text
+  // for a text that is no tile, a map without a grid, or a tile outside the
+  // map or closed on it.
+  Reply move(std::uint64_t connection, const boost::json::object& data);
+  // "mapPlayers": the other players on the entered character's map.
+  Reply mapPlayers(std::uint64_t connection);
+  // The entry of a player on the map, as above.
+  static boost::json::array entryOf(const SimulatedPlayer& player);
+
+  // A simulated player enters its map, or changes there (the map's players
+  // are told as for a character); false for an id that a character has.
+  bool putSimulated(const SimulatedPlayer& player);
+  // A simulated player leaves; false when there is none with that id.
+  bool removeSimulated(std::int64_t id);
+
  private:
   struct Account {
     std::int64_t uid = 0;
@@ -131,6 +188,23 @@ class World {
   Reply storeFailed() const;
   Account* sessionAccount(std::uint64_t connection);
   void leaveLocked(std::uint64_t connection);
+  // The character entered on the connection (and its account's uid); null
+  // when none is.
+  const Character* enteredLocked(std::uint64_t connection, std::int64_t* uid = nullptr);
+  // A player as the map's others see it: the entered character with that id
+  // or the simulated player; nothing when it is on no map.
+  std::optional<SimulatedPlayer> presenceLocked(std::int64_t id) const;
+  // Tells the players on the maps what changed between `before` and `after`
+  // of one player (nothing: not on a map).
+  void announceLocked(const std::optional<SimulatedPlayer>& before, const std::optional<SimulatedPlayer>& after);
+  // Runs `change` and announces what it changed of player `id`.
+  template <typename Change>
+  auto announcingLocked(std::int64_t id, Change&& change) {
+    std::optional<SimulatedPlayer> before = presenceLocked(id);
+    auto result = change();
+    announceLocked(before, presenceLocked(id));
+    return result;
+  }
 
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid
@@ -138,6 +212,9 @@ class World {
   std::map<std::uint64_t, Session> sessions_;
   std::map<std::int64_t, boost::json::object> records_;  // character id -> "init" data
   const SampleWorld* tables_ = nullptr;
+  std::map<std::int64_t, MapGrid> grids_;
+  std::map<std::int64_t, SimulatedPlayer> simulated_;
+  PushSink pushSink_;
   std::unique_ptr<WorldStore> store_;
   std::int64_t lastUid_ = kFirstUid - 1;
   std::int64_t lastCharacterId_ = kFirstCharacterId - 1;

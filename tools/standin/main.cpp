@@ -40,8 +40,14 @@ without them. It serves:
     record (formations, heroes, weapons, equipment, fates and their merging,
     strengthening, fusion, the batch sale, item use, the wait list, the
     shops, dishes, the money tree, mounts); the world's "enterMap" (a map the sample world lacks is refused
-    with a text), "preMapUpdate", "move", "mapPlayers" (nobody else) and
-    "cliAttrSet"; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    with a text), "preMapUpdate" and "cliAttrSet"; "move" (the tile is
+    kept in the record; a tile outside the map or closed on it, as the
+    map's file served among the resources says, is refused with a text)
+    and "mapPlayers" (the other players on the character's map, each
+    [id, name, level, hero, suit, mount, "{x, y}", state, guild name]),
+    and the push "mapChange" {"mid", "enters", "leaves", "moves", "up"} to
+    the players on a map when another enters or leaves it, walks, or
+    changes level, suit, mount or sitting; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.
@@ -86,8 +92,14 @@ Options:
   --data FILE            keep the world in this SQLite file (made when missing)
   --fresh                start with an empty world: the file's accounts and
                          characters are deleted
+  --simulated-players N  N players (0 to 50) that the stand-in plays itself
+                         on the town: they enter, walk, sit, mount and
+                         leave, one turn every 0.8 s (default 0: none;
+                         ./run.sh asks for 6)
   --help                 show this text
 )";
+
+constexpr int kMostSimulatedPlayers = 50;
 
 // The port in `text`, or -1 when it is not a number from 0 to 65535.
 int parsePort(const std::string& text) {
@@ -156,6 +168,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--data") {
       options.dataFile = hasValue ? argv[++i] : "";
       if (options.dataFile.empty()) return refuse("--data wants a file name");
+    } else if (arg == "--simulated-players") {
+      const std::string count = hasValue ? argv[++i] : "";
+      if (count.empty() || count.size() > 2 || count.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(count) > kMostSimulatedPlayers) {
+        return refuse("--simulated-players wants a number from 0 to 50");
+      }
+      options.simulatedPlayers = std::stoi(count);
     } else if (arg == "--fresh") {
       options.fresh = true;
     } else if (arg == "--client-settings") {
