@@ -346,7 +346,9 @@ TEST_F(PlayerStateStoreTest, TheStandInsInitRecordIsAcceptedWhole) {
             Value(std::to_string(standin::kStartChapterId) + ":" + std::to_string(standin::kStartMapId)));
   EXPECT_EQ(platform::intValue(platform::get(player(), "mapId")), standin::kStartMapId);
   EXPECT_EQ(playerrecord::parsePoint(platform::stringValue(platform::get(player(), "pos"))),
-            (platform::Point{480, 320}));
+            playerrecord::parsePoint(std::string(standin::kStartPoint)));
+  EXPECT_EQ(playerrecord::parsePoint(platform::stringValue(platform::get(player(), "pos"))),
+            (platform::Point{20, 17}));
   const Value& task = store->getDataBykey("task");
   EXPECT_EQ(platform::intValue(platform::get(platform::get(platform::get(task, "tasks"), 0), "tid")),
             standin::kFirstQuestId);
