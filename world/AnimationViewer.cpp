@@ -93,6 +93,14 @@ void AnimationViewer::checkRemoveHelp() {
 
 Ref<AnimationHelper> AnimationViewer::help() const { return help_.lock(); }
 
+void AnimationViewer::setHelp(const Ref<AnimationHelper>& load) {
+  if (load && load->isComplete()) {
+    help_.reset();
+  } else {
+    help_ = load;
+  }
+}
+
 bool AnimationViewer::isLoading() const { return !help_.expired() || AnimationPlayer::isLoading(); }
 
 void AnimationViewer::onExit() {

@@ -105,6 +105,8 @@ class AnimationViewer : public gameui::AnimationPlayer {
   void freeDownload();
   // The resource path of a name under a type ("images/npcs/npc_3").
   static std::string resourcePath(int type, const std::string& name);
+  // The load the viewer now waits for (not held).
+  void setHelp(const Ref<AnimationHelper>& load);
 
  private:
   platform::WeakRef<platform::Object> target_;
