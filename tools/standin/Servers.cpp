@@ -98,6 +98,8 @@ Servers::Servers(const ServersOptions& options) {
   if (options.simulatedPlayers > 0) {
     simulated_ = std::make_unique<SimulatedPlayers>(world_, kTownMapId, options.simulatedPlayers,
                                                     options.simulatedSeed);
+    // They are on the town before anyone comes.
+    for (int i = 0; i < options.simulatedPlayers; ++i) simulated_->turn();
     ticker_ = std::make_unique<Ticker>(options.simulatedTurn, [this] { simulated_->turn(); });
   }
 }

@@ -93,8 +93,10 @@ Options:
   --fresh                start with an empty world: the file's accounts and
                          characters are deleted
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
-                         on the town: they enter, walk, sit, mount and
-                         leave, one turn every 0.8 s (default 0: none;
+                         on the town, there from the start: one turn every
+                         0.8 s, one of them walks, sits down or stands up,
+                         mounts or dismounts, or leaves, and a newcomer
+                         takes the place of one who left (default 0: none;
                          ./run.sh asks for 6)
   --help                 show this text
 )";

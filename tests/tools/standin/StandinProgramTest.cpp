@@ -185,4 +185,39 @@ TEST_F(StandinProgramTest, AKilledStandInKeepsWhatItConfirmed) {
   }
 }
 
+TEST_F(StandinProgramTest, SimulatedPlayersAreOnTheTownBeforeAnyoneComes) {
+  Program program(home_, {"--simulated-players", "3"});
+  ASSERT_TRUE(program.line("game")) << "the program did not start";
+  auto client = logIn(program);
+  ASSERT_TRUE(client);
+  object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}});
+  ASSERT_EQ(made["s"], 1);
+  ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", made["d"].at("id")}}}})["s"], 1);
+  // Their turns go on meanwhile: pushes before the reply are passed over.
+  client->write(standin::frame(6, standin::encodeRequestBody(R"({"f":"mapPlayers","d":{}})")));
+  object listed;
+  for (int frames = 0; frames < 100 && listed.empty(); ++frames) {
+    std::optional<std::string> whole = client->readFrame();
+    ASSERT_TRUE(whole);
+    if (standin::frameTag(*whole) != 6) continue;
+    listed = boost::json::parse(*standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize)))
+                 .as_object();
+  }
+  ASSERT_EQ(listed["s"], 1);
+  ASSERT_EQ(listed["d"].as_array().size(), 3u);
+  for (const boost::json::value& entry : listed["d"].as_array()) {
+    EXPECT_GE(entry.as_array()[0].as_int64(), 900001);
+  }
+}
+
+TEST_F(StandinProgramTest, AWrongCountOfSimulatedPlayersIsRefused) {
+  for (const char* count : {"51", "-1", "x", "1.5", ""}) {
+    const std::string command =
+        std::string(VX_STANDIN_PROGRAM) + " --simulated-players '" + count + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << count;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << count;
+  }
+}
+
 }  // namespace
