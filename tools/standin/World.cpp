@@ -490,9 +490,11 @@ std::optional<SimulatedPlayer> World::presenceLocked(std::int64_t id) const {
     if (account == accounts_.end()) continue;
     for (const Character& character : account->second.characters) {
       if (character.id != id) continue;
+      // The stored record, read in place (a record not yet stored is made).
       auto stored = records_.find(id);
-      const boost::json::object record =
-          stored != records_.end() ? stored->second : playerRecord(character, account->second.uid);
+      std::optional<boost::json::object> made;
+      const boost::json::object& record =
+          stored != records_.end() ? stored->second : made.emplace(playerRecord(character, account->second.uid));
       static const boost::json::object kNone;
       const boost::json::object* player = objectAt(record, "player");
       if (!player) player = &kNone;

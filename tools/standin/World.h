@@ -82,8 +82,9 @@ class World {
   // action but "login1" is refused until the connection has logged in. A character entered is then pushed its "init" record, which
   // "init" also answers while it stays entered. "CBEUpdate" keeps the
   // battle power the client reports, and the actions of recordActions()
-  // change the entered character's record. A connection that closes ends
-  // its session as "logout" does.
+  // change the entered character's record; "move" and "mapPlayers" are
+  // answered as below, and the map's pushes go out on `game`. A connection
+  // that closes ends its session as "logout" does.
   // Takes what `store` holds as the whole world (sessions end) and keeps
   // changes there from now on; false, with `error` set and nothing changed,
   // when it does not read.
@@ -144,7 +145,8 @@ class World {
   // Where a figure may stand on each map, by map id; "move" is refused on a
   // map without one.
   void setMapGrids(std::map<std::int64_t, MapGrid> grids);
-  // The grid of a map; null when none was given.
+  // The grid of a map; null when none was given. It lasts until the next
+  // setMapGrids.
   const MapGrid* mapGrid(std::int64_t mapId) const;
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
