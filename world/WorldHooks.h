@@ -57,6 +57,7 @@ struct WorldHooks {
   std::function<void()> stopFishing;
   std::function<void()> checkFishingStatus;
   std::function<void()> stopMining;
+  std::function<bool()> isMiningLoading;          // MiningManager::isShowLoading; default NO
   std::function<void()> checkMiningStatus;
 
   // ---- Items.

@@ -33,6 +33,7 @@
 #include "ui/localizedFormat.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
+#include "world/GameTouchPoint.h"
 #include "world/GameUI.h"
 #include "world/RoleManager.h"
 #include "world/WorldHooks.h"
@@ -316,9 +317,12 @@ TEST_F(GameSceneTest, EndAllStopsTheFeaturesInItsFixedOrderAndLeavesTheEmptyLoad
   EXPECT_FALSE(GameLoading::inGame());
   ASSERT_TRUE(GameLoading::isShowing());
   EXPECT_EQ(loadingMessage(), "");
-  // The loading screen is the scene's only child.
+  // The loading screen is the scene's only child besides the touch cursor,
+  // started anew on top.
   ASSERT_TRUE(game()->children());
-  EXPECT_EQ(game()->children()->count(), 1u);
+  EXPECT_EQ(game()->children()->count(), 2u);
+  ASSERT_NE(GameTouchPoint::instance(), nullptr);
+  EXPECT_EQ(GameTouchPoint::instance()->parent(), game());
 }
 
 TEST_F(GameSceneTest, ADisconnectionInTheWorldStopsTheBattleAndTheWalkAndItsAlertQuitsToTheStartScreen) {
