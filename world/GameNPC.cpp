@@ -55,22 +55,29 @@ Ref<VxSprite> outlinedLabel(const std::string& text, float fontSize, const _vxCo
   const CGSize size = label ? label->contentSize() : CGSize{};
   const int width = static_cast<int>(std::ceil(size.width));
   const int height = static_cast<int>(std::ceil(size.height));
-  if (!label || width < 1 || height < 1) return VxSprite::node();
+  if (!label || !label->texture() || width < 1 || height < 1) return VxSprite::node();
   Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(width, height);
   if (!target || !target->sprite()) return VxSprite::node();
+  // Nine sprites over the label's one texture: each copy is a node of its
+  // own, tinted black or in the colour.
+  const Ref<VxTexture2D> glyphs(label->texture());
+  const CGRect rect = label->textureRect();
   const CGPoint centre{size.width / 2, size.height / 2};
   static constexpr CGPoint kAround[] = {{kOutline, 0},         {0, -kOutline},       {-kOutline, 0},
                                         {0, kOutline},         {kOutline, kOutline}, {-kOutline, kOutline},
-                                        {-kOutline, -kOutline}, {kOutline, -kOutline}};
-  target->begin();
-  label->setColor(_vxColor3B{0, 0, 0});
+                                        {-kOutline, -kOutline}, {kOutline, -kOutline}, {0, 0}};
+  std::vector<Ref<VxSprite>> copies;
   for (const CGPoint& offset : kAround) {
-    label->setPosition(CGPoint{centre.x + offset.x, centre.y + offset.y});
-    label->visit();
+    Ref<VxSprite> copy = VxSprite::spriteWithTexture(glyphs, rect);
+    if (!copy) return VxSprite::node();
+    copy->setFlipY(label->flipY());
+    const bool inColour = offset.x == 0 && offset.y == 0;
+    copy->setColor(inColour ? colour : _vxColor3B{0, 0, 0});
+    copy->setPosition(CGPoint{centre.x + offset.x, centre.y + offset.y});
+    copies.push_back(copy);
   }
-  label->setColor(colour);
-  label->setPosition(centre);
-  label->visit();
+  target->begin();
+  for (const Ref<VxSprite>& copy : copies) copy->visit();
   target->end();
   Ref<VxSprite> sprite = VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()),
                                                      CGRect{CGPointZero, size});

@@ -588,4 +588,35 @@ TEST_F(NPCTest, TheHitBoxIsAtLeastTheDevicesSize) {
   }
 }
 
+TEST_F(NPCTest, TheNameIsDrawnInYellowOverABlackOutline) {
+  loadMap();
+  rows_[1] = row("");
+  rows_[1]["name"] = "镇长";
+  GameNPC* npc = place(1, pt(5, 12));
+  VxNode* name = npc->getChildByTag(GameNPC::kNameTag);
+  ASSERT_NE(name, nullptr);
+  const CGSize size = name->contentSize();
+  ASSERT_GT(size.width, 20);
+  clearScreen(1, 1, 1, 1);
+  scene_->visit();
+  readScreen();
+  // Over the label on a white background: text in (255, 250, 0) where it
+  // is solid, and dark edges around it.
+  const CGPoint origin = name->convertToWorldSpace(CGPointZero);
+  int yellow = 0;
+  int black = 0;
+  for (int y = 0; y < static_cast<int>(size.height); ++y) {
+    for (int x = 0; x < static_cast<int>(size.width); ++x) {
+      const vxtest::Rgba p = atPoint(origin.x + static_cast<float>(x), origin.y + static_cast<float>(y));
+      if (p.r == 255 && p.g == 250 && p.b == 0) ++yellow;
+      if (p.r < 100 && p.g < 100 && p.b < 100) ++black;
+    }
+  }
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(black, yellow / 2) << "the outline surrounds the text";
+  // Above the NPC's figure, centred on it.
+  EXPECT_FLOAT_EQ(origin.x + size.width / 2, npc->position().x);
+  EXPECT_FLOAT_EQ(origin.y, npc->position().y + npc->baseSize().height);
+}
+
 }  // namespace
