@@ -20,6 +20,7 @@
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
 #include "world/AnimationViewer.h"
+#include "world/NpcEffects.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
@@ -224,7 +225,7 @@ void GameNPC::onEnter() {
   setAnchorPoint(CGPoint{0.5f, 0.5f});
   clearBuilt();
 
-  viewer_ = AnimationViewer::node();
+  viewer_ = AnimationNPC::node();
   if (viewer_) {
     viewer_->setAnchorPoint(CGPoint{0.5f, 0});
     viewer_->setScaleX(static_cast<float>(direction_));
@@ -238,6 +239,7 @@ void GameNPC::onEnter() {
   if (res < 1) res = npcId_;
   if (viewer_) {
     viewer_->setPosition(CGPoint{0, -offset_});
+    viewer_->showAnimationByNPCId(res);
     baseSize_ = viewer_->contentSize();
   }
 
@@ -287,7 +289,6 @@ void GameNPC::onEnter() {
   }
   showFuncTips();
   bTouchDelay_ = false;
-  (void)res;
 }
 
 void GameNPC::onExit() {
@@ -418,6 +419,16 @@ void GameNPC::setIsSelected(bool selected) {
   if (shadowSpr_) ring->setScale(shadowSpr_->scale());
   addChild(Ref<VxNode>(ring), 0, kSelectTag);
   ring->showAnimationByPathForever(kSelectAnimation);
+}
+
+void GameNPC::showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call, float offset) {
+  removeChildByTag(kEffectTag, true);
+  Ref<NpcEffects> effect = NpcEffects::node();
+  if (!effect) return;
+  effect->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  effect->setPosition(CGPoint{contentSize().width / 2, onPad() ? offset : offset / 2});
+  addChild(Ref<VxNode>(effect), kEffectZ, kEffectTag);
+  effect->showEffect(effectId, target, call);
 }
 
 // ---- Talk point

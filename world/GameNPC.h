@@ -27,16 +27,18 @@
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
-#include "world/AnimationViewer.h"
+#include "world/AnimationNPC.h"
 #include "world/NPCQuest.h"
 
 class VxTouch;
 class VxEvent;
 
-class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
+class GameNPC : public VxSprite, public VxTouchOneByOneDelegate, public AnimationNPC::Owner {
  public:
   // The tap callback: receives the NPC.
   using Call = platform::Selector<GameNPC*>;
+  // An effect's end: no argument.
+  using EffectCall = platform::Selector<>;
 
   // Children and their tags.
   static constexpr int kNameTag = 123;
@@ -98,7 +100,7 @@ class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
   // 0 or above is 1, below 0 is -1; the figure mirrors with it.
   void setDirection(std::int32_t direction);
   std::int32_t dir() const { return dir_; }
-  AnimationViewer* viewer() const { return viewer_.get(); }
+  AnimationNPC* viewer() const { return viewer_.get(); }
   VxSprite* alert() const { return alert_.get(); }
   VxSprite* shadowSpr() const { return shadowSpr_.get(); }
   VxSprite* funcTips() const { return funcTips_.get(); }
@@ -127,11 +129,15 @@ class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
   // ---- Operations.
   // The map point where the player stands to talk.
   CGPoint getPlayerPoint() const;
+  // Replaces the effect child by a new effect `effectId`, `offset` points up
+  // (halved on a phone), calling `call` of `target` (not kept alive) when it
+  // ends.
+  void showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call, float offset);
   // The battle marker.
   void showBattle();
   std::int32_t getNpcHeight() const { return static_cast<std::int32_t>(baseSize_.height); }
   // The figure's frames arrived: the size and everything placed on it follow.
-  void updateBaseSize();
+  void updateBaseSize() override;
 
   // The name label of `name`.
   void showName(const std::string& name);
@@ -168,7 +174,7 @@ class GameNPC : public VxSprite, public VxTouchOneByOneDelegate {
   std::int32_t npcId_ = 0;
   std::int32_t direction_ = 1;
   std::int32_t dir_ = 2;
-  Ref<AnimationViewer> viewer_;
+  Ref<AnimationNPC> viewer_;
   Ref<VxSprite> alert_;
   Ref<VxSprite> shadowSpr_;
   Ref<VxSprite> funcTips_;

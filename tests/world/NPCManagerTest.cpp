@@ -15,7 +15,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/WeakRef.h"
-#include "tests/ui/OverlayFixture.h"
+#include "tests/world/AnimationFixture.h"
 #include "tests/world/MapFileFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
@@ -134,11 +134,13 @@ class FakeQuest : public NPCQuest {
   int next_;
 };
 
-// Receives tap callbacks.
+// Receives tap callbacks and effect ends.
 class TapReceiver : public platform::Object {
  public:
   void tapped(GameNPC* npc) { taps.push_back(npc); }
+  void effectEnded() { ++effects; }
   std::vector<GameNPC*> taps;
+  int effects = 0;
 };
 
 const char* const kMarkers[] = {"images/ui/npc_alert/1.png",  "images/ui/npc_alert/2.png",
@@ -147,7 +149,7 @@ const char* const kMarkers[] = {"images/ui/npc_alert/1.png",  "images/ui/npc_ale
                                 "images/ui/npc_alert/10.png", "images/ui/npc_alert/11.png",
                                 "images/ui/common/battle.png"};
 
-class NPCTest : public vxtest::OverlayFixture {
+class NPCTest : public vxtest::AnimationFixture {
  protected:
   struct Message {
     std::string text;
@@ -157,7 +159,7 @@ class NPCTest : public vxtest::OverlayFixture {
   };
 
   void SetUp() override {
-    OverlayFixture::SetUp();
+    AnimationFixture::SetUp();
     if (HasFatalFailure()) return;
     int shade = 10;
     for (const char* marker : kMarkers) writeSolid(marker, 20, 20, {200, 0, static_cast<std::uint8_t>(shade += 10), 255});
@@ -194,7 +196,7 @@ class NPCTest : public vxtest::OverlayFixture {
     RoleManager::stopAll();
     Game::stopAll();
     GameDB::stopAll();
-    OverlayFixture::TearDown();
+    AnimationFixture::TearDown();
   }
 
   // A 20 x 20 map of 64-point tiles (1280 x 1280 on the pad), open but for
@@ -562,26 +564,43 @@ TEST_F(NPCTest, TheHitBoxIsAtLeastTheDevicesSize) {
     const char* what;
     int isDown;
     bool battle;
+    CGSize figure;
     CGPoint offset;
     bool hit;
   };
-  // Pad: at least 100 x 80, from 20 up; centred when drawn under the others;
-  // 65 higher with a battle marker.
+  // Pad: a small figure is taken as 100 x 80, from 20 up; centred when drawn
+  // under the others; 65 higher with a battle marker. A large figure is its
+  // own size.
+  const CGSize small{20, 20};
+  const CGSize large{160, 200};
   const Case cases[] = {
-      {"inside", 0, false, pt(0, 40), true},        {"right edge", 0, false, pt(50, 40), true},
-      {"past the right edge", 0, false, pt(52, 40), false}, {"bottom", 0, false, pt(0, 21), true},
-      {"below 20", 0, false, pt(0, 18), false},     {"top", 0, false, pt(0, 79), true},
-      {"above", 0, false, pt(0, 82), false},        {"battle: higher", 0, true, pt(0, 140), true},
-      {"battle: not that high", 0, true, pt(0, 147), false}, {"under: centred", 1, false, pt(0, -39), true},
-      {"under: below", 1, false, pt(0, -42), false},
+      {"inside", 0, false, small, pt(0, 40), true},
+      {"right edge", 0, false, small, pt(50, 40), true},
+      {"past the right edge", 0, false, small, pt(52, 40), false},
+      {"left edge", 0, false, small, pt(-50, 40), true},
+      {"bottom", 0, false, small, pt(0, 21), true},
+      {"below 20", 0, false, small, pt(0, 18), false},
+      {"top", 0, false, small, pt(0, 79), true},
+      {"above", 0, false, small, pt(0, 82), false},
+      {"battle: higher", 0, true, small, pt(0, 140), true},
+      {"battle: not that high", 0, true, small, pt(0, 147), false},
+      {"under: centred", 1, false, small, pt(0, -39), true},
+      {"under: below", 1, false, small, pt(0, -42), false},
+      {"a large figure: wide", 0, false, large, pt(79, 190), true},
+      {"a large figure: not wider", 0, false, large, pt(82, 190), false},
+      {"a large figure: not taller", 0, false, large, pt(0, 203), false},
   };
   int id = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NPCManager::shared()->clearAllNPC();
+    writeFrames("images/npcs/npc_" + std::to_string(id) + "/", 1, static_cast<int>(c.figure.width),
+                static_cast<int>(c.figure.height));
     rows_[id] = row("", "", 2, c.isDown);
     rows_[id]["offset"] = 0;
     GameNPC* npc = place(id++, pt(5, 12));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(npc->baseSize(), c.figure);
     if (c.battle) npc->showBattle();
     tap({npc->position().x + c.offset.x, npc->position().y + c.offset.y});
     EXPECT_EQ(npc->isSelected(), c.hit);
@@ -617,6 +636,77 @@ TEST_F(NPCTest, TheNameIsDrawnInYellowOverABlackOutline) {
   // Above the NPC's figure, centred on it.
   EXPECT_FLOAT_EQ(origin.x + size.width / 2, npc->position().x);
   EXPECT_FLOAT_EQ(origin.y, npc->position().y + npc->baseSize().height);
+}
+
+TEST_F(NPCTest, TheFiguresFramesResizeTheNpcAndMoveWhatStandsOnIt) {
+  loadMap();
+  struct Case {
+    const char* what;
+    int res;
+    int figure;
+    int isDown;
+    float height;  // the base height once the frames are in
+  };
+  // Pad: offset 10, frames 60 x 100.
+  const Case cases[] = {
+      {"its own figure", 0, 1, 0, 90},
+      {"a negative figure id: its own", -3, 2, 0, 90},
+      {"another NPC's figure", 9, 9, 0, 90},
+      {"drawn under the others: the whole height", 0, 4, 1, 100},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFrames("images/npcs/npc_" + std::to_string(c.figure) + "/", 2, 60, 100);
+    rows_[id] = row("1:2", "hello", 2, c.isDown);
+    rows_[id]["res"] = c.res;
+    GameNPC* npc = place(id, pt(5, 12));
+    GameNPC* quested = place(id, pt(9, 12));
+    auto quest = make<FakeQuest>(3, 0);
+    quested->setTask(quest.get());
+    quested->showBattle();
+    ++id;
+    ASSERT_NE(npc->viewer(), nullptr);
+    EXPECT_EQ(npc->viewer()->npc_id(), c.figure);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(npc->baseSize().width, 60);
+    EXPECT_EQ(npc->baseSize().height, c.height);
+    EXPECT_EQ(npc->getNpcHeight(), static_cast<int>(c.height));
+    // The name on top; the markers above it (22 for the name, less their own 5).
+    const float base = c.height - (c.isDown ? 10.0f : 0.0f) + 22;
+    ASSERT_NE(npc->getChildByTag(GameNPC::kNameTag), nullptr);
+    EXPECT_EQ(npc->getChildByTag(GameNPC::kNameTag)->position(), pt(0, c.height));
+    ASSERT_TRUE(shows(npc->funcTips(), "images/ui/npc_alert/4.png"));
+    EXPECT_EQ(npc->funcTips()->position(), pt(0, base - 5));
+    ASSERT_TRUE(shows(quested->alert(), "images/ui/npc_alert/3.png"));
+    EXPECT_EQ(quested->alert()->position(), pt(0, base - 5));
+    EXPECT_EQ(quested->funcTips(), nullptr) << "still hidden by the quest";
+    ASSERT_NE(quested->getChildByTag(GameNPC::kBattleTag), nullptr);
+    EXPECT_EQ(quested->getChildByTag(GameNPC::kBattleTag)->position(), pt(0, base - 5));
+  }
+}
+
+TEST_F(NPCTest, AnEffectReplacesTheLastAndCallsBackWhenItEnds) {
+  loadMap();
+  writeFrames("images/effects/npc-effect/3/", 2, 30, 30);
+  rows_[1] = row("");
+  GameNPC* npc = place(1, pt(5, 12));
+  auto receiver = make<TapReceiver>();
+  npc->showEffect(3, receiver.get(), VX_SEL(TapReceiver::effectEnded), 40);
+  npc->showEffect(3, receiver.get(), VX_SEL(TapReceiver::effectEnded), 40);
+  int effects = 0;
+  for (std::uint32_t i = 0; i < npc->children()->count(); ++i) {
+    const auto* child = dynamic_cast<VxNode*>(npc->children()->objectAtIndex(i));
+    if (child && child->tag() == GameNPC::kEffectTag) ++effects;
+  }
+  EXPECT_EQ(effects, 1);
+  VxNode* effect = npc->getChildByTag(GameNPC::kEffectTag);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->position(), pt(0, 40));
+  EXPECT_EQ(effect->zOrder(), GameNPC::kEffectZ);
+  advance(0.25);
+  EXPECT_EQ(receiver->effects, 1) << "only the second effect ends";
+  EXPECT_EQ(npc->getChildByTag(GameNPC::kEffectTag), nullptr);
 }
 
 }  // namespace
