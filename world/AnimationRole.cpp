@@ -1,11 +1,16 @@
 #include "world/AnimationRole.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteFrame.h"
+#include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxFileUtils.h"
+#include "world/AnimationHelper.h"
 
 namespace {
 
@@ -71,9 +76,46 @@ void AnimationRole::showSuit(int suitId) {
   showRole();
 }
 
+std::optional<AnimationRole::Frames> AnimationRole::decodedActionFrames(const std::string& folder) {
+  // Not held: frames the cache lets go are not kept alive here.
+  static std::unordered_map<std::string, std::vector<platform::WeakRef<VxSpriteFrame>>> remembered;
+  VxSpriteFrameCache* cache = VxSpriteFrameCache::sharedSpriteFrameCache();
+  VxSpriteFrame* first = cache->spriteFrameByName(folder + "0.png");
+  if (!first) return std::nullopt;
+  if (auto found = remembered.find(folder); found != remembered.end()) {
+    Frames frames;
+    frames.reserve(found->second.size());
+    for (const auto& weak : found->second) {
+      Ref<VxSpriteFrame> frame = weak.lock();
+      if (!frame) break;
+      frames.push_back(std::move(frame));
+    }
+    if (frames.size() == found->second.size() && frames.front().get() == first) return frames;
+    remembered.erase(found);
+  }
+  // Decoded before: every frame is cached (or decodes now, when the cache
+  // kept only some).
+  Frames frames = loadFileByFileFullPath(folder, "%d.png");
+  if (!frames.empty()) remembered[folder].assign(frames.begin(), frames.end());
+  return frames;
+}
+
 void AnimationRole::loadActionFrames() {
   if (!isHasRole_) return;
-  playAnimation(loadFileByFileFullPath(actionFolder(roleId_, suitId_, roleAction_, roleDir_, onCar_), "%d.png"));
+  // An older action's pictures no longer play when they are in.
+  checkRemoveHelp();
+  const std::string folder = actionFolder(roleId_, suitId_, roleAction_, roleDir_, onCar_);
+  if (auto frames = decodedActionFrames(folder)) {
+    playAnimation(*frames);
+    return;
+  }
+  setHelp(AnimationHelper::loadFileByFileFullPath(folder, "%d.png", this,
+                                                  VX_SEL(AnimationRole::didLoadActionFrames)));
+}
+
+void AnimationRole::didLoadActionFrames(const Frames& frames) {
+  setHelp(nullptr);
+  if (isHasRole_) playAnimation(frames);
 }
 
 void AnimationRole::playAnimation(const Frames& frames) {

@@ -6,10 +6,16 @@
 // for role id 0, the placeholder stands. Stand and sit loop at 1/12 s per
 // frame as an action; the run frames are stepped by a 1/12 s timer, so a
 // turn keeps the run going. On a mount the figure stands while it runs; a
-// sitting figure has no direction. A failed pack leaves the placeholder,
+// sitting figure has no direction. An action whose pictures are decoded
+// already plays at once; otherwise its pictures decode in the background
+// while the figure keeps what it shows, and only the newest action asked
+// for plays when they are in. The frames of an action folder are remembered
+// while the sprite-frame cache still holds its first frame, so a later turn
+// looks for no file. A failed pack leaves the placeholder,
 // and nothing more is fetched until the figure is shown again. A parent that
 // wants to follow the figure's size implements AnimationRole::Owner.
 
+#include <optional>
 #include <string>
 
 #include "world/AnimationViewer.h"
@@ -54,6 +60,11 @@ class AnimationRole : public AnimationViewer {
   void playAnimation(const Frames& frames) override;
   // The run cycle's step.
   void checkRuning(float dt);
+  // The action frames decoded in the background.
+  void didLoadActionFrames(const Frames& frames);
+  // The frames of an action folder when they need no decoding: remembered,
+  // or all in the sprite-frame cache; none otherwise.
+  static std::optional<Frames> decodedActionFrames(const std::string& folder);
   // While the placeholder stands: its width, and its height plus 5 (10 on
   // a pad) plus |its y|.
   CGSize contentSize() const override;

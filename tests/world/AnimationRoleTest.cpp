@@ -24,6 +24,13 @@ class AnimationRoleTest : public vxtest::AnimationFixture {
     }
     writeFrames(root + "3/", 2, 22, 20);
   }
+  // Its pictures decoded before, as after the figure's first turns.
+  void decodeRole(const std::string& pack) {
+    const std::string root = "images/animations/role/" + pack + "/";
+    for (const char* folder : {"1/3/", "1/5/", "2/3/", "2/5/", "3/"}) {
+      ASSERT_FALSE(AnimationViewer::loadFileByFileFullPath(root + folder, "%d.png").empty()) << folder;
+    }
+  }
 
   Ref<AnimationRole> roleOnScene(int roleId, int suitId = 0) {
     auto role = AnimationRole::node();
@@ -69,6 +76,7 @@ TEST(AnimationRoleFolders, FollowActionDirectionSuitAndMount) {
 
 TEST_F(AnimationRoleTest, StandsRunsAcrossATurnAndSits) {
   writeRole("r3");
+  decodeRole("r3");
   auto role = roleOnScene(3);
   EXPECT_TRUE(role->isHasRole());
   EXPECT_EQ(role->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr);
@@ -117,6 +125,34 @@ TEST_F(AnimationRoleTest, StandsRunsAcrossATurnAndSits) {
   EXPECT_TRUE(shows(*role, "images/animations/role/r3/3/1.png"));
   role->showStand();
   EXPECT_TRUE(shows(*role, "images/animations/role/r3/1/3/0.png"));
+}
+
+TEST_F(AnimationRoleTest, PicturesNotDecodedYetPlayWhenInAndOnlyForTheNewestAction) {
+  writeRole("r4");
+  auto role = roleOnScene(4);
+  EXPECT_TRUE(role->isHasRole());
+  EXPECT_TRUE(role->isLoading());
+  EXPECT_FALSE(shows(*role, "images/animations/role/r4/1/5/0.png"));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(shows(*role, "images/animations/role/r4/1/5/0.png"));
+
+  // A turn whose pictures are still decoding, then a turn back to decoded
+  // ones: the first never plays.
+  role->setRoleDir(3);
+  EXPECT_TRUE(role->isLoading());
+  role->setRoleDir(5);
+  EXPECT_FALSE(role->isLoading());
+  ASSERT_TRUE(settle());
+  EXPECT_NE(cached("images/animations/role/r4/1/3/0.png"), nullptr);
+  EXPECT_TRUE(shows(*role, "images/animations/role/r4/1/5/0.png"));
+  advance(1.0 / 12 + 2 * kStep);
+  EXPECT_TRUE(shows(*role, "images/animations/role/r4/1/5/1.png"));
+
+  // Decoded once, a folder plays at once for any figure.
+  auto other = roleOnScene(4);
+  other->setRoleDir(3);
+  EXPECT_FALSE(other->isLoading());
+  EXPECT_TRUE(shows(*other, "images/animations/role/r4/1/3/0.png"));
 }
 
 TEST_F(AnimationRoleTest, MirroringKeepsOnlyTheSign) {
@@ -177,6 +213,7 @@ TEST_F(AnimationRoleTest, AMissingPackIsFetchedAndAFailedOneNotAgainUntilShownAg
   end(2, false);
   EXPECT_TRUE(role->isHasRole());
   EXPECT_EQ(role->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr);
+  ASSERT_TRUE(settle());
   EXPECT_EQ(role->runFrames().size(), 4u);
   tick(*role);
   EXPECT_TRUE(shows(*role, "images/animations/role/r7_2/2/3/0.png"));
