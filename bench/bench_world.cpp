@@ -126,8 +126,8 @@ struct RoleBundle {
             p[3] = body ? 255 : 0;
           }
         }
-        platform::writePng(pack / folder / (std::to_string(i) + ".png"), pixels.data(), kFrameSide, kFrameSide,
-                           static_cast<std::size_t>(kFrameSide) * 4);
+        platform::writePng(pack / folder / (std::to_string(i) + ".png"), pixels.data(), kFrameSide,
+                           kFrameSide, static_cast<std::size_t>(kFrameSide) * 4);
       }
     }
   }

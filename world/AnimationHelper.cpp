@@ -25,8 +25,8 @@ int nextTag() {
 
 }  // namespace
 
-Ref<AnimationHelper> AnimationHelper::loadFileByFileFullPath(const std::string& path, platform::Object* target,
-                                                             const Result& result) {
+Ref<AnimationHelper> AnimationHelper::loadFileByFileFullPath(const std::string& path,
+                                                             platform::Object* target, const Result& result) {
   auto helper = make<AnimationHelper>();
   helper->tag_ = nextTag();
   helper->target_ = target;
@@ -36,7 +36,8 @@ Ref<AnimationHelper> AnimationHelper::loadFileByFileFullPath(const std::string& 
   return helper;
 }
 
-Ref<AnimationHelper> AnimationHelper::loadFileByFileFullPath(const std::string& folder, const std::string& name,
+Ref<AnimationHelper> AnimationHelper::loadFileByFileFullPath(const std::string& folder,
+                                                             const std::string& name,
                                                              platform::Object* target, const Result& result) {
   return loadFileByFileFullPath(folder + name, target, result);
 }

@@ -64,7 +64,8 @@ void AnimationRole::show(bool afterDownload) {
   } else {
     // A pack that came without the folder counts as failed: asking again
     // would fetch it for ever.
-    if (!afterDownload && !path.empty()) startDownload(path, kResourceType, VX_SEL(AnimationRole::packArrived));
+    if (!afterDownload && !path.empty())
+      startDownload(path, kResourceType, VX_SEL(AnimationRole::packArrived));
     showBase();
   }
   updateParent();
@@ -168,7 +169,8 @@ void AnimationRole::setRoleDir(int dir) {
 void AnimationRole::setScaleX(float scale) { AnimationViewer::setScaleX(scale < 0 ? -1.0f : 1.0f); }
 
 CGSize AnimationRole::contentSize() const {
-  if (const VxSprite* shown = placeholder()) return CGSize{shown->contentSize().width, placeholderHeight(shown)};
+  if (const VxSprite* shown = placeholder())
+    return CGSize{shown->contentSize().width, placeholderHeight(shown)};
   return AnimationViewer::contentSize();
 }
 

@@ -20,7 +20,9 @@ bool AnimationViewer::checkHasAnimation(const std::string& path) {
   return VxFileUtils::sharedFileUtils()->fullPathForFilename(key).has_value();
 }
 
-void AnimationViewer::playAnimation(const Frames& frames) { AnimationPlayer::playAnimation(frames, kEffectDelay); }
+void AnimationViewer::playAnimation(const Frames& frames) {
+  AnimationPlayer::playAnimation(frames, kEffectDelay);
+}
 
 void AnimationViewer::playAnimation(const Frames& frames, const Ref<VxFiniteTimeAction>& call) {
   playAnimation(frames, kEffectDelay, call);
@@ -38,8 +40,7 @@ void AnimationViewer::playAnimation(const Frames& frames, float delay, const Ref
 }
 
 void AnimationViewer::playAnimationAndClean(const Frames& frames) {
-  playAnimation(frames, kCleanDelay,
-                VxCallBlockN::actionWithBlock([](VxNode* node) {
+  playAnimation(frames, kCleanDelay, VxCallBlockN::actionWithBlock([](VxNode* node) {
                   if (node) node->removeFromParentAndCleanup(true);
                 }));
 }
@@ -59,7 +60,8 @@ void AnimationViewer::showAnimationByPathForever(const std::string& path) {
 
 void AnimationViewer::showAnimationByPathOne(const std::string& path) {
   checkRemoveHelp();
-  auto load = AnimationHelper::loadFileByFileFullPath(path, this, VX_SEL(AnimationViewer::didLoadAnimationOne));
+  auto load =
+      AnimationHelper::loadFileByFileFullPath(path, this, VX_SEL(AnimationViewer::didLoadAnimationOne));
   if (!load->isComplete()) help_ = load;
 }
 
@@ -108,7 +110,9 @@ void AnimationViewer::onExit() {
   AnimationPlayer::onExit();
 }
 
-VxSprite* AnimationViewer::placeholder() const { return dynamic_cast<VxSprite*>(getChildByTag(kPlaceholderTag)); }
+VxSprite* AnimationViewer::placeholder() const {
+  return dynamic_cast<VxSprite*>(getChildByTag(kPlaceholderTag));
+}
 
 VxSprite* AnimationViewer::showPlaceholder() {
   VxSprite* shown = placeholder();

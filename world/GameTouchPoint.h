@@ -9,7 +9,6 @@
 // The battle and the mining bar are asked through the world hooks, which
 // answer NO until those features fill them.
 
-
 #include "engine/input/VxLayer.h"
 #include "ui/AnimationPlayer.h"
 

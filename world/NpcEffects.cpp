@@ -4,7 +4,9 @@
 
 #include "engine/actions/VxCallBlockN.h"
 
-std::string NpcEffects::effectFolder(int effectId) { return fmt::format("images/effects/npc-effect/{}/", effectId); }
+std::string NpcEffects::effectFolder(int effectId) {
+  return fmt::format("images/effects/npc-effect/{}/", effectId);
+}
 
 void NpcEffects::showEffect(int effectId, platform::Object* target, const platform::Selector<>& call) {
   Frames frames = loadFileByFileFullPath(effectFolder(effectId), "%d.png");

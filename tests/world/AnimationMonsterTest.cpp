@@ -36,9 +36,14 @@ TEST_F(AnimationMonsterTest, EachTypeAndFacingPlaysItsSet) {
     const char* shown;  // frame 0 of the set shown; null: none
   };
   const Case cases[] = {
-      {1, 5, "images/monsters/m4/1/0.png"}, {1, 1, "images/monsters/m4/2/0.png"}, {1, 3, nullptr},
-      {2, 5, "images/monsters/m4/3/0.png"}, {2, 1, "images/monsters/m4/3/0.png"}, {2, 3, "images/monsters/m4/3/0.png"},
-      {3, 5, "images/monsters/m4/3/0.png"}, {3, 1, nullptr},
+      {1, 5, "images/monsters/m4/1/0.png"},
+      {1, 1, "images/monsters/m4/2/0.png"},
+      {1, 3, nullptr},
+      {2, 5, "images/monsters/m4/3/0.png"},
+      {2, 1, "images/monsters/m4/3/0.png"},
+      {2, 3, "images/monsters/m4/3/0.png"},
+      {3, 5, "images/monsters/m4/3/0.png"},
+      {3, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << ", facing " << c.dir);

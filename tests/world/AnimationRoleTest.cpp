@@ -61,9 +61,9 @@ TEST(AnimationRoleFolders, FollowActionDirectionSuitAndMount) {
       {3, 0, 1, 5, false, "images/animations/role/r3/1/5/"},
       {3, 12, 1, 5, false, "images/animations/role/r3_12/1/5/"},
       {3, 0, 2, 7, false, "images/animations/role/r3/2/7/"},
-      {3, 0, 2, 7, true, "images/animations/role/r3/1/7/"},   // running on a mount stands
+      {3, 0, 2, 7, true, "images/animations/role/r3/1/7/"},  // running on a mount stands
       {3, 12, 2, 2, true, "images/animations/role/r3_12/1/2/"},
-      {3, 0, 3, 4, false, "images/animations/role/r3/3/"},    // sitting has no direction
+      {3, 0, 3, 4, false, "images/animations/role/r3/3/"},     // sitting has no direction
       {3, 12, 3, 4, true, "images/animations/role/r3_12/3/"},  // nor on a mount
       {3, -2, 1, 5, false, "images/animations/role/r3/1/5/"},  // no suit below 1
   };

@@ -53,7 +53,8 @@ TEST_F(AnimationViewerTest, FramesCountUpToTheFirstGapInBothLoaders) {
     EXPECT_EQ(AnimationViewer::checkHasAnimation(sync + "%d.png"), c.frames > 0);
 
     auto receiver = make<Receiver>();
-    auto load = AnimationHelper::loadFileByFileFullPath(async, "%d.png", receiver.get(), VX_SEL(Receiver::take));
+    auto load =
+        AnimationHelper::loadFileByFileFullPath(async, "%d.png", receiver.get(), VX_SEL(Receiver::take));
     EXPECT_EQ(load->maxCount(), static_cast<int>(c.frames));
     ASSERT_TRUE(settle());
     ASSERT_EQ(receiver->delivered.size(), 1u);
@@ -133,11 +134,13 @@ TEST_F(AnimationViewerTest, AViewerThatWentBeforeItsLoadEndedIsNeverCalled) {
     std::function<void(Ref<AnimationViewer>&)> leave;
   };
   const Case cases[] = {
-      {"removed and released", [](Ref<AnimationViewer>& viewer) {
+      {"removed and released",
+       [](Ref<AnimationViewer>& viewer) {
          viewer->removeFromParentAndCleanup(true);
          viewer = nullptr;
        }},
-      {"off the scene, still held", [](Ref<AnimationViewer>& viewer) { viewer->removeFromParentAndCleanup(true); }},
+      {"off the scene, still held",
+       [](Ref<AnimationViewer>& viewer) { viewer->removeFromParentAndCleanup(true); }},
       {"removed by itself", [](Ref<AnimationViewer>& viewer) { viewer->remove(); }},
   };
   for (const Case& c : cases) {
@@ -163,16 +166,19 @@ TEST_F(AnimationViewerTest, AViewerThatWentBeforeItsLoadEndedIsNeverCalled) {
 TEST_F(AnimationViewerTest, TheTagAfterTheHighestIsOne) {
   auto receiver = make<Receiver>();
   AnimationHelper::resetForTesting(AnimationHelper::kMaxTag - 1);
-  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))->tag(),
+  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))
+                ->tag(),
             AnimationHelper::kMaxTag);
-  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))->tag(),
+  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))
+                ->tag(),
             1);
   // A folder without frames delivers an empty list at once.
   ASSERT_EQ(receiver->delivered.size(), 2u);
   EXPECT_TRUE(receiver->delivered.back().empty());
   EXPECT_TRUE(AnimationHelper::liveLoads().empty());
   AnimationHelper::resetForTesting();
-  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))->tag(),
+  EXPECT_EQ(AnimationHelper::loadFileByFileFullPath("fx/none/%d.png", receiver.get(), VX_SEL(Receiver::take))
+                ->tag(),
             1);
 }
 
@@ -231,50 +237,67 @@ TEST_F(AnimationViewerTest, PlayOnceVariantsCloseAfterTheirFramesEvenWithOneFram
     return viewer;
   };
   const Case cases[] = {
-      {"one frame, then a call", [&](VxNode* scene, int* calls, EffectListener*) {
+      {"one frame, then a call",
+       [&](VxNode* scene, int* calls, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
-         viewer->playAnimation(AnimationViewer::loadFileByFileFullPath("fx/single/", "%d.png"), counting(calls));
+         viewer->playAnimation(AnimationViewer::loadFileByFileFullPath("fx/single/", "%d.png"),
+                               counting(calls));
          return viewer;
-       }, 0.125, false, 1},
-      {"two frames, then a call", [&](VxNode* scene, int* calls, EffectListener*) {
+       },
+       0.125, false, 1},
+      {"two frames, then a call",
+       [&](VxNode* scene, int* calls, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
          viewer->playAnimation(AnimationViewer::loadFileByFileFullPath("fx/pair/", "%d.png"), 0.5f,
                                counting(calls));
          return viewer;
-       }, 1.0, false, 1},
-      {"no frame, then a call", [&](VxNode* scene, int* calls, EffectListener*) {
+       },
+       1.0, false, 1},
+      {"no frame, then a call",
+       [&](VxNode* scene, int* calls, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
          viewer->playAnimation(Frames{}, counting(calls));
          return viewer;
-       }, 0, false, 0},
-      {"one frame, then away", [&](VxNode* scene, int*, EffectListener*) {
+       },
+       0, false, 0},
+      {"one frame, then away",
+       [&](VxNode* scene, int*, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
          viewer->playAnimationAndClean(AnimationViewer::loadFileByFileFullPath("fx/single/", "%d.png"));
          return viewer;
-       }, 0.08, true, 0},
-      {"one frame loaded in the background, then away", [&](VxNode* scene, int*, EffectListener*) {
+       },
+       0.08, true, 0},
+      {"one frame loaded in the background, then away",
+       [&](VxNode* scene, int*, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
          viewer->showAnimationByPathOne("fx/single/%d.png");
          return viewer;
-       }, 0.08, true, 0},
-      {"an empty folder loaded in the background", [&](VxNode* scene, int*, EffectListener*) {
+       },
+       0.08, true, 0},
+      {"an empty folder loaded in the background",
+       [&](VxNode* scene, int*, EffectListener*) {
          auto viewer = onScene(scene, AnimationViewer::node());
          viewer->showAnimationByPathOne("fx/none/%d.png");
          return viewer;
-       }, 0, false, 0},
-      {"a one-frame effect with a caller", [&](VxNode* scene, int*, EffectListener* listener) {
+       },
+       0, false, 0},
+      {"a one-frame effect with a caller",
+       [&](VxNode* scene, int*, EffectListener* listener) {
          Ref<NpcEffects> effect = NpcEffects::node();
          scene->addChild(effect);
          effect->showEffect(5, listener, VX_SEL(EffectListener::effectEnded));
          return Ref<AnimationViewer>(effect);
-       }, 0.1, true, 1},
-      {"a missing effect plays effect 1", [&](VxNode* scene, int*, EffectListener* listener) {
+       },
+       0.1, true, 1},
+      {"a missing effect plays effect 1",
+       [&](VxNode* scene, int*, EffectListener* listener) {
          Ref<NpcEffects> effect = NpcEffects::node();
          scene->addChild(effect);
          effect->showEffect(99, listener, VX_SEL(EffectListener::effectEnded));
          EXPECT_TRUE(effect->isFrameDisplayed(cached("images/effects/npc-effect/1/0.png")));
          return Ref<AnimationViewer>(effect);
-       }, 0.3, true, 1},
+       },
+       0.3, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
