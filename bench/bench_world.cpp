@@ -7,6 +7,13 @@
 // (warm), on the main thread of a headless GL context. Cold pictures decode
 // on the texture loader: the time is the main thread's, and "shown_ms" the
 // wall time until the run frames are in.
+//
+// Players on the map, on the headless GL context at 960 x 640: a frame of 50
+// players walking with their names and guild names (the CPU time is the main
+// thread's, the engine's share; the real time the whole frame with the
+// software rasteriser's threads); a map push moving 50 players on a 128 x 128
+// map, until every walk has started (the searches run on several cores); and
+// a tap on a 200 x 200 map until its "move" is written.
 
 #include <benchmark/benchmark.h>
 
@@ -15,22 +22,37 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "HeadlessStage.h"
+#include "data/GameConfigure.h"
+#include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
+#include "net/GameConnection.h"
+#include "net/GameLinkSocket.h"
+#include "net/gameNotifications.h"
+#include "platform/foundation/GeometryText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/image/PngCodec.h"
+#include "tools/world-maps/WorldMaps.h"
 #include "ui/GameHooks.h"
 #include "world/AStarPathFinder.h"
 #include "world/AnimationRole.h"
+#include "world/GameLayer.h"
+#include "world/MapCipher.h"
+#include "world/MapManager.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
 
@@ -228,5 +250,221 @@ BENCHMARK(BM_RoleFirstTurnAndRunCold)->Unit(benchmark::kMillisecond);
 
 void BM_RoleFirstTurnAndRunWarm(benchmark::State& state) { firstTurnAndRun(state, false); }
 BENCHMARK(BM_RoleFirstTurnAndRunWarm)->Unit(benchmark::kMicrosecond);
+
+// ---- Players on the map
+
+// Counts what the link writes.
+struct CountingSocket : GameLinkSocket {
+  int writes = 0;
+  void write(platform::Bytes, std::int64_t) override { ++writes; }
+  void read(std::int64_t, std::size_t) override {}
+  void close() override {}
+};
+
+struct World {
+  bool ready = false;
+  fs::path folder;
+  Ref<VxScene> scene;
+  CountingSocket socket;
+};
+
+void writeFile(const fs::path& path, const platform::Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// "gmaps/<name>-a.map" (an open "collide" layer of cells x cells, a wall with
+// gaps every 16 columns) and a display map of the same size.
+void writeMaps(const fs::path& folder, const std::string& name, int cells) {
+  worldmaps::TmxMap logic;
+  logic.width = logic.height = cells;
+  logic.tilesets.push_back(worldmaps::TmxTileset{"logic", 1, 64, 64, "logic.png", 64, 64});
+  worldmaps::TmxLayer collide{"collide", cells, cells, std::vector<std::uint32_t>(static_cast<std::size_t>(cells * cells), 1),
+                              true, "gzip"};
+  for (int x = 16; x < cells; x += 16) {
+    for (int y = 0; y < cells; ++y) {
+      if (y % 20 != 7) collide.gids[static_cast<std::size_t>(y * cells + x)] = 0;
+    }
+  }
+  logic.layers.push_back(std::move(collide));
+  worldmaps::TmxMap display = logic;
+  display.layers[0].name = "ground";
+  std::fill(display.layers[0].gids.begin(), display.layers[0].gids.end(), 1u);
+  for (const auto& [suffix, map] : {std::pair{"-a.map", &logic}, std::pair{"-m.map", &display}}) {
+    writeFile(folder / "gmaps" / (name + suffix),
+              worldmap::encodeMapFile(platform::asView(worldmaps::writeTmx(*map)), kGameDefaultMapPassPhrase));
+  }
+}
+
+World* world() {
+  static World* made = [] {
+    auto* w = new World;
+    std::string pattern = (fs::temp_directory_path() / "bench_world_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return w;
+    w->folder = pattern;
+    setenv("VEXGAME_HOME", (w->folder / "home").c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(world()->folder, ignored);
+    });
+    // The role figures' GL context and scene, with a bundle of our own.
+    RoleStage* stage = roleStage();
+    if (!stage) return w;
+    fs::copy(fs::path(VX_SOURCE_DIR) / "resources" / "images", w->folder / "images", fs::copy_options::recursive);
+    writeMaps(w->folder, "bench128", 128);
+    writeMaps(w->folder, "bench200", 200);
+    VxFileUtils::sharedFileUtils()->setBundle(w->folder);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    VxSpriteFrameCache::purgeSharedSpriteFrameCache();
+    VxTextureCache::purgeSharedTextureCache();
+    w->scene = stage->scene;
+    VxDirector::sharedDirector()->drawScene();
+    w->scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
+    GameConnection::share().setLinkSocket(&w->socket);
+    w->ready = true;
+    return w;
+  }();
+  return made;
+}
+
+// The map `name` shown on the world layer as map 1 of type 1, with the own
+// player (player 1) on tile (2, 2) and room for 60 other players.
+MapManager* showMap(const std::string& name) {
+  RoleManager::stopAll();
+  MapManager* map = MapManager::shared();
+  if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
+  map->loadMapByMapFile(name);
+  map->setMapId(1);
+  map->setMapType(1);
+  map->setStartPoint(CGPoint{2, 2});
+  map->setIsLoadMapOver(true);
+  platform::Dict player{{"id", 1}, {"rid", 1}, {"name", "Own"}, {"mapId", 1}, {"pos", "{2, 2}"}};
+  GameConfigure::shared().initPlayerData(platform::Dict{{"player", player}});
+  GameConfigure::shared().setIsCanSendMove(true);
+  RoleManager::shared()->loadPlayer();
+  RoleManager::shared()->setMaxPlayerCount(60);
+  return map;
+}
+
+platform::Value entryAt(int id, int x, int y) {
+  return platform::Value(platform::List{id, "玩家" + std::to_string(id), 10, 1, 0, 0,
+                                        platform::stringFromPoint(platform::Point{static_cast<float>(x), static_cast<float>(y)}),
+                                        0, "公会" + std::to_string(id % 7)});
+}
+
+// 50 players entered by one push, shown once their start delays passed.
+void enterFifty(int across) {
+  platform::List enters;
+  for (int i = 0; i < 50; ++i) enters.push_back(entryAt(100 + i, 3 + (i % 10) * (across / 12), 3 + (i / 10) * 2));
+  GameConnection::post(kConnPost_MapPush, platform::Value(platform::Dict{{"mid", 1}, {"enters", enters}}));
+  for (int frame = 0; frame < 240; ++frame) VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+}
+
+void BM_FiftyPlayersWalkingWithNames(benchmark::State& state) {
+  World* w = world();
+  if (!w->ready) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  showMap("bench128");
+  enterFifty(40);
+  const auto& players = RoleManager::shared()->players();
+  if (players.size() != 50 || RoleManager::shared()->getOtherPlayerShowCount() != 50) {
+    state.SkipWithError("the players did not show");
+    return;
+  }
+  // Each walks back and forth along its row, 600 points each way.
+  auto walk = [](RolePlayer* role) {
+    const CGPoint at = role->position();
+    const float to = at.x < 1000 ? at.x + 600 : at.x - 600;
+    role->actionMove()->moveTo({ActionMove::Item{platform::stringFromPoint(platform::Point{to, at.y})}});
+  };
+  for (const auto& role : players) walk(role.get());
+  GameLayer::shared()->content()->setPosition(CGPoint{0, -100});
+  for (auto _ : state) {
+    VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    for (const auto& role : players) {
+      if (!role->isMoving()) walk(role.get());
+    }
+    drawFrame(w->scene.get());
+  }
+  RoleManager::stopAll();
+}
+BENCHMARK(BM_FiftyPlayersWalkingWithNames)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PushMovingFiftyPlayers(benchmark::State& state) {
+  World* w = world();
+  if (!w->ready) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  showMap("bench128");
+  enterFifty(120);
+  const auto& players = RoleManager::shared()->players();
+  if (players.size() != 50) {
+    state.SkipWithError("the players did not enter");
+    return;
+  }
+  bool far = false;
+  for (auto _ : state) {
+    // Every player to a tile across the walls, alternately left and right.
+    far = !far;
+    platform::List moves;
+    for (int i = 0; i < 50; ++i) {
+      const int x = far ? 122 - (i % 10) : 3 + (i % 10);  // no wall column among them
+      moves.push_back(platform::Value(platform::List{100 + i, platform::stringFromPoint(platform::Point{
+                                                                  static_cast<float>(x), static_cast<float>(60 + i)})}));
+    }
+    GameConnection::post(kConnPost_MapPush, platform::Value(platform::Dict{{"mid", 1}, {"moves", moves}}));
+    const bool started = platform::RunLoop::main().runUntil(
+        [&players] {
+          for (const auto& role : players) {
+            if (!role->isMoving()) return false;
+          }
+          return true;
+        },
+        10.0);
+    if (!started) {
+      state.SkipWithError("not every walk started");
+      break;
+    }
+    state.PauseTiming();
+    for (const auto& role : players) role->stopMove();
+    state.ResumeTiming();
+  }
+  RoleManager::stopAll();
+}
+BENCHMARK(BM_PushMovingFiftyPlayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TapToMoveWritten(benchmark::State& state) {
+  World* w = world();
+  if (!w->ready) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  MapManager* map = showMap("bench200");
+  RolePlayer* player = RoleManager::shared()->player();
+  if (!player) {
+    state.SkipWithError("no player");
+    return;
+  }
+  bool far = false;
+  for (auto _ : state) {
+    far = !far;
+    const int written = w->socket.writes;
+    RoleManager::shared()->movePlayerTo(map->getTileToPosition(far ? CGPoint{190, 150} : CGPoint{2, 2}));
+    if (!platform::RunLoop::main().runUntil([w, written] { return w->socket.writes > written; }, 10.0)) {
+      state.SkipWithError("no move written");
+      break;
+    }
+    state.PauseTiming();
+    player->stopMove();
+    player->setPosition(map->getTileToPosition(far ? CGPoint{190, 150} : CGPoint{2, 2}));
+    state.ResumeTiming();
+  }
+  RoleManager::stopAll();
+}
+BENCHMARK(BM_TapToMoveWritten)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

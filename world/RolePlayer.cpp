@@ -1,19 +1,90 @@
 #include "world/RolePlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "engine/render/VxTexture2D.h"
-#include "engine/render/VxTextureCache.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/core/VxScheduler.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxRenderTexture.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "ui/CarViewerContent.h"
 #include "ui/InfoAlert.h"
+#include "ui/RichTextLayout.h"
+#include "ui/StringSprite.h"
 #include "ui/Window.h"
-#include "world/MapManager.h"
+#include "world/AnimationRole.h"
+#include "world/AnimationViewer.h"
+#include "world/GameLayer.h"
+#include "world/RoleManager.h"
+#include "world/RoleOption.h"
 
 namespace {
 
-void reorder(RolePlayer* player) {
-  if (VxNode* parent = player->parent()) {
-    parent->reorderChild(player, static_cast<int>(std::trunc(5000 - player->position().y)));
+// The own player's facing and mirroring, kept for his next appearance.
+std::int32_t gLastDir = 0;
+float gLastScaleX = 0;
+
+bool onPad() { return MapManager::isPad(); }
+
+// The walks' searches run on a few serial "mapfinder" queues, taken in turn,
+// so that the searches of many players run on several cores without a
+// thread made and joined for each walk. They live as long as the process.
+platform::DispatchQueue& finderQueue() {
+  static const std::vector<Ref<platform::DispatchQueue>>* queues = [] {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t count = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 2, 8);
+    auto* made = new std::vector<Ref<platform::DispatchQueue>>();
+    for (std::size_t i = 0; i < count; ++i) made->push_back(make<platform::DispatchQueue>("mapfinder"));
+    return made;
+  }();
+  static std::size_t next = 0;
+  return *(*queues)[next++ % queues->size()];
+}
+
+// A pad value, or its phone counterpart.
+float padOr(float pad, float phone) { return onPad() ? pad : phone; }
+
+constexpr _vxColor3B kNameColor{38, 198, 255};
+constexpr float kOutline = 1.2f;
+
+// The name drawn with a black outline into a texture of the label's size.
+Ref<VxSprite> outlinedName(const std::string& name) {
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name, RolePlayer::kNameFont, padOr(16, 20));
+  if (!label) return VxSprite::node();
+  const CGSize size = label->contentSize();
+  const int w = static_cast<int>(std::ceil(size.width));
+  const int h = static_cast<int>(std::ceil(size.height));
+  if (w < 1 || h < 1) return VxSprite::node();
+  Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(w, h);
+  if (!target || !target->sprite()) return VxSprite::node();
+  const CGPoint centre{size.width / 2, size.height / 2};
+  static constexpr CGPoint kOffsets[8] = {{kOutline, 0},        {0, -kOutline},        {-kOutline, 0},
+                                          {0, kOutline},        {kOutline, kOutline},  {-kOutline, kOutline},
+                                          {-kOutline, -kOutline}, {kOutline, -kOutline}};
+  target->begin();
+  label->setColor(_vxColor3B{0, 0, 0});
+  for (const CGPoint& offset : kOffsets) {
+    label->setPosition(CGPoint{centre.x + offset.x, centre.y + offset.y});
+    label->visit();
   }
+  label->setColor(kNameColor);
+  label->setPosition(centre);
+  label->visit();
+  target->end();
+  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->texture()));
+  if (!sprite) return VxSprite::node();
+  // Render targets are stored bottom row first.
+  sprite->setFlipY(true);
+  sprite->setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  if (!onPad()) sprite->setScale(0.5f);
+  return sprite;
 }
 
 }  // namespace
@@ -22,59 +93,463 @@ Ref<RolePlayer> RolePlayer::node() { return makeNode<RolePlayer>(); }
 
 bool RolePlayer::init() {
   if (!VxSprite::init()) return false;
-  // The placeholder figure when its picture loads; an empty sprite otherwise.
-  if (Ref<VxTexture2D> texture = VxTextureCache::sharedTextureCache()->addImage(kFigureImage)) {
-    CGRect rect{CGPointZero, texture->contentSize()};
-    initWithTexture(texture, rect, false);
-  }
   setAnchorPoint(CGPoint{0.5f, 0.0f});
+  speed_ = speedForCar(0);
   return true;
 }
 
-bool RolePlayer::isCanRun() const { return state_ != 2 && gameui::Window::checkPlayerCanRun(); }
+RolePlayer::~RolePlayer() = default;
 
-void RolePlayer::setMoving(bool moving) {
-  moving_ = moving;
-  if (!moving) waypoints_.clear();
+void RolePlayer::reset() { gLastDir = 0; }
+
+RolePlayer::SearchHooks& RolePlayer::searchHooks() {
+  static SearchHooks hooks;
+  return hooks;
 }
 
-void RolePlayer::moveAlong(std::vector<CGPoint> points) {
-  waypoints_ = std::move(points);
-  moving_ = !waypoints_.empty();
-  if (moving_) scheduleUpdate();
+bool RolePlayer::isOwnPlayer() const {
+  RoleManager* roles = RoleManager::existing();
+  return roles && roles->player() == this;
+}
+
+float RolePlayer::speedForCar(std::int32_t carId) {
+  const float base = padOr(kPadSpeed, kPhoneSpeed);
+  if (carId < 1) return base;
+  Ref<GameDB> db = GameDB::shared();
+  const float factor = db ? platform::floatValue(platform::get(db->getCarInfo(carId), "speed")) : 0.0f;
+  return factor > 0 ? factor * base : base;
+}
+
+float RolePlayer::speed() const { return actionMove_ ? actionMove_->speed() : speed_; }
+
+// ---- Showing
+
+void RolePlayer::start() {
+  setAnchorPoint(CGPoint{0.5f, 0.0f});
+  Ref<GameDB> db = GameDB::shared();
+  offset_ = db ? platform::intValue(platform::get(db->getRoleInfo(role_id_), "offset")) : 0;
+  if (isShow_) doShowPlayer();
+}
+
+void RolePlayer::startDelay(float seconds) {
+  unschedule(VX_SEL(RolePlayer::startLater));
+  scheduleOnce(VX_SEL(RolePlayer::startLater), seconds);
+}
+
+void RolePlayer::startLater(float) { start(); }
+
+void RolePlayer::showPlayer() {
+  if (isShow_) return;
+  isShow_ = true;
+  VxSprite::setVisible(true);
+  doShowPlayer();
+}
+
+void RolePlayer::hidePlayer() {
+  if (!isShow_) return;
+  isShow_ = false;
+  VxSprite::setVisible(false);
+  unschedule(VX_SEL(RolePlayer::updateTimer));
+  updating_ = false;
+  cancelSearches();
+  removeAll();
+}
+
+void RolePlayer::placeFigure() {
+  if (!viewer_) return;
+  const float h = cvc_ ? padOr(static_cast<float>(cvc_->inSkyHigh()), static_cast<float>(cvc_->inSkyHigh() / 2)) : 0;
+  const float o = padOr(static_cast<float>(offset_), static_cast<float>(offset_ / 2));
+  viewer_->setPosition(CGPoint{0, h - o});
+  if (nameLabel_) {
+    nameLabel_->setPosition(CGPoint{nameLabel_->position().x, viewer_->position().y + viewer_->contentSize().height});
+  }
+}
+
+void RolePlayer::doShowPlayer() {
+  removeAll();
+  viewer_ = AnimationRole::node();
+  viewer_->setAnchorPoint(CGPoint{0.5f, 0.0f});
+  placeFigure();
+  addChild(Ref<VxNode>(viewer_), kFigureZ);
+  if (isOwnPlayer()) {
+    if (gLastDir != 0) {
+      viewer_->setRoleDir(gLastDir);
+      roleDir_ = gLastDir;
+    }
+    if (gLastScaleX != 0) viewer_->setScaleX(gLastScaleX);
+  }
+  viewer_->setRoleId(role_id_);
+  viewer_->setSuitId(suit_id_);
+  viewer_->showRole();
+
+  if (!actionMove_) actionMove_ = ActionMove::create();
+  actionMove_->stop();
+  actionMove_->setViewer(this);
+  speed_ = speedForCar(0);
+  actionMove_->setSpeed(speed_);
+
+  shadowSpr_ = VxSprite::spriteWithFile(kShadowImage);
+  if (shadowSpr_) {
+    shadowSpr_->setPosition(position());
+    shadowSpr_->setVisible(visible());
+    if (VxNode* parent = this->parent()) parent->addChild(Ref<VxNode>(shadowSpr_), 0, kShadowTag);
+  }
+
+  showName();
+  if (!updating_) {
+    schedule(VX_SEL(RolePlayer::updateTimer), kUpdateInterval);
+    updating_ = true;
+  }
+  if (car_id_ > 0) updateCar(car_id_);
+  if (state_ == 1) {
+    viewer_->showSit();
+    showSitEffect();
+  }
+}
+
+void RolePlayer::removeAll() {
+  if (actionMove_) actionMove_->stop();
+  if (shadowSpr_) shadowSpr_->removeFromParentAndCleanup(true);
+  shadowSpr_ = nullptr;
+  viewer_ = nullptr;
+  sitEffect1_ = nullptr;
+  sitEffect2_ = nullptr;
+  cvc_ = nullptr;
+  nameLabel_ = nullptr;
+  removeAllChildrenWithCleanup(true);
+}
+
+void RolePlayer::setVisible(bool visible) {
+  if (!isShow_) return;
+  VxSprite::setVisible(visible);
+  if (shadowSpr_) shadowSpr_->setVisible(visible);
+}
+
+void RolePlayer::setPosition(const CGPoint& position) {
+  VxSprite::setPosition(position);
+  if (shadowSpr_) shadowSpr_->setPosition(position);
+}
+
+void RolePlayer::onEnter() {
+  VxSprite::onEnter();
+  if (shadowSpr_ && !shadowSpr_->parent() && parent()) parent()->addChild(Ref<VxNode>(shadowSpr_), 0, kShadowTag);
+  if (VxTouchDispatcher* touches = VxDirector::sharedDirector() ? VxDirector::sharedDirector()->touchDispatcher() : nullptr;
+      touches && !touchRegistered_) {
+    touches->addTargetedDelegate(this, 0, true);
+    touchRegistered_ = true;
+  }
+}
+
+void RolePlayer::onExit() {
+  cancelSearches();
+  // Pending delayed calls (a start, a jump's completion) are cancelled.
+  unscheduleAllSelectors();
+  updating_ = false;
+  removeAll();
+  if (touchRegistered_) {
+    if (VxDirector* director = VxDirector::sharedDirector()) {
+      if (VxTouchDispatcher* touches = director->touchDispatcher()) touches->removeDelegate(this);
+    }
+    touchRegistered_ = false;
+  }
+  VxSprite::onExit();
+}
+
+void RolePlayer::updateTimer(float dt) {
+  if (VxNode* parent = this->parent()) {
+    const int z = static_cast<int>(std::trunc(5000 - position().y));
+    if (z != zOrder()) parent->reorderChild(Ref<VxNode>(this), z);
+  }
+  if (actionMove_) actionMove_->update(dt);
+}
+
+// ---- Figure
+
+void RolePlayer::setRoleDir(std::int32_t dir) {
+  if (dir == 0) return;
+  if (viewer_) {
+    if (dir != viewer_->roleDir()) {
+      viewer_->setRoleDir(dir);
+      showCarEffect(car_id_);
+    }
+  }
+  roleDir_ = dir;
+  if (isOwnPlayer()) gLastDir = dir;
+}
+
+void RolePlayer::setScaleX(float scaleX) {
+  if (!viewer_) return;
+  const float mirrored = scaleX < 0 ? -1.0f : 1.0f;
+  if (mirrored == viewer_->scaleX()) return;
+  viewer_->setScaleX(mirrored);
+  showCarEffect(car_id_);
+  if (isOwnPlayer()) gLastScaleX = viewer_->scaleX();
+}
+
+void RolePlayer::updateDir(const CGPoint& point) {
+  if (point.x <= 0 || point.y <= 0) return;
+  const std::int32_t d = ActionMove::directionFrom(position(), point);
+  if (point.x >= position().x) {
+    setScaleX(1);
+  } else if (d == 2 || d == 3 || d == 4) {
+    setScaleX(-1);
+  }
+  setRoleDir(d);
+}
+
+void RolePlayer::updateSuit() {
+  if (!isOwnPlayer()) return;
+  const GameConfigure& store = GameConfigure::shared();
+  const std::int32_t eq2 = platform::intValue(platform::get(store.getPlayerRoleFromListById(role_id_), "eq2"));
+  std::int32_t suit = 0;
+  if (eq2 >= 1) suit = platform::intValue(platform::get(store.getPlayerEquipInfoById(eq2), "eid"));
+  updateSuit(suit);
+}
+
+void RolePlayer::updateSuit(std::int32_t suitId) {
+  suit_id_ = suitId;
+  if (viewer_) viewer_->showSuit(suitId);
+}
+
+void RolePlayer::updateCar(std::int32_t carId) {
+  if (carId < 1) {
+    speed_ = speedForCar(0);
+    car_id_ = -1;
+    if (viewer_) viewer_->setOnCar(false);
+    removeCarEffect();
+  } else {
+    car_id_ = carId;
+    speed_ = speedForCar(carId);
+    if (cvc_) removeCarEffect();
+    showCarEffect(carId);
+    if (viewer_) viewer_->setOnCar(true);
+  }
+  if (actionMove_) actionMove_->setSpeed(speed_);
+}
+
+void RolePlayer::showCarEffect(std::int32_t carId) {
+  if (car_id_ < 1 || !isShow_ || !viewer_) return;
+  const std::int32_t dir = viewer_->roleDir();
+  const std::int32_t mirrored = viewer_->scaleX() < 0 ? -1 : 1;
+  if (!cvc_) {
+    cvc_ = gameui::CarViewerContent::node();
+    addChild(Ref<VxNode>(cvc_), 0);
+    cvc_->loadTargetCar(carId, dir, mirrored);
+  } else {
+    cvc_->updateDir(dir, mirrored);
+  }
+  cvc_->setScaleX(static_cast<float>(mirrored));
+  const float h = padOr(static_cast<float>(cvc_->inSkyHigh()), static_cast<float>(cvc_->inSkyHigh() / 2));
+  if (sitEffect1_) {
+    reorderChild(Ref<VxNode>(cvc_), sitEffect1_->zOrder() - 1);
+    sitEffect1_->setPosition(CGPoint{0, h + padOr(30, 15)});
+  }
+  if (sitEffect2_) sitEffect2_->setPosition(CGPoint{0, h + padOr(70, 35)});
+  placeFigure();
+  if (shadowSpr_) shadowSpr_->setScale(static_cast<float>(cvc_->shadowSize()));
+}
+
+void RolePlayer::removeCarEffect() {
+  if (!cvc_) return;
+  cvc_->removeFromParentAndCleanup(true);
+  cvc_ = nullptr;
+  placeFigure();
+  if (shadowSpr_) shadowSpr_->setScale(1);
+  if (sitEffect1_) sitEffect1_->setPosition(CGPoint{0, padOr(30, 15)});
+  if (sitEffect2_) sitEffect2_->setPosition(CGPoint{0, padOr(70, 35)});
+}
+
+void RolePlayer::setState(std::int32_t state) {
+  // Setting the state it has changes nothing (the sitting effects stay up).
+  if (state == state_) return;
+  removeSitEffect();
+  state_ = state;
+  if (isOwnPlayer()) GameConfigure::shared().updatePlayerState(state);
+  if (!isShow_) return;
+  if (state == 1) {
+    if (viewer_) viewer_->showSit();
+    showSitEffect();
+  } else {
+    removeSitEffect();
+  }
+}
+
+void RolePlayer::showSitEffect() {
+  if (!isShow_) return;
+  const float m = cvc_ ? static_cast<float>(cvc_->inSkyHigh()) : 0.0f;
+  if (!sitEffect1_) {
+    sitEffect1_ = AnimationViewer::node();
+    sitEffect1_->setPosition(CGPoint{0, onPad() ? m + 30 : m / 2 + 15});
+    addChild(Ref<VxNode>(sitEffect1_), kFigureZ - 1, kSitEffect1Tag);
+    sitEffect1_->showAnimationByPathForever("images/animations/sit/1/%d.png");
+  }
+  if (!sitEffect2_) {
+    sitEffect2_ = AnimationViewer::node();
+    sitEffect2_->setPosition(CGPoint{0, onPad() ? m + 70 : m / 2 + 35});
+    addChild(Ref<VxNode>(sitEffect2_), 32767, kSitEffect2Tag);
+    sitEffect2_->showAnimationByPathForever("images/animations/sit/2/%d.png");
+  }
+}
+
+void RolePlayer::removeSitEffect() {
+  removeChildByTag(kSitEffect1Tag, true);
+  removeChildByTag(kSitEffect2Tag, true);
+  sitEffect1_ = nullptr;
+  sitEffect2_ = nullptr;
+}
+
+void RolePlayer::showName() {
+  removeChildByTag(kNameTag, true);
+  nameLabel_ = outlinedName(name_);
+  nameLabel_->setAnchorPoint(CGPoint{0.5f, 0.0f});
+  const float y = viewer_ ? viewer_->position().y + viewer_->contentSize().height : 0.0f;
+  nameLabel_->setPosition(CGPoint{0, y < 0 ? 130.0f : y});
+  if (!allyName_.empty()) {
+    const bool pad = onPad();
+    Ref<gameui::StringSprite> ally = gameui::StringSprite::create(
+        "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
+        std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, pad ? 16 : 40, pad ? 18 : 48, true);
+    if (ally) {
+      const CGSize name = nameLabel_->contentSize();
+      ally->setAnchorPoint(CGPoint{0.5f, 0.5f});
+      ally->setPosition(CGPoint{name.width / 2, name.height + ally->contentSize().height / 2});
+      nameLabel_->addChild(Ref<VxNode>(ally));
+    }
+  }
+  addChild(Ref<VxNode>(nameLabel_), kNameZ, kNameTag);
+}
+
+CGSize RolePlayer::getRolePlayerSize() const {
+  if (!viewer_) return CGSizeZero;
+  const CGSize size = viewer_->contentSize();
+  const float o = padOr(static_cast<float>(offset_), static_cast<float>(offset_ / 2));
+  return CGSize{size.width, size.height - o};
+}
+
+// ---- Walking
+
+void RolePlayer::searchPath(const CGPoint& point, std::function<void(RolePlayer&, MapManager::RunPath)> found) {
+  const std::uint64_t generation = ++walkGeneration_;
+  MapManager* map = MapManager::existing();
+  if (!map) return;
+  MapManager::RunSnapshot snapshot = map->runSnapshot();
+  const CGPoint from = position();
+  finderQueue().async(
+      [snapshot, from, point, hook = searchHooks().beforeSearch] {
+        if (hook) hook(point);
+        return MapManager::startRun(snapshot, from, point);
+      },
+      [role = platform::WeakRef<RolePlayer>(this), generation, released = snapshot.search.released,
+       found = std::move(found)](MapManager::RunPath path) {
+        if (const auto& delivered = searchHooks().delivered) delivered();
+        // A map removed meanwhile cancelled its finder; a role gone, hidden
+        // or walking elsewhere since gets nothing.
+        if (released && released->load()) return;
+        Ref<RolePlayer> self = role.lock();
+        if (!self || self->walkGeneration_ != generation || !self->isShow_ || path.empty()) return;
+        found(*self, std::move(path));
+      });
+}
+
+void RolePlayer::walkPath(const MapManager::RunPath& path) {
+  if (!actionMove_) return;
+  actionMove_->setCall(VX_SEL(RolePlayer::moveEnd));
+  actionMove_->moveTo(ActionMove::itemsOf(path));
+  if (viewer_) viewer_->showRuning();
+}
+
+void RolePlayer::moveTo(const CGPoint& point) {
+  if (!isShow_) {
+    cancelSearches();
+    setPosition(point);
+    return;
+  }
+  searchPath(point, [](RolePlayer& self, MapManager::RunPath path) { self.walkPath(path); });
+}
+
+void RolePlayer::moveTo(const CGPoint& point, platform::Object* target, Call call) {
+  if (!isShow_) {
+    cancelSearches();
+    setPosition(point);
+    // A one-shot timer of its own, so that quick jumps each call back.
+    platform::WeakRef<platform::Object> weak(target);
+    if (VxScheduler* timers = scheduler()) {
+      timers->scheduleBlockForKey("jump" + std::to_string(++jumps_), this, 0, 0, kHiddenWalkDelay, !VxNode::isRunning(),
+                                  [weak, call](float) {
+                                    if (Ref<platform::Object> held = weak.lock()) call(held.get());
+                                  });
+    }
+    return;
+  }
+  platform::WeakRef<platform::Object> weak(target);
+  searchPath(point, [point, weak, call = std::move(call)](RolePlayer& self, MapManager::RunPath path) {
+    self.target_ = weak;
+    self.moveEndCall_ = call;
+    if (MapManager* map = MapManager::existing()) map->setPlayerLocation(map->getPositionToTile(point));
+    self.walkPath(path);
+  });
 }
 
 void RolePlayer::stopMove() {
-  waypoints_.clear();
-  moving_ = false;
-  unscheduleUpdate();
+  if (isMoving() && isOwnPlayer()) {
+    if (MapManager* map = MapManager::existing()) map->setPlayerLocation(map->getPositionToTile(position()));
+  }
+  // A search still under way would start the walk again.
+  cancelSearches();
+  if (actionMove_) actionMove_->stop();
+  if (state_ != 1 && viewer_) viewer_->showStand();
 }
 
 void RolePlayer::stopMoveAndTask() {
-  if (!moving_) return;
+  if (!isMoving()) return;
   gameui::MovingAlert::removeBanner();
   stopMove();
 }
 
-void RolePlayer::update(float dt) {
-  float travel = (MapManager::isPad() ? kPadSpeed : kPadSpeed / 2) * dt;
-  CGPoint at = position();
-  while (travel > 0 && !waypoints_.empty()) {
-    const CGPoint next = waypoints_.front();
-    const float dx = next.x - at.x;
-    const float dy = next.y - at.y;
-    const float distance = std::hypot(dx, dy);
-    if (distance <= travel) {
-      at = next;
-      travel -= distance;
-      waypoints_.erase(waypoints_.begin());
-    } else {
-      at = CGPoint{at.x + dx / distance * travel, at.y + dy / distance * travel};
-      travel = 0;
+void RolePlayer::moveEnd() {
+  if (viewer_) {
+    if (state_ == 1) {
+      viewer_->showSit();
+    } else if (state_ == 0) {
+      viewer_->showStand();
     }
   }
-  setPosition(at);
-  reorder(this);
-  if (waypoints_.empty()) stopMove();
+  Ref<platform::Object> target = target_.lock();
+  if (target && moveEndCall_) {
+    const Call call = std::move(moveEndCall_);
+    moveEndCall_ = Call();
+    target_.reset();
+    call(target.get());
+  }
+  const CGPoint face = targetPoint_;
+  targetPoint_ = CGPoint{-1, -1};
+  updateDir(face);
 }
 
+bool RolePlayer::isPrepareMoveEnd() const {
+  return isOwnPlayer() && actionMove_ && actionMove_->isPrepareMoveEnd();
+}
+
+bool RolePlayer::isCanRun() const { return state_ != 2 && gameui::Window::checkPlayerCanRun(); }
+
+bool RolePlayer::isRunning() const { return viewer_ && viewer_->roleAction() == 2; }
+
+// ---- Touch
+
+bool RolePlayer::isTouchInSite(VxTouch* touch) {
+  if (!touch || !GameLayer::isShowing() || !GameLayer::shared()->isTakingTouches()) return false;
+  const CGPoint at = convertTouchToNodeSpaceAR(touch);
+  const CGSize size = getRolePlayerSize();
+  const float w = std::max(size.width, padOr(100, 50));
+  const float h = std::max(size.height, padOr(80, 40));
+  return at.x >= -w / 2 && at.x <= w / 2 && at.y >= 0 && at.y <= h;
+}
+
+bool RolePlayer::vxTouchBegan(VxTouch* touch, VxEvent*) {
+  return !isOwnPlayer() && gameui::Window::checkPlayerCanRun() && isTouchInSite(touch) && isShow_;
+}
+
+void RolePlayer::vxTouchEnded(VxTouch* touch, VxEvent*) {
+  if (!vxTouchBegan(touch, nullptr)) return;
+  if (RoleOption::role() != this) RoleOption::binding(this);
+}

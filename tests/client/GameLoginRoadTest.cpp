@@ -12,6 +12,7 @@
 // sockets on 127.0.0.1.
 
 #include "tests/client/ClientRoadFixture.h"
+#include "world/AnimationRole.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   ASSERT_TRUE(player->parent());
   EXPECT_EQ(player->parent(), GameLayer::shared()->content());
   EXPECT_TRUE(player->visible());
-  EXPECT_GT(player->contentSize().width, 0) << "the placeholder figure is drawn";
+  ASSERT_NE(player->viewer(), nullptr);
+  EXPECT_GT(player->viewer()->contentSize().width, 0) << "the figure (its placeholder until its pack is there) is drawn";
   EXPECT_TRUE(game()->bStartGame());
 
   // The camera shows the player clamped to the map; 1.38 s after the map
@@ -112,7 +114,8 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   const CGPoint target = map->getTileToPosition(targetTile);
   EXPECT_TRUE(GameLayer::shared()->isTakingTouches());
   tap(CGPoint{target.x + content->position().x, target.y + content->position().y});
-  EXPECT_TRUE(player->isMoving());
+  // The path is searched in the background; the walk starts when it comes back.
+  ASSERT_TRUE(pumpUntil([&] { return player->isMoving(); }));
   ASSERT_TRUE(pumpUntil([&] { return !player->isMoving(); }));
   EXPECT_FLOAT_EQ(player->position().x, target.x);
   EXPECT_FLOAT_EQ(player->position().y, target.y);

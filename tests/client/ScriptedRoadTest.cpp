@@ -145,7 +145,7 @@ TEST_F(ScriptedRoadTest, FromTheStartScreenToTheMapByTouchesAndTypedText) {
   const CGPoint tile = map->getNearOpenTiledPoint(CGPoint{from.x + 4, from.y + 2}, 1, 30);
   const CGPoint target = map->getTileToPosition(tile);
   tap(CGPoint{target.x + content->position().x, target.y + content->position().y});
-  ASSERT_TRUE(player->isMoving());
+  ASSERT_TRUE(pumpUntil([player] { return player->isMoving(); }));
   ASSERT_TRUE(pumpUntil([player] { return !player->isMoving(); }));
   EXPECT_FLOAT_EQ(player->position().x, target.x);
   EXPECT_FLOAT_EQ(player->position().y, target.y);

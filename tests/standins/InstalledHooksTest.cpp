@@ -72,9 +72,14 @@ TEST_F(InstalledHooksTest, TheWorldHooksAnswerFromTheGameSceneAndItsMap) {
   hooks->setMapTouchEnabled(false);
   EXPECT_FALSE(hooks->mapTouchEnabled());
 
+  // A player whose walk is under way.
+  RoleManager::shared()->setPlayer(RolePlayer::node());
   RolePlayer* player = RoleManager::shared()->player();
   ASSERT_NE(player, nullptr);
-  player->setMoving(true);
+  EXPECT_FALSE(player->isMoving());
+  player->setActionMove(ActionMove::create());
+  player->actionMove()->setIsMove(true);
+  ASSERT_TRUE(player->isMoving());
   hooks->stopPlayerMove();
   EXPECT_FALSE(player->isMoving());
   hooks->stopPlayerMove();  // standing still: nothing
@@ -87,7 +92,9 @@ TEST_F(InstalledHooksTest, TheWorldMakesItsViewersAndAnswersThePlayersHeroAndThe
   installWorldUiHooks();
   auto viewer = hooks->makeAnimationViewer();
   EXPECT_NE(dynamic_cast<AnimationViewer*>(viewer.get()), nullptr);
-  RoleManager::shared()->player()->setRoleId(12);
+  EXPECT_EQ(hooks->playerRoleId(), 0) << "no player on a map";
+  RoleManager::shared()->setPlayer(RolePlayer::node());
+  RoleManager::shared()->player()->setRole_id(12);
   EXPECT_EQ(hooks->playerRoleId(), 12);
   EXPECT_EQ(hooks->mapContent(), nullptr);  // no map layer: none, and none made
   EXPECT_FALSE(GameLayer::isShowing());

@@ -73,6 +73,8 @@ class GameLayerTouchTest : public vxtest::OverlayFixture {
     scene_->addChild(Ref<VxNode>(layer), 0);
     layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
     hooks_->mapContent = [] { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; };
+    // The own player, as a map shown would make him.
+    RoleManager::shared()->setPlayer(RolePlayer::node());
     return layer;
   }
 

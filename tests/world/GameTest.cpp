@@ -332,8 +332,13 @@ TEST_F(GameSceneTest, ADisconnectionInTheWorldStopsTheBattleAndTheWalkAndItsAler
   gameworld::worldHooks().setFightIsPlay = [&](bool play) { played.push_back(play); };
   enter();
   game()->setIsInGameing(true);
+  // The own player walking.
+  RoleManager::shared()->setPlayer(RolePlayer::node());
   RolePlayer* player = RoleManager::shared()->player();
-  player->moveAlong({CGPoint{10, 10}});
+  player->setActionMove(ActionMove::create());
+  player->actionMove()->setViewer(player);
+  player->actionMove()->setSpeed(100);
+  player->actionMove()->moveTo({ActionMove::Item{std::string("{10, 10}")}});
   ASSERT_TRUE(player->isMoving());
 
   GameConnection::post(kConnPost_disconnect);

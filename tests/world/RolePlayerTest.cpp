@@ -1,0 +1,344 @@
+// The role sprite on a shown map, on the virtual clock: a walk's search in
+// the background, "move" written before the first step and only when a path
+// exists, the newest of two walks winning, a hidden role's jump, stopping,
+// speeds on foot and on a mount, the name's place, facing a point, the hit
+// box, and a tap on another player binding the action ring once.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "data/GameDB.h"
+#include "engine/core/VxTouch.h"
+#include "platform/foundation/GeometryText.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/StringSprite.h"
+#include "world/AnimationRole.h"
+
+namespace {
+
+using worldtest::RolesFixture;
+
+struct Completion : platform::Object {
+  int calls = 0;
+  void done() { ++calls; }
+};
+
+class RolePlayerTest : public RolesFixture {
+ protected:
+  // Another player, shown, on the tile.
+  RolePlayer* other(float x, float y, std::int32_t id = 21) {
+    Ref<RolePlayer> role = RolePlayer::node();
+    role->setPlayer_id(id);
+    role->setName("Other");
+    role->setIsShow(true);
+    role->setPosition(centre(x, y));
+    GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
+    role->start();
+    return role.get();
+  }
+  static std::string tileText(float x, float y) {
+    return platform::stringFromPoint(platform::Point{x, y});
+  }
+  // A touch at a map point, as the view reports it.
+  VxTouch touchAtMapPoint(CGPoint point) const {
+    const CGPoint content = GameLayer::shared()->content()->position();
+    platform::Touch record;
+    record.id = 1;
+    record.location = record.previousLocation = {point.x + content.x, height_ - (point.y + content.y)};
+    return VxTouch(record);
+  }
+  void tapMapPoint(CGPoint point) {
+    const CGPoint content = GameLayer::shared()->content()->position();
+    tap(CGPoint{point.x + content.x, point.y + content.y});
+  }
+};
+
+TEST_F(RolePlayerTest, AnUnreachableTileSendsNothingAndNeverCallsBack) {
+  RolePlayer* player = showPlayer(Idiom::Pad, {{12, 3}});
+  ASSERT_NE(player, nullptr);
+  countSearches();
+  Ref<Completion> completion = make<Completion>();
+  socket_.writes.clear();
+  player->moveTo(centre(12, 3), completion.get(), VX_SEL(Completion::done));
+  ASSERT_TRUE(searched(1));
+  advance(1);
+  EXPECT_FALSE(player->isMoving());
+  EXPECT_TRUE(actions().empty());
+  EXPECT_EQ(completion->calls, 0);
+  EXPECT_EQ(player->position(), centre(3, 3));
+}
+
+TEST_F(RolePlayerTest, TheOwnWalkSendsMoveWithItsTileBeforeTheFirstStepAndCallsBackOnce) {
+  RolePlayer* player = showPlayer();
+  ASSERT_NE(player, nullptr);
+  countSearches();
+  std::vector<CGPoint> at;
+  socket_.onWrite = [&at, player] { at.push_back(player->position()); };
+  socket_.writes.clear();
+  Ref<Completion> completion = make<Completion>();
+  player->setTargetPoint(centre(9, 0));
+  player->moveTo(centre(6, 3), completion.get(), VX_SEL(Completion::done));
+  EXPECT_TRUE(actions().empty()) << "nothing before the path is found";
+  ASSERT_TRUE(searched(1));
+  EXPECT_EQ(moves(), std::vector<std::string>{tileText(6, 3)});
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_EQ(at[0], centre(3, 3)) << "written before the figure moved";
+  EXPECT_TRUE(player->isMoving());
+  EXPECT_TRUE(player->isRunning());
+  EXPECT_EQ(player->roleDir(), 3);
+  ASSERT_TRUE(stepUntil([player] { return !player->isMoving(); }));
+  EXPECT_EQ(player->position(), centre(6, 3));
+  EXPECT_EQ(completion->calls, 1);
+  EXPECT_FALSE(player->isRunning());
+  EXPECT_EQ(player->targetPoint(), (CGPoint{-1, -1})) << "the point to face is used once";
+  EXPECT_EQ(player->roleDir(), 2) << "facing the point given (up and right)";
+  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getPlayerInfo(), "pos")), tileText(6, 3));
+  advance(1);
+  EXPECT_EQ(completion->calls, 1);
+  EXPECT_EQ(moves().size(), 1u);
+}
+
+TEST_F(RolePlayerTest, OfTwoQuickWalksOnlyTheNewestWalksAndSendsMoveEvenWhenTheFirstFinishesLast) {
+  RolePlayer* player = showPlayer();
+  ASSERT_NE(player, nullptr);
+  countSearches();
+  // The first search waits until the test lets it go.
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  const CGPoint held = centre(3, 12);
+  RolePlayer::searchHooks().beforeSearch = [gate, held](const CGPoint& to) {
+    if (to == held) gate.wait();
+  };
+  Ref<Completion> first = make<Completion>();
+  Ref<Completion> second = make<Completion>();
+  socket_.writes.clear();
+  player->moveTo(held, first.get(), VX_SEL(Completion::done));
+  player->moveTo(centre(8, 3), second.get(), VX_SEL(Completion::done));
+  ASSERT_TRUE(searched(1));
+  EXPECT_TRUE(player->isMoving());
+  release.set_value();
+  ASSERT_TRUE(searched(2));
+  ASSERT_TRUE(stepUntil([player] { return !player->isMoving(); }));
+  EXPECT_EQ(player->position(), centre(8, 3));
+  EXPECT_EQ(moves(), std::vector<std::string>{tileText(8, 3)});
+  EXPECT_EQ(first->calls, 0);
+  EXPECT_EQ(second->calls, 1);
+}
+
+TEST_F(RolePlayerTest, ARoleRemovedOrHiddenWhileItsPathIsSoughtGetsNothing) {
+  showPlayer();
+  countSearches();
+  RolePlayer* hidden = other(5, 5, 31);
+  Ref<RolePlayer> removed(other(6, 6, 32));
+  hidden->moveTo(centre(9, 5));
+  removed->moveTo(centre(9, 6));
+  hidden->hidePlayer();
+  removed->removeFromParentAndCleanup(true);
+  removed = nullptr;
+  ASSERT_TRUE(searched(2));
+  advance(0.5);
+  EXPECT_FALSE(hidden->isMoving());
+  EXPECT_EQ(hidden->position(), centre(5, 5));
+}
+
+TEST_F(RolePlayerTest, AHiddenRoleJumpsAndCallsBackTwoThousandthsOfASecondLater) {
+  showPlayer();
+  RolePlayer* role = other(5, 5);
+  role->hidePlayer();
+  Ref<Completion> completion = make<Completion>();
+  socket_.writes.clear();
+  role->moveTo(centre(9, 9), completion.get(), VX_SEL(Completion::done));
+  EXPECT_EQ(role->position(), centre(9, 9));
+  EXPECT_EQ(completion->calls, 0);
+  // A one-shot timer: it starts with the next frame and fires 0.002 s into the one after.
+  step();
+  EXPECT_EQ(completion->calls, 0);
+  step();
+  EXPECT_EQ(completion->calls, 1);
+  advance(0.5);
+  EXPECT_EQ(completion->calls, 1);
+  EXPECT_TRUE(actions().empty()) << "a jump records nothing";
+
+  // A target gone before the time is never called.
+  Ref<Completion> gone = make<Completion>();
+  role->moveTo(centre(4, 4), gone.get(), VX_SEL(Completion::done));
+  platform::WeakRef<Completion> watch(gone.get());
+  gone = nullptr;
+  EXPECT_TRUE(watch.expired()) << "the jump does not hold its target";
+  advance(0.1);
+}
+
+TEST_F(RolePlayerTest, StopMoveRecordsTheTileForTheOwnPlayerOnly) {
+  RolePlayer* player = showPlayer();
+  RolePlayer* role = other(3, 8);
+  countSearches();
+  player->moveTo(centre(15, 3), nullptr, {});
+  role->moveTo(centre(15, 8));
+  ASSERT_TRUE(searched(2));
+  advance(0.5);
+  ASSERT_TRUE(player->isMoving());
+  ASSERT_TRUE(role->isMoving());
+  socket_.writes.clear();
+
+  role->stopMove();
+  EXPECT_FALSE(role->isMoving());
+  EXPECT_TRUE(actions().empty());
+
+  player->stopMove();
+  EXPECT_FALSE(player->isMoving());
+  EXPECT_FALSE(player->isRunning());
+  const CGPoint tile = MapManager::shared()->getPositionToTile(player->position());
+  EXPECT_GT(tile.x, 3);
+  EXPECT_EQ(moves(), std::vector<std::string>{tileText(tile.x, tile.y)});
+  const CGPoint stoppedAt = player->position();
+  advance(1);
+  EXPECT_EQ(player->position(), stoppedAt);
+}
+
+TEST_F(RolePlayerTest, SpeedsOnFootAndOnAMountOnPadAndPhone) {
+  using platform::Dict;
+  using platform::Value;
+  ASSERT_TRUE(GameDB::shared()->writeDB(
+      Dict{{"1", Value(Dict{{"speed", 1.5}})}, {"2", Value(Dict{{"speed", 0}})}, {"3", Value(Dict{{"speed", -2}})}},
+      "car"));
+  struct Case {
+    Idiom idiom;
+    std::int32_t car;
+    float speed;
+  };
+  const Case cases[] = {{Idiom::Pad, 0, 350},   {Idiom::Phone, 0, 175},  {Idiom::Pad, 1, 525},
+                        {Idiom::Phone, 1, 262.5f}, {Idiom::Pad, 2, 350},   {Idiom::Phone, 3, 175},
+                        {Idiom::Pad, -1, 350},  {Idiom::Pad, 99, 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.idiom == Idiom::Pad ? "pad" : "phone") << " car " << c.car);
+    RoleManager::stopAll();
+    RolePlayer* player = showPlayer(c.idiom);
+    ASSERT_NE(player, nullptr);
+    player->updateCar(c.car);
+    EXPECT_FLOAT_EQ(player->speed(), c.speed);
+    EXPECT_FLOAT_EQ(player->actionMove()->speed(), c.speed);
+    EXPECT_EQ(player->car_id(), c.car >= 1 ? c.car : -1);
+  }
+}
+
+TEST_F(RolePlayerTest, TheNameSitsOnTheFigureOr130WhenThatWouldBeBelowZero) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(
+      platform::Dict{{"1", platform::Value(platform::Dict{{"offset", 0}})},
+                     {"2", platform::Value(platform::Dict{{"offset", 5000}})}},
+      "role"));
+  showMap();
+  for (std::int32_t hero : {1, 2}) {
+    SCOPED_TRACE(hero);
+    Ref<RolePlayer> role = RolePlayer::node();
+    role->setRole_id(hero);
+    role->setName("Name");
+    role->setIsShow(true);
+    GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
+    role->start();
+    ASSERT_NE(role->viewer(), nullptr);
+    ASSERT_NE(role->nameLabel(), nullptr);
+    const float top = role->viewer()->position().y + role->viewer()->contentSize().height;
+    EXPECT_FLOAT_EQ(role->nameLabel()->position().y, top < 0 ? 130 : top);
+    EXPECT_EQ(hero == 2, top < 0);
+    EXPECT_EQ(role->nameLabel()->tag(), RolePlayer::kNameTag);
+    EXPECT_GT(role->nameLabel()->contentSize().width, 0);
+  }
+}
+
+TEST_F(RolePlayerTest, GuildNamesAreEscapedBeforeTheyFillTheMarkup) {
+  showPlayer();
+  RolePlayer* role = other(5, 5);
+  role->setAllyName("A|B#C*D^E");
+  role->showName();
+  ASSERT_NE(role->nameLabel(), nullptr);
+  ASSERT_NE(role->nameLabel()->children(), nullptr);
+  auto* ally = dynamic_cast<gameui::StringSprite*>(role->nameLabel()->children()->objectAtIndex(0));
+  ASSERT_NE(ally, nullptr);
+  EXPECT_EQ(ally->contentStr(), "<" + gameui::markupEscape("A|B#C*D^E") + ">");
+  EXPECT_EQ(ally->contentStr()->find_first_of("|#*^"), std::string::npos);
+  EXPECT_EQ(ally->colorStr(), "fff8e1");
+}
+
+TEST_F(RolePlayerTest, FacingAPointTurnsAndMirrorsAndIgnoresNoPoint) {
+  RolePlayer* player = showPlayer();
+  const CGPoint at = player->position();
+  struct Case {
+    CGPoint to;
+    int dir;
+    float scaleX;
+  };
+  const Case cases[] = {
+      {{at.x + 100, at.y}, 3, 1},         {{at.x - 100, at.y}, 3, -1},       {{at.x, at.y + 100}, 1, 1},
+      {{at.x - 100, at.y + 100}, 2, -1},  {{at.x - 100, at.y - 100}, 4, -1}, {{at.x, at.y - 100}, 5, 1},
+      {{at.x + 100, at.y - 100}, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::stringFromPoint(c.to));
+    player->updateDir(c.to);
+    EXPECT_EQ(player->roleDir(), c.dir);
+    EXPECT_EQ(player->viewer()->roleDir(), c.dir);
+    EXPECT_FLOAT_EQ(player->viewer()->scaleX(), c.scaleX);
+    EXPECT_FLOAT_EQ(player->scaleX(), 1) << "the role node itself is never mirrored";
+  }
+  // Straight down from the left keeps the mirroring.
+  player->updateDir(CGPoint{at.x - 100, at.y});
+  player->updateDir(CGPoint{at.x - 1, at.y - 100});
+  EXPECT_EQ(player->roleDir(), 5);
+  EXPECT_FLOAT_EQ(player->viewer()->scaleX(), -1);
+  for (CGPoint none : {CGPoint{0, 0}, CGPoint{-1, -1}, CGPoint{at.x + 100, 0}}) {
+    player->updateDir(none);
+    EXPECT_EQ(player->roleDir(), 5);
+    EXPECT_FLOAT_EQ(player->viewer()->scaleX(), -1);
+  }
+}
+
+TEST_F(RolePlayerTest, TheHitBoxIsAtLeast100By80OnAPadAnd50By40OnAPhone) {
+  for (Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    showPlayer(idiom);
+    advance(1.5);  // the world layer takes touches
+    RolePlayer* role = other(8, 8);
+    const CGSize size = role->getRolePlayerSize();
+    const float w = std::max(size.width, pad ? 100.0f : 50.0f);
+    const float h = std::max(size.height, pad ? 80.0f : 40.0f);
+    const CGPoint at = role->position();
+    struct Case {
+      CGPoint offset;
+      bool inside;
+    };
+    const Case cases[] = {{{0, 1}, true},           {{-w / 2 + 1, 1}, true},     {{w / 2 - 1, h - 1}, true},
+                          {{-w / 2 - 2, 1}, false}, {{w / 2 + 2, 1}, false},     {{0, -2}, false},
+                          {{0, h + 2}, false}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(platform::stringFromPoint(c.offset));
+      VxTouch touch = touchAtMapPoint(CGPoint{at.x + c.offset.x, at.y + c.offset.y});
+      EXPECT_EQ(role->isTouchInSite(&touch), c.inside);
+    }
+  }
+}
+
+TEST_F(RolePlayerTest, TappingAnotherPlayerBindsTheRingOnceAndTheOwnPlayerNothing) {
+  RolePlayer* player = showPlayer();
+  advance(1.5);
+  RolePlayer* role = other(8, 8);
+  tapMapPoint(CGPoint{role->position().x, role->position().y + 10});
+  EXPECT_EQ(RoleOption::role(), role);
+  EXPECT_EQ(RoleOption::bindings(), 1);
+  tapMapPoint(CGPoint{role->position().x, role->position().y + 10});
+  EXPECT_EQ(RoleOption::bindings(), 1) << "a second tap does not bind again";
+
+  RoleOption::stopAll();
+  VxTouch touch = touchAtMapPoint(CGPoint{player->position().x, player->position().y + 10});
+  EXPECT_FALSE(player->vxTouchBegan(&touch, nullptr));
+  tapMapPoint(CGPoint{player->position().x, player->position().y + 10});
+  EXPECT_EQ(RoleOption::role(), nullptr);
+  EXPECT_EQ(RoleOption::bindings(), 0);
+}
+
+}  // namespace

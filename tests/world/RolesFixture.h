@@ -1,0 +1,195 @@
+#pragma once
+// What the role sprite and role manager tests share: the headless director on
+// the virtual clock with the world layer on the scene, a small open map
+// (20 x 20 tiles of 64 points, "town", map 1001 of type 1) shown in it, the
+// player record of player 7 on that map, and the shared link writing to a fake
+// socket whose requests are read back (with where the own player stood when
+// each was written) and whose replies are fed back by tag.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "data/playerRecord.h"
+#include "engine/support/VxFileUtils.h"
+#include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/net/GameLinkTestSupport.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tests/world/MapFileFixture.h"
+#include "world/GameLayer.h"
+#include "world/MapManager.h"
+#include "world/NPCManager.h"
+#include "world/PlayerSitManager.h"
+#include "world/RoleManager.h"
+#include "world/RoleOption.h"
+#include "world/RolePlayer.h"
+
+namespace worldtest {
+
+// A fake socket that also notes, at each write, what the test asks it to.
+class NotingSocket : public gamelinktest::FakeSocket {
+ public:
+  std::function<void()> onWrite;
+  void write(platform::Bytes bytes, std::int64_t tag) override {
+    if (onWrite) onWrite();
+    FakeSocket::write(std::move(bytes), tag);
+  }
+};
+
+class RolesFixture : public vxtest::OverlayFixture {
+ protected:
+  using Tiles = std::vector<std::pair<int, int>>;
+  static constexpr std::int32_t kOwnId = 7;
+  static constexpr std::int32_t kMapId = 1001;
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameConnectionRequest::removeAll();
+    link().dropReceiveData();
+    link().setLinkSocket(&socket_);
+    RoleManager::stopAll();
+    RolePlayer::reset();
+    RoleOption::stopAll();
+    PlayerSitManager::stopAll();
+    enterRecord();
+  }
+
+  void TearDown() override {
+    RolePlayer::searchHooks() = {};
+    RoleManager::stopAll();
+    GameLayer::stopAll();
+    MapManager::stopAll();
+    NPCManager::stopAll();
+    RoleOption::stopAll();
+    PlayerSitManager::stopAll();
+    GameConfigure::stopAll();
+    GameDB::stopAll();
+    link().setLinkSocket(nullptr);
+    link().dropReceiveData();
+    GameConnectionRequest::removeAll();
+    // Results of searches still on their way are dropped with the loop's work.
+    platform::RunLoop::main().runOnce();
+    OverlayFixture::TearDown();
+  }
+
+  static GameConnection& link() { return GameConnection::share(); }
+
+  // The player record: player 7 on map 1001 at tile (3, 3).
+  void enterRecord(std::string pos = "{3, 3}") {
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId)
+        .player("rid", 1)
+        .player("name", "Own")
+        .player(playerrecord::player::kMapId, kMapId)
+        .player("pos", platform::Value(pos.c_str()));
+    GameConfigure::shared().initPlayerData(record.build());
+  }
+
+  // The device with the world layer on the scene and the map shown, with
+  // the given tiles closed; the own player is not loaded.
+  MapManager* showMap(Idiom idiom = Idiom::Pad, const Tiles& closed = {}) {
+    start(idiom);
+    std::vector<std::uint32_t> gids(20 * 20, 1);
+    for (const auto& [x, y] : closed) gids[static_cast<std::size_t>(y * 20 + x)] = 0;
+    writeMap("town-a.map", mapXml(20, 20, tilesetXml("logic", 1, "logic.png", 64, 64) +
+                                            layerXml("collide", 20, 20, gids)));
+    writeMap("town-m.map", mapXml(20, 20, tilesetXml("ground", 1, "ground.png", 1024, 1024) +
+                                            layerXml("ground", 20, 20, std::vector<std::uint32_t>(400, 1))));
+    GameLayer* layer = GameLayer::shared();
+    if (!layer->parent()) {
+      scene_->addChild(Ref<VxNode>(layer), 0);
+      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
+    }
+    MapManager* map = MapManager::shared();
+    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
+    map->loadMapByMapFile(std::string("town"));
+    map->setMapId(kMapId);
+    map->setMapType(1);
+    map->setStartPoint(CGPoint{10, 10});
+    map->setIsLoadMapOver(true);
+    return map;
+  }
+  // showMap and the own player loaded.
+  RolePlayer* showPlayer(Idiom idiom = Idiom::Pad, const Tiles& closed = {}) {
+    showMap(idiom, closed);
+    RoleManager::shared()->loadPlayer();
+    return RoleManager::shared()->player();
+  }
+
+  void writeMap(const std::string& name, const std::string& document) {
+    vxtest::writeFile(home_.path() / "gmaps" / name, platform::asString(mapFile(document)));
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  }
+
+  static CGPoint centre(float x, float y) { return MapManager::shared()->getTileToPosition(CGPoint{x, y}); }
+
+  // The requests written so far, decoded: {"f": action, "d": parameters}.
+  std::vector<platform::Value> sent() const {
+    std::vector<platform::Value> out;
+    for (const auto& [bytes, tag] : socket_.writes) {
+      out.push_back(gamelinktest::json(gamelinktest::inflateText(
+          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
+    }
+    return out;
+  }
+  // The "pos" of every "move" sent.
+  std::vector<std::string> moves() const {
+    std::vector<std::string> out;
+    for (const auto& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == "move") {
+        out.push_back(platform::stringValue(platform::get(platform::get(request, "d"), "pos")));
+      }
+    }
+    return out;
+  }
+  std::vector<std::string> actions() const {
+    std::vector<std::string> out;
+    for (const auto& request : sent()) out.push_back(platform::stringValue(platform::get(request, "f")));
+    return out;
+  }
+  // Answers the newest request that waits for a reply.
+  void answer(std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+      if ((*it)->target() != nullptr) {
+        const auto tag = static_cast<std::uint16_t>((*it)->tag());
+        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no request waits for a reply";
+  }
+
+  // Counts the search results handed back to the main queue.
+  void countSearches() {
+    RolePlayer::searchHooks().delivered = [this] { ++delivered_; };
+  }
+  // Steps the frames until `done` holds (the searches run on their own
+  // threads; this gives up after a generous bound of frames).
+  bool stepUntil(const std::function<bool()>& done, int frames = 20000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      step();
+    }
+    return done();
+  }
+  // Steps until `n` search results have come back.
+  bool searched(int n) {
+    return platform::RunLoop::main().runUntil([this, n] { return delivered_ >= n; }, 10.0);
+  }
+
+  NotingSocket socket_;
+  int delivered_ = 0;
+};
+
+}  // namespace worldtest
