@@ -26,15 +26,15 @@
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/WeakRef.h"
 #include "world/ActionMove.h"
+#include "world/AnimationRole.h"
 #include "world/MapManager.h"
 
-class AnimationRole;
 class AnimationViewer;
 namespace gameui {
 class CarViewerContent;
 }
 
-class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate {
+class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public AnimationRole::Owner {
  public:
   using Call = platform::Selector<>;
 
@@ -101,7 +101,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate {
   void removeSitEffect();
   // The name sprite (tag 123) with the guild name under it.
   void showName();
-  void updateViewer() { showName(); }
+  // The figure changed: the name is placed on it again.
+  void updateViewer() override { showName(); }
   // (figure width, figure height - offset), the offset halved on a phone;
   // (0, 0) without a figure.
   CGSize getRolePlayerSize() const;

@@ -183,6 +183,8 @@ class NPCTest : public vxtest::AnimationFixture {
     }
     start(Idiom::Pad);
     scene_->addChild(Ref<VxNode>(GameLayer::shared()), 0);
+    // The own player, as a map shown would make him.
+    RoleManager::shared()->setPlayer(RolePlayer::node());
   }
 
   void TearDown() override {

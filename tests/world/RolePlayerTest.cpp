@@ -240,10 +240,14 @@ TEST_F(RolePlayerTest, TheNameSitsOnTheFigureOr130WhenThatWouldBeBelowZero) {
     GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
     role->start();
     ASSERT_NE(role->viewer(), nullptr);
+    // The placeholder stands at the role's feet whatever the offset; the
+    // figure's own frames hang below it by the offset.
+    role->viewer()->removeChildByTag(AnimationViewer::kPlaceholderTag, true);
+    role->showName();
     ASSERT_NE(role->nameLabel(), nullptr);
     const float top = role->viewer()->position().y + role->viewer()->contentSize().height;
-    EXPECT_FLOAT_EQ(role->nameLabel()->position().y, top < 0 ? 130 : top);
     EXPECT_EQ(hero == 2, top < 0);
+    EXPECT_FLOAT_EQ(role->nameLabel()->position().y, top < 0 ? 130 : top);
     EXPECT_EQ(role->nameLabel()->tag(), RolePlayer::kNameTag);
     EXPECT_GT(role->nameLabel()->contentSize().width, 0);
   }
