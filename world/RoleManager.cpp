@@ -180,9 +180,11 @@ Ref<AnimationViewer> RoleManager::getMyImages() const {
   return viewer;
 }
 
-void RoleManager::onPlayerUplevel(const platform::Notification&) {
-  // The level-up animation is not drawn yet; the level comes with the record.
+void RoleManager::showPlayerUplevel() {
+  if (player_) player_->showUplevel();
 }
+
+void RoleManager::onPlayerUplevel(const platform::Notification&) { showPlayerUplevel(); }
 
 void RoleManager::onFinishChapter(const platform::Notification&) { showPlayerSuitWithFinishChapter(); }
 
@@ -288,7 +290,10 @@ void RoleManager::updateOtherPlayers(const std::vector<OtherPlayerEntry>& entrie
     if (!role) continue;
     role->updateSuit(entry.suitId);
     role->updateCar(entry.carId);
-    if (role->level() != entry.level) role->setLevel(entry.level);
+    if (role->level() != entry.level) {
+      role->setLevel(entry.level);
+      role->showUplevel();
+    }
     role->setState(entry.state);
   }
 }

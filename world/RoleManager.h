@@ -56,6 +56,7 @@ class RoleManager : public platform::Object {
   static bool pointIsOnPoint(const CGPoint& a, const CGPoint& b);
   // Points from the point to the own player; 0 without him.
   float getPointDistanceWithPlayer(const CGPoint& point) const;
+  void showPlayerUplevel();
   void showPlayerSuitWithFinishChapter();
   void updatePlayerViewer();
   void playerSit();

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxFadeOut.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/actions/VxSpawn.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
@@ -22,6 +29,7 @@
 #include "world/AnimationRole.h"
 #include "world/AnimationViewer.h"
 #include "world/GameLayer.h"
+#include "world/NpcEffects.h"
 #include "world/RoleManager.h"
 #include "world/RoleOption.h"
 
@@ -417,6 +425,55 @@ void RolePlayer::showName() {
     }
   }
   addChild(Ref<VxNode>(nameLabel_), kNameZ, kNameTag);
+}
+
+void RolePlayer::showUplevel() {
+  if (!isShow_) return;
+  closeUplevel();
+  Ref<AnimationViewer> back = AnimationViewer::node();
+  back->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  back->setPosition(CGPoint{0, padOr(30, 15)});
+  addChild(Ref<VxNode>(back), -1, kUplevelBackTag);
+  back->showAnimationByPathOne("images/animations/uplevel/1/%d.png");
+  Ref<AnimationViewer> front = AnimationViewer::node();
+  front->setAnchorPoint(CGPoint{0.5f, 0});
+  front->setPosition(CGPointZero);
+  addChild(Ref<VxNode>(front), 32767, kUplevelFrontTag);
+  front->showAnimationByPathOne("images/animations/uplevel/2/%d.png");
+}
+
+void RolePlayer::closeUplevel() {
+  removeChildByTag(kUplevelBackTag, true);
+  removeChildByTag(kUplevelFrontTag, true);
+}
+
+void RolePlayer::showEffect(std::int32_t effectId, platform::Object* target, const Call& call) {
+  removeChildByTag(kEffectTag, true);
+  Ref<NpcEffects> effect = NpcEffects::node();
+  effect->setAnchorPoint(CGPoint{0.5f, 0});
+  effect->setPosition(CGPoint{0, padOr(-50, -25)});
+  addChild(Ref<VxNode>(effect), 0, kEffectTag);
+  effect->showEffect(effectId, target, call);
+}
+
+void RolePlayer::showTaskStatus(bool begun) {
+  if (getChildByTag(kTaskStatusTag)) return;
+  Ref<VxSprite> mark =
+      VxSprite::spriteWithFile(begun ? "images/ui/alert/task_begin.png" : "images/ui/alert/task_end.png");
+  if (!mark) return;
+  float b = viewer_ ? viewer_->contentSize().height + viewer_->position().y + padOr(20, 10) : padOr(20, 10);
+  if (b < 0) b = padOr(150, 75);
+  mark->setAnchorPoint(CGPoint{0.5f, 0});
+  mark->setPosition(CGPoint{0, b});
+  addChild(Ref<VxNode>(mark), std::numeric_limits<int>::max(), kTaskStatusTag);
+  platform::WeakRef<VxSprite> weak(mark.get());
+  mark->runAction(VxSequence::actions(
+      VxDelayTime::actionWithDuration(0.5f),
+      VxSpawn::actions(VxFadeOut::actionWithDuration(0.5f),
+                       VxMoveTo::actionWithDuration(0.5f, CGPoint{0, b + padOr(50, 25)})),
+      VxCallBlock::actionWithBlock([weak] {
+        if (Ref<VxSprite> shown = weak.lock()) shown->removeFromParentAndCleanup(true);
+      })));
 }
 
 CGSize RolePlayer::getRolePlayerSize() const {

@@ -49,6 +49,10 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   static constexpr int kSitEffect2Tag = 7002;
   static constexpr int kFigureZ = 1;
   static constexpr int kNameZ = 100;
+  static constexpr int kUplevelBackTag = -36278;
+  static constexpr int kUplevelFrontTag = -36279;
+  static constexpr int kEffectTag = -7676;
+  static constexpr int kTaskStatusTag = 5642;
   // Seconds after which a hidden role's walk performs its completion.
   static constexpr float kHiddenWalkDelay = 0.002f;
   // Seconds between two frame updates of a shown role.
@@ -103,6 +107,14 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   void showName();
   // The figure changed: the name is placed on it again.
   void updateViewer() override { showName(); }
+  // The level-up animations, played once behind and before the figure.
+  void showUplevel();
+  void closeUplevel();
+  // An effect at the feet in place of the last one; `call` is performed on
+  // `target` (not held) when it ends.
+  void showEffect(std::int32_t effectId, platform::Object* target, const Call& call);
+  // A quest mark (YES: begun, NO: done) that rises and fades, unless one is up.
+  void showTaskStatus(bool begun);
   // (figure width, figure height - offset), the offset halved on a phone;
   // (0, 0) without a figure.
   CGSize getRolePlayerSize() const;

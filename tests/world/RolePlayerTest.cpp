@@ -345,4 +345,39 @@ TEST_F(RolePlayerTest, TappingAnotherPlayerBindsTheRingOnceAndTheOwnPlayerNothin
   EXPECT_EQ(RoleOption::bindings(), 0);
 }
 
+TEST_F(RolePlayerTest, LevelUpEffectsAndQuestMarksTakeTheirPlacesOnce) {
+  showPlayer();
+  RolePlayer* role = other(6, 6);
+  auto count = [role](int tag) {
+    int n = 0;
+    for (std::uint32_t i = 0; role->children() && i < role->children()->count(); ++i) {
+      n += static_cast<VxNode*>(role->children()->objectAtIndex(i))->tag() == tag;
+    }
+    return n;
+  };
+  role->showUplevel();
+  role->showUplevel();
+  EXPECT_EQ(count(RolePlayer::kUplevelBackTag), 1);
+  EXPECT_EQ(count(RolePlayer::kUplevelFrontTag), 1);
+  EXPECT_EQ(role->getChildByTag(RolePlayer::kUplevelBackTag)->zOrder(), -1);
+  role->closeUplevel();
+  EXPECT_EQ(count(RolePlayer::kUplevelBackTag) + count(RolePlayer::kUplevelFrontTag), 0);
+
+  Ref<Completion> completion = make<Completion>();
+  role->showEffect(1, completion.get(), VX_SEL(Completion::done));
+  role->showEffect(2, completion.get(), VX_SEL(Completion::done));
+  EXPECT_EQ(count(RolePlayer::kEffectTag), 1);
+
+  writeSolid("images/ui/alert/task_begin.png", 20, 20, {0, 200, 0, 255});
+  role->showTaskStatus(true);
+  role->showTaskStatus(false);
+  ASSERT_EQ(count(RolePlayer::kTaskStatusTag), 1);
+  const float from = role->getChildByTag(RolePlayer::kTaskStatusTag)->position().y;
+  advance(0.75);
+  ASSERT_EQ(count(RolePlayer::kTaskStatusTag), 1);
+  EXPECT_GT(role->getChildByTag(RolePlayer::kTaskStatusTag)->position().y, from) << "it rises after 0.5 s";
+  advance(0.5);
+  EXPECT_EQ(count(RolePlayer::kTaskStatusTag), 0) << "and goes";
+}
+
 }  // namespace
