@@ -13,6 +13,7 @@
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxFadeOut.h"
 #include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxScaleTo.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/actions/VxSpawn.h"
 #include "engine/core/VxScheduler.h"
@@ -217,6 +218,7 @@ void RolePlayer::doShowPlayer() {
 
 void RolePlayer::removeAll() {
   if (actionMove_) actionMove_->stop();
+  closeLoading();
   if (shadowSpr_) shadowSpr_->removeFromParentAndCleanup(true);
   shadowSpr_ = nullptr;
   viewer_ = nullptr;
@@ -236,6 +238,7 @@ void RolePlayer::setVisible(bool visible) {
 void RolePlayer::setPosition(const CGPoint& position) {
   VxSprite::setPosition(position);
   if (shadowSpr_) shadowSpr_->setPosition(position);
+  if (loading_) loading_->setPosition(CGPoint{position.x, position.y + padOr(180, 90)});
 }
 
 void RolePlayer::onEnter() {
@@ -425,6 +428,56 @@ void RolePlayer::showName() {
     }
   }
   addChild(Ref<VxNode>(nameLabel_), kNameZ, kNameTag);
+}
+
+void RolePlayer::startLoading(const std::string& text) {
+  if (!isShow_) return;
+  closeLoading();
+  VxNode* parent = this->parent();
+  Ref<VxSprite> frame = VxSprite::spriteWithFile("images/effects/loading/bg-m.png");
+  if (!parent || !frame) return;
+  const CGSize size = frame->contentSize();
+  frame->setPosition(CGPoint{position().x, position().y + padOr(180, 90)});
+  parent->addChild(Ref<VxNode>(frame), std::numeric_limits<int>::max());
+  const char* parts[3] = {"images/effects/loading/p-1-m.png", "images/effects/loading/p-2-m.png",
+                          "images/effects/loading/p-3-m.png"};
+  for (int i = 0; i < 3; ++i) {
+    Ref<VxSprite> part = VxSprite::spriteWithFile(parts[i]);
+    if (!part) continue;
+    part->setAnchorPoint(CGPoint{0, 0.5f});
+    part->setPosition(CGPoint{padOr(30, 15), size.height / 2});
+    frame->addChild(Ref<VxNode>(part), i == 1 ? 0 : 1, 101 + i);
+  }
+  if (VxNode* fill = frame->getChildByTag(102)) {
+    fill->setScaleX(0);
+    fill->runAction(VxScaleTo::actionWithDuration(2.5f, 1.0f, 1.0f));
+  }
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kNameFont, 25);
+  if (label) {
+    label->enableShadowWithOffset(CGSize{0, 0}, 1.0f, 2.0f, true);
+    label->setAnchorPoint(CGPoint{0.5f, 0});
+    label->setPosition(CGPoint{size.width / 2, padOr(44, 22)});
+    frame->addChild(Ref<VxNode>(label), 10, 200);
+  }
+  loading_ = frame;
+  updateLoading(0);
+  schedule(VX_SEL(RolePlayer::updateLoading), 1.0f / 30);
+}
+
+void RolePlayer::updateLoading(float) {
+  if (!loading_) return;
+  VxNode* left = loading_->getChildByTag(101);
+  VxNode* fill = loading_->getChildByTag(102);
+  VxNode* right = loading_->getChildByTag(103);
+  if (!left || !fill || !right) return;
+  fill->setPosition(CGPoint{left->position().x + left->contentSize().width, fill->position().y});
+  right->setPosition(CGPoint{fill->position().x + fill->contentSize().width * fill->scaleX(), right->position().y});
+}
+
+void RolePlayer::closeLoading() {
+  unschedule(VX_SEL(RolePlayer::updateLoading));
+  if (loading_) loading_->removeFromParentAndCleanup(true);
+  loading_ = nullptr;
 }
 
 void RolePlayer::showUplevel() {

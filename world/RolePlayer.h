@@ -107,6 +107,13 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   void showName();
   // The figure changed: the name is placed on it again.
   void updateViewer() override { showName(); }
+  // The progress bar of a timed action above the role, in its parent: the
+  // fill grows to full in 2.5 s and stays until closeLoading.
+  void startLoading(const std::string& text);
+  void updateLoading(float dt);
+  void closeLoading();
+  VxSprite* loading() const { return loading_.get(); }
+
   // The level-up animations, played once behind and before the figure.
   void showUplevel();
   void closeUplevel();
@@ -229,6 +236,7 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   Ref<AnimationViewer> sitEffect1_;
   Ref<AnimationViewer> sitEffect2_;
   Ref<gameui::CarViewerContent> cvc_;
+  Ref<VxSprite> loading_;
   platform::WeakRef<platform::Object> target_;
   Call moveEndCall_;
   CGPoint targetPoint_{-1, -1};

@@ -380,4 +380,34 @@ TEST_F(RolePlayerTest, LevelUpEffectsAndQuestMarksTakeTheirPlacesOnce) {
   EXPECT_EQ(count(RolePlayer::kTaskStatusTag), 0) << "and goes";
 }
 
+TEST_F(RolePlayerTest, TheProgressBarFillsIn25SecondsFollowsTheRoleAndStaysUntilClosed) {
+  writeSolid("images/effects/loading/bg-m.png", 200, 40, {40, 40, 40, 255});
+  writeSolid("images/effects/loading/p-1-m.png", 10, 20, {200, 0, 0, 255});
+  writeSolid("images/effects/loading/p-2-m.png", 50, 20, {0, 200, 0, 255});
+  writeSolid("images/effects/loading/p-3-m.png", 10, 20, {0, 0, 200, 255});
+  RolePlayer* player = showPlayer();
+  player->startLoading("采集");
+  const Ref<VxSprite> bar(player->loading());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->parent(), player->parent());
+  EXPECT_EQ(bar->position(), (CGPoint{player->position().x, player->position().y + 180}));
+  VxNode* fill = bar->getChildByTag(102);
+  VxNode* right = bar->getChildByTag(103);
+  ASSERT_TRUE(fill && right && bar->getChildByTag(101) && bar->getChildByTag(200));
+  EXPECT_FLOAT_EQ(fill->scaleX(), 0);
+  EXPECT_FLOAT_EQ(right->position().x, 40) << "right after the left cap while the fill is empty";
+  advance(1.25);
+  EXPECT_NEAR(fill->scaleX(), 0.5f, 0.02f);
+  EXPECT_NEAR(right->position().x, 40 + 25, 1.5f);
+  advance(3);
+  EXPECT_FLOAT_EQ(fill->scaleX(), 1);
+  EXPECT_FLOAT_EQ(right->position().x, 90);
+  EXPECT_EQ(player->loading(), bar.get()) << "the bar does not end by itself";
+  player->setPosition(centre(5, 5));
+  EXPECT_EQ(bar->position(), (CGPoint{centre(5, 5).x, centre(5, 5).y + 180}));
+  player->closeLoading();
+  EXPECT_EQ(player->loading(), nullptr);
+  EXPECT_EQ(bar->parent(), nullptr);
+}
+
 }  // namespace
