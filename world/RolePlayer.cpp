@@ -214,11 +214,13 @@ void RolePlayer::doShowPlayer() {
     viewer_->showSit();
     showSitEffect();
   }
+  showMapPointer();
 }
 
 void RolePlayer::removeAll() {
   if (actionMove_) actionMove_->stop();
   closeLoading();
+  hideMapPointer();
   if (shadowSpr_) shadowSpr_->removeFromParentAndCleanup(true);
   shadowSpr_ = nullptr;
   viewer_ = nullptr;
@@ -239,6 +241,7 @@ void RolePlayer::setPosition(const CGPoint& position) {
   VxSprite::setPosition(position);
   if (shadowSpr_) shadowSpr_->setPosition(position);
   if (loading_) loading_->setPosition(CGPoint{position.x, position.y + padOr(180, 90)});
+  if (mapPointer_) mapPointer_->setPosition(CGPoint{position.x, position.y + getRolePlayerSize().height / 2});
 }
 
 void RolePlayer::onEnter() {
@@ -252,6 +255,7 @@ void RolePlayer::onEnter() {
 }
 
 void RolePlayer::onExit() {
+  followTarget_.reset();
   cancelSearches();
   // Pending delayed calls (a start, a jump's completion) are cancelled.
   unscheduleAllSelectors();
@@ -272,6 +276,7 @@ void RolePlayer::updateTimer(float dt) {
     if (z != zOrder()) parent->reorderChild(Ref<VxNode>(this), z);
   }
   if (actionMove_) actionMove_->update(dt);
+  updateMapPointer();
 }
 
 // ---- Figure
@@ -478,6 +483,58 @@ void RolePlayer::closeLoading() {
   unschedule(VX_SEL(RolePlayer::updateLoading));
   if (loading_) loading_->removeFromParentAndCleanup(true);
   loading_ = nullptr;
+}
+
+void RolePlayer::showMapPointer() {
+  MapManager* map = MapManager::existing();
+  if (!isOwnPlayer() || !map || map->mapType() != 2) return;
+  hideMapPointer();
+  VxNode* parent = this->parent();
+  Ref<VxSprite> arrow = VxSprite::spriteWithFile("images/map-pointer.png");
+  if (!parent || !arrow) return;
+  arrow->setAnchorPoint(CGPoint{0, 0.5f});
+  arrow->setScale(0.5f);
+  arrow->setPosition(CGPoint{position().x, position().y + getRolePlayerSize().height / 2});
+  arrow->setVisible(false);
+  parent->addChild(Ref<VxNode>(arrow), kMapPointerTag, kMapPointerTag);
+  mapPointer_ = arrow;
+}
+
+void RolePlayer::setFollowTarget(VxNode* target) {
+  if (!isOwnPlayer()) return;
+  followTarget_ = target;
+  if (!mapPointer_) showMapPointer();
+  if (mapPointer_) mapPointer_->setVisible(target != nullptr);
+}
+
+void RolePlayer::hideMapPointer() {
+  if (mapPointer_) mapPointer_->removeFromParentAndCleanup(true);
+  mapPointer_ = nullptr;
+}
+
+void RolePlayer::checkFollowTarget(VxNode* node) {
+  if (!node || followTarget_.lock().get() != node) return;
+  followTarget_.reset();
+  hideMapPointer();
+}
+
+void RolePlayer::updateMapPointer() {
+  Ref<VxNode> target = followTarget_.lock();
+  if (!mapPointer_ || !target) return;
+  const double dx = static_cast<double>(target->position().x) - position().x;
+  const double dy = static_cast<double>(target->position().y) - position().y;
+  if (std::hypot(dx, dy) < padOr(180, 90)) {
+    mapPointer_->setVisible(false);
+    return;
+  }
+  mapPointer_->setVisible(true);
+  // Turned once the target is more than half a tile off along either axis,
+  // so that a target straight above or below turns it too.
+  MapManager* map = MapManager::existing();
+  const CGSize tile = map ? map->tileSize() : CGSizeZero;
+  if (std::fabs(std::trunc(dx)) > tile.width / 2 || std::fabs(std::trunc(dy)) > tile.height / 2) {
+    mapPointer_->setRotation(static_cast<float>(360.0 - std::atan2(dy, dx) * 180.0 / M_PI));
+  }
 }
 
 void RolePlayer::showUplevel() {

@@ -53,6 +53,7 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   static constexpr int kUplevelFrontTag = -36279;
   static constexpr int kEffectTag = -7676;
   static constexpr int kTaskStatusTag = 5642;
+  static constexpr int kMapPointerTag = 10008;
   // Seconds after which a hidden role's walk performs its completion.
   static constexpr float kHiddenWalkDelay = 0.002f;
   // Seconds between two frame updates of a shown role.
@@ -113,6 +114,20 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   void updateLoading(float dt);
   void closeLoading();
   VxSprite* loading() const { return loading_.get(); }
+
+  // The own player's arrow towards a followed node (type 2 maps): made
+  // hidden in the parent, shown while there is a target farther than 180
+  // points (90 on a phone), turned towards it.
+  void showMapPointer();
+  // Own player only: the node followed (not held); the arrow shows exactly
+  // while there is one.
+  void setFollowTarget(VxNode* target);
+  VxNode* followTarget() const { return followTarget_.lock().get(); }
+  void updateMapPointer();
+  void hideMapPointer();
+  // The node is no longer followed when it is the target.
+  void checkFollowTarget(VxNode* node);
+  VxSprite* mapPointer() const { return mapPointer_.get(); }
 
   // The level-up animations, played once behind and before the figure.
   void showUplevel();
@@ -237,6 +252,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   Ref<AnimationViewer> sitEffect2_;
   Ref<gameui::CarViewerContent> cvc_;
   Ref<VxSprite> loading_;
+  Ref<VxSprite> mapPointer_;
+  platform::WeakRef<VxNode> followTarget_;
   platform::WeakRef<platform::Object> target_;
   Call moveEndCall_;
   CGPoint targetPoint_{-1, -1};

@@ -410,4 +410,76 @@ TEST_F(RolePlayerTest, TheProgressBarFillsIn25SecondsFollowsTheRoleAndStaysUntil
   EXPECT_EQ(bar->parent(), nullptr);
 }
 
+TEST_F(RolePlayerTest, TheFollowArrowPointsAtAFarTargetOnTypeTwoMapsOnly) {
+  writeSolid("images/map-pointer.png", 40, 20, {255, 255, 0, 255});
+  // A map of type 1: no arrow.
+  RolePlayer* player = showPlayer();
+  Ref<VxNode> target = VxNode::node();
+  player->setFollowTarget(target.get());
+  EXPECT_EQ(player->mapPointer(), nullptr);
+
+  RoleManager::stopAll();
+  showMap();
+  MapManager::shared()->setMapType(2);
+  RoleManager::shared()->loadPlayer();
+  player = RoleManager::shared()->player();
+  ASSERT_NE(player->mapPointer(), nullptr);
+  const Ref<VxSprite> arrow(player->mapPointer());
+  EXPECT_EQ(arrow->parent(), player->parent());
+  EXPECT_EQ(arrow->tag(), RolePlayer::kMapPointerTag);
+  EXPECT_FALSE(arrow->visible());
+  const CGPoint at = player->position();
+  struct Case {
+    const char* what;
+    CGPoint offset;
+    bool visible;
+    float rotation;
+  };
+  // Rotations in degrees clockwise, taken modulo a whole turn.
+  const Case cases[] = {{"far right", {500, 0}, true, 0},
+                        {"far up", {0, 400}, true, 270},
+                        {"far down-left", {-300, -300}, true, 135},
+                        {"near", {100, 50}, false, 135}};
+  player->setFollowTarget(target.get());
+  EXPECT_TRUE(arrow->visible());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target->setPosition(CGPoint{at.x + c.offset.x, at.y + c.offset.y});
+    advance(0.05);
+    EXPECT_EQ(arrow->visible(), c.visible);
+    EXPECT_NEAR(std::fmod(arrow->rotation(), 360.0f), c.rotation, 1e-3);
+  }
+  // Another player follows nothing; a node that is not the target changes nothing.
+  RolePlayer* role = other(4, 4);
+  role->setFollowTarget(target.get());
+  EXPECT_EQ(role->followTarget(), nullptr);
+  player->checkFollowTarget(role);
+  EXPECT_EQ(player->followTarget(), target.get());
+  player->checkFollowTarget(target.get());
+  EXPECT_EQ(player->followTarget(), nullptr);
+  EXPECT_EQ(player->mapPointer(), nullptr);
+  EXPECT_EQ(arrow->parent(), nullptr);
+}
+
+TEST_F(RolePlayerTest, TheOwnPlayerKeepsHisFacingForHisNextAppearanceUntilReset) {
+  RolePlayer* player = showPlayer();
+  player->updateDir(CGPoint{player->position().x - 100, player->position().y + 100});
+  ASSERT_EQ(player->roleDir(), 2);
+  RolePlayer* role = other(6, 6);
+  role->updateDir(CGPoint{role->position().x, role->position().y - 100});  // others are not remembered
+  RoleManager::shared()->clearAllPlayer();
+  RoleManager::shared()->loadPlayer();
+  player = RoleManager::shared()->player();
+  EXPECT_EQ(player->roleDir(), 2);
+  EXPECT_EQ(player->viewer()->roleDir(), 2);
+  EXPECT_FLOAT_EQ(player->viewer()->scaleX(), -1);
+
+  RolePlayer::reset();
+  RoleManager::shared()->clearAllPlayer();
+  RoleManager::shared()->loadPlayer();
+  player = RoleManager::shared()->player();
+  EXPECT_EQ(player->roleDir(), 0) << "no facing set yet";
+  EXPECT_EQ(player->viewer()->roleDir(), 5) << "the figure's own first facing";
+}
+
 }  // namespace
