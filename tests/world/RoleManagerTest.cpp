@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/gameNotifications.h"
+#include "platform/foundation/GeometryText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/world/RolesFixture.h"
 #include "world/otherPlayerData.h"
@@ -266,6 +267,48 @@ TEST_F(RoleManagerTest, TheFreePointIsTheFirstNoOtherPlayerStandsOn) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(roles().getFreePoint(c.points), c.free);
   }
+}
+
+TEST_F(RoleManagerTest, TheOwnPlayerIsStoppedSentToTheStartSatDownAndOthersHidden) {
+  platform::UserDefaults::standard().setInteger(RoleManager::kMaxPlayerCountKey, 20);
+  RolePlayer* player = showPlayer();
+  countSearches();
+  roles().movePlayerTo(centre(15, 3));
+  ASSERT_TRUE(searched(1));
+  advance(0.5);
+  ASSERT_TRUE(player->isMoving());
+  socket_.writes.clear();
+  roles().stopMovePlayer();
+  EXPECT_FALSE(player->isMoving());
+  const CGPoint tile = MapManager::shared()->getPositionToTile(player->position());
+  const std::string text = platform::stringFromPoint(platform::Point{tile.x, tile.y});
+  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getPlayerInfo(), "pos")), text);
+  ASSERT_FALSE(moves().empty());
+  EXPECT_EQ(moves().back(), text);
+
+  socket_.writes.clear();
+  roles().movePlayerToStartPoint();
+  EXPECT_EQ(player->position(), centre(10, 10));
+  EXPECT_EQ(moves(), std::vector<std::string>{"{10, 10}"});
+  EXPECT_FLOAT_EQ(roles().getPointDistanceWithPlayer(centre(13, 14)), 5 * 64);
+
+  roles().playerSit();
+  EXPECT_EQ(player->state(), 1);
+  roles().playerSit();
+  EXPECT_EQ(player->state(), 0);
+  player->setState(2);
+  roles().playerSit();
+  EXPECT_EQ(player->state(), 2) << "a player who may not walk does not sit";
+
+  enterPlayers(2);
+  advance(0.5);
+  roles().otherPlayerVisible(false);
+  EXPECT_FALSE(roles().isOtherPlayerVisible());
+  for (const auto& role : roles().players()) EXPECT_FALSE(role->visible());
+  enterPlayers(3);  // 103 comes hidden too
+  EXPECT_FALSE(roles().getOtherPlayerByPid(103)->visible());
+  roles().otherPlayerVisible(true);
+  for (const auto& role : roles().players()) EXPECT_TRUE(role->visible());
 }
 
 TEST(OtherPlayerDataTest, EntriesAndPushesReadWholeNumbersTextsAndTilesOnly) {

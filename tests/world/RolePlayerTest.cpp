@@ -15,6 +15,7 @@
 #include "engine/core/VxTouch.h"
 #include "platform/foundation/GeometryText.h"
 #include "tests/world/RolesFixture.h"
+#include "ui/CarViewerContent.h"
 #include "ui/StringSprite.h"
 #include "world/AnimationRole.h"
 
@@ -480,6 +481,51 @@ TEST_F(RolePlayerTest, TheOwnPlayerKeepsHisFacingForHisNextAppearanceUntilReset)
   player = RoleManager::shared()->player();
   EXPECT_EQ(player->roleDir(), 0) << "no facing set yet";
   EXPECT_EQ(player->viewer()->roleDir(), 5) << "the figure's own first facing";
+}
+
+TEST_F(RolePlayerTest, SittingAndMountsPlaceTheEffectsAndTheFigure) {
+  hooks_->staticRow = [](const std::string& table, int id) {
+    return table == "car" && id == 3 ? platform::Dict{{"high", 40}, {"isshadow", 1}} : platform::Dict{};
+  };
+  RolePlayer* player = showPlayer();
+  VxNode* sit1 = nullptr;
+  VxNode* sit2 = nullptr;
+  auto effects = [&] {
+    sit1 = player->getChildByTag(RolePlayer::kSitEffect1Tag);
+    sit2 = player->getChildByTag(RolePlayer::kSitEffect2Tag);
+    return (sit1 ? 1 : 0) + (sit2 ? 1 : 0);
+  };
+  player->setState(1);
+  ASSERT_EQ(effects(), 2);
+  EXPECT_EQ(sit1->position(), (CGPoint{0, 30}));
+  EXPECT_EQ(sit2->position(), (CGPoint{0, 70}));
+  EXPECT_EQ(player->viewer()->roleAction(), AnimationRole::kSit);
+  EXPECT_EQ(GameConfigure::shared().getPlayerInfo().at("state").as_int64(), 1) << "the own player's record follows";
+  player->setState(1);
+  EXPECT_EQ(effects(), 2) << "setting the state it has keeps the effects";
+
+  // On a mount 40 high the effects and the figure rise by it.
+  player->updateCar(3);
+  ASSERT_NE(player->cvc(), nullptr);
+  ASSERT_EQ(effects(), 2);
+  EXPECT_EQ(sit1->position(), (CGPoint{0, 70}));
+  EXPECT_EQ(sit2->position(), (CGPoint{0, 110}));
+  EXPECT_EQ(player->viewer()->position(), (CGPoint{0, 40}));
+  EXPECT_EQ(player->cvc()->zOrder(), sit1->zOrder() - 1);
+  EXPECT_TRUE(player->viewer()->OnCar());
+  player->updateCar(0);
+  EXPECT_EQ(player->cvc(), nullptr);
+  EXPECT_EQ(sit1->position(), (CGPoint{0, 30}));
+  EXPECT_EQ(player->viewer()->position(), (CGPoint{0, 0}));
+  EXPECT_FALSE(player->viewer()->OnCar());
+
+  player->setState(0);
+  EXPECT_EQ(effects(), 0);
+  EXPECT_EQ(GameConfigure::shared().getPlayerInfo().at("state").as_int64(), 0);
+  // Another player's state stays his own.
+  RolePlayer* role = other(5, 5);
+  role->setState(1);
+  EXPECT_EQ(GameConfigure::shared().getPlayerInfo().at("state").as_int64(), 0);
 }
 
 }  // namespace
