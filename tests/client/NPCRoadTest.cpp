@@ -1,0 +1,74 @@
+// An NPC on the road: in the town a tap on the coachman walks the player to
+// the talk point beside him, his line shows in the NPC message box, and its
+// OK takes the player to the field map. Nothing but injected touches drives
+// it. The screens are kept as pictures under <build>/test-output/client-road/.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/image/PngCodec.h"
+#include "quest/MessageNPCAlert.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "ui/AlertManager.h"
+#include "world/NPCManager.h"
+#include "world/RoleManager.h"
+
+namespace {
+
+class NPCRoadTest : public vxtest::ClientRoadFixture {
+ protected:
+  void shoot(const std::string& name) {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(width_);
+    const int h = static_cast<int>(height_);
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+  }
+
+  static MessageNPCAlert* npcMessage() {
+    gameui::AlertManager* alerts = gameui::AlertManager::shared();
+    return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
+  }
+};
+
+TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("马夫的客人");
+  advance(1.5);  // the world layer takes touches
+
+  // The coachman's function is the jump to the field map (2).
+  GameNPC* coachman = NPCManager::shared()->getNPCById(103);
+  ASSERT_TRUE(coachman);
+  ASSERT_EQ(coachman->funcString(), "1:2");
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_TRUE(player);
+  VxNode* content = GameLayer::shared()->content();
+  const CGPoint talk = coachman->getPlayerPoint();
+  const CGPoint at{coachman->position().x + content->position().x,
+                   coachman->position().y + content->position().y + 40};
+  tap(at);
+  EXPECT_TRUE(coachman->isSelected());
+  ASSERT_TRUE(pumpUntil([] { return npcMessage() != nullptr && npcMessage()->parent() != nullptr; }));
+  MapManager* map = MapManager::existing();
+  EXPECT_TRUE(RoleManager::pointIsOnPoint(player->position(), talk))
+      << "the player stands by the talk point: " << map->getPositionToTile(player->position()).x << ", "
+      << map->getPositionToTile(player->position()).y;
+  EXPECT_EQ(npcMessage()->npcId(), 103);
+  advance(0.5);
+  shoot("6-npc-message");
+
+  // OK (the box's only button): to the field.
+  const std::vector<VxNode*> buttons = npcMessage()->buttons();
+  ASSERT_EQ(buttons.size(), 1u);
+  const CGSize size = buttons[0]->contentSize();
+  tap(buttons[0]->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(2); }));
+  advance(1.5);
+  shoot("7-field-by-the-coachman");
+}
+
+}  // namespace
