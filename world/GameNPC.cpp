@@ -497,7 +497,7 @@ void GameNPC::vxTouchEnded(VxTouch* touch, VxEvent*) {
     checkSelfTask();
   } else {
     if (player) player->setTargetPoint(position());
-    if (roles) roles->movePlayerTo(getPlayerPoint());
+    if (roles) roles->movePlayerTo(getPlayerPoint(), this, VX_SEL(GameNPC::showNPCMessage));
   }
 }
 

@@ -527,6 +527,40 @@ TEST_F(NPCTest, ASecondTapWithinOneSecondOnlyReselects) {
   EXPECT_EQ(receiver->taps, (std::vector<GameNPC*>{npc, next, npc}));
 }
 
+TEST_F(NPCTest, ATapWalksThePlayerToTheTalkPointAndTheMessageShowsOnArrival) {
+  loadMap();
+  rows_[1] = row("2:7", "hello", 2);
+  GameNPC* npc = place(1, pt(5, 12));
+  const CGPoint talk = tileCentre(pt(5, 17));
+  ASSERT_EQ(npc->getPlayerPoint(), talk);
+  // A player not drawn jumps there and arrives 0.002 s later.
+  RolePlayer* player = RoleManager::shared()->player();
+  GameLayer::shared()->content()->addChild(Ref<VxNode>(player));
+  player->setPosition(tileCentre(pt(15, 2)));
+  tap({npc->position().x, npc->position().y + 30});
+  EXPECT_EQ(player->targetPoint(), npc->position());
+  EXPECT_EQ(player->position(), talk);
+  EXPECT_TRUE(messages_.empty()) << "not before the arrival";
+  advance(0.05);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "hello");
+  EXPECT_TRUE(windows_.empty()) << "the function waits for OK";
+
+  // Already beside the talk point: at once.
+  advance(1.0);
+  player->setPosition(tileCentre(pt(6, 16)));
+  tap({npc->position().x, npc->position().y + 30});
+  EXPECT_EQ(messages_.size(), 2u);
+
+  // An NPC removed before the player arrives says nothing.
+  advance(1.0);
+  player->setPosition(tileCentre(pt(15, 2)));
+  tap({npc->position().x, npc->position().y + 30});
+  NPCManager::shared()->removeNPCById(1);
+  advance(0.1);
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
 TEST_F(NPCTest, TapsGoToTheQuestOrNowhereWhenBlocked) {
   loadMap();
   rows_[1] = row("1:2");
