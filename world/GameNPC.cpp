@@ -288,6 +288,7 @@ void GameNPC::onEnter() {
     }
   }
   showFuncTips();
+  if (isBattle_) showBattle();
   bTouchDelay_ = false;
 }
 
