@@ -288,6 +288,7 @@ void GameNPC::onEnter() {
     }
   }
   showFuncTips();
+  if (task_.lock()) showAlert();
   if (isBattle_) showBattle();
   bTouchDelay_ = false;
 }
