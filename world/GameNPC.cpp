@@ -20,11 +20,11 @@
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
 #include "world/AnimationViewer.h"
-#include "world/NpcEffects.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
+#include "world/NpcEffects.h"
 #include "world/RoleManager.h"
 #include "world/RoleOption.h"
 #include "world/WorldHooks.h"
@@ -64,8 +64,8 @@ Ref<VxSprite> outlinedLabel(const std::string& text, float fontSize, const _vxCo
   const Ref<VxTexture2D> glyphs(label->texture());
   const CGRect rect = label->textureRect();
   const CGPoint centre{size.width / 2, size.height / 2};
-  static constexpr CGPoint kAround[] = {{kOutline, 0},         {0, -kOutline},       {-kOutline, 0},
-                                        {0, kOutline},         {kOutline, kOutline}, {-kOutline, kOutline},
+  static constexpr CGPoint kAround[] = {{kOutline, 0},          {0, -kOutline},        {-kOutline, 0},
+                                        {0, kOutline},          {kOutline, kOutline},  {-kOutline, kOutline},
                                         {-kOutline, -kOutline}, {kOutline, -kOutline}, {0, 0}};
   std::vector<Ref<VxSprite>> copies;
   for (const CGPoint& offset : kAround) {
@@ -80,8 +80,8 @@ Ref<VxSprite> outlinedLabel(const std::string& text, float fontSize, const _vxCo
   target->begin();
   for (const Ref<VxSprite>& copy : copies) copy->visit();
   target->end();
-  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()),
-                                                     CGRect{CGPointZero, size});
+  Ref<VxSprite> sprite =
+      VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()), CGRect{CGPointZero, size});
   if (!sprite) return VxSprite::node();
   sprite->setFlipY(true);
   return sprite;
@@ -199,7 +199,9 @@ NPCQuest* GameNPC::task() const { return task_.lock().get(); }
 
 platform::Object* GameNPC::calltarget() const { return calltarget_.lock().get(); }
 
-void GameNPC::setCalltarget(platform::Object* target) { calltarget_ = platform::WeakRef<platform::Object>(target); }
+void GameNPC::setCalltarget(platform::Object* target) {
+  calltarget_ = platform::WeakRef<platform::Object>(target);
+}
 
 void GameNPC::clearBuilt() {
   // A second entry (the layer taken off the scene and put back) builds anew.
@@ -423,7 +425,8 @@ void GameNPC::setIsSelected(bool selected) {
   ring->showAnimationByPathForever(kSelectAnimation);
 }
 
-void GameNPC::showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call, float offset) {
+void GameNPC::showEffect(std::int32_t effectId, platform::Object* target, const EffectCall& call,
+                         float offset) {
   removeChildByTag(kEffectTag, true);
   Ref<NpcEffects> effect = NpcEffects::node();
   if (!effect) return;

@@ -25,8 +25,8 @@ class NPCManager : public platform::Object {
   GameNPC* addNPCById(std::int32_t npcId, const CGPoint& tile, std::int32_t direction);
   // The same, tagged first, with a tap callback (`call` of `target`, not
   // kept alive) that replaces the default tap.
-  GameNPC* addNPCById(std::int32_t npcId, const CGPoint& tile, std::int32_t direction, platform::Object* target,
-                      const GameNPC::Call& call, int tag);
+  GameNPC* addNPCById(std::int32_t npcId, const CGPoint& tile, std::int32_t direction,
+                      platform::Object* target, const GameNPC::Call& call, int tag);
 
   // The last listed NPC of that id, or null.
   GameNPC* getNPCById(std::int32_t npcId) const;

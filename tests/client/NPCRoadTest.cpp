@@ -26,7 +26,8 @@ class NPCRoadTest : public vxtest::ClientRoadFixture {
     const int h = static_cast<int>(height_);
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+    EXPECT_TRUE(
+        platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
 
   static MessageNPCAlert* npcMessage() {

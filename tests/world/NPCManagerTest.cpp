@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameDB.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/WeakRef.h"
@@ -19,7 +20,6 @@
 #include "tests/world/MapFileFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
-#include "data/GameDB.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/GameNPC.h"
@@ -143,11 +143,10 @@ class TapReceiver : public platform::Object {
   int effects = 0;
 };
 
-const char* const kMarkers[] = {"images/ui/npc_alert/1.png",  "images/ui/npc_alert/2.png",
-                                "images/ui/npc_alert/3.png",  "images/ui/npc_alert/4.png",
-                                "images/ui/npc_alert/7.png",  "images/ui/npc_alert/9.png",
-                                "images/ui/npc_alert/10.png", "images/ui/npc_alert/11.png",
-                                "images/ui/common/battle.png"};
+const char* const kMarkers[] = {
+    "images/ui/npc_alert/1.png",  "images/ui/npc_alert/2.png",  "images/ui/npc_alert/3.png",
+    "images/ui/npc_alert/4.png",  "images/ui/npc_alert/7.png",  "images/ui/npc_alert/9.png",
+    "images/ui/npc_alert/10.png", "images/ui/npc_alert/11.png", "images/ui/common/battle.png"};
 
 class NPCTest : public vxtest::AnimationFixture {
  protected:
@@ -162,19 +161,21 @@ class NPCTest : public vxtest::AnimationFixture {
     AnimationFixture::SetUp();
     if (HasFatalFailure()) return;
     int shade = 10;
-    for (const char* marker : kMarkers) writeSolid(marker, 20, 20, {200, 0, static_cast<std::uint8_t>(shade += 10), 255});
+    for (const char* marker : kMarkers)
+      writeSolid(marker, 20, 20, {200, 0, static_cast<std::uint8_t>(shade += 10), 255});
     writeSolid("images/shadow.png", 40, 20, {0, 0, 0, 120});
     writeSolid("images/animations/sociality/0.png", 60, 30, {0, 255, 0, 255});
     GameNPC::setRowSource([this](std::int32_t id) {
       const auto row = rows_.find(id);
       return row == rows_.end() ? platform::Value() : platform::Value(row->second);
     });
-    gameui::AlertManager::setNpcAlertMaker([this](const std::string& text, std::int32_t npcId,
-                                                  platform::Object* target, const gameui::AlertManager::Call& confirm,
-                                                  const gameui::AlertManager::Call&) -> Ref<gameui::GameAlert> {
-      messages_.push_back(Message{text, npcId, platform::WeakRef<platform::Object>(target), confirm});
-      return nullptr;
-    });
+    gameui::AlertManager::setNpcAlertMaker(
+        [this](const std::string& text, std::int32_t npcId, platform::Object* target,
+               const gameui::AlertManager::Call& confirm,
+               const gameui::AlertManager::Call&) -> Ref<gameui::GameAlert> {
+          messages_.push_back(Message{text, npcId, platform::WeakRef<platform::Object>(target), confirm});
+          return nullptr;
+        });
     for (int type : {7, 25}) {
       gameui::Window::setPanelMaker(type, [this, type]() -> Ref<VxNode> {
         windows_.push_back(type);
@@ -206,12 +207,15 @@ class NPCTest : public vxtest::AnimationFixture {
   void loadMap(const std::vector<std::pair<int, int>>& closed = {}, bool allClosed = false) {
     std::vector<std::uint32_t> collide(20 * 20, allClosed ? 0u : 1u);
     for (const auto& [x, y] : closed) collide[static_cast<std::size_t>(y * 20 + x)] = 0;
-    const std::string logic = tilesetXml("logic", 1, "logic.png", 64, 64) + layerXml("collide", 20, 20, collide);
-    vxtest::writeFile(home_.path() / "gmaps" / "npcs-a.map", platform::asString(mapFile(mapXml(20, 20, logic))));
+    const std::string logic =
+        tilesetXml("logic", 1, "logic.png", 64, 64) + layerXml("collide", 20, 20, collide);
+    vxtest::writeFile(home_.path() / "gmaps" / "npcs-a.map",
+                      platform::asString(mapFile(mapXml(20, 20, logic))));
     const std::vector<std::uint32_t> ground(20 * 20, 1);
     const std::string display =
         tilesetXml("ground", 1, "ground.png", 1024, 1024) + layerXml("ground", 20, 20, ground);
-    vxtest::writeFile(home_.path() / "gmaps" / "npcs-m.map", platform::asString(mapFile(mapXml(20, 20, display))));
+    vxtest::writeFile(home_.path() / "gmaps" / "npcs-m.map",
+                      platform::asString(mapFile(mapXml(20, 20, display))));
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     MapManager::stopAll();
     MapManager::shared()->loadMapByMapFile("npcs");
@@ -219,9 +223,9 @@ class NPCTest : public vxtest::AnimationFixture {
   }
 
   platform::Dict row(const std::string& func, const std::string& msg = "hello", int dir = 2, int isDown = 0) {
-    return platform::Dict{{"name", "npc"}, {"offset", 10},  {"isShowName", 1}, {"isDown", isDown},
-                          {"isshadow", 1},  {"dir", dir},     {"body", 1},       {"func", func},
-                          {"msg", msg}};
+    return platform::Dict{{"name", "npc"},    {"offset", 10},  {"isShowName", 1},
+                          {"isDown", isDown}, {"isshadow", 1}, {"dir", dir},
+                          {"body", 1},        {"func", func},  {"msg", msg}};
   }
 
   GameNPC* place(int id, CGPoint tile, int direction = 1) {
@@ -297,12 +301,18 @@ TEST_F(NPCTest, FunctionMarkersByFunction) {
     const char* marker;  // null: none
   };
   const Case cases[] = {
-      {"1:2", true, "images/ui/npc_alert/4.png"},  {"2:25", true, "images/ui/npc_alert/11.png"},
-      {"2:20", true, "images/ui/npc_alert/9.png"}, {"2:7", true, nullptr},
-      {"3:1", true, "images/ui/npc_alert/7.png"},  {"4:2", true, "images/ui/npc_alert/7.png"},
-      {"5:0", true, "images/ui/npc_alert/10.png"}, {"6:0", true, nullptr},
-      {"9:1", true, nullptr},                      {"0:3", false, nullptr},
-      {"-1:2", false, nullptr},                    {"", false, nullptr},
+      {"1:2", true, "images/ui/npc_alert/4.png"},
+      {"2:25", true, "images/ui/npc_alert/11.png"},
+      {"2:20", true, "images/ui/npc_alert/9.png"},
+      {"2:7", true, nullptr},
+      {"3:1", true, "images/ui/npc_alert/7.png"},
+      {"4:2", true, "images/ui/npc_alert/7.png"},
+      {"5:0", true, "images/ui/npc_alert/10.png"},
+      {"6:0", true, nullptr},
+      {"9:1", true, nullptr},
+      {"0:3", false, nullptr},
+      {"-1:2", false, nullptr},
+      {"", false, nullptr},
   };
   int id = 1;
   for (const Case& c : cases) {
@@ -329,10 +339,10 @@ TEST_F(NPCTest, AQuestMarkerHidesTheFunctionMarkerUntilTheQuestIsCleared) {
     const char* marker;
   };
   const Case cases[] = {
-      {1, 2, "images/ui/npc_alert/7.png"}, {1, 9, "images/ui/npc_alert/7.png"},
+      {1, 2, "images/ui/npc_alert/7.png"},  {1, 9, "images/ui/npc_alert/7.png"},
       {1, 10, "images/ui/npc_alert/7.png"}, {1, 3, "images/ui/npc_alert/1.png"},
-      {3, 0, "images/ui/npc_alert/3.png"}, {2, 5, "images/ui/npc_alert/2.png"},
-      {4, 5, "images/ui/npc_alert/2.png"}, {5, 2, nullptr},
+      {3, 0, "images/ui/npc_alert/3.png"},  {2, 5, "images/ui/npc_alert/2.png"},
+      {4, 5, "images/ui/npc_alert/2.png"},  {5, 2, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.next);
@@ -502,8 +512,10 @@ TEST_F(NPCTest, ASecondTapWithinOneSecondOnlyReselects) {
   rows_[1] = row("1:2");
   rows_[2] = row("1:2");
   auto receiver = make<TapReceiver>();
-  GameNPC* npc = NPCManager::shared()->addNPCById(1, pt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 77);
-  GameNPC* next = NPCManager::shared()->addNPCById(2, pt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 78);
+  GameNPC* npc =
+      NPCManager::shared()->addNPCById(1, pt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 77);
+  GameNPC* next =
+      NPCManager::shared()->addNPCById(2, pt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 78);
   EXPECT_EQ(npc->tag(), 77);
   const CGPoint at{npc->position().x, npc->position().y + 30};
 
