@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "main/installGame.h"
 #include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
@@ -31,11 +33,13 @@
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
+#include "ui/Window.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/GameUI.h"
 #include "world/MapManager.h"
 #include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 #include "world/WorldHooks.h"
 
 namespace vxtest {
@@ -138,19 +142,80 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   }
 
   // Turns of the run loop (for the sockets, in real time) and steps of the
-  // virtual clock until `done`; false after `bound` seconds of real time.
-  // Each step of 1/64 s waits at least 10 ms for the sockets, so the virtual
-  // clock never outruns real time by much: the link's own time-outs stay
-  // far from what a busy machine takes on 127.0.0.1.
+  // virtual clock until `done`; false after `bound` seconds of real time,
+  // with what the road was waiting on printed. No virtual time passes while
+  // the link is opening a connection or owes a reply: the stand-in answers
+  // in real time, and however slowly a busy machine lets it, no time-out or
+  // retry on the virtual clock may overtake the answer (a connection's 8 s
+  // time-out would otherwise end the sign-in with an alert nobody answers).
+  // A link busy for longer than kLinkHold of real time lets the clock go on,
+  // for roads that wait on a virtual time-out of their own.
   bool pumpUntil(const std::function<bool()>& done, double bound = 120.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(bound);
+    bool busy = false;
+    Clock::time_point busySince = start;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (Clock::now() > deadline) {
+        std::fprintf(stderr, "pumpUntil gave up after %.0f s: %s\n", bound, roadState().c_str());
+        return false;
+      }
       platform::RunLoop::main().runUntil(done, 0.01);
       if (done()) break;
+      if (linkBusy()) {
+        if (!busy) busySince = Clock::now();
+        busy = true;
+        if (Clock::now() - busySince < std::chrono::duration<double>(kLinkHold)) continue;
+      } else {
+        busy = false;
+      }
       step();
     }
     return true;
+  }
+  static constexpr double kLinkHold = 20.0;
+
+  // The link is connecting for a sign-in, or connected with a request that
+  // waits for its reply.
+  static bool linkBusy() {
+    GameConnection& link = GameConnection::share();
+    const std::int32_t state = link.actionType();
+    const bool connected = link.isConnection();
+    if (!connected) return state == GameConnection::kStateLoginSNS || state == GameConnection::kStateLoginServer;
+    return pendingReplies() > 0;
+  }
+  static int pendingReplies() {
+    const auto& live = GameConnectionRequest::liveRequests();
+    return static_cast<int>(std::count_if(live.begin(), live.end(), [](const auto& request) {
+      return request->tag() != GameConnectionRequest::kPushTag && (request->target() || request->call());
+    }));
+  }
+
+  // Where the road stands: the link, the scene's screens and the player.
+  std::string roadState() const {
+    GameConnection& link = GameConnection::share();
+    std::string state = "virtual time " + std::to_string(now()) + "; link state " +
+                        std::to_string(link.actionType()) + (link.isConnection() ? " connected" : " not connected") +
+                        ", replies owed " + std::to_string(pendingReplies());
+    state += "; start screen " + std::string(GameStart::isOpen() ? "open" : "closed");
+    state += "; in the world " + std::string(Game::checkIsInGameing() ? "yes" : "no");
+    if (MapManager* map = MapManager::existing()) {
+      state += "; map " + std::to_string(map->mapId()) + (map->isLoadMapOver() ? " loaded" : " loading");
+    }
+    state += "; loading screen " + (GameLoading::existing() ? "\"" + GameLoading::existing()->message() + "\"" : "none");
+    for (gameui::MessageAlert* alert : onScene<gameui::MessageAlert>()) state += "; alert \"" + alert->message() + "\"";
+    if (gameui::Window::existing()) state += "; a window is open";
+    if (RoleManager* roles = RoleManager::existing()) {
+      if (RolePlayer* player = roles->player()) {
+        state += "; player at " + std::to_string(player->position().x) + "," + std::to_string(player->position().y) +
+                 (player->isMoving() ? " moving" : " standing") + (player->isCanRun() ? "" : ", cannot run");
+      }
+    }
+    if (GameLayer::isShowing()) {
+      state += GameLayer::shared()->isTakingTouches() ? "; the map takes touches" : "; the map takes no touches";
+    }
+    return state;
   }
 
   Game* game() const { return Game::existing(); }
