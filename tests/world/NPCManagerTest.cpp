@@ -607,40 +607,58 @@ TEST_F(NPCTest, TapsGoToTheQuestOrNowhereWhenBlocked) {
 }
 
 TEST_F(NPCTest, TheHitBoxIsAtLeastTheDevicesSize) {
-  loadMap();
   struct Case {
     const char* what;
+    Idiom idiom;
     int isDown;
     bool battle;
     CGSize figure;
     CGPoint offset;
     bool hit;
   };
-  // Pad: a small figure is taken as 100 x 80, from 20 up; centred when drawn
-  // under the others; 65 higher with a battle marker. A large figure is its
-  // own size.
+  // A small figure is taken as 100 x 80 from 20 up on a pad, 50 x 40 from 10
+  // up on a phone; centred when drawn under the others; 65 (30) higher with
+  // a battle marker. A large figure is its own size.
   const CGSize small{20, 20};
   const CGSize large{160, 200};
+  const Idiom pad = Idiom::Pad;
+  const Idiom phone = Idiom::Phone;
   const Case cases[] = {
-      {"inside", 0, false, small, pt(0, 40), true},
-      {"right edge", 0, false, small, pt(50, 40), true},
-      {"past the right edge", 0, false, small, pt(52, 40), false},
-      {"left edge", 0, false, small, pt(-50, 40), true},
-      {"bottom", 0, false, small, pt(0, 21), true},
-      {"below 20", 0, false, small, pt(0, 18), false},
-      {"top", 0, false, small, pt(0, 79), true},
-      {"above", 0, false, small, pt(0, 82), false},
-      {"battle: higher", 0, true, small, pt(0, 140), true},
-      {"battle: not that high", 0, true, small, pt(0, 147), false},
-      {"under: centred", 1, false, small, pt(0, -39), true},
-      {"under: below", 1, false, small, pt(0, -42), false},
-      {"a large figure: wide", 0, false, large, pt(79, 190), true},
-      {"a large figure: not wider", 0, false, large, pt(82, 190), false},
-      {"a large figure: not taller", 0, false, large, pt(0, 203), false},
+      {"inside", pad, 0, false, small, pt(0, 40), true},
+      {"right edge", pad, 0, false, small, pt(50, 40), true},
+      {"past the right edge", pad, 0, false, small, pt(52, 40), false},
+      {"left edge", pad, 0, false, small, pt(-50, 40), true},
+      {"bottom", pad, 0, false, small, pt(0, 21), true},
+      {"below 20", pad, 0, false, small, pt(0, 18), false},
+      {"top", pad, 0, false, small, pt(0, 79), true},
+      {"above", pad, 0, false, small, pt(0, 82), false},
+      {"battle: higher", pad, 0, true, small, pt(0, 140), true},
+      {"battle: not that high", pad, 0, true, small, pt(0, 147), false},
+      {"under: centred", pad, 1, false, small, pt(0, -39), true},
+      {"under: below", pad, 1, false, small, pt(0, -42), false},
+      {"a large figure: wide", pad, 0, false, large, pt(79, 190), true},
+      {"a large figure: not wider", pad, 0, false, large, pt(82, 190), false},
+      {"a large figure: not taller", pad, 0, false, large, pt(0, 203), false},
+      {"phone: right edge", phone, 0, false, small, pt(25, 20), true},
+      {"phone: past the right edge", phone, 0, false, small, pt(27, 20), false},
+      {"phone: bottom", phone, 0, false, small, pt(0, 11), true},
+      {"phone: below 10", phone, 0, false, small, pt(0, 8), false},
+      {"phone: top", phone, 0, false, small, pt(0, 39), true},
+      {"phone: above", phone, 0, false, small, pt(0, 42), false},
+      {"phone: battle: higher", phone, 0, true, small, pt(0, 68), true},
+      {"phone: battle: not that high", phone, 0, true, small, pt(0, 72), false},
+      {"phone: under: centred", phone, 1, false, small, pt(0, -19), true},
+      {"phone: under: below", phone, 1, false, small, pt(0, -22), false},
   };
   int id = 100;
+  std::optional<Idiom> device;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (device != c.idiom) {
+      device = c.idiom;
+      start(c.idiom);
+      loadMap();
+    }
     NPCManager::shared()->clearAllNPC();
     writeFrames("images/npcs/npc_" + std::to_string(id) + "/", 1, static_cast<int>(c.figure.width),
                 static_cast<int>(c.figure.height));
@@ -687,24 +705,33 @@ TEST_F(NPCTest, TheNameIsDrawnInYellowOverABlackOutline) {
 }
 
 TEST_F(NPCTest, TheFiguresFramesResizeTheNpcAndMoveWhatStandsOnIt) {
-  loadMap();
   struct Case {
     const char* what;
+    Idiom idiom;
     int res;
     int figure;
     int isDown;
     float height;  // the base height once the frames are in
   };
-  // Pad: offset 10, frames 60 x 100.
+  // Offset 10 (5 on a phone), frames 60 x 100.
   const Case cases[] = {
-      {"its own figure", 0, 1, 0, 90},
-      {"a negative figure id: its own", -3, 2, 0, 90},
-      {"another NPC's figure", 9, 9, 0, 90},
-      {"drawn under the others: the whole height", 0, 4, 1, 100},
+      {"its own figure", Idiom::Pad, 0, 1, 0, 90},
+      {"a negative figure id: its own", Idiom::Pad, -3, 2, 0, 90},
+      {"another NPC's figure", Idiom::Pad, 9, 9, 0, 90},
+      {"drawn under the others: the whole height", Idiom::Pad, 0, 4, 1, 100},
+      {"phone: half the offset", Idiom::Phone, 11, 11, 0, 95},
+      {"phone: drawn under the others", Idiom::Phone, 12, 12, 1, 100},
   };
   int id = 1;
+  std::optional<Idiom> device;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (device != c.idiom) {
+      device = c.idiom;
+      start(c.idiom);
+      loadMap();
+    }
+    const bool pad = c.idiom == Idiom::Pad;
     writeFrames("images/npcs/npc_" + std::to_string(c.figure) + "/", 2, 60, 100);
     rows_[id] = row("1:2", "hello", 2, c.isDown);
     rows_[id]["res"] = c.res;
@@ -717,20 +744,22 @@ TEST_F(NPCTest, TheFiguresFramesResizeTheNpcAndMoveWhatStandsOnIt) {
     ASSERT_NE(npc->viewer(), nullptr);
     EXPECT_EQ(npc->viewer()->npc_id(), c.figure);
     ASSERT_TRUE(settle());
+    EXPECT_EQ(npc->offset(), pad ? 10 : 5);
     EXPECT_EQ(npc->baseSize().width, 60);
     EXPECT_EQ(npc->baseSize().height, c.height);
     EXPECT_EQ(npc->getNpcHeight(), static_cast<int>(c.height));
-    // The name on top; the markers above it (22 for the name, less their own 5).
-    const float base = c.height - (c.isDown ? 10.0f : 0.0f) + 22;
+    // The name on top; the markers above it (22 for the name, less their
+    // own 5, or 5 and 2 on a phone).
+    const float base = c.height - (c.isDown ? npc->offset() : 0.0f) + 22;
     ASSERT_NE(npc->getChildByTag(GameNPC::kNameTag), nullptr);
     EXPECT_EQ(npc->getChildByTag(GameNPC::kNameTag)->position(), pt(0, c.height));
     ASSERT_TRUE(shows(npc->funcTips(), "images/ui/npc_alert/4.png"));
     EXPECT_EQ(npc->funcTips()->position(), pt(0, base - 5));
     ASSERT_TRUE(shows(quested->alert(), "images/ui/npc_alert/3.png"));
-    EXPECT_EQ(quested->alert()->position(), pt(0, base - 5));
+    EXPECT_EQ(quested->alert()->position(), pt(0, base - (pad ? 5 : 2)));
     EXPECT_EQ(quested->funcTips(), nullptr) << "still hidden by the quest";
     ASSERT_NE(quested->getChildByTag(GameNPC::kBattleTag), nullptr);
-    EXPECT_EQ(quested->getChildByTag(GameNPC::kBattleTag)->position(), pt(0, base - 5));
+    EXPECT_EQ(quested->getChildByTag(GameNPC::kBattleTag)->position(), pt(0, base - (pad ? 5 : 2)));
   }
 }
 
