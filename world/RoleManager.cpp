@@ -343,7 +343,14 @@ void RoleManager::setMaxPlayerCount(std::int32_t count) {
 void RoleManager::clearAllPlayer() {
   for (const Ref<RolePlayer>& role : std::vector<Ref<RolePlayer>>(players_)) removeOther(role);
   players_.clear();
-  if (Ref<RolePlayer> own = std::move(player_)) own->removeFromParentAndCleanup(true);
+  if (Ref<RolePlayer> own = std::move(player_)) {
+    // One never put on a map may still hold timers (a jump's completion) that hold it.
+    if (own->parent()) {
+      own->removeFromParentAndCleanup(true);
+    } else {
+      own->cleanup();
+    }
+  }
 }
 
 CGPoint RoleManager::getFreePoint(const std::vector<CGPoint>& points) const {
