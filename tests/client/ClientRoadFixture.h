@@ -123,7 +123,16 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConfigure::stopAll();
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : servers_.clientSettings()) defaults.removeObjectForKey(key);
-    for (std::string_view key : {Game::kVornVersionKey, Game::kCleanCacheKey}) defaults.removeObjectForKey(key);
+    // The process keeps its settings and toasts from test to test (and from
+    // one --gtest_repeat round to the next): the account and server a test
+    // chose, and toasts still queued, must not reach the next test.
+    for (std::string_view key :
+         {Game::kVornVersionKey, Game::kCleanCacheKey, std::string_view("currentUser"),
+          std::string_view("currentServer"), std::string_view("uids")}) {
+      defaults.removeObjectForKey(key);
+    }
+    gameui::ShowItem::removeAllTips();
+    gameui::ShowItem::stopAll();
     scene_ = nullptr;
     VxFileUtils::sharedFileUtils()->setSearchPath(savedSearchPath_);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
