@@ -89,6 +89,10 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : servers_.clientSettings()) defaults.setObject(key, value);
     GameConnection::stopAll();
+    // A static-data download an earlier test of this process left under way
+    // (against servers now gone) would go on failing here and end in its
+    // alert over the map.
+    GameDB::stopAll();
     GameConnection::share().setServerInfo({});
     GameConnection::share().setCurrentPlayerId(0);
     SNSHelper::resetShared();
