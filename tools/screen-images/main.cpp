@@ -60,13 +60,7 @@ Colour mix(Colour a, Colour b, double t) {
 Shape whole(const Canvas& c) { return roundRect(0, 0, c.width(), c.height(), 0); }
 
 platform::TextStyle textStyle(const char* font, double size, Colour fill) {
-  platform::TextStyle style;
-  style.fontName = font;
-  style.fontSize = static_cast<float>(size);
-  style.align = platform::TextAlign::Centre;
-  style.verticalAlign = platform::TextVerticalAlign::Middle;
-  style.lineBreak = platform::LineBreakMode::Clip;
-  style.fill = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
+  platform::TextStyle style = centredText(font, size, fill);
   style.shadow.enabled = true;
   style.shadow.color = {0, 0, 0, 0.8f};
   style.shadow.offsetX = static_cast<float>(size / 14);

@@ -210,4 +210,39 @@ bool loadFonts(platform::FontRasterizer& fonts, const std::filesystem::path& res
   return true;
 }
 
+platform::TextStyle centredText(const char* font, double size, Colour fill) {
+  platform::TextStyle style;
+  style.fontName = font;
+  style.fontSize = static_cast<float>(size);
+  style.align = platform::TextAlign::Centre;
+  style.verticalAlign = platform::TextVerticalAlign::Middle;
+  style.lineBreak = platform::LineBreakMode::Clip;
+  style.fill = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
+  return style;
+}
+
+void addShadow(platform::TextStyle& style, Colour c, double by) {
+  style.shadow.enabled = true;
+  style.shadow.color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  style.shadow.offsetX = static_cast<float>(by);
+  style.shadow.offsetY = static_cast<float>(-by);
+  style.shadow.blur = 0;
+}
+
+Colour colourOf(int id) {
+  const double hue = std::fmod(id * 137.508, 360.0) / 60.0;
+  const double x = 1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0);
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = 1, g = x; break;
+    case 1: r = x, g = 1; break;
+    case 2: g = 1, b = x; break;
+    case 3: g = x, b = 1; break;
+    case 4: r = x, b = 1; break;
+    default: r = 1, b = x; break;
+  }
+  const auto channel = [](double v) { return static_cast<int>(std::lround(60 + v * 170)); };
+  return {channel(r), channel(g), channel(b), 255};
+}
+
 }  // namespace uiimages

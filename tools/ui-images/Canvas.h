@@ -88,6 +88,15 @@ class Canvas {
   platform::TextBitmap pixels_;  // premultiplied
 };
 
+// A text style centred in its box on both axes, clipped at its edges,
+// filled with `fill`, without shadow.
+platform::TextStyle centredText(const char* font, double size, Colour fill);
+// Adds a hard drop shadow `by` pixels down and to the right.
+void addShadow(platform::TextStyle& style, Colour c, double by);
+
+// A colour of its own for each id: the hue turns by a golden angle per id.
+Colour colourOf(int id);
+
 // Reads the font aliases of the bundle at `resources` (fonts/aliases.json)
 // into `fonts` and checks that each of `faces` names a font of its own (not
 // the default), printing which. False, with a line on standard error in

@@ -59,25 +59,6 @@ constexpr Colour kClear{0, 0, 0, 0};
 const char* kCjkFont = "STHeitiTC-Medium";
 const char* kLatinBold = "Helvetica-Bold";
 
-platform::TextStyle textStyle(const char* font, double size, Colour fill) {
-  platform::TextStyle style;
-  style.fontName = font;
-  style.fontSize = static_cast<float>(size);
-  style.align = platform::TextAlign::Centre;
-  style.verticalAlign = platform::TextVerticalAlign::Middle;
-  style.lineBreak = platform::LineBreakMode::Clip;
-  style.fill = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
-  return style;
-}
-
-// A hard drop shadow `by` pixels down and to the right.
-void addShadow(platform::TextStyle& style, Colour c, double by) {
-  style.shadow.enabled = true;
-  style.shadow.color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-  style.shadow.offsetX = static_cast<float>(by);
-  style.shadow.offsetY = static_cast<float>(-by);
-  style.shadow.blur = 0;
-}
 
 // ---- Window frames
 
@@ -163,7 +144,7 @@ void drawCaption(Canvas& c, platform::FontRasterizer& fonts, const std::string& 
   c.fill(plate, Colour{112, 36, 24});
   c.fill(border(plate, 1.2 * u), kGold);
   c.fill(border(inset(plate, 2.6 * u), 0.6 * u), withAlpha(kGold, 150));
-  auto style = textStyle(kCjkFont, h * 0.64, Colour{248, 214, 110});
+  auto style = centredText(kCjkFont, h * 0.64, Colour{248, 214, 110});
   addShadow(style, Colour{40, 10, 4}, 1.2 * u);
   c.text(fonts, title, style, 0, 0, w, h);
 }
@@ -182,7 +163,7 @@ void drawLabelButton(Canvas& c, platform::FontRasterizer& fonts, const std::stri
   c.fill(inset(face, 1 * u), b);
   // A lighter upper half.
   c.fill(intersect(inset(face, 1 * u), roundRect(0, top, w, top + (h - lip) * 0.45, 0)), shade(b, 1.18));
-  auto style = textStyle(kCjkFont, (h - lip) * 0.62, kWhite);
+  auto style = centredText(kCjkFont, (h - lip) * 0.62, kWhite);
   addShadow(style, shade(b, 0.35), 1 * u);
   c.text(fonts, label, style, 0, top, w, h - lip);
 }
@@ -206,7 +187,7 @@ void drawRoundButton(Canvas& c, Colour body, bool pressed, double u,
 
 void drawHelpButton(Canvas& c, platform::FontRasterizer& fonts, Colour body, bool pressed, double u) {
   drawRoundButton(c, body, pressed, u, [&](Vec centre, double r) {
-    auto style = textStyle(kLatinBold, r * 1.5, kWhite);
+    auto style = centredText(kLatinBold, r * 1.5, kWhite);
     addShadow(style, shade(body, 0.3), 1 * u);
     c.text(fonts, "?", style, centre.x - r, centre.y - r, 2 * r, 2 * r);
   });
@@ -276,7 +257,7 @@ void drawTips(Canvas& c, platform::FontRasterizer& fonts, double u) {
   c.fill(pin, Colour{150, 96, 0});
   c.fill(inset(pin, 1.2 * u), Colour{255, 214, 0});
   c.fill(circle(w / 2 - r * 0.3, r * 0.6, r * 0.3), withAlpha(kWhite, 110));
-  auto style = textStyle(kLatinBold, r * 1.6, Colour{120, 60, 0});
+  auto style = centredText(kLatinBold, r * 1.6, Colour{120, 60, 0});
   c.text(fonts, "!", style, 0, 0.5 * u, w, 2 * r);
 }
 
@@ -331,7 +312,7 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u) {
   auto badge = [&](const Shape& shape, Colour colour, const char* glyph) {
     c.fill(shape, shade(colour, 0.45));
     c.fill(inset(shape, 1 * u), colour);
-    auto style = textStyle(kCjkFont, 9.5 * u, kWhite);
+    auto style = centredText(kCjkFont, 9.5 * u, kWhite);
     addShadow(style, shade(colour, 0.3), 0.6 * u);
     c.text(fonts, glyph, style, 0, 0, w, w);
   };
@@ -454,7 +435,7 @@ struct FaceFrame {
   // A glyph centred in the box (x, y, w, h), which must lie inside the cell:
   // text is not held by the clip.
   void glyph(const char* text, double x, double y, double w, double h, double size, Colour colour) {
-    auto style = textStyle(kLatinBold, L(size), colour);
+    auto style = centredText(kLatinBold, L(size), colour);
     c.text(fonts, text, style, X(x), Y(y), L(w), L(h));
   }
   void heart(double x, double y, double k, Colour colour) {

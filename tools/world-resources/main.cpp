@@ -44,31 +44,8 @@ constexpr int kFrames = 4;
 
 const char* kLatinBold = "Helvetica-Bold";
 
-// A colour of its own for each id: the hue turns by a golden angle per id.
-Colour colourOf(int id) {
-  const double hue = std::fmod(id * 137.508, 360.0) / 60.0;
-  const double x = 1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0);
-  double r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue)) {
-    case 0: r = 1, g = x; break;
-    case 1: r = x, g = 1; break;
-    case 2: g = 1, b = x; break;
-    case 3: g = x, b = 1; break;
-    case 4: r = x, b = 1; break;
-    default: r = 1, b = x; break;
-  }
-  const auto channel = [](double v) { return static_cast<int>(std::lround(60 + v * 170)); };
-  return {channel(r), channel(g), channel(b), 255};
-}
-
 platform::TextStyle numberStyle(double size) {
-  platform::TextStyle style;
-  style.fontName = kLatinBold;
-  style.fontSize = static_cast<float>(size);
-  style.align = platform::TextAlign::Centre;
-  style.verticalAlign = platform::TextVerticalAlign::Middle;
-  style.lineBreak = platform::LineBreakMode::Clip;
-  style.fill = {1, 1, 1, 1};
+  platform::TextStyle style = centredText(kLatinBold, size, Colour{255, 255, 255, 255});
   style.shadow.enabled = true;
   style.shadow.color = {0, 0, 0, 0.85f};
   style.shadow.offsetX = 1;
