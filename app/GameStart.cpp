@@ -82,7 +82,7 @@ void snsGuestRegist() {
   }
 }
 
-VxNode* gameScene() {
+VxNode* hookedOrRunningScene() {
   if (auto& hook = gameapp::appHooks().gameScene) {
     if (VxScene* scene = hook()) return scene;
   }
@@ -120,7 +120,7 @@ void GameStart::show() {
   }
   Ref<GameStart> screen = makeScreen();
   if (!screen) return;
-  if (VxNode* scene = gameScene()) scene->addChild(screen, kZ);
+  if (VxNode* scene = hookedOrRunningScene()) scene->addChild(screen, kZ);
   currentScreen() = screen;
   screen->showStart();
 }
@@ -129,7 +129,7 @@ void GameStart::create() {
   if (!currentScreen()) {
     Ref<GameStart> screen = makeScreen();
     if (!screen) return;
-    if (VxNode* scene = gameScene()) scene->addChild(screen, kZ);
+    if (VxNode* scene = hookedOrRunningScene()) scene->addChild(screen, kZ);
     currentScreen() = screen;
   }
   currentScreen()->showCreate();
@@ -139,7 +139,7 @@ void GameStart::list() {
   if (!currentScreen()) {
     Ref<GameStart> screen = makeScreen();
     if (!screen) return;
-    if (VxNode* scene = gameScene()) scene->addChild(screen, kZ);
+    if (VxNode* scene = hookedOrRunningScene()) scene->addChild(screen, kZ);
     currentScreen() = screen;
   }
   currentScreen()->showServer();

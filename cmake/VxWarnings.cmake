@@ -3,6 +3,13 @@ add_library(vx_flags INTERFACE)
 target_compile_options(vx_flags INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(vx_flags INTERFACE -Wshadow=local)
+  # A unity build includes each source into a batch file, and GCC then takes
+  # the source for a header and warns of every class in it that holds a type
+  # of an anonymous namespace. The build of one object per file keeps the
+  # warning for the real headers.
+  if(CMAKE_UNITY_BUILD)
+    target_compile_options(vx_flags INTERFACE -Wno-subobject-linkage)
+  endif()
 endif()
 if(VX_WERROR)
   target_compile_options(vx_flags INTERFACE -Werror)

@@ -96,7 +96,7 @@ BaseAttribute fromText(std::string_view text, std::string_view suffix) {
   return result;
 }
 
-std::int32_t intOf(const Value& entry, std::string_view key) {
+std::int32_t attributeInt(const Value& entry, std::string_view key) {
   return platform::intValue(platform::get(entry, key));
 }
 
@@ -185,13 +185,13 @@ BaseAttribute levelAndWeapon(const BaseAttribute& L, const BaseAttribute& W) {
 BaseAttribute GameConfigure::getNpcAttribute(std::int32_t rid, std::int32_t level) const {
   const Value roleRow = staticRows_.role ? staticRows_.role(rid) : Value();
   return levelAndWeapon(BaseAttributeFromRow(rowOf(staticRows_.roleLevel, rid, level)),
-                        BaseAttributeFromRow(rowOf(staticRows_.armLevel, intOf(roleRow, "armId"), 2)));
+                        BaseAttributeFromRow(rowOf(staticRows_.armLevel, attributeInt(roleRow, "armId"), 2)));
 }
 
 BaseAttribute GameConfigure::getSingleRoleAttributeById(std::int32_t rid, std::int32_t level) const {
   const Value roleRow = staticRows_.role ? staticRows_.role(rid) : Value();
   return levelAndWeapon(BaseAttributeFromRow(rowOf(staticRows_.roleLevel, rid, level)),
-                        BaseAttributeFromRow(rowOf(staticRows_.armLevel, intOf(roleRow, "armId"), 0)));
+                        BaseAttributeFromRow(rowOf(staticRows_.armLevel, attributeInt(roleRow, "armId"), 0)));
 }
 
 BaseAttribute GameConfigure::getRoleAttribute(std::int32_t rid, bool isLoadOtherBuff) const {
@@ -222,20 +222,20 @@ BaseAttribute GameConfigure::getRoleAttributeWith(const StaticRows& rows, const 
                                                   const Value& position, const List& equips,
                                                   const List& fates, std::int32_t level, const Value& footBuff,
                                                   bool isLoadOtherBuff) {
-  const std::int32_t rid = intOf(hero, "rid");
+  const std::int32_t rid = attributeInt(hero, "rid");
   const Value roleRow = rows.role ? rows.role(rid) : Value();
   const BaseAttribute L = BaseAttributeFromRow(rowOf(rows.roleLevel, rid, level));
   const BaseAttribute W =
-      BaseAttributeFromRow(rowOf(rows.armLevel, intOf(roleRow, "armId"), intOf(hero, "armLevel")));
+      BaseAttributeFromRow(rowOf(rows.armLevel, attributeInt(roleRow, "armId"), attributeInt(hero, "armLevel")));
 
   // The bonus of the hero's cell: the last cell that holds it.
   std::string cellText;
   if (position.is_object()) {
     std::int32_t cell = 0;
     for (std::int32_t i = 1; i <= 15; ++i) {
-      if (intOf(position, "s" + std::to_string(i)) == rid) cell = i;
+      if (attributeInt(position, "s" + std::to_string(i)) == rid) cell = i;
     }
-    const Value row = rowOf(rows.positionLevel, intOf(position, "posId"), intOf(position, "level"));
+    const Value row = rowOf(rows.positionLevel, attributeInt(position, "posId"), attributeInt(position, "level"));
     cellText = platform::stringValue(platform::get(row, "s" + std::to_string(cell)));
   }
 
@@ -290,27 +290,27 @@ BaseAttribute GameConfigure::getPlayerEquipTotalBAFrom(const StaticRows& rows, c
   BaseAttribute total;
   if (equips.empty() || !rows.equipment) return total;
   for (std::string_view slot : playerrecord::role::kEquipmentSlots) {
-    const std::int32_t id = intOf(hero, slot);
+    const std::int32_t id = attributeInt(hero, slot);
     // An empty slot wears nothing, even if an entry lacks its "id".
     if (id <= 0) continue;
     for (const Value& piece : equips) {
       if (!piece.is_object() || recordlist::entryId(piece) != id) continue;
-      const Value row = rows.equipment(intOf(piece, "eid"));
+      const Value row = rows.equipment(attributeInt(piece, "eid"));
       if (row.is_object()) total = total + BaseAttributeFromRow(row);
-      const std::int32_t level = intOf(piece, "level");
+      const std::int32_t level = attributeInt(piece, "level");
       if (level >= 1) {
-        const Value levelRow = rowOf(rows.equipmentLevel, intOf(row, "part"), level);
+        const Value levelRow = rowOf(rows.equipmentLevel, attributeInt(row, "part"), level);
         if (levelRow.is_object()) total = total + BaseAttributeFromRow(levelRow);
       }
     }
   }
   std::map<std::int32_t, std::int32_t> pieces;
   for (std::string_view slot : playerrecord::role::kEquipmentSlots) {
-    const std::int32_t id = intOf(hero, slot);
+    const std::int32_t id = attributeInt(hero, slot);
     if (id <= 0) continue;
     const Value* piece = recordlist::findById(equips, id);
-    if (!piece || intOf(*piece, "eid") <= 0) continue;
-    const std::int32_t setId = intOf(rows.equipment(intOf(*piece, "eid")), "sid");
+    if (!piece || attributeInt(*piece, "eid") <= 0) continue;
+    const std::int32_t setId = attributeInt(rows.equipment(attributeInt(*piece, "eid")), "sid");
     if (setId > 0) ++pieces[setId];
   }
   for (const auto& [setId, count] : pieces) {
@@ -333,11 +333,11 @@ BaseAttribute GameConfigure::getPlayerFateTotalBAFrom(const StaticRows& rows, co
                                                       const List& fates) {
   BaseAttribute total;
   for (std::string_view slot : playerrecord::role::kFateSlots) {
-    const std::int32_t id = intOf(hero, slot);
+    const std::int32_t id = attributeInt(hero, slot);
     if (id <= 0) continue;
     const Value* fate = recordlist::findById(fates, id);
     if (!fate) continue;
-    const Value row = rowOf(rows.fateLevel, intOf(*fate, "fid"), std::max(intOf(*fate, "level"), 1));
+    const Value row = rowOf(rows.fateLevel, attributeInt(*fate, "fid"), std::max(attributeInt(*fate, "level"), 1));
     if (row.is_object()) total = total + BaseAttributeFromRow(row);
   }
   total.CBE = 0;
@@ -351,7 +351,7 @@ std::int32_t GameConfigure::getTotalPowerResult() const {
   const Value formation = getUserChoosePosition();
   std::int64_t total = 0;
   for (std::string_view cell : playerrecord::formation::kCells) {
-    const std::int32_t rid = intOf(formation, cell);
+    const std::int32_t rid = attributeInt(formation, cell);
     if (rid < 1) continue;
     total += BaseAttributePower(getRoleAttribute(rid, true));
   }
@@ -365,7 +365,7 @@ std::int32_t GameConfigure::getPowerResult(const Dict& powers) const {
 std::int32_t GameConfigure::getPowerResult(const Value& formation, const Dict& powers) {
   std::int64_t total = 0;
   for (std::string_view cell : playerrecord::formation::kCells) {
-    const std::int32_t rid = intOf(formation, cell);
+    const std::int32_t rid = attributeInt(formation, cell);
     if (rid < 1) continue;
     total += platform::intValue(platform::get(powers, std::to_string(rid)));
   }

@@ -26,7 +26,7 @@ std::string fateSlot(std::int32_t slot) { return "fate" + std::to_string(slot); 
 
 bool validPart(std::int32_t part) { return part >= kFirstPart && part <= kLastPart; }
 
-std::int32_t intOf(const Value& entry, std::string_view key) {
+std::int32_t equipmentInt(const Value& entry, std::string_view key) {
   return platform::intValue(platform::get(entry, key));
 }
 
@@ -37,8 +37,8 @@ void GameConfigure::doEquipmentAction(std::int32_t heroId, std::int32_t offId, s
   Value hero = getRoleById(heroId);
   if (!hero.is_object()) return;
   const auto partOf = [this](const Value& piece) {
-    const Value row = staticRows_.equipment ? staticRows_.equipment(intOf(piece, "eid")) : Value();
-    return intOf(row, "part");
+    const Value row = staticRows_.equipment ? staticRows_.equipment(equipmentInt(piece, "eid")) : Value();
+    return equipmentInt(row, "part");
   };
   bool changed = false;
   if (offId >= 1) {
@@ -90,11 +90,11 @@ void GameConfigure::wearEquipment(std::int32_t heroId, std::int32_t part, std::i
 void GameConfigure::wearEquipment(std::int32_t heroId, std::int32_t equipmentId) {
   if (heroId == 0 || equipmentId == 0) return;
   const Value piece = getPlayerEquipInfoById(equipmentId);
-  const std::int32_t eid = intOf(piece, "eid");
+  const std::int32_t eid = equipmentInt(piece, "eid");
   if (eid == 0 || !staticRows_.equipment) return;
   const Value row = staticRows_.equipment(eid);
   if (!row.is_object()) return;
-  wearEquipment(heroId, intOf(row, "part"), equipmentId);
+  wearEquipment(heroId, equipmentInt(row, "part"), equipmentId);
 }
 
 void GameConfigure::tackOffEquipmentWithID(std::int32_t equipmentId, std::int32_t heroId) {
@@ -102,7 +102,7 @@ void GameConfigure::tackOffEquipmentWithID(std::int32_t equipmentId, std::int32_
     List heroes = getPlayerRoleList();
     const std::string slot = equipmentSlot(part);
     const Value* hero = findById(heroes, heroId);
-    if (!hero || intOf(*hero, slot) != equipmentId) continue;
+    if (!hero || equipmentInt(*hero, slot) != equipmentId) continue;
     replaceFirst(heroes, "id", heroId, [&](Dict& entry) { entry[slot] = 0; });
     addData(std::move(heroes), playerrecord::kRoles);
     updateEquipment(equipmentId, 0);
@@ -114,7 +114,7 @@ void GameConfigure::tackOffEquipment(std::string_view slotKey, std::int32_t rid)
   List heroes = getPlayerRoleList();
   const Value* hero = recordlist::findBy(heroes, playerrecord::role::kRoleId, rid);
   if (!hero) return;
-  updateEquipment(intOf(*hero, slotKey), 0);
+  updateEquipment(equipmentInt(*hero, slotKey), 0);
   replaceFirst(heroes, playerrecord::role::kRoleId, rid, [&](Dict& entry) { entry.erase(slotKey); });
   addData(std::move(heroes), playerrecord::kRoles);
 }
@@ -123,7 +123,7 @@ void GameConfigure::movePlayerEquipment(std::int32_t id1, std::int32_t id2, std:
                                         std::int32_t part) {
   List list = bagList(playerrecord::bag::kEquipment);
   const Value* second = findById(list, id2);
-  const bool secondWorn = second && intOf(*second, "used") == 1;
+  const bool secondWorn = second && equipmentInt(*second, "used") == 1;
   const auto flip = [](Dict& piece) {
     piece["used"] = platform::intValue(platform::get(piece, "used")) == 1 ? 0 : 1;
   };
@@ -141,9 +141,9 @@ void GameConfigure::moveLevelPlayerEquipmentEid1(std::int32_t id1, std::int32_t 
   std::int32_t parts[2] = {0, 0};
   const Value* pieces[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
-    const Value row = staticRows_.equipment ? staticRows_.equipment(intOf(*pieces[i], "eid")) : Value();
+    const Value row = staticRows_.equipment ? staticRows_.equipment(equipmentInt(*pieces[i], "eid")) : Value();
     if (!row.is_object()) continue;
-    parts[i] = intOf(row, "part");
+    parts[i] = equipmentInt(row, "part");
     if (!validPart(parts[i])) return;
   }
   if (parts[0] != parts[1]) return;
@@ -193,7 +193,7 @@ void GameConfigure::tackOffFate(std::int32_t fateId, std::int32_t heroId) {
     List heroes = getPlayerRoleList();
     const std::string key = fateSlot(slot);
     const Value* hero = findById(heroes, heroId);
-    if (!hero || intOf(*hero, key) != fateId) continue;
+    if (!hero || equipmentInt(*hero, key) != fateId) continue;
     replaceFirst(heroes, "id", heroId, [&](Dict& entry) { entry[key] = 0; });
     addData(std::move(heroes), playerrecord::kRoles);
     List fates = bagList(playerrecord::bag::kFates);
@@ -224,13 +224,13 @@ void GameConfigure::updateEquipmentByDict(const Value& equipment) {
 Value GameConfigure::compareEqiutForShift(const Value& equipment) const {
   if (!staticRows_.equipment) return nullptr;
   const auto setOf = [this](const Value& row) {
-    return staticRows_.equipmentSet ? staticRows_.equipmentSet(intOf(row, "sid")) : Value();
+    return staticRows_.equipmentSet ? staticRows_.equipmentSet(equipmentInt(row, "sid")) : Value();
   };
-  const Value row = staticRows_.equipment(intOf(equipment, "eid"));
-  const std::int32_t part = intOf(row, "part");
+  const Value row = staticRows_.equipment(equipmentInt(equipment, "eid"));
+  const std::int32_t part = equipmentInt(row, "part");
   const Value set = setOf(row);
-  const std::int32_t minLevel = intOf(set, "lv");
-  const std::int32_t minQuality = intOf(set, "quality");
+  const std::int32_t minLevel = equipmentInt(set, "lv");
+  const std::int32_t minQuality = equipmentInt(set, "quality");
   const std::int32_t playerLevel = getPlayerLevel();
 
   struct Candidate {
@@ -240,13 +240,13 @@ Value GameConfigure::compareEqiutForShift(const Value& equipment) const {
   std::vector<Candidate> candidates;
   std::int32_t topLevel = 0;
   for (const Value& piece : bagList(playerrecord::bag::kEquipment)) {
-    if (!piece.is_object() || intOf(piece, "used") != 0) continue;
-    const Value candidateRow = staticRows_.equipment(intOf(piece, "eid"));
-    if (!candidateRow.is_object() || intOf(candidateRow, "part") != part) continue;
-    if (intOf(candidateRow, "limit") > playerLevel) continue;
+    if (!piece.is_object() || equipmentInt(piece, "used") != 0) continue;
+    const Value candidateRow = staticRows_.equipment(equipmentInt(piece, "eid"));
+    if (!candidateRow.is_object() || equipmentInt(candidateRow, "part") != part) continue;
+    if (equipmentInt(candidateRow, "limit") > playerLevel) continue;
     const Value candidateSet = setOf(candidateRow);
-    const std::int32_t level = intOf(candidateSet, "lv");
-    const std::int32_t quality = intOf(candidateSet, "quality");
+    const std::int32_t level = equipmentInt(candidateSet, "lv");
+    const std::int32_t quality = equipmentInt(candidateSet, "quality");
     if (quality < minQuality || level < minLevel) continue;
     if (candidates.empty() || level > topLevel) topLevel = level;
     candidates.push_back({&piece, level, quality});

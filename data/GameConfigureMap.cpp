@@ -19,8 +19,8 @@ namespace npc = playerrecord::mapnpc;
 
 namespace {
 
-constexpr std::string_view kEntrySeparator = "|";
-constexpr std::string_view kFieldSeparator = ":";
+constexpr std::string_view kMapEntrySeparator = "|";
+constexpr std::string_view kMapFieldSeparator = ":";
 
 bool isMap(const Value& entry, std::int32_t mapId) {
   return entry.is_object() && platform::intValue(platform::get(entry, npc::kMapId)) == mapId;
@@ -138,7 +138,7 @@ void GameConfigure::saveUserStage(std::string_view text) {
 void GameConfigure::setUserStage(std::int32_t stageId, std::int32_t kill) {
   const std::vector<std::string> others = removeUserStage(stageId);
   std::vector<playerrecord::StageEntry> stages =
-      playerrecord::parseStages(platform::join(others, kEntrySeparator));
+      playerrecord::parseStages(platform::join(others, kMapEntrySeparator));
   for (playerrecord::StageEntry& stage : stages) stage.current = false;
   stages.push_back({stageId, kill, true});
   saveUserStage(playerrecord::stageText(stages));
@@ -147,10 +147,10 @@ void GameConfigure::setUserStage(std::int32_t stageId, std::int32_t kill) {
 std::optional<std::string> GameConfigure::getUserStage() const {
   const std::string text = platform::stringValue(platform::get(playerValue(), field::kStage));
   if (text.empty()) return std::nullopt;
-  std::vector<std::string> entries = platform::split(text, kEntrySeparator);
+  std::vector<std::string> entries = platform::split(text, kMapEntrySeparator);
   if (entries.size() == 1) return std::move(entries.front());
   for (std::string& entry : entries) {
-    const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
+    const std::vector<std::string> fields = platform::split(entry, kMapFieldSeparator);
     if (fields.size() >= 3 && platform::intValueOfText(fields[2]) == 1) return std::move(entry);
   }
   return std::nullopt;
@@ -159,8 +159,8 @@ std::optional<std::string> GameConfigure::getUserStage() const {
 std::optional<std::string> GameConfigure::getUserStageByStageId(std::int32_t stageId) const {
   const std::string text = platform::stringValue(platform::get(playerValue(), field::kStage));
   if (text.empty()) return std::nullopt;
-  for (std::string& entry : platform::split(text, kEntrySeparator)) {
-    const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
+  for (std::string& entry : platform::split(text, kMapEntrySeparator)) {
+    const std::vector<std::string> fields = platform::split(entry, kMapFieldSeparator);
     if (fields.size() >= 2 && platform::intValueOfText(fields[0]) == stageId) return std::move(entry);
   }
   return std::nullopt;
@@ -169,12 +169,12 @@ std::optional<std::string> GameConfigure::getUserStageByStageId(std::int32_t sta
 std::vector<std::string> GameConfigure::removeUserStage(std::int32_t stageId) {
   const std::string text = platform::stringValue(platform::get(playerValue(), field::kStage));
   std::vector<std::string> kept;
-  for (std::string& entry : platform::split(text, kEntrySeparator)) {
-    const std::vector<std::string> fields = platform::split(entry, kFieldSeparator);
+  for (std::string& entry : platform::split(text, kMapEntrySeparator)) {
+    const std::vector<std::string> fields = platform::split(entry, kMapFieldSeparator);
     if (fields.size() < 2) continue;
     const std::int32_t stage = platform::intValueOfText(fields[0]);
     if (stage > 0 && stage != stageId) kept.push_back(std::move(entry));
   }
-  saveUserStage(platform::join(kept, kEntrySeparator));
+  saveUserStage(platform::join(kept, kMapEntrySeparator));
   return kept;
 }

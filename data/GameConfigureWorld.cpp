@@ -21,8 +21,8 @@ namespace field = playerrecord::player;
 
 namespace {
 
-constexpr std::string_view kEntrySeparator = "|";
-constexpr std::string_view kFieldSeparator = ":";
+constexpr std::string_view kWorldEntrySeparator = "|";
+constexpr std::string_view kWorldFieldSeparator = ":";
 
 // The leading decimal integer of a field, 0 when there is none.
 
@@ -48,14 +48,14 @@ std::string GameConfigure::getUserWorldMapForString(std::int32_t chapter, std::i
   const std::string text = platform::stringValue(platform::get(playerValue(), field::kWorldMap));
   if (text.empty()) return entry;
   // Entry by entry: "2:100" must not be found inside "12:1003".
-  std::vector<std::string> entries = platform::split(text, kEntrySeparator);
+  std::vector<std::string> entries = platform::split(text, kWorldEntrySeparator);
   for (std::string& old : entries) {
-    if (platform::intValueOfText(platform::split(old, kFieldSeparator).front()) == chapter) {
+    if (platform::intValueOfText(platform::split(old, kWorldFieldSeparator).front()) == chapter) {
       old = std::move(entry);
-      return platform::join(entries, kEntrySeparator);
+      return platform::join(entries, kWorldEntrySeparator);
     }
   }
-  return text + std::string(kEntrySeparator) + entry;
+  return text + std::string(kWorldEntrySeparator) + entry;
 }
 
 void GameConfigure::setUserWorldMap(std::string_view text) {
@@ -66,21 +66,21 @@ void GameConfigure::setUserWorldMap(std::string_view text) {
 void GameConfigure::updateUserWorldMap(std::int32_t chapter, std::int32_t map) {
   const Value attribute = getPlayerCliAttr(playerrecord::clientattr::kWorldMap);
   if (attribute.is_null()) return;
-  std::vector<std::string> entries = platform::split(platform::stringValue(attribute), kEntrySeparator);
+  std::vector<std::string> entries = platform::split(platform::stringValue(attribute), kWorldEntrySeparator);
   auto found = std::find_if(entries.begin(), entries.end(), [chapter](const std::string& entry) {
-    const std::vector<std::string> parts = platform::split(entry, kFieldSeparator);
+    const std::vector<std::string> parts = platform::split(entry, kWorldFieldSeparator);
     return parts.size() >= 2 && platform::intValueOfText(parts[0]) == chapter;
   });
-  if (found == entries.end() || platform::intValueOfText(platform::split(*found, kFieldSeparator)[1]) == map)
+  if (found == entries.end() || platform::intValueOfText(platform::split(*found, kWorldFieldSeparator)[1]) == map)
     return;
   *found = worldMapEntry(chapter, map);
-  setPlayerCliAttr(playerrecord::clientattr::kWorldMap, Value(platform::join(entries, kEntrySeparator)));
+  setPlayerCliAttr(playerrecord::clientattr::kWorldMap, Value(platform::join(entries, kWorldEntrySeparator)));
 }
 
 void GameConfigure::addUserWorldMapWith(std::string_view entry) {
   if (entry.empty()) return;
   std::string text = platform::stringValue(getPlayerCliAttr(playerrecord::clientattr::kWorldMap));
-  if (!text.empty()) text += kEntrySeparator;
+  if (!text.empty()) text += kWorldEntrySeparator;
   text += entry;
   setPlayerCliAttr(playerrecord::clientattr::kWorldMap, Value(text));
 }

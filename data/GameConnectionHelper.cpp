@@ -16,7 +16,7 @@ using platform::Value;
 
 namespace {
 
-Ref<GameConnectionHelper>& sharedHelper() {
+Ref<GameConnectionHelper>& sharedConnectionHelper() {
   static Ref<GameConnectionHelper> helper;
   return helper;
 }
@@ -154,12 +154,12 @@ const std::unordered_map<std::string_view, Apply>& actions() {
 }  // namespace
 
 GameConnectionHelper& GameConnectionHelper::shared() {
-  Ref<GameConnectionHelper>& helper = sharedHelper();
+  Ref<GameConnectionHelper>& helper = sharedConnectionHelper();
   if (!helper) helper = make<GameConnectionHelper>();
   return *helper;
 }
 
-void GameConnectionHelper::stopAll() { sharedHelper().reset(); }
+void GameConnectionHelper::stopAll() { sharedConnectionHelper().reset(); }
 
 GameConnectionHelper::~GameConnectionHelper() { GameConnection::removePostTarget(this); }
 

@@ -47,7 +47,7 @@ List playerhelper::distinctValuesForKey(const Value& list, std::string_view key)
 
 namespace {
 
-Ref<PlayerDataHelper>& sharedHelper() {
+Ref<PlayerDataHelper>& sharedPlayerDataHelper() {
   static Ref<PlayerDataHelper> helper;
   return helper;
 }
@@ -57,7 +57,7 @@ constexpr std::int32_t kParts = 6;
 std::string idText(std::int64_t id) { return std::to_string(id); }
 
 // The rows of `ids` (decimal id -> row) that `row` answers.
-Dict rowsOf(const List& ids, const std::function<Value(std::int64_t)>& row) {
+Dict helperRowsOf(const List& ids, const std::function<Value(std::int64_t)>& row) {
   Dict rows;
   if (!row) return rows;
   for (const Value& id : ids) {
@@ -121,20 +121,20 @@ std::shared_ptr<const PlayerDataHelper::PowerSnapshot> PlayerDataHelper::takePow
 
 // ---- Life cycle.
 
-PlayerDataHelper* PlayerDataHelper::shared() { return sharedHelper().get(); }
+PlayerDataHelper* PlayerDataHelper::shared() { return sharedPlayerDataHelper().get(); }
 
 void PlayerDataHelper::start() { start(GameConfigure::shared()); }
 
 void PlayerDataHelper::start(GameConfigure& store) {
-  Ref<PlayerDataHelper>& helper = sharedHelper();
+  Ref<PlayerDataHelper>& helper = sharedPlayerDataHelper();
   if (helper) return;
   helper = make<PlayerDataHelper>(store);
   helper->loadData();
 }
 
 void PlayerDataHelper::stopAll() {
-  Ref<PlayerDataHelper> helper = std::move(sharedHelper());
-  sharedHelper().reset();
+  Ref<PlayerDataHelper> helper = std::move(sharedPlayerDataHelper());
+  sharedPlayerDataHelper().reset();
   if (!helper) return;
   helper->postBattlePower();
   helper->writeData();
@@ -161,18 +161,18 @@ void PlayerDataHelper::loadData() {
   freeData();
   const GameConfigure::StaticRows& rows = store_.staticRows();
   roles_ = store_.getPlayerRoleList();
-  roleInfos_ = rowsOf(playerhelper::distinctValuesForKey(roles_, "rid"), rows.role);
+  roleInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(roles_, "rid"), rows.role);
   equips_ = store_.getPlayerEquipmentList();
-  equipInfos_ = rowsOf(playerhelper::distinctValuesForKey(equips_, "eid"), rows.equipment);
-  equipSetInfos_ = rowsOf(playerhelper::distinctValuesForKey(equipInfos_, "sid"), rows.equipmentSet);
+  equipInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(equips_, "eid"), rows.equipment);
+  equipSetInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(equipInfos_, "sid"), rows.equipmentSet);
   fates_ = store_.getPlayerFateList();
-  fateInfos_ = rowsOf(playerhelper::distinctValuesForKey(fates_, "fid"), rows.fate);
+  fateInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(fates_, "fid"), rows.fate);
   items_ = store_.getPlayerItemList();
-  itemInfos_ = rowsOf(playerhelper::distinctValuesForKey(items_, "iid"), rows.item);
+  itemInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(items_, "iid"), rows.item);
   jewels_ = store_.getPlayerJewels();
-  jewelInfos_ = rowsOf(playerhelper::distinctValuesForKey(jewels_, "gid"), rows.jewel);
-  armInfos_ = rowsOf(playerhelper::distinctValuesForKey(roleInfos_, "armId"), rows.arm);
-  skillInfos_ = rowsOf(playerhelper::distinctValuesForKey(roleInfos_, "sk2"), rows.skill);
+  jewelInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(jewels_, "gid"), rows.jewel);
+  armInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(roleInfos_, "armId"), rows.arm);
+  skillInfos_ = helperRowsOf(playerhelper::distinctValuesForKey(roleInfos_, "sk2"), rows.skill);
   if (rows.equipmentStrengTable) {
     if (GameRecord table = rows.equipmentStrengTable()) equipStrengInfos_ = *table;
   }
@@ -761,19 +761,19 @@ void PlayerDataHelper::updateALL(const Value& reward) {
   const GameConfigure::StaticRows& rows = store_.staticRows();
   const List& newItems = platform::listValue(platform::get(reward, "item"));
   for (const auto& [key, row] :
-       rowsOf(playerhelper::distinctValuesForKey(Value(newItems), "iid"), rows.item)) {
+       helperRowsOf(playerhelper::distinctValuesForKey(Value(newItems), "iid"), rows.item)) {
     itemInfos_[key] = row;
   }
   const List& newEquips = platform::listValue(platform::get(reward, "equip"));
-  const Dict equipRows = rowsOf(playerhelper::distinctValuesForKey(Value(newEquips), "eid"), rows.equipment);
+  const Dict equipRows = helperRowsOf(playerhelper::distinctValuesForKey(Value(newEquips), "eid"), rows.equipment);
   for (const auto& [key, row] : equipRows) equipInfos_[key] = row;
   for (const auto& [key, row] :
-       rowsOf(playerhelper::distinctValuesForKey(Value(equipRows), "sid"), rows.equipmentSet)) {
+       helperRowsOf(playerhelper::distinctValuesForKey(Value(equipRows), "sid"), rows.equipmentSet)) {
     equipSetInfos_[key] = row;
   }
   const List& newFates = platform::listValue(platform::get(reward, "fate"));
   for (const auto& [key, row] :
-       rowsOf(playerhelper::distinctValuesForKey(Value(newFates), "fid"), rows.fate)) {
+       helperRowsOf(playerhelper::distinctValuesForKey(Value(newFates), "fid"), rows.fate)) {
     fateInfos_[key] = row;
   }
 }

@@ -20,11 +20,6 @@ namespace {
 
 constexpr CGSize kDefaultMargin{25, 20};
 
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
-
 // Adds a new pop-up to the game scene; null when there is no scene to take it.
 InfoAlert* present(InfoAlertDelegate* delegate, const Ref<VxNode>& content, VxNode* parent, CGPoint position,
                    CGPoint anchorPoint, CGSize offset, int site) {
@@ -132,7 +127,7 @@ bool InfoAlert::initWith(InfoAlertDelegate* delegate, const Ref<VxNode>& content
 
 void InfoAlert::onEnter() {
   VxLayer::onEnter();
-  if (VxTouchDispatcher* touches = dispatcher(); touches && !registered_) {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher(); touches && !registered_) {
     touches->addTargetedDelegate(this, kPriority, true);
     registered_ = true;
   }
@@ -187,7 +182,7 @@ void InfoAlert::onExit() {
   InfoAlertDelegate* delegate = std::exchange(delegate_, nullptr);
   if (delegate) delegate->onInfoAlertExit(this);
   if (registered_) {
-    if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+    if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
     registered_ = false;
   }
   VxLayer::onExit();

@@ -30,11 +30,6 @@ constexpr _vxColor3B kTipsColour{237, 228, 205};
 // Buttons (and the toggle) are drawn larger on a phone.
 constexpr float kPhoneButtonScale = 1.3f;
 
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
-
 }  // namespace
 
 Ref<MessageAlert> MessageAlert::node() { return makeNode<MessageAlert>(); }
@@ -97,7 +92,7 @@ void MessageAlert::buildBubble() {
 void MessageAlert::buildBox() {
   const bool pad = onPad();
   if (!registered_) {
-    if (VxTouchDispatcher* touches = dispatcher()) {
+    if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
       touches->addTargetedDelegate(this, kTouchPriority, true);
       registered_ = true;
     }
@@ -202,7 +197,7 @@ void MessageAlert::buildToggle() {
 void MessageAlert::onExit() {
   if (type_ != kTypeTimed) {
     if (registered_) {
-      if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+      if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
       registered_ = false;
     }
     if (gameHooks().isInGame()) gameHooks().setMapTouchEnabled(true);

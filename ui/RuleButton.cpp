@@ -19,7 +19,7 @@ constexpr const char* kHelpImage = "images/ui/button/bt_help";
 constexpr const char* kFontName = "Verdana-Bold";
 constexpr _vxColor3B kLinkColor{49, 17, 8};
 
-bool onPad() { return StringSprite::isPad(); }
+bool padLayout() { return StringSprite::isPad(); }
 
 // Types whose look is the help image with text, without a pressed look.
 bool hasTextImage(int type) {
@@ -92,7 +92,7 @@ Ref<RuleButton> RuleButton::node() {
 
 bool RuleButton::init() {
   if (!VxSimpleButton::init()) return false;
-  const bool pad = onPad();
+  const bool pad = padLayout();
   color_ = _vxColor3B{238, 228, 207};
   size_ = pad ? 18 : 9;
   type_ = 3;
@@ -201,7 +201,7 @@ void RuleButton::callback() {
   if (hooks.isFighting()) return;
   const Ref<VxNode> reference = ruleParent_.lock();
   if (!reference) return;
-  const bool pad = onPad();
+  const bool pad = padLayout();
   if (waitsForWindows(type_) && ((!pad && isWindowOpen()) || hooks.isArenaOpen())) return;
 
   if (rulePosition_.x == -1 && rulePosition_.y == -1) {

@@ -1,5 +1,7 @@
 #include "ui/VxLayerList.h"
 
+#include "ui/uiDevice.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -9,11 +11,6 @@
 #include "engine/support/VxArray.h"
 
 namespace {
-
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
 
 std::vector<VxNode*> childNodes(const VxNode* node) {
   std::vector<VxNode*> nodes;
@@ -204,7 +201,7 @@ void VxLayerList::setDelegate(VxListDelegate* delegate) {
 }
 
 void VxLayerList::registerWithTouchDispatcher() {
-  if (VxTouchDispatcher* touches = dispatcher()) touches->addTargetedDelegate(this, kPriority, true);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, kPriority, true);
 }
 
 void VxLayerList::onEnter() {
@@ -215,7 +212,7 @@ void VxLayerList::onEnter() {
 void VxLayerList::onExit() {
   VxLayerColor::onExit();
   delegate_.reset();
-  if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
 }
 
 bool VxLayerList::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {

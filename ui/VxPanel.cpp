@@ -1,5 +1,7 @@
 #include "ui/VxPanel.h"
 
+#include "ui/uiDevice.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -21,11 +23,6 @@
 using gameui::ClipLayer;
 
 namespace {
-
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
 
 // Truncation toward zero to a whole number of points, as an integer (the
 // values are screen distances, far inside the int range).
@@ -76,7 +73,7 @@ void VxPanel::makeNodeQueue(VxNode* node, bool vertical, bool ascending, std::in
 }
 
 void VxPanel::takeTouch(platform::Object* owner, VxTouch* touch) {
-  VxTouchDispatcher* touches = dispatcher();
+  VxTouchDispatcher* touches = gameui::touchDispatcher();
   if (!touches || !touch) return;
   const Ref<VxTouch> held(touch);
   // The list does not change during a dispatch (changes wait for its end);
@@ -191,7 +188,7 @@ bool VxPanel::checkIn(CGPoint point, CGPoint start, CGPoint end) {
 }
 
 void VxPanel::registerWithTouchDispatcher() {
-  if (VxTouchDispatcher* touches = dispatcher()) touches->addTargetedDelegate(this, kPriority, false);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, kPriority, false);
 }
 
 void VxPanel::onEnter() {
@@ -203,7 +200,7 @@ void VxPanel::onEnter() {
 }
 
 void VxPanel::onExit() {
-  if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
   // Unregistered, the panel will hear nothing more of that touch; keeping it
   // would make the panel refuse every touch once it is back on the scene.
   scrollTouch_ = nullptr;

@@ -17,11 +17,6 @@
 
 namespace {
 
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
-
 }  // namespace
 
 Ref<VxScrollLayer> VxScrollLayer::nodeWithLayers(const Pages& layers, std::int32_t widthOffset) {
@@ -142,7 +137,7 @@ void VxScrollLayer::removePageWithNumber(std::int32_t n) {
 void VxScrollLayer::claimTouch(VxTouch* touch) { VxPanel::takeTouch(this, touch); }
 
 void VxScrollLayer::registerWithTouchDispatcher() {
-  if (VxTouchDispatcher* touches = dispatcher()) touches->addTargetedDelegate(this, kPriority, false);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, kPriority, false);
 }
 
 void VxScrollLayer::onExit() {

@@ -14,11 +14,6 @@
 
 namespace {
 
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
-
 }  // namespace
 
 Ref<VxSimpleButton> VxSimpleButton::node() {
@@ -202,12 +197,12 @@ void VxSimpleButton::hideCount() { removeChildByTag(kCountTag, true); }
 
 void VxSimpleButton::onEnter() {
   VxSprite::onEnter();
-  if (VxTouchDispatcher* touches = dispatcher()) touches->addTargetedDelegate(this, priority_, swallows_);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, priority_, swallows_);
   enabled_ = true;
 }
 
 void VxSimpleButton::onExit() {
-  if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
   VxSprite::onExit();
 }
 

@@ -63,11 +63,6 @@ const TypeLook* lookOf(int type) {
   return look == std::end(kLooks) ? nullptr : look;
 }
 
-VxTouchDispatcher* dispatcher() {
-  VxDirector* director = VxDirector::sharedDirector();
-  return director ? director->touchDispatcher() : nullptr;
-}
-
 void drop(Ref<VxNode> node) {
   if (node) node->removeFromParentAndCleanup(true);
 }
@@ -100,7 +95,7 @@ void WindowComponent::onEnter() {
 void WindowComponent::onExit() {
   freeWindow();
   if (touchEnabled_) {
-    if (VxTouchDispatcher* touches = dispatcher()) touches->removeDelegate(this);
+    if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
   }
   VxNode::onExit();
 }
@@ -108,7 +103,7 @@ void WindowComponent::onExit() {
 void WindowComponent::setTouchEnabled(bool enabled) {
   if (enabled == touchEnabled_) return;
   touchEnabled_ = enabled;
-  VxTouchDispatcher* touches = dispatcher();
+  VxTouchDispatcher* touches = gameui::touchDispatcher();
   if (!touches) return;
   if (enabled) {
     touches->addTargetedDelegate(this, touchPriority_, true);
@@ -121,7 +116,7 @@ void WindowComponent::setTouchPriority(std::int32_t priority) {
   if (priority == touchPriority_) return;
   touchPriority_ = priority;
   if (!touchEnabled_) return;
-  if (VxTouchDispatcher* touches = dispatcher()) {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
     touches->removeDelegate(this);
     touches->addTargetedDelegate(this, touchPriority_, true);
   }

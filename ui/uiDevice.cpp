@@ -20,4 +20,9 @@ CGSize windowSize() {
   return director ? director->winSize() : CGSize{};
 }
 
+VxTouchDispatcher* touchDispatcher() {
+  VxDirector* director = VxDirector::sharedDirector();
+  return director ? director->touchDispatcher() : nullptr;
+}
+
 }  // namespace gameui

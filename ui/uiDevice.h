@@ -4,6 +4,8 @@
 
 #include "engine/support/vxTypes.h"
 
+class VxTouchDispatcher;
+
 namespace gameui {
 
 // The device is a pad (layouts and font sizes are the pad's, else halved).
@@ -12,5 +14,7 @@ bool onPad();
 bool onTallPhone();
 // The director's window size in points; zero before there is a director.
 CGSize windowSize();
+// The director's touch dispatcher; null before there is a director.
+VxTouchDispatcher* touchDispatcher();
 
 }  // namespace gameui

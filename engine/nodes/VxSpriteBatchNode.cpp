@@ -17,7 +17,7 @@
 
 namespace {
 
-inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
+inline VxSprite* batchedSpriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
 }
 
@@ -196,7 +196,7 @@ void VxSpriteBatchNode::sortAllChildren() {
     for (std::uint32_t i = 0; i < arr->count; ++i) static_cast<VxNode*>(arr->objects[i])->sortAllChildren();
     std::uint32_t index = 0;
     for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i)) updateAtlasIndex(child, &index);
+      if (VxSprite* child = batchedSpriteAt(arr, i)) updateAtlasIndex(child, &index);
     }
   }
   isReorderChildDirty_ = false;
@@ -260,7 +260,7 @@ void VxSpriteBatchNode::appendSubtree(VxSprite* sprite) {
   if (VxArray* children = sprite->children()) {
     const vxArray* arr = children->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i)) appendSubtree(child);
+      if (VxSprite* child = batchedSpriteAt(arr, i)) appendSubtree(child);
     }
   }
 }
@@ -284,7 +284,7 @@ bool VxSpriteBatchNode::insertSubtree(VxSprite* sprite, std::uint32_t index) {
   descendants_->insertObject(sprite, index);
   const vxArray* all = descendants_->data();
   for (std::uint32_t i = index + 1; i < all->count; ++i) {
-    VxSprite* later = spriteAt(all, i);
+    VxSprite* later = batchedSpriteAt(all, i);
     if (!later) continue;
     if (!quadsMoved) later->takeQuadFromAtlas();
     later->setAtlasIndex(later->atlasIndex() + 1);
@@ -293,7 +293,7 @@ bool VxSpriteBatchNode::insertSubtree(VxSprite* sprite, std::uint32_t index) {
   if (VxArray* children = sprite->children()) {
     const vxArray* arr = children->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i))
+      if (VxSprite* child = batchedSpriteAt(arr, i))
         insertSubtree(child, atlasIndexForChild(child, child->zOrder()));
     }
   }
@@ -312,7 +312,7 @@ void VxSpriteBatchNode::removeSpriteFromAtlas(VxSprite* sprite) {
     descendants_->removeObjectAtIndex(index);
     const vxArray* all = descendants_->data();
     for (std::uint32_t i = index; i < all->count; ++i) {
-      VxSprite* later = spriteAt(all, i);
+      VxSprite* later = batchedSpriteAt(all, i);
       if (!later) continue;
       if (!quadsMoved) later->takeQuadFromAtlas();
       later->setAtlasIndex(later->atlasIndex() - 1);
@@ -322,7 +322,7 @@ void VxSpriteBatchNode::removeSpriteFromAtlas(VxSprite* sprite) {
   if (VxArray* children = sprite->children()) {
     const vxArray* arr = children->data();
     for (std::uint32_t i = 0; i < arr->count; ++i) {
-      if (VxSprite* child = spriteAt(arr, i)) removeSpriteFromAtlas(child);
+      if (VxSprite* child = batchedSpriteAt(arr, i)) removeSpriteFromAtlas(child);
     }
   }
 }
@@ -350,7 +350,7 @@ void VxSpriteBatchNode::updateAtlasIndex(VxSprite* sprite, std::uint32_t* curren
     placed = true;
   }
   for (std::uint32_t i = 0; i < arr->count; ++i) {
-    VxSprite* child = spriteAt(arr, i);
+    VxSprite* child = batchedSpriteAt(arr, i);
     if (!child) continue;
     if (!placed && child->zOrder() >= 0) {
       place();
@@ -367,7 +367,7 @@ void VxSpriteBatchNode::swap(std::uint32_t oldIndex, std::uint32_t newIndex) {
   if (oldIndex >= textureAtlas_->totalQuads() || newIndex >= textureAtlas_->totalQuads()) return;
 
   _vxV3F_C4B_T2F_Quad* quads = textureAtlas_->quads();
-  if (VxSprite* atNew = spriteAt(all, newIndex)) atNew->setAtlasIndex(oldIndex);
+  if (VxSprite* atNew = batchedSpriteAt(all, newIndex)) atNew->setAtlasIndex(oldIndex);
   std::swap(all->objects[oldIndex], all->objects[newIndex]);
   std::swap(quads[oldIndex], quads[newIndex]);
 }
@@ -466,7 +466,7 @@ VxSpriteBatchNode* VxSpriteBatchNode::addSpriteWithoutQuad(const Ref<VxSprite>& 
   const vxArray* all = descendants_->data();
   std::uint32_t i = 0;
   while (i < all->count) {
-    VxSprite* d = spriteAt(all, i);
+    VxSprite* d = batchedSpriteAt(all, i);
     if (d && d->atlasIndex() >= static_cast<std::uint32_t>(z)) break;
     ++i;
   }

@@ -16,7 +16,7 @@ namespace {
 
 using Quad = _vxV3F_C4B_T2F_Quad;
 
-constexpr std::size_t kQuadBytes = sizeof(Quad);
+constexpr std::size_t kAtlasQuadBytes = sizeof(Quad);
 
 }  // namespace
 
@@ -73,7 +73,7 @@ Quad* VxTextureAtlas::quads() {
 void VxTextureAtlas::setQuads(const Quad* quads) {
   Quad* own = buffer_.quads();
   if (!quads || !own) return;
-  std::memmove(static_cast<void*>(own), quads, std::size_t{capacity()} * kQuadBytes);
+  std::memmove(static_cast<void*>(own), quads, std::size_t{capacity()} * kAtlasQuadBytes);
   dirty_ = true;
   // The new contents are unknown to the vertex buffer.
   uploadedQuads_ = 0;
@@ -86,8 +86,8 @@ void VxTextureAtlas::insertQuads(const Quad* quads, unsigned index, unsigned amo
   if (!quads || !data || amount == 0 || index > totalQuads_) return;
   if (amount > capacity() - totalQuads_) return;
   const unsigned moving = totalQuads_ - index;
-  std::memmove(data + index + amount, data + index, moving * kQuadBytes);
-  std::memmove(data + index, quads, amount * kQuadBytes);
+  std::memmove(data + index + amount, data + index, moving * kAtlasQuadBytes);
+  std::memmove(data + index, quads, amount * kAtlasQuadBytes);
   totalQuads_ += amount;
   dirty_ = true;
 }
@@ -98,9 +98,9 @@ void VxTextureAtlas::insertQuadFromIndex(unsigned oldIndex, unsigned newIndex) {
   if (oldIndex >= totalQuads_ || newIndex >= totalQuads_) return;
   const Quad taken = data[oldIndex];
   if (oldIndex < newIndex) {
-    std::memmove(data + oldIndex, data + oldIndex + 1, (newIndex - oldIndex) * kQuadBytes);
+    std::memmove(data + oldIndex, data + oldIndex + 1, (newIndex - oldIndex) * kAtlasQuadBytes);
   } else {
-    std::memmove(data + newIndex + 1, data + newIndex, (oldIndex - newIndex) * kQuadBytes);
+    std::memmove(data + newIndex + 1, data + newIndex, (oldIndex - newIndex) * kAtlasQuadBytes);
   }
   data[newIndex] = taken;
   dirty_ = true;
@@ -114,11 +114,11 @@ void VxTextureAtlas::moveQuadsFromIndex(unsigned oldIndex, unsigned amount, unsi
   if (newIndex >= totalQuads_ || amount > totalQuads_ - newIndex) return;
   std::vector<Quad> block(data + oldIndex, data + oldIndex + amount);
   if (newIndex < oldIndex) {
-    std::memmove(data + newIndex + amount, data + newIndex, (oldIndex - newIndex) * kQuadBytes);
+    std::memmove(data + newIndex + amount, data + newIndex, (oldIndex - newIndex) * kAtlasQuadBytes);
   } else {
-    std::memmove(data + oldIndex, data + oldIndex + amount, (newIndex - oldIndex) * kQuadBytes);
+    std::memmove(data + oldIndex, data + oldIndex + amount, (newIndex - oldIndex) * kAtlasQuadBytes);
   }
-  std::memcpy(data + newIndex, block.data(), amount * kQuadBytes);
+  std::memcpy(data + newIndex, block.data(), amount * kAtlasQuadBytes);
   dirty_ = true;
 }
 
@@ -128,7 +128,7 @@ void VxTextureAtlas::removeQuadsAtIndex(unsigned index, unsigned amount) {
   Quad* const data = buffer_.quads();
   if (amount == 0 || index >= totalQuads_ || amount > totalQuads_ - index) return;
   const unsigned after = totalQuads_ - index - amount;
-  std::memmove(data + index, data + index + amount, after * kQuadBytes);
+  std::memmove(data + index, data + index + amount, after * kAtlasQuadBytes);
   totalQuads_ -= amount;
   dirty_ = true;
 }
@@ -158,7 +158,7 @@ void VxTextureAtlas::fillWithEmptyQuadsFromIndex(unsigned index, unsigned amount
   Quad* const data = buffer_.quads();
   if (!data || index >= capacity()) return;
   amount = std::min(amount, capacity() - index);
-  std::memset(static_cast<void*>(data + index), 0, amount * kQuadBytes);
+  std::memset(static_cast<void*>(data + index), 0, amount * kAtlasQuadBytes);
 }
 
 void VxTextureAtlas::increaseTotalQuadsWith(unsigned amount) {
@@ -173,7 +173,7 @@ void VxTextureAtlas::moveQuadsFromIndex(unsigned oldIndex, unsigned newIndex) {
   if (!data || oldIndex >= totalQuads_ || newIndex >= capacity()) return;
   const unsigned amount = totalQuads_ - oldIndex;
   if (amount > capacity() - newIndex) return;
-  std::memmove(data + newIndex, data + oldIndex, amount * kQuadBytes);
+  std::memmove(data + newIndex, data + oldIndex, amount * kAtlasQuadBytes);
 }
 
 // ---- Drawing ----

@@ -15,7 +15,7 @@
 namespace platform::audio {
 namespace {
 
-std::optional<DecodedSound> refuse(const std::string& path, const std::string& reason) {
+std::optional<DecodedSound> refuseSound(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "SoundFile: %s refused: %s\n", path.c_str(), reason.c_str());
   return std::nullopt;
 }
@@ -28,12 +28,12 @@ struct SndfileCloser {
 
 std::optional<DecodedSound> readLinearPcmFile(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return refuse(path, "not a readable file");
+  if (!std::filesystem::is_regular_file(path, ec)) return refuseSound(path, "not a readable file");
   SF_INFO info{};
   std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) return refuse(path, sf_strerror(nullptr));
+  if (!file) return refuseSound(path, sf_strerror(nullptr));
 
-  if (sampleDataTruncated(file.get())) return refuse(path, "truncated sample data");
+  if (sampleDataTruncated(file.get())) return refuseSound(path, "truncated sample data");
   const int subtype = info.format & SF_FORMAT_SUBMASK;
   int bytesPerSample = 0;
   if (subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8) {
@@ -43,18 +43,18 @@ std::optional<DecodedSound> readLinearPcmFile(const std::string& path) {
     // The samples are handed on as stored, so they must be little-endian.
     if (sf_command(file.get(), SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) ==
         (std::endian::native == std::endian::little ? SF_TRUE : SF_FALSE)) {
-      return refuse(path, "big-endian samples");
+      return refuseSound(path, "big-endian samples");
     }
   } else {
-    return refuse(path, "not 8- or 16-bit linear PCM");
+    return refuseSound(path, "not 8- or 16-bit linear PCM");
   }
   if (info.channels < 1 || info.channels > 2) {
-    return refuse(path, "unsupported channel count " + std::to_string(info.channels));
+    return refuseSound(path, "unsupported channel count " + std::to_string(info.channels));
   }
-  if (info.samplerate < 1 || info.frames < 0) return refuse(path, "bad sample rate or length");
+  if (info.samplerate < 1 || info.frames < 0) return refuseSound(path, "bad sample rate or length");
   const std::size_t frameBytes = static_cast<std::size_t>(info.channels) * bytesPerSample;
   if (static_cast<std::uint64_t>(info.frames) > kMaxDecodedSoundBytes / frameBytes) {
-    return refuse(path, "too long");
+    return refuseSound(path, "too long");
   }
 
   DecodedSound sound;
@@ -64,7 +64,7 @@ std::optional<DecodedSound> readLinearPcmFile(const std::string& path) {
   sound.pcm.resize(static_cast<std::size_t>(info.frames) * frameBytes);
   const sf_count_t got = sf_read_raw(file.get(), sound.pcm.data(), static_cast<sf_count_t>(sound.pcm.size()));
   if (got != static_cast<sf_count_t>(sound.pcm.size()) || sf_error(file.get()) != SF_ERR_NO_ERROR) {
-    return refuse(path, "truncated or corrupt sample data");
+    return refuseSound(path, "truncated or corrupt sample data");
   }
   if (subtype == SF_FORMAT_PCM_S8) {
     for (std::uint8_t& sample : sound.pcm) sample = static_cast<std::uint8_t>(sample ^ 0x80);
@@ -75,10 +75,10 @@ std::optional<DecodedSound> readLinearPcmFile(const std::string& path) {
 std::optional<DecodedSound> decodeFileToPcm16(const std::string& path) {
   std::string error;
   std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(path, &error);
-  if (!decoder) return refuse(path, error);
+  if (!decoder) return refuseSound(path, error);
   const auto frameBytes = static_cast<std::uint64_t>(decoder->channels()) * 2;
   if (static_cast<std::uint64_t>(decoder->frames()) > kMaxDecodedSoundBytes / frameBytes) {
-    return refuse(path, "too long");
+    return refuseSound(path, "too long");
   }
 
   DecodedSound sound;
@@ -93,7 +93,7 @@ std::optional<DecodedSound> decodeFileToPcm16(const std::string& path) {
   for (std::int64_t decoded = 0; decoded < decoder->frames();) {
     const std::int64_t got = decoder->read(chunk.data(), std::min(decoder->frames() - decoded, kChunkFrames));
     if (got < 0 || (got == 0 && decoded < decoder->frames())) {
-      return refuse(path, "truncated or corrupt sample data");
+      return refuseSound(path, "truncated or corrupt sample data");
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(got) * decoder->channels(); ++i) {
       const auto value = static_cast<std::uint16_t>(chunk[i]);

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // libpng reports errors by calling the error function, which must not return.
-// We jump back to the setjmp in guarded() without printing anything.
+// We jump back to the setjmp in pngGuarded() without printing anything.
 [[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onPngWarning(png_structp, png_const_charp) {}
 
@@ -18,7 +18,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 // libpng reported an error. `body` and the callbacks it reaches must hold only
 // trivially destructible locals, because a longjmp skips their frames.
 template <class Body>
-bool guarded(png_structp png, Body&& body) {
+bool pngGuarded(png_structp png, Body&& body) {
   if (setjmp(png_jmpbuf(png))) return false;
   body();
   return true;
@@ -80,7 +80,7 @@ std::optional<Bytes> encodePng(const std::uint8_t* rgba, int width, int height, 
 
   Bytes out;
   png_set_write_fn(ws.png, &out, writeToMemory, flushMemory);
-  bool ok = guarded(ws.png, [&] {
+  bool ok = pngGuarded(ws.png, [&] {
     png_set_IHDR(ws.png, ws.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -116,7 +116,7 @@ std::optional<PngImage> decodePng(ByteView data) {
   png_set_user_limits(rs.png, kMaxPngDimension, kMaxPngDimension);
 
   PngImage image;
-  bool ok = guarded(rs.png, [&] {
+  bool ok = pngGuarded(rs.png, [&] {
     png_structp png = rs.png;
     png_infop info = rs.info;
     png_read_info(png, info);

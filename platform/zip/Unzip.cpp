@@ -22,7 +22,7 @@ namespace platform::zip {
 namespace {
 
 constexpr std::size_t kNameCap = 4096;
-constexpr unsigned kUnixHost = 3;  // "version made by" high byte of Unix archivers
+constexpr unsigned kUnixArchiverHost = 3;  // "version made by" high byte of Unix archivers
 
 // ---- Archives held in memory ----
 
@@ -117,7 +117,7 @@ std::optional<EntryInfo> currentEntry(unzFile file) {
 
 // Whether the entry is a link, a device or anything but a file or a folder.
 bool isSpecialFile(const unz_file_info64& info) {
-  if ((info.version >> 8) != kUnixHost) return false;
+  if ((info.version >> 8) != kUnixArchiverHost) return false;
   const unsigned type = (info.external_fa >> 16) & S_IFMT;
   return type != 0 && type != S_IFREG && type != S_IFDIR;
 }

@@ -8,7 +8,7 @@ namespace platform::zip {
 
 namespace {
 
-constexpr unsigned kUnixHost = 3;
+constexpr unsigned kWrittenOnUnixHost = 3;
 
 zip_fileinfo fixedInfo(std::uint32_t unixMode) {
   zip_fileinfo info{};
@@ -37,7 +37,7 @@ bool ZipWriter::addFile(std::string_view name, ByteView data, std::uint32_t unix
   // Version made by: a Unix archiver (3 << 8), zip 2.0, so that the mode is read.
   if (zipOpenNewFileInZip4_64(zip_, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                               deflate ? Z_DEFLATED : 0, deflate ? Z_BEST_COMPRESSION : 0, 0, -MAX_WBITS,
-                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (kUnixHost << 8) | 20, 0,
+                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (kWrittenOnUnixHost << 8) | 20, 0,
                               data.size() >= 0xffffffffu ? 1 : 0) != ZIP_OK) {
     ok_ = false;
     return false;

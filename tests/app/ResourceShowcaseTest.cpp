@@ -30,7 +30,7 @@ namespace {
 
 using gameui::BaseLoaderViewerContent;
 
-constexpr double kWait = 20.0;  // a generous bound on real time, never asserted
+constexpr double kShowcaseWait = 20.0;  // a generous bound on real time, never asserted
 
 class ResourceShowcaseTest : public vxtest::SpriteFixture {
  protected:
@@ -77,7 +77,7 @@ class ResourceShowcaseTest : public vxtest::SpriteFixture {
           director_->scheduler()->update(1.0f / 60);
           return done();
         },
-        kWait);
+        kShowcaseWait);
   }
   static bool loading(VxNode* loader) { return loader->getChildByTag(BaseLoaderViewerContent::kLoaderTag); }
 

@@ -70,7 +70,7 @@ class CountingSdk final : public platform::ChannelSdk {
 };
 
 // The game's life-cycle notifications, in order.
-class Notes final : public platform::Object {
+class ControllerNotes final : public platform::Object {
  public:
   std::vector<std::string> names;
   void onNote(const platform::Notification& note) { names.push_back(note.name); }
@@ -91,7 +91,7 @@ class AppControllerTest : public vxtest::HeadlessDirector {
     Game::isRetinaDisplay(false);
     for (std::string_view name : {kConnPost_gameResignActive, kConnPost_gameBecomeActive,
                                   kConnPost_gameEnterBackground, kConnPost_gameEnterForeground}) {
-      GameConnection::addPost(name, notes_.get(), VX_SEL(Notes::onNote));
+      GameConnection::addPost(name, notes_.get(), VX_SEL(ControllerNotes::onNote));
     }
   }
 
@@ -120,7 +120,7 @@ class AppControllerTest : public vxtest::HeadlessDirector {
 
   vxtest::ScopedHome home_;
   CountingSdk sdk_;
-  Ref<Notes> notes_ = make<Notes>();
+  Ref<ControllerNotes> notes_ = make<ControllerNotes>();
   std::vector<std::string> sceneLog_;  // outlives the director's end in TearDown
   Ref<AppController> controller_;
 };

@@ -12,7 +12,7 @@
 namespace worldtest {
 namespace {
 
-namespace field = playerrecord::player;
+namespace worldField = playerrecord::player;
 using datatest::PlayerRecordBuilder;
 
 constexpr std::string_view kWorldMapAttribute = playerrecord::clientattr::kWorldMap;
@@ -38,13 +38,13 @@ TEST_F(GameConfigureWorldTest, TheWorldMapTextChangesOneChaptersEntryInItsPlace)
   };
   for (const Case& c : cases) {
     if (c.wMap) {
-      enter(PlayerRecordBuilder().player(field::kWorldMap, Value(*c.wMap)));
+      enter(PlayerRecordBuilder().player(worldField::kWorldMap, Value(*c.wMap)));
     } else {
-      enterWithout(field::kWorldMap);
+      enterWithout(worldField::kWorldMap);
     }
     EXPECT_EQ(store->getUserWorldMapForString(c.chapter, c.map), c.expected) << c.wMap.value_or("(none)");
     // Nothing is stored.
-    EXPECT_EQ(playerField(field::kWorldMap), c.wMap ? Value(*c.wMap) : Value());
+    EXPECT_EQ(playerField(worldField::kWorldMap), c.wMap ? Value(*c.wMap) : Value());
   }
   EXPECT_TRUE(sent().empty());
 }
@@ -64,24 +64,24 @@ TEST_F(GameConfigureWorldTest, TheWorldMapReadsTheFirstWellFormedEntryOfEachChap
   };
   for (const Case& c : cases) {
     if (c.wMap) {
-      enter(PlayerRecordBuilder().player(field::kWorldMap, Value(*c.wMap)));
+      enter(PlayerRecordBuilder().player(worldField::kWorldMap, Value(*c.wMap)));
     } else {
-      enterWithout(field::kWorldMap);
+      enterWithout(worldField::kWorldMap);
     }
     EXPECT_EQ(Value(store->getUserWorldMap()), json(c.expected)) << c.wMap.value_or("(none)");
   }
 
-  enter(PlayerRecordBuilder().player(field::kWorldMap, "2:100|2:200"));
+  enter(PlayerRecordBuilder().player(worldField::kWorldMap, "2:100|2:200"));
   store->setUserWorldMap(store->getUserWorldMapForString(2, 300));
   EXPECT_EQ(Value(store->getUserWorldMap()), json(R"({"2":300})"));
 }
 
 TEST_F(GameConfigureWorldTest, SettingTheWorldMapStoresATextAndSendsNothing) {
-  enter(PlayerRecordBuilder().player(field::kWorldMap, "1:1001"));
+  enter(PlayerRecordBuilder().player(worldField::kWorldMap, "1:1001"));
   store->setUserWorldMap("");
-  EXPECT_EQ(playerField(field::kWorldMap), Value("1:1001"));
+  EXPECT_EQ(playerField(worldField::kWorldMap), Value("1:1001"));
   store->setUserWorldMap("1:1001|2:1010");
-  EXPECT_EQ(playerField(field::kWorldMap), Value("1:1001|2:1010"));
+  EXPECT_EQ(playerField(worldField::kWorldMap), Value("1:1001|2:1010"));
 
   // Without "player" nothing is stored and nothing is made up.
   store->initPlayerData(PlayerRecordBuilder().erase("player").build());
@@ -182,9 +182,9 @@ TEST_F(GameConfigureWorldTest, TheCurrentChaptersRowAnswersTheChapterQuestions) 
   };
   for (const Case& c : cases) {
     if (c.chapter) {
-      enter(PlayerRecordBuilder().player(field::kChapter, *c.chapter));
+      enter(PlayerRecordBuilder().player(worldField::kChapter, *c.chapter));
     } else {
-      enterWithout(field::kChapter);
+      enterWithout(worldField::kChapter);
     }
     const Value row = store->getChooseChapter();
     EXPECT_EQ(platform::intValue(platform::get(row, "id")), c.rowId) << c.label;
@@ -202,7 +202,7 @@ TEST_F(GameConfigureWorldTest, TheCurrentChaptersRowAnswersTheChapterQuestions) 
 }
 
 TEST_F(GameConfigureWorldTest, TheChaptersLastQuestCompletesItAndTheRecordIsRequestedAgainWhateverTheReply) {
-  enter(PlayerRecordBuilder().player(field::kChapter, 1).player(field::kLevel, 12));
+  enter(PlayerRecordBuilder().player(worldField::kChapter, 1).player(worldField::kLevel, 12));
   store->checkStopChapter(104);
   EXPECT_TRUE(sent().empty());
 
@@ -218,12 +218,12 @@ TEST_F(GameConfigureWorldTest, TheChaptersLastQuestCompletesItAndTheRecordIsRequ
 }
 
 TEST_F(GameConfigureWorldTest, AfterASkippedChapterOnlyARecordReplacesTheRecord) {
-  enter(PlayerRecordBuilder().player(field::kChapter, 1).player(field::kLevel, 12));
+  enter(PlayerRecordBuilder().player(worldField::kChapter, 1).player(worldField::kLevel, 12));
   for (const char* refused :
        {R"({"s":0,"f":"init","m":"busy"})", R"({"s":1,"f":"init","d":[1]})", R"({"s":1,"f":"init"})"}) {
     store->forSkipChapterReload();
     answer(refused);
-    EXPECT_EQ(platform::intValue(playerField(field::kLevel)), 12) << refused;
+    EXPECT_EQ(platform::intValue(playerField(worldField::kLevel)), 12) << refused;
   }
   EXPECT_TRUE(notes().empty());
 
@@ -237,18 +237,18 @@ TEST_F(GameConfigureWorldTest, AfterASkippedChapterOnlyARecordReplacesTheRecord)
 }
 
 TEST_F(GameConfigureWorldTest, TheNextChapterStartsAtLevelOne) {
-  enter(PlayerRecordBuilder().player(field::kChapter, 4).player(field::kLevel, 37));
+  enter(PlayerRecordBuilder().player(worldField::kChapter, 4).player(worldField::kLevel, 37));
   store->updatePlayerChapter();
-  EXPECT_EQ(playerField(field::kChapter), Value(5));
-  EXPECT_EQ(playerField(field::kLevel), Value(1));
+  EXPECT_EQ(playerField(worldField::kChapter), Value(5));
+  EXPECT_EQ(playerField(worldField::kLevel), Value(1));
 
-  enterWithout(field::kChapter);
+  enterWithout(worldField::kChapter);
   store->updatePlayerChapter();
-  EXPECT_EQ(playerField(field::kChapter), Value(1));
+  EXPECT_EQ(playerField(worldField::kChapter), Value(1));
 
-  enter(PlayerRecordBuilder().player(field::kChapter, 2147483647));
+  enter(PlayerRecordBuilder().player(worldField::kChapter, 2147483647));
   store->updatePlayerChapter();
-  EXPECT_EQ(playerField(field::kChapter), Value(2147483647));
+  EXPECT_EQ(playerField(worldField::kChapter), Value(2147483647));
 
   store->initPlayerData(PlayerRecordBuilder().erase("player").build());
   store->updatePlayerChapter();

@@ -17,7 +17,7 @@
 namespace gamelinktest {
 namespace {
 
-constexpr double kBound = 10.0;
+constexpr double kUpgradeBound = 10.0;
 
 class Seen : public platform::Object {
  public:
@@ -39,7 +39,7 @@ TEST(GameHeroUpgrade, AWeaponUpgradeRoundTripsAndChangesTheRecordOnBothSides) {
     GameConnection::addPost(name, seen.get(), VX_SEL(Seen::onNote));
   }
   auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return seen->has(name); }, kBound);
+    return platform::RunLoop::main().runUntil([&] { return seen->has(name); }, kUpgradeBound);
   };
   link.loadServersInfo();
   ASSERT_TRUE(waitFor(kConnPost_getServersInfo));

@@ -21,7 +21,7 @@
 namespace gamelinktest {
 namespace {
 
-constexpr double kBound = 10.0;
+constexpr double kSignInBound = 10.0;
 
 class Notes : public platform::Object {
  public:
@@ -58,7 +58,7 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   std::vector<int> states;
   link.setStateObserver([&](int state) { states.push_back(state); });
   auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kBound);
+    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kSignInBound);
   };
 
   link.loadServersInfo();
@@ -117,7 +117,7 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
 
   // The player list of the game server, over HTTP on its port + 1.
   link.getServerPlayers(Value(channel), standin::Servers::kServerId, notes.get(), VX_SEL(Notes::didGetPlayers));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notes->playersCalled; }, kBound));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notes->playersCalled; }, kSignInBound));
   ASSERT_TRUE(notes->players.is_array());
   ASSERT_EQ(notes->players.as_array().size(), 1u);
   EXPECT_EQ(platform::stringValue(platform::get(notes->players.as_array()[0], "name")), "林动");
@@ -152,7 +152,7 @@ TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
     GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
   }
   auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kBound);
+    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kSignInBound);
   };
   link.loadServersInfo();
   ASSERT_TRUE(waitFor(kConnPost_getServersInfo));

@@ -19,6 +19,13 @@ struct Rgba {
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// Opaque colours the drawing tests compare pixels with.
+inline constexpr Rgba kBlack{0, 0, 0, 255};
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+inline constexpr Rgba kRed{255, 0, 0, 255};
+inline constexpr Rgba kGreen{0, 255, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+
 // Prints "rgba(r, g, b, a)"; gtest uses it in failure messages.
 std::ostream& operator<<(std::ostream& out, const Rgba& pixel);
 

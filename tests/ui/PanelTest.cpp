@@ -30,7 +30,7 @@ class TapLayer : public VxLayer {
   std::vector<std::string> log;
 };
 
-class TouchProbe : public VxLayer {
+class PanelTouchProbe : public VxLayer {
  public:
   bool vxTouchBegan(VxTouch*, VxEvent*) override {
     ++seen;
@@ -171,7 +171,7 @@ TEST_F(PanelTest, WithoutPagesTheLayerGlidesAFifthOfTheLastStep) {
 }
 
 TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
-  auto probe = make<TouchProbe>();
+  auto probe = make<PanelTouchProbe>();
   probe->init();
   probe->setTouchEnabled(true);
   start(Idiom::Pad);

@@ -14,9 +14,9 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
+using vxtest::kRed;
+using vxtest::kGreen;
+using vxtest::kBlue;
 
 // A 256 x 128-point view at scale 1 and a bundle folder of its own, into which
 // the tests write their images.

@@ -20,13 +20,13 @@ Ref<VxPointArray> pointsOf(const std::vector<CGPoint>& points) {
   return array;
 }
 
-Ref<VxNode> nodeAt(float x, float y) {
+Ref<VxNode> splineNodeAt(float x, float y) {
   auto node = VxNode::node();
   node->setPosition(CGPoint{x, y});
   return node;
 }
 
-void expectAt(const VxNode& node, float x, float y, const char* what = "") {
+void expectSplineAt(const VxNode& node, float x, float y, const char* what = "") {
   EXPECT_NEAR(node.position().x, x, 1e-4) << what;
   EXPECT_NEAR(node.position().y, y, 1e-4) << what;
 }
@@ -76,16 +76,16 @@ TEST(VxPointArrayTest, CopiesAndReversesAreNewLists) {
 }
 
 TEST(SplineActionsTest, CardinalSplinePassesThroughItsPointsAtEachSegmentStart) {
-  auto node = nodeAt(0, 0);
+  auto node = splineNodeAt(0, 0);
   auto spline = VxCardinalSplineTo::actionWithDuration(2, corner(), 0.3f);
   ASSERT_TRUE(spline);
   spline->startWithTarget(node.get());
   spline->step(0);  // the first step applies progress 0
-  expectAt(*node, 0, 0, "t = 0");
+  expectSplineAt(*node, 0, 0, "t = 0");
   spline->step(1);
-  expectAt(*node, 100, 0, "t = 0.5, the second point");
+  expectSplineAt(*node, 100, 0, "t = 0.5, the second point");
   spline->step(1);
-  expectAt(*node, 100, 100, "t = 1, the last point");
+  expectSplineAt(*node, 100, 100, "t = 1, the last point");
   EXPECT_TRUE(spline->isDone());
 }
 
@@ -97,39 +97,39 @@ TEST(SplineActionsTest, TensionShapesTheCurveBetweenPoints) {
     CGPoint expected;
   };
   for (const Case& c : {Case{1, {50, 0}}, Case{0.5f, {50, -3.125f}}, Case{0, {50, -6.25f}}}) {
-    auto node = nodeAt(0, 0);
+    auto node = splineNodeAt(0, 0);
     auto spline = VxCardinalSplineTo::actionWithDuration(2, corner(), c.tension);
     spline->startWithTarget(node.get());
     spline->update(0.25f);
-    expectAt(*node, c.expected.x, c.expected.y, "tension");
+    expectSplineAt(*node, c.expected.x, c.expected.y, "tension");
   }
   // The Catmull-Rom forms are tension 0.5.
-  auto node = nodeAt(0, 0);
+  auto node = splineNodeAt(0, 0);
   auto catmullRom = VxCatmullRomTo::actionWithDuration(2, corner());
   ASSERT_TRUE(catmullRom);
   EXPECT_FLOAT_EQ(catmullRom->tension(), 0.5f);
   catmullRom->startWithTarget(node.get());
   catmullRom->update(0.25f);
-  expectAt(*node, 50, -3.125f, "Catmull-Rom");
+  expectSplineAt(*node, 50, -3.125f, "Catmull-Rom");
   catmullRom->update(0.75f);
-  expectAt(*node, 103.125f, 50, "second segment");
+  expectSplineAt(*node, 103.125f, 50, "second segment");
 }
 
 TEST(SplineActionsTest, ByFormIsRelativeToTheStartAndItsReverseComesBack) {
-  auto node = nodeAt(50, 50);
+  auto node = splineNodeAt(50, 50);
   auto spline = VxCardinalSplineBy::actionWithDuration(1, pointsOf({{0, 0}, {10, 0}}), 0.5f);
   ASSERT_TRUE(spline);
   spline->startWithTarget(node.get());
   spline->update(0);
-  expectAt(*node, 50, 50);
+  expectSplineAt(*node, 50, 50);
   spline->update(1);
-  expectAt(*node, 60, 50);
+  expectSplineAt(*node, 60, 50);
 
   auto back = spline->reverse();
   ASSERT_TRUE(back);
   back->startWithTarget(node.get());
   back->update(1);
-  expectAt(*node, 50, 50, "reverse");
+  expectSplineAt(*node, 50, 50, "reverse");
 
   // A longer path backwards passes its points in reverse order.
   auto path = VxCatmullRomBy::actionWithDuration(1, pointsOf({{0, 0}, {10, 0}, {10, 10}}));
@@ -140,9 +140,9 @@ TEST(SplineActionsTest, ByFormIsRelativeToTheStartAndItsReverseComesBack) {
   node->setPosition(CGPoint{10, 10});
   reversed->startWithTarget(node.get());
   reversed->update(0.5f);
-  expectAt(*node, 10, 0, "middle point");
+  expectSplineAt(*node, 10, 0, "middle point");
   reversed->update(1);
-  expectAt(*node, 0, 0, "where the path started");
+  expectSplineAt(*node, 0, 0, "where the path started");
 }
 
 TEST(SplineActionsTest, CopiesShareThePointsAndKeepClassAndTension) {
@@ -179,45 +179,45 @@ TEST(SplineActionsTest, SplinesNeedTwoPoints) {
   auto spline = VxCatmullRomTo::actionWithDuration(1, points);
   points->removeControlPointAtIndex(2);
   points->removeControlPointAtIndex(1);
-  auto node = nodeAt(7, 8);
+  auto node = splineNodeAt(7, 8);
   spline->startWithTarget(node.get());
   for (float t : {0.f, 0.5f, 1.f}) spline->update(t);
-  expectAt(*node, 7, 8);
+  expectSplineAt(*node, 7, 8);
 }
 
 TEST(SplineActionsTest, AnotherMoversDisplacementIsKeptForTheRestOfThePath) {
-  auto node = nodeAt(0, 0);
+  auto node = splineNodeAt(0, 0);
   auto spline = VxCardinalSplineTo::actionWithDuration(2, corner(), 1);
   spline->startWithTarget(node.get());
   spline->update(0.5f);
-  expectAt(*node, 100, 0);
+  expectSplineAt(*node, 100, 0);
   node->setPosition(CGPoint{100, 30});  // moved up by 30 meanwhile
   spline->update(0.75f);
-  expectAt(*node, 100, 80);
+  expectSplineAt(*node, 100, 80);
   spline->update(1);  // no further movement: the offset still applies
-  expectAt(*node, 100, 130);
+  expectSplineAt(*node, 100, 130);
 }
 
 TEST(SplineActionsTest, ProgressOutsideZeroToOneStaysInTheEndSegments) {
   // Ease actions hand on progress below 0 and above 1.
-  auto node = nodeAt(0, 0);
+  auto node = splineNodeAt(0, 0);
   auto spline = VxCardinalSplineTo::actionWithDuration(1, pointsOf({{0, 0}, {100, 0}}), 1);
   spline->startWithTarget(node.get());
   spline->update(-0.2f);  // the first segment's curve at -0.2
-  expectAt(*node, 13.6f, 0);
+  expectSplineAt(*node, 13.6f, 0);
   spline->update(1.2f);  // the last point's segment
-  expectAt(*node, 100, 0);
+  expectSplineAt(*node, 100, 0);
   for (float t : {-1e30f, 1e30f, -INFINITY, NAN}) spline->update(t);  // no undefined conversion
 
   // On the corner path (segment share 0.5): up to one share past the end the
   // last segment's curve goes on; beyond it every point read is the last one.
-  auto cornerNode = nodeAt(0, 0);
+  auto cornerNode = splineNodeAt(0, 0);
   auto catmullRom = VxCatmullRomTo::actionWithDuration(1, corner());
   catmullRom->startWithTarget(cornerNode.get());
   catmullRom->update(1.2f);
-  expectAt(*cornerNode, 100, 103.6f, "past the end, still curving");
+  expectSplineAt(*cornerNode, 100, 103.6f, "past the end, still curving");
   catmullRom->update(1.6f);
-  expectAt(*cornerNode, 100, 100, "a share or more past the end");
+  expectSplineAt(*cornerNode, 100, 100, "a share or more past the end");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-struct Target : platform::Object {
-  explicit Target(std::string n) : name(std::move(n)) {}
+struct ManagedTarget : platform::Object {
+  explicit ManagedTarget(std::string n) : name(std::move(n)) {}
   std::string name;
 };
 
@@ -58,8 +58,8 @@ class VxActionManagerTest : public ::testing::Test {
     m->init();
     return m;
   }();
-  Ref<Target> t1 = make<Target>("t1");
-  Ref<Target> t2 = make<Target>("t2");
+  Ref<ManagedTarget> t1 = make<ManagedTarget>("t1");
+  Ref<ManagedTarget> t2 = make<ManagedTarget>("t2");
   std::vector<std::string> log;
 };
 
@@ -103,7 +103,7 @@ TEST_F(VxActionManagerTest, PauseAllRunningActionsAnswersTheTargetsItPausedAndRe
   auto a = action("a");
   auto b = action("b");
   auto c = action("c");
-  auto t3 = make<Target>("t3");
+  auto t3 = make<ManagedTarget>("t3");
   manager->addAction(a.get(), t1.get(), false);
   manager->addAction(b.get(), t2.get(), true);
   manager->addAction(c.get(), t3.get(), false);
@@ -271,7 +271,7 @@ TEST_F(VxActionManagerTest, ActionAddedForANewTargetDuringUpdateIsSteppedInTheSa
 TEST_F(VxActionManagerTest, ReleasingTheLastHolderOfATargetDuringItsOwnStepIsSafe) {
   // The entry is the only holder of its target; the action removes
   // everything from inside its step.
-  auto target = make<Target>("only");
+  auto target = make<ManagedTarget>("only");
   auto a = action("a");
   a->onStep = [&] { manager->removeAllActions(); };
   manager->addAction(a.get(), target.get(), false);

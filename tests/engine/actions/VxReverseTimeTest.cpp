@@ -11,11 +11,11 @@ using vxtest::RecordingInterval;
 
 namespace {
 
-struct Target : platform::Object {};
+struct ReversedTarget : platform::Object {};
 
 TEST(VxReverseTimeTest, PlaysTheWrappedActionBackwards) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<ReversedTarget>();
   auto reversed = VxReverseTime::actionWithAction(RecordingInterval::make("a", 2, &log));
   ASSERT_TRUE(reversed);
   EXPECT_FLOAT_EQ(reversed->duration(), 2);
@@ -35,8 +35,8 @@ TEST(VxReverseTimeTest, PlaysTheWrappedActionBackwards) {
 
 TEST(VxReverseTimeTest, TargetedActionRunsOnItsForcedTarget) {
   ActionLog log;
-  auto runner = make<Target>();
-  auto forced = make<Target>();
+  auto runner = make<ReversedTarget>();
+  auto forced = make<ReversedTarget>();
   auto inner = RecordingInterval::make("a", 1, &log);
   auto targeted = VxTargetedAction::actionWithTarget(forced.get(), inner);
   ASSERT_TRUE(targeted);

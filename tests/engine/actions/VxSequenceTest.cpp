@@ -17,7 +17,7 @@ using vxtest::RecordingInterval;
 
 namespace {
 
-struct Target : platform::Object {};
+struct SequenceTarget : platform::Object {};
 
 class VxSequenceTest : public ::testing::Test {
  protected:
@@ -26,7 +26,7 @@ class VxSequenceTest : public ::testing::Test {
   }
   Ref<RecordingInstant> instant(const std::string& name) { return RecordingInstant::make(name, &log); }
 
-  Ref<Target> target = make<Target>();
+  Ref<SequenceTarget> target = make<SequenceTarget>();
   ActionLog log;
 };
 

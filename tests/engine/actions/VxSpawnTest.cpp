@@ -18,7 +18,7 @@ using vxtest::RecordingInterval;
 
 namespace {
 
-struct Target : platform::Object {};
+struct SpawnTarget : platform::Object {};
 
 TEST(VxSpawnTest, OneSecondMoveAndThreeSecondActionLastThreeSecondsAndTheMoveHolds) {
   ActionLog log;
@@ -73,7 +73,7 @@ TEST(VxSpawnTest, ShorterActionIsPaddedWithADelayOfTheDifference) {
 
 TEST(VxSpawnTest, InstantPartsRunAtEveryUpdate) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<SpawnTarget>();
   auto spawn = VxSpawn::actionOne(RecordingInstant::make("x", &log), RecordingInstant::make("y", &log));
   spawn->startWithTarget(target.get());
   spawn->step(0.016f);
@@ -101,7 +101,7 @@ TEST(VxSpawnTest, BuildersCopyAndReverse) {
   EXPECT_EQ(three->actionTwo(), c.get());
   ASSERT_TRUE(dynamic_cast<VxSpawn*>(three->actionOne()));
 
-  auto target = make<Target>();
+  auto target = make<SpawnTarget>();
   auto spawn = VxSpawn::actionOne(a, b);
   cast<VxSpawn>(spawn->copy())->startWithTarget(target.get());
   spawn->reverse()->startWithTarget(target.get());

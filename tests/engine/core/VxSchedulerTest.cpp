@@ -17,13 +17,13 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
-using Log = std::vector<std::string>;
+using SchedulerLog = std::vector<std::string>;
 
 // A scheduling target that logs its update and timer callbacks by name and can
 // run a hook inside each of them.
-class Probe : public platform::Object {
+class SchedulerProbe : public platform::Object {
  public:
-  Probe(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+  SchedulerProbe(std::string name, SchedulerLog* log) : name_(std::move(name)), log_(log) {}
 
   void update(float dt) {
     log_->push_back(name_ + ".update");
@@ -50,20 +50,20 @@ class Probe : public platform::Object {
 
  private:
   std::string name_;
-  Log* log_;
+  SchedulerLog* log_;
 };
 
 // The real action manager, logging its frame.
 class LoggingActionManager : public VxActionManager {
  public:
-  explicit LoggingActionManager(Log* log) : log_(log) {}
+  explicit LoggingActionManager(SchedulerLog* log) : log_(log) {}
   void update(float dt) override {
     log_->push_back("actions.update");
     VxActionManager::update(dt);
   }
 
  private:
-  Log* log_;
+  SchedulerLog* log_;
 };
 
 // A target whose destruction calls back into the scheduler.
@@ -77,19 +77,19 @@ class Reentrant : public platform::Object {
   std::function<void(Reentrant*)> onDestroy_;
 };
 
-const auto kTick = VX_SEL(Probe::tick);
-const auto kTock = VX_SEL(Probe::tock);
-const auto kTack = VX_SEL(Probe::tack);
+const auto kTick = VX_SEL(SchedulerProbe::tick);
+const auto kTock = VX_SEL(SchedulerProbe::tock);
+const auto kTack = VX_SEL(SchedulerProbe::tack);
 
 class VxSchedulerTest : public ::testing::Test {
  protected:
-  Ref<Probe> probe(const std::string& name) { return make<Probe>(name, &log); }
+  Ref<SchedulerProbe> probe(const std::string& name) { return make<SchedulerProbe>(name, &log); }
   // Runs `frames` ticks of `dt`, numbering them from 1.
   void run(int frames, float dt) {
     for (int i = 0; i < frames; ++i) scheduler->update(dt);
   }
 
-  Log log;
+  SchedulerLog log;
   Ref<VxScheduler> scheduler = make<VxScheduler>();
 };
 
@@ -135,9 +135,9 @@ std::string caseName(const ::testing::TestParamInfo<TimerCase>& tested) { return
 
 TEST_P(VxTimerTiming, FiresAtTheExpectedFramesWithTheAccumulatedTime) {
   const auto& c = GetParam();
-  Log log;
+  SchedulerLog log;
   auto scheduler = make<VxScheduler>();
-  auto target = make<Probe>("t", &log);
+  auto target = make<SchedulerProbe>("t", &log);
   std::vector<std::pair<int, float>> calls;
   int frame = 0;
   target->onTick = [&] { calls.emplace_back(frame, target->ticks.back()); };
@@ -439,7 +439,7 @@ TEST_F(VxSchedulerTest, NullTargetsSelectorsAndBlocksAreIgnored) {
   scheduler->scheduleSelector(kTick, nullptr, 0, false);
   scheduler->scheduleSelector(platform::Selector<float>(), target.get(), 0, false);
   scheduler->scheduleBlockForKey("k", target.get(), 0, kVxRepeatEndless, 0, false, nullptr);
-  scheduler->scheduleUpdateForTarget(static_cast<Probe*>(nullptr), 0, false);
+  scheduler->scheduleUpdateForTarget(static_cast<SchedulerProbe*>(nullptr), 0, false);
   scheduler->unscheduleSelector(platform::Selector<float>(), nullptr);
   scheduler->unscheduleBlockForKey("k", nullptr);
   scheduler->unscheduleUpdateForTarget(nullptr);
@@ -459,7 +459,7 @@ TEST_F(VxSchedulerTest, Descriptions) {
   auto timer = VxTimerTargetSelector::timerWithTarget(target.get(), kTick, 1.0f);
   ASSERT_TRUE(timer);
   EXPECT_THAT(timer->description(),
-              MatchesRegex("<VxTimerTargetSelector = 0x[0-9a-f]+ \\| target:.*Probe selector:\\(tick\\)>"));
+              MatchesRegex("<VxTimerTargetSelector = 0x[0-9a-f]+ \\| target:.*SchedulerProbe selector:\\(tick\\)>"));
   auto block = VxTimerBlock::timerWithTarget(target.get(), 1.0f, "k", [](float) {});
   ASSERT_TRUE(block);
   EXPECT_THAT(block->description(), MatchesRegex("<VxTimerBlock = 0x[0-9a-f]+ \\| block>"));

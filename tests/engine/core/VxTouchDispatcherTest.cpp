@@ -17,13 +17,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using Log = std::vector<std::string>;
+using TouchLog = std::vector<std::string>;
 
 // A delegate of both kinds that logs its callbacks ("A.began#1" for touch 1,
 // "A.touchesEnded[1,2]" for a set) and can run a hook inside them.
 class Recorder : public platform::Object, public VxTouchOneByOneDelegate, public VxTouchAllAtOnceDelegate {
  public:
-  Recorder(std::string name, Log* log, bool claims = true) : name_(std::move(name)), log_(log), claims_(claims) {}
+  Recorder(std::string name, TouchLog* log, bool claims = true) : name_(std::move(name)), log_(log), claims_(claims) {}
 
   bool vxTouchBegan(VxTouch* touch, VxEvent*) override {
     note("began", touch);
@@ -65,7 +65,7 @@ class Recorder : public platform::Object, public VxTouchOneByOneDelegate, public
   }
 
   std::string name_;
-  Log* log_;
+  TouchLog* log_;
   bool claims_;
 };
 
@@ -116,7 +116,7 @@ class VxTouchDispatcherTest : public ::testing::Test {
     dispatcher->touchesEnded(set.get(), nullptr);
   }
 
-  Log log;
+  TouchLog log;
   Ref<VxTouchDispatcher> dispatcher = make<VxTouchDispatcher>();
 };
 

@@ -35,10 +35,10 @@ struct ToView : public platform::ApplicationDelegate {
 
 // A standard layer logging "layer.<phase> (x,y)" with the GL location of each
 // touch left to it, to the nearest point (the conversion inverts a matrix).
-class LoggingLayer : public VxLayer {
+class PathLoggingLayer : public VxLayer {
  public:
-  static Ref<LoggingLayer> make(Log* log) {
-    auto layer = ::make<LoggingLayer>();
+  static Ref<PathLoggingLayer> make(Log* log) {
+    auto layer = ::make<PathLoggingLayer>();
     layer->log_ = log;
     return layer->init() ? layer : nullptr;
   }
@@ -103,7 +103,7 @@ class VxTouchPathTest : public vxtest::HeadlessDirector {
     if (HasFatalFailure()) return;
     auto scene = VxScene::node();
     director_->runWithScene(scene);
-    auto layer = LoggingLayer::make(&log_);
+    auto layer = PathLoggingLayer::make(&log_);
     layer->setTouchEnabled(true);
     scene->addChild(layer);
     auto item = LoggingItem::make("A", &log_);

@@ -16,8 +16,8 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
+using vxtest::kBlack;
+using vxtest::kGreen;
 
 Ref<VxLayerColor> layer(float x, float y, float w, float h) {
   auto made = VxLayerColor::layerWithColor(_vxColor4B{0, 255, 0, 255}, w, h);

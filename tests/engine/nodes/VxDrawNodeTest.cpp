@@ -38,16 +38,16 @@ class VxDrawNodeTest : public vxtest::HeadlessDirector {
   }
 };
 
-constexpr _vxColor4F kRed{1, 0, 0, 1};
+constexpr _vxColor4F kRedColour{1, 0, 0, 1};
 
 TEST_F(VxDrawNodeTest, TheBufferGrowsByAtLeastItsSize) {
   auto n = node();
   ASSERT_TRUE(n);
   EXPECT_EQ(n->capacity(), 512u);
-  for (int i = 0; i < 85; ++i) n->drawDot(CGPoint{0, 0}, 1, kRed);
+  for (int i = 0; i < 85; ++i) n->drawDot(CGPoint{0, 0}, 1, kRedColour);
   EXPECT_EQ(n->count(), 510);
   EXPECT_EQ(n->capacity(), 512u);
-  n->drawDot(CGPoint{0, 0}, 1, kRed);
+  n->drawDot(CGPoint{0, 0}, 1, kRedColour);
   EXPECT_EQ(n->capacity(), 1024u) << "doubled";
   EXPECT_TRUE(n->ensureCapacity(5000));
   EXPECT_EQ(n->capacity(), 1024u + 5000u) << "grown by exactly a request larger than the capacity";
@@ -68,7 +68,7 @@ TEST_F(VxDrawNodeTest, ADotIsTwoTrianglesWithCornerTextureCoordinates) {
 TEST_F(VxDrawNodeTest, ASegmentReachesItsRadiusPastBothEnds) {
   auto n = node();
   ASSERT_TRUE(n);
-  n->drawSegmentFrom(CGPoint{0, 0}, CGPoint{10, 0}, 1, kRed);
+  n->drawSegmentFrom(CGPoint{0, 0}, CGPoint{10, 0}, 1, kRedColour);
   const CGPoint q0{11, -1}, q1{11, 1}, q2{10, -1}, q3{10, 1}, q4{0, -1}, q5{0, 1}, q6{-1, -1}, q7{-1, 1};
   EXPECT_EQ(n->positions(),
             (std::vector<CGPoint>{q0, q1, q2, q3, q1, q2, q3, q4, q2, q3, q4, q5, q6, q4, q5, q6, q7, q5}));
@@ -87,7 +87,7 @@ TEST_F(VxDrawNodeTest, APolygonWithABorderIsNotInsetAndWithoutOneGetsAHalfPointF
   for (const Case& c : cases) {
     auto n = node();
     ASSERT_TRUE(n);
-    n->drawPolyWithVerts(square, 4, kRed, c.width, _vxColor4F{0, 0, 1, c.borderAlpha});
+    n->drawPolyWithVerts(square, 4, kRedColour, c.width, _vxColor4F{0, 0, 1, c.borderAlpha});
     ASSERT_EQ(n->count(), 30) << "10 triangles";
     // Each corner's offset is (u1 + u2) / (u1 . u2 + 1) = +-1 on both axes.
     const float inset = c.outline ? 0 : 0.5f;
@@ -107,11 +107,11 @@ TEST_F(VxDrawNodeTest, PolygonsOfFewerThanTwoPointsAreRefused) {
   const CGPoint points[] = {{0, 0}, {10, 0}};
   auto n = node();
   ASSERT_TRUE(n);
-  n->drawPolyWithVerts(points, 0, kRed, 1, kRed);
-  n->drawPolyWithVerts(points, 1, kRed, 1, kRed);
-  n->drawPolyWithVerts(nullptr, 2, kRed, 1, kRed);
+  n->drawPolyWithVerts(points, 0, kRedColour, 1, kRedColour);
+  n->drawPolyWithVerts(points, 1, kRedColour, 1, kRedColour);
+  n->drawPolyWithVerts(nullptr, 2, kRedColour, 1, kRedColour);
   EXPECT_EQ(n->count(), 0);
-  n->drawPolyWithVerts(points, 2, kRed, 1, kRed);
+  n->drawPolyWithVerts(points, 2, kRedColour, 1, kRedColour);
   EXPECT_EQ(n->count(), 12) << "two points give the border only";
 }
 
@@ -120,7 +120,7 @@ TEST_F(VxDrawNodeTest, ADrawNodeDrawsItsShapesInOneCallUntilCleared) {
   auto n = node();
   ASSERT_TRUE(n);
   scene->addChild(n);
-  n->drawDot(CGPoint{16, 16}, 8, kRed);
+  n->drawDot(CGPoint{16, 16}, 8, kRedColour);
   n->drawSegmentFrom(CGPoint{32, 48}, CGPoint{56, 48}, 3, _vxColor4F{0, 1, 0, 1});
   const CGPoint square[] = {{36, 4}, {60, 4}, {60, 28}, {36, 28}};
   n->drawPolyWithVerts(square, 4, _vxColor4F{0, 0, 1, 1}, 0, _vxColor4F{});

@@ -24,11 +24,11 @@ using vxtest::Rgba;
 //   C: x 16..23, offset (0, 0), advance 6; blue
 //   space: empty, advance 5
 // and the kerning A then B of -2.
-constexpr Rgba kRed{255, 0, 0, 255};
+using vxtest::kRed;
 constexpr Rgba kYellow{255, 255, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kBlack{0, 0, 0, 255};
+using vxtest::kGreen;
+using vxtest::kBlue;
+using vxtest::kBlack;
 
 class VxLabelBMFontTest : public vxtest::SpriteFixture {
  protected:

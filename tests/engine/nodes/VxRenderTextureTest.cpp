@@ -27,10 +27,10 @@ namespace {
 using vxtest::Rgba;
 
 constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
+using vxtest::kBlack;
+using vxtest::kRed;
+using vxtest::kGreen;
+using vxtest::kBlue;
 
 Ref<VxLayerColor> layer(_vxColor4B color, float x, float y, float w, float h) {
   auto made = VxLayerColor::layerWithColor(color, w, h);

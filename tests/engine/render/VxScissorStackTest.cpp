@@ -9,8 +9,8 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
+using vxtest::kBlack;
+using vxtest::kWhite;
 
 // Clearing to white under a clip paints exactly the clip: the probes read
 // which pixels the clip in force lets through.

@@ -10,10 +10,10 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
+using vxtest::kBlack;
+using vxtest::kWhite;
+using vxtest::kRed;
+using vxtest::kGreen;
 
 // A 64 x 48-point view in 2D projection, cleared to opaque black; the
 // primitives then draw in window points.

@@ -18,7 +18,7 @@ using namespace vxtest::sound;
 
 // The music is a tone of its own, measured apart from the effects'.
 constexpr double kMusicHz = 880.0;
-constexpr double kLevel = 0.5 * kCentreLevel;  // a tone of amplitude 0.5 at gain 1
+constexpr double kSimpleAudioLevel = 0.5 * kCentreLevel;  // a tone of amplitude 0.5 at gain 1
 
 class VaSimpleAudioTest : public LoopbackSoundTest {
  protected:
@@ -59,22 +59,22 @@ TEST_F(VaSimpleAudioTest, EffectAndMusicPlayAtTheirOwnVolumes) {
   ASSERT_NE(effect, kVaMute);
   ASSERT_NE(effect, kVaNoSource);
   auto heard = levels();
-  EXPECT_NEAR(heard.effect, kLevel, kLevel * 0.02);
-  EXPECT_NEAR(heard.music, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(heard.effect, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
+  EXPECT_NEAR(heard.music, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
 
   // Effects volume 0.5 halves the effects and leaves the music alone.
   audio->setEffectsVolume(0.5f);
   EXPECT_FLOAT_EQ(audio->effectsVolume(), 0.5f);
   heard = levels();
-  EXPECT_NEAR(heard.effect, kLevel * 0.5, kLevel * 0.01);
-  EXPECT_NEAR(heard.music, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(heard.effect, kSimpleAudioLevel * 0.5, kSimpleAudioLevel * 0.01);
+  EXPECT_NEAR(heard.music, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
 
   // Music volume 0.6 changes only the music.
   audio->setBackgroundMusicVolume(0.6f);
   EXPECT_FLOAT_EQ(audio->backgroundMusicVolume(), 0.6f);
   heard = levels();
-  EXPECT_NEAR(heard.effect, kLevel * 0.5, kLevel * 0.01);
-  EXPECT_NEAR(heard.music, kLevel * 0.6, kLevel * 0.012);
+  EXPECT_NEAR(heard.effect, kSimpleAudioLevel * 0.5, kSimpleAudioLevel * 0.01);
+  EXPECT_NEAR(heard.music, kSimpleAudioLevel * 0.6, kSimpleAudioLevel * 0.012);
 }
 
 TEST_F(VaSimpleAudioTest, MusicLoopsByDefaultAndEffectsPlayOnce) {
@@ -91,26 +91,26 @@ TEST_F(VaSimpleAudioTest, MusicLoopsByDefaultAndEffectsPlayOnce) {
   alGetSourcei(effect, AL_LOOPING, &looping);
   EXPECT_EQ(looping, AL_FALSE);
   auto heard = levels();
-  EXPECT_NEAR(heard.music, kLevel, kLevel * 0.05) << "the music started again";
-  EXPECT_LT(heard.effect, kLevel * 0.01) << "the effect played once";
+  EXPECT_NEAR(heard.music, kSimpleAudioLevel, kSimpleAudioLevel * 0.05) << "the music started again";
+  EXPECT_LT(heard.effect, kSimpleAudioLevel * 0.01) << "the effect played once";
   EXPECT_FALSE(playing(effect));
   EXPECT_TRUE(audio->isBackgroundMusicPlaying());
 
   // Asked not to loop, the music plays once too.
   audio->playBackgroundMusic("sounds/short_music.wav", false);
-  EXPECT_LT(levels().music, kLevel * 0.01);
+  EXPECT_LT(levels().music, kSimpleAudioLevel * 0.01);
 }
 
 TEST_F(VaSimpleAudioTest, MusicPausesAndResumes) {
   auto audio = VaSimpleAudio::sharedEngine();
   audio->playBackgroundMusic("sounds/chapter_1.wav");
-  EXPECT_NEAR(levels().music, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(levels().music, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
   audio->pauseBackgroundMusic();
   EXPECT_FALSE(audio->isBackgroundMusicPlaying());
   EXPECT_LT(peak(mix(kWindow)), 1e-6);
   audio->resumeBackgroundMusic();
   EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-  EXPECT_NEAR(levels().music, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(levels().music, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
   audio->stopBackgroundMusic();
   EXPECT_FALSE(audio->isBackgroundMusicPlaying());
   EXPECT_LT(peak(mix(kWindow)), 1e-6);
@@ -126,8 +126,8 @@ TEST_F(VaSimpleAudioTest, MuteSilencesEverythingAndUnmuteBringsItBack) {
   EXPECT_LT(peak(mix(2 * kWindow)), 1e-6);
   audio->setMute(false);
   const auto heard = levels();
-  EXPECT_NEAR(heard.effect, kLevel, kLevel * 0.02);
-  EXPECT_NEAR(heard.music, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(heard.effect, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
+  EXPECT_NEAR(heard.music, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
 }
 
 TEST_F(VaSimpleAudioTest, FirstPlayLoadsTheEffectAndLaterPlaysReuseIt) {
@@ -166,7 +166,7 @@ TEST_F(VaSimpleAudioTest, StopEffectStopsOnlyARealHandle) {
   audio->stopEffect(kVaMute);
   audio->stopEffect(kVaNoSource);
   EXPECT_TRUE(playing(effect));
-  EXPECT_NEAR(levels().effect, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(levels().effect, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
   audio->stopEffect(effect);
   EXPECT_FALSE(playing(effect));
 }
@@ -193,7 +193,7 @@ TEST_F(VaSimpleAudioTest, SoundSourceForFileHoldsASourceOfGroupZero) {
   auto source = audio->soundSourceForFile("sounds/buttonClick.wav");
   ASSERT_TRUE(source);
   EXPECT_TRUE(source->play());
-  EXPECT_NEAR(levels().effect, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(levels().effect, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
   EXPECT_FALSE(audio->soundSourceForFile("sounds/missing.wav"));
 }
 
@@ -219,7 +219,7 @@ TEST_F(VaSimpleAudioTest, EndThenSharedEngineBuildsEverythingAnew) {
   EXPECT_TRUE(fresh->willPlayBackgroundMusic());
   const auto effect = fresh->playEffect("sounds/buttonClick.wav");
   EXPECT_NE(effect, kVaMute);
-  EXPECT_NEAR(levels().effect, kLevel, kLevel * 0.02);
+  EXPECT_NEAR(levels().effect, kSimpleAudioLevel, kSimpleAudioLevel * 0.02);
 }
 
 // With no sound device at all the game goes on in silence.

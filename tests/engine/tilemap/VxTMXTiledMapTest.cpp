@@ -20,7 +20,7 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr std::uint32_t kH = kVxTMXTileHorizontalFlag;
+constexpr std::uint32_t kTiledMapH = kVxTMXTileHorizontalFlag;
 
 // Base64 of the GIDs as little-endian 32-bit values.
 std::string encodeGids(const std::vector<std::uint32_t>& gids) {
@@ -42,7 +42,7 @@ struct LayerSpec {
 // An orthogonal map of 32 x 32 cells over two tilesets ("tiles.png", firstgid
 // 1, and "more.png", firstgid 101), with a map property, a tile property
 // under GID 101 and one object group.
-std::string mapXml(const std::vector<LayerSpec>& layers, int width = 10, int height = 10) {
+std::string tiledMapXml(const std::vector<LayerSpec>& layers, int width = 10, int height = 10) {
   std::string xml = "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
                     std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     "\" tilewidth=\"32\" tileheight=\"32\">\n"
@@ -108,7 +108,7 @@ class VxTMXTiledMapTest : public vxtest::HeadlessDirector {
   }
 
   Ref<VxTMXTiledMap> load(const std::vector<LayerSpec>& layers) {
-    auto map = VxTMXTiledMap::tiledMapWithXML(mapXml(layers), dir_.path().string());
+    auto map = VxTMXTiledMap::tiledMapWithXML(tiledMapXml(layers), dir_.path().string());
     EXPECT_TRUE(map);
     return map;
   }
@@ -149,7 +149,7 @@ TEST_F(VxTMXTiledMapTest, EachLayerDrawsFromTheTilesetItsTilesReach) {
   std::vector<std::uint32_t> high = low;
   high[99] = 101;
   std::vector<std::uint32_t> flagged(100, 0);
-  flagged[3] = 101 | kH;
+  flagged[3] = 101 | kTiledMapH;
   auto map = load({{"low", 10, 10, low}, {"high", 10, 10, high}, {"flagged", 10, 10, flagged},
                    {"empty", 10, 10, filled(100, 0)}});
   ASSERT_TRUE(map);
@@ -183,7 +183,7 @@ TEST_F(VxTMXTiledMapTest, MapDataByName) {
   const platform::Dict* solid = map->propertiesForGID(101);
   ASSERT_NE(solid, nullptr);
   EXPECT_EQ(platform::stringValue(platform::get(*solid, "solid")), "1");
-  EXPECT_EQ(map->propertiesForGID(101 | kH), nullptr) << "flag bits are part of the key";
+  EXPECT_EQ(map->propertiesForGID(101 | kTiledMapH), nullptr) << "flag bits are part of the key";
   EXPECT_EQ(map->propertiesForGID(1), nullptr);
 }
 
@@ -213,7 +213,7 @@ TEST_F(VxTMXTiledMapTest, LayerWithUnreadableDataShowsEmptyCells) {
 TEST_F(VxTMXTiledMapTest, OrthogonalMapDraws) {
   // Two rows of two cells: red and green over an empty cell and a
   // horizontally flipped green one.
-  auto map = load({{"ground", 2, 2, {1, 2, 0, 2 | kH}}});
+  auto map = load({{"ground", 2, 2, {1, 2, 0, 2 | kTiledMapH}}});
   ASSERT_TRUE(map);
   auto scene = VxScene::node();
   scene->addChild(map);

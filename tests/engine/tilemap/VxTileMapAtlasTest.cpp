@@ -20,7 +20,7 @@ namespace {
 
 using vxtest::Rgba;
 
-constexpr Rgba kBlack{0, 0, 0, 255};
+using vxtest::kBlack;
 // The tiles of "tiles.png" (64 x 32 pixels, cells of 16): tile n is cell n
 // of the rows read top first.
 const std::vector<Rgba> kTiles = {{40, 40, 40, 255},  {255, 0, 0, 255},     {0, 255, 0, 255},

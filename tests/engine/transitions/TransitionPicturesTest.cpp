@@ -27,10 +27,10 @@ using vxtest::Rgba;
 constexpr _vxColor4B kRedColor{255, 0, 0, 255};
 constexpr _vxColor4B kBlueColor{0, 0, 255, 255};
 constexpr _vxColor4B kGreenColor{0, 255, 0, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlack{0, 0, 0, 255};
+using vxtest::kRed;
+using vxtest::kBlue;
+using vxtest::kGreen;
+using vxtest::kBlack;
 
 // A point of the 64 x 48 window and the colour expected there.
 struct Probe {

@@ -35,7 +35,7 @@ Bytes blocks(std::size_t count, std::uint32_t modulation, std::uint32_t colours)
   return data;
 }
 
-Rgba pixel(const Bytes& rgba, int width, int x, int y) {
+Rgba pvrtcPixel(const Bytes& rgba, int width, int x, int y) {
   const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
@@ -73,7 +73,7 @@ TEST(PvrtcDecoderTest, BlocksOfOneColourDecodeToThatColourEverywhere) {
     ASSERT_EQ(rgba->size(), static_cast<std::size_t>(c.width) * c.height * 4);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        ASSERT_EQ(pixel(*rgba, c.width, x, y), (Rgba{255, 0, 140, 255}))
+        ASSERT_EQ(pvrtcPixel(*rgba, c.width, x, y), (Rgba{255, 0, 140, 255}))
             << c.width << "x" << c.height << " " << c.bpp << "bpp at " << x << "," << y;
       }
     }
@@ -99,7 +99,7 @@ TEST(PvrtcDecoderTest, FourBitModulationWeighsAAgainstB) {
   for (const Case& c : cases) {
     const std::optional<Bytes> rgba = decodePvrtc(blocks(4, c.modulation, c.colours), 8, 8, 4, true);
     ASSERT_TRUE(rgba) << c.what;
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(pixel(*rgba, 8, i % 8, i / 8), c.expected) << c.what << " pixel " << i;
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(pvrtcPixel(*rgba, 8, i % 8, i / 8), c.expected) << c.what << " pixel " << i;
   }
 }
 
@@ -111,7 +111,7 @@ TEST(PvrtcDecoderTest, EachFourBitPixelReadsItsOwnTwoBits) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const Rgba expected = (x % 4 == 1 && y % 4 == 2) ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255};
-      EXPECT_EQ(pixel(*rgba, 8, x, y), expected) << x << "," << y;
+      EXPECT_EQ(pvrtcPixel(*rgba, 8, x, y), expected) << x << "," << y;
     }
   }
 }
@@ -145,7 +145,7 @@ TEST(PvrtcDecoderTest, TwoBitModulationModes) {
         const char which = c.expected(x % 8, y % 4);
         const Rgba expected = which == 'A' ? Rgba{255, 0, 0, 255} : which == 'B' ? Rgba{0, 0, 255, 255}
                                                                                  : Rgba{127, 0, 127, 255};
-        EXPECT_EQ(pixel(*rgba, 16, x, y), expected) << c.what << " at " << x << "," << y;
+        EXPECT_EQ(pvrtcPixel(*rgba, 16, x, y), expected) << c.what << " at " << x << "," << y;
       }
     }
   }
@@ -176,15 +176,15 @@ TEST(PvrtcDecoderTest, ColoursInterpolateBetweenBlockCentresAndWrap) {
       {14, 6, 0},    // the next block's centre
       {2, 2, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(pixel(*rgba, width, c.x, c.y), (Rgba{c.red, 0, 0, 255})) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(pvrtcPixel(*rgba, width, c.x, c.y), (Rgba{c.red, 0, 0, 255})) << c.x << "," << c.y;
 }
 
 TEST(PvrtcDecoderTest, RgbVariantsIgnoreAlpha) {
   const std::optional<Bytes> translucent = decodePvrtc(blocks(4, 0, kTranslucentRed), 8, 8, 4, false);
   const std::optional<Bytes> punched = decodePvrtc(blocks(4, 0xAAAAAAAA, kRedABlueB | 1), 8, 8, 4, false);
   ASSERT_TRUE(translucent && punched);
-  EXPECT_EQ(pixel(*translucent, 8, 3, 3), (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(pixel(*punched, 8, 3, 3), (Rgba{127, 0, 127, 255}));
+  EXPECT_EQ(pvrtcPixel(*translucent, 8, 3, 3), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(pvrtcPixel(*punched, 8, 3, 3), (Rgba{127, 0, 127, 255}));
 }
 
 TEST(PvrtcDecoderTest, SmallLevelsAreTheTopLeftOfTwoByTwoBlocks) {
@@ -192,7 +192,7 @@ TEST(PvrtcDecoderTest, SmallLevelsAreTheTopLeftOfTwoByTwoBlocks) {
     const std::optional<Bytes> rgba = decodePvrtc(blocks(4, 0, kSameColour), width, height, bpp, true);
     ASSERT_TRUE(rgba) << width << "x" << height;
     ASSERT_EQ(rgba->size(), static_cast<std::size_t>(width) * height * 4);
-    EXPECT_EQ(pixel(*rgba, width, width - 1, height - 1), (Rgba{255, 0, 140, 255}));
+    EXPECT_EQ(pvrtcPixel(*rgba, width, width - 1, height - 1), (Rgba{255, 0, 140, 255}));
   }
 }
 
