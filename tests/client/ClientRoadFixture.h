@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/image/PngCodec.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
@@ -250,6 +252,18 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection::share().newPlayer(name, 1);
     EXPECT_TRUE(pumpUntil([this] { return mapShown(1); }));
     return GameConfigure::shared().playerId();
+  }
+  // Draws the scene and keeps the picture as client-road/<name>.png in the
+  // test output folder, for a person to look at.
+  void saveScreen(const std::string& name) {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(width_);
+    const int h = static_cast<int>(height_);
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
 
   vxtest::ScopedHome home_;

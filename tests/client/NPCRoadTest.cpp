@@ -3,11 +3,9 @@
 // OK takes the player to the field map. Nothing but injected touches drives
 // it. The screens are kept as pictures under <build>/test-output/client-road/.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/image/PngCodec.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
@@ -18,18 +16,6 @@ namespace {
 
 class NPCRoadTest : public vxtest::ClientRoadFixture {
  protected:
-  void shoot(const std::string& name) {
-    clearScreen(0, 0, 0, 1);
-    scene_->visit();
-    readScreen();
-    const int w = static_cast<int>(width_);
-    const int h = static_cast<int>(height_);
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(
-        platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
-  }
-
   static MessageNPCAlert* npcMessage() {
     gameui::AlertManager* alerts = gameui::AlertManager::shared();
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
@@ -60,7 +46,7 @@ TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField)
       << map->getPositionToTile(player->position()).y;
   EXPECT_EQ(npcMessage()->npcId(), 103);
   advance(0.5);
-  shoot("6-npc-message");
+  saveScreen("6-npc-message");
 
   // OK (the box's only button): to the field.
   const std::vector<VxNode*> buttons = npcMessage()->buttons();
@@ -69,7 +55,7 @@ TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField)
   tap(buttons[0]->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   ASSERT_TRUE(pumpUntil([this] { return mapShown(2); }));
   advance(1.5);
-  shoot("7-field-by-the-coachman");
+  saveScreen("7-field-by-the-coachman");
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 // tile with the stand-in. The screens are kept as pictures under
 // <build>/test-output/client-road/.
 
-#include <filesystem>
 #include <string>
 
 #include "platform/foundation/GeometryText.h"
-#include "platform/image/PngCodec.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "world/RoleManager.h"
 
@@ -18,16 +16,6 @@ namespace {
 
 class OtherPlayersRoadTest : public vxtest::ClientRoadFixture {
  protected:
-  void shoot(const std::string& name) {
-    clearScreen(0, 0, 0, 1);
-    scene_->visit();
-    readScreen();
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
-    std::filesystem::create_directories(folder);
-    const int w = static_cast<int>(width_);
-    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, static_cast<int>(height_),
-                                   static_cast<std::size_t>(w) * 4));
-  }
   static standin::SimulatedPlayer walker(std::int64_t id, CGPoint tile, const std::string& name) {
     standin::SimulatedPlayer player;
     player.id = id;
@@ -73,7 +61,7 @@ TEST_F(OtherPlayersRoadTest, OtherPlayersComeWalkAndLeaveWhileTheOwnPlayerWalks)
   ASSERT_TRUE(pumpUntil([other] { return other->isMoving(); }));
   ASSERT_TRUE(pumpUntil([roles] { return roles->player()->isMoving(); }));
   advance(0.25);
-  shoot("6-town-other-players-walking");
+  saveScreen("6-town-other-players-walking");
   ASSERT_TRUE(pumpUntil([other, roles] { return !other->isMoving() && !roles->player()->isMoving(); }));
   EXPECT_EQ(other->position(), map->getTileToPosition(walkTile));
   EXPECT_EQ(map->getPositionToTile(roles->player()->position()), ownTarget);

@@ -8,12 +8,10 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "platform/app/Application.h"
 #include "platform/app/ApplicationDelegate.h"
-#include "platform/image/PngCodec.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/VxScrollLayer.h"
 #include "ui/VxSimpleButton.h"
@@ -55,14 +53,9 @@ class ScriptedRoadTest : public vxtest::ClientRoadFixture {
   // Draws the scene, keeps the picture, and answers how many points of a
   // coarse grid differ from the first one (a blank screen answers 0).
   int shoot(const std::string& name) {
-    clearScreen(0, 0, 0, 1);
-    scene_->visit();
-    readScreen();
+    saveScreen(name);
     const int w = static_cast<int>(width_);
     const int h = static_cast<int>(height_);
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
     const vxtest::Rgba first = at(8, 8);
     int differing = 0;
     for (int y = 8; y < h; y += 32) {
