@@ -31,14 +31,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameLoaderHelper.h"
+// The side holds its characters: both are complete wherever a side is made.
+#include "battle/FightCharacter.h"
+#include "battle/FightGroup.h"
 #include "battle/FightTimer.h"
 #include "engine/input/VxLayer.h"
 #include "engine/support/vxTypes.h"
 #include "platform/foundation/Value.h"
 
-class FightGroup;
 class FightCharacter;
-class GameLoaderHelper;
 
 class FightPlayer : public VxLayer {
  public:
