@@ -1,0 +1,109 @@
+#pragma once
+// The battle driver: computes one battle on the client. It builds the two
+// sides of combatants from the battle's inputs, runs the rounds until one side
+// is wiped out, writes every event into the battle record (battle/FightRecord.h)
+// and hands the finished record with the outcome to the battle manager. One
+// battle is computed at a time.
+//
+// The writer half (the record keys, the action entries and every entry's log
+// operation) is in FightActionLog.cpp; the starts, loaders, rounds and the
+// finishing are in FightAction.cpp.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+class FightMember;
+class FightStatus;
+class FightTeam;
+
+class FightAction : public platform::Object {
+ public:
+  FightAction();
+  ~FightAction() override;
+
+  // ---- The record writer (FightActionLog.cpp) -----------------------------
+
+  // Starts a new key set: "a" the background as given, "b" the fight id, "p"
+  // the fight row's particle name when the fight id is at least 1 and the row
+  // has one, "c" the target side's top type, "1" and "2" the two team texts.
+  void logTeamInfo(const platform::Value& background);
+  // Appends one entry as it stands.
+  void logAction(std::string_view entry);
+
+  // One operation per action code; positions are the members' getPosition().
+  // 1: the member's HP changed by `hp` (as computed, negative for damage); the
+  // entry carries the member's HP after the change and the three flags.
+  void logActionChangeHP(FightMember* member, int hp, bool isBok, bool isCpr, bool isPen);
+  // 2: the member's power is now `power`.
+  void logActionChangePower(FightMember* member, int power);
+  void logActionDie(FightMember* member);          // 3
+  void logActionReadySkill(FightMember* member);   // 4
+  void logActionRemoveSkill(FightMember* member);  // 5
+  // 11: a close-range attacker walks up to `target`.
+  void logActionMove(FightMember* member, FightMember* target);
+  void logActionBack(FightMember* member);    // 12
+  void logActionAttack(FightMember* member);  // 21
+  void logActionSkill(FightMember* member);   // 22
+  // 31: status id, status index and effect name (empty when none).
+  void logActionAddStatus(FightMember* member, FightStatus* status);
+  // 32, 33: status id and status index.
+  void logActionUpdateStatus(FightMember* member, FightStatus* status);
+  void logActionRemoveStatus(FightMember* member, FightStatus* status);
+  // 41: an effect on one member, raised by `offset`.
+  void logActionEffectSingle(FightMember* member, int effect, int offset);
+  // 42: an effect over a whole side; the entry names the side's class index.
+  void logActionEffectAll(FightTeam* team, int effect, int offset);
+  void logActionEffectAdd(FightMember* member);  // 51
+  void logActionEffectBok(FightMember* member);  // 52
+  void logActionEffectCob(FightMember* member);  // 53
+  void logActionEffectCot(FightMember* member);  // 54
+  void logActionEffectCpr(FightMember* member);  // 55
+  void logActionEffectMis(FightMember* member);  // 56
+  void logActionEffectPen(FightMember* member);  // 57
+  // 70: a pause of `seconds`, written with one decimal.
+  void logActionDelay(float seconds);
+  // 99: the battle ended, `team` won; the result screen is shown.
+  void logActionEnd(FightTeam* team);
+
+  // The record as it stands: a copy of the keys "a" to "2" with "f", the
+  // entries joined by "|" (empty text when there are none).
+  platform::Dict fightRecord() const;
+  // Finishes the battle: hands fightRecord() and the outcome to the battle
+  // manager, which then plays it. Called once per computed battle.
+  void resultAllFightLog(bool isUserWin);
+
+  // ---- Fields --------------------------------------------------------------
+
+  int fightId() const { return fightId_; }
+  void setFightId(int fightId) { fightId_ = fightId; }
+  FightTeam* targetTeam() const { return targetTeam_.get(); }
+  FightTeam* userTeam() const { return userTeam_.get(); }
+  int roundIndex() const { return roundIndex_; }
+  void setRoundIndex(int roundIndex) { roundIndex_ = roundIndex; }
+  const std::vector<Ref<FightMember>>& allMember() const { return allMember_; }
+  const platform::Dict& allTeamInfo() const { return allTeamInfo_; }
+  const std::vector<std::string>& allActionInfo() const { return allActionInfo_; }
+
+  // ---- Starts, loaders, rounds and finishing (FightAction.cpp) -------------
+  // (declared below this line by the driver half)
+
+ protected:
+  // The fight-table id of the battle (0 when it has none).
+  int fightId_ = 0;
+  // The opposing side (class index 0, record key "1") and the user's side
+  // (class index 1, record key "2").
+  Ref<FightTeam> targetTeam_;
+  Ref<FightTeam> userTeam_;
+  // The current round, from 0.
+  int roundIndex_ = 0;
+  // Every living member of both sides, in turn order.
+  std::vector<Ref<FightMember>> allMember_;
+  // The record keys "a" to "2".
+  platform::Dict allTeamInfo_;
+  // The action entries written so far.
+  std::vector<std::string> allActionInfo_;
+};
