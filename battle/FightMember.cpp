@@ -29,28 +29,32 @@ std::int32_t fightTruncate(double value) {
 
 namespace {
 
-std::int32_t clampedInt(std::int64_t value) {
+std::int32_t memberClampedInt(std::int64_t value) {
   if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t rowInt(const Value& row, std::string_view key) { return platform::intValue(platform::get(row, key)); }
+std::int32_t memberRowInt(const Value& row, std::string_view key) {
+  return platform::intValue(platform::get(row, key));
+}
 
 // A float of a row or text; anything not finite reads 0.
-float finiteFloat(const Value& value) {
+float memberFiniteFloat(const Value& value) {
   const float read = platform::floatValue(value);
   return std::isfinite(read) ? read : 0.0f;
 }
-float rowFloat(const Value& row, std::string_view key) { return finiteFloat(platform::get(row, key)); }
-float textFloat(std::string_view text) { return finiteFloat(Value(text)); }
+float memberRowFloat(const Value& row, std::string_view key) {
+  return memberFiniteFloat(platform::get(row, key));
+}
+float memberTextFloat(std::string_view text) { return memberFiniteFloat(Value(text)); }
 
 // The text of a row field, "" when missing.
-std::string rowText(const Value& row, std::string_view key) {
+std::string memberRowText(const Value& row, std::string_view key) {
   return platform::stringValue(platform::get(row, key));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool memberKeyEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -59,10 +63,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-Value roleRowOf(std::int32_t roleId) { return GameDB::shared()->getRoleInfo(roleId); }
+Value memberRoleRow(std::int32_t roleId) { return GameDB::shared()->getRoleInfo(roleId); }
 
 // The buff set of absolute and percent parts, the percentages taken of `own`.
-BaseAttribute buffSet(const BaseAttribute& absolute, const BaseAttribute& percent, const BaseAttribute& own) {
+BaseAttribute memberBuffSet(const BaseAttribute& absolute, const BaseAttribute& percent,
+                            const BaseAttribute& own) {
   BaseAttribute buff = absolute + BaseAttributePercentBonus(own, percent);
   buff.CBE = 0;
   buff.FAE = 0;
@@ -94,7 +99,7 @@ Ref<FightMember> FightMember::memberOfFightData(std::string_view cell) {
   if (mode == 3) level = playerLevel - n;
   if (level < 1) level = 1;
   if (monsterId < 1) return nullptr;
-  return memberOfMonsterId(monsterId, clampedInt(level));
+  return memberOfMonsterId(monsterId, memberClampedInt(level));
 }
 
 Ref<FightMember> FightMember::memberOfMonsterId(std::int32_t monsterId, std::int32_t level) {
@@ -177,14 +182,14 @@ FightMember::SkillFields FightMember::skillFields(std::int32_t skillId) {
   f.id = skillId;
   const Value row = GameDB::shared()->getSkillInfo(skillId);
   f.isFar = platform::boolValue(platform::get(row, "far"));
-  f.mode = rowInt(row, "range");
+  f.mode = memberRowInt(row, "range");
   if (f.mode == 0) f.mode = 1;
-  f.mainPercent = rowFloat(row, "rHurt1") / 100.0f;
-  f.otherPercent = rowFloat(row, "rHurt2") / 100.0f;
-  const std::vector<std::string> effect = platform::split(rowText(row, "effect"), '@');
+  f.mainPercent = memberRowFloat(row, "rHurt1") / 100.0f;
+  f.otherPercent = memberRowFloat(row, "rHurt2") / 100.0f;
+  const std::vector<std::string> effect = platform::split(memberRowText(row, "effect"), '@');
   f.effect = effect.size() > 0 ? platform::intValueOfText(effect[0]) : 0;
   f.effectOffset = effect.size() > 1 ? platform::intValueOfText(effect[1]) : 0;
-  f.effectRange = rowInt(row, "effectRG");
+  f.effectRange = memberRowInt(row, "effectRG");
   f.effectOnHit = platform::boolValue(platform::get(row, "effectDIS"));
   f.shake = platform::boolValue(platform::get(row, "shock"));
   return f;
@@ -223,52 +228,52 @@ void FightMember::loadMonsterAttribute() {
   attribute_.CBE = 0;
   attribute_.FAE = 0;
   const Value row = GameDB::shared()->getMonsterInfo(targetId_);
-  if (rowInt(row, "type") == 2) type_ = kTypeBoss;
-  setAttackSkill(rowInt(row, "sk1"));
-  setSkill(rowInt(row, "sk2"));
-  show_skl_id_ = rowInt(row, "sk2");
-  offset_ = rowInt(row, "offset");
-  quality_ = rowInt(row, "quality");
-  body_ = rowFloat(row, "body");
-  const std::string act = rowText(row, "act");
+  if (memberRowInt(row, "type") == 2) type_ = kTypeBoss;
+  setAttackSkill(memberRowInt(row, "sk1"));
+  setSkill(memberRowInt(row, "sk2"));
+  show_skl_id_ = memberRowInt(row, "sk2");
+  offset_ = memberRowInt(row, "offset");
+  quality_ = memberRowInt(row, "quality");
+  body_ = memberRowFloat(row, "body");
+  const std::string act = memberRowText(row, "act");
   animation_ = act.empty() ? std::string("m1") : act;
-  if (std::string text = rowText(row, "name"); !text.empty()) name_ = std::move(text);
-  if (std::string text = rowText(row, "boffset"); !text.empty()) barOffset_ = std::move(text);
+  if (std::string text = memberRowText(row, "name"); !text.empty()) name_ = std::move(text);
+  if (std::string text = memberRowText(row, "boffset"); !text.empty()) barOffset_ = std::move(text);
 }
 
 void FightMember::loadRoleRow(const Value& roleRow, std::int32_t skillId) {
-  offset_ = rowInt(roleRow, "offset");
-  quality_ = rowInt(roleRow, "quality");
-  body_ = rowFloat(roleRow, "body");
-  if (std::string text = rowText(roleRow, "boffset"); !text.empty()) barOffset_ = std::move(text);
-  setAttackSkill(rowInt(roleRow, "sk1"));
+  offset_ = memberRowInt(roleRow, "offset");
+  quality_ = memberRowInt(roleRow, "quality");
+  body_ = memberRowFloat(roleRow, "body");
+  if (std::string text = memberRowText(roleRow, "boffset"); !text.empty()) barOffset_ = std::move(text);
+  setAttackSkill(memberRowInt(roleRow, "sk1"));
   setSkill(skillId);
   animation_ = fmt::format("r{}", targetId_);
 }
 
 void FightMember::loadWeapon(const Value& armLevelRow) {
-  arm_hurt_percent_ = static_cast<float>(rowInt(armLevelRow, "hurt_p")) / 100.0f;
-  arm_round_add_hp_ = static_cast<float>(rowInt(armLevelRow, "addHp"));
-  arm_round_add_hp_percent_ = static_cast<float>(rowInt(armLevelRow, "addHp_p")) / 100.0f;
+  arm_hurt_percent_ = static_cast<float>(memberRowInt(armLevelRow, "hurt_p")) / 100.0f;
+  arm_round_add_hp_ = static_cast<float>(memberRowInt(armLevelRow, "addHp"));
+  arm_round_add_hp_percent_ = static_cast<float>(memberRowInt(armLevelRow, "addHp_p")) / 100.0f;
 }
 
 void FightMember::loadPlayerRoleAttribute() {
   GameConfigure& store = GameConfigure::shared();
   attribute_ = store.getRoleAttribute(targetId_, isLoadOtherBuff_);
-  const Value roleRow = roleRowOf(targetId_);
+  const Value roleRow = memberRoleRow(targetId_);
   const Value hero = store.getUserRoleById(targetId_);
-  std::int32_t skillId = rowInt(hero, "sk");
-  if (skillId < 1) skillId = rowInt(roleRow, "sk2");
+  std::int32_t skillId = memberRowInt(hero, "sk");
+  if (skillId < 1) skillId = memberRowInt(roleRow, "sk2");
   loadRoleRow(roleRow, skillId);
-  show_skl_id_ = rowInt(roleRow, "sk2");
+  show_skl_id_ = memberRowInt(roleRow, "sk2");
   loadWeapon(store.getUserArmInfoByRoleId(targetId_));
   std::string name;
   if (targetId_ == store.getPlayerRole()) {
     name = store.getPlayerName();
-    const std::int32_t bodyArmour = rowInt(hero, "eq2");
-    if (bodyArmour >= 1) suit_id_ = rowInt(store.getPlayerEquipInfoById(bodyArmour), "eid");
+    const std::int32_t bodyArmour = memberRowInt(hero, "eq2");
+    if (bodyArmour >= 1) suit_id_ = memberRowInt(store.getPlayerEquipInfoById(bodyArmour), "eid");
   } else {
-    name = rowText(roleRow, "name");
+    name = memberRowText(roleRow, "name");
   }
   if (!name.empty()) name_ = std::move(name);
 }
@@ -277,12 +282,12 @@ void FightMember::loadTargetPlayerRoleAttribute(const Value& playerData) {
   const Value& player = platform::get(playerData, "player");
   Value hero;
   for (const Value& entry : platform::listValue(platform::get(playerData, "roles"))) {
-    if (rowInt(entry, "rid") == targetId_) {
+    if (memberRowInt(entry, "rid") == targetId_) {
       hero = entry;
       break;
     }
   }
-  level_ = rowInt(player, "level");
+  level_ = memberRowInt(player, "level");
   const Value& ilist = platform::get(playerData, "ilist");
   const Value& equips = platform::get(ilist, "equip");
   Dict data{{"userRole", hero},
@@ -293,24 +298,25 @@ void FightMember::loadTargetPlayerRoleAttribute(const Value& playerData) {
     data["position"] = position;
   }
   attribute_ = GameConfigure::shared().getRoleAttributeByData(data, false);
-  const Value roleRow = roleRowOf(targetId_);
-  std::int32_t skillId = rowInt(hero, "sk");
-  if (skillId < 1) skillId = rowInt(roleRow, "sk2");
+  const Value roleRow = memberRoleRow(targetId_);
+  std::int32_t skillId = memberRowInt(hero, "sk");
+  if (skillId < 1) skillId = memberRowInt(roleRow, "sk2");
   loadRoleRow(roleRow, skillId);
   show_skl_id_ = 0;
-  loadWeapon(GameDB::shared()->getArmLevelInfo(rowInt(roleRow, "armId"), rowInt(hero, "armLevel")));
+  loadWeapon(
+      GameDB::shared()->getArmLevelInfo(memberRowInt(roleRow, "armId"), memberRowInt(hero, "armLevel")));
   std::string name;
-  if (rowInt(player, "rid") == targetId_) {
-    name = rowText(player, "name");
-    const std::int32_t bodyArmour = rowInt(hero, "eq2");
+  if (memberRowInt(player, "rid") == targetId_) {
+    name = memberRowText(player, "name");
+    const std::int32_t bodyArmour = memberRowInt(hero, "eq2");
     for (const Value& piece : platform::listValue(equips)) {
-      if (rowInt(piece, "id") == bodyArmour) {
-        suit_id_ = rowInt(piece, "eid");
+      if (memberRowInt(piece, "id") == bodyArmour) {
+        suit_id_ = memberRowInt(piece, "eid");
         break;
       }
     }
   } else {
-    name = rowText(roleRow, "name");
+    name = memberRowText(roleRow, "name");
   }
   if (!name.empty()) name_ = std::move(name);
 }
@@ -318,22 +324,23 @@ void FightMember::loadTargetPlayerRoleAttribute(const Value& playerData) {
 void FightMember::loadFightNpcAttribute() {
   GameConfigure& store = GameConfigure::shared();
   attribute_ = store.getNpcAttribute(targetId_, level_);
-  const Value roleRow = roleRowOf(targetId_);
-  loadRoleRow(roleRow, rowInt(roleRow, "sk2"));
-  show_skl_id_ = rowInt(roleRow, "sk2");
-  loadWeapon(GameDB::shared()->getArmLevelInfo(rowInt(roleRow, "armId"), 2));
-  std::string name = targetId_ == store.getPlayerRole() ? store.getPlayerName() : rowText(roleRow, "name");
+  const Value roleRow = memberRoleRow(targetId_);
+  loadRoleRow(roleRow, memberRowInt(roleRow, "sk2"));
+  show_skl_id_ = memberRowInt(roleRow, "sk2");
+  loadWeapon(GameDB::shared()->getArmLevelInfo(memberRowInt(roleRow, "armId"), 2));
+  std::string name =
+      targetId_ == store.getPlayerRole() ? store.getPlayerName() : memberRowText(roleRow, "name");
   if (!name.empty()) name_ = std::move(name);
 }
 
 void FightMember::loadFightSingleRoleAttribute() {
   attribute_ = GameConfigure::shared().getSingleRoleAttributeById(targetId_, level_);
-  const Value roleRow = roleRowOf(targetId_);
-  loadRoleRow(roleRow, rowInt(roleRow, "sk2"));
-  show_skl_id_ = rowInt(roleRow, "sk2");
-  const Value weapon = GameDB::shared()->getArmLevelInfo(rowInt(roleRow, "armId"), 0);
+  const Value roleRow = memberRoleRow(targetId_);
+  loadRoleRow(roleRow, memberRowInt(roleRow, "sk2"));
+  show_skl_id_ = memberRowInt(roleRow, "sk2");
+  const Value weapon = GameDB::shared()->getArmLevelInfo(memberRowInt(roleRow, "armId"), 0);
   if (!weapon.is_null()) loadWeapon(weapon);
-  if (std::string name = rowText(roleRow, "name"); !name.empty()) name_ = std::move(name);
+  if (std::string name = memberRowText(roleRow, "name"); !name.empty()) name_ = std::move(name);
 }
 
 void FightMember::loadBaseValue() {
@@ -352,13 +359,13 @@ void FightMember::addPosition(std::string_view cellText) {
   pos_add_hurt_hp_rate_ = 0;
   for (const std::string& item : platform::split(cellText, '|')) {
     const std::vector<std::string> parts = platform::split(item, ':');
-    if (!equalsIgnoringCase(parts[0], "ADD_HURT_HP_P")) continue;
+    if (!memberKeyEquals(parts[0], "ADD_HURT_HP_P")) continue;
     if (!havePercent && parts.size() > 1) {
-      pos_add_hurt_hp_percent_ = textFloat(parts[1]) / 100.0f;
+      pos_add_hurt_hp_percent_ = memberTextFloat(parts[1]) / 100.0f;
       havePercent = true;
     }
     if (!haveRate && parts.size() > 2) {
-      pos_add_hurt_hp_rate_ = textFloat(parts[2]);
+      pos_add_hurt_hp_rate_ = memberTextFloat(parts[2]);
       haveRate = true;
     }
     if (havePercent && haveRate) break;
@@ -366,7 +373,7 @@ void FightMember::addPosition(std::string_view cellText) {
 }
 
 void FightMember::addBuffByString(std::string_view text) {
-  addBuff(buffSet(BaseAttributeFromText(text), BaseAttributePercentFromText(text), attribute_));
+  addBuff(memberBuffSet(BaseAttributeFromText(text), BaseAttributePercentFromText(text), attribute_));
 }
 
 void FightMember::addBuffByDict(const Dict& buff) {
@@ -375,10 +382,10 @@ void FightMember::addBuffByDict(const Dict& buff) {
   BaseAttribute percent;
   for (std::size_t i = 0; i < BaseAttribute::kReadCount; ++i) {
     const std::string name(BaseAttribute::kNames[i]);
-    absolute[i] = finiteFloat(platform::get(buff, name));
-    percent[i] = finiteFloat(platform::get(buff, name + "_P"));
+    absolute[i] = memberFiniteFloat(platform::get(buff, name));
+    percent[i] = memberFiniteFloat(platform::get(buff, name + "_P"));
   }
-  addBuff(buffSet(absolute, percent, attribute_));
+  addBuff(memberBuffSet(absolute, percent, attribute_));
 }
 
 void FightMember::addBuff(const BaseAttribute& buff) {
@@ -419,7 +426,7 @@ BaseAttribute FightMember::getTotalAttribute() const {
 
 std::int32_t FightMember::speed() const {
   const std::int64_t round = fightAction_ ? fightAction_->roundIndex() : 0;
-  std::int32_t value = clampedInt(static_cast<std::int64_t>(base_spd_) * (round + 1));
+  std::int32_t value = memberClampedInt(static_cast<std::int64_t>(base_spd_) * (round + 1));
   for (const Ref<FightStatus>& status : allStatus_) {
     if (status->isActive()) value = fightTruncate(static_cast<float>(value) + status->attribute().SPD);
   }
@@ -433,7 +440,7 @@ float FightMember::cutPercentHP() const {
 }
 
 std::int32_t FightMember::getTotalHurt() const {
-  return clampedInt(static_cast<std::int64_t>(beginHp_) - currentHP_);
+  return memberClampedInt(static_cast<std::int64_t>(beginHp_) - currentHP_);
 }
 
 std::string FightMember::getMemberInfo() const {
@@ -459,7 +466,7 @@ void FightMember::addHP(std::int32_t delta) {
   // A member that has died is not healed back to life: its playback
   // character is gone, so what it did afterwards would never be seen.
   if (isDie() && delta > 0) return;
-  currentHP_ = clampedInt(static_cast<std::int64_t>(currentHP_) + delta);
+  currentHP_ = memberClampedInt(static_cast<std::int64_t>(currentHP_) + delta);
   checkHP();
   if (!fightAction_) return;
   if (isDie()) {
@@ -507,7 +514,7 @@ void FightMember::roundEnd() {
 
 bool FightMember::isUseSkill() {
   if (id_skl_ < 1 || currentPower_ < totalPower_) return false;
-  currentPower_ = clampedInt(static_cast<std::int64_t>(currentPower_) - totalPower_);
+  currentPower_ = memberClampedInt(static_cast<std::int64_t>(currentPower_) - totalPower_);
   isShowSkill_ = false;
   if (fightAction_) fightAction_->logActionChangePower(this, currentPower_);
   return true;

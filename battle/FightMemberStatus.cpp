@@ -46,7 +46,7 @@ void FightMember::checkAllStatusActionByAttackAfter() {
 namespace {
 
 template <class Flag>
-bool anyActiveStatus(const FightMember& member, Flag flag) {
+bool anyActiveStatusWith(const FightMember& member, Flag flag) {
   if (member.isDie()) return false;
   return std::any_of(member.allStatus().begin(), member.allStatus().end(),
                      [&](const Ref<FightStatus>& status) { return status->isActive() && flag(*status); });
@@ -55,16 +55,16 @@ bool anyActiveStatus(const FightMember& member, Flag flag) {
 }  // namespace
 
 bool FightMember::statusIsCannotAtk() const {
-  return anyActiveStatus(*this, [](const FightStatus& s) { return s.isNoAtk(); });
+  return anyActiveStatusWith(*this, [](const FightStatus& s) { return s.isNoAtk(); });
 }
 bool FightMember::statusIsCannotMis() const {
-  return anyActiveStatus(*this, [](const FightStatus& s) { return s.isNoMis(); });
+  return anyActiveStatusWith(*this, [](const FightStatus& s) { return s.isNoMis(); });
 }
 bool FightMember::statusIsCannotBok() const {
-  return anyActiveStatus(*this, [](const FightStatus& s) { return s.isNoBok(); });
+  return anyActiveStatusWith(*this, [](const FightStatus& s) { return s.isNoBok(); });
 }
 bool FightMember::statusIsCannotCot() const {
-  return anyActiveStatus(*this, [](const FightStatus& s) { return s.isNoCot(); });
+  return anyActiveStatusWith(*this, [](const FightStatus& s) { return s.isNoCot(); });
 }
 
 float FightMember::getAddHPPercent() const {

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr float kFarDelay = 0.3f;
+constexpr float kFarAttackDelay = 0.3f;
 
 // Base damage of `atk` against `def` for an attacker of level `level`, in
 // double precision. At level 0 (0 / 0) or whenever the formula gives
 // nothing above 0, a twentieth of the attack: the test is !(d > 0), so that
 // NaN never reaches the record.
-double baseDamage(float atk, float def, std::int32_t level) {
+double fightBaseDamage(float atk, float def, std::int32_t level) {
   const double a = atk;
   const double d = def;
   const double l = level;
@@ -36,25 +36,25 @@ double baseDamage(float atk, float def, std::int32_t level) {
 
 // The damage after toughness: toughness takes its share unless the blow was
 // blocked.
-double afterBlockOrToughness(double damage, bool blocked, float toughness, std::int32_t targetLevel) {
+double fightBlockOrToughness(double damage, bool blocked, float toughness, std::int32_t targetLevel) {
   if (blocked) return damage * (70.0 - std::sqrt(4.0 * static_cast<double>(targetLevel))) / 100.0;
   return damage * (100.0 - static_cast<double>(toughness)) / 100.0;
 }
 
 // The penetrating blow: toughness counts, block and critical do not.
-double penetratingDamage(double damage, float def, std::int32_t level, float toughness) {
+double fightPenetratingDamage(double damage, float def, std::int32_t level, float toughness) {
   return (damage + static_cast<double>(def) * static_cast<double>(level) * 3.14 / 270.0) *
          (100.0 - static_cast<double>(toughness)) / 100.0;
 }
 
 // A blow's share of the damage; never negative (nor NaN).
-float cutOf(double damage, float share) {
+float fightBlowCut(double damage, float share) {
   const float cut = static_cast<float>(damage) * share;
   return cut > 0 ? cut : 0.0f;
 }
 
 template <class Members>
-std::vector<FightMember*> membersOf(const Members& members) {
+std::vector<FightMember*> fightTargetList(const Members& members) {
   std::vector<FightMember*> out;
   for (const auto& member : members) out.push_back(&*member);
   return out;
@@ -83,7 +83,8 @@ void FightMember::attack() {
   if (!targetTeam_ || !fightAction_ || targetTeam_->isKillAll()) return;
   Ref<FightMember> main(targetTeam_->getTargetByIndex(index_));
   if (!main) return;
-  const std::vector<FightMember*> further = membersOf(targetTeam_->getMembersByMode(mode_atk_, main->index()));
+  const std::vector<FightMember*> further =
+      fightTargetList(targetTeam_->getMembersByMode(mode_atk_, main->index()));
   if (!is_far_atk_) fightAction_->logActionMove(this, main.get());
 
   std::vector<Blow> results;
@@ -123,7 +124,7 @@ void FightMember::attack() {
   targetCounterAttack(main.get());
   if (isDie()) return;
   if (is_far_atk_) {
-    fightAction_->logActionDelay(kFarDelay);
+    fightAction_->logActionDelay(kFarAttackDelay);
   } else {
     fightAction_->logActionBack(this);
   }
@@ -149,7 +150,7 @@ void FightMember::skill() {
   if (mainHit && mainBlow->isTargetCpr) fightAction_->logActionEffectCpr(this);
   results.push_back(*mainBlow);
 
-  for (FightMember* target : membersOf(targetTeam_->getMembersByMode(mode_skl_, main->index()))) {
+  for (FightMember* target : fightTargetList(targetTeam_->getMembersByMode(mode_skl_, main->index()))) {
     if (!target) continue;
     std::optional<Blow> blow =
         skillTarget(target, hart_other_percent_skl_ + getAddHPPercent() - target->getCutHPPercent());
@@ -176,7 +177,7 @@ void FightMember::skill() {
                         mainHit);
   }
   if (is_far_skl_) {
-    fightAction_->logActionDelay(kFarDelay);
+    fightAction_->logActionDelay(kFarAttackDelay);
   } else {
     fightAction_->logActionBack(this);
   }
@@ -195,10 +196,10 @@ std::optional<FightMember::Blow> FightMember::attackTarget(FightMember* target, 
     blow.mp_targ = 20;
     return blow;
   }
-  const double d0 = baseDamage(a.ATK, t.DEF, level_);
+  const double d0 = fightBaseDamage(a.ATK, t.DEF, level_);
   double damage;
   if (fightPercentRoll(a.PEN)) {
-    damage = penetratingDamage(d0, t.DEF, level_, t.TUF);
+    damage = fightPenetratingDamage(d0, t.DEF, level_, t.TUF);
     blow.isTargetPen = true;
     blow.mp_self = 50;
     blow.mp_targ = 20;
@@ -212,10 +213,10 @@ std::optional<FightMember::Blow> FightMember::attackTarget(FightMember* target, 
       blow.mp_self = 30;
     }
     blow.isTargetBok = fightPercentRoll(t.BOK) && !target->statusIsCannotBok();
-    damage = afterBlockOrToughness(damage, blow.isTargetBok, t.TUF, target->level());
+    damage = fightBlockOrToughness(damage, blow.isTargetBok, t.TUF, target->level());
     blow.mp_targ = blow.isTargetBok ? 40 : 20;
   }
-  blow.cut = cutOf(damage, percent);
+  blow.cut = fightBlowCut(damage, percent);
   return blow;
 }
 
@@ -230,10 +231,10 @@ std::optional<FightMember::Blow> FightMember::skillTarget(FightMember* target, f
     target->checkAllStatusAction(FightStatus::kActionAttacked);
     return blow;
   }
-  const double d1 = baseDamage(a.ATK, t.DEF, level_) + static_cast<double>(a.INT);
+  const double d1 = fightBaseDamage(a.ATK, t.DEF, level_) + static_cast<double>(a.INT);
   double damage;
   if (fightPercentRoll(a.PEN)) {
-    damage = penetratingDamage(d1, t.DEF, level_, t.TUF);
+    damage = fightPenetratingDamage(d1, t.DEF, level_, t.TUF);
     blow.isTargetPen = true;
   } else {
     if (fightPercentRoll(a.CRI)) {
@@ -243,9 +244,9 @@ std::optional<FightMember::Blow> FightMember::skillTarget(FightMember* target, f
       damage = d1;
     }
     blow.isTargetBok = fightPercentRoll(t.BOK) && !target->statusIsCannotBok();
-    damage = afterBlockOrToughness(damage, blow.isTargetBok, t.TUF, target->level());
+    damage = fightBlockOrToughness(damage, blow.isTargetBok, t.TUF, target->level());
   }
-  blow.cut = cutOf(damage, percent);
+  blow.cut = fightBlowCut(damage, percent);
   return blow;
 }
 
@@ -262,12 +263,12 @@ void FightMember::targetCounterAttack(FightMember* target) {
     fightAction_->logActionEffectMis(this);
     checkAllStatusAction(FightStatus::kActionAttacked);
   } else {
-    const double damage = baseDamage(p.ATK, x.DEF, target->level()) * 0.35;
+    const double damage = fightBaseDamage(p.ATK, x.DEF, target->level()) * 0.35;
     cutHP(damage > 0 ? fightTruncate(damage) : 0, false, false, false);
     if (isDie()) fightAction_->logActionDie(this);
   }
   if (target->is_far_atk()) {
-    fightAction_->logActionDelay(kFarDelay);
+    fightAction_->logActionDelay(kFarAttackDelay);
   } else {
     fightAction_->logActionBack(target);
   }
@@ -284,7 +285,7 @@ void FightMember::attackContinueTarget(FightMember* target) {
   if (fightPercentRoll(p.MIS)) {
     fightAction_->logActionEffectMis(target);
   } else {
-    double damage = baseDamage(x.ATK, p.DEF, level_) * 0.5;
+    double damage = fightBaseDamage(x.ATK, p.DEF, level_) * 0.5;
     bool blocked = false;
     if (fightPercentRoll(p.BOK)) {
       fightAction_->logActionEffectBok(target);
@@ -299,7 +300,7 @@ void FightMember::attackContinueTarget(FightMember* target) {
   targetCounterAttack(target);
   if (isDie()) return;
   if (is_far_atk_) {
-    fightAction_->logActionDelay(kFarDelay);
+    fightAction_->logActionDelay(kFarAttackDelay);
   } else {
     fightAction_->logActionBack(this);
   }
@@ -308,22 +309,23 @@ void FightMember::attackContinueTarget(FightMember* target) {
 void FightMember::cutHP(std::int32_t damage, bool isBok, bool isCpr, bool isPen) {
   checkAllStatusAction(FightStatus::kActionAttacked);
   const std::int32_t d = damage > 0 ? damage : 0;
-  currentHP_ = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(currentHP_) - d, 0));
+  currentHP_ =
+      static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(currentHP_) - d, 0));
   checkHP();
   if (fightAction_) fightAction_->logActionChangeHP(this, -d, isBok, isCpr, isPen);
   if (isDie()) return;
   // The formation cell heals back a share of the damage, by its chance.
   if (fightPercentRoll(pos_add_hurt_hp_rate_) && d >= 1) {
     const std::int32_t heal = fightTruncate(static_cast<float>(d) * pos_add_hurt_hp_percent_);
-    currentHP_ = static_cast<std::int32_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(currentHP_) + heal, std::numeric_limits<std::int32_t>::max()));
+    currentHP_ = static_cast<std::int32_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(currentHP_) + heal, std::numeric_limits<std::int32_t>::max()));
     checkHP();
     if (fightAction_) fightAction_->logActionChangeHP(this, heal, false, false, false);
   }
 }
 
-void FightMember::checkLogTargetEffect(FightMember* target, bool hit, std::int32_t effect, std::int32_t offset,
-                                       std::int32_t range, bool onHit) {
+void FightMember::checkLogTargetEffect(FightMember* target, bool hit, std::int32_t effect,
+                                       std::int32_t offset, std::int32_t range, bool onHit) {
   if (effect == 0 || !fightAction_) return;
   if (target) {
     if (range == 1 && (!onHit || hit)) fightAction_->logActionEffectSingle(target, effect, offset);

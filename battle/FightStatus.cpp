@@ -18,29 +18,29 @@ using platform::Value;
 namespace {
 
 // The next status number; one count for every battle of the process.
-std::atomic<std::uint32_t>& statusIndexCounter() {
+std::atomic<std::uint32_t>& fightStatusIndexCounter() {
   static std::atomic<std::uint32_t> counter{1};
   return counter;
 }
 
-std::int32_t stateInt(const Value& row, std::string_view key) {
+std::int32_t stateRowInt(const Value& row, std::string_view key) {
   return platform::intValue(platform::get(row, key));
 }
 
-float stateFloat(const Value& row, std::string_view key) {
+float stateRowFloat(const Value& row, std::string_view key) {
   const float read = platform::floatValue(platform::get(row, key));
   return std::isfinite(read) ? read : 0.0f;
 }
 
 // The receivers as a list of members, from whatever the team answers.
 template <class Members>
-void appendMembers(std::vector<FightMember*>& out, const Members& members) {
+void appendStatusReceivers(std::vector<FightMember*>& out, const Members& members) {
   for (const auto& member : members) out.push_back(&*member);
 }
 
 }  // namespace
 
-void FightStatus::resetStatusIndexCounterForTesting() { statusIndexCounter() = 1; }
+void FightStatus::resetStatusIndexCounterForTesting() { fightStatusIndexCounter() = 1; }
 
 void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember* target,
                          const std::vector<FightMember*>& others, std::int32_t cut, bool hit) {
@@ -48,7 +48,7 @@ void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember*
   const Value row = GameDB::shared()->getStateInfo(stateId);
   std::vector<FightMember*> receivers;
   bool aimedAtEnemies = false;
-  switch (stateInt(row, "target")) {
+  switch (stateRowInt(row, "target")) {
     case 1:
       aimedAtEnemies = true;
       if (hit && target) receivers.push_back(target);
@@ -59,7 +59,7 @@ void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember*
       break;
     case 3:
       if (FightTeam* team = caster->selfTeam()) {
-        appendMembers(receivers, team->getMembersSortDownHP(stateInt(row, "num")));
+        appendStatusReceivers(receivers, team->getMembersSortDownHP(stateRowInt(row, "num")));
       }
       break;
     case 4:
@@ -72,7 +72,7 @@ void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember*
       break;
     case 6:
       if (FightTeam* team = caster->selfTeam()) {
-        appendMembers(receivers, team->getMembersSortDownMP(stateInt(row, "num")));
+        appendStatusReceivers(receivers, team->getMembersSortDownMP(stateRowInt(row, "num")));
       }
       break;
     default:
@@ -86,7 +86,7 @@ void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember*
     }
   }
   if (unique.empty()) return;
-  const auto chance = static_cast<float>(stateInt(row, "rate"));
+  const auto chance = static_cast<float>(stateRowInt(row, "rate"));
   for (FightMember* receiver : unique) {
     if (aimedAtEnemies && receiver->isImmunityStatus()) continue;
     if (!fightPercentRoll(chance)) continue;
@@ -98,7 +98,7 @@ void FightStatus::member(FightMember* caster, std::int32_t stateId, FightMember*
 
 Ref<FightStatus> FightStatus::getStatusbyInfo(const Value& row, FightMember* member, std::int32_t cut) {
   Ref<FightStatus> status = make<FightStatus>();
-  status->statusId_ = stateInt(row, "id");
+  status->statusId_ = stateRowInt(row, "id");
   status->member_ = member;
   status->parentCutHP_ = cut;
   status->initInfo(row);
@@ -106,13 +106,13 @@ Ref<FightStatus> FightStatus::getStatusbyInfo(const Value& row, FightMember* mem
 }
 
 void FightStatus::initInfo(const Value& row) {
-  statusIndex_ = static_cast<std::int32_t>(statusIndexCounter().fetch_add(1) & 0x7fffffffu);
+  statusIndex_ = static_cast<std::int32_t>(fightStatusIndexCounter().fetch_add(1) & 0x7fffffffu);
   isActive_ = true;
-  type_ = stateInt(row, "type");
-  action_ = stateInt(row, "action");
-  count_ = stateInt(row, "round");
-  ahp_ = static_cast<float>(stateInt(row, "ahp")) / 100.0f;
-  bhp_ = static_cast<float>(stateInt(row, "bhp")) / 100.0f;
+  type_ = stateRowInt(row, "type");
+  action_ = stateRowInt(row, "action");
+  count_ = stateRowInt(row, "round");
+  ahp_ = static_cast<float>(stateRowInt(row, "ahp")) / 100.0f;
+  bhp_ = static_cast<float>(stateRowInt(row, "bhp")) / 100.0f;
   isNoAtk_ = platform::boolValue(platform::get(row, "noatk"));
   isNoMis_ = platform::boolValue(platform::get(row, "nomis"));
   isNoBok_ = platform::boolValue(platform::get(row, "nobok"));
@@ -121,12 +121,13 @@ void FightStatus::initInfo(const Value& row) {
   // never touches maximum HP, power, starting power or power per attack.
   const std::string value = platform::stringValue(platform::get(row, "value"));
   const BaseAttribute own = member_ ? member_->attribute() : BaseAttribute();
-  attribute_ = BaseAttributeFromText(value) + BaseAttributePercentBonus(own, BaseAttributePercentFromText(value));
+  attribute_ =
+      BaseAttributeFromText(value) + BaseAttributePercentBonus(own, BaseAttributePercentFromText(value));
   attribute_.HP = attribute_.MP = attribute_.MPS = attribute_.MPT = attribute_.CBE = attribute_.FAE = 0;
-  t_hp_ = stateFloat(row, "hp");
-  t_mp_ = stateFloat(row, "mp");
-  hp_p_ = stateFloat(row, "hp_p") / 100.0f;
-  mp_p_ = stateFloat(row, "mp_p") / 100.0f;
+  t_hp_ = stateRowFloat(row, "hp");
+  t_mp_ = stateRowFloat(row, "mp");
+  hp_p_ = stateRowFloat(row, "hp_p") / 100.0f;
+  mp_p_ = stateRowFloat(row, "mp_p") / 100.0f;
   checkStatusType(kActionCreated);
   effect_ = platform::stringValue(platform::get(row, "eff"));
 }
