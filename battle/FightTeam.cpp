@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "battle/FightMember.h"
-#include "platform/foundation/Random.h"
+#include "battle/fightRoll.h"
 #include "platform/foundation/Strings.h"
 
 namespace {
@@ -28,7 +28,7 @@ FightTeam::FightTeam() { start(); }
 std::size_t FightTeam::pickInRow(std::size_t count) {
   if (count <= 1) return 0;
   const std::uint64_t b = count - 1;
-  const std::uint32_t u = platform::Random::shared().uniform32();
+  const std::uint32_t u = fightRandom32();
   const float drawn = static_cast<float>(u % (b * 100u));
   const float position = (drawn + 100.0f) / 100.0f + 0.5f - 1.0f;
   return std::min(static_cast<std::size_t>(position), count - 1);

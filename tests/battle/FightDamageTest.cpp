@@ -340,6 +340,24 @@ TEST_F(FightDamageTest, ARangedAttackerPausesInsteadOfWalkingAndShowsItsEffects)
                                    "12:1.0", "2:1.0:90"}));
 }
 
+TEST_F(FightDamageTest, ARandomPickOfTheMainTargetTakesItsNumberFromTheSameScript) {
+  // From cell 1 the mirror cell 1 is empty: one of cells 0 and 2 is picked
+  // by the first draw of the turn (u mod 100: below 50 the first).
+  Ref<FightMember> a = attacker();
+  a->setIndex(1);
+  Ref<FightMember> left = defender();
+  left->setIndex(0);
+  Ref<FightMember> right =
+      place(fighter(attributes({{Fld::kHP, 5000}, {Fld::kDEF, 500}}), 25), targets.get(), 2);
+  for (std::uint32_t pick : {49u, 50u}) {
+    SCOPED_TRACE(pick);
+    script.then({pick}).then({FightScript::kFail}).fail(6);
+    a->fight();
+    EXPECT_EQ(newEntries().front(), pick == 49 ? "11:1.1:0.0" : "11:1.1:0.2");
+  }
+  EXPECT_EQ(script.left(), 0u);
+}
+
 TEST_F(FightDamageTest, NothingHappensAgainstAWipedOutSide) {
   Ref<FightMember> a = attacker();
   Ref<FightMember> t = defender();
