@@ -7,6 +7,8 @@
 #include "battle/FightRecord.h"
 #include "battle/FightStatus.h"
 #include "battle/FightTeam.h"
+#include "data/GameDB.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -159,6 +161,36 @@ TEST_F(FightActionLogTest, TheRecordHoldsTheKeysAndTheEntriesJoined) {
   EXPECT_EQ(team->playerIds, (std::vector<int>{1001}));
   EXPECT_EQ(team->buffs.size(), 1u);
   (void)boss;
+}
+
+TEST_F(FightActionLogTest, ParticlesComeFromTheFightRowOfAFightIdOnly) {
+  vxtest::ScopedHome home;
+  // The tables go with the temporary home, even when an assertion stops the test.
+  struct TablesGone {
+    ~TablesGone() { GameDB::stopAll(); }
+  } tablesGone;
+  platform::Dict rows;
+  rows["5"] = platform::parseJson(R"({"BG":"b1","par":"snow"})").value();
+  rows["6"] = platform::parseJson(R"({"BG":"b1"})").value();
+  rows["7"] = platform::parseJson(R"({"BG":"b1","par":""})").value();
+  ASSERT_TRUE(GameDB::shared()->writeDB(rows, "fight"));
+  action_->setTeams(target_, user_);
+
+  struct Case {
+    int fightId;
+    const char* particle;  // null: no "p"
+  };
+  for (const Case& c : {Case{5, "snow"}, Case{6, nullptr}, Case{7, nullptr}, Case{8, nullptr}, Case{0, nullptr}}) {
+    SCOPED_TRACE(c.fightId);
+    action_->setFightId(c.fightId);
+    action_->logTeamInfo(platform::Value("b1"));
+    const platform::Dict record = action_->fightRecord();
+    EXPECT_EQ(platform::intValue(platform::get(record, "b")), c.fightId);
+    ASSERT_EQ(record.contains("p"), c.particle != nullptr);
+    if (c.particle) {
+      EXPECT_EQ(FightRecord::textOf(record, "p"), c.particle);
+    }
+  }
 }
 
 }  // namespace
