@@ -37,7 +37,12 @@ std::vector<MemberResources> memberResources(std::string_view teamText) {
 }
 
 bool isPlay() { return true; }
-
 void cleanMemory() {}
+void setIsWin(bool /*isWin*/) {}
+int fightId() { return 0; }
+int fightType() { return 0; }
+void endFight() {}
+void fightAgain() {}
+std::string figthSub() { return {}; }
 
 }  // namespace fightplayer
