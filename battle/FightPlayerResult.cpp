@@ -41,7 +41,7 @@ constexpr std::array<RewardCurrency, 5> kRewardCurrencies{{{"coin1", "fight_coin
                                                            {"train", "fight_train"},
                                                            {"exp", "fight_exp"}}};
 
-std::string localized(std::string_view key) { return platform::LocalizedStrings::shared().text(key); }
+std::string resultLocalized(std::string_view key) { return platform::LocalizedStrings::shared().text(key); }
 
 // Receives the "fightWin" reply for a battle layer without keeping it: the
 // rewards are the player's whether or not the screen is still there, so the
@@ -82,13 +82,13 @@ int FightPlayer::fightTipRow(std::uint32_t random) {
 
 std::string FightPlayer::rewardText(const platform::Value& d, const platform::Dict& playerInfo) {
   if (!d.is_object()) return {};
-  std::string text = localized("fight_get");
+  std::string text = resultLocalized("fight_get");
   bool any = false;
   for (const RewardCurrency& currency : kRewardCurrencies) {
     const std::int64_t now = platform::int64Value(platform::get(d, currency.key));
     const std::int64_t before = platform::int64Value(platform::get(playerInfo, currency.key));
     if (now - before < 2) continue;
-    text += fmt::format(" {}X{}", localized(currency.label), now - before);
+    text += fmt::format(" {}X{}", resultLocalized(currency.label), now - before);
     any = true;
   }
   return any ? text : std::string();

@@ -19,9 +19,8 @@ struct MemberResources {
   int skillEffect = 0;
 };
 
-// The members of a team text (header "=" members joined by "|" "=" buffs)
-// whose member texts have the sixteen fields the readers need; nothing for
-// a text of fewer than two parts.
+// The members of a team text whose member texts the record's readers take;
+// nothing for a team text they refuse.
 std::vector<MemberResources> memberResources(std::string_view teamText);
 
 // The battle manager, as the playback and its result screen ask it: whether
