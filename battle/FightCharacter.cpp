@@ -11,6 +11,7 @@
 
 #include "battle/FightGroup.h"
 #include "battle/FightPlayer.h"
+#include "battle/FightRecord.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/actions/VxCallFunc.h"
@@ -50,19 +51,6 @@ std::vector<std::string> splitFightText(std::string_view text, char separator) {
     start = at + 1;
   }
   return parts;
-}
-
-const std::string& fightField(const std::vector<std::string>& fields, std::size_t i) {
-  static const std::string kEmpty;
-  return i < fields.size() ? fields[i] : kEmpty;
-}
-
-std::int32_t fightInt(const std::vector<std::string>& fields, std::size_t i) {
-  return platform::intValueOfText(fightField(fields, i));
-}
-
-bool fightBool(const std::vector<std::string>& fields, std::size_t i) {
-  return platform::boolValue(platform::Value(fightField(fields, i)));
 }
 
 // A name from the record that names a file or folder: plain, else nothing.
@@ -150,6 +138,14 @@ Ref<VxSprite> fightInfoText(const std::string& text, const _vxColor3B& colour) {
 }  // namespace
 
 void FightCharacter::setHandBackForTesting(HandBack handBack) { fightHandBackProbe() = std::move(handBack); }
+
+void FightCharacter::handBackOf(FightGroup* group) {
+  if (fightHandBackProbe()) {
+    fightHandBackProbe()(nullptr);
+    return;
+  }
+  if (FightPlayer* layer = group ? group->player() : nullptr) layer->actionFight();
+}
 
 // ---- Pure rules
 
@@ -239,20 +235,21 @@ bool FightCharacter::isBigBoss(std::int32_t type, std::int32_t targetId) {
 
 void FightCharacter::show(const std::string& memberText) {
   const bool pad = fightCharacterOnPad();
-  const std::vector<std::string> f = splitFightText(memberText, ':');
-  index_ = fightInt(f, 0);
-  aniName_ = fightPlainName(fightField(f, 1));
-  totalHP_ = fightInt(f, 2);
-  const std::int32_t startHP = f.size() >= 19 ? fightInt(f, 18) : 0;
-  currentHP_ = startHP >= 1 ? startHP : totalHP_;
-  id_atk_ = fightInt(f, 3);
-  id_skl_ = fightInt(f, 4);
-  name_ = fightField(f, 5);
-  currentPower_ = fightInt(f, 6);
-  totalPower_ = fightInt(f, 7);
-  targetId_ = fightInt(f, 8);
-  type_ = fightInt(f, 9);
-  std::int32_t offset = fightInt(f, 10);
+  // A text too short to read builds an empty member, which still plays its
+  // entries and hands back.
+  const FightMemberText m = FightRecord::readMemberText(memberText).value_or(FightMemberText{});
+  index_ = m.index;
+  aniName_ = fightPlainName(m.animation);
+  totalHP_ = m.totalHP;
+  currentHP_ = m.currentHP >= 1 ? m.currentHP : m.totalHP;
+  id_atk_ = m.id_atk;
+  id_skl_ = m.id_skl;
+  name_ = m.name;
+  currentPower_ = m.currentPower;
+  totalPower_ = m.totalPower;
+  targetId_ = m.targetId;
+  type_ = m.type;
+  std::int32_t offset = m.offset;
   if (!pad) offset /= 2;
 
   if (animation_) animation_->removeFromParentAndCleanup(true);
@@ -266,10 +263,10 @@ void FightCharacter::show(const std::string& memberText) {
 
   setPosition(getStandPosition());
 
-  show_skl_id_ = fightInt(f, 12);
-  quality_ = fightInt(f, 13);
-  isShake_ = fightBool(f, 14);
-  suit_id_ = fightInt(f, 15);
+  show_skl_id_ = m.show_skl_id;
+  quality_ = m.quality;
+  isShake_ = m.isShake;
+  suit_id_ = m.suit_id;
   if (suit_id_ >= 1 && !aniName_.empty() && animation_->chkeckHasAnimation(aniName_, suit_id_)) {
     aniName_ = fmt::format("{}_{}", aniName_, suit_id_);
   }
@@ -283,7 +280,7 @@ void FightCharacter::show(const std::string& memberText) {
   }
   animationSize_.height = std::max(0.0f, animationSize_.height - static_cast<float>(offset));
 
-  float body = platform::floatValue(platform::Value(fightField(f, 11)));
+  float body = m.body;
   if (!(body > 0) || !std::isfinite(body)) body = 1;
   if (shadow_) shadow_->removeFromParentAndCleanup(true);
   shadow_ = VxSprite::spriteWithFile(kShadowImage);
@@ -295,10 +292,7 @@ void FightCharacter::show(const std::string& memberText) {
   tScale_ = body >= 2 ? 1.5f : body;
 
   barOffset_ = CGPoint{};
-  if (f.size() >= 20 && !f[19].empty()) {
-    const CGPoint p = platform::pointFromString("{" + f[19] + "}");
-    if (std::isfinite(p.x) && std::isfinite(p.y)) barOffset_ = p;
-  }
+  if (m.barOffset && std::isfinite(m.barOffset->x) && std::isfinite(m.barOffset->y)) barOffset_ = *m.barOffset;
 
   showName();
   showHP();
@@ -543,13 +537,13 @@ void FightCharacter::action(const std::string& actionText) {
 void FightCharacter::actionStart(const std::string& actionText) {
   if (isDie_) return;
   isAction_ = true;
-  const std::vector<std::string> f = splitFightText(actionText, ':');
-  switch (fightInt(f, 0)) {
+  const FightEntry f = FightRecord::readEntry(actionText);
+  switch (f.code()) {
     case 1:
-      cutHP(fightInt(f, 2), fightInt(f, 3), fightBool(f, 4), fightBool(f, 5), fightBool(f, 6));
+      cutHP(f.intAt(2), f.intAt(3), f.boolAt(4), f.boolAt(5), f.boolAt(6));
       break;
     case 2:
-      showPower(fightInt(f, 2));
+      showPower(f.intAt(2));
       break;
     case 3:
       showDie();
@@ -561,7 +555,7 @@ void FightCharacter::actionStart(const std::string& actionText) {
       showRemoveReadySkill();
       break;
     case 11:
-      moveTo(fightField(f, 2));
+      moveTo(f.text(2));
       break;
     case 12:
       goBack();
@@ -573,16 +567,16 @@ void FightCharacter::actionStart(const std::string& actionText) {
       showSkill();
       break;
     case 31:
-      addStatus(fightInt(f, 2), fightInt(f, 3), fightField(f, 4));
+      addStatus(f.intAt(2), f.intAt(3), f.text(4));
       break;
     case 32:
-      updateStatus(fightInt(f, 2), fightInt(f, 3));
+      updateStatus(f.intAt(2), f.intAt(3));
       break;
     case 33:
-      removeStatus(fightInt(f, 2), fightInt(f, 3));
+      removeStatus(f.intAt(2), f.intAt(3));
       break;
     case 41:
-      showEffect(fightInt(f, 2), fightInt(f, 3));
+      showEffect(f.intAt(2), f.intAt(3));
       break;
     case 51:
       showEffectAdd();

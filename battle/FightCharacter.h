@@ -77,6 +77,8 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   // function restores the playback.
   using HandBack = std::function<void(FightCharacter*)>;
   static void setHandBackForTesting(HandBack handBack);
+  // A side's hand-back (whole-side effects), through the same probe.
+  static void handBackOf(FightGroup* group);
 
   // ---- Pure rules (exposed for tests).
   // The home point of a formation place on a window of w x h points.
