@@ -41,7 +41,7 @@ FightCharacter::HandBack& fightHandBackProbe() {
   return probe;
 }
 
-std::vector<std::string> splitFightText(std::string_view text, char separator) {
+std::vector<std::string> fightCharacterSplit(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -54,16 +54,16 @@ std::vector<std::string> splitFightText(std::string_view text, char separator) {
 }
 
 // A name from the record that names a file or folder: plain, else nothing.
-std::string fightPlainName(const std::string& name) {
+std::string fightCharacterPlainName(const std::string& name) {
   return gameui::BaseLoaderViewerContent::isPlainName(name) ? name : std::string();
 }
 
-VxTouchDispatcher* fightTouchDispatcher() {
+VxTouchDispatcher* fightCharacterTouches() {
   VxDirector* director = VxDirector::sharedDirector();
   return director ? director->touchDispatcher() : nullptr;
 }
 
-CGSize fightWinSize() {
+CGSize fightCharacterWinSize() {
   VxDirector* director = VxDirector::sharedDirector();
   return director ? director->winSize() : CGSize{};
 }
@@ -174,8 +174,8 @@ std::optional<_vxColor3B> FightCharacter::qualityColor(const std::string& qcolor
   const std::string key = std::to_string(quality);
   std::string found;
   bool has = false;
-  for (const std::string& part : splitFightText(qcolors, '|')) {
-    const std::vector<std::string> pair = splitFightText(part, ':');
+  for (const std::string& part : fightCharacterSplit(qcolors, '|')) {
+    const std::vector<std::string> pair = fightCharacterSplit(part, ':');
     if (pair.size() < 2 || pair[0] != key) continue;
     // A later entry of the same quality replaces an earlier one.
     found = pair[1];
@@ -239,7 +239,7 @@ void FightCharacter::show(const std::string& memberText) {
   // entries and hands back.
   const FightMemberText m = FightRecord::readMemberText(memberText).value_or(FightMemberText{});
   index_ = m.index;
-  aniName_ = fightPlainName(m.animation);
+  aniName_ = fightCharacterPlainName(m.animation);
   totalHP_ = m.totalHP;
   currentHP_ = m.currentHP >= 1 ? m.currentHP : m.totalHP;
   id_atk_ = m.id_atk;
@@ -301,7 +301,7 @@ void FightCharacter::show(const std::string& memberText) {
 }
 
 CGPoint FightCharacter::getStandPosition() const {
-  const CGSize win = fightWinSize();
+  const CGSize win = fightCharacterWinSize();
   return standPosition(index_, isCurrentUser(), win.width, win.height, fightCharacterOnPad());
 }
 
@@ -498,7 +498,7 @@ void FightCharacter::hideInfo(float) {
 void FightCharacter::updateInfo() {
   if (!characterInfo_) return;
   const bool pad = fightCharacterOnPad();
-  const CGSize win = fightWinSize();
+  const CGSize win = fightCharacterWinSize();
   const CGSize box = characterInfo_->contentSize();
   CGPoint at = position();
   // Anchor (0.5, 1): kept inside the window.
@@ -835,7 +835,7 @@ void FightCharacter::skillOver() {
 // ---- Statuses and effects
 
 void FightCharacter::addStatus(std::int32_t statusId, std::int32_t index, const std::string& effect) {
-  const std::string name = fightPlainName(effect);
+  const std::string name = fightCharacterPlainName(effect);
   platform::Dict entry;
   entry["statusId"] = statusId;
   entry["index"] = index;
@@ -848,7 +848,7 @@ void FightCharacter::addStatus(std::int32_t statusId, std::int32_t index, const 
 
 void FightCharacter::updateStatus(std::int32_t, std::int32_t index) {
   const platform::Value& entry = platform::get(allStatus_, fmt::format("index-{}", index));
-  showStatusTips(fightPlainName(platform::stringValue(platform::get(entry, "effect"))));
+  showStatusTips(fightCharacterPlainName(platform::stringValue(platform::get(entry, "effect"))));
   handBack();
 }
 
@@ -1043,7 +1043,7 @@ void FightCharacter::onEnterWalker() {
 
 void FightCharacter::onEnter() {
   VxSprite::onEnter();
-  if (VxTouchDispatcher* touches = fightTouchDispatcher(); touches && !touchRegistered_) {
+  if (VxTouchDispatcher* touches = fightCharacterTouches(); touches && !touchRegistered_) {
     touches->addTargetedDelegate(this, 0, false);
     touchRegistered_ = true;
   }
@@ -1055,7 +1055,7 @@ void FightCharacter::onEnter() {
 
 void FightCharacter::onExit() {
   if (touchRegistered_) {
-    if (VxTouchDispatcher* touches = fightTouchDispatcher()) touches->removeDelegate(this);
+    if (VxTouchDispatcher* touches = fightCharacterTouches()) touches->removeDelegate(this);
     touchRegistered_ = false;
   }
   unschedule(VX_SEL(FightCharacter::checkTimer));

@@ -67,6 +67,9 @@ class FightViewFixture : public AnimationFixture {
     for (const char* tip : {"ADD", "BOK", "COB", "COT", "CPR", "MIS", "PEN"}) {
       writeSolid(std::string("images/fight/eff/") + tip + ".png", 20, 10, {255, 255, 0, 255});
     }
+    writeSolid("images/fight/buff_icon/2.png", 16, 16, {0, 0, 255, 255});
+    writeSolid("images/fight/buff_icon/3.png", 16, 16, {255, 0, 255, 255});
+    writeSolid("images/ui/bound.png", 24, 24, {30, 30, 30, 255});
     writeFrames("images/fight/eff/hit/", 2);
     writeFrames("images/fight/eff/die_u/", 2);
     writeFrames("images/fight/eff/die_d/", 2);
