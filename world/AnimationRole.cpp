@@ -109,7 +109,12 @@ void AnimationRole::loadActionFrames() {
 
 void AnimationRole::didLoadActionFrames(const Frames& frames) {
   setHelp(nullptr);
-  if (isHasRole_) playAnimation(frames);
+  if (!isHasRole_) return;
+  playAnimation(frames);
+  // Frames that arrive after showing tell the parent as the shown ones did:
+  // the name above the figure follows the figure's height.
+  if (!frames.empty()) setContentSize(frames.front()->rect().size);
+  updateParent();
 }
 
 void AnimationRole::playAnimation(const Frames& frames) {
