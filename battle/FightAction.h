@@ -9,11 +9,13 @@
 // operation) is in FightActionLog.cpp; the starts, loaders, rounds and the
 // finishing are in FightAction.cpp.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
 class FightMember;
@@ -89,7 +91,75 @@ class FightAction : public platform::Object {
   const std::vector<std::string>& allActionInfo() const { return allActionInfo_; }
 
   // ---- Starts, loaders, rounds and finishing (FightAction.cpp) -------------
-  // (declared below this line by the driver half)
+
+  // Fight id of the scripted first fight, which has no fight row.
+  static constexpr int kScriptedFightId = 3;
+  // Formation cells "s1" to "s15"; a lone boss stands in cell index 4.
+  static constexpr int kFormationCells = 15;
+  static constexpr int kBossIndex = 4;
+
+  // The battle being computed, or null.
+  static FightAction* existing();
+  // The starts of the battle kinds. Each makes the one driver, loads both
+  // sides and runs the first round; while a battle is being computed a start
+  // does nothing. A loader that cannot load the battle (a fight id below 1,
+  // no boss data, no formation of the other player) lets the driver go and
+  // tells the battle manager (FightManager::fightLoadFailed).
+  static void startFight(int fightId);
+  static void startFightAbyss(const platform::Dict& floor);
+  static void startCustomizeFight(const platform::Dict& fight);
+  static void startByPlayer(const platform::Dict& data);
+  static void startFightWorldBoss(const platform::Dict& boss);
+  static void startByTeam(const platform::Dict& data, int fightId);
+  static void startByTeams(const platform::Dict& teams);
+  // Lets the driver go with its sides, members, record and pending round
+  // (the manager calls it when the playback starts).
+  static void cleanFight();
+  static void stopAll();
+
+  // Empty member list, two new sides (the user's with the player's id,
+  // level and role icon), round 0.
+  void initFightData();
+  // The target side from the cells of a fight row; level the highest member
+  // level (at least 1), the row's icon, icon type 2.
+  void loadTargetTeamByFightRow(const platform::Value& row);
+  // The player's chosen formation: the heroes in the line-up, each with its
+  // cell bonus and the given buff (a dictionary or a buff text).
+  void loadPlayerTeam(const platform::Value& buff, bool isLoadOtherBuff);
+  void loadTeamsFromPlayer(const platform::Dict& data);
+  void loadTeamsFromWorldBoss(const platform::Dict& boss);
+  void loadTeamsFromFightAbyss(const platform::Dict& floor);
+  void loadTeamsFromCustomizeFight(const platform::Dict& fight);
+  void loadNpcTeam(int posId, int posLevel, const platform::List& roles);
+  // A practice team {"players", "mb", "lid"} into `team`.
+  void loadTeamInfoByData(const platform::Dict& data, FightTeam* team);
+  // The scripted first fight: its sides and its fixed entries, no rounds.
+  void getCustomFightData();
+
+  // One round: turns by speed, DEX and level (equal ones keep their order),
+  // the dead removed, then the end of the battle or the next round 1-5 ms
+  // later. At the round cap (setting "FightMaxRounds") the user loses.
+  void fightRound();
+  // Whether the battle has been decided and handed to the manager.
+  bool isFinished() const { return finished_; }
+  // Seconds before the next round for a 32-bit random number: 0.001 to 0.005.
+  static double roundDelay(std::uint32_t random);
+
+ private:
+  static Ref<FightAction> beginComputation(int fightId);
+  // Wires a member to this driver and its sides and adds it.
+  void addMember(const Ref<FightMember>& member, FightTeam* team, int index);
+  // logTeamInfo, then the first round.
+  void beginRounds(const platform::Value& background);
+  void finish(FightTeam* winner, FightTeam* loser, bool isUserWin);
+  void scheduleRound();
+  void cancelRound();
+  void release();
+  void loadFailed();
+
+  platform::RunLoop::TimerId roundTimer_ = 0;
+  int maxRounds_ = 0;
+  bool finished_ = false;
 
  protected:
   // The fight-table id of the battle (0 when it has none).

@@ -4,5 +4,5 @@
 #include "ui/GameHooks.h"
 
 void installBattleUiHooks() {
-  gameui::gameHooks().isFighting = [] { return FightManager::isFighting(); };
+  gameui::gameHooks().isFighting = [] { return FightManager::isFighting() != nullptr; };
 }

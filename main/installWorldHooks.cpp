@@ -7,7 +7,14 @@
 
 void installWorldFeatureHooks() {
   gameworld::WorldHooks& hooks = gameworld::worldHooks();
-  hooks.isFighting = [] { return FightManager::isFighting(); };
+  hooks.isFighting = [] { return FightManager::isFighting() != nullptr; };
+  hooks.setFightIsPlay = [](bool play) {
+    if (FightManager* manager = FightManager::isFighting()) manager->setIsPlay(play);
+  };
+  hooks.checkEndFight = [] { FightManager::checkEndFight(); };
+  hooks.stopFight = [] { FightManager::stopAll(); };
+  // An NPC's battle has no starter to call back.
+  hooks.startFightById = [](int fightId) { FightManager::shared()->startFightById(fightId, nullptr, {}); };
   hooks.startTasks = [] { TaskManager::shared(); };
   hooks.stopTasks = [] { TaskManager::stopAll(); };
   // The history goes with the listener; a new one listens from now on.

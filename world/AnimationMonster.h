@@ -44,7 +44,8 @@ class AnimationMonster : public AnimationViewer {
   void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  void packArrived();
+  void show(bool afterDownload);
 
   int targetId_ = 0;
   int targetType_ = 0;

@@ -40,7 +40,8 @@ class AnimationNPC : public AnimationViewer {
   void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  void packArrived();
+  void show(bool afterDownload);
 
   int npcId_ = 0;
 };

@@ -88,7 +88,8 @@ class AnimationRole : public AnimationViewer {
   void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  void packArrived();
+  void show(bool afterDownload);
   void loadActionFrames();
   void showBase();
   void removeBase();

@@ -23,3 +23,5 @@ void GameUI::stopAll() {
 }
 
 void GameUI::displayUI() { showUI_ = true; }
+
+void GameUI::removeUI() { removeAllChildrenWithCleanup(true); }

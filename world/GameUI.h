@@ -16,6 +16,9 @@ class GameUI : public VxNode {
 
   // Builds the HUD's parts (none yet) and shows it.
   void displayUI();
+  // Takes the HUD's parts down (all its children), as a battle does when it
+  // starts; displayUI builds them again.
+  void removeUI();
   // Refreshes what the HUD shows of the player (nothing yet).
   void updateStatus() {}
   // Folds the HUD away / brings it back.

@@ -114,7 +114,8 @@ TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
     std::function<bool()> hook;
   };
   const Flag flags[] = {
-      {"battle", FightManager::setFighting, [this] { return hooks->isFighting(); }},
+      {"battle", [](bool on) { on ? static_cast<void>(FightManager::shared()) : FightManager::stopAll(); },
+       [this] { return hooks->isFighting(); }},
       {"dialogue", TaskTalk::setTalking, [this] { return hooks->isQuestTalking(); }},
       {"start screen", GameStart::setOpen, [this] { return hooks->isStartScreenOpen(); }},
       {"practice set-up", UnionPracticeConfigTeam::setOpen,
