@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/MapGrid.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
@@ -28,11 +29,7 @@ using standin::SimulatedPlayer;
 using standin::Tile;
 using standin::World;
 
-struct Pushed {
-  std::uint64_t connection;
-  std::string name;
-  object data;
-};
+using standintest::Pushed;
 
 // Map 1: a room of six open tiles with a pillar; map 2: two rows of three.
 std::map<std::int64_t, MapGrid> grids() {
@@ -46,33 +43,10 @@ object push(std::int64_t mid, array enters, array leaves, array moves, array up)
   return object{{"mid", mid}, {"enters", enters}, {"leaves", leaves}, {"moves", moves}, {"up", up}};
 }
 
-class StandinMapPlayersTest : public ::testing::Test {
+class StandinMapPlayersTest : public ::testing::Test, public standintest::WorldBench {
  protected:
-  StandinMapPlayersTest() { prepare(world); }
+  StandinMapPlayersTest() : WorldBench(grids()) {}
 
-  void prepare(World& w) {
-    w.setSampleWorld(&tables);
-    w.setMapGrids(grids());
-    w.setPushSink([this](std::uint64_t connection, const std::string& name, object data) {
-      pushes.push_back({connection, name, std::move(data)});
-    });
-  }
-
-  // Signs channel user `sid` in on `connection`, makes a character and
-  // enters it; answers its id.
-  std::int64_t enter(World& w, const std::string& sid, const std::string& name, std::uint64_t connection) {
-    Reply sns = w.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
-    const object& d = sns.data.as_object();
-    EXPECT_EQ(w.login1(connection, object{{"user", d.at("uid")}, {"key", d.at("key")}}).status, 1);
-    Reply made = w.create(connection, object{{"name", name}, {"rid", 2}});
-    if (made.status != 1) return 0;  // made before: the account's first character
-    const std::int64_t id = made.data.as_object().at("id").as_int64();
-    EXPECT_EQ(w.enter(connection, object{{"id", id}}).status, 1);
-    return id;
-  }
-  std::int64_t enter(const std::string& sid, const std::string& name, std::uint64_t connection) {
-    return enter(world, sid, name, connection);
-  }
   // Puts the character on another map before it enters.
   void placeOn(std::int64_t id, std::int64_t mapId) {
     ASSERT_TRUE(world.editRecord(id, [&](object& r) { r["player"].as_object()["mapId"] = mapId; }));
@@ -86,12 +60,6 @@ class StandinMapPlayersTest : public ::testing::Test {
     EXPECT_EQ(reply.status, 1);
     return reply.status == 1 ? reply.data.as_array() : array{};
   }
-  // The pushes since the last call, and forgets them.
-  std::vector<Pushed> taken() { return std::exchange(pushes, {}); }
-
-  standin::SampleWorld tables = *standin::SampleWorld::load();
-  std::vector<Pushed> pushes;
-  World world;
 };
 
 TEST_F(StandinMapPlayersTest, AWalkKeepsAnOpenTileOfTheMapAndRefusesAnyOther) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
@@ -32,34 +33,25 @@ using standin::World;
 
 // A world with the sample maps and one character entered on the town, on
 // connection 1, whose pushes it keeps.
-struct Town {
-  Town() {
-    std::string error;
-    auto grids = standin::loadMapGrids(tables, standin::Servers::defaultResourcesFolder(), &error);
-    EXPECT_TRUE(grids) << error;
-    world.setSampleWorld(&tables);
-    world.setMapGrids(std::move(*grids));
-    world.setPushSink([this](std::uint64_t, const std::string& name, object data) {
-      EXPECT_EQ(name, "mapChange");
-      pushes.push_back(std::move(data));
-    });
-    standin::Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "w"}, {"session", "s"}}, "h", 1);
-    world.login1(1, object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}});
-    const std::int64_t id = world.create(1, object{{"name", "看客"}, {"rid", 1}}).data.at("id").as_int64();
-    EXPECT_EQ(world.enter(1, object{{"id", id}}).status, 1);
-  }
+struct Town : standintest::WorldBench {
+  Town() { enter("w", "看客", 1, 1); }
   const standin::MapGrid& grid() const { return *world.mapGrid(1); }
-
-  standin::SampleWorld tables = *standin::SampleWorld::load();
-  World world;
-  std::vector<object> pushes;
+  // The "mapChange" pushes so far.
+  std::vector<object> changes() const {
+    std::vector<object> found;
+    for (const standintest::Pushed& p : pushes) {
+      EXPECT_EQ(p.name, "mapChange");
+      found.push_back(p.data);
+    }
+    return found;
+  }
 };
 
 std::vector<object> play(std::uint32_t seed, int turns) {
   Town town;
   SimulatedPlayers players(town.world, 1, 4, seed);
   for (int i = 0; i < turns; ++i) players.turn();
-  return town.pushes;
+  return town.changes();
 }
 
 TEST(StandinSimulatedPlayersTest, TheSameSeedPlaysTheSameTurns) {
@@ -97,7 +89,7 @@ TEST(StandinSimulatedPlayersTest, TheyEnterWalkSitMountAndLeaveWithinTheRules) {
     });
     ASSERT_EQ(listed, expected) << "turn " << turn;
   }
-  for (const object& push : town.pushes) {
+  for (const object& push : town.changes()) {
     EXPECT_EQ(push.at("mid"), 1);
     for (const char* key : {"enters", "leaves", "moves"}) seen[key] += push.at(key).as_array().empty() ? 0 : 1;
     for (const value& entry : push.at("up").as_array()) {
@@ -121,7 +113,7 @@ TEST(StandinSimulatedPlayersTest, TheyLeaveWhenTheyGoAndNeedAMapWithAGrid) {
   }
   EXPECT_TRUE(town.world.mapPlayers(1).data.as_array().empty());
   std::set<std::int64_t> left;
-  for (const object& push : town.pushes) {
+  for (const object& push : town.changes()) {
     for (const value& id : push.at("leaves").as_array()) left.insert(id.as_int64());
   }
   EXPECT_EQ(left.size(), 3u);
