@@ -69,6 +69,8 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
+  fightReports_ = std::make_unique<FightReports>(*web_);
+  game_->onRequest("fightReport", [this](const Request& r) { return std::optional<Reply>(fightReports_->answer(r.data)); });
   servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
     return world_.playersOf(sns, sid);
   });
@@ -110,6 +112,8 @@ Servers::~Servers() {
   ticker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
+  // The game endpoint's handlers reach the replays: it stops before they go.
+  game_.reset();
 }
 
 std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }

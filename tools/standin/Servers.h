@@ -18,6 +18,7 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/ChannelSite.h"
+#include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/SimulatedPlayers.h"
@@ -78,6 +79,8 @@ class Servers {
   WebResources& resources() { return *resources_; }
   // The channel's sign-in and session check, on the web endpoint.
   ChannelSite& channel() { return *channel_; }
+  // The battle replays kept on the web endpoint, which "fightReport" points at.
+  FightReports& fightReports() { return *fightReports_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -103,6 +106,7 @@ class Servers {
   std::unique_ptr<WebEndpoint> web_;
   std::unique_ptr<WebResources> resources_;
   std::unique_ptr<ChannelSite> channel_;
+  std::unique_ptr<FightReports> fightReports_;
   boost::json::object serverList_;
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
