@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -930,6 +932,100 @@ Reply enterHitFate(Context& c) {
       object{{"num1", allowance("hitFateCoin1Max")}, {"num2", allowance("hitFateCoin2Max")}, {"num3", 0}}};
 }
 
+// ---- Battles.
+
+// The level of the monster of a fight-row cell ("monster:level", or
+// "monster:n:mode" with mode 2 the player's level + n, mode 3 the player's
+// level - n, any other mode n; at least 1), the way the client builds its
+// team; 0 for an empty or malformed cell or a monster the world lacks.
+std::int64_t cellMonsterLevel(const Tables& tables, const value& cell, std::int64_t playerLevel) {
+  if (!cell.is_string()) return 0;
+  std::vector<std::int64_t> parts;
+  const std::string text(cell.get_string());
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(':', start), text.size());
+    const std::string part = text.substr(start, end - start);
+    if (part.empty() || part.size() > 9 || part.find_first_not_of("-0123456789") != std::string::npos)
+      return 0;
+    parts.push_back(integerOf(value(part)));
+    start = end + 1;
+  }
+  if ((parts.size() != 2 && parts.size() != 3) || parts[0] < 1 || !tables.row("monster", parts[0])) return 0;
+  std::int64_t level = parts[1];
+  if (parts.size() == 2 && level < 1) return 0;
+  if (parts.size() == 3) {
+    if (parts[2] == 2) level = playerLevel + parts[1];
+    if (parts[2] == 3) level = playerLevel - parts[1];
+  }
+  return std::max<std::int64_t>(level, 1);
+}
+
+// "fightWin" {"fid"}: a won battle of a fight-table id. The reward is the
+// stand-in's own, from the fight row: its "coin1", "coin2", "coin3", "train"
+// and "exp" when it names them, otherwise 20 silver and 50 experience per
+// monster level of its cells. The new totals go into the record and back as
+// "d", as the client merges them. A fight id without a row, or a row
+// without monsters and rewards, is refused.
+Reply fightWin(Context& c) {
+  const object* row = c.tables.row("fight", c.arg("fid"));
+  if (!row || c.arg("fid") < 1) return refuse(kErrorBadRequest);
+  static constexpr const char* kRewards[] = {"coin1", "coin2", "coin3", "train", "exp"};
+  std::map<std::string, std::int64_t> reward;
+  for (const char* currency : kRewards) {
+    const std::int64_t amount = field(*row, currency);
+    if (amount > 0 && amount <= 1000000) reward[currency] = amount;
+  }
+  if (reward.empty()) {
+    std::int64_t levels = 0;
+    for (int cell = 1; cell <= 15; ++cell) {
+      auto found = row->find(slotKey("s", cell));
+      if (found != row->end())
+        levels += std::min<std::int64_t>(
+            cellMonsterLevel(c.tables, found->value(), field(c.player(), "level")), 1000);
+    }
+    if (levels < 1) return refuse(kErrorBadRequest);
+    reward["coin1"] = 20 * levels;
+    reward["exp"] = 50 * levels;
+  }
+  object delta;
+  for (const auto& [currency, amount] : reward) {
+    c.setCoins(currency, c.coins(currency) + amount);
+    delta[currency] = c.coins(currency);
+  }
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// "speedUp" {"mul"}: one of the day's free battle speed-ups, for a factor of
+// the "fightSpeeds" levels. The VIP record's "FSpeedNum" (the speed-ups
+// left today) falls by one and is answered; with none left it stays 0 and the
+// answer is -1, which the client takes as a refusal.
+Reply speedUp(Context& c) {
+  auto mul = c.data.find("mul");
+  const double factor =
+      mul == c.data.end() || !mul->value().is_number() ? 0.0 : mul->value().to_number<double>();
+  bool known = false;
+  const std::string levels = settingOf(c.tables, "fightSpeeds");
+  for (std::size_t start = 0; start < levels.size();) {
+    const std::size_t end = std::min(levels.find('|', start), levels.size());
+    const std::string pair = levels.substr(start, end - start);
+    const std::size_t colon = pair.find(':');
+    if (colon != std::string::npos) {
+      char* stop = nullptr;
+      const std::string text = pair.substr(colon + 1);
+      const double level = std::strtod(text.c_str(), &stop);
+      if (stop && *stop == '\0' && std::fabs(level - factor) < 1e-6) known = true;
+    }
+    start = end + 1;
+  }
+  if (!(factor > 0) || !known) return refuse(kErrorBadRequest);
+  refreshDailyVip(c.record, currentDay());
+  object& vip = objectOf(c.record, "vip");
+  const std::int64_t left = field(vip, "FSpeedNum");
+  if (left < 1) return Reply{1, std::nullopt, object{{"FSpeedNum", -1}}};
+  vip["FSpeedNum"] = left - 1;
+  return Reply{1, std::nullopt, object{{"FSpeedNum", left - 1}}};
+}
+
 // ---- The world: map entry and the map left (the walks and the players on
 // the map are the world's, World.h).
 
@@ -1010,6 +1106,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"mergeFt", mergeFt},
       {"mergeAllFt", mergeAllFt},
       {"enterHitFate", enterHitFate},
+      {"fightWin", fightWin},
+      {"speedUp", speedUp},
       {"allyQuit", noGuild},
       {"allyCat", noGuild},
       {"allyGrave", noGuild},
@@ -1035,6 +1133,19 @@ const std::map<std::string_view, Action>& actionTable() {
 }
 
 }  // namespace
+
+std::int64_t currentDay() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() / 86400;
+}
+
+bool refreshDailyVip(boost::json::object& record, std::int64_t day) {
+  object& vip = objectOf(record, "vip");
+  if (vip.contains("FSpeedNum") && field(vip, "FSpeedDay") == day) return false;
+  vip["FSpeedNum"] = kFreeSpeedUpsPerDay;
+  vip["FSpeedDay"] = day;
+  return true;
+}
 
 std::span<const std::string_view> recordActions() {
   static const std::vector<std::string_view> names = [] {

@@ -2,16 +2,19 @@
 // The game actions that change a character's record: formations, heroes and
 // their weapons, equipment, fates and their merging, the wait list, the
 // bag's sale, use, strengthening and fusion, the shops, dishes, the money
-// tree, the mounts' exchange, and the world's map entry ("enterMap"), the
-// map left ("preMapUpdate") and the client attributes ("cliAttrSet"); the
-// walks ("move") and the players on a map ("mapPlayers") are the world's
-// (World.h). Each reads the request's data, checks it against the record and the sample world's tables, and either changes the
+// tree, the mounts' exchange, the world's map entry ("enterMap"), the map
+// left ("preMapUpdate") and the client attributes ("cliAttrSet"), a won
+// battle's reward ("fightWin") and the day's free battle speed-ups
+// ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
+// are the world's (World.h). Each reads the request's data, checks it
+// against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (guilds, boss cool-downs,
 // daily counts and draws, the bounty board, the chapter challenge, fishing,
 // the tower, reward codes, achievements) are refused the same way.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,6 +36,17 @@ inline constexpr int kErrorLevel = 13;
 inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
 inline constexpr int kErrorNoEquipment = 31;
+
+// Free battle speed-ups a character has each day ("speedUp").
+inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
+
+// Days since 1970 (UTC) by the stand-in's clock.
+std::int64_t currentDay();
+
+// Gives the record's VIP record ("vip") the free speed-ups of `day` (days
+// since 1970, UTC) when it holds another day's or none: "FSpeedNum" the
+// day's allowance, "FSpeedDay" the day. True when it changed the record.
+bool refreshDailyVip(boost::json::object& record, std::int64_t day);
 
 // The actions answerActionOnRecord knows.
 std::span<const std::string_view> recordActions();

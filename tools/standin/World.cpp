@@ -167,6 +167,13 @@ void World::serveGame(GameEndpoint& game) {
   game.onRequest("CBEUpdate", [this](const Request& r) { return std::optional<Reply>(updateCBE(r.connection, r.data)); });
   game.onRequest("move", [this](const Request& r) { return std::optional<Reply>(move(r.connection, r.data)); });
   game.onRequest("mapPlayers", [this](const Request& r) { return std::optional<Reply>(mapPlayers(r.connection)); });
+  game.onRequest("arenaStart",
+                 [this](const Request& r) { return std::optional<Reply>(arenaStart(r.connection, r.data)); });
+  game.onRequest("socialFight", [this](const Request& r) {
+    return std::optional<Reply>(socialFight(r.connection, r.data));
+  });
+  game.onRequest("TeamFight",
+                 [this](const Request& r) { return std::optional<Reply>(teamFight(r.connection, r.data)); });
   setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::object data) {
     game.pushTo(connection, name, std::move(data));
   });
@@ -266,7 +273,14 @@ Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
   Session& session = sessions_[connection];
   if (session.entered != 0) return refuse("请先离开当前角色");
   for (const Character& character : characters) {
-    if (character.id == *id && !recordLocked(character, account->uid)) return storeFailed();
+    if (character.id != *id) continue;
+    if (!recordLocked(character, account->uid)) return storeFailed();
+    // The day's free battle speed-ups come with the record.
+    const std::int64_t day = currentDay();
+    if (!changeRecordLocked(character, account->uid,
+                            [day](boost::json::object& r) { refreshDailyVip(r, day); })) {
+      return notStored();
+    }
   }
   announcingLocked(*id, [&] { return session.entered = *id; });
   return Reply{1, std::nullopt, boost::json::object{{"id", *id}}};

@@ -161,6 +161,30 @@ class World {
   // The entry of a player on the map, as above.
   static boost::json::array entryOf(const SimulatedPlayer& player);
 
+  // ---- Other players in battle ----
+  //
+  // The battles against other players take those players' data from the
+  // world: {"player", "position", "roles", "ilist": {"equip", "fate"}} of a
+  // character's stored record (made when it has none), or the same made for
+  // a simulated player (its hero alone in the middle cell of formation 1, its
+  // suit worn). The arena ranks every character and simulated player by
+  // level, then battle power, then id (rank 1 first). A practice team is
+  // named by its leader's id: the leader and the two players ranked after
+  // it, their own heroes at battle positions 1, 4 and 7.
+  //
+  // Each is refused with a text without an entered character or for a rank,
+  // player or team that is not there.
+
+  // "arenaStart" {"rk"}: the data of the player at that rank (not the
+  // asker's own).
+  Reply arenaStart(std::uint64_t connection, const boost::json::object& data);
+  // "socialFight" {"pid"}: the data of that player (not the asker).
+  Reply socialFight(std::uint64_t connection, const boost::json::object& data);
+  // "TeamFight" {"tid"}: the practice team {"players", "mb", "lid"}.
+  Reply teamFight(std::uint64_t connection, const boost::json::object& data);
+  // The arena's ranking, the ids of rank 1, 2, ...
+  std::vector<std::int64_t> arenaRanking() const;
+
   // A simulated player enters its map, or changes there (the map's players
   // are told as for a character); false for an id that a character has.
   bool putSimulated(const SimulatedPlayer& player);
@@ -207,6 +231,11 @@ class World {
     announceLocked(before, presenceLocked(id));
     return result;
   }
+
+  // The battle data of the character or simulated player `id`; nothing when
+  // there is none (or its record cannot be stored).
+  std::optional<boost::json::object> battleDataLocked(std::int64_t id);
+  std::vector<std::int64_t> rankingLocked() const;
 
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid

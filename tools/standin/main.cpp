@@ -47,7 +47,14 @@ without them. It serves:
     [id, name, level, hero, suit, mount, "{x, y}", state, guild name]),
     and the push "mapChange" {"mid", "enters", "leaves", "moves", "up"} to
     the players on a map when another enters or leaves it, walks, or
-    changes level, suit, mount or sitting; the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    changes level, suit, mount or sitting; the battles' "arenaStart"
+    {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
+    data: the characters and simulated players, ranked by level, battle
+    power and id), "fightWin" {"fid"} (the reward of the stand-in's own
+    fight row), "speedUp" {"mul"} (one of the day's free speed-ups,
+    "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"
+    of a kept battle replay, served at /game/fight/<id>.txt on the web
+    server; a few sample replays are kept from the start); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.

@@ -10,6 +10,7 @@
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
 
@@ -93,7 +94,10 @@ TEST_F(InitRecordTest, EnteringPushesTheRecordToThatClientAfterTheReply) {
   EXPECT_EQ(pushed.tag, kPushTag);
   EXPECT_EQ(pushed.json.at("s"), 1);
   EXPECT_EQ(pushed.json.at("f"), "init");
-  EXPECT_EQ(pushed.json.at("d"), playerRecord(Character{id, "林动", 3, 1, 0}, uid));
+  // The new record, with the day's free battle speed-ups in its VIP record.
+  object expected = playerRecord(Character{id, "林动", 3, 1, 0}, uid);
+  refreshDailyVip(expected, pushed.json.at("d").at("vip").at("FSpeedDay").to_number<std::int64_t>());
+  EXPECT_EQ(pushed.json.at("d"), expected);
 
   expectNothingPushed(other);
 

@@ -1,0 +1,244 @@
+// The stand-in's answers around battles: other players' data for the arena,
+// duels and practice teams, a won battle's reward and the day's free speed-ups.
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/World.h"
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+using standin::Reply;
+using standin::SimulatedPlayer;
+using standin::Tile;
+
+// The sample world with fight rows and speed levels of the test's own, so
+// that the rewards below do not move with the sample world's rows.
+class StandinBattleActionsTest : public ::testing::Test, public standintest::WorldBench {
+ protected:
+  StandinBattleActionsTest() {
+    namespace fs = std::filesystem;
+    fs::copy(standin::SampleWorld::defaultFolder(), folder.path(), fs::copy_options::recursive);
+    auto cells = [](object row) {
+      for (int cell = 1; cell <= 15; ++cell) {
+        const std::string key = "s" + std::to_string(cell);
+        if (!row.contains(key)) row[key] = "";
+      }
+      row["icon"] = 301;
+      row["BG"] = "fstage01";
+      return row;
+    };
+    const array fights{
+        cells({{"id", 1}, {"s5", "301:2"}, {"s8", "301:3"}}),
+        cells({{"id", 2}, {"s2", "302:4:2"}}),
+        cells({{"id", 3}, {"s2", "302:4:3"}, {"s3", "302:4:1"}}),
+        cells({{"id", 4}, {"s1", "302:20:3"}}),
+        cells({{"id", 5}, {"s1", "301:1"}, {"coin1", 7}, {"exp", 300}, {"train", 2}}),
+        cells({{"id", 6}, {"s2", "999:5"}, {"s3", "abc"}, {"s4", "301:0"}, {"s5", "301:2:"}, {"s6", "0:4"}}),
+    };
+    write("fight.json", fights);
+    array settings = readTable("setting.json");
+    for (value& entry : settings) {
+      if (entry.at("key") == "fightSpeeds") entry.as_object()["value"] = "0:1|3:1.5|6:2";
+    }
+    write("setting.json", settings);
+    std::string error;
+    std::optional<standin::SampleWorld> loaded = standin::SampleWorld::load(folder.path().string(), &error);
+    EXPECT_TRUE(loaded) << error;
+    if (loaded) tables = std::move(*loaded);
+  }
+
+  array readTable(const std::string& name) {
+    return boost::json::parse(vxtest::readFile(folder / name)).as_array();
+  }
+  void write(const std::string& name, const array& rows) {
+    std::ofstream(folder / name, std::ios::trunc) << boost::json::serialize(rows);
+  }
+  void setLevel(std::int64_t id, std::int64_t level) {
+    ASSERT_TRUE(world.editRecord(id, [&](object& r) { r["player"].as_object()["level"] = level; }));
+  }
+  object player(std::uint64_t connection) {
+    return world.enteredRecord(connection)->at("player").as_object();
+  }
+
+  vxtest::TempDir folder;
+};
+
+// What the client's battle reads of another player, from a record.
+object battleData(const object& record) {
+  return object{
+      {"player", record.at("player")},
+      {"position", record.at("position")},
+      {"roles", record.at("roles")},
+      {"ilist", object{{"equip", record.at("ilist").at("equip")}, {"fate", record.at("ilist").at("fate")}}}};
+}
+
+TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam) {
+  const std::int64_t a = enter("a", "甲", 1, 1);
+  const std::int64_t b = enter("b", "乙", 2, 3);
+  const std::int64_t c = enter("c", "丙", 3, 5);
+  setLevel(a, 10);
+  setLevel(b, 20);
+  setLevel(c, 5);
+  const SimulatedPlayer walker{900001, "路人", 30, 4, 103, 0, 1, Tile{20, 17}, 0, ""};
+  ASSERT_TRUE(world.putSimulated(walker));
+  ASSERT_EQ(world.arenaRanking(), (std::vector<std::int64_t>{900001, b, a, c}));
+
+  const object ofB = battleData(*world.enteredRecord(2));
+  const object ofWalker = boost::json::parse(R"({
+      "player": {"id": 900001, "name": "路人", "level": 30, "rid": 4, "posId": 1, "vip": 0},
+      "position": [{"id": 1, "posId": 1, "level": 1, "s1": 0, "s2": 0, "s3": 0, "s4": 0, "s5": 0, "s6": 0, "s7": 0,
+                    "s8": 4, "s9": 0, "s10": 0, "s11": 0, "s12": 0, "s13": 0, "s14": 0, "s15": 0}],
+      "roles": [{"id": 1, "rid": 4, "status": 1, "armLevel": 1, "sk": 0, "quality": 0, "eq1": 0, "eq2": 1, "eq3": 0,
+                 "eq4": 0, "eq5": 0, "eq6": 0, "fate1": 0, "fate2": 0, "fate3": 0, "fate4": 0, "fate5": 0,
+                 "fate6": 0}],
+      "ilist": {"equip": [{"id": 1, "eid": 103, "level": 0, "used": 1}], "fate": []}})")
+                              .as_object();
+  ASSERT_EQ(ofB.at("player").at("id"), b);
+  ASSERT_EQ(ofB.at("position").as_array()[0].at("s8"), 3) << "b's hero in its formation";
+
+  struct Case {
+    const char* what;
+    std::uint64_t connection;
+    std::string action;
+    object data;
+    std::optional<object> answer;  // nothing: refused with a text
+  };
+  const Case cases[] = {
+      {"arena rank 1: a simulated player", 1, "arenaStart", {{"rk", 1}}, ofWalker},
+      {"arena rank 2: a character, as text", 1, "arenaStart", {{"rk", "2"}}, ofB},
+      {"arena rank 3 is the asker", 1, "arenaStart", {{"rk", 3}}, std::nullopt},
+      {"arena rank 3 for another", 2, "arenaStart", {{"rk", 3}}, battleData(*world.enteredRecord(1))},
+      {"arena rank 0", 1, "arenaStart", {{"rk", 0}}, std::nullopt},
+      {"arena rank past the last", 1, "arenaStart", {{"rk", 5}}, std::nullopt},
+      {"arena rank not a number", 1, "arenaStart", {{"rk", "one"}}, std::nullopt},
+      {"arena without a rank", 1, "arenaStart", {}, std::nullopt},
+      {"duel with a character", 1, "socialFight", {{"pid", b}}, ofB},
+      {"duel with a simulated player", 3, "socialFight", {{"pid", 900001}}, ofWalker},
+      {"duel with oneself", 2, "socialFight", {{"pid", b}}, std::nullopt},
+      {"duel with nobody", 1, "socialFight", {{"pid", 12345}}, std::nullopt},
+      {"duel with id -1", 1, "socialFight", {{"pid", -1}}, std::nullopt},
+      {"nothing entered on the connection", 9, "arenaStart", {{"rk", 1}}, std::nullopt},
+      {"nothing entered on the connection", 9, "socialFight", {{"pid", b}}, std::nullopt},
+      {"nothing entered on the connection", 9, "TeamFight", {{"tid", b}}, std::nullopt},
+      {"an unknown team", 1, "TeamFight", {{"tid", 777}}, std::nullopt},
+      {"a team without an id", 1, "TeamFight", {}, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    const Reply reply = k.action == "arenaStart"    ? world.arenaStart(k.connection, k.data)
+                        : k.action == "socialFight" ? world.socialFight(k.connection, k.data)
+                                                    : world.teamFight(k.connection, k.data);
+    if (k.answer) {
+      EXPECT_EQ(reply.status, 1) << k.what;
+      EXPECT_EQ(reply.data, value(*k.answer)) << k.what;
+    } else {
+      EXPECT_EQ(reply.status, 0) << k.what;
+      ASSERT_TRUE(reply.message && reply.message->is_string()) << k.what;
+      EXPECT_FALSE(reply.message->as_string().empty()) << k.what;
+    }
+  }
+
+  // A team is its leader and the two ranked after it, their own heroes at
+  // positions 1, 4 and 7; the last of the ranking leads a team of one.
+  Reply team = world.teamFight(1, object{{"tid", 900001}});
+  ASSERT_EQ(team.status, 1);
+  EXPECT_EQ(team.data.at("lid"), 900001);
+  EXPECT_EQ(team.data.at("players"), (array{ofWalker, ofB, battleData(*world.enteredRecord(1))}));
+  EXPECT_EQ(team.data.at("mb"), (object{{"1", object{{"pid", 900001}, {"rid", 4}}},
+                                        {"4", object{{"pid", b}, {"rid", 3}}},
+                                        {"7", object{{"pid", a}, {"rid", 1}}}}));
+  team = world.teamFight(1, object{{"tid", c}});
+  ASSERT_EQ(team.status, 1);
+  EXPECT_EQ(team.data.at("players").as_array().size(), 1u);
+  EXPECT_EQ(team.data.at("mb"), (object{{"1", object{{"pid", c}, {"rid", 5}}}}));
+}
+
+TEST_F(StandinBattleActionsTest, AWonBattleIsRewardedFromTheFightRowNotFromTheClaim) {
+  const std::int64_t id = enter("a", "甲", 1, 1);
+  setLevel(id, 10);
+  struct Case {
+    object data;
+    std::optional<object> gained;  // nothing: refused
+  };
+  const Case cases[] = {
+      {{{"fid", 1}}, object{{"coin1", 100}, {"exp", 250}}},
+      {{{"fid", "1"}, {"coin1", 999999}, {"exp", 999999}}, object{{"coin1", 100}, {"exp", 250}}},
+      {{{"fid", 2}}, object{{"coin1", 280}, {"exp", 700}}},              // mode 2: 10 + 4
+      {{{"fid", 3}}, object{{"coin1", 200}, {"exp", 500}}},              // mode 3: 10 - 4, and mode 1: 4
+      {{{"fid", 4}}, object{{"coin1", 20}, {"exp", 50}}},                // 10 - 20: at least level 1
+      {{{"fid", 5}}, object{{"coin1", 7}, {"exp", 300}, {"train", 2}}},  // the row's own reward
+      {{{"fid", 6}}, std::nullopt},                                      // no monster in its cells
+      {{{"fid", 0}}, std::nullopt},
+      {{{"fid", 99}}, std::nullopt},
+      {{{"fid", "x"}}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    const object before = player(1);
+    std::optional<Reply> reply = world.act(1, "fightWin", k.data);
+    ASSERT_TRUE(reply);
+    const object after = player(1);
+    if (!k.gained) {
+      EXPECT_EQ(reply->status, 0) << k.data;
+      EXPECT_EQ(after, before) << k.data;
+      continue;
+    }
+    ASSERT_EQ(reply->status, 1) << k.data;
+    object expected;
+    for (const auto& [currency, amount] : *k.gained) {
+      expected[currency] = before.at(currency).as_int64() + amount.as_int64();
+      EXPECT_EQ(after.at(currency), expected[currency]) << k.data << " " << currency;
+    }
+    EXPECT_EQ(reply->data, value(expected)) << "the new totals, as the client merges them";
+  }
+}
+
+TEST_F(StandinBattleActionsTest, FreeSpeedUpsFallOncePerRequestAndComeBackEachDay) {
+  enter("a", "甲", 1, 1);
+  const std::int64_t day = standin::currentDay();
+  auto vip = [&] { return world.enteredRecord(1)->at("vip").as_object(); };
+  EXPECT_EQ(vip(), (object{{"FSpeedNum", standin::kFreeSpeedUpsPerDay}, {"FSpeedDay", day}}))
+      << "the day's speed-ups come with the record";
+
+  for (const value& mul : {value(0), value(-1), value(1.7), value("1.5"), value(nullptr)}) {
+    EXPECT_EQ(world.act(1, "speedUp", object{{"mul", mul}})->status, 0) << mul;
+  }
+  EXPECT_EQ(world.act(1, "speedUp", object{})->status, 0);
+  EXPECT_EQ(vip().at("FSpeedNum"), standin::kFreeSpeedUpsPerDay) << "a refusal takes none";
+
+  std::vector<std::int64_t> answered;
+  for (const value& mul : {value(1.5), value(2), value(1), value(2.0), value(1.5)}) {
+    std::optional<Reply> reply = world.act(1, "speedUp", object{{"mul", mul}});
+    ASSERT_EQ(reply->status, 1) << mul;
+    answered.push_back(reply->data.at("FSpeedNum").as_int64());
+  }
+  EXPECT_EQ(answered, (std::vector<std::int64_t>{2, 1, 0, -1, -1}));
+  EXPECT_EQ(vip().at("FSpeedNum"), 0);
+
+  // Another day: the allowance again, on the next request and on entering.
+  ASSERT_TRUE(world.editRecord(world.enteredRecord(1)->at("player").at("id").as_int64(),
+                               [&](object& r) { r["vip"].as_object()["FSpeedDay"] = day - 1; }));
+  EXPECT_EQ(world.act(1, "speedUp", object{{"mul", 2}})->data.at("FSpeedNum"),
+            standin::kFreeSpeedUpsPerDay - 1);
+  const std::int64_t id = world.enteredRecord(1)->at("player").at("id").as_int64();
+  ASSERT_TRUE(world.editRecord(id, [&](object& r) { r["vip"].as_object()["FSpeedDay"] = day - 1; }));
+  ASSERT_EQ(world.leave(1).status, 1);
+  ASSERT_EQ(world.enter(1, object{{"id", id}}).status, 1);
+  EXPECT_EQ(vip().at("FSpeedNum"), standin::kFreeSpeedUpsPerDay);
+}
+
+}  // namespace

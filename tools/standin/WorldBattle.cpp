@@ -1,0 +1,195 @@
+// The world's answers for battles against other players: their data, the
+// arena's ranking and the practice teams (World.h).
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <boost/json/array.hpp>
+
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/World.h"
+
+namespace standin {
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+Reply refusal(const char* message) { return Reply{0, value(message)}; }
+
+// The whole number under `key`: a number (a fraction cut), or text of digits; 0 otherwise.
+std::int64_t wholeAt(const object& o, std::string_view key) {
+  auto found = o.find(key);
+  if (found == o.end()) return 0;
+  const value& v = found->value();
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
+  if (v.is_double()) {
+    const double d = v.get_double();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (v.is_string()) {
+    const std::string_view text = v.get_string();
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+      return 0;
+    return std::stoll(std::string(text));
+  }
+  return 0;
+}
+
+// The positive id or rank a request names under `key`; nothing otherwise.
+std::optional<std::int64_t> positiveAt(const object& data, std::string_view key) {
+  const std::int64_t n = wholeAt(data, key);
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+const value& memberOr(const object& o, std::string_view key, const value& fallback) {
+  auto found = o.find(key);
+  return found == o.end() ? fallback : found->value();
+}
+
+// What the client's battle reads of a player's record.
+object dataOfRecord(const object& record) {
+  static const value kNoObject = object();
+  static const value kNoList = array();
+  const value& bag = memberOr(record, "ilist", kNoObject);
+  const object& items = bag.is_object() ? bag.get_object() : kNoObject.get_object();
+  auto listOr = [](const value& v) { return v.is_array() ? v : value(array()); };
+  auto objectOr = [](const value& v) { return v.is_object() ? v : value(object()); };
+  return object{{"player", objectOr(memberOr(record, "player", kNoObject))},
+                {"position", listOr(memberOr(record, "position", kNoList))},
+                {"roles", listOr(memberOr(record, "roles", kNoList))},
+                {"ilist", object{{"equip", listOr(memberOr(items, "equip", kNoList))},
+                                 {"fate", listOr(memberOr(items, "fate", kNoList))}}}};
+}
+
+// The same for a simulated player: its hero alone in the middle cell of the
+// first formation, wearing its suit.
+object dataOfSimulated(const SimulatedPlayer& p) {
+  object hero{{"id", 1}, {"rid", p.roleId}, {"status", 1}, {"armLevel", 1}, {"sk", 0}, {"quality", 0}};
+  object formation{{"id", 1}, {"posId", kStartFormationId}, {"level", 1}};
+  for (int slot = 1; slot <= 6; ++slot) {
+    hero["eq" + std::to_string(slot)] = 0;
+    hero["fate" + std::to_string(slot)] = 0;
+  }
+  for (int cell = 1; cell <= 15; ++cell) formation["s" + std::to_string(cell)] = 0;
+  formation["s8"] = p.roleId;
+  array equipment;
+  if (p.suitId > 0) {
+    hero["eq2"] = 1;
+    equipment.push_back(object{{"id", 1}, {"eid", p.suitId}, {"level", 0}, {"used", 1}});
+  }
+  object player{{"id", p.id},      {"name", p.name}, {"level", p.level},
+                {"rid", p.roleId}, {"posId", 1},     {"vip", 0}};
+  return object{{"player", std::move(player)},
+                {"position", array{std::move(formation)}},
+                {"roles", array{std::move(hero)}},
+                {"ilist", object{{"equip", std::move(equipment)}, {"fate", array()}}}};
+}
+
+}  // namespace
+
+std::vector<std::int64_t> World::rankingLocked() const {
+  struct Ranked {
+    std::int64_t id;
+    std::int64_t level;
+    std::int64_t power;
+  };
+  std::vector<Ranked> all;
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      std::int64_t level = character.level;
+      if (auto stored = records_.find(character.id); stored != records_.end()) {
+        auto player = stored->second.find("player");
+        if (player != stored->second.end() && player->value().is_object()) {
+          level = wholeAt(player->value().get_object(), "level");
+        }
+      }
+      all.push_back({character.id, level, character.battlePower});
+    }
+  }
+  for (const auto& [id, player] : simulated_) all.push_back({id, player.level, 0});
+  std::sort(all.begin(), all.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.level != b.level) return a.level > b.level;
+    if (a.power != b.power) return a.power > b.power;
+    return a.id < b.id;
+  });
+  std::vector<std::int64_t> ids;
+  for (const Ranked& r : all) ids.push_back(r.id);
+  return ids;
+}
+
+std::vector<std::int64_t> World::arenaRanking() const {
+  std::lock_guard lock(mutex_);
+  return rankingLocked();
+}
+
+std::optional<boost::json::object> World::battleDataLocked(std::int64_t id) {
+  if (auto simulated = simulated_.find(id); simulated != simulated_.end())
+    return dataOfSimulated(simulated->second);
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id != id) continue;
+      const boost::json::object* record = recordLocked(character, uid);
+      if (!record) return std::nullopt;
+      return dataOfRecord(*record);
+    }
+  }
+  return std::nullopt;
+}
+
+Reply World::arenaStart(std::uint64_t connection, const boost::json::object& data) {
+  std::lock_guard lock(mutex_);
+  const Character* me = enteredLocked(connection);
+  if (!me) return refusal("未进入游戏");
+  const std::optional<std::int64_t> rank = positiveAt(data, "rk");
+  const std::vector<std::int64_t> ranking = rankingLocked();
+  if (!rank || *rank > static_cast<std::int64_t>(ranking.size())) return refusal("该排名没有对手");
+  const std::int64_t rival = ranking[static_cast<std::size_t>(*rank - 1)];
+  if (rival == me->id) return refusal("不能挑战自己");
+  std::optional<boost::json::object> found = battleDataLocked(rival);
+  if (!found) return refusal("对手不存在");
+  return Reply{1, std::nullopt, std::move(*found)};
+}
+
+Reply World::socialFight(std::uint64_t connection, const boost::json::object& data) {
+  std::lock_guard lock(mutex_);
+  const Character* me = enteredLocked(connection);
+  if (!me) return refusal("未进入游戏");
+  const std::optional<std::int64_t> id = positiveAt(data, "pid");
+  if (id && *id == me->id) return refusal("不能挑战自己");
+  std::optional<boost::json::object> found = id ? battleDataLocked(*id) : std::nullopt;
+  if (!found) return refusal("玩家不存在");
+  return Reply{1, std::nullopt, std::move(*found)};
+}
+
+Reply World::teamFight(std::uint64_t connection, const boost::json::object& data) {
+  std::lock_guard lock(mutex_);
+  if (!enteredLocked(connection)) return refusal("未进入游戏");
+  const std::optional<std::int64_t> leader = positiveAt(data, "tid");
+  const std::vector<std::int64_t> ranking = rankingLocked();
+  auto first = leader ? std::find(ranking.begin(), ranking.end(), *leader) : ranking.end();
+  if (first == ranking.end()) return refusal("队伍不存在");
+  static constexpr int kPositions[] = {1, 4, 7};
+  array players;
+  object members;
+  int placed = 0;
+  for (auto it = first; it != ranking.end() && placed < 3; ++it) {
+    std::optional<boost::json::object> one = battleDataLocked(*it);
+    if (!one) continue;
+    const value& player = one->at("player");
+    const std::int64_t roleId = player.is_object() ? wholeAt(player.get_object(), "rid") : 0;
+    members[std::to_string(kPositions[placed++])] = object{{"pid", *it}, {"rid", roleId}};
+    players.push_back(std::move(*one));
+  }
+  if (players.empty()) return refusal("队伍不存在");
+  return Reply{1, std::nullopt,
+               object{{"players", std::move(players)}, {"mb", std::move(members)}, {"lid", *leader}}};
+}
+
+}  // namespace standin
