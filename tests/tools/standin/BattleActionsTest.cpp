@@ -8,14 +8,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
+#include "tools/standin/WorldStore.h"
 
 namespace {
 
@@ -239,6 +243,60 @@ TEST_F(StandinBattleActionsTest, FreeSpeedUpsFallOncePerRequestAndComeBackEachDa
   ASSERT_EQ(world.leave(1).status, 1);
   ASSERT_EQ(world.enter(1, object{{"id", id}}).status, 1);
   EXPECT_EQ(vip().at("FSpeedNum"), standin::kFreeSpeedUpsPerDay);
+}
+
+TEST_F(StandinBattleActionsTest, RewardsAndSpeedUpsAreInTheWorldsFileBeforeTheAnswer) {
+  vxtest::TempDir data;
+  const std::string file = (data / "world.sqlite3").string();
+  auto open = [&] {
+    std::string error;
+    auto w = std::make_unique<standin::World>();
+    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
+    prepare(*w);
+    return w;
+  };
+  object before;
+  object after;
+  std::int64_t id = 0;
+  {
+    std::unique_ptr<standin::World> w = open();
+    id = enter(*w, "a", "甲", 1, 1);
+    before = w->enteredRecord(1)->at("player").as_object();
+    ASSERT_EQ(w->act(1, "fightWin", object{{"fid", 1}})->status, 1);
+    ASSERT_EQ(w->act(1, "speedUp", object{{"mul", 2}})->status, 1);
+    after = *w->enteredRecord(1);
+  }
+  std::unique_ptr<standin::World> w = open();
+  enter(*w, "a", "甲", 1, 1);
+  ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
+  const object reopened = *w->enteredRecord(1);
+  EXPECT_EQ(reopened.at("player").at("coin1"), before.at("coin1").as_int64() + 100);
+  EXPECT_EQ(reopened.at("player").at("exp"), before.at("exp").as_int64() + 250);
+  EXPECT_EQ(reopened.at("vip").at("FSpeedNum"), standin::kFreeSpeedUpsPerDay - 1);
+  EXPECT_EQ(reopened, after);
+}
+
+TEST(StandinBattleRequestsTest, TheGameEndpointAnswersEachBattleRequest) {
+  standin::Servers servers;
+  standintest::Client client(servers.game().port());
+  Reply sns = servers.world().loginSNS(object{{"t", 8}, {"sid", "q"}, {"session", "s"}}, "h", 1);
+  auto ask = [&](const char* action, object data) {
+    return standintest::ask(client, 7, object{{"f", action}, {"d", std::move(data)}});
+  };
+  ASSERT_EQ(ask("login1", {{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}).at("s"), 1);
+  const object made = ask("new", {{"name", "甲"}, {"rid", 1}});
+  ASSERT_EQ(made.at("s"), 1);
+  ASSERT_EQ(ask("enter", {{"id", made.at("d").at("id")}}).at("s"), 1);
+  ASSERT_TRUE(client.readFrame()) << "the record pushed after entering";
+  // Refusals show that the stand-in's own answer came, not the default one.
+  for (const char* action : {"arenaStart", "socialFight", "TeamFight", "fightWin", "speedUp"}) {
+    const object reply = ask(action, {});
+    EXPECT_EQ(reply.at("f"), action);
+    EXPECT_EQ(reply.at("s"), 0) << action;
+  }
+  const object sped = ask("speedUp", {{"mul", 2}});
+  EXPECT_EQ(sped.at("s"), 1);
+  EXPECT_EQ(sped.at("d").at("FSpeedNum"), standin::kFreeSpeedUpsPerDay - 1);
 }
 
 }  // namespace
