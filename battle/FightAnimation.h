@@ -125,8 +125,4 @@ class FightAnimation : public AnimationViewer {
   int standFrameIndex_ = 0;
   Ref<VxFiniteTimeAction> targetCall_;
   Ref<VxFiniteTimeAction> targetEnd_;
-  // A throw-away effect removes itself at its end.
-  bool removeAtEnd_ = false;
-  // Bumped by every one-off request, so that an older load plays nothing.
-  std::uint32_t loadSerial_ = 0;
 };

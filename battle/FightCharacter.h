@@ -16,6 +16,7 @@
 // in the battle layer beside it. A tap on the figure opens the box.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   static constexpr const char* kInfoPower = "images/fight/info/c2.png";
 
   static Ref<FightCharacter> node() { return makeNode<FightCharacter>(); }
+
+  // Where the hand-backs go instead of the playback (tests); an empty
+  // function restores the playback.
+  using HandBack = std::function<void(FightCharacter*)>;
+  static void setHandBackForTesting(HandBack handBack);
+  // A side's hand-back (whole-side effects), through the same probe.
+  static void handBackOf(FightGroup* group);
 
   // ---- Pure rules (exposed for tests).
   // The home point of a formation place on a window of w x h points.
@@ -202,7 +210,14 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   // up by `amount` when one is set (halved on a phone).
   CGPoint aboveHead(float padAmount, float phoneAmount) const;
   void handBack();
-  Ref<VxFiniteTimeAction> callOn(void (FightCharacter::*method)());
+  // A figure or tip that ends in `actionOver` when played.
+  Ref<VxFiniteTimeAction> overAction();
+  // Back to the standing loop after a one-off animation, or the death
+  // waiting for it.
+  void afterOneOff();
+  FightAnimation* addEffectNode(const CGPoint& anchor, const CGPoint& at, int z);
+  // Makes the walker (on entering the scene, or before a walk when it has not).
+  void onEnterWalker();
 
   Ref<ActionMove> actionMove_;
   Ref<FightAnimation> animation_;
@@ -237,4 +252,6 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   bool isHurting_ = false;
   int deathPlays_ = 0;
   bool touchRegistered_ = false;
+  // The texts the box shows now.
+  std::vector<std::string> infoTexts_;
 };

@@ -16,6 +16,7 @@
 #include "platform/foundation/Value.h"
 #include "engine/support/vxTypes.h"
 
+struct FightTeamText;
 class FightCharacter;
 class FightPlayer;
 class VxNode;
@@ -53,7 +54,7 @@ class FightGroup : public platform::Object {
   FightGroup* targetGroup() const { return targetGroup_; }
   std::int32_t groupId() const { return groupId_; }
   std::int32_t playerId() const { return playerId_; }
-  const std::vector<std::string>& playerIds() const { return playerIds_; }
+  const std::vector<int>& playerIds() const { return playerIds_; }
   const platform::List& buffs() const { return buffs_; }
   std::int32_t selectIndex() const { return selectIndex_; }
   bool isShowHeadIcon() const { return isShowHeadIcon_; }
@@ -62,11 +63,11 @@ class FightGroup : public platform::Object {
   // The team text's header (class index, player id, player ids); nothing
   // with fewer than three parts.
   void setGroupInfo(const std::string& teamText);
-  void loadIndex(const std::string& header, const std::string& buffs);
+  void loadIndex(const FightTeamText& team);
   // The head icon with the buffs, then the characters.
   void setGroupTeam(const std::string& teamText);
-  void showTeamIcon(const std::string& header, const std::string& buffs);
-  void loadTeam(const std::string& members);
+  void showTeamIcon(const FightTeamText& team);
+  void loadTeam(const std::vector<std::string>& members);
 
   bool isCurrentUser() const;
   bool checkPlayerInGroup() const;
@@ -102,5 +103,5 @@ class FightGroup : public platform::Object {
   platform::List buffs_;
   FightGroup* targetGroup_ = nullptr;
   bool isShowHeadIcon_ = false;
-  std::vector<std::string> playerIds_;
+  std::vector<int> playerIds_;
 };

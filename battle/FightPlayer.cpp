@@ -14,6 +14,7 @@
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightManager.h"
+#include "battle/FightRecord.h"
 #include "battle/fightPlayerSupport.h"
 #include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxMoveTo.h"
@@ -28,8 +29,8 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/PathNames.h"
 #include "platform/foundation/Strings.h"
+#include "ui/GameHooks.h"
 #include "ui/uiDevice.h"
-#include "world/Game.h"
 
 namespace {
 
@@ -47,15 +48,9 @@ float& fightSpeedFactor() {
 // number, or negative, is none.
 constexpr float kLongestRecordPause = 10.0f;
 
-float recordPause(const std::string& field) {
-  const float seconds = platform::floatValue(platform::Value(field));
+float recordPause(float seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return 0;
   return std::min(seconds, kLongestRecordPause);
-}
-
-const std::string& fieldAt(const std::vector<std::string>& fields, std::size_t i) {
-  static const std::string empty;
-  return i < fields.size() ? fields[i] : empty;
 }
 
 }  // namespace
@@ -68,7 +63,10 @@ void FightPlayer::showByDict(const platform::Dict& record) {
   Ref<FightPlayer> layer = node();
   if (!layer) return;
   sharedFightPlayer() = layer;
-  if (Game* game = Game::shared()) game->addChild(layer);
+  // The game scene, as the toolkit's hooks give it.
+  if (VxNode* scene = gameui::gameHooks().gameScene ? gameui::gameHooks().gameScene() : nullptr) {
+    scene->addChild(layer);
+  }
   layer->play(record);
 }
 
@@ -196,7 +194,7 @@ void FightPlayer::play(const platform::Dict& record) {
     return !path.empty() && platform::isAcceptableRelativeName(path) && !VxFileUtils::hasFilePathByTarget(path);
   };
 
-  const std::string background = platform::stringValue(platform::get(original_, "a"));
+  const std::string background = FightRecord::textOf(original_, "a");
   if (!background.empty()) {
     const std::string path = GameResourceLoader::getFilePathByType(11, background) + ".png";
     if (absent(path)) {
@@ -206,7 +204,7 @@ void FightPlayer::play(const platform::Dict& record) {
 
   for (const char* key : {"1", "2"}) {
     for (const fightplayer::MemberResources& member :
-         fightplayer::memberResources(platform::stringValue(platform::get(original_, key)))) {
+         fightplayer::memberResources(FightRecord::textOf(original_, key))) {
       const std::string folder = GameResourceLoader::getFilePathByType(12, member.figure);
       if (!member.figure.empty() && absent(folder)) {
         if (auto helper = GameLoaderHelper::create(fmt::format("{}.{}", folder, GameLoaderHelper::kPackExtension),
@@ -270,7 +268,7 @@ void FightPlayer::play() {
   background_ = nullptr;
   particles_ = nullptr;
 
-  const std::string background = platform::stringValue(platform::get(original_, "a"));
+  const std::string background = FightRecord::textOf(original_, "a");
   const std::string backgroundFile = fmt::format("images/fight/fbg/{}.png", background);
   if (!background.empty() && platform::isAcceptableRelativeName(backgroundFile)) {
     if (Ref<VxSprite> sprite = VxSprite::spriteWithFile(backgroundFile)) {
@@ -283,7 +281,7 @@ void FightPlayer::play() {
     }
   }
 
-  const std::string particle = platform::stringValue(platform::get(original_, "p"));
+  const std::string particle = FightRecord::textOf(original_, "p");
   const std::string particleFile = "images/fight/particles/" + particle;
   if (!particle.empty() && platform::isAcceptableRelativeName(particleFile)) {
     const std::string full = VxFileUtils::sharedFileUtils()->fullPathFromRelativePath(particleFile);
@@ -318,17 +316,16 @@ void FightPlayer::play() {
   group2_->setPlayer(this);
   group1_->setTargetGroup(group2_.get());
   group2_->setTargetGroup(group1_.get());
-  const std::string team1 = platform::stringValue(platform::get(original_, "1"));
-  const std::string team2 = platform::stringValue(platform::get(original_, "2"));
+  const std::string team1 = FightRecord::textOf(original_, "1");
+  const std::string team2 = FightRecord::textOf(original_, "2");
   group1_->setGroupInfo(team1);
   group2_->setGroupInfo(team2);
   group1_->setGroupTeam(team1);
   group2_->setGroupTeam(team2);
 
   fightAry_.clear();
-  const std::string entries = platform::stringValue(platform::get(original_, "f"));
-  if (!entries.empty()) {
-    for (std::string& entry : platform::split(entries, '|')) fightAry_.push_back(std::move(entry));
+  for (std::string& entry : FightRecord::readEntries(FightRecord::textOf(original_, "f"))) {
+    fightAry_.push_back(std::move(entry));
   }
 
   setTimer(kTransitionDelay, VX_SEL(FightPlayer::showTransition));
@@ -366,21 +363,21 @@ void FightPlayer::doActionFight() {
   }
   std::string entry = std::move(fightAry_.front());
   fightAry_.pop_front();
-  const std::vector<std::string> fields = platform::split(entry, ':');
-  const int code = platform::intValueOfText(fieldAt(fields, 0));
+  const FightEntry fields = FightRecord::readEntry(entry);
+  const int code = fields.code();
   parentAction_ = code;
   switch (code) {
     case 42: {
-      FightGroup* group = getFightGroupById(platform::intValueOfText(fieldAt(fields, 1)));
+      FightGroup* group = getFightGroupById(fields.intAt(1));
       if (!group) {
         actionFight();
         return;
       }
-      group->showEffect(platform::intValueOfText(fieldAt(fields, 2)), platform::intValueOfText(fieldAt(fields, 3)));
+      group->showEffect(fields.intAt(2), fields.intAt(3));
       return;
     }
     case 70:
-      setTimer(recordPause(fieldAt(fields, 1)), VX_SEL(FightPlayer::doActionFight));
+      setTimer(recordPause(fields.floatAt(1)), VX_SEL(FightPlayer::doActionFight));
       return;
     case 98:
       setTimer(kRoundEndPause, VX_SEL(FightPlayer::doActionFight));
@@ -391,7 +388,7 @@ void FightPlayer::doActionFight() {
       setTimer(kEndPause, VX_SEL_OF(FightPlayer, endActionFight));
       return;
     default: {
-      FightCharacter* character = getTargetCharacter(fieldAt(fields, 1));
+      FightCharacter* character = getTargetCharacter(fields.text(1));
       // An entry for a dead character, or for a position that names none, is
       // skipped after its code's gap.
       if (!character || character->isDie()) {
@@ -408,9 +405,9 @@ void FightPlayer::endActionFight() {
   int winner = 1;
   bool isShow = true;
   if (hasEndString_) {
-    const std::vector<std::string> fields = platform::split(endString_, ':');
-    winner = platform::intValueOfText(fieldAt(fields, 1));
-    isShow = platform::boolValue(platform::Value(fieldAt(fields, 2)));
+    const FightEntry fields = FightRecord::readEntry(endString_);
+    winner = fields.intAt(1);
+    isShow = fields.boolAt(2);
   }
   endString_.clear();
   hasEndString_ = false;
@@ -427,11 +424,10 @@ FightGroup* FightPlayer::getFightGroupById(int classIndex) const {
 }
 
 FightCharacter* FightPlayer::getTargetCharacter(std::string_view position) const {
-  if (position.empty()) return nullptr;
-  const std::vector<std::string> parts = platform::split(position, '.');
-  if (parts.size() < 2) return nullptr;
-  FightGroup* group = getFightGroupById(platform::intValueOfText(parts[0]));
-  return group ? group->getCharacterByIndex(platform::intValueOfText(parts[1])) : nullptr;
+  const std::optional<FightPosition> place = FightRecord::readPosition(position);
+  if (!place) return nullptr;
+  FightGroup* group = getFightGroupById(place->classIndex);
+  return group ? group->getCharacterByIndex(place->index) : nullptr;
 }
 
 void FightPlayer::shake() {

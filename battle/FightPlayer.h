@@ -57,7 +57,13 @@ class FightPlayer : public VxLayer {
   static constexpr int kResultPanelZ = 10001;
   static constexpr int kResultMenuZ = 10002;
   static constexpr int kRewardZ = 20000;
-  static constexpr int kViewButtonTag = 10001;  // inside the result menu
+  // Buttons inside the result menu, and the tip inside the panel.
+  static constexpr int kViewButtonTag = 10001;
+  static constexpr int kOkButtonTag = 1;
+  static constexpr int kAgainButtonTag = 2;
+  static constexpr int kExitButtonTag = 3;
+  static constexpr int kSendButtonTag = 4;
+  static constexpr int kTipTag = 5;
   static constexpr int kFidTag = 7001;
 
   // Gaps after an entry, in seconds (see actionFight).
@@ -193,7 +199,12 @@ class FightPlayer : public VxLayer {
   // ---- Result screen (FightPlayerResult.cpp) ----
 
   void endActionFight(int winner, bool isShow);
+  // The "fightWin" reply: when "s" is 1 its "d" is merged into the player's
+  // state, and the reward text and the view button show.
   void didFigthReward(const platform::Value& reply, const platform::Value& arg);
+  // The reward text (when not empty) and the view button, unless a chapter
+  // is under way.
+  void showReward(const std::string& text);
   void doBack();
   void doReplay();
   void doSend();
@@ -222,7 +233,7 @@ class FightPlayer : public VxLayer {
   // The gap after an entry of `code` finished, in seconds.
   static float gapAfter(int code);
   void clearGroups();
-  void doBackWithoutMenu(float dt);
+  void removeResultParts();
   void moveSpeedButtons(CGPoint to);
 
   platform::Dict original_;

@@ -1,18 +1,261 @@
 // The result screen of the battle layer: the outcome, the panels and
 // buttons, the battle tip of a defeat and the reward of a won battle.
 
+#include <fmt/format.h>
+
+#include <array>
+
+#include "app/GameLoading.h"
+#include "app/GameSoundManager.h"
 #include "battle/FightPlayer.h"
+#include "battle/fightPlayerSupport.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItemImage.h"
+#include "engine/nodes/VxSprite.h"
+#include "net/GameConnection.h"
+#include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/Strings.h"
+#include "platform/foundation/WeakRef.h"
+#include "ui/StringSprite.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+constexpr const char* kPanelImage = "images/ui/fight/fightBg.png";
+constexpr const char* kWinnerTitle = "images/ui/fight/winner.png";
+constexpr const char* kDefeatedTitle = "images/ui/fight/defeated.png";
+constexpr const char* kViewImage = "images/ui/fight/bt_view.png";
+constexpr float kPhoneButtonScale = 1.3f;
+constexpr float kViewBoxScale = 1.2f;
+
+struct RewardCurrency {
+  const char* key;
+  const char* label;
+};
+constexpr std::array<RewardCurrency, 5> kRewardCurrencies{{{"coin1", "fight_coin1"},
+                                                           {"coin2", "fight_coin2"},
+                                                           {"coin3", "fight_coin3"},
+                                                           {"train", "fight_train"},
+                                                           {"exp", "fight_exp"}}};
+
+std::string resultLocalized(std::string_view key) { return platform::LocalizedStrings::shared().text(key); }
+
+// Receives the "fightWin" reply for a battle layer without keeping it: the
+// rewards are the player's whether or not the screen is still there, so the
+// reply is merged whenever it succeeds; the layer, while it lives, also
+// shows the reward text and its view button.
+class FightRewardReceiver : public platform::Object {
+ public:
+  explicit FightRewardReceiver(FightPlayer* layer) : layer_(layer) {}
+
+  void didFigthReward(const platform::Value& reply, const platform::Value& arg) {
+    if (platform::intValue(platform::get(reply, "s")) != 1) return;
+    const platform::Value& d = platform::get(reply, "d");
+    // The text compares with the record before the merge changes it.
+    const std::string text = FightPlayer::rewardText(d, GameConfigure::shared().getPlayerInfo());
+    if (d.is_object()) GameConfigure::shared().updatePackage(d);
+    if (Ref<FightPlayer> layer = layer_.lock()) layer->showReward(text);
+    (void)arg;
+  }
+
+ private:
+  platform::WeakRef<FightPlayer> layer_;
+};
+
+// A menu item of a base name ("_1.png" normal, "_2.png" pressed) running
+// `call` on the layer while it lives; null when the pictures are missing.
+Ref<VxMenuItemImage> resultButton(FightPlayer* layer, const std::string& base, void (FightPlayer::*call)()) {
+  platform::WeakRef<FightPlayer> weak(layer);
+  return VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", [weak, call](platform::Object*) {
+    if (Ref<FightPlayer> target = weak.lock()) ((*target).*call)();
+  });
+}
+
+}  // namespace
 
 int FightPlayer::fightTipRow(std::uint32_t random) {
   return static_cast<int>((static_cast<std::uint64_t>(random) * kFightTipCount) >> 32);
 }
 
-std::string FightPlayer::rewardText(const platform::Value& /*d*/, const platform::Dict& /*playerInfo*/) { return {}; }
+std::string FightPlayer::rewardText(const platform::Value& d, const platform::Dict& playerInfo) {
+  if (!d.is_object()) return {};
+  std::string text = resultLocalized("fight_get");
+  bool any = false;
+  for (const RewardCurrency& currency : kRewardCurrencies) {
+    const std::int64_t now = platform::int64Value(platform::get(d, currency.key));
+    const std::int64_t before = platform::int64Value(platform::get(playerInfo, currency.key));
+    if (now - before < 2) continue;
+    text += fmt::format(" {}X{}", resultLocalized(currency.label), now - before);
+    any = true;
+  }
+  return any ? text : std::string();
+}
 
-void FightPlayer::endActionFight(int /*winner*/, bool /*isShow*/) {}
-void FightPlayer::didFigthReward(const platform::Value& /*reply*/, const platform::Value& /*arg*/) {}
-void FightPlayer::doBack() {}
-void FightPlayer::doReplay() {}
-void FightPlayer::doSend() {}
-void FightPlayer::doFightAgain() {}
-void FightPlayer::doBackWithoutMenu(float /*dt*/) {}
+void FightPlayer::endActionFight(int winner, bool isShow) {
+  fightplayer::cleanMemory();
+  GameSoundManager::shared()->stopBackgroundMusic();
+
+  FightGroup* winners = nullptr;
+  if (group1_ && group1_->groupId() == winner) winners = group1_.get();
+  if (group2_ && group2_->groupId() == winner) winners = group2_.get();
+  const bool won = winners && winners->isCurrentUser();
+  fightplayer::setIsWin(won);
+  if (won) GameSoundManager::shared()->playWiner();
+  if (fightplayer::fightId() == kFirstFightId) fightplayer::setIsWin(true);
+
+  if (!isShow) {
+    setTimer(kHiddenResultDelay, VX_SEL(FightPlayer::doBack));
+    return;
+  }
+
+  const CGSize win = gameui::windowSize();
+  const bool pad = gameui::onPad();
+  const CGPoint place{win.width / 2, win.height / 2 + (pad ? 50.0f : 25.0f)};
+  removeResultParts();
+
+  Ref<VxSprite> panel = VxSprite::spriteWithFile(kPanelImage);
+  if (panel) {
+    panel->setPosition(place);
+    if (Ref<VxSprite> title = VxSprite::spriteWithFile(won ? kWinnerTitle : kDefeatedTitle)) {
+      title->setAnchorPoint({0.5f, 1});
+      title->setPosition({panel->contentSize().width / 2, panel->contentSize().height});
+      panel->addChild(title);
+    }
+    addChild(panel, kResultPanelZ, kResultPanelTag);
+  }
+
+  Ref<VxMenu> menu = VxMenu::node();
+  menu->setPosition(place);
+  addChild(menu, kResultMenuZ, kResultMenuTag);
+  const float y = pad ? -80.0f : -40.0f;
+  auto add = [&](const Ref<VxMenuItem>& item, CGPoint anchor, CGPoint at, int tag, int z) {
+    if (!item) return;
+    item->setAnchorPoint(anchor);
+    item->setPosition(at);
+    if (!pad) item->setScale(kPhoneButtonScale);
+    menu->addChild(item, z, tag);
+  };
+
+  const int kind = fightplayer::fightType();
+  const bool early = GameConfigure::shared().isPlayerOnOneOrChapter();
+  if (won) {
+    add(resultButton(this, "images/ui/fight/bt_ok", &FightPlayer::doBack), {0.5f, 0.5f}, {0, y}, kOkButtonTag, 0);
+    Ref<VxSprite> normalImage = VxSprite::spriteWithFile(kViewImage);
+    Ref<VxSprite> pressed = VxSprite::spriteWithFile(kViewImage);
+    if (normalImage && pressed) {
+      const CGSize size = normalImage->contentSize();
+      Ref<VxNode> box = VxNode::node();
+      box->setContentSize({size.width * kViewBoxScale, size.height * kViewBoxScale});
+      normalImage->setPosition({box->contentSize().width / 2, box->contentSize().height / 2});
+      box->addChild(normalImage);
+      pressed->setScale(kViewBoxScale);
+      pressed->setAnchorPoint({0, 0});
+      platform::WeakRef<FightPlayer> weak(this);
+      Ref<VxMenuItemImage> view = VxMenuItemImage::itemWithNormalSprite(box, pressed, [weak](platform::Object*) {
+        if (Ref<FightPlayer> target = weak.lock()) target->doReplay();
+      });
+      add(view, {0.5f, 0.5f}, {pad ? 160.0f : 120.0f, y}, kViewButtonTag, 1);
+    }
+    // The view button waits for the reward of a kind-1 battle; it never
+    // shows before the third chapter or after a duel.
+    if (VxNode* view = menu->getChildByTag(kViewButtonTag)) {
+      if (early || kind == 5 || kind == 1) view->setVisible(false);
+    }
+    if (kind == 1) {
+      Ref<FightRewardReceiver> receiver = platform::make<FightRewardReceiver>(this);
+      GameConnection::request("fightWin", fmt::format("fid::{}", fightplayer::fightId()), receiver.get(),
+                              VX_SEL(FightRewardReceiver::didFigthReward));
+    }
+  } else {
+    Ref<VxMenuItemImage> exitButton = resultButton(this, "images/ui/fight/bt_exit", &FightPlayer::doBack);
+    Ref<VxMenuItemImage> viewButton = resultButton(this, "images/ui/fight/bt_view", &FightPlayer::doReplay);
+    const float exitWidth = exitButton ? exitButton->contentSize().width : 0;
+    const float viewWidth = viewButton ? viewButton->contentSize().width : 0;
+    add(resultButton(this, "images/ui/fight/bt_again", &FightPlayer::doFightAgain), {1, 0.5f},
+        {pad ? -10.0f : -15.0f, y}, kAgainButtonTag, 0);
+    add(exitButton, {0, 0.5f}, {pad ? 10.0f : 5.0f, y}, kExitButtonTag, 0);
+    add(viewButton, {0, 0.5f}, {exitWidth + (pad ? 20.0f : 55.0f), y}, kViewButtonTag, 0);
+    add(resultButton(this, "images/ui/fight/bt_send", &FightPlayer::doSend), {0, 0.5f},
+        {exitWidth + (pad ? 30.0f : 15.0f) + viewWidth, y}, kSendButtonTag, 0);
+    auto hideButton = [&](int tag) {
+      if (VxNode* item = menu->getChildByTag(tag)) item->setVisible(false);
+    };
+    hideButton(kSendButtonTag);
+    if (early || kind == 5) hideButton(kViewButtonTag);
+    if (kind == 4 || kind == 6 || kind == 7 || kind == 8) {
+      hideButton(kAgainButtonTag);
+      hideButton(kViewButtonTag);
+      if (VxNode* exit = menu->getChildByTag(kExitButtonTag)) exit->setPosition({pad ? -60.0f : -50.0f, y});
+    }
+
+    if (panel) {
+      const int row = fightTipRow(platform::Random::shared().uniform32());
+      const platform::Value tip = GameDB::shared() ? GameDB::shared()->getFightTips(row) : platform::Value();
+      const std::string info = platform::stringValue(platform::get(tip, "info"));
+      if (!info.empty()) {
+        Ref<gameui::StringSprite> text = gameui::StringSprite::create(
+            info, std::string("Verdana-Bold"), std::string("ffff00"), {600, 30}, pad ? 16 : 20, pad ? 20 : 24, true);
+        if (text) {
+          text->setPosition({panel->contentSize().width / 2, pad ? 90.0f : 45.0f});
+          panel->addChild(text, 1, kTipTag);
+        }
+      }
+    }
+  }
+}
+
+void FightPlayer::showReward(const std::string& text) {
+  if (!text.empty()) {
+    const CGSize win = gameui::windowSize();
+    const bool pad = gameui::onPad();
+    if (VxNode* old = getChildByTag(kRewardTag)) old->removeFromParentAndCleanup(true);
+    Ref<gameui::StringSprite> reward =
+        gameui::StringSprite::create(platform::utf16Substring(text, 0, kRewardTextMax), std::string("Verdana-Bold"),
+                                     std::string("ffff00"), {1000, 512}, 18, 24, true);
+    if (reward) {
+      reward->setPosition({win.width / 2, win.height / 2 + (pad ? 10.0f : 5.0f)});
+      addChild(reward, kRewardZ, kRewardTag);
+    }
+  }
+  if (GameConfigure::shared().isPlayerOnChapter()) return;
+  if (VxNode* menu = getChildByTag(kResultMenuTag)) {
+    if (VxNode* view = menu->getChildByTag(kViewButtonTag)) view->setVisible(true);
+  }
+}
+
+void FightPlayer::didFigthReward(const platform::Value& reply, const platform::Value& arg) {
+  Ref<FightRewardReceiver> receiver = platform::make<FightRewardReceiver>(this);
+  receiver->didFigthReward(reply, arg);
+}
+
+void FightPlayer::removeResultParts() {
+  for (int tag : {kResultPanelTag, kResultMenuTag, kRewardTag}) {
+    while (VxNode* part = getChildByTag(tag)) part->removeFromParentAndCleanup(true);
+  }
+}
+
+void FightPlayer::doBack() {
+  Ref<FightPlayer> self(this);
+  removeResultParts();
+  removeAllChildrenWithCleanup(true);
+  background_ = nullptr;
+  particles_ = nullptr;
+  clearGroups();
+  fightAry_.clear();
+  fightplayer::endFight();
+}
+
+void FightPlayer::doReplay() {
+  Ref<FightPlayer> self(this);
+  removeResultParts();
+  clearGroups();
+  fightAry_.clear();
+  GameLoading::showFight("", this, VX_SEL_OF(FightPlayer, play), false);
+}
+
+void FightPlayer::doSend() { (void)fightplayer::figthSub(); }
+
+void FightPlayer::doFightAgain() { fightplayer::fightAgain(); }

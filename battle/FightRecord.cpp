@@ -10,16 +10,16 @@ namespace {
 
 // A float read from the leading number of `text`; 0 for no number and for a
 // value a float cannot hold, so that no infinity reaches a scale or a delay.
-float finiteFloatOfText(std::string_view text) {
+float recordFloatOfText(std::string_view text) {
   const float value = platform::floatValue(platform::Value(boost::json::string(text)));
   return std::isfinite(value) ? value : 0.0f;
 }
 
-bool boolOfText(std::string_view text) {
+bool recordBoolOfText(std::string_view text) {
   return platform::boolValue(platform::Value(boost::json::string(text)));
 }
 
-const std::string& emptyText() {
+const std::string& emptyRecordField() {
   static const std::string empty;
   return empty;
 }
@@ -59,14 +59,14 @@ bool isKnownFightActionCode(int code) noexcept {
 }
 
 const std::string& FightEntry::text(std::size_t i) const noexcept {
-  return i < fields.size() ? fields[i] : emptyText();
+  return i < fields.size() ? fields[i] : emptyRecordField();
 }
 
 int FightEntry::intAt(std::size_t i) const noexcept { return platform::intValueOfText(text(i)); }
 
 float FightEntry::floatAt(std::size_t i) const noexcept {
   try {
-    return finiteFloatOfText(text(i));
+    return recordFloatOfText(text(i));
   } catch (...) {  // only an allocation failure can get here
     return 0.0f;
   }
@@ -74,7 +74,7 @@ float FightEntry::floatAt(std::size_t i) const noexcept {
 
 bool FightEntry::boolAt(std::size_t i) const noexcept {
   try {
-    return boolOfText(text(i));
+    return recordBoolOfText(text(i));
   } catch (...) {
     return false;
   }

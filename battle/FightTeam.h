@@ -8,6 +8,7 @@
 // the side's buffs and damage figures and writes its team text into the
 // battle record.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,13 @@ class FightTeam : public platform::Object {
   // when no member of this side lives. Draws from the process-wide generator
   // when a row has to be picked from at random.
   Ref<FightMember> getTargetByIndex(int index) const;
+  // Which of `count` living members of a row a blow goes to when the cell
+  // facing the attacker is empty: the first when there is one; else it draws
+  // u from the process-wide generator and answers the integer part of
+  // ((u mod ((count - 1) x 100) + 100) / 100 + 0.5 - 1), in floats after the
+  // modulo. Two are picked half of the time each; of three the middle one half
+  // of the time and each outer one a quarter. 0 for a count of 0.
+  static std::size_t pickInRow(std::size_t count);
   // The further targets of target mode `mode` around the main target in cell
   // `index`, living members only, never the main target itself.
   std::vector<Ref<FightMember>> getMembersByMode(int mode, int index) const;

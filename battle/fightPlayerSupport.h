@@ -19,14 +19,21 @@ struct MemberResources {
   int skillEffect = 0;
 };
 
-// The members of a team text (header "=" members joined by "|" "=" buffs)
-// whose member texts have the sixteen fields the readers need; nothing for
-// a text of fewer than two parts.
+// The members of a team text whose member texts the record's readers take;
+// nothing for a team text they refuse.
 std::vector<MemberResources> memberResources(std::string_view teamText);
 
-// The battle manager: whether the playback may go on (the connection may
-// have dropped), and the cache purge run around the playback's start.
+// The battle manager, as the playback and its result screen ask it: whether
+// the playback may go on (the connection may have dropped), the cache purge
+// around the playback's start, the outcome, the battle's fight id and kind,
+// and the three ways out (leave, fight again, the submission text).
 bool isPlay();
 void cleanMemory();
+void setIsWin(bool isWin);
+int fightId();
+int fightType();
+void endFight();
+void fightAgain();
+std::string figthSub();
 
 }  // namespace fightplayer

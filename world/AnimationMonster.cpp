@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/support/VxFileUtils.h"
 #include "world/AnimationHelper.h"
 
 void AnimationMonster::onEnter() {
@@ -26,20 +25,12 @@ void AnimationMonster::showAnimationByMonsterId(int monsterId, int type) {
   checkLoadMonster();
 }
 
-void AnimationMonster::checkLoadMonster() { show(false); }
+void AnimationMonster::checkLoadMonster() { showFigure(false); }
 
-void AnimationMonster::packArrived() { show(true); }
-
-void AnimationMonster::show(bool afterDownload) {
+void AnimationMonster::showFigure(bool afterDownload) {
   if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
   const std::string path = resourcePath(kResourceType, fmt::format("m{}", targetId_));
-  if (path.empty()) return;
-  if (!VxFileUtils::hasFilePathByTarget(path)) {
-    // A pack that came without the folder counts as failed: asking again
-    // would fetch it for ever.
-    if (!afterDownload) startDownload(path, kResourceType, VX_SEL(AnimationMonster::packArrived));
-    return;
-  }
+  if (!hasFigureOrFetch(path, kResourceType, afterDownload)) return;
   removePlaceholder();
   // The sets of an earlier figure never arrive here.
   checkRemoveHelp();

@@ -44,8 +44,7 @@ class AnimationMonster : public AnimationViewer {
   void onExit() override;
 
  private:
-  void packArrived();
-  void show(bool afterDownload);
+  void showFigure(bool afterDownload) override;
 
   int targetId_ = 0;
   int targetType_ = 0;

@@ -4,7 +4,6 @@
 
 #include "engine/nodes/VxSprite.h"
 #include "engine/nodes/VxSpriteFrame.h"
-#include "engine/support/VxFileUtils.h"
 
 void AnimationNPC::onEnter() {
   AnimationViewer::onEnter();
@@ -23,22 +22,12 @@ void AnimationNPC::showAnimationByNPCId(int npcId) {
   showNpcAnimation();
 }
 
-void AnimationNPC::showNpcAnimation() { show(false); }
+void AnimationNPC::showNpcAnimation() { showFigure(false); }
 
-void AnimationNPC::packArrived() { show(true); }
-
-void AnimationNPC::show(bool afterDownload) {
+void AnimationNPC::showFigure(bool afterDownload) {
   if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
   const std::string path = resourcePath(kResourceType, fmt::format("npc_{}", npcId_));
-  if (path.empty()) return;
-  if (VxFileUtils::hasFilePathByTarget(path)) {
-    showAnimationByPath(path + "/%d.png");
-    return;
-  }
-  // A pack that came without the folder counts as failed: asking again
-  // would fetch it for ever.
-  if (afterDownload) return;
-  startDownload(path, kResourceType, VX_SEL(AnimationNPC::packArrived));
+  if (hasFigureOrFetch(path, kResourceType, afterDownload)) showAnimationByPath(path + "/%d.png");
 }
 
 void AnimationNPC::playAnimation(const Frames& frames) {

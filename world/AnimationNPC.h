@@ -40,8 +40,7 @@ class AnimationNPC : public AnimationViewer {
   void onExit() override;
 
  private:
-  void packArrived();
-  void show(bool afterDownload);
+  void showFigure(bool afterDownload) override;
 
   int npcId_ = 0;
 };

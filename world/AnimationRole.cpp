@@ -9,7 +9,6 @@
 #include "engine/nodes/VxSpriteFrame.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
-#include "engine/support/VxFileUtils.h"
 #include "world/AnimationHelper.h"
 
 namespace {
@@ -45,11 +44,9 @@ void AnimationRole::onExit() {
   AnimationViewer::onExit();
 }
 
-void AnimationRole::showRole() { show(false); }
+void AnimationRole::showRole() { showFigure(false); }
 
-void AnimationRole::packArrived() { show(true); }
-
-void AnimationRole::show(bool afterDownload) {
+void AnimationRole::showFigure(bool afterDownload) {
   if (roleId_ == 0) {
     freeDownload();
     showBase();
@@ -58,14 +55,10 @@ void AnimationRole::show(bool afterDownload) {
   }
   if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
   const std::string path = resourcePath(kResourceType, packName(roleId_, suitId_));
-  if (!path.empty() && VxFileUtils::hasFilePathByTarget(path)) {
+  if (hasFigureOrFetch(path, kResourceType, afterDownload)) {
     removeBase();
     loadActionFrames();
   } else {
-    // A pack that came without the folder counts as failed: asking again
-    // would fetch it for ever.
-    if (!afterDownload && !path.empty())
-      startDownload(path, kResourceType, VX_SEL(AnimationRole::packArrived));
     showBase();
   }
   updateParent();
@@ -116,7 +109,12 @@ void AnimationRole::loadActionFrames() {
 
 void AnimationRole::didLoadActionFrames(const Frames& frames) {
   setHelp(nullptr);
-  if (isHasRole_) playAnimation(frames);
+  if (!isHasRole_) return;
+  playAnimation(frames);
+  // Frames that arrive after showing tell the parent as the shown ones did:
+  // the name above the figure follows the figure's height.
+  if (!frames.empty()) setContentSize(frames.front()->rect().size);
+  updateParent();
 }
 
 void AnimationRole::playAnimation(const Frames& frames) {

@@ -88,8 +88,7 @@ class AnimationRole : public AnimationViewer {
   void onExit() override;
 
  private:
-  void packArrived();
-  void show(bool afterDownload);
+  void showFigure(bool afterDownload) override;
   void loadActionFrames();
   void showBase();
   void removeBase();

@@ -155,6 +155,13 @@ bool AnimationViewer::startDownload(const std::string& path, int type, const pla
   return request != nullptr;
 }
 
+bool AnimationViewer::hasFigureOrFetch(const std::string& path, int type, bool afterDownload) {
+  if (path.empty()) return false;
+  if (VxFileUtils::hasFilePathByTarget(path)) return true;
+  if (!afterDownload) startDownload(path, type, VX_SEL(AnimationViewer::packArrived));
+  return false;
+}
+
 void AnimationViewer::freeDownload() {
   if (auto pending = download_.lock()) pending->free();
   download_.reset();

@@ -103,6 +103,14 @@ class AnimationViewer : public gameui::AnimationPlayer {
   bool startDownload(const std::string& path, int type, const platform::Selector<>& call);
   // The pending download is freed (it calls nothing) and forgotten.
   void freeDownload();
+  // The figure's folder `path` of a resource type: true when it is on the
+  // device. Otherwise its pack is asked for, and the download's end calls
+  // showFigure(true); nothing is asked when this call is that end already
+  // (a pack that came without its folder counts as failed: asking again
+  // would fetch it for ever) or when there is no path.
+  bool hasFigureOrFetch(const std::string& path, int type, bool afterDownload);
+  // Shows the figure again, after its pack's download when afterDownload.
+  virtual void showFigure(bool /*afterDownload*/) {}
   // The resource path of a name under a type ("images/npcs/npc_3").
   static std::string resourcePath(int type, const std::string& name);
   // The load the viewer now waits for (not held).
@@ -113,4 +121,6 @@ class AnimationViewer : public gameui::AnimationPlayer {
   RemoveCall removeCall_;
   platform::WeakRef<AnimationHelper> help_;
   platform::WeakRef<gameui::ResourceRequest> download_;
+
+  void packArrived() { showFigure(true); }
 };

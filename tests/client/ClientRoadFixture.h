@@ -146,11 +146,12 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     platform::FileLocations::shared().reset();
   }
 
-  // The game scene running on a pad, entered; the channel SDK started.
+  // The game scene running on the device (a pad unless a test chose the
+  // retina phone), entered; the channel SDK started.
   void startGame() {
     Game::isRetinaDisplay(true);
     scene_ = Game::shared();
-    start(Idiom::Pad);
+    start(device_);
     SNSHelper::initSNS({});
     director_->runWithScene(scene_);
     director_->drawScene();
@@ -259,13 +260,14 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(width_);
-    const int h = static_cast<int>(height_);
+    const int w = viewWidth_ * scale_;  // in pixels: the retina phone has two a point
+    const int h = viewHeight_ * scale_;
     const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
 
+  Idiom device_ = Idiom::Pad;
   vxtest::ScopedHome home_;
   standin::Servers servers_{[] {
     standin::ServersOptions options;

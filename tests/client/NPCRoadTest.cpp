@@ -1,7 +1,8 @@
 // An NPC on the road: in the town a tap on the coachman walks the player to
 // the talk point beside him, his line shows in the NPC message box, and its
 // OK takes the player to the field map. Nothing but injected touches drives
-// it. The screens are kept as pictures under <build>/test-output/client-road/.
+// it, on the pad and on the retina phone. The screens are kept as pictures
+// under <build>/test-output/client-road/.
 
 #include <string>
 #include <vector>
@@ -14,15 +15,17 @@
 
 namespace {
 
-class NPCRoadTest : public vxtest::ClientRoadFixture {
+class NPCRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<platform::DeviceProfile::Idiom> {
  protected:
+  NPCRoadTest() { device_ = GetParam(); }
+  std::string suffix() const { return device_ == platform::DeviceProfile::Idiom::Pad ? "" : "-phone"; }
   static MessageNPCAlert* npcMessage() {
     gameui::AlertManager* alerts = gameui::AlertManager::shared();
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
   }
 };
 
-TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField) {
+TEST_P(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   createAndEnter("马夫的客人");
   advance(1.5);  // the world layer takes touches
@@ -46,7 +49,7 @@ TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField)
       << map->getPositionToTile(player->position()).y;
   EXPECT_EQ(npcMessage()->npcId(), 103);
   advance(0.5);
-  saveScreen("6-npc-message");
+  saveScreen("6-npc-message" + suffix());
 
   // OK (the box's only button): to the field.
   const std::vector<VxNode*> buttons = npcMessage()->buttons();
@@ -55,7 +58,12 @@ TEST_F(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField)
   tap(buttons[0]->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   ASSERT_TRUE(pumpUntil([this] { return mapShown(2); }));
   advance(1.5);
-  saveScreen("7-field-by-the-coachman");
+  saveScreen("7-field-by-the-coachman" + suffix());
 }
+
+INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, NPCRoadTest, ::testing::Values(platform::DeviceProfile::Idiom::Pad, platform::DeviceProfile::Idiom::Phone),
+                         [](const ::testing::TestParamInfo<platform::DeviceProfile::Idiom>& device) {
+                           return device.param == platform::DeviceProfile::Idiom::Pad ? "Pad" : "Phone";
+                         });
 
 }  // namespace

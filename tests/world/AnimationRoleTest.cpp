@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/world/AnimationFixture.h"
 #include "world/AnimationRole.h"
@@ -153,6 +154,30 @@ TEST_F(AnimationRoleTest, PicturesNotDecodedYetPlayWhenInAndOnlyForTheNewestActi
   other->setRoleDir(3);
   EXPECT_FALSE(other->isLoading());
   EXPECT_TRUE(shows(*other, "images/animations/role/r4/1/3/0.png"));
+}
+
+// The parent places the name above the figure when it hears of a change:
+// frames that were still decoding when the figure was shown tell it again,
+// with their height.
+TEST_F(AnimationRoleTest, FramesArrivingLaterTellTheParentTheFiguresHeight) {
+  class Parent : public VxNode, public AnimationRole::Owner {
+   public:
+    AnimationRole* figure = nullptr;
+    std::vector<float> heardHeights;
+    void updateViewer() override { heardHeights.push_back(figure->contentSize().height); }
+  };
+  writeRole("r6");
+  auto parent = make<Parent>();
+  scene_->addChild(parent);
+  auto role = AnimationRole::node();
+  parent->figure = role.get();
+  parent->addChild(role);
+  role->setRoleId(6);
+  role->showRole();
+  ASSERT_TRUE(role->isLoading());
+  ASSERT_TRUE(settle());
+  ASSERT_FALSE(parent->heardHeights.empty());
+  EXPECT_EQ(parent->heardHeights.back(), 30) << "the standing frames' height";
 }
 
 TEST_F(AnimationRoleTest, MirroringKeepsOnlyTheSign) {

@@ -1,0 +1,192 @@
+// A battle side: which side stands on the user's side of the screen, the
+// characters it builds, the head icon with its level and buff buttons, the
+// buff box opened and closed by taps, the whole-side effect's point, and the
+// head icon sliding out and back. A screenshot of a playback frame is kept
+// for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/FightCharacter.h"
+#include "battle/FightGroup.h"
+#include "data/GameConfigure.h"
+#include "engine/core/VxDirector.h"
+#include "engine/nodes/VxSprite.h"
+#include "tests/battle/FightViewFixture.h"
+#include "ui/VxSimpleButton.h"
+
+namespace {
+
+class FightGroupTest : public vxtest::FightViewFixture {
+ protected:
+  void TearDown() override {
+    GameConfigure::shared().freeRecord();
+    FightViewFixture::TearDown();
+  }
+
+  // Two sides of the given team texts, the layer set first, both infos
+  // before either team.
+  void sides(const std::string& t1, const std::string& t2) {
+    group1_ = FightGroup::create();
+    group2_ = FightGroup::create();
+    group1_->setPlayer(layer_.get());
+    group2_->setPlayer(layer_.get());
+    group1_->setTargetGroup(group2_.get());
+    group2_->setTargetGroup(group1_.get());
+    group1_->setGroupInfo(t1);
+    group2_->setGroupInfo(t2);
+    group1_->setGroupTeam(t1);
+    group2_->setGroupTeam(t2);
+  }
+
+  static VxSimpleButton* buffButton(FightGroup* group, int i) {
+    VxNode* icon = group->headIcon();
+    return icon ? dynamic_cast<VxSimpleButton*>(icon->getChildByTag(i)) : nullptr;
+  }
+};
+
+TEST_F(FightGroupTest, TheSignedInPlayersSideOrElseTheSecondStandsOnTheUsersSide) {
+  struct Case {
+    int me;
+    bool firstIsUser;
+    bool secondIsUser;
+  };
+  // Side 0 belongs to player 7 (and 8), side 1 to player 9.
+  const Case cases[] = {{9, false, true}, {7, true, false}, {8, true, false}, {0, false, true}, {5, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.me);
+    GameConfigure::shared().setPlayerId(c.me);
+    sides(team(0, {member(0)}, 7, "[]", "7|8"), team(1, {member(0)}, 9, "[]", "9"));
+    EXPECT_EQ(group1_->isCurrentUser(), c.firstIsUser);
+    EXPECT_EQ(group2_->isCurrentUser(), c.secondIsUser);
+    EXPECT_EQ(group1_->groupId(), 0);
+    EXPECT_EQ(group2_->groupId(), 1);
+    EXPECT_EQ(group1_->playerIds(), (std::vector<int>{7, 8}));
+  }
+}
+
+TEST_F(FightGroupTest, CharactersInMemberOrderFoundByIndexAndCountedAlive) {
+  makeSides({member(2), member(0), member(2)}, {member(4)});
+  ASSERT_EQ(group1_->groups().size(), 3u);
+  EXPECT_EQ(group1_->groups()[0]->index(), 2);
+  EXPECT_EQ(group1_->getCharacterByIndex(2), group1_->groups()[0].get()) << "the first of that index";
+  EXPECT_EQ(group1_->getCharacterByIndex(5), nullptr);
+  EXPECT_EQ(group1_->groups()[1]->parent(), layer_.get());
+  EXPECT_EQ(group1_->getLiveCount(), 3);
+  group1_->groups()[1]->action("3:0.0");
+  EXPECT_EQ(group1_->getLiveCount(), 2);
+  // Releasing the side takes its characters off the layer.
+  Ref<FightCharacter> kept = group1_->groups()[0];
+  group1_ = nullptr;
+  group2_->setTargetGroup(nullptr);
+  EXPECT_EQ(kept->parent(), nullptr);
+}
+
+TEST_F(FightGroupTest, HeadIconWithLevelAndBuffButtonsSpacedByEveryBuff) {
+  writeSolid("images/ui/button/bt_levelbar.png", 40, 12, {90, 60, 20, 255});
+  writeSolid("images/ui/characterIcon/big.png", 50, 50, {120, 120, 120, 255});
+  const std::string buffs = R"([{"type":1,"d":{"ATK":10}},{"type":2,"d":{"HP":5}},{"type":9,"d":{}},{"type":3,"d":{"DEF":3}}])";
+  sides(team(0, {member(0)}, 0, buffs), team(1, {member(0)}, 0, buffs));
+  // Phone: the target side shows only the type-2 button, spaced as the
+  // second buff; the user's side all three (type 9 counts for nothing).
+  EXPECT_EQ(buffButton(group1_.get(), 0), nullptr);
+  ASSERT_NE(buffButton(group1_.get(), 1), nullptr);
+  EXPECT_EQ(buffButton(group1_.get(), 1)->position().x, 25.0f * 2 + 20);
+  EXPECT_EQ(buffButton(group1_.get(), 1)->position().y, 50.0f);
+  EXPECT_EQ(buffButton(group1_.get(), 2), nullptr);
+  EXPECT_EQ(buffButton(group1_.get(), 3), nullptr);
+  ASSERT_NE(buffButton(group2_.get(), 0), nullptr);
+  EXPECT_EQ(buffButton(group2_.get(), 0)->position().x, -(25.0f * 1 + 20));
+  EXPECT_EQ(buffButton(group2_.get(), 3)->position().x, -(25.0f * 3 + 20));
+  EXPECT_EQ(buffButton(group2_.get(), 3)->position().y, 7.0f);
+  // The icons stand at their points, tagged by side.
+  VxNode* icon1 = layer_->getChildByTag(FightGroup::kHeadIconTag);
+  VxNode* icon2 = layer_->getChildByTag(FightGroup::kHeadIconTag + 1);
+  ASSERT_NE(icon1, nullptr);
+  ASSERT_NE(icon2, nullptr);
+  EXPECT_EQ(icon1->position().x, 35.0f);
+  EXPECT_EQ(icon1->position().y, 320.0f - 65);
+  EXPECT_EQ(icon2->position().x, 480.0f - 35);
+  EXPECT_EQ(icon2->position().y, 7.5f);
+  // A buffs part that is not a JSON array: no buttons.
+  sides(team(0, {member(0)}, 0, "{oops"), team(1, {member(0)}, 0, "{oops"));
+  EXPECT_EQ(buffButton(group2_.get(), 0), nullptr);
+  EXPECT_NE(group2_->headIcon(), nullptr);
+}
+
+TEST_F(FightGroupTest, BuffRowsMatchTheAttributeTextsThenThePercentages) {
+  platform::Dict buff;
+  buff["ATK"] = 10;
+  buff["ATK_P"] = 5;
+  buff["nope"] = 3;
+  buff["def"] = 4;
+  const auto rows = FightGroup::buffRows(buff);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].second, "+10");
+  EXPECT_EQ(rows[1].second, "+4") << "case does not matter";
+  EXPECT_EQ(rows[2].second, "+5%");
+  EXPECT_EQ(rows[0].first, rows[2].first) << "ATK_P is shown under ATK's name";
+  EXPECT_NE(rows[0].first.find(" :"), std::string::npos);
+}
+
+TEST_F(FightGroupTest, TappingABuffOpensItsBoxAgainClosesItAnotherReplacesIt) {
+  const std::string buffs = R"([{"type":2,"d":{"ATK":10}},{"type":2,"d":{"HP":5,"HP_P":2}}])";
+  sides(team(0, {member(0)}, 0, buffs), team(1, {member(0)}, 0, buffs));
+  FightGroup* side = group2_.get();
+  side->doShowBuff(buffButton(side, 0));
+  ASSERT_NE(side->buffBox(), nullptr);
+  EXPECT_EQ(side->selectIndex(), 0);
+  side->doShowBuff(buffButton(side, 0));
+  EXPECT_EQ(side->buffBox(), nullptr);
+  side->doShowBuff(buffButton(side, 0));
+  EXPECT_NE(side->buffBox(), nullptr);
+  side->doShowBuff(buffButton(side, 1));
+  ASSERT_NE(side->buffBox(), nullptr);
+  EXPECT_EQ(side->selectIndex(), 1);
+  // Two rows: the frame is 85 x (20 x 3 + 24) / 2 on a phone.
+  EXPECT_EQ(side->buffBox()->contentSize().height, 42.0f);
+  EXPECT_EQ(side->buffBox()->position().x, 480.0f - 100);
+  // Sliding the icon away closes the box.
+  side->closeHeadIcon();
+  EXPECT_EQ(side->buffBox(), nullptr);
+}
+
+TEST_F(FightGroupTest, TheWholeSideEffectSitsFiftyBelowTheMiddleOnPadAndPhone) {
+  const CGPoint c = FightGroup::effectPoint({{100, 200}, {300, 100}, {200, 400}}, 0);
+  EXPECT_EQ(c.x, 200.0f);
+  EXPECT_EQ(c.y, 250.0f - 50);
+  EXPECT_EQ(FightGroup::effectPoint({{100, 200}}, 30).y, 170.0f);
+  // On the layer: two nodes at that point, and the side hands back at once.
+  writeFrames("images/fight/eff/effects/3/u/", 2);
+  writeFrames("images/fight/eff/effects/3/d/", 2);
+  makeSides({member(0), member(4), member(8)}, {member(0)});
+  const std::size_t before = layer_->children()->count();
+  group1_->showEffect(3, 0);
+  EXPECT_EQ(layer_->children()->count(), before + 2);
+  ASSERT_EQ(handBacks_.size(), 1u);
+  EXPECT_EQ(handBacks_[0].character, nullptr);
+}
+
+TEST_F(FightGroupTest, TheHeadIconSlidesOutAndBackInHalfASecond) {
+  sides(team(0, {member(0)}), team(1, {member(0)}));
+  VxNode* icon = group2_->headIcon();
+  ASSERT_NE(icon, nullptr);
+  const CGPoint home = icon->position();
+  FightPlayer::setSpeedFactor(2.0f);  // not scaled
+  group2_->closeHeadIcon();
+  EXPECT_FALSE(group2_->isShowHeadIcon());
+  advance(0.5 + 2 * kStep);
+  EXPECT_FLOAT_EQ(icon->position().x, home.x + 100);
+  EXPECT_FLOAT_EQ(icon->position().y, home.y - 100);
+  EXPECT_FALSE(icon->visible());
+  group2_->openHeadIcon();
+  EXPECT_TRUE(icon->visible());
+  advance(0.25);
+  EXPECT_NE(icon->position().x, home.x) << "still sliding";
+  advance(0.25 + 2 * kStep);
+  EXPECT_FLOAT_EQ(icon->position().x, home.x);
+  EXPECT_FLOAT_EQ(icon->position().y, home.y);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "battle/FightPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/FightCharacter.h"
+#include "battle/FightGroup.h"
+#include "battle/FightTimer.h"
+#include "net/GameConnectionRequest.h"
+#include "tests/battle/FightPlayerFixture.h"
+
+namespace {
+
+using battletest::FightPlayerFixture;
+
+// Counts the calls of its method.
+class TimerProbe : public platform::Object {
+ public:
+  void hit() { ++hits; }
+  int hits = 0;
+};
+
+TEST(FightTimerTest, FiresOnceWhenTheFrameTimesReachItsTime) {
+  auto probe = platform::make<TimerProbe>();
+  Ref<FightTimer> timer = FightTimer::timer(0.25f, probe.get(), VX_SEL(TimerProbe::hit));
+  timer->check(0.125f);
+  EXPECT_FALSE(timer->isFire());
+  timer->check(0.125f);
+  EXPECT_TRUE(timer->isFire());
+  EXPECT_EQ(probe->hits, 1);
+  // Fired timers forget their target and action, and add no more time.
+  timer->check(1.0f);
+  timer->fire();
+  EXPECT_EQ(probe->hits, 1);
+  EXPECT_FLOAT_EQ(timer->atime(), 0.25f);
+  EXPECT_FALSE(timer->target());
+}
+
+TEST(FightTimerTest, ATargetThatHasGoneIsNotCalled) {
+  Ref<FightTimer> timer;
+  {
+    auto probe = platform::make<TimerProbe>();
+    timer = FightTimer::timer(0.1f, probe.get(), VX_SEL(TimerProbe::hit));
+  }
+  timer->check(0.2f);
+  EXPECT_TRUE(timer->isFire());
+}
+
+// The times at which the layer takes each entry of its list (from the first)
+// and at which the end runs, in virtual seconds.
+struct PlaybackTrace {
+  std::vector<double> taken;
+  double ended = -1;
+};
+
+class FightPlayerLoopTest : public FightPlayerFixture {
+ protected:
+  PlaybackTrace playbackTrace(const platform::Dict& played, double limit = 20) {
+    PlaybackTrace out;
+    FightPlayer* layer = playUntilFirstEntry(played);
+    if (!layer) return out;
+    const double begin = now();
+    out.taken.push_back(0);
+    std::size_t left = layer->fightAry().size();
+    while (now() - begin < limit && FightPlayer::shared() == layer) {
+      tick();
+      if (layer->fightAry().size() < left) {
+        left = layer->fightAry().size();
+        out.taken.push_back(now() - begin);
+      }
+      if (layer->isEndPlay()) {
+        out.ended = now() - begin;
+        break;
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(FightPlayerLoopTest, GapsAfterEachCodeAtFactorTwo) {
+  FightPlayer::setSpeedFactor(2.0f);
+  // No character stands at 1.9, so each of these entries is skipped after
+  // its code's gap: 32 (and unknown codes) 0.5 s, 3, 11 and 12 0.1 s, all
+  // divided by the factor; 1 and 21 0.002 s as they are. The pause of a
+  // code-70 entry, the 0.5 s of a round end and the 1.5 s before the end
+  // are not divided.
+  const PlaybackTrace t = playbackTrace(record("32:1.9|77:1.9|3:1.9|11:1.9:1.0|12:1.9|1:1.9:-5:10:0:0:0|21:1.9|70:0.3|98|99:1:1"));
+  const std::vector<double> gaps = {0.25, 0.25, 0.05, 0.05, 0.05, 0.002, 0.002, 0.3, 0.5};
+  ASSERT_EQ(t.taken.size(), gaps.size() + 1);
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(t.taken[i + 1] - t.taken[i], gaps[i], 2 * kTick);
+  }
+  EXPECT_NEAR(t.ended - t.taken.back(), 1.5, 2 * kTick);
+}
+
+TEST_F(FightPlayerLoopTest, AListWithoutItsEndEntryEndsAsAShownDefeatAfterItsLastEntry) {
+  const PlaybackTrace t = playbackTrace(record("70:0.1|3:1.9"));
+  ASSERT_EQ(t.taken.size(), 2u);
+  EXPECT_NEAR(t.taken[1], 0.1, 2 * kTick);
+  // The last entry's gap (0.1 s after a death), then the end's 1.5 s.
+  EXPECT_NEAR(t.ended - t.taken[1], 0.1 + 1.5, 3 * kTick);
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  // Winner 0, the rival side: the defeat's panel and buttons.
+  VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->getChildByTag(FightPlayer::kExitButtonTag), nullptr);
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kOkButtonTag), nullptr);
+}
+
+TEST_F(FightPlayerLoopTest, PositionsThatNameNoCharacterAreSkipped) {
+  // A malformed position, a side that does not exist, an empty entry: each
+  // goes on after its gap instead of waiting for ever.
+  const PlaybackTrace t = playbackTrace(record("21:9|21:|21:5.5|||99:1:0"));
+  EXPECT_EQ(t.taken.size(), 6u);
+  EXPECT_GE(t.ended, 0);
+}
+
+TEST_F(FightPlayerLoopTest, ARecordPauseThatIsNoNumberOrHugeIsBounded) {
+  const PlaybackTrace t = playbackTrace(record("70:nan|70:1e30|99:1:0"), 60);
+  ASSERT_EQ(t.taken.size(), 3u);
+  EXPECT_NEAR(t.taken[1], 0, 2 * kTick);
+  EXPECT_NEAR(t.taken[2] - t.taken[1], 10, 3 * kTick);
+}
+
+TEST_F(FightPlayerLoopTest, APinchOf40PointsChangesNothingAndOf60HidesIconsAndButtons) {
+  FightPlayer::showByDict(record("70:5|99:1:0"));
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_GE(tickUntil([layer] { return layer->fightAry().size() == 2; }), 0);
+  VxNode* button = layer->getChildByTag(FightPlayer::kSpeedButtonTag);
+  ASSERT_NE(button, nullptr);
+  const CGPoint place = layer->speedButtonPosition();
+  EXPECT_EQ(button->position(), place);
+  const bool iconsShown = layer->group2()->isShowHeadIcon();
+
+  // Fingers 100 points apart spread to 140: below the phone's 50.
+  pinch({100, 160}, {200, 160}, {80, 160}, {220, 160});
+  runFor(0.6);
+  EXPECT_EQ(button->position(), place);
+  EXPECT_EQ(layer->group2()->isShowHeadIcon(), iconsShown);
+
+  // Spread to 160: the icons slide away and the buttons leave the screen.
+  pinch({100, 160}, {200, 160}, {70, 160}, {230, 160});
+  runFor(0.6);
+  EXPECT_EQ(button->position(), (CGPoint{480 + 25, 320 + 25}));
+  EXPECT_FALSE(layer->group1()->isShowHeadIcon());
+  EXPECT_FALSE(layer->group2()->isShowHeadIcon());
+
+  // Brought together by 60: back in place.
+  pinch({70, 160}, {230, 160}, {100, 160}, {200, 160});
+  runFor(0.6);
+  EXPECT_EQ(button->position(), place);
+}
+
+TEST_F(FightPlayerLoopTest, ShakingReturnsTheLayerToItsPlaceEvenWhenShakenAgainMidway) {
+  FightPlayer::showByDict(record("70:5|99:1:0"));
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  const CGPoint home = layer->position();
+  FightPlayer::setSpeedFactor(2.0f);
+  layer->shake();
+  runFor(0.03);
+  EXPECT_NE(layer->position(), home);
+  layer->shake();
+  // Thirteen moves of 0.05 s / 2.
+  runFor(13 * 0.025 - 0.01);
+  EXPECT_NE(layer->position(), home);
+  runFor(0.02);
+  EXPECT_EQ(layer->position(), home);
+}
+
+TEST_F(FightPlayerLoopTest, LeavingTheSceneDropsTimersGroupsAndPendingRequests) {
+  Ref<FightPlayer> layer;
+  FightPlayer::showByDict(record("70:5|99:1:0", {member(0)}, {member(0)}));
+  layer = FightPlayer::shared();
+  ASSERT_TRUE(layer);
+  ASSERT_GE(tickUntil([&layer] { return layer->fightAry().size() < 2; }), 0);
+  layer->doFreeSpeed(nullptr, 1.5f);
+  ASSERT_FALSE(GameConnectionRequest::liveRequests().empty());
+  EXPECT_EQ(GameConnectionRequest::liveRequests().back()->target(), layer.get());
+
+  FightPlayer::hide();
+  EXPECT_EQ(FightPlayer::shared(), nullptr);
+  EXPECT_FALSE(layer->isRunning());
+  EXPECT_EQ(layer->pendingTimerCount(), 0u);
+  EXPECT_TRUE(layer->fightAry().empty());
+  EXPECT_TRUE(layer->original().empty());
+  EXPECT_EQ(layer->group1(), nullptr);
+  EXPECT_EQ(layer->group2(), nullptr);
+  EXPECT_EQ(layer->children() ? layer->children()->count() : 0u, 0u);
+  EXPECT_EQ(GameConnectionRequest::liveRequests().back()->target(), nullptr);
+}
+
+TEST_F(FightPlayerLoopTest, CheckSpeedAndCheckTimeUseTheFactor) {
+  FightPlayer::setSpeedFactor(2.0f);
+  EXPECT_FLOAT_EQ(FightPlayer::checkSpeed(100), 200);
+  EXPECT_FLOAT_EQ(FightPlayer::checkTime(0.5f), 0.25f);
+  FightPlayer::setSpeedFactor(1.0f);
+  EXPECT_FLOAT_EQ(FightPlayer::checkTime(0.5f), 0.5f);
+}
+
+TEST_F(FightPlayerLoopTest, ShowTakesAJsonRecordAndRefusesAnythingElse) {
+  EXPECT_FALSE(FightPlayer::show("not json"));
+  EXPECT_FALSE(FightPlayer::show("[1,2]"));
+  EXPECT_EQ(FightPlayer::shared(), nullptr);
+  EXPECT_TRUE(FightPlayer::show(R"({"a":"","b":0,"c":0,"1":"0:0:1:2:1:==[]","2":"1:7:1:1:1:7==[]","f":"99:1:0"})"));
+  ASSERT_NE(FightPlayer::shared(), nullptr);
+  EXPECT_EQ(FightRecord::textOf(FightPlayer::shared()->original(), "f"), "99:1:0");
+}
+
+}  // namespace
