@@ -44,11 +44,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/image/PngCodec.h"
 #include "platform/text/FontRasterizer.h"
-#include "platform/zip/ZipWriter.h"
 #include "tools/ui-images/Canvas.h"
 #include "tools/ui-images/ImageWriter.h"
+#include "tools/ui-images/PackWriter.h"
 
 namespace fs = std::filesystem;
 using namespace uiimages;
@@ -85,7 +84,7 @@ struct MonsterFigure {
   int id;
   int type;
 };
-constexpr MonsterFigure kMonsters[] = {{301, 1}, {302, 1}, {303, 2}};
+constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}};
 
 const Colour kSkin{238, 206, 170, 255};
 const Colour kInk{34, 30, 40, 255};
@@ -298,70 +297,13 @@ Canvas drawMonster(platform::FontRasterizer& fonts, int id, int folder, int fram
   return c;
 }
 
-// A figure pack being written: a zip archive at `<root>/<folder>/<name>.qy`
-// whose entries sit under the top folder `<name>/`.
-class Pack {
- public:
-  Pack(ImageWriter& out, const std::string& folder, const std::string& name)
-      : out_(out), name_(name), file_(out.root / folder / (name + ".qy")), zip_(prepared(file_)) {
-    folder_(name_ + "/");
-  }
-
-  // Adds `<name>/<path>` with the canvas as a PNG; the folders on the way are
-  // added once each, before their files.
-  void add(const std::string& path, const Canvas& c) {
-    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-      folder_(name_ + "/" + path.substr(0, slash + 1));
-    }
-    const auto rgba = c.straightRgba();
-    auto png = platform::encodePng(rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4);
-    if (!png) {
-      out_.ok = false;
-      return;
-    }
-    // PNG data is compressed already: stored, not deflated again.
-    if (!zip_.addFile(name_ + "/" + path, *png, 0100644, false)) out_.ok = false;
-  }
-
-  void close() {
-    if (!zip_.close()) {
-      fmt::print(stderr, "vx_world_figures_tool: cannot write {}\n", file_.string());
-      out_.ok = false;
-      return;
-    }
-    std::error_code error;
-    const auto size = fs::file_size(file_, error);
-    ++out_.files;
-    out_.bytes += error ? 0 : size;
-    fmt::print("vx_world_figures_tool: wrote {} ({} bytes)\n", fs::relative(file_, out_.root).string(),
-               error ? 0 : size);
-  }
-
- private:
-  static const fs::path& prepared(const fs::path& file) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    return file;
-  }
-  void folder_(const std::string& entry) {
-    if (std::find(folders_.begin(), folders_.end(), entry) != folders_.end()) return;
-    folders_.push_back(entry);
-    if (!zip_.addFolder(entry)) out_.ok = false;
-  }
-
-  ImageWriter& out_;
-  std::string name_;
-  fs::path file_;
-  platform::zip::ZipWriter zip_;
-  std::vector<std::string> folders_;
-};
-
 void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
   std::vector<int> suits{0};
   suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
   for (int role : kRoles) {
     for (int suit : suits) {
-      Pack pack(out, "images/animations/role", suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
+      PackWriter pack(out, "images/animations/role",
+                      suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
       for (int dir = 1; dir <= 5; ++dir) {
         for (int frame = 0; frame < kStandFrames; ++frame) {
           pack.add(fmt::format("1/{}/{}.png", dir, frame), drawRole(fonts, role, suit, Action::Stand, dir, frame));
@@ -380,7 +322,7 @@ void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
 
 void drawNpcPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
   for (int id : kNpcFigures) {
-    Pack pack(out, "images/npcs", fmt::format("npc_{}", id));
+    PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
     for (int frame = 0; frame < kNpcFrames; ++frame) pack.add(fmt::format("{}.png", frame), drawNpc(fonts, id, frame));
     pack.close();
   }
@@ -388,7 +330,7 @@ void drawNpcPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
 
 void drawMonsterPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
   for (const MonsterFigure& monster : kMonsters) {
-    Pack pack(out, "images/monsters", fmt::format("m{}", monster.id));
+    PackWriter pack(out, "images/monsters", fmt::format("m{}", monster.id));
     const std::vector<int> folders = monster.type == 1 ? std::vector<int>{1, 2} : std::vector<int>{3};
     for (int folder : folders) {
       for (int frame = 0; frame < kMonsterFrames; ++frame) {
