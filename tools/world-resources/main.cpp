@@ -7,13 +7,11 @@
 //
 //   vx_world_resources_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-resources.sh)
 //
-// rewrites RESOURCES_DIR (tools/standin/resources): the icons of the sample
-// world's items, equipment, fates and jewels under their resource folders,
-// and the battle figures of heroes 1 and 2 as ".qy" packs (zip archives whose
-// top folder "r<id>" holds "<dir>/<action>/<n>.png" for the directions 1 and
-// 2 and the actions "battle-stand" and "battle-attackex"). The drawing is
-// plain arithmetic, the encoders write no time stamps and the archives carry
-// a fixed date: the same fonts give the same bytes on every run.
+// rewrites the icons of the sample world's items, equipment, fates and jewels
+// under their resource folders in RESOURCES_DIR (tools/standin/resources);
+// the battle figures there are tools/battle-images' (scripts/make-battle-images.sh).
+// The drawing is plain arithmetic and the encoder writes no time stamps: the
+// same fonts give the same bytes on every run.
 
 #include <cmath>
 #include <cstdint>
@@ -25,9 +23,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/image/PngCodec.h"
 #include "platform/text/FontRasterizer.h"
-#include "platform/zip/ZipWriter.h"
 #include "tools/ui-images/Canvas.h"
 #include "tools/ui-images/ImageWriter.h"
 
@@ -38,9 +34,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kIconSize = 63;
-constexpr int kFigureWidth = 80;
-constexpr int kFigureHeight = 110;
-constexpr int kFrames = 4;
 
 const char* kLatinBold = "Helvetica-Bold";
 
@@ -82,42 +75,6 @@ Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
   return c;
 }
 
-// One frame of a hero figure facing right (direction 1) or mirrored
-// (direction 2): a body, a head and a sword whose swing runs through the
-// attack; the figure bobs while standing. The hero's number is on the body.
-Canvas drawFigure(platform::FontRasterizer& fonts, int hero, int dir, bool attack, int frame) {
-  Canvas c(kFigureWidth, kFigureHeight);
-  const double phase = static_cast<double>(frame) / kFrames;
-  const double bob = attack ? 0 : 3 * std::sin(2 * kPi * phase);
-  const double side = dir == 2 ? -1.0 : 1.0;
-  const double cx = kFigureWidth / 2.0;
-  const Colour colour = colourOf(hero * 11);
-  const double bodyTop = 42 + bob;
-  // Shadow, body, head.
-  c.fill(ellipse(cx, 104, 22, 5), Colour{0, 0, 0, 90});
-  c.fill(roundRect(cx - 17, bodyTop, cx + 17, 100, 8), shade(colour, 0.6));
-  c.fill(roundRect(cx - 14, bodyTop + 3, cx + 14, 97, 6), colour);
-  c.fill(circle(cx, bodyTop - 14, 13), Colour{238, 206, 170, 255});
-  c.fill(circle(cx + side * 5, bodyTop - 16, 2.2), Colour{40, 30, 20, 255});
-  // The sword: raised while standing, swung forward through the attack.
-  const double angle = attack ? (-kPi / 2 + phase * kPi * 0.9) : -kPi / 3;
-  const Vec hand{cx + side * 16, bodyTop + 22};
-  const Vec tip{hand.x + side * 30 * std::cos(angle), hand.y + 30 * std::sin(angle)};
-  c.fill(polyline({hand, tip}, 4), Colour{210, 214, 224, 255});
-  c.fill(circle(hand.x, hand.y, 4), shade(colour, 0.5));
-  c.text(fonts, std::to_string(hero), numberStyle(20), cx - 14, bodyTop + 8, 28, 30);
-  return c;
-}
-
-// A canvas as PNG bytes, for the packs; nothing (and `out` failed) when it
-// does not encode.
-std::optional<platform::Bytes> encode(ImageWriter& out, const Canvas& c) {
-  const auto rgba = c.straightRgba();
-  auto png = platform::encodePng(rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4);
-  if (!png) out.ok = false;
-  return png;
-}
-
 void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
   struct Set {
     Kind kind;
@@ -135,37 +92,6 @@ void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
 }
 
-void drawFigurePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
-  for (int hero : {1, 2}) {
-    const std::string name = fmt::format("r{}", hero);
-    const fs::path pack = out.root / "images/fight/ani" / (name + ".qy");
-    std::error_code error;
-    fs::create_directories(pack.parent_path(), error);
-    platform::zip::ZipWriter zip(pack);
-    zip.addFolder(name + "/");
-    for (int dir : {1, 2}) {
-      zip.addFolder(fmt::format("{}/{}/", name, dir));
-      for (const char* action : {"battle-stand", "battle-attackex"}) {
-        zip.addFolder(fmt::format("{}/{}/{}/", name, dir, action));
-        const bool attack = std::string(action) == "battle-attackex";
-        for (int frame = 0; frame < kFrames; ++frame) {
-          const auto png = encode(out, drawFigure(fonts, hero, dir, attack, frame));
-          if (!png) continue;
-          // PNG data is compressed already: stored, not deflated again.
-          zip.addFile(fmt::format("{}/{}/{}/{}.png", name, dir, action, frame), *png, 0100644, false);
-        }
-      }
-    }
-    if (!zip.close()) {
-      fmt::print(stderr, "vx_world_resources_tool: cannot write {}\n", pack.string());
-      out.ok = false;
-      continue;
-    }
-    ++out.files;
-    fmt::print("vx_world_resources_tool: wrote {}\n", fs::relative(pack, out.root).string());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,14 +105,12 @@ int main(int argc, char** argv) {
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
-  for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
-                             "images/fight/ani"}) {
+  for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter out{root, "vx_world_resources_tool", Colour{}, 85};
   drawIcons(out, fonts);
-  drawFigurePacks(out, fonts);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
   return out.ok ? 0 : 1;
 }
