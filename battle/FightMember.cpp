@@ -436,7 +436,7 @@ std::int32_t FightMember::speed() const {
 float FightMember::cutPercentHP() const {
   if (currentHP_ < 1) return 1.0f;
   if (totalHP_ <= 0) return 0.0f;
-  return static_cast<float>(totalHP_ - currentHP_) / static_cast<float>(totalHP_);
+  return static_cast<float>(static_cast<std::int64_t>(totalHP_) - currentHP_) / static_cast<float>(totalHP_);
 }
 
 std::int32_t FightMember::getTotalHurt() const {
