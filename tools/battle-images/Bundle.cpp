@@ -54,8 +54,10 @@ void drawStatusLoop(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
   const StatusLook look = statusLook(status.effect);
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
+    // The loop stands with its bottom 50 below the feet: the ring lies on
+    // the ground round them.
     Canvas c(140, 140);
-    const double cx = 70, ground = 122, turn = 2 * kPi * t / kFrames;
+    const double cx = 70, ground = 88, turn = 2 * kPi * t / kFrames;
     const Shape ring = subtract(ellipse(cx, ground, 52, 14), ellipse(cx, ground, 44, 9));
     c.fill(ring, withAlpha(look.colour, 150));
     for (int i = 0; i < 4; ++i) {
@@ -68,22 +70,25 @@ void drawStatusLoop(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
   }
 }
 
-// A burst of `rays` in `colour`, frame t of n.
+// A burst of `rays` in `colour`, `size` across. The hit effects stand with
+// their bottom 50 below the feet, so the burst's centre is 110 above the
+// bottom: on the middle of the body.
 void drawBurst(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& folder, Colour colour, int rays,
                double size) {
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
     const int w = static_cast<int>(size);
-    Canvas c(w, w);
-    const double cx = w / 2.0, p = (t + 1.0) / kFrames;
+    const int h = std::max(w, w / 2 + 110);
+    Canvas c(w, h);
+    const double cx = w / 2.0, cy = h - 110.0, p = (t + 1.0) / kFrames;
     const int alpha = static_cast<int>(255 * (1 - 0.5 * p));
-    c.fill(circle(cx, cx, w * 0.12 + w * 0.2 * p), withAlpha(kWhite, alpha));
+    c.fill(circle(cx, cy, w * 0.12 + w * 0.2 * p), withAlpha(kWhite, alpha));
     for (int i = 0; i < rays; ++i) {
       const double a = 2 * kPi * i / rays + 0.3 * t;
       const double r0 = w * 0.12, r1 = w * (0.25 + 0.22 * p);
-      c.fill(convex({{cx + r0 * std::cos(a - 0.18), cx + r0 * std::sin(a - 0.18)},
-                     {cx + r1 * std::cos(a), cx + r1 * std::sin(a)},
-                     {cx + r0 * std::cos(a + 0.18), cx + r0 * std::sin(a + 0.18)}}),
+      c.fill(convex({{cx + r0 * std::cos(a - 0.18), cy + r0 * std::sin(a - 0.18)},
+                     {cx + r1 * std::cos(a), cy + r1 * std::sin(a)},
+                     {cx + r0 * std::cos(a + 0.18), cy + r0 * std::sin(a + 0.18)}}),
              withAlpha(colour, alpha));
     }
     nameTag(c, fonts, fmt::format("{} {}", folder, t));
@@ -94,7 +99,7 @@ void drawBurst(ImageWriter& out, platform::FontRasterizer& fonts, const std::str
 void drawAuras(ImageWriter& out, platform::FontRasterizer& fonts) {
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
-    // Over the figure: golden flames rising round it.
+    // Over the figure: golden flames rising round it from 50 below its feet.
     Canvas up(150, 190);
     for (int i = 0; i < 5; ++i) {
       const double x = 25 + i * 25, base = 186;
@@ -122,7 +127,7 @@ void drawDeath(ImageWriter& out, platform::FontRasterizer& fonts) {
     saveBoth(out, fmt::format("images/fight/eff/die_d/{}.png", t), down);
     Canvas up(120, 170);
     for (int i = 0; i < 3; ++i) {
-      const double x = 40 + i * 20, y = 160 - 130 * p - i * 10;
+      const double x = 40 + i * 20, y = 110 - 90 * p - i * 10;
       up.fill(circle(x + 8 * std::sin(p * 6 + i), y, 9 - 2 * p), Colour{220, 230, 255, static_cast<int>(220 * (1 - p * 0.7))});
     }
     nameTag(up, fonts, fmt::format("die {}", t));

@@ -122,7 +122,10 @@ void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std
 // centre) or under it (d: centred on the ground).
 void drawEffectUp(Canvas& c, int id, int t, int n) {
   const double w = c.width(), h = c.height();
-  const double cx = w / 2, cy = h * 0.45;
+  // The pack's frames stand with their bottom about 50 below the feet (the
+  // character puts them at its effect offset): the middle of a body is
+  // about a third from the top.
+  const double cx = w / 2, cy = h * 0.32;
   const double p = (t + 1.0) / n;
   const double fade = 1 - 0.75 * std::max(0.0, (p - 0.6) / 0.4);
   const Colour colour = colourOf(id * 13);
