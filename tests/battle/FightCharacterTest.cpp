@@ -59,6 +59,8 @@ TEST_F(FightCharacterTest, EachCodeHandsBackAtItsMoment) {
       {"55:1.4", -1, 0},
       {"57:1.4", -1, 0},
       {"3:1.4", -1, 0},
+      // A code no character plays (a malformed record) does not stall the playback.
+      {"77:1.4", -1, 0},
       // The hit frame: half of the attack's nine frames, and of the skill's six.
       {"21:1.4", 4 * frame, 2 * kStep},
       {"22:1.4", 3 * frame, 2 * kStep},

@@ -8,11 +8,14 @@
 
 #include <string>
 
+#include <filesystem>
+
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "data/GameConfigure.h"
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSprite.h"
+#include "platform/image/PngCodec.h"
 #include "tests/battle/FightViewFixture.h"
 #include "ui/VxSimpleButton.h"
 
@@ -187,6 +190,45 @@ TEST_F(FightGroupTest, TheHeadIconSlidesOutAndBackInHalfASecond) {
   advance(0.25 + 2 * kStep);
   EXPECT_FLOAT_EQ(icon->position().x, home.x);
   EXPECT_FLOAT_EQ(icon->position().y, home.y);
+}
+
+}  // namespace
+
+namespace {
+
+class FightFrameTest : public vxtest::FightViewFixture {};
+
+TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
+  writeFrames("images/fight/eff/status/burn/", 2, 24, 12);
+  writeSolid("images/ui/button/bt_levelbar.png", 40, 12, {90, 60, 20, 255});
+  writeSolid("images/ui/characterIcon/big.png", 50, 50, {120, 120, 120, 255});
+  makeSides({member(0), member(1), member(2), member(4)}, {member(0), member(1), member(3), member(5)});
+  FightCharacter* hurt = group1_->getCharacterByIndex(1);
+  FightCharacter* burning = group2_->getCharacterByIndex(3);
+  hurt->action("1:0.1:-350:650:0:1:0");
+  burning->action("31:1.3:7:2:burn");
+  ASSERT_TRUE(settle());
+  advance(0.1);
+  clearScreen(0.1f, 0.15f, 0.2f, 1);
+  scene_->visit();
+  readScreen();
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "battle";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(platform::writePng(folder / "playback-frame.png", pixels_.data(), static_cast<int>(width_),
+                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  // The hurt character's bar: the red part left of its ratio (0.65), the
+  // dark background right of it.
+  const CGPoint bar = hurt->convertToWorldSpace(hurt->barHp()->position());
+  // (The pieces sit 1.5 points above the bar's lower edge, 6 points high.)
+  const vxtest::Rgba left = atPoint(bar.x - 15, bar.y - 2);
+  const vxtest::Rgba right = atPoint(bar.x + 18, bar.y - 2);
+  EXPECT_GT(left.r, 180);
+  EXPECT_LT(right.r, 80);
+  // The status loop (its first frame black) stands at the feet of its
+  // character, over the background.
+  const CGPoint feet = burning->convertToWorldSpace(CGPoint{0, -25 + 6});
+  const vxtest::Rgba loop = atPoint(feet.x, feet.y);
+  EXPECT_LT(loop.r + loop.g + loop.b, 10);
 }
 
 }  // namespace
