@@ -8,6 +8,7 @@
 
 #include "battle/FightAnimation.h"
 #include "battle/FightCharacter.h"
+#include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "battle/FightRecord.h"
 #include "data/GameConfigure.h"
@@ -63,9 +64,6 @@ std::optional<std::string> fightBuffDisplayName(const std::string& key) {
   }
   return std::nullopt;
 }
-
-// The kind of the battle under way.
-std::int32_t fightGroupBattleKind() { return 0; }
 
 }  // namespace
 
@@ -225,7 +223,7 @@ void FightGroup::showTeamIcon(const FightTeamText& team) {
   icon->setAnchorPoint(CGPoint{0.5f, 0});
   if (auto bar = VxSprite::spriteWithFile(kLevelBar)) icon->addChild(bar, 1);
   std::string level = fmt::format("Lv{}", team.level);
-  if (groupId_ == 0 && fightGroupBattleKind() == 6) {
+  if (groupId_ == 0 && FightManager::getFightType() == 6) {
     level = gameui::localizedFormat("fight_metempsychosis", {static_cast<long long>(team.level) - 50});
   }
   if (auto label = VxLabelTTF::labelWithString(level, "Verdana-Bold", 14)) {
