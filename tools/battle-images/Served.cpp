@@ -30,16 +30,17 @@ Shape whole(const Canvas& c) { return roundRect(0, 0, c.width(), c.height(), 0);
 // in bands of colour (the ground gets lighter toward the viewer).
 struct Scene {
   Colour skyTop, skyLow, far, groundFar, groundNear;
-  double horizon;  // share of the height
+  double horizon;  // share of the height: high, so that the far side's back
+                   // rows (up to about 0.79 of the height) stand on the ground
 };
 
 Scene sceneOf(const std::string& name) {
-  if (name == "fstage02") return {{150, 190, 230}, {225, 230, 235}, {120, 110, 100}, {150, 140, 125}, {190, 178, 160}, 0.38};
-  if (name == "fstage03") return {{10, 16, 40}, {40, 50, 90}, {20, 30, 50}, {40, 60, 70}, {70, 90, 90}, 0.42};
-  if (name == "fsyspvp") return {{120, 160, 220}, {230, 210, 180}, {150, 90, 60}, {200, 170, 120}, {230, 205, 160}, 0.35};
-  if (name == "fboss01") return {{60, 10, 10}, {200, 80, 30}, {40, 20, 20}, {70, 40, 35}, {100, 60, 50}, 0.40};
-  if (name == "fdeep01") return {{20, 10, 30}, {70, 40, 100}, {40, 25, 60}, {60, 45, 80}, {90, 70, 110}, 0.36};
-  return {{110, 170, 230}, {210, 230, 240}, {90, 140, 90}, {110, 160, 80}, {150, 190, 100}, 0.40};
+  if (name == "fstage02") return {{150, 190, 230}, {225, 230, 235}, {120, 110, 100}, {150, 140, 125}, {190, 178, 160}, 0.20};
+  if (name == "fstage03") return {{10, 16, 40}, {40, 50, 90}, {20, 30, 50}, {40, 60, 70}, {70, 90, 90}, 0.22};
+  if (name == "fsyspvp") return {{120, 160, 220}, {230, 210, 180}, {150, 90, 60}, {200, 170, 120}, {230, 205, 160}, 0.21};
+  if (name == "fboss01") return {{60, 10, 10}, {200, 80, 30}, {40, 20, 20}, {70, 40, 35}, {100, 60, 50}, 0.22};
+  if (name == "fdeep01") return {{20, 10, 30}, {70, 40, 100}, {40, 25, 60}, {60, 45, 80}, {90, 70, 110}, 0.20};
+  return {{110, 170, 230}, {210, 230, 240}, {90, 140, 90}, {110, 160, 80}, {150, 190, 100}, 0.22};
 }
 
 void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& name) {
@@ -57,7 +58,7 @@ void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std
   std::vector<Vec> ridge{{0, horizon + 2}};
   for (int i = 0; i <= 16; ++i) {
     const double x = W * i / 16.0;
-    double h = 40 + 30 * std::sin(i * 1.7 + name.size()) + 20 * std::sin(i * 0.6);
+    double h = 36 + 20 * std::sin(i * 1.7 + name.size()) + 14 * std::sin(i * 0.6);
     if (name == "fstage02") h = (i % 2 == 0) ? 90 : 60;
     ridge.push_back({x, horizon - h});
   }
@@ -80,7 +81,7 @@ void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std
   }
   if (name == "fstage03") {
     c.fill(circle(W * 0.78, horizon * 0.35, 40), Colour{250, 245, 210, 255});
-    c.fill(roundRect(0, horizon + 40, W, horizon + 110, 30), Colour{40, 70, 120, 200});
+    c.fill(roundRect(0, horizon + 4, W, horizon + 30, 12), Colour{40, 70, 120, 200});
   }
   if (name == "fsyspvp") {
     const Shape ring = ellipse(W / 2.0, horizon + (H - horizon) / 2, W * 0.46, (H - horizon) * 0.42);
