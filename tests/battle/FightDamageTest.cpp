@@ -219,6 +219,29 @@ TEST_F(FightDamageTest, AChanceAbove100HitsWithoutADrawAndANoDodgeStatusMakesAMi
   EXPECT_TRUE(sure->attackTarget(t.get(), 1)->isHit);
 }
 
+TEST_F(FightDamageTest, StatusesForbidBlockingAfterTheRollAndCounterAttackingBeforeIt) {
+  table("state", Dict{{"10", Dict{{"id", 10},
+                                  {"type", 1},
+                                  {"action", 3},
+                                  {"round", 2},
+                                  {"target", 2},
+                                  {"rate", 101},
+                                  {"nobok", 1},
+                                  {"nocot", 1}}}});
+  Ref<FightMember> a = attacker();
+  Ref<FightMember> t = defender(attributes({{Fld::kBOK, 50}, {Fld::kCOT, 100.5f}}));
+  FightStatus::member(t.get(), 10, nullptr, {}, 0, false);
+  script.pass().fail(2).pass();
+  const std::optional<FightMember::Blow> blow = a->attackTarget(t.get(), 1);
+  EXPECT_EQ(script.taken(), 4u) << "the block roll is still drawn";
+  EXPECT_FALSE(blow->isTargetBok);
+  EXPECT_EQ(blow->mp_targ, 20);
+  newEntries();
+  a->targetCounterAttack(t.get());
+  EXPECT_TRUE(newEntries().empty());
+  EXPECT_EQ(script.taken(), 4u);
+}
+
 TEST_F(FightDamageTest, ANormalAttackWritesItsEntriesInOrder) {
   Ref<FightMember> a = attacker();
   Ref<FightMember> t = defender();

@@ -42,7 +42,9 @@ class FightStatusTest : public FightModelTest {
                {"29", state(29, 2, 0, 1, 4, 101, {{"bhp", 10}})},
                {"30", state(30, 2, 0, 2, 4, 101, {{"bhp", 10}})},
                // On everyone the skill hit, one chance in two.
-               {"31", state(31, 1, 3, 2, 1, 50)}});
+               {"31", state(31, 1, 3, 2, 1, 50)},
+               // An HP and power change each time the member is attacked.
+               {"32", state(32, 4, 2, 1, 4, 101, {{"hp", -50}, {"hp_p", 10}, {"mp", 20}})}});
     table("skill", Dict{{"101", Dict{{"range", 1}, {"rHurt1", 100}}},
                         {"105", Dict{{"range", 22}, {"rHurt1", 100}, {"rHurt2", 50}}}});
     table("sk_state", Dict{{"1", Dict{{"skid", 105}, {"stid", 31}}}});
@@ -155,6 +157,19 @@ TEST_F(FightStatusTest, AnAttackedStatusOfTwoRoundsHitThreeTimesUpdatesThenRemov
   EXPECT_EQ(newEntries(), (Strings{"32:0.2:27:1", "1:0.2:-10:4990:0:0:0", "33:0.2:27:1",
                                    "1:0.2:-10:4980:0:0:0", "33:0.2:27:1", "1:0.2:-10:4970:0:0:0"}));
   EXPECT_EQ(t->allStatus()[0]->count(), -1);
+}
+
+TEST_F(FightStatusTest, AChangeStatusThatRanOutStillAppliesItsFixedPartsWhileListed) {
+  Ref<FightMember> a = attacker();
+  Ref<FightMember> t = target();
+  FightStatus::member(a.get(), 32, t.get(), {}, 0, true);
+  script.fail(2);  // no heal back
+  t->cutHP(100, false, false, false);
+  t->cutHP(100, false, false, false);
+  // -50 + 10% of 5000, and 20 power; then, its share cleared, -50 and 20.
+  EXPECT_EQ(newEntries(), (Strings{"31:0.2:32:1:", "1:0.2:450:5000:0:0:0", "2:0.2:20", "33:0.2:32:1",
+                                   "1:0.2:-100:4900:0:0:0", "1:0.2:-50:4850:0:0:0", "2:0.2:40", "33:0.2:32:1",
+                                   "1:0.2:-100:4750:0:0:0"}));
 }
 
 TEST_F(FightStatusTest, TheCastersSideReceivesTheNeediestFirst) {
