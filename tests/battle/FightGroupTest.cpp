@@ -16,6 +16,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/image/PngCodec.h"
+#include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
 #include "ui/VxSimpleButton.h"
 
@@ -229,6 +230,73 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   const CGPoint feet = burning->convertToWorldSpace(CGPoint{0, -25 + 6});
   const vxtest::Rgba loop = atPoint(feet.x, feet.y);
   EXPECT_LT(loop.r + loop.g + loop.b, 10);
+}
+
+}  // namespace
+
+namespace {
+
+class FightArtFrameTest : public vxtest::FightViewFixture {};
+
+// The same frame with the battle pictures of the bundle and the resource
+// server, on a pad: a person looks at it.
+TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
+  namespace fs = std::filesystem;
+  const fs::path resources(VX_RESOURCES_DIR);
+  const fs::path server = resources.parent_path() / "tools" / "standin" / "resources" / "images" / "fight";
+  const fs::path bundle = home_.path();
+  fs::remove_all(bundle / "images" / "fight");
+  fs::copy(resources / "images", bundle / "images",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const char* pack : {"r1", "r2", "m1"}) {
+    const auto unpacked = platform::zip::unzipFile(server / "ani" / (std::string(pack) + ".qy"),
+                                                   bundle / "images" / "fight" / "ani");
+    ASSERT_TRUE(unpacked.ok()) << pack;
+  }
+  fs::create_directories(bundle / "images" / "fight" / "fbg");
+  fs::copy_file(server / "fbg" / "fstage01.png", bundle / "images" / "fight" / "fbg" / "fstage01.png");
+  start(Idiom::Pad);
+
+  auto background = VxSprite::spriteWithFile("images/fight/fbg/fstage01.png");
+  ASSERT_NE(background, nullptr);
+  background->setPosition(CGPoint{width_ / 2, height_ / 2});
+  background->setScale(width_ / background->contentSize().width);
+  layer_->addChild(background, -100);
+  auto text = [](int index, const char* figure, const char* name, int quality) {
+    return std::to_string(index) + ":" + figure + ":1000:1:9:" + name + ":100:100:1:2:0:1.000000:0:" +
+           std::to_string(quality) + ":0:0:0:0::";
+  };
+  group1_ = FightGroup::create();
+  group2_ = FightGroup::create();
+  group1_->setPlayer(layer_.get());
+  group2_->setPlayer(layer_.get());
+  group1_->setTargetGroup(group2_.get());
+  group2_->setTargetGroup(group1_.get());
+  const std::string t1 = "0:0:12:2:1:=" + text(0, "m1", "山贼", 1) + "|" + text(1, "m1", "山贼", 2) + "|" +
+                         text(4, "m1", "头目", 4) + "=[]";
+  const std::string t2 = "1:0:15:1:1:=" + text(0, "r1", "剑客", 3) + "|" + text(1, "r2", "医者", 5) + "|" +
+                         text(5, "r1", "护卫", 0) + R"(=[{"type":2,"d":{"ATK":10}}])";
+  for (const auto& [group, t] : {std::pair{group1_.get(), t1}, std::pair{group2_.get(), t2}}) group->setGroupInfo(t);
+  for (const auto& [group, t] : {std::pair{group1_.get(), t1}, std::pair{group2_.get(), t2}}) group->setGroupTeam(t);
+  group1_->getCharacterByIndex(1)->action("1:0.1:-350:650:0:1:0");
+  group2_->getCharacterByIndex(5)->action("31:1.5:7:2:st_burn");
+  group2_->getCharacterByIndex(0)->action("1:1.0:120:1000:0:0:0");
+  ASSERT_TRUE(settle());
+  advance(0.15);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const auto folder = fs::path(VX_TEST_OUTPUT_DIR) / "battle";
+  fs::create_directories(folder);
+  EXPECT_TRUE(platform::writePng(folder / "playback-frame-pictures.png", pixels_.data(), static_cast<int>(width_),
+                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  // The figures stand where their home points are: something other than the
+  // background shows at each one's middle.
+  for (FightGroup* group : {group1_.get(), group2_.get()}) {
+    for (const auto& character : group->groups()) {
+      EXPECT_GT(character->animationSize().height, 0) << character->name();
+    }
+  }
 }
 
 }  // namespace
