@@ -80,7 +80,7 @@ void saveBoth(uiimages::ImageWriter& out, const std::string& name, const uiimage
 // head icons the battle shows for monsters and recruited heroes).
 void drawBackgrounds(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
 void drawFigurePacks(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
-void drawEffectPacks(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
+void drawEffectPacks(uiimages::ImageWriter& out, const World& world);
 void drawSkillNames(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
 void drawHeadIcons(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
 

@@ -50,7 +50,7 @@ void drawTip(ImageWriter& out, platform::FontRasterizer& fonts, const std::strin
   saveBoth(out, name, c);
 }
 
-void drawStatusLoop(ImageWriter& out, platform::FontRasterizer& fonts, const World::Status& status) {
+void drawStatusLoop(ImageWriter& out, const World::Status& status) {
   const StatusLook look = statusLook(status.effect);
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
@@ -65,7 +65,6 @@ void drawStatusLoop(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
       const double x = cx + 48 * std::cos(a), y = ground + 12 * std::sin(a) - 30 - 20 * ((t + i) % 2);
       c.fill(circle(x, y, 5), withAlpha(shade(look.colour, 1.25), 220));
     }
-    nameTag(c, fonts, fmt::format("{} {}", status.effect, t));
     saveBoth(out, fmt::format("images/fight/eff/status/{}/{}.png", status.effect, t), c);
   }
 }
@@ -73,8 +72,7 @@ void drawStatusLoop(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
 // A burst of `rays` in `colour`, `size` across. The hit effects stand with
 // their bottom 50 below the feet, so the burst's centre is 110 above the
 // bottom: on the middle of the body.
-void drawBurst(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& folder, Colour colour, int rays,
-               double size) {
+void drawBurst(ImageWriter& out, const std::string& folder, Colour colour, int rays, double size) {
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
     const int w = static_cast<int>(size);
@@ -91,12 +89,11 @@ void drawBurst(ImageWriter& out, platform::FontRasterizer& fonts, const std::str
                      {cx + r0 * std::cos(a + 0.18), cy + r0 * std::sin(a + 0.18)}}),
              withAlpha(colour, alpha));
     }
-    nameTag(c, fonts, fmt::format("{} {}", folder, t));
     saveBoth(out, fmt::format("images/fight/eff/{}/{}.png", folder, t), c);
   }
 }
 
-void drawAuras(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawAuras(ImageWriter& out) {
   constexpr int kFrames = 4;
   for (int t = 0; t < kFrames; ++t) {
     // Over the figure: golden flames rising round it from 50 below its feet.
@@ -106,7 +103,6 @@ void drawAuras(ImageWriter& out, platform::FontRasterizer& fonts) {
       const double top = 40 + 30 * std::fabs(std::sin(t * 0.9 + i * 1.3));
       up.fill(convex({{x - 10, base}, {x + 10, base}, {x + 2, top}}), Colour{255, 200, 60, 110});
     }
-    nameTag(up, fonts, fmt::format("skill_u {}", t));
     saveBoth(out, fmt::format("images/fight/eff/skill_u/{}.png", t), up);
     // Under it: a golden ring on the ground.
     Canvas down(170, 64);
@@ -117,7 +113,7 @@ void drawAuras(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
 }
 
-void drawDeath(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawDeath(ImageWriter& out) {
   constexpr int kFrames = 5;
   for (int t = 0; t < kFrames; ++t) {
     const double p = (t + 1.0) / kFrames;
@@ -130,7 +126,6 @@ void drawDeath(ImageWriter& out, platform::FontRasterizer& fonts) {
       const double x = 40 + i * 20, y = 110 - 90 * p - i * 10;
       up.fill(circle(x + 8 * std::sin(p * 6 + i), y, 9 - 2 * p), Colour{220, 230, 255, static_cast<int>(220 * (1 - p * 0.7))});
     }
-    nameTag(up, fonts, fmt::format("die {}", t));
     saveBoth(out, fmt::format("images/fight/eff/die_u/{}.png", t), up);
   }
 }
@@ -367,7 +362,7 @@ void drawBundleEffects(ImageWriter& out, platform::FontRasterizer& fonts, const 
   for (const World::Status& status : world.statuses) {
     const StatusLook look = statusLook(status.effect);
     drawTip(out, fonts, "images/fight/eff/" + status.effect + ".png", look.text, look.colour);
-    drawStatusLoop(out, fonts, status);
+    drawStatusLoop(out, status);
   }
   const struct {
     const char* code;
@@ -378,11 +373,11 @@ void drawBundleEffects(ImageWriter& out, platform::FontRasterizer& fonts, const 
               {"CPR", "暴击", {255, 70, 40, 255}},   {"MIS", "闪避", {230, 230, 230, 255}},
               {"PEN", "破甲", {200, 120, 255, 255}}};
   for (const auto& tip : tips) drawTip(out, fonts, fmt::format("images/fight/eff/{}.png", tip.code), tip.text, tip.colour);
-  drawBurst(out, fonts, "hit", Colour{255, 240, 200, 255}, 8, 120);
-  drawBurst(out, fonts, "cpr", Colour{255, 120, 30, 255}, 12, 150);
-  drawBurst(out, fonts, "wreck", Colour{190, 110, 255, 255}, 6, 140);
-  drawAuras(out, fonts);
-  drawDeath(out, fonts);
+  drawBurst(out, "hit", Colour{255, 240, 200, 255}, 8, 120);
+  drawBurst(out, "cpr", Colour{255, 120, 30, 255}, 12, 150);
+  drawBurst(out, "wreck", Colour{190, 110, 255, 255}, 6, 140);
+  drawAuras(out);
+  drawDeath(out);
 }
 
 void drawBundleInterface(ImageWriter& out, platform::FontRasterizer& fonts, const World& world) {

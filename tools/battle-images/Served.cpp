@@ -214,7 +214,7 @@ void drawBackgrounds(ImageWriter& out, platform::FontRasterizer& fonts, const Wo
   for (const std::string& name : world.backgrounds) drawBackground(out, fonts, name);
 }
 
-void drawEffectPacks(ImageWriter& out, platform::FontRasterizer& fonts, const World& world) {
+void drawEffectPacks(ImageWriter& out, const World& world) {
   constexpr int kFrames = 6;
   for (int id : world.effects) {
     const std::string name = std::to_string(id);
@@ -222,13 +222,11 @@ void drawEffectPacks(ImageWriter& out, platform::FontRasterizer& fonts, const Wo
     for (int t = 0; t < kFrames; ++t) {
       Canvas up(160, 160);
       drawEffectUp(up, id, t, kFrames);
-      nameTag(up, fonts, fmt::format("{} u{}", id, t));
       pack.add(fmt::format("u/{}.png", t), up);
     }
     for (int t = 0; t < kFrames; ++t) {
       Canvas down(220, 90);
       drawEffectDown(down, id, t, kFrames);
-      nameTag(down, fonts, fmt::format("{} d{}", id, t));
       pack.add(fmt::format("d/{}.png", t), down);
     }
     pack.close();

@@ -99,8 +99,8 @@ void drawOutlined(Canvas& c, platform::FontRasterizer& fonts, const std::string&
 
 void nameTag(Canvas& c, platform::FontRasterizer& fonts, const std::string& name) {
   const double w = std::min<double>(c.width() - 2, 8.0 + 7.0 * static_cast<double>(name.size()));
-  c.fill(roundRect(1, 1, 1 + w, 14, 4), Colour{0, 0, 0, 120});
-  c.text(fonts, name, centredText(kLatinBold, 10, Colour{255, 255, 255, 230}), 1, 1, w, 13);
+  c.fill(roundRect(1, 1, 1 + w, 14, 4), Colour{0, 0, 0, 70});
+  c.text(fonts, name, centredText(kLatinBold, 10, Colour{255, 255, 255, 170}), 1, 1, w, 13);
 }
 
 void saveBoth(ImageWriter& out, const std::string& name, const Canvas& c) {

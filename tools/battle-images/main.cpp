@@ -34,9 +34,9 @@
 // panel, titles and buttons, the head frame and level bar, the free speed-up
 // badge, and the particle file of each fight row's "par" with its texture.
 //
-// Every figure frame carries a tag with its direction, animation letter and
-// frame number ("2A3"), every effect frame its id and frame, so that a wrong
-// picture shows at once; each figure has a colour of its own.
+// Every figure frame carries a small tag with its direction, animation letter
+// and frame number ("2A3"), so that a wrong folder shows at once; each figure
+// has a colour of its own. Effects carry none: they play over the battle.
 // The drawing is plain arithmetic, the encoders write no time stamps and the
 // archives carry a fixed date: the same fonts give the same bytes on every
 // run. Only what this program owns is replaced.
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   uiimages::ImageWriter served{root, kTool, uiimages::Colour{}, 85};
   drawBackgrounds(served, fonts, world);
   drawFigurePacks(served, fonts, world);
-  drawEffectPacks(served, fonts, world);
+  drawEffectPacks(served, world);
   drawSkillNames(served, fonts, world);
   drawHeadIcons(served, fonts, world);
 
