@@ -355,6 +355,27 @@ TEST_F(FightMemberTest, HPChangesAndTheRoundEndRegeneration) {
   EXPECT_TRUE(newEntries().empty());
 }
 
+TEST_F(FightMemberTest, OutOfRangeValuesSaturateInsteadOfOverflowing) {
+  table("monster", Dict{{"9", Dict{{"body", "abc"}, {"sk1", 0}}}});
+  table("monster_level_9",
+        Dict{{"1", Dict{{"HP", 1e12}, {"ATK", 3e38}, {"DEF", "x"}, {"SPD", 1e10}, {"MP", -5}}}});
+  Ref<FightMember> huge = place(FightMember::memberOfMonsterId(9, 1), users.get(), 0);
+  EXPECT_EQ(huge->totalHP(), 2147483647);
+  EXPECT_EQ(huge->base_spd(), 2147483647);
+  EXPECT_EQ(huge->getMemberInfo(), "0:m1:2147483647:0:0::0:-5:9:2:0:0.000000:0:0:0:0:0:0:2147483647:");
+  action->setRoundIndex(3);
+  EXPECT_EQ(huge->speed(), 2147483647);
+  huge->setFightRate(1e30f);
+  EXPECT_EQ(huge->currentHP(), 2147483647);
+  // Its blow takes everything, as a whole number.
+  Ref<FightMember> t = place(fighter(attributes({{Fld::kHP, 100}})), targets.get(), 2);
+  script.pass().fail(3);
+  const std::optional<FightMember::Blow> blow = huge->attackTarget(t.get(), 1e30f);
+  EXPECT_EQ(fightTruncate(blow->cut), 2147483647);
+  t->cutHP(fightTruncate(blow->cut), false, false, false);
+  EXPECT_EQ(newEntries(), (std::vector<std::string>{"1:0.2:-2147483647:0:0:0:0"}));
+}
+
 TEST_F(FightMemberTest, TotalsAndSpeedCountTheActiveStatuses) {
   table("state", Dict{{"1", Dict{{"id", 1},
                                  {"type", 1},
