@@ -192,4 +192,19 @@ TEST(BattleRows, TwentyOneBattleTipsAndTheBattleSettings) {
   }
 }
 
+TEST(BattleRows, NamesThatEnterTheRecordHoldNoSeparator) {
+  // Member texts are split at ":", team texts at "|" and "="; figure and
+  // background names also become file names.
+  for (const char* table : {"role", "monster"}) {
+    for (const auto& row : platform::listValue(file(table))) {
+      EXPECT_EQ(text(row, "name").find_first_of(":|="), std::string::npos) << text(row, "name");
+      EXPECT_EQ(text(row, "act").find_first_of(":|=./"), std::string::npos) << text(row, "act");
+    }
+  }
+  for (const auto& row : platform::listValue(file("fight"))) {
+    EXPECT_EQ(text(row, "BG").find_first_of(":|=./"), std::string::npos) << text(row, "BG");
+    EXPECT_EQ(text(row, "par").find_first_of(":|=/"), std::string::npos) << text(row, "par");
+  }
+}
+
 }  // namespace
