@@ -280,7 +280,9 @@ void drawResult(ImageWriter& out, platform::FontRasterizer& fonts) {
                  {"bt_send", "分享", {150, 110, 40, 255}}};
   for (const auto& button : buttons) {
     for (int pressed = 0; pressed < 2; ++pressed) {
-      Canvas c(150, 56);
+      // 136 wide: a defeat's exit and view buttons side by side stay inside
+      // the panel (view at the exit's width + 20 from the centre).
+      Canvas c(136, 56);
       drawButton(c, fonts, button.text, button.colour, pressed == 1);
       saveBoth(out, fmt::format("images/ui/fight/{}_{}.png", button.base, pressed + 1), c);
     }

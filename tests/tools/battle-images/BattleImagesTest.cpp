@@ -262,6 +262,12 @@ TEST(BattleImages, TheBundleHoldsTheBattleScreensPicturesForBothDevices) {
   ASSERT_TRUE(panel && ok);
   EXPECT_GE(panel->height / 2 - 80 - ok->height / 2, 0);
   EXPECT_GT(panel->height, 90 + 15);
+  // A defeat's view button, at the exit's width + 20 right of the centre,
+  // ends inside the panel.
+  const auto exit = pngSize(kBundle / "images/ui/fight/bt_exit_1.png");
+  const auto view = pngSize(kBundle / "images/ui/fight/bt_view_1.png");
+  ASSERT_TRUE(exit && view);
+  EXPECT_LE(exit->width + 20 + view->width, panel->width / 2);
 }
 
 TEST(BattleImages, TheNumberAtlasesHoldTwelveCellsFromCharacter46) {
