@@ -133,6 +133,18 @@ class FightPlayer : public VxLayer {
   static std::string speedKeyFor(std::int64_t playerId);
   // The battle tip row of a 32-bit random number: uniform over 0 to 20.
   static int fightTipRow(std::uint32_t random);
+  // The buttons the result screen shows for an outcome, a battle kind and
+  // whether the player is before the third chapter; the exit button's x in
+  // the menu.
+  struct ResultButtons {
+    bool ok = false;
+    bool view = false;
+    bool again = false;
+    bool exit = false;
+    bool send = false;
+    float exitX = 0;
+  };
+  static ResultButtons resultButtonsFor(bool won, int kind, bool beforeThirdChapter, bool pad);
   // The reward text of a "fightWin" reply's "d" against the player record:
   // the text of "fight_get" and one " <label>X<gain>" per currency that grew
   // by 2 or more (coin1, coin2, coin3, train, exp); empty when none did.

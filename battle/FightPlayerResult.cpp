@@ -41,6 +41,17 @@ constexpr std::array<RewardCurrency, 5> kRewardCurrencies{{{"coin1", "fight_coin
                                                            {"train", "fight_train"},
                                                            {"exp", "fight_exp"}}};
 
+void showResultButtons(VxNode* menu, const FightPlayer::ResultButtons& shown) {
+  const std::pair<int, bool> buttons[] = {{FightPlayer::kOkButtonTag, shown.ok},
+                                          {FightPlayer::kViewButtonTag, shown.view},
+                                          {FightPlayer::kAgainButtonTag, shown.again},
+                                          {FightPlayer::kExitButtonTag, shown.exit},
+                                          {FightPlayer::kSendButtonTag, shown.send}};
+  for (const auto& [tag, visible] : buttons) {
+    if (VxNode* item = menu->getChildByTag(tag)) item->setVisible(visible);
+  }
+}
+
 std::string resultLocalized(std::string_view key) { return platform::LocalizedStrings::shared().text(key); }
 
 // Receives the "fightWin" reply for a battle layer without keeping it: the
@@ -75,6 +86,28 @@ Ref<VxMenuItemImage> resultButton(FightPlayer* layer, const std::string& base, v
 }
 
 }  // namespace
+
+FightPlayer::ResultButtons FightPlayer::resultButtonsFor(bool won, int kind, bool beforeThirdChapter, bool pad) {
+  ResultButtons shown;
+  if (won) {
+    shown.ok = true;
+    // A kind-1 battle shows its view button once the reward has come.
+    shown.view = !beforeThirdChapter && kind != 5 && kind != 1;
+    return shown;
+  }
+  shown.again = true;
+  shown.exit = true;
+  shown.view = true;
+  shown.send = false;
+  shown.exitX = pad ? 10.0f : 5.0f;
+  if (beforeThirdChapter || kind == 5) shown.view = false;
+  if (kind == 4 || kind == 6 || kind == 7 || kind == 8) {
+    shown.again = false;
+    shown.view = false;
+    shown.exitX = pad ? -60.0f : -50.0f;
+  }
+  return shown;
+}
 
 int FightPlayer::fightTipRow(std::uint32_t random) {
   return static_cast<int>((static_cast<std::uint64_t>(random) * kFightTipCount) >> 32);
@@ -140,7 +173,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
   };
 
   const int kind = fightplayer::fightType();
-  const bool early = GameConfigure::shared().isPlayerOnOneOrChapter();
+  const ResultButtons shown = resultButtonsFor(won, kind, GameConfigure::shared().isPlayerOnOneOrChapter(), pad);
   if (won) {
     add(resultButton(this, "images/ui/fight/bt_ok", &FightPlayer::doBack), {0.5f, 0.5f}, {0, y}, kOkButtonTag, 0);
     Ref<VxSprite> normalImage = VxSprite::spriteWithFile(kViewImage);
@@ -159,11 +192,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
       });
       add(view, {0.5f, 0.5f}, {pad ? 160.0f : 120.0f, y}, kViewButtonTag, 1);
     }
-    // The view button waits for the reward of a kind-1 battle; it never
-    // shows before the third chapter or after a duel.
-    if (VxNode* view = menu->getChildByTag(kViewButtonTag)) {
-      if (early || kind == 5 || kind == 1) view->setVisible(false);
-    }
+    showResultButtons(menu.get(), shown);
     if (kind == 1) {
       Ref<FightRewardReceiver> receiver = platform::make<FightRewardReceiver>(this);
       GameConnection::request("fightWin", fmt::format("fid::{}", fightplayer::fightId()), receiver.get(),
@@ -180,16 +209,8 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
     add(viewButton, {0, 0.5f}, {exitWidth + (pad ? 20.0f : 55.0f), y}, kViewButtonTag, 0);
     add(resultButton(this, "images/ui/fight/bt_send", &FightPlayer::doSend), {0, 0.5f},
         {exitWidth + (pad ? 30.0f : 15.0f) + viewWidth, y}, kSendButtonTag, 0);
-    auto hideButton = [&](int tag) {
-      if (VxNode* item = menu->getChildByTag(tag)) item->setVisible(false);
-    };
-    hideButton(kSendButtonTag);
-    if (early || kind == 5) hideButton(kViewButtonTag);
-    if (kind == 4 || kind == 6 || kind == 7 || kind == 8) {
-      hideButton(kAgainButtonTag);
-      hideButton(kViewButtonTag);
-      if (VxNode* exit = menu->getChildByTag(kExitButtonTag)) exit->setPosition({pad ? -60.0f : -50.0f, y});
-    }
+    if (VxNode* exit = menu->getChildByTag(kExitButtonTag)) exit->setPosition({shown.exitX, y});
+    showResultButtons(menu.get(), shown);
 
     if (panel) {
       const int row = fightTipRow(platform::Random::shared().uniform32());

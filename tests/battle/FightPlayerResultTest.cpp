@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/FightPlayer.h"
+#include "data/GameConfigure.h"
+#include "platform/foundation/LocalizedStrings.h"
+#include "tests/battle/FightPlayerFixture.h"
+
+namespace {
+
+using battletest::FightPlayerFixture;
+
+TEST(FightResultButtonsTest, ButtonsByOutcomeKindAndChapter) {
+  struct Case {
+    bool won;
+    int kind;
+    bool early;
+    bool pad;
+    const char* shown;  // o ok, v view, a again, e exit, s send
+    float exitX;
+  };
+  const Case cases[] = {
+      // A kind-1 victory waits for its reward before the view button shows.
+      {true, 1, false, true, "o", 0},
+      {true, 2, false, true, "ov", 0},
+      {true, 7, false, false, "ov", 0},
+      {true, 5, false, true, "o", 0},
+      {true, 2, true, true, "o", 0},
+      // A defeat never shows "send"; before the third chapter and in a duel
+      // there is no view either.
+      {false, 1, false, true, "vae", 10},
+      {false, 1, false, false, "vae", 5},
+      {false, 2, true, true, "ae", 10},
+      {false, 5, false, false, "ae", 5},
+      // The arena, bosses, replays and practice teams: exit only, moved left.
+      {false, 4, false, true, "e", -60},
+      {false, 4, false, false, "e", -50},
+      {false, 6, false, true, "e", -60},
+      {false, 7, true, false, "e", -50},
+      {false, 8, false, true, "e", -60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.won ? "won" : "lost") << " kind " << c.kind << (c.early ? " early" : "")
+                                    << (c.pad ? " pad" : " phone"));
+    const FightPlayer::ResultButtons b = FightPlayer::resultButtonsFor(c.won, c.kind, c.early, c.pad);
+    std::string shown;
+    if (b.ok) shown += 'o';
+    if (b.view) shown += 'v';
+    if (b.again) shown += 'a';
+    if (b.exit) shown += 'e';
+    if (b.send) shown += 's';
+    EXPECT_EQ(shown, c.shown);
+    if (b.exit) {
+      EXPECT_FLOAT_EQ(b.exitX, c.exitX);
+    }
+  }
+}
+
+TEST(FightResultTipTest, TheTipRowIsUniformOverTwentyOneRows) {
+  EXPECT_EQ(FightPlayer::fightTipRow(0), 0);
+  EXPECT_EQ(FightPlayer::fightTipRow(0xFFFFFFFFu), 20);
+  // Each row takes the same share of the 32-bit numbers, to within one.
+  for (std::uint64_t row = 1; row <= 20; ++row) {
+    const auto first = static_cast<std::uint32_t>((row << 32) / 21 + ((row << 32) % 21 ? 1 : 0));
+    EXPECT_EQ(FightPlayer::fightTipRow(first), static_cast<int>(row));
+    EXPECT_EQ(FightPlayer::fightTipRow(first - 1), static_cast<int>(row) - 1);
+  }
+}
+
+TEST(FightRewardTextTest, OnlyCurrenciesGrownByTwoOrMoreAreListed) {
+  const platform::Dict before{{"coin1", 100}, {"coin2", 10}, {"coin3", 10}, {"train", 50}, {"exp", 1000}};
+  // coin1 up by 1, exp by 300: the experience only.
+  const std::string text = FightPlayer::rewardText(
+      platform::Value(platform::Dict{{"coin1", 101}, {"exp", 1300}, {"coin2", 10}}), before);
+  auto label = [](const char* key) { return platform::LocalizedStrings::shared().text(key); };
+  EXPECT_EQ(text, label("fight_get") + " " + label("fight_exp") + "X300");
+  // Every currency in its order.
+  const std::string all = FightPlayer::rewardText(
+      platform::Value(platform::Dict{{"exp", 1002}, {"train", 53}, {"coin3", 14}, {"coin2", 15}, {"coin1", 106}}),
+      before);
+  const std::size_t c1 = all.find("X6"), c2 = all.find("X5"), c3 = all.find("X4"), tr = all.find("X3"),
+                    ex = all.find("X2");
+  ASSERT_NE(ex, std::string::npos);
+  EXPECT_LT(c1, c2);
+  EXPECT_LT(c2, c3);
+  EXPECT_LT(c3, tr);
+  EXPECT_LT(tr, ex);
+  // Nothing grown by two, or no "d": no text.
+  EXPECT_EQ(FightPlayer::rewardText(platform::Value(platform::Dict{{"coin1", 101}, {"exp", 900}}), before), "");
+  EXPECT_EQ(FightPlayer::rewardText(platform::Value(), before), "");
+}
+
+class FightPlayerResultTest : public FightPlayerFixture {
+ protected:
+  // Plays a record to its end entry and its result.
+  FightPlayer* playToResult(const std::string& end) {
+    FightPlayer::showByDict(record("70:0.1|" + end));
+    FightPlayer* layer = FightPlayer::shared();
+    if (layer) tickUntil([layer] { return layer->isEndPlay(); });
+    return layer;
+  }
+  static std::string shownButtons(FightPlayer* layer) {
+    VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
+    if (!menu) return "no menu";
+    std::string shown;
+    const std::pair<int, char> buttons[] = {{FightPlayer::kOkButtonTag, 'o'},
+                                            {FightPlayer::kViewButtonTag, 'v'},
+                                            {FightPlayer::kAgainButtonTag, 'a'},
+                                            {FightPlayer::kExitButtonTag, 'e'},
+                                            {FightPlayer::kSendButtonTag, 's'}};
+    for (const auto& [tag, letter] : buttons) {
+      VxNode* item = menu->getChildByTag(tag);
+      if (item && item->visible()) shown += letter;
+    }
+    return shown;
+  }
+};
+
+TEST_F(FightPlayerResultTest, TheRivalsWinningShowsTheDefeatPanel) {
+  FightPlayer* layer = playToResult("99:0:1");
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->getChildByTag(FightPlayer::kResultPanelTag), nullptr);
+  ASSERT_EQ(shownButtons(layer), "vae");
+  VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kExitButtonTag)->position(), (CGPoint{5, -40}));
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kAgainButtonTag)->anchorPoint(), (CGPoint{1, 0.5f}));
+  // The view button after the exit button's own width (60) and 55.
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kViewButtonTag)->position(), (CGPoint{60 + 55, -40}));
+}
+
+TEST_F(FightPlayerResultTest, AnEndNotToBeShownShowsNothing) {
+  FightPlayer* layer = playToResult("99:0:0");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kResultPanelTag), nullptr);
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kResultMenuTag), nullptr);
+}
+
+TEST_F(FightPlayerResultTest, ARewardBelowTwoIsStillMergedButShowsNoText) {
+  FightPlayer* layer = playToResult("99:1:1");
+  ASSERT_NE(layer, nullptr);
+  layer->didFigthReward(platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"coin1", 101}}}}),
+                        platform::Value());
+  EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), 101);
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kRewardTag), nullptr);
+  // A failed reply changes nothing.
+  layer->didFigthReward(platform::Value(platform::Dict{{"s", 0}, {"d", platform::Dict{{"coin1", 500}}}}),
+                        platform::Value());
+  EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), 101);
+}
+
+TEST_F(FightPlayerResultTest, ReplayingPlaysTheRecordAgainFromTheStart) {
+  FightPlayer* layer = playToResult("99:1:1");
+  ASSERT_NE(layer, nullptr);
+  layer->doReplay();
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kResultPanelTag), nullptr);
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kResultMenuTag), nullptr);
+  ASSERT_GE(tickUntil([layer] { return !layer->isEndPlay(); }), 0);
+  ASSERT_GE(tickUntil([layer] { return layer->isEndPlay(); }), 0);
+  EXPECT_NE(layer->getChildByTag(FightPlayer::kResultPanelTag), nullptr);
+}
+
+}  // namespace
