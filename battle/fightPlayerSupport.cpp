@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
 #include "battle/FightRecord.h"
 
 namespace fightplayer {
@@ -31,13 +32,38 @@ std::vector<MemberResources> memberResources(std::string_view teamText) {
   return members;
 }
 
-bool isPlay() { return true; }
-void cleanMemory() {}
-void setIsWin(bool /*isWin*/) {}
-int fightId() { return 0; }
-int fightType() { return 0; }
-void endFight() {}
-void fightAgain() {}
-std::string figthSub() { return {}; }
+// A playback shown without a manager (a test, a replay shown by hand) plays
+// on, wins nothing and leaves by hiding itself.
+bool isPlay() {
+  FightManager* manager = FightManager::isFighting();
+  return !manager || manager->isPlay();
+}
+
+void cleanMemory() { FightManager::cleanMemory(); }
+
+void setIsWin(bool isWin) {
+  if (FightManager* manager = FightManager::isFighting()) manager->setIsWin(isWin);
+}
+
+int fightId() { return FightManager::currentFightId(); }
+
+int fightType() { return FightManager::getFightType(); }
+
+void endFight() {
+  if (FightManager* manager = FightManager::isFighting()) {
+    manager->endFight();
+  } else {
+    FightPlayer::hide();
+  }
+}
+
+void fightAgain() {
+  if (FightManager* manager = FightManager::isFighting()) manager->fightAgain();
+}
+
+std::string figthSub() {
+  FightManager* manager = FightManager::isFighting();
+  return manager ? manager->getFigthSub() : std::string();
+}
 
 }  // namespace fightplayer
