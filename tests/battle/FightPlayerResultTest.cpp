@@ -117,6 +117,34 @@ class FightPlayerResultTest : public FightPlayerFixture {
   }
 };
 
+TEST_F(FightPlayerResultTest, TheUsersSideWinningShowsTheVictoryPanel) {
+  FightPlayer* layer = playToResult("99:1:1");
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->isEndPlay());
+  VxNode* panel = layer->getChildByTag(FightPlayer::kResultPanelTag);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->position(), (CGPoint{240, 160 + 25}));
+  ASSERT_EQ(shownButtons(layer), "ov");
+  EXPECT_EQ(layer->getChildByTag(FightPlayer::kResultMenuTag)->getChildByTag(FightPlayer::kOkButtonTag)->position(),
+            (CGPoint{0, -40}));
+}
+
+TEST_F(FightPlayerResultTest, TheRewardIsMergedAndShownWithTheViewButton) {
+  FightPlayer* layer = playToResult("99:1:1");
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(shownButtons(layer), "ov");
+  VxNode* view = layer->getChildByTag(FightPlayer::kResultMenuTag)->getChildByTag(FightPlayer::kViewButtonTag);
+  ASSERT_NE(view, nullptr);
+  view->setVisible(false);
+  layer->didFigthReward(platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"coin1", 101}, {"exp", 1300}}}}),
+                        platform::Value());
+  const platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  EXPECT_EQ(platform::intValue(platform::get(player, "coin1")), 101);
+  EXPECT_EQ(platform::intValue(platform::get(player, "exp")), 1300);
+  EXPECT_NE(layer->getChildByTag(FightPlayer::kRewardTag), nullptr);
+  EXPECT_TRUE(view->visible());
+}
+
 TEST_F(FightPlayerResultTest, TheRivalsWinningShowsTheDefeatPanel) {
   FightPlayer* layer = playToResult("99:0:1");
   ASSERT_NE(layer, nullptr);

@@ -126,6 +126,41 @@ TEST_F(FightPlayerLoopTest, ARecordPauseThatIsNoNumberOrHugeIsBounded) {
   EXPECT_NEAR(t.taken[2] - t.taken[1], 10, 3 * kTick);
 }
 
+TEST_F(FightPlayerLoopTest, ADeadCharactersEntryIsSkippedAfterItsGap) {
+  FightPlayer::showByDict(record("32:1.0|70:0.2|99:1:0", {}, {member(0)}));
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_GE(tickUntil([layer] { return layer->fightAry().size() == 3; }), 0);
+  FightCharacter* dead = layer->getTargetCharacter("1.0");
+  ASSERT_NE(dead, nullptr);
+  dead->setIsDie(true);
+  ASSERT_GE(tickUntil([layer] { return layer->fightAry().size() < 3; }), 0);
+  // The status update is not played: after its 0.5 s gap the pause follows,
+  // and then the end.
+  const double pause = tickUntil([layer] { return layer->fightAry().size() < 2; });
+  EXPECT_NEAR(pause, 0.5, 2 * kTick);
+  const double end = tickUntil([layer] { return layer->fightAry().empty(); });
+  EXPECT_NEAR(end, 0.2, 2 * kTick);
+}
+
+TEST_F(FightPlayerLoopTest, PositionsPickTheSideByItsClassIndex) {
+  FightPlayer::showByDict(record("70:5|99:1:0", {member(3)}, {member(3), member(4)}));
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_GE(tickUntil([layer] { return layer->fightAry().size() == 2; }), 0);
+  ASSERT_EQ(layer->group2()->groupId(), 1);
+  EXPECT_EQ(layer->getFightGroupById(1), layer->group2());
+  EXPECT_EQ(layer->getFightGroupById(0), layer->group1());
+  // Any other number picks the first side.
+  EXPECT_EQ(layer->getFightGroupById(7), layer->group1());
+  EXPECT_EQ(layer->getTargetCharacter("1.4"), layer->group2()->getCharacterByIndex(4));
+  EXPECT_NE(layer->getTargetCharacter("1.4"), nullptr);
+  EXPECT_EQ(layer->getTargetCharacter("0.3"), layer->group1()->getCharacterByIndex(3));
+  EXPECT_EQ(layer->getTargetCharacter("0.4"), nullptr);
+  EXPECT_EQ(layer->getTargetCharacter("1"), nullptr);
+  EXPECT_EQ(layer->getTargetCharacter(""), nullptr);
+}
+
 TEST_F(FightPlayerLoopTest, APinchOf40PointsChangesNothingAndOf60HidesIconsAndButtons) {
   FightPlayer::showByDict(record("70:5|99:1:0"));
   FightPlayer* layer = FightPlayer::shared();
