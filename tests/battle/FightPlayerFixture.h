@@ -59,6 +59,9 @@ class FightPlayerFixture : public vxtest::OverlayFixture {
     }
     writeSolid("images/fight/ani/m1/5/stand/0.png", 40, 60, {0, 200, 200, 255});
     enterPlayer(0);
+    // No speed levels unless a test sets them: the factor stays as the test
+    // sets it.
+    writeSetting("");
   }
 
   void TearDown() override {
