@@ -92,8 +92,14 @@ class FightAction : public platform::Object {
 
   // ---- Starts, loaders, rounds and finishing (FightAction.cpp) -------------
 
-  // Fight id of the scripted first fight, which has no fight row.
+  // Fight id of the scripted first fight, which has no fight row: one
+  // monster against role 35 and the player's own role, both sides shown at
+  // level 99.
   static constexpr int kScriptedFightId = 3;
+  static constexpr int kScriptedTeamLevel = 99;
+  static constexpr int kScriptedMonsterId = 43;
+  static constexpr const char* kScriptedMonster = "43:130";
+  static constexpr int kScriptedGuardRoleId = 35;
   // Formation cells "s1" to "s15"; a lone boss stands in cell index 4.
   static constexpr int kFormationCells = 15;
   static constexpr int kBossIndex = 4;

@@ -1,5 +1,6 @@
 // Battle submissions and replays: a record written as a submission decodes to
-// the same record, and replays that are malformed, too large, from another
+// the same record, the committed vector made with generic tools decodes and
+// encodes byte for byte, and replays that are malformed, too large, from another
 // host or holding names and codes the playback must not take are refused.
 
 #include "battle/fightReplay.h"
@@ -13,6 +14,8 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Md5.h"
 #include "platform/crypto/Zlib.h"
+#include "platform/foundation/FileIO.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -59,6 +62,22 @@ TEST(FightReplay, ASubmissionDecodesToTheSameRecord) {
       fightReplayDecode(packReplay(platform::toJson(platform::Value(record)), true), kReplayPassPhrase, kReplayCap);
   ASSERT_TRUE(fromGzip);
   EXPECT_EQ(*fromGzip, record);
+}
+
+TEST(FightReplay, TheVectorMadeWithGenericToolsDecodesAndEncodesByteForByte) {
+  const std::optional<std::string> json = platform::readFileLimited(vxtest::fixture("battle/replay-vector.json"), 1 << 20);
+  const std::optional<std::string> text = platform::readFileLimited(vxtest::fixture("battle/replay-vector.txt"), 1 << 20);
+  ASSERT_TRUE(json && text);
+  std::string jsonLine = *json;
+  while (!jsonLine.empty() && jsonLine.back() == '\n') jsonLine.pop_back();
+  const std::optional<platform::Value> expected = platform::parseJson(jsonLine);
+  ASSERT_TRUE(expected && expected->is_object());
+
+  const std::optional<platform::Dict> decoded = fightReplayDecode(*text, kReplayPassPhrase, kReplayCap);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, expected->get_object());
+  EXPECT_EQ(platform::toJson(platform::Value(*decoded)), jsonLine);
+  EXPECT_EQ(fightSubmissionText(expected->get_object(), kReplayPassPhrase), *text);
 }
 
 TEST(FightReplay, BodiesThatAreNotReplaysAreRefused) {

@@ -93,6 +93,21 @@ class FightStartFixture : public vxtest::OverlayFixture {
 
   static GameConnection& link() { return GameConnection::share(); }
 
+  // Stores a static table (or a level group, "monster_level_5") of rows
+  // keyed by id.
+  static void table(const std::string& name, const platform::Dict& rows) {
+    ASSERT_TRUE(GameDB::shared()->writeDB(rows, name)) << name;
+  }
+
+  // Runs the rounds of the battle being computed until it has been decided
+  // (each round comes 1-5 ms after the last).
+  void computeBattle() {
+    for (int i = 0; i < 100000 && FightAction::existing() && !FightAction::existing()->isFinished(); ++i) {
+      clock_.advance(0.001);
+      platform::RunLoop::main().runOnce();
+    }
+  }
+
   // The requests written so far, decoded: {"f": action, "d": parameters}.
   std::vector<platform::Value> sent() const {
     std::vector<platform::Value> out;
