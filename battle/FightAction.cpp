@@ -70,14 +70,19 @@ std::vector<int> fightAbyssIds(const platform::Value& rids) {
   return ids;
 }
 
-bool fightTurnsBefore(const Ref<FightMember>& a, const Ref<FightMember>& b) {
-  const std::int32_t speedA = a->speed();
-  const std::int32_t speedB = b->speed();
-  if (speedA != speedB) return speedA > speedB;
-  const float dexA = a->getTotalAttribute().DEX;
-  const float dexB = b->getTotalAttribute().DEX;
-  if (dexA != dexB) return dexA > dexB;
-  return a->level() > b->level();
+// A member's place in the turn order of a round: speed, then DEX, then level,
+// each higher first. Worked out once per member and round.
+struct FightTurnKey {
+  std::int32_t speed = 0;
+  float dex = 0;
+  std::int32_t level = 0;
+  Ref<FightMember> member;
+};
+
+bool fightTurnsBefore(const FightTurnKey& a, const FightTurnKey& b) {
+  if (a.speed != b.speed) return a.speed > b.speed;
+  if (a.dex != b.dex) return a.dex > b.dex;
+  return a.level > b.level;
 }
 
 }  // namespace
@@ -452,7 +457,13 @@ void FightAction::fightRound() {
   if (finished_) return;
   Ref<FightAction> self(this);
   roundTimer_ = 0;
-  std::stable_sort(allMember_.begin(), allMember_.end(), fightTurnsBefore);
+  std::vector<FightTurnKey> keys;
+  keys.reserve(allMember_.size());
+  for (Ref<FightMember>& member : allMember_) {
+    keys.push_back({member->speed(), member->getTotalAttribute().DEX, member->level(), std::move(member)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), fightTurnsBefore);
+  for (std::size_t i = 0; i < keys.size(); ++i) allMember_[i] = std::move(keys[i].member);
   const std::vector<Ref<FightMember>> order = allMember_;
   for (const Ref<FightMember>& member : order) {
     if (!member->isDie()) member->fight();
