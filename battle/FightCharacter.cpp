@@ -69,8 +69,11 @@ CGSize fightCharacterWinSize() {
 }
 
 // The name's outline: the label drawn black 24 times round a circle of 2
-// points into a texture 4 points larger, added (blended) on each other.
-Ref<VxSprite> fightNameOutline(VxLabelTTF* label) {
+// points into a texture 4 points larger. The copies are laid over each other
+// with the label's own blending: adding them instead (source alpha, one)
+// looks the same once the ring is opaque, but leaves a texture that the
+// software renderer copies at every draw.
+Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   const CGSize size = label->contentSize();
   const int width = static_cast<int>(std::ceil(size.width)) + 4;
   const int height = static_cast<int>(std::ceil(size.height)) + 4;
@@ -79,11 +82,9 @@ Ref<VxSprite> fightNameOutline(VxLabelTTF* label) {
   if (!target || !target->sprite()) return nullptr;
   const _vxColor3B colour = label->color();
   const CGPoint position = label->position();
-  const _vxBlendFunc blend = label->blendFunc();
   const bool visible = label->visible();
   label->setColor(_vxColor3B{0, 0, 0});
   label->setVisible(true);
-  label->setBlendFunc(_vxBlendFunc{GL_SRC_ALPHA, GL_ONE});
   const CGPoint anchor = label->anchorPoint();
   target->begin();
   for (int degrees = 0; degrees < 360; degrees += 15) {
@@ -95,15 +96,9 @@ Ref<VxSprite> fightNameOutline(VxLabelTTF* label) {
   target->end();
   label->setColor(colour);
   label->setPosition(position);
-  label->setBlendFunc(blend);
   label->setVisible(visible);
-  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()),
-                                                     CGRect{CGPointZero, CGSize{static_cast<float>(width),
-                                                                                static_cast<float>(height)}});
-  if (!sprite) return nullptr;
-  sprite->setFlipY(true);
-  sprite->setOpacity(192);
-  return sprite;
+  target->sprite()->setOpacity(192);
+  return target;
 }
 
 // A text of the HP/power box: eight black copies 1.2 points around it and
@@ -357,7 +352,7 @@ void FightCharacter::showName() {
   label->setColor(qualityColor(qcolors, quality_).value_or(_vxColor3B{255, 255, 255}));
   const CGPoint at = aboveHead(20, 10);
   label->setPosition(at);
-  Ref<VxSprite> outline = fightNameOutline(label.get());
+  Ref<VxNode> outline = fightNameOutline(label.get());
   addChild(label, kNameTag, kNameTag);
   if (outline) {
     const CGSize size = label->contentSize();
