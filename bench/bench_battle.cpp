@@ -1,27 +1,44 @@
-// Battles computed on the client and their submission texts: a battle of
+// Battles computed on the client and their submission texts, and their
+// playback. Computing: a battle of
 // fifteen heroes against fifteen monsters of the sample world with skills and
 // statuses, team loading included (the rounds' timers stepped directly); a
 // battle that no side can win run to the round cap, at three caps to show
 // that the cost grows with the rounds; and writing and reading the
-// submission text of a record of about 200 KB.
+// submission text of a record of about 200 KB. Playback: a frame of thirty
+// characters with names, HP bars, status loops and numbers, on the headless
+// GL context at 960 x 640.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "HeadlessStage.h"
 #include "battle/FightAction.h"
+#include "battle/FightCharacter.h"
+#include "battle/FightGroup.h"
 #include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
 #include "battle/FightStatus.h"
 #include "battle/fightReplay.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
+#include "engine/support/VxFileUtils.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/Random.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/zip/Unzip.h"
 #include "tools/standin/SampleWorld.h"
+#include "world/AnimationHelper.h"
 
 namespace {
 
@@ -182,6 +199,127 @@ void BM_ReplayDecode200K(benchmark::State& state) {
 BENCHMARK(BM_ReplayDecode200K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- A playback frame ----
+//
+// Thirty characters (15 a side) with names, HP bars, a status loop each and
+// damage numbers rising (one new number a frame, so about thirty at a time),
+// over the battle pictures of the bundle and the resource server, on the
+// headless GL context at 960 x 640. The CPU time is the main thread's (the
+// engine's share), the real time the whole frame with the software
+// rasteriser's threads.
+
+namespace battleframe {
+
+namespace fs = std::filesystem;
+
+struct FrameStage {
+  HeadlessStage headless;
+  fs::path bundle;
+  Ref<VxScene> scene;
+  Ref<FightPlayer> layer;
+  Ref<FightGroup> group1;
+  Ref<FightGroup> group2;
+  bool ready = false;
+};
+
+std::string frameMember(int index, const char* figure, int n) {
+  return std::to_string(index) + ":" + figure + ":1000:1:9:战士" + std::to_string(n) +
+         ":100:100:1:2:0:1.000000:0:" + std::to_string(n % 6) + ":0:0:0:0::";
+}
+
+std::string frameTeam(int classIndex, const char* figure) {
+  std::string text = std::to_string(classIndex) + ":0:20:2:1:=";
+  for (int i = 0; i < 15; ++i) text += (i ? "|" : "") + frameMember(i, figure, classIndex * 15 + i);
+  return text + "=[]";
+}
+
+FrameStage* frameStage() {
+  static auto* made = [] {
+    auto* s = new FrameStage{makeHeadlessStage(960, 640), {}, nullptr, nullptr, nullptr, nullptr, false};
+    if (!s->headless.gl) return s;
+    std::string pattern = (fs::temp_directory_path() / "bench_battle_frame_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return s;
+    s->bundle = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(frameStage()->bundle, ignored);
+    });
+    const fs::path source(VX_SOURCE_DIR);
+    fs::copy(source / "resources" / "images", s->bundle / "images", fs::copy_options::recursive);
+    for (const char* pack : {"r1", "m1"}) {
+      if (!platform::zip::unzipFile(source / "tools/standin/resources/images/fight/ani" / (std::string(pack) + ".qy"),
+                                    s->bundle / "images/fight/ani")
+               .ok()) {
+        return s;
+      }
+    }
+    VxFileUtils::sharedFileUtils()->setBundle(s->bundle);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    s->scene = VxScene::node();
+    VxDirector::sharedDirector()->runWithScene(s->scene);
+    // The entries' hand-backs go nowhere: only the drawing is measured.
+    FightCharacter::setHandBackForTesting([](FightCharacter*) {});
+    FightPlayer::setSpeedFactor(1.0f);
+    s->layer = FightPlayer::node();
+    s->scene->addChild(s->layer);
+    s->group1 = FightGroup::create();
+    s->group2 = FightGroup::create();
+    s->group1->setPlayer(s->layer.get());
+    s->group2->setPlayer(s->layer.get());
+    s->group1->setTargetGroup(s->group2.get());
+    s->group2->setTargetGroup(s->group1.get());
+    const std::string t1 = frameTeam(0, "m1");
+    const std::string t2 = frameTeam(1, "r1");
+    s->group1->setGroupInfo(t1);
+    s->group2->setGroupInfo(t2);
+    s->group1->setGroupTeam(t1);
+    s->group2->setGroupTeam(t2);
+    for (FightGroup* group : {s->group1.get(), s->group2.get()}) {
+      for (const auto& character : group->groups()) {
+        character->action(fmt::format("31:{}.{}:7:1:st_burn", group->groupId(), character->index()));
+      }
+    }
+    // The pictures decode, the tips rise and leave.
+    platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0);
+    for (int frame = 0; frame < 120; ++frame) {
+      platform::RunLoop::main().runOnce();
+      VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    }
+    s->ready = true;
+    return s;
+  }();
+  return made;
+}
+
+void BM_PlaybackFrameThirtyCharacters(benchmark::State& state) {
+  FrameStage* s = frameStage();
+  if (!s->ready) {
+    state.SkipWithError("no headless GL context or battle pictures");
+    return;
+  }
+  std::vector<FightCharacter*> all;
+  for (FightGroup* group : {s->group1.get(), s->group2.get()}) {
+    for (const auto& character : group->groups()) all.push_back(character.get());
+  }
+  std::size_t next = 0;
+  std::size_t numbers = 0;
+  for (auto _ : state) {
+    // A number on the next character; its HP stays the same, so the bars
+    // keep drawing.
+    FightCharacter* hit = all[next++ % all.size()];
+    hit->cutHP(next % 2 ? -35 : 35, 800, false, false, false);
+    ++numbers;
+    platform::RunLoop::main().runOnce();
+    VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    drawFrame(s->scene.get());
+  }
+  state.counters["characters"] = static_cast<double>(all.size());
+  state.counters["numbers"] = static_cast<double>(numbers);
+}
+BENCHMARK(BM_PlaybackFrameThirtyCharacters)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace battleframe
 
 int main(int argc, char** argv) {
   // The static tables and the player state live in a scratch home.
