@@ -1,5 +1,6 @@
 #include "platform/app/SystemBrowser.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace platform {
 namespace {
 
-TEST(SystemBrowserTest, OnlyHttpAndHttpsAddressesReachTheLauncher) {
+TEST(SystemBrowserTest, OnlyHttpHttpsAndMailtoAddressesReachTheLauncher) {
   std::vector<std::string> launched;
   ScopedBrowserLauncher launcher([&](const std::string& url) {
     launched.push_back(url);
@@ -25,6 +26,8 @@ TEST(SystemBrowserTest, OnlyHttpAndHttpsAddressesReachTheLauncher) {
       {"ftp://host/file", false},    {"www.x", false},
       {"http://a b", false},         {"http://a\nb", false},
       {"http://a;rm -rf", false},    {"", false},
+      {"mailto:help@a.example", true}, {"MAILTO:x", true},
+      {"mailto:", false},            {"mailto:a b", false},
   };
   for (const Case& c : cases) {
     launched.clear();
@@ -48,6 +51,47 @@ TEST(SystemBrowserTest, TheLauncherIsPutBackAndAFailingOneReportsIt) {
     }
     EXPECT_FALSE(SystemBrowser::openURL("http://www.x"));
   }
+}
+
+TEST(SystemBrowserTest, ALinkTextLosesControlCharactersAndGetsHttpOnlyWithoutAScheme) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> address;
+  };
+  const Case cases[] = {
+      {"www.a.example/page", "http://www.a.example/page"},
+      {"http://a.example", "http://a.example"},
+      {"https://a.example/x?y=1", "https://a.example/x?y=1"},
+      {"HTTPS://A.EXAMPLE", "HTTPS://A.EXAMPLE"},
+      {"mailto:help@a.example", "mailto:help@a.example"},
+      {"localhost:8080/x", "http://localhost:8080/x"},
+      {"a.example:81", "http://a.example:81"},
+      {"ht\ttp\r\n://a.\x7f" "example\n", "http://a.example"},
+      {"\x01www.a.example", "http://www.a.example"},
+      {"javascript:alert(1)", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"ftp://host/file", std::nullopt},
+      {"about:blank", std::nullopt},
+      {"data:text/html,x", std::nullopt},
+      {"java\tscript:alert(1)", std::nullopt},
+      {"", std::nullopt},
+      {"\r\n\t", std::nullopt},
+      {"http:", std::nullopt},
+      {"http:/a", std::nullopt},
+      {"a b.example", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SystemBrowser::addressForLink(c.text), c.address) << c.text;
+  }
+}
+
+TEST(SystemBrowserTest, TheOpenerGetsTheAddressAsOneArgumentUnchanged) {
+  const std::string address = "http://a.example/?q=$(id)&r=`id`;x|y'\"";
+  EXPECT_EQ(SystemBrowser::openerArguments(address), (std::vector<std::string>{"xdg-open", address}));
+  // The default launcher itself refuses what is not openable, so that no
+  // text starting with "-" becomes an option of the opener.
+  EXPECT_FALSE(SystemBrowser::defaultLauncher("--help"));
+  EXPECT_FALSE(SystemBrowser::defaultLauncher("file:///etc/passwd"));
 }
 
 }  // namespace
