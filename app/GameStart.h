@@ -164,7 +164,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   static std::string noticeMarkup(std::string_view notice, int fontSize);
   // The address a notice link opens: the argument with "http://" before it
   // unless it already has a scheme; nothing for an empty argument or an
-  // address the system browser refuses (any scheme but http and https).
+  // address the system browser refuses (any scheme but http, https and mailto).
   static std::optional<std::string> noticeLinkAddress(std::string_view argument);
   // The filter of the name field: whether a replacement text may go in.
   static bool acceptsNameReplacement(std::string_view replacement);

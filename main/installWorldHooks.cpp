@@ -1,5 +1,7 @@
 #include "main/installWorldHooks.h"
 
+#include "app/AdServiceHelper.h"
+#include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "quest/TaskManager.h"
 #include "social/ListenChatData.h"
@@ -22,4 +24,6 @@ void installWorldFeatureHooks() {
     ListenChatData::stopAll();
     ListenChatData::shared();
   };
+  hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
+  hooks.hideBrowser = [] { InAppBrowser::hide(); };
 }
