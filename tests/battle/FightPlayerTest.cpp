@@ -8,6 +8,7 @@
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightTimer.h"
+#include "app/GameResourceLoader.h"
 #include "net/GameConnectionRequest.h"
 #include "tests/battle/FightPlayerFixture.h"
 
@@ -228,6 +229,40 @@ TEST_F(FightPlayerLoopTest, LeavingTheSceneDropsTimersGroupsAndPendingRequests) 
   EXPECT_EQ(layer->group2(), nullptr);
   EXPECT_EQ(layer->children() ? layer->children()->count() : 0u, 0u);
   EXPECT_EQ(GameConnectionRequest::liveRequests().back()->target(), nullptr);
+}
+
+TEST_F(FightPlayerLoopTest, MissingPicturesAreFetchedAsOneGroupBeforeThePlaybackIsBuilt) {
+  // A suited role (target id below 7) with a skill name and two effects,
+  // a monster in the bundle, and a background that is not.
+  const std::string role = "0:r5:1000:1:2:Hero:0:100:5:1:0:1.000000:4:1:0:2:7:8:1000:";
+  platform::Dict played = record("99:1:0", {member(0)}, {role});
+  played["a"] = "bgx";
+  // A resource server that is not there: every download fails at once.
+  GameResourceLoader::shared()->setDownloadPath("http://127.0.0.1:9/res");
+  FightPlayer::showByDict(played);
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  std::vector<std::pair<std::string, int>> asked;
+  for (const Ref<GameLoaderHelper>& helper : GameResourceLoader::shared()->downloading()) {
+    asked.emplace_back(helper->path(), helper->type());
+    EXPECT_TRUE(helper->isPostLoading());
+    EXPECT_EQ(helper->target().get(), layer);
+  }
+  const std::vector<std::pair<std::string, int>> expected = {{"images/fight/fbg/bgx.png", 0},
+                                                             {"images/fight/ani/r5_2.qy", 12},
+                                                             {"images/fight/sname/skilltxt4.png", 14},
+                                                             {"images/fight/eff/effects/7.qy", 13},
+                                                             {"images/fight/eff/effects/8.qy", 13}};
+  EXPECT_EQ(asked, expected);
+  // The group ends (here without a server, in failure) and the playback is
+  // built all the same.
+  EXPECT_TRUE(platform::RunLoop::main().runUntil(
+      [this, layer] {
+        tick();
+        return layer->fightAry().size() == 1;
+      },
+      10.0));
+  GameResourceLoader::purgeShared();
 }
 
 TEST_F(FightPlayerLoopTest, CheckSpeedAndCheckTimeUseTheFactor) {
