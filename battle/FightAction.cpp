@@ -10,10 +10,10 @@
 #include "battle/FightManager.h"
 #include "battle/FightMember.h"
 #include "battle/FightTeam.h"
+#include "battle/fightRoll.h"
 #include "battle/fightSettings.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
-#include "platform/foundation/Random.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/uiDevice.h"
 
@@ -522,7 +522,7 @@ void FightAction::scheduleRound() {
   cancelRound();
   platform::WeakRef<FightAction> weak(this);
   roundTimer_ = platform::RunLoop::main().scheduleTimer(
-      roundDelay(platform::Random::shared().uniform32()), false, [weak] {
+      roundDelay(fightRandom32()), false, [weak] {
         Ref<FightAction> action = weak.lock();
         if (action && sharedFightAction() == action) action->fightRound();
       });
