@@ -862,6 +862,13 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/ui/common/scroll1.png", 8, 6, 16, 12}, drawScrollCap);
   both({"images/ui/common/scroll2.png", 8, 4, 16, 8}, drawScrollRail);
 
+  // The cut scene's skip button.
+  const Colour skip{120, 84, 170};
+  both({"images/ui/button/bts_skip_1.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "跳过", skip, false, u); });
+  both({"images/ui/button/bts_skip_2.png", 70, 24, 140, 48},
+       [&](Canvas& c, double u) { drawLabelButton(c, fonts, "跳过", skip, true, u); });
+
   // Window frames: the pad's, and the phone's full-screen ones.
   const Sized padFrames[] = {{"images/ui/panel/p1.png", 760, 600, 0, 0},
                              {"images/ui/panel/p2.png", 880, 640, 0, 0},
