@@ -170,6 +170,32 @@ TEST_F(FightAnimationTest, TheStandingLoopLoadsOnceAndContinuesWhereItStopped) {
   EXPECT_EQ(shownIndex(node.get(), folder, kStandFrames), index);
 }
 
+TEST_F(FightAnimationTest, ASpeedChangeRetimesTheStandingLoop) {
+  auto node = figure();
+  node->showAnimationStandByName(kFigure);
+  const std::string folder = "images/fight/ani/hero/1/battle-stand/";
+  auto changesIn = [&](double seconds) {
+    int changes = 0;
+    int shown = shownIndex(node.get(), folder, kStandFrames);
+    for (double t = 0; t + kStep / 2 < seconds; t += kStep) {
+      step();
+      const int now = shownIndex(node.get(), folder, kStandFrames);
+      changes += now != shown ? 1 : 0;
+      shown = now;
+    }
+    return changes;
+  };
+  advance(0.25);
+  // (The scheduler's 1/12 s and 1/24 s fall between the test's 1/64 s frames:
+  // about 11 and 21 changes a second.)
+  const int normal = changesIn(1.0);
+  EXPECT_NEAR(normal, 11, 1);
+  FightPlayer::setSpeedFactor(2.0f);
+  EXPECT_NEAR(changesIn(1.0), normal, 1) << "not before updateSpeed";
+  node->updateSpeed();
+  EXPECT_NEAR(changesIn(1.0), 21, 1);
+}
+
 TEST_F(FightAnimationTest, NumbersShowTheSignCellAndTheirAtlas) {
   struct Case {
     int value;
