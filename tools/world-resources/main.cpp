@@ -8,7 +8,8 @@
 //   vx_world_resources_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-resources.sh)
 //
 // rewrites the icons of the sample world's items, equipment, fates and jewels
-// under their resource folders in RESOURCES_DIR (tools/standin/resources);
+// and the cut scenes' full-screen pictures under their resource folders in
+// RESOURCES_DIR (tools/standin/resources);
 // the battle figures there are tools/battle-images' (scripts/make-battle-images.sh).
 // The drawing is plain arithmetic and the encoder writes no time stamps: the
 // same fonts give the same bytes on every run.
@@ -92,6 +93,44 @@ void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
 }
 
+// A cut scene's picture, the size of the pad's screen (the phone's, in its
+// retina pixels, fits inside with a little to spare): a sky fading from dawn
+// to day above rows of hills, a sun whose height changes with the scene, and
+// the scene's number in a corner.
+constexpr int kCutSceneWidth = 1024;
+constexpr int kCutSceneHeight = 768;
+
+Canvas drawCutScene(platform::FontRasterizer& fonts, int number) {
+  Canvas c(kCutSceneWidth, kCutSceneHeight);
+  const double w = kCutSceneWidth, h = kCutSceneHeight;
+  c.fill(roundRect(0, 0, w, h, 0), [h](double, double y) {
+    const double t = y / h;
+    return Colour{static_cast<int>(250 - 120 * t), static_cast<int>(190 - 20 * t), static_cast<int>(120 + 110 * t),
+                  255};
+  });
+  c.fill(circle(w * (0.25 + 0.2 * number), h * (0.45 - 0.1 * number), 70), Colour{255, 236, 170});
+  const Colour hills[] = {{92, 120, 96}, {62, 96, 70}, {40, 70, 50}};
+  for (int row = 0; row < 3; ++row) {
+    const double top = h * (0.55 + 0.12 * row);
+    std::vector<Vec> points{{0, h}};
+    for (int i = 0; i <= 16; ++i) {
+      const double x = w * i / 16.0;
+      points.push_back({x, top - 40 * std::sin(i * 0.9 + row * 1.7 + number)});
+    }
+    points.push_back({w, h});
+    // The outline is not convex: fill it as columns of thin slices.
+    for (std::size_t i = 1; i + 2 < points.size(); ++i) {
+      c.fill(convex({points[i], points[i + 1], {points[i + 1].x, h}, {points[i].x, h}}), hills[row]);
+    }
+  }
+  c.text(fonts, std::to_string(number), numberStyle(48), w - 110, 20, 90, 70);
+  return c;
+}
+
+void drawCutScenes(ImageWriter& out, platform::FontRasterizer& fonts) {
+  for (int number : {1, 2}) out.png(fmt::format("images/inbetweening/cg{}.png", number), drawCutScene(fonts, number));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,12 +144,14 @@ int main(int argc, char** argv) {
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
-  for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel"}) {
+  for (const char* folder :
+       {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel", "images/inbetweening"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter out{root, "vx_world_resources_tool", Colour{}, 85};
   drawIcons(out, fonts);
+  drawCutScenes(out, fonts);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
   return out.ok ? 0 : 1;
 }
