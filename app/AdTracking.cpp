@@ -16,7 +16,8 @@ std::unique_ptr<std::vector<Ref<AdTracking>>>& trackingList() {
 void AdTracking::tracking() {
   auto& list = trackingList();
   if (!list) list = std::make_unique<std::vector<Ref<AdTracking>>>();
-  if (std::find(list->begin(), list->end(), Ref<AdTracking>(this)) == list->end()) list->push_back(Ref<AdTracking>(this));
+  if (std::find(list->begin(), list->end(), Ref<AdTracking>(this)) == list->end())
+    list->push_back(Ref<AdTracking>(this));
 }
 
 void AdTracking::over() {

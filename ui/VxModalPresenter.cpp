@@ -37,7 +37,8 @@ void VxModalPresenter::dismissModalView() {
   Ref<VxModalPresenter> keep(presenter);
   currentPresenter() = nullptr;
   if (presenter->parent()) presenter->removeFromParentAndCleanup(true);
-  if (presenter->view_ && presenter->view_->parent() == presenter) presenter->removeChild(presenter->view_, true);
+  if (presenter->view_ && presenter->view_->parent() == presenter)
+    presenter->removeChild(presenter->view_, true);
   presenter->view_ = nullptr;
   presenter->claimed_.clear();
 }

@@ -91,7 +91,8 @@ TEST_F(InbetweeningTest, ATapOrTheSkipButtonEndsItOnlyDuringTheFirstTwoSeconds) 
       {2.5, false, 4.0}, {2.5, true, 4.0},  {3.5, false, 4.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "skip at " << c.skipAt << (c.byButton ? " by the button" : " by a tap"));
+    SCOPED_TRACE(testing::Message() << "skip at " << c.skipAt
+                                    << (c.byButton ? " by the button" : " by a tap"));
     owner_->calls.clear();
     Inbetweening* cut = show();
     ASSERT_NE(cut, nullptr);
@@ -117,8 +118,9 @@ TEST_F(InbetweeningTest, OnlyOneAtATimeAndADescriptionIsNeeded) {
   start(Idiom::Pad);
   EXPECT_EQ(Inbetweening::createInbetweening(platform::Value(), owner_.get(), VX_SEL(CutSceneOwner::ended)),
             nullptr);
-  EXPECT_EQ(Inbetweening::createInbetweening(platform::List{1, 2}, owner_.get(), VX_SEL(CutSceneOwner::ended)),
-            nullptr);
+  EXPECT_EQ(
+      Inbetweening::createInbetweening(platform::List{1, 2}, owner_.get(), VX_SEL(CutSceneOwner::ended)),
+      nullptr);
   // One made and dropped without being shown blocks nothing.
   EXPECT_NE(Inbetweening::createInbetweening(kPicture, owner_.get(), VX_SEL(CutSceneOwner::ended)), nullptr);
   Inbetweening* cut = show();

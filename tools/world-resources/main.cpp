@@ -105,8 +105,8 @@ Canvas drawCutScene(platform::FontRasterizer& fonts, int number) {
   const double w = kCutSceneWidth, h = kCutSceneHeight;
   c.fill(roundRect(0, 0, w, h, 0), [h](double, double y) {
     const double t = y / h;
-    return Colour{static_cast<int>(250 - 120 * t), static_cast<int>(190 - 20 * t), static_cast<int>(120 + 110 * t),
-                  255};
+    return Colour{static_cast<int>(250 - 120 * t), static_cast<int>(190 - 20 * t),
+                  static_cast<int>(120 + 110 * t), 255};
   });
   c.fill(circle(w * (0.25 + 0.2 * number), h * (0.45 - 0.1 * number), 70), Colour{255, 236, 170});
   const Colour hills[] = {{92, 120, 96}, {62, 96, 70}, {40, 70, 50}};
@@ -128,7 +128,9 @@ Canvas drawCutScene(platform::FontRasterizer& fonts, int number) {
 }
 
 void drawCutScenes(ImageWriter& out, platform::FontRasterizer& fonts) {
-  for (int number : {1, 2}) out.png(fmt::format("images/inbetweening/cg{}.png", number), drawCutScene(fonts, number));
+  for (int number : {1, 2}) {
+    out.png(fmt::format("images/inbetweening/cg{}.png", number), drawCutScene(fonts, number));
+  }
 }
 
 }  // namespace
@@ -144,8 +146,8 @@ int main(int argc, char** argv) {
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
-  for (const char* folder :
-       {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel", "images/inbetweening"}) {
+  for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
+                             "images/inbetweening"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.

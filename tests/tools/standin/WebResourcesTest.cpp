@@ -53,9 +53,10 @@ TEST(WebResources, TheSampleResourcesAreServedUnderTheResourceRoot) {
   WebEndpoint endpoint;
   WebResources resources(endpoint, "/game/res", Servers::defaultResourcesFolder());
   const auto paths = resources.paths();
-  for (const char* expected : {"images/ui/item/item101.png", "images/ui/equipment/equip101.png",
-                               "images/ui/fate/soul37.png", "images/ui/jewel/jewel3.png",
-                               "images/fight/ani/r1.qy", "images/fight/ani/r2.qy"}) {
+  for (const char* expected :
+       {"images/ui/item/item101.png", "images/ui/equipment/equip101.png", "images/ui/fate/soul37.png",
+        "images/ui/jewel/jewel3.png", "images/fight/ani/r1.qy", "images/fight/ani/r2.qy",
+        "images/inbetweening/cg1.png"}) {
     EXPECT_NE(std::find(paths.begin(), paths.end(), expected), paths.end()) << expected;
   }
   EXPECT_EQ(std::find(paths.begin(), paths.end(), "README.md"), paths.end());
