@@ -333,5 +333,69 @@ TEST_F(FightActionTest, LoadersThatCannotLoadTakeTheFailurePath) {
   }
 }
 
+TEST_F(FightActionTest, PracticeTeamsAndQuestLineUpsAreLoadedFromTheirData) {
+  player();
+  const std::string team =
+      R"({"players":[{"player":{"id":88,"rid":3,"level":30},"roles":[{"rid":3,"sk":0,"armLevel":1}]},)"
+      R"({"player":{"id":89,"rid":1,"level":25},"roles":[{"rid":1,"sk":0,"armLevel":1}]}],)"
+      R"("mb":{"4":{"pid":88,"rid":3},"7":{"pid":89,"rid":1}},"lid":89})";
+  const auto call = FightStarter::doneCall();
+  const auto sele = FightStarter::decidedCall();
+
+  // Kind 8: the fight row against a practice team.
+  FightManager::shared()->startFightById(5, 41, starter_.get(), call, sele);
+  advance(kTransition);
+  ASSERT_EQ(actions(), std::vector<std::string>{"TeamFight"});
+  EXPECT_EQ(platform::get(sent()[0], "d"), gamelinktest::json(R"({"tid":41})"));
+  answer(R"({"s":1,"f":"TeamFight","d":)" + team + "}");
+  ASSERT_NE(FightAction::existing(), nullptr);
+  EXPECT_EQ(fieldOf(platform::get(teams(), "1"), 0), (std::vector<std::string>{"1", "6"}));
+  EXPECT_EQ(fieldOf(platform::get(teams(), "2"), 0), (std::vector<std::string>{"4", "7"}));
+  EXPECT_EQ(headerField(platform::get(teams(), "2"), 2), "25") << "the leader's level";
+  EXPECT_EQ(headerField(platform::get(teams(), "2"), 4), "1") << "the leader's role";
+  EXPECT_EQ(headerField(platform::get(teams(), "2"), 5), std::to_string(kOwnId) + "|88|89");
+  EXPECT_EQ(platform::get(teams(), "b"), platform::Value(5));
+  computeBattle();
+  EXPECT_EQ(starter_->seles, 1);
+  FightManager::stopAll();
+  FightAction::stopAll();
+
+  // Kind 9: one practice team against another, both asked for in turn.
+  socket_.writes.clear();
+  FightManager::shared()->startFightTeam(41, 42, starter_.get(), call, sele);
+  advance(kTransition);
+  answer(R"({"s":1,"f":"TeamFight","d":)" + team + "}");
+  ASSERT_EQ(actions(), (std::vector<std::string>{"TeamFight", "TeamFight"}));
+  EXPECT_EQ(platform::get(sent()[1], "d"), gamelinktest::json(R"({"tid":42})"));
+  answer(R"({"s":1,"f":"TeamFight","d":{"players":[{"player":{"id":90,"rid":3,"level":30}}],)"
+         R"("mb":{"2":{"pid":90,"rid":3}},"lid":90}})");
+  ASSERT_NE(FightAction::existing(), nullptr);
+  EXPECT_EQ(fieldOf(platform::get(teams(), "1"), 0), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(fieldOf(platform::get(teams(), "2"), 0), (std::vector<std::string>{"4", "7"}));
+  EXPECT_EQ(platform::get(teams(), "a"), platform::Value("fsyspvp"));
+  EXPECT_EQ(platform::get(teams(), "b"), platform::Value(0));
+  FightManager::stopAll();
+  FightAction::stopAll();
+
+  // Kind 3: a quest's line-up of NPC fighters; the record keeps fight id 0.
+  FightManager::shared()->startCustomizeFight(
+      Dict{{"fid", 5},
+           {"posId", 9},
+           {"posLevel", 1},
+           {"roles", List{Dict{{"rid", 1}, {"rlevel", 20}, {"isCap", true}, {"s", "s5"}},
+                          Dict{{"rid", 3}, {"rlevel", 30}, {"isCap", false}, {"s", "s12"}}}}},
+      starter_.get(), call);
+  advance(kTransition);
+  ASSERT_NE(FightAction::existing(), nullptr);
+  EXPECT_EQ(fieldOf(platform::get(teams(), "1"), 0), (std::vector<std::string>{"1", "6"}));
+  EXPECT_EQ(fieldOf(platform::get(teams(), "2"), 0), (std::vector<std::string>{"4", "11"}));
+  EXPECT_EQ(fieldOf(platform::get(teams(), "2"), 9), (std::vector<std::string>{"5", "5"}));
+  EXPECT_EQ(headerField(platform::get(teams(), "2"), 2), "20");
+  EXPECT_EQ(platform::get(teams(), "b"), platform::Value(0));
+  EXPECT_EQ(teams().count("p"), 0u);
+  EXPECT_EQ(platform::get(teams(), "a"), platform::Value("fbg05"));
+  EXPECT_EQ(starter_->calls, 0);
+}
+
 }  // namespace
 }  // namespace battletest
