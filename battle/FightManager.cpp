@@ -171,7 +171,10 @@ void FightManager::begin(std::int32_t type, platform::Object* target, const Call
 void FightManager::showLoading(const Call& step) { GameLoading::showFight("", this, step, false); }
 
 void FightManager::startFightById(std::int32_t fightId, platform::Object* target, const Call& call) {
-  if (fightId == fightId_) return;  // the battle under way, asked for again
+  // The battle under way, asked for again. A fight id below 1 goes on to the
+  // driver, which cannot load it, so the manager takes its failure path
+  // instead of staying with no battle to show.
+  if (fightId == fightId_ && fightId >= 1) return;
   fightId_ = fightId;
   temp_data_ = nullptr;
   begin(FightTypeById, target, call, {}, fightStep("startFight", &FightManager::startFight));

@@ -310,7 +310,8 @@ TEST_F(FightActionTest, LoadersThatCannotLoadTakeTheFailurePath) {
   };
   const auto call = FightStarter::doneCall();
   const std::vector<Case> cases = {
-      {"fight id 0", [this, call] { FightManager::shared()->startFightById(-1, starter_.get(), call); }},
+      {"fight id 0", [this, call] { FightManager::shared()->startFightById(0, starter_.get(), call); }},
+      {"fight id -1", [this, call] { FightManager::shared()->startFightById(-1, starter_.get(), call); }},
       {"no boss", [this, call] { FightManager::shared()->startFightBoss(Dict{}, starter_.get(), call); }},
       {"quest fight without a row",
        [this, call] { FightManager::shared()->startCustomizeFight(Dict{{"fid", 0}}, starter_.get(), call); }},
