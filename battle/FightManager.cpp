@@ -139,7 +139,13 @@ void FightManager::cleanMemory() {
 
 FightManager::FightManager() = default;
 
-FightManager::~FightManager() { cancelPending(); }
+// A live request holds the manager, so none can be left when it goes; only
+// its timers and download are stopped (also at the process's exit, when the
+// link may have gone before it).
+FightManager::~FightManager() {
+  for (platform::RunLoop::TimerId timer : timers_) platform::RunLoop::main().cancelTimer(timer);
+  if (download_) download_->cancel();
+}
 
 void FightManager::cancelPending() {
   for (platform::RunLoop::TimerId timer : timers_) platform::RunLoop::main().cancelTimer(timer);
