@@ -40,7 +40,7 @@
 #include "world/GameLayer.h"
 #include "world/GameTipsHelper.h"
 #include "world/GameTouchPoint.h"
-#include "world/GameUI.h"
+#include "hud/GameUI.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/PlayerSitManager.h"

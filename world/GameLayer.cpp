@@ -13,8 +13,8 @@
 #include "net/gameNotifications.h"
 #include "platform/app/DeviceProfile.h"
 #include "ui/ClickAnimation.h"
-#include "world/GameUI.h"
-#include "world/LowerLeftChat.h"
+#include "hud/GameUI.h"
+#include "hud/LowerLeftChat.h"
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -213,7 +213,7 @@ void GameLayer::vxTouchEnded(VxTouch* touch, VxEvent* event) {
   if (!player || !player->isCanRun()) return;
   player->setTargetPoint(CGPointZero);
   RoleManager::shared()->movePlayerTo(point);
-  LowerLeftChat::EventOpenChat(nullptr);
+  if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
   RoleOption::binding(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "world/Intro.h"
 
 #include "data/GameConfigure.h"
+#include "engine/support/VxArray.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ void Intro::hideCurrenTips() {
   tips_->setVisible(false);
   tips_->stopAllActions();
   stopAllActions();
+}
+
+void Intro::showCurrenTips() {
+  if (tips_ && tips_->children() && tips_->children()->count() > 0) tips_->setVisible(true);
 }
 
 void Intro::removeCurrenTipsAndNextStep(std::int32_t step) {

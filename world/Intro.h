@@ -29,6 +29,8 @@ class Intro : public VxLayer {
   // Unless the player is on a chapter: the tip is hidden and its pending
   // display stops.
   void hideCurrenTips();
+  // The tip shows again when there is one to show.
+  void showCurrenTips();
   // When the current step is not past `step`: the current step becomes
   // step + 1 and is saved, and the layer removes itself. Otherwise nothing.
   void removeCurrenTipsAndNextStep(std::int32_t step);

@@ -29,6 +29,16 @@ struct WorldHooks {
   std::function<void()> checkTaskStepByOver;      // TaskManager::checkStepStatusByOver
   std::function<void()> stopStageTask;            // StageTask::stopAll
   std::function<void(int stageId)> startStageById;  // an NPC's stage; default: nothing starts
+  std::function<bool()> checkCanSkipChapter;      // TaskManager::checkCanSkipChapter; default NO
+  std::function<void()> skipChapter;              // TaskManager::skipChapter
+  std::function<void()> checkTaskStepRunning;     // TaskManager::checkStepRuning
+  // The quest tracker (TaskPattern) beside the HUD.
+  std::function<void()> checkTaskPattern;         // TaskPattern::shared checkStatus
+  std::function<void()> closeTaskPattern;         // TaskPattern::close
+  std::function<void()> detachTaskPattern;        // TaskPattern::display
+  std::function<void()> relayTaskPattern;         // changeUI, when the tracker exists
+  std::function<void(int taskId, int step, int type)> updateTaskPattern;  // updateStatus:taskStep:type:
+  std::function<void()> endTaskPatternPointOut;   // endPointOut
 
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
@@ -43,6 +53,7 @@ struct WorldHooks {
   // ---- Dungeons, bosses and arena.
   std::function<void()> stopTimeBox;
   std::function<void()> checkTimeBoxStatus;
+  std::function<void(bool)> visibleTimeBox;      // TimeBox::visibleTimeBox:
   std::function<void()> stopAbyss;
   std::function<void()> checkAbyssStatus;
   std::function<void()> startWorldBoss;
@@ -66,6 +77,7 @@ struct WorldHooks {
   // ---- Events.
   std::function<void()> checkStartActivity;       // GameActivity::checkStartActivity
   std::function<void()> stopActivity;             // GameActivity::stopAll
+  std::function<void()> checkMaxHasLuckTime;      // ActivityEDLogin::checkMaxhasLuckTime
 
   // ---- Start-up services not built yet: tracking, support tickets, the
   // in-app browser, the channel's user-info report.

@@ -859,10 +859,13 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
        [&](Canvas& c, double u) { drawLabelButton(c, fonts, "取消", cancel, true, u); });
   both({"images/ui/panel/p8.png", 300, 150, 600, 300},
        [](Canvas& c, double u) { drawFrame(c, u, 8 * u, 7 * u); });
+  // The small currency panel's plate.
+  both({"images/ui/panel/pMining.png", 110, 40, 220, 80},
+       [](Canvas& c, double u) { drawFrame(c, u, 3 * u, 5 * u); });
   both({"images/ui/common/scroll1.png", 8, 6, 16, 12}, drawScrollCap);
   both({"images/ui/common/scroll2.png", 8, 4, 16, 8}, drawScrollRail);
 
-  // The cut scene's skip button.
+  // The skip button of the cut scenes and of the HUD's skip-chapter button.
   const Colour skip{120, 84, 170};
   both({"images/ui/button/bts_skip_1.png", 70, 24, 140, 48},
        [&](Canvas& c, double u) { drawLabelButton(c, fonts, "跳过", skip, false, u); });

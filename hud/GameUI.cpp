@@ -1,0 +1,494 @@
+#include "hud/GameUI.h"
+
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/support/VxArray.h"
+#include "hud/GameUIRoleHead.h"
+#include "hud/LowerLeftChat.h"
+#include "hud/MailList.h"
+#include "hud/MainMenu.h"
+#include "hud/UpperRightMenu.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/uiDevice.h"
+#include "world/Intro.h"
+#include "world/MapManager.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+Ref<GameUI>& sharedHud() {
+  static Ref<GameUI> hud;
+  return hud;
+}
+
+bool onChapter() { return GameConfigure::shared().isPlayerOnChapter(); }
+
+}  // namespace
+
+GameUI* GameUI::shared() {
+  Ref<GameUI>& hud = sharedHud();
+  if (!hud) hud = makeNode<GameUI>();
+  return hud.get();
+}
+
+GameUI* GameUI::existing() { return sharedHud().get(); }
+
+void GameUI::stopAll() {
+  Ref<GameUI> hud = std::move(sharedHud());
+  if (!hud) return;
+  gameworld::callHook(gameworld::worldHooks().closeTaskPattern);
+  hud->removeUI();
+  hud->removeFromParentAndCleanup(true);
+}
+
+bool GameUI::checkGameUI() {
+  GameUI* hud = existing();
+  return hud && hud->visible();
+}
+
+bool GameUI::init() {
+  if (!VxLayer::init()) return false;
+  showUI_ = true;
+  showOtherUI_ = true;
+  return true;
+}
+
+void GameUI::onEnter() {
+  VxLayer::onEnter();
+  showUI_ = true;
+  showOtherUI_ = true;
+  if (!observing_) {
+    GameConnection::addPost(kConnPost_updatePlayerInfo, this, VX_SEL(GameUI::playerInfoUpdated));
+    observing_ = true;
+  }
+}
+
+void GameUI::onExit() {
+  if (observing_) {
+    GameConnection::removePostTarget(this);
+    observing_ = false;
+  }
+  VxLayer::onExit();
+}
+
+// ---- Building and taking down.
+
+void GameUI::displayUI() {
+  Ref<MainMenu> menu = MainMenu::getInstance();
+  menu->setTag(kMainMenuTag);
+  addChild(menu);
+
+  Ref<UpperRightMenu> upper = UpperRightMenu::create();
+  addChild(upper);
+  upper->setTag(kUpperRightMenuTag);
+  upper->updateStatus(MapManager::shared()->mapType());
+  upper->updateMailCount();
+
+  Ref<LowerLeftChat> chat = LowerLeftChat::node();
+  chat->setTag(kChatTag);
+  addChild(chat);
+  if (onChapter()) chat->EventOpenChat(nullptr);
+
+  Ref<GameUIRoleHead> head = GameUIRoleHead::node();
+  head->setTag(kRoleHeadTag);
+  addChild(head);
+
+  Ref<MailList> mail = MailList::node();
+  mail->setAnchorPoint(CGPoint{0, 0});
+  addChild(mail, -10, kMailListTag);
+  mail->showMailList();
+
+  for (int tag = kMainMenuTag; tag <= kMailListTag; ++tag) {
+    if (VxNode* part = getChildByTag(tag)) part->setPosition(getPartPosition(tag));
+  }
+  if (!showUI_) menu->closeMenu();
+  applyChapterRules(kSkipPriorityOnDisplay);
+}
+
+void GameUI::applyChapterRules(std::int32_t skipPriority) {
+  partialRenewal(kPartMainMenu, !onChapter());
+  if (GameConfigure::shared().isPlayerOnOneOrChapter()) {
+    if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
+  }
+  gameworld::callHook(gameworld::worldHooks().checkTaskPattern);
+  if (gameworld::askHook(gameworld::worldHooks().checkCanSkipChapter, false)) {
+    removeSkipChapterButton();
+    addSkipChapterButton(skipPriority);
+  } else {
+    removeSkipChapterButton();
+  }
+}
+
+void GameUI::removeUI() {
+  gameworld::callHook(gameworld::worldHooks().detachTaskPattern);
+  if (Intro* intro = Intro::existing()) intro->hideCurrenTips();
+  removeSkipChapterButton();
+  if (MapManager::shared()->mapType() == 5) {
+    for (int tag = kMainMenuTag; tag <= kMailListTag; ++tag) {
+      while (getChildByTag(tag)) removeChildByTag(tag, true);
+    }
+  } else {
+    removeAllChildrenWithCleanup(true);
+  }
+}
+
+// ---- Visibility by map type.
+
+void GameUI::updateStatus() {
+  removeSkipChapterButton();
+  closeLowerLeftChat();
+  gameworld::callHook(gameworld::worldHooks().checkTaskPattern);
+
+  const std::int32_t mapType = MapManager::shared()->mapType();
+  // What each row does to the role head and the upper-right menu (the same
+  // for both), to the function bar, and whether the chapter rules follow.
+  enum class Show { Unchanged, Shown, Hidden, ShownWithMenu };
+  Show headAndMenu = Show::Unchanged;
+  Show mainMenu = Show::Unchanged;
+  bool chapterRules = true;
+  bool known = true;
+  switch (mapType) {
+    case 1:
+      headAndMenu = Show::Shown;
+      mainMenu = Show::Shown;
+      break;
+    case 2:
+      headAndMenu = Show::ShownWithMenu;
+      break;
+    case 3:
+      headAndMenu = Show::ShownWithMenu;
+      chapterRules = false;
+      break;
+    case 4:
+    case 5:
+      headAndMenu = Show::Hidden;
+      break;
+    case 6:
+    case 7:
+      headAndMenu = Show::Shown;
+      mainMenu = Show::Shown;
+      break;
+    case 8:
+    case 9:
+      headAndMenu = Show::Hidden;
+      mainMenu = Show::Hidden;
+      chapterRules = false;
+      break;
+    case 10:
+      headAndMenu = Show::Shown;
+      chapterRules = false;
+      break;
+    default:
+      known = false;
+      break;
+  }
+  // Types 6 and 7 show the head but not the upper-right menu.
+  const bool menuHidden = mapType == 6 || mapType == 7;
+  switch (headAndMenu) {
+    case Show::Shown:
+      partialRenewal(kPartRoleHead, true);
+      partialRenewal(kPartUpperRight, !menuHidden);
+      break;
+    case Show::ShownWithMenu:
+      if (upperRightMenu()) {
+        partialRenewal(kPartRoleHead, true);
+        partialRenewal(kPartUpperRight, true);
+      }
+      break;
+    case Show::Hidden:
+      partialRenewal(kPartRoleHead, false);
+      partialRenewal(kPartUpperRight, false);
+      break;
+    case Show::Unchanged:
+      break;
+  }
+  if (mainMenu == Show::Shown) partialRenewal(kPartMainMenu, true);
+  if (mainMenu == Show::Hidden) partialRenewal(kPartMainMenu, false);
+  if (known) {
+    if (upperRightMenu()) upperRightMenu()->updateStatus(mapType);
+    if (roleHead()) roleHead()->updateStatus(mapType);
+  }
+  if (chapterRules) applyChapterRules(kSkipPriorityOnUpdate);
+}
+
+void GameUI::setVisible(bool visible) {
+  VxLayer::setVisible(visible);
+  if (visible) {
+    if (chat()) chat()->showInputTextField();
+  } else {
+    if (chat()) chat()->hideInputTextField();
+    if (mainMenu()) mainMenu()->closeMenu();
+  }
+}
+
+VxNode* GameUI::partNode(int part) const {
+  switch (part) {
+    case kPartChat:
+      return chat();
+    case kPartRoleHead:
+      return roleHead();
+    case kPartUpperRight:
+      return upperRightMenu();
+    case kPartMainMenu:
+      return mainMenu();
+    case kPartMailList:
+      return mailList();
+    default:
+      return nullptr;
+  }
+}
+
+void GameUI::partialRenewal(int part, bool display) {
+  if (VxNode* node = partNode(part)) node->setVisible(display);
+}
+
+bool GameUI::checkPartVisible(int part) const {
+  if (part == kPartMailList) return false;
+  VxNode* node = partNode(part);
+  return node && node->visible();
+}
+
+// ---- Sliding.
+
+void GameUI::openUI() {
+  if (showUI_) return;
+  showUI_ = true;
+  if (Intro* intro = Intro::existing()) intro->showCurrenTips();
+  changeUI();
+}
+
+void GameUI::closeUI() {
+  if (!showUI_) return;
+  showUI_ = false;
+  if (Intro* intro = Intro::existing()) intro->hideCurrenTips();
+  changeUI();
+}
+
+void GameUI::openOtherUI() {
+  showOtherUI_ = true;
+  if (upperRightMenu()) upperRightMenu()->changeMapBtn();
+  gameworld::callHook(gameworld::worldHooks().relayTaskPattern);
+}
+
+void GameUI::closeOtherUI() {
+  showOtherUI_ = false;
+  if (upperRightMenu()) upperRightMenu()->changeMapBtn();
+  gameworld::callHook(gameworld::worldHooks().relayTaskPattern);
+}
+
+void GameUI::slide(VxNode* node, int tag) {
+  if (!node) return;
+  node->stopAllActions();
+  node->runAction(VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(tag)));
+}
+
+void GameUI::changeUI() {
+  if (MainMenu* menu = mainMenu()) {
+    menu->stopAllActions();
+    if (menu->OpenMenu()) {
+      menu->closeMenu();
+      menu->runAction(
+          VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime),
+                              VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(kMainMenuTag))));
+    } else {
+      slide(menu, kMainMenuTag);
+    }
+  }
+  if (upperRightMenu()) upperRightMenu()->changeUI();
+  if (LowerLeftChat* strip = chat()) {
+    strip->EventCloseChat(nullptr);
+    slide(strip, kChatTag);
+  }
+  slide(roleHead(), kRoleHeadTag);
+  slide(mailList(), kMailListTag);
+  slide(getChildByTag(kSkipChapterTag), kSkipChapterTag);
+}
+
+CGPoint GameUI::getPartPosition(int tag) const {
+  const bool pad = gameui::onPad();
+  const CGSize win = gameui::windowSize();
+  // Pad value, phone value.
+  auto pick = [pad](float padValue, float phoneValue) { return pad ? padValue : phoneValue; };
+  if (showUI_) {
+    switch (tag) {
+      case kRoleHeadTag:
+        return CGPoint{0, win.height - pick(120, 60)};
+      case kMailListTag:
+        return CGPoint{win.width / 2, pick(160, 80)};
+      case kSkipChapterTag:
+        return CGPoint{win.width / 2, pick(70, 35)};
+      default:
+        return CGPoint{0, 0};
+    }
+  }
+  switch (tag) {
+    case kMainMenuTag:
+      return CGPoint{pick(100, 60), pick(-100, -60)};
+    case kChatTag:
+      return CGPoint{pick(-420, -210), 0};
+    case kRoleHeadTag:
+      return CGPoint{pick(-150, -75), win.height + pick(50, 25)};
+    case kMailListTag:
+      return CGPoint{win.width / 2, pick(-60, -30)};
+    case kSkipChapterTag:
+      return CGPoint{win.width / 2, pick(-100, -50)};
+    default:
+      return CGPoint{0, 0};
+  }
+}
+
+// ---- The skip-chapter button.
+
+MainMenu* GameUI::mainMenu() const { return dynamic_cast<MainMenu*>(getChildByTag(kMainMenuTag)); }
+
+UpperRightMenu* GameUI::upperRightMenu() const {
+  return dynamic_cast<UpperRightMenu*>(getChildByTag(kUpperRightMenuTag));
+}
+
+LowerLeftChat* GameUI::chat() const { return dynamic_cast<LowerLeftChat*>(getChildByTag(kChatTag)); }
+
+GameUIRoleHead* GameUI::roleHead() const {
+  return dynamic_cast<GameUIRoleHead*>(getChildByTag(kRoleHeadTag));
+}
+
+MailList* GameUI::mailList() const { return dynamic_cast<MailList*>(getChildByTag(kMailListTag)); }
+
+VxSimpleButton* GameUI::skipChapterButton() const {
+  return dynamic_cast<VxSimpleButton*>(getChildByTag(kSkipChapterTag));
+}
+
+void GameUI::addSkipChapterButton(std::int32_t priority) {
+  Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(kSkipImage, kSkipSelectedImage);
+  if (!button) return;
+  button->setTarget(this);
+  button->setCall(VX_SEL(GameUI::skipChapter));
+  button->setPriority(priority);
+  button->setDelayTime(kSkipChapterDelay);
+  if (!gameui::onPad()) button->setScale(1.3f);
+  addChild(button, 10, kSkipChapterTag);
+  button->setPosition(getPartPosition(kSkipChapterTag));
+}
+
+void GameUI::removeSkipChapterButton() {
+  while (getChildByTag(kSkipChapterTag)) removeChildByTag(kSkipChapterTag, true);
+}
+
+void GameUI::skipChapter(platform::Object* sender) {
+  (void)sender;
+  if (!visible()) return;
+  gameworld::callHook(gameworld::worldHooks().skipChapter);
+}
+
+// ---- Forwarding.
+
+void GameUI::closeMainMenu() {
+  if (mainMenu()) mainMenu()->closeMenu();
+}
+
+void GameUI::unfoldMainMenu() {
+  if (mainMenu()) mainMenu()->unfoldMenu();
+}
+
+bool GameUI::isOpenMainMenu() const { return mainMenu() ? mainMenu()->OpenMenu() : true; }
+
+void GameUI::addMenuItem(std::int32_t menuId) {
+  if (mainMenu()) mainMenu()->addMenuItem(menuId, 0);
+}
+
+void GameUI::openLowerLeftChat() {
+  if (chat()) chat()->EventOpenChat(nullptr);
+}
+
+void GameUI::closeLowerLeftChat() {
+  if (chat()) chat()->EventCloseChat(nullptr);
+}
+
+void GameUI::unlockDaily() {
+  if (upperRightMenu()) upperRightMenu()->unlockDaily();
+}
+
+void GameUI::addDailyFunction() {
+  if (upperRightMenu()) upperRightMenu()->unlockDailyFunction();
+}
+
+void GameUI::addTaskFunction() {
+  if (upperRightMenu()) upperRightMenu()->unlockTask();
+}
+
+void GameUI::updateMailCount() {
+  if (upperRightMenu()) upperRightMenu()->updateMailCount();
+}
+
+void GameUI::updateMapName() {
+  UpperRightMenu* upper = upperRightMenu();
+  if (!upper) return;
+  const platform::Value row = GameDB::shared()->getMapInfo(MapManager::shared()->mapId());
+  if (!row.is_object()) return;
+  const platform::Value& name = platform::get(row, "name");
+  upper->showMapName(!name.is_null() && !(name.is_string() && name.get_string().empty()));
+}
+
+void GameUI::playerInfoUpdated(const platform::Notification& notification) {
+  (void)notification;
+  updatePlayerInfo();
+}
+
+void GameUI::updatePlayerInfo() {
+  const platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  const std::int32_t level = platform::intValue(platform::get(player, "level"));
+  if (GameUIRoleHead* head = roleHead()) {
+    head->updateLevel(level);
+    head->updateMoneyWithYuanBao01(gameCoinsFromPlayer(player));
+  }
+  if (level == 5) gameworld::callHook(gameworld::worldHooks().checkMaxHasLuckTime);
+}
+
+void GameUI::updateMoneyWithYuanBao01(const GameCoins& coins) {
+  if (roleHead()) roleHead()->updateMoneyWithYuanBao01(coins);
+}
+
+void GameUI::updateTaskStatus(std::int32_t taskId, std::int32_t taskStep, std::int32_t type) {
+  gameworld::callHook(gameworld::worldHooks().updateTaskPattern, taskId, taskStep, type);
+  if (taskId == 0 && taskStep == 0 && type == 0) {
+    gameworld::callHook(gameworld::worldHooks().endTaskPatternPointOut);
+  }
+}
+
+void GameUI::doTask(platform::Object* sender) {
+  (void)sender;
+  gameworld::callHook(gameworld::worldHooks().checkTaskStepRunning);
+}
+
+CGPoint GameUI::getTaskExecutePosition() const {
+  return upperRightMenu() ? upperRightMenu()->tracePt() : CGPoint{0, 0};
+}
+
+namespace {
+
+void showSpecialSystem(GameUI* hud, bool shown) {
+  for (int tag = GameUI::kSpecialSystemFirstTag; tag <= GameUI::kSpecialSystemLastTag; ++tag) {
+    // Every child with the tag, not only the first.
+    std::vector<VxNode*> found;
+    if (VxArray* children = hud->children()) {
+      for (std::uint32_t i = 0; i < children->count(); ++i) {
+        VxNode* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+        if (child && child->tag() == tag) found.push_back(child);
+      }
+    }
+    for (VxNode* child : found) child->setVisible(shown);
+  }
+  gameworld::callHook(gameworld::worldHooks().visibleTimeBox, shown);
+}
+
+}  // namespace
+
+void GameUI::openSpecialSystem() { showSpecialSystem(this, true); }
+
+void GameUI::closeSpecialSystem() { showSpecialSystem(this, false); }

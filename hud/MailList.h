@@ -1,0 +1,21 @@
+#pragma once
+// The HUD's mail-button column, as far as the HUD root needs it until the
+// column itself is built: a transparent colour layer 720 by 60 points (on
+// both devices) that knows whether it was asked to show its buttons.
+
+#include "engine/input/VxLayerColor.h"
+
+class MailList : public VxLayerColor {
+ public:
+  static constexpr float kWidth = 720;
+  static constexpr float kHeight = 60;
+
+  static Ref<MailList> node() { return makeNode<MailList>(); }
+  bool init() override { return initWithColor(_vxColor4B{0, 0, 0, 0}, kWidth, kHeight); }
+
+  void showMailList() { shown_ = true; }
+  bool isMailListShown() const { return shown_; }
+
+ private:
+  bool shown_ = false;
+};

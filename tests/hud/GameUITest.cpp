@@ -1,0 +1,421 @@
+// The HUD root: which parts show on which kind of map, where each part
+// stands with the HUD slid in and out on both devices, sliding that happens
+// once however often it is asked for, the battle's take-down that keeps the
+// special systems' icons on the chapter-challenge map, the skip-chapter
+// button, and the player's level and currencies reaching the role head.
+
+#include "hud/GameUI.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "engine/core/VxNode.h"
+#include "hud/GameUIRoleHead.h"
+#include "hud/LowerLeftChat.h"
+#include "hud/MailList.h"
+#include "hud/MainMenu.h"
+#include "hud/UpperRightMenu.h"
+#include "platform/image/PngCodec.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/VxSimpleButton.h"
+#include "world/MapManager.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+class GameUITest : public vxtest::OverlayFixture {
+ protected:
+  void SetUp() override {
+    bundleResources_ = true;
+    vxtest::OverlayFixture::SetUp();
+    world_->checkCanSkipChapter = [this] { return canSkip_; };
+    world_->skipChapter = [this] { ++skips_; };
+    world_->checkMaxHasLuckTime = [this] { ++luckChecks_; };
+  }
+  void TearDown() override {
+    GameUI::stopAll();
+    MapManager::stopAll();
+    GameConfigure::stopAll();
+    vxtest::OverlayFixture::TearDown();
+  }
+
+  // The HUD on the running scene of the device, on a map of the type, for a
+  // player past the early chapters and on no chapter.
+  GameUI* startHud(Idiom idiom, int mapType) {
+    start(idiom);
+    datatest::PlayerRecordBuilder record(7);
+    record.player("level", 12).player("chapter", 5).player("coin1", 1).player("coin2", 2).player("coin3", 3);
+    GameConfigure::shared().initPlayerData(record.build());
+    MapManager::shared()->setMapType(mapType);
+    GameUI* hud = GameUI::shared();
+    scene_->addChild(Ref<VxNode>(hud), 10);
+    hud->displayUI();
+    return hud;
+  }
+
+  static void expectPoint(CGPoint actual, CGPoint expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+  }
+
+  gameworld::ScopedWorldHooks world_;
+  bool canSkip_ = false;
+  int skips_ = 0;
+  int luckChecks_ = 0;
+};
+
+TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  ASSERT_NE(hud->mainMenu(), nullptr);
+  ASSERT_NE(hud->upperRightMenu(), nullptr);
+  ASSERT_NE(hud->chat(), nullptr);
+  ASSERT_NE(hud->roleHead(), nullptr);
+  ASSERT_NE(hud->mailList(), nullptr);
+  EXPECT_EQ(hud->mainMenu()->tag(), 1000);
+  EXPECT_EQ(hud->upperRightMenu()->tag(), 1001);
+  EXPECT_EQ(hud->chat()->tag(), 1002);
+  EXPECT_EQ(hud->roleHead()->tag(), 1003);
+  EXPECT_EQ(hud->mailList()->tag(), 1004);
+  EXPECT_EQ(hud->mailList()->zOrder(), -10);
+  EXPECT_FLOAT_EQ(hud->mailList()->contentSize().width, 720);
+  EXPECT_FLOAT_EQ(hud->mailList()->contentSize().height, 60);
+  EXPECT_TRUE(hud->mailList()->isMailListShown());
+  EXPECT_EQ(hud->upperRightMenu()->mapType(), 1);
+  EXPECT_EQ(hud->upperRightMenu()->mailCountUpdates(), 1);
+  expectPoint(hud->roleHead()->position(), CGPoint{0, 768 - 120});
+  expectPoint(hud->mailList()->position(), CGPoint{512, 160});
+  // Off a chapter the function bar shows; past the early chapters the chat
+  // strip stays closed.
+  EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartMainMenu));
+  EXPECT_FALSE(hud->chat()->isOpen());
+  EXPECT_EQ(hud->skipChapterButton(), nullptr);
+  EXPECT_EQ(LowerLeftChat::share(), hud->chat());
+
+  // An early chapter opens the strip.
+  hud->removeUI();
+  GameConfigure::shared().updatePlayerInfo(platform::parseJson(R"({"id":7,"level":12,"chapter":2})").value());
+  hud->displayUI();
+  EXPECT_TRUE(hud->chat()->isOpen());
+
+  // Part numbers outside the known ones change and answer nothing.
+  hud->partialRenewal(5, false);
+  EXPECT_FALSE(hud->mailList()->visible());
+  EXPECT_FALSE(hud->checkPartVisible(5)) << "the mail list is not a part checkPartVisible knows";
+  hud->partialRenewal(0, false);
+  hud->partialRenewal(6, false);
+  EXPECT_FALSE(hud->checkPartVisible(0));
+  EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartChat));
+}
+
+TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) {
+  // S shown, H hidden, U left as it was; the function bar's column counts the
+  // chapter rule (off a chapter: shown) where it follows.
+  struct Case {
+    int mapType;
+    char head, upper, menu;
+    bool chapterRules;
+  };
+  const Case cases[] = {
+      {1, 'S', 'S', 'S', true},  {2, 'S', 'S', 'S', true},  {3, 'S', 'S', 'U', false},
+      {4, 'H', 'H', 'S', true},  {5, 'H', 'H', 'S', true},  {6, 'S', 'H', 'S', true},
+      {7, 'S', 'H', 'S', true},  {8, 'H', 'H', 'H', false}, {9, 'H', 'H', 'H', false},
+      {10, 'S', 'S', 'U', false}, {0, 'U', 'U', 'S', true},  {11, 'U', 'U', 'S', true},
+  };
+  canSkip_ = true;
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  for (const Case& c : cases) {
+    for (const bool before : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "map type " << c.mapType << ", parts " << (before ? "shown" : "hidden")
+                                      << " before");
+      MapManager::shared()->setMapType(99);
+      hud->upperRightMenu()->updateStatus(99);
+      hud->roleHead()->updateStatus(99);
+      for (int part : {GameUI::kPartRoleHead, GameUI::kPartUpperRight, GameUI::kPartMainMenu}) {
+        hud->partialRenewal(part, before);
+      }
+      hud->openLowerLeftChat();
+      MapManager::shared()->setMapType(c.mapType);
+      hud->updateStatus();
+      auto expected = [&](char rule) { return rule == 'S' || (rule == 'U' && before); };
+      EXPECT_EQ(hud->checkPartVisible(GameUI::kPartRoleHead), expected(c.head));
+      EXPECT_EQ(hud->checkPartVisible(GameUI::kPartUpperRight), expected(c.upper));
+      EXPECT_EQ(hud->checkPartVisible(GameUI::kPartMainMenu), expected(c.menu));
+      // The parts hear of every known type, of no other.
+      const bool known = c.mapType >= 1 && c.mapType <= 10;
+      EXPECT_EQ(hud->upperRightMenu()->mapType(), known ? c.mapType : 99);
+      EXPECT_EQ(hud->roleHead()->mapType(), known ? c.mapType : 99);
+      EXPECT_FALSE(hud->chat()->isOpen()) << "the strip closes whatever the type";
+      VxSimpleButton* skip = hud->skipChapterButton();
+      ASSERT_EQ(skip != nullptr, c.chapterRules);
+      if (skip) {
+        EXPECT_EQ(skip->priority(), GameUI::kSkipPriorityOnUpdate);
+      }
+    }
+  }
+}
+
+TEST_F(GameUITest, OnTypesTwoAndThreeWithoutTheUpperRightMenuHeadAndMenuStayAsTheyWere) {
+  GameUI* hud = startHud(Idiom::Phone, 1);
+  for (int mapType : {2, 3}) {
+    SCOPED_TRACE(mapType);
+    hud->partialRenewal(GameUI::kPartRoleHead, false);
+    hud->removeChildByTag(GameUI::kUpperRightMenuTag, true);
+    ASSERT_EQ(hud->upperRightMenu(), nullptr);
+    MapManager::shared()->setMapType(mapType);
+    hud->updateStatus();
+    EXPECT_FALSE(hud->checkPartVisible(GameUI::kPartRoleHead));
+    EXPECT_EQ(hud->roleHead()->mapType(), mapType);
+    // Forwarding to the missing menu does nothing.
+    hud->updateMailCount();
+    hud->unlockDaily();
+    hud->openOtherUI();
+    expectPoint(hud->getTaskExecutePosition(), CGPoint{0, 0});
+  }
+}
+
+TEST_F(GameUITest, EachPartStandsWhereTheDeviceAndTheSlideSayOtherTagsAtTheOrigin) {
+  struct Case {
+    int tag;
+    CGPoint padShown, padHidden, phoneShown, phoneHidden;
+  };
+  // The pad is 1024 x 768 points, the phone 480 x 320.
+  const Case cases[] = {
+      {1000, {0, 0}, {100, -100}, {0, 0}, {60, -60}},
+      {1001, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {1002, {0, 0}, {-420, 0}, {0, 0}, {-210, 0}},
+      {1003, {0, 648}, {-150, 818}, {0, 260}, {-75, 345}},
+      {1004, {512, 160}, {512, -60}, {240, 80}, {240, -30}},
+      {754768, {512, 70}, {512, -100}, {240, 35}, {240, -50}},
+      {887, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {0, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+  };
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    GameUI* hud = startHud(idiom, 1);
+    const bool pad = idiom == Idiom::Pad;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (pad ? "pad" : "phone") << ", tag " << c.tag);
+      hud->openUI();
+      expectPoint(hud->getPartPosition(c.tag), pad ? c.padShown : c.phoneShown);
+      hud->closeUI();
+      expectPoint(hud->getPartPosition(c.tag), pad ? c.padHidden : c.phoneHidden);
+    }
+    hud->openUI();
+    GameUI::stopAll();
+  }
+}
+
+TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
+  canSkip_ = true;
+  GameUI* hud = startHud(Idiom::Phone, 1);
+  ASSERT_NE(hud->skipChapterButton(), nullptr);
+  ASSERT_TRUE(hud->mainMenu()->OpenMenu());
+  hud->openLowerLeftChat();
+
+  hud->openUI();
+  EXPECT_EQ(hud->upperRightMenu()->slides(), 0) << "already shown: nothing slides";
+  EXPECT_EQ(hud->roleHead()->numberOfRunningActions(), 0u);
+
+  hud->closeUI();
+  EXPECT_FALSE(hud->isShowUI());
+  EXPECT_EQ(hud->upperRightMenu()->slides(), 1);
+  EXPECT_FALSE(hud->mainMenu()->OpenMenu()) << "the unfolded bar folds first";
+  EXPECT_FALSE(hud->chat()->isOpen());
+  advance(0.125);
+  hud->closeUI();
+  EXPECT_EQ(hud->upperRightMenu()->slides(), 1) << "already hidden: the slide under way goes on";
+  // The bar waits 0.25 s before it moves; the others move at once.
+  advance(0.125);
+  expectPoint(hud->mainMenu()->position(), CGPoint{0, 0});
+  advance(0.5);
+  for (int tag : {1000, 1002, 1003, 1004, 754768}) {
+    SCOPED_TRACE(tag);
+    expectPoint(hud->getChildByTag(tag)->position(), hud->getPartPosition(tag));
+  }
+  expectPoint(hud->mainMenu()->position(), CGPoint{60, -60});
+
+  hud->openUI();
+  hud->openUI();
+  EXPECT_EQ(hud->upperRightMenu()->slides(), 2);
+  advance(0.5);
+  expectPoint(hud->roleHead()->position(), CGPoint{0, 260});
+  expectPoint(hud->chat()->position(), CGPoint{0, 0});
+  expectPoint(hud->mainMenu()->position(), CGPoint{0, 0});
+
+  // Rebuilt while hidden, the bar comes folded.
+  hud->closeUI();
+  hud->removeUI();
+  hud->displayUI();
+  EXPECT_FALSE(hud->mainMenu()->OpenMenu());
+  expectPoint(hud->roleHead()->position(), CGPoint{-75, 345});
+}
+
+TEST_F(GameUITest, TakingTheHudDownKeepsOtherIconsOnlyOnTheChapterChallengeMap) {
+  for (const int mapType : {5, 1, 6}) {
+    SCOPED_TRACE(mapType);
+    canSkip_ = true;
+    GameUI* hud = startHud(Idiom::Pad, mapType);
+    Ref<VxNode> tower = VxNode::node();
+    hud->addChild(tower, -1, 887);
+    Ref<VxNode> icon = VxNode::node();
+    hud->addChild(icon, 0, 880);
+    hud->removeUI();
+    for (int tag = 1000; tag <= 1004; ++tag) EXPECT_EQ(hud->getChildByTag(tag), nullptr);
+    EXPECT_EQ(hud->skipChapterButton(), nullptr);
+    const bool kept = mapType == 5;
+    EXPECT_EQ(hud->getChildByTag(887) == tower.get(), kept);
+    EXPECT_EQ(hud->getChildByTag(880) == icon.get(), kept);
+    // With no parts, forwarding does nothing and the answers are the defaults.
+    EXPECT_TRUE(hud->isOpenMainMenu());
+    expectPoint(hud->getTaskExecutePosition(), CGPoint{0, 0});
+    hud->closeMainMenu();
+    hud->addMenuItem(MainMenu::kSit);
+    hud->updateMoneyWithYuanBao01(GameCoins{1, 2, 3});
+    hud->updateMapName();
+    hud->setVisible(false);
+    hud->setVisible(true);
+    EXPECT_FALSE(hud->checkPartVisible(GameUI::kPartRoleHead));
+    // Built again, the fields name the new parts.
+    hud->displayUI();
+    ASSERT_NE(hud->roleHead(), nullptr);
+    EXPECT_EQ(hud->roleHead()->parent(), hud);
+    GameUI::stopAll();
+  }
+}
+
+TEST_F(GameUITest, SpecialSystemIconsShowAndHideTogether) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  std::vector<bool> timeBox;
+  world_->visibleTimeBox = [&](bool shown) { timeBox.push_back(shown); };
+  std::vector<Ref<VxNode>> icons;
+  for (int tag : {879, 880, 884, 887, 887, 888}) {
+    icons.push_back(VxNode::node());
+    hud->addChild(icons.back(), 0, tag);
+  }
+  hud->closeSpecialSystem();
+  const std::vector<bool> hidden{true, false, false, false, false, true};
+  for (std::size_t i = 0; i < icons.size(); ++i) EXPECT_EQ(icons[i]->visible(), hidden[i]) << i;
+  hud->openSpecialSystem();
+  for (const Ref<VxNode>& icon : icons) EXPECT_TRUE(icon->visible());
+  EXPECT_EQ(timeBox, (std::vector<bool>{false, true}));
+}
+
+TEST_F(GameUITest, TheSkipChapterButtonSkipsOnlyWhileTheHudShowsAndIgnoresRepeatsWithinASecond) {
+  canSkip_ = true;
+  GameUI* hud = startHud(Idiom::Phone, 1);
+  VxSimpleButton* skip = hud->skipChapterButton();
+  ASSERT_NE(skip, nullptr);
+  EXPECT_EQ(skip->priority(), GameUI::kSkipPriorityOnDisplay);
+  EXPECT_FLOAT_EQ(skip->delayTime(), 1.0f);
+  EXPECT_FLOAT_EQ(skip->scale(), 1.3f) << "enlarged on the phone";
+  EXPECT_EQ(skip->zOrder(), 10);
+  expectPoint(skip->position(), CGPoint{240, 35});
+  advance(0.1);
+
+  tap({240, 35});
+  EXPECT_EQ(skips_, 1);
+  advance(0.5);
+  tap({240, 35});
+  EXPECT_EQ(skips_, 1) << "within a second of the last";
+  advance(0.6);
+  tap({240, 35});
+  EXPECT_EQ(skips_, 2);
+
+  // The HUD root hidden: the action does nothing.
+  hud->setVisible(false);
+  hud->skipChapter(skip);
+  EXPECT_EQ(skips_, 2);
+  hud->setVisible(true);
+  hud->skipChapter(skip);
+  EXPECT_EQ(skips_, 3);
+
+  // No chapter to skip: updateStatus takes the button away.
+  canSkip_ = false;
+  hud->updateStatus();
+  EXPECT_EQ(hud->skipChapterButton(), nullptr);
+}
+
+TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  hud->unfoldMainMenu();
+  hud->setVisible(false);
+  EXPECT_FALSE(GameUI::checkGameUI());
+  EXPECT_TRUE(GameUI::isHasGameUI());
+  EXPECT_FALSE(hud->isOpenMainMenu());
+  EXPECT_FALSE(hud->chat()->isInputTextFieldShown());
+  hud->setVisible(true);
+  EXPECT_TRUE(GameUI::checkGameUI());
+  EXPECT_TRUE(hud->chat()->isInputTextFieldShown());
+  GameUI::stopAll();
+  EXPECT_FALSE(GameUI::isHasGameUI());
+  EXPECT_FALSE(GameUI::checkGameUI());
+}
+
+TEST_F(GameUITest, PlayerUpdatesGiveTheRoleHeadTheLevelAndTheIngotsBeforeTheSilver) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  GameConfigure::shared().updatePlayerInfo(
+      platform::parseJson(R"({"id":7,"level":5,"chapter":5,"coin1":1500,"coin2":20,"coin3":3})").value());
+  GameUIRoleHead* head = hud->roleHead();
+  EXPECT_EQ(head->level(), 5);
+  EXPECT_EQ(head->yuanBao01(), 20);
+  EXPECT_EQ(head->yuanBao02(), 3);
+  EXPECT_EQ(head->yinBi(), 1500);
+  EXPECT_EQ(head->coins(), (GameCoins{1500, 20, 3}));
+  EXPECT_EQ(luckChecks_, 1) << "level 5 checks the login event's lucky draws";
+  GameConfigure::shared().updatePlayerMoney(1600);
+  EXPECT_EQ(head->yinBi(), 1600);
+  EXPECT_EQ(luckChecks_, 2);
+  GameConfigure::shared().updatePlayerInfo(platform::parseJson(R"({"id":7,"level":6,"coin1":1})").value());
+  EXPECT_EQ(luckChecks_, 2);
+  EXPECT_EQ(head->coins(), (GameCoins{1, 0, 0}));
+
+  // Off the scene the HUD no longer listens.
+  hud->removeFromParentAndCleanup(false);
+  GameConfigure::shared().updatePlayerMoney(9);
+  EXPECT_EQ(head->yinBi(), 1);
+}
+
+TEST_F(GameUITest, QuestUpdatesReachTheTrackerAndAllZeroEndsItsPointer) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  std::vector<std::string> calls;
+  world_->updateTaskPattern = [&](int id, int step, int type) {
+    calls.push_back(std::to_string(id) + "/" + std::to_string(step) + "/" + std::to_string(type));
+  };
+  world_->endTaskPatternPointOut = [&] { calls.push_back("end"); };
+  hud->updateTaskStatus(13, 2, 1);
+  hud->updateTaskStatus(0, 0, 1);
+  hud->updateTaskStatus(0, 0, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"13/2/1", "0/0/1", "0/0/0", "end"}));
+}
+
+// Pictures of the HUD on both devices for a person to look at: the parts
+// draw nothing yet, so they show the skip-chapter button where it stands.
+TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
+  canSkip_ = true;
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    GameUI* hud = startHud(idiom, 1);
+    advance(0.1);
+    clearScreen(0.2f, 0.3f, 0.2f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "hud-pad.png" : "hud-phone.png"), pixels_.data(), w, h, w * 4));
+    // The button's middle is not the cleared background.
+    const vxtest::Rgba middle = atPoint(width_ / 2, pad ? 70 : 35);
+    EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51);
+    (void)hud;
+    GameUI::stopAll();
+  }
+}
+
+}  // namespace
