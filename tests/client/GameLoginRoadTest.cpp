@@ -4,15 +4,20 @@
 // creation page; a new character entering the world with its map fetched
 // and shown; a switch to a character on another server (the world left, a
 // logout, a new login); the return to the foreground with the socket closed;
-// a login that enters the last character left when none is chosen; map
+// a login that enters the last character left when none is chosen (the
+// in-game browser closing as the world is left); map
 // downloads that keep failing, the whole map or its picture pack alone
 // (three retries, then the alert whose OK goes back to the start screen);
 // and a refused "enterMap" that reloads the map being left. Time of the
 // scene's timers is the virtual clock; the links to the stand-in are real
 // sockets on 127.0.0.1.
 
+#include "app/InAppBrowser.h"
+#include "platform/app/SystemBrowser.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "ui/VxModalPresenter.h"
 #include "world/AnimationRole.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -192,10 +197,22 @@ TEST_F(GameLoginRoadTest, ANewCharacterWithoutCurrentIdEntersTheLastOneLeft) {
   const std::int32_t id = createAndEnter("白石");
   ASSERT_GT(id, 0);
 
-  // Quit to the start screen; logged in again with no character chosen.
+  // Quit to the start screen, with the in-game browser open: it closes with
+  // the world. Logged in again with no character chosen.
+  {
+    platform::ScopedBrowserLauncher launcher([](const std::string&) { return true; });
+    ASSERT_NE(InAppBrowser::show("a.example", "公告"), nullptr);
+    // The world's hook is the browser's hide.
+    ASSERT_TRUE(gameworld::worldHooks().hideBrowser);
+    gameworld::worldHooks().hideBrowser();
+    EXPECT_EQ(VxModalPresenter::presentedView(), nullptr);
+    ASSERT_NE(InAppBrowser::show("a.example", "公告"), nullptr);
+  }
+  ASSERT_NE(VxModalPresenter::presentedView(), nullptr);
   Game::quitGame();
   EXPECT_FALSE(game()->isInGameing());
   EXPECT_TRUE(GameStart::isOpen());
+  EXPECT_EQ(VxModalPresenter::presentedView(), nullptr);
   GameConnection::share().setCurrentPlayerId(0);
   const int entersBefore = notes_->count(kConnPost_enter);
   GameConnection::post(kConnPost_passStart);
