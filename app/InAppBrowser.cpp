@@ -28,10 +28,11 @@ InAppBrowser* InAppBrowser::show(const std::string& url, const std::string& titl
   const float width = std::max(win.width, win.height);
   const float height = std::min(win.width, win.height);
   auto browser = browserWithFrame(CGRect{{0, 0}, {width, height}});
-  if (!browser) return nullptr;
+  // Shown first, so that nothing is handed to the opener for a browser that
+  // cannot be shown.
+  if (!browser || !VxModalPresenter::presentModalView(browser)) return nullptr;
   browser->setTitle(title);
   browser->setUrl(url);
-  if (!VxModalPresenter::presentModalView(browser)) return nullptr;
   return browser.get();
 }
 

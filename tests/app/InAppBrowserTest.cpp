@@ -109,6 +109,9 @@ TEST_F(InAppBrowserTest, TheLandscapePanelHasTheBarOnTopOverThePageAndTheBackgro
 }
 
 TEST_F(InAppBrowserTest, LinkTextsReachTheOpenerOnlyAsHttpHttpsOrMailto) {
+  // No scene to show it on: nothing is shown and nothing opened.
+  EXPECT_EQ(InAppBrowser::show("a.example"), nullptr);
+  EXPECT_TRUE(opened_.empty());
   start(Idiom::Pad);
   struct Case {
     const char* text;
