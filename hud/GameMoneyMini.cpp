@@ -1,7 +1,6 @@
 #include "hud/GameMoneyMini.h"
 
 #include "data/GameConfigure.h"
-#include "engine/nodes/VxLabelFX.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "ui/GameMoney.h"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/nodes/VxLabelFX.h"  // GameMoney.h makes displays, which need the label whole
 #include "engine/nodes/VxSprite.h"
 #include "hud/gameCoins.h"
 #include "platform/foundation/NotificationCenter.h"
