@@ -90,7 +90,8 @@ TEST_F(GameMoneyMiniTest, OnlyTypesOneToThreeAreReadOrSetAndAHandSetAmountLastsU
     int coin1, coin2, coin3, read;
   };
   const Case cases[] = {
-      {0, 1, 2, 3, 0}, {4, 1, 2, 3, 0}, {-1, 1, 2, 3, 0}, {1, 77, 2, 3, 77}, {2, 1, 77, 3, 77}, {3, 1, 2, 77, 77},
+      {0, 1, 2, 3, 0},   {4, 1, 2, 3, 0},   {-1, 1, 2, 3, 0},
+      {1, 77, 2, 3, 77}, {2, 1, 77, 3, 77}, {3, 1, 2, 77, 77},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

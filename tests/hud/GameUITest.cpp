@@ -123,17 +123,17 @@ TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) 
     bool chapterRules;
   };
   const Case cases[] = {
-      {1, 'S', 'S', 'S', true},  {2, 'S', 'S', 'S', true},  {3, 'S', 'S', 'U', false},
-      {4, 'H', 'H', 'S', true},  {5, 'H', 'H', 'S', true},  {6, 'S', 'H', 'S', true},
-      {7, 'S', 'H', 'S', true},  {8, 'H', 'H', 'H', false}, {9, 'H', 'H', 'H', false},
+      {1, 'S', 'S', 'S', true},   {2, 'S', 'S', 'S', true},  {3, 'S', 'S', 'U', false},
+      {4, 'H', 'H', 'S', true},   {5, 'H', 'H', 'S', true},  {6, 'S', 'H', 'S', true},
+      {7, 'S', 'H', 'S', true},   {8, 'H', 'H', 'H', false}, {9, 'H', 'H', 'H', false},
       {10, 'S', 'S', 'U', false}, {0, 'U', 'U', 'S', true},  {11, 'U', 'U', 'S', true},
   };
   canSkip_ = true;
   GameUI* hud = startHud(Idiom::Pad, 1);
   for (const Case& c : cases) {
     for (const bool before : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "map type " << c.mapType << ", parts " << (before ? "shown" : "hidden")
-                                      << " before");
+      SCOPED_TRACE(testing::Message()
+                   << "map type " << c.mapType << ", parts " << (before ? "shown" : "hidden") << " before");
       MapManager::shared()->setMapType(99);
       hud->upperRightMenu()->updateStatus(99);
       hud->roleHead()->updateStatus(99);
@@ -409,7 +409,8 @@ TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "hud-pad.png" : "hud-phone.png"), pixels_.data(), w, h, w * 4));
+    EXPECT_TRUE(
+        platform::writePng(folder / (pad ? "hud-pad.png" : "hud-phone.png"), pixels_.data(), w, h, w * 4));
     // The button's middle is not the cleared background.
     const vxtest::Rgba middle = atPoint(width_ / 2, pad ? 70 : 35);
     EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51);
