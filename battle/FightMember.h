@@ -267,6 +267,9 @@ class FightMember : public platform::Object {
   // shown skill; the skill comes from `skillId`.
   void loadRoleRow(const platform::Value& roleRow, std::int32_t skillId);
   void loadWeapon(const platform::Value& armLevelRow);
+  // The blows of an attack or a skill land, in order: first every target's
+  // effect entry, then each hit takes its damage and each miss shows.
+  void landBlows(const std::vector<Blow>& blows, bool bySkill);
   // The effect entries of checkLogTargetEffectByAtk / BySkl.
   void checkLogTargetEffect(FightMember* target, bool hit, std::int32_t effect, std::int32_t offset,
                             std::int32_t range, bool onHit);

@@ -105,14 +105,7 @@ void FightMember::attack() {
         attackTarget(target, hart_other_percent_atk_ + getAddHPPercent() - target->getCutHPPercent());
     if (blow) results.push_back(std::move(*blow));
   }
-  for (const Blow& blow : results) checkLogTargetEffectByAtk(blow.target.get(), blow.isHit);
-  for (const Blow& blow : results) {
-    if (blow.isHit) {
-      blow.target->cutHP(fightTruncate(blow.cut), blow.isTargetBok, blow.isTargetCpr, blow.isTargetPen);
-    } else {
-      fightAction_->logActionEffectMis(blow.target.get());
-    }
-  }
+  landBlows(results, false);
   for (const Blow& blow : results) {
     if (blow.target->isDie()) {
       fightAction_->logActionDie(blow.target.get());
@@ -156,14 +149,7 @@ void FightMember::skill() {
         skillTarget(target, hart_other_percent_skl_ + getAddHPPercent() - target->getCutHPPercent());
     if (blow) results.push_back(std::move(*blow));
   }
-  for (const Blow& blow : results) checkLogTargetEffectBySkl(blow.target.get(), blow.isHit);
-  for (const Blow& blow : results) {
-    if (blow.isHit) {
-      blow.target->cutHP(fightTruncate(blow.cut), blow.isTargetBok, blow.isTargetCpr, blow.isTargetPen);
-    } else {
-      fightAction_->logActionEffectMis(blow.target.get());
-    }
-  }
+  landBlows(results, true);
   for (const Blow& blow : results) {
     if (blow.target->isDie()) fightAction_->logActionDie(blow.target.get());
   }
@@ -331,6 +317,23 @@ void FightMember::checkLogTargetEffect(FightMember* target, bool hit, std::int32
     if (range == 1 && (!onHit || hit)) fightAction_->logActionEffectSingle(target, effect, offset);
   } else if (range == 2 && targetTeam_) {
     fightAction_->logActionEffectAll(targetTeam_, effect, offset);
+  }
+}
+
+void FightMember::landBlows(const std::vector<Blow>& blows, bool bySkill) {
+  for (const Blow& blow : blows) {
+    if (bySkill) {
+      checkLogTargetEffectBySkl(blow.target.get(), blow.isHit);
+    } else {
+      checkLogTargetEffectByAtk(blow.target.get(), blow.isHit);
+    }
+  }
+  for (const Blow& blow : blows) {
+    if (blow.isHit) {
+      blow.target->cutHP(fightTruncate(blow.cut), blow.isTargetBok, blow.isTargetCpr, blow.isTargetPen);
+    } else {
+      fightAction_->logActionEffectMis(blow.target.get());
+    }
   }
 }
 
