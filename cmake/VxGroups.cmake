@@ -58,19 +58,66 @@ function(vx_glob_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# vx_add_test(<name> SOURCES <file>... LIBS <target>...)
-# One GoogleTest executable, registered with CTest test by test, on GL ES 2.0
-# and OpenAL Soft's silent output (no test plays to the machine's sound card;
-# the test presets add the rest of the tests' environment).
+# vx_add_test(<name> SOURCES <file>... LIBS <target>... [SHARDS <n>] [ALONE <filter>...])
+# One GoogleTest executable on GL ES 2.0 and OpenAL Soft's silent output (no
+# test plays to the machine's sound card; the test presets add the rest of the
+# tests' environment).
+#
+# CTest runs the whole executable as one test, or as <n> shards of it
+# (<name>.shard<k>, GoogleTest's GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX):
+# starting a process (the shared libraries, a GL context) costs about as much
+# as a test, and the tests of one executable pass in any order in one
+# process. A failure still names its tests: GoogleTest lists the failed ones
+# at the end of the output CTest shows. Each ALONE filter is a test that must
+# run in a process of its own (a start that only a fresh process makes): it is
+# left out of the whole run and registered as <name>.alone<k>. With
+# VX_TEST_PER_CASE, each test is registered on its own instead (a process per
+# test, named as GoogleTest names it), for a developer who picks tests with
+# `ctest -R`.
 function(vx_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest_main vx_flags)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null"
-               TIMEOUT 120)
+  set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
+  if(VX_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+    return()
+  endif()
+  set(whole_filter "*")
+  if(T_ALONE)
+    list(JOIN T_ALONE ":" alone)
+    set(whole_filter "*-${alone}")
+    set(index 0)
+    foreach(filter IN LISTS T_ALONE)
+      add_test(NAME ${name}.alone${index} COMMAND ${name} --gtest_filter=${filter})
+      set_tests_properties(${name}.alone${index} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endif()
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  # Before CTest has timed a run, it starts the tests of the highest COST
+  # first: the number of test files per shard stands in for the time, so that
+  # the longest runs do not start last.
+  list(LENGTH T_SOURCES files)
+  math(EXPR cost "${files} / ${T_SHARDS}")
+  # Whole runs under the sanitizers take minutes; the bound is for a hang.
+  if(T_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost})
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_filter=${whole_filter})
+    set_tests_properties(${name}.shard${shard} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 1800 COST ${cost})
+  endforeach()
 endfunction()

@@ -140,7 +140,8 @@ class GameConnection : public platform::Object {
 
   // ---- Connection and login (GameConnectionLogin.cpp).
   // Ends all activity: empties the live request list, sets the tag counter
-  // back, cancels the link's delayed calls and stops the link.
+  // back, cancels the link's delayed calls and the server-list fetch under
+  // way, and stops the link.
   static void stopAll();
   // A channel login with the channel's account dictionary ("SNSID", "sid",
   // "session"): keeps a copy, then connects to the chosen server.
@@ -284,6 +285,7 @@ class GameConnection : public platform::Object {
   void stop();
   // The socket client stops reporting to the link; it is closed when connected.
   void dropSocketClient();
+  // The reload timer and the server-list fetch: neither reports afterwards.
   void cancelDelayedCalls();
   void setActionType(std::int32_t state);
 

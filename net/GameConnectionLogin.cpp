@@ -378,4 +378,5 @@ void GameConnection::dropSocketClient() {
 
 void GameConnection::cancelDelayedCalls() {
   platform::RunLoop::main().cancelTimer(std::exchange(reloadTimer_, 0));
+  if (Ref<platform::HttpRequest> fetch = std::exchange(serversRequest_, nullptr)) fetch->cancel();
 }

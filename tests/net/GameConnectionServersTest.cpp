@@ -211,6 +211,28 @@ TEST_F(GameConnectionServersTest, AFetchThatFailsPostsTheErrorWithoutTryingThePl
   }
 }
 
+TEST_F(GameConnectionServersTest, StopAllEndsAFetchUnderWaySoTheNextLoadFetchesAfresh) {
+  // The first endpoint holds its answer half sent; stopAll ends the fetch.
+  const std::string good = standin::encipherList(kList);
+  web_->answer(listPath(true), WebAnswer{.body = good, .holdAfter = good.size() / 2});
+  link().loadServersInfo();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return web_->received().size() == 1; }, kWait));
+  GameConnection::stopAll();
+
+  // A load against another endpoint is not taken for the one under way, and
+  // the first fetch, let go on, neither posts nor overwrites the list.
+  auto second = std::make_unique<WebEndpoint>();
+  const std::string other = R"({"current":31,"servers":[]})";
+  standin::serveServerList(*second, version(), json(other).as_object());
+  useWebServer(second->url(""));
+  web_->release();
+  loadAndWait();
+  platform::RunLoop::main().runUntil([] { return false; }, 0.05);  // nothing more comes
+  EXPECT_EQ(posted(), std::vector<std::string>{"ConnPost_getServersInfo"});
+  EXPECT_EQ(second->receivedFor(listPath(true)), 1u);
+  EXPECT_EQ(link().currentServerId(), 31);
+}
+
 TEST_F(GameConnectionServersTest, ServerEntriesAnswerForTheirId) {
   // Before any list: no entries, the default port, no entry allowed.
   EXPECT_TRUE(link().getServerInfoById(1).is_null());
