@@ -67,7 +67,8 @@ endfunction()
 # (<name>.shard<k>, GoogleTest's GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX):
 # starting a process (the shared libraries, a GL context) costs about as much
 # as a test, and the tests of one executable pass in any order in one
-# process. A failure still names its tests: GoogleTest lists the failed ones
+# process (tests/support/main/TestMain.cpp starts each without the timers of
+# the one before). A failure still names its tests: GoogleTest lists the failed ones
 # at the end of the output CTest shows. Each ALONE filter is a test that must
 # run in a process of its own (a start that only a fresh process makes): it is
 # left out of the whole run and registered as <name>.alone<k>. With
@@ -80,7 +81,7 @@ function(vx_add_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest_main vx_flags)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support vx_test_main GTest::gmock GTest::gtest vx_flags)
   set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
   if(VX_TEST_PER_CASE)
     gtest_discover_tests(${name}

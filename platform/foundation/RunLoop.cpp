@@ -190,6 +190,16 @@ void RunLoop::cancelTimer(TimerId id) {
   s.timers.erase(it);
 }
 
+void RunLoop::cancelAllTimers() {
+  auto& s = *impl_;
+  std::unordered_map<TimerId, Impl::Timer> cancelled;
+  {
+    std::lock_guard lock(s.mutex);
+    cancelled.swap(s.timers);
+    s.schedule.clear();
+  }
+}
+
 void RunLoop::addSource(RunLoopSource* source, RunLoopSource::Stage stage) {
   if (!source) return;
   auto& s = *impl_;

@@ -60,6 +60,12 @@ class RunLoop {
   TimerId scheduleTimer(double interval, bool repeats, Task task);
   // Thread-safe; also from inside the timer's own task, and for unknown ids.
   void cancelTimer(TimerId id);
+  // Thread-safe; cancels every timer and delayed post, as if each had been
+  // cancelled by its id. Their tasks are destroyed after the loop's lock is
+  // let go, so a task's captures may cancel timers as they end. For tests
+  // that share one process: a timer an earlier test left would otherwise
+  // fire in a later one, whose virtual clock starts again.
+  void cancelAllTimers();
 
   // Sources are not owned; they are polled in the order they were added. Adding
   // a source again only changes its stage. Removing is safe during a turn: a

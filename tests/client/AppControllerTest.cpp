@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/SNSHelper.h"
+#include "data/GameDB.h"
 #include "data/DeviceIdentity.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
@@ -98,6 +99,10 @@ class AppControllerTest : public vxtest::HeadlessDirector {
   void TearDown() override {
     controller_.reset();
     GameConnection::removePostTarget(notes_.get());
+    // The launch starts the link and the static-data store, whose fetches
+    // and timers must not reach the next test of the process.
+    GameConnection::stopAll();
+    GameDB::stopAll();
     Game::stopAll();
     Game::isRetinaDisplay(false);
     SNSHelper::resetShared();

@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -178,6 +179,34 @@ TEST_F(VirtualLoopTest, CancellingATimerDueInTheSameTurnKeepsItFromFiring) {
   loop_.runOnce();
   loop_.runOnce();
   EXPECT_THAT(log_, ElementsAre("first"));
+}
+
+TEST_F(VirtualLoopTest, CancellingAllTimersDropsTimersAndDelayedWorkButNotPostedWork) {
+  // A task whose captures cancel a timer as they are destroyed: the loop's
+  // lock is not held then.
+  struct CancelsOnEnd {
+    RunLoop* loop;
+    RunLoop::TimerId id;
+    ~CancelsOnEnd() { loop->cancelTimer(id); }
+  };
+  loop_.scheduleTimer(1.0, true, record("repeating"));
+  loop_.post(record("delayed"), 0.5);
+  loop_.post(record("posted"));
+  auto ends = std::make_shared<CancelsOnEnd>(CancelsOnEnd{&loop_, 987654});
+  loop_.scheduleTimer(2.0, false, [ends] {});
+  ends.reset();
+
+  loop_.cancelAllTimers();
+  clock_.advance(5.0);
+  loop_.runOnce();
+  EXPECT_THAT(log_, ElementsAre("posted"));
+
+  // Timers made afterwards run as before, their ids still new.
+  const RunLoop::TimerId later = loop_.scheduleTimer(1.0, false, record("later"));
+  EXPECT_NE(later, 0u);
+  clock_.advance(1.0);
+  loop_.runOnce();
+  EXPECT_THAT(log_, ElementsAre("posted", "later"));
 }
 
 TEST_F(VirtualLoopTest, EmptyTasksAreRefused) {
