@@ -6,7 +6,9 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -145,10 +147,14 @@ inline Bytes encipher(Bytes data, std::string_view key = kReplyKey) {
 
 inline Bytes frame(std::uint16_t tag, const Bytes& body) {
   auto n = static_cast<std::uint32_t>(body.size());
-  Bytes out{static_cast<std::uint8_t>(tag >> 8), static_cast<std::uint8_t>(tag),
-            static_cast<std::uint8_t>(n >> 24),  static_cast<std::uint8_t>(n >> 16),
-            static_cast<std::uint8_t>(n >> 8),   static_cast<std::uint8_t>(n)};
-  out.insert(out.end(), body.begin(), body.end());
+  // Sized once and filled in place: GCC 12 at -O2 takes an insert after a
+  // six-byte initialiser list for a write past its end (-Warray-bounds).
+  Bytes out(6 + body.size());
+  const std::uint8_t head[] = {static_cast<std::uint8_t>(tag >> 8), static_cast<std::uint8_t>(tag),
+                               static_cast<std::uint8_t>(n >> 24),  static_cast<std::uint8_t>(n >> 16),
+                               static_cast<std::uint8_t>(n >> 8),   static_cast<std::uint8_t>(n)};
+  std::copy(std::begin(head), std::end(head), out.begin());
+  std::copy(body.begin(), body.end(), out.begin() + 6);
   return out;
 }
 
