@@ -54,6 +54,7 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
+#include "hud/GameUI.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
@@ -65,6 +66,7 @@
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -528,5 +530,31 @@ void BM_PanelDrag(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PanelDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- The HUD ----
+
+// The HUD root building its five parts and the skip-chapter button on the
+// running scene; taking them down again is not timed.
+void BM_DisplayUI(benchmark::State& state) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  gameworld::ScopedWorldHooks hooks;
+  hooks->checkCanSkipChapter = [] { return true; };
+  GameUI* hud = GameUI::shared();
+  stage().scene->addChild(Ref<VxNode>(hud), 10);
+  for (auto _ : state) {
+    hud->displayUI();
+    state.PauseTiming();
+    state.counters["skip_button"] = hud->skipChapterButton() ? 1 : 0;
+    hud->removeUI();
+    state.ResumeTiming();
+  }
+  GameUI::stopAll();
+}
+
+BENCHMARK(BM_DisplayUI)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
