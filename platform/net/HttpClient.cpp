@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Strings.h"
 
 namespace platform {
 
@@ -138,7 +139,10 @@ class HttpMulti : public std::enable_shared_from_this<HttpMulti> {
   }
   ~HttpMulti() { shutdown(); }
 
-  Ref<HttpRequest> start(const HttpRequestOptions& options, HttpHandlers handlers);
+  // `postBody` set: a POST of it with `contentType`; otherwise a GET.
+  Ref<HttpRequest> start(const HttpRequestOptions& options, HttpHandlers handlers,
+                         const std::optional<std::string_view>& postBody = std::nullopt,
+                         std::string_view contentType = {});
   void cancel(HttpRequest* request) { detach(request); }
   void shutdown();
   std::size_t activeCount() const { return requests_.size(); }
@@ -189,7 +193,8 @@ class HttpMulti : public std::enable_shared_from_this<HttpMulti> {
   bool closed_ = false;
 };
 
-Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandlers handlers) {
+Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandlers handlers,
+                                  const std::optional<std::string_view>& postBody, std::string_view contentType) {
   VX_ASSERT(loop_.isLoopThread(), "HttpClient is used on its loop's thread only");
   auto request = make<HttpRequest>();
   request->transfer_ = std::make_unique<HttpRequest::Transfer>();
@@ -213,7 +218,9 @@ Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandler
   if (scheme != "http" && scheme != "https") {
     return refuse(HttpErrorKind::InvalidRequest, "unsupported scheme \"" + scheme + "\"");
   }
-  for (const auto& [name, value] : options.headers) {
+  HttpHeaders headers = options.headers;
+  if (postBody) headers.emplace_back("Content-Type", std::string(contentType));
+  for (const auto& [name, value] : headers) {
     if (!isAcceptableHeader(name, value))
       return refuse(HttpErrorKind::InvalidRequest, "malformed request header");
     // libcurl sends a header with an empty value when it ends with ';'.
@@ -231,7 +238,13 @@ Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandler
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  if (postBody) {
+    // Copied by libcurl; the size is given, so the body may hold any byte.
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postBody->empty() ? "" : postBody->data());
+  } else {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  }
   // CURLOPT_NOSIGNAL stays off: libcurl then ignores SIGPIPE while it works,
   // which TLS writes to a closed connection would raise. It needs no alarm
   // signals, as it resolves names on its resolver thread.
@@ -558,6 +571,22 @@ HttpClient::~HttpClient() { multi_->shutdown(); }
 
 Ref<HttpRequest> HttpClient::get(const HttpRequestOptions& options, HttpHandlers handlers) {
   return multi_->start(options, std::move(handlers));
+}
+
+Ref<HttpRequest> HttpClient::post(const HttpRequestOptions& options, std::string_view contentType,
+                                  std::string_view body, HttpHandlers handlers) {
+  return multi_->start(options, std::move(handlers), body, contentType);
+}
+
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += percentEncode(name);
+    body += '=';
+    body += percentEncode(value);
+  }
+  return body;
 }
 
 std::size_t HttpClient::activeCount() const { return multi_->activeCount(); }

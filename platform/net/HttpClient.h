@@ -86,6 +86,11 @@ struct HttpHandlers {
   std::function<void(const HttpError&)> failed;
 };
 
+// The body of a form post (application/x-www-form-urlencoded): each pair
+// as name=value, both percent-encoded as UTF-8 bytes, joined by "&".
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+inline constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded; charset=utf-8";
+
 // Handlers that gather a whole answer and report it once: `done` gets the
 // status and the body when the transfer finished, 0 and an empty body when
 // it failed.
@@ -126,6 +131,11 @@ class HttpClient {
   // than http or https, a malformed header) still reports its failure from a
   // later turn of the loop.
   [[nodiscard]] Ref<HttpRequest> get(const HttpRequestOptions& options, HttpHandlers handlers);
+  // Starts a POST of `body` (copied) with that Content-Type; refused as get
+  // refuses, and also for a content type holding CR, LF or NUL. A redirect
+  // is followed with a GET, as browsers do.
+  [[nodiscard]] Ref<HttpRequest> post(const HttpRequestOptions& options, std::string_view contentType,
+                                      std::string_view body, HttpHandlers handlers);
 
   // Requests that have not made their final report nor been cancelled.
   std::size_t activeCount() const;

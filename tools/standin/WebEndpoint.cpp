@@ -104,6 +104,22 @@ std::optional<std::string> WebRequest::queryValue(std::string_view name) const {
   return std::nullopt;
 }
 
+WebFields WebRequest::form() const {
+  const std::string type = header("Content-Type");
+  const std::string_view kForm = "application/x-www-form-urlencoded";
+  if (type.size() < kForm.size() || !equalsIgnoringCase(std::string_view(type).substr(0, kForm.size()), kForm)) {
+    return {};
+  }
+  return parseQuery(body);
+}
+
+std::optional<std::string> WebRequest::formValue(std::string_view name) const {
+  for (const auto& [key, value] : form()) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
 struct WebEndpoint::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
@@ -143,7 +159,7 @@ asio::awaitable<void> WebEndpoint::Impl::serve(tcp::socket socket) {
     auto [readError, readBytes] = co_await http::async_read(socket, buffer, request, kNoThrow);
     if (readError) co_return;
 
-    WebRequest seen{std::string(request.method_string()), std::string(request.target()), {}, {}, {}};
+    WebRequest seen{std::string(request.method_string()), std::string(request.target()), {}, {}, {}, request.body()};
     for (const auto& field : request) seen.headers.emplace_back(field.name_string(), field.value());
     const std::size_t mark = seen.target.find('?');
     seen.path = seen.target.substr(0, mark);

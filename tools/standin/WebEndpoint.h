@@ -50,6 +50,15 @@ struct WebRequest {
   // The query's name=value pairs in order, percent-decoded ("+" is a space).
   // A pair without "=" has an empty value.
   WebFields query;
+  // The body as sent.
+  std::string body{};
+
+  // The body's name=value pairs when it is a form
+  // (application/x-www-form-urlencoded), decoded as a query is; empty
+  // otherwise.
+  WebFields form() const;
+  // The value of the first form pair called `name`, or nothing.
+  std::optional<std::string> formValue(std::string_view name) const;
 
   // The first value of header `name` (any case), or empty.
   std::string header(std::string_view name) const;

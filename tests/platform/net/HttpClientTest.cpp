@@ -306,6 +306,40 @@ TEST_F(HttpClientTest, RequestHeadersAreSentAndMalformedOnesRefused) {
   EXPECT_EQ(server_.received().size(), 1u);
 }
 
+TEST_F(HttpClientTest, FormPostsSendTheirEncodedBodyAndContentType) {
+  server_.answer("/form", WebAnswer{.body = "posted"});
+  Recording posted;
+  HttpRequestOptions options;
+  options.url = server_.url("/form");
+  const std::string body = formUrlEncode({{"m", "a&b=c d+e"}, {"名字", "玩家"}, {"empty", ""}});
+  EXPECT_EQ(body, "m=a%26b%3Dc%20d%2Be&%E5%90%8D%E5%AD%97=%E7%8E%A9%E5%AE%B6&empty=");
+  auto request = client_->post(options, kFormContentType, body, posted.handlers());
+  ASSERT_TRUE(runUntilEnded(posted));
+  EXPECT_EQ(posted.body, "posted");
+  const auto received = server_.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].body, body);
+  EXPECT_EQ(received[0].formValue("m"), "a&b=c d+e");
+  EXPECT_EQ(received[0].formValue("名字"), "玩家");
+  EXPECT_EQ(received[0].formValue("empty"), "");
+
+  // An empty body is a POST of nothing; a content type that would split the
+  // header is refused before anything is sent.
+  Recording empty;
+  auto emptyRequest = client_->post(options, kFormContentType, "", empty.handlers());
+  ASSERT_TRUE(runUntilEnded(empty));
+  EXPECT_EQ(empty.shape.back(), 'F');
+  Recording refused;
+  auto refusedRequest = client_->post(options, "text/plain\r\nX-Injected: 1", "x", refused.handlers());
+  ASSERT_TRUE(runUntilEnded(refused));
+  EXPECT_EQ(refused.shape, "X");
+  const auto all = server_.received();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].method, "POST");
+  EXPECT_EQ(all[1].body, "");
+}
+
 TEST_F(HttpClientTest, BodiesPastTheCapAreRefused) {
   struct Case {
     const char* name;
