@@ -70,6 +70,7 @@ Servers::Servers(const ServersOptions& options) {
   world_.setSampleWorld(&sampleWorld_);
   world_.serveGame(*game_);
   fightReports_ = std::make_unique<FightReports>(*web_);
+  tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   game_->onRequest("fightReport", [this](const Request& r) { return std::optional<Reply>(fightReports_->answer(r.data)); });
   servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
     return world_.playersOf(sns, sid);
@@ -91,7 +92,7 @@ Servers::Servers(const ServersOptions& options) {
                                     {"db_ver", kDbVersion},
                                     {"db_path", web_->url(kTablesFolder)},
                                     {"res_url", web_->url(kResourcesPrefix)},
-                                    {"bug_url", web_->url("/game/bug")},
+                                    {"bug_url", web_->url(kTicketPrefix)},
                                     {"client_ver", options.bundleVersion},
                                     {"notice", "欢迎来到本地服务器。"}};
   serveServerList(*web_, options.bundleVersion, serverList_);

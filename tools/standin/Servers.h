@@ -19,6 +19,7 @@
 
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
+#include "tools/standin/TicketService.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/SimulatedPlayers.h"
@@ -81,6 +82,8 @@ class Servers {
   ChannelSite& channel() { return *channel_; }
   // The battle replays kept on the web endpoint, which "fightReport" points at.
   FightReports& fightReports() { return *fightReports_; }
+  // The support-ticket service under the list's "bug_url" (kTicketPrefix).
+  TicketService& tickets() { return *tickets_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -107,6 +110,7 @@ class Servers {
   std::unique_ptr<WebResources> resources_;
   std::unique_ptr<ChannelSite> channel_;
   std::unique_ptr<FightReports> fightReports_;
+  std::unique_ptr<TicketService> tickets_;
   boost::json::object serverList_;
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
