@@ -2,9 +2,11 @@
 
 #include "app/AdServiceHelper.h"
 #include "app/InAppBrowser.h"
+#include "app/GameReporter.h"
 #include "battle/FightManager.h"
 #include "quest/TaskManager.h"
 #include "social/ListenChatData.h"
+#include "ui/uiDevice.h"
 #include "world/WorldHooks.h"
 
 void installWorldFeatureHooks() {
@@ -26,4 +28,15 @@ void installWorldFeatureHooks() {
   };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
+  // Support tickets: a server list without "bug_url" leaves the reporter
+  // without a base address, so it sends nothing.
+  hooks.startReporter = [](const platform::Dict& loginInfo, const std::string& baseUri) {
+    GameReporter* reporter = GameReporter::shared();
+    reporter->setBaseUri(baseUri.empty() ? std::nullopt : std::optional<std::string>(baseUri));
+    reporter->setReportData(loginInfo);
+    reporter->setWinSize(gameui::windowSize());
+    reporter->start();
+  };
+  hooks.stopReporter = [] { GameReporter::stopAll(); };
+  hooks.hideReporter = [] { GameReporter::shared()->hide(); };
 }

@@ -32,6 +32,10 @@ WebAnswer jsonAnswer(const boost::json::object& reply) {
                    .body = boost::json::serialize(reply)};
 }
 
+// Every answer of the client's that counts as a success carries an array
+// under "Data", an empty one where there is nothing to list.
+WebAnswer done() { return jsonAnswer({{"Ret", 1}, {"Data", boost::json::array()}}); }
+
 WebAnswer refused(std::string_view why) { return jsonAnswer({{"Ret", 0}, {"Msg", why}}); }
 
 boost::json::object ticketJson(const TicketService::Ticket& ticket, bool whole) {
@@ -83,7 +87,7 @@ WebAnswer TicketService::serve(State& state, const std::string& path, const WebR
     const auto type = wholeNumber(fieldOf(fields, "type"));
     if (playerId.empty() || text.empty() || !type || *type < 1 || *type > 5) return refused("bad question");
     state.tickets.push_back(Ticket{state.nextId++, serverId, playerId, static_cast<int>(*type), 0, {{1, text}}});
-    return jsonAnswer({{"Ret", 1}, {"Id", state.tickets.back().id}});
+    return done();
   }
   if (path == "/response/") {
     Ticket* ticket = byId();
@@ -91,13 +95,13 @@ WebAnswer TicketService::serve(State& state, const std::string& path, const WebR
     if (!ticket || text.empty()) return refused("bad response");
     ticket->contents.push_back(Message{1, text});
     ticket->status = 0;
-    return jsonAnswer({{"Ret", 1}});
+    return done();
   }
   // "/read/"
   Ticket* ticket = byId();
   if (!ticket) return refused("no such ticket");
   if (ticket->status == 2) ticket->status = 1;
-  return jsonAnswer({{"Ret", 1}});
+  return done();
 }
 
 bool TicketService::answer(std::int64_t id, const std::string& text) {

@@ -1,8 +1,9 @@
 #pragma once
 // The support-ticket service as the stand-in serves it on the web endpoint,
 // under the server list's "bug_url". Every request is an HTTP form post;
-// every answer is a JSON dictionary with "Ret" 1 on success (0 otherwise)
-// and, for the status and list paths, an array under "Data".
+// every answer is a JSON dictionary with "Ret" 1 and an array under "Data"
+// on success (the tickets for the status and list paths, empty for the
+// others), "Ret" 0 and a "Msg" otherwise.
 //
 //   <prefix>/status/    login fields    -> the player's tickets, "Id" and "Status" only
 //   <prefix>/reports/   login fields    -> the player's tickets whole: "Id", "Type",

@@ -1,0 +1,39 @@
+#include "app/ReportViewerIphone.h"
+
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxSequence.h"
+#include "ui/uiDevice.h"
+
+void ReportViewerIphone::viewDidLoad() {
+  ReportViewer::viewDidLoad();
+  if (!gameui::onTallPhone() || !closeBtn_ || !box()) return;
+  // Its right edge at the screen's right edge, keeping its y and size.
+  const CGSize size = closeBtn_->contentSize();
+  const float right = 568 - box()->position().x;
+  closeBtn_->setPosition(CGPoint{right - size.width / 2, closeBtn_->position().y});
+}
+
+void ReportViewerIphone::slideTo(float y, std::function<void()> then) {
+  stopAllActions();
+  Ref<ReportViewerIphone> self(this);
+  runAction(VxSequence::actions(VxMoveTo::actionWithDuration(kSlideSeconds, CGPoint{0, y}),
+                                VxCallBlock::actionWithBlock([self, then] {
+                                  self->placeField();
+                                  if (then) then();
+                                })));
+}
+
+void ReportViewerIphone::beginEditing() {
+  ReportViewer::beginEditing();
+  if (inputText() && inputText()->isFirstResponder()) slideTo(kSlide);
+}
+
+void ReportViewerIphone::textFieldDidEndEditing(VxTextField* /*field*/) { slideTo(0); }
+
+bool ReportViewerIphone::textFieldShouldReturn(VxTextField* field) {
+  if (field) field->resignFirstResponder();
+  Ref<ReportViewerIphone> self(this);
+  slideTo(0, [self] { self->doSend(); });
+  return false;
+}
