@@ -134,17 +134,18 @@ void ReportViewer::viewDidLoad() {
   // Tabs, their highlights and the close button.
   const char* tabCaptions[] = {"问题详情", "我的问题"};
   for (int i = 0; i < 2; ++i) {
-    tab_[i] = VxLayerColor::layerWithColor(_vxColor4B{120, 84, 30, 255}, l.tab[i].size.width, l.tab[i].size.height);
-    tab_[i]->setPosition(l.tab[i].origin);
+    // The highlight: a gold bar under the tab.
+    tab_[i] = VxLayerColor::layerWithColor(_vxColor4B{221, 178, 41, 255}, l.tab[i].size.width, 4);
+    tab_[i]->setPosition(CGPoint{l.tab[i].origin.x, l.tab[i].origin.y - 5});
     box_->addChild(tab_[i], 2);
     const std::int32_t tab = i + 1;
     tbtn_[i] = makeButton(tabCaptions[i], l.tab[i].size, l.buttonFont, [this, tab] { selectTab(tab); });
-    tbtn_[i]->setPosition(CGPoint{l.tab[i].origin.x + l.tab[i].size.width / 2, l.tab[i].origin.y + l.tab[i].size.height / 2});
+    tbtn_[i]->setPosition(l.tab[i].origin);
     box_->addChild(tbtn_[i], 3);
   }
   if (!closeBtn_) {
     closeBtn_ = makeButton("关闭", l.close.size, l.buttonFont, [this] { closeViewerAction(); });
-    closeBtn_->setPosition(CGPoint{l.close.origin.x + l.close.size.width / 2, l.close.origin.y + l.close.size.height / 2});
+    closeBtn_->setPosition(l.close.origin);
   }
   box_->addChild(closeBtn_, 3);
 
@@ -154,13 +155,13 @@ void ReportViewer::viewDidLoad() {
   conten2_->addChild(table2_);
   for (int i = 0; i < 5; ++i) {
     const float x = l.typeX + static_cast<float>(i) * l.typeStep;
-    select_[i] = VxLayerColor::layerWithColor(_vxColor4B{120, 84, 30, 255}, l.typeWidth, l.typeHeight);
-    select_[i]->setPosition(CGPoint{x, l.typeY});
+    select_[i] = VxLayerColor::layerWithColor(_vxColor4B{221, 178, 41, 255}, l.typeWidth, 3);
+    select_[i]->setPosition(CGPoint{x, l.typeY - 4});
     conten2_->addChild(select_[i], 1);
     const std::int32_t type = i + 1;
     sbtn_[i] = makeButton(kTypeCaptions[i], CGSize{l.typeWidth, l.typeHeight}, l.buttonFont - (pad_ ? 2 : 1),
                           [this, type] { selectTargetType(type); });
-    sbtn_[i]->setPosition(CGPoint{x + l.typeWidth / 2, l.typeY + l.typeHeight / 2});
+    sbtn_[i]->setPosition(CGPoint{x, l.typeY});
     conten2_->addChild(sbtn_[i], 2);
   }
   const std::vector<std::string> contacts = contactTexts();
@@ -186,7 +187,7 @@ void ReportViewer::viewDidLoad() {
   fieldBack->setPosition(l.field.origin);
   box_->addChild(fieldBack, 1);
   sendBtn_ = makeButton("发送", l.send.size, l.buttonFont, [this] { doSend(); });
-  sendBtn_->setPosition(CGPoint{l.send.origin.x + l.send.size.width / 2, l.send.origin.y + l.send.size.height / 2});
+  sendBtn_->setPosition(l.send.origin);
   box_->addChild(sendBtn_, 3);
   inputText_ = VxTextField::fieldWithFrame(fieldFrame());
   if (inputText_) {
@@ -203,6 +204,9 @@ void ReportViewer::viewDidLoad() {
 Ref<VxSimpleButton> ReportViewer::makeButton(const std::string& title, CGSize size, float fontSize,
                                              std::function<void()> action) {
   auto look = VxLayerColor::layerWithColor(_vxColor4B{70, 52, 36, 255}, size.width, size.height);
+  // The button centres its look, which a layer otherwise places by its corner.
+  look->setIgnoreAnchorPointForPosition(false);
+  look->setAnchorPoint(CGPoint{0.5f, 0.5f});
   auto label = VxLabelTTF::labelWithString(title, kTicketFont, fontSize);
   if (label) {
     label->setPosition(CGPoint{size.width / 2, size.height / 2});
@@ -210,6 +214,8 @@ Ref<VxSimpleButton> ReportViewer::makeButton(const std::string& title, CGSize si
     look->addChild(label);
   }
   auto button = VxSimpleButton::spriteWithNode(look);
+  // Placed by its lower-left corner, as the marks beneath it are.
+  button->setAnchorPoint(CGPoint{0, 0});
   button->setPriority(kControlPriority);
   button->setDelayTime(0.2f);
   button->setTouchScale(1.0f);

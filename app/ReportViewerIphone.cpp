@@ -11,7 +11,7 @@ void ReportViewerIphone::viewDidLoad() {
   // Its right edge at the screen's right edge, keeping its y and size.
   const CGSize size = closeBtn_->contentSize();
   const float right = 568 - box()->position().x;
-  closeBtn_->setPosition(CGPoint{right - size.width / 2, closeBtn_->position().y});
+  closeBtn_->setPosition(CGPoint{right - size.width, closeBtn_->position().y});
 }
 
 void ReportViewerIphone::slideTo(float y, std::function<void()> then) {
