@@ -1,8 +1,8 @@
 #include "main/installWorldHooks.h"
 
 #include "app/AdServiceHelper.h"
-#include "app/InAppBrowser.h"
 #include "app/GameReporter.h"
+#include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "quest/TaskManager.h"
 #include "social/ListenChatData.h"
