@@ -5,6 +5,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
 #include "ui/uiDevice.h"
 #include "world/WorldHooks.h"
@@ -21,6 +22,10 @@ void installWorldFeatureHooks() {
   hooks.startFightById = [](int fightId) { FightManager::shared()->startFightById(fightId, nullptr, {}); };
   hooks.startTasks = [] { TaskManager::shared(); };
   hooks.stopTasks = [] { TaskManager::stopAll(); };
+  hooks.stopTask = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
+  };
+  hooks.isTaskTalking = [] { return TaskTalk::isTalking(); };
   // The history goes with the listener; a new one listens from now on.
   hooks.clearChatHistory = [] {
     ListenChatData::stopAll();

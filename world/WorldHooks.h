@@ -39,6 +39,8 @@ struct WorldHooks {
   std::function<void()> relayTaskPattern;         // changeUI, when the tracker exists
   std::function<void(int taskId, int step, int type)> updateTaskPattern;  // updateStatus:taskStep:type:
   std::function<void()> endTaskPatternPointOut;   // endPointOut
+  std::function<void()> stopTask;                 // TaskManager::stopTask, the quest walk stops
+  std::function<bool()> isTaskTalking;            // a quest dialogue or stage script talks; default NO
 
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
@@ -49,6 +51,7 @@ struct WorldHooks {
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
+  std::function<bool()> isUnionPracticeShown;     // the practice team screen is open; default NO
 
   // ---- Dungeons, bosses and arena.
   std::function<void()> stopTimeBox;
@@ -66,6 +69,7 @@ struct WorldHooks {
 
   // ---- Mini-games.
   std::function<void()> stopFishing;
+  std::function<bool()> isFishing;                // default NO
   std::function<void()> checkFishingStatus;
   std::function<void()> stopMining;
   std::function<bool()> isMiningLoading;          // MiningManager::isShowLoading; default NO

@@ -19,7 +19,10 @@ class MapManagerLocationTest : public standintest::StoreFixture {
     StoreFixture::SetUp();
     PlayerSitManager::stopAll();
     datatest::PlayerRecordBuilder record;
-    record.player(playerrecord::player::kMapId, 1001).player("pos", "{1, 1}");
+    // Chapter 2 starts no story part, so sitting can be unlocked.
+    record.player(playerrecord::player::kMapId, 1001)
+        .player("pos", "{1, 1}")
+        .player(playerrecord::player::kChapter, 2);
     shared().initPlayerData(record.build());
     clearSeen();
   }
@@ -38,13 +41,18 @@ class MapManagerLocationTest : public standintest::StoreFixture {
 };
 
 TEST_F(MapManagerLocationTest, LocationIsRecordedAndSentExceptOnTheChapterChallenge) {
+  // Sitting is unlocked; standing up clears the sitting's experience.
+  PlayerSitManager::shared()->start();
+  ASSERT_TRUE(PlayerSitManager::isUnlocked());
+  PlayerSitManager::shared()->setTotalExp(9);
   manager_->setMapId(1001);
   manager_->setMapType(1);
   manager_->setPlayerLocation(CGPoint{7, 9});
   EXPECT_EQ(platform::stringValue(platform::get(shared().getPlayerInfo(), "pos")), "{7, 9}");
   EXPECT_EQ(actions(), (std::vector<std::string>{"move"}));
   EXPECT_EQ(platform::stringValue(platform::get(platform::get(sent()[0], "d"), "pos")), "{7, 9}");
-  EXPECT_EQ(PlayerSitManager::shared()->stopSitCount(), 1);
+  EXPECT_EQ(PlayerSitManager::shared()->totalExp(), 0);
+  PlayerSitManager::shared()->setTotalExp(9);
 
   // Type 5: nothing is recorded or sent, only sitting stops.
   clearSeen();
@@ -52,7 +60,7 @@ TEST_F(MapManagerLocationTest, LocationIsRecordedAndSentExceptOnTheChapterChalle
   manager_->setPlayerLocation(CGPoint{3, 3});
   EXPECT_EQ(platform::stringValue(platform::get(shared().getPlayerInfo(), "pos")), "{7, 9}");
   EXPECT_TRUE(actions().empty());
-  EXPECT_EQ(PlayerSitManager::shared()->stopSitCount(), 2);
+  EXPECT_EQ(PlayerSitManager::shared()->totalExp(), 0);
 }
 
 TEST_F(MapManagerLocationTest, LeavingATypeOneMapSendsPreMapUpdate) {

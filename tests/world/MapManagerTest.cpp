@@ -518,13 +518,14 @@ TEST_F(MapManagerTest, RulesByMapType) {
       {0, true, true, true, false, true},     {11, true, true, true, false, true},
   };
   auto manager = MapManager::node();
+  PlayerSitManager::shared()->start();
   for (const Row& r : table) {
     SCOPED_TRACE(r.type);
     manager->setMapType(r.type);
-    const int sitBefore = PlayerSitManager::shared()->stopSitCount();
+    // Standing up clears the sitting's experience: only type 5 does it when asked.
+    PlayerSitManager::shared()->setTotalExp(9);
     EXPECT_EQ(manager->canSetLocation(r.type), r.location);
-    // Only type 5 stands the player up when asked.
-    EXPECT_EQ(PlayerSitManager::shared()->stopSitCount() - sitBefore, r.type == 5 ? 1 : 0);
+    EXPECT_EQ(PlayerSitManager::shared()->totalExp(), r.type == 5 ? 0 : 9);
     EXPECT_EQ(manager->checkCanRunTask(), r.task);
     EXPECT_EQ(manager->checkMapCanShowTaskAlert(), r.alert);
     EXPECT_EQ(manager->checkMapCanManyPeople(), r.many);
