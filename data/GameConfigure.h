@@ -432,6 +432,9 @@ class GameConfigure : public BaseGameConfig {
   // or does nothing.
   void setQuestStatus(QuestStatus status) { questStatus_ = std::move(status); }
   bool isCompleteTask(std::int64_t questId) const;
+  // A copy of the completed quests (bit words of playerrecord::isQuestComplete);
+  // empty when the quest manager says nothing.
+  std::vector<std::uint32_t> completedQuests() const;
   void reloadNewTaskList();
 
   // Whether function `functionId` is open: its bit of "funcs" (ids 0 to 31),

@@ -39,6 +39,10 @@ bool GameConfigure::isCompleteTask(std::int64_t questId) const {
   return questStatus_.isCompleteTask && questStatus_.isCompleteTask(questId);
 }
 
+std::vector<std::uint32_t> GameConfigure::completedQuests() const {
+  return questStatus_.completedQuests ? questStatus_.completedQuests() : std::vector<std::uint32_t>();
+}
+
 void GameConfigure::reloadNewTaskList() {
   if (questStatus_.reloadNewTaskList) questStatus_.reloadNewTaskList();
 }

@@ -13,5 +13,10 @@ QuestStatus questStatusFromRecord(const BaseGameConfig& store) {
     return playerrecord::isQuestComplete(playerrecord::parseCompletedQuests(text.get_string()), questId);
   };
   status.reloadNewTaskList = [] {};
+  status.completedQuests = [&store] {
+    const platform::Value& text =
+        platform::get(store.getDataBykey(playerrecord::kTask), playerrecord::task::kCompleted);
+    return text.is_string() ? playerrecord::parseCompletedQuests(text.get_string()) : std::vector<std::uint32_t>();
+  };
   return status;
 }

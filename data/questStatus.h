@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class BaseGameConfig;
 
@@ -16,6 +17,9 @@ struct QuestStatus {
   std::function<bool(std::int64_t questId)> isCompleteTask;
   // Rebuilds the quest list after quests were added to the player record.
   std::function<void()> reloadNewTaskList;
+  // The completed quests as the bit words of playerrecord::isQuestComplete,
+  // for work that answers from a copy off the main thread.
+  std::function<std::vector<std::uint32_t>()> completedQuests;
 };
 
 // The answers of a quest manager that has not started: a quest is complete

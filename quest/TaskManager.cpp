@@ -25,6 +25,10 @@ TaskManager* TaskManager::shared() {
     status.reloadNewTaskList = [] {
       if (TaskManager* current = existing()) current->reloadNewTaskList();
     };
+    status.completedQuests = [] {
+      const TaskManager* current = existing();
+      return current ? current->completedQuests() : std::vector<std::uint32_t>();
+    };
     GameConfigure::shared().setQuestStatus(std::move(status));
   }
   return manager.get();

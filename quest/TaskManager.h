@@ -26,6 +26,7 @@ class TaskManager : public platform::Object {
 
   // YES for quest 0; otherwise whether the completed list holds the quest.
   bool isCompleteTask(std::int64_t questId) const;
+  const std::vector<std::uint32_t>& completedQuests() const { return completed_; }
   // Reads the quest list and the completed quests from the record again.
   void reloadNewTaskList();
   // Stops the running quest's step when a quest runs; else nothing.
