@@ -241,7 +241,8 @@ TEST_F(GameConfigureFunctionsTest, TheGamesQuestManagerTakesOverTheAnswers) {
                            asked.push_back(quest);
                            return quest == 4;
                          },
-                         [&reloads] { ++reloads; }});
+                         [&reloads] { ++reloads; },
+                         {}});
   // Only rows naming a quest are asked about, by their quest.
   EXPECT_EQ(store->getUserMenuList(), (std::vector<std::int32_t>{11, 10, 7}));
   EXPECT_EQ(asked, (std::vector<std::int64_t>{4, 35}));
