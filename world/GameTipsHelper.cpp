@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "data/GameConfigure.h"
@@ -66,7 +67,14 @@ void GameTipsHelper::start() {
   if (helper->init()) instance() = helper;
 }
 
-void GameTipsHelper::stopAll() { instance().reset(); }
+void GameTipsHelper::stopAll() {
+  if (Ref<GameTipsHelper> helper = instance()) {
+    instance().reset();
+    // A check of the ended game would count whoever plays next.
+    GameConnection::removePostTarget(helper.get());
+    helper->cancelChecks();
+  }
+}
 
 GameTipsHelper* GameTipsHelper::existing() { return instance().get(); }
 
@@ -86,9 +94,20 @@ void GameTipsHelper::didUpdate(const platform::Notification&) { scheduleCheck(kU
 
 void GameTipsHelper::scheduleCheck(double delay) {
   ++pending_;
-  // The scheduled check holds the checker: it runs and posts even after stopAll.
+  // The scheduled check holds the checker until it runs or is cancelled.
   Ref<GameTipsHelper> self(this);
-  platform::RunLoop::main().post([self] { self->startCheck(); }, delay);
+  auto id = std::make_shared<platform::RunLoop::TimerId>(0);
+  *id = platform::RunLoop::main().scheduleTimer(delay, false, [self, id] {
+    std::erase(self->scheduled_, *id);
+    self->startCheck();
+  });
+  scheduled_.push_back(*id);
+}
+
+void GameTipsHelper::cancelChecks() {
+  for (platform::RunLoop::TimerId id : scheduled_) platform::RunLoop::main().cancelTimer(id);
+  pending_ -= static_cast<std::int32_t>(scheduled_.size());
+  scheduled_.clear();
 }
 
 // ---- The check

@@ -18,6 +18,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
 class GameTipsHelper : public platform::Object {
@@ -51,7 +52,8 @@ class GameTipsHelper : public platform::Object {
 
   // Makes the checker when there is none; a second call does nothing.
   static void start();
-  // Lets the checker go; a check already scheduled still runs and posts.
+  // Lets the checker go: it stops observing bag updates and its scheduled
+  // checks are cancelled (a count already on its queue still posts).
   static void stopAll();
   static GameTipsHelper* existing();
 
@@ -83,10 +85,12 @@ class GameTipsHelper : public platform::Object {
 
  private:
   void scheduleCheck(double delay);
+  void cancelChecks();
 
   std::int32_t totalCanUpArm_ = 0;
   std::int32_t totalCanUpPos_ = 0;
   std::int32_t totalCanAddRole_ = 0;
   std::int32_t pending_ = 0;
   Ref<platform::DispatchQueue> queue_;
+  std::vector<platform::RunLoop::TimerId> scheduled_;
 };

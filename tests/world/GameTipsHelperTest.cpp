@@ -129,6 +129,15 @@ TEST_F(GameTipsHelperTest, EachBagUpdateLeadsToItsOwnCheckInOrder) {
   EXPECT_EQ(arms, (std::vector<std::int64_t>{0, 0, 0}));
   EXPECT_EQ(GameTipsHelper::existing()->totalCanUpArm(), 0);
   EXPECT_EQ(GameTipsHelper::existing()->totalCanAddRole(), 4);
+
+  // Game end: a check still scheduled and later bag updates count nothing.
+  notes_->values.clear();
+  GameConnection::post(kConnPost_updatePackage, Value(Dict{}));
+  GameTipsHelper::stopAll();
+  GameConnection::post(kConnPost_updatePackage, Value(Dict{}));
+  advance(4.0);
+  platform::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_TRUE(notes_->values.empty());
 }
 
 TEST_F(GameTipsHelperTest, ChecksQueuedTogetherKeepTheirOwnCounts) {
