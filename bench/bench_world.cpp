@@ -32,6 +32,8 @@
 
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
@@ -47,6 +49,7 @@
 #include "tools/world-maps/WorldMaps.h"
 #include "ui/GameHooks.h"
 #include "world/AStarPathFinder.h"
+#include "world/GameTipsHelper.h"
 #include "world/AnimationRole.h"
 #include "world/GameLayer.h"
 #include "world/MapCipher.h"
@@ -466,5 +469,73 @@ void BM_TapToMoveWritten(benchmark::State& state) {
   RoleManager::stopAll();
 }
 BENCHMARK(BM_TapToMoveWritten)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- Upgrade tips ----
+
+// A player with 500 heroes and 100 formations, tables to match: 600 role
+// rows with "invs" texts, 100 formations with 20 levels each, weapon levels.
+bool tipsWorld() {
+  static const bool ready = [] {
+    if (!world()->ready) return false;
+    GameDB& db = *GameDB::shared();
+    platform::Dict armExp;
+    for (int level = 1; level <= 100; ++level) armExp[std::to_string(level)] = platform::Dict{{"exp", level * 50}};
+    if (!db.writeDB(armExp, "arm_exp")) return false;
+    platform::Dict positions;
+    for (int id = 1; id <= 100; ++id) {
+      positions[std::to_string(id)] = platform::Dict{{"id", id}};
+      platform::Dict levels;
+      for (int level = 1; level <= 20; ++level) {
+        levels[std::to_string(level)] = platform::Dict{{"lockLevel", level * 3}, {"lockTask", id % 7 == 0 ? 0 : id * 11}};
+      }
+      if (!db.writeDB(levels, "pos_level_" + std::to_string(id))) return false;
+    }
+    if (!db.writeDB(positions, "position")) return false;
+    platform::Dict roles;
+    for (int id = 1; id <= 600; ++id) {
+      roles[std::to_string(id)] = platform::Dict{
+          {"invLV", id % 40}, {"invs", "tid:" + std::to_string(id * 3) + "|rid:" + std::to_string(id / 2)}};
+    }
+    if (!db.writeDB(roles, "role")) return false;
+    platform::List heroes;
+    for (int i = 1; i <= 500; ++i) heroes.push_back(platform::Dict{{"id", i}, {"rid", i}, {"armLevel", i % 90}});
+    platform::List formations;
+    for (int i = 1; i <= 100; i += 2) formations.push_back(platform::Dict{{"posId", i}, {"level", i % 20 + 1}});
+    std::vector<std::uint32_t> quests(200, 0x5555'5555u);
+    platform::Dict record{
+        {"player", platform::Dict{{"id", 7}, {"level", 60}, {"train", 2500}}},
+        {"roles", heroes},
+        {"position", formations},
+        {"task", platform::Dict{{"tasks", platform::List()}, {"taskIds", playerrecord::completedQuestsText(quests)}}}};
+    GameConfigure::shared().initPlayerData(record);
+    return true;
+  }();
+  return ready;
+}
+
+// The copy a check takes on the main thread.
+void BM_TipsSnapshot(benchmark::State& state) {
+  if (!tipsWorld()) {
+    state.SkipWithError("no world");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(GameTipsHelper::takeSnapshot());
+}
+BENCHMARK(BM_TipsSnapshot)->Unit(benchmark::kMicrosecond);
+
+// The count over 500 heroes and 100 formations, off the main thread in the game.
+void BM_TipsCount(benchmark::State& state) {
+  if (!tipsWorld()) {
+    state.SkipWithError("no world");
+    return;
+  }
+  const GameTipsHelper::Snapshot snapshot = GameTipsHelper::takeSnapshot();
+  GameTipsHelper::Counts counts;
+  for (auto _ : state) benchmark::DoNotOptimize(counts = GameTipsHelper::count(snapshot));
+  state.counters["roles"] = counts.role;
+  state.counters["arms"] = counts.arm;
+  state.counters["formations"] = counts.pos;
+}
+BENCHMARK(BM_TipsCount)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
