@@ -651,7 +651,7 @@ void Game::startAll() {
   callHook(worldHooks().startTasks);
   GameUI::shared()->displayUI();
   GameUI::shared()->updateStatus();
-  PlayerSitManager::shared();
+  PlayerSitManager::shared()->start();
   callHook(worldHooks().startWorldBoss);
   callHook(worldHooks().startUnionBoss);
   callHook(worldHooks().startReporter, getLoginUserInfo(), platform::stringValue(serverListValue("bug_url")));
