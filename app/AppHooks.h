@@ -39,6 +39,16 @@ struct AppHooks {
   // Takes any story-effect layer away and unlocks the screen. Default:
   // nothing.
   std::function<void()> removeOtherEffect;
+
+  // ---- Settings window (app/SettingPanel) ----
+  // How many other players the world shows (RoleManager's maximum); default 0.
+  std::function<int()> maxPlayerCount;
+  // Sets and stores that maximum. Default: nothing.
+  std::function<void(int count)> setMaxPlayerCount;
+  // Stops the running quest step (switching servers). Default: nothing.
+  std::function<void()> stopTask;
+  // Opens the support-ticket screens. Default: nothing.
+  std::function<void()> showReporter;
 };
 
 // The process's hooks. Tests set them through ScopedAppHooks.

@@ -1,6 +1,7 @@
 #include "main/installWorldHooks.h"
 
 #include "app/AdServiceHelper.h"
+#include "app/AppHooks.h"
 #include "app/GameReporter.h"
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
@@ -44,4 +45,11 @@ void installWorldFeatureHooks() {
   };
   hooks.stopReporter = [] { GameReporter::stopAll(); };
   hooks.hideReporter = [] { GameReporter::shared()->hide(); };
+
+  // The settings window's server switch stops the running quest step.
+  gameapp::appHooks().stopTask = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
+  };
+  // Its ticket button opens the ticket screens.
+  gameapp::appHooks().showReporter = [] { GameReporter::shared()->show(); };
 }

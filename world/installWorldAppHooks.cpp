@@ -4,6 +4,7 @@
 #include "world/Game.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
+#include "world/RoleManager.h"
 
 void installWorldAppHooks() {
   gameapp::AppHooks& hooks = gameapp::appHooks();
@@ -29,4 +30,11 @@ void installWorldAppHooks() {
   hooks.enterBackground = [] { Game::enterBackground(); };
   hooks.enterForeground = [] { Game::enterForeground(); };
   hooks.receiveMemoryWarning = [] { Game::receiveMemoryWarning(); };
+  hooks.maxPlayerCount = [] {
+    RoleManager* roles = RoleManager::shared();
+    return roles ? static_cast<int>(roles->maxPlayerCount()) : 0;
+  };
+  hooks.setMaxPlayerCount = [](int count) {
+    if (RoleManager* roles = RoleManager::shared()) roles->setMaxPlayerCount(count);
+  };
 }

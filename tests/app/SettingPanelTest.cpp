@@ -1,0 +1,436 @@
+// The settings window on a pad and a phone, opened through the window host:
+// the visible-players slider (held between 0 and 50, half filled at 25, the
+// value handed on only when the finger lifts or the touch is cancelled), a
+// touch outside the panel not blocking the next one, the links of the
+// build's channel in their order and the pages behind them, the sound
+// switches, the server switch and ticket buttons closing the window, and the
+// contact box, whose e-mail link is a percent-encoded mailto address and
+// which keeps every other control still while it shows.
+
+#include "app/SettingPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppHooks.h"
+#include "app/GameSoundManager.h"
+#include "app/GameStart.h"
+#include "app/InAppBrowser.h"
+#include "app/installAppUiHooks.h"
+#include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItemToggle.h"
+#include "platform/app/SystemBrowser.h"
+#include "platform/app/Touch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/VxModalPresenter.h"
+#include "ui/Window.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+class SettingPanelTest : public vxtest::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The settings pictures at their sizes (phone points; the pad's twice).
+    struct Picture {
+      const char* name;
+      int w, h;
+    };
+    const Picture pictures[] = {
+        {"images/ui/panel/p13.png", 130, 10},
+        {"images/ui/panel/setting_bf.png", 130, 10},
+        {"images/ui/panel/recruit_detail_scroll_1.png", 4, 8},
+        {"images/ui/panel/recruit_detail_scroll_2.png", 8, 8},
+        {"images/ui/panel/recruit_detail_scroll_3.png", 4, 8},
+        {"images/ui/panel/setting_plate.png", 24, 24},
+    };
+    for (const Picture& p : pictures) {
+      writeSolid(p.name, p.w, p.h, {200, 120, 40, 255});
+      writeSolid(padName(p.name), p.w * 2, p.h * 2, {200, 120, 40, 255});
+    }
+    for (int id = 0; id <= 7; ++id) {
+      const std::string base = "images/ui/button/" + SettingPanel::buttonImage(id);
+      for (const char* state : {"_1.png", "_2.png", "_3.png"}) {
+        writeSolid(base + state, 60, 26, {40, 90, 160, 255});
+        writeSolid(padName(base + state), 130, 56, {40, 90, 160, 255});
+      }
+    }
+    platform::UserDefaults::standard().setBool(GameSoundManager::kMusicKey, false);
+    platform::UserDefaults::standard().setBool(GameSoundManager::kEffectKey, true);
+
+    gameapp::AppHooks hooks;
+    hooks.maxPlayerCount = [this] { return stored_; };
+    hooks.setMaxPlayerCount = [this](int count) {
+      stored_ = count;
+      handed_.push_back(count);
+    };
+    hooks.stopTask = [this] { log_.push_back("stop task"); };
+    hooks.showReporter = [this] { log_.push_back("tickets"); };
+    appHooks_.emplace(std::move(hooks));
+    launcher_.emplace([this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    });
+  }
+
+  void TearDown() override {
+    InAppBrowser::hide();
+    GameStart::hide();
+    SettingLinks::setCurrent(SettingLinks::defaults());
+    launcher_.reset();
+    appHooks_.reset();
+    GameSoundManager::stopAll();
+    WindowFixture::TearDown();
+  }
+
+  // Opens window 14 on the device through the host, as the function bar does.
+  SettingPanel* open(Device device) {
+    start(device);
+    if (HasFatalFailure()) return nullptr;
+    gameui::Window::setPanelMakers(appWindowMakers());
+    EXPECT_EQ(gameui::Window::shared()->showWindow(SettingPanel::kWindowType, true), 1);
+    frames(1);
+    return panelShown();
+  }
+  SettingPanel* panelShown() const {
+    SettingPanel* found = nullptr;
+    std::function<void(VxNode*)> walk = [&](VxNode* node) {
+      if (auto* panel = dynamic_cast<SettingPanel*>(node)) found = panel;
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+        walk(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    };
+    walk(scene_.get());
+    return found;
+  }
+
+  void touch(platform::TouchPhase phase, CGPoint gl) {
+    platform::Touch t;
+    t.id = 1;
+    t.phase = phase;
+    t.location = t.previousLocation = {gl.x, static_cast<float>(viewHeight_) - gl.y};
+    view_->touches(phase, {t});
+  }
+  void tap(CGPoint gl) {
+    touch(platform::TouchPhase::Began, gl);
+    touch(platform::TouchPhase::Ended, gl);
+  }
+  // A point of the panel's space on the screen.
+  static CGPoint onScreen(SettingPanel* panel, CGPoint local) { return panel->convertToWorldSpace(local); }
+  static CGPoint knobCentre(SettingPanel* panel) {
+    PlateSprite* knob = panel->plate();
+    return knob->convertToWorldSpace(CGPoint{25, 25});
+  }
+  static CGPoint itemCentre(SettingPanel* panel, int tag) {
+    VxNode* item = panel->menu()->getChildByTag(tag);
+    const CGSize size = item->contentSize();
+    return item->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+
+  int stored_ = 0;
+  std::vector<int> handed_;
+  std::vector<std::string> opened_;
+  std::optional<gameapp::ScopedAppHooks> appHooks_;
+  std::optional<platform::ScopedBrowserLauncher> launcher_;
+};
+
+TEST_F(SettingPanelTest, TheKnobStopsAtBothEndsAndHandsItsValueOnOnlyWhenTheFingerLifts) {
+  struct Case {
+    const char* name;
+    float dx;         // the drag, in travels of the knob from its start
+    bool cancelled;   // the touch ends by a cancellation
+    int value;
+  };
+  const Case cases[] = {
+      {"beyond the end", 1.5f, false, 50},
+      {"left of the start", -0.5f, false, 0},
+      {"a fifth of the way", 0.2f, false, 10},
+      {"cancelled at the end", 1.0f, true, 50},
+  };
+  for (Device device : {Device::Pad, Device::Phone}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(device == Device::Pad ? "pad, " : "phone, ") + c.name);
+      stored_ = 20;
+      handed_.clear();
+      SettingPanel* panel = open(device);
+      ASSERT_NE(panel, nullptr);
+      PlateSprite* knob = panel->plate();
+      ASSERT_NE(knob, nullptr);
+      const float travel = knob->offLen();
+      EXPECT_GT(travel, 0);
+      EXPECT_EQ(static_cast<int>(knob->getNowValue()), 20) << "the stored value when the window opens";
+      const CGPoint start = knob->startPos();
+
+      const CGPoint from = knobCentre(panel);
+      touch(platform::TouchPhase::Began, from);
+      const float scaleOfPanel = panel->convertToWorldSpace(CGPoint{1, 0}).x - panel->convertToWorldSpace({}).x;
+      // Down to the start first, then to the place of the case: the knob
+      // follows the finger's x from its start.
+      const CGPoint startOnScreen = onScreen(panel, start);
+      // Half a point further, so that the value truncated from a whole
+      // screen point is the one of the case.
+      const CGPoint to{startOnScreen.x + (c.dx * travel + 0.5f) * scaleOfPanel, from.y + 40};
+      touch(platform::TouchPhase::Moved, CGPoint{(from.x + to.x) / 2, from.y});
+      touch(platform::TouchPhase::Moved, to);
+      EXPECT_EQ(static_cast<int>(knob->getNowValue()), c.value);
+      EXPECT_TRUE(handed_.empty()) << "nothing while the knob moves";
+      EXPECT_EQ(stored_, 20);
+      EXPECT_NEAR(panel->bar()->loadFloatValue(), c.value / 50.0f, 1e-4);
+      const float d = std::clamp(c.dx * travel + 0.5f, 0.0f, travel);
+      EXPECT_NEAR(knob->position().x, start.x + d, 0.5f);
+      EXPECT_EQ(knob->position().y, start.y);
+
+      touch(c.cancelled ? platform::TouchPhase::Cancelled : platform::TouchPhase::Ended, to);
+      EXPECT_EQ(handed_, std::vector<int>{c.value});
+      // The next touch is free again.
+      touch(platform::TouchPhase::Began, knobCentre(panel));
+      touch(platform::TouchPhase::Ended, knobCentre(panel));
+      EXPECT_EQ(handed_.size(), 2u);
+    }
+  }
+}
+
+TEST_F(SettingPanelTest, TwentyFivePlayersFillHalfTheBarWithTheHeadAtTheFillsEnd) {
+  for (Device device : {Device::Pad, Device::Phone}) {
+    SCOPED_TRACE(device == Device::Pad ? "pad" : "phone");
+    stored_ = 25;
+    SettingPanel* panel = open(device);
+    ASSERT_NE(panel, nullptr);
+    LoadSprite* bar = panel->bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->loadFloatValue(), 0.5f);
+    VxNode* fill = bar->getChildByTag(LoadSprite::kFillTag);
+    VxNode* head = bar->getChildByTag(LoadSprite::kHeadTag);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(head, nullptr);
+    const float w = bar->contentSize().width;
+    EXPECT_FLOAT_EQ(fill->contentSize().width, w - 13);
+    EXPECT_FLOAT_EQ(fill->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(head->position().x, fill->position().x + 0.5f * fill->contentSize().width);
+    // The drawn fill: half of the full width.
+    EXPECT_FLOAT_EQ(fill->boundingBox().size.width, (w - 13) / 2);
+    PlateSprite* knob = panel->plate();
+    EXPECT_FLOAT_EQ(knob->position().x, knob->startPos().x + knob->offLen() / 2);
+    EXPECT_EQ(knob->txt()->string(), "25");
+
+    // Out-of-range fractions are held to the bar.
+    bar->setLoadFloatValue(3);
+    EXPECT_FLOAT_EQ(bar->loadFloatValue(), 1);
+    bar->setLoadFloatValue(-1);
+    EXPECT_FLOAT_EQ(bar->loadFloatValue(), 0);
+  }
+}
+
+TEST_F(SettingPanelTest, TheRightFillAndOtherTypesOfTheBar) {
+  start(Device::Pad);
+  auto bar = LoadSprite::node();
+  scene_->addChild(bar);
+  bar->setLoadType(1);
+  bar->setLoadFloatValue(0.25f);
+  VxNode* fill = bar->getChildByTag(LoadSprite::kFillTag);
+  ASSERT_NE(fill, nullptr);
+  const float w = bar->contentSize().width;
+  EXPECT_EQ(fill->anchorPoint().x, 1);
+  EXPECT_FLOAT_EQ(fill->position().x, w - 5);
+  EXPECT_FLOAT_EQ(bar->getChildByTag(LoadSprite::kHeadTag)->position().x, w - 5 - 0.25f * fill->contentSize().width);
+  bar->setLoadType(2);
+  bar->setLoadFloatValue(0.5f);
+  EXPECT_EQ(bar->getChildByTag(LoadSprite::kFillTag), nullptr) << "no fill for another type";
+  EXPECT_FLOAT_EQ(bar->loadFloatValue(), 0.5f);
+}
+
+TEST_F(SettingPanelTest, AKnobWithEqualBoundsOrReversedBoundsStaysSound) {
+  start(Device::Pad);
+  struct Recorder : PlateSprite::Target {
+    std::vector<int> values;
+    void setPlayersWithValue(int value) override { values.push_back(value); }
+  } recorder;
+  auto knob = PlateSprite::node();
+  scene_->addChild(knob);
+  knob->setPosition(CGPoint{10, 10});
+  knob->setOffLen(100);
+  knob->setTarger(&recorder);
+  // Equal bounds: 0 shown, the knob stays; no division by a zero span.
+  knob->setValue(5);
+  EXPECT_EQ(knob->position().x, 10);
+  knob->setMoveToPosition(CGPoint{60, 10});
+  EXPECT_EQ(knob->position().x, 10);
+  EXPECT_EQ(recorder.values.back(), 0);
+  // Reversed: 50 at the start, 0 at the end.
+  knob->setStartValue(50);
+  knob->setEndValue(0);
+  knob->setMoveToPosition(CGPoint{35, 10});
+  EXPECT_EQ(recorder.values.back(), 37);  // 50 - 25 x 50 / 100, truncated
+  knob->setValue(50);
+  EXPECT_EQ(knob->position().x, 10);
+  EXPECT_EQ(knob->startPos().x, 10) << "setValue keeps the start";
+}
+
+TEST_F(SettingPanelTest, ATouchOutsideThePanelDoesNotBlockTheNextOneInside) {
+  stored_ = 0;
+  SettingPanel* panel = open(Device::Pad);
+  ASSERT_NE(panel, nullptr);
+  const CGPoint outside = onScreen(panel, CGPoint{-30, -30});
+  touch(platform::TouchPhase::Began, outside);
+  // The outside touch is still down; a second finger would be refused only
+  // while a touch is handled. Its end leaves the panel free either way.
+  touch(platform::TouchPhase::Ended, outside);
+  const CGPoint from = knobCentre(panel);
+  touch(platform::TouchPhase::Began, from);
+  const CGPoint end = onScreen(panel, CGPoint{panel->plate()->startPos().x + 1000, 0});
+  touch(platform::TouchPhase::Moved, CGPoint{end.x, from.y});
+  touch(platform::TouchPhase::Ended, CGPoint{end.x, from.y});
+  EXPECT_EQ(handed_, std::vector<int>{50});
+}
+
+TEST_F(SettingPanelTest, TheChannelsLinksInTheirOrderAndThePagesBehindThem) {
+  EXPECT_EQ(SettingPanel::buttonIds(8), (std::vector<int>{0, 2, 3, 4, 6}));
+  EXPECT_EQ(SettingPanel::buttonIds(1), (std::vector<int>{0, 5, 3, 4}));
+  EXPECT_EQ(SettingPanel::buttonIds(4), (std::vector<int>{0, 1, 3, 2, 7}));
+  EXPECT_EQ(SettingPanel::buttonIds(9), (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(SettingPanel::buttonIds(99), (std::vector<int>{0, 1, 3, 2}));
+
+  const auto& pages = SettingLinks::current().pages;
+  struct Case {
+    int id, channel;
+    int page;  // -1: nothing
+  };
+  const Case cases[] = {{1, 2, 0},  {1, 10, 5}, {1, 8, -1}, {2, 5, 1},  {2, 12, 2}, {2, 8, 3},
+                        {2, 11, 4}, {2, 1, -1}, {4, 1, 7},  {4, 6, 2},  {4, 3, -1}, {4, 8, 8},
+                        {4, 9, 9},  {4, 10, 6}, {4, 11, 10}, {4, 13, -1}, {0, 8, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.id << ", channel " << c.channel);
+    const std::optional<std::string> page = SettingPanel::pageFor(c.id, c.channel);
+    if (c.page < 0)
+      EXPECT_FALSE(page);
+    else
+      EXPECT_EQ(page, pages[static_cast<std::size_t>(c.page)]);
+  }
+
+  for (Device device : {Device::Pad, Device::Phone}) {
+    SCOPED_TRACE(device == Device::Pad ? "pad" : "phone");
+    SettingPanel* panel = open(device);
+    ASSERT_NE(panel, nullptr);
+    std::vector<int> tags;
+    VxArray* items = panel->menu()->children();
+    for (std::uint32_t i = 0; i < items->count(); ++i) tags.push_back(static_cast<VxNode*>(items->objectAtIndex(i))->tag());
+    EXPECT_EQ(tags, (std::vector<int>{-100, -98, -97, -96, -94, SettingPanel::kEffectTag, SettingPanel::kMusicTag}));
+    // A row of three, then the next row.
+    VxNode* first = panel->menu()->getChildByTag(-100);
+    VxNode* fourth = panel->menu()->getChildByTag(-96);
+    if (device == Device::Pad) {
+      EXPECT_EQ(first->position(), (CGPoint{150, 340}));
+      EXPECT_EQ(fourth->position(), (CGPoint{150, 270}));
+    } else {
+      EXPECT_EQ(first->position(), (CGPoint{160, 250}));
+      EXPECT_EQ(fourth->position(), (CGPoint{160, 200}));
+      EXPECT_FLOAT_EQ(fourth->scale(), 1.3f);
+    }
+  }
+}
+
+TEST_F(SettingPanelTest, TheOfficialSiteOpensTheConfiguredPageInTheBrowser) {
+  SettingLinks links = SettingLinks::defaults();
+  links.pages[3] = "games.portal.example/our-game";
+  SettingLinks::setCurrent(links);
+  SettingPanel* panel = open(Device::Pad);
+  ASSERT_NE(panel, nullptr);
+  tap(itemCentre(panel, SettingPanel::kOfficialSite - 100));
+  auto* browser = dynamic_cast<InAppBrowser*>(VxModalPresenter::presentedView());
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->title(), gameui::localizedText("setting_office_net"));
+  EXPECT_EQ(opened_, std::vector<std::string>{"http://games.portal.example/our-game"});
+  EXPECT_NE(panelShown(), nullptr) << "the window stays under the browser";
+}
+
+TEST_F(SettingPanelTest, TheSwitchesFlipTheSoundSettingsAtOnce) {
+  SettingPanel* panel = open(Device::Phone);
+  ASSERT_NE(panel, nullptr);
+  GameSoundManager* sound = GameSoundManager::shared();
+  ASSERT_NE(sound, nullptr);
+  auto* effects = dynamic_cast<VxMenuItemToggle*>(panel->menu()->getChildByTag(SettingPanel::kEffectTag));
+  auto* music = dynamic_cast<VxMenuItemToggle*>(panel->menu()->getChildByTag(SettingPanel::kMusicTag));
+  ASSERT_NE(effects, nullptr);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(effects->selectedIndex(), 1u) << "effects on";
+  EXPECT_EQ(music->selectedIndex(), 0u) << "music off";
+
+  tap(itemCentre(panel, SettingPanel::kEffectTag));
+  EXPECT_FALSE(sound->isPlayEffectMusic());
+  EXPECT_EQ(effects->selectedIndex(), 0u);
+  tap(itemCentre(panel, SettingPanel::kMusicTag));
+  EXPECT_TRUE(sound->isPlayBackgroundMusic());
+  EXPECT_EQ(music->selectedIndex(), 1u);
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(GameSoundManager::kMusicKey));
+  EXPECT_TRUE(handed_.empty()) << "the switches leave the slider alone";
+}
+
+TEST_F(SettingPanelTest, TheServerSwitchAndTheTicketsCloseTheWindowFirst) {
+  SettingPanel* panel = open(Device::Pad);
+  ASSERT_NE(panel, nullptr);
+  clearRecords();
+  tap(itemCentre(panel, SettingPanel::kTickets - 100));
+  frames(1);
+  wait(1);
+  EXPECT_FALSE(gameui::Window::shared()->isHasWindowByType(SettingPanel::kWindowType));
+  EXPECT_TRUE(logged("tickets"));
+
+  panel = open(Device::Pad);
+  ASSERT_NE(panel, nullptr);
+  clearRecords();
+  tap(itemCentre(panel, SettingPanel::kSwitchServer - 100));
+  frames(1);
+  wait(1);
+  EXPECT_TRUE(logged("stop task"));
+  EXPECT_FALSE(gameui::Window::shared()->isHasWindowByType(SettingPanel::kWindowType));
+  EXPECT_TRUE(GameStart::isOpen()) << "the server page opens";
+}
+
+TEST_F(SettingPanelTest, TheContactBoxMailsAPercentEncodedAddressAndStillsThePanel) {
+  EXPECT_EQ(SettingPanel::mailAddress("help@game.example"), "mailto:help%40game.example");
+  EXPECT_EQ(SettingPanel::mailAddress("a b?c=d&e@x.example"), "mailto:a%20b%3Fc%3Dd%26e%40x.example");
+
+  SettingLinks links = SettingLinks::defaults();
+  links.supportEmail = "care+1@game.example";
+  SettingLinks::setCurrent(links);
+  stored_ = 10;
+  SettingPanel* panel = open(Device::Pad);
+  ASSERT_NE(panel, nullptr);
+  panel->showServiceTips();
+  VxSprite* box = panel->serviceTips();
+  ASSERT_NE(box, nullptr);
+  panel->showServiceTips();
+  EXPECT_EQ(panel->serviceTips(), box) << "one box";
+
+  // Buttons, switches and the slider do nothing while it shows.
+  GameSoundManager* sound = GameSoundManager::shared();
+  const bool effects = sound->isPlayEffectMusic();
+  panel->menuCallbackBack(panel->menu()->getChildByTag(SettingPanel::kEffectTag));
+  EXPECT_EQ(sound->isPlayEffectMusic(), effects);
+  panel->menuCallbackBack(panel->menu()->getChildByTag(SettingPanel::kTickets - 100));
+  EXPECT_FALSE(logged("tickets"));
+  const CGPoint from = knobCentre(panel);
+  touch(platform::TouchPhase::Began, from);
+  touch(platform::TouchPhase::Moved, CGPoint{from.x + 500, from.y});
+  touch(platform::TouchPhase::Ended, CGPoint{from.x + 500, from.y});
+  EXPECT_TRUE(handed_.empty());
+  EXPECT_EQ(static_cast<int>(panel->plate()->getNowValue()), 10);
+
+  panel->sendEmail(nullptr);
+  EXPECT_EQ(panel->serviceTips(), nullptr);
+  EXPECT_EQ(opened_, std::vector<std::string>{"mailto:care%2B1%40game.example"});
+
+  panel->showServiceTips();
+  panel->servicTipsCall(nullptr);
+  EXPECT_EQ(panel->serviceTips(), nullptr);
+  EXPECT_EQ(opened_.size(), 1u) << "OK only closes the box";
+}
+
+}  // namespace
