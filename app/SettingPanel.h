@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+// The parts held by reference, which the destructors release.
+#include "engine/input/VxMenu.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
-
-class VxMenu;
-class VxLabelTTF;
 
 // The addresses behind the link buttons: the support e-mail address and the
 // pages (a) to (k) of the settings' link table. Defaults stand until the
