@@ -146,15 +146,14 @@ inline Bytes encipher(Bytes data, std::string_view key = kReplyKey) {
 }
 
 inline Bytes frame(std::uint16_t tag, const Bytes& body) {
-  auto n = static_cast<std::uint32_t>(body.size());
-  // Sized once and filled in place: GCC 12 at -O2 takes an insert after a
-  // six-byte initialiser list for a write past its end (-Warray-bounds).
-  Bytes out(6 + body.size());
-  const std::uint8_t head[] = {static_cast<std::uint8_t>(tag >> 8), static_cast<std::uint8_t>(tag),
-                               static_cast<std::uint8_t>(n >> 24),  static_cast<std::uint8_t>(n >> 16),
-                               static_cast<std::uint8_t>(n >> 8),   static_cast<std::uint8_t>(n)};
-  std::copy(std::begin(head), std::end(head), out.begin());
-  std::copy(body.begin(), body.end(), out.begin() + 6);
+  const auto n = static_cast<std::uint32_t>(body.size());
+  // Byte by byte: GCC 12 at -O2 takes a block copy after the six-byte head
+  // for a write past its end (-Warray-bounds), whichever way it is written.
+  Bytes out;
+  out.reserve(6 + body.size());
+  for (int shift : {8, 0}) out.push_back(static_cast<std::uint8_t>(tag >> shift));
+  for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(n >> shift));
+  for (std::uint8_t byte : body) out.push_back(byte);
   return out;
 }
 
