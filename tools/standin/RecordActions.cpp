@@ -1026,6 +1026,75 @@ Reply speedUp(Context& c) {
   return Reply{1, std::nullopt, object{{"FSpeedNum", left - 1}}};
 }
 
+// ---- Sitting. The record's "sit" keeps when the character sat down
+// ("since", Unix seconds, 0 while standing), the seconds sat on its day
+// ("day", "used") and the experience of the sitting under way ("exp"). A
+// minute sat earns the character's level in experience, up to "sitTimeMax"
+// seconds a day.
+
+std::int64_t nowSeconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+object& sitOf(object& record) {
+  object& sit = objectOf(record, "sit");
+  const std::int64_t day = currentDay();
+  if (field(sit, "day") != day) {
+    sit["day"] = day;
+    sit["used"] = 0;
+  }
+  return sit;
+}
+
+std::int64_t sitSecondsLeft(Context& c, const object& sit) {
+  const std::int64_t most = std::max<std::int64_t>(0, integerOf(value(settingOf(c.tables, "sitTimeMax"))));
+  return std::max<std::int64_t>(0, most - field(sit, "used"));
+}
+
+// The time sat since the last count is counted and earns its experience.
+void settleSit(Context& c, object& sit) {
+  const std::int64_t since = field(sit, "since");
+  if (since <= 0) return;
+  const std::int64_t now = nowSeconds();
+  const std::int64_t sat = std::clamp<std::int64_t>(now - since, 0, sitSecondsLeft(c, sit));
+  sit["used"] = field(sit, "used") + sat;
+  sit["since"] = now;
+  const std::int64_t earned = sat / 60 * std::max<std::int64_t>(1, field(c.player(), "level"));
+  sit["exp"] = field(sit, "exp") + earned;
+  c.player()["exp"] = field(c.player(), "exp") + earned;
+}
+
+// "startSit": the character sits down (again: nothing changes).
+Reply startSit(Context& c) {
+  object& sit = sitOf(c.record);
+  if (field(sit, "since") <= 0) {
+    if (sitSecondsLeft(c, sit) < 1) return refuse(kErrorBadRequest);
+    sit["since"] = nowSeconds();
+    sit["exp"] = 0;
+  }
+  return Reply{1, std::nullopt, object{}};
+}
+
+// "stopSit": the character stands up; the sitting's time and experience count.
+Reply stopSit(Context& c) {
+  object& sit = sitOf(c.record);
+  settleSit(c, sit);
+  sit["since"] = 0;
+  return Reply{1, std::nullopt, object{{"exp", field(c.player(), "exp")}}};
+}
+
+// "onlineSitExp": the sitting's experience so far, the seconds still to sit
+// today and the character's experience; with none left the character stands.
+Reply onlineSitExp(Context& c) {
+  object& sit = sitOf(c.record);
+  settleSit(c, sit);
+  const std::int64_t left = sitSecondsLeft(c, sit);
+  if (left < 1) sit["since"] = 0;
+  return Reply{1, std::nullopt,
+               object{{"addExp", field(sit, "exp")}, {"canSitTime", left}, {"exp", field(c.player(), "exp")}}};
+}
+
 // ---- The world: map entry and the map left (the walks and the players on
 // the map are the world's, World.h).
 
@@ -1108,6 +1177,9 @@ const std::map<std::string_view, Action>& actionTable() {
       {"enterHitFate", enterHitFate},
       {"fightWin", fightWin},
       {"speedUp", speedUp},
+      {"startSit", startSit},
+      {"stopSit", stopSit},
+      {"onlineSitExp", onlineSitExp},
       {"allyQuit", noGuild},
       {"allyCat", noGuild},
       {"allyGrave", noGuild},

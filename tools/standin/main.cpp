@@ -54,7 +54,9 @@ without them. It serves:
     fight row), "speedUp" {"mul"} (one of the day's free speed-ups,
     "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"
     of a kept battle replay, served at /game/fight/<id>.txt on the web
-    server; a few sample replays are kept from the start); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    server; a few sample replays are kept from the start); sitting's
+    "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
+    character's level in experience, up to "sitTimeMax" seconds a day); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.

@@ -1,0 +1,67 @@
+// The stand-in's sitting: sitting down and standing up, the experience a
+// minute sat earns (the character's level), and the day's sit time running out.
+
+#include <gtest/gtest.h>
+
+#include <boost/json/object.hpp>
+
+#include <cstdint>
+#include <optional>
+
+#include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/World.h"
+
+namespace {
+
+using boost::json::object;
+using standin::Reply;
+
+class StandinSitActionsTest : public ::testing::Test, public standintest::WorldBench {
+ protected:
+  std::int64_t id = 0;
+  void SetUp() override { id = enter("a", "坐", 1, 1); }
+  object record() { return *world.enteredRecord(1); }
+  // The sitting began `seconds` earlier, as if that time had passed.
+  void sitSince(std::int64_t seconds, std::int64_t used = -1) {
+    ASSERT_TRUE(world.editRecord(id, [&](object& r) {
+      object& sit = r["sit"].as_object();
+      sit["since"] = sit.at("since").as_int64() - seconds;
+      if (used >= 0) sit["used"] = used;
+    }));
+  }
+};
+
+TEST_F(StandinSitActionsTest, AMinuteSatEarnsTheLevelInExperienceAndStandingUpCountsIt) {
+  const std::int64_t level = record().at("player").at("level").as_int64();
+  const std::int64_t exp = record().at("player").at("exp").as_int64();
+  ASSERT_EQ(world.act(1, "startSit", object{})->status, 1);
+  ASSERT_EQ(world.act(1, "startSit", object{})->status, 1) << "sitting again changes nothing";
+  sitSince(150);
+  std::optional<Reply> online = world.act(1, "onlineSitExp", object{});
+  ASSERT_EQ(online->status, 1);
+  EXPECT_EQ(online->data.at("addExp"), 2 * level) << "two whole minutes";
+  EXPECT_EQ(online->data.at("canSitTime"), 28800 - 150);
+  EXPECT_EQ(online->data.at("exp"), exp + 2 * level);
+
+  sitSince(60);
+  std::optional<Reply> stood = world.act(1, "stopSit", object{});
+  ASSERT_EQ(stood->status, 1);
+  EXPECT_EQ(stood->data.at("exp"), exp + 3 * level);
+  EXPECT_EQ(record().at("sit").at("since"), 0) << "standing";
+  EXPECT_EQ(world.act(1, "onlineSitExp", object{})->data.at("exp"), exp + 3 * level)
+      << "standing earns nothing more";
+}
+
+TEST_F(StandinSitActionsTest, TheDaysSitTimeRunsOutAndThenNoSittingStarts) {
+  ASSERT_EQ(world.act(1, "startSit", object{})->status, 1);
+  sitSince(600, 28800 - 120);
+  std::optional<Reply> online = world.act(1, "onlineSitExp", object{});
+  EXPECT_EQ(online->data.at("canSitTime"), 0);
+  EXPECT_EQ(online->data.at("addExp"), 2 * record().at("player").at("level").as_int64())
+      << "only the two minutes left count";
+  EXPECT_EQ(record().at("sit").at("since"), 0) << "the character stands";
+  EXPECT_EQ(world.act(1, "startSit", object{})->status, 0);
+}
+
+}  // namespace
