@@ -5,13 +5,18 @@
 // build's channel in their order and the pages behind them, the sound
 // switches, the server switch and ticket buttons closing the window, and the
 // contact box, whose e-mail link is a percent-encoded mailto address and
-// which keeps every other control still while it shows.
+// which keeps every other control still while it shows. With the bundle's
+// own pictures on a pad and a retina phone the window is drawn and kept under
+// <build>/test-output/settings/<device>/ for a person to look at; its links,
+// switches and slider do not cover one another.
 
 #include "app/SettingPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +32,7 @@
 #include "platform/app/SystemBrowser.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/image/PngCodec.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/VxModalPresenter.h"
 #include "ui/Window.h"
@@ -432,5 +438,100 @@ TEST_F(SettingPanelTest, TheContactBoxMailsAPercentEncodedAddressAndStillsThePan
   EXPECT_EQ(panel->serviceTips(), nullptr);
   EXPECT_EQ(opened_.size(), 1u) << "OK only closes the box";
 }
+
+class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Opens the window with the bundle's pictures; the phone is a retina one
+  // (2 pixels a point), whose pictures they are.
+  SettingPanel* openWithBundle(bool pad) {
+    VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+    start(pad ? Device::Pad : Device::Phone);
+    if (HasFatalFailure()) return nullptr;
+    if (!pad) {
+      HeadlessDirector::attachView(480, 320, 2, platform::DeviceProfile::Idiom::Phone);
+      VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
+      VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+      VxTextureCache::purgeSharedTextureCache();
+    }
+    gameui::Window::setPanelMakers(appWindowMakers());
+    EXPECT_EQ(gameui::Window::shared()->showWindow(SettingPanel::kWindowType, true), 1);
+    frames(1);
+    return panelShown();
+  }
+  // Draws the scene and keeps the picture.
+  void shoot(const std::string& device, const std::string& name) {
+    clearScreen(0.2f, 0.4f, 0.3f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = viewWidth_ * scale_, h = viewHeight_ * scale_;
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "settings" / device;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(
+        platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+  }
+  // A node's box on the screen, in points.
+  static CGRect box(VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                  CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+  }
+  static bool overlap(const CGRect& a, const CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+  }
+  vxtest::Rgba pixelAt(CGPoint points) const {
+    return at(static_cast<int>(points.x * static_cast<float>(scale_)),
+              static_cast<int>(points.y * static_cast<float>(scale_)));
+  }
+};
+
+TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
+  const bool pad = GetParam();
+  const std::string device = pad ? "pad" : "phone";
+  stored_ = 25;
+  SettingPanel* panel = openWithBundle(pad);
+  ASSERT_NE(panel, nullptr);
+  shoot(device, "half");
+
+  // Every link drew its blue (or its white label) where it stands.
+  std::vector<std::pair<std::string, CGRect>> boxes;
+  for (std::uint32_t i = 0; i < panel->menu()->children()->count(); ++i) {
+    auto* item = static_cast<VxNode*>(panel->menu()->children()->objectAtIndex(i));
+    boxes.emplace_back("menu item " + std::to_string(item->tag()), box(item));
+    if (item->tag() >= -100 && item->tag() <= -93) {
+      EXPECT_GT(item->contentSize().width, 0) << item->tag();
+      const vxtest::Rgba c = pixelAt(itemCentre(panel, item->tag()));
+      EXPECT_GE(c.b, c.r) << "link " << item->tag() << " drew nothing";
+    }
+  }
+  ASSERT_GE(boxes.size(), 6u) << "four links and two switches";
+  LoadSprite* bar = panel->bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->contentSize().width, 0) << "the track has its picture";
+  boxes.emplace_back("slider", box(bar));
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(overlap(boxes[i].second, boxes[j].second)) << boxes[i].first << " covers " << boxes[j].first;
+
+  // Half the bar is filled, its far end is not, and the knob is drawn.
+  const CGRect track = box(bar);
+  const float midY = track.origin.y + track.size.height / 2;
+  const vxtest::Rgba filled = pixelAt(CGPoint{track.origin.x + track.size.width * 0.25f, midY});
+  const vxtest::Rgba empty = pixelAt(CGPoint{track.origin.x + track.size.width * 0.75f, midY});
+  EXPECT_GT(filled.g, filled.r) << "the green fill";
+  EXPECT_LT(empty.g, 100) << "the dark groove";
+  const vxtest::Rgba knob = pixelAt(knobCentre(panel));
+  EXPECT_GT(knob.r, 150) << "the gold knob";
+
+  panel->setLoadWithValue(SettingPanel::kMapRolesMax);
+  shoot(device, "full");
+  panel->setLoadWithValue(0);
+  shoot(device, "empty");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingPanelShowcaseTest, ::testing::Values(true, false),
+                         [](const auto& param) { return param.param ? "Pad" : "Phone"; });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // vx_ui_images_tool: draws the game UI's images into resources/images/: window
 // frames, captions, buttons, the alert parts, the currency icons, the chat
-// emoticon sheet, the loading indicator, fate glow and tap marker frames and
+// emoticon sheet, the settings window's links and slider, the loading indicator, fate glow and tap marker frames and
 // the placeholders of figures still downloading. A developer program: its output is checked in, the build
 // never runs it. Each image comes for the phone under its name and, where the
 // pad has its own, in the pad size under the same name with "-ipad" before the
@@ -17,6 +17,7 @@
 // drawing is plain arithmetic and the encoders write no time stamps: the same
 // fonts give the same bytes on every run.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -294,6 +295,55 @@ void drawScrollRail(Canvas& c, double u) {
   c.fill(roundRect(0.5 * u, 0, w - 0.5 * u, h, 0), kWoodDark);
   c.fill(roundRect(1.5 * u, 0, w - 1.5 * u, h, 0), kGold);
   c.fill(roundRect(1.5 * u, 0, w * 0.45, h, 0), shade(kGold, 1.15));
+}
+
+// The settings window's slider: a dark groove (the track), a rim drawn over
+// everything (clear inside), the fill's rounded left end, a slice of the fill
+// that is stretched to its length, and the head that rounds off its moving end.
+void drawSliderTrack(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape groove = roundRect(0, 0, w, h, h / 2);
+  c.fill(groove, kWoodDark);
+  c.fill(inset(groove, 1 * u), Colour{36, 22, 12});
+  c.fill(intersect(inset(groove, 1 * u), roundRect(0, h * 0.6, w, h, 0)), Colour{72, 48, 28});
+}
+
+void drawSliderRim(Canvas& c, double u) {
+  const Shape groove = roundRect(0, 0, c.width(), c.height(), c.height() / 2.0);
+  c.fill(border(groove, 1 * u), kGoldDark);
+  c.fill(border(inset(groove, 0.6 * u), 0.4 * u), withAlpha(kGold, 200));
+}
+
+constexpr Colour kFill{96, 200, 64};
+
+// Straight fill colour for a pixel row: lighter on the upper half.
+Colour sliderFill(double y, double h) { return y < h * 0.45 ? shade(kFill, 1.2) : kFill; }
+
+void drawSliderCap(Canvas& c, double) {
+  const double w = c.width(), h = c.height();
+  c.fill(roundRect(0, 0, w + h, h, h / 2), [&](double, double y) { return sliderFill(y, h); });
+}
+
+void drawSliderSlice(Canvas& c, double) {
+  const double w = c.width(), h = c.height();
+  c.fill(roundRect(0, 0, w, h, 0), [&](double, double y) { return sliderFill(y, h); });
+}
+
+void drawSliderHead(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const Shape end = roundRect(-h, 0, w, h, h / 2);
+  c.fill(end, [&](double, double y) { return sliderFill(y, h); });
+  c.fill(intersect(end, roundRect(w - 1.2 * u, 0, w, h, 0)), withAlpha(kWhite, 90));
+}
+
+// The slider's knob: a gold disc with a darker rim and a shine.
+void drawSliderKnob(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  const double r = std::min(w, h) / 2 - 0.5 * u;
+  c.fill(circle(w / 2, h / 2, r), kWoodDark);
+  c.fill(circle(w / 2, h / 2, r - 1 * u), kGoldDark);
+  c.fill(circle(w / 2, h / 2, r - 2 * u), kGold);
+  c.fill(ellipse(w / 2, h / 2 - r * 0.35, r * 0.5, r * 0.28), withAlpha(kWhite, 110));
 }
 
 // ---- Currency icons (designed at 16 x 16, `u` pixels per unit)
@@ -864,6 +914,30 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
        [](Canvas& c, double u) { drawFrame(c, u, 3 * u, 5 * u); });
   both({"images/ui/common/scroll1.png", 8, 6, 16, 12}, drawScrollCap);
   both({"images/ui/common/scroll2.png", 8, 4, 16, 8}, drawScrollRail);
+
+  // The settings window: its link buttons (normal, pressed, disabled) and the
+  // slider of the visible players.
+  const struct {
+    const char* base;
+    const char* label;
+  } links[] = {{"btn_choose", "切换服务器"}, {"bt_usual_question", "常见问题"}, {"bt_official_net", "官方网站"},
+               {"bt_contact_serve", "联系客服"}, {"bt_bbs", "论坛"},         {"btn_center", "用户中心"},
+               {"btn_qv", "会员中心"},           {"btn_person_center", "个人中心"}};
+  const Colour link{44, 118, 190}, off{128, 128, 128};
+  for (const auto& l : links) {
+    for (int state = 1; state <= 3; ++state) {
+      const std::string name = fmt::format("images/ui/button/{}_{}.png", l.base, state);
+      both({name.c_str(), 76, 24, 140, 48}, [&](Canvas& c, double u) {
+        drawLabelButton(c, fonts, l.label, state == 3 ? off : link, state == 2, u);
+      });
+    }
+  }
+  both({"images/ui/panel/p13.png", 130, 12, 230, 22}, drawSliderTrack);
+  both({"images/ui/panel/setting_bf.png", 130, 12, 230, 22}, drawSliderRim);
+  both({"images/ui/panel/recruit_detail_scroll_1.png", 4, 8, 8, 14}, drawSliderCap);
+  both({"images/ui/panel/recruit_detail_scroll_2.png", 4, 8, 8, 14}, drawSliderSlice);
+  both({"images/ui/panel/recruit_detail_scroll_3.png", 5, 8, 8, 14}, drawSliderHead);
+  both({"images/ui/panel/setting_plate.png", 16, 16, 30, 30}, drawSliderKnob);
 
   // The skip button of the cut scenes and of the HUD's skip-chapter button.
   const Colour skip{120, 84, 170};
