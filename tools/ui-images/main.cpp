@@ -1,7 +1,8 @@
 // vx_ui_images_tool: draws the game UI's images into resources/images/: window
 // frames, captions, buttons, the alert parts, the currency icons, the chat
-// emoticon sheet, the settings window's links and slider, the loading indicator, fate glow and tap marker frames and
-// the placeholders of figures still downloading. A developer program: its output is checked in, the build
+// emoticon sheet, the settings window's links and slider, the loading
+// indicator, fate glow and tap marker frames and the placeholders of figures
+// still downloading. A developer program: its output is checked in, the build
 // never runs it. Each image comes for the phone under its name and, where the
 // pad has its own, in the pad size under the same name with "-ipad" before the
 // extension (the file lookup picks that one on a pad). The phone has a retina
