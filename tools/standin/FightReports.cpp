@@ -1,8 +1,5 @@
 #include "tools/standin/FightReports.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
-
 #include <array>
 #include <cctype>
 #include <stdexcept>
@@ -10,87 +7,17 @@
 
 #include <boost/json/value.hpp>
 
+#include "tools/standin/StandinCodec.h"
+
 namespace standin {
 
 namespace {
 
-// The AES-256 key: the 32 ASCII characters of the pass phrase's MD5 hex digest.
-std::string submissionKey() {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(kFightPassPhrase.data(), kFightPassPhrase.size(), digest.data(), &length, EVP_md5(), nullptr);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0xf]);
-  }
-  return hex;
-}
-
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-// AES-256-CBC with a zero IV and PKCS#7 padding; nothing when deciphering
-// fails (a length that is no multiple of 16, bad padding).
+// AES-256-CBC with a zero IV and PKCS#7 padding under the 32 ASCII
+// characters of the pass phrase's MD5 hex digest.
 std::optional<std::string> submissionCipher(std::string_view bytes, bool encrypt) {
-  static const std::string key = submissionKey();
-  const std::array<unsigned char, 16> iv{};
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx || (!encrypt && (bytes.empty() || bytes.size() % 16 != 0)) ||
-      EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                        iv.data(), encrypt ? 1 : 0) != 1) {
-    return std::nullopt;
-  }
-  std::string out(bytes.size() + 32, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<int>(bytes.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
-    return std::nullopt;
-  }
-  out.resize(static_cast<std::size_t>(written + last));
-  return out;
-}
-
-std::string submissionDeflate(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    throw std::runtime_error("zlib compress failed");
-  }
-  out.resize(size);
-  return out;
-}
-
-// One zlib or gzip stream that must fill `bytes` exactly and inflate to at
-// most `cap` bytes.
-std::optional<std::string> submissionInflate(std::string_view bytes, std::size_t cap) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) return std::nullopt;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
-  std::array<char, 16384> chunk{};
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_out = static_cast<uInt>(chunk.size());
-    rc = inflate(&z, Z_NO_FLUSH);
-    const std::size_t produced = chunk.size() - z.avail_out;
-    if (out.size() + produced > cap) {
-      rc = Z_DATA_ERROR;
-      break;
-    }
-    out.append(chunk.data(), produced);
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-  }
-  const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
-  inflateEnd(&z);
-  if (!whole) return std::nullopt;
-  return out;
+  static const std::string key = md5Hex(kFightPassPhrase);
+  return aes256Cbc(bytes, key, encrypt);
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -197,14 +124,14 @@ std::optional<std::int64_t> requestedId(const boost::json::object& data) {
 std::string encodeFightSubmission(std::string_view json) {
   std::optional<std::string> enciphered = submissionCipher(json, true);
   if (!enciphered) throw std::runtime_error("AES-256-CBC failed");
-  return toBase64(submissionDeflate(*enciphered));
+  return toBase64(deflateZlib(*enciphered));
 }
 
 std::optional<std::string> decodeFightSubmission(std::string_view text, std::size_t cap) {
   std::optional<std::string> packed = fromBase64(text);
   if (!packed) return std::nullopt;
   // The cipher text is at most one block longer than the record.
-  std::optional<std::string> enciphered = submissionInflate(*packed, cap + 16);
+  std::optional<std::string> enciphered = inflateStream(*packed, Wrapping::zlibOrGzip, cap + 16, Trailing::refused);
   if (!enciphered) return std::nullopt;
   std::optional<std::string> json = submissionCipher(*enciphered, false);
   if (!json || json->size() > cap) return std::nullopt;

@@ -1,66 +1,15 @@
 #include "tools/standin/GameFrames.h"
 
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <boost/json/parse.hpp>
 #include <memory>
 #include <stdexcept>
 
+#include "tools/standin/StandinCodec.h"
+
 namespace standin {
 namespace {
-
-// Compresses `bytes` as one zlib stream at zlib's default level.
-std::string deflateZlib(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  int rc =
-      compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK) {
-    throw std::runtime_error("zlib compress failed");
-  }
-  out.resize(size);
-  return out;
-}
-
-// Which headers inflateStream accepts.
-enum class Wrapping { zlib, zlibOrGzip };
-
-// Inflates one stream at the start of `bytes`; bytes after the stream's end
-// are ignored. Nothing when the stream is broken, cut short, wrapped
-// otherwise, or inflates to more than `cap` bytes.
-std::optional<std::string> inflateStream(std::string_view bytes, Wrapping wrapping, std::size_t cap) {
-  z_stream z{};
-  // 15: the largest window; + 32: zlib or gzip, told by the header.
-  if (inflateInit2(&z, wrapping == Wrapping::zlib ? 15 : 15 + 32) != Z_OK) {
-    return std::nullopt;
-  }
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
-  char chunk[16384];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    rc = inflate(&z, Z_NO_FLUSH);
-    const std::size_t produced = sizeof chunk - z.avail_out;
-    if (out.size() + produced > cap) {
-      rc = Z_DATA_ERROR;
-      break;
-    }
-    out.append(chunk, produced);
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) {
-      break;  // the input ended before the stream did
-    }
-  }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) {
-    return std::nullopt;
-  }
-  return out;
-}
 
 // `bytes` followed by zero bytes up to a multiple of 16.
 std::string zeroPadded(std::string_view bytes) {

@@ -1,8 +1,5 @@
 #include "tools/standin/MapGrid.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,6 +9,8 @@
 #include <memory>
 
 #include <boost/json/value.hpp>
+
+#include "tools/standin/StandinCodec.h"
 
 namespace standin {
 
@@ -26,64 +25,14 @@ void fail(std::string* error, const std::string& why) {
   if (error) *error = why;
 }
 
-std::string md5Hex(std::string_view text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0xf]);
-  }
-  return hex;
-}
-
 std::optional<std::string> decipher(std::string_view bytes) {
-  const std::string key = md5Hex(kMapPassPhrase);  // 32 ASCII characters: the AES-256 key
-  const std::array<unsigned char, 16> iv{};
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx || bytes.empty() || bytes.size() % 16 != 0 ||
-      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                         iv.data()) != 1) {
-    return std::nullopt;
-  }
-  std::string plain(bytes.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &written,
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) != 1 ||
-      EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &last) != 1) {
-    return std::nullopt;
-  }
-  plain.resize(static_cast<std::size_t>(written + last));
-  return plain;
+  static const std::string key = md5Hex(kMapPassPhrase);  // 32 ASCII characters: the AES-256 key
+  return aes256Cbc(bytes, key, false);
 }
 
 // One gzip or zlib stream, told by its header.
 std::optional<std::string> inflateAny(std::string_view bytes) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) return std::nullopt;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
-  std::array<char, 16384> chunk{};
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_out = static_cast<uInt>(chunk.size());
-    rc = inflate(&z, Z_NO_FLUSH);
-    const std::size_t produced = chunk.size() - z.avail_out;
-    if (out.size() + produced > kMaxInflated) {
-      rc = Z_DATA_ERROR;
-      break;
-    }
-    out.append(chunk.data(), produced);
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-  }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) return std::nullopt;
-  return out;
+  return inflateStream(bytes, Wrapping::zlibOrGzip, kMaxInflated);
 }
 
 // Standard base64; characters outside the alphabet (line breaks, blanks) are
