@@ -244,37 +244,31 @@ void FightManager::startFightTeam(std::int32_t selfTeamId, std::int32_t targetTe
 
 // ---- Steps: local kinds ----
 
-void FightManager::startFight() {
-  if (!isCurrentFightManager(this)) return;
+platform::Value FightManager::beginLocalStep() {
   removeAllUI();
   cleanMemory();
-  temp_data_ = nullptr;
+  return std::exchange(temp_data_, nullptr);
+}
+
+void FightManager::startFight() {
+  if (!isCurrentFightManager(this)) return;
+  beginLocalStep();
   FightAction::startFight(fightId_);
 }
 
 void FightManager::startFightAbyss() {
   if (!isCurrentFightManager(this)) return;
-  removeAllUI();
-  cleanMemory();
-  const platform::Dict floor = platform::dictValue(temp_data_);
-  temp_data_ = nullptr;
-  FightAction::startFightAbyss(floor);
+  FightAction::startFightAbyss(platform::dictValue(beginLocalStep()));
 }
 
 void FightManager::startCustomizeFight() {
   if (!isCurrentFightManager(this)) return;
-  removeAllUI();
-  cleanMemory();
-  const platform::Dict fight = platform::dictValue(temp_data_);
-  temp_data_ = nullptr;
-  FightAction::startCustomizeFight(fight);
+  FightAction::startCustomizeFight(platform::dictValue(beginLocalStep()));
 }
 
 void FightManager::startFightWorldboss() {
   if (!isCurrentFightManager(this)) return;
-  removeAllUI();
-  cleanMemory();
-  const platform::Value boss = std::exchange(temp_data_, nullptr);
+  const platform::Value boss = beginLocalStep();
   if (!boss.is_object()) {
     fightLoadFailed();
     return;

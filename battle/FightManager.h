@@ -202,6 +202,9 @@ class FightManager : public platform::Object {
   // Cancels what the manager still waits for: timers, requests, download.
   void cancelPending();
   // The parameter text of the next request, taken from temp_data (cleared).
+  // A local kind's step after the loading screen: the world leaves the
+  // screen, unused pictures go, and the step's data is taken.
+  platform::Value beginLocalStep();
   std::string takeRequestParameter();
 
   platform::WeakRef<platform::Object> target_;
