@@ -1219,6 +1219,13 @@ bool refreshDailyVip(boost::json::object& record, std::int64_t day) {
   return true;
 }
 
+bool isSitting(const boost::json::object& record) {
+  const auto sit = record.find("sit");
+  if (sit == record.end() || !sit->value().is_object()) return false;
+  const auto since = sit->value().as_object().find("since");
+  return since != sit->value().as_object().end() && since->value().is_int64() && since->value().as_int64() > 0;
+}
+
 std::span<const std::string_view> recordActions() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> list;

@@ -48,6 +48,9 @@ std::int64_t currentDay();
 // day's allowance, "FSpeedDay" the day. True when it changed the record.
 bool refreshDailyVip(boost::json::object& record, std::int64_t day);
 
+// The character of `record` sits (its "sit"."since" is set).
+bool isSitting(const boost::json::object& record);
+
 // The actions answerActionOnRecord knows.
 std::span<const std::string_view> recordActions();
 

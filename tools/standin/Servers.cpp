@@ -105,12 +105,16 @@ Servers::Servers(const ServersOptions& options) {
     for (int i = 0; i < options.simulatedPlayers; ++i) simulated_->turn();
     ticker_ = std::make_unique<Ticker>(options.simulatedTurn, [this] { simulated_->turn(); });
   }
+  if (options.sittingPush.count() > 0) {
+    sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
+  }
 }
 
 Servers::~Servers() {
   // The simulated players leave while the game endpoint can still tell it;
   // nothing is pushed once it goes.
   ticker_.reset();
+  sittingTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
   // The game endpoint's handlers reach the replays: it stops before they go.

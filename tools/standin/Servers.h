@@ -56,6 +56,9 @@ struct ServersOptions {
   int simulatedPlayers = 0;
   std::uint32_t simulatedSeed = 1;
   std::chrono::milliseconds simulatedTurn{800};
+  // How often the sitting characters are pushed their experience
+  // (World::pushSittingExperience); 0: never (tests push themselves).
+  std::chrono::milliseconds sittingPush{60000};
 };
 
 class Servers {
@@ -114,6 +117,7 @@ class Servers {
   boost::json::object serverList_;
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
+  std::unique_ptr<Ticker> sittingTicker_;
 };
 
 }  // namespace standin

@@ -414,6 +414,30 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
   return refuse("未进入游戏");
 }
 
+void World::pushSittingExperience() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [connection, session] : sessions_) {
+    if (session.entered == 0) continue;
+    Account* account = sessionAccount(connection);
+    if (!account) continue;
+    for (const Character& character : account->characters) {
+      if (character.id != session.entered) continue;
+      boost::json::object* record = recordLocked(character, account->uid);
+      if (!record || !isSitting(*record)) break;
+      std::optional<Reply> counted;
+      announcingLocked(character.id, [&] {
+        return changeRecordLocked(character, account->uid, [&](boost::json::object& changed) {
+          counted = answerActionOnRecord("onlineSitExp", {}, changed, tables_);
+        });
+      });
+      if (counted && counted->status == 1 && pushSink_) {
+        pushSink_(connection, "addSitExp", {{"exp", counted->data.at("addExp")}});
+      }
+      break;
+    }
+  }
+}
+
 bool World::editRecord(std::int64_t characterId, const std::function<void(boost::json::object&)>& edit) {
   std::lock_guard lock(mutex_);
   for (const auto& [uid, account] : accounts_) {

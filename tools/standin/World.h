@@ -150,6 +150,11 @@ class World {
   const MapGrid* mapGrid(std::int64_t mapId) const;
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
+  // Counts the sitting of every entered character that sits (as
+  // "onlineSitExp" does: a character whose day's sit time is used up stands)
+  // and pushes it "addSitExp" {"exp"}, the experience its sitting has earned
+  // so far. The servers call it once a minute.
+  void pushSittingExperience();
 
   // "move" {"pos": "{x, y}"}: the entered character's tile on its map
   // becomes `pos`, and the map's other players are told. Refused with a text

@@ -56,7 +56,8 @@ without them. It serves:
     of a kept battle replay, served at /game/fight/<id>.txt on the web
     server; a few sample replays are kept from the start); sitting's
     "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
-    character's level in experience, up to "sitTimeMax" seconds a day); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    character's level in experience, up to "sitTimeMax" seconds a day; a
+    sitting character is pushed "addSitExp" {"exp"} once a minute); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/RecordActions.h"
@@ -62,6 +63,38 @@ TEST_F(StandinSitActionsTest, TheDaysSitTimeRunsOutAndThenNoSittingStarts) {
       << "only the two minutes left count";
   EXPECT_EQ(record().at("sit").at("since"), 0) << "the character stands";
   EXPECT_EQ(world.act(1, "startSit", object{})->status, 0);
+}
+
+// Once a minute the servers push every sitting character the experience its
+// sitting has earned so far; standing characters and other players get none.
+TEST_F(StandinSitActionsTest, ASittingCharacterIsPushedItsSittingsExperience) {
+  const std::int64_t level = record().at("player").at("level").as_int64();
+  const std::int64_t other = enter("b", "站", 2, 1);
+  ASSERT_NE(other, 0);
+  taken();
+  world.pushSittingExperience();
+  EXPECT_TRUE(taken().empty()) << "nobody sits";
+
+  ASSERT_EQ(world.act(1, "startSit", object{})->status, 1);
+  sitSince(130);
+  taken();
+  world.pushSittingExperience();
+  std::vector<standintest::Pushed> sent = taken();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].connection, 1u);
+  EXPECT_EQ(sent[0].name, "addSitExp");
+  EXPECT_EQ(sent[0].data, (object{{"exp", 2 * level}}));
+
+  sitSince(60);
+  world.pushSittingExperience();
+  sent = taken();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].data, (object{{"exp", 3 * level}})) << "the sitting's whole experience so far";
+
+  ASSERT_EQ(world.act(1, "stopSit", object{})->status, 1);
+  taken();
+  world.pushSittingExperience();
+  EXPECT_TRUE(taken().empty()) << "standing again";
 }
 
 }  // namespace
