@@ -1,57 +1,493 @@
 #include "world/Intro.h"
 
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <limits>
+#include <string_view>
+
+#include "app/GameLoading.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxMoveBy.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxPlace.h"
+#include "engine/actions/VxRepeatForever.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
+#include "hud/GameUI.h"
+#include "hud/MainMenu.h"
+#include "net/GameConnection.h"
+#include "net/gameRequestFormat.h"
+#include "platform/foundation/RunLoop.h"
+#include "ui/GameHooks.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "ui/uiDevice.h"
+#include "world/AnimationViewer.h"
 
 namespace {
 
-Ref<Intro>& sharedIntro() {
+Ref<Intro>& introShared() {
   static Ref<Intro> intro;
   return intro;
 }
 
+// The step reached; Intro::kUnreadStep until "introstep" is read.
+std::int32_t& introStepReached() {
+  static std::int32_t step = Intro::kUnreadStep;
+  return step;
+}
+
+// Set by runIntroTask(26): only then may step 26 be finished.
+bool& introTaskStepAllowed() {
+  static bool allowed = false;
+  return allowed;
+}
+
+bool introWindowOpen() {
+  gameui::Window* window = gameui::Window::existing();
+  return window && window->isHasWindow();
+}
+
+bool introMainMenuOpen() {
+  GameUI* hud = GameUI::existing();
+  return hud && hud->isOpenMainMenu();
+}
+
+// One whole number of a drop position ("600"), none for anything else.
+std::optional<int> introDropNumber(std::string_view text) {
+  int number = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+  return number;
+}
+
+// The first node under `root` (breadth first) with the tag.
+VxNode* introTaggedDescendant(VxNode* root, int tag) {
+  if (!root) return nullptr;
+  std::deque<VxNode*> queue{root};
+  while (!queue.empty()) {
+    VxNode* node = queue.front();
+    queue.pop_front();
+    const VxArray* children = node->children();
+    if (!children) continue;
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      if (!child) continue;
+      if (child->tag() == tag) return child;
+      queue.push_back(child);
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
+// ---- Class level.
+
 Intro* Intro::share() {
-  Ref<Intro>& intro = sharedIntro();
-  if (!intro) intro = makeNode<Intro>();
+  Ref<Intro>& intro = introShared();
+  if (!intro) intro = node();
   return intro.get();
 }
 
-Intro* Intro::existing() { return sharedIntro().get(); }
+Intro* Intro::existing() { return introShared().get(); }
+
+bool Intro::isIntroOpen() { return share()->visible(); }
 
 void Intro::stopAll() {
-  Ref<Intro> intro = std::move(sharedIntro());
-  if (intro) intro->removeFromParentAndCleanup(true);
+  Ref<Intro> intro = std::move(introShared());
+  introShared() = nullptr;
+  if (!intro) return;
+  intro->cancelShow();
+  intro->cancelUnlock();
+  intro->removeFromParentAndCleanup(true);
 }
+
+std::int32_t Intro::getCurrenStep() { return introStepReached(); }
+
+void Intro::resetCurrenStep() {
+  introStepReached() = kUnreadStep;
+  introTaskStepAllowed() = false;
+}
+
+std::int32_t Intro::readCurrenStep() {
+  std::int32_t& step = introStepReached();
+  if (step == kUnreadStep) {
+    step = std::max(1, platform::intValue(GameConfigure::shared().getPlayerCliAttr(kStepKey)));
+  }
+  return step;
+}
+
+std::optional<CGPoint> Intro::dropPositionFor(const platform::Value& row, std::int32_t step, bool pad,
+                                              bool tallPhone) {
+  if (platform::stringValue(platform::get(row, "dropPosition")).empty()) return std::nullopt;
+  const std::string text = platform::stringValue(platform::get(row, pad ? "dropPosition" : "dropPositionIP"));
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<int> x = introDropNumber(std::string_view(text).substr(0, colon));
+  const std::optional<int> y = introDropNumber(std::string_view(text).substr(colon + 1));
+  if (!x || !y) return std::nullopt;
+  CGPoint drop{static_cast<float>(*x), static_cast<float>(*y)};
+  if (tallPhone && (step == 6 || step == 10 || step == 19)) drop.x += kTallPhoneDropShift;
+  if (!pad) drop = CGPoint{drop.x / 2, drop.y / 2};
+  return drop;
+}
+
+void Intro::saveStep(std::int32_t step, bool finished) {
+  GameConfigure::shared().setPlayerCliAttr(kStepKey, platform::Value(step));
+  if (finished) {
+    GameConnection::request("cliAttrSet", gameRequestFormat("key:introstep|value:{}", step), nullptr, {});
+  }
+}
+
+// ---- Layer life.
 
 bool Intro::init() {
   if (!VxLayer::init()) return false;
-  setVisible(false);
-  step_ = platform::intValue(GameConfigure::shared().getPlayerCliAttr(kStepKey));
-  tips_ = VxNode::node();
-  tips_->setVisible(false);
-  addChild(tips_);
+  VxNode::setVisible(false);
   return true;
+}
+
+void Intro::onEnter() {
+  VxLayer::onEnter();
+  if (isForce_ && !blocking_) {
+    if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+      touches->addTargetedDelegate(this, kTouchPriority, true);
+      blocking_ = true;
+    }
+  }
+}
+
+void Intro::onExit() {
+  Ref<Intro> self(this);
+  if (introShared() == self) introShared() = nullptr;
+  cancelShow();
+  cancelUnlock();
+  if (blocking_) {
+    if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
+    blocking_ = false;
+  }
+  VxLayer::onExit();
+}
+
+void Intro::leave() {
+  Ref<Intro> self(this);
+  if (introShared() == self) introShared() = nullptr;
+  cancelShow();
+  cancelUnlock();
+  removeFromParentAndCleanup(true);
+}
+
+bool Intro::touchInTarget(VxTouch* touch) const {
+  const CGPoint at = const_cast<Intro*>(this)->convertTouchToNodeSpace(touch);
+  return at.x >= point_.x - size_.width / 2 && at.x <= point_.x + size_.width / 2 &&
+         at.y >= point_.y - size_.height / 2 && at.y <= point_.y + size_.height / 2;
+}
+
+bool Intro::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  // A tip that is not on screen blocks nothing: the player could not see
+  // what to press.
+  if (!isForce_ || !visible()) return false;
+  return !touchInTarget(touch);
+}
+
+void Intro::vxTouchEnded(VxTouch* /*touch*/, VxEvent* /*event*/) { gameui::ShowItem::showItemAct(content_); }
+
+// ---- Steps.
+
+void Intro::takeRow(std::int32_t step) {
+  const platform::Value row = GameDB::shared()->getIntro(step);
+  dir_ = platform::intValue(platform::get(row, "dir"));
+  type_ = platform::intValue(platform::get(row, "type"));
+  isForce_ = platform::intValue(platform::get(row, "force")) != 0;
+  isLogo_ = platform::intValue(platform::get(row, "islogo"));
+  content_ = platform::stringValue(platform::get(row, "content"));
+}
+
+void Intro::runIntroTager(VxNode* node, std::int32_t step) {
+  const std::int32_t current = readCurrenStep();
+  if (current < step) {
+    VxNode::setVisible(false);
+    clearTips();
+  }
+  if (visible() || step < current) return;
+  clearTips();
+  introStepReached() = step;
+  saveStep(step, false);
+  currenTager_ = node;
+  isIntoNode_ = false;
+  setPosition(CGPoint{0, 0});
+  takeRow(step);
+  dropPos_ = dropPositionFor(GameDB::shared()->getIntro(step), step, gameui::onPad(), gameui::onTallPhone());
+  if (VxNode* game = gameui::gameHooks().gameScene(); game && parent() != game) {
+    removeFromParentAndCleanup(false);
+    game->addChild(Ref<VxNode>(this), std::numeric_limits<int>::max());
+  }
+  VxNode* tagerParent = node ? node->parent() : nullptr;
+  point_ = tagerParent ? tagerParent->convertToWorldSpace(node->position()) : CGPoint{0, 0};
+  anpoint_ = node ? node->anchorPoint() : CGPoint{0, 0};
+  size_ = node ? node->contentSize() : CGSize{0, 0};
+  VxNode::setVisible(false);
+  makeTips();
+}
+
+void Intro::runIntroInTager(VxNode* node, std::int32_t step) {
+  currenTager_.reset();
+  const std::int32_t current = readCurrenStep();
+  if (step < current) return;
+  introStepReached() = step;
+  saveStep(step, false);
+  currenTager_ = node;
+  takeRow(step);
+  isInto_ = true;
+  isIntoNode_ = true;
+  VxNode::setVisible(false);
+  makeTips();
+}
+
+void Intro::runIntroTagerPoint(std::int32_t step) {
+  const std::int32_t current = readCurrenStep();
+  if (step < current || (step == current && visible())) return;
+  setPosition(CGPoint{0, 0});
+  introStepReached() = step;
+  saveStep(step, false);
+  // The fixed point is no node: a tip of an earlier in-target step is not
+  // carried over to it.
+  currenTager_.reset();
+  isIntoNode_ = false;
+  takeRow(step);
+  if (VxNode* game = gameui::gameHooks().gameScene(); game && parent() != game) {
+    removeFromParentAndCleanup(false);
+    game->addChild(Ref<VxNode>(this), std::numeric_limits<int>::max());
+  }
+  size_ = kFixedSize;
+  point_ = kFixedPoint;
+  makeTips();
+}
+
+void Intro::runIntroTask(std::int32_t step) {
+  if (step != kTaskStep) return;
+  introTaskStepAllowed() = true;
+  runIntroTagerPoint(kTaskStep);
+}
+
+void Intro::runIntroUnLockTask(std::int32_t unlockId) {
+  if (unlockId != kUnlockId) return;
+  cancelUnlock();
+  platform::WeakRef<Intro> weak(this);
+  unlockTimer_ = platform::RunLoop::main().scheduleTimer(kUnlockDelay, false, [weak] {
+    if (Ref<Intro> intro = weak.lock()) {
+      intro->unlockTimer_ = 0;
+      intro->delayShowUnLockMenuBtnTip(kUnlockButton);
+    }
+  });
+}
+
+void Intro::delayShowUnLockMenuBtnTip(std::int32_t buttonTag) {
+  GameUI* hud = GameUI::existing();
+  VxNode* button = introTaggedDescendant(hud ? hud->mainMenu() : nullptr, buttonTag);
+  if (button) runIntroTager(button, kUnlockStep);
+}
+
+void Intro::removeCurrenTipsAndNextStep(std::int32_t step) {
+  const std::int32_t current = readCurrenStep();
+  if ((step == kTaskStep && current != kTaskStep) || (step == kAfterTaskStep && current < kTaskStep)) return;
+  if (step == kTaskStep) {
+    if (!introTaskStepAllowed()) return;
+    introStepReached() = kAfterTaskStep;
+    saveStep(kAfterTaskStep, true);
+    clearTips();
+  } else {
+    if (step < current) return;
+    introStepReached() = step + 1;
+    saveStep(step + 1, true);
+  }
+  leave();
+}
+
+void Intro::removeInCurrenTipsAndNextStep(std::int32_t step) {
+  const std::int32_t current = readCurrenStep();
+  if (!currenTager() || step < current) return;
+  introStepReached() = step + 1;
+  saveStep(step + 1, true);
+  if (tips_) tips_->removeFromParentAndCleanup(true);
+  tips_ = nullptr;
+}
+
+void Intro::runBackIntro() {
+  const std::int32_t back = readCurrenStep() - 1;
+  introStepReached() = back;
+  saveStep(back, true);
+  leave();
+}
+
+// ---- Showing.
+
+void Intro::cancelShow() {
+  if (showTimer_ != 0) platform::RunLoop::main().cancelTimer(showTimer_);
+  showTimer_ = 0;
+}
+
+void Intro::cancelUnlock() {
+  if (unlockTimer_ != 0) platform::RunLoop::main().cancelTimer(unlockTimer_);
+  unlockTimer_ = 0;
+}
+
+void Intro::showCurrenTips() {
+  if (visible()) return;
+  cancelShow();
+  const double delay = GameLoading::isShowing() ? kShowDelayWhileLoading : kShowDelay;
+  platform::WeakRef<Intro> weak(this);
+  showTimer_ = platform::RunLoop::main().scheduleTimer(delay, false, [weak] {
+    if (Ref<Intro> intro = weak.lock()) {
+      intro->showTimer_ = 0;
+      intro->doShowTips();
+    }
+  });
 }
 
 void Intro::hideCurrenTips() {
   if (GameConfigure::shared().isPlayerOnChapter()) return;
-  tips_->setVisible(false);
-  tips_->stopAllActions();
-  stopAllActions();
+  VxNode::setVisible(false);
+  cancelShow();
 }
 
-void Intro::showCurrenTips() {
-  if (tips_ && tips_->children() && tips_->children()->count() > 0) tips_->setVisible(true);
+void Intro::doShowTips() {
+  const bool show = isLogo_ ? introMainMenuOpen() || isIntoNode_ : introWindowOpen() || isIntoNode_;
+  if (show) VxNode::setVisible(true);
 }
 
-void Intro::removeCurrenTipsAndNextStep(std::int32_t step) {
-  if (step_ > step) return;
-  step_ = step + 1;
-  GameConfigure::shared().setPlayerCliAttr(kStepKey, step_);
-  // The layer goes; the next share() makes a new one at the saved step.
-  Ref<Intro> self(this);
-  if (sharedIntro() == self) sharedIntro().reset();
-  removeFromParentAndCleanup(true);
+void Intro::clearTips() {
+  if (tips_) tips_->removeFromParentAndCleanup(true);
+  tips_ = nullptr;
+  finger_ = nullptr;
+  fire_ = nullptr;
+  removeAllChildrenWithCleanup(true);
+}
+
+Ref<VxSprite> Intro::makeBubble() {
+  const bool pad = gameui::onPad();
+  const char* image = dir_ == kDirAbove   ? kBubbleUpImage
+                      : dir_ == kDirBelow ? kBubbleDownImage
+                      : dir_ == kDirRight || dir_ == kDirLeft ? kBubbleSideImage
+                                                              : nullptr;
+  if (!image) return nullptr;
+  Ref<VxSprite> bubble = VxSprite::spriteWithFile(image);
+  if (!bubble) return nullptr;
+  if (dir_ == kDirRight) bubble->setFlipX(true);
+  const float w = bubble->contentSize().width;
+  const float h = bubble->contentSize().height;
+
+  // An in-target bubble is placed in its node's own space, around the
+  // node's middle; any other around the target's place on the screen.
+  CGPoint at = point_;
+  CGSize target = size_;
+  if (isIntoNode_) {
+    if (VxNode* node = currenTager()) {
+      target = node->contentSize();
+      at = CGPoint{target.width / 2, target.height / 2};
+    }
+  }
+  const float X = at.x, Y = at.y, W = target.width, H = target.height;
+
+  Ref<VxLabelTTF> text = VxLabelTTF::labelWithString(content_, kFont, kFontSize);
+  const float textScale = pad ? 1.0f : kPhoneTextScale;
+  if (text) {
+    text->setColor(_vxColor3B{49, 18, 7});
+    text->setScale(textScale);
+  }
+  const float textHeight = text ? text->contentSize().height * textScale : 0;
+  const float step = pad ? 10 : 5;
+  CGPoint textAt{w / 2, h / 2};
+  CGPoint place{X, Y};
+  CGPoint first{0, 0};
+  switch (dir_) {
+    case kDirAbove:
+      textAt = CGPoint{w / 2, h / 2 - textHeight / 2};
+      place = CGPoint{X, Y - H - (pad ? 30.0f : 15.0f)};
+      first = CGPoint{0, pad ? 20.0f : -10.0f};
+      break;
+    case kDirBelow:
+      textAt = CGPoint{w / 2, h / 2 + step};
+      place = CGPoint{X - (pad ? 30.0f : 15.0f), Y + H};
+      first = CGPoint{0, pad ? -20.0f : -10.0f};
+      break;
+    case kDirRight:
+      textAt = CGPoint{w / 2 + step, h / 2};
+      place = pad ? CGPoint{X + W / 2 + w / 2, Y} : CGPoint{X + w / 2 + 20, Y};
+      first = CGPoint{pad ? 20.0f : 10.0f, 0};
+      break;
+    default:  // kDirLeft
+      textAt = CGPoint{w / 2 - step, h / 2};
+      place = CGPoint{X - W / 2 - w / 2, Y};
+      first = CGPoint{pad ? -20.0f : 10.0f, 0};
+      break;
+  }
+  if (text) {
+    text->setPosition(textAt);
+    bubble->addChild(text);
+  }
+  bubble->setPosition(place);
+  const CGPoint second{-first.x, -first.y};
+  bubble->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(
+      VxMoveBy::actionWithDuration(kBobTime, first), VxMoveBy::actionWithDuration(kBobTime, second))));
+  return bubble;
+}
+
+void Intro::makeTips() {
+  // The tip of the step before goes, wherever its bubble was.
+  if (tips_) tips_->removeFromParentAndCleanup(true);
+  tips_ = nullptr;
+  finger_ = nullptr;
+  if (fire_) fire_->removeFromParentAndCleanup(true);
+  fire_ = nullptr;
+
+  showCurrenTips();
+  if (isLogo_) {
+    GameUI* hud = GameUI::existing();
+    if (!hud || !hud->isOpenMainMenu() || !hud->isShowUI()) {
+      hideCurrenTips();
+      return;
+    }
+    Ref<AnimationViewer> fire = AnimationViewer::node();
+    if (fire) {
+      fire->playAnimation(gameui::AnimationPlayer::loadFileByFileFullPath(kFireFolder, kFireFrameName));
+      fire->setPosition(point_);
+      addChild(fire);
+      fire_ = fire;
+    }
+  }
+  Ref<VxSprite> bubble = type_ == 1 ? makeBubble() : nullptr;
+  if (dropPos_) {
+    if (bubble) bubble->setVisible(false);
+    Ref<VxSprite> finger = VxSprite::spriteWithFile(kFingerImage);
+    if (finger) {
+      finger->setScale(kFingerScale);
+      finger->setAnchorPoint(CGPoint{0, 1});
+      finger->setPosition(point_);
+      finger->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(
+          VxDelayTime::actionWithDuration(kFingerWait),
+          VxSequence::actionOne(VxMoveTo::actionWithDuration(kFingerMove, *dropPos_),
+                                VxSequence::actionOne(VxDelayTime::actionWithDuration(kFingerWait),
+                                                      VxPlace::actionWithPosition(point_))))));
+      addChild(finger);
+      finger_ = finger;
+    }
+    dropPos_.reset();
+  }
+  if (!bubble) return;
+  tips_ = bubble;
+  VxNode* target = isIntoNode_ ? currenTager() : nullptr;
+  if (target) {
+    target->addChild(bubble, std::numeric_limits<int>::max());
+  } else {
+    addChild(bubble);
+  }
 }

@@ -1,7 +1,8 @@
 // The tutorial's step rule: moving on past a step that is not behind the
 // current one saves the next step as the client attribute "introstep" (sent
-// with "cliAttrSet") and removes the layer; a step behind does nothing. The
-// tip is hidden unless the player is on a chapter.
+// with "cliAttrSet") and removes the layer; a step behind does nothing; a
+// player without a saved step starts at step 1. The tip is hidden unless the
+// player is on a chapter.
 
 #include "world/Intro.h"
 
@@ -15,8 +16,13 @@ using platform::Dict;
 
 class IntroTest : public standintest::StoreFixture {
  protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    Intro::resetCurrenStep();
+  }
   void TearDown() override {
     Intro::stopAll();
+    Intro::resetCurrenStep();
     StoreFixture::TearDown();
   }
   // The "cliAttrSet" requests sent so far, as {"key", "value"}.
@@ -33,13 +39,14 @@ class IntroTest : public standintest::StoreFixture {
 TEST_F(IntroTest, ReadsTheSavedStepAndMovesOnOnlyFromAStepNotBehind) {
   enterShared(2, Dict{{Intro::kStepKey, 5}});
   Intro* intro = Intro::share();
-  EXPECT_EQ(intro->currentStep(), 5);
+  EXPECT_EQ(Intro::getCurrenStep(), Intro::kUnreadStep);
+  EXPECT_EQ(Intro::readCurrenStep(), 5);
   EXPECT_FALSE(intro->visible());
 
   // Behind the current step: nothing is saved or sent, the layer stays.
   intro->removeCurrenTipsAndNextStep(4);
   EXPECT_EQ(Intro::existing(), intro);
-  EXPECT_EQ(intro->currentStep(), 5);
+  EXPECT_EQ(Intro::getCurrenStep(), 5);
   EXPECT_TRUE(attributeRequests().empty());
 
   // The current step itself: the next one is saved and sent, the layer goes.
@@ -50,24 +57,28 @@ TEST_F(IntroTest, ReadsTheSavedStepAndMovesOnOnlyFromAStepNotBehind) {
   EXPECT_EQ(Intro::existing(), nullptr);
   EXPECT_EQ(held->parent(), nullptr);
   EXPECT_EQ(platform::intValue(shared().getPlayerCliAttr(Intro::kStepKey)), 6);
-  ASSERT_EQ(attributeRequests().size(), 1u);
-  EXPECT_EQ(platform::stringValue(platform::get(attributeRequests()[0], "key")), "introstep");
-  EXPECT_EQ(platform::intValue(platform::get(attributeRequests()[0], "value")), 6);
+  // Saved (the record's own report) and sent as a finished step.
+  ASSERT_EQ(attributeRequests().size(), 2u);
+  for (const platform::Value& request : attributeRequests()) {
+    EXPECT_EQ(platform::stringValue(platform::get(request, "key")), "introstep");
+    EXPECT_EQ(platform::intValue(platform::get(request, "value")), 6);
+  }
 
-  // A new layer starts from the saved step; a step ahead jumps past it.
-  EXPECT_EQ(Intro::share()->currentStep(), 6);
+  // The step reached stays with the class; a step ahead jumps past it.
+  EXPECT_EQ(Intro::getCurrenStep(), 6);
   Intro::share()->removeCurrenTipsAndNextStep(16);
-  EXPECT_EQ(Intro::share()->currentStep(), 17);
+  EXPECT_EQ(Intro::getCurrenStep(), 17);
   Intro::share()->removeCurrenTipsAndNextStep(9);
-  EXPECT_EQ(Intro::share()->currentStep(), 17);
-  EXPECT_EQ(attributeRequests().size(), 2u);
+  EXPECT_EQ(Intro::getCurrenStep(), 17);
+  EXPECT_EQ(attributeRequests().size(), 4u);
 }
 
-TEST_F(IntroTest, WithoutASavedStepTheTutorialStartsAtZero) {
+TEST_F(IntroTest, WithoutASavedStepTheTutorialStartsAtOne) {
   enterShared(2);
-  EXPECT_EQ(Intro::share()->currentStep(), 0);
+  EXPECT_EQ(Intro::readCurrenStep(), 1);
   Intro::share()->removeCurrenTipsAndNextStep(0);
-  EXPECT_EQ(platform::intValue(shared().getPlayerCliAttr(Intro::kStepKey)), 1);
+  EXPECT_TRUE(shared().getPlayerCliAttr(Intro::kStepKey).is_null());
+  EXPECT_TRUE(attributeRequests().empty());
 }
 
 TEST_F(IntroTest, TheTipIsHiddenUnlessThePlayerIsOnAChapter) {
@@ -76,9 +87,9 @@ TEST_F(IntroTest, TheTipIsHiddenUnlessThePlayerIsOnAChapter) {
     enterShared(chapter);
     Intro::stopAll();
     Intro* intro = Intro::share();
-    intro->tips()->setVisible(true);
+    intro->setVisible(true);
     intro->hideCurrenTips();
-    EXPECT_EQ(intro->tips()->visible(), !hidden);
+    EXPECT_EQ(intro->visible(), !hidden);
   }
 }
 
