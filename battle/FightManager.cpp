@@ -22,6 +22,7 @@
 #include "ui/localizedFormat.h"
 #include "world/GameLayer.h"
 #include "world/GameUI.h"
+#include "world/PlayerSit.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ void FightManager::removeAllUI() {
   if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
   if (gameui::AlertManager::hasAlertShared()) gameui::AlertManager::shared()->closeAlert();
   gameui::MovingAlert::removeBanner();
+  PlayerSit::hide();
   FightPlayer::hide();
 }
 
@@ -332,43 +334,31 @@ void FightManager::loadFightReport() {
 
 // ---- Replies ----
 
-void FightManager::didArenaStart(const platform::Value& reply, const platform::Value& /*arg*/) {
-  if (!isCurrentFightManager(this)) return;
+bool FightManager::takeStartReply(const platform::Value& reply, bool checkCanStart) {
   cleanMemory();
   resource_.clear();
   std::optional<platform::Dict> data = replySucceeded(reply) ? replyData(reply) : std::nullopt;
-  if (!data) {
+  if (!data || (checkCanStart && !checkCanStartFight())) {
     scheduleErrorPath();
-    return;
+    return false;
   }
-  resource_ = *data;
-  FightAction::startByPlayer(resource_);
+  resource_ = std::move(*data);
+  return true;
+}
+
+void FightManager::didArenaStart(const platform::Value& reply, const platform::Value& /*arg*/) {
+  if (!isCurrentFightManager(this)) return;
+  if (takeStartReply(reply, false)) FightAction::startByPlayer(resource_);
 }
 
 void FightManager::didPveStart(const platform::Value& reply, const platform::Value& /*arg*/) {
   if (!isCurrentFightManager(this)) return;
-  cleanMemory();
-  resource_.clear();
-  std::optional<platform::Dict> data = replySucceeded(reply) ? replyData(reply) : std::nullopt;
-  if (!data || !checkCanStartFight()) {
-    scheduleErrorPath();
-    return;
-  }
-  resource_ = *data;
-  FightAction::startByPlayer(resource_);
+  if (takeStartReply(reply, true)) FightAction::startByPlayer(resource_);
 }
 
 void FightManager::didFightByTeam(const platform::Value& reply, const platform::Value& /*arg*/) {
   if (!isCurrentFightManager(this)) return;
-  cleanMemory();
-  resource_.clear();
-  std::optional<platform::Dict> data = replySucceeded(reply) ? replyData(reply) : std::nullopt;
-  if (!data) {
-    scheduleErrorPath();
-    return;
-  }
-  resource_ = *data;
-  FightAction::startByTeam(resource_, fightId_);
+  if (takeStartReply(reply, false)) FightAction::startByTeam(resource_, fightId_);
 }
 
 void FightManager::didLoadSelfTeam(const platform::Value& reply, const platform::Value& /*arg*/) {

@@ -131,6 +131,11 @@ class FightManager : public platform::Object {
 
   // ---- Replies ----
 
+  // A start reply: the previous battle's pictures and data go; its data
+  // becomes the battle's (true), or, refused, without data or (with
+  // `checkCanStart`) when no battle may start now, the error path runs
+  // (false).
+  bool takeStartReply(const platform::Value& reply, bool checkCanStart);
   void didArenaStart(const platform::Value& reply, const platform::Value& arg);
   void didPveStart(const platform::Value& reply, const platform::Value& arg);
   void didFightByTeam(const platform::Value& reply, const platform::Value& arg);

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/nodes/VxSprite.h"
+#include "engine/nodes/VxLabelFX.h"
 
 class VxAction;
-class VxLabelFX;
 
 namespace gameui {
 
