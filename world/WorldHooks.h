@@ -41,12 +41,17 @@ struct WorldHooks {
   std::function<void()> endTaskPatternPointOut;   // endPointOut
   std::function<void()> stopTask;                 // TaskManager::stopTask, the quest walk stops
   std::function<bool()> isTaskTalking;            // a quest dialogue or stage script talks; default NO
+  std::function<void()> executeTask;              // TaskManager::executeTask, the current quest runs
+  std::function<void()> freeTaskStep;             // TaskManager::freeTaskStep
+  // TaskManager::completeList exists and lacks the quest; default NO.
+  std::function<bool(int taskId)> isTaskUncompleted;
 
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
   std::function<void()> startMail;                // GameMail::start
   std::function<void()> stopMail;                 // GameMail::stopAll
   std::function<void()> stopSocial;               // SocialHelper::stopAll
+  std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
 
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll
@@ -74,6 +79,8 @@ struct WorldHooks {
   std::function<void()> stopMining;
   std::function<bool()> isMiningLoading;          // MiningManager::isShowLoading; default NO
   std::function<void()> checkMiningStatus;
+  std::function<bool()> isMining;                 // MiningManager::isMining; default NO
+  std::function<bool()> isCashCowOpen;            // CashCowManager::checkOpenSystem; default NO
 
   // ---- Items.
   std::function<void()> showFoodHall;             // EatFoot::show, an NPC's food hall
