@@ -86,5 +86,6 @@ void drawBound(Canvas& c, double u);
 void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u);
 
 // The groups of pictures drawn in their own files (one line each).
+void drawMenuPictures(Painter& p);
 
 }  // namespace uiimages

@@ -734,6 +734,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   // The phone's emoticons are 15 points, 30 pixels on its retina display.
   drawChatSheet(out, fonts, "images/ui/chat/texture.png", "images/ui/chat/texture.plist", 15 * kPhoneScale);
   drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
+
+  drawMenuPictures(painter);
   return out.ok;
 }
 
