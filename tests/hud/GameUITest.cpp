@@ -14,6 +14,7 @@
 
 #include "data/GameConfigure.h"
 #include "engine/core/VxNode.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "hud/GameUIRoleHead.h"
 #include "hud/LowerLeftChat.h"
 #include "hud/MailList.h"
@@ -72,6 +73,7 @@ class GameUITest : public vxtest::OverlayFixture {
 };
 
 TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
+  world_->mailCountByType = [](int type) { return type == 2 ? 4 : 0; };
   GameUI* hud = startHud(Idiom::Pad, 1);
   ASSERT_NE(hud->mainMenu(), nullptr);
   ASSERT_NE(hud->upperRightMenu(), nullptr);
@@ -87,8 +89,12 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   EXPECT_FLOAT_EQ(hud->mailList()->contentSize().width, 720);
   EXPECT_FLOAT_EQ(hud->mailList()->contentSize().height, 60);
   EXPECT_TRUE(hud->mailList()->isMailListShown());
-  EXPECT_EQ(hud->upperRightMenu()->mapType(), 1);
-  EXPECT_EQ(hud->upperRightMenu()->mailCountUpdates(), 1);
+  // The menu heard of the map type (type 1 shows the map item) and read the
+  // mail count onto the reward button.
+  UpperRightMenu* upper = hud->upperRightMenu();
+  EXPECT_NE(upper->item(UpperRightMenu::kMapTag), nullptr);
+  ASSERT_NE(upper->button(UpperRightMenu::kRewardTag), nullptr);
+  EXPECT_NE(upper->button(UpperRightMenu::kRewardTag)->getChildByTag(VxSimpleButton::kCountTag), nullptr);
   expectPoint(hud->roleHead()->position(), CGPoint{0, 768 - 120});
   expectPoint(hud->mailList()->position(), CGPoint{512, 160});
   // Off a chapter the function bar shows; past the early chapters the chat
@@ -141,6 +147,11 @@ TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) 
         hud->partialRenewal(part, before);
       }
       hud->openLowerLeftChat();
+      // Every known type changes one of these on the menu.
+      UpperRightMenu* upper = hud->upperRightMenu();
+      upper->showTaskBtn(true);
+      upper->showShowMapBtn(true);
+      upper->showBackBtn(true);
       MapManager::shared()->setMapType(c.mapType);
       hud->updateStatus();
       auto expected = [&](char rule) { return rule == 'S' || (rule == 'U' && before); };
@@ -149,7 +160,10 @@ TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) 
       EXPECT_EQ(hud->checkPartVisible(GameUI::kPartMainMenu), expected(c.menu));
       // The parts hear of every known type, of no other.
       const bool known = c.mapType >= 1 && c.mapType <= 10;
-      EXPECT_EQ(hud->upperRightMenu()->mapType(), known ? c.mapType : 99);
+      const bool untouched = upper->button(UpperRightMenu::kTaskTag)->visible() &&
+                             upper->item(UpperRightMenu::kMapTag) &&
+                             upper->item(UpperRightMenu::kBackTag)->visible();
+      EXPECT_EQ(untouched, !known);
       EXPECT_EQ(hud->roleHead()->mapType(), known ? c.mapType : 99);
       EXPECT_FALSE(hud->chat()->isOpen()) << "the strip closes whatever the type";
       VxSimpleButton* skip = hud->skipChapterButton();
@@ -218,21 +232,26 @@ TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
   ASSERT_TRUE(hud->mainMenu()->OpenMenu());
   hud->openLowerLeftChat();
 
+  VxSimpleButton* quest = hud->upperRightMenu()->button(UpperRightMenu::kTaskTag);
+  ASSERT_NE(quest, nullptr);
   hud->openUI();
-  EXPECT_EQ(hud->upperRightMenu()->slides(), 0) << "already shown: nothing slides";
+  EXPECT_EQ(quest->numberOfRunningActions(), 0u) << "already shown: nothing slides";
   EXPECT_EQ(hud->roleHead()->numberOfRunningActions(), 0u);
 
   hud->closeUI();
   EXPECT_FALSE(hud->isShowUI());
-  EXPECT_EQ(hud->upperRightMenu()->slides(), 1);
+  EXPECT_EQ(quest->numberOfRunningActions(), 1u);
   EXPECT_FALSE(hud->mainMenu()->OpenMenu()) << "the unfolded bar folds first";
   EXPECT_FALSE(hud->chat()->isOpen());
   advance(0.125);
   hud->closeUI();
-  EXPECT_EQ(hud->upperRightMenu()->slides(), 1) << "already hidden: the slide under way goes on";
   // The bar waits 0.25 s before it moves; the others move at once.
   advance(0.125);
   expectPoint(hud->mainMenu()->position(), CGPoint{0, 0});
+  // The menu's slide was not started again: it ends a step after its 0.25 s.
+  step();
+  expectPoint(quest->position(), hud->upperRightMenu()->getBtnPosition(UpperRightMenu::kTaskTag));
+  EXPECT_EQ(quest->numberOfRunningActions(), 0u) << "already hidden: the slide under way went on";
   advance(0.5);
   for (int tag : {1000, 1002, 1003, 1004, 754768}) {
     SCOPED_TRACE(tag);
@@ -242,8 +261,9 @@ TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
 
   hud->openUI();
   hud->openUI();
-  EXPECT_EQ(hud->upperRightMenu()->slides(), 2);
+  EXPECT_EQ(quest->numberOfRunningActions(), 1u);
   advance(0.5);
+  expectPoint(quest->position(), CGPoint{450, 195});
   expectPoint(hud->roleHead()->position(), CGPoint{0, 260});
   expectPoint(hud->chat()->position(), CGPoint{0, 0});
   expectPoint(hud->mainMenu()->position(), CGPoint{0, 0});

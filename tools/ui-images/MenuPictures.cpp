@@ -18,23 +18,25 @@ void drawMenuRoundButton(Canvas& c, platform::FontRasterizer& fonts, const char*
   });
 }
 
-// A wooden plate with a gold rim for the map name, and a round emblem at its
-// right end drawn by `emblem` (centre and radius).
+// A dark wooden plate with a gold rim across the whole picture for the map
+// name, which the menu centres a little left of and above the middle; a small
+// round emblem drawn by `emblem` (centre and radius) sits at the lower right,
+// clear of the name.
 void drawMenuCornerPlate(Canvas& c, double u, Colour emblemBody,
                          const std::function<void(Vec, double)>& emblem) {
   const double w = c.width(), h = c.height();
-  const double r = h / 2 - 0.5 * u;
-  const Vec centre{w - r - 0.5 * u, h / 2};
-  const Shape plate = roundRect(0.5 * u, h * 0.22, centre.x, h * 0.86, 6 * u);
+  const Shape plate = roundRect(0.5 * u, h * 0.12, w - h * 0.2, h * 0.78, 7 * u);
   c.fill(plate, kWoodDark);
-  c.fill(inset(plate, 1.2 * u), kWood);
+  c.fill(inset(plate, 1.2 * u), shade(kWoodDark, 1.25));
   c.fill(border(inset(plate, 2.4 * u), 0.8 * u), withAlpha(kGold, 170));
+  const double r = h * 0.3;
+  const Vec centre{w - r - 0.5 * u, h - r - 0.5 * u};
   c.fill(circle(centre.x, centre.y, r), kGoldDark);
-  c.fill(circle(centre.x, centre.y, r - 1.6 * u), kGold);
-  c.fill(circle(centre.x, centre.y, r - 3.2 * u), emblemBody);
-  c.fill(intersect(circle(centre.x, centre.y, r - 3.2 * u), circle(centre.x, centre.y - r * 0.8, r * 0.8)),
+  c.fill(circle(centre.x, centre.y, r - 1.2 * u), kGold);
+  c.fill(circle(centre.x, centre.y, r - 2.4 * u), emblemBody);
+  c.fill(intersect(circle(centre.x, centre.y, r - 2.4 * u), circle(centre.x, centre.y - r * 0.8, r * 0.8)),
          withAlpha(kWhite, 45));
-  emblem(centre, r - 3.2 * u);
+  emblem(centre, r - 2.4 * u);
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ void drawMenuPictures(Painter& p) {
   p.both({"images/ui/button/bt_backmap.png", 90, 40, 180, 80}, [](Canvas& c, double u) {
     drawMenuCornerPlate(c, u, Colour{46, 140, 64}, [&](Vec centre, double r) {
       // A return arrow: a hook bending back to the left, its head at the end.
-      const double k = r * 0.5;
+      const double k = r * 0.45;
       c.fill(polyline(arc(centre.x, centre.y + k * 0.1, k, -kPi * 0.5, kPi * 0.5), 2.4 * u), kWhite);
       c.fill(polyline({{centre.x, centre.y + k * 1.1}, {centre.x - k * 0.6, centre.y + k * 1.1}}, 2.4 * u), kWhite);
       c.fill(convex({{centre.x - k * 1.2, centre.y - k * 0.9},
