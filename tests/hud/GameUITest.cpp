@@ -414,8 +414,8 @@ TEST_F(GameUITest, QuestUpdatesReachTheTrackerAndAllZeroEndsItsPointer) {
   EXPECT_EQ(calls, (std::vector<std::string>{"13/2/1", "0/0/1", "0/0/0", "end"}));
 }
 
-// Pictures of the HUD on both devices for a person to look at: the parts
-// draw nothing yet, so they show the skip-chapter button where it stands.
+// Pictures of the HUD on both devices for a person to look at, with the
+// skip-chapter button where it stands.
 TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
   canSkip_ = true;
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
