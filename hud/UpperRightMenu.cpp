@@ -83,6 +83,12 @@ void addUpperMenuNameLabel(VxNode* picture, const std::string& name, float fontS
 
 // ---- Entering.
 
+bool UpperRightMenu::init() {
+  if (!VxLayer::init()) return false;
+  readMapNameRect();
+  return true;
+}
+
 void UpperRightMenu::onEnter() {
   VxLayer::onEnter();
   readMapNameRect();

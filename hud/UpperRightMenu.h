@@ -75,8 +75,11 @@ class UpperRightMenu : public VxLayer {
 
   static Ref<UpperRightMenu> create() { return makeNode<UpperRightMenu>(); }
 
-  // Takes the corner's size from the map button's picture and makes the
-  // item menu when there is none yet.
+  // Takes the corner's size from the map button's picture (again on
+  // entering, and already here so that buttons made before the menu enters
+  // stand in place) and, on entering, makes the item menu when there is none
+  // yet.
+  bool init() override;
   void onEnter() override;
 
   // Shows and hides the buttons for the current map type, read from the map

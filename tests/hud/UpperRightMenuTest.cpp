@@ -169,6 +169,9 @@ TEST_F(UpperRightMenuTest, EachButtonStandsWhereTheDeviceTheHudAndTheDailyFuncti
       GameUI* hud = GameUI::shared();
       expectPoint(CGPoint{menu->mapNameRect().width, menu->mapNameRect().height},
                   pad ? CGPoint{180, 80} : CGPoint{90, 40});
+      // A menu not yet on the scene already knows the corner's size.
+      Ref<UpperRightMenu> loose = UpperRightMenu::create();
+      EXPECT_FLOAT_EQ(loose->mapNameRect().width, menu->mapNameRect().width);
       for (const Case& c : cases) {
         if (c.daily != daily && c.tag != 16 && c.tag != 18) continue;
         SCOPED_TRACE(testing::Message() << (pad ? "pad" : "phone") << ", tag " << c.tag << ", daily " << daily);
