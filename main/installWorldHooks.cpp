@@ -27,6 +27,12 @@ void installWorldFeatureHooks() {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
   };
   hooks.isTaskTalking = [] { return TaskTalk::isTalking(); };
+  // The quest list is the running quest manager's: without one nothing is
+  // known to be missing.
+  hooks.isTaskUncompleted = [](int taskId) {
+    const TaskManager* tasks = TaskManager::existing();
+    return tasks && !tasks->isCompleteTask(taskId);
+  };
   // The history goes with the listener; a new one listens from now on.
   hooks.clearChatHistory = [] {
     ListenChatData::stopAll();
