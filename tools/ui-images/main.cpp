@@ -736,6 +736,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatSheet(out, fonts, "images/ui/chat/texture-ipad.png", "images/ui/chat/texture-ipad.plist", 30);
 
   drawMenuPictures(painter);
+  drawIntroPictures(painter);
   return out.ok;
 }
 

@@ -1,0 +1,686 @@
+// The tutorial guide: steps only go forward from the saved step (at least 1),
+// a finished step is saved and sent, the tip shows after its delay only with
+// a window open (or inside its node), rows of another type show no bubble,
+// logo steps only with the function bar open, the finger's drag on each
+// device, the bubble's place and bob by direction, blocking mode, steps 26
+// and 27, the unlock step, and pictures of a bubble on a HUD button.
+
+#include "world/Intro.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameLoading.h"
+#include "engine/support/VxConfiguration.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayer.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "hud/GameUI.h"
+#include "hud/MainMenu.h"
+#include "platform/image/PngCodec.h"
+#include "tests/data/WorldStoreTestSupport.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/ShowItem.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "world/AnimationViewer.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+using platform::Dict;
+using platform::Value;
+
+// A targeted touch delegate below the tutorial that counts what reaches it.
+class IntroTouchProbe : public VxLayer {
+ public:
+  static Ref<IntroTouchProbe> node() { return makeNode<IntroTouchProbe>(); }
+  bool vxTouchBegan(VxTouch*, VxEvent*) override {
+    ++began;
+    return true;
+  }
+  int began = 0;
+};
+
+class IntroTest : public worldtest::RolesFixture {
+ protected:
+  // The target button: 80 x 40 at (300, 200) in a parent at (100, 50), so
+  // at (400, 250) on the screen.
+  static constexpr CGPoint kTargetOnScreen{400, 250};
+  static constexpr CGSize kTargetSize{80, 40};
+
+  void SetUp() override {
+    bundleResources_ = true;
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Intro::resetCurrenStep();
+    auto row = [](int dir, int type, const char* content, Dict more = {}) {
+      Dict r{{"dir", dir}, {"type", type}, {"force", 0}, {"islogo", 0}, {"content", content}};
+      for (const auto& entry : more) r[entry.key()] = entry.value();
+      return Value(r);
+    };
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        Dict{{"3", row(1, 1, "三")},
+             {"5", row(1, 1, "只能点这里", {{"force", 1}})},
+             {"6", row(3, 1, "拖到这里", {{"dropPosition", "500:300"}, {"dropPositionIP", "600:200"}})},
+             {"7", row(4, 1, "七")},
+             {"8", row(2, 2, "", {{"dropPosition", "300:200"}, {"dropPositionIP", "600:400"}})},
+             {"10", row(3, 1, "十", {{"dropPosition", "700:100"}, {"dropPositionIP", "600:200"}})},
+             {"12", row(1, 1, "点开菜单", {{"islogo", 1}})},
+             {"13", row(2, 1, "点这里跳过剧情")},
+             {"26", row(1, 1, "二十六")},
+             {"27", row(1, 1, "二十七")}},
+        "intro"));
+    start(Idiom::Pad);
+  }
+
+  void TearDown() override {
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+    GameUI::stopAll();
+    GameLoading::stopAll();
+    gameui::Window::stopAll();
+    gameui::ShowItem::removeAllTips();
+    gameui::ShowItem::stopAll();
+    target_ = nullptr;
+    targetParent_ = nullptr;
+    RolesFixture::TearDown();
+  }
+
+  // The player enters with this "introstep" (none: no attribute), on a
+  // chapter (1) or not (2, of the test rows); what was sent before is
+  // forgotten.
+  void enterStep(std::optional<Value> step, int chapter = 2) {
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+    GameConfigure::shared().setStaticRows(worldtest::staticRows());
+    Dict attributes;
+    if (step) attributes[Intro::kStepKey] = *step;
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId).player("chapter", chapter).set(playerrecord::kClientAttributes, attributes);
+    GameConfigure::shared().initPlayerData(record.build());
+    socket_.writes.clear();
+  }
+
+  VxNode* target() {
+    if (!target_) {
+      targetParent_ = VxNode::node();
+      targetParent_->setPosition(CGPoint{100, 50});
+      scene_->addChild(targetParent_, 5);
+      target_ = VxNode::node();
+      target_->setContentSize(kTargetSize);
+      target_->setPosition(CGPoint{300, 200});
+      targetParent_->addChild(target_);
+    }
+    return target_.get();
+  }
+
+  static void openWindow() { gameui::Window::shared()->addChild(VxNode::node()); }
+  static int savedStep() {
+    return platform::intValue(GameConfigure::shared().getPlayerCliAttr(Intro::kStepKey));
+  }
+  // The "cliAttrSet" parameters sent since enterStep.
+  std::vector<Value> cliAttrSets() const {
+    std::vector<Value> out;
+    for (const Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == "cliAttrSet") out.push_back(platform::get(request, "d"));
+    }
+    return out;
+  }
+  bool onScene(const Intro* intro) const { return intro && intro->parent() == scene_.get(); }
+  static void expectPoint(CGPoint actual, CGPoint expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+  }
+
+  Ref<VxNode> targetParent_;
+  Ref<VxNode> target_;
+};
+
+TEST_F(IntroTest, StepsOnlyGoForwardFromTheStepReached) {
+  enum class Op { Point, Finish };
+  struct Case {
+    const char* what;
+    Op op;
+    int step;
+    int reached;     // the class's step afterwards
+    int saved;       // "introstep" afterwards
+    int sends;       // "cliAttrSet" requests
+    bool tipBuilt;   // a bubble for the step
+    bool layerKept;  // the shared layer is the one from before
+  };
+  const Case cases[] = {
+      {"pointing behind", Op::Point, 3, 5, 5, 0, false, true},
+      {"pointing ahead replaces", Op::Point, 7, 7, 7, 1, true, true},
+      {"pointing at the step reached (hidden) builds it again", Op::Point, 5, 5, 5, 1, true, true},
+      {"finishing behind", Op::Finish, 4, 5, 5, 0, false, true},
+      {"finishing the step reached", Op::Finish, 5, 6, 6, 2, false, false},
+      {"finishing ahead", Op::Finish, 7, 8, 8, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enterStep(Value(5));
+    Intro* intro = Intro::share();
+    if (c.op == Op::Point) {
+      intro->runIntroTager(target(), c.step);
+    } else {
+      intro->removeCurrenTipsAndNextStep(c.step);
+    }
+    EXPECT_EQ(Intro::getCurrenStep(), c.reached);
+    EXPECT_EQ(savedStep(), c.saved);
+    EXPECT_EQ(cliAttrSets().size(), static_cast<std::size_t>(c.sends));
+    EXPECT_EQ(Intro::existing() == intro, c.layerKept);
+    if (c.layerKept) {
+      EXPECT_EQ(intro->tips() != nullptr, c.tipBuilt);
+      EXPECT_EQ(onScene(intro), c.op == Op::Point && c.tipBuilt);
+    }
+  }
+}
+
+TEST_F(IntroTest, ANewerStepReplacesATipOnScreenAndTheSameOrAnOlderOneDoesNot) {
+  enterStep(Value(5));
+  openWindow();
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 5);
+  advance(0.75);
+  ASSERT_TRUE(intro->visible());
+  VxSprite* shown = intro->tips();
+  ASSERT_NE(shown, nullptr);
+
+  // The same step or an older one while the tip shows: nothing.
+  for (const int step : {5, 3}) {
+    intro->runIntroTager(target(), step);
+    EXPECT_TRUE(intro->visible());
+    EXPECT_EQ(intro->tips(), shown);
+  }
+  EXPECT_EQ(cliAttrSets().size(), 1u);
+  EXPECT_TRUE(Intro::isIntroOpen());
+
+  // A newer one hides it and builds its own, which shows after the delay.
+  intro->runIntroTager(target(), 7);
+  EXPECT_FALSE(intro->visible());
+  ASSERT_NE(intro->tips(), nullptr);
+  EXPECT_FALSE(intro->tips()->flipX()) << "the bubble of step 7 (to the left)";
+  EXPECT_EQ(intro->tips()->parent(), intro);
+  EXPECT_EQ(intro->children()->count(), 1u) << "only the new bubble";
+  EXPECT_EQ(intro->content(), "七");
+  advance(0.75);
+  EXPECT_TRUE(intro->visible());
+}
+
+TEST_F(IntroTest, WithoutASavedStepTheTutorialStartsAtOne) {
+  struct Case {
+    std::optional<Value> saved;
+    int reads;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1}, {Value(0), 1}, {Value(-4), 1}, {Value("abc"), 1}, {Value(4), 4}, {Value("9"), 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved ? platform::toJson(*c.saved) : std::string("absent"));
+    enterStep(c.saved);
+    EXPECT_EQ(Intro::getCurrenStep(), Intro::kUnreadStep);
+    EXPECT_EQ(Intro::readCurrenStep(), c.reads);
+  }
+  // A request for step 0 is behind step 1: nothing is saved or sent.
+  enterStep(std::nullopt);
+  Intro::share()->runIntroTager(target(), 0);
+  Intro::share()->removeCurrenTipsAndNextStep(0);
+  EXPECT_TRUE(GameConfigure::shared().getPlayerCliAttr(Intro::kStepKey).is_null());
+  EXPECT_TRUE(cliAttrSets().empty());
+  EXPECT_EQ(Intro::getCurrenStep(), 1);
+}
+
+TEST_F(IntroTest, AFinishedStepIsSavedAndSentAndTheLayerGoes) {
+  enterStep(Value(5));
+  openWindow();
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 5);
+  Ref<Intro> held(intro);
+  ASSERT_TRUE(onScene(intro));
+  socket_.writes.clear();
+
+  intro->removeCurrenTipsAndNextStep(5);
+  EXPECT_EQ(Intro::existing(), nullptr);
+  EXPECT_EQ(held->parent(), nullptr);
+  EXPECT_EQ(savedStep(), 6);
+  // The record's own report of the attribute, then the finished step's.
+  const std::vector<Value> sets = cliAttrSets();
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(platform::toJson(sets[0]), R"({"key":"introstep","value":6})");
+  EXPECT_EQ(platform::toJson(sets[1]), R"({"key":"introstep","value":"6"})");
+  EXPECT_FALSE(held->isShowPending());
+
+  // The step reached stays with the class; a new layer moves on from it.
+  Intro::share()->removeCurrenTipsAndNextStep(16);
+  EXPECT_EQ(Intro::getCurrenStep(), 17);
+  Intro::share()->removeCurrenTipsAndNextStep(9);
+  EXPECT_EQ(Intro::getCurrenStep(), 17);
+
+  // Back one step: saved and sent, the layer goes.
+  socket_.writes.clear();
+  Intro::share()->runBackIntro();
+  EXPECT_EQ(Intro::getCurrenStep(), 16);
+  EXPECT_EQ(savedStep(), 16);
+  EXPECT_EQ(cliAttrSets().size(), 2u);
+}
+
+TEST_F(IntroTest, AnInTargetStepPutsItsBubbleInTheNodeAndItsEndTakesItAway) {
+  enterStep(Value(3));
+  Intro* intro = Intro::share();
+  // Without a target an in-target step cannot be finished.
+  intro->removeInCurrenTipsAndNextStep(3);
+  EXPECT_EQ(Intro::getCurrenStep(), 3);
+  EXPECT_TRUE(cliAttrSets().empty());
+
+  intro->runIntroInTager(target(), 7);
+  EXPECT_TRUE(intro->isIntoNode());
+  ASSERT_NE(intro->tips(), nullptr);
+  EXPECT_EQ(intro->tips()->parent(), target());
+  // Placed in the node's own space, to its left (direction 4).
+  const float w = intro->tips()->contentSize().width;
+  expectPoint(intro->tips()->position(), CGPoint{40 - 40 - w / 2, 20});
+  // Asked again, the bubble is built again, not doubled.
+  intro->runIntroInTager(target(), 7);
+  EXPECT_EQ(target()->children()->count(), 1u);
+  // It shows without a window.
+  advance(0.75);
+  EXPECT_TRUE(intro->visible());
+
+  socket_.writes.clear();
+  intro->removeInCurrenTipsAndNextStep(6);
+  EXPECT_EQ(Intro::getCurrenStep(), 7);
+  intro->removeInCurrenTipsAndNextStep(7);
+  EXPECT_EQ(Intro::getCurrenStep(), 8);
+  EXPECT_EQ(savedStep(), 8);
+  EXPECT_EQ(cliAttrSets().size(), 2u);
+  EXPECT_EQ(intro->tips(), nullptr);
+  EXPECT_EQ(target()->children()->count(), 0u);
+}
+
+TEST_F(IntroTest, TheTipShowsAfterItsDelayOnlyWithAWindowOpen) {
+  struct Case {
+    const char* what;
+    bool window;
+    bool loading;
+    double before, after;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"a window open", true, false, 0.625, 0.71875, true},
+      {"behind the loading screen", true, true, 1.46875, 1.53125, true},
+      {"no window", false, false, 0.625, 2.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enterStep(Value(3));
+    if (c.window) openWindow();
+    if (c.loading) GameLoading::show();
+    Intro* intro = Intro::share();
+    intro->runIntroTager(target(), 3);
+    EXPECT_TRUE(intro->isShowPending());
+    advance(c.before);
+    EXPECT_FALSE(intro->visible());
+    advance(c.after - c.before);
+    EXPECT_EQ(intro->visible(), c.shows);
+    EXPECT_FALSE(intro->isShowPending());
+    GameLoading::stopAll();
+    gameui::Window::stopAll();
+  }
+}
+
+TEST_F(IntroTest, TheTipIsHiddenUnlessThePlayerIsOnAChapter) {
+  // Chapter 1 starts a story part of the test rows (on a chapter); 2 does not.
+  for (const auto& [chapter, hidden] : {std::pair{1, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(chapter);
+    enterStep(Value(3), chapter);
+    openWindow();
+    Intro* intro = Intro::share();
+    intro->runIntroTager(target(), 3);
+    ASSERT_TRUE(intro->isShowPending());
+    intro->hideCurrenTips();
+    EXPECT_EQ(intro->isShowPending(), !hidden);
+    intro->setVisible(true);
+    intro->hideCurrenTips();
+    EXPECT_EQ(intro->visible(), !hidden);
+    gameui::Window::stopAll();
+  }
+}
+
+TEST_F(IntroTest, ARowOfAnotherTypeShowsNoBubbleButTheLayerAndItsFinger) {
+  enterStep(Value(8));
+  openWindow();
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 8);
+  EXPECT_EQ(intro->tips(), nullptr);
+  ASSERT_NE(intro->finger(), nullptr);
+  EXPECT_FALSE(intro->dropPos().has_value()) << "the drop position is used up by its step";
+  advance(0.75);
+  EXPECT_TRUE(intro->visible());
+}
+
+TEST_F(IntroTest, TheFingerDragsToTheDevicesDropPosition) {
+  // Where the row's texts take the finger, per device and step.
+  struct Case {
+    const char* what;
+    Dict row;
+    int step;
+    bool pad, tall;
+    std::optional<CGPoint> drop;
+  };
+  const Dict both{{"dropPosition", "600:200"}, {"dropPositionIP", "600:200"}};
+  const Case cases[] = {
+      {"pad", both, 10, true, false, CGPoint{600, 200}},
+      {"phone, halved", both, 10, false, false, CGPoint{300, 100}},
+      {"4-inch phone, step 10", both, 10, false, true, CGPoint{340, 100}},
+      {"4-inch phone, step 6", both, 6, false, true, CGPoint{340, 100}},
+      {"4-inch phone, step 19", both, 19, false, true, CGPoint{340, 100}},
+      {"4-inch phone, step 11", both, 11, false, true, CGPoint{300, 100}},
+      {"the phone's own text", Dict{{"dropPosition", "1:1"}, {"dropPositionIP", "80:40"}}, 3, false, false,
+       CGPoint{40, 20}},
+      {"no pad text", Dict{{"dropPositionIP", "80:40"}}, 3, false, false, std::nullopt},
+      {"an empty pad text", Dict{{"dropPosition", ""}, {"dropPositionIP", "80:40"}}, 3, false, false,
+       std::nullopt},
+      {"one number", Dict{{"dropPosition", "600"}}, 3, true, false, std::nullopt},
+      {"not numbers", Dict{{"dropPosition", "a:b"}}, 3, true, false, std::nullopt},
+      {"three parts", Dict{{"dropPosition", "1:2:3"}}, 3, true, false, std::nullopt},
+      {"no phone text", Dict{{"dropPosition", "1:2"}}, 3, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<CGPoint> drop = Intro::dropPositionFor(Value(c.row), c.step, c.pad, c.tall);
+    ASSERT_EQ(drop.has_value(), c.drop.has_value());
+    if (drop) expectPoint(*drop, *c.drop);
+  }
+
+  // On a 4-inch phone the finger of step 10 starts at the target, reaches
+  // (340, 100) after its wait and its move, and jumps back after a second
+  // wait.
+  HeadlessDirector::attachView(568, 320, 2, Idiom::Phone);
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(Idiom::Phone, 2, true));
+  enterStep(Value(10));
+  openWindow();
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 10);
+  VxSprite* finger = intro->finger();
+  ASSERT_NE(finger, nullptr);
+  EXPECT_FLOAT_EQ(finger->scale(), 0.5f);
+  expectPoint(finger->anchorPoint(), CGPoint{0, 1});
+  expectPoint(finger->position(), kTargetOnScreen);
+  ASSERT_NE(intro->tips(), nullptr);
+  EXPECT_FALSE(intro->tips()->visible()) << "the finger shows instead of the bubble";
+  // Actions start on the frame after they are run.
+  step();
+  advance(2.0);
+  expectPoint(finger->position(), CGPoint{340, 100});
+  advance(1.0 + kStep);
+  expectPoint(finger->position(), kTargetOnScreen);
+}
+
+TEST_F(IntroTest, TheBubbleSitsAndBobsByItsDirection) {
+  const float X = kTargetOnScreen.x, Y = kTargetOnScreen.y, W = kTargetSize.width, H = kTargetSize.height;
+  struct Case {
+    int step;  // rows 3 (dir 1), 13 (dir 2), 6 without its drop (dir 3), 7 (dir 4)
+    bool pad;
+    const char* image;
+    bool flipped;
+    CGPoint (*place)(float X, float Y, float W, float H, float w);
+    CGPoint bob;
+  };
+  const Case cases[] = {
+      {3, true, Intro::kBubbleUpImage, false, [](float x, float y, float, float h, float) { return CGPoint{x, y - h - 30}; },
+       {0, 20}},
+      {3, false, Intro::kBubbleUpImage, false, [](float x, float y, float, float h, float) { return CGPoint{x, y - h - 15}; },
+       {0, -10}},
+      {13, true, Intro::kBubbleDownImage, false, [](float x, float y, float, float h, float) { return CGPoint{x - 30, y + h}; },
+       {0, -20}},
+      {13, false, Intro::kBubbleDownImage, false, [](float x, float y, float, float h, float) { return CGPoint{x - 15, y + h}; },
+       {0, -10}},
+      {6, true, Intro::kBubbleSideImage, true,
+       [](float x, float y, float w0, float, float w) { return CGPoint{x + w0 / 2 + w / 2, y}; }, {20, 0}},
+      {6, false, Intro::kBubbleSideImage, true,
+       [](float x, float y, float, float, float w) { return CGPoint{x + w / 2 + 20, y}; }, {10, 0}},
+      {7, true, Intro::kBubbleSideImage, false,
+       [](float x, float y, float w0, float, float w) { return CGPoint{x - w0 / 2 - w / 2, y}; }, {-20, 0}},
+      {7, false, Intro::kBubbleSideImage, false,
+       [](float x, float y, float w0, float, float w) { return CGPoint{x - w0 / 2 - w / 2, y}; }, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << (c.pad ? " pad" : " phone"));
+    start(c.pad ? Idiom::Pad : Idiom::Phone);
+    enterStep(Value(c.step));
+    Intro* intro = Intro::share();
+    intro->runIntroTager(target(), c.step);
+    VxSprite* bubble = intro->tips();
+    ASSERT_NE(bubble, nullptr);
+    // The finger of row 6 hides the bubble; the place and bob are the same.
+    EXPECT_EQ(bubble->flipX(), c.flipped);
+    const Ref<VxSprite> picture = VxSprite::spriteWithFile(c.image);
+    ASSERT_NE(picture, nullptr);
+    const float w = bubble->contentSize().width;
+    EXPECT_FLOAT_EQ(w, picture->contentSize().width);
+    const CGPoint place = c.place(X, Y, W, H, w);
+    expectPoint(bubble->position(), place);
+    ASSERT_NE(bubble->children(), nullptr);
+    auto* text = dynamic_cast<VxLabelTTF*>(bubble->children()->objectAtIndex(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->scale(), c.pad ? 1.0f : 0.6f);
+    // Half a second out, half a second back, for ever (from the frame after
+    // the bubble was made).
+    step();
+    advance(0.5);
+    expectPoint(bubble->position(), CGPoint{place.x + c.bob.x, place.y + c.bob.y});
+    advance(0.5);
+    expectPoint(bubble->position(), place);
+    advance(0.5);
+    expectPoint(bubble->position(), CGPoint{place.x + c.bob.x, place.y + c.bob.y});
+    Intro::stopAll();
+    target_->removeAllChildrenWithCleanup(true);
+  }
+}
+
+TEST_F(IntroTest, ALogoStepShowsItsFireOnlyWhileTheFunctionBarIsOpen) {
+  enterStep(Value(12));
+  GameUI* hud = GameUI::shared();
+  scene_->addChild(Ref<VxNode>(hud), 10);
+  hud->displayUI();
+  ASSERT_TRUE(hud->isOpenMainMenu());
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 12);
+  ASSERT_NE(intro->fire(), nullptr);
+  EXPECT_EQ(intro->fire()->parent(), intro);
+  expectPoint(intro->fire()->position(), kTargetOnScreen);
+  EXPECT_NE(dynamic_cast<AnimationViewer*>(intro->fire()), nullptr);
+  EXPECT_GT(intro->fire()->numberOfRunningActions(), 0u) << "the fire frames play";
+  ASSERT_NE(intro->tips(), nullptr);
+  // No window is needed: the open bar shows it.
+  advance(0.75);
+  EXPECT_TRUE(intro->visible());
+
+  // With the bar folded the step hides and builds nothing.
+  Intro::stopAll();
+  enterStep(Value(12));
+  hud->closeMainMenu();
+  intro = Intro::share();
+  intro->runIntroTager(target(), 12);
+  EXPECT_EQ(intro->fire(), nullptr);
+  EXPECT_EQ(intro->tips(), nullptr);
+  EXPECT_FALSE(intro->isShowPending());
+  openWindow();
+  advance(2.0);
+  EXPECT_FALSE(intro->visible());
+
+  // Folded after the tip was built: the delayed show leaves it hidden.
+  Intro::stopAll();
+  enterStep(Value(12));
+  hud->unfoldMainMenu();
+  intro = Intro::share();
+  intro->runIntroTager(target(), 12);
+  hud->closeMainMenu();
+  advance(0.75);
+  EXPECT_FALSE(intro->visible());
+}
+
+TEST_F(IntroTest, BlockingModeLetsOnlyTheTargetBeTouched) {
+  Ref<IntroTouchProbe> probe = IntroTouchProbe::node();
+  VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(probe.get(), 0, true);
+  enterStep(Value(5));
+  openWindow();
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 5);
+  ASSERT_TRUE(intro->isForce());
+  EXPECT_TRUE(intro->isBlocking());
+
+  // Hidden (before its delay) it blocks nothing.
+  tap(CGPoint{100, 100});
+  EXPECT_EQ(probe->began, 1);
+  advance(0.75);
+  ASSERT_TRUE(intro->visible());
+
+  const std::size_t toasts = gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen();
+  struct Case {
+    CGPoint at;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {{100, 100}, false}, {kTargetOnScreen, true}, {{439, 269}, true}, {{441, 250}, false}, {{400, 271}, false},
+  };
+  int expected = 1;
+  int toasted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+    tap(c.at);
+    expected += c.reaches ? 1 : 0;
+    toasted += c.reaches ? 0 : 1;
+    EXPECT_EQ(probe->began, expected);
+  }
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + toasted);
+
+  // Leaving the scene it lets go.
+  Intro::stopAll();
+  EXPECT_FALSE(intro->isBlocking());
+  tap(CGPoint{100, 100});
+  EXPECT_EQ(probe->began, expected + 1);
+  VxDirector::sharedDirector()->touchDispatcher()->removeDelegate(probe.get());
+}
+
+TEST_F(IntroTest, StepTwentySixIsFinishedOnlyAfterItsTaskAndTwentySevenMovesOn) {
+  struct Case {
+    const char* what;
+    int reached;
+    bool task;
+    int finish;
+    int after;
+  };
+  const Case cases[] = {
+      {"26 reached without its task", 26, false, 26, 26},
+      {"27 before 26", 25, false, 27, 25},
+      {"26 before it is reached", 25, false, 26, 25},
+      {"27 from 26", 26, false, 27, 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enterStep(Value(c.reached));
+    Intro* intro = Intro::share();
+    intro->removeCurrenTipsAndNextStep(c.finish);
+    EXPECT_EQ(Intro::getCurrenStep(), c.after);
+    EXPECT_EQ(Intro::existing() == intro, c.after == c.reached);
+  }
+
+  // Pointing at 27 from 26 moves on.
+  enterStep(Value(26));
+  Intro::share()->runIntroTager(target(), 27);
+  EXPECT_EQ(Intro::getCurrenStep(), 27);
+
+  // The task points 26 at the fixed point; then 26 can be finished.
+  enterStep(Value(25));
+  Intro* intro = Intro::share();
+  intro->runIntroTask(25);
+  EXPECT_EQ(Intro::readCurrenStep(), 25);
+  EXPECT_FALSE(onScene(intro));
+  intro->runIntroTask(26);
+  EXPECT_EQ(Intro::getCurrenStep(), 26);
+  expectPoint(intro->point(), Intro::kFixedPoint);
+  EXPECT_FLOAT_EQ(intro->size().width, 121);
+  EXPECT_TRUE(onScene(intro));
+  ASSERT_NE(intro->tips(), nullptr);
+  socket_.writes.clear();
+  intro->removeCurrenTipsAndNextStep(26);
+  EXPECT_EQ(Intro::getCurrenStep(), 27);
+  EXPECT_EQ(savedStep(), 27);
+  EXPECT_EQ(cliAttrSets().size(), 2u);
+  EXPECT_EQ(Intro::existing(), nullptr);
+}
+
+TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
+  enterStep(Value(12));
+  GameUI* hud = GameUI::shared();
+  scene_->addChild(Ref<VxNode>(hud), 10);
+  hud->displayUI();
+  Ref<VxNode> button = VxNode::node();
+  button->setContentSize(CGSize{60, 60});
+  button->setPosition(CGPoint{500, 60});
+  hud->mainMenu()->addChild(button, 0, MainMenu::kStrengthening);
+
+  Intro* intro = Intro::share();
+  ASSERT_EQ(Intro::readCurrenStep(), 12);
+  intro->runIntroUnLockTask(13);
+  intro->runIntroUnLockTask(14);
+  advance(0.96875);
+  EXPECT_EQ(Intro::getCurrenStep(), 12);
+  advance(0.0625);
+  EXPECT_EQ(Intro::getCurrenStep(), 13);
+  EXPECT_EQ(intro->currenTager(), button.get());
+
+  // Ended before the second: nothing.
+  enterStep(Value(12));
+  Intro::share()->runIntroUnLockTask(14);
+  Intro::stopAll();
+  advance(2.0);
+  EXPECT_EQ(Intro::getCurrenStep(), Intro::kUnreadStep);
+}
+
+// Pictures of a bubble pointing at a HUD button (the skip-chapter button)
+// on both devices, for a person to look at.
+TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
+  gameworld::ScopedWorldHooks world;
+  world->checkCanSkipChapter = [] { return true; };
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "intro";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    start(idiom);
+    enterStep(Value(13));
+    GameUI* hud = GameUI::shared();
+    scene_->addChild(Ref<VxNode>(hud), 10);
+    hud->displayUI();
+    VxSimpleButton* button = hud->skipChapterButton();
+    ASSERT_NE(button, nullptr);
+    openWindow();
+    Intro* intro = Intro::share();
+    intro->runIntroTager(button, 13);
+    advance(1.0);
+    ASSERT_TRUE(intro->visible());
+    clearScreen(0.2f, 0.3f, 0.2f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "bubble-pad.png" : "bubble-phone.png"), pixels_.data(), w, h,
+                                   w * 4));
+    // The bubble's middle is its light field, not the cleared background.
+    const CGPoint middle = intro->tips()->position();
+    const vxtest::Rgba inside = atPoint(middle.x, middle.y + (pad ? 12 : 6));
+    EXPECT_GT(inside.r, 200);
+    Intro::stopAll();
+    GameUI::stopAll();
+    gameui::Window::stopAll();
+  }
+}
+
+}  // namespace
