@@ -16,6 +16,11 @@ using platform::Value;
 
 namespace {
 
+GameConnectionHelper::AppliedHook& connectionHelperAppliedHook() {
+  static GameConnectionHelper::AppliedHook hook;
+  return hook;
+}
+
 Ref<GameConnectionHelper>& sharedConnectionHelper() {
   static Ref<GameConnectionHelper> helper;
   return helper;
@@ -122,6 +127,10 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       if (!buffs.empty() && buffs.front().is_object()) store.setPlayerBuff(buffs.front().get_object(), 1);
       store.updatePackage(d);
     };
+    // Riding ("pcid" the mount) or getting off ("pcid" 0).
+    t["carDo"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      if (has(arg, "pcid")) store.setPlayerCar(Value(intOf(arg, "pcid")));
+    };
     t["allyQuit"] = [](GameConfigure& store, const Value&, const Value&) { store.removePlayerAlly(); };
     t["wearEq"] = [](GameConfigure& store, const Value& d, const Value&) {
       store.doEquipmentAction(intOf(d, "rid"), intOf(d, "uid"), intOf(d, "id"));
@@ -167,17 +176,26 @@ void GameConnectionHelper::start() {
   GameConnection::addPost(kConnPost_writeDataSecurity, this, VX_SEL(GameConnectionHelper::writeDataSecurity));
 }
 
+void GameConnectionHelper::setAppliedHook(AppliedHook hook) { connectionHelperAppliedHook() = std::move(hook); }
+
 void GameConnectionHelper::writeDataSecurity(const platform::Notification& note) {
-  apply(GameConfigure::shared(), platform::get(note.value, "json"), platform::get(note.value, "arg"));
+  const Value& reply = platform::get(note.value, "json");
+  const Value& arg = platform::get(note.value, "arg");
+  if (!apply(GameConfigure::shared(), reply, arg)) return;
+  // A copy: the hook may replace itself.
+  if (AppliedHook hook = connectionHelperAppliedHook()) {
+    hook(platform::get(reply, "f").get_string(), platform::get(reply, "d"), arg.is_object() ? arg : Value(Dict()));
+  }
 }
 
-void GameConnectionHelper::apply(GameConfigure& store, const Value& reply, const Value& arg) {
-  if (!has(reply, "f") || !has(reply, "d")) return;
+bool GameConnectionHelper::apply(GameConfigure& store, const Value& reply, const Value& arg) {
+  if (!has(reply, "f") || !has(reply, "d")) return false;
   // A failed reply reports what the server refused: nothing of it happened.
-  if (intOf(reply, "s") != 1) return;
+  if (intOf(reply, "s") != 1) return false;
   const Value& action = platform::get(reply, "f");
-  if (!action.is_string()) return;
+  if (!action.is_string()) return false;
   const auto entry = actions().find(std::string_view(action.get_string()));
-  if (entry == actions().end()) return;
+  if (entry == actions().end()) return false;
   entry->second(store, platform::get(reply, "d"), arg.is_object() ? arg : Value(Dict()));
+  return true;
 }

@@ -4,6 +4,9 @@
 // ({"json": reply, "arg": the request's argument dictionary}) and this
 // applies each known action the way the panel's own callback would have.
 
+#include <functional>
+#include <string_view>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -27,6 +30,15 @@ class GameConnectionHelper : public platform::Object {
   // nothing. A value that a setter would take from a missing key of "d" or
   // "arg" is not set (a missing "coin1" leaves the silver as it is).
   void writeDataSecurity(const platform::Notification& note);
-  // The same for a reply and its argument dictionary, applied to `store`.
-  static void apply(GameConfigure& store, const platform::Value& reply, const platform::Value& arg);
+  // The same for a reply and its argument dictionary, applied to `store`;
+  // true when the reply was one of a known action and applied.
+  static bool apply(GameConfigure& store, const platform::Value& reply, const platform::Value& arg);
+
+  // Told, after the handler applied a reply to the shared store, the action,
+  // the reply's "d" and the argument dictionary: what a higher layer shows of
+  // the store (the map sprite's mount) follows through it. One hook for the
+  // process; an empty one removes it.
+  using AppliedHook =
+      std::function<void(std::string_view action, const platform::Value& d, const platform::Value& arg)>;
+  static void setAppliedHook(AppliedHook hook);
 };

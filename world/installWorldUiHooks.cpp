@@ -37,4 +37,7 @@ void installWorldUiHooks() {
   hooks.makeAnimationViewer = []() -> Ref<gameui::AnimationPlayer> { return AnimationViewer::node(); };
 
   gameui::Window::setPanelMakers(worldWindowMakers());
+  // A "carDo" reply that comes after the mounts window closed still moves
+  // the map sprite onto (or off) the mount.
+  Car::installOrphanedReplyHook();
 }
