@@ -135,6 +135,40 @@ TEST_F(GameConnectionHelperTest, EquipmentRepliesMoveThePieces) {
   EXPECT_EQ(field(hero(2), "status"), 1);
 }
 
+TEST_F(GameConnectionHelperTest, AMountRideSetsTheMountTheRequestNamed) {
+  apply("carDo", R"({"car": 9})", R"({"pcid": 3})");
+  EXPECT_EQ(player("car"), 3) << "the mount the client asked for, not what the reply says";
+  apply("carDo", "{}", "{}");
+  EXPECT_EQ(player("car"), 3) << "without \"pcid\" nothing is known";
+  apply("carDo", "{}", R"({"pcid": 3})", 0);
+  apply("carDo", "{}", R"({"pcid": 0})", 0);
+  EXPECT_EQ(player("car"), 3) << "refused";
+  apply("carDo", "{}", R"({"pcid": 0})");
+  EXPECT_EQ(player("car"), 0);
+}
+
+TEST(GameConnectionHelperNoteTest, TheAppliedHookHearsOnlyRepliesThatWereApplied) {
+  GameConfigure& store = GameConfigure::shared();
+  store.initPlayerData(datatest::sampleRecord().build());
+  GameConnectionHelper::shared().start();
+  std::vector<std::string> heard;
+  GameConnectionHelper::setAppliedHook([&](std::string_view action, const Value&, const Value& arg) {
+    heard.push_back(std::string(action) + " " + std::to_string(platform::intValue(platform::get(arg, "pcid"))));
+  });
+  for (const char* note : {R"({"json": {"s": 1, "f": "carDo", "d": {}}, "arg": {"pcid": 2}})",
+                           R"({"json": {"s": 0, "f": "carDo", "d": {}}, "arg": {"pcid": 5}})",
+                           R"({"json": {"s": 1, "f": "unknownAction", "d": {}}, "arg": {"pcid": 6}})",
+                           R"({"json": {"s": 1, "f": "carDo"}, "arg": {"pcid": 7}})",
+                           R"({"json": {"s": 1, "f": "carDo", "d": {}}, "arg": 4})"}) {
+    GameConnection::post(kConnPost_writeDataSecurity, json(note));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"carDo 2", "carDo 0"}));
+  EXPECT_EQ(platform::intValue(platform::get(store.getPlayerInfo(), "car")), 2);
+  GameConnectionHelper::setAppliedHook({});
+  GameConnectionHelper::stopAll();
+  store.freeRecord();
+}
+
 TEST(GameConnectionHelperNoteTest, TheStartedHelperAppliesPostedRepliesToTheSharedStore) {
   GameConfigure& store = GameConfigure::shared();
   store.initPlayerData(datatest::sampleRecord().build());

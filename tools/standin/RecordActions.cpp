@@ -613,6 +613,23 @@ Reply carExchange(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
+// Riding a mount ("cid" the id of an owned entry of the bag's "car" list)
+// or getting off ("cid" 0): the player's "car" becomes the entry's mount id,
+// or 0. An entry the player does not own, or whose mount the "car" table
+// lacks, is refused.
+Reply carDo(Context& c) {
+  const std::int64_t entryId = c.arg("cid");
+  std::int64_t mount = 0;
+  if (entryId != 0) {
+    const object* entry = findIn(c.bag("car"), "id", entryId);
+    if (!entry) return refuse(kErrorBadRequest);
+    mount = field(*entry, "cid");
+    if (!c.tables.row("car", mount)) return refuse(kErrorBadRequest);
+  }
+  c.player()["car"] = mount;
+  return Reply{1, std::nullopt, object{{"car", mount}}};
+}
+
 // The value of a "setting" row, as text; empty when absent.
 std::string settingOf(const Tables& tables, std::string_view key) {
   const value* rows = tables.table("setting");
@@ -1167,6 +1184,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"sellAll", sellAll},
       {"shopBuy", shopBuy},
       {"carExchange", carExchange},
+      {"carDo", carDo},
       {"useItem", useItem},
       {"dshopBuy", dshopBuy},
       {"foodEat", foodEat},

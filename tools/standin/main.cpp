@@ -39,7 +39,8 @@ without them. It serves:
     "init"); "CBEUpdate"; the actions that change the entered character's
     record (formations, heroes, weapons, equipment, fates and their merging,
     strengthening, fusion, the batch sale, item use, the wait list, the
-    shops, dishes, the money tree, mounts); the world's "enterMap" (a map the sample world lacks is refused
+    shops, dishes, the money tree, mounts: "carExchange" buys one and
+    "carDo" rides an owned one or gets off); the world's "enterMap" (a map the sample world lacks is refused
     with a text), "preMapUpdate" and "cliAttrSet"; "move" (the tile is
     kept in the record; a tile outside the map or closed on it, as the
     map's file served among the resources says, is refused with a text)

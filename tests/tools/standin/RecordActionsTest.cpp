@@ -340,6 +340,17 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        0,
        "14",
        {}},
+      // Riding: "cid" is the owned entry (7 holds mount 2), 0 gets off.
+      {"carDo", R"({"cid": 7})",
+       [](object& r) { r["ilist"].as_object()["car"] = array{object{{"id", 7}, {"cid", 2}}}; }, 1,
+       R"({"car":2})", [](const object& r) { EXPECT_EQ(player(r, "car"), 2); }},
+      {"carDo", R"({"cid": 0})", [](object& r) { r["player"].as_object()["car"] = 2; }, 1, R"({"car":0})",
+       [](const object& r) { EXPECT_EQ(player(r, "car"), 0); }},
+      {"carDo", R"({"cid": 2})", {}, 0, "2", {}},  // the mount's id is not an owned entry
+      {"carDo", R"({"cid": 8})",
+       [](object& r) { r["ilist"].as_object()["car"] = array{object{{"id", 8}, {"cid", 99}}}; }, 0, "2",
+       {}},  // no such mount in the table
+      {"carDo", R"({"cid": -1})", {}, 0, "2", {}},
       // Using items: a silver bag (103) opens into 100 times its price; a
       // recruit order (104, level 5) is only taken.
       {"useItem", R"({"id": 5})",
@@ -558,7 +569,7 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   const std::vector<std::string_view> applied{
       "posActive", "posUpgrade", "posStudy",     "posSet",        "invite",        "roleReturn",
       "fete",      "bfTaskGet",  "bfTaskFinish", "bfTaskRe",      "bfTaskBox",     "armUpgrade",
-      "skillBack", "armSkill",   "shopBuy",      "carExchange",   "waitFetch",     "tBoxEnter",
+      "skillBack", "armSkill",   "shopBuy",      "carExchange",   "carDo",         "waitFetch",     "tBoxEnter",
       "tBoxKill",  "tBoxReset",  "tBoxHitEnd",   "sellAll",       "roleLeave",     "useItem",
       "mergeItem", "eqStr",      "enterHitFate", "hitFate",       "wearFt",        "tackOffFt",
       "mergeFt",   "mergeAllFt", "foodEat",      "dshopBuy",      "allyQuit",      "allyCreate",
