@@ -664,7 +664,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   // Window frames: the pad's, and the phone's full-screen ones.
   const Sized padFrames[] = {{"images/ui/panel/p1.png", 760, 600, 0, 0},
                              {"images/ui/panel/p2.png", 880, 640, 0, 0},
-                             {"images/ui/panel/p3.png", 800, 620, 0, 0},
+                             {"images/ui/panel/p3.png", 600, 430, 0, 0},
                              {"images/ui/panel/p4.png", 900, 660, 0, 0},
                              {"images/ui/panel/p5.png", 960, 700, 0, 0}};
   // Only the pad shows these: its size, under the plain name.
