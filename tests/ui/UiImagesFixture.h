@@ -48,7 +48,7 @@ inline const std::vector<UiImage>& uiImages() {
       // Window frames: the pad frames, and the phone's full-screen ones.
       {"images/ui/panel/p1.png", 760, 600, 0, 0, {90, 60, 40, 255}, true},
       {"images/ui/panel/p2.png", 880, 640, 0, 0, {90, 60, 41, 255}, true},
-      {"images/ui/panel/p3.png", 800, 620, 0, 0, {90, 60, 42, 255}, true},
+      {"images/ui/panel/p3.png", 600, 430, 0, 0, {90, 60, 42, 255}, true},
       {"images/ui/panel/p4.png", 900, 660, 0, 0, {90, 60, 43, 255}, true},
       {"images/ui/panel/p5.png", 960, 700, 0, 0, {90, 60, 44, 255}, true},
       {"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0, {90, 60, 45, 255}, true},

@@ -124,7 +124,7 @@ TEST_F(WindowComponentTest, EnteringTheSceneBuildsTheFrameCaptionAndButtons) {
        {552.8f, 304.8f},
        0.95f,
        31.5f},
-      {"14 on a pad", Device::Pad, 14, {800, 620}, true, {400, 610}, 1, {756, 578}, 1, 0},
+      {"14 on a pad", Device::Pad, 14, {600, 430}, true, {300, 420}, 1, {556, 388}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
