@@ -46,6 +46,9 @@ struct WorldHooks {
   // TaskManager::completeList exists and lacks the quest; default NO.
   std::function<bool(int taskId)> isTaskUncompleted;
 
+  // ---- Heroes.
+  std::function<void(int roleId)> setPlayerPanelRole;  // PlayerPanel::setShowRole, 0 the player's own hero
+
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
   std::function<void()> startMail;                // GameMail::start
