@@ -30,9 +30,6 @@ bool chatWindowOpen() {
   return windows && windows->isHasWindow();
 }
 
-// Pad value, phone value.
-float chatSized(float padValue, float phoneValue) { return gameui::onPad() ? padValue : phoneValue; }
-
 constexpr _vxColor3B kChatHintColor{117, 81, 21};
 
 }  // namespace

@@ -88,5 +88,6 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u);
 // The groups of pictures drawn in their own files (one line each).
 void drawMenuPictures(Painter& p);
 void drawIntroPictures(Painter& p);
+void drawHeadPictures(Painter& p);
 
 }  // namespace uiimages

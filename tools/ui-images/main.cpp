@@ -737,6 +737,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
 
   drawMenuPictures(painter);
   drawIntroPictures(painter);
+  drawHeadPictures(painter);
   return out.ok;
 }
 
