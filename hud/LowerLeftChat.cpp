@@ -180,13 +180,12 @@ void LowerLeftChat::creatChatBg() {
     chatLayer_->addChild(big, 10, kOpenBigChatTag);
   }
 
-  // The text field: white text, hidden until the strip opens. Only the pad's
-  // joins the view.
+  // The text field, hidden until the strip opens (the platform field's own
+  // colours: dark text on its white box). Only the pad's joins the view.
   textBox_ = VxTextField::fieldWithFrame(pad ? CGRect{{65, 720}, {260, 30}} : CGRect{{32.5f, 295}, {130, 15}});
   if (textBox_) {
     textBox_->setDelegate(this);
     textBox_->setHidden(true);
-    if (VxLabelTTF* label = textBox_->label()) label->setColor(_vxColor3B{255, 255, 255});
     if (pad) {
       textBox_->addToView();
       textBox_->setText("");

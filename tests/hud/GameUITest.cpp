@@ -100,7 +100,7 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   // Off a chapter the function bar shows; past the early chapters the chat
   // strip stays closed.
   EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartMainMenu));
-  EXPECT_FALSE(hud->chat()->isOpen());
+  EXPECT_FALSE(hud->chat()->isChatOpen());
   EXPECT_EQ(hud->skipChapterButton(), nullptr);
   EXPECT_EQ(LowerLeftChat::share(), hud->chat());
 
@@ -108,7 +108,7 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   hud->removeUI();
   GameConfigure::shared().updatePlayerInfo(platform::parseJson(R"({"id":7,"level":12,"chapter":2})").value());
   hud->displayUI();
-  EXPECT_TRUE(hud->chat()->isOpen());
+  EXPECT_TRUE(hud->chat()->isChatOpen());
 
   // Part numbers outside the known ones change and answer nothing.
   hud->partialRenewal(5, false);
@@ -142,7 +142,8 @@ TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) 
                    << "map type " << c.mapType << ", parts " << (before ? "shown" : "hidden") << " before");
       MapManager::shared()->setMapType(99);
       hud->upperRightMenu()->updateStatus(99);
-      hud->roleHead()->updateStatus(99);
+      // The role head remakes its top-up button when it hears of a type.
+      hud->roleHead()->roleHeadUIMenu()->removeChildByTag(GameUIRoleHead::kChargeItemTag, true);
       for (int part : {GameUI::kPartRoleHead, GameUI::kPartUpperRight, GameUI::kPartMainMenu}) {
         hud->partialRenewal(part, before);
       }
@@ -164,8 +165,8 @@ TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) 
                              upper->item(UpperRightMenu::kMapTag) &&
                              upper->item(UpperRightMenu::kBackTag)->visible();
       EXPECT_EQ(untouched, !known);
-      EXPECT_EQ(hud->roleHead()->mapType(), known ? c.mapType : 99);
-      EXPECT_FALSE(hud->chat()->isOpen()) << "the strip closes whatever the type";
+      EXPECT_EQ(hud->roleHead()->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kChargeItemTag) != nullptr, known);
+      EXPECT_FALSE(hud->chat()->isChatOpen()) << "the strip closes whatever the type";
       VxSimpleButton* skip = hud->skipChapterButton();
       ASSERT_EQ(skip != nullptr, c.chapterRules);
       if (skip) {
@@ -180,12 +181,14 @@ TEST_F(GameUITest, OnTypesTwoAndThreeWithoutTheUpperRightMenuHeadAndMenuStayAsTh
   for (int mapType : {2, 3}) {
     SCOPED_TRACE(mapType);
     hud->partialRenewal(GameUI::kPartRoleHead, false);
+    hud->roleHead()->roleHeadUIMenu()->removeChildByTag(GameUIRoleHead::kChargeItemTag, true);
     hud->removeChildByTag(GameUI::kUpperRightMenuTag, true);
     ASSERT_EQ(hud->upperRightMenu(), nullptr);
     MapManager::shared()->setMapType(mapType);
     hud->updateStatus();
     EXPECT_FALSE(hud->checkPartVisible(GameUI::kPartRoleHead));
-    EXPECT_EQ(hud->roleHead()->mapType(), mapType);
+    EXPECT_NE(hud->roleHead()->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kChargeItemTag), nullptr)
+        << "the role head heard of the type";
     // Forwarding to the missing menu does nothing.
     hud->updateMailCount();
     hud->unlockDaily();
@@ -229,8 +232,10 @@ TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
   canSkip_ = true;
   GameUI* hud = startHud(Idiom::Phone, 1);
   ASSERT_NE(hud->skipChapterButton(), nullptr);
-  ASSERT_TRUE(hud->mainMenu()->OpenMenu());
+  // The strip open folds the bar; the bar unfolded again.
   hud->openLowerLeftChat();
+  hud->unfoldMainMenu();
+  ASSERT_TRUE(hud->mainMenu()->OpenMenu());
 
   VxSimpleButton* quest = hud->upperRightMenu()->button(UpperRightMenu::kTaskTag);
   ASSERT_NE(quest, nullptr);
@@ -242,7 +247,7 @@ TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
   EXPECT_FALSE(hud->isShowUI());
   EXPECT_EQ(quest->numberOfRunningActions(), 1u);
   EXPECT_FALSE(hud->mainMenu()->OpenMenu()) << "the unfolded bar folds first";
-  EXPECT_FALSE(hud->chat()->isOpen());
+  EXPECT_FALSE(hud->chat()->isChatOpen());
   advance(0.125);
   hud->closeUI();
   // The bar waits 0.25 s before it moves; the others move at once.
@@ -363,6 +368,10 @@ TEST_F(GameUITest, TheSkipChapterButtonSkipsOnlyWhileTheHudShowsAndIgnoresRepeat
 
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {
   GameUI* hud = startHud(Idiom::Pad, 1);
+  // The pad's input field shows once the strip has slid open.
+  hud->openLowerLeftChat();
+  advance(0.7);
+  ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
   hud->unfoldMainMenu();
   hud->setVisible(false);
   EXPECT_FALSE(GameUI::checkGameUI());
@@ -382,14 +391,14 @@ TEST_F(GameUITest, PlayerUpdatesGiveTheRoleHeadTheLevelAndTheIngotsBeforeTheSilv
   GameConfigure::shared().updatePlayerInfo(
       platform::parseJson(R"({"id":7,"level":5,"chapter":5,"coin1":1500,"coin2":20,"coin3":3})").value());
   GameUIRoleHead* head = hud->roleHead();
-  EXPECT_EQ(head->level(), 5);
-  EXPECT_EQ(head->yuanBao01(), 20);
-  EXPECT_EQ(head->yuanBao02(), 3);
-  EXPECT_EQ(head->yinBi(), 1500);
+  EXPECT_EQ(head->levelLabel()->string(), "Lv5");
+  EXPECT_EQ(head->moneyDisplay(GameUIRoleHead::kCoin2Tag)->moneyValue(), 20);
+  EXPECT_EQ(head->moneyDisplay(GameUIRoleHead::kCoin3Tag)->moneyValue(), 3);
+  EXPECT_EQ(head->moneyDisplay(GameUIRoleHead::kCoin1Tag)->moneyValue(), 1500);
   EXPECT_EQ(head->coins(), (GameCoins{1500, 20, 3}));
   EXPECT_EQ(luckChecks_, 1) << "level 5 checks the login event's lucky draws";
   GameConfigure::shared().updatePlayerMoney(1600);
-  EXPECT_EQ(head->yinBi(), 1600);
+  EXPECT_EQ(head->coins().coin1, 1600);
   EXPECT_EQ(luckChecks_, 2);
   GameConfigure::shared().updatePlayerInfo(platform::parseJson(R"({"id":7,"level":6,"coin1":1})").value());
   EXPECT_EQ(luckChecks_, 2);
@@ -398,7 +407,7 @@ TEST_F(GameUITest, PlayerUpdatesGiveTheRoleHeadTheLevelAndTheIngotsBeforeTheSilv
   // Off the scene the HUD no longer listens.
   hud->removeFromParentAndCleanup(false);
   GameConfigure::shared().updatePlayerMoney(9);
-  EXPECT_EQ(head->yinBi(), 1);
+  EXPECT_EQ(head->coins().coin1, 1);
 }
 
 TEST_F(GameUITest, QuestUpdatesReachTheTrackerAndAllZeroEndsItsPointer) {

@@ -24,8 +24,9 @@ void drawHeadBar(Canvas& c, double u) {
   const Shape band = roundRect(h * 0.3, h * 0.12, w - 1 * u, h * 0.88, h * 0.2);
   c.fill(band, withAlpha(kWoodDark, 200));
   c.fill(border(band, 1 * u), withAlpha(kGold, 210));
-  // A lighter strip under the name.
-  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.14, w, h * 0.5, 0)), withAlpha(kWood, 150));
+  // A light strip under the name, whose dark letters need it.
+  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.14, w, h * 0.46, 0)), withAlpha(kField, 230));
+  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.46, w, h * 0.48, 0)), withAlpha(kGold, 220));
 }
 
 // The portrait's round frame: gold ring, dark inside.
@@ -89,7 +90,9 @@ void drawHeadPictures(Painter& p) {
   p.both({"images/ui/chat/typebound.png", 215, 22, 430, 43}, [](Canvas& c, double u) {
     drawHudPlate(c, u, 5 * u, 200);
     const double w = c.width(), h = c.height();
-    c.fill(roundRect(36 * u, 5 * u, w - 70 * u, h - 5 * u, 3 * u), withAlpha(kField, 230));
+    // The well behind the text field.
+    c.fill(roundRect(30 * u, 4 * u, w - 54 * u, h - 4 * u, 3 * u), withAlpha(kField, 230));
+    c.fill(border(roundRect(30 * u, 4 * u, w - 54 * u, h - 4 * u, 3 * u), 0.7 * u), withAlpha(kGold, 160));
   });
   const Colour channel{60, 120, 190}, send{46, 150, 56};
   p.both({"images/ui/chat/btn_channel.png", 25, 15, 50, 30},

@@ -1,0 +1,347 @@
+// The HUD's role head: the level, VIP, name and currencies it shows from the
+// player record (and keeps following), the hero column that never holds the
+// player's own role, what each tap opens on and off a chapter, the column's
+// fold, and the top-up button's pictures.
+
+#include "hud/GameUIRoleHead.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "engine/input/VxMenuItemSprite.h"
+#include "engine/support/VxArray.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/data/WorldStoreTestSupport.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "world/MapManager.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+class GameUIRoleHeadTest : public vxtest::OverlayFixture {
+ protected:
+  void SetUp() override {
+    bundleResources_ = true;
+    vxtest::OverlayFixture::SetUp();
+    hooks_->playClick = [this] { ++clicks_; };
+    world_->setPlayerPanelRole = [this](int roleId) { panelRoles_.push_back(roleId); };
+    // Each window the head opens is an empty layer.
+    for (int type : {2, 26, 41}) {
+      gameui::Window::setPanelMaker(type, []() -> Ref<VxNode> { return VxLayer::node(); });
+    }
+  }
+  void TearDown() override {
+    head_ = nullptr;
+    gameui::Window::clearPanelMakers();
+    gameui::Window::stopAll();
+    MapManager::stopAll();
+    GameConfigure::stopAll();
+    vxtest::OverlayFixture::TearDown();
+  }
+
+  // A player (role 1) whose battle team lists the heroes of `team` in
+  // formation order; chapter 1 is a story chapter, chapter 2 is not.
+  static datatest::PlayerRecordBuilder record(const std::vector<int>& team, int chapter = 2) {
+    datatest::PlayerRecordBuilder made(7);
+    made.player("rid", 1).player("name", "云中君").player("level", 12).player("vip", 0).player("chapter", chapter);
+    made.player("coin1", 1500).player("coin2", 20).player("coin3", 3).player("posId", 50);
+    platform::Dict formation{{"id", 50}};
+    for (int cell = 1; cell <= 15; ++cell) {
+      const auto at = static_cast<std::size_t>(cell - 1);
+      formation[fmt::format("s{}", cell)] = at < team.size() ? team[at] : 0;
+    }
+    made.set("position", platform::List{formation});
+    int id = 100;
+    for (int rid : team) made.hero(++id, rid);
+    return made;
+  }
+
+  GameUIRoleHead* startHead(Idiom idiom, const datatest::PlayerRecordBuilder& player) {
+    start(idiom);
+    GameConfigure::shared().setStaticRows(worldtest::staticRows());
+    GameConfigure::shared().initPlayerData(player.build());
+    MapManager::shared()->setMapType(1);
+    head_ = GameUIRoleHead::node();
+    scene_->addChild(head_);
+    head_->setPosition(CGPoint{0, height_ - (idiom == Idiom::Pad ? 120.0f : 60.0f)});
+    return head_.get();
+  }
+
+  void updatePlayer(const std::string& json) {
+    GameConfigure::shared().updatePlayerInfo(platform::parseJson(json).value());
+  }
+
+  VxNode* chargeItem() const { return head_->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kChargeItemTag); }
+
+  // The type of the window open, or 0.
+  static int openWindow() {
+    gameui::Window* windows = gameui::Window::existing();
+    if (!windows) return 0;
+    for (int type : {2, 26, 41}) {
+      if (windows->isHasWindowByType(type)) return type;
+    }
+    return 0;
+  }
+  void closeWindows() {
+    if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
+    advance(0.25);
+  }
+
+  gameworld::ScopedWorldHooks world_;
+  Ref<GameUIRoleHead> head_;
+  int clicks_ = 0;
+  std::vector<int> panelRoles_;
+};
+
+TEST_F(GameUIRoleHeadTest, LabelsAndCurrenciesFollowThePlayerRecord) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    GameUIRoleHead* head = startHead(idiom, record({1}));
+    ASSERT_NE(head->levelLabel(), nullptr);
+    ASSERT_NE(head->nameLabel(), nullptr);
+    ASSERT_NE(head->vipLabel(), nullptr);
+    EXPECT_EQ(head->levelLabel()->string(), "Lv12");
+    EXPECT_EQ(head->nameLabel()->string(), "云中君");
+    EXPECT_FALSE(head->vipLabel()->visible()) << "VIP 0 hides the label";
+    EXPECT_EQ(head->coins(), (GameCoins{1500, 20, 3}));
+    EXPECT_GT(head->barHeight(), 0);
+
+    // Level, VIP: the text shown and whether the VIP label shows, in turn.
+    struct Case {
+      int level, vip;
+      const char* levelText;
+      const char* vipText;
+      bool vipShown;
+    };
+    const Case cases[] = {
+        {150, 3, "Lv99", "VIP3", true}, {99, 0, "Lv99", "VIP0", false}, {1, 1, "Lv1", "VIP1", true},
+        {100, 12, "Lv99", "VIP12", true}, {0, 0, "Lv0", "VIP0", false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.level);
+      updatePlayer(fmt::format(R"({{"id":7,"rid":1,"level":{},"vip":{},"name":"x","coin1":{},"coin2":{},"coin3":9}})",
+                               c.level, c.vip, c.level * 10, c.level));
+      EXPECT_EQ(head->levelLabel()->string(), c.levelText);
+      EXPECT_EQ(head->vipLabel()->string(), c.vipText);
+      EXPECT_EQ(head->vipLabel()->visible(), c.vipShown);
+      EXPECT_EQ(head->nameLabel()->string(), "x");
+      // The first ingot in tag 5, the second in tag 6, the silver in tag 7.
+      EXPECT_EQ(head->moneyDisplay(5)->moneyValue(), c.level);
+      EXPECT_EQ(head->moneyDisplay(6)->moneyValue(), 9);
+      EXPECT_EQ(head->moneyDisplay(7)->moneyValue(), c.level * 10);
+      // The second ingot stands 10 points right of the first one's right edge.
+      gameui::GameMoney* first = head->moneyDisplay(5);
+      EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().x, first->position().x + first->contentSize().width + 10);
+      EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().y, first->position().y);
+    }
+    // Made once: later updates change the labels, never add more.
+    int labels = 0;
+    for (int tag : {8, 9, 10}) labels += head->getChildByTag(tag) ? 1 : 0;
+    EXPECT_EQ(labels, 3);
+
+    // Off the scene it no longer follows.
+    head->removeFromParentAndCleanup(false);
+    updatePlayer(R"({"id":7,"level":5})");
+    EXPECT_EQ(head->levelLabel()->string(), "Lv0");
+    head_ = nullptr;
+    GameConfigure::stopAll();
+  }
+}
+
+TEST_F(GameUIRoleHeadTest, TheHeroColumnNeverHoldsThePlayersOwnRole) {
+  // The battle team in formation order -> the roles the column opens on.
+  struct Case {
+    std::vector<int> team;
+    std::vector<int> column;
+  };
+  const Case cases[] = {
+      {{1, 4, 7}, {4, 7}},
+      {{4, 1, 7}, {4, 7}},
+      {{1}, {}},
+      {{9, 4, 7, 1, 10}, {9, 4, 7, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.team.size());
+    GameUIRoleHead* head = startHead(Idiom::Pad, record(c.team));
+    const std::vector<VxMenuItemSprite*> items = head->heroItems();
+    ASSERT_EQ(items.size(), c.column.size());
+    std::vector<int> opened;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(items[k]->tag(), 11 + static_cast<int>(k));
+      // Each portrait below the one before, 3 points overlapping.
+      if (k > 0) {
+        EXPECT_FLOAT_EQ(items[k]->position().y,
+                        items[k - 1]->position().y - (items[k - 1]->contentSize().height - 3));
+      }
+      head->menuCallbackBack(items[k]);
+      opened.push_back(panelRoles_.empty() ? -1 : panelRoles_.back());
+      closeWindows();
+    }
+    EXPECT_EQ(opened, c.column);
+    // A later role-list change rebuilds the column the same way.
+    GameConnection::post(kConnPost_updateRolelist);
+    EXPECT_EQ(head->heroItems().size(), c.column.size());
+    panelRoles_.clear();
+    head->removeFromParentAndCleanup(true);
+    head_ = nullptr;
+  }
+}
+
+TEST_F(GameUIRoleHeadTest, TapsOpenTheirWindowsOffAChapterAndOnlyClickOnOne) {
+  // What a tap on the node of the tag opens, off and on a story chapter; -1
+  // no panel role. Hero portraits beyond the seventh open nothing.
+  struct Case {
+    int tag;
+    bool firstCharge;
+    int window, panelRole;
+    bool folds;
+  };
+  const Case offChapter[] = {
+      {0, true, 2, 0, false},   {1, true, 41, -1, false}, {1, false, 26, -1, false},
+      {3, true, 0, -1, true},   {2, true, 0, -1, true},   {11, true, 2, 4, true},
+      {17, true, 2, 10, true},  {18, true, 0, -1, false}, {99, true, 0, -1, false},
+  };
+  for (const bool chapter : {false, true}) {
+    for (const Case& c : offChapter) {
+      SCOPED_TRACE(testing::Message() << "tag " << c.tag << (chapter ? " on a chapter" : ""));
+      auto player = record({1, 4, 5, 6, 7, 8, 9, 10, 11}, chapter ? 1 : 2);
+      player.player("Payed", c.firstCharge ? 0 : 1);
+      GameUIRoleHead* head = startHead(Idiom::Pad, player);
+      EXPECT_EQ(chargeItem() != nullptr, !chapter) << "no top-up button on a chapter";
+      // A stand-in node of the tag where the head has none of its own.
+      Ref<VxNode> sender = VxNode::node();
+      sender->setTag(c.tag);
+      const int before = clicks_;
+      head->menuCallbackBack(sender.get());
+      EXPECT_EQ(clicks_, before + 1) << "every tap clicks";
+      EXPECT_EQ(openWindow(), chapter ? 0 : c.window);
+      EXPECT_EQ(panelRoles_.empty() ? -1 : panelRoles_.back(), chapter ? -1 : c.panelRole);
+      // Chapters keep the arrow's fold but not the portraits' own.
+      advance(0.2);
+      EXPECT_EQ(head->uncoiledDir(), c.folds && !(chapter && c.tag <= 3) ? 1 : -1);
+      panelRoles_.clear();
+      closeWindows();
+      head->removeFromParentAndCleanup(true);
+      head_ = nullptr;
+    }
+  }
+}
+
+TEST_F(GameUIRoleHeadTest, TapsDoNothingWhileAWindowIsOpenOrTheHeadIsHidden) {
+  GameUIRoleHead* head = startHead(Idiom::Phone, record({1, 4}));
+  // A real tap on the portrait reaches the head's menu.
+  advance(0.2);
+  const VxNode* portrait = head->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag);
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_EQ(head->roleHeadUIMenu()->touchPriority(), -2);
+  const CGPoint at = head->convertToWorldSpace(portrait->position());
+  tap(at);
+  EXPECT_EQ(openWindow(), 2);
+  EXPECT_EQ(panelRoles_, std::vector<int>{0});
+  advance(0.2);
+
+  // With the panel open, the top-up button only clicks.
+  head->menuCallbackBack(chargeItem());
+  EXPECT_EQ(openWindow(), 2);
+  EXPECT_EQ(clicks_, 2);
+  closeWindows();
+
+  head->setVisible(false);
+  head->menuCallbackBack(head->getChildByTag(GameUIRoleHead::kArrowTag));
+  advance(0.2);
+  EXPECT_EQ(head->uncoiledDir(), -1);
+  EXPECT_EQ(clicks_, 3);
+}
+
+TEST_F(GameUIRoleHeadTest, TheColumnFlipsOnlyWhenAMoveCompletes) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    const float out = idiom == Idiom::Pad ? 30 : 15;
+    GameUIRoleHead* head = startHead(idiom, record({1, 4}));
+    VxNode* toggle = head->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kToggleItemTag);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(head->uncoiledDir(), -1);
+    EXPECT_FLOAT_EQ(toggle->scaleX(), -1);
+    EXPECT_FLOAT_EQ(head->peiJiangMenu()->position().x, -out);
+    const float y = head->peiJiangMenu()->position().y;
+
+    head->moveUncoil();
+    advance(0.0625);
+    // A second tap halfway starts the same move again.
+    head->moveUncoil();
+    EXPECT_EQ(head->uncoiledDir(), -1);
+    advance(0.125);
+    EXPECT_EQ(head->uncoiledDir(), 1);
+    EXPECT_FLOAT_EQ(toggle->scaleX(), 1);
+    EXPECT_FLOAT_EQ(head->peiJiangMenu()->position().x, out);
+    EXPECT_FLOAT_EQ(head->peiJiangMenu()->position().y, y);
+
+    head->moveUncoil();
+    advance(0.125);
+    EXPECT_EQ(head->uncoiledDir(), -1);
+    EXPECT_FLOAT_EQ(toggle->scaleX(), -1);
+    EXPECT_FLOAT_EQ(head->peiJiangMenu()->position().x, -out);
+
+    // Entering again starts folded in.
+    head->moveUncoil();
+    advance(0.125);
+    head->removeFromParentAndCleanup(false);
+    scene_->addChild(head_);
+    EXPECT_EQ(head->uncoiledDir(), -1);
+    EXPECT_FLOAT_EQ(head->peiJiangMenu()->position().x, -out);
+    head->removeFromParentAndCleanup(true);
+    head_ = nullptr;
+  }
+}
+
+TEST_F(GameUIRoleHeadTest, TheTopUpButtonShowsTheFirstTopUpOfferUntilThePlayerPaid) {
+  struct Case {
+    Idiom idiom;
+    int payed;
+    const char* path;
+  };
+  const Case cases[] = {
+      {Idiom::Pad, 0, "images/ui/button/bt_First_charge"},
+      {Idiom::Phone, 0, "images/ui/button/bt_First_charge"},
+      {Idiom::Pad, 1, "images/ui/button/bt_main_ui_deposit"},
+      {Idiom::Phone, 1, "images/ui/wback/bt_main_ui_deposit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto player = record({1});
+    player.player("Payed", c.payed);
+    GameUIRoleHead* head = startHead(c.idiom, player);
+    EXPECT_EQ(GameUIRoleHead::getChargePath(), c.path);
+    VxNode* item = chargeItem();
+    ASSERT_NE(item, nullptr) << "the picture loads";
+    EXPECT_FLOAT_EQ(item->anchorPoint().x, 0);
+    EXPECT_FLOAT_EQ(item->anchorPoint().y, 1);
+    const float inset = c.idiom == Idiom::Pad ? 10 : 5;
+    EXPECT_FLOAT_EQ(item->position().x, head->contentSize().width);
+    EXPECT_FLOAT_EQ(item->position().y, head->barHeight() - inset);
+    // Remade, never doubled.
+    head->updateStatus(1);
+    head->updateStatus(7);
+    int items = 0;
+    VxArray* children = head->roleHeadUIMenu()->children();
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      items += dynamic_cast<VxNode*>(children->objectAtIndex(i))->tag() == GameUIRoleHead::kChargeItemTag;
+    }
+    EXPECT_EQ(items, 1);
+    head->removeFromParentAndCleanup(true);
+    head_ = nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The HUD's chat strip: when it may open (the open guards) and what opening
+// and closing do to the strip, its open button, the function bar and the
+// input field on both devices; the pushed chat lines it shows while open;
+// its buttons and text field doing nothing while a window is open; and
+// clearText. Also pictures of the HUD's role head and strip for a person to
+// look at.
+
+#include "hud/LowerLeftChat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "hud/GameUI.h"
+#include "hud/GameUIRoleHead.h"
+#include "hud/MainMenu.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "platform/image/PngCodec.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "world/MapManager.h"
+#include "world/WorldHooks.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+class LowerLeftChatTest : public vxtest::OverlayFixture {
+ protected:
+  void SetUp() override {
+    bundleResources_ = true;
+    vxtest::OverlayFixture::SetUp();
+    for (int type : {2, 31}) {
+      gameui::Window::setPanelMaker(type, []() -> Ref<VxNode> { return VxLayer::node(); });
+    }
+  }
+  void TearDown() override {
+    GameUI::stopAll();
+    gameui::Window::clearPanelMakers();
+    gameui::Window::stopAll();
+    MapManager::stopAll();
+    GameConfigure::stopAll();
+    vxtest::OverlayFixture::TearDown();
+  }
+
+  // The HUD on a world map, for a player past the early chapters.
+  GameUI* startHud(Idiom idiom) {
+    start(idiom);
+    datatest::PlayerRecordBuilder record(7);
+    record.player("rid", 1).player("name", "云中君").player("level", 150).player("vip", 2).player("chapter", 5);
+    record.player("coin1", 12500).player("coin2", 320).player("coin3", 45);
+    GameConfigure::shared().initPlayerData(record.build());
+    MapManager::shared()->setMapType(1);
+    GameUI* hud = GameUI::shared();
+    scene_->addChild(Ref<VxNode>(hud), 10);
+    hud->displayUI();
+    return hud;
+  }
+
+  static void pushChat(const std::string& json) {
+    GameConnection::post(kConnPost_ChatPush, platform::parseJson(json).value());
+  }
+
+  static bool windowOpen(int type) {
+    gameui::Window* windows = gameui::Window::existing();
+    return windows && windows->isHasWindowByType(type);
+  }
+  void closeWindows() {
+    if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
+    advance(0.25);
+  }
+
+  gameworld::ScopedWorldHooks world_;
+};
+
+TEST_F(LowerLeftChatTest, ChatOpenGuards) {
+  // What stands in the way of opening -> whether the strip opens.
+  enum class Guard { None, HudSlidOut, FullChatOpen, AlreadyOpen };
+  struct Case {
+    Guard guard;
+    bool opens;
+  };
+  const Case cases[] = {
+      {Guard::None, true}, {Guard::HudSlidOut, false}, {Guard::FullChatOpen, false}, {Guard::AlreadyOpen, true}};
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    for (const Case& c : cases) {
+      const bool pad = idiom == Idiom::Pad;
+      SCOPED_TRACE(testing::Message() << (pad ? "pad" : "phone") << ", guard " << static_cast<int>(c.guard));
+      GameUI* hud = startHud(idiom);
+      LowerLeftChat* strip = LowerLeftChat::share();
+      ASSERT_EQ(strip, hud->chat());
+      ASSERT_FALSE(strip->isChatOpen());
+      EXPECT_EQ(strip->chatPosY(), pad ? 13 : 6);
+      EXPECT_EQ(strip->chatInterval() >= LowerLeftChat::kChatIntervalOnEnter, true);
+      EXPECT_TRUE(strip->openButton()->visible());
+      EXPECT_FALSE(strip->isInputTextFieldShown());
+      hud->unfoldMainMenu();
+      switch (c.guard) {
+        case Guard::HudSlidOut:
+          hud->closeUI();
+          advance(0.5);
+          hud->unfoldMainMenu();
+          break;
+        case Guard::FullChatOpen:
+          ASSERT_EQ(gameui::Window::shared()->showWindow(31), 1);
+          break;
+        case Guard::AlreadyOpen:
+          strip->EventOpenChat(nullptr);
+          advance(0.8);
+          break;
+        case Guard::None:
+          break;
+      }
+      const CGPoint before = strip->chatLayer()->position();
+      strip->EventOpenChat(nullptr);
+      EXPECT_EQ(strip->isChatOpen(), c.opens);
+      if (c.guard == Guard::AlreadyOpen) {
+        // The second call neither restarts the slide nor folds the bar.
+        EXPECT_EQ(strip->chatLayer()->numberOfRunningActions(), 0u);
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().x, before.x);
+        GameUI::stopAll();
+        continue;
+      }
+      EXPECT_EQ(hud->isOpenMainMenu(), !c.opens) << "opening folds the function bar";
+      EXPECT_EQ(strip->openButton()->visible(), !c.opens);
+      if (c.opens) {
+        const float width = strip->chatLayer()->contentSize().width;
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().x, -width / 2);
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().y, static_cast<float>(strip->chatPosY()));
+        // It runs 20 points past its place in 0.3 s, then back.
+        advance(0.34);
+        EXPECT_GT(strip->chatLayer()->position().x, 10);
+        EXPECT_LE(strip->chatLayer()->position().x, 20);
+        EXPECT_FALSE(strip->isInputTextFieldShown()) << "the field waits for the end of the slide";
+        advance(0.31);
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().x, 0);
+        // Only the pad has a usable text field.
+        EXPECT_EQ(strip->isInputTextFieldShown(), pad);
+        EXPECT_EQ(strip->isTextBoxEnabled(), pad);
+
+        // Closing slides it shut and brings the open button back.
+        strip->EventCloseChat(nullptr);
+        EXPECT_FALSE(strip->isChatOpen());
+        EXPECT_FALSE(strip->isInputTextFieldShown());
+        EXPECT_FALSE(strip->openButton()->visible()) << "back only once the slide ends";
+        advance(0.2);
+        EXPECT_TRUE(strip->openButton()->visible());
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().x, -width / 2 + 10);
+        EXPECT_FLOAT_EQ(strip->chatLayer()->position().y, 2);
+      }
+      GameUI::stopAll();
+      EXPECT_EQ(LowerLeftChat::share(), nullptr) << "leaving the scene clears the slot";
+      closeWindows();
+    }
+  }
+}
+
+TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
+  GameUI* hud = startHud(Idiom::Pad);
+  LowerLeftChat* strip = hud->chat();
+  // A malformed push and malformed entries are skipped; a sender prefixes
+  // its line.
+  pushChat(R"({"not":"a list"})");
+  pushChat(R"([[1,"大家好","阿青"],[6,"系统消息"],[1],"x",[2,"组队吗","小白"]])");
+  EXPECT_EQ(strip->waitingLines(), 3u);
+  advance(0.1);
+  EXPECT_TRUE(strip->shownLines().empty()) << "nothing moves while the strip is shut";
+
+  strip->EventOpenChat(nullptr);
+  EXPECT_EQ(strip->shownLines(), std::vector<std::string>{"阿青：大家好"}) << "opening takes one at once";
+  step();
+  step();
+  EXPECT_EQ(strip->shownLines(), (std::vector<std::string>{"阿青：大家好", "系统消息", "小白：组队吗"}));
+  EXPECT_EQ(strip->waitingLines(), 0u);
+
+  // A flood keeps the message list to its most recent lines.
+  platform::List flood;
+  for (int i = 0; i < 60; ++i) flood.push_back(platform::List{1, std::to_string(i)});
+  GameConnection::post(kConnPost_ChatPush, platform::Value(flood));
+  advance(2);
+  const std::vector<std::string> shown = strip->shownLines();
+  ASSERT_EQ(shown.size(), LowerLeftChat::kMaxShownLines);
+  EXPECT_EQ(shown.back(), "59");
+  EXPECT_EQ(shown.front(), std::to_string(60 - LowerLeftChat::kMaxShownLines));
+}
+
+TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    GameUI* hud = startHud(idiom);
+    LowerLeftChat* strip = hud->chat();
+    strip->EventOpenChat(nullptr);
+    advance(0.7);
+    VxNode* layer = strip->chatLayer();
+    auto* big = dynamic_cast<VxSimpleButton*>(layer->getChildByTag(LowerLeftChat::kOpenBigChatTag));
+    auto* emoticons = dynamic_cast<VxSimpleButton*>(layer->getChildByTag(LowerLeftChat::kEmoticonTag));
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(emoticons, nullptr);
+    EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kChannelTag)->visible(), pad);
+    EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kCloseTag)->visible(), pad);
+    EXPECT_TRUE(strip->textFieldShouldBeginEditing(strip->textBox()));
+
+    // The pad's emoticon button toggles the emoticon panel; the phone's
+    // opens the full chat window, as the open-big-chat button does.
+    if (pad) {
+      strip->buttonCallBack(emoticons);
+      EXPECT_NE(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+      strip->buttonCallBack(emoticons);
+      EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+      strip->buttonCallBack(emoticons);
+    } else {
+      EXPECT_EQ(emoticons->call(), VX_SEL(LowerLeftChat::iphoneButtonCallBack));
+      strip->iphoneButtonCallBack(emoticons);
+      EXPECT_TRUE(windowOpen(31));
+      closeWindows();
+    }
+    strip->buttonCallBack(big);
+    EXPECT_TRUE(windowOpen(31));
+    closeWindows();
+
+    // Any window open: nothing, and the field refuses to begin.
+    ASSERT_EQ(gameui::Window::shared()->showWindow(2), 1);
+    strip->buttonCallBack(big);
+    EXPECT_FALSE(windowOpen(31));
+    EXPECT_FALSE(strip->textFieldShouldBeginEditing(strip->textBox()));
+    closeWindows();
+
+    // Closing takes the emoticon panel away.
+    strip->EventCloseChat(nullptr);
+    EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+    GameUI::stopAll();
+  }
+}
+
+TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget) {
+  LowerLeftChat::clearText();  // no strip: nothing
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    GameUI* hud = startHud(idiom);
+    LowerLeftChat* strip = hud->chat();
+    strip->textBox()->setText("你好");
+    strip->setPrivateTargetName("阿青");
+    strip->setPrivateTargetPid(42);
+    LowerLeftChat::clearText();
+    EXPECT_EQ(strip->textBox()->text(), pad ? "" : "你好");
+    EXPECT_EQ(strip->privateTargetName(), pad ? "" : "阿青");
+    EXPECT_EQ(strip->privateTargetPid(), pad ? 0 : 42);
+    EXPECT_FLOAT_EQ(strip->kbBaseHigth(), pad ? 720 : 295);
+    // Only the pad's field joins the view.
+    EXPECT_EQ(strip->textBox()->parent() != nullptr, pad);
+    GameUI::stopAll();
+  }
+}
+
+// Pictures of the HUD's role head and open chat strip on both devices, for a
+// person to look at.
+TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    GameUI* hud = startHud(idiom);
+    pushChat(R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"]])");
+    hud->openLowerLeftChat();
+    advance(1.0);
+    clearScreen(0.2f, 0.3f, 0.2f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "head-chat-pad.png" : "head-chat-phone.png"), pixels_.data(),
+                                   w, h, w * 4));
+    // The head's bar and the strip's plate cover the cleared background.
+    GameUIRoleHead* head = hud->roleHead();
+    const CGPoint bar = head->convertToWorldSpace(CGPoint{head->contentSize().width * 0.75f, head->barHeight() / 2});
+    for (const CGPoint at : {bar, CGPoint{pad ? 200.0f : 100.0f, pad ? 100.0f : 25.0f}}) {
+      const vxtest::Rgba pixel = atPoint(at.x, at.y);
+      EXPECT_FALSE(pixel.r == 51 && pixel.g == 76 && pixel.b == 51) << at.x << ", " << at.y;
+    }
+    GameUI::stopAll();
+  }
+}
+
+}  // namespace
