@@ -489,6 +489,8 @@ TEST_F(IntroTest, ALogoStepShowsItsFireOnlyWhileTheFunctionBarIsOpen) {
   GameUI* hud = GameUI::shared();
   scene_->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();
+  // On an early chapter the chat strip opens, folding the bar: unfold it.
+  hud->unfoldMainMenu();
   ASSERT_TRUE(hud->isOpenMainMenu());
   Intro* intro = Intro::share();
   intro->runIntroTager(target(), 12);
