@@ -13,7 +13,7 @@
 
 namespace {
 
-Ref<GameTipsHelper>& instance() {
+Ref<GameTipsHelper>& tipsHelperInstance() {
   static Ref<GameTipsHelper> shared;
   return shared;
 }
@@ -62,21 +62,21 @@ bool recruitable(std::string_view invs, const GameTipsHelper::Snapshot& snapshot
 // ---- Life
 
 void GameTipsHelper::start() {
-  if (instance()) return;
+  if (tipsHelperInstance()) return;
   Ref<GameTipsHelper> helper = make<GameTipsHelper>();
-  if (helper->init()) instance() = helper;
+  if (helper->init()) tipsHelperInstance() = helper;
 }
 
 void GameTipsHelper::stopAll() {
-  if (Ref<GameTipsHelper> helper = instance()) {
-    instance().reset();
+  if (Ref<GameTipsHelper> helper = tipsHelperInstance()) {
+    tipsHelperInstance().reset();
     // A check of the ended game would count whoever plays next.
     GameConnection::removePostTarget(helper.get());
     helper->cancelChecks();
   }
 }
 
-GameTipsHelper* GameTipsHelper::existing() { return instance().get(); }
+GameTipsHelper* GameTipsHelper::existing() { return tipsHelperInstance().get(); }
 
 GameTipsHelper::GameTipsHelper() = default;
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-Ref<MapManager>& instance() {
+Ref<MapManager>& mapManagerInstance() {
   static Ref<MapManager> shared;
   return shared;
 }
@@ -118,14 +118,14 @@ MapManager::MapManager() = default;
 MapManager::~MapManager() = default;
 
 MapManager* MapManager::shared() {
-  if (!instance()) instance() = node();
-  return instance().get();
+  if (!mapManagerInstance()) mapManagerInstance() = node();
+  return mapManagerInstance().get();
 }
 
-MapManager* MapManager::existing() { return instance().get(); }
+MapManager* MapManager::existing() { return mapManagerInstance().get(); }
 
 void MapManager::stopAll() {
-  Ref<MapManager> manager = std::move(instance());
+  Ref<MapManager> manager = std::move(mapManagerInstance());
   if (manager) manager->removeFromParentAndCleanup(true);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-Ref<NPCManager>& instance() {
+Ref<NPCManager>& npcManagerInstance() {
   static Ref<NPCManager> shared;
   return shared;
 }
@@ -19,11 +19,11 @@ void removeFromParent(GameNPC* npc) {
 }  // namespace
 
 NPCManager* NPCManager::shared() {
-  if (!instance()) instance() = make<NPCManager>();
-  return instance().get();
+  if (!npcManagerInstance()) npcManagerInstance() = make<NPCManager>();
+  return npcManagerInstance().get();
 }
 
-void NPCManager::stopAll() { instance().reset(); }
+void NPCManager::stopAll() { npcManagerInstance().reset(); }
 
 GameNPC* NPCManager::addNPCById(std::int32_t npcId, const CGPoint& tile, std::int32_t direction) {
   return addNPCById(npcId, tile, direction, nullptr, {}, kVxNoTag);

@@ -16,7 +16,7 @@
 
 namespace {
 
-Ref<PlayerSitManager>& instance() {
+Ref<PlayerSitManager>& sitManagerInstance() {
   static Ref<PlayerSitManager> shared;
   return shared;
 }
@@ -58,18 +58,18 @@ void refreshExperience() { GameConnection::post(kConnPost_updatePlayerInfo); }
 }  // namespace
 
 PlayerSitManager* PlayerSitManager::shared() {
-  if (!instance()) {
-    instance() = make<PlayerSitManager>();
-    instance()->readSettings();
+  if (!sitManagerInstance()) {
+    sitManagerInstance() = make<PlayerSitManager>();
+    sitManagerInstance()->readSettings();
   }
-  return instance().get();
+  return sitManagerInstance().get();
 }
 
-PlayerSitManager* PlayerSitManager::existing() { return instance().get(); }
+PlayerSitManager* PlayerSitManager::existing() { return sitManagerInstance().get(); }
 
 void PlayerSitManager::stopAll() {
-  if (Ref<PlayerSitManager> manager = instance()) {
-    instance().reset();
+  if (Ref<PlayerSitManager> manager = sitManagerInstance()) {
+    sitManagerInstance().reset();
     manager->stopTimer();
     GameConnection::removePostTarget(manager.get());
     GameConnection::freeRequest(manager.get());

@@ -54,7 +54,7 @@ std::vector<std::string> field(int cols, int rows, const Tiles& closed = {}) {
   return text;
 }
 
-Tiles tilesOf(const AStarPathFinder::Path& path) {
+Tiles pathTilesOf(const AStarPathFinder::Path& path) {
   Tiles tiles;
   for (const auto& node : path) tiles.emplace_back(node->x(), node->y());
   return tiles;
@@ -316,19 +316,19 @@ TEST_F(MapManagerTest, StartRunBetweenMapPoints) {
   };
 
   // The player's own tile: one node.
-  EXPECT_EQ(tilesOf(manager.startRun(at(1, 1), at(1, 1)).nodes), (Tiles{{1, 1}}));
+  EXPECT_EQ(pathTilesOf(manager.startRun(at(1, 1), at(1, 1)).nodes), (Tiles{{1, 1}}));
   // Round the wall through row 4.
   const MapManager::RunPath round = manager.startRun(at(1, 1), at(5, 1));
   ASSERT_FALSE(round.nodes.empty());
   EXPECT_FALSE(round.pointText);
-  const Tiles roundTiles = tilesOf(round.nodes);
+  const Tiles roundTiles = pathTilesOf(round.nodes);
   EXPECT_EQ(roundTiles.front(), std::make_pair(1, 1));
   EXPECT_EQ(roundTiles.back(), std::make_pair(5, 1));
   EXPECT_TRUE(std::find(roundTiles.begin(), roundTiles.end(), std::make_pair(3, 4)) != roundTiles.end());
   // A closed target: no walk.
   EXPECT_TRUE(manager.startRun(at(1, 1), at(6, 1)).empty());
   // A closed start: the walk starts from the nearest open tile ((6, 0) above (6, 1)).
-  EXPECT_EQ(tilesOf(manager.startRun(at(6, 1), at(7, 0)).nodes), (Tiles{{6, 0}, {7, 0}}));
+  EXPECT_EQ(pathTilesOf(manager.startRun(at(6, 1), at(7, 0)).nodes), (Tiles{{6, 0}, {7, 0}}));
 
   // A start with nothing open around it within 29 rings: straight to the target point.
   std::vector<std::string> closedLeft = field(70, 3);
@@ -360,7 +360,7 @@ TEST_F(MapManagerTest, APathSearchedOnTheMapfinderQueueComesBackOnTheMainQueue) 
   });
   EXPECT_FALSE(result);  // never answered in the caller's turn
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&result] { return result.has_value(); }, 10.0));
-  EXPECT_EQ(tilesOf(result->nodes), tilesOf(manager.startRun(from, to).nodes));
+  EXPECT_EQ(pathTilesOf(result->nodes), pathTilesOf(manager.startRun(from, to).nodes));
   EXPECT_FALSE(result->nodes.empty());
 
   // The map is removed while the search may run: its finder is cancelled and
