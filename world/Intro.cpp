@@ -185,6 +185,18 @@ void Intro::leave() {
   removeFromParentAndCleanup(true);
 }
 
+void Intro::addToGame() {
+  VxNode* game = gameui::gameHooks().gameScene();
+  if (!game || parent() == game) return;
+  // Moving from another parent: leaving it must not make the layer forget
+  // that it is the shared one.
+  Ref<Intro> self(this);
+  const bool wasShared = introShared() == self;
+  removeFromParentAndCleanup(false);
+  if (wasShared) introShared() = self;
+  game->addChild(self, std::numeric_limits<int>::max());
+}
+
 bool Intro::touchInTarget(VxTouch* touch) const {
   const CGPoint at = const_cast<Intro*>(this)->convertTouchToNodeSpace(touch);
   return at.x >= point_.x - size_.width / 2 && at.x <= point_.x + size_.width / 2 &&
@@ -226,10 +238,7 @@ void Intro::runIntroTager(VxNode* node, std::int32_t step) {
   setPosition(CGPoint{0, 0});
   takeRow(step);
   dropPos_ = dropPositionFor(GameDB::shared()->getIntro(step), step, gameui::onPad(), gameui::onTallPhone());
-  if (VxNode* game = gameui::gameHooks().gameScene(); game && parent() != game) {
-    removeFromParentAndCleanup(false);
-    game->addChild(Ref<VxNode>(this), std::numeric_limits<int>::max());
-  }
+  addToGame();
   VxNode* tagerParent = node ? node->parent() : nullptr;
   point_ = tagerParent ? tagerParent->convertToWorldSpace(node->position()) : CGPoint{0, 0};
   anpoint_ = node ? node->anchorPoint() : CGPoint{0, 0};
@@ -263,10 +272,7 @@ void Intro::runIntroTagerPoint(std::int32_t step) {
   currenTager_.reset();
   isIntoNode_ = false;
   takeRow(step);
-  if (VxNode* game = gameui::gameHooks().gameScene(); game && parent() != game) {
-    removeFromParentAndCleanup(false);
-    game->addChild(Ref<VxNode>(this), std::numeric_limits<int>::max());
-  }
+  addToGame();
   size_ = kFixedSize;
   point_ = kFixedPoint;
   makeTips();

@@ -186,6 +186,9 @@ class Intro : public VxLayer {
   static void saveStep(std::int32_t step, bool finished);
   // Takes the layer off its parent with clean-up and forgets it.
   void leave();
+  // Puts the layer on the game scene at the highest z (nothing when it is
+  // there).
+  void addToGame();
   void cancelShow();
   void cancelUnlock();
   bool touchInTarget(VxTouch* touch) const;
