@@ -178,7 +178,8 @@ void FightAction::release() {
   targetTeam_.reset();
   userTeam_.reset();
   allTeamInfo_.clear();
-  allActionInfo_.clear();
+  actionText_.clear();
+  actionEnds_.clear();
 }
 
 void FightAction::loadFailed() {

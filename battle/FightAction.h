@@ -9,6 +9,7 @@
 // operation) is in FightActionLog.cpp; the starts, loaders, rounds and the
 // finishing are in FightAction.cpp.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,7 +89,9 @@ class FightAction : public platform::Object {
   void setRoundIndex(int roundIndex) { roundIndex_ = roundIndex; }
   const std::vector<Ref<FightMember>>& allMember() const { return allMember_; }
   const platform::Dict& allTeamInfo() const { return allTeamInfo_; }
-  const std::vector<std::string>& allActionInfo() const { return allActionInfo_; }
+  // The action entries written so far, each as its own text.
+  std::vector<std::string> allActionInfo() const;
+  std::size_t actionCount() const { return actionEnds_.size(); }
 
   // ---- Starts, loaders, rounds and finishing (FightAction.cpp) -------------
 
@@ -163,6 +166,17 @@ class FightAction : public platform::Object {
   void release();
   void loadFailed();
 
+  // The entry writer: an entry starts with its code, takes fields (each
+  // written after a ":") and ends, without any text made on the way.
+  void beginEntry(int code);
+  void entryField(std::int64_t value);
+  void entryField(std::string_view text);
+  // A member's record position "<class index>.<index>".
+  void entryPosition(const FightMember* member);
+  void endEntry();
+  // An entry of a code and a member's position alone.
+  void logPositionEntry(int code, const FightMember* member);
+
   platform::RunLoop::TimerId roundTimer_ = 0;
   int maxRounds_ = 0;
   bool finished_ = false;
@@ -180,6 +194,8 @@ class FightAction : public platform::Object {
   std::vector<Ref<FightMember>> allMember_;
   // The record keys "a" to "2".
   platform::Dict allTeamInfo_;
-  // The action entries written so far.
-  std::vector<std::string> allActionInfo_;
+  // The action entries written so far, joined by "|" as the record holds
+  // them, and where each entry ends in that text.
+  std::string actionText_;
+  std::vector<std::size_t> actionEnds_;
 };
