@@ -9,6 +9,7 @@
 
 #include "battle/FightManager.h"
 #include "battle/FightMember.h"
+#include "battle/FightStatus.h"
 #include "battle/FightTeam.h"
 #include "battle/fightRoll.h"
 #include "battle/fightSettings.h"
@@ -179,7 +180,9 @@ void FightAction::release() {
   userTeam_.reset();
   allTeamInfo_.clear();
   actionText_.clear();
-  actionEnds_.clear();
+  actionCount_ = 0;
+  stateRows_.clear();
+  skillStateIds_.clear();
 }
 
 void FightAction::loadFailed() {
@@ -512,6 +515,22 @@ void FightAction::finish(FightTeam* winner, FightTeam* /*loser*/, bool isUserWin
   manager->setUserDamages(userTeam_->damages());
   logActionEnd(winner);
   resultAllFightLog(isUserWin);
+}
+
+const FightStateRow& FightAction::stateRow(int stateId) {
+  std::unique_ptr<FightStateRow>& row = stateRows_[stateId];
+  if (!row) row = std::make_unique<FightStateRow>(FightStateRow::fromRow(GameDB::shared()->getStateInfo(stateId)));
+  return *row;
+}
+
+const std::vector<int>& FightAction::skillStateIds(int skillId) {
+  const auto found = skillStateIds_.find(skillId);
+  if (found != skillStateIds_.end()) return found->second;
+  std::vector<int> ids;
+  for (const platform::Value& row : GameDB::shared()->getSkillStautsIds(skillId)) {
+    ids.push_back(platform::intValue(platform::get(row, "stid")));
+  }
+  return skillStateIds_.emplace(skillId, std::move(ids)).first->second;
 }
 
 double FightAction::roundDelay(std::uint32_t random) {

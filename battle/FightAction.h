@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -21,6 +23,7 @@
 
 class FightMember;
 class FightStatus;
+struct FightStateRow;
 class FightTeam;
 
 class FightAction : public platform::Object {
@@ -91,7 +94,7 @@ class FightAction : public platform::Object {
   const platform::Dict& allTeamInfo() const { return allTeamInfo_; }
   // The action entries written so far, each as its own text.
   std::vector<std::string> allActionInfo() const;
-  std::size_t actionCount() const { return actionEnds_.size(); }
+  std::size_t actionCount() const { return actionCount_; }
 
   // ---- Starts, loaders, rounds and finishing (FightAction.cpp) -------------
 
@@ -151,6 +154,11 @@ class FightAction : public platform::Object {
   void fightRound();
   // Whether the battle has been decided and handed to the manager.
   bool isFinished() const { return finished_; }
+  // The state-table row of a state and the states of a skill ("sk_state"
+  // rows, in the table's order), each read from the tables once a battle.
+  const FightStateRow& stateRow(int stateId);
+  const std::vector<int>& skillStateIds(int skillId);
+
   // Seconds before the next round for a 32-bit random number: 0.001 to 0.005.
   static double roundDelay(std::uint32_t random);
 
@@ -166,16 +174,13 @@ class FightAction : public platform::Object {
   void release();
   void loadFailed();
 
-  // The entry writer: an entry starts with its code, takes fields (each
-  // written after a ":") and ends, without any text made on the way.
-  void beginEntry(int code);
-  void entryField(std::int64_t value);
-  void entryField(std::string_view text);
-  // A member's record position "<class index>.<index>".
-  void entryPosition(const FightMember* member);
-  void endEntry();
-  // An entry of a code and a member's position alone.
-  void logPositionEntry(int code, const FightMember* member);
+  // Appends one entry: `head` as it stands, or `head` and one last text
+  // field after a ":".
+  void logEntry(std::string_view head);
+  void logEntry(std::string_view head, std::string_view lastField);
+
+  std::unordered_map<int, std::unique_ptr<FightStateRow>> stateRows_;
+  std::unordered_map<int, std::vector<int>> skillStateIds_;
 
   platform::RunLoop::TimerId roundTimer_ = 0;
   int maxRounds_ = 0;
@@ -195,7 +200,7 @@ class FightAction : public platform::Object {
   // The record keys "a" to "2".
   platform::Dict allTeamInfo_;
   // The action entries written so far, joined by "|" as the record holds
-  // them, and where each entry ends in that text.
+  // them, and how many there are.
   std::string actionText_;
-  std::vector<std::size_t> actionEnds_;
+  std::size_t actionCount_ = 0;
 };

@@ -14,15 +14,47 @@
 #include "battle/FightStatus.h"
 #include "battle/FightTeam.h"
 #include "data/GameDB.h"
+#include "platform/foundation/Strings.h"
 
 namespace {
 
-// The text of a whole number, written where it is asked for.
-void appendRecordInt(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
-  out.append(digits, end);
-}
+// Bytes of action text reserved with the first entry: a battle of a few
+// rounds between full sides writes some 20 KB.
+constexpr std::size_t kActionTextStart = 32 * 1024;
+
+// One entry of whole numbers and positions, put together on the stack: a code
+// and up to ten further numbers (a position counts two) always fit.
+class RecordEntryText {
+ public:
+  explicit RecordEntryText(int code) { put(code); }
+
+  RecordEntryText& field(std::int64_t value) {
+    putChar(':');
+    put(value);
+    return *this;
+  }
+  // A member's record position "<class index>.<index>".
+  RecordEntryText& position(const FightMember* member) {
+    putChar(':');
+    const FightTeam* team = member->selfTeam();
+    put(team ? team->classIndex() : 0);
+    putChar('.');
+    put(member->index());
+    return *this;
+  }
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  void putChar(char c) {
+    if (size_ < sizeof text_) text_[size_++] = c;
+  }
+  void put(std::int64_t value) {
+    size_ = static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + sizeof text_, value).ptr - text_);
+  }
+
+  char text_[256];
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -45,179 +77,137 @@ void FightAction::logTeamInfo(const platform::Value& background) {
   allTeamInfo_ = std::move(keys);
 }
 
-void FightAction::beginEntry(int code) {
-  if (!actionEnds_.empty()) actionText_.push_back('|');
-  appendRecordInt(actionText_, code);
+void FightAction::logEntry(std::string_view head) {
+  if (actionCount_ == 0) {
+    // Room for the entries of a usual battle at once.
+    actionText_.reserve(kActionTextStart);
+  } else {
+    actionText_.push_back('|');
+  }
+  actionText_.append(head);
+  ++actionCount_;
 }
 
-void FightAction::entryField(std::int64_t value) {
+void FightAction::logEntry(std::string_view head, std::string_view lastField) {
+  logEntry(head);
   actionText_.push_back(':');
-  appendRecordInt(actionText_, value);
+  actionText_.append(lastField);
 }
 
-void FightAction::entryField(std::string_view text) {
-  actionText_.push_back(':');
-  actionText_.append(text);
-}
-
-void FightAction::entryPosition(const FightMember* member) {
-  actionText_.push_back(':');
-  if (!member) return;
-  const FightTeam* team = member->selfTeam();
-  appendRecordInt(actionText_, team ? team->classIndex() : 0);
-  actionText_.push_back('.');
-  appendRecordInt(actionText_, member->index());
-}
-
-void FightAction::endEntry() { actionEnds_.push_back(actionText_.size()); }
-
-void FightAction::logPositionEntry(int code, const FightMember* member) {
-  beginEntry(code);
-  entryPosition(member);
-  endEntry();
-}
-
-void FightAction::logAction(std::string_view entry) {
-  if (!actionEnds_.empty()) actionText_.push_back('|');
-  actionText_.append(entry);
-  endEntry();
-}
+void FightAction::logAction(std::string_view entry) { logEntry(entry); }
 
 std::vector<std::string> FightAction::allActionInfo() const {
-  std::vector<std::string> entries;
-  entries.reserve(actionEnds_.size());
-  std::size_t start = 0;
-  for (const std::size_t end : actionEnds_) {
-    entries.emplace_back(actionText_, start, end - start);
-    start = end + 1;
-  }
-  return entries;
+  if (actionCount_ == 0) return {};
+  return platform::split(actionText_, '|');
 }
 
 void FightAction::logActionChangeHP(FightMember* member, int hp, bool isBok, bool isCpr, bool isPen) {
   if (!member) return;
-  beginEntry(kFightActionChangeHP);
-  entryPosition(member);
-  entryField(hp);
-  entryField(member->currentHP());
-  entryField(isBok ? 1 : 0);
-  entryField(isCpr ? 1 : 0);
-  entryField(isPen ? 1 : 0);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionChangeHP)
+               .position(member)
+               .field(hp)
+               .field(member->currentHP())
+               .field(isBok ? 1 : 0)
+               .field(isCpr ? 1 : 0)
+               .field(isPen ? 1 : 0)
+               .view());
 }
 
 void FightAction::logActionChangePower(FightMember* member, int power) {
   if (!member) return;
-  beginEntry(kFightActionChangePower);
-  entryPosition(member);
-  entryField(power);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionChangePower).position(member).field(power).view());
 }
 
 void FightAction::logActionDie(FightMember* member) {
-  if (member) logPositionEntry(kFightActionDie, member);
+  if (member) logEntry(RecordEntryText(kFightActionDie).position(member).view());
 }
 
 void FightAction::logActionReadySkill(FightMember* member) {
-  if (member) logPositionEntry(kFightActionReadySkill, member);
+  if (member) logEntry(RecordEntryText(kFightActionReadySkill).position(member).view());
 }
 
 void FightAction::logActionRemoveSkill(FightMember* member) {
-  if (member) logPositionEntry(kFightActionRemoveSkill, member);
+  if (member) logEntry(RecordEntryText(kFightActionRemoveSkill).position(member).view());
 }
 
 void FightAction::logActionMove(FightMember* member, FightMember* target) {
   if (!member || !target) return;
-  beginEntry(kFightActionMove);
-  entryPosition(member);
-  entryPosition(target);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionMove).position(member).position(target).view());
 }
 
 void FightAction::logActionBack(FightMember* member) {
-  if (member) logPositionEntry(kFightActionBack, member);
+  if (member) logEntry(RecordEntryText(kFightActionBack).position(member).view());
 }
 
 void FightAction::logActionAttack(FightMember* member) {
-  if (member) logPositionEntry(kFightActionAttack, member);
+  if (member) logEntry(RecordEntryText(kFightActionAttack).position(member).view());
 }
 
 void FightAction::logActionSkill(FightMember* member) {
-  if (member) logPositionEntry(kFightActionSkill, member);
+  if (member) logEntry(RecordEntryText(kFightActionSkill).position(member).view());
 }
 
 void FightAction::logActionAddStatus(FightMember* member, FightStatus* status) {
   if (!member || !status) return;
-  beginEntry(kFightActionAddStatus);
-  entryPosition(member);
-  entryField(status->statusId());
-  entryField(status->statusIndex());
-  entryField(status->effect());
-  endEntry();
+  RecordEntryText head(kFightActionAddStatus);
+  head.position(member).field(status->statusId()).field(status->statusIndex());
+  logEntry(head.view(), status->effect());
 }
 
 void FightAction::logActionUpdateStatus(FightMember* member, FightStatus* status) {
   if (!member || !status) return;
-  beginEntry(kFightActionUpdateStatus);
-  entryPosition(member);
-  entryField(status->statusId());
-  entryField(status->statusIndex());
-  endEntry();
+  logEntry(RecordEntryText(kFightActionUpdateStatus)
+               .position(member)
+               .field(status->statusId())
+               .field(status->statusIndex())
+               .view());
 }
 
 void FightAction::logActionRemoveStatus(FightMember* member, FightStatus* status) {
   if (!member || !status) return;
-  beginEntry(kFightActionRemoveStatus);
-  entryPosition(member);
-  entryField(status->statusId());
-  entryField(status->statusIndex());
-  endEntry();
+  logEntry(RecordEntryText(kFightActionRemoveStatus)
+               .position(member)
+               .field(status->statusId())
+               .field(status->statusIndex())
+               .view());
 }
 
 void FightAction::logActionEffectSingle(FightMember* member, int effect, int offset) {
   if (!member) return;
-  beginEntry(kFightActionEffectSingle);
-  entryPosition(member);
-  entryField(effect);
-  entryField(offset);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionEffectSingle).position(member).field(effect).field(offset).view());
 }
 
 void FightAction::logActionEffectAll(FightTeam* team, int effect, int offset) {
   if (!team) return;
-  beginEntry(kFightActionEffectAll);
-  entryField(team->classIndex());
-  entryField(effect);
-  entryField(offset);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionEffectAll).field(team->classIndex()).field(effect).field(offset).view());
 }
 
 void FightAction::logActionEffectAdd(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectAdd, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectAdd).position(member).view());
 }
 
 void FightAction::logActionEffectBok(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectBok, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectBok).position(member).view());
 }
 
 void FightAction::logActionEffectCob(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectCob, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectCob).position(member).view());
 }
 
 void FightAction::logActionEffectCot(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectCot, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectCot).position(member).view());
 }
 
 void FightAction::logActionEffectCpr(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectCpr, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectCpr).position(member).view());
 }
 
 void FightAction::logActionEffectMis(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectMis, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectMis).position(member).view());
 }
 
 void FightAction::logActionEffectPen(FightMember* member) {
-  if (member) logPositionEntry(kFightActionEffectPen, member);
+  if (member) logEntry(RecordEntryText(kFightActionEffectPen).position(member).view());
 }
 
 void FightAction::logActionDelay(float seconds) {
@@ -226,17 +216,13 @@ void FightAction::logActionDelay(float seconds) {
   char digits[64];
   const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), static_cast<double>(seconds),
                                           std::chars_format::fixed, 1);
-  beginEntry(kFightActionDelay);
-  entryField(std::string_view(digits, error == std::errc() ? static_cast<std::size_t>(end - digits) : 0));
-  endEntry();
+  logEntry(RecordEntryText(kFightActionDelay).view(),
+           std::string_view(digits, error == std::errc() ? static_cast<std::size_t>(end - digits) : 0));
 }
 
 void FightAction::logActionEnd(FightTeam* team) {
   if (!team) return;
-  beginEntry(kFightActionEnd);
-  entryField(team->classIndex());
-  entryField(1);
-  endEntry();
+  logEntry(RecordEntryText(kFightActionEnd).field(team->classIndex()).field(1).view());
 }
 
 platform::Dict FightAction::fightRecord() const {

@@ -430,8 +430,8 @@ void FightManager::didDownloadFightReport(const std::optional<std::string>& body
 
 // ---- The result and the playback ----
 
-void FightManager::seleFightResult(const platform::Dict& record, bool isUserWin) {
-  fightData_ = record;
+void FightManager::seleFightResult(platform::Dict record, bool isUserWin) {
+  fightData_ = std::move(record);
   Ref<platform::Object> target = target_.lock();
   if (target && sele_) {
     isWin_ = isUserWin;

@@ -150,7 +150,7 @@ class FightManager : public platform::Object {
 
   // The driver has decided a battle: the record is kept; with both a target
   // and `sele`, isWin is set and `sele` performed.
-  void seleFightResult(const platform::Dict& record, bool isUserWin);
+  void seleFightResult(platform::Dict record, bool isUserWin);
   // The playback starts kPlayDelay later (doPlayFight).
   void playFightResult();
   void doPlayFight();

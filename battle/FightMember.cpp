@@ -3,6 +3,7 @@
 #include "battle/FightMember.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -415,13 +416,31 @@ void FightMember::addFightAbyssBossRate(float r) {
 // ---- Queries.
 
 BaseAttribute FightMember::getTotalAttribute() const {
+  const auto sameStatuses = [this] {
+    if (totalStatuses_.size() != allStatus_.size()) return false;
+    for (std::size_t i = 0; i < allStatus_.size(); ++i) {
+      if (totalStatuses_[i].first != allStatus_[i].get() ||
+          totalStatuses_[i].second != allStatus_[i]->changeStamp()) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (totalKept_ && std::memcmp(&totalBase_, &attribute_, sizeof attribute_) == 0 && sameStatuses()) {
+    return total_;
+  }
   BaseAttribute total = attribute_;
   total.CBE = 0;
   total.FAE = 0;
+  totalStatuses_.clear();
   for (const Ref<FightStatus>& status : allStatus_) {
     if (status->isActive()) total = total + status->attribute();
+    totalStatuses_.emplace_back(status.get(), status->changeStamp());
   }
-  return BaseAttributeFinish(total);
+  total_ = BaseAttributeFinish(total);
+  totalBase_ = attribute_;
+  totalKept_ = true;
+  return total_;
 }
 
 std::int32_t FightMember::speed() const {

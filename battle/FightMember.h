@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/BaseAttribute.h"
@@ -322,6 +323,12 @@ class FightMember : public platform::Object {
   bool isShake_ = false;
   std::int32_t show_skl_id_ = 0;
   std::vector<Ref<FightStatus>> allStatus_;
+  // getTotalAttribute's last answer, kept while neither the attribute set it
+  // came from nor the list of statuses and their change stamps have changed.
+  mutable bool totalKept_ = false;
+  mutable BaseAttribute totalBase_;
+  mutable std::vector<std::pair<const FightStatus*, std::uint64_t>> totalStatuses_;
+  mutable BaseAttribute total_;
   bool isShowSkill_ = false;
   bool isImmunityStatus_ = false;
   std::int32_t speed_ = 0;

@@ -15,7 +15,6 @@
 #include "battle/FightStatus.h"
 #include "battle/FightTeam.h"
 #include "battle/fightRoll.h"
-#include "data/GameDB.h"
 
 namespace {
 
@@ -158,9 +157,9 @@ void FightMember::skill() {
   for (const Blow& blow : results) {
     if (blow.isHit && !blow.target->isDie()) others.push_back(blow.target.get());
   }
-  for (const platform::Value& row : GameDB::shared()->getSkillStautsIds(id_skl_)) {
-    FightStatus::member(this, platform::intValue(platform::get(row, "stid")), main.get(), others, mainCut,
-                        mainHit);
+  const std::vector<int> stateIds = fightAction_->skillStateIds(id_skl_);
+  for (const int stateId : stateIds) {
+    FightStatus::member(this, stateId, main.get(), others, mainCut, mainHit);
   }
   if (is_far_skl_) {
     fightAction_->logActionDelay(kFarAttackDelay);

@@ -15,6 +15,37 @@
 
 class FightMember;
 
+// A row of the state table read once, as statuses are made from it: a battle
+// reads each row it uses once and makes every status of that state from it.
+struct FightStateRow {
+  std::int32_t id = 0;
+  // Who receives it ("target"), how many ("num") and the chance ("rate").
+  std::int32_t target = 0;
+  std::int32_t num = 0;
+  std::int32_t rate = 0;
+  std::int32_t type = 0;
+  std::int32_t action = 0;
+  std::int32_t round = 0;
+  // "ahp" and "bhp" as shares (the row's percentages / 100).
+  float ahp = 0;
+  float bhp = 0;
+  bool noAtk = false;
+  bool noMis = false;
+  bool noBok = false;
+  bool noCot = false;
+  // The modifier text "value": its absolute part and its percentages.
+  BaseAttribute absolute;
+  BaseAttribute percent;
+  float hp = 0;
+  float mp = 0;
+  // "hp_p" and "mp_p" as shares.
+  float hpShare = 0;
+  float mpShare = 0;
+  std::string effect;
+
+  static FightStateRow fromRow(const platform::Value& row);
+};
+
 class FightStatus : public platform::Object {
  public:
   // Kinds of effect.
@@ -37,12 +68,14 @@ class FightStatus : public platform::Object {
                      const std::vector<FightMember*>& others, std::int32_t cut, bool hit);
   // A new status on `member` from a state row, its creation trigger fired.
   static Ref<FightStatus> getStatusbyInfo(const platform::Value& row, FightMember* member, std::int32_t cut);
+  static Ref<FightStatus> getStatusbyInfo(const FightStateRow& row, FightMember* member, std::int32_t cut);
 
   // Sets the next number of the process-wide count to 1. For tests only: in
   // the game the count runs for the life of the process.
   static void resetStatusIndexCounterForTesting();
 
   void initInfo(const platform::Value& row);
+  void initInfo(const FightStateRow& row);
   // Fires the effect when `trigger` is the status's, then counts down.
   void checkStatusType(std::int32_t trigger);
   void checkStatusByAttackBefore() { checkStatusType(kActionTurn); }
@@ -77,6 +110,9 @@ class FightStatus : public platform::Object {
   float hp_p() const { return hp_p_; }
   float mp_p() const { return mp_p_; }
   const BaseAttribute& attribute() const { return attribute_; }
+  // Changes whenever the status's modifier or its being active may have
+  // changed; no two changes of any statuses share a stamp.
+  std::uint64_t changeStamp() const { return changeStamp_; }
   std::int32_t parentCutHP() const { return parentCutHP_; }
   void setParentCutHP(std::int32_t v) { parentCutHP_ = v; }
   // Empty when the status shows none.
@@ -104,6 +140,7 @@ class FightStatus : public platform::Object {
   float hp_p_ = 0;
   float mp_p_ = 0;
   BaseAttribute attribute_;
+  std::uint64_t changeStamp_ = 0;
   std::int32_t parentCutHP_ = 0;
   std::string effect_;
   float add_hurt_hp_percent_ = 0;
