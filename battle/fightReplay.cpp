@@ -22,6 +22,13 @@ constexpr std::size_t kFightMemberReadFields = 16;
 constexpr int kFightKnownCodes[] = {1,  2,  3,  4,  5,  11, 12, 21, 22, 31, 32, 33, 41, 42,
                                     51, 52, 53, 54, 55, 56, 57, 70, 98, 99};
 
+// Cipher text up to this size is compressed at zlib's default level; longer
+// cipher text is written as stored blocks (level 0). Cipher text does not
+// compress, so no level makes a stream shorter than stored blocks do, while
+// the default level's search costs some 25 ms per MB; the short texts of
+// usual battles keep the form the server has always received.
+constexpr std::size_t kFightSubmissionDeflateLimit = 64 * 1024;
+
 platform::Bytes fightCipherKey(std::string_view passPhrase) {
   return platform::asBytes(platform::crypto::md5Hex(passPhrase));
 }
@@ -112,7 +119,8 @@ std::string fightSubmissionText(const platform::Dict& record, std::string_view p
   const std::optional<platform::Bytes> cipher =
       platform::crypto::aes256CbcEncrypt(platform::asView(json), fightCipherKey(passPhrase));
   if (!cipher) return "";
-  return platform::crypto::base64Encode(platform::crypto::deflateZlib(*cipher));
+  const int level = cipher->size() <= kFightSubmissionDeflateLimit ? platform::crypto::kDefaultCompression : 0;
+  return platform::crypto::base64Encode(platform::crypto::deflateZlib(*cipher, level));
 }
 
 std::optional<platform::Dict> fightReplayDecode(std::string_view body, std::string_view passPhrase,

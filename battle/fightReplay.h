@@ -3,10 +3,11 @@
 // as a submission text and comes back as a replay body. A submission is the
 // record's compact JSON, enciphered with AES-256-CBC (zero IV, PKCS#7
 // padding) under the lowercase MD5 hex digest of the pass phrase, compressed
-// as a zlib stream at the default level and written as base64 on one line. A
-// replay body is read the other way round (its stream may be zlib or gzip),
-// under a cap on the inflated size, and the record it holds is checked before
-// anything plays it.
+// as a zlib stream (at the default level, or as stored blocks when the cipher
+// text exceeds 64 KiB) and written as base64 on one line. A replay body is
+// read the other way round (its stream may be zlib or gzip), under a cap on
+// the inflated size, and the record it holds is checked before anything plays
+// it.
 
 #include <cstddef>
 #include <optional>

@@ -16,6 +16,7 @@
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/FileIO.h"
 #include "tests/support/TempDir.h"
+#include "tools/standin/FightReports.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ TEST(FightReplay, ASubmissionDecodesToTheSameRecord) {
       fightReplayDecode(packReplay(platform::toJson(platform::Value(record)), true), kReplayPassPhrase, kReplayCap);
   ASSERT_TRUE(fromGzip);
   EXPECT_EQ(*fromGzip, record);
+}
+
+// Records of every size, up to long capped battles, are written so that the
+// client's reader and the stand-in server's both take them back whole.
+TEST(FightReplay, SubmissionsOfAnySizeDecodeInTheClientAndTheServer) {
+  const std::string entries = platform::stringValue(platform::get(replayRecord(), "f"));
+  for (const std::size_t size : {std::size_t{0}, std::size_t{60} << 10, std::size_t{70} << 10, std::size_t{300} << 10}) {
+    platform::Dict record = replayRecord();
+    std::string actions = entries;
+    while (actions.size() < size) actions += "|98|" + entries;
+    record["f"] = actions;
+    const std::string text = fightSubmissionText(record, kReplayPassPhrase);
+    ASSERT_FALSE(text.empty()) << size;
+    const std::optional<platform::Dict> decoded = fightReplayDecode(text, kReplayPassPhrase, kReplayCap);
+    ASSERT_TRUE(decoded) << size;
+    EXPECT_EQ(*decoded, record) << size;
+    EXPECT_EQ(standin::decodeFightSubmission(text), platform::toJson(platform::Value(record))) << size;
+  }
 }
 
 TEST(FightReplay, TheVectorMadeWithGenericToolsDecodesAndEncodesByteForByte) {
