@@ -1036,6 +1036,10 @@ void FightCharacter::onEnterWalker() {
   actionMove_->setSpeed(FightPlayer::checkSpeed(kMoveSpeed) / (fightCharacterOnPad() ? 1.0f : 2.0f));
 }
 
+void FightCharacter::draw() {
+  if (texture()) VxSprite::draw();
+}
+
 void FightCharacter::onEnter() {
   VxSprite::onEnter();
   if (VxTouchDispatcher* touches = fightCharacterTouches(); touches && !touchRegistered_) {

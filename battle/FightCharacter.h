@@ -196,6 +196,10 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   int deathPlays() const { return deathPlays_; }
 
   void setPosition(const CGPoint& position) override;
+  // The character only holds its figure, bar, name and effects: without a
+  // picture of its own it draws nothing itself (an empty quad would still
+  // cost a draw call every frame).
+  void draw() override;
   void onEnter() override;
   void onExit() override;
   void checkTimer(float dt);

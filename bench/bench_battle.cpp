@@ -31,6 +31,7 @@
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
+#include "engine/support/vxTypes.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/Random.h"
@@ -304,6 +305,7 @@ void BM_PlaybackFrameThirtyCharacters(benchmark::State& state) {
   }
   std::size_t next = 0;
   std::size_t numbers = 0;
+  std::size_t draws = 0;
   for (auto _ : state) {
     // A number on the next character; its HP stays the same, so the bars
     // keep drawing.
@@ -312,9 +314,13 @@ void BM_PlaybackFrameThirtyCharacters(benchmark::State& state) {
     ++numbers;
     platform::RunLoop::main().runOnce();
     VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    const unsigned int drawsBefore = vxDrawCallCount;
     drawFrame(s->scene.get());
+    draws += vxDrawCallCount - drawsBefore;
   }
   state.counters["characters"] = static_cast<double>(all.size());
+  state.counters["draws_per_frame"] =
+      state.iterations() ? static_cast<double>(draws) / static_cast<double>(state.iterations()) : 0.0;
   state.counters["numbers"] = static_cast<double>(numbers);
 }
 BENCHMARK(BM_PlaybackFrameThirtyCharacters)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightPlayer.h"
+#include "engine/support/vxTypes.h"
 #include "tests/battle/FightViewFixture.h"
 
 namespace {
@@ -337,6 +338,22 @@ TEST_F(FightCharacterTest, StatusesLoopUntilRemovedAndHideDuringTheAttack) {
   EXPECT_EQ(character->getChildByTag(tag), nullptr);
   EXPECT_TRUE(character->effStatus().empty());
   EXPECT_TRUE(character->allStatus().empty());
+}
+
+// The character holds pictures but has none of its own: visiting it costs
+// only its children's draw calls.
+TEST_F(FightCharacterTest, TheCharacterItselfDrawsNothing) {
+  auto character = FightCharacter::node();
+  layer_->addChild(character);
+  vxDrawCallCount = 0;
+  character->visit();
+  EXPECT_EQ(vxDrawCallCount, 0u);
+  auto picture = VxSprite::spriteWithFile(FightCharacter::kShadowImage);
+  ASSERT_TRUE(picture);
+  character->addChild(picture);
+  vxDrawCallCount = 0;
+  character->visit();
+  EXPECT_EQ(vxDrawCallCount, 1u);
 }
 
 }  // namespace
