@@ -56,6 +56,9 @@ struct WorldHooks {
   std::function<void()> stopSocial;               // SocialHelper::stopAll
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
 
+  // ---- Heroes.
+  std::function<void(int)> setPlayerPanelShowRole;  // PlayerPanel::setShowRole: before the panel opens
+
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
@@ -74,6 +77,11 @@ struct WorldHooks {
   std::function<void()> startUnionBoss;
   std::function<void()> stopUnionBoss;
   std::function<void()> checkUnionBossStatus;
+  std::function<void()> enterTimeBox;            // TimeBox::enterTimeBox, the function bar's button
+  std::function<void()> enterArena;              // Arena::enterArena, the function bar's button
+  // The bosses' maps let the function bar take taps; default YES.
+  std::function<bool()> checkWorldBossTouch;     // WorldBossManager::checkWorldBossTouch
+  std::function<bool()> checkAllyBossTouch;      // UnionBossManager::checkAllyBossTouch
 
   // ---- Mini-games.
   std::function<void()> stopFishing;
