@@ -89,5 +89,6 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u);
 void drawMenuPictures(Painter& p);
 void drawIntroPictures(Painter& p);
 void drawHeadPictures(Painter& p);
+void drawBarPictures(Painter& p);
 
 }  // namespace uiimages

@@ -738,6 +738,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawMenuPictures(painter);
   drawIntroPictures(painter);
   drawHeadPictures(painter);
+  drawBarPictures(painter);
   return out.ok;
 }
 
