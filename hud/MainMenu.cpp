@@ -427,8 +427,10 @@ void MainMenu::pointTutorialAt(VxNode* button, std::int32_t buttonId, bool colum
   const std::int32_t step = column ? (buttonId == kChapterChallenge ? kChapterChallengeStep : 0)
                                    : rowTutorialStep(buttonId);
   if (step == 0 || !button) return;
-  // The tutorial's pointing is wired once its layer offers it.
-  (void)step;
+  // Only the step the player has reached points at its button: pointing at
+  // a later step would make it the step reached, skipping the ones between.
+  if (Intro::readCurrenStep() != step) return;
+  if (Intro* intro = Intro::share()) intro->runIntroTager(button, step);
 }
 
 // ---- Folding and the fan-out.

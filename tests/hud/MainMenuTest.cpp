@@ -65,6 +65,7 @@ class MainMenuTest : public vxtest::OverlayFixture {
     gameui::Window::clearPanelMakers();
     GameUI::stopAll();
     Intro::stopAll();
+    Intro::resetCurrenStep();
     PlayerSitManager::stopAll();
     MapManager::stopAll();
     GameConfigure::stopAll();
@@ -111,6 +112,11 @@ class MainMenuTest : public vxtest::OverlayFixture {
     advance(0.25);
   }
 
+  // The tutorial's step reached, as the player's record has it.
+  static void setIntroStep(std::int32_t step) {
+    GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, step);
+    Intro::resetCurrenStep();
+  }
   static std::int32_t introStep() {
     return static_cast<std::int32_t>(
         platform::intValue(GameConfigure::shared().getPlayerCliAttr(Intro::kStepKey)));
@@ -413,7 +419,7 @@ TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     opened_.clear();
-    if (c.introStep) GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, c.introStep);
+    if (c.introStep) setIntroStep(c.introStep);
     VxSimpleButton* button = menu->getButtonWithTag(c.id);
     ASSERT_NE(button, nullptr);
     tap(button->position());
@@ -429,14 +435,14 @@ TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
   GameConfigure::shared().updatePlayerInfo(
       platform::parseJson(fmt::format(R"({{"id":7,"funcs":{}}})", barFunctions({1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 21})))
           .value());
-  GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, 13);
+  setIntroStep(13);
   tap(menu->getButtonWithTag(MainMenu::kStrengthening)->position());
   EXPECT_EQ(introStep(), 14);
   closeWindows();
 
   // The chapter challenge ends step 24 and enters unless a battle runs; the
   // arena enters; sitting starts.
-  GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, 24);
+  setIntroStep(24);
   tap(menu->getButtonWithTag(MainMenu::kChapterChallenge)->position());
   EXPECT_EQ(introStep(), 25);
   EXPECT_EQ(timeBoxes, 1);
@@ -449,6 +455,29 @@ TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
   EXPECT_EQ(arenas, 1);
   tap(menu->getButtonWithTag(MainMenu::kSit)->position());
   EXPECT_TRUE(PlayerSitManager::shared()->isInSitting());
+}
+
+TEST_F(MainMenuTest, LaidOutButtonsPointTheTutorialOnlyAtTheStepReached) {
+  struct Case {
+    std::int32_t step;
+    std::int32_t button;  // the button pointed at; 0: none
+  };
+  const Case cases[] = {{2, 4}, {5, 7}, {9, 6}, {16, 8}, {18, 5}, {24, 13}, {1, 0}, {3, 0}, {25, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    MainMenu* menu = startBar(Idiom::Pad, barFunctions(kEveryBarFunction));
+    // startBar made a new record: the step is set on it again and the bar
+    // laid out once more.
+    setIntroStep(c.step);
+    menu->sortAllMenuItem(false);
+    Intro* intro = Intro::existing();
+    VxNode* pointed = intro ? intro->currenTager() : nullptr;
+    EXPECT_EQ(pointed, c.button ? menu->getButtonWithTag(c.button) : nullptr);
+    EXPECT_EQ(Intro::readCurrenStep(), c.step) << "laying out never moves the tutorial on";
+    GameUI::stopAll();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+  }
 }
 
 TEST_F(MainMenuTest, TapsWhileAWindowIsOpenOrTouchesAreForbiddenOnlyClick) {
@@ -474,7 +503,7 @@ TEST_F(MainMenuTest, TapsWhileAWindowIsOpenOrTouchesAreForbiddenOnlyClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, 2);
+    setIntroStep(2);
     c.forbid();
     opened_.clear();
     const int before = clicks_;
