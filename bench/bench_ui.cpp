@@ -26,6 +26,10 @@
 // frame-animation loader, cold (pictures decoded and cached) and warm (all in
 // the sprite-frame cache). Goal: under 10 ms cold.
 //
+// DisplayUI: the HUD root building its five parts, the function bar with a
+// full row and column of buttons among them, on both profiles; "Draw" adds
+// the frame in which the HUD first shows. Goal: under 20 ms.
+//
 // The bundle is a scratch folder holding the source tree's resources/images
 // (the UI images, when they are there) and, unless those have one, the chat
 // frame list of tests/fixtures/ui.
@@ -44,6 +48,7 @@
 #include <vector>
 
 #include "HeadlessStage.h"
+#include "data/GameConfigure.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
@@ -55,6 +60,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "hud/MainMenu.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
@@ -533,9 +539,24 @@ BENCHMARK(BM_PanelDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- The HUD ----
 
-// The HUD root building its five parts and the skip-chapter button on the
-// running scene; taking them down again is not timed.
-void BM_DisplayUI(benchmark::State& state) {
+// A player with every function that gives the bar a button: a full row and
+// column of buttons.
+void enterBarPlayer() {
+  std::uint32_t functions = 0;
+  for (int function : {1, 2, 3, 6, 7, 8, 9, 12, 13, 21}) functions |= std::uint32_t{1} << function;
+  GameConfigure::shared().initPlayerData(
+      platform::Dict{{"player", platform::Dict{{"id", 7},
+                                               {"level", 12},
+                                               {"exp", 150},
+                                               {"chapter", 5},
+                                               {"funcs", static_cast<std::int32_t>(functions)}}},
+                     {"userMenu", platform::List{}}});
+}
+
+// The HUD root building its five parts (the function bar with every button)
+// and the skip-chapter button on the running scene; "Draw" adds the frame in
+// which the HUD first shows. Taking them down again is not timed.
+void displayUI(benchmark::State& state, bool draw) {
   if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
     state.SkipWithError("no headless GL context");
     return;
@@ -543,18 +564,30 @@ void BM_DisplayUI(benchmark::State& state) {
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   gameworld::ScopedWorldHooks hooks;
   hooks->checkCanSkipChapter = [] { return true; };
+  enterBarPlayer();
   GameUI* hud = GameUI::shared();
   stage().scene->addChild(Ref<VxNode>(hud), 10);
   for (auto _ : state) {
     hud->displayUI();
+    if (draw) drawFrame(stage().scene.get());
     state.PauseTiming();
     state.counters["skip_button"] = hud->skipChapterButton() ? 1 : 0;
+    MainMenu* bar = hud->mainMenu();
+    state.counters["bar_buttons"] =
+        bar ? static_cast<double>(bar->HImageItems().size() + bar->VImageItems().size() +
+                                  bar->VIphoneImageItems().size())
+            : 0;
     hud->removeUI();
     state.ResumeTiming();
   }
   GameUI::stopAll();
+  GameConfigure::stopAll();
 }
 
+void BM_DisplayUI(benchmark::State& state) { displayUI(state, false); }
+void BM_DisplayUIDraw(benchmark::State& state) { displayUI(state, true); }
+
 BENCHMARK(BM_DisplayUI)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayUIDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -123,7 +123,9 @@ std::string MainMenu::getImage(std::int32_t buttonId) {
   return kBases[buttonId];
 }
 
-bool MainMenu::isIphoneItemWithTag(std::int32_t buttonId) { return buttonId == kSettings || buttonId == kFriends; }
+bool MainMenu::isIphoneItemWithTag(std::int32_t buttonId) {
+  return buttonId == kSettings || buttonId == kFriends;
+}
 
 // ---- Life cycle.
 
@@ -358,8 +360,8 @@ VxSimpleButton* MainMenu::buttonFor(std::int32_t buttonId, bool& made) {
   VxLayer* layer = buttonLayer();
   const std::string base = getImage(buttonId);
   if (!layer || base.empty() || buttonId == kControl) return nullptr;
-  Ref<VxSimpleButton> button =
-      VxSimpleButton::spriteWithFile(base + "_1.png", base + "_2.png", this, VX_SEL(MainMenu::menuCallbackBack));
+  Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(base + "_1.png", base + "_2.png", this,
+                                                              VX_SEL(MainMenu::menuCallbackBack));
   if (!button) return nullptr;
   const CGSize win = gameui::windowSize();
   button->setPosition(CGPoint{win.width / 2, win.height / 2});
@@ -424,8 +426,8 @@ void MainMenu::sortAllIphoneMenuItem(bool animate) {
 }
 
 void MainMenu::pointTutorialAt(VxNode* button, std::int32_t buttonId, bool column) {
-  const std::int32_t step = column ? (buttonId == kChapterChallenge ? kChapterChallengeStep : 0)
-                                   : rowTutorialStep(buttonId);
+  const std::int32_t step =
+      column ? (buttonId == kChapterChallenge ? kChapterChallengeStep : 0) : rowTutorialStep(buttonId);
   if (step == 0 || !button) return;
   // Only the step the player has reached points at its button: pointing at
   // a later step would make it the step reached, skipping the ones between.
@@ -469,7 +471,8 @@ void MainMenu::closeMenu() {
   foldList(vItems_, control);
   if (VxNode* back = strip()) {
     back->stopAllActions();
-    back->runAction(VxMoveTo::actionWithDuration(kFoldTime, CGPoint{win.width / 2, barPick(phone_, -30, -15)}));
+    back->runAction(
+        VxMoveTo::actionWithDuration(kFoldTime, CGPoint{win.width / 2, barPick(phone_, -30, -15)}));
   }
   showIphoneItemWith(true);
 }
@@ -702,7 +705,8 @@ void MainMenu::updateExp() {
   if (fill && fill->contentSize().width > 0) {
     fill->setScaleX(win.width / fill->contentSize().width * static_cast<float>(ratio));
     if (VxNode* head = getChildByTag(kExpHeadTag)) {
-      head->setPosition(CGPoint{fill->position().x + fill->contentSize().width * fill->scaleX(), head->position().y});
+      head->setPosition(
+          CGPoint{fill->position().x + fill->contentSize().width * fill->scaleX(), head->position().y});
     }
   }
   if (VxLabelFX* label = exeSprite()) label->setString(fmt::format("{}/{}", exp, need));

@@ -57,7 +57,8 @@ struct WorldHooks {
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
 
   // ---- Heroes.
-  std::function<void(int)> setPlayerPanelShowRole;  // PlayerPanel::setShowRole: before the panel opens
+  // PlayerPanel::setShowRole:, before the hero panel opens.
+  std::function<void(int)> setPlayerPanelShowRole;
 
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll

@@ -126,7 +126,8 @@ class MainMenuTest : public vxtest::OverlayFixture {
   static Ids shownButtons(MainMenu* menu) {
     Ids shown;
     for (std::int32_t id = 2; id <= MainMenu::kLastButton; ++id) {
-      if (VxSimpleButton* button = menu->getButtonWithTag(id); button && button->visible()) shown.push_back(id);
+      if (VxSimpleButton* button = menu->getButtonWithTag(id); button && button->visible())
+        shown.push_back(id);
     }
     return shown;
   }
@@ -171,12 +172,14 @@ TEST_F(MainMenuTest, TheOpenFunctionsGiveTheButtonsOfTheRowTheColumnAndThePhoneC
       VxSimpleButton* button = menu->getButtonWithTag(c.row[k]);
       ASSERT_NE(button, nullptr) << c.row[k];
       EXPECT_TRUE(button->visible());
-      expectPoint(button->position(), pad ? CGPoint{w - 144 - 87.0f * k, 60} : CGPoint{w - 80 - 50.0f * k, 30});
+      expectPoint(button->position(),
+                  pad ? CGPoint{w - 144 - 87.0f * k, 60} : CGPoint{w - 80 - 50.0f * k, 30});
     }
     for (std::size_t k = 0; k < c.column.size(); ++k) {
       VxSimpleButton* button = menu->getButtonWithTag(c.column[k]);
       ASSERT_NE(button, nullptr) << c.column[k];
-      expectPoint(button->position(), pad ? CGPoint{w - 60, 148 + 94.0f * k} : CGPoint{w - 30, 83 + 48.0f * k});
+      expectPoint(button->position(),
+                  pad ? CGPoint{w - 60, 148 + 94.0f * k} : CGPoint{w - 30, 83 + 48.0f * k});
     }
     for (std::size_t k = 0; k < c.phoneColumn.size(); ++k) {
       VxSimpleButton* button = menu->getButtonWithTag(c.phoneColumn[k]);
@@ -399,11 +402,12 @@ TEST_F(MainMenuTest, TheExperienceBarFillsByTheNextLevelsRequirementAndIsFullWit
 TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
   struct Case {
     std::int32_t id;
-    int window;      // 0: none
-    int introStep;   // the step the tap ends; 0: none
+    int window;     // 0: none
+    int introStep;  // the step the tap ends; 0: none
   };
   const Case cases[] = {
-      {3, 13, 0}, {4, 10, 2}, {5, 8, 18}, {6, 11, 9}, {7, 6, 5}, {8, 7, 16}, {10, 2, 0}, {11, 14, 0}, {12, 30, 0},
+      {3, 13, 0}, {4, 10, 2}, {5, 8, 18},  {6, 11, 9},  {7, 6, 5},
+      {8, 7, 16}, {10, 2, 0}, {11, 14, 0}, {12, 30, 0},
   };
   std::vector<int> showRole;
   int timeBoxes = 0;
@@ -433,7 +437,8 @@ TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
 
   // Strengthening ends step 13 instead of 9 once function 14 is open.
   GameConfigure::shared().updatePlayerInfo(
-      platform::parseJson(fmt::format(R"({{"id":7,"funcs":{}}})", barFunctions({1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 21})))
+      platform::parseJson(
+          fmt::format(R"({{"id":7,"funcs":{}}})", barFunctions({1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 21})))
           .value());
   setIntroStep(13);
   tap(menu->getButtonWithTag(MainMenu::kStrengthening)->position());
@@ -551,12 +556,8 @@ TEST_F(MainMenuTest, TipsPutHintArrowsOnlyWhileTheBarShowsAndZeroCountsKeepThem)
     Ids marked;  // after the post
   };
   const Case cases[] = {
-      {false, 3, 3, 3, {}},
-      {true, 0, 0, 0, {}},
-      {true, 1, 0, 0, {8}},
-      {true, 0, 2, 1, {4, 7, 8}},
-      {true, 0, 0, 0, {4, 7, 8}},
-      {false, 0, 0, 0, {4, 7, 8}},
+      {false, 3, 3, 3, {}},       {true, 0, 0, 0, {}},        {true, 1, 0, 0, {8}},
+      {true, 0, 2, 1, {4, 7, 8}}, {true, 0, 0, 0, {4, 7, 8}}, {false, 0, 0, 0, {4, 7, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.barShown << " " << c.arms << c.formations << c.roles);
@@ -573,9 +574,9 @@ TEST_F(MainMenuTest, MapTypesShowTheBarAndAChapterHidesItWhereTheChapterRulesFol
     bool offChapter, onChapter;
   };
   const Case cases[] = {
-      {1, true, false}, {2, true, false}, {3, true, true},  {4, true, false},  {5, true, false},
-      {6, true, false}, {7, true, false}, {8, false, false}, {9, false, false}, {10, true, true},
-      {0, true, false},
+      {1, true, false},  {2, true, false}, {3, true, true},  {4, true, false},
+      {5, true, false},  {6, true, false}, {7, true, false}, {8, false, false},
+      {9, false, false}, {10, true, true}, {0, true, false},
   };
   GameUI* hud = GameUI::shared();
   startBar(Idiom::Phone, 0);

@@ -21,12 +21,12 @@ struct BarButtonFace {
 
 // The function buttons, by the image bases of the bar's table.
 constexpr BarButtonFace kBarButtonFaces[] = {
-    {"bt_zazen", "打坐", Colour{70, 130, 170}},      {"bt_union", "军团", Colour{150, 60, 50}},
-    {"bt_recruits", "招募", Colour{170, 110, 40}},   {"bt_guanxing", "观星", Colour{80, 70, 160}},
-    {"bt_hammer", "强化", Colour{120, 120, 130}},    {"bt_phalanx", "阵法", Colour{60, 130, 80}},
-    {"bt_weapon", "武器", Colour{160, 80, 40}},      {"bt_package", "背包", Colour{130, 90, 50}},
-    {"bt_role", "角色", Colour{180, 140, 50}},       {"bt_setting", "设置", Colour{90, 100, 110}},
-    {"bt_friend", "好友", Colour{60, 140, 150}},     {"bt_timebox", "闯关", Colour{140, 70, 140}},
+    {"bt_zazen", "打坐", Colour{70, 130, 170}},    {"bt_union", "军团", Colour{150, 60, 50}},
+    {"bt_recruits", "招募", Colour{170, 110, 40}}, {"bt_guanxing", "观星", Colour{80, 70, 160}},
+    {"bt_hammer", "强化", Colour{120, 120, 130}},  {"bt_phalanx", "阵法", Colour{60, 130, 80}},
+    {"bt_weapon", "武器", Colour{160, 80, 40}},    {"bt_package", "背包", Colour{130, 90, 50}},
+    {"bt_role", "角色", Colour{180, 140, 50}},     {"bt_setting", "设置", Colour{90, 100, 110}},
+    {"bt_friend", "好友", Colour{60, 140, 150}},   {"bt_timebox", "闯关", Colour{140, 70, 140}},
     {"bt_arena", "竞技", Colour{170, 50, 70}},
 };
 
@@ -92,8 +92,9 @@ void drawBarPictures(Painter& p) {
   });
   p.both({"images/ui/panel/mainmenu_exp_2.png", 16, 6, 32, 12}, [](Canvas& c, double) {
     const double h = c.height();
-    c.fill(roundRect(0, 0, c.width(), h, 0),
-           [&](double, double y) { return shade(Colour{60, 190, 70}, 1.15 - 0.45 * y / h); });
+    c.fill(roundRect(0, 0, c.width(), h, 0), [&](double, double y) {
+      return shade(Colour{60, 190, 70}, 1.15 - 0.45 * y / h);
+    });
   });
   p.both({"images/ui/panel/mainmenu_exp_1.png", 3, 6, 6, 12}, [](Canvas& c, double) {
     c.fill(roundRect(0, 0, c.width(), c.height(), 0), Colour{220, 255, 200});
