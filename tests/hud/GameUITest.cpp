@@ -368,15 +368,20 @@ TEST_F(GameUITest, TheSkipChapterButtonSkipsOnlyWhileTheHudShowsAndIgnoresRepeat
 
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {
   GameUI* hud = startHud(Idiom::Pad, 1);
-  // The pad's input field shows once the strip has slid open.
-  hud->openLowerLeftChat();
-  advance(0.7);
-  ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
+  // The bar unfolded (which closes the strip) folds when the HUD hides.
   hud->unfoldMainMenu();
+  ASSERT_TRUE(hud->isOpenMainMenu());
   hud->setVisible(false);
   EXPECT_FALSE(GameUI::checkGameUI());
   EXPECT_TRUE(GameUI::isHasGameUI());
   EXPECT_FALSE(hud->isOpenMainMenu());
+  hud->setVisible(true);
+  // The pad's input field shows once the strip has slid open (which folds
+  // the bar); hiding the HUD hides it and showing it brings it back.
+  hud->openLowerLeftChat();
+  advance(0.7);
+  ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
+  hud->setVisible(false);
   EXPECT_FALSE(hud->chat()->isInputTextFieldShown());
   hud->setVisible(true);
   EXPECT_TRUE(GameUI::checkGameUI());

@@ -294,7 +294,7 @@ TEST_F(MainMenuTest, FoldingHidesTheButtonsButThePhonesRoleButtonAndUnfoldingFan
     tap(control);
     EXPECT_EQ(clicks_, 1);
     EXPECT_FALSE(menu->OpenMenu());
-    EXPECT_TRUE(GameUI::shared()->chat()->isOpen());
+    EXPECT_TRUE(GameUI::shared()->chat()->isChatOpen());
     EXPECT_FALSE(GameUI::shared()->mailList()->isRaised());
     advance(0.5);
     EXPECT_FLOAT_EQ(menu->controlButton()->rotation(), 0);
@@ -315,7 +315,7 @@ TEST_F(MainMenuTest, FoldingHidesTheButtonsButThePhonesRoleButtonAndUnfoldingFan
     advance(0.1);
     tap(control);
     EXPECT_TRUE(menu->OpenMenu());
-    EXPECT_FALSE(GameUI::shared()->chat()->isOpen());
+    EXPECT_FALSE(GameUI::shared()->chat()->isChatOpen());
     advance(0.02);
     EXPECT_EQ(shownButtons(menu), pad ? (Ids{10, 14}) : (Ids{10, 11, 12, 14}))
         << "the last button of each list leads the others out";
