@@ -20,22 +20,43 @@ else
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-status=0
-for exe in build/fuzz/tests/fuzz/fuzz_*; do
-  name=${exe##*/fuzz_}
-  corpus="$work/$name"
+# One target a core at a time: each runs on one thread, and the stage costs
+# its seconds times the number of targets over the number of cores.
+jobs=$(nproc)
+fuzz_one() {
+  local exe=$1 name=${1##*/fuzz_}
+  local corpus="$work/$name"
   mkdir -p "$corpus"
   if [[ -d tests/fuzz/corpus/$name ]]; then cp -r tests/fuzz/corpus/"$name"/. "$corpus"/; fi
   if "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=0 \
       -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
     echo "fuzz $name: no failure in ${seconds}s"
   else
-    echo "fuzz $name: FAILED"
-    tail -n 40 "$work/$name.log"
-    for artifact in "$work/$name"-*; do
-      [[ -e "$artifact" ]] && echo "input: $(base64 -w0 "$artifact" | head -c 2000)"
-    done
-    status=1
+    # The report is printed whole, in one write, so that targets finishing
+    # together do not interleave their lines.
+    {
+      echo "fuzz $name: FAILED"
+      tail -n 40 "$work/$name.log"
+      for artifact in "$work/$name"-*; do
+        [[ -e "$artifact" ]] && echo "input: $(base64 -w0 "$artifact" | head -c 2000)"
+      done
+    } >"$work/$name.report"
+    cat "$work/$name.report"
+    return 1
   fi
+}
+status=0
+running=0
+for exe in build/fuzz/tests/fuzz/fuzz_*; do
+  if ((running >= jobs)); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$exe" &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status
