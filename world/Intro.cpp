@@ -380,8 +380,8 @@ void Intro::clearTips() {
 
 Ref<VxSprite> Intro::makeBubble() {
   const bool pad = gameui::onPad();
-  const char* image = dir_ == kDirAbove   ? kBubbleUpImage
-                      : dir_ == kDirBelow ? kBubbleDownImage
+  const char* image = dir_ == kDirAbove                       ? kBubbleUpImage
+                      : dir_ == kDirBelow                     ? kBubbleDownImage
                       : dir_ == kDirRight || dir_ == kDirLeft ? kBubbleSideImage
                                                               : nullptr;
   if (!image) return nullptr;

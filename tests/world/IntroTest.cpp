@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/GameLoading.h"
-#include "engine/support/VxConfiguration.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxConfiguration.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
 #include "platform/image/PngCodec.h"
@@ -128,7 +128,8 @@ class IntroTest : public worldtest::RolesFixture {
   std::vector<Value> cliAttrSets() const {
     std::vector<Value> out;
     for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == "cliAttrSet") out.push_back(platform::get(request, "d"));
+      if (platform::stringValue(platform::get(request, "f")) == "cliAttrSet")
+        out.push_back(platform::get(request, "d"));
     }
     return out;
   }
@@ -433,22 +434,70 @@ TEST_F(IntroTest, TheBubbleSitsAndBobsByItsDirection) {
     CGPoint bob;
   };
   const Case cases[] = {
-      {3, true, Intro::kBubbleUpImage, false, [](float x, float y, float, float h, float) { return CGPoint{x, y - h - 30}; },
+      {3,
+       true,
+       Intro::kBubbleUpImage,
+       false,
+       [](float x, float y, float, float h, float) {
+         return CGPoint{x, y - h - 30};
+       },
        {0, 20}},
-      {3, false, Intro::kBubbleUpImage, false, [](float x, float y, float, float h, float) { return CGPoint{x, y - h - 15}; },
+      {3,
+       false,
+       Intro::kBubbleUpImage,
+       false,
+       [](float x, float y, float, float h, float) {
+         return CGPoint{x, y - h - 15};
+       },
        {0, -10}},
-      {13, true, Intro::kBubbleDownImage, false, [](float x, float y, float, float h, float) { return CGPoint{x - 30, y + h}; },
+      {13,
+       true,
+       Intro::kBubbleDownImage,
+       false,
+       [](float x, float y, float, float h, float) {
+         return CGPoint{x - 30, y + h};
+       },
        {0, -20}},
-      {13, false, Intro::kBubbleDownImage, false, [](float x, float y, float, float h, float) { return CGPoint{x - 15, y + h}; },
+      {13,
+       false,
+       Intro::kBubbleDownImage,
+       false,
+       [](float x, float y, float, float h, float) {
+         return CGPoint{x - 15, y + h};
+       },
        {0, -10}},
-      {6, true, Intro::kBubbleSideImage, true,
-       [](float x, float y, float w0, float, float w) { return CGPoint{x + w0 / 2 + w / 2, y}; }, {20, 0}},
-      {6, false, Intro::kBubbleSideImage, true,
-       [](float x, float y, float, float, float w) { return CGPoint{x + w / 2 + 20, y}; }, {10, 0}},
-      {7, true, Intro::kBubbleSideImage, false,
-       [](float x, float y, float w0, float, float w) { return CGPoint{x - w0 / 2 - w / 2, y}; }, {-20, 0}},
-      {7, false, Intro::kBubbleSideImage, false,
-       [](float x, float y, float w0, float, float w) { return CGPoint{x - w0 / 2 - w / 2, y}; }, {10, 0}},
+      {6,
+       true,
+       Intro::kBubbleSideImage,
+       true,
+       [](float x, float y, float w0, float, float w) {
+         return CGPoint{x + w0 / 2 + w / 2, y};
+       },
+       {20, 0}},
+      {6,
+       false,
+       Intro::kBubbleSideImage,
+       true,
+       [](float x, float y, float, float, float w) {
+         return CGPoint{x + w / 2 + 20, y};
+       },
+       {10, 0}},
+      {7,
+       true,
+       Intro::kBubbleSideImage,
+       false,
+       [](float x, float y, float w0, float, float w) {
+         return CGPoint{x - w0 / 2 - w / 2, y};
+       },
+       {-20, 0}},
+      {7,
+       false,
+       Intro::kBubbleSideImage,
+       false,
+       [](float x, float y, float w0, float, float w) {
+         return CGPoint{x - w0 / 2 - w / 2, y};
+       },
+       {10, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << (c.pad ? " pad" : " phone"));
@@ -550,7 +599,8 @@ TEST_F(IntroTest, BlockingModeLetsOnlyTheTargetBeTouched) {
     bool reaches;
   };
   const Case cases[] = {
-      {{100, 100}, false}, {kTargetOnScreen, true}, {{439, 269}, true}, {{441, 250}, false}, {{400, 271}, false},
+      {{100, 100}, false}, {kTargetOnScreen, true}, {{439, 269}, true},
+      {{441, 250}, false}, {{400, 271}, false},
   };
   int expected = 1;
   int toasted = 0;
@@ -673,8 +723,8 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "bubble-pad.png" : "bubble-phone.png"), pixels_.data(), w, h,
-                                   w * 4));
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "bubble-pad.png" : "bubble-phone.png"), pixels_.data(), w,
+                                   h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();
     const vxtest::Rgba inside = atPoint(middle.x, middle.y + (pad ? 12 : 6));

@@ -87,8 +87,8 @@ void drawIntroFire(Canvas& c, double u, int frame) {
     const Vec top{cx + std::cos(a) * (ring + len + 3 * u), cy + std::sin(a) * (ring + len + 3 * u)};
     const Vec side{-std::sin(a) * 4.5 * u, std::cos(a) * 4.5 * u};
     const Shape tongue =
-        unite(circle(base.x, base.y, 4.5 * u), convex({{base.x + side.x, base.y + side.y}, top,
-                                                       {base.x - side.x, base.y - side.y}}));
+        unite(circle(base.x, base.y, 4.5 * u),
+              convex({{base.x + side.x, base.y + side.y}, top, {base.x - side.x, base.y - side.y}}));
     c.fill(tongue, kIntroFlameOuter);
     c.fill(inset(tongue, 2 * u), kIntroFlameInner);
   }

@@ -28,7 +28,8 @@ TEST_F(StandinClientAttributesTest, TheTutorialStepIsKeptInTheRecordAcrossInitAn
   EXPECT_EQ(world.enteredRecord(1)->at("cliAttr").at("introstep"), "7") << "the last report wins";
 
   // Refused without a key or a value; nothing changes.
-  for (const object& bad : {object{{"value", 9}}, object{{"key", ""}, {"value", 9}}, object{{"key", "introstep"}}}) {
+  for (const object& bad :
+       {object{{"value", 9}}, object{{"key", ""}, {"value", 9}}, object{{"key", "introstep"}}}) {
     EXPECT_NE(world.act(1, "cliAttrSet", bad)->status, 1);
   }
   EXPECT_EQ(world.enteredRecord(1)->at("cliAttr").at("introstep"), "7");
