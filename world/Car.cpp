@@ -208,7 +208,7 @@ void Car::onExit() {
 }
 
 void Car::showRole() {
-  if (player_) player_->removeFromParentAndCleanup(true);
+  if (playerStand_) playerStand_->removeFromParentAndCleanup(true);
   std::int32_t roleId = GameConfigure::shared().getPlayerRole();
   std::int32_t suitId = 0;
   if (RoleManager* roles = RoleManager::existing()) {
@@ -217,26 +217,30 @@ void Car::showRole() {
       suitId = sprite->suit_id();
     }
   }
+  // The figure stands at the origin of a node that carries it to its place,
+  // so that the placeholder shown while its frames load stands there too.
+  playerStand_ = VxNode::node();
+  playerStand_->setPosition(CGPoint{contentSize().width / 2,
+                                    carStandHeight(false) - carByDevice(static_cast<float>(playerOffset_),
+                                                                        static_cast<float>(playerOffset_) / 2)});
+  addChild(playerStand_, kPlayerZ);
   player_ = AnimationRole::node();
   player_->setRoleId(roleId);
   player_->setSuitId(suitId);
   player_->setRoleDir(5);
   player_->setRoleAction(AnimationRole::kStand);
   player_->setAnchorPoint(CGPoint{0.5f, 0});
-  player_->setPosition(CGPoint{contentSize().width / 2,
-                               carStandHeight(false) - carByDevice(static_cast<float>(playerOffset_),
-                                                                   static_cast<float>(playerOffset_) / 2)});
-  addChild(player_, kPlayerZ);
+  playerStand_->addChild(player_);
   player_->showRole();
 }
 
 void Car::showPlayerOnCar(bool onCar) {
-  if (!player_) return;
+  if (!playerStand_) return;
   const CGPoint to{contentSize().width / 2,
                    carStandHeight(onCar) -
                        carByDevice(static_cast<float>(playerOffset_), static_cast<float>(playerOffset_) / 2)};
-  player_->stopAllActions();
-  player_->runAction(VxMoveTo::actionWithDuration(kStepTime, to));
+  playerStand_->stopAllActions();
+  playerStand_->runAction(VxMoveTo::actionWithDuration(kStepTime, to));
 }
 
 void Car::countItem2425() {

@@ -108,6 +108,8 @@ class Car : public gameui::WindowComponent {
   VxNode* carTitleName() const { return carTitleName_.get(); }
   gameui::StringSprite* carInfoLabel() const { return description_.get(); }
   AnimationRole* player() const { return player_.get(); }
+  // The node that carries the player's figure to its place on the stand.
+  VxNode* playerStand() const { return playerStand_.get(); }
   gameui::StringSprite* label24() const { return label24_.get(); }
   gameui::StringSprite* label25() const { return label25_.get(); }
   std::int32_t count24() const { return count24_; }
@@ -134,6 +136,7 @@ class Car : public gameui::WindowComponent {
   Ref<VxSimpleButton> btn_OutCar_;
   std::int32_t pcid_ = 0;
   Ref<AnimationRole> player_;
+  Ref<VxNode> playerStand_;
   Ref<gameui::StringSprite> label24_;
   Ref<gameui::StringSprite> label25_;
   std::int32_t count24_ = 0;

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
+#include "platform/image/PngCodec.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -171,8 +173,9 @@ TEST_F(CarTest, TheStripListsEveryMountByIdAndSelectsTheRiddenOne) {
     EXPECT_FLOAT_EQ(car->cvc()->position().x, width / 2);
     EXPECT_FLOAT_EQ(car->cvc()->position().y, pad ? 330 - 30 : 165 - 15);
     ASSERT_NE(car->player(), nullptr);
-    EXPECT_EQ(car->player()->zOrder(), Car::kPlayerZ);
-    EXPECT_FLOAT_EQ(car->player()->position().y, pad ? 330 - 12 : 165 - 6) << "on the mount, less the offset";
+    EXPECT_EQ(car->playerStand()->zOrder(), Car::kPlayerZ);
+    EXPECT_FLOAT_EQ(car->playerStand()->position().x, width / 2);
+    EXPECT_FLOAT_EQ(car->playerStand()->position().y, pad ? 330 - 12 : 165 - 6) << "on the mount, less the offset";
     EXPECT_EQ(car->player()->roleId(), 1);
 
     // Mount 5 stands third: its row is found by its id.
@@ -380,7 +383,7 @@ TEST_F(CarTest, RidingAndGettingOffLockTheButtonsUntilTheReplyAndMoveTheMapSprit
   car->byAndBuyCarCallBack(car->btn_BuyCar());
   EXPECT_EQ(gameui::AlertManager::shared()->runningAlert(), nullptr) << "no selection, nothing to buy";
   advance(0.5);
-  EXPECT_FLOAT_EQ(car->player()->position().y, 300 - 12) << "back on the floor";
+  EXPECT_FLOAT_EQ(car->playerStand()->position().y, 300 - 12) << "back on the floor";
 }
 
 TEST_F(CarTest, ARefusedRequestChangesNothingAndFreesTheButtons) {
@@ -445,3 +448,44 @@ TEST_F(CarTest, RepliesThatComeAfterTheWindowClosedAreStillApplied) {
 }
 
 }  // namespace
+
+// Pictures of the window on both devices, drawn with the application's own
+// images, for a person to look at: riding mount 2, whose stand, buttons and
+// item counts must not cover one another.
+class CarShotTest : public CarTest {
+ protected:
+  void SetUp() override {
+    bundleResources_ = true;
+    CarTest::SetUp();
+  }
+};
+
+TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "mounts";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    Car* car = open(idiom, 2);
+    ASSERT_NE(car, nullptr);
+    advance(0.5);
+    clearScreen(0.1f, 0.1f, 0.1f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(width_) * scale_;
+    const int h = static_cast<int>(height_) * scale_;
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "mounts-pad.png" : "mounts-phone.png"), pixels_.data(), w, h,
+                                   static_cast<std::size_t>(w) * 4));
+    // The shown button stands clear of the stand and of the count plate.
+    VxSimpleButton* out = car->btn_OutCar();
+    ASSERT_TRUE(out->visible());
+    const CGRect button = out->boundingBox();
+    const CGRect plate = car->label24()->parent()->boundingBox();
+    EXPECT_GT(button.origin.x, plate.origin.x + plate.size.width) << "the button is right of the count plate";
+    // The button's middle shows its picture, not the yard behind it.
+    const CGPoint middle = centreOf(out);
+    const vxtest::Rgba pixel = atPoint(middle.x, middle.y);
+    EXPECT_GT(pixel.b, pixel.r) << "the dismount button is blue";
+    gameui::Window::stopAll();
+  }
+}

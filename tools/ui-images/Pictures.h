@@ -90,5 +90,6 @@ void drawMenuPictures(Painter& p);
 void drawIntroPictures(Painter& p);
 void drawHeadPictures(Painter& p);
 void drawBarPictures(Painter& p);
+void drawCarPictures(Painter& p);
 
 }  // namespace uiimages

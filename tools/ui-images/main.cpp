@@ -739,6 +739,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawIntroPictures(painter);
   drawHeadPictures(painter);
   drawBarPictures(painter);
+  drawCarPictures(painter);
   return out.ok;
 }
 
