@@ -30,6 +30,11 @@
 // full row and column of buttons among them, on both profiles; "Draw" adds
 // the frame in which the HUD first shows. Goal: under 20 ms.
 //
+// OpenMountsWindow: the mounts window (type 24) opened through the window host
+// with 30 mounts in the static table, the player owning and riding some of
+// them, on both profiles; "Draw" adds the frame in which it first shows. Goal:
+// under 30 ms an opening. The table lives in a scratch home of its own.
+//
 // The bundle is a scratch folder holding the source tree's resources/images
 // (the UI images, when they are there) and, unless those have one, the chat
 // frame list of tests/fixtures/ui.
@@ -43,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +65,8 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
 #include "platform/app/DeviceProfile.h"
@@ -72,6 +80,7 @@
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "world/Car.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -589,5 +598,107 @@ void BM_DisplayUIDraw(benchmark::State& state) { displayUI(state, true); }
 
 BENCHMARK(BM_DisplayUI)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayUIDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- The mounts window ----
+
+// The static "car" table of `count` mounts, written under a scratch home that
+// replaces VEXGAME_HOME while it lives, and a player owning every third mount
+// and riding the first, with stacks of items 24 and 25.
+struct MountsWorld {
+  fs::path home;
+  std::optional<std::string> previousHome;
+  bool ready = false;
+
+  explicit MountsWorld(int count) {
+    if (const char* set = std::getenv("VEXGAME_HOME")) previousHome = set;
+    home = stage().bundle.root / "mounts-home";
+    fs::create_directories(home);
+    setenv("VEXGAME_HOME", home.c_str(), 1);
+    GameDB::stopAll();
+    platform::Dict cars, items;
+    platform::List owned;
+    for (int id = 1; id <= count; ++id) {
+      cars[std::to_string(id)] = platform::Dict{
+          {"id", id},        {"name", fmt::format("坐骑{}", id)}, {"quality", id % 6}, {"info", "脚力稳健#ffffff#16#"},
+          {"offset", 10},    {"isshadow", 1},                     {"high", 0},         {"isDir", 0},
+          {"isExchange", 1}, {"coin1", 1000 * id},               {"coin2", 0},        {"coin3", 0},
+          {"useId", 24},     {"count", 1}};
+      if (id % 3 == 1) owned.emplace_back(platform::Dict{{"id", 100 + id}, {"cid", id}});
+    }
+    for (int id : {24, 25}) items[std::to_string(id)] = platform::Dict{{"id", id}, {"name", "马草"}, {"type", 1}};
+    ready = GameDB::shared()->writeDB(cars, "car") && GameDB::shared()->writeDB(items, "item");
+    platform::List stacks{platform::Dict{{"id", 1}, {"iid", 24}, {"count", 3}},
+                          platform::Dict{{"id", 2}, {"iid", 25}, {"count", 2}}};
+    GameConfigure::shared().initPlayerData(platform::Dict{
+        {"player", platform::Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"car", 1}}},
+        {"ilist", platform::Dict{{"car", owned},
+                                 {"item", stacks},
+                                 {"equip", platform::List()},
+                                 {"fate", platform::List()},
+                                 {"gem", platform::List()}}}});
+  }
+  ~MountsWorld() {
+    GameConfigure::stopAll();
+    GameDB::stopAll();
+    if (previousHome) {
+      setenv("VEXGAME_HOME", previousHome->c_str(), 1);
+    } else {
+      unsetenv("VEXGAME_HOME");
+    }
+  }
+};
+
+void openMountsWindow(benchmark::State& state, bool draw) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  constexpr int kMounts = 30;
+  MountsWorld world(kMounts);
+  if (!world.ready) {
+    state.SkipWithError("the mounts table could not be stored");
+    return;
+  }
+  gameui::Window::setPanelMaker(Car::kWindowType, gameui::Window::framedPanel<Car>().second);
+  gameui::Window* host = gameui::Window::shared();
+  if (!host) {
+    state.SkipWithError("the window host has no layer");
+    gameui::Window::setPanelMaker(Car::kWindowType, nullptr);
+    return;
+  }
+  VxDirector* director = VxDirector::sharedDirector();
+  bool refused = false;
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    host->removeAllWindows();
+    runFrames(1.0f);
+    gameui::Window::endOpenWindow();
+    state.ResumeTiming();
+    if (host->showWindow(Car::kWindowType) != 1) {
+      refused = true;
+      break;
+    }
+    if (draw) {
+      director->drawScene();
+      glFinish();
+    }
+    state.PauseTiming();
+    if (auto* car = dynamic_cast<Car*>(host->getChildByTag(Car::kWindowType))) listed = car->carlist().size();
+    state.ResumeTiming();
+  }
+  state.counters["mounts"] = static_cast<double>(listed);
+  host->removeAllWindows();
+  runFrames(1.0f);
+  gameui::Window::setPanelMaker(Car::kWindowType, nullptr);
+  if (refused) state.SkipWithError("the window host answered -1");
+}
+
+void BM_OpenMountsWindow(benchmark::State& state) { openMountsWindow(state, false); }
+void BM_OpenMountsWindowDraw(benchmark::State& state) { openMountsWindow(state, true); }
+
+BENCHMARK(BM_OpenMountsWindow)->Arg(0)->Arg(1)->ArgName("pad")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenMountsWindowDraw)->Arg(0)->Arg(1)->ArgName("pad")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -91,12 +91,13 @@ void drawCarPictures(Painter& p) {
     p.out.save(name, pad);
   };
   // The player's feet stand 300 points up the pad's window and 150 up the
-  // phone's; each yard puts its stand there.
+  // phone's; each yard puts its stand there. The sizes keep each texture
+  // within the power of two it is stored in (1024 x 512, 512 x 128).
   padOnly("images/ui/car/bg1.jpg", 680, 470, [](Canvas& c, double u) { drawCarYard(c, u, 0.45); });
-  padOnly("images/ui/car/select_bg.png", 560, 110, drawCarShelf);
+  padOnly("images/ui/car/select_bg.png", 500, 110, drawCarShelf);
   padOnly("images/ui/car/bg_payitem.png", 200, 44, drawCarPayPlate);
-  p.both({"images/ui/wback/bg1.jpg", 520, 270, 0, 0}, [](Canvas& c, double u) { drawCarYard(c, u, 0.5); });
-  p.both({"images/ui/wback/select_bg.png", 280, 55, 0, 0}, drawCarShelf);
+  p.both({"images/ui/wback/bg1.jpg", 512, 256, 0, 0}, [](Canvas& c, double u) { drawCarYard(c, u, 0.5); });
+  p.both({"images/ui/wback/select_bg.png", 256, 55, 0, 0}, drawCarShelf);
   p.both({"images/ui/wback/bg_payitem.png", 118, 24, 0, 0}, drawCarPayPlate);
 
   for (int quality = 0; quality <= 5; ++quality) {
