@@ -7,8 +7,9 @@
 //
 //   vx_world_resources_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-resources.sh)
 //
-// rewrites the icons of the sample world's items, equipment, fates and jewels
-// and the cut scenes' full-screen pictures under their resource folders in
+// rewrites the icons of the sample world's items, equipment, fates, jewels and
+// mounts (a rounded shield), the mounts' name plates, and the cut scenes'
+// full-screen pictures under their resource folders in
 // RESOURCES_DIR (tools/standin/resources);
 // the battle figures there are tools/battle-images' (scripts/make-battle-images.sh).
 // The drawing is plain arithmetic and the encoder writes no time stamps: the
@@ -56,7 +57,7 @@ std::vector<Vec> regularPolygon(double cx, double cy, double r, int sides, doubl
   return points;
 }
 
-enum class Kind { Item, Equipment, Fate, Jewel };
+enum class Kind { Item, Equipment, Fate, Jewel, Mount };
 
 Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
   Canvas c(kIconSize, kIconSize);
@@ -67,6 +68,10 @@ Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
     case Kind::Equipment: shape = roundRect(4, 4, kIconSize - 4, kIconSize - 4, 9); break;
     case Kind::Fate: shape = convex(regularPolygon(mid, mid, 30, 4, -kPi / 2)); break;
     case Kind::Jewel: shape = convex(regularPolygon(mid, mid, 29, 6, 0)); break;
+    case Kind::Mount:
+      shape = unite(roundRect(6, 4, kIconSize - 6, mid, 10), convex({{6, mid - 2}, {kIconSize - 6, mid - 2},
+                                                                     {mid, kIconSize - 3}}));
+      break;
   }
   const Colour colour = colourOf(id);
   c.fill(shape, shade(colour, 0.55));
@@ -83,13 +88,34 @@ void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", {101, 102, 103, 104, 201, 202, 203, 204, 205}},
+      {Kind::Item, "images/ui/item/item{}.png", {24, 25, 101, 102, 103, 104, 201, 202, 203, 204, 205}},
       {Kind::Equipment, "images/ui/equipment/equip{}.png", {1, 2, 101, 102, 103, 104, 105, 106}},
       {Kind::Fate, "images/ui/fate/soul{}.png", {1, 2, 3, 4, 37}},
       {Kind::Jewel, "images/ui/jewel/jewel{}.png", {1, 2, 3}},
+      {Kind::Mount, "images/ui/carIcons/car{}.png", {1, 2, 3, 4, 5}},
   };
   for (const auto& set : sets) {
     for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(fonts, set.kind, id));
+  }
+}
+
+// A mount's name plate (the mounts window hangs the description under it):
+// the name in gold on a dark red ribbon, 160 x 40 (the pad's points; the
+// phone halves it). The names are those of the sample world's "car" rows.
+void drawMountNames(ImageWriter& out, platform::FontRasterizer& fonts) {
+  const struct {
+    int id;
+    const char* name;
+  } mounts[] = {{1, "青骢马"}, {2, "白鹤"}, {3, "黄骠马"}, {4, "黑熊"}, {5, "赤兔"}};
+  for (const auto& mount : mounts) {
+    Canvas c(160, 40);
+    const Shape plate = roundRect(2, 4, 158, 36, 8);
+    c.fill(plate, Colour{120, 30, 24});
+    c.fill(border(inset(plate, 2), 1.5), Colour{226, 188, 104});
+    platform::TextStyle style = centredText("STHeitiTC-Medium", 24, Colour{246, 214, 130});
+    addShadow(style, Colour{40, 10, 6}, 1);
+    c.text(fonts, mount.name, style, 0, 0, 160, 40);
+    out.png(fmt::format("images/ui/carIcons/carname{}.png", mount.id), c);
   }
 }
 
@@ -143,16 +169,17 @@ int main(int argc, char** argv) {
   const fs::path root(argv[1]);
   const fs::path bundle(argv[2]);
   platform::FontRasterizer fonts;
-  if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {})) return 1;
+  if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {"STHeitiTC-Medium"})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
   for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
-                             "images/inbetweening"}) {
+                             "images/ui/carIcons", "images/inbetweening"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter out{root, "vx_world_resources_tool", Colour{}, 85};
   drawIcons(out, fonts);
+  drawMountNames(out, fonts);
   drawCutScenes(out, fonts);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
   return out.ok ? 0 : 1;
