@@ -14,7 +14,10 @@
 //   "3/<n>.png" sitting, without a direction;
 // - images/npcs/npc_<id>.qy (every figure the NPC table names): "<n>.png";
 // - images/monsters/m<id>.qy: "1/<n>.png" facing down and "2/<n>.png" facing
-//   up for monsters of type 1, "3/<n>.png" for the others.
+//   up for monsters of type 1, "3/<n>.png" for the others;
+// - images/animations/car/car<id>.qy (the mounts of the "car" table):
+//   "<dir>/<n>.png" in the directions 1 to 5 for mounts that turn ("isDir"
+//   1), "<n>.png" for the others.
 //
 // Every figure frame names its figure (and folder), shows the way it faces
 // with an arrow and carries its frame number, so that a wrong folder, a wrong
@@ -85,6 +88,15 @@ struct MonsterFigure {
   int type;
 };
 constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}};
+// The mounts of the "car" table and whether they turn ("isDir").
+struct MountFigure {
+  int id;
+  bool turns;
+};
+constexpr MountFigure kMounts[] = {{1, true}, {2, false}, {3, true}, {4, true}, {5, true}};
+constexpr int kMountWidth = 128;
+constexpr int kMountHeight = 96;
+constexpr int kMountFrames = 2;
 
 const Colour kSkin{238, 206, 170, 255};
 const Colour kInk{34, 30, 40, 255};
@@ -295,6 +307,57 @@ Canvas drawMonster(platform::FontRasterizer& fonts, int id, int folder, int fram
   }
   drawFrameMarks(c, fonts, fmt::format("m{}/{}", id, folder), folder == 2 ? 1 : 5, frame);
   return c;
+}
+
+// One frame of a mount facing `dir` (0: a mount that does not turn, drawn
+// facing down): a steed whose colour follows the id, its feet on the frame's
+// bottom edge, its head towards the facing, stepping on the spot.
+Canvas drawMount(platform::FontRasterizer& fonts, int id, int dir, int frame) {
+  Canvas c(kMountWidth, kMountHeight);
+  const double cx = kMountWidth / 2.0;
+  const Colour coat = colourOf(id * 7 + 3);
+  const double step = frame % 2 == 0 ? 0 : 3;
+  const double side = dir == 3 || dir == 2 || dir == 4 ? 1 : 0;
+  const double halfLength = side ? 34 : 20;
+  for (int i = 0; i < 4; ++i) {
+    const double x = cx - halfLength + 6 + i * (2 * halfLength - 12) / 3;
+    const double lift = (i % 2 == 0) == (frame % 2 == 0) ? step : 0;
+    c.fill(roundRect(x - 4, 62, x + 4, 95 - lift, 3), shade(coat, 0.55));
+  }
+  const Shape bodyShape = ellipse(cx, 58, halfLength, 16);
+  c.fill(bodyShape, coat);
+  c.fill(border(bodyShape, 2), shade(coat, 0.5));
+  // The saddle the rider stands on.
+  c.fill(roundRect(cx - 12, 40, cx + 12, 50, 4), Colour{150, 40, 30, 255});
+  const double headX = side ? cx + halfLength + 2 : cx;
+  const double headY = dir == 1 ? 40 : (side ? 36 : 52);
+  if (dir != 1) {
+    c.fill(polyline({{side ? cx + halfLength - 10 : cx, 52}, {headX, headY}}, 10), coat);
+    c.fill(ellipse(headX, headY, side ? 11 : 9, 8), shade(coat, 1.15));
+    c.fill(circle(headX + (side ? 4 : -4), headY - 2, 2), kInk);
+    if (!side) c.fill(circle(headX + 4, headY - 2, 2), kInk);
+  } else {
+    // Seen from behind: a tail below the saddle.
+    c.fill(polyline({{cx, 60}, {cx + 3, 80}}, 6), shade(coat, 0.5));
+  }
+  drawFrameMarks(c, fonts, fmt::format("car{}", id), dir == 0 ? std::nullopt : std::optional<int>(dir), frame);
+  return c;
+}
+
+void drawMountPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+  for (const MountFigure& mount : kMounts) {
+    PackWriter pack(out, "images/animations/car", fmt::format("car{}", mount.id));
+    for (int frame = 0; frame < kMountFrames; ++frame) {
+      if (!mount.turns) {
+        pack.add(fmt::format("{}.png", frame), drawMount(fonts, mount.id, 0, frame));
+        continue;
+      }
+      for (int dir = 1; dir <= 5; ++dir) {
+        pack.add(fmt::format("{}/{}.png", dir, frame), drawMount(fonts, mount.id, dir, frame));
+      }
+    }
+    pack.close();
+  }
 }
 
 void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
@@ -565,7 +628,7 @@ int main(int argc, char** argv) {
   platform::FontRasterizer fonts;
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_figures_tool", {kCjkFont, kLatinBold})) return 1;
   std::error_code error;
-  for (const char* folder : {"images/animations/role", "images/npcs", "images/monsters"}) {
+  for (const char* folder : {"images/animations/role", "images/npcs", "images/monsters", "images/animations/car"}) {
     fs::remove_all(root / folder, error);
   }
   for (const char* folder : {"images/ui/npc_alert", "images/animations/sociality", "images/animations/uicursorwait",
@@ -579,6 +642,7 @@ int main(int argc, char** argv) {
   drawRolePacks(packs, fonts);
   drawNpcPacks(packs, fonts);
   drawMonsterPacks(packs, fonts);
+  drawMountPacks(packs, fonts);
 
   ImageWriter pictures{bundle, "vx_world_figures_tool", Colour{}, 85};
   drawShadow(pictures);
