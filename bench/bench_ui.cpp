@@ -55,6 +55,7 @@
 
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
@@ -65,8 +66,6 @@
 #include "engine/support/VxArray.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
-#include "data/GameConfigure.h"
-#include "data/GameDB.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
 #include "platform/app/DeviceProfile.h"
@@ -618,24 +617,27 @@ struct MountsWorld {
     platform::Dict cars, items;
     platform::List owned;
     for (int id = 1; id <= count; ++id) {
-      cars[std::to_string(id)] = platform::Dict{
-          {"id", id},        {"name", fmt::format("坐骑{}", id)}, {"quality", id % 6}, {"info", "脚力稳健#ffffff#16#"},
-          {"offset", 10},    {"isshadow", 1},                     {"high", 0},         {"isDir", 0},
-          {"isExchange", 1}, {"coin1", 1000 * id},               {"coin2", 0},        {"coin3", 0},
-          {"useId", 24},     {"count", 1}};
+      cars[std::to_string(id)] = platform::Dict{{"id", id},          {"name", fmt::format("坐骑{}", id)},
+                                                {"quality", id % 6}, {"info", "脚力稳健#ffffff#16#"},
+                                                {"offset", 10},      {"isshadow", 1},
+                                                {"high", 0},         {"isDir", 0},
+                                                {"isExchange", 1},   {"coin1", 1000 * id},
+                                                {"coin2", 0},        {"coin3", 0},
+                                                {"useId", 24},       {"count", 1}};
       if (id % 3 == 1) owned.emplace_back(platform::Dict{{"id", 100 + id}, {"cid", id}});
     }
-    for (int id : {24, 25}) items[std::to_string(id)] = platform::Dict{{"id", id}, {"name", "马草"}, {"type", 1}};
+    for (int id : {24, 25})
+      items[std::to_string(id)] = platform::Dict{{"id", id}, {"name", "马草"}, {"type", 1}};
     ready = GameDB::shared()->writeDB(cars, "car") && GameDB::shared()->writeDB(items, "item");
     platform::List stacks{platform::Dict{{"id", 1}, {"iid", 24}, {"count", 3}},
                           platform::Dict{{"id", 2}, {"iid", 25}, {"count", 2}}};
-    GameConfigure::shared().initPlayerData(platform::Dict{
-        {"player", platform::Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"car", 1}}},
-        {"ilist", platform::Dict{{"car", owned},
-                                 {"item", stacks},
-                                 {"equip", platform::List()},
-                                 {"fate", platform::List()},
-                                 {"gem", platform::List()}}}});
+    GameConfigure::shared().initPlayerData(
+        platform::Dict{{"player", platform::Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"car", 1}}},
+                       {"ilist", platform::Dict{{"car", owned},
+                                                {"item", stacks},
+                                                {"equip", platform::List()},
+                                                {"fate", platform::List()},
+                                                {"gem", platform::List()}}}});
   }
   ~MountsWorld() {
     GameConfigure::stopAll();
@@ -699,6 +701,11 @@ void BM_OpenMountsWindow(benchmark::State& state) { openMountsWindow(state, fals
 void BM_OpenMountsWindowDraw(benchmark::State& state) { openMountsWindow(state, true); }
 
 BENCHMARK(BM_OpenMountsWindow)->Arg(0)->Arg(1)->ArgName("pad")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenMountsWindowDraw)->Arg(0)->Arg(1)->ArgName("pad")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenMountsWindowDraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pad")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

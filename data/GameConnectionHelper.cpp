@@ -176,7 +176,9 @@ void GameConnectionHelper::start() {
   GameConnection::addPost(kConnPost_writeDataSecurity, this, VX_SEL(GameConnectionHelper::writeDataSecurity));
 }
 
-void GameConnectionHelper::setAppliedHook(AppliedHook hook) { connectionHelperAppliedHook() = std::move(hook); }
+void GameConnectionHelper::setAppliedHook(AppliedHook hook) {
+  connectionHelperAppliedHook() = std::move(hook);
+}
 
 void GameConnectionHelper::writeDataSecurity(const platform::Notification& note) {
   const Value& reply = platform::get(note.value, "json");
@@ -184,7 +186,8 @@ void GameConnectionHelper::writeDataSecurity(const platform::Notification& note)
   if (!apply(GameConfigure::shared(), reply, arg)) return;
   // A copy: the hook may replace itself.
   if (AppliedHook hook = connectionHelperAppliedHook()) {
-    hook(platform::get(reply, "f").get_string(), platform::get(reply, "d"), arg.is_object() ? arg : Value(Dict()));
+    hook(platform::get(reply, "f").get_string(), platform::get(reply, "d"),
+         arg.is_object() ? arg : Value(Dict()));
   }
 }
 

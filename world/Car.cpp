@@ -29,7 +29,9 @@ constexpr const char* kCarFont = "Verdana-Bold";
 
 float carByDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
-std::int32_t carRowInt(const Dict& row, std::string_view key) { return platform::intValue(platform::get(row, key)); }
+std::int32_t carRowInt(const Dict& row, std::string_view key) {
+  return platform::intValue(platform::get(row, key));
+}
 
 // The stand's heights: the player's feet with and without a mount under him.
 float carStandHeight(bool onCar) { return onCar ? carByDevice(330, 165) : carByDevice(300, 150); }
@@ -66,7 +68,8 @@ std::string Car::priceText(const Value& row) {
   std::string text;
   for (const char* coin : {"coin1", "coin2", "coin3"}) {
     const std::int32_t amount = platform::intValue(platform::get(row, coin));
-    if (amount >= 1) text += gameui::localizedFormat(fmt::format("car_spend_{}", coin), {static_cast<long long>(amount)});
+    if (amount >= 1)
+      text += gameui::localizedFormat(fmt::format("car_spend_{}", coin), {static_cast<long long>(amount)});
   }
   const std::int32_t count = platform::intValue(platform::get(row, "count"));
   if (count >= 1) {
@@ -122,9 +125,8 @@ void Car::installOrphanedReplyHook() {
 // ---- Layout ----
 
 Ref<VxSimpleButton> Car::actionButton(const std::string& base, int tag) {
-  Ref<VxSimpleButton> button =
-      VxSimpleButton::spriteWithFile(base + "1.png", base + "2.png", base + "3.png", this,
-                                     VX_SEL(Car::byAndBuyCarCallBack));
+  Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(base + "1.png", base + "2.png", base + "3.png",
+                                                              this, VX_SEL(Car::byAndBuyCarCallBack));
   if (!button) button = VxSimpleButton::spriteWithSize(CGSize{carByDevice(120, 60), carByDevice(50, 25)}, {});
   button->setTag(tag);
   button->setTarget(this);
@@ -149,7 +151,8 @@ void Car::onEnter() {
     addChild(node, z);
     built_.push_back(std::move(node));
   };
-  if (Ref<VxSprite> bg = VxSprite::spriteWithFile(pad ? "images/ui/car/bg1.jpg" : "images/ui/wback/bg1.jpg")) {
+  if (Ref<VxSprite> bg =
+          VxSprite::spriteWithFile(pad ? "images/ui/car/bg1.jpg" : "images/ui/wback/bg1.jpg")) {
     bg->setPosition(CGPoint{width / 2, height / 2 - carByDevice(23, 8)});
     keep(bg, 0);
   }
@@ -166,7 +169,8 @@ void Car::onEnter() {
   btn_OutCar_ = actionButton("images/ui/car/outcar", kDismountTag);
 
   if (bg_payitem_) bg_payitem_->removeFromParentAndCleanup(true);
-  bg_payitem_ = VxSprite::spriteWithFile(pad ? "images/ui/car/bg_payitem.png" : "images/ui/wback/bg_payitem.png");
+  bg_payitem_ =
+      VxSprite::spriteWithFile(pad ? "images/ui/car/bg_payitem.png" : "images/ui/wback/bg_payitem.png");
   if (!bg_payitem_) bg_payitem_ = VxSprite::node();
   bg_payitem_->setPosition(pad ? CGPoint{140, 40} : CGPoint{124, 25});
   addChild(bg_payitem_, 2);
@@ -187,7 +191,8 @@ void Car::onEnter() {
 
   const GameConfigure& store = GameConfigure::shared();
   const Ref<GameDB> db = GameDB::shared();
-  playerOffset_ = db ? platform::intValue(platform::get(db->getRoleInfo(store.getPlayerRole()), "offset")) : 0;
+  playerOffset_ =
+      db ? platform::intValue(platform::get(db->getRoleInfo(store.getPlayerRole()), "offset")) : 0;
   carlist_ = sortedCarRows();
   currenSelectCar_.reset();
   requesting_ = false;
@@ -220,9 +225,9 @@ void Car::showRole() {
   // The figure stands at the origin of a node that carries it to its place,
   // so that the placeholder shown while its frames load stands there too.
   playerStand_ = VxNode::node();
-  playerStand_->setPosition(CGPoint{contentSize().width / 2,
-                                    carStandHeight(false) - carByDevice(static_cast<float>(playerOffset_),
-                                                                        static_cast<float>(playerOffset_) / 2)});
+  playerStand_->setPosition(CGPoint{
+      contentSize().width / 2, carStandHeight(false) - carByDevice(static_cast<float>(playerOffset_),
+                                                                   static_cast<float>(playerOffset_) / 2)});
   addChild(playerStand_, kPlayerZ);
   player_ = AnimationRole::node();
   player_->setRoleId(roleId);
@@ -249,7 +254,8 @@ void Car::countItem2425() {
     const std::int32_t iid = platform::intValue(platform::get(stack, "iid"));
     const std::int64_t count = platform::intValue(platform::get(stack, "count"));
     std::int32_t* total = iid == kItemA ? &count24_ : iid == kItemB ? &count25_ : nullptr;
-    if (total) *total = static_cast<std::int32_t>(std::clamp<std::int64_t>(*total + count, INT32_MIN, INT32_MAX));
+    if (total)
+      *total = static_cast<std::int32_t>(std::clamp<std::int64_t>(*total + count, INT32_MIN, INT32_MAX));
   }
   for (Ref<gameui::StringSprite>* label : {&label24_, &label25_}) {
     if (*label) (*label)->removeFromParentAndCleanup(true);
@@ -329,8 +335,8 @@ VxSimpleButton* Car::listButton(std::int32_t carId) const {
 bool Car::checkIsInLayer(VxNode* button) const {
   if (!button || !panel_ || !button->parent()) return false;
   const CGPoint world = button->parent()->convertToWorldSpace(button->position());
-  const CGPoint local = panel_->content() ? panel_->content()->convertToNodeSpace(world)
-                                          : panel_->convertToNodeSpace(world);
+  const CGPoint local =
+      panel_->content() ? panel_->content()->convertToNodeSpace(world) : panel_->convertToNodeSpace(world);
   const CGSize view = gameui::onPad() ? CGSize{300, 84} : CGSize{150, 42};
   return local.x > 0 && local.x < view.width && local.y > 0 && local.y < view.height;
 }
@@ -357,9 +363,9 @@ void Car::selectRow(const Dict& row) {
   if (name) {
     name->setAnchorPoint(CGPoint{0, 0});
     name->setPosition(CGPoint{80, height - carByDevice(150, 75)});
-    description_ = gameui::StringSprite::create(descriptionFor(platform::stringValue(platform::get(row, "info")), pad),
-                                                std::string(kCarFont), std::string("ffffff"), CGSize{200, 20},
-                                                14, 20, true);
+    description_ = gameui::StringSprite::create(
+        descriptionFor(platform::stringValue(platform::get(row, "info")), pad), std::string(kCarFont),
+        std::string("ffffff"), CGSize{200, 20}, 14, 20, true);
     if (description_) {
       description_->setAnchorPoint(CGPoint{0, 0});
       const float h = description_->contentSize().height;
@@ -437,9 +443,9 @@ void Car::byAndBuyCarCallBack(platform::Object* sender) {
     }
     case kBuyTag: {
       if (carRowInt(*currenSelectCar_, "isExchange") == 0) return;
-      const std::string text =
-          gameui::localizedFormat("car_change", {priceText(Value(*currenSelectCar_)),
-                                                 platform::stringValue(platform::get(*currenSelectCar_, "name"))});
+      const std::string text = gameui::localizedFormat(
+          "car_change", {priceText(Value(*currenSelectCar_)),
+                         platform::stringValue(platform::get(*currenSelectCar_, "name"))});
       gameui::AlertManager::shared()->showMessage(text, this, VX_SEL(Car::makeSureCallBack), {});
       return;
     }

@@ -153,7 +153,8 @@ TEST(GameConnectionHelperNoteTest, TheAppliedHookHearsOnlyRepliesThatWereApplied
   GameConnectionHelper::shared().start();
   std::vector<std::string> heard;
   GameConnectionHelper::setAppliedHook([&](std::string_view action, const Value&, const Value& arg) {
-    heard.push_back(std::string(action) + " " + std::to_string(platform::intValue(platform::get(arg, "pcid"))));
+    heard.push_back(std::string(action) + " " +
+                    std::to_string(platform::intValue(platform::get(arg, "pcid"))));
   });
   for (const char* note : {R"({"json": {"s": 1, "f": "carDo", "d": {}}, "arg": {"pcid": 2}})",
                            R"({"json": {"s": 0, "f": "carDo", "d": {}}, "arg": {"pcid": 5}})",

@@ -34,13 +34,13 @@ using platform::Value;
 // Mounts 1, 2, 5 and 7: no row stands at position id - 1 past the second.
 // 1 and 7 cost silver; 2 ingots and two of item 24; 5 cannot be bought.
 Dict carRow(int id, int isExchange, int coin1, int coin2, int useId, int count, const char* info) {
-  return Dict{{"id", id},       {"name", "坐骑" + std::to_string(id)},
+  return Dict{{"id", id},          {"name", "坐骑" + std::to_string(id)},
               {"quality", id % 6}, {"info", info},
-              {"speed", 1.2},   {"offset", 10},
-              {"isshadow", 1},  {"high", id == 2 ? 30 : 0},
-              {"isDir", 0},     {"isExchange", isExchange},
-              {"coin1", coin1}, {"coin2", coin2},
-              {"coin3", 0},     {"useId", useId},
+              {"speed", 1.2},      {"offset", 10},
+              {"isshadow", 1},     {"high", id == 2 ? 30 : 0},
+              {"isDir", 0},        {"isExchange", isExchange},
+              {"coin1", coin1},    {"coin2", coin2},
+              {"coin3", 0},        {"useId", useId},
               {"count", count}};
 }
 
@@ -119,7 +119,8 @@ class CarTest : public worldtest::RolesFixture {
   std::vector<Value> sentOf(std::string_view action) const {
     std::vector<Value> out;
     for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
+      if (platform::stringValue(platform::get(request, "f")) == action)
+        out.push_back(platform::get(request, "d"));
     }
     return out;
   }
@@ -128,7 +129,8 @@ class CarTest : public worldtest::RolesFixture {
   void answerNewest(std::string_view reply) {
     const auto& live = GameConnectionRequest::liveRequests();
     ASSERT_FALSE(live.empty());
-    link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), reply), 0);
+    link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), reply),
+                  0);
   }
 
   // Which button shows and whether it takes taps: "ride", "buy", "dismount",
@@ -175,7 +177,8 @@ TEST_F(CarTest, TheStripListsEveryMountByIdAndSelectsTheRiddenOne) {
     ASSERT_NE(car->player(), nullptr);
     EXPECT_EQ(car->playerStand()->zOrder(), Car::kPlayerZ);
     EXPECT_FLOAT_EQ(car->playerStand()->position().x, width / 2);
-    EXPECT_FLOAT_EQ(car->playerStand()->position().y, pad ? 330 - 12 : 165 - 6) << "on the mount, less the offset";
+    EXPECT_FLOAT_EQ(car->playerStand()->position().y, pad ? 330 - 12 : 165 - 6)
+        << "on the mount, less the offset";
     EXPECT_EQ(car->player()->roleId(), 1);
 
     // Mount 5 stands third: its row is found by its id.
@@ -204,10 +207,8 @@ TEST_F(CarTest, OneButtonAtATimeFitsWhatThePlayerOwnsAndRides) {
     bool sold = false;  // the player's mount 2 (entry 32) is gone
   };
   const Case cases[] = {
-      {"owned, not ridden", 2, 1, "ride+"},
-      {"owned and ridden", 2, 2, "dismount+"},
-      {"not owned, for sale", 0, 2, "buy+", true},
-      {"not owned, \"isExchange\" 0", 0, 5, "buy-"},
+      {"owned, not ridden", 2, 1, "ride+"},        {"owned and ridden", 2, 2, "dismount+"},
+      {"not owned, for sale", 0, 2, "buy+", true}, {"not owned, \"isExchange\" 0", 0, 5, "buy-"},
       {"nothing selected", 0, 0, "buy-"},
   };
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
@@ -269,7 +270,7 @@ TEST_F(CarTest, ThePriceListsCoinsOfOneOrMoreAndTheItemWithItsCount) {
   auto* alert = dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->message(), gameui::localizedFormat("car_change", {Car::priceText(Value(car->carlist()[1])),
-                                                                      std::string("坐骑2")}));
+                                                                     std::string("坐骑2")}));
   EXPECT_TRUE(sentOf("carExchange").empty());
   alert->selectOK(nullptr);
   const std::vector<Value> buys = sentOf("carExchange");
@@ -474,8 +475,8 @@ TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "mounts-pad.png" : "mounts-phone.png"), pixels_.data(), w, h,
-                                   static_cast<std::size_t>(w) * 4));
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "mounts-pad.png" : "mounts-phone.png"), pixels_.data(), w,
+                                   h, static_cast<std::size_t>(w) * 4));
     // The shown button stands clear of the stand and of the count plate.
     VxSimpleButton* out = car->btn_OutCar();
     ASSERT_TRUE(out->visible());

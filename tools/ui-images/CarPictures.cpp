@@ -38,7 +38,8 @@ void drawCarYard(Canvas& c, double u, double stand) {
   const Colour post = shade(kWood, 0.9);
   c.fill(roundRect(0, horizon - 9 * u, w, horizon - 7 * u, 0), post);
   c.fill(roundRect(0, horizon - 4 * u, w, horizon - 2 * u, 0), post);
-  for (double x = 6 * u; x < w; x += 28 * u) c.fill(roundRect(x, horizon - 13 * u, x + 3 * u, horizon, u), post);
+  for (double x = 6 * u; x < w; x += 28 * u)
+    c.fill(roundRect(x, horizon - 13 * u, x + 3 * u, horizon, u), post);
   const double cx = w / 2, cy = h * stand, rx = 80 * u, ry = 16 * u;
   c.fill(ellipse(cx, cy + 7 * u, rx, ry), withAlpha(kWoodDark, 90));
   c.fill(ellipse(cx, cy + 4 * u, rx, ry), Colour{120, 110, 96});
@@ -56,14 +57,17 @@ void drawCarShelf(Canvas& c, double u) {
     const double edge = std::min(x, w - x) / (w * 0.12);
     return static_cast<int>(alpha * std::min(1.0, edge));
   };
-  c.fill(roundRect(0, 2 * u, w, h - 2 * u, 0), [&](double x, double) { return withAlpha(kWoodDark, fade(x, 130)); });
+  c.fill(roundRect(0, 2 * u, w, h - 2 * u, 0),
+         [&](double x, double) { return withAlpha(kWoodDark, fade(x, 130)); });
   c.fill(roundRect(0, 2 * u, w, 3 * u, 0), [&](double x, double) { return withAlpha(kGold, fade(x, 200)); });
-  c.fill(roundRect(0, h - 3 * u, w, h - 2 * u, 0), [&](double x, double) { return withAlpha(kGold, fade(x, 200)); });
+  c.fill(roundRect(0, h - 3 * u, w, h - 2 * u, 0),
+         [&](double x, double) { return withAlpha(kGold, fade(x, 200)); });
 }
 
 // The plate under the two counts: a dark rounded band with a gold line.
 void drawCarPayPlate(Canvas& c, double u) {
-  const Shape plate = roundRect(0.5 * u, 0.5 * u, c.width() - 0.5 * u, c.height() - 0.5 * u, c.height() / 3.0);
+  const Shape plate =
+      roundRect(0.5 * u, 0.5 * u, c.width() - 0.5 * u, c.height() - 0.5 * u, c.height() / 3.0);
   c.fill(plate, withAlpha(kWoodDark, 210));
   c.fill(border(inset(plate, 1.2 * u), 0.8 * u), withAlpha(kGold, 190));
 }

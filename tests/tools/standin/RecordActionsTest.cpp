@@ -342,13 +342,20 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       // Riding: "cid" is the owned entry (7 holds mount 2), 0 gets off.
       {"carDo", R"({"cid": 7})",
-       [](object& r) { r["ilist"].as_object()["car"] = array{object{{"id", 7}, {"cid", 2}}}; }, 1,
-       R"({"car":2})", [](const object& r) { EXPECT_EQ(player(r, "car"), 2); }},
+       [](object& r) {
+         r["ilist"].as_object()["car"] = array{object{{"id", 7}, {"cid", 2}}};
+       },
+       1, R"({"car":2})", [](const object& r) { EXPECT_EQ(player(r, "car"), 2); }},
       {"carDo", R"({"cid": 0})", [](object& r) { r["player"].as_object()["car"] = 2; }, 1, R"({"car":0})",
        [](const object& r) { EXPECT_EQ(player(r, "car"), 0); }},
       {"carDo", R"({"cid": 2})", {}, 0, "2", {}},  // the mount's id is not an owned entry
-      {"carDo", R"({"cid": 8})",
-       [](object& r) { r["ilist"].as_object()["car"] = array{object{{"id", 8}, {"cid", 99}}}; }, 0, "2",
+      {"carDo",
+       R"({"cid": 8})",
+       [](object& r) {
+         r["ilist"].as_object()["car"] = array{object{{"id", 8}, {"cid", 99}}};
+       },
+       0,
+       "2",
        {}},  // no such mount in the table
       {"carDo", R"({"cid": -1})", {}, 0, "2", {}},
       // Using items: a silver bag (103) opens into 100 times its price; a
@@ -567,14 +574,15 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
 // gone is answered from the record, none by the endpoint's default.
 TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   const std::vector<std::string_view> applied{
-      "posActive", "posUpgrade", "posStudy",     "posSet",        "invite",        "roleReturn",
-      "fete",      "bfTaskGet",  "bfTaskFinish", "bfTaskRe",      "bfTaskBox",     "armUpgrade",
-      "skillBack", "armSkill",   "shopBuy",      "carExchange",   "carDo",         "waitFetch",     "tBoxEnter",
-      "tBoxKill",  "tBoxReset",  "tBoxHitEnd",   "sellAll",       "roleLeave",     "useItem",
-      "mergeItem", "eqStr",      "enterHitFate", "hitFate",       "wearFt",        "tackOffFt",
-      "mergeFt",   "mergeAllFt", "foodEat",      "dshopBuy",      "allyQuit",      "allyCreate",
-      "allyCat",   "allyGrave",  "rewardCode",   "achiReward",    "fishUp",        "deepBox",
-      "wearEq",    "tackOffEq",  "eqMove",       "ctreeExchange", "allybossCdEnd", "bossCdEnd"};
+      "posActive",  "posUpgrade", "posStudy",     "posSet",       "invite",        "roleReturn",
+      "fete",       "bfTaskGet",  "bfTaskFinish", "bfTaskRe",     "bfTaskBox",     "armUpgrade",
+      "skillBack",  "armSkill",   "shopBuy",      "carExchange",  "carDo",         "waitFetch",
+      "tBoxEnter",  "tBoxKill",   "tBoxReset",    "tBoxHitEnd",   "sellAll",       "roleLeave",
+      "useItem",    "mergeItem",  "eqStr",        "enterHitFate", "hitFate",       "wearFt",
+      "tackOffFt",  "mergeFt",    "mergeAllFt",   "foodEat",      "dshopBuy",      "allyQuit",
+      "allyCreate", "allyCat",    "allyGrave",    "rewardCode",   "achiReward",    "fishUp",
+      "deepBox",    "wearEq",     "tackOffEq",    "eqMove",       "ctreeExchange", "allybossCdEnd",
+      "bossCdEnd"};
   std::span<const std::string_view> known = standin::recordActions();
   for (std::string_view action : applied) {
     EXPECT_NE(std::find(known.begin(), known.end(), action), known.end()) << action;

@@ -1,5 +1,6 @@
 // The sample world's figures and map effects (tools/world-figures draws them):
-// every figure the static tables can put on a map has its pack where the
+// every figure the static tables can put on a map (mounts included, with
+// their icons and name plates) has its pack where the
 // client downloads it, unpacking safely into the folders the figure viewers
 // read; every frame folder runs 0.png, 1.png, ... without gaps in one size;
 // the pictures the client never downloads are in the bundle for both
@@ -152,6 +153,30 @@ TEST(WorldFigures, EveryNpcAndMonsterFigureHasItsPack) {
         type <= 1 ? std::vector<std::string>{"1", "2"} : std::vector<std::string>{"3"};
     for (const auto& folder : folders) expectFrames(dir.path() / name / folder);
   }
+}
+
+TEST(WorldFigures, EveryMountHasItsPackTurningOnlyWhenItsRowSaysSo) {
+  int mounts = 0;
+  for (const auto& row : table("car")) {
+    const std::string name = "car" + std::to_string(number(row, "id"));
+    SCOPED_TRACE(name);
+    ++mounts;
+    vxtest::TempDir dir;
+    unpack("images/animations/car", name, dir.path());
+    const fs::path figure = dir.path() / name;
+    // A mount that turns ("isDir" 1) has a folder per direction; the others
+    // their frames at the top.
+    if (number(row, "isDir") == 1) {
+      for (int facing = 1; facing <= 5; ++facing) expectFrames(figure / std::to_string(facing));
+    } else {
+      expectFrames(figure);
+    }
+    EXPECT_TRUE(fs::is_regular_file(kServed / "images/ui/carIcons" / (name + ".png"))) << "its icon";
+    EXPECT_TRUE(fs::is_regular_file(kServed / "images/ui/carIcons" /
+                                    ("carname" + std::to_string(number(row, "id")) + ".png")))
+        << "its name plate";
+  }
+  EXPECT_GE(mounts, 2);
 }
 
 TEST(WorldFigures, TheBundleHoldsTheMapEffectsMarkersAndBarsForBothDevices) {
