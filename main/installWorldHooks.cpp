@@ -9,6 +9,7 @@
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
 #include "ui/uiDevice.h"
+#include "world/StageManager.h"
 #include "world/WorldHooks.h"
 
 void installWorldFeatureHooks() {
@@ -21,6 +22,16 @@ void installWorldFeatureHooks() {
   hooks.stopFight = [] { FightManager::stopAll(); };
   // An NPC's battle has no starter to call back.
   hooks.startFightById = [](int fightId) { FightManager::shared()->startFightById(fightId, nullptr, {}); };
+  hooks.startFightByIdWithCall = [](int fightId, platform::Object* target, const platform::Selector<>& call) {
+    FightManager::shared()->startFightById(fightId, target, call);
+  };
+  hooks.isWinFight = [] { return FightManager::isWinFight(); };
+  hooks.startStageById = [](int stageId) { StageManager::shared()->startStageById(stageId); };
+  // Until the quests run their stage steps, a started stage stands for its
+  // quest's stage step: its monsters are placed on its map, and beating the
+  // last one ends the step and the stage.
+  hooks.checkStageMonsterInit = [] { return true; };
+  hooks.endStageStep = [](int) { return true; };
   hooks.startTasks = [] { TaskManager::shared(); };
   hooks.stopTasks = [] { TaskManager::stopAll(); };
   hooks.stopTask = [] {

@@ -658,7 +658,7 @@ void Game::startAll() {
   schedule(VX_SEL(Game::checkTime), 1.0f);
   callHook(worldHooks().startMail);
   GameTipsHelper::start();
-  StageManager::checkStageOnInit();
+  StageManager::shared()->checkStageOnInit();
   callHook(worldHooks().checkStartActivity);
   GameConnectionHelper::shared().start();
 }
@@ -762,7 +762,7 @@ void Game::checkSystemByMapOver() {
   if (gameui::AlertManager::hasAlertShared()) gameui::AlertManager::shared()->checkStatus();
   if (GameUI* hud = GameUI::existing()) hud->updateStatus();
   callHook(hooks.updateWorldBossTips);
-  StageManager::checkStageRunOnMap();
+  StageManager::shared()->checkStageRunOnMap();
   callHook(hooks.checkEndFight);
 }
 

@@ -117,7 +117,7 @@ void GameLayer::removeMap() {
   if (MapManager* map = MapManager::existing()) map->removeMap();
   if (RoleManager* roles = RoleManager::existing()) roles->clearAllPlayer();
   NPCManager::shared()->clearAllNPC();
-  StageManager::cleanStageMapData();
+  if (StageManager* stage = StageManager::existing()) stage->cleanStageMapData();
   if (content_) content_->removeAllChildrenWithCleanup(true);
   GameSoundManager::shared()->pauseBackgroundMusic();
   if (VxDirector* director = VxDirector::sharedDirector()) director->purgeCachedData();

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 
 namespace gameworld {
@@ -21,6 +23,11 @@ struct WorldHooks {
   std::function<void()> checkEndFight;            // the map is back after a battle
   std::function<void()> stopFight;                // FightManager::stopAll
   std::function<void(int fightId)> startFightById;  // an NPC's battle, no target; default: no battle
+  // A stage monster's battle (FightManager::startFightById:target:call:):
+  // `call` is performed on `target` (not held) once the map is back.
+  std::function<void(int fightId, platform::Object* target, const platform::Selector<>& call)>
+      startFightByIdWithCall;
+  std::function<bool()> isWinFight;               // FightManager::isWinFight; default NO
 
   // ---- Quests.
   std::function<void()> startTasks;               // TaskManager::start
@@ -29,6 +36,17 @@ struct WorldHooks {
   std::function<void()> checkTaskStepByOver;      // TaskManager::checkStepStatusByOver
   std::function<void()> stopStageTask;            // StageTask::stopAll
   std::function<void(int stageId)> startStageById;  // an NPC's stage; default: nothing starts
+  // TaskManager::checkStageMonsterInit: the running quest step is a stage
+  // step, so a started stage places its monsters; default NO.
+  std::function<bool()> checkStageMonsterInit;
+  // The running quest (TaskManager::runingTask) at a stage step (action 9)
+  // of this stage ends that step (Task::endStep) and answers YES; default NO.
+  std::function<bool(int stageId)> endStageStep;
+  // StageTask::show:target:call:: plays a stage script, then performs `call`
+  // on `target` (not held). Empty: `call` is performed at once.
+  std::function<void(const platform::Value& script, platform::Object* target, const platform::Selector<>& call)>
+      showStageTask;
+  std::function<void()> removeStageTask;          // StageTask::remove
   std::function<bool()> checkCanSkipChapter;      // TaskManager::checkCanSkipChapter; default NO
   std::function<void()> skipChapter;              // TaskManager::skipChapter
   std::function<void()> checkTaskStepRunning;     // TaskManager::checkStepRuning
