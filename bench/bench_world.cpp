@@ -14,6 +14,9 @@
 // software rasteriser's threads); a map push moving 50 players on a 128 x 128
 // map, until every walk has started (the searches run on several cores); and
 // a tap on a 200 x 200 map until its "move" is written.
+//
+// Stages: a frame of that map with the HUD and 30 stage monsters checking
+// (patrolling and watching), and one check tick of the 30 monsters alone.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +43,7 @@
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
+#include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/GameLinkSocket.h"
 #include "net/gameNotifications.h"
@@ -55,7 +59,10 @@
 #include "world/MapCipher.h"
 #include "world/MapManager.h"
 #include "world/RoleManager.h"
+#include "world/Monster.h"
 #include "world/RolePlayer.h"
+#include "world/StageManager.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -537,5 +544,95 @@ void BM_TipsCount(benchmark::State& state) {
   state.counters["formations"] = counts.pos;
 }
 BENCHMARK(BM_TipsCount)->Unit(benchmark::kMicrosecond);
+
+// ---- Stage monsters
+
+// Stage 1 on "bench128" with 30 monsters (types 1 and 2 by turns) on tiles
+// right of and below the player's (2, 2), which is the start tile: none of
+// them sees him pass, so the type-1 ones patrol and the type-2 ones wait.
+// The HUD shows over the map, the camera on the monsters. Null without them.
+StageManager* placeThirtyStageMonsters(World* w) {
+  showMap("bench128");
+  gameworld::worldHooks().checkStageMonsterInit = [] { return true; };
+  platform::Dict monsters;
+  std::string entries;
+  for (int i = 0; i < 30; ++i) {
+    const int id = 301 + i % 2;
+    monsters[std::to_string(id)] = platform::Dict{{"id", id}, {"type", 1 + i % 2}, {"offset", 10}, {"body", 1}};
+    if (!entries.empty()) entries += "|";
+    entries += std::to_string(id) + ":{" + std::to_string(4 + (i % 10) * 3) + ", " + std::to_string(4 + (i / 10) * 3) +
+               "}:" + std::to_string(i + 1);
+  }
+  if (!GameDB::shared()->writeDB(monsters, "monster") ||
+      !GameDB::shared()->writeDB(platform::Dict{{"1", platform::Dict{{"id", 1}, {"mapId", 1}, {"monster", entries}}}},
+                                 "stage")) {
+    return nullptr;
+  }
+  GameConfigure::shared().setUserStage(1, 0);
+  StageManager::stopAll();
+  StageManager* stage = StageManager::shared();
+  stage->checkStageOnInit();
+  stage->checkStageRunOnMap();
+  if (!stage->monsters() || stage->monsters()->size() != 30) return nullptr;
+  GameUI* hud = GameUI::shared();
+  if (!hud->parent()) w->scene->addChild(Ref<VxNode>(hud), 10);
+  hud->displayUI();
+  const CGPoint middle = MapManager::shared()->getTileToPosition(CGPoint{18, 8});
+  GameLayer::shared()->content()->setPosition(CGPoint{480 - middle.x, 320 - middle.y});
+  // Past the checks' first delay.
+  for (int frame = 0; frame < 90; ++frame) VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+  return stage;
+}
+
+void endStageBench() {
+  StageManager::stopAll();
+  GameUI::stopAll();
+  RoleManager::stopAll();
+  gameworld::worldHooks().checkStageMonsterInit = nullptr;
+}
+
+// A frame of the map with the HUD and the 30 monsters checking (the CPU time
+// is the main thread's; the real time includes the rasteriser's threads).
+void BM_StageFrameWithHudAndThirtyMonsters(benchmark::State& state) {
+  World* w = world();
+  if (!w->ready) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  if (!placeThirtyStageMonsters(w)) {
+    state.SkipWithError("the stage's monsters were not placed");
+    endStageBench();
+    return;
+  }
+  for (auto _ : state) {
+    VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    drawFrame(w->scene.get());
+  }
+  endStageBench();
+}
+BENCHMARK(BM_StageFrameWithHudAndThirtyMonsters)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One check tick of the 30 monsters (1/30 s each: patrol beats, walks, the
+// watch line and the type-2 reach), without drawing.
+void BM_ThirtyStageMonsterChecks(benchmark::State& state) {
+  World* w = world();
+  if (!w->ready) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  StageManager* stage = placeThirtyStageMonsters(w);
+  if (!stage) {
+    state.SkipWithError("the stage's monsters were not placed");
+    endStageBench();
+    return;
+  }
+  const std::vector<Ref<Monster>> monsters = *stage->monsters();
+  for (auto _ : state) {
+    for (const Ref<Monster>& monster : monsters) monster->checkTimer(Monster::kCheckInterval);
+  }
+  state.counters["monsters"] = static_cast<double>(monsters.size());
+  endStageBench();
+}
+BENCHMARK(BM_ThirtyStageMonsterChecks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -977,6 +977,10 @@ std::int64_t cellMonsterLevel(const Tables& tables, const value& cell, std::int6
   return std::max<std::int64_t>(level, 1);
 }
 
+// Battles a record keeps rewarded for the stage counts (stageUpdate): the
+// newest ones.
+constexpr std::size_t kKeptStageWins = 32;
+
 // "fightWin" {"fid"}: a won battle of a fight-table id. The reward is the
 // stand-in's own, from the fight row: its "coin1", "coin2", "coin3", "train"
 // and "exp" when it names them, otherwise 20 silver and 50 experience per
@@ -1009,7 +1013,112 @@ Reply fightWin(Context& c) {
     c.setCoins(currency, c.coins(currency) + amount);
     delta[currency] = c.coins(currency);
   }
+  // A stage monster's battle won: its stage's count may rise (stageUpdate).
+  array& wins = listOf(c.record, "stageWins");
+  wins.push_back(c.arg("fid"));
+  if (wins.size() > kKeptStageWins) wins.erase(wins.begin());
   return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// ---- Stages. The record's "player"."stage" is the client's stage text:
+// entries "<stage id>:<kills>:<1 for the current one, else 0>" joined by
+// "|". The stand-in keeps its own count of each stage's kills
+// ("stageKills", stage id -> kills, kept when the client drops an entry)
+// and the fight ids of the battles it rewarded ("fightWin") that have not
+// yet raised a count ("stageWins").
+
+// The fight ids of a stage row's monster entries ("monster:{x, y}:fight"),
+// by index; 0 for an entry without three parts.
+std::vector<std::int64_t> stageFights(const object& stageRow) {
+  std::vector<std::int64_t> fights;
+  auto found = stageRow.find("monster");
+  if (found == stageRow.end() || !found->value().is_string()) return fights;
+  const std::string text(found->value().get_string());
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    const std::string entry = text.substr(start, end - start);
+    const std::size_t first = entry.find(':');
+    const std::size_t last = entry.rfind(':');
+    const bool threeParts = first != std::string::npos && last != first &&
+                            entry.find(':', first + 1) == last;
+    fights.push_back(threeParts ? integerOf(value(entry.substr(last + 1))) : 0);
+    start = end + 1;
+  }
+  return fights;
+}
+
+// The stage text read whole: (stage id, kills) of each entry, or nothing
+// when an entry is not three whole numbers, a flag is not 0 or 1, or a
+// stage comes twice.
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> readStageText(const std::string& text) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+  if (text.empty()) return entries;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    const std::string entry = text.substr(start, end - start);
+    std::vector<std::int64_t> numbers;
+    for (std::size_t from = 0; from <= entry.size();) {
+      const std::size_t colon = std::min(entry.find(':', from), entry.size());
+      const std::string part = entry.substr(from, colon - from);
+      if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+      numbers.push_back(integerOf(value(part)));
+      from = colon + 1;
+    }
+    if (numbers.size() != 3 || numbers[2] > 1) return std::nullopt;
+    for (const auto& [stageId, kills] : entries) {
+      if (stageId == numbers[0]) return std::nullopt;
+    }
+    entries.emplace_back(numbers[0], numbers[1]);
+    start = end + 1;
+  }
+  return entries;
+}
+
+// "stageUpdate" {"stage"}: the client's new stage text. Every stage must be
+// a stage of the sample world and every count within its monsters. A count
+// may rise by one over the stand-in's own count of the stage, and only when
+// the stand-in rewarded the battle of the monster with that index since
+// (each reward raises one count); a count may fall (a stage played again).
+// Anything else is refused and nothing is kept.
+Reply stageUpdate(Context& c) {
+  auto stage = c.data.find("stage");
+  if (stage == c.data.end() || !stage->value().is_string() || stage->value().get_string().size() > 4096)
+    return refuse(kErrorBadRequest);
+  const std::string text(stage->value().get_string());
+  const auto entries = readStageText(text);
+  if (!entries) return refuse(kErrorBadRequest);
+  // Both made before either is held: a new key may move the others.
+  objectOf(c.record, "stageKills");
+  listOf(c.record, "stageWins");
+  object& kills = c.record["stageKills"].as_object();
+  array& wins = c.record["stageWins"].as_array();
+  // The counts the record's present text holds also count as known.
+  const std::string stored = c.player().contains("stage") && c.player()["stage"].is_string()
+                                 ? std::string(c.player()["stage"].get_string())
+                                 : std::string();
+  const auto storedEntries = readStageText(stored);
+  for (const auto& [stageId, count] : *entries) {
+    const object* row = c.tables.row("stage", stageId);
+    if (stageId < 1 || !row) return refuse(kErrorBadRequest);
+    const std::vector<std::int64_t> fights = stageFights(*row);
+    if (count > static_cast<std::int64_t>(fights.size())) return refuse(kErrorBadRequest);
+    std::int64_t known = field(kills, std::to_string(stageId));
+    if (storedEntries) {
+      for (const auto& [storedId, storedCount] : *storedEntries) {
+        if (storedId == stageId) known = std::max(known, storedCount);
+      }
+    }
+    if (count <= known) continue;
+    if (count != known + 1) return refuse(kErrorBadRequest);
+    const std::int64_t fight = fights[static_cast<std::size_t>(known)];
+    auto won = std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return integerOf(v) == fight; });
+    if (fight < 1 || won == wins.end()) return refuse(kErrorBadRequest);
+    wins.erase(won);
+  }
+  for (const auto& [stageId, count] : *entries) kills[std::to_string(stageId)] = count;
+  c.player()["stage"] = text;
+  return Reply{1, std::nullopt, object{}};
 }
 
 // "speedUp" {"mul"}: one of the day's free battle speed-ups, for a factor of
@@ -1194,6 +1303,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"mergeAllFt", mergeAllFt},
       {"enterHitFate", enterHitFate},
       {"fightWin", fightWin},
+      {"stageUpdate", stageUpdate},
       {"speedUp", speedUp},
       {"startSit", startSit},
       {"stopSit", stopSit},

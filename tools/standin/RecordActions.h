@@ -4,8 +4,8 @@
 // bag's sale, use, strengthening and fusion, the shops, dishes, the money
 // tree, the mounts' exchange, the world's map entry ("enterMap"), the map
 // left ("preMapUpdate") and the client attributes ("cliAttrSet"), a won
-// battle's reward ("fightWin") and the day's free battle speed-ups
-// ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
+// battle's reward ("fightWin"), the stage progress ("stageUpdate") and the
+// day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
 // are the world's (World.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing

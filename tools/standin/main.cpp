@@ -52,8 +52,10 @@ without them. It serves:
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
     power and id), "fightWin" {"fid"} (the reward of the stand-in's own
-    fight row), "speedUp" {"mul"} (one of the day's free speed-ups,
-    "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"
+    fight row), "stageUpdate" {"stage"} (the stage text: known stages,
+    counts within their monsters, a count rising by one only after the
+    battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}
+    (one of the day's free speed-ups, "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"
     of a kept battle replay, served at /game/fight/<id>.txt on the web
     server; a few sample replays are kept from the start); sitting's
     "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
