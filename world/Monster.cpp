@@ -335,7 +335,11 @@ void Monster::doFight(float) {
 bool Monster::isTouchInSite(VxTouch* touch) {
   if (!GameLayer::isShowing() || !GameLayer::shared()->isTouchEnabled() || !viewer_) return false;
   const CGPoint at = convertTouchToNodeSpaceAR(touch);
-  const CGSize size = viewer_->contentSize();
+  // While its frames load the figure is its placeholder.
+  CGSize size = viewer_->contentSize();
+  if (size.width <= 0 || size.height <= 0) {
+    if (VxNode* placeholder = viewer_->getChildByTag(AnimationViewer::kPlaceholderTag)) size = placeholder->contentSize();
+  }
   const float scale = std::fabs(viewer_->scale());
   const float width = size.width * scale;
   const float height = size.height * scale;

@@ -240,6 +240,20 @@ TEST_F(StageManagerTest, OnlyTheMonsterWhoseIndexIsTheKillCountStartsABattle) {
   EXPECT_EQ(battles_[0].fightId, 4);
 }
 
+TEST_F(StageManagerTest, ATapOnAMonsterWalksThePlayerToIt) {
+  placeStage("301:{15, 15}:1", 0);
+  Monster* monster = monsterAt(0);
+  ASSERT_NE(monster, nullptr);
+  const CGPoint feet = monster->parent()->convertToWorldSpace(monster->position());
+  countSearches();
+  socket_.writes.clear();
+  GameLayer::shared()->setTouchEnabled(true);
+  // Above the monster's tile, on its figure: the walk goes to the monster.
+  tap(CGPoint{feet.x, feet.y + 100});
+  ASSERT_TRUE(searched(1));
+  EXPECT_EQ(moves(), std::vector<std::string>{"{15, 15}"});
+}
+
 TEST(StageMonsterPatrol, APatrolTileStaysWithinFiveOfHomeWithHalfAsLikelyEnds) {
   struct Case {
     float home;
