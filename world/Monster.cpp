@@ -39,13 +39,13 @@ float monsterDistance(const CGPoint& a, const CGPoint& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-RolePlayer* ownPlayer() {
+RolePlayer* monsterOwnPlayer() {
   RoleManager* roles = RoleManager::existing();
   return roles ? roles->player() : nullptr;
 }
 
 // A float truncated to an int, clamped so that no conversion leaves the range.
-int truncatedInt(float value) {
+int monsterTruncatedInt(float value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int>(std::trunc(std::clamp(value, -1.0e9f, 1.0e9f)));
 }
@@ -76,8 +76,8 @@ float Monster::figureScale(std::int32_t monsterId) {
 }
 
 std::int32_t Monster::patrolTile(float home, const std::function<std::uint32_t()>& draw) {
-  const int lo = truncatedInt(std::max(0.0f, home - kPatrolReach));
-  const int hi = truncatedInt(std::max(0.0f, home + kPatrolReach));
+  const int lo = monsterTruncatedInt(std::max(0.0f, home - kPatrolReach));
+  const int hi = monsterTruncatedInt(std::max(0.0f, home + kPatrolReach));
   if (lo == hi) return lo;
   const std::uint32_t r = draw() % (100u * static_cast<std::uint32_t>(hi - lo));
   return lo + static_cast<int>(std::floor(static_cast<double>(r) / 100 + 0.5));
@@ -164,7 +164,7 @@ void Monster::onEnter() {
     shadow_ = VxSprite::spriteWithFile(kShadowImage);
     if (shadow_) {
       const float body = platform::floatValue(platform::get(row, "body"));
-      shadow_->setScale(static_cast<float>(std::max(1, truncatedInt(body))));
+      shadow_->setScale(static_cast<float>(std::max(1, monsterTruncatedInt(body))));
       shadow_->setPosition(position());
       holder->addChild(Ref<VxNode>(shadow_), 0, kShadowTag);
     }
@@ -174,7 +174,7 @@ void Monster::onEnter() {
   const CGPoint start = map ? map->getTileToPosition(map->startPoint()) : CGPoint{0, 0};
   checkTypeX_ = start.x < home.x ? 1 : 2;
   checkTypeY_ = start.y < home.y ? 3 : 4;
-  isFirstCheckX_ = std::abs(truncatedInt(home.y - start.y)) < std::abs(truncatedInt(home.x - start.x));
+  isFirstCheckX_ = std::abs(monsterTruncatedInt(home.y - start.y)) < std::abs(monsterTruncatedInt(home.x - start.x));
 }
 
 void Monster::onExit() {
@@ -188,7 +188,7 @@ void Monster::onExit() {
     viewer_.reset();
   }
   actionMove_.reset();
-  if (RolePlayer* player = ownPlayer()) player->checkFollowTarget(this);
+  if (RolePlayer* player = monsterOwnPlayer()) player->checkFollowTarget(this);
   VxSprite::onExit();
 }
 
@@ -204,7 +204,7 @@ void Monster::setPosition(const CGPoint& position) {
 }
 
 void Monster::updateZ() {
-  if (VxNode* holder = parent()) holder->reorderChild(Ref<VxNode>(this), truncatedInt(5000 - position().y));
+  if (VxNode* holder = parent()) holder->reorderChild(Ref<VxNode>(this), monsterTruncatedInt(5000 - position().y));
 }
 
 // ---- Checks
@@ -229,7 +229,7 @@ void Monster::startCheckTimer(float) {
 }
 
 CGPoint Monster::playerPosition() {
-  RolePlayer* player = ownPlayer();
+  RolePlayer* player = monsterOwnPlayer();
   return player ? player->position() : CGPoint{0, 0};
 }
 
@@ -276,7 +276,7 @@ void Monster::checkTimer(float dt) {
   }
   if (type_ == 2) {
     if (mayFight && monsterDistance(position(), player) < distances.attackDistance) {
-      if (RolePlayer* own = ownPlayer()) own->setFollowTarget(nullptr);
+      if (RolePlayer* own = monsterOwnPlayer()) own->setFollowTarget(nullptr);
       if (RoleManager* roles = RoleManager::existing()) roles->stopMovePlayer();
       fight();
     }
@@ -288,7 +288,7 @@ void Monster::checkTimer(float dt) {
 void Monster::startChase(const CGPoint& player) {
   isFollow_ = true;
   if (Game* game = Game::existing()) game->setIsCanBackToMap(false);
-  if (RolePlayer* own = ownPlayer()) own->setFollowTarget(nullptr);
+  if (RolePlayer* own = monsterOwnPlayer()) own->setFollowTarget(nullptr);
   if (RoleManager* roles = RoleManager::existing()) roles->stopMovePlayer();
   if (viewer_) viewer_->setMonster_dir(player.y > position().y ? 1 : 5);
   actionMove_->setSpeed(reach().chaseSpeed);

@@ -23,10 +23,10 @@ Ref<StageManager>& stageManagerInstance() {
   return instance;
 }
 
-platform::Value stageRow(std::int32_t stageId) { return GameDB::shared()->getStageInfo(stageId); }
+platform::Value stageRowOf(std::int32_t stageId) { return GameDB::shared()->getStageInfo(stageId); }
 
 // A kill count read from outside data: never below 0.
-std::int32_t killCountOf(const std::string& text) { return std::max(0, platform::intValueOfText(text)); }
+std::int32_t stageKillCountOf(const std::string& text) { return std::max(0, platform::intValueOfText(text)); }
 
 void removeMonsterFromMap(Monster* monster) {
   if (monster && monster->parent()) monster->removeFromParentAndCleanup(true);
@@ -102,19 +102,19 @@ void StageManager::checkStageOnInit() {
   const std::int32_t stageId = platform::intValueOfText(parts[0]);
   if (stageId < 1) return;
   stageId_ = stageId;
-  killCount_ = killCountOf(parts[1]);
-  mapId_ = platform::intValue(platform::get(stageRow(stageId), "mapId"));
+  killCount_ = stageKillCountOf(parts[1]);
+  mapId_ = platform::intValue(platform::get(stageRowOf(stageId), "mapId"));
 }
 
 void StageManager::startStageById(std::int32_t stageId) {
   // A stage without a row has no map to turn to: nothing starts.
-  const std::int32_t mapId = platform::intValue(platform::get(stageRow(stageId), "mapId"));
+  const std::int32_t mapId = platform::intValue(platform::get(stageRowOf(stageId), "mapId"));
   if (stageId < 1 || mapId < 1) return;
   cleanStageData();
   stageId_ = stageId;
   if (const std::optional<std::string> entry = GameConfigure::shared().getUserStageByStageId(stageId)) {
     const std::vector<std::string> parts = platform::split(*entry, ':');
-    if (parts.size() >= 2) killCount_ = killCountOf(parts[1]);
+    if (parts.size() >= 2) killCount_ = stageKillCountOf(parts[1]);
   }
   GameConfigure::shared().setUserStage(stageId_, killCount_);
   mapId_ = mapId;
@@ -147,7 +147,7 @@ void StageManager::loadStageData() {
   }
 
   const std::vector<std::string> entries =
-      stageMonsterEntries(platform::stringValue(platform::get(stageRow(stageId_), "monster")));
+      stageMonsterEntries(platform::stringValue(platform::get(stageRowOf(stageId_), "monster")));
   totalCount_ = static_cast<std::int32_t>(entries.size());
   monsters_.clear();
   hasMonsters_ = true;
