@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
 #include <limits>
 #include <string_view>
 
@@ -26,6 +25,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
 #include "world/AnimationViewer.h"
@@ -66,25 +66,6 @@ std::optional<int> introDropNumber(std::string_view text) {
   auto [stop, error] = std::from_chars(text.data(), end, number);
   if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
   return number;
-}
-
-// The first node under `root` (breadth first) with the tag.
-VxNode* introTaggedDescendant(VxNode* root, int tag) {
-  if (!root) return nullptr;
-  std::deque<VxNode*> queue{root};
-  while (!queue.empty()) {
-    VxNode* node = queue.front();
-    queue.pop_front();
-    const VxArray* children = node->children();
-    if (!children) continue;
-    for (std::uint32_t i = 0; i < children->count(); ++i) {
-      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
-      if (!child) continue;
-      if (child->tag() == tag) return child;
-      queue.push_back(child);
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -297,9 +278,9 @@ void Intro::runIntroUnLockTask(std::int32_t unlockId) {
 }
 
 void Intro::delayShowUnLockMenuBtnTip(std::int32_t buttonTag) {
-  GameUI* hud = GameUI::existing();
-  VxNode* button = introTaggedDescendant(hud ? hud->mainMenu() : nullptr, buttonTag);
-  if (button) runIntroTager(button, kUnlockStep);
+  const Ref<MainMenu> menu = MainMenu::share();
+  if (VxSimpleButton* button = menu ? menu->getButtonWithTag(buttonTag) : nullptr)
+    runIntroTager(button, kUnlockStep);
 }
 
 void Intro::removeCurrenTipsAndNextStep(std::int32_t step) {

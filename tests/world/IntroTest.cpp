@@ -674,10 +674,10 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
   GameUI* hud = GameUI::shared();
   scene_->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();
-  Ref<VxNode> button = VxNode::node();
-  button->setContentSize(CGSize{60, 60});
-  button->setPosition(CGPoint{500, 60});
-  hud->mainMenu()->addChild(button, 0, MainMenu::kStrengthening);
+  hud->unfoldMainMenu();
+  hud->addMenuItem(MainMenu::kStrengthening);
+  VxSimpleButton* button = hud->mainMenu()->getButtonWithTag(MainMenu::kStrengthening);
+  ASSERT_NE(button, nullptr);
 
   Intro* intro = Intro::share();
   ASSERT_EQ(Intro::readCurrenStep(), 12);
@@ -687,7 +687,7 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
   EXPECT_EQ(Intro::getCurrenStep(), 12);
   advance(0.0625);
   EXPECT_EQ(Intro::getCurrenStep(), 13);
-  EXPECT_EQ(intro->currenTager(), button.get());
+  EXPECT_EQ(intro->currenTager(), button);
 
   // Ended before the second: nothing.
   enterStep(Value(12));
