@@ -87,6 +87,7 @@ void FightMember::attack() {
   if (!is_far_atk_) fightAction_->logActionMove(this, main.get());
 
   std::vector<Blow> results;
+  results.reserve(1 + further.size());
   const std::optional<Blow> mainBlow =
       attackTarget(main.get(), hart_main_percent_atk_ + getAddHPPercent() - main->getCutHPPercent());
   if (!mainBlow) return;
@@ -130,7 +131,9 @@ void FightMember::skill() {
   if (!main) return;
   if (!is_far_skl_) fightAction_->logActionMove(this, main.get());
 
+  // The main target and at most the rest of its side.
   std::vector<Blow> results;
+  results.reserve(targetTeam_->members().size());
   const std::optional<Blow> mainBlow =
       skillTarget(main.get(), hart_main_percent_skl_ + getAddHPPercent() - main->getCutHPPercent());
   if (!mainBlow) return;
