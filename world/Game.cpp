@@ -772,7 +772,11 @@ void Game::trunToMap(std::int32_t mapId) {
   setMapId(mapId);
   if (Intro* intro = Intro::existing()) intro->hideCurrenTips();
   const std::int32_t current = MapManager::existing() ? MapManager::existing()->mapId() : 0;
-  if (WorldMap::checkShowWorldMap(mapId, current)) return;
+  if (WorldMap::checkShowWorldMap(mapId, current)) {
+    // The world map travels first and runs the map change itself.
+    WorldMap::show(mapId, nullptr, {});
+    return;
+  }
   doTrunToMap();
 }
 
@@ -845,6 +849,8 @@ void Game::endJumpMaps(const Value& reply, const Value&) {
   trunTarget_ = {};
   trunCall_ = {};
   if (GameLayer::isShowing()) GameLayer::shared()->showMap();
+  // A world-map travel that led here goes too: it would keep every touch.
+  WorldMap::stopAll();
   isTurnning_ = false;
 }
 
