@@ -91,5 +91,6 @@ void drawIntroPictures(Painter& p);
 void drawHeadPictures(Painter& p);
 void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
+void drawWorldMapPictures(Painter& p);
 
 }  // namespace uiimages

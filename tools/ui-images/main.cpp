@@ -740,6 +740,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeadPictures(painter);
   drawBarPictures(painter);
   drawCarPictures(painter);
+  drawWorldMapPictures(painter);
   return out.ok;
 }
 
