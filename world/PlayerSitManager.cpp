@@ -13,6 +13,7 @@
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/WorldHooks.h"
+#include "world/WorldMap.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ bool PlayerSitManager::checkCanSitOnGame() const {
   if (!player || player->state() != 0 || player->isRunning()) return false;
   const gameworld::WorldHooks& hooks = gameworld::worldHooks();
   if (gameworld::askHook(hooks.isFishing, false)) return false;
+  if (WorldMap::isShow()) return false;
   if (gameui::AlertManager::hasAlertShared()) return false;
   if (gameworld::askHook(hooks.isFighting, false)) return false;
   if (gameworld::askHook(hooks.isTaskTalking, false)) return false;

@@ -14,6 +14,7 @@
 #include "world/PlayerSit.h"
 #include "world/PlayerSitManager.h"
 #include "world/WorldHooks.h"
+#include "world/WorldMap.h"
 
 namespace {
 
@@ -100,6 +101,13 @@ TEST_F(PlayerSitManagerTest, WhatKeepsThePlayerBusyResetsTheIdleCount) {
       {"battle", [&](bool on) { hooks->isFighting = [on] { return on; }; }},
       {"quest dialogue", [&](bool on) { hooks->isTaskTalking = [on] { return on; }; }},
       {"fishing", [&](bool on) { hooks->isFishing = [on] { return on; }; }},
+      {"world map", [&](bool on) {
+         if (on) {
+           WorldMap::show();
+         } else {
+           WorldMap::stopAll();
+         }
+       }},
       {"practice team screen", [&](bool on) { hooks->isUnionPracticeShown = [on] { return on; }; }},
       {"alert", [&](bool on) {
          if (on) {

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/GameConfigure.h"
+#include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/VxTouchHandler.h"
@@ -358,6 +360,28 @@ TEST_F(WorldMapTest, OpeningStopsTheWalkAndTheScreenTakesEveryTouchUntilLeft) {
   EXPECT_EQ(WorldMap::existing(), nullptr);
   tap(CGPoint{30, 30});
   EXPECT_EQ(below->touches, 2);
+}
+
+TEST_F(WorldMapTest, AChaptersMapChangesOnlyForAChapterAndAMapAboveZero) {
+  struct Case {
+    std::int32_t chapter, map;
+    const char* expected;  // null: unchanged, nothing sent
+  };
+  const Case cases[] = {{2, 1010, "1:1001|2:1010"}, {0, 1010, nullptr}, {-2, 1010, nullptr},
+                        {2, 0, nullptr},             {2, -5, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chapter << ", " << c.map);
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId).player("rid", 1).player("wMap", kWorldMapText);
+    record.set(playerrecord::kClientAttributes,
+               platform::Dict{{playerrecord::clientattr::kWorldMap, "1:1001|2:1002"}});
+    GameConfigure::shared().initPlayerData(record.build());
+    socket_.writes.clear();
+    WorldMap::updateChapterMap(c.chapter, c.map);
+    const platform::Value stored = GameConfigure::shared().getPlayerCliAttr(playerrecord::clientattr::kWorldMap);
+    EXPECT_EQ(platform::stringValue(stored), c.expected ? c.expected : "1:1001|2:1002");
+    EXPECT_EQ(actions(), c.expected ? std::vector<std::string>{"cliAttrSet"} : std::vector<std::string>{});
+  }
 }
 
 // Pictures of the world map on both devices for a person to look at: the

@@ -29,6 +29,11 @@ boost::json::object startingFormation(const Character& character) {
 
 }  // namespace
 
+std::string startWorldMap() {
+  return std::to_string(kStartChapterId) + ":" + std::to_string(kStartMapId) + "|" + std::to_string(kFieldChapterId) +
+         ":" + std::to_string(kFieldMapId);
+}
+
 boost::json::object playerRecord(const Character& character, std::int64_t uid) {
   boost::json::object player{
       {"id", character.id},
@@ -47,7 +52,7 @@ boost::json::object playerRecord(const Character& character, std::int64_t uid) {
       {"posId", 1},
       {"funcs", 0},
       {"chapter", kStartChapterId},
-      {"wMap", std::to_string(kStartChapterId) + ":" + std::to_string(kStartMapId)},
+      {"wMap", startWorldMap()},
       {"mapId", kStartMapId},
       {"pos", kStartPoint},
       {"preMId", 0},

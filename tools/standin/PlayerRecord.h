@@ -5,6 +5,7 @@
 // bag, the town map of the first chapter and the chapter's first quest).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <boost/json/object.hpp>
@@ -16,11 +17,20 @@ namespace standin {
 // Where a new character starts in the sample world.
 inline constexpr std::int64_t kStartChapterId = 1;
 inline constexpr std::int64_t kStartMapId = 1;  // the town
+// The field's chapter, on the new character's world map from the start (the
+// coachman takes him there), so that a switch between town and field
+// travels over the world map.
+inline constexpr std::int64_t kFieldChapterId = 2;
+inline constexpr std::int64_t kFieldMapId = 2;
 // The town's start tile (its map's "start" object).
 inline constexpr std::string_view kStartPoint = "{20, 17}";
 inline constexpr std::int64_t kFirstQuestId = 1;
 inline constexpr std::int64_t kStartFormationId = 1;  // row of the formation table
 inline constexpr std::int64_t kStartCoins = 1000;
+
+// The new character's world map ("wMap"): chapter and map joined by ":",
+// chapters joined by "|".
+std::string startWorldMap();
 
 // The "init" data of `character`, a character of account `uid`.
 boost::json::object playerRecord(const Character& character, std::int64_t uid);

@@ -139,6 +139,30 @@ TEST(InitRecordWorld, TheStartingStateRefersToTheSampleWorld) {
   }
   EXPECT_TRUE(questFound);
   for (std::int64_t roleId = 1; roleId <= 6; ++roleId) EXPECT_TRUE(hasRow("role", roleId)) << roleId;
+
+  // Each chapter of the starting world map is a chapter row on that map.
+  const boost::json::value* chapters = world->table("chapter");
+  ASSERT_TRUE(chapters && chapters->is_array());
+  int entries = 0;
+  std::string text = startWorldMap();
+  for (std::size_t from = 0; from <= text.size();) {
+    std::size_t to = text.find('|', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string entry = text.substr(from, to - from);
+    from = to + 1;
+    ++entries;
+    const std::size_t colon = entry.find(':');
+    ASSERT_NE(colon, std::string::npos) << entry;
+    const std::int64_t chapter = std::stoll(entry.substr(0, colon));
+    const std::int64_t map = std::stoll(entry.substr(colon + 1));
+    EXPECT_TRUE(hasRow("map", map)) << entry;
+    bool onItsMap = false;
+    for (const auto& row : chapters->as_array()) {
+      onItsMap |= row.at("id").to_number<std::int64_t>() == chapter && row.at("mid").to_number<std::int64_t>() == map;
+    }
+    EXPECT_TRUE(onItsMap) << entry;
+  }
+  EXPECT_EQ(entries, 2) << text;
 }
 
 }  // namespace
