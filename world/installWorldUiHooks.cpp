@@ -1,5 +1,6 @@
 #include "world/installWorldUiHooks.h"
 
+#include "data/GameDB.h"
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
 #include "world/AnimationViewer.h"
@@ -35,6 +36,11 @@ void installWorldUiHooks() {
     return player ? player->role_id() : 0;
   };
   hooks.makeAnimationViewer = []() -> Ref<gameui::AnimationPlayer> { return AnimationViewer::node(); };
+  // The viewers' static rows (a mount's rider height, offset and turning).
+  hooks.staticRow = [](const std::string& table, int id) {
+    const Ref<GameDB> db = GameDB::shared();
+    return db ? platform::dictValue(db->getInfo(table, id)) : platform::Dict();
+  };
 
   gameui::Window::setPanelMakers(worldWindowMakers());
   // A "carDo" reply that comes after the mounts window closed still moves

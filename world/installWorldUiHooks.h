@@ -1,6 +1,7 @@
 #pragma once
 // Fills the world's part of the UI toolkit's hooks (the game scene, the map
-// layer, the player's walk, the tutorial) and registers the mounts window
+// layer, the player's walk, the tutorial, the static rows the viewers read)
+// and registers the mounts window
 // (type 24) with the window host, whose orphaned "carDo" replies still change
 // the map sprite's mount.
 

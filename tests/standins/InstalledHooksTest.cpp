@@ -14,6 +14,7 @@
 #include "battle/FightManager.h"
 #include "battle/installBattleUiHooks.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "dungeons/installDungeonsUiHooks.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/installGuildUiHooks.h"
@@ -100,6 +101,19 @@ TEST_F(InstalledHooksTest, TheWorldMakesItsViewersAndAnswersThePlayersHeroAndThe
   EXPECT_FALSE(GameLayer::isShowing());
   VxNode* content = GameLayer::shared()->content();
   EXPECT_EQ(hooks->mapContent(), content);
+}
+
+TEST_F(InstalledHooksTest, TheViewersReadStaticRowsFromTheGameTables) {
+  EXPECT_TRUE(hooks->staticRow("car", 2).empty());
+  installWorldUiHooks();
+  ASSERT_TRUE(GameDB::shared()->writeDB(
+      platform::Dict{{"2", platform::Dict{{"id", 2}, {"high", 30}, {"isDir", 1}}}}, "car"));
+  const platform::Dict row = hooks->staticRow("car", 2);
+  EXPECT_EQ(platform::intValue(platform::get(row, "high")), 30);
+  EXPECT_EQ(platform::intValue(platform::get(row, "isDir")), 1);
+  EXPECT_TRUE(hooks->staticRow("car", 3).empty());
+  EXPECT_TRUE(hooks->staticRow("nosuchtable", 1).empty());
+  GameDB::stopAll();
 }
 
 TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
