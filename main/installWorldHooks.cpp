@@ -5,6 +5,7 @@
 #include "app/GameReporter.h"
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
+#include "heroes/PlayerPanel.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
@@ -38,6 +39,7 @@ void installWorldFeatureHooks() {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
   };
   hooks.isTaskTalking = [] { return TaskTalk::isTalking(); };
+  hooks.setPlayerPanelRole = [](int roleId) { PlayerPanel::setShowRole(roleId); };
   // The quest list is the running quest manager's: without one nothing is
   // known to be missing.
   hooks.isTaskUncompleted = [](int taskId) {

@@ -13,6 +13,8 @@
 // sockets on 127.0.0.1.
 
 #include "app/InAppBrowser.h"
+#include "heroes/PlayerPanel.h"
+#include "hud/GameUIRoleHead.h"
 #include "platform/app/SystemBrowser.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/VxModalPresenter.h"
@@ -97,6 +99,15 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   ASSERT_TRUE(GameUI::existing());
   EXPECT_EQ(GameUI::existing()->parent(), game());
   EXPECT_EQ(GameUI::existing()->zOrder(), 10);
+  // The role head shows the player's level; the hero it tells the character
+  // window reaches the window.
+  GameUIRoleHead* head = GameUI::existing()->roleHead();
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(head->levelLabel(), nullptr);
+  EXPECT_EQ(head->levelLabel()->string(), "Lv" + std::to_string(std::min(GameConfigure::shared().getPlayerLevel(), 99)));
+  gameworld::callHook(gameworld::worldHooks().setPlayerPanelRole, 4);
+  EXPECT_EQ(PlayerPanel::showRole(), 4);
+  PlayerPanel::setShowRole(0);
   RolePlayer* player = RoleManager::shared()->player();
   ASSERT_TRUE(player->parent());
   EXPECT_EQ(player->parent(), GameLayer::shared()->content());
