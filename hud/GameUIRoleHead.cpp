@@ -116,8 +116,8 @@ void GameUIRoleHead::build() {
     arrow->setPosition(CGPoint{size.width / 6, -size.height / 2});
     addChild(arrow, 0, kArrowTag);
     if (Ref<VxSprite> look = VxSprite::spriteWithFile(kToggleImage)) {
-      Ref<VxMenuItemSprite> toggle =
-          VxMenuItemSprite::itemWithNormalSprite(look, nullptr, this, VX_SEL(GameUIRoleHead::menuCallbackBack));
+      Ref<VxMenuItemSprite> toggle = VxMenuItemSprite::itemWithNormalSprite(
+          look, nullptr, this, VX_SEL(GameUIRoleHead::menuCallbackBack));
       toggle->setPosition(arrow->position());
       roleHeadUIMenu_->addChild(toggle, 1, kToggleItemTag);
     }
@@ -172,14 +172,15 @@ std::string GameUIRoleHead::getChargePath() {
 void GameUIRoleHead::updateStatus(std::int32_t mapType) {
   (void)mapType;
   if (!roleHeadUIMenu_) return;
-  while (roleHeadUIMenu_->getChildByTag(kChargeItemTag)) roleHeadUIMenu_->removeChildByTag(kChargeItemTag, true);
+  while (roleHeadUIMenu_->getChildByTag(kChargeItemTag))
+    roleHeadUIMenu_->removeChildByTag(kChargeItemTag, true);
   if (headOnChapter()) return;
   const std::string base = getChargePath();
   Ref<VxSprite> normal = VxSprite::spriteWithFile(base + "_1.png");
   Ref<VxSprite> selected = VxSprite::spriteWithFile(base + "_2.png");
   if (!normal) return;
-  Ref<VxMenuItemSprite> item =
-      VxMenuItemSprite::itemWithNormalSprite(normal, selected, this, VX_SEL(GameUIRoleHead::menuCallbackBack));
+  Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(
+      normal, selected, this, VX_SEL(GameUIRoleHead::menuCallbackBack));
   item->setAnchorPoint(CGPoint{0, 1});
   item->setPosition(CGPoint{contentSize().width, barHeight_ - headSized(10, 5)});
   roleHeadUIMenu_->addChild(item, 0, kChargeItemTag);
@@ -310,9 +311,9 @@ void GameUIRoleHead::moveUncoil() {
   if (!peiJiangMenu_) return;
   peiJiangMenu_->stopAllActions();
   const float x = bt_uncoiledDir_ == -1 ? headSized(30, 15) : headSized(-30, -15);
-  peiJiangMenu_->runAction(VxSequence::actions(
-      VxMoveTo::actionWithDuration(kUncoilTime, CGPoint{x, peiJiangMenu_->position().y}),
-      VxCallFunc::actionWithTarget(this, VX_SEL(GameUIRoleHead::uncoilBackCall))));
+  peiJiangMenu_->runAction(
+      VxSequence::actions(VxMoveTo::actionWithDuration(kUncoilTime, CGPoint{x, peiJiangMenu_->position().y}),
+                          VxCallFunc::actionWithTarget(this, VX_SEL(GameUIRoleHead::uncoilBackCall))));
 }
 
 void GameUIRoleHead::uncoilBackCall() {
@@ -326,7 +327,7 @@ void GameUIRoleHead::uncoilBackCall() {
 // ---- Taps.
 
 void GameUIRoleHead::openPlayerPanel(std::int32_t roleId) {
-  gameworld::callHook(gameworld::worldHooks().setPlayerPanelRole, roleId);
+  gameworld::callHook(gameworld::worldHooks().setPlayerPanelShowRole, roleId);
   gameui::Window::shared()->showWindow(kPlayerPanelWindow);
 }
 
@@ -358,7 +359,9 @@ void GameUIRoleHead::menuCallbackBack(platform::Object* sender) {
 
 // ---- Read-back.
 
-GameMoney* GameUIRoleHead::moneyDisplay(int tag) const { return dynamic_cast<GameMoney*>(getChildByTag(tag)); }
+GameMoney* GameUIRoleHead::moneyDisplay(int tag) const {
+  return dynamic_cast<GameMoney*>(getChildByTag(tag));
+}
 
 GameCoins GameUIRoleHead::coins() const {
   auto shown = [this](int tag) {
@@ -368,9 +371,13 @@ GameCoins GameUIRoleHead::coins() const {
   return GameCoins{shown(kCoin1Tag), shown(kCoin2Tag), shown(kCoin3Tag)};
 }
 
-VxLabelFX* GameUIRoleHead::levelLabel() const { return dynamic_cast<VxLabelFX*>(getChildByTag(kLevelLabelTag)); }
+VxLabelFX* GameUIRoleHead::levelLabel() const {
+  return dynamic_cast<VxLabelFX*>(getChildByTag(kLevelLabelTag));
+}
 
-VxLabelFX* GameUIRoleHead::nameLabel() const { return dynamic_cast<VxLabelFX*>(getChildByTag(kNameLabelTag)); }
+VxLabelFX* GameUIRoleHead::nameLabel() const {
+  return dynamic_cast<VxLabelFX*>(getChildByTag(kNameLabelTag));
+}
 
 VxLabelFX* GameUIRoleHead::vipLabel() const { return dynamic_cast<VxLabelFX*>(getChildByTag(kVipLabelTag)); }
 

@@ -146,8 +146,8 @@ void LowerLeftChat::creatChatBg() {
     }
     chatLayer_->addChild(button, -1, spec.tag);
     if (spec.tag == kChannelTag) {
-      if (Ref<VxSprite> icon = VxSprite::spriteWithFile(
-              chatImage("btn_channel_" + std::to_string(currenChannel_) + ".png"))) {
+      if (Ref<VxSprite> icon =
+              VxSprite::spriteWithFile(chatImage("btn_channel_" + std::to_string(currenChannel_) + ".png"))) {
         icon->setPosition(CGPoint{button->contentSize().width / 2, button->contentSize().height / 2});
         button->addChild(icon, 1, kChannelIconTag);
       }
@@ -159,7 +159,8 @@ void LowerLeftChat::creatChatBg() {
     if (!pad) close->setVisible(false);
     chatLayer_->addChild(close, -1, kCloseTag);
   }
-  if (Ref<VxLabelTTF> hint = VxLabelTTF::labelWithString(gameui::localizedText("chat_input"), "Verdana-Bold", 16)) {
+  if (Ref<VxLabelTTF> hint =
+          VxLabelTTF::labelWithString(gameui::localizedText("chat_input"), "Verdana-Bold", 16)) {
     hint->setColor(kChatHintColor);
     if (pad) {
       hint->setPosition(CGPoint{110, 23});
@@ -170,7 +171,8 @@ void LowerLeftChat::creatChatBg() {
     }
     chatLayer_->addChild(hint, -1, kHintTag);
   }
-  if (Ref<VxSimpleButton> big = VxSimpleButton::spriteWithFile(chatImage("btn_openbigchat.png"), "", this, padCall)) {
+  if (Ref<VxSimpleButton> big =
+          VxSimpleButton::spriteWithFile(chatImage("btn_openbigchat.png"), "", this, padCall)) {
     if (pad) {
       big->setPosition(CGPoint{410, 115});
     } else {
@@ -182,7 +184,8 @@ void LowerLeftChat::creatChatBg() {
 
   // The text field, hidden until the strip opens (the platform field's own
   // colours: dark text on its white box). Only the pad's joins the view.
-  textBox_ = VxTextField::fieldWithFrame(pad ? CGRect{{65, 720}, {260, 30}} : CGRect{{32.5f, 295}, {130, 15}});
+  textBox_ =
+      VxTextField::fieldWithFrame(pad ? CGRect{{65, 720}, {260, 30}} : CGRect{{32.5f, 295}, {130, 15}});
   if (textBox_) {
     textBox_->setDelegate(this);
     textBox_->setHidden(true);
@@ -217,9 +220,10 @@ void LowerLeftChat::EventOpenChat(platform::Object* sender) {
     const float width = chatLayer_->contentSize().width;
     const auto y = static_cast<float>(chatPosY_);
     chatLayer_->setPosition(CGPoint{-width / 2, y});
-    chatLayer_->runAction(VxSequence::actions(VxMoveTo::actionWithDuration(kOpenStepTime, CGPoint{20, y}),
-                                              VxMoveTo::actionWithDuration(kOpenStepTime, CGPoint{0, y}),
-                                              VxCallFunc::actionWithTarget(this, VX_SEL(LowerLeftChat::showTextBox))));
+    chatLayer_->runAction(
+        VxSequence::actions(VxMoveTo::actionWithDuration(kOpenStepTime, CGPoint{20, y}),
+                            VxMoveTo::actionWithDuration(kOpenStepTime, CGPoint{0, y}),
+                            VxCallFunc::actionWithTarget(this, VX_SEL(LowerLeftChat::showTextBox))));
   }
   if (hud) hud->closeMainMenu();
   isChatOpen_ = true;
@@ -229,12 +233,13 @@ void LowerLeftChat::EventOpenChat(platform::Object* sender) {
 void LowerLeftChat::EventCloseChat(platform::Object* sender) {
   (void)sender;
   if (chatLayer_) {
-    while (chatLayer_->getChildByTag(kEmoticonPanelTag)) chatLayer_->removeChildByTag(kEmoticonPanelTag, true);
+    while (chatLayer_->getChildByTag(kEmoticonPanelTag))
+      chatLayer_->removeChildByTag(kEmoticonPanelTag, true);
     chatLayer_->stopAllActions();
     const float width = chatLayer_->contentSize().width;
-    chatLayer_->runAction(
-        VxSequence::actions(VxMoveTo::actionWithDuration(kCloseTime, CGPoint{-width / 2 + 10, chatLayer_->position().y}),
-                            VxCallFunc::actionWithTarget(this, VX_SEL(LowerLeftChat::closeFinished))));
+    chatLayer_->runAction(VxSequence::actions(
+        VxMoveTo::actionWithDuration(kCloseTime, CGPoint{-width / 2 + 10, chatLayer_->position().y}),
+        VxCallFunc::actionWithTarget(this, VX_SEL(LowerLeftChat::closeFinished))));
   } else {
     closeFinished();
   }

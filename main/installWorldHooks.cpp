@@ -39,7 +39,7 @@ void installWorldFeatureHooks() {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
   };
   hooks.isTaskTalking = [] { return TaskTalk::isTalking(); };
-  hooks.setPlayerPanelRole = [](int roleId) { PlayerPanel::setShowRole(roleId); };
+  hooks.setPlayerPanelShowRole = [](int roleId) { PlayerPanel::setShowRole(roleId); };
   // The quest list is the running quest manager's: without one nothing is
   // known to be missing.
   hooks.isTaskUncompleted = [](int taskId) {

@@ -64,9 +64,6 @@ struct WorldHooks {
   // TaskManager::completeList exists and lacks the quest; default NO.
   std::function<bool(int taskId)> isTaskUncompleted;
 
-  // ---- Heroes.
-  std::function<void(int roleId)> setPlayerPanelRole;  // PlayerPanel::setShowRole, 0 the player's own hero
-
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
   std::function<void()> startMail;                // GameMail::start
@@ -75,7 +72,8 @@ struct WorldHooks {
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
 
   // ---- Heroes.
-  // PlayerPanel::setShowRole:, before the hero panel opens.
+  // PlayerPanel::setShowRole:, before the hero panel opens (0: the player's
+  // own hero).
   std::function<void(int)> setPlayerPanelShowRole;
 
   // ---- Guild.

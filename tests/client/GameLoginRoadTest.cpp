@@ -105,7 +105,7 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   ASSERT_NE(head, nullptr);
   ASSERT_NE(head->levelLabel(), nullptr);
   EXPECT_EQ(head->levelLabel()->string(), "Lv" + std::to_string(std::min(GameConfigure::shared().getPlayerLevel(), 99)));
-  gameworld::callHook(gameworld::worldHooks().setPlayerPanelRole, 4);
+  gameworld::callHook(gameworld::worldHooks().setPlayerPanelShowRole, 4);
   EXPECT_EQ(PlayerPanel::showRole(), 4);
   PlayerPanel::setShowRole(0);
   RolePlayer* player = RoleManager::shared()->player();

@@ -35,7 +35,7 @@ class GameUIRoleHeadTest : public vxtest::OverlayFixture {
     bundleResources_ = true;
     vxtest::OverlayFixture::SetUp();
     hooks_->playClick = [this] { ++clicks_; };
-    world_->setPlayerPanelRole = [this](int roleId) { panelRoles_.push_back(roleId); };
+    world_->setPlayerPanelShowRole = [this](int roleId) { panelRoles_.push_back(roleId); };
     // Each window the head opens is an empty layer.
     for (int type : {2, 26, 41}) {
       gameui::Window::setPanelMaker(type, []() -> Ref<VxNode> { return VxLayer::node(); });
@@ -54,7 +54,11 @@ class GameUIRoleHeadTest : public vxtest::OverlayFixture {
   // formation order; chapter 1 is a story chapter, chapter 2 is not.
   static datatest::PlayerRecordBuilder record(const std::vector<int>& team, int chapter = 2) {
     datatest::PlayerRecordBuilder made(7);
-    made.player("rid", 1).player("name", "云中君").player("level", 12).player("vip", 0).player("chapter", chapter);
+    made.player("rid", 1)
+        .player("name", "云中君")
+        .player("level", 12)
+        .player("vip", 0)
+        .player("chapter", chapter);
     made.player("coin1", 1500).player("coin2", 20).player("coin3", 3).player("posId", 50);
     platform::Dict formation{{"id", 50}};
     for (int cell = 1; cell <= 15; ++cell) {
@@ -82,7 +86,9 @@ class GameUIRoleHeadTest : public vxtest::OverlayFixture {
     GameConfigure::shared().updatePlayerInfo(platform::parseJson(json).value());
   }
 
-  VxNode* chargeItem() const { return head_->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kChargeItemTag); }
+  VxNode* chargeItem() const {
+    return head_->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kChargeItemTag);
+  }
 
   // The type of the window open, or 0.
   static int openWindow() {
@@ -125,13 +131,14 @@ TEST_F(GameUIRoleHeadTest, LabelsAndCurrenciesFollowThePlayerRecord) {
       bool vipShown;
     };
     const Case cases[] = {
-        {150, 3, "Lv99", "VIP3", true}, {99, 0, "Lv99", "VIP0", false}, {1, 1, "Lv1", "VIP1", true},
+        {150, 3, "Lv99", "VIP3", true},   {99, 0, "Lv99", "VIP0", false}, {1, 1, "Lv1", "VIP1", true},
         {100, 12, "Lv99", "VIP12", true}, {0, 0, "Lv0", "VIP0", false},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.level);
-      updatePlayer(fmt::format(R"({{"id":7,"rid":1,"level":{},"vip":{},"name":"x","coin1":{},"coin2":{},"coin3":9}})",
-                               c.level, c.vip, c.level * 10, c.level));
+      updatePlayer(
+          fmt::format(R"({{"id":7,"rid":1,"level":{},"vip":{},"name":"x","coin1":{},"coin2":{},"coin3":9}})",
+                      c.level, c.vip, c.level * 10, c.level));
       EXPECT_EQ(head->levelLabel()->string(), c.levelText);
       EXPECT_EQ(head->vipLabel()->string(), c.vipText);
       EXPECT_EQ(head->vipLabel()->visible(), c.vipShown);
@@ -142,7 +149,8 @@ TEST_F(GameUIRoleHeadTest, LabelsAndCurrenciesFollowThePlayerRecord) {
       EXPECT_EQ(head->moneyDisplay(7)->moneyValue(), c.level * 10);
       // The second ingot stands 10 points right of the first one's right edge.
       gameui::GameMoney* first = head->moneyDisplay(5);
-      EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().x, first->position().x + first->contentSize().width + 10);
+      EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().x,
+                      first->position().x + first->contentSize().width + 10);
       EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().y, first->position().y);
     }
     // Made once: later updates change the labels, never add more.
@@ -208,9 +216,9 @@ TEST_F(GameUIRoleHeadTest, TapsOpenTheirWindowsOffAChapterAndOnlyClickOnOne) {
     bool folds;
   };
   const Case offChapter[] = {
-      {0, true, 2, 0, false},   {1, true, 41, -1, false}, {1, false, 26, -1, false},
-      {3, true, 0, -1, true},   {2, true, 0, -1, true},   {11, true, 2, 4, true},
-      {17, true, 2, 10, true},  {18, true, 0, -1, false}, {99, true, 0, -1, false},
+      {0, true, 2, 0, false},  {1, true, 41, -1, false}, {1, false, 26, -1, false},
+      {3, true, 0, -1, true},  {2, true, 0, -1, true},   {11, true, 2, 4, true},
+      {17, true, 2, 10, true}, {18, true, 0, -1, false}, {99, true, 0, -1, false},
   };
   for (const bool chapter : {false, true}) {
     for (const Case& c : offChapter) {

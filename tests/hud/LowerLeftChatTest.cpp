@@ -53,7 +53,11 @@ class LowerLeftChatTest : public vxtest::OverlayFixture {
   GameUI* startHud(Idiom idiom) {
     start(idiom);
     datatest::PlayerRecordBuilder record(7);
-    record.player("rid", 1).player("name", "云中君").player("level", 150).player("vip", 2).player("chapter", 5);
+    record.player("rid", 1)
+        .player("name", "云中君")
+        .player("level", 150)
+        .player("vip", 2)
+        .player("chapter", 5);
     record.player("coin1", 12500).player("coin2", 320).player("coin3", 45);
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(1);
@@ -86,8 +90,10 @@ TEST_F(LowerLeftChatTest, ChatOpenGuards) {
     Guard guard;
     bool opens;
   };
-  const Case cases[] = {
-      {Guard::None, true}, {Guard::HudSlidOut, false}, {Guard::FullChatOpen, false}, {Guard::AlreadyOpen, true}};
+  const Case cases[] = {{Guard::None, true},
+                        {Guard::HudSlidOut, false},
+                        {Guard::FullChatOpen, false},
+                        {Guard::AlreadyOpen, true}};
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     for (const Case& c : cases) {
       const bool pad = idiom == Idiom::Pad;
@@ -268,7 +274,8 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     GameUI* hud = startHud(idiom);
-    pushChat(R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"]])");
+    pushChat(
+        R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"]])");
     hud->openLowerLeftChat();
     advance(1.0);
     clearScreen(0.2f, 0.3f, 0.2f, 1);
@@ -276,11 +283,12 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "head-chat-pad.png" : "head-chat-phone.png"), pixels_.data(),
-                                   w, h, w * 4));
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "head-chat-pad.png" : "head-chat-phone.png"),
+                                   pixels_.data(), w, h, w * 4));
     // The head's bar and the strip's plate cover the cleared background.
     GameUIRoleHead* head = hud->roleHead();
-    const CGPoint bar = head->convertToWorldSpace(CGPoint{head->contentSize().width * 0.75f, head->barHeight() / 2});
+    const CGPoint bar =
+        head->convertToWorldSpace(CGPoint{head->contentSize().width * 0.75f, head->barHeight() / 2});
     for (const CGPoint at : {bar, CGPoint{pad ? 200.0f : 100.0f, pad ? 100.0f : 25.0f}}) {
       const vxtest::Rgba pixel = atPoint(at.x, at.y);
       EXPECT_FALSE(pixel.r == 51 && pixel.g == 76 && pixel.b == 51) << at.x << ", " << at.y;

@@ -62,7 +62,8 @@ void drawHeadPictures(Painter& p) {
   platform::FontRasterizer& fonts = p.fonts;
   // The role head.
   p.both({"images/ui/panel/bar.png", 150, 55, 300, 110}, [](Canvas& c, double u) { drawHeadBar(c, u); });
-  p.both({"images/ui/common/headback.png", 50, 50, 100, 100}, [](Canvas& c, double u) { drawHeadFrame(c, u); });
+  p.both({"images/ui/common/headback.png", 50, 50, 100, 100},
+         [](Canvas& c, double u) { drawHeadFrame(c, u); });
   p.both({"images/ui/button/bt_cri.png", 16, 16, 32, 32}, [](Canvas& c, double u) {
     c.fill(circle(c.width() / 2.0, c.height() / 2.0, c.width() / 2.0 - 0.5 * u), withAlpha(kWoodDark, 220));
     c.fill(border(circle(c.width() / 2.0, c.height() / 2.0, c.width() / 2.0 - 0.5 * u), 1 * u), kGold);
@@ -86,7 +87,8 @@ void drawHeadPictures(Painter& p) {
   }
 
   // The chat strip.
-  p.both({"images/ui/chat/bg.png", 215, 50, 430, 100}, [](Canvas& c, double u) { drawHudPlate(c, u, 6 * u, 170); });
+  p.both({"images/ui/chat/bg.png", 215, 50, 430, 100},
+         [](Canvas& c, double u) { drawHudPlate(c, u, 6 * u, 170); });
   p.both({"images/ui/chat/typebound.png", 215, 22, 430, 43}, [](Canvas& c, double u) {
     drawHudPlate(c, u, 5 * u, 200);
     const double w = c.width(), h = c.height();
@@ -120,7 +122,8 @@ void drawHeadPictures(Painter& p) {
     });
   });
   p.both({"images/ui/chat/btn_openbigchat.png", 15, 15, 30, 30}, [&](Canvas& c, double u) {
-    drawRoundButton(c, round, false, u, [&](Vec centre, double r) { drawBubbleGlyph(c, u * 0.6, centre, r); });
+    drawRoundButton(c, round, false, u,
+                    [&](Vec centre, double r) { drawBubbleGlyph(c, u * 0.6, centre, r); });
   });
   p.both({"images/ui/chat/btn_openchat.png", 20, 30, 40, 60}, [](Canvas& c, double u) {
     const double w = c.width(), h = c.height();
