@@ -27,7 +27,9 @@ namespace {
 
 bool upperMenuOnChapter() { return GameConfigure::shared().isPlayerOnChapter(); }
 
-bool upperMenuDailyOpen() { return GameConfigure::shared().checkPlayerFunction(UpperRightMenu::kDailyFunction); }
+bool upperMenuDailyOpen() {
+  return GameConfigure::shared().checkPlayerFunction(UpperRightMenu::kDailyFunction);
+}
 
 bool upperMenuCashCowOpen() { return gameworld::askHook(gameworld::worldHooks().isCashCowOpen, false); }
 
@@ -52,12 +54,14 @@ struct UpperMenuButtonLooks {
 UpperMenuButtonLooks upperMenuLooks(int tag) {
   switch (tag) {
     case UpperRightMenu::kTaskTag:
-      return {UpperRightMenu::kTaskImage, UpperRightMenu::kTaskSelectedImage, VX_SEL(UpperRightMenu::doShowTask)};
+      return {UpperRightMenu::kTaskImage, UpperRightMenu::kTaskSelectedImage,
+              VX_SEL(UpperRightMenu::doShowTask)};
     case UpperRightMenu::kDailyTag:
       return {UpperRightMenu::kDailyImage, UpperRightMenu::kDailySelectedImage,
               VX_SEL(UpperRightMenu::doShowDaily)};
     case UpperRightMenu::kActTag:
-      return {UpperRightMenu::kActImage, UpperRightMenu::kActSelectedImage, VX_SEL(UpperRightMenu::doShowAct)};
+      return {UpperRightMenu::kActImage, UpperRightMenu::kActSelectedImage,
+              VX_SEL(UpperRightMenu::doShowAct)};
     case UpperRightMenu::kRewardTag:
       return {UpperRightMenu::kRewardImage, UpperRightMenu::kRewardSelectedImage,
               VX_SEL(UpperRightMenu::doShowReward)};
@@ -70,9 +74,9 @@ UpperMenuButtonLooks upperMenuLooks(int tag) {
 // shifted by `shift` points.
 void addUpperMenuNameLabel(VxNode* picture, const std::string& name, float fontSize, CGPoint shift) {
   if (!picture || name.empty()) return;
-  Ref<VxLabelFX> label = VxLabelFX::labelWithString(name, UpperRightMenu::kNameFont, fontSize, CGSize{-1.5f, -1.5f},
-                                                    1.0f, _vxColor4B{160, 100, 20, 128},
-                                                    _vxColor4B{230, 180, 60, 255});
+  Ref<VxLabelFX> label =
+      VxLabelFX::labelWithString(name, UpperRightMenu::kNameFont, fontSize, CGSize{-1.5f, -1.5f}, 1.0f,
+                                 _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
   if (!label) return;
   const CGSize size = picture->contentSize();
   label->setPosition(CGPoint{size.width / 2 + shift.x, size.height / 2 + shift.y});
@@ -224,8 +228,8 @@ Ref<VxMenuItemSprite> UpperRightMenu::makeItem(const char* image, int tag) {
   const bool mapItem = tag == kMapTag;
   const std::string name = MapManager::shared()->getMapName();
   const float fontSize = mapItem ? (pad ? 18.0f : 19.0f) : (pad ? 21.0f : 19.0f);
-  const CGPoint shift =
-      mapItem ? (pad ? CGPoint{-13, 5} : CGPoint{-7.75f, 2.5f}) : (pad ? CGPoint{-5, 5} : CGPoint{-2.5f, 2.5f});
+  const CGPoint shift = mapItem ? (pad ? CGPoint{-13, 5} : CGPoint{-7.75f, 2.5f})
+                                : (pad ? CGPoint{-5, 5} : CGPoint{-2.5f, 2.5f});
 
   // The normal look: the picture in an empty box a tenth larger, so that the
   // pressed look (the picture grown by a tenth) takes the same room.
@@ -240,8 +244,8 @@ Ref<VxMenuItemSprite> UpperRightMenu::makeItem(const char* image, int tag) {
   pressedPicture->setScale(1.1f);
   addUpperMenuNameLabel(pressedPicture.get(), name, fontSize, shift);
 
-  Ref<VxMenuItemSprite> made =
-      VxMenuItemSprite::itemWithNormalSprite(box, pressedPicture, this, VX_SEL(UpperRightMenu::menuCallbackBack));
+  Ref<VxMenuItemSprite> made = VxMenuItemSprite::itemWithNormalSprite(
+      box, pressedPicture, this, VX_SEL(UpperRightMenu::menuCallbackBack));
   if (!made) return nullptr;
   if (!pad) made->setScale(kPhoneItemScale);
   const CGPoint slot = getBtnPosition(tag);
@@ -467,6 +471,7 @@ void UpperRightMenu::menuCallbackBack(platform::Object* sender) {
       if (RoleManager* roles = RoleManager::existing()) {
         if (RolePlayer* player = roles->player()) player->stopMoveAndTask();
       }
+      WorldMap::show();
       return;
     }
     case kRunTaskTag:

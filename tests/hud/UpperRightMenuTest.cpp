@@ -17,6 +17,7 @@
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
@@ -24,9 +25,11 @@
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "world/AnimationRole.h"
 #include "world/Game.h"
 #include "world/MapManager.h"
 #include "world/WorldHooks.h"
+#include "world/WorldMap.h"
 
 namespace {
 
@@ -55,6 +58,7 @@ class UpperRightMenuTest : public vxtest::OverlayFixture {
   }
   void TearDown() override {
     GameUI::stopAll();
+    WorldMap::stopAll();
     gameui::Window::clearPanelMakers();
     gameui::Window::stopAll();
     Game::stopAll();
@@ -70,6 +74,7 @@ class UpperRightMenuTest : public vxtest::OverlayFixture {
     start(idiom);
     datatest::PlayerRecordBuilder record(7);
     record.player("level", 30).player("chapter", 5).player("funcs", dailyOpen ? (1 << 11) : 0);
+    record.player("wMap", worldMap_.c_str());
     GameConfigure::shared().initPlayerData(record.build());
     GameConfigure::StaticRows rows = GameConfigure::defaultStaticRows();
     rows.chapter = [this](std::int64_t id) -> platform::Value {
@@ -97,6 +102,8 @@ class UpperRightMenuTest : public vxtest::OverlayFixture {
 
   vxtest::ScopedHome home_;
   gameworld::ScopedWorldHooks world_;
+  // The player's world map: chapter 1 is the named map.
+  std::string worldMap_ = "1:101|2:102";
   bool onChapter_ = false;
   bool arenaOpen_ = false;
   int clicks_ = 0;
@@ -111,12 +118,16 @@ TEST_F(UpperRightMenuTest, ButtonsFollowTheMapTypeAndOnAChapterOnlyTheMapItemSho
     bool map, back;
   };
   const Case cases[] = {
-      {1, 'S', 'S', 'S', 'S', true, false},  {2, 'H', 'H', 'H', 'H', false, true},
-      {3, 'S', 'H', 'H', 'H', false, false}, {4, 'H', 'H', 'H', 'H', false, false},
-      {7, 'H', 'H', 'H', 'H', false, false}, {9, 'H', 'H', 'H', 'H', false, false},
+      {1, 'S', 'S', 'S', 'S', true, false},
+      {2, 'H', 'H', 'H', 'H', false, true},
+      {3, 'S', 'H', 'H', 'H', false, false},
+      {4, 'H', 'H', 'H', 'H', false, false},
+      {7, 'H', 'H', 'H', 'H', false, false},
+      {9, 'H', 'H', 'H', 'H', false, false},
       {10, 'H', 'H', 'H', 'H', false, true},
       // Other types leave everything as it was (all shown beforehand).
-      {0, 'S', 'S', 'S', 'S', true, true},   {11, 'S', 'S', 'S', 'S', true, true},
+      {0, 'S', 'S', 'S', 'S', true, true},
+      {11, 'S', 'S', 'S', 'S', true, true},
   };
   UpperRightMenu* menu = startHud(Idiom::Pad, 1);
   for (const bool chapter : {false, true}) {
@@ -174,7 +185,8 @@ TEST_F(UpperRightMenuTest, EachButtonStandsWhereTheDeviceTheHudAndTheDailyFuncti
       EXPECT_FLOAT_EQ(loose->mapNameRect().width, menu->mapNameRect().width);
       for (const Case& c : cases) {
         if (c.daily != daily && c.tag != 16 && c.tag != 18) continue;
-        SCOPED_TRACE(testing::Message() << (pad ? "pad" : "phone") << ", tag " << c.tag << ", daily " << daily);
+        SCOPED_TRACE(testing::Message()
+                     << (pad ? "pad" : "phone") << ", tag " << c.tag << ", daily " << daily);
         hud->openUI();
         expectPoint(menu->getBtnPosition(c.tag), pad ? c.padShown : c.phoneShown);
         hud->closeUI();
@@ -220,12 +232,13 @@ TEST_F(UpperRightMenuTest, ButtonsAndItemsSlideToTheirPlacesKeepingThePhoneOffse
       EXPECT_TRUE(at.x > (pad ? 1024 : 480) || at.y > (pad ? 768 : 320)) << "off the screen";
     }
     const float lift = pad ? 60 : 30;
-    expectPoint(map->position(), pad ? CGPoint{mapSlot.x, mapSlot.y + lift}
-                                     : CGPoint{mapSlot.x - 6.5f, mapSlot.y - 2 + lift});
+    expectPoint(map->position(),
+                pad ? CGPoint{mapSlot.x, mapSlot.y + lift} : CGPoint{mapSlot.x - 6.5f, mapSlot.y - 2 + lift});
     hud->openUI();
     hud->openOtherUI();
     advance(0.5);
-    expectPoint(menu->button(UpperRightMenu::kTaskTag)->position(), menu->getBtnPosition(UpperRightMenu::kTaskTag));
+    expectPoint(menu->button(UpperRightMenu::kTaskTag)->position(),
+                menu->getBtnPosition(UpperRightMenu::kTaskTag));
     expectPoint(map->position(), pad ? mapSlot : CGPoint{mapSlot.x - 6.5f, mapSlot.y - 2});
     GameUI::stopAll();
   }
@@ -248,7 +261,8 @@ TEST_F(UpperRightMenuTest, TheItemsCarryTheMapNameAndBackNoOnlyHidesWhileMapNoRe
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->string(), kMapName);
     EXPECT_FLOAT_EQ(label->fontSize(), 21);
-    expectPoint(label->position(), CGPoint{look->contentSize().width / 2 - 5, look->contentSize().height / 2 + 5});
+    expectPoint(label->position(),
+                CGPoint{look->contentSize().width / 2 - 5, look->contentSize().height / 2 + 5});
   }
   EXPECT_FLOAT_EQ(back->selectedImage()->scale(), 1.1f);
   EXPECT_FLOAT_EQ(back->contentSize().width, picture->contentSize().width * 1.1f);
@@ -264,7 +278,8 @@ TEST_F(UpperRightMenuTest, TheItemsCarryTheMapNameAndBackNoOnlyHidesWhileMapNoRe
   VxMenuItemSprite* map = menu->item(UpperRightMenu::kMapTag);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->zOrder(), UpperRightMenu::kMapItemZ);
-  auto* mapLabel = dynamic_cast<VxLabelFX*>(map->selectedImage()->getChildByTag(UpperRightMenu::kNameLabelTag));
+  auto* mapLabel =
+      dynamic_cast<VxLabelFX*>(map->selectedImage()->getChildByTag(UpperRightMenu::kNameLabelTag));
   ASSERT_NE(mapLabel, nullptr);
   EXPECT_FLOAT_EQ(mapLabel->fontSize(), 18);
   // GameUI's map name forwarding: a map row with a name rebuilds the item.
@@ -325,7 +340,8 @@ TEST_F(UpperRightMenuTest, TheDailyButtonNeedsItsFunctionAndGrowsInOnlyBesideASh
     GameUI::shared()->closeUI();
     advance(0.5);
     EXPECT_FLOAT_EQ(menu->button(UpperRightMenu::kDailyTag)->scale(), full);
-    expectPoint(menu->button(UpperRightMenu::kActTag)->position(), CGPoint{act.x - room, act.y + (pad ? 110 : 55)});
+    expectPoint(menu->button(UpperRightMenu::kActTag)->position(),
+                CGPoint{act.x - room, act.y + (pad ? 110 : 55)});
     GameUI::stopAll();
   }
 }
@@ -377,6 +393,37 @@ TEST_F(UpperRightMenuTest, BackReturnsAtOnceOnTypeTenAndOnTypeTwoOnlyAfterQuestT
     GameUI::stopAll();
   }
   EXPECT_EQ(askedQuests, (std::vector<int>{13, 13})) << "only type 2 asks, and only when it may go";
+}
+
+TEST_F(UpperRightMenuTest, TheMapItemOpensTheWorldMapOnlyForAMapOfThePlayersWorldMapAndOffAChapter) {
+  struct Case {
+    const char* worldMap;
+    bool chapter, arena;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"1:101|2:102", false, false, true},
+      {"2:102|3:103", false, false, false},  // the current map is not on it
+      {"", false, false, false},
+      {"1:101|2:102", true, false, false},
+      {"1:101|2:102", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "world map \"" << c.worldMap << "\""
+                                    << (c.chapter ? " on a chapter" : "")
+                                    << (c.arena ? " with the arena open" : ""));
+    worldMap_ = c.worldMap;
+    onChapter_ = false;
+    UpperRightMenu* menu = startHud(Idiom::Pad, 1);
+    onChapter_ = c.chapter;
+    arenaOpen_ = c.arena;
+    ASSERT_NE(menu->item(UpperRightMenu::kMapTag), nullptr);
+    pressItem(menu, UpperRightMenu::kMapTag);
+    EXPECT_EQ(WorldMap::isShow(), c.opens);
+    arenaOpen_ = false;
+    WorldMap::stopAll();
+    GameUI::stopAll();
+  }
 }
 
 TEST_F(UpperRightMenuTest, ButtonsOpenTheirWindowsOnlyWhileShownAndNothingElseIsOpen) {
@@ -497,7 +544,8 @@ TEST_F(UpperRightMenuTest, HeadlessScreenshotsOfTheCornerOnPadAndPhone) {
                                    corner.data(), cropW, cropH, cropW * 4));
     // The map plate and the quest button are drawn where they stand.
     for (const int tag : {UpperRightMenu::kMapTag, UpperRightMenu::kTaskTag}) {
-      const CGPoint at = tag == UpperRightMenu::kMapTag ? menu->item(tag)->position() : menu->button(tag)->position();
+      const CGPoint at =
+          tag == UpperRightMenu::kMapTag ? menu->item(tag)->position() : menu->button(tag)->position();
       const vxtest::Rgba pixel = atPoint(at.x, at.y);
       EXPECT_FALSE(pixel.r == 51 && pixel.g == 76 && pixel.b == 51) << tag;
     }

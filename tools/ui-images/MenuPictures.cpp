@@ -79,7 +79,8 @@ void drawMenuPictures(Painter& p) {
       // A return arrow: a hook bending back to the left, its head at the end.
       const double k = r * 0.45;
       c.fill(polyline(arc(centre.x, centre.y + k * 0.1, k, -kPi * 0.5, kPi * 0.5), 2.4 * u), kWhite);
-      c.fill(polyline({{centre.x, centre.y + k * 1.1}, {centre.x - k * 0.6, centre.y + k * 1.1}}, 2.4 * u), kWhite);
+      c.fill(polyline({{centre.x, centre.y + k * 1.1}, {centre.x - k * 0.6, centre.y + k * 1.1}}, 2.4 * u),
+             kWhite);
       c.fill(convex({{centre.x - k * 1.2, centre.y - k * 0.9},
                      {centre.x - k * 0.1, centre.y - k * 1.6},
                      {centre.x - k * 0.1, centre.y - k * 0.2}}),
