@@ -15,12 +15,12 @@
 #include <optional>
 
 #include "engine/input/VxLayer.h"
+#include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/WeakRef.h"
+#include "world/AnimationRole.h"
 
-class AnimationRole;
 class VxSimpleButton;
-class VxSprite;
 
 class WorldMap : public VxLayer {
  public:
