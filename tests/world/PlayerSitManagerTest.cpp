@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "net/gameNotifications.h"
+#include "platform/image/PngCodec.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/localizedFormat.h"
+#include "world/Game.h"
 #include "world/PlayerSit.h"
 #include "world/PlayerSitManager.h"
 #include "world/WorldHooks.h"
@@ -101,7 +105,8 @@ TEST_F(PlayerSitManagerTest, WhatKeepsThePlayerBusyResetsTheIdleCount) {
       {"battle", [&](bool on) { hooks->isFighting = [on] { return on; }; }},
       {"quest dialogue", [&](bool on) { hooks->isTaskTalking = [on] { return on; }; }},
       {"fishing", [&](bool on) { hooks->isFishing = [on] { return on; }; }},
-      {"world map", [&](bool on) {
+      {"world map",
+       [&](bool on) {
          if (on) {
            WorldMap::show();
          } else {
@@ -109,7 +114,8 @@ TEST_F(PlayerSitManagerTest, WhatKeepsThePlayerBusyResetsTheIdleCount) {
          }
        }},
       {"practice team screen", [&](bool on) { hooks->isUnionPracticeShown = [on] { return on; }; }},
-      {"alert", [&](bool on) {
+      {"alert",
+       [&](bool on) {
          if (on) {
            gameui::AlertManager::shared()->showMessageWithConfirm("x", nullptr, {});
          } else {
@@ -246,10 +252,11 @@ TEST_F(PlayerSitManagerTest, VipBonusAddsTheLevelsNotAboveThePlayers) {
     int percent;
   };
   const Case cases[] = {
-      {"1:10|3:20", 0, 100}, {"1:10|3:20", 1, 110}, {"1:10|3:20", 2, 110}, {"1:10|3:20", 3, 130},
+      {"1:10|3:20", 0, 100},   {"1:10|3:20", 1, 110},
+      {"1:10|3:20", 2, 110},   {"1:10|3:20", 3, 130},
       {"1:10|1:15", 1, 115},  // a later pair of the same level replaces
-      {"bad|2|:|1:5", 1, 105}, {"", 5, 100},      {"2:5:9", 2, 105},
-      {"99999999999999999999:1|1:99999999999999999999", 1, 1000000100},
+      {"bad|2|:|1:5", 1, 105}, {"", 5, 100},
+      {"2:5:9", 2, 105},       {"99999999999999999999:1|1:99999999999999999999", 1, 1000000100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.list << " vip " << c.vip);
@@ -272,7 +279,52 @@ TEST_F(PlayerSitManagerTest, ThePanelShowsTheExperienceSpeedAndTimeSat) {
   EXPECT_EQ(panel->labelexp()->string(), gameui::localizedText("player_sit_count_exp") + " 12");
   EXPECT_EQ(panel->labeltime()->string(),
             gameui::localizedText("player_sit_repose_time") + " " + PlayerSit::sitTimeText(3725));
-  EXPECT_EQ(panel->labelspeed()->string(), gameui::localizedFormat("player_sit_speed", {100LL, std::string("%")}));
+  EXPECT_EQ(panel->labelspeed()->string(),
+            gameui::localizedFormat("player_sit_speed", {100LL, std::string("%")}));
+}
+
+// Pictures of the sitting panel on both devices, with the application's own
+// plate, for a person to look at.
+class PlayerSitShowcaseTest : public PlayerSitManagerTest {
+ protected:
+  PlayerSitShowcaseTest() { bundleResources_ = true; }
+};
+
+TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "sitting";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    PlayerSitManager::stopAll();
+    RoleManager::stopAll();
+    setLevelAndExp(20, 1000);
+    RolePlayer* player = showPlayer(idiom);
+    ASSERT_NE(player, nullptr);
+    player->setState(1);
+    // On a phone the panel stands on the game scene (at its origin, as the
+    // running scene is), drawn here over the map.
+    VxNode* gameScene = pad ? nullptr : Game::shared();
+    if (gameScene) gameScene->onEnter();
+    GameLoading::urgentHide();  // the game scene's entry shows it
+    PlayerSit::show();
+    PlayerSit* panel = PlayerSit::current();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->labelexp(), nullptr);
+    EXPECT_GT(panel->labelexp()->parent()->contentSize().width, 0) << "the plate is the bundle's picture";
+    advance(0.1);
+    clearScreen(0.2f, 0.4f, 0.3f, 1);
+    scene_->visit();
+    if (gameScene) panel->visit();  // the panel alone, not the game scene's own start screen
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "sitting-pad.png" : "sitting-phone.png"), pixels_.data(),
+                                   w, h, static_cast<std::size_t>(w) * 4));
+    PlayerSit::hide();
+    if (gameScene) gameScene->onExit();
+    Game::stopAll();
+  }
 }
 
 }  // namespace

@@ -92,5 +92,6 @@ void drawHeadPictures(Painter& p);
 void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);
+void drawSitPictures(Painter& p);
 
 }  // namespace uiimages

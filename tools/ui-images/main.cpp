@@ -741,6 +741,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawBarPictures(painter);
   drawCarPictures(painter);
   drawWorldMapPictures(painter);
+  drawSitPictures(painter);
   return out.ok;
 }
 
