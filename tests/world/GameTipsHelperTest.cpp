@@ -17,7 +17,7 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-class Notes : public platform::Object {
+class TipsNotes : public platform::Object {
  public:
   void onNote(const platform::Notification& note) { values.push_back(note.value); }
   std::vector<Value> values;
@@ -29,7 +29,7 @@ class GameTipsHelperTest : public worldtest::RolesFixture {
     RolesFixture::SetUp();
     if (HasFatalFailure()) return;
     GameTipsHelper::stopAll();
-    GameConnection::addPost(GameTipsHelper::kMessage, notes_.get(), VX_SEL(Notes::onNote));
+    GameConnection::addPost(GameTipsHelper::kMessage, notes_.get(), VX_SEL(TipsNotes::onNote));
     GameDB& db = *GameDB::shared();
     ASSERT_TRUE(db.writeDB(Dict{{"2", Dict{{"exp", 100}}}, {"3", Dict{{"exp", 99}}}}, "arm_exp"));
     ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{}}, {"2", Dict{}}, {"3", Dict{}}}, "position"));
@@ -86,7 +86,7 @@ class GameTipsHelperTest : public worldtest::RolesFixture {
         [] { return GameTipsHelper::existing() && GameTipsHelper::existing()->pendingChecks() == 0; }, 10.0);
   }
 
-  Ref<Notes> notes_ = make<Notes>();
+  Ref<TipsNotes> notes_ = make<TipsNotes>();
 };
 
 TEST_F(GameTipsHelperTest, CountsWeaponsFormationsAndHeroesByTheirRules) {

@@ -32,7 +32,7 @@ namespace {
 
 using namespace worldtest;
 
-CGPoint pt(float x, float y) { return CGPoint{x, y}; }
+CGPoint npcPt(float x, float y) { return CGPoint{x, y}; }
 
 // ---- The talk point's rule
 
@@ -42,21 +42,21 @@ TEST(GameNPCTalkTile, EachSideAndMirroringGivesItsOffset) {
     CGPoint plain, mirrored;
   };
   const Case cases[] = {
-      {1, pt(0, -5), pt(0, -5)},  {2, pt(0, 5), pt(0, 5)},    {3, pt(-4, 0), pt(4, 0)},
-      {4, pt(4, 0), pt(-4, 0)},   {5, pt(-3, -5), pt(3, -5)}, {6, pt(-3, 5), pt(3, 5)},
-      {7, pt(3, -5), pt(-3, -5)}, {8, pt(3, 5), pt(-3, 5)},
+      {1, npcPt(0, -5), npcPt(0, -5)},  {2, npcPt(0, 5), npcPt(0, 5)},    {3, npcPt(-4, 0), npcPt(4, 0)},
+      {4, npcPt(4, 0), npcPt(-4, 0)},   {5, npcPt(-3, -5), npcPt(3, -5)}, {6, npcPt(-3, 5), npcPt(3, 5)},
+      {7, npcPt(3, -5), npcPt(-3, -5)}, {8, npcPt(3, 5), npcPt(-3, 5)},
   };
-  const CGPoint npc = pt(20, 20);
+  const CGPoint npc = npcPt(20, 20);
   auto open = [](const CGPoint&) { return true; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);
-    EXPECT_EQ(GameNPC::talkTile(npc, c.dir, 1, open), pt(20 + c.plain.x, 20 + c.plain.y));
-    EXPECT_EQ(GameNPC::talkTile(npc, c.dir, -1, open), pt(20 + c.mirrored.x, 20 + c.mirrored.y));
+    EXPECT_EQ(GameNPC::talkTile(npc, c.dir, 1, open), npcPt(20 + c.plain.x, 20 + c.plain.y));
+    EXPECT_EQ(GameNPC::talkTile(npc, c.dir, -1, open), npcPt(20 + c.mirrored.x, 20 + c.mirrored.y));
   }
 }
 
 TEST(GameNPCTalkTile, ABlockedTileFallsBackOneTwoOrSixStepsThatWayNeverThree) {
-  const CGPoint npc = pt(20, 20);
+  const CGPoint npc = npcPt(20, 20);
   struct Case {
     const char* what;
     int dir, direction;
@@ -64,13 +64,13 @@ TEST(GameNPCTalkTile, ABlockedTileFallsBackOneTwoOrSixStepsThatWayNeverThree) {
     std::optional<CGPoint> talk;
   };
   const Case cases[] = {
-      {"one step down-left", 5, 1, {pt(19, 19), pt(18, 18)}, pt(19, 19)},
-      {"two steps", 5, 1, {pt(18, 18), pt(14, 14)}, pt(18, 18)},
-      {"six steps", 5, 1, {pt(14, 14)}, pt(14, 14)},
-      {"three steps is never tried", 5, 1, {pt(17, 17)}, std::nullopt},
-      {"mirrored: the other side", 5, -1, {pt(21, 19)}, pt(21, 19)},
-      {"straight up", 2, 1, {pt(20, 22)}, pt(20, 22)},
-      {"sideways, mirrored", 3, -1, {pt(26, 20)}, pt(26, 20)},
+      {"one step down-left", 5, 1, {npcPt(19, 19), npcPt(18, 18)}, npcPt(19, 19)},
+      {"two steps", 5, 1, {npcPt(18, 18), npcPt(14, 14)}, npcPt(18, 18)},
+      {"six steps", 5, 1, {npcPt(14, 14)}, npcPt(14, 14)},
+      {"three steps is never tried", 5, 1, {npcPt(17, 17)}, std::nullopt},
+      {"mirrored: the other side", 5, -1, {npcPt(21, 19)}, npcPt(21, 19)},
+      {"straight up", 2, 1, {npcPt(20, 22)}, npcPt(20, 22)},
+      {"sideways, mirrored", 3, -1, {npcPt(26, 20)}, npcPt(26, 20)},
       {"nothing open", 8, 1, {}, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -253,7 +253,7 @@ class NPCTest : public vxtest::AnimationFixture {
 
 TEST_F(NPCTest, TalkPointsOnTheMap) {
   loadMap();
-  RoleManager::shared()->player()->setPosition(pt(123, 45));
+  RoleManager::shared()->player()->setPosition(npcPt(123, 45));
   struct Case {
     const char* what;
     int dir;
@@ -261,13 +261,13 @@ TEST_F(NPCTest, TalkPointsOnTheMap) {
     int direction;
     std::optional<CGPoint> talkTile;  // none: the NPC's own position
   };
-  const CGPoint tile = pt(10, 10);
+  const CGPoint tile = npcPt(10, 10);
   const Case cases[] = {
-      {"side 2: below", 2, 0, 1, pt(10, 15)},
-      {"side 0 counts as 2", 0, 0, 1, pt(10, 15)},
-      {"side 10 counts as 2", 10, 0, 1, pt(10, 15)},
-      {"side 3", 3, 0, 1, pt(6, 10)},
-      {"side 3 mirrored: the other side", 3, 0, -1, pt(14, 10)},
+      {"side 2: below", 2, 0, 1, npcPt(10, 15)},
+      {"side 0 counts as 2", 0, 0, 1, npcPt(10, 15)},
+      {"side 10 counts as 2", 10, 0, 1, npcPt(10, 15)},
+      {"side 3", 3, 0, 1, npcPt(6, 10)},
+      {"side 3 mirrored: the other side", 3, 0, -1, npcPt(14, 10)},
       {"side 9: onto the NPC", 9, 0, 1, std::nullopt},
       {"an NPC drawn under the others: onto it", 1, 1, 1, std::nullopt},
   };
@@ -286,11 +286,11 @@ TEST_F(NPCTest, TalkPointsOnTheMap) {
   // Nothing open near the NPC: where the player stands.
   loadMap({}, true);
   rows_[50] = row("", "", 2);
-  EXPECT_EQ(place(50, tile)->getPlayerPoint(), pt(123, 45));
+  EXPECT_EQ(place(50, tile)->getPlayerPoint(), npcPt(123, 45));
   // A missing row: side 2.
   loadMap();
-  EXPECT_EQ(place(51, tile)->getPlayerPoint(), tileCentre(pt(10, 15)));
-  EXPECT_EQ(NPCManager::shared()->getNPCPointById(999), pt(0, 0));
+  EXPECT_EQ(place(51, tile)->getPlayerPoint(), tileCentre(npcPt(10, 15)));
+  EXPECT_EQ(NPCManager::shared()->getNPCPointById(999), npcPt(0, 0));
 }
 
 TEST_F(NPCTest, FunctionMarkersByFunction) {
@@ -318,7 +318,7 @@ TEST_F(NPCTest, FunctionMarkersByFunction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.func);
     rows_[id] = row(c.func);
-    GameNPC* npc = place(id++, pt(5, 12));
+    GameNPC* npc = place(id++, npcPt(5, 12));
     EXPECT_EQ(npc->isHasFunc(), c.hasFunc);
     if (c.marker) {
       EXPECT_TRUE(shows(npc->funcTips(), c.marker));
@@ -331,7 +331,7 @@ TEST_F(NPCTest, FunctionMarkersByFunction) {
 TEST_F(NPCTest, AQuestMarkerHidesTheFunctionMarkerUntilTheQuestIsCleared) {
   loadMap();
   rows_[3] = row("1:2");
-  GameNPC* npc = place(3, pt(5, 12));
+  GameNPC* npc = place(3, npcPt(5, 12));
   ASSERT_TRUE(shows(npc->funcTips(), "images/ui/npc_alert/4.png"));
 
   struct Case {
@@ -385,7 +385,7 @@ TEST_F(NPCTest, ConfirmedFunctionsRunByType) {
     gameui::Window::stopAll();
     windows_.clear();
     rows_[type] = row("2:" + std::to_string(type));
-    GameNPC* npc = place(type, pt(5, 12));
+    GameNPC* npc = place(type, npcPt(5, 12));
     npc->showNPCMessage();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.back().npcId, type);
@@ -406,7 +406,7 @@ TEST_F(NPCTest, ConfirmedFunctionsRunByType) {
   rows_[43] = row("6:0");
   rows_[44] = row("");
   for (int id : {40, 41, 42, 43, 44}) {
-    place(id, pt(8, 12))->showNPCMessage();
+    place(id, npcPt(8, 12))->showNPCMessage();
     confirmLast();
   }
   EXPECT_EQ(hooks, (std::vector<std::string>{"fight 2", "stage 1", "food hall"}));
@@ -416,13 +416,13 @@ TEST_F(NPCTest, ConfirmedFunctionsRunByType) {
   // A map jump goes through the game scene.
   rows_[45] = row("1:2");
   Game::setMapId(0);
-  place(45, pt(8, 12))->showNPCMessage();
+  place(45, npcPt(8, 12))->showNPCMessage();
   confirmLast();
   EXPECT_EQ(Game::targetMapId(), 2);
 
   // Without the battle folder a battle NPC starts nothing.
   scoped->startFightById = nullptr;
-  place(40, pt(8, 12))->showNPCMessage();
+  place(40, npcPt(8, 12))->showNPCMessage();
   confirmLast();
   EXPECT_EQ(hooks.size(), 3u);
 }
@@ -437,19 +437,19 @@ TEST_F(NPCTest, MessageLinesAndNoMessage) {
   rows_[2] = row("4:2", "a|b|c");
   rows_[3] = row("4:3", "0");
   rows_[4] = row("4:4", "");
-  GameNPC* one = place(1, pt(5, 12));
+  GameNPC* one = place(1, npcPt(5, 12));
   for (int i = 0; i < 20; ++i) one->showNPCMessage();
   for (const Message& m : messages_) EXPECT_EQ(m.text, "only line");
   messages_.clear();
-  GameNPC* three = place(2, pt(5, 12));
+  GameNPC* three = place(2, npcPt(5, 12));
   for (int i = 0; i < 40; ++i) three->showNPCMessage();
   for (const Message& m : messages_) EXPECT_TRUE(m.text == "a" || m.text == "b" || m.text == "c") << m.text;
   EXPECT_TRUE(fights.empty()) << "functions wait for OK";
 
   // No message: the function at once.
   messages_.clear();
-  place(3, pt(5, 12))->showNPCMessage();
-  place(4, pt(5, 12))->showNPCMessage();
+  place(3, npcPt(5, 12))->showNPCMessage();
+  place(4, npcPt(5, 12))->showNPCMessage();
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(fights, (std::vector<std::string>{"3", "4"}));
 }
@@ -458,13 +458,13 @@ TEST_F(NPCTest, AnNpcRemovedFirstIsNeverCalledBack) {
   loadMap();
   rows_[25] = row("2:25");
   // Removed while its window waits: no window.
-  place(25, pt(5, 12))->showNPCMessage();
+  place(25, npcPt(5, 12))->showNPCMessage();
   confirmLast();
   NPCManager::shared()->clearAllNPC();
   advance(0.5);
   EXPECT_TRUE(windows_.empty());
   // Removed while its message shows: OK calls nothing.
-  place(25, pt(5, 12))->showNPCMessage();
+  place(25, npcPt(5, 12))->showNPCMessage();
   NPCManager::shared()->removeNPCById(25);
   EXPECT_TRUE(messages_.back().target.expired());
   confirmLast();
@@ -475,10 +475,10 @@ TEST_F(NPCTest, AnNpcRemovedFirstIsNeverCalledBack) {
 TEST_F(NPCTest, TwoNpcsOfOneId) {
   loadMap();
   rows_[7] = row("1:2", "hello", 3);
-  GameNPC* earlier = place(7, pt(5, 12));
-  GameNPC* later = place(7, pt(12, 12));
+  GameNPC* earlier = place(7, npcPt(5, 12));
+  GameNPC* later = place(7, npcPt(12, 12));
   rows_[8] = row("");
-  GameNPC* other = place(8, pt(8, 8));
+  GameNPC* other = place(8, npcPt(8, 8));
   EXPECT_EQ(NPCManager::shared()->getNPCById(7), later);
   EXPECT_EQ(NPCManager::shared()->getNPCPointById(7), earlier->getPlayerPoint());
   EXPECT_NE(earlier->getPlayerPoint(), later->getPlayerPoint());
@@ -513,9 +513,9 @@ TEST_F(NPCTest, ASecondTapWithinOneSecondOnlyReselects) {
   rows_[2] = row("1:2");
   auto receiver = make<TapReceiver>();
   GameNPC* npc =
-      NPCManager::shared()->addNPCById(1, pt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 77);
+      NPCManager::shared()->addNPCById(1, npcPt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 77);
   GameNPC* next =
-      NPCManager::shared()->addNPCById(2, pt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 78);
+      NPCManager::shared()->addNPCById(2, npcPt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 78);
   EXPECT_EQ(npc->tag(), 77);
   const CGPoint at{npc->position().x, npc->position().y + 30};
 
@@ -542,13 +542,13 @@ TEST_F(NPCTest, ASecondTapWithinOneSecondOnlyReselects) {
 TEST_F(NPCTest, ATapWalksThePlayerToTheTalkPointAndTheMessageShowsOnArrival) {
   loadMap();
   rows_[1] = row("2:7", "hello", 2);
-  GameNPC* npc = place(1, pt(5, 12));
-  const CGPoint talk = tileCentre(pt(5, 17));
+  GameNPC* npc = place(1, npcPt(5, 12));
+  const CGPoint talk = tileCentre(npcPt(5, 17));
   ASSERT_EQ(npc->getPlayerPoint(), talk);
   // A player not drawn jumps there and arrives 0.002 s later.
   RolePlayer* player = RoleManager::shared()->player();
   GameLayer::shared()->content()->addChild(Ref<VxNode>(player));
-  player->setPosition(tileCentre(pt(15, 2)));
+  player->setPosition(tileCentre(npcPt(15, 2)));
   tap({npc->position().x, npc->position().y + 30});
   EXPECT_EQ(player->targetPoint(), npc->position());
   EXPECT_EQ(player->position(), talk);
@@ -560,13 +560,13 @@ TEST_F(NPCTest, ATapWalksThePlayerToTheTalkPointAndTheMessageShowsOnArrival) {
 
   // Already beside the talk point: at once.
   advance(1.0);
-  player->setPosition(tileCentre(pt(6, 16)));
+  player->setPosition(tileCentre(npcPt(6, 16)));
   tap({npc->position().x, npc->position().y + 30});
   EXPECT_EQ(messages_.size(), 2u);
 
   // An NPC removed before the player arrives says nothing.
   advance(1.0);
-  player->setPosition(tileCentre(pt(15, 2)));
+  player->setPosition(tileCentre(npcPt(15, 2)));
   tap({npc->position().x, npc->position().y + 30});
   NPCManager::shared()->removeNPCById(1);
   advance(0.1);
@@ -578,11 +578,11 @@ TEST_F(NPCTest, TapsGoToTheQuestOrNowhereWhenBlocked) {
   rows_[1] = row("1:2");
   rows_[6] = row("6:0");
   auto receiver = make<TapReceiver>();
-  GameNPC* quested = place(1, pt(5, 12));
+  GameNPC* quested = place(1, npcPt(5, 12));
   auto quest = make<FakeQuest>(1, 1);
   quested->setTask(quest.get());
   GameNPC* selectOnly =
-      NPCManager::shared()->addNPCById(6, pt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 0);
+      NPCManager::shared()->addNPCById(6, npcPt(10, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 0);
 
   tap({quested->position().x, quested->position().y + 30});
   EXPECT_EQ(quest->steps, 1);
@@ -624,31 +624,31 @@ TEST_F(NPCTest, TheHitBoxIsAtLeastTheDevicesSize) {
   const Idiom pad = Idiom::Pad;
   const Idiom phone = Idiom::Phone;
   const Case cases[] = {
-      {"inside", pad, 0, false, small, pt(0, 40), true},
-      {"right edge", pad, 0, false, small, pt(50, 40), true},
-      {"past the right edge", pad, 0, false, small, pt(52, 40), false},
-      {"left edge", pad, 0, false, small, pt(-50, 40), true},
-      {"bottom", pad, 0, false, small, pt(0, 21), true},
-      {"below 20", pad, 0, false, small, pt(0, 18), false},
-      {"top", pad, 0, false, small, pt(0, 79), true},
-      {"above", pad, 0, false, small, pt(0, 82), false},
-      {"battle: higher", pad, 0, true, small, pt(0, 140), true},
-      {"battle: not that high", pad, 0, true, small, pt(0, 147), false},
-      {"under: centred", pad, 1, false, small, pt(0, -39), true},
-      {"under: below", pad, 1, false, small, pt(0, -42), false},
-      {"a large figure: wide", pad, 0, false, large, pt(79, 190), true},
-      {"a large figure: not wider", pad, 0, false, large, pt(82, 190), false},
-      {"a large figure: not taller", pad, 0, false, large, pt(0, 203), false},
-      {"phone: right edge", phone, 0, false, small, pt(25, 20), true},
-      {"phone: past the right edge", phone, 0, false, small, pt(27, 20), false},
-      {"phone: bottom", phone, 0, false, small, pt(0, 11), true},
-      {"phone: below 10", phone, 0, false, small, pt(0, 8), false},
-      {"phone: top", phone, 0, false, small, pt(0, 39), true},
-      {"phone: above", phone, 0, false, small, pt(0, 42), false},
-      {"phone: battle: higher", phone, 0, true, small, pt(0, 68), true},
-      {"phone: battle: not that high", phone, 0, true, small, pt(0, 72), false},
-      {"phone: under: centred", phone, 1, false, small, pt(0, -19), true},
-      {"phone: under: below", phone, 1, false, small, pt(0, -22), false},
+      {"inside", pad, 0, false, small, npcPt(0, 40), true},
+      {"right edge", pad, 0, false, small, npcPt(50, 40), true},
+      {"past the right edge", pad, 0, false, small, npcPt(52, 40), false},
+      {"left edge", pad, 0, false, small, npcPt(-50, 40), true},
+      {"bottom", pad, 0, false, small, npcPt(0, 21), true},
+      {"below 20", pad, 0, false, small, npcPt(0, 18), false},
+      {"top", pad, 0, false, small, npcPt(0, 79), true},
+      {"above", pad, 0, false, small, npcPt(0, 82), false},
+      {"battle: higher", pad, 0, true, small, npcPt(0, 140), true},
+      {"battle: not that high", pad, 0, true, small, npcPt(0, 147), false},
+      {"under: centred", pad, 1, false, small, npcPt(0, -39), true},
+      {"under: below", pad, 1, false, small, npcPt(0, -42), false},
+      {"a large figure: wide", pad, 0, false, large, npcPt(79, 190), true},
+      {"a large figure: not wider", pad, 0, false, large, npcPt(82, 190), false},
+      {"a large figure: not taller", pad, 0, false, large, npcPt(0, 203), false},
+      {"phone: right edge", phone, 0, false, small, npcPt(25, 20), true},
+      {"phone: past the right edge", phone, 0, false, small, npcPt(27, 20), false},
+      {"phone: bottom", phone, 0, false, small, npcPt(0, 11), true},
+      {"phone: below 10", phone, 0, false, small, npcPt(0, 8), false},
+      {"phone: top", phone, 0, false, small, npcPt(0, 39), true},
+      {"phone: above", phone, 0, false, small, npcPt(0, 42), false},
+      {"phone: battle: higher", phone, 0, true, small, npcPt(0, 68), true},
+      {"phone: battle: not that high", phone, 0, true, small, npcPt(0, 72), false},
+      {"phone: under: centred", phone, 1, false, small, npcPt(0, -19), true},
+      {"phone: under: below", phone, 1, false, small, npcPt(0, -22), false},
   };
   int id = 100;
   std::optional<Idiom> device;
@@ -664,7 +664,7 @@ TEST_F(NPCTest, TheHitBoxIsAtLeastTheDevicesSize) {
                 static_cast<int>(c.figure.height));
     rows_[id] = row("", "", 2, c.isDown);
     rows_[id]["offset"] = 0;
-    GameNPC* npc = place(id++, pt(5, 12));
+    GameNPC* npc = place(id++, npcPt(5, 12));
     ASSERT_TRUE(settle());
     ASSERT_EQ(npc->baseSize(), c.figure);
     if (c.battle) npc->showBattle();
@@ -677,7 +677,7 @@ TEST_F(NPCTest, TheNameIsDrawnInYellowOverABlackOutline) {
   loadMap();
   rows_[1] = row("");
   rows_[1]["name"] = "镇长";
-  GameNPC* npc = place(1, pt(5, 12));
+  GameNPC* npc = place(1, npcPt(5, 12));
   VxNode* name = npc->getChildByTag(GameNPC::kNameTag);
   ASSERT_NE(name, nullptr);
   const CGSize size = name->contentSize();
@@ -735,8 +735,8 @@ TEST_F(NPCTest, TheFiguresFramesResizeTheNpcAndMoveWhatStandsOnIt) {
     writeFrames("images/npcs/npc_" + std::to_string(c.figure) + "/", 2, 60, 100);
     rows_[id] = row("1:2", "hello", 2, c.isDown);
     rows_[id]["res"] = c.res;
-    GameNPC* npc = place(id, pt(5, 12));
-    GameNPC* quested = place(id, pt(9, 12));
+    GameNPC* npc = place(id, npcPt(5, 12));
+    GameNPC* quested = place(id, npcPt(9, 12));
     auto quest = make<FakeQuest>(3, 0);
     quested->setTask(quest.get());
     quested->showBattle();
@@ -752,14 +752,14 @@ TEST_F(NPCTest, TheFiguresFramesResizeTheNpcAndMoveWhatStandsOnIt) {
     // own 5, or 5 and 2 on a phone).
     const float base = c.height - (c.isDown ? npc->offset() : 0.0f) + 22;
     ASSERT_NE(npc->getChildByTag(GameNPC::kNameTag), nullptr);
-    EXPECT_EQ(npc->getChildByTag(GameNPC::kNameTag)->position(), pt(0, c.height));
+    EXPECT_EQ(npc->getChildByTag(GameNPC::kNameTag)->position(), npcPt(0, c.height));
     ASSERT_TRUE(shows(npc->funcTips(), "images/ui/npc_alert/4.png"));
-    EXPECT_EQ(npc->funcTips()->position(), pt(0, base - 5));
+    EXPECT_EQ(npc->funcTips()->position(), npcPt(0, base - 5));
     ASSERT_TRUE(shows(quested->alert(), "images/ui/npc_alert/3.png"));
-    EXPECT_EQ(quested->alert()->position(), pt(0, base - (pad ? 5 : 2)));
+    EXPECT_EQ(quested->alert()->position(), npcPt(0, base - (pad ? 5 : 2)));
     EXPECT_EQ(quested->funcTips(), nullptr) << "still hidden by the quest";
     ASSERT_NE(quested->getChildByTag(GameNPC::kBattleTag), nullptr);
-    EXPECT_EQ(quested->getChildByTag(GameNPC::kBattleTag)->position(), pt(0, base - (pad ? 5 : 2)));
+    EXPECT_EQ(quested->getChildByTag(GameNPC::kBattleTag)->position(), npcPt(0, base - (pad ? 5 : 2)));
   }
 }
 
@@ -767,7 +767,7 @@ TEST_F(NPCTest, AnEffectReplacesTheLastAndCallsBackWhenItEnds) {
   loadMap();
   writeFrames("images/effects/npc-effect/3/", 2, 30, 30);
   rows_[1] = row("");
-  GameNPC* npc = place(1, pt(5, 12));
+  GameNPC* npc = place(1, npcPt(5, 12));
   auto receiver = make<TapReceiver>();
   npc->showEffect(3, receiver.get(), VX_SEL(TapReceiver::effectEnded), 40);
   npc->showEffect(3, receiver.get(), VX_SEL(TapReceiver::effectEnded), 40);
@@ -779,7 +779,7 @@ TEST_F(NPCTest, AnEffectReplacesTheLastAndCallsBackWhenItEnds) {
   EXPECT_EQ(effects, 1);
   VxNode* effect = npc->getChildByTag(GameNPC::kEffectTag);
   ASSERT_NE(effect, nullptr);
-  EXPECT_EQ(effect->position(), pt(0, 40));
+  EXPECT_EQ(effect->position(), npcPt(0, 40));
   EXPECT_EQ(effect->zOrder(), GameNPC::kEffectZ);
   advance(0.25);
   EXPECT_EQ(receiver->effects, 1) << "only the second effect ends";

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameLoading.h"
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/localizedFormat.h"
-#include "world/Game.h"
 #include "world/PlayerSit.h"
 #include "world/PlayerSitManager.h"
 #include "world/WorldHooks.h"
@@ -302,28 +300,32 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
     RolePlayer* player = showPlayer(idiom);
     ASSERT_NE(player, nullptr);
     player->setState(1);
-    // On a phone the panel stands on the game scene (at its origin, as the
-    // running scene is), drawn here over the map.
-    VxNode* gameScene = pad ? nullptr : Game::shared();
-    if (gameScene) gameScene->onEnter();
-    GameLoading::urgentHide();  // the game scene's entry shows it
-    PlayerSit::show();
-    PlayerSit* panel = PlayerSit::current();
+    // On a pad the panel stands on the world layer; on a phone it stands on
+    // the game scene at (0, -20), which here is the test's own scene.
+    Ref<PlayerSit> phonePanel;
+    PlayerSit* panel = nullptr;
+    if (pad) {
+      PlayerSit::show();
+      panel = PlayerSit::current();
+    } else {
+      phonePanel = PlayerSit::node();
+      phonePanel->setPosition(CGPoint{0, -20});
+      scene_->addChild(phonePanel, 1);
+      panel = phonePanel.get();
+    }
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->labelexp(), nullptr);
     EXPECT_GT(panel->labelexp()->parent()->contentSize().width, 0) << "the plate is the bundle's picture";
     advance(0.1);
     clearScreen(0.2f, 0.4f, 0.3f, 1);
     scene_->visit();
-    if (gameScene) panel->visit();  // the panel alone, not the game scene's own start screen
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / (pad ? "sitting-pad.png" : "sitting-phone.png"), pixels_.data(),
                                    w, h, static_cast<std::size_t>(w) * 4));
     PlayerSit::hide();
-    if (gameScene) gameScene->onExit();
-    Game::stopAll();
+    if (phonePanel) phonePanel->removeFromParentAndCleanup(true);
   }
 }
 

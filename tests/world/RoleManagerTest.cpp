@@ -19,7 +19,7 @@ namespace {
 using platform::Value;
 using worldtest::RolesFixture;
 
-struct Completion : platform::Object {
+struct ManagerCompletion : platform::Object {
   int calls = 0;
   void done() { ++calls; }
 };
@@ -229,8 +229,8 @@ TEST_F(RoleManagerTest, AWalkToANeighbouringTileEndsAtOnceWithoutARequest) {
   int searches = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-    Ref<Completion> completion = make<Completion>();
-    roles().movePlayerTo(centre(c.x, c.y), completion.get(), VX_SEL(Completion::done));
+    Ref<ManagerCompletion> completion = make<ManagerCompletion>();
+    roles().movePlayerTo(centre(c.x, c.y), completion.get(), VX_SEL(ManagerCompletion::done));
     EXPECT_EQ(completion->calls, c.atOnce ? 1 : 0);
     if (c.atOnce) {
       EXPECT_TRUE(actions().empty());
