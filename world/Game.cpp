@@ -162,7 +162,13 @@ void Game::stopAll() {
   classState().targetMapId = 0;
   if (!scene) return;
   GameConnection::removePostTarget(scene.get());
-  scene->removeFromParentAndCleanup(true);
+  // A scene that never ran has no parent to clean it up on removal: its
+  // scheduled steps would keep it (and its scheduler) alive.
+  if (scene->parent()) {
+    scene->removeFromParentAndCleanup(true);
+  } else {
+    scene->cleanup();
+  }
 }
 
 bool Game::checkIsInGameing() {

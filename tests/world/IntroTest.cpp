@@ -614,8 +614,9 @@ TEST_F(IntroTest, BlockingModeLetsOnlyTheTargetBeTouched) {
   EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + toasted);
 
   // Leaving the scene it lets go.
+  Ref<Intro> left(intro);
   Intro::stopAll();
-  EXPECT_FALSE(intro->isBlocking());
+  EXPECT_FALSE(left->isBlocking());
   tap(CGPoint{100, 100});
   EXPECT_EQ(probe->began, expected + 1);
   VxDirector::sharedDirector()->touchDispatcher()->removeDelegate(probe.get());
