@@ -820,6 +820,9 @@ void Game::doTrunToMap() {
 }
 
 void Game::showMap() {
+  // The loading screen calls back a scene it holds: one stopped since does
+  // nothing (its step would keep it alive, scheduled on no running scene).
+  if (existing() != this) return;
   if (MapManager* map = MapManager::existing()) {
     mapBeingLeft_ = map->mapId();
     map->logParentMap();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "data/GameConfigure.h"
 #include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
@@ -60,6 +61,8 @@ class WorldMapTest : public worldtest::RolesFixture {
   void TearDown() override {
     WorldMap::stopAll();
     Game::stopAll();
+    // A map change shows the loading screen on the test's scene.
+    GameLoading::urgentHide();
     VxFileUtils::sharedFileUtils()->setSearchPath(searchPath_);
     worldtest::RolesFixture::TearDown();
   }
