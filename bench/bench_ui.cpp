@@ -677,6 +677,8 @@ void openMountsWindow(benchmark::State& state, bool draw) {
     host->removeAllWindows();
     runFrames(1.0f);
     gameui::Window::endOpenWindow();
+    // The closing frames' drawing ends here, not inside the timed opening.
+    glFinish();
     state.ResumeTiming();
     if (host->showWindow(Car::kWindowType) != 1) {
       refused = true;
