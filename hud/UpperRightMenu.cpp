@@ -422,19 +422,15 @@ bool UpperRightMenu::actionAllowed() const {
 
 void UpperRightMenu::openWindow(int type) { gameui::Window::shared()->showWindow(type); }
 
-void UpperRightMenu::doShowTask(platform::Object* sender) {
-  (void)sender;
+void UpperRightMenu::clickAndOpenIfShown(int type) {
   upperMenuClick();
   if (!visible() || !actionAllowed()) return;
-  openWindow(kTaskWindow);
+  openWindow(type);
 }
 
-void UpperRightMenu::doShowDaily(platform::Object* sender) {
-  (void)sender;
-  upperMenuClick();
-  if (!visible() || !actionAllowed()) return;
-  openWindow(kDailyWindow);
-}
+void UpperRightMenu::doShowTask(platform::Object*) { clickAndOpenIfShown(kTaskWindow); }
+
+void UpperRightMenu::doShowDaily(platform::Object*) { clickAndOpenIfShown(kDailyWindow); }
 
 void UpperRightMenu::doShowAct(platform::Object* sender) {
   (void)sender;
@@ -444,12 +440,7 @@ void UpperRightMenu::doShowAct(platform::Object* sender) {
   openWindow(kActWindow);
 }
 
-void UpperRightMenu::doShowReward(platform::Object* sender) {
-  (void)sender;
-  upperMenuClick();
-  if (!visible() || !actionAllowed()) return;
-  openWindow(kRewardWindow);
-}
+void UpperRightMenu::doShowReward(platform::Object*) { clickAndOpenIfShown(kRewardWindow); }
 
 void UpperRightMenu::doShowCash(platform::Object* sender) {
   (void)sender;

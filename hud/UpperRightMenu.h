@@ -164,6 +164,9 @@ class UpperRightMenu : public VxLayer {
   CGPoint itemOffset(int tag) const;
   bool actionAllowed() const;
   void openWindow(int type);
+  // A button's click sound, then its window while the menu shows and
+  // nothing forbids it.
+  void clickAndOpenIfShown(int type);
 
   CGSize mapNameRect_{};
   VxMenu* menu_ = nullptr;  // a child; the node tree holds it

@@ -1,9 +1,6 @@
 #include "tools/standin/GameFrames.h"
 
-#include <openssl/evp.h>
-
 #include <boost/json/parse.hpp>
-#include <memory>
 #include <stdexcept>
 
 #include "tools/standin/StandinCodec.h"
@@ -18,32 +15,10 @@ std::string zeroPadded(std::string_view bytes) {
   return plain;
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
 // AES-128-ECB under `key` (16 bytes), no padding; `bytes` must be a multiple
 // of 16.
 std::optional<std::string> aesEcb(std::string_view bytes, bool encrypt, std::string_view key = kReplyKey) {
-  if (bytes.size() % 16 != 0 || key.size() != 16) {
-    return std::nullopt;
-  }
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-  if (!ctx ||
-      EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1 ||
-      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-    return std::nullopt;
-  }
-  std::string out(bytes.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<int>(bytes.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
-    return std::nullopt;
-  }
-  out.resize(static_cast<std::size_t>(written + last));
-  return out;
+  return aes128Ecb(bytes, key, encrypt);
 }
 
 }  // namespace

@@ -61,25 +61,49 @@ std::string md5Hex(std::string_view text) {
   return hex;
 }
 
-std::optional<std::string> aes256Cbc(std::string_view bytes, std::string_view key, bool encrypt) {
-  const std::array<unsigned char, 16> iv{};
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx || key.size() != 32 || (!encrypt && (bytes.empty() || bytes.size() % 16 != 0)) ||
-      EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                        iv.data(), encrypt ? 1 : 0) != 1) {
-    return std::nullopt;
-  }
+namespace {
+
+using CodecCipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// Runs the initialised cipher over all of `bytes`.
+std::optional<std::string> runCipher(EVP_CIPHER_CTX* ctx, std::string_view bytes) {
   std::string out(bytes.size() + 32, '\0');
   int written = 0;
   int last = 0;
   auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(bytes.data()),
+  if (EVP_CipherUpdate(ctx, dst, &written, reinterpret_cast<const unsigned char*>(bytes.data()),
                        static_cast<int>(bytes.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
+      EVP_CipherFinal_ex(ctx, dst + written, &last) != 1) {
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + last));
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> aes256Cbc(std::string_view bytes, std::string_view key, bool encrypt) {
+  const std::array<unsigned char, 16> iv{};
+  CodecCipher ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx || key.size() != 32 || (!encrypt && (bytes.empty() || bytes.size() % 16 != 0)) ||
+      EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                        reinterpret_cast<const unsigned char*>(key.data()), iv.data(),
+                        encrypt ? 1 : 0) != 1) {
+    return std::nullopt;
+  }
+  return runCipher(ctx.get(), bytes);
+}
+
+std::optional<std::string> aes128Ecb(std::string_view bytes, std::string_view key, bool encrypt) {
+  if (bytes.size() % 16 != 0 || key.size() != 16) return std::nullopt;
+  CodecCipher ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx ||
+      EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr,
+                        reinterpret_cast<const unsigned char*>(key.data()), nullptr, encrypt ? 1 : 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    return std::nullopt;
+  }
+  return runCipher(ctx.get(), bytes);
 }
 
 }  // namespace standin

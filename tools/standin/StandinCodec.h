@@ -31,4 +31,8 @@ std::string md5Hex(std::string_view text);
 // padding) or the key is not 32 bytes.
 std::optional<std::string> aes256Cbc(std::string_view bytes, std::string_view key, bool encrypt);
 
+// AES-128-ECB of `bytes` (a multiple of 16) under `key` (16 bytes), without
+// padding; nothing for other sizes or when OpenSSL refuses.
+std::optional<std::string> aes128Ecb(std::string_view bytes, std::string_view key, bool encrypt);
+
 }  // namespace standin
