@@ -69,17 +69,6 @@ platform::TextStyle textStyle(const char* font, double size, Colour fill) {
   return style;
 }
 
-// Pixels per point of the phone's pictures (a retina display).
-constexpr int kPhoneScale = 2;
-
-// A picture at a phone size in points and a pad size in pixels (pad 0: phone
-// only); the drawing gets the canvas and the design unit, pixels per phone
-// point (2 on both: the phone's retina pictures and the pad's).
-struct Sized {
-  std::string name;
-  int pw, ph, dw, dh;
-};
-
 // ---- Pieces
 
 // A sky over the sea with a far island: the backgrounds.
@@ -198,12 +187,13 @@ void drawHead(Canvas& c, double u, int role) {
   const Colour cloth = kClassColours[(role - 1) / 2];
   const bool female = role % 2 == 0;
   const Shape plate = circle(cx, cy, r);
-  c.fill(plate, [&](double, double y) { return mix(shade(cloth, 0.55), shade(cloth, 0.3), (y - cy + r) / (2 * r)); });
+  c.fill(plate, [&](double, double y) {
+    return mix(shade(cloth, 0.55), shade(cloth, 0.3), (y - cy + r) / (2 * r));
+  });
   const Shape inside = inset(plate, 2 * u);
   if (female) c.fill(intersect(inside, ellipse(cx, cy + r * 0.05, r * 0.46, r * 0.62)), kInk);
-  c.fill(intersect(inside, ellipse(cx, cy + r * 0.95, r * 0.72, r * 0.5)), [&](double, double y) {
-    return mix(shade(cloth, 1.2), shade(cloth, 0.8), (y - cy) / r);
-  });
+  c.fill(intersect(inside, ellipse(cx, cy + r * 0.95, r * 0.72, r * 0.5)),
+         [&](double, double y) { return mix(shade(cloth, 1.2), shade(cloth, 0.8), (y - cy) / r); });
   c.fill(intersect(inside, roundRect(cx - r * 0.72, cy + r * 0.62, cx + r * 0.72, cy + r * 0.7, 0)), kGold);
   c.fill(circle(cx, cy - r * 0.1, r * 0.34), Colour{240, 200, 160});
   c.fill(intersect(circle(cx, cy - r * 0.14, r * 0.37), roundRect(0, 0, w, cy - r * 0.26, 0)), kInk);
@@ -229,14 +219,7 @@ void drawFrames(ImageWriter& out, const std::string& folder, int count, int pw, 
 
 bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   auto both = [&](const Sized& s, const std::function<void(Canvas&, double)>& draw) {
-    Canvas phone(s.pw * kPhoneScale, s.ph * kPhoneScale);
-    draw(phone, kPhoneScale);
-    out.save(s.name, phone);
-    if (s.dw > 0) {
-      Canvas pad(s.dw, s.dh);
-      draw(pad, 2);
-      out.save(padName(s.name), pad);
-    }
+    saveBothSizes(out, s, draw);
   };
 
   // ---- Loading screen

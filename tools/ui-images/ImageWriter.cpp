@@ -41,7 +41,8 @@ void ImageWriter::png(const std::string& name, const Canvas& c) {
   const fs::path file = root / name;
   if (!prepare(file)) return;
   const auto rgba = c.straightRgba();
-  if (!platform::writePng(file, rgba.data(), c.width(), c.height(), static_cast<std::size_t>(c.width()) * 4)) {
+  if (!platform::writePng(file, rgba.data(), c.width(), c.height(),
+                          static_cast<std::size_t>(c.width()) * 4)) {
     failed(file);
     return;
   }
@@ -81,6 +82,17 @@ void ImageWriter::text(const std::string& name, const std::string& content) {
   ++files;
   bytes += fs::file_size(file);
   fmt::print("{}: wrote {}\n", tool, fs::relative(file, root).string());
+}
+
+void saveBothSizes(ImageWriter& out, const Sized& s, const std::function<void(Canvas&, double)>& draw) {
+  Canvas phone(s.pw * kPhoneScale, s.ph * kPhoneScale);
+  draw(phone, kPhoneScale);
+  out.save(s.name, phone);
+  if (s.dw > 0) {
+    Canvas pad(s.dw, s.dh);
+    draw(pad, 2);
+    out.save(padName(s.name), pad);
+  }
 }
 
 }  // namespace uiimages

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tools/ui-images/Canvas.h"
@@ -16,8 +17,8 @@ std::string padName(const std::string& name);
 
 struct ImageWriter {
   std::filesystem::path root;
-  std::string tool;             // the program's name, in front of every line
-  Colour jpegBackground;        // what shows through where a JPEG's canvas is clear
+  std::string tool;       // the program's name, in front of every line
+  Colour jpegBackground;  // what shows through where a JPEG's canvas is clear
   int jpegQuality = 85;
   bool ok = true;
   int files = 0;
@@ -34,5 +35,20 @@ struct ImageWriter {
   void note(const std::filesystem::path& file, int w, int h);
   void failed(const std::filesystem::path& file);
 };
+
+// Pixels per point of the phone's images (a retina display).
+inline constexpr int kPhoneScale = 2;
+
+// An image drawn at a phone size in points and a pad size in pixels (pad 0:
+// phone only).
+struct Sized {
+  std::string name;
+  int pw, ph, dw, dh;
+};
+
+// Writes both sizes of an image; `draw` gets the canvas and the design unit,
+// pixels per phone point (2 on both: the phone's retina images and the
+// pad's, under padName).
+void saveBothSizes(ImageWriter& out, const Sized& s, const std::function<void(Canvas&, double)>& draw);
 
 }  // namespace uiimages

@@ -11,14 +11,7 @@
 namespace uiimages {
 
 void Painter::both(const Sized& s, const std::function<void(Canvas&, double)>& draw) {
-  Canvas phone(s.pw * kPhoneScale, s.ph * kPhoneScale);
-  draw(phone, kPhoneScale);
-  out.save(s.name, phone);
-  if (s.dw > 0) {
-    Canvas pad(s.dw, s.dh);
-    draw(pad, 2);
-    out.save(padName(s.name), pad);
-  }
+  saveBothSizes(out, s, draw);
 }
 
 // ---- Window frames

@@ -32,16 +32,6 @@ inline constexpr Colour kClear{0, 0, 0, 0};
 inline constexpr const char* kCjkFont = "STHeitiTC-Medium";
 inline constexpr const char* kLatinBold = "Helvetica-Bold";
 
-// Pixels per point of the phone's images (a retina display).
-inline constexpr int kPhoneScale = 2;
-
-// An image drawn at a phone size in points and a pad size in pixels (pad 0:
-// phone only).
-struct Sized {
-  const char* name;
-  int pw, ph, dw, dh;
-};
-
 // Where the pictures go and the faces their texts use.
 struct Painter {
   ImageWriter& out;
