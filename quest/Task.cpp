@@ -87,12 +87,22 @@ std::string Task::actionString(std::int32_t action) {
 
 // ---- Record and script
 
-Value Task::loadSteps() const {
-  const Value& text = platform::get(taskInfo_, "step");
-  if (!text.is_string()) return Value();
-  std::optional<Value> script = platform::parseJson(text.get_string());
-  if (!script || !script->is_object()) return Value();
-  return std::move(*script);
+const Value& Task::parsedSteps() const {
+  if (!stepsParsed_) {
+    stepsParsed_ = true;
+    parsedSteps_ = Value();
+    const Value& text = platform::get(taskInfo_, "step");
+    if (text.is_string()) {
+      std::optional<Value> script = platform::parseJson(text.get_string());
+      if (script && script->is_object()) parsedSteps_ = std::move(*script);
+    }
+  }
+  return parsedSteps_;
+}
+
+void Task::setTaskInfo(const Value& value) {
+  taskInfo_ = value;
+  stepsParsed_ = false;
 }
 
 void Task::setData(const Value& record) {
@@ -101,15 +111,14 @@ void Task::setData(const Value& record) {
   step_ = platform::intValue(platform::get(record, "step"));
   isRun_ = platform::boolValue(platform::get(record, "isRun"));
   status_ = platform::intValue(platform::get(record, "status"));
-  taskInfo_ = GameConfigure::shared().getTaskInfoById(taskId_);
+  setTaskInfo(GameConfigure::shared().getTaskInfoById(taskId_));
   type_ = platform::intValue(platform::get(taskInfo_, "type"));
   icon_ = platform::intValue(platform::get(taskInfo_, "icon"));
-  stepCount_ = platform::intValue(platform::get(loadSteps(), "count"));
+  stepCount_ = platform::intValue(platform::get(parsedSteps(), "count"));
 }
 
 Value Task::getStepDataByIndex(std::int32_t index) const {
-  const Value script = loadSteps();
-  const List& steps = taskScriptSteps(script);
+  const List& steps = taskScriptSteps(parsedSteps());
   const std::size_t at = index < 0 ? 0 : static_cast<std::size_t>(index);
   if (at >= steps.size()) return Value();
   return steps[at];
@@ -119,8 +128,7 @@ void Task::loadStepData() {
   parentAction_ = 0;
   execute_ = 0;
   ++stepGeneration_;
-  const Value script = loadSteps();
-  const List& steps = taskScriptSteps(script);
+  const List& steps = taskScriptSteps(parsedSteps());
   const Value& current = step_ >= 0 ? platform::get(steps, static_cast<std::size_t>(step_)) : platform::nullValue();
   runingStepData_ = current.is_object() ? current : Value(Dict());
   currentAction_ = platform::intValue(platform::get(runingStepData_, "action"));
@@ -141,8 +149,7 @@ std::int32_t Task::getStageId() const {
 }
 
 Value Task::getLatelyMoveStepData() const {
-  const Value script = loadSteps();
-  const List& steps = taskScriptSteps(script);
+  const List& steps = taskScriptSteps(parsedSteps());
   for (std::int64_t index = static_cast<std::int64_t>(step_) - 1; index >= 0; --index) {
     const Value& entry = platform::get(steps, static_cast<std::size_t>(index));
     const int action = platform::intValue(platform::get(entry, "action"));

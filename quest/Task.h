@@ -77,9 +77,10 @@ class Task : public NPCQuest {
   Task();
   ~Task() override;
 
-  // The step script parsed from the row's "step" text (again on every
-  // call); null when the row, the text or the JSON is missing.
-  platform::Value loadSteps() const;
+  // The step script parsed from the row's "step" text; null when the row,
+  // the text or the JSON is missing. The parse is kept until the row
+  // changes.
+  platform::Value loadSteps() const { return parsedSteps(); }
   // Takes the record's "id", "tid", "step", "isRun", "status"; keeps the
   // static row of "tid" and takes "type" and "icon" from it and "count"
   // from its script.
@@ -144,7 +145,7 @@ class Task : public NPCQuest {
   std::int32_t status() const { return status_; }
   void setStatus(std::int32_t value) { status_ = value; }
   const platform::Value& taskInfo() const { return taskInfo_; }
-  void setTaskInfo(const platform::Value& value) { taskInfo_ = value; }
+  void setTaskInfo(const platform::Value& value);
   const platform::Value& runingStepData() const { return runingStepData_; }
   std::int32_t currentAction() const { return currentAction_; }
   std::int32_t parentAction() const { return parentAction_; }
@@ -209,6 +210,8 @@ class Task : public NPCQuest {
 
  private:
   // One delayed call of an operation of this quest; cancelled with it.
+  // The parsed script of the row, kept between calls.
+  const platform::Value& parsedSteps() const;
   void performAfter(double delay, void (Task::*operation)());
   // The step before the current one when it is a walk to an NPC: its
   // "mapId" and "npcId"; {0, 0} otherwise.
@@ -229,6 +232,8 @@ class Task : public NPCQuest {
   std::int32_t status_ = 0;
   platform::Value taskInfo_;
   platform::Value runingStepData_;
+  mutable platform::Value parsedSteps_;
+  mutable bool stepsParsed_ = false;
   std::int32_t currentAction_ = 0;
   std::int32_t parentAction_ = 0;
   std::int32_t execute_ = 0;
