@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "heroes/PlayerPanel.h"
+#include "quest/StageTask.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
@@ -38,7 +39,12 @@ void installWorldFeatureHooks() {
   hooks.stopTask = [] {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
   };
-  hooks.isTaskTalking = [] { return TaskTalk::isTalking(); };
+  hooks.isTaskTalking = [] { return TaskTalk::isTalking() || StageTask::isTalking(); };
+  hooks.showStageTask = [](const platform::Value& script, platform::Object* target, const platform::Selector<>& call) {
+    StageTask::show(script, target, call);
+  };
+  hooks.removeStageTask = [] { StageTask::remove(); };
+  hooks.stopStageTask = [] { StageTask::stopAll(); };
   hooks.setPlayerPanelShowRole = [](int roleId) { PlayerPanel::setShowRole(roleId); };
   // The quest list is the running quest manager's: without one nothing is
   // known to be missing.

@@ -40,7 +40,9 @@ class InstalledHooksTest : public vxtest::MenuFixture {
     Game::stopAll();
     RoleManager::stopAll();
     TaskManager::stopAll();
+    TaskTalk::stopAll();
     GameConfigure::stopAll();
+    GameDB::stopAll();
     gameui::Window::clearPanelMakers();
     MenuFixture::TearDown();
   }
@@ -130,7 +132,13 @@ TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
   const Flag flags[] = {
       {"battle", [](bool on) { on ? static_cast<void>(FightManager::shared()) : FightManager::stopAll(); },
        [this] { return hooks->isFighting(); }},
-      {"dialogue", TaskTalk::setTalking, [this] { return hooks->isQuestTalking(); }},
+      {"dialogue",
+       [this](bool on) {
+         if (!on) return TaskTalk::stopAll();
+         hooks->gameScene = [this]() -> VxNode* { return scene_.get(); };
+         TaskTalk::show(platform::List{platform::Dict{{"msg", "hi"}}}, nullptr, {});
+       },
+       [this] { return hooks->isQuestTalking(); }},
       {"start screen", GameStart::setOpen, [this] { return hooks->isStartScreenOpen(); }},
       {"practice set-up", UnionPracticeConfigTeam::setOpen,
        [this] { return hooks->isUnionPracticeSetupOpen(); }},
