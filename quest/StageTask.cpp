@@ -92,8 +92,8 @@ void StageTask::runTask() {
       NPCManager::shared()->removeNPCById(platform::intValue(platform::get(data, "npcId")));
       break;
     case kActionEffects:
-      // The story effects are not built yet: the entry ends at once.
-      break;
+      GameEffects::share()->showEffectsWithDict(data, this, VX_SEL(StageTask::endStep));
+      return;
     default:
       break;
   }
