@@ -1,5 +1,7 @@
 #include "tools/standin/RecordActions.h"
 
+#include "tools/standin/BountyActions.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -122,6 +124,7 @@ class Tables {
     return nullptr;
   }
   const value* table(std::string_view name) const { return world_ ? world_->table(name) : nullptr; }
+  const SampleWorld* world() const { return world_; }
 
  private:
   const SampleWorld* world_;
@@ -1260,13 +1263,18 @@ Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
 // - Boss cool-downs: no boss fight runs, so nothing is cooling down.
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - Creating a guild, sacrifices, the bounty board, the chapter challenge,
+// - Creating a guild, sacrifices, the bounty box, the chapter challenge,
 //   star-gazing draws, fishing turns and the tower's chests: the stand-in
-//   keeps no guilds, daily counts, offers, challenge progress, draws,
+//   keeps no guilds, daily counts, box rewards, challenge progress, draws,
 //   fishing turn or tower floor.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
+
+// The bounty board's actions (BountyActions.h), at the stand-in's time.
+Reply bountyAction(std::string_view action, Context& c) {
+  return answerBountyAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
 
 const std::map<std::string_view, Action>& actionTable() {
   static const std::map<std::string_view, Action> table{
@@ -1317,9 +1325,10 @@ const std::map<std::string_view, Action>& actionTable() {
       {"achiReward", notKept},
       {"allyCreate", notKept},
       {"fete", notKept},
-      {"bfTaskGet", notKept},
-      {"bfTaskFinish", notKept},
-      {"bfTaskRe", notKept},
+      {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},
+      {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
+      {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},
+      {"bfTaskRe", [](Context& c) { return bountyAction("bfTaskRe", c); }},
       {"bfTaskBox", notKept},
       {"tBoxEnter", notKept},
       {"tBoxKill", notKept},
@@ -1381,6 +1390,16 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   Reply reply = found->second(context);
   if (reply.status == 1) record = std::move(work);
   return reply;
+}
+
+bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, const boost::json::array& goods,
+                      boost::json::object& delta) {
+  objectOf(record, "player");
+  for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(record, "ilist"), kind);
+  const object noData;
+  Tables rows(tables);
+  Context context{noData, record, rows};
+  return grantGoods(context, goods, delta);
 }
 
 }  // namespace standin

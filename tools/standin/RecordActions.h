@@ -11,7 +11,7 @@
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (guilds, boss cool-downs,
-// daily counts and draws, the bounty board, the chapter challenge, fishing,
+// daily counts and draws, the bounty box, the chapter challenge, fishing,
 // the tower, reward codes, achievements) are refused the same way.
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
@@ -60,5 +61,13 @@ std::span<const std::string_view> recordActions();
 // action. Nothing for an action not in recordActions().
 std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
                                           boost::json::object& record, const SampleWorld* tables);
+
+// Puts the goods of a reward list ({"t", "i", "c"}) into the record, noting
+// them in `delta`: items 1 to 6 are the currencies and experiences, other
+// items stack, "e", "f" and "c" make new equipment, fates and mounts. False
+// for an entry the bag cannot hold; the record may then be half changed, so
+// callers work on a copy.
+bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, const boost::json::array& goods,
+                      boost::json::object& delta);
 
 }  // namespace standin

@@ -60,7 +60,15 @@ without them. It serves:
     server; a few sample replays are kept from the start); sitting's
     "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
     character's level in experience, up to "sitTimeMax" seconds a day; a
-    sitting character is pushed "addSitExp" {"exp"} once a minute); the guild, boss, draw, sacrifice, bounty, challenge, fishing,
+    sitting character is pushed "addSitExp" {"exp"} once a minute); the
+    bounty board's "bfTaskEnter" (offers of the bounty quests that have a
+    "bf_task" row, the day's takes, free refreshes and bounty points),
+    "bfTaskRe" {"type"} (1 free, 2 and 3 for the ingots of "bfReCoin2" and
+    "bfReAllCoin2", 3 drawing quality 3 only; not while an offer is taken),
+    "bfTaskGet" {"index"} (an open offer becomes a new quest record) and
+    "bfTaskFinish" (the taken offer handed in for "bfFinishCoin1" silver
+    from VIP "bfFinishVip", with its points and "bf_task" reward), kept in
+    the record's "bfTask"; the guild, boss, draw, sacrifice, bounty box, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.

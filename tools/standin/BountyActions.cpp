@@ -1,0 +1,433 @@
+#include "tools/standin/BountyActions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <boost/json/array.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
+#include "tools/standin/RecordActions.h"
+
+namespace standin {
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+// The integer a value holds: a number (truncated) or text holding one; 0 otherwise.
+std::int64_t bountyInteger(const value& v) {
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
+  if (v.is_double()) {
+    const double d = v.get_double();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (v.is_string()) {
+    try {
+      std::size_t used = 0;
+      const std::string s(v.get_string());
+      const long long parsed = std::stoll(s, &used);
+      return used == s.size() ? parsed : 0;
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+std::int64_t bountyField(const object& o, std::string_view key) {
+  auto found = o.find(key);
+  return found == o.end() ? 0 : bountyInteger(found->value());
+}
+
+array& bountyListOf(object& o, std::string_view key) {
+  value& v = o[key];
+  if (!v.is_array()) v = array();
+  return v.as_array();
+}
+
+object& bountyObjectOf(object& o, std::string_view key) {
+  value& v = o[key];
+  if (!v.is_object()) v = object();
+  return v.as_object();
+}
+
+Reply bountyRefusal(int code) { return Reply{0, value(code)}; }
+
+// The value of a "setting" row as text; empty when absent.
+std::string bountySetting(const SampleWorld* tables, std::string_view key) {
+  const value* rows = tables ? tables->table("setting") : nullptr;
+  if (!rows || !rows->is_array()) return {};
+  for (const value& r : rows->as_array()) {
+    if (!r.is_object()) continue;
+    auto k = r.as_object().find("key");
+    auto v = r.as_object().find("value");
+    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
+        v->value().is_string()) {
+      return std::string(v->value().get_string());
+    }
+  }
+  return {};
+}
+
+std::int64_t bountySettingInt(const SampleWorld* tables, std::string_view key) {
+  return bountyInteger(value(bountySetting(tables, key)));
+}
+
+// Element `quality` of the "|"-joined "bfTypeExp"; 0 when it has none.
+std::int64_t bountyPoints(const SampleWorld* tables, std::int64_t quality) {
+  const std::string text = bountySetting(tables, "bfTypeExp");
+  std::int64_t index = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    if (index == quality) return bountyInteger(value(text.substr(start, end - start)));
+    ++index;
+    start = end + 1;
+  }
+  return 0;
+}
+
+// The "bf_task" row of a quest and quality; null when none.
+const object* bountyRow(const SampleWorld* tables, std::int64_t questId, std::int64_t quality) {
+  const value* rows = tables ? tables->table("bf_task") : nullptr;
+  if (!rows || !rows->is_array()) return nullptr;
+  for (const value& r : rows->as_array()) {
+    if (r.is_object() && bountyField(r.as_object(), "tid") == questId &&
+        bountyField(r.as_object(), "quality") == quality) {
+      return &r.as_object();
+    }
+  }
+  return nullptr;
+}
+
+// The reward entries of a reward row; empty without one.
+array bountyRewardGoods(const SampleWorld* tables, std::int64_t rewardId) {
+  const value* rows = tables ? tables->table("reward") : nullptr;
+  if (!rows || !rows->is_array() || rewardId == 0) return {};
+  for (const value& r : rows->as_array()) {
+    if (!r.is_object() || bountyField(r.as_object(), "id") != rewardId) continue;
+    auto text = r.as_object().find("reward");
+    if (text == r.as_object().end() || !text->value().is_string()) return {};
+    boost::system::error_code error;
+    value goods = boost::json::parse(text->value().get_string(), error);
+    return !error && goods.is_array() ? goods.as_array() : array();
+  }
+  return {};
+}
+
+// The experience an offer shows: the last reward entry of item 4 or 5, its
+// count times the "siteExp" of the player's level.
+std::int64_t bountyExperience(const SampleWorld* tables, std::int64_t questId, std::int64_t quality,
+                              std::int64_t level) {
+  const object* row = bountyRow(tables, questId, quality);
+  if (!row) return 0;
+  std::int64_t siteExp = 0;
+  if (const value* levels = tables->table("role_exp"); levels && levels->is_array()) {
+    for (const value& r : levels->as_array()) {
+      if (r.is_object() && bountyField(r.as_object(), "level") == level) siteExp = bountyField(r.as_object(), "siteExp");
+    }
+  }
+  std::int64_t exp = 0;
+  for (const value& good : bountyRewardGoods(tables, bountyField(*row, "rid"))) {
+    if (!good.is_object()) continue;
+    const object& entry = good.as_object();
+    auto kind = entry.find("t");
+    if (kind == entry.end() || kind->value() != value("i")) continue;
+    const std::int64_t id = bountyField(entry, "i");
+    if (id == 4 || id == 5) exp = bountyField(entry, "c") * siteExp;
+  }
+  return exp;
+}
+
+// The bounty quests that can be offered: rows of task group "3" with a
+// "bf_task" row, by id.
+std::vector<std::int64_t> bountyQuests(const SampleWorld* tables) {
+  std::vector<std::int64_t> quests;
+  const value* groups = tables ? tables->table("task") : nullptr;
+  if (!groups || !groups->is_object()) return quests;
+  auto group = groups->as_object().find("3");
+  if (group == groups->as_object().end() || !group->value().is_array()) return quests;
+  const value* bounties = tables->table("bf_task");
+  for (const value& r : group->value().as_array()) {
+    if (!r.is_object()) continue;
+    const std::int64_t id = bountyField(r.as_object(), "id");
+    bool hasRow = false;
+    if (bounties && bounties->is_array()) {
+      for (const value& b : bounties->as_array()) {
+        if (b.is_object() && bountyField(b.as_object(), "tid") == id) hasRow = true;
+      }
+    }
+    if (id > 0 && hasRow) quests.push_back(id);
+  }
+  std::sort(quests.begin(), quests.end());
+  quests.erase(std::unique(quests.begin(), quests.end()), quests.end());
+  return quests;
+}
+
+struct BountyBoard {
+  object& record;
+  object& state;
+  const SampleWorld* tables;
+  std::int64_t now;
+
+  array& offers() { return bountyListOf(state, "offers"); }
+  object& player() { return bountyObjectOf(record, "player"); }
+  std::int64_t playerField(std::string_view key) { return bountyField(player(), key); }
+
+  // Brings the day's count and the free refreshes up to `now`.
+  void settle() {
+    // A new board starts with every free refresh.
+    if (!state.contains("n1")) state["n1"] = kBountyFreeRefreshes;
+    // Every key is made first, so that none is added while a caller holds a
+    // reference into the board.
+    for (const char* key : {"day", "boxes", "reAt", "exp", "gen", "lastId"}) {
+      if (!state.contains(key)) state[key] = 0;
+    }
+    bountyListOf(state, "offers");
+    const std::int64_t day = now / 86400;
+    if (bountyField(state, "day") != day) {
+      state["day"] = day;
+      state["boxes"] = kBountyDailyTakes;
+    }
+    const std::int64_t period = std::max<std::int64_t>(1, bountySettingInt(tables, "bfReTime"));
+    std::int64_t free = std::clamp<std::int64_t>(bountyField(state, "n1"), 0, kBountyFreeRefreshes);
+    std::int64_t at = bountyField(state, "reAt");
+    if (free < kBountyFreeRefreshes && at > 0 && now >= at) {
+      const std::int64_t back = std::min<std::int64_t>((now - at) / period + 1, kBountyFreeRefreshes - free);
+      free += back;
+      at += back * period;
+    }
+    if (free >= kBountyFreeRefreshes) {
+      at = 0;
+    } else if (at <= 0) {
+      at = now + period;
+    }
+    state["n1"] = free;
+    state["reAt"] = at;
+  }
+
+  std::int64_t secondsToFreeRefresh() {
+    const std::int64_t at = bountyField(state, "reAt");
+    return at > 0 ? std::max<std::int64_t>(1, at - now) : 0;
+  }
+
+  // Draws a new offer list (all of quality 3 when `purple`).
+  void draw(bool purple) {
+    std::vector<std::int64_t> quests = bountyQuests(tables);
+    const std::int64_t generation = bountyField(state, "gen") + 1;
+    state["gen"] = generation;
+    std::mt19937_64 random(static_cast<std::uint64_t>(playerField("id")) * 1000003u +
+                           static_cast<std::uint64_t>(generation));
+    std::shuffle(quests.begin(), quests.end(), random);
+    if (quests.size() > static_cast<std::size_t>(kBountyOffers)) quests.resize(kBountyOffers);
+    array drawn;
+    for (std::int64_t quest : quests) {
+      // Qualities 0 to 3, the higher ones rarer: 4 in 10, 3, 2, 1.
+      const std::uint64_t roll = random() % 10;
+      std::int64_t quality = roll < 4 ? 0 : roll < 7 ? 1 : roll < 9 ? 2 : 3;
+      if (purple) quality = 3;
+      drawn.push_back(object{{"tid", quest}, {"quality", quality}, {"status", 0}});
+    }
+    state["offers"] = std::move(drawn);
+  }
+
+  object* takenOffer() {
+    for (value& offer : offers()) {
+      if (offer.is_object() && bountyField(offer.as_object(), "status") == 2) return &offer.as_object();
+    }
+    return nullptr;
+  }
+
+  // The offer lists of a reply.
+  void putOffers(object& d, bool withExps) {
+    array tids, qualitys, status, exps;
+    const std::int64_t level = std::max<std::int64_t>(1, playerField("level"));
+    for (const value& v : offers()) {
+      if (!v.is_object()) continue;
+      const object& offer = v.as_object();
+      tids.push_back(bountyField(offer, "tid"));
+      qualitys.push_back(bountyField(offer, "quality"));
+      status.push_back(bountyField(offer, "status"));
+      exps.push_back(bountyExperience(tables, bountyField(offer, "tid"), bountyField(offer, "quality"), level));
+    }
+    d["tids"] = std::move(tids);
+    d["qualitys"] = std::move(qualitys);
+    d["status"] = std::move(status);
+    if (withExps) d["exps"] = std::move(exps);
+  }
+
+  // The offer's bounty points count; the box is ready at "bfBoxNeedExp".
+  void countPoints(const object& offer) {
+    state["exp"] = bountyField(state, "exp") + bountyPoints(tables, bountyField(offer, "quality"));
+  }
+};
+
+BountyBoard bountyBoardOf(object& record, const SampleWorld* tables, std::int64_t now) {
+  BountyBoard board{record, bountyStateOf(record), tables, now};
+  board.settle();
+  return board;
+}
+
+Reply bfTaskEnter(BountyBoard& board) {
+  if (board.offers().empty()) board.draw(false);
+  const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
+  const std::int64_t points = bountyField(board.state, "exp");
+  object d{{"isBox", need > 0 && points >= need ? 1 : 0},
+           {"exp", points},
+           {"boxes", bountyField(board.state, "boxes")},
+           {"bMax", kBountyDailyTakes},
+           {"n1", bountyField(board.state, "n1")},
+           {"times", board.secondsToFreeRefresh()}};
+  board.putOffers(d, true);
+  return Reply{1, std::nullopt, std::move(d)};
+}
+
+Reply bfTaskRe(BountyBoard& board, const object& data) {
+  const std::int64_t type = bountyField(data, "type");
+  if (type < 1 || type > 3) return bountyRefusal(kErrorBadRequest);
+  if (board.takenOffer() || bountyField(board.state, "boxes") < 1) return bountyRefusal(kErrorOfferNotOpen);
+  object d;
+  if (type == 1) {
+    const std::int64_t free = bountyField(board.state, "n1");
+    if (free < 1) return bountyRefusal(kErrorNoFreeRefresh);
+    board.state["n1"] = free - 1;
+    board.settle();
+  } else {
+    const std::int64_t price = bountySettingInt(board.tables, type == 2 ? "bfReCoin2" : "bfReAllCoin2");
+    const std::int64_t bought = board.playerField("coin2");
+    const std::int64_t gift = board.playerField("coin3");
+    if (price < 0 || bought + gift < price) return bountyRefusal(kErrorNoIngot);
+    // The gift ingots go first.
+    const std::int64_t fromGift = std::min(price, gift);
+    board.player()["coin3"] = gift - fromGift;
+    board.player()["coin2"] = bought - (price - fromGift);
+    d["coin2"] = board.playerField("coin2");
+    d["coin3"] = board.playerField("coin3");
+  }
+  board.draw(type == 3);
+  board.putOffers(d, false);
+  d["n1"] = bountyField(board.state, "n1");
+  d["times"] = board.secondsToFreeRefresh();
+  return Reply{1, std::nullopt, std::move(d)};
+}
+
+Reply bfTaskGet(BountyBoard& board, const object& data) {
+  auto index = data.find("index");
+  if (index == data.end()) return bountyRefusal(kErrorBadRequest);
+  const std::int64_t at = bountyInteger(index->value());
+  array& offers = board.offers();
+  if (at < 0 || static_cast<std::size_t>(at) >= offers.size() || !offers[at].is_object())
+    return bountyRefusal(kErrorBadRequest);
+  object& offer = offers[at].as_object();
+  const std::int64_t status = bountyField(offer, "status");
+  if (status == 2 || status == 3 || board.takenOffer()) return bountyRefusal(kErrorOfferNotOpen);
+  if (bountyField(board.state, "boxes") < 1) return bountyRefusal(kErrorNoBountyLeft);
+  const std::int64_t questId = bountyField(offer, "tid");
+  array& tasks = bountyListOf(bountyObjectOf(board.record, "task"), "tasks");
+  std::int64_t lastId = bountyField(board.state, "lastId");
+  for (const value& task : tasks) {
+    if (!task.is_object()) continue;
+    // A bounty quest the player still holds is not taken twice.
+    if (bountyField(task.as_object(), "tid") == questId && bountyField(task.as_object(), "status") != 2)
+      return bountyRefusal(kErrorOfferNotOpen);
+    lastId = std::max(lastId, bountyField(task.as_object(), "id"));
+  }
+  object quest{{"id", lastId + 1}, {"tid", questId}, {"step", 0}, {"status", 0}, {"isRun", false}};
+  tasks.push_back(quest);
+  board.state["lastId"] = lastId + 1;
+  board.state["boxes"] = bountyField(board.state, "boxes") - 1;
+  offer["status"] = 2;
+  return Reply{1, std::nullopt, object{{"task", std::move(quest)}}};
+}
+
+Reply bfTaskFinish(BountyBoard& board) {
+  object* offer = board.takenOffer();
+  if (!offer) return bountyRefusal(kErrorOfferNotOpen);
+  if (board.playerField("vip") < bountySettingInt(board.tables, "bfFinishVip")) return bountyRefusal(kErrorVipLevel);
+  const std::int64_t price = bountySettingInt(board.tables, "bfFinishCoin1");
+  if (price < 0 || board.playerField("coin1") < price) return bountyRefusal(kErrorNoSilver);
+  board.player()["coin1"] = board.playerField("coin1") - price;
+  (*offer)["status"] = 3;
+  board.countPoints(*offer);
+  const std::int64_t questId = bountyField(*offer, "tid");
+  const std::int64_t quality = bountyField(*offer, "quality");
+  // The quest is handed in: its record leaves the player's quests.
+  array& tasks = bountyListOf(bountyObjectOf(board.record, "task"), "tasks");
+  for (auto it = tasks.begin(); it != tasks.end(); ++it) {
+    if (it->is_object() && bountyField(it->as_object(), "tid") == questId &&
+        bountyField(it->as_object(), "status") != 2) {
+      tasks.erase(it);
+      break;
+    }
+  }
+  object d;
+  const object* row = bountyRow(board.tables, questId, quality);
+  // Sitting experience (item 5) comes as experience: the experience the
+  // board shows, the count times the "siteExp" of the player's level.
+  const std::int64_t shownExp = bountyExperience(board.tables, questId, quality, board.playerField("level"));
+  array goods;
+  for (const value& good : row ? bountyRewardGoods(board.tables, bountyField(*row, "rid")) : array()) {
+    const bool sitting = good.is_object() && bountyField(good.as_object(), "i") == 5 &&
+                         good.as_object().contains("t") && good.as_object().at("t") == value("i");
+    if (!sitting) {
+      goods.push_back(good);
+    } else if (shownExp > 0) {
+      goods.push_back(object{{"t", "i"}, {"i", 4}, {"c", shownExp}});
+    }
+  }
+  if (!grantRewardGoods(board.record, board.tables, goods, d)) return bountyRefusal(kErrorBadRequest);
+  d["coin1"] = board.playerField("coin1");
+  return Reply{1, std::nullopt, std::move(d)};
+}
+
+}  // namespace
+
+std::span<const std::string_view> bountyActions() {
+  static constexpr std::string_view kNames[] = {"bfTaskEnter", "bfTaskRe", "bfTaskGet", "bfTaskFinish"};
+  return kNames;
+}
+
+object& bountyStateOf(object& record) { return bountyObjectOf(record, "bfTask"); }
+
+std::optional<Reply> answerBountyAction(std::string_view action, const object& data, object& record,
+                                        const SampleWorld* tables, std::int64_t now) {
+  const auto known = bountyActions();
+  if (std::find(known.begin(), known.end(), action) == known.end()) return std::nullopt;
+  object work = record;
+  bountyObjectOf(work, "player");
+  for (const char* kind : {"equip", "item", "fate", "car"}) bountyListOf(bountyObjectOf(work, "ilist"), kind);
+  bountyListOf(bountyObjectOf(work, "task"), "tasks");
+  bountyListOf(bountyStateOf(work), "offers");
+  BountyBoard board = bountyBoardOf(work, tables, now);
+  Reply reply = action == "bfTaskEnter" ? bfTaskEnter(board)
+                : action == "bfTaskRe"  ? bfTaskRe(board, data)
+                : action == "bfTaskGet" ? bfTaskGet(board, data)
+                                        : bfTaskFinish(board);
+  // Entering the board settles its counts and may draw its first offers:
+  // those are kept too.
+  if (reply.status == 1) record = std::move(work);
+  return reply;
+}
+
+std::optional<std::int64_t> completeBountyQuest(object& record, std::int64_t questId, const SampleWorld* tables) {
+  object& state = bountyStateOf(record);
+  for (value& v : bountyListOf(state, "offers")) {
+    if (!v.is_object()) continue;
+    object& offer = v.as_object();
+    if (bountyField(offer, "tid") != questId || bountyField(offer, "status") != 2) continue;
+    offer["status"] = 3;
+    state["exp"] = bountyField(state, "exp") + bountyPoints(tables, bountyField(offer, "quality"));
+    const object* row = bountyRow(tables, questId, bountyField(offer, "quality"));
+    return row ? bountyField(*row, "rid") : 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace standin
