@@ -387,10 +387,26 @@ Reply bfTaskFinish(BountyBoard& board) {
   return Reply{1, std::nullopt, std::move(d)};
 }
 
+// The reward box: once the record's bounty points reach "bfBoxNeedExp" they
+// are spent on it, and the "reward" row of setting "bfBoxReward" is paid.
+Reply bfTaskBox(BountyBoard& board) {
+  const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
+  const std::int64_t points = bountyField(board.state, "exp");
+  if (need <= 0 || points < need) return bountyRefusal(kErrorBoxNotReady);
+  const std::int64_t rewardId = bountySettingInt(board.tables, "bfBoxReward");
+  const array goods = bountyRewardGoods(board.tables, rewardId);
+  if (goods.empty()) return bountyRefusal(kErrorBadRequest);
+  object d;
+  if (!grantRewardGoods(board.record, board.tables, goods, d)) return bountyRefusal(kErrorBadRequest);
+  board.state["exp"] = points - need;
+  return Reply{1, std::nullopt, std::move(d)};
+}
+
 }  // namespace
 
 std::span<const std::string_view> bountyActions() {
-  static constexpr std::string_view kNames[] = {"bfTaskEnter", "bfTaskRe", "bfTaskGet", "bfTaskFinish"};
+  static constexpr std::string_view kNames[] = {"bfTaskEnter", "bfTaskRe", "bfTaskGet", "bfTaskFinish",
+                                                "bfTaskBox"};
   return kNames;
 }
 
@@ -409,6 +425,7 @@ std::optional<Reply> answerBountyAction(std::string_view action, const object& d
   Reply reply = action == "bfTaskEnter" ? bfTaskEnter(board)
                 : action == "bfTaskRe"  ? bfTaskRe(board, data)
                 : action == "bfTaskGet" ? bfTaskGet(board, data)
+                : action == "bfTaskBox" ? bfTaskBox(board)
                                         : bfTaskFinish(board);
   // Entering the board settles its counts and may draw its first offers:
   // those are kept too.

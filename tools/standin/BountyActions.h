@@ -4,7 +4,9 @@
 // ingots with every offer of quality 3), "bfTaskGet" {"index"} (takes an
 // open offer: a new quest record of the player) and "bfTaskFinish" (hands
 // the taken offer in at once for "bfFinishCoin1" silver, from VIP level
-// "bfFinishVip": its bounty points and its "bf_task" row's reward).
+// "bfFinishVip": its bounty points and its "bf_task" row's reward) and
+// "bfTaskBox" (the reward box: "bfBoxNeedExp" bounty points spent on the
+// "reward" row of setting "bfBoxReward"; refused below that).
 //
 // The board lives in the record's "bfTask", so it survives a new entry and
 // "init":
@@ -41,6 +43,7 @@ inline constexpr int kErrorNoBountyLeft = 41;
 inline constexpr int kErrorOfferNotOpen = 42;
 inline constexpr int kErrorNoFreeRefresh = 43;
 inline constexpr int kErrorVipLevel = 44;
+inline constexpr int kErrorBoxNotReady = 45;
 
 // The actions answerBountyAction knows.
 std::span<const std::string_view> bountyActions();

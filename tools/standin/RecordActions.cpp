@@ -1263,10 +1263,9 @@ Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
 // - Boss cool-downs: no boss fight runs, so nothing is cooling down.
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - Creating a guild, sacrifices, the bounty box, the chapter challenge,
-//   star-gazing draws, fishing turns and the tower's chests: the stand-in
-//   keeps no guilds, daily counts, box rewards, challenge progress, draws,
-//   fishing turn or tower floor.
+// - Creating a guild, sacrifices, the chapter challenge, star-gazing draws,
+//   fishing turns and the tower's chests: the stand-in keeps no guilds,
+//   daily counts, challenge progress, draws, fishing turn or tower floor.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1329,7 +1328,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},
       {"bfTaskRe", [](Context& c) { return bountyAction("bfTaskRe", c); }},
-      {"bfTaskBox", notKept},
+      {"bfTaskBox", [](Context& c) { return bountyAction("bfTaskBox", c); }},
       {"tBoxEnter", notKept},
       {"tBoxKill", notKept},
       {"tBoxReset", notKept},

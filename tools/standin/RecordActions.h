@@ -11,7 +11,7 @@
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (guilds, boss cool-downs,
-// daily counts and draws, the bounty box, the chapter challenge, fishing,
+// daily counts and draws, the chapter challenge, fishing,
 // the tower, reward codes, achievements) are refused the same way.
 
 #include <cstdint>

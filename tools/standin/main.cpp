@@ -67,8 +67,10 @@ without them. It serves:
     "bfReAllCoin2", 3 drawing quality 3 only; not while an offer is taken),
     "bfTaskGet" {"index"} (an open offer becomes a new quest record) and
     "bfTaskFinish" (the taken offer handed in for "bfFinishCoin1" silver
-    from VIP "bfFinishVip", with its points and "bf_task" reward), kept in
-    the record's "bfTask"; the guild, boss, draw, sacrifice, bounty box, challenge, fishing,
+    from VIP "bfFinishVip", with its points and "bf_task" reward) and
+    "bfTaskBox" (the reward box: "bfBoxNeedExp" points spent on the reward
+    row of "bfBoxReward"), kept in the record's "bfTask"; the guild, boss,
+    draw, sacrifice, challenge, fishing,
     tower, reward-code and achievement actions of the reply applier are
     refused ("s":0), since it keeps no such state; any other action is
     answered {"s":1,"f":<action>,"d":{}}.

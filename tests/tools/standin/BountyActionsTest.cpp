@@ -1,6 +1,7 @@
 // The stand-in's bounty board: the offers it draws from its own rows, taking
 // an offer, finishing it at once, the three refreshes, the free refreshes
-// coming back with time, the day's takes, and what it refuses.
+// coming back with time, the day's takes, the reward box, and what it
+// refuses.
 
 #include <algorithm>
 #include <cstdint>
@@ -272,6 +273,39 @@ TEST(StandinBountyActions, AQuestCompletedInPlayCountsForItsTakenOfferOnly) {
   EXPECT_EQ(offerStatus(record, 0), 3);
   EXPECT_EQ(board(record).at("exp"), 5);
   EXPECT_FALSE(standin::completeBountyQuest(record, tid, &bountyTables())) << "counted once";
+}
+
+TEST(StandinBountyActions, TheRewardBoxSpendsItsPointsOnItsRewardRow) {
+  // Below "bfBoxNeedExp" (10), and on a record that never saw the board, the
+  // box is refused and nothing changes.
+  for (const std::int64_t points : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{9}}) {
+    SCOPED_TRACE(points);
+    object record = bountyRecord();
+    if (points >= 0) {
+      bountyAct(record, "bfTaskEnter");
+      record["bfTask"].as_object()["exp"] = points;
+    }
+    const object before = record;
+    Reply refused = bountyAct(record, "bfTaskBox");
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.message, value(standin::kErrorBoxNotReady));
+    EXPECT_EQ(record, before);
+  }
+  object record = bountyRecord();
+  bountyAct(record, "bfTaskEnter");
+  record["bfTask"].as_object()["exp"] = 13;
+  const std::int64_t exp =
+      record.at("player").as_object().contains("exp") ? record.at("player").at("exp").as_int64() : 0;
+  Reply opened = bountyAct(record, "bfTaskBox");
+  ASSERT_EQ(opened.status, 1);
+  // Reward 35 ("bfBoxReward"): 1,000 silver, 10 ingots and 200 experience.
+  EXPECT_EQ(opened.data.at("coin1"), 11000);
+  EXPECT_EQ(opened.data.at("coin2"), 40);
+  EXPECT_EQ(opened.data.at("exp"), exp + 200);
+  EXPECT_EQ(record.at("player").at("coin1"), 11000);
+  EXPECT_EQ(board(record).at("exp"), 3) << "the points beyond the box are kept";
+  EXPECT_EQ(bountyAct(record, "bfTaskEnter").data.at("isBox"), 0);
+  EXPECT_EQ(bountyAct(record, "bfTaskBox").status, 0) << "not twice";
 }
 
 class StandinBountyWorldTest : public ::testing::Test, public standintest::WorldBench {};

@@ -542,16 +542,15 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
 
 // The actions whose state the stand-in does not keep are refused, never
 // answered with a success that changes nothing: no character is in a guild,
-// and no boss cool-down, draw, bounty box, challenge, fishing turn, tower chest,
-// reward code or achievement exists.
+// and no boss cool-down, draw, challenge, fishing turn, tower chest, reward
+// code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"allyQuit", standin::kErrorNoGuild},        {"allyCat", standin::kErrorNoGuild},
       {"allyGrave", standin::kErrorNoGuild},       {"allybossCdEnd", standin::kErrorNoGuild},
       {"allyCreate", standin::kErrorBadRequest},   {"bossCdEnd", standin::kErrorBadRequest},
       {"rewardCode", standin::kErrorBadRequest},   {"achiReward", standin::kErrorBadRequest},
-      {"fete", standin::kErrorBadRequest},         {"bfTaskBox", standin::kErrorBadRequest},
-      {"tBoxEnter", standin::kErrorBadRequest},
+      {"fete", standin::kErrorBadRequest},         {"tBoxEnter", standin::kErrorBadRequest},
       {"tBoxKill", standin::kErrorBadRequest},     {"tBoxReset", standin::kErrorBadRequest},
       {"tBoxHitEnd", standin::kErrorBadRequest},   {"hitFate", standin::kErrorBadRequest},
       {"fishUp", standin::kErrorBadRequest},       {"deepBox", standin::kErrorBadRequest},
