@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "app/GameResourceLoader.h"
 #include "hud/GameUI.h"
+#include "platform/image/PngCodec.h"
 #include "world/GameLayer.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/ui/OverlayFixture.h"
@@ -45,6 +48,9 @@ class TaskTalkTest : public vxtest::OverlayFixture {
   void SetUp() override {
     vxtest::OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
     hooks_->isQuestTalking = [] { return TaskTalk::isTalking(); };
     datatest::PlayerRecordBuilder record(7);
     record.player("name", "Li").player("rid", 3).player("level", 12).player("chapter", 5);
@@ -283,6 +289,49 @@ TEST_F(TaskTalkTest, AnAlertQueuedDuringTheDialogueShowsWhenItEnds) {
   advance(0.5);
   EXPECT_FALSE(TaskTalk::isTalking());
   EXPECT_EQ(alert->parent(), scene_.get());
+}
+
+// Pictures of a dialogue on both devices with the application's images, for
+// a person to look at: a hero speaking on the left, then an NPC on the right.
+class TaskTalkScreenshotTest : public TaskTalkTest {
+ protected:
+  void SetUp() override {
+    bundleResources_ = true;
+    TaskTalkTest::SetUp();
+  }
+};
+
+TEST_F(TaskTalkScreenshotTest, HeadlessScreenshotsOnPadAndPhone) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{{"101", platform::Dict{{"name", "镇长"}}}}, "npc"));
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    start(idiom);
+    showTalk({talkMessage(0, 0, 1, "{:name}拜见镇长，听说镇外山贼横行？"),
+              talkMessage(101, 0, 0, "{:sex?少侠:女侠}来得正好！落雁坡上的山贼一天比一天猖狂，还请{:name}出手相助。")});
+    untilFirstMessage();
+    advance(0.2);
+    tapScreen();
+    advance(0.5);
+    TaskTalk* talk = TaskTalk::existing();
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(nameText(), "镇长");
+    auto* face = dynamic_cast<gameui::TalkNpcViewerContent*>(talk->portrait());
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face->viewer(), nullptr) << "the portrait's picture is in the bundle";
+    clearScreen(0.3f, 0.45f, 0.3f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "dialogue-pad.png" : "dialogue-phone.png"), pixels_.data(), w,
+                                   h, w * 4));
+    // The band darkens the bottom of the screen.
+    const vxtest::Rgba band = atPoint(width_ * 0.3f, 20);
+    EXPECT_LT(band.g, 0.45f * 255 * 0.7f);
+    TaskTalk::stopAll();
+  }
 }
 
 }  // namespace

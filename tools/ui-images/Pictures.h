@@ -83,5 +83,6 @@ void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);
 void drawSitPictures(Painter& p);
+void drawQuestTalkPictures(Painter& p);
 
 }  // namespace uiimages

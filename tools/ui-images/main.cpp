@@ -742,6 +742,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawCarPictures(painter);
   drawWorldMapPictures(painter);
   drawSitPictures(painter);
+  drawQuestTalkPictures(painter);
   return out.ok;
 }
 
