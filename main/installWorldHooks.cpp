@@ -29,15 +29,40 @@ void installWorldFeatureHooks() {
   };
   hooks.isWinFight = [] { return FightManager::isWinFight(); };
   hooks.startStageById = [](int stageId) { StageManager::shared()->startStageById(stageId); };
-  // Until the quests run their stage steps, a started stage stands for its
-  // quest's stage step: its monsters are placed on its map, and beating the
-  // last one ends the step and the stage.
-  hooks.checkStageMonsterInit = [] { return true; };
-  hooks.endStageStep = [](int) { return true; };
-  hooks.startTasks = [] { TaskManager::shared(); };
+  hooks.checkStageMonsterInit = [] {
+    const TaskManager* tasks = TaskManager::existing();
+    return tasks && tasks->checkStageMonsterInit();
+  };
+  hooks.endStageStep = [](int stageId) {
+    TaskManager* tasks = TaskManager::existing();
+    return tasks && tasks->endStageStep(stageId);
+  };
+  hooks.startTasks = [] { TaskManager::shared()->start(); };
   hooks.stopTasks = [] { TaskManager::stopAll(); };
+  hooks.checkTaskStepByInit = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->checkStepStatusByInit();
+  };
+  hooks.checkTaskStepByOver = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->checkStepStatusByOver();
+  };
+  hooks.checkCanSkipChapter = [] {
+    const TaskManager* tasks = TaskManager::existing();
+    return tasks && tasks->checkCanSkipChapter();
+  };
+  hooks.skipChapter = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->skipChapter();
+  };
+  hooks.checkTaskStepRunning = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->checkStepRuning();
+  };
   hooks.stopTask = [] {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
+  };
+  hooks.executeTask = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->executeTask();
+  };
+  hooks.freeTaskStep = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->freeTaskStep();
   };
   hooks.isTaskTalking = [] { return TaskTalk::isTalking() || StageTask::isTalking(); };
   hooks.showStageTask = [](const platform::Value& script, platform::Object* target, const platform::Selector<>& call) {

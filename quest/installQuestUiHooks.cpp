@@ -18,8 +18,12 @@ std::vector<gameui::Window::TypedPanelMaker> questWindowMakers() {
 void installQuestUiHooks() {
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.isQuestTalking = [] { return TaskTalk::isTalking(); };
-  hooks.stopQuest = [] { TaskManager::shared()->stopTask(); };
-  hooks.checkQuestStepOnWindowClose = [] { TaskManager::shared()->checkStepStatusByCloseWindow(); };
+  hooks.stopQuest = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
+  };
+  hooks.checkQuestStepOnWindowClose = [] {
+    if (TaskManager* tasks = TaskManager::existing()) tasks->checkStepStatusByCloseWindow();
+  };
 
   using gameui::AlertManager;
   AlertManager::setNpcAlertMaker([](const std::string& message, std::int32_t npcId, platform::Object* target,

@@ -114,7 +114,9 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   EXPECT_TRUE(player->visible());
   ASSERT_NE(player->viewer(), nullptr);
   EXPECT_GT(player->viewer()->contentSize().width, 0) << "the figure (its placeholder until its pack is there) is drawn";
-  EXPECT_TRUE(game()->bStartGame());
+  // The game-start flag set on entering has been taken by the quest
+  // manager, which chose the new character's opening quest.
+  EXPECT_FALSE(game()->bStartGame());
 
   // The camera shows the player clamped to the map; 1.38 s after the map
   // came, a tap on an open tile walks him there along the path, recording

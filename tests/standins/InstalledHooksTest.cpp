@@ -156,14 +156,11 @@ TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
   }
   EXPECT_FALSE(hooks->isArenaOpen());
 
-  // The running quest step stops, and a step waiting for a window ends,
-  // through the quest hooks.
-  TaskManager* quests = TaskManager::shared();
-  quests->runStep(TaskManager::kStepWaitsForWindowClose);
+  // The quest hooks reach a running quest manager only: without one they
+  // make none.
   hooks->stopQuest();
-  EXPECT_FALSE(quests->isRunning());
   hooks->checkQuestStepOnWindowClose();
-  EXPECT_EQ(quests->stepAction(), 0);
+  EXPECT_EQ(TaskManager::existing(), nullptr);
 }
 
 }  // namespace
