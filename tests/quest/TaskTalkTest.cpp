@@ -27,7 +27,9 @@
 #include "ui/GameAlert.h"
 #include "ui/TalkNpcViewerContent.h"
 #include "ui/TalkRoleViewerContent.h"
+#include "ui/Window.h"
 #include "world/MapManager.h"
+#include "world/RoleManager.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ class TaskTalkTest : public vxtest::OverlayFixture {
     TaskTalk::stopAll();
     gameui::AlertManager::stopAll();
     GameUI::stopAll();
+    gameui::Window::stopAll();
+    RoleManager::stopAll();
     GameLayer::stopAll();
     MapManager::stopAll();
     GameConfigure::stopAll();
@@ -215,8 +219,9 @@ TEST_F(TaskTalkTest, TheLineFillsInThePlayersNameAndSexWords) {
   EXPECT_EQ(lineText(), "Hello Li, madam!");
 }
 
-TEST_F(TaskTalkTest, TheHudComesBackOnlyWhenItShowedBefore) {
+TEST_F(TaskTalkTest, WhileItTalksTheRestIsPutAwayAndTheHudComesBackOnlyWhenItShowed) {
   MapManager::shared()->setMapType(1);
+  RoleManager* roles = RoleManager::shared();
   GameUI* hud = GameUI::shared();
   scene_->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();
@@ -227,7 +232,10 @@ TEST_F(TaskTalkTest, TheHudComesBackOnlyWhenItShowedBefore) {
     if (!shownBefore) hud->closeUI();
     map->setTouchEnabled(true);
     ASSERT_EQ(hud->isShowUI(), shownBefore);
+    scene_->addChild(Ref<VxNode>(gameui::Window::shared()), gameui::Window::kZ, gameui::Window::kTag);
     showTalk({talkMessage(5, 0, 0, "one")});
+    EXPECT_EQ(gameui::Window::existing(), nullptr) << "the window layer goes";
+    EXPECT_FALSE(roles->isOtherPlayerVisible());
     EXPECT_FALSE(hud->isShowUI());
     EXPECT_FALSE(hud->isShowOtherUI());
     EXPECT_FALSE(map->isTouchEnabled()) << "the map takes no taps while it talks";
@@ -239,6 +247,7 @@ TEST_F(TaskTalkTest, TheHudComesBackOnlyWhenItShowedBefore) {
     EXPECT_EQ(hud->isShowUI(), shownBefore);
     EXPECT_TRUE(hud->isShowOtherUI());
     EXPECT_TRUE(map->isTouchEnabled());
+    EXPECT_TRUE(roles->isOtherPlayerVisible());
   }
   EXPECT_EQ(receiver->calls, 2);
 }
