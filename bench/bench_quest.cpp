@@ -5,9 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "app/GameResourceLoader.h"
+#include "HeadlessStage.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
+#include "engine/support/VxFileUtils.h"
+#include "hud/GameUI.h"
+#include "quest/TaskTalk.h"
+#include "ui/GameHooks.h"
+#include "world/MapManager.h"
 #include "platform/foundation/Value.h"
 #include "quest/Task.h"
 
@@ -93,5 +105,86 @@ void BM_QuestEachStepLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QuestEachStepLoad)->Unit(benchmark::kMicrosecond);
+
+// ---- A frame of the map's HUD with a dialogue playing
+
+namespace fs = std::filesystem;
+
+// The headless stage at 960 x 640 with the application's images, a running
+// scene the game hooks answer as the game scene, and a player record.
+struct QuestFrameStage {
+  HeadlessStage headless;
+  Ref<VxScene> scene;
+  fs::path home;
+};
+
+QuestFrameStage* questFrameStage() {
+  static QuestFrameStage* made = [] {
+    auto* s = new QuestFrameStage{makeHeadlessStage(960, 640), nullptr, {}};
+    if (!s->headless.gl) return s;
+    std::string pattern = (fs::temp_directory_path() / "bench_quest_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return s;
+    s->home = pattern;
+    setenv("VEXGAME_HOME", s->home.c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(questFrameStage()->home, ignored);
+    });
+    VxFileUtils::sharedFileUtils()->setBundle(fs::path(VX_SOURCE_DIR) / "resources");
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    gameui::gameHooks().resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
+    s->scene = VxScene::node();
+    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(questFrameStage()->scene.get()); };
+    VxDirector::sharedDirector()->runWithScene(s->scene);
+    VxDirector::sharedDirector()->drawScene();
+    platform::Dict player{{"id", 7}, {"name", "Li"}, {"rid", 1}, {"level", 12}, {"chapter", 1}};
+    GameConfigure::shared().initPlayerData(platform::Dict{{"player", player}});
+    GameDB::shared()->writeDB(platform::Dict{{"101", platform::Dict{{"name", "镇长"}}}}, "npc");
+    GameDB::shared()->writeDB(platform::Dict{{"1", platform::Dict{{"name", "剑侠"}, {"sex", 1}}}}, "role");
+    return s;
+  }();
+  return made->scene ? made : nullptr;
+}
+
+void questFrameTicks(int frames) {
+  for (int frame = 0; frame < frames; ++frame) VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+}
+
+// A frame with the HUD and a dialogue's second message up (portrait, name,
+// a two-line text, the bobbing tap arrow) over the map's place. The CPU time
+// is the main thread's; the real time includes the rasteriser's threads.
+void BM_QuestDialogueFrame(benchmark::State& state) {
+  QuestFrameStage* s = questFrameStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  MapManager::shared()->setMapType(1);
+  GameUI* hud = GameUI::shared();
+  if (!hud->parent()) s->scene->addChild(Ref<VxNode>(hud), 10);
+  hud->displayUI();
+  TaskTalk::show({platform::Dict{{"nid", 0}, {"msg", "{:name}拜见镇长。"}},
+                  platform::Dict{{"nid", 101}, {"msg", "{:sex?少侠:女侠}来得正好！落雁坡上的山贼一天比一天猖狂，还请出手相助。"}}},
+                 nullptr, {});
+  TaskTalk* talk = TaskTalk::existing();
+  if (!talk) {
+    state.SkipWithError("the dialogue did not show");
+    return;
+  }
+  questFrameTicks(40);  // slid in, the first message up
+  talk->updateDelay();
+  talk->vxTouchEnded(nullptr, nullptr);
+  questFrameTicks(20);
+  for (auto _ : state) {
+    VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    drawFrame(s->scene.get());
+  }
+  TaskTalk::stopAll();
+  GameUI::stopAll();
+  MapManager::stopAll();
+}
+BENCHMARK(BM_QuestDialogueFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
