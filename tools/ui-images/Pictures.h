@@ -84,5 +84,6 @@ void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);
 void drawSitPictures(Painter& p);
 void drawQuestTalkPictures(Painter& p);
+void drawQuestBoardPictures(Painter& p);
 
 }  // namespace uiimages

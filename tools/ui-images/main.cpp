@@ -743,6 +743,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawWorldMapPictures(painter);
   drawSitPictures(painter);
   drawQuestTalkPictures(painter);
+  drawQuestBoardPictures(painter);
   return out.ok;
 }
 
