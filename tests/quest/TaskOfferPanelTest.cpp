@@ -1,0 +1,744 @@
+// The bounty board on the virtual clock, its requests answered by the
+// stand-in's own bounty actions over a stand-in record (the client holding
+// the same record, as after "init"): the board the stand-in offers, taking an
+// offer, finishing one at once in two steps with the quest window busy until
+// the last reply, the refreshes and their confirmations, the countdown to the
+// next free refresh, the box progress, the cards by quality and VIP level,
+// replies whose lists disagree refused whole, and replies that come after
+// the board left applied to the record.
+
+#include "quest/TaskOfferPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/json/serialize.hpp>
+
+#include "data/GameConfigure.h"
+#include "data/GameConnectionHelper.h"
+#include "data/GameDB.h"
+#include "engine/render/VxTextureCache.h"
+#include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/image/PngCodec.h"
+#include "quest/taskPanelState.h"
+#include "tests/net/GameLinkTestSupport.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tools/standin/BountyActions.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/SampleWorld.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+// The stand-in's clock for its answers: noon of some day.
+constexpr std::int64_t kBoardNoon = 1'780'000'000 - 1'780'000'000 % 86400 + 43200;
+
+const standin::SampleWorld& boardWorld() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return world;
+}
+
+// The sample world's tables the board reads, in the client's form.
+void storeBoardTables() {
+  GameDB& db = *GameDB::shared();
+  auto byKey = [](const char* table, const char* key) {
+    Dict rows;
+    for (const Value& row : boardWorld().table(table)->as_array()) {
+      rows[std::to_string(platform::intValue(platform::get(row, key)))] = row;
+    }
+    return rows;
+  };
+  for (const char* table : {"bf_task", "reward", "item", "error"}) ASSERT_TRUE(db.writeDB(byKey(table, "id"), table));
+  ASSERT_TRUE(db.writeDB(byKey("role_exp", "level"), "role_exp"));
+  Dict bounties;
+  for (const Value& row : boardWorld().table("task")->at("3").as_array()) {
+    bounties[std::to_string(platform::intValue(platform::get(row, "id")))] = row;
+  }
+  ASSERT_TRUE(db.writeDB(bounties, "task_3"));
+  Dict settings;
+  for (const Value& row : boardWorld().table("setting")->as_array()) {
+    settings[platform::stringValue(platform::get(row, "key"))] = platform::get(row, "value");
+  }
+  ASSERT_TRUE(db.writeDB(settings, "setting"));
+}
+
+// The quest window's part: it shows the reward box when asked.
+class BoardHost : public VxNode, public TaskRewardBoxHost {
+ public:
+  static Ref<BoardHost> node() { return makeNode<BoardHost>(); }
+  void setRewardBox() override { ++boxShown; }
+  int boxShown = 0;
+};
+
+class TaskOfferPanelTest : public vxtest::OverlayFixture {
+ protected:
+  TaskOfferPanelTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameConnectionRequest::removeAll();
+    link().dropReceiveData();
+    link().setLinkSocket(&socket_);
+    storeBoardTables();
+    if (HasFatalFailure()) return;
+    hooks_->errorText = [](int code) { return GameDB::shared()->getErrorMsg(code); };
+    restart();
+  }
+
+  void TearDown() override {
+    if (host_) host_->removeFromParentAndCleanup(true);
+    board_ = nullptr;
+    host_ = nullptr;
+    questwindow::setSelectedTaskType(0);
+    questwindow::setTaskPanelBusy(false);
+    GameConnectionHelper::stopAll();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    GameConfigure::stopAll();
+    GameDB::stopAll();
+    link().setLinkSocket(nullptr);
+    link().dropReceiveData();
+    GameConnectionRequest::removeAll();
+    platform::RunLoop::main().runOnce();
+    OverlayFixture::TearDown();
+  }
+
+  // Back to a new character before any board, within one test.
+  void restart() {
+    if (host_) host_->removeFromParentAndCleanup(true);
+    board_ = nullptr;
+    host_ = nullptr;
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    GameConnectionRequest::removeAll();
+    socket_.writes.clear();
+    questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);
+    questwindow::setTaskPanelBusy(false);
+    record_ = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
+    setPlayer("coin1", 10000);
+    setPlayer("coin2", 30);
+    setPlayer("coin3", 30);
+  }
+
+  static GameConnection& link() { return GameConnection::share(); }
+  static GameConfigure& store() { return GameConfigure::shared(); }
+  void setPlayer(const char* key, std::int64_t value) { record_["player"].as_object()[key] = value; }
+  Dict& standinBoard() { return standin::bountyStateOf(record_); }
+
+  // The client enters with the stand-in's record, then the board shows on
+  // its host (the quest window's place) on the device.
+  TaskOfferPanel* showBoard(Idiom idiom = Idiom::Pad) {
+    store().initPlayerData(record_);
+    start(idiom);
+    host_ = BoardHost::node();
+    scene_->addChild(host_);
+    board_ = TaskOfferPanel::node();
+    host_->addChild(board_);
+    return board_.get();
+  }
+  // showBoard, then the board loads as the quest window has it do.
+  TaskOfferPanel* loadBoard(Idiom idiom = Idiom::Pad) {
+    showBoard(idiom);
+    board_->loadDataByServer();
+    answer();
+    return board_.get();
+  }
+
+  // The requests written so far: {"f", "d"} with their tags.
+  struct Sent {
+    std::string action;
+    Value data;
+    std::int64_t tag;
+  };
+  std::vector<Sent> sent() const {
+    std::vector<Sent> out;
+    for (const auto& [bytes, tag] : socket_.writes) {
+      const Value request = gamelinktest::json(gamelinktest::inflateText(
+          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      out.push_back({platform::stringValue(platform::get(request, "f")), platform::get(request, "d"), tag});
+    }
+    return out;
+  }
+  std::vector<std::string> actions() const {
+    std::vector<std::string> out;
+    for (const Sent& s : sent()) out.push_back(s.action);
+    return out;
+  }
+  std::optional<Sent> lastSent(std::string_view action) const {
+    std::optional<Sent> found;
+    for (const Sent& s : sent()) {
+      if (s.action == action) found = s;
+    }
+    return found;
+  }
+
+  // Feeds a reply to the newest request still live (whether or not its
+  // target is still there).
+  void reply(const Value& json) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty()) << "no request waits for a reply";
+    link().socket(&socket_,
+                  gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), platform::toJson(json)), 0);
+  }
+  // The stand-in answers the newest live request from its record.
+  void answer(std::int64_t now = kBoardNoon) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty()) << "no request waits for a reply";
+    const std::int64_t tag = live.back()->tag();
+    std::optional<Sent> request;
+    for (const Sent& s : sent()) {
+      if (s.tag == tag) request = s;
+    }
+    ASSERT_TRUE(request) << "tag " << tag << " of " << live.size() << " live; " << sent().size() << " sent";
+    const Dict data = request->data.is_object() ? request->data.get_object() : Dict();
+    std::optional<standin::Reply> answered =
+        standin::answerBountyAction(request->action, data, record_, &boardWorld(), now);
+    ASSERT_TRUE(answered) << request->action;
+    Dict json{{"s", answered->status}, {"f", request->action}, {"d", answered->data}};
+    if (answered->message) json["m"] = *answered->message;
+    reply(json);
+  }
+
+  static std::size_t toasts() {
+    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
+  }
+  static gameui::MessageAlert* alertShown() {
+    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+  }
+  // Which refresh buttons show, by tag.
+  std::vector<int> shownRefresh() const {
+    std::vector<int> tags;
+    for (int tag = TaskOfferPanel::kPurpleTag; tag <= TaskOfferPanel::kGoldOffTag; ++tag) {
+      VxSimpleButton* button = board_->refreshButton(tag);
+      if (button && button->visible()) tags.push_back(tag);
+    }
+    return tags;
+  }
+  // Whether each card's buttons take taps (a done card has none: "-").
+  std::string cardStates() const {
+    std::string out;
+    for (const Ref<TaskOfferItem>& item : board_->offerItems()) {
+      out += !item->menu() ? '-' : item->menu()->isTouchEnabled() ? '+' : 'x';
+    }
+    return out;
+  }
+  void tapCard(std::size_t index, int tag) {
+    ASSERT_LT(index, board_->offerItems().size());
+    TaskOfferItem* item = board_->offerItems()[index].get();
+    ASSERT_NE(item->button(tag), nullptr);
+    item->menuCallback(item->button(tag));
+  }
+  void tapRefresh(int tag) { board_->menuCallback(board_->refreshButton(tag)); }
+  std::vector<std::int64_t> heldQuests() const {
+    std::vector<std::int64_t> tids;
+    for (const Value& task : store().getUserTaskList().value_or(List())) {
+      tids.push_back(platform::intValue(platform::get(task, "tid")));
+    }
+    return tids;
+  }
+
+  gamelinktest::FakeSocket socket_;
+  Dict record_;
+  Ref<BoardHost> host_;
+  Ref<TaskOfferPanel> board_;
+};
+
+TEST_F(TaskOfferPanelTest, TheBoardShowsTheStandInsOffersCountsAndRefreshes) {
+  TaskOfferPanel* board = loadBoard();
+  EXPECT_EQ(actions(), std::vector<std::string>{"bfTaskEnter"});
+  EXPECT_FALSE(board->needLoad());
+  ASSERT_EQ(board->offerItems().size(), 4u);
+  const List& offers = standinBoard().at("offers").as_array();
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TaskOfferItem* item = board->offerItems()[i].get();
+    EXPECT_EQ(item->taskId(), platform::intValue(platform::get(offers[i], "tid")));
+    EXPECT_EQ(item->quality(), platform::intValue(platform::get(offers[i], "quality")));
+    EXPECT_EQ(item->index(), static_cast<int>(i));
+    // The first card is the lowest.
+    EXPECT_EQ(item->position().x, 21);
+    EXPECT_EQ(item->position().y, 126 + 85 * static_cast<float>(i));
+    // Reward rows 31-34 hold 2, 3, 4, 6 sitting experience; level 3 sits 25 a time.
+    const int sitting[] = {2, 3, 4, 6};
+    EXPECT_EQ(item->shownExp(), sitting[item->quality()] * 25);
+  }
+  EXPECT_EQ(cardStates(), "++++");
+  EXPECT_EQ(board->offerCountLabel()->string(), "5/5");
+  EXPECT_EQ(board->offerScoreLabel()->string(), "0/10");
+  EXPECT_EQ(board->refreshCountLabel()->string(), "3");
+  EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleTag, TaskOfferPanel::kFreeTag}));
+  EXPECT_FALSE(board->isCountingDown()) << "every free refresh is there";
+  EXPECT_FALSE(board->refreshTimeLabel()->visible());
+  EXPECT_EQ(host_->boxShown, 0);
+}
+
+TEST_F(TaskOfferPanelTest, TakingAnOfferAddsItsQuestAndLeavesOnlyItsCardUsable) {
+  TaskOfferPanel* board = loadBoard();
+  tapCard(1, TaskOfferItem::kGetTag);
+  EXPECT_TRUE(questwindow::taskPanelBusy());
+  ASSERT_TRUE(lastSent("bfTaskGet"));
+  EXPECT_EQ(lastSent("bfTaskGet")->data, (Value(Dict{{"index", 1}})));
+  tapCard(2, TaskOfferItem::kGetTag);
+  EXPECT_EQ(actions().size(), 2u) << "a second tap while the first waits does nothing";
+  answer();
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  const std::int64_t tid = board->offerItems()[1]->taskId();
+  EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
+  EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleOffTag, TaskOfferPanel::kFreeOffTag}));
+
+  // Shown again, the board has the offer taken: only its card can act.
+  board->loadDataByServer();
+  answer();
+  EXPECT_EQ(cardStates(), "x+xx");
+  EXPECT_EQ(board->offerCountLabel()->string(), "4/5");
+  EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleOffTag, TaskOfferPanel::kFreeOffTag}));
+}
+
+TEST_F(TaskOfferPanelTest, WithNoTakesLeftEveryCardIsDisabledAndNoRefreshShows) {
+  standin::answerBountyAction("bfTaskEnter", {}, record_, &boardWorld(), kBoardNoon);
+  standinBoard()["boxes"] = 0;
+  standinBoard()["day"] = kBoardNoon / 86400;
+  TaskOfferPanel* board = loadBoard();
+  EXPECT_EQ(cardStates(), "xxxx");
+  EXPECT_TRUE(shownRefresh().empty());
+  EXPECT_FALSE(board->refreshCountTitle()->visible());
+  EXPECT_FALSE(board->refreshCountLabel()->visible());
+  EXPECT_EQ(board->offerCountLabel()->string(), "0/5");
+}
+
+TEST_F(TaskOfferPanelTest, WithoutFreeRefreshesThePaidButtonTakesTheFreeOnesPlace) {
+  standin::answerBountyAction("bfTaskEnter", {}, record_, &boardWorld(), kBoardNoon);
+  standinBoard()["n1"] = 0;
+  standinBoard()["reAt"] = kBoardNoon + 600;
+  TaskOfferPanel* board = loadBoard();
+  EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleTag, TaskOfferPanel::kGoldTag}));
+  EXPECT_EQ(board->refreshButton(TaskOfferPanel::kGoldTag)->position().x,
+            board->refreshButton(TaskOfferPanel::kFreeTag)->position().x);
+  EXPECT_EQ(board->addSeconds(), 601) << "the first countdown starts a second late";
+}
+
+struct PaidRefreshCase {
+  const char* what;
+  int tag;
+  bool remembered;
+  std::int64_t ingots;  // coin2, coin3 half each
+  int sentType;         // 0: nothing sent
+  bool asks;
+  bool toast;
+};
+
+TEST_F(TaskOfferPanelTest, PaidRefreshesAskUnlessRememberedAndNeedTheirIngots) {
+  const std::vector<PaidRefreshCase> cases{
+      {"gold, asked", TaskOfferPanel::kGoldTag, false, 60, 0, true, false},
+      {"gold, remembered", TaskOfferPanel::kGoldTag, true, 60, 2, false, false},
+      {"gold, too few ingots", TaskOfferPanel::kGoldTag, true, 4, 0, false, true},
+      {"purple, asked", TaskOfferPanel::kPurpleTag, false, 60, 0, true, false},
+      {"purple, remembered", TaskOfferPanel::kPurpleTag, true, 60, 3, false, false},
+      {"purple, too few ingots", TaskOfferPanel::kPurpleTag, false, 48, 0, false, true},
+  };
+  for (const PaidRefreshCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    setPlayer("coin2", c.ingots / 2);
+    setPlayer("coin3", c.ingots - c.ingots / 2);
+    loadBoard();
+    const char* key = c.tag == TaskOfferPanel::kGoldTag ? "no.remind.refresh.gold" : "no.remind.refresh.purple";
+    store().recordPlayerSetting(key, Value(c.remembered));
+    socket_.writes.clear();
+    tapRefresh(c.tag);
+    EXPECT_FALSE(questwindow::taskPanelBusy());
+    if (c.sentType) {
+      ASSERT_EQ(actions(), std::vector<std::string>{"bfTaskRe"});
+      EXPECT_EQ(lastSent("bfTaskRe")->data, (Value(Dict{{"type", c.sentType}})));
+      answer();
+      EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin2")) +
+                    platform::intValue(platform::get(store().getPlayerInfo(), "coin3")),
+                c.ingots - (c.sentType == 2 ? 5 : 50))
+          << "the reply's totals are merged";
+    } else {
+      EXPECT_TRUE(actions().empty());
+    }
+    EXPECT_EQ(alertShown() != nullptr, c.asks);
+    if (c.asks) {
+      EXPECT_EQ(alertShown()->recordKey(), key);
+      EXPECT_EQ(alertShown()->parent(), host_.get()) << "shown on the board's parent";
+    }
+    EXPECT_EQ(toasts() > 0, c.toast);
+    store().recordPlayerSetting(key, Value(false));
+    restart();
+  }
+}
+
+TEST_F(TaskOfferPanelTest, AFreeRefreshDrawsNewOffersAndStartsTheCountdown) {
+  TaskOfferPanel* board = loadBoard();
+  const VxNode* before = board->offerItems()[0].get();
+  tapRefresh(TaskOfferPanel::kFreeTag);
+  ASSERT_EQ(lastSent("bfTaskRe")->data, (Value(Dict{{"type", 1}})));
+  answer();
+  ASSERT_EQ(board->offerItems().size(), 4u);
+  EXPECT_NE(board->offerItems()[0].get(), before);
+  EXPECT_EQ(board->refreshCountLabel()->string(), "2");
+  EXPECT_EQ(board->addSeconds(), 1801);
+  EXPECT_TRUE(board->isCountingDown());
+  EXPECT_FALSE(board->refreshTimeLabel()->visible()) << "hidden until the first tick";
+  advance(1.05);
+  EXPECT_TRUE(board->refreshTimeLabel()->visible());
+  EXPECT_EQ(board->refreshTimeLabel()->string(), "00:30:00");
+}
+
+TEST_F(TaskOfferPanelTest, TheCountdownReloadsTheBoardWhenItRunsOutAndThenCountsAFullPeriod) {
+  TaskOfferPanel* board = showBoard();
+  auto enterReply = [](int times) {
+    return Dict{{"s", 1},
+                {"f", "bfTaskEnter"},
+                {"d", Dict{{"exp", 0}, {"boxes", 5}, {"bMax", 5}, {"n1", 2}, {"times", times}, {"tids", List{31}},
+                           {"qualitys", List{0}}, {"status", List{0}}}}};
+  };
+  board->loadDataByServer();
+  reply(enterReply(5));
+  EXPECT_EQ(board->addSeconds(), 6);
+  EXPECT_FALSE(board->refreshTimeTitle()->visible());
+  advance(1.05);
+  EXPECT_TRUE(board->refreshTimeTitle()->visible());
+  EXPECT_EQ(board->refreshTimeLabel()->string(), "00:00:05");
+  socket_.writes.clear();
+  advance(5.0);
+  EXPECT_EQ(actions(), std::vector<std::string>{"bfTaskEnter"}) << "run out: the board asks again";
+  EXPECT_FALSE(board->refreshTimeLabel()->visible());
+  EXPECT_FALSE(board->isCountingDown());
+  EXPECT_FALSE(board->firstCountDown());
+  reply(enterReply(7));
+  EXPECT_EQ(board->addSeconds(), 1800) << "after the first countdown: a whole period, shown at once";
+  EXPECT_TRUE(board->refreshTimeLabel()->visible());
+  EXPECT_EQ(board->refreshTimeLabel()->string(), "00:30:00");
+  board->loadDataByServer();
+  reply(enterReply(0));
+  EXPECT_FALSE(board->isCountingDown());
+}
+
+struct BadListsCase {
+  const char* what;
+  const char* action;
+  Value d;
+};
+
+TEST_F(TaskOfferPanelTest, RepliesWhoseListsDisagreeAreRefusedWhole) {
+  auto d = [](List tids, List qualitys, Value status) {
+    return Value(Dict{{"exp", 4}, {"boxes", 3}, {"bMax", 5}, {"n1", 0}, {"times", 9}, {"isBox", 1},
+                      {"tids", tids}, {"qualitys", qualitys}, {"status", status}, {"coin2", 0}});
+  };
+  const std::vector<BadListsCase> cases{
+      {"enter, a quality short", "bfTaskEnter", d({31, 32}, {0}, List{0, 0})},
+      {"enter, a status too many", "bfTaskEnter", d({31}, {0}, List{0, 2})},
+      {"enter, status no list", "bfTaskEnter", d({31}, {0}, Value("0"))},
+      {"refresh, a quality short", "bfTaskRe", d({31, 32}, {1}, List{0, 0})},
+      {"refresh, no status", "bfTaskRe", d({31}, {1}, Value())},
+  };
+  for (const BadListsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskOfferPanel* board = loadBoard();
+    const std::string coins = platform::toJson(store().getPlayerInfo());
+    const VxNode* first = board->offerItems()[0].get();
+    if (std::string(c.action) == "bfTaskEnter") {
+      board->setNeedLoad(true);
+      board->loadDataByServer();
+    } else {
+      tapRefresh(TaskOfferPanel::kFreeTag);
+    }
+    reply(Dict{{"s", 1}, {"f", c.action}, {"d", c.d}});
+    EXPECT_EQ(board->offerItems().size(), 4u);
+    EXPECT_EQ(board->offerItems()[0].get(), first);
+    EXPECT_EQ(board->offerCountLabel()->string(), "5/5");
+    EXPECT_EQ(board->offerScoreLabel()->string(), "0/10");
+    EXPECT_EQ(board->refreshCount(), 3);
+    EXPECT_FALSE(board->isCountingDown());
+    EXPECT_EQ(host_->boxShown, 0);
+    EXPECT_EQ(platform::toJson(store().getPlayerInfo()), coins) << "nothing merged";
+    restart();
+  }
+  // An "exps" of another length only leaves the experience to the cards.
+  TaskOfferPanel* board = showBoard();
+  board->loadDataByServer();
+  Value good = d({31, 32}, {0, 2}, List{0, 0});
+  good.as_object()["exps"] = List{999};
+  reply(Dict{{"s", 1}, {"f", "bfTaskEnter"}, {"d", good}});
+  ASSERT_EQ(board->offerItems().size(), 2u);
+  EXPECT_EQ(board->offerItems()[1]->shownExp(), 4 * 25);
+  EXPECT_EQ(host_->boxShown, 1) << "the box is ready and the board was asked to load";
+}
+
+TEST_F(TaskOfferPanelTest, FinishingAnOpenOfferAtOnceKeepsTheWindowBusyUntilBothRepliesCame) {
+  setPlayer("vip", 3);
+  TaskOfferPanel* board = loadBoard();
+  const std::int64_t coin1 = platform::intValue(platform::get(store().getPlayerInfo(), "coin1"));
+  tapCard(2, TaskOfferItem::kFinishTag);
+  EXPECT_EQ(board->selectedIndex(), 2);
+  ASSERT_NE(alertShown(), nullptr);
+  EXPECT_EQ(alertShown()->message(), gameui::localizedFormat("task_sure_use_money", {5000LL}));
+  EXPECT_TRUE(actions().size() == 1) << "nothing sent before the confirmation";
+  board->useCoinDoneConfirm2();
+  ASSERT_TRUE(lastSent("bfTaskGet"));
+  EXPECT_EQ(lastSent("bfTaskGet")->data, (Value(Dict{{"index", 2}})));
+  EXPECT_TRUE(questwindow::taskPanelBusy()) << "the first step waits";
+  tapRefresh(TaskOfferPanel::kFreeTag);
+  EXPECT_FALSE(lastSent("bfTaskRe")) << "taps wait for the replies";
+
+  answer();
+  EXPECT_TRUE(questwindow::taskPanelBusy()) << "the second step waits";
+  ASSERT_TRUE(lastSent("bfTaskFinish"));
+  EXPECT_EQ(cardStates(), "xx+x");
+  const std::int64_t tid = board->offerItems()[2]->taskId();
+  EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
+
+  const std::size_t toastsBefore = toasts();
+  answer();
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_TRUE(board->needLoad());
+  EXPECT_GT(toasts(), toastsBefore) << "the rewards are shown";
+  EXPECT_GT(platform::intValue(platform::get(store().getPlayerInfo(), "coin1")), coin1 - 5000)
+      << "paid 5,000 and got the reward's silver";
+  EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin1")),
+            platform::intValue(platform::get(record_.at("player"), "coin1")));
+}
+
+TEST_F(TaskOfferPanelTest, FinishingWithoutSilverOrCancelledSendsNothingAndFreesTheWindow) {
+  setPlayer("vip", 3);
+  setPlayer("coin1", 4999);
+  TaskOfferPanel* board = loadBoard();
+  socket_.writes.clear();
+  tapCard(0, TaskOfferItem::kFinishTag);
+  EXPECT_TRUE(questwindow::taskPanelBusy());
+  board->useCoinDoneCanel();
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  tapCard(0, TaskOfferItem::kFinishTag);
+  board->useCoinDoneConfirm2();
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  board->useCoinDoneConfirm();
+  EXPECT_TRUE(actions().empty());
+  EXPECT_GT(toasts(), 0u);
+}
+
+TEST_F(TaskOfferPanelTest, CardsIgnoreTapsWhileTheWindowIsBusyOrOnAnotherPage) {
+  loadBoard();
+  socket_.writes.clear();
+  questwindow::setTaskPanelBusy(true);
+  tapCard(0, TaskOfferItem::kGetTag);
+  questwindow::setTaskPanelBusy(false);
+  questwindow::setSelectedTaskType(1);
+  tapCard(0, TaskOfferItem::kGetTag);
+  EXPECT_TRUE(actions().empty());
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  board_->setVisible(false);
+  questwindow::setSelectedTaskType(3);
+  tapRefresh(TaskOfferPanel::kFreeTag);
+  EXPECT_TRUE(actions().empty()) << "a hidden board's refresh buttons do nothing";
+}
+
+struct BoxCase {
+  int points;
+  int image;  // 0: none
+  const char* label;
+};
+
+TEST_F(TaskOfferPanelTest, TheBoxProgressShowsThePointsUpToWhatTheBoxNeeds) {
+  TaskOfferPanel* board = loadBoard();
+  ASSERT_EQ(board->boxNeedExp(), 10);
+  for (const BoxCase& c : {BoxCase{0, 0, "0/10"}, BoxCase{1, 45, "1/10"}, BoxCase{7, 51, "7/10"},
+                           BoxCase{10, 54, "10/10"}, BoxCase{25, 54, "10/10"}, BoxCase{-3, 0, "-3/10"}}) {
+    SCOPED_TRACE(c.points);
+    board->setExp(c.points);
+    EXPECT_EQ(board->offerScoreLabel()->string(), c.label);
+    auto* progress = dynamic_cast<VxSprite*>(board->getChildByTag(TaskOfferPanel::kBoxProgressTag));
+    if (!c.image) {
+      EXPECT_EQ(progress, nullptr);
+      continue;
+    }
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->zOrder(), 5);
+    EXPECT_EQ(progress->texture(),
+              VxTextureCache::sharedTextureCache()->addImage("images/ui/panel/t" + std::to_string(c.image) + ".png").get());
+  }
+}
+
+TEST_F(TaskOfferPanelTest, ACardsLookFollowsItsQualityAndTheFinishButtonTheVipLevel) {
+  struct Look {
+    int quality;
+    const char* frame;
+    const char* symbol;
+    _vxColor3B colour;
+  };
+  for (const Look& look : {Look{0, "images/ui/panel/p22.png", "task_low_symbol", {238, 228, 208}},
+                           Look{1, "images/ui/panel/p23.png", "task_low_symbol", {49, 182, 82}},
+                           Look{2, "images/ui/panel/p24.png", "task_middle_symbol", {6, 148, 216}},
+                           Look{3, "images/ui/panel/p25.png", "task_height_symbol", {239, 4, 222}},
+                           Look{4, "", "", {247, 73, 0}}, Look{5, "", "", {247, 0, 0}},
+                           Look{-1, "", "", {254, 236, 130}}, Look{9, "", "", {254, 236, 130}}}) {
+    SCOPED_TRACE(look.quality);
+    EXPECT_EQ(TaskOfferItem::frameImageForQuality(look.quality), look.frame);
+    EXPECT_EQ(TaskOfferItem::symbolKeyForQuality(look.quality), look.symbol);
+    EXPECT_EQ(TaskOfferItem::nameColorForQuality(look.quality), look.colour);
+  }
+  struct Buttons {
+    Idiom idiom;
+    int vip;
+    std::optional<CGPoint> finish;
+    CGPoint get;
+    float scale;
+  };
+  for (const Buttons& b : {Buttons{Idiom::Pad, 2, std::nullopt, {480, 38}, 1.0f},
+                           Buttons{Idiom::Pad, 3, CGPoint{434, 38}, {526, 38}, 1.0f},
+                           Buttons{Idiom::Phone, 0, std::nullopt, {275, 22}, 1.3f},
+                           Buttons{Idiom::Phone, 5, CGPoint{247.5f, 22}, {300, 22}, 1.3f}}) {
+    SCOPED_TRACE(b.vip);
+    setPlayer("vip", b.vip);
+    store().initPlayerData(record_);
+    start(b.idiom);
+    Ref<TaskOfferItem> card = TaskOfferItem::itemWithQuality(1, 32, 0, 0);
+    ASSERT_NE(card, nullptr);
+    VxNode* get = card->button(TaskOfferItem::kGetTag);
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(get->position().x, b.get.x);
+    EXPECT_EQ(get->position().y, b.get.y);
+    EXPECT_FLOAT_EQ(get->scale(), b.scale);
+    VxNode* finish = card->button(TaskOfferItem::kFinishTag);
+    ASSERT_EQ(finish != nullptr, b.finish.has_value());
+    if (finish) {
+      EXPECT_EQ(finish->position().x, b.finish->x);
+    }
+  }
+}
+
+TEST_F(TaskOfferPanelTest, ACardsExperienceComesFromItsBountyRowUnlessTheReplyGivesOne) {
+  store().initPlayerData(record_);
+  start(Idiom::Pad);
+  struct ExpCase {
+    int quality, taskId, exp, shown;
+  };
+  // Level 3: 25 a time; row 31 + quality holds 2, 3, 4, 6 sitting experience.
+  for (const ExpCase& c : {ExpCase{0, 31, 0, 50}, ExpCase{3, 34, 0, 150}, ExpCase{2, 33, 77, 77},
+                           ExpCase{4, 31, 0, 0}, ExpCase{1, 99, 0, 0}}) {
+    SCOPED_TRACE(c.taskId * 10 + c.quality);
+    Ref<TaskOfferItem> card = TaskOfferItem::itemWithQuality(c.quality, c.taskId, 0, c.exp);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->shownExp(), c.shown);
+  }
+  // Of several experience entries the last counts; a "c" of another kind not.
+  ASSERT_TRUE(GameDB::shared()->writeDB(
+      Dict{{"31", Dict{{"id", 31}, {"reward", R"([{"t":"i","i":5,"c":9},{"t":"e","i":4,"c":50},
+                                                  {"t":"i","i":4,"c":2},{"t":"i","i":1,"c":7}])"}}}},
+      "reward"));
+  EXPECT_EQ(TaskOfferItem::experienceFor(31, 0), 2 * 25);
+}
+
+struct DoneCase {
+  platform::DeviceProfile::Idiom idiom;
+  CGPoint built;
+  CGPoint setDone;
+};
+
+TEST_F(TaskOfferPanelTest, ADoneCardHasItsStampAndNoButtonsOnBothDevices) {
+  store().initPlayerData(record_);
+  for (const DoneCase& c : {DoneCase{Idiom::Pad, {475, 38}, {475, 36}}, DoneCase{Idiom::Phone, {275, 22}, {275, 22}}}) {
+    start(c.idiom);
+    Ref<TaskOfferItem> done = TaskOfferItem::itemWithQuality(0, 31, TaskOfferItem::kStatusDone, 0);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->menu(), nullptr);
+    ASSERT_NE(done->doneStamp(), nullptr);
+    EXPECT_EQ(done->doneStamp()->position().x, c.built.x);
+    EXPECT_EQ(done->doneStamp()->position().y, c.built.y);
+    Ref<TaskOfferItem> open = TaskOfferItem::itemWithQuality(0, 31, 0, 0);
+    open->setDone();
+    EXPECT_EQ(open->menu(), nullptr);
+    EXPECT_EQ(open->taskStatus(), TaskOfferItem::kStatusDone);
+    ASSERT_NE(open->doneStamp(), nullptr);
+    EXPECT_EQ(open->doneStamp()->position().x, c.setDone.x);
+    EXPECT_EQ(open->doneStamp()->position().y, c.setDone.y);
+    const VxNode* stamp = open->doneStamp();
+    open->setDone();
+    EXPECT_EQ(open->doneStamp(), stamp) << "done once";
+  }
+}
+
+TEST_F(TaskOfferPanelTest, AnEmptyOfferShowsItsNoticeInsideTheBoardOnBothDevices) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    TaskOfferPanel* board = showBoard(idiom);
+    board->loadDataByServer();
+    reply(Dict{{"s", 1},
+               {"f", "bfTaskEnter"},
+               {"d", Dict{{"boxes", 5}, {"bMax", 5}, {"n1", 3}, {"times", 30}, {"tids", List{}},
+                          {"qualitys", List{}}, {"status", List{}}}}});
+    auto* notice = dynamic_cast<VxLabelTTF*>(board->getChildByTag(TaskOfferPanel::kNoOfferTag));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->string(), gameui::localizedText("task_no_offer"));
+    const CGPoint at = idiom == Idiom::Pad ? CGPoint{40, 435} : CGPoint{20, 217.5f};
+    EXPECT_EQ(notice->position().x, at.x);
+    EXPECT_EQ(notice->position().y, at.y);
+    EXPECT_LT(notice->position().y, board->contentSize().height);
+    EXPECT_TRUE(shownRefresh().empty());
+    EXPECT_FALSE(board->isCountingDown());
+    host_->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(TaskOfferPanelTest, RepliesAfterTheBoardLeftAreStillAppliedAndFailuresOnlyToast) {
+  GameConnectionHelper::shared().start();
+  TaskOfferPanel* board = loadBoard();
+  tapCard(3, TaskOfferItem::kGetTag);
+  const std::int64_t tid = board->offerItems()[3]->taskId();
+  host_->removeFromParentAndCleanup(true);
+  questwindow::setTaskPanelBusy(false);  // as the quest window's exit does
+  answer();
+  EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid})) << "the late take adds its quest";
+
+  // A refused take changes nothing but a toast.
+  loadBoard();
+  const std::size_t toastsBefore = toasts();
+  tapCard(0, TaskOfferItem::kGetTag);
+  answer();
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_GT(toasts(), toastsBefore);
+  EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
+}
+
+// Pictures of the board for a person to look at: a done offer, a taken one
+// and two open ones, finish buttons (VIP 3), five bounty points.
+TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  std::filesystem::create_directories(folder);
+  setPlayer("vip", 3);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    TaskOfferPanel* board = showBoard(idiom);
+    board->setPosition(CGPoint{(width_ - board->contentSize().width) / 2, (height_ - board->contentSize().height) / 2});
+    board->loadDataByServer();
+    reply(Dict{{"s", 1},
+               {"f", "bfTaskEnter"},
+               {"d", Dict{{"exp", 5}, {"boxes", 3}, {"bMax", 5}, {"n1", 2}, {"times", 100},
+                          {"tids", List{31, 32, 33, 34}}, {"qualitys", List{0, 1, 2, 3}},
+                          {"status", List{3, 2, 0, 0}}, {"exps", List{0, 0, 0, 0}}}}});
+    advance(2.0);
+    clearScreen(0.2f, 0.3f, 0.25f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / (pad ? "board-pad.png" : "board-phone.png"), pixels_.data(), w, h,
+                                   w * 4));
+    EXPECT_EQ(cardStates(), "-+xx");
+    host_->removeFromParentAndCleanup(true);
+  }
+}
+
+}  // namespace
