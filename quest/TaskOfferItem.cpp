@@ -126,7 +126,7 @@ int TaskOfferItem::experienceFor(int taskId, int quality) {
     const std::int64_t id = platform::intValue(platform::get(entry, "i"));
     if (id != 4 && id != 5) continue;
     // The last such entry counts.
-    exp = platform::intValue(platform::get(entry, "c")) * siteExp;
+    if (__builtin_mul_overflow(platform::intValue(platform::get(entry, "c")), siteExp, &exp)) exp = INT64_MAX;
   }
   return static_cast<int>(std::clamp<std::int64_t>(exp, INT32_MIN, INT32_MAX));
 }

@@ -57,6 +57,10 @@ bool offerListHasTaken(const TaskOfferList& offers) {
          offers.status.end();
 }
 
+// The first countdown of a reply's "times": a second more, so that the
+// labels show from the first tick.
+int offerCountDownStart(int times) { return times < INT32_MAX ? times + 1 : times; }
+
 // The reply data as a one-entry task list for the player record.
 platform::List offerNewTaskList(const Value& d) {
   platform::List tasks;
@@ -65,21 +69,14 @@ platform::List offerNewTaskList(const Value& d) {
   return tasks;
 }
 
-// The quest manager's part in the board.
-void offerStopAllOfferTask() {}
-void offerAmendTheTaskIcon() {}
-void offerReloadNewTaskList() { GameConfigure::shared().reloadNewTaskList(); }
-void offerStartUserTask(int) {}
-void offerExecuteTask() {}
-// The held quest of that quest id: its user quest id, step icon and type;
-// nothing when the player does not hold it.
-struct OfferHeldQuest {
-  int userTaskId = 0;
-  int stepIcon = 0;
-  int type = 0;
-  bool running = false;
-};
-std::optional<OfferHeldQuest> offerHeldQuest(int) { return std::nullopt; }
+// The user quest id of the quest the player holds with that quest id;
+// nothing when he holds none.
+std::optional<int> offerHeldUserTaskId(int taskId) {
+  TaskManager* manager = TaskManager::shared();
+  Task* held = manager ? manager->getUserTaskByTid(taskId) : nullptr;
+  if (!held) return std::nullopt;
+  return held->userTaskId();
+}
 
 }  // namespace
 
@@ -259,7 +256,8 @@ void TaskOfferPanel::setExp(int points) {
   removeChildByTag(kBoxProgressTag, true);
   points = std::min(points, boxNeedExp_);
   if (points > 0) {
-    if (Ref<VxSprite> progress = VxSprite::spriteWithFile(fmt::format("images/ui/panel/t{}.png", points + 44))) {
+    const std::int64_t image = static_cast<std::int64_t>(points) + 44;
+    if (Ref<VxSprite> progress = VxSprite::spriteWithFile(fmt::format("images/ui/panel/t{}.png", image))) {
       progress->setPosition(offerBoardPoint(CGPoint{73, 64}, CGPoint{36.5f, 32}));
       addChild(progress, 5, kBoxProgressTag);
     }
@@ -281,7 +279,7 @@ void TaskOfferPanel::stopCountDown() {
 
 void TaskOfferPanel::addFreeRefreshCountDown(float) {
   if (refreshTimeTitle_ && !refreshTimeTitle_->visible()) setTimeLabelsVisible(true);
-  addSeconds_ -= 1;
+  if (addSeconds_ > INT32_MIN) addSeconds_ -= 1;
   if (refreshTimeLabel_) refreshTimeLabel_->setString(countDownText(addSeconds_));
   if (addSeconds_ > 0) return;
   firstCountDown_ = false;
@@ -340,7 +338,7 @@ void TaskOfferPanel::didOfferTaskEnter(const Value& reply, const Value&) {
   addSeconds_ = times;
   if (times != 0) {
     if (firstCountDown_) {
-      addSeconds_ = times + 1;
+      addSeconds_ = offerCountDownStart(times);
     } else {
       addSeconds_ = settingInt("bfReTime");
       setTimeLabelsVisible(true);
@@ -382,7 +380,7 @@ void TaskOfferPanel::didRefreshOfferTask(const Value& reply, const Value&) {
   const std::optional<TaskOfferList> offers = offersFromReply(*d, false);
   if (!offers) return;
 
-  offerStopAllOfferTask();
+  if (TaskManager* manager = TaskManager::shared()) manager->stopAllOfferTask();
   loadDataWithTaskIds(*offers, true);
   refreshCount_ = offerInt(platform::get(*d, "n1"));
   if (refreshCountLabel_) refreshCountLabel_->setString(fmt::format("{}", refreshCount_));
@@ -390,7 +388,7 @@ void TaskOfferPanel::didRefreshOfferTask(const Value& reply, const Value&) {
   firstCountDown_ = true;
   setTimeLabelsVisible(false);
   const int times = offerInt(platform::get(*d, "times"));
-  addSeconds_ = times + 1;
+  addSeconds_ = offerCountDownStart(times);
   if (times != 0) {
     if (refreshTimeLabel_) refreshTimeLabel_->setString(countDownText(addSeconds_));
     startCountDown();
@@ -479,7 +477,7 @@ void TaskOfferPanel::menuItemTapped(platform::Object* sender, int taskId, int in
   if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(TaskOfferItem::kIntroStep);
   auto* button = dynamic_cast<VxNode*>(sender);
   const int tag = button ? button->tag() : kVxNoTag;
-  const std::optional<OfferHeldQuest> held = offerHeldQuest(taskId);
+  const std::optional<int> held = offerHeldUserTaskId(taskId);
   if (tag == TaskOfferItem::kFinishTag) {
     selectedIndex_ = held ? -1 : index;
     useCoinDone(selectedIndex_);
@@ -498,11 +496,14 @@ void TaskOfferPanel::menuItemTapped(platform::Object* sender, int taskId, int in
   // The quest is held already: the window closes and the quest goes on.
   Ref<TaskOfferPanel> keep(this);
   if (gameui::Window* window = gameui::Window::existing()) window->removeWindow(kQuestWindowType);
-  if (held->running) {
-    if (GameUI* hud = GameUI::existing()) hud->updateTaskStatus(0, held->stepIcon, held->type);
-    offerExecuteTask();
+  TaskManager* manager = TaskManager::shared();
+  if (!manager) return;
+  Task* running = manager->runingTask();
+  if (running && running->userTaskId() == *held) {
+    if (GameUI* hud = GameUI::existing()) hud->updateTaskStatus(0, running->getStepIcon(), running->type());
+    manager->executeTask();
   } else {
-    offerStartUserTask(held->userTaskId);
+    manager->startUserTask(*held);
   }
 }
 
@@ -520,8 +521,10 @@ void TaskOfferPanel::didAcceptTask(const Value& reply, const Value&) {
   Ref<TaskOfferPanel> keep(this);
   if (gameui::Window* window = gameui::Window::existing()) window->removeWindow(kQuestWindowType);
   store.updatePackage(*d);
-  offerReloadNewTaskList();
-  offerStartUserTask(userTaskId);
+  if (TaskManager* manager = TaskManager::shared()) {
+    manager->reloadNewTaskList();
+    manager->startUserTask(userTaskId);
+  }
   setRefreshDisable(refreshCount_);
 }
 
@@ -574,7 +577,7 @@ void TaskOfferPanel::didAcceptDoneTask(const Value& reply, const Value& arg) {
   }
   GameConfigure& store = GameConfigure::shared();
   store.addNewUserTasks(Value(offerNewTaskList(*d)));
-  offerReloadNewTaskList();
+  if (TaskManager* manager = TaskManager::shared()) manager->reloadNewTaskList(true);
   const int index = offerInt(platform::get(arg, "index"));
   for (const Ref<TaskOfferItem>& item : offerItems_) item->setMenuEnable(item->index() == index);
   setRefreshDisable(refreshCount_);
@@ -597,9 +600,9 @@ void TaskOfferPanel::didDoneTask(const Value& reply, const Value&) {
     gameui::AlertManager::shared()->showReceiveItemWithArray(*rewards);
   }
   needLoad_ = true;
-  offerStopAllOfferTask();
+  if (TaskManager* manager = TaskManager::shared()) manager->stopAllOfferTask();
   store.updatePackage(*d);
-  offerAmendTheTaskIcon();
+  if (TaskManager* manager = TaskManager::shared()) manager->amendTheTaskIcon();
   setRefreshDisable(refreshCount_);
 }
 

@@ -25,6 +25,8 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
+#include "quest/Task.h"
+#include "quest/TaskManager.h"
 #include "quest/taskPanelState.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
@@ -104,6 +106,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     host_ = nullptr;
     questwindow::setSelectedTaskType(0);
     questwindow::setTaskPanelBusy(false);
+    TaskManager::stopAll();
     GameConnectionHelper::stopAll();
     gameui::AlertManager::stopAll();
     gameui::ShowItem::stopAll();
@@ -305,6 +308,33 @@ TEST_F(TaskOfferPanelTest, TakingAnOfferAddsItsQuestAndLeavesOnlyItsCardUsable) 
   EXPECT_EQ(cardStates(), "x+xx");
   EXPECT_EQ(board->offerCountLabel()->string(), "4/5");
   EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleOffTag, TaskOfferPanel::kFreeOffTag}));
+}
+
+TEST_F(TaskOfferPanelTest, TheGetButtonOnAHeldQuestSendsNoTakeAndStartsOrContinuesIt) {
+  TaskOfferPanel* board = loadBoard();
+  tapCard(1, TaskOfferItem::kGetTag);
+  answer();
+  // The taken quest starts through the manager.
+  ASSERT_TRUE(lastSent("taskActive"));
+  EXPECT_EQ(lastSent("taskActive")->data, (Value(Dict{{"id", 2}})));
+  const int tid = board->offerItems()[1]->taskId();
+  Task* held = TaskManager::shared()->getUserTaskByTid(tid);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->userTaskId(), 2);
+
+  // Not running yet: it is started again; no second take.
+  socket_.writes.clear();
+  tapCard(1, TaskOfferItem::kGetTag);
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_EQ(actions(), std::vector<std::string>{"taskActive"});
+
+  // Running: it goes on where it is; nothing is taken or started.
+  TaskManager::shared()->setRuningTask(TaskManager::shared()->getUserTaskByTid(tid));
+  socket_.writes.clear();
+  tapCard(1, TaskOfferItem::kGetTag);
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_FALSE(lastSent("bfTaskGet"));
+  EXPECT_FALSE(lastSent("taskActive"));
 }
 
 TEST_F(TaskOfferPanelTest, WithNoTakesLeftEveryCardIsDisabledAndNoRefreshShows) {
@@ -511,6 +541,7 @@ TEST_F(TaskOfferPanelTest, FinishingAnOpenOfferAtOnceKeepsTheWindowBusyUntilBoth
       << "paid 5,000 and got the reward's silver";
   EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin1")),
             platform::intValue(platform::get(record_.at("player"), "coin1")));
+  EXPECT_EQ(heldQuests(), std::vector<std::int64_t>{1}) << "the handed-in bounty leaves the quest list";
 }
 
 TEST_F(TaskOfferPanelTest, FinishingWithoutSilverOrCancelledSendsNothingAndFreesTheWindow) {
