@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "hud/GameUI.h"
+#include "ui/AlertManager.h"
+#include "ui/Window.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "quest/TaskManager.h"
@@ -42,6 +44,9 @@ class TaskManagerFixture : public TaskFixture {
   void TearDown() override {
     TaskManager::stopAll();
     TaskManager::taskManagerRobot(false);
+    gameui::AlertManager::stopAll();
+    gameui::Window::destroy();
+    gameui::Window::clearPanelMakers();
     GameUI::stopAll();
     platform::RunLoop::main().cancelAllTimers();
     platform::Clock::setShared(nullptr);

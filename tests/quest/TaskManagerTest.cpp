@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "net/gameNotifications.h"
+#include "ui/AlertManager.h"
+#include "ui/Window.h"
 #include "tests/quest/TaskManagerFixture.h"
 
 namespace questtest {
@@ -303,6 +305,202 @@ TEST_F(TaskManagerTest, ARefusedCompletionIsSentAgainFromTheTracker) {
   EXPECT_EQ(tasks->completeTaskType(), 0);
   tasks->executeTask();
   EXPECT_EQ(countSent("taskComplete"), 2u);
+}
+
+// After an offer quest the manager restarts the first locked main quest
+// that has become unlocked meanwhile; with none, the quest window opens.
+TEST_F(TaskManagerTest, ACompletedOfferRestartsAnUnlockedMainQuestElseOpensTheQuestWindow) {
+  addRow(2, talkScript(), 1, 0, Dict{{"unlock", "level:10:99"}});
+  addRow(31, talkScript(), 3);
+  int windowsMade = 0;
+  gameui::Window::setPanelMaker(5, [&windowsMade]() -> Ref<VxNode> {
+    ++windowsMade;
+    return VxNode::node();
+  });
+  for (const bool levelledUp : {true, false}) {
+    SCOPED_TRACE(levelledUp);
+    windowsMade = 0;
+    enter(datatest::PlayerRecordBuilder().player(pr::player::kLevel, 5).quest(102, 2).quest(331, 31));
+    TaskManager* tasks = manager();
+    tasks->start();
+    ASSERT_EQ(tasks->lockList().size(), 1u);
+    tasks->startUserTaskFormUi(331);
+    ASSERT_NE(tasks->runingTask(), nullptr);
+    tasks->runingTask()->setStatus(Task::kStatusDone);
+    if (levelledUp) {
+      platform::Dict player = store().getPlayerInfo();
+      player[pr::player::kLevel] = 12;
+      store().updatePlayerInfo(player);
+    }
+    forgetSent();
+    tasks->completeTask();
+    EXPECT_FALSE(tasks->isCompleteTask(31));  // offers are not kept as done
+    EXPECT_EQ(tasks->completeTaskType(), 3);
+    answer(ok());
+    if (levelledUp) {
+      ASSERT_NE(tasks->readyTask(), nullptr);
+      EXPECT_EQ(tasks->readyTask()->userTaskId(), 102);
+      EXPECT_TRUE(tasks->lockList().empty());
+      EXPECT_EQ(countSent("taskActive"), 1u);
+      EXPECT_EQ(windowsMade, 0);
+    } else {
+      EXPECT_EQ(tasks->readyTask(), nullptr);
+      EXPECT_EQ(windowsMade, 1);
+    }
+    EXPECT_EQ(tasks->completeTaskType(), 0);
+    TaskManager::stopAll();
+    gameui::Window::destroy();
+  }
+  gameui::Window::clearPanelMakers();
+}
+
+// The chapter's opening quest opens the chapter's map on the world map
+// first ("worldMap", from chapter 2 on); its last quest settles the chapter
+// ("chapterComplete", then the record again with "init"). A refused reply
+// shows its error and keeps the quest running.
+TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) {
+  addRow(1, talkScript());
+  addRow(4, talkScript());
+  addRow(5, talkScript());
+  addRow(6, talkScript());
+  struct Case {
+    const char* name;
+    std::int32_t chapter, taskId;
+    const char* first;  // the chapter request, or "" when none
+  };
+  for (const Case& c : {Case{"chapter 1 opens without a world-map entry", 1, 1, ""},
+                        Case{"chapter 2 opens its map", 2, 5, "worldMap"},
+                        Case{"chapter 1 closes", 1, 4, "chapterComplete"},
+                        Case{"an ordinary quest", 2, 6, ""}}) {
+    for (const bool refusedFirst : {false, true}) {
+      if (!*c.first && refusedFirst) continue;
+      SCOPED_TRACE(std::string(c.name) + (refusedFirst ? ", refused" : ""));
+      enter(datatest::PlayerRecordBuilder()
+                .player(pr::player::kChapter, c.chapter)
+                .player(pr::player::kWorldMap, "1:1001")
+                .quest(700, c.taskId));
+      TaskManager* tasks = manager();
+      tasks->start();
+      tasks->startUserTaskFormUi(700);
+      Task* task = tasks->runingTask();
+      ASSERT_NE(task, nullptr);
+      task->setStatus(Task::kStatusDone);
+      forgetSent();
+      tasks->completeTask(task);
+      if (*c.first) {
+        ASSERT_EQ(sentActions(), (std::vector<std::string>{c.first}));
+        if (std::string_view(c.first) == "worldMap") {
+          EXPECT_EQ(platform::stringValue(platform::get(sentWith("worldMap")[0], "data")), "1:1001|2:2001");
+        }
+        if (refusedFirst) {
+          answer(refused());
+          EXPECT_EQ(tasks->runingTask(), task);
+          EXPECT_EQ(sentActions().size(), 1u);
+          EXPECT_EQ(store().getPlayerInfo()[pr::player::kWorldMap], "1:1001");
+          TaskManager::stopAll();
+          continue;
+        }
+        answer(ok());
+      }
+      EXPECT_EQ(tasks->runingTask(), nullptr);
+      EXPECT_TRUE(tasks->isCompleteTask(c.taskId));
+      std::vector<std::string> expected;
+      if (*c.first) expected.emplace_back(c.first);
+      if (std::string_view(c.first) == "chapterComplete") expected.emplace_back("init");
+      expected.emplace_back("taskComplete");
+      EXPECT_EQ(sentActions(), expected);
+      if (std::string_view(c.first) == "worldMap") {
+        EXPECT_EQ(store().getPlayerInfo()[pr::player::kWorldMap], "1:1001|2:2001");
+      }
+      TaskManager::stopAll();
+    }
+  }
+}
+
+// The skip of the opening chapter is offered once; declined, it can be
+// offered again 1.68 s later. A first tap that finds a running quest
+// outside 2 to 6 never offers it for this manager.
+TEST_F(TaskManagerTest, TheChapterSkipIsOfferedOnceAndAgainOnlyAfterADecline) {
+  addRow(1, talkScript());
+  addRow(3, script({Dict{{"action", 1}}, Dict{{"action", 1}}}));
+  addRow(7, talkScript());
+  enter(datatest::PlayerRecordBuilder().player(pr::player::kChapter, 1).quest(103, 3, 1).completedQuests({1}));
+  TaskManager* tasks = started();
+  EXPECT_TRUE(tasks->checkCanSkipChapter());
+  advance(TaskManager::kReadyStartDelay + 0.01);
+  ASSERT_NE(tasks->runingTask(), nullptr);  // quest 3 at step 1 runs by itself
+
+  tasks->skipChapter();
+  EXPECT_TRUE(TaskManager::isSkipAsked());
+  EXPECT_EQ(tasks->runingTask(), nullptr);  // paused while asking
+  ASSERT_TRUE(gameui::AlertManager::hasAlertShared());
+  const std::size_t queued = gameui::AlertManager::shared()->alerts().size();
+  tasks->skipChapter();
+  EXPECT_EQ(gameui::AlertManager::shared()->alerts().size(), queued);
+
+  tasks->canelSkipChapter();  // declined: the paused quest is chosen again
+  EXPECT_EQ(tasks->readyTask(), tasks->getUserTaskById(103));
+  advance(TaskManager::kSkipAskAgainDelay - 0.05);
+  EXPECT_TRUE(TaskManager::isSkipAsked());
+  advance(0.1);
+  EXPECT_FALSE(TaskManager::isSkipAsked());
+  gameui::AlertManager::stopAll();
+  tasks->skipChapter();  // asked again
+  EXPECT_TRUE(gameui::AlertManager::hasAlertShared());
+  gameui::AlertManager::stopAll();
+
+  // Quest 7 running: asked for nothing, and never again.
+  TaskManager::stopAll();
+  enter(datatest::PlayerRecordBuilder().player(pr::player::kChapter, 1).quest(107, 7, 0).completedQuests({1}));
+  tasks = manager();
+  tasks->start();
+  tasks->startUserTaskFormUi(107);
+  tasks->skipChapter();
+  EXPECT_TRUE(TaskManager::isSkipAsked());
+  EXPECT_NE(tasks->runingTask(), nullptr);
+  EXPECT_FALSE(gameui::AlertManager::hasAlertShared());
+  advance(5);
+  tasks->startUserTaskFormUi(107);
+  tasks->skipChapter();
+  EXPECT_FALSE(gameui::AlertManager::hasAlertShared());
+  EXPECT_NE(tasks->runingTask(), nullptr);
+}
+
+// After the skip has moved the player on, the manager opens chapter 2's map,
+// settles the chapter and reloads the record; the reload rebuilds its lists
+// and chooses again 0.668 s later.
+TEST_F(TaskManagerTest, TheSkippedChapterIsSettledAndTheManagerRebuiltFromTheNewRecord) {
+  addRow(5, talkScript(), 1, 0, Dict{{"icon", 9}});
+  enter(datatest::PlayerRecordBuilder().player(pr::player::kChapter, 2).player(pr::player::kWorldMap, "1:1001"));
+  TaskManager* tasks = started();
+  forgetSent();
+  tasks->freeTaskAndChapterComplete();
+  ASSERT_EQ(sentActions(), (std::vector<std::string>{"worldMap", "chapterComplete"}));
+  EXPECT_EQ(platform::stringValue(platform::get(sentWith("worldMap")[0], "data")), "1:1001|2:2001");
+  answer(ok());
+  ASSERT_EQ(sentActions().back(), "init");
+  Dict record = datatest::PlayerRecordBuilder().player(pr::player::kChapter, 2).quest(805, 5).build();
+  answer(Dict{{"s", 1}, {"d", record}});
+  ASSERT_EQ(tasks->taskList().size(), 1u);
+  EXPECT_EQ(tasks->currentType(), 0);
+  EXPECT_EQ(tasks->readyTask(), nullptr);
+  advance(TaskManager::kRebootChoiceDelay + 0.01);
+  ASSERT_NE(tasks->readyTask(), nullptr);  // chapter 2's opening quest
+  EXPECT_EQ(tasks->readyTask()->userTaskId(), 805);
+}
+
+TEST_F(TaskManagerTest, OfferQuestsAreDroppedFromTheListAndTheRecord) {
+  addRow(1, talkScript());
+  addRow(31, talkScript(), 3);
+  enter(datatest::PlayerRecordBuilder().quest(101, 1).quest(331, 31));
+  TaskManager* tasks = manager();
+  tasks->start();
+  tasks->startUserTaskFormUi(331);
+  tasks->stopAllOfferTask();
+  EXPECT_EQ(tasks->runingTask(), nullptr);
+  ASSERT_EQ(tasks->taskList().size(), 1u);
+  EXPECT_EQ(store().getUserTaskList()->size(), 1u);
+  EXPECT_EQ(tasks->getUserTaskByTid(31), nullptr);
 }
 
 }  // namespace
