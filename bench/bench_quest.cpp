@@ -13,6 +13,7 @@
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "data/playerRecord.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
@@ -21,7 +22,10 @@
 #include "ui/GameHooks.h"
 #include "world/MapManager.h"
 #include "platform/foundation/Value.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/foundation/RunLoop.h"
 #include "quest/Task.h"
+#include "quest/TaskManager.h"
 
 namespace {
 
@@ -186,5 +190,79 @@ void BM_QuestDialogueFrame(benchmark::State& state) {
   MapManager::stopAll();
 }
 BENCHMARK(BM_QuestDialogueFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- The quest manager over a large player record: 2,000 quest records of
+// 2,000 rows with unlock rules, and a completed-quest set of 250 words.
+
+constexpr std::int32_t kManagerQuests = 2000;
+constexpr std::size_t kManagerCompletedWords = 250;
+
+// Rows 1 to 2,000: main quests with a two-step script whose rules fail at
+// the player's level 50, but for the last, which holds.
+void installManagerRows() {
+  Dict table;
+  const std::string steps = platform::toJson(
+      Dict{{"count", 2}, {"step", List{Dict{{"action", 1}, {"data", List()}}, Dict{{"action", 2}}}}});
+  for (std::int32_t id = 1; id <= kManagerQuests; ++id) {
+    const std::string rule = id == kManagerQuests ? "task:3|level:1:99" : "task:3|level:60:99";
+    table[std::to_string(id)] = Dict{{"type", 1}, {"icon", 2}, {"name", "任务"}, {"unlock", rule}, {"step", steps}};
+  }
+  GameConfigure::StaticRows rows;
+  rows.task = [table](std::int64_t type, std::int64_t id) {
+    return type == 1 ? platform::get(table, std::to_string(id)) : Value();
+  };
+  GameConfigure::shared().setStaticRows(std::move(rows));
+}
+
+// A record of 2,000 quests not done; quest 3 and every 7th quest id below
+// 8,000 are done.
+void enterManagerRecord() {
+  List tasks;
+  for (std::int32_t id = 1; id <= kManagerQuests; ++id) {
+    tasks.push_back(Dict{{"id", 10000 + id}, {"tid", id}, {"step", 0}, {"status", 0}, {"isRun", false}});
+  }
+  std::vector<std::uint32_t> words(kManagerCompletedWords, 0);
+  for (std::size_t id = 3; id < kManagerCompletedWords * 32; id += 7) words[id / 32] |= 1u << (id % 32);
+  GameConfigure::shared().initPlayerData(
+      Dict{{"player", Dict{{"id", 1}, {"name", "李"}, {"level", 50}, {"chapter", 1}, {"funcs", 0}}},
+           {"task", Dict{{"tasks", tasks}, {"taskIds", playerrecord::completedQuestsText(words)}}}});
+}
+
+// The manager's start: a Task for every record, the locked list and the
+// completed set.
+void BM_TaskManagerStart(benchmark::State& state) {
+  installManagerRows();
+  enterManagerRecord();
+  for (auto _ : state) {
+    TaskManager* manager = TaskManager::shared();
+    manager->start();
+    benchmark::DoNotOptimize(manager->lockList().size());
+    state.PauseTiming();
+    TaskManager::stopAll();
+    platform::RunLoop::main().cancelAllTimers();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TaskManagerStart)->Unit(benchmark::kMillisecond);
+
+// The choice of the next quest when only the last of 2,000 main quests is
+// unlocked: every rule is evaluated on the way.
+void BM_TaskManagerChoosesTheLastQuest(benchmark::State& state) {
+  installManagerRows();
+  enterManagerRecord();
+  TaskManager* manager = TaskManager::shared();
+  manager->start();
+  platform::RunLoop::main().cancelAllTimers();
+  for (auto _ : state) {
+    manager->checkStartUserTask();
+    benchmark::DoNotOptimize(manager->readyTask());
+    state.PauseTiming();
+    GameConnectionRequest::removeAll();
+    state.ResumeTiming();
+  }
+  TaskManager::stopAll();
+  platform::RunLoop::main().cancelAllTimers();
+}
+BENCHMARK(BM_TaskManagerChoosesTheLastQuest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -102,7 +102,7 @@ void TaskManager::stopAll() {
   dropped->readyTask_ = nullptr;
   dropped->lockList_.clear();
   dropped->taskList_.clear();
-  dropped->completeList_.clear();
+  dropped->clearCompleted();
   TaskTalk::remove();
   GameConfigure& store = GameConfigure::shared();
   store.setQuestStatus(questStatusFromRecord(store));
@@ -178,7 +178,7 @@ void TaskManager::buildLists() {
       const std::uint32_t bits = (*words)[word];
       if (bits == 0) continue;
       for (std::uint32_t bit = 0; bit < 32; ++bit) {
-        if (bits & (std::uint32_t{1} << bit)) completeList_[std::to_string(word * 32 + bit)] = "";
+        if (bits & (std::uint32_t{1} << bit)) markCompleted(static_cast<std::int64_t>(word * 32 + bit));
       }
     }
   }
@@ -191,7 +191,7 @@ void TaskManager::start() {
   readyTask_ = nullptr;
   lockList_.clear();
   taskList_.clear();
-  completeList_.clear();
+  clearCompleted();
   buildLists();
   after(kStartChoiceDelay, &TaskManager::checkStartUserTask);
 }
@@ -201,7 +201,7 @@ void TaskManager::reboorManager() {
   readyTask_ = nullptr;
   lockList_.clear();
   taskList_.clear();
-  completeList_.clear();
+  clearCompleted();
   completeTaskType_ = 0;
   currentType_ = 0;
   buildLists();
@@ -297,24 +297,38 @@ std::vector<Ref<Task>> TaskManager::getTaskListByType(std::int32_t type) const {
 // ---- Completed quests
 
 bool TaskManager::isCompleteTask(std::int64_t questId) const {
-  return questId == 0 || completeList_.contains(std::to_string(questId));
+  // The bit words hold the same ids as the set's keys.
+  return questId == 0 || playerrecord::isQuestComplete(completedWords_, questId);
 }
 
 void TaskManager::addCompleteTask(std::int32_t taskId) {
-  if (taskId >= 1) completeList_[std::to_string(taskId)] = "";
+  if (taskId >= 1) markCompleted(taskId);
 }
 
-std::vector<std::uint32_t> TaskManager::completedQuests() const {
-  std::vector<std::uint32_t> words;
+void TaskManager::clearCompleted() {
+  completeList_.clear();
+  completedWords_.clear();
+}
+
+void TaskManager::markCompleted(std::int64_t taskId) {
+  if (taskId < 0) return;
+  completeList_[std::to_string(taskId)] = "";
+  const auto word = static_cast<std::size_t>(taskId / 32);
+  if (completedWords_.size() <= word) completedWords_.resize(word + 1, 0);
+  completedWords_[word] |= std::uint32_t{1} << (taskId % 32);
+}
+
+void TaskManager::setCompleteList(platform::Dict list) {
+  completeList_ = std::move(list);
+  completedWords_.clear();
   for (const auto& entry : completeList_) {
     const std::string key(entry.key());
     const std::int64_t id = platform::int64Value(platform::Value(key));
     if (id < 0 || std::to_string(id) != key) continue;
     const auto word = static_cast<std::size_t>(id / 32);
-    if (words.size() <= word) words.resize(word + 1, 0);
-    words[word] |= std::uint32_t{1} << (id % 32);
+    if (completedWords_.size() <= word) completedWords_.resize(word + 1, 0);
+    completedWords_[word] |= std::uint32_t{1} << (id % 32);
   }
-  return words;
 }
 
 // ---- Choosing and starting
@@ -335,7 +349,7 @@ void TaskManager::checkStartUserTask() {
   Task* chosen = nullptr;
   if (currentType_ != kTypeOffer) {
     chosen = firstChoice(currentType_);
-    if (!chosen) chosen = firstChoice(kTypeMain);
+    if (!chosen && currentType_ != kTypeMain) chosen = firstChoice(kTypeMain);
     if (!chosen && store.checkPlayerFunction(kFunctionBranch)) chosen = firstChoice(kTypeBranch);
     if (!chosen && store.checkPlayerFunction(kFunctionHidden)) chosen = firstChoice(kTypeHidden);
   }

@@ -140,14 +140,15 @@ class TaskManager : public platform::Object {
   void setTaskList(std::vector<Ref<Task>> list) { taskList_ = std::move(list); }
   const std::vector<Ref<Task>>& lockList() const { return lockList_; }
   const platform::Dict& completeList() const { return completeList_; }
-  void setCompleteList(platform::Dict list) { completeList_ = std::move(list); }
+  void setCompleteList(platform::Dict list);
   std::int32_t completeTaskType() const { return completeTaskType_; }
   std::int32_t currentType() const { return currentType_; }
   void setCurrentType(std::int32_t type) { currentType_ = type; }
   std::int32_t proxyTaskId() const { return proxyTaskId_; }
   std::int32_t proxyTaskStep() const { return proxyTaskStep_; }
-  // The completed quests as bit words (the store's copy for background work).
-  std::vector<std::uint32_t> completedQuests() const;
+  // The completed quests as bit words (the store's copy, which the unlock
+  // rules read): kept beside the set.
+  std::vector<std::uint32_t> completedQuests() const { return completedWords_; }
 
   // ---- Operations of this class and the Tasks ----
   void updateLockTask();
@@ -266,11 +267,15 @@ class TaskManager : public platform::Object {
   // The first Task of that type that may be chosen: unlocked and not done.
   Task* firstChoice(std::int32_t type) const;
   void sendTaskComplete(std::int32_t userTaskId);
+  // Empties the completed set; marks one quest id in it.
+  void clearCompleted();
+  void markCompleted(std::int64_t taskId);
   void updateTracker(std::int32_t taskId, std::int32_t stepIcon, std::int32_t type) const;
 
   std::vector<Ref<Task>> taskList_;
   std::vector<Ref<Task>> lockList_;
   platform::Dict completeList_;
+  std::vector<std::uint32_t> completedWords_;
   Task* readyTask_ = nullptr;
   Task* runingTask_ = nullptr;
   std::int32_t completeTaskType_ = 0;
