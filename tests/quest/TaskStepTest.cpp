@@ -1,0 +1,434 @@
+// The step runner on the virtual clock, with the real quest manager and its
+// proxies, on the roles fixture's open map (map 1001, 20 x 20 tiles of 64
+// points, the own player at tile (3, 3)): which steps start by themselves,
+// the walks and their banner, battles after a walk to an NPC, the hand-over
+// between steps, and the battle's result.
+
+#include "quest/Task.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/GameLoading.h"
+#include "battle/FightManager.h"
+#include "data/GameDB.h"
+#include "platform/foundation/RunLoop.h"
+#include "quest/TaskManager.h"
+#include "quest/UnlockAlert.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/InfoAlert.h"
+#include "ui/Window.h"
+#include "world/Game.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
+#include "world/StageManager.h"
+
+namespace questtest {
+namespace {
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+class TaskStepTest : public worldtest::RolesFixture {
+ protected:
+  static constexpr std::int32_t kUserTaskId = 501;
+  static constexpr std::int32_t kQuestId = 1;
+
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameConfigure::StaticRows rows = worldtest::staticRows();
+    rows.task = [this](std::int64_t type, std::int64_t id) {
+      return type == 1 && id == kQuestId ? questRow_ : Value();
+    };
+    GameConfigure::shared().setStaticRows(std::move(rows));
+    GameNPC::setRowSource([](std::int32_t) {
+      return Value(Dict{{"name", "npc"}, {"offset", 10}, {"isShowName", 1}, {"dir", 2}, {"body", 1}, {"msg", "hi"}});
+    });
+    showPlayer();
+    manager_ = TaskManager::shared();
+  }
+
+  void TearDown() override {
+    task_ = nullptr;
+    TaskManager::stopAll();
+    UnlockAlert::removeAlert();
+    FightManager::stopAll();
+    StageManager::stopAll();
+    gameui::MovingAlert::removeBanner();
+    gameui::Window::stopAll();
+    GameLoading::urgentHide();
+    Game::stopAll();
+    GameNPC::setRowSource(nullptr);
+    RolesFixture::TearDown();
+  }
+
+  // The running quest over these steps, at `step`.
+  Task* running(const List& steps, std::int32_t step = 0, std::int32_t status = 0) {
+    questRow_ = Dict{{"type", 1},
+                     {"icon", 3},
+                     {"step", platform::toJson(Dict{{"count", static_cast<std::int64_t>(steps.size())}, {"step", steps}})}};
+    task_ = Task::TaskWithData(
+        Dict{{"id", kUserTaskId}, {"tid", kQuestId}, {"step", step}, {"status", status}, {"isRun", true}});
+    manager_->setRuningTask(task_.get());
+    return task_.get();
+  }
+  static Value stepOf(std::int32_t action, Value data = Dict(), std::int32_t autoRun = 0) {
+    return Dict{{"action", action}, {"auto", autoRun}, {"data", std::move(data)}};
+  }
+
+  // The clock moves by exactly this much and the due timers fire.
+  void tick(double seconds) {
+    clock_.advance(seconds);
+    platform::RunLoop::main().runOnce();
+  }
+  bool wasSent(std::string_view action) const {
+    const std::vector<std::string> all = actions();
+    return std::find(all.begin(), all.end(), action) != all.end();
+  }
+  std::int32_t countSent(std::string_view action) const {
+    const std::vector<std::string> all = actions();
+    return static_cast<std::int32_t>(std::count(all.begin(), all.end(), action));
+  }
+  GameNPC* placeNpc(std::int32_t npcId, CGPoint tile) { return NPCManager::shared()->addNPCById(npcId, tile, 1); }
+  static CGPoint playerPosition() { return RoleManager::shared()->player()->position(); }
+
+  Value questRow_;
+  Ref<Task> task_;
+  TaskManager* manager_ = nullptr;
+};
+
+// ---- Starting
+
+TEST_F(TaskStepTest, AtTheStartOnlyNpcAndMapStepsRunByThemselves) {
+  struct Case {
+    std::int32_t action;
+    const char* request;  // what the step sends once it runs
+    bool runsByItself;
+  };
+  for (const Case& c : {Case{4, "mapUpdate", true},
+                        Case{12, "worldMap", true},
+                        Case{13, "worldMap", true},
+                        Case{5, "mapUpdate", false},
+                        Case{6, "mapUpdate", false}}) {
+    SCOPED_TRACE(c.action);
+    socket_.writes.clear();
+    Task* task = running({stepOf(c.action, Dict{{"npcId", 5}, {"mapId", kMapId}, {"point", "{4, 4}"},
+                                                {"direction", 1}, {"cid", 1}, {"mid", 1010}})});
+    task->start();
+    tick(0.007);
+    tick(Task::kStepOperationDelay);  // 0.057 s: the step operation is not due yet
+    EXPECT_FALSE(wasSent(c.request));
+    tick(0.002);
+    EXPECT_EQ(wasSent(c.request), c.runsByItself);
+    // The tracker's tap runs one that waits.
+    task->doTask();
+    tick(Task::kStepOperationDelay + 0.001);
+    EXPECT_TRUE(wasSent(c.request));
+    TaskManager::stopAll();
+    manager_ = TaskManager::shared();
+  }
+}
+
+TEST_F(TaskStepTest, ATalkStepWithoutAutoWaitsForTheTap) {
+  Task* task = running({stepOf(1, List{Dict{{"nid", 0}, {"rid", 0}, {"msg", "hello"}}})});
+  task->start();
+  advance(1.0);
+  EXPECT_FALSE(task->isDoingStep());
+  EXPECT_EQ(task->currentAction(), 1);
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_TRUE(task->isDoingStep());
+}
+
+TEST_F(TaskStepTest, AnAutomaticStepRightAfterEnteringWaitsForOneTap) {
+  Game::shared()->setBStartGame(true);
+  Task* task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}, {"point", "{4, 4}"}}, 1)});
+  task->start();
+  advance(1.0);
+  EXPECT_FALSE(wasSent("mapUpdate"));
+  EXPECT_FALSE(Game::existing()->bStartGame());  // cleared by the first start that saw it
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_EQ(countSent("mapUpdate"), 1);
+
+  // Without the flag an automatic step runs at once.
+  socket_.writes.clear();
+  task->start();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_EQ(countSent("mapUpdate"), 1);
+}
+
+TEST_F(TaskStepTest, ADoneQuestDoesNothing) {
+  Task* task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}}, 1)}, 0, Task::kStatusDone);
+  task->start();
+  task->runStep();
+  task->doTask();
+  advance(1.0);
+  EXPECT_TRUE(socket_.writes.empty());
+  EXPECT_FALSE(task->checkRuningData());
+}
+
+TEST_F(TaskStepTest, APendingStepOperationGoesWithItsQuest) {
+  Task* task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}, {"point", "{4, 4}"}})});
+  task->start();
+  manager_->setRuningTask(nullptr);
+  task_ = nullptr;
+  advance(1.0);
+  EXPECT_FALSE(wasSent("mapUpdate"));
+}
+
+// ---- Walks
+
+TEST_F(TaskStepTest, AWalkFartherThan80PointsShowsTheWalkingBanner) {
+  // The player stands on tile (3, 3); tiles are 64 points wide.
+  for (const auto& [point, banner] : {std::pair<const char*, bool>{"{4, 3}", false}, {"{5, 3}", true}}) {
+    SCOPED_TRACE(point);
+    Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", point}})});
+    task->start();
+    EXPECT_FALSE(gameui::MovingAlert::isShowing());
+    task->doTask();
+    advance(Task::kStepOperationDelay + kStep);
+    EXPECT_TRUE(task->isDoingStep());
+    EXPECT_EQ(gameui::MovingAlert::isShowing(), banner);
+    gameui::MovingAlert::removeBanner();
+    RoleManager::shared()->stopMovePlayer();
+  }
+}
+
+TEST_F(TaskStepTest, AWalkToPointZeroLeadsToTheMapsStartPointAndEndsOnArrival) {
+  Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{0, 0}"}}), stepOf(1)});
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  // The walk goes to the start tile (10, 10), which is the step's own walk.
+  EXPECT_TRUE(task->checkMoveToNpc(CGPoint{10, 10}));
+  EXPECT_FALSE(task->checkMoveToNpc(CGPoint{0, 0}));
+  ASSERT_TRUE(stepUntil([&] { return task->currentAction() != 2; }));
+  const CGPoint end = MapManager::shared()->getPositionToTile(playerPosition());
+  EXPECT_EQ(end.x, 10);
+  EXPECT_EQ(end.y, 10);
+  EXPECT_FALSE(gameui::MovingAlert::isShowing());  // gone with the step's end
+}
+
+TEST_F(TaskStepTest, AWalkToAMissingNpcWaitsForTheTap) {
+  Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 99}})});
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_FALSE(task->isDoingStep());
+  EXPECT_EQ(task->currentAction(), 3);
+  EXPECT_FALSE(RoleManager::shared()->player()->isMoving());
+}
+
+// ---- Battles
+
+TEST_F(TaskStepTest, ABattleWithoutAWalkToAnNpcStartsHalfASecondLaterWhereThePlayerStands) {
+  Task* task = running({stepOf(1), stepOf(10, Dict{{"fid", 7}})}, 1);
+  task->start();
+  task->doTask();
+  tick(Task::kStepOperationDelay + 0.001);
+  tick(Task::kFightWithoutWalkDelay - 0.002);
+  EXPECT_EQ(FightManager::currentFightId(), 0);
+  tick(0.002);
+  EXPECT_EQ(FightManager::currentFightId(), 7);
+  EXPECT_TRUE(task->isDoingStep());
+}
+
+TEST_F(TaskStepTest, ABattleAfterAWalkToAnNpcWalksToTheNpcFirst) {
+  placeNpc(5, CGPoint{12, 3});
+  Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 5}}), stepOf(10, Dict{{"fid", 7}})}, 1);
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + Task::kFightWithoutWalkDelay + kStep);
+  EXPECT_EQ(FightManager::currentFightId(), 0);
+  EXPECT_TRUE(RoleManager::shared()->player()->isMoving());
+  ASSERT_TRUE(stepUntil([] { return FightManager::currentFightId() == 7; }));
+  const CGPoint stand = NPCManager::shared()->getNPCPointById(5);
+  EXPECT_LT(RoleManager::shared()->getPointDistanceWithPlayer(stand), 1.0f);
+}
+
+TEST_F(TaskStepTest, ABattleWhoseWalkToNpcHasNoNpcStartsWhereThePlayerStands) {
+  const CGPoint before = playerPosition();
+  Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 99}}), stepOf(10, Dict{{"fid", 7}})}, 1);
+  task->start();
+  task->doTask();
+  tick(Task::kStepOperationDelay + 0.001);
+  EXPECT_EQ(FightManager::currentFightId(), 7);  // at once, no walk to (0, 0)
+  EXPECT_FALSE(RoleManager::shared()->player()->isMoving());
+  EXPECT_EQ(playerPosition().x, before.x);
+  EXPECT_EQ(playerPosition().y, before.y);
+}
+
+TEST_F(TaskStepTest, ALostBattleKeepsTheStepAndAWonBattleEndsIt) {
+  Task* task = running({stepOf(10, Dict{{"fid", 7}}), stepOf(1)});
+  task->start();
+  task->setIsDoingStep(true);
+  FightManager::shared()->setIsWin(false);
+  task->doSetpFightResult();
+  EXPECT_EQ(task->currentAction(), 10);
+  EXPECT_EQ(task->step(), 0);
+  EXPECT_FALSE(task->isDoingStep());
+  advance(1.0);
+  EXPECT_EQ(task->step(), 0);
+
+  FightManager::shared()->setIsWin(true);
+  task->doSetpFightResult();
+  EXPECT_EQ(task->currentAction(), 0);
+  FightManager::stopAll();
+  advance(TaskManager::kEndStepDelay + kStep);
+  EXPECT_EQ(task->step(), 1);
+}
+
+TEST_F(TaskStepTest, TappingDuringTheStepsOwnBattleFightsNoSecondOne) {
+  Task* task = running({stepOf(1), stepOf(10, Dict{{"fid", 7}})}, 1);
+  task->start();
+  EXPECT_FALSE(task->checkFight());
+  task->doTask();
+  advance(Task::kStepOperationDelay + Task::kFightWithoutWalkDelay + kStep);
+  ASSERT_EQ(FightManager::currentFightId(), 7);
+  EXPECT_TRUE(task->checkFight());
+  FightManager* fight = FightManager::isFighting();
+  task->doTask();
+  advance(1.0);
+  EXPECT_EQ(FightManager::isFighting(), fight);
+}
+
+// ---- The hand-over between steps
+
+TEST_F(TaskStepTest, AnEndedStepSettlesAfterItsDelayReportsTheNewIndexAndLoadsTheNext) {
+  Task* task = running({stepOf(1), stepOf(2, Dict{{"mapId", kMapId}, {"point", "{5, 5}"}}, 0)});
+  task->start();
+  task->endStep();
+  EXPECT_EQ(task->currentAction(), 0);
+  tick(TaskManager::kEndStepDelay - 0.002);
+  EXPECT_EQ(task->step(), 0);
+  EXPECT_FALSE(wasSent("taskUpdate"));
+  tick(0.004);
+  EXPECT_EQ(task->step(), 1);
+  EXPECT_EQ(task->currentAction(), Task::kActionWaitStart);
+  EXPECT_EQ(countSent("taskUpdate"), 1);
+  const std::vector<Value> requests = sent();
+  const auto update = std::find_if(requests.begin(), requests.end(), [](const Value& request) {
+    return platform::stringValue(platform::get(request, "f")) == "taskUpdate";
+  });
+  ASSERT_NE(update, requests.end());
+  EXPECT_EQ(platform::intValue(platform::get(platform::get(*update, "d"), "id")), kUserTaskId);
+  EXPECT_EQ(platform::intValue(platform::get(platform::get(*update, "d"), "step")), 1);
+  tick(TaskManager::kStartStepDelay + 0.001);
+  EXPECT_EQ(task->currentAction(), 2);
+  EXPECT_EQ(task->parentAction(), 1);
+}
+
+TEST_F(TaskStepTest, TwoEndsWithinTheSettleDelaySettleOnce) {
+  Task* task = running({stepOf(1), stepOf(1), stepOf(1)});
+  task->start();
+  task->endStep();
+  tick(0.1);
+  task->endStep();
+  advance(1.0);
+  EXPECT_EQ(task->step(), 1);
+  EXPECT_EQ(countSent("taskUpdate"), 1);
+}
+
+TEST_F(TaskStepTest, TheLastStepsEndCompletesTheQuestWithoutATaskUpdate) {
+  Task* task = running({stepOf(1), stepOf(1)}, 1);
+  task->start();
+  task->endStep();
+  advance(TaskManager::kEndStepDelay + kStep);
+  EXPECT_EQ(task->currentAction(), Task::kActionDone);
+  EXPECT_EQ(task->status(), Task::kStatusDone);
+  EXPECT_FALSE(wasSent("taskUpdate"));
+  // A done quest ends nothing more.
+  task->endStep();
+  EXPECT_EQ(task->currentAction(), Task::kActionDone);
+}
+
+TEST_F(TaskStepTest, StartStepRunsOrWaitsByActionAndTheActionBefore) {
+  placeNpc(5, CGPoint{12, 3});
+  GameDB::shared()->writeDB(Dict{{"4", Dict{{"id", 4}, {"mapId", kMapId}, {"monster", ""}}}}, "stage");
+  const Dict anyData{{"mapId", kMapId}, {"npcId", 5}, {"point", "{8, 8}"}, {"direction", 1}, {"fid", 7},
+                     {"sid", 4}, {"cid", 1}, {"mid", 1010}, {"eid", 0}, {"unlockID", 2}};
+  const auto stepWith = [&](std::int32_t action, std::int32_t autoRun = 0) {
+    return Value(Dict{{"action", action}, {"auto", autoRun}, {"data", anyData}});
+  };
+  struct Case {
+    std::int32_t action, parent, autoRun;
+    bool runs;
+  };
+  for (const Case& c : {Case{1, 1, 0, true},
+                        Case{4, 1, 0, true},
+                        Case{5, 1, 0, true},
+                        Case{6, 1, 0, true},
+                        Case{7, 1, 0, true},
+                        Case{12, 1, 0, true},
+                        Case{2, 1, 0, false},
+                        Case{2, 7, 0, true},
+                        Case{2, 1, 1, true},
+                        Case{3, 1, 0, false},
+                        Case{3, 9, 0, true},
+                        Case{3, 10, 0, true},
+                        Case{9, 1, 0, false},
+                        Case{9, 3, 0, true},
+                        Case{10, 1, 0, false},
+                        Case{10, 3, 0, true},
+                        Case{11, 3, 0, false},
+                        Case{13, 1, 0, false},
+                        Case{8, 1, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << "action " << c.action << " after " << c.parent << " auto " << c.autoRun);
+    socket_.writes.clear();
+    Task* task = running({stepWith(c.parent), stepWith(c.action, c.autoRun)}, 1);
+    task->startStep();
+    advance(Task::kMoveAfterEffectDelay + Task::kStepOperationDelay + kStep);
+    const bool ran = task->isDoingStep() || !socket_.writes.empty() || FightManager::currentFightId() == 7 ||
+                     StageManager::currentStageId() == 4 || UnlockAlert::isUnlocking();
+    EXPECT_EQ(ran, c.runs);
+    TaskManager::stopAll();
+    UnlockAlert::removeAlert();
+    FightManager::stopAll();
+    StageManager::stopAll();
+    GameLoading::urgentHide();
+    RoleManager::shared()->stopMovePlayer();
+    gameui::MovingAlert::removeBanner();
+    manager_ = TaskManager::shared();
+  }
+}
+
+// ---- Checks
+
+TEST_F(TaskStepTest, CheckStatusBindsTheStepsNpcOnTheCurrentMap) {
+  GameNPC* npc = placeNpc(5, CGPoint{12, 3});
+  Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 5}}), stepOf(10, Dict{{"fid", 7}}),
+                        stepOf(1), stepOf(3, Dict{{"mapId", 1010}, {"npcId", 5}})});
+  task->start();
+  EXPECT_EQ(npc->task(), task);
+  // The battle after the walk happens at the same NPC.
+  NPCManager::shared()->unbondTask(task);
+  task->setStep(1);
+  task->loadStepData();
+  task->checkStatus();
+  EXPECT_EQ(npc->task(), task);
+  // A talk step binds nobody; a walk to an NPC of another map neither.
+  for (std::int32_t step : {2, 3}) {
+    NPCManager::shared()->unbondTask(task);
+    task->setStep(step);
+    task->loadStepData();
+    task->checkStatus();
+    EXPECT_EQ(npc->task(), nullptr) << step;
+  }
+}
+
+TEST_F(TaskStepTest, TextTagsReadThePlayersNameAndHisRolesSex) {
+  // The own player "Own" plays role 1.
+  for (const auto& [sex, shown] : {std::pair<int, const char*>{1, "Hello Own, sir!"}, {2, "Hello Own, madam!"}}) {
+    ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"1", Dict{{"id", 1}, {"sex", sex}}}}, "role"));
+    EXPECT_EQ(Task::replaceTextTags("Hello {:name}, {:sex?sir:madam}!"), shown);
+  }
+}
+
+}  // namespace
+}  // namespace questtest
