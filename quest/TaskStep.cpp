@@ -441,10 +441,11 @@ bool Task::checkMoveToNpc(const CGPoint& tile) const {
   if (!map) return false;
   const Value& data = taskStepDataOf(runingStepData_);
   if (platform::intValue(platform::get(data, "mapId")) != map->mapId()) return false;
-  if (currentAction_ == kActionMove) return RoleManager::pointIsOnPoint(tile, stepTile(data));
+  const auto sameTile = [](const CGPoint& a, const CGPoint& b) { return a.x == b.x && a.y == b.y; };
+  if (currentAction_ == kActionMove) return sameTile(tile, stepTile(data));
   if (currentAction_ == kActionMoveToNPC) {
     const CGPoint standPoint = NPCManager::shared()->getNPCPointById(platform::intValue(platform::get(data, "npcId")));
-    return RoleManager::pointIsOnPoint(tile, map->getPositionToTile(standPoint));
+    return sameTile(tile, map->getPositionToTile(standPoint));
   }
   return false;
 }

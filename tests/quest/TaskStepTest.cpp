@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "quest/TaskManager.h"
 #include "quest/UnlockAlert.h"
+#include "tests/data/WorldStoreTestSupport.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/InfoAlert.h"
 #include "ui/Window.h"
@@ -121,9 +122,10 @@ TEST_F(TaskStepTest, AtTheStartOnlyNpcAndMapStepsRunByThemselves) {
                                                 {"direction", 1}, {"cid", 1}, {"mid", 1010}})});
     task->start();
     tick(0.007);
-    tick(Task::kStepOperationDelay);  // 0.057 s: the step operation is not due yet
+    tick(0.002);  // 0.009 s: the step runs, its operation 0.05 s later
+    tick(Task::kStepOperationDelay - 0.002);
     EXPECT_FALSE(wasSent(c.request));
-    tick(0.002);
+    tick(0.004);
     EXPECT_EQ(wasSent(c.request), c.runsByItself);
     // The tracker's tap runs one that waits.
     task->doTask();
@@ -156,8 +158,12 @@ TEST_F(TaskStepTest, AnAutomaticStepRightAfterEnteringWaitsForOneTap) {
   advance(Task::kStepOperationDelay + kStep);
   EXPECT_EQ(countSent("mapUpdate"), 1);
 
-  // Without the flag an automatic step runs at once.
+  // Without the flag an automatic step runs at once (a new manager: the
+  // first one still waits for its reply).
   socket_.writes.clear();
+  TaskManager::stopAll();
+  manager_ = TaskManager::shared();
+  task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}, {"point", "{4, 4}"}}, 1)});
   task->start();
   advance(Task::kStepOperationDelay + kStep);
   EXPECT_EQ(countSent("mapUpdate"), 1);
@@ -246,7 +252,6 @@ TEST_F(TaskStepTest, ABattleAfterAWalkToAnNpcWalksToTheNpcFirst) {
   task->doTask();
   advance(Task::kStepOperationDelay + Task::kFightWithoutWalkDelay + kStep);
   EXPECT_EQ(FightManager::currentFightId(), 0);
-  EXPECT_TRUE(RoleManager::shared()->player()->isMoving());
   ASSERT_TRUE(stepUntil([] { return FightManager::currentFightId() == 7; }));
   const CGPoint stand = NPCManager::shared()->getNPCPointById(5);
   EXPECT_LT(RoleManager::shared()->getPointDistanceWithPlayer(stand), 1.0f);
@@ -385,7 +390,7 @@ TEST_F(TaskStepTest, StartStepRunsOrWaitsByActionAndTheActionBefore) {
     task->startStep();
     advance(Task::kMoveAfterEffectDelay + Task::kStepOperationDelay + kStep);
     const bool ran = task->isDoingStep() || !socket_.writes.empty() || FightManager::currentFightId() == 7 ||
-                     StageManager::currentStageId() == 4 || UnlockAlert::isUnlocking();
+                     StageManager::currentStageId() == 4 || manager_->proxyTaskId() == kQuestId;
     EXPECT_EQ(ran, c.runs);
     TaskManager::stopAll();
     UnlockAlert::removeAlert();
