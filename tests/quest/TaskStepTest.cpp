@@ -207,10 +207,12 @@ TEST_F(TaskStepTest, AWalkFartherThan80PointsShowsTheWalkingBanner) {
 }
 
 TEST_F(TaskStepTest, AWalkToPointZeroLeadsToTheMapsStartPointAndEndsOnArrival) {
+  countSearches();
   Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{0, 0}"}}), stepOf(1)});
   task->start();
   task->doTask();
   advance(Task::kStepOperationDelay + kStep);
+  ASSERT_TRUE(searched(1));
   // The walk goes to the start tile (10, 10), which is the step's own walk.
   EXPECT_TRUE(task->checkMoveToNpc(CGPoint{10, 10}));
   EXPECT_FALSE(task->checkMoveToNpc(CGPoint{0, 0}));
@@ -247,11 +249,13 @@ TEST_F(TaskStepTest, ABattleWithoutAWalkToAnNpcStartsHalfASecondLaterWhereThePla
 
 TEST_F(TaskStepTest, ABattleAfterAWalkToAnNpcWalksToTheNpcFirst) {
   placeNpc(5, CGPoint{12, 3});
+  countSearches();
   Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 5}}), stepOf(10, Dict{{"fid", 7}})}, 1);
   task->start();
   task->doTask();
   advance(Task::kStepOperationDelay + Task::kFightWithoutWalkDelay + kStep);
   EXPECT_EQ(FightManager::currentFightId(), 0);
+  ASSERT_TRUE(searched(1));  // the walk's path search runs on its own thread
   ASSERT_TRUE(stepUntil([] { return FightManager::currentFightId() == 7; }));
   const CGPoint stand = NPCManager::shared()->getNPCPointById(5);
   EXPECT_LT(RoleManager::shared()->getPointDistanceWithPlayer(stand), 1.0f);
