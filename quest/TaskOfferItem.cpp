@@ -253,8 +253,8 @@ void TaskOfferItem::onEnter() {
   VxLayerColor::onEnter();
   if (index_ != kIntroCardIndex) return;
   VxNode* get = button(kGetTag);
-  Intro* intro = Intro::existing();
-  if (get && intro) intro->runIntroTager(get, kIntroStep);
+  if (!get) return;
+  if (Intro* intro = Intro::share()) intro->runIntroTager(get, kIntroStep);
 }
 
 VxNode* TaskOfferItem::button(int tag) const { return menu_ ? menu_->getChildByTag(tag) : nullptr; }

@@ -349,11 +349,13 @@ void TaskOfferPanel::didOfferTaskEnter(const Value& reply, const Value&) {
     stopCountDown();
   }
 
+  // The free refreshes show while bounties may be taken (again, on a new
+  // day, after a reply that had none left).
+  if (refreshCountTitle_) refreshCountTitle_->setVisible(offerCount_ >= 1);
+  if (refreshCountLabel_) refreshCountLabel_->setVisible(offerCount_ >= 1);
   if (offerCount_ < 1) {
     setRefreshDisable();
     setTimeLabelsVisible(false);
-    if (refreshCountTitle_) refreshCountTitle_->setVisible(false);
-    if (refreshCountLabel_) refreshCountLabel_->setVisible(false);
     stopCountDown();
   }
 
@@ -474,7 +476,7 @@ void TaskOfferPanel::refreshWithGold() { refreshTaskWithType(kRefreshGold); }
 // ---- The cards' buttons ----
 
 void TaskOfferPanel::menuItemTapped(platform::Object* sender, int taskId, int index) {
-  if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(TaskOfferItem::kIntroStep);
+  if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(TaskOfferItem::kIntroStep);
   auto* button = dynamic_cast<VxNode*>(sender);
   const int tag = button ? button->tag() : kVxNoTag;
   const std::optional<int> held = offerHeldUserTaskId(taskId);

@@ -37,6 +37,7 @@
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
+#include "world/Intro.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ void storeBoardTables() {
     }
     return rows;
   };
-  for (const char* table : {"bf_task", "reward", "item", "error"}) ASSERT_TRUE(db.writeDB(byKey(table, "id"), table));
+  for (const char* table : {"bf_task", "reward", "item", "error", "intro"})
+    ASSERT_TRUE(db.writeDB(byKey(table, "id"), table));
   ASSERT_TRUE(db.writeDB(byKey("role_exp", "level"), "role_exp"));
   Dict bounties;
   for (const Value& row : boardWorld().table("task")->at("3").as_array()) {
@@ -77,9 +79,9 @@ void storeBoardTables() {
 }
 
 // The quest window's part: it shows the reward box when asked.
-class BoardHost : public VxNode, public TaskRewardBoxHost {
+class OfferBoardHost : public VxNode, public TaskRewardBoxHost {
  public:
-  static Ref<BoardHost> node() { return makeNode<BoardHost>(); }
+  static Ref<OfferBoardHost> node() { return makeNode<OfferBoardHost>(); }
   void setRewardBox() override { ++boxShown; }
   int boxShown = 0;
 };
@@ -107,6 +109,8 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     questwindow::setSelectedTaskType(0);
     questwindow::setTaskPanelBusy(false);
     TaskManager::stopAll();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
     GameConnectionHelper::stopAll();
     gameui::AlertManager::stopAll();
     gameui::ShowItem::stopAll();
@@ -131,6 +135,8 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);
     questwindow::setTaskPanelBusy(false);
     record_ = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
+    // Past the tutorial.
+    record_["cliAttr"].as_object()[Intro::kStepKey] = 100;
     setPlayer("coin1", 10000);
     setPlayer("coin2", 30);
     setPlayer("coin3", 30);
@@ -146,7 +152,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
   TaskOfferPanel* showBoard(Idiom idiom = Idiom::Pad) {
     store().initPlayerData(record_);
     start(idiom);
-    host_ = BoardHost::node();
+    host_ = OfferBoardHost::node();
     scene_->addChild(host_);
     board_ = TaskOfferPanel::node();
     host_->addChild(board_);
@@ -255,7 +261,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
 
   gamelinktest::FakeSocket socket_;
   Dict record_;
-  Ref<BoardHost> host_;
+  Ref<OfferBoardHost> host_;
   Ref<TaskOfferPanel> board_;
 };
 
@@ -337,6 +343,21 @@ TEST_F(TaskOfferPanelTest, TheGetButtonOnAHeldQuestSendsNoTakeAndStartsOrContinu
   EXPECT_FALSE(lastSent("taskActive"));
 }
 
+TEST_F(TaskOfferPanelTest, TheTutorialPointsAtTheFourthCardsGetButtonAndATapEndsItsStep) {
+  record_["cliAttr"].as_object()[Intro::kStepKey] = 27;
+  TaskOfferPanel* board = loadBoard();
+  Intro* intro = Intro::existing();
+  ASSERT_NE(intro, nullptr) << "card 3 pointed the tutorial at its get button";
+  EXPECT_NE(intro->tips(), nullptr);
+  EXPECT_EQ(Intro::getCurrenStep(), 27);
+  socket_.writes.clear();
+  tapCard(0, TaskOfferItem::kGetTag);
+  EXPECT_EQ(Intro::getCurrenStep(), 28);
+  // The step reached is saved and sent (as a number and as text) first.
+  EXPECT_EQ(actions(), (std::vector<std::string>{"cliAttrSet", "cliAttrSet", "bfTaskGet"}));
+  EXPECT_EQ(board->offerItems().size(), 4u);
+}
+
 TEST_F(TaskOfferPanelTest, WithNoTakesLeftEveryCardIsDisabledAndNoRefreshShows) {
   standin::answerBountyAction("bfTaskEnter", {}, record_, &boardWorld(), kBoardNoon);
   standinBoard()["boxes"] = 0;
@@ -347,6 +368,15 @@ TEST_F(TaskOfferPanelTest, WithNoTakesLeftEveryCardIsDisabledAndNoRefreshShows) 
   EXPECT_FALSE(board->refreshCountTitle()->visible());
   EXPECT_FALSE(board->refreshCountLabel()->visible());
   EXPECT_EQ(board->offerCountLabel()->string(), "0/5");
+
+  // A new day: the takes and the free refreshes show again.
+  board->loadDataByServer();
+  answer(kBoardNoon + 86400);
+  EXPECT_EQ(board->offerCountLabel()->string(), "5/5");
+  EXPECT_TRUE(board->refreshCountTitle()->visible());
+  EXPECT_TRUE(board->refreshCountLabel()->visible());
+  EXPECT_EQ(cardStates(), "++++");
+  EXPECT_EQ(shownRefresh(), (std::vector<int>{TaskOfferPanel::kPurpleTag, TaskOfferPanel::kFreeTag}));
 }
 
 TEST_F(TaskOfferPanelTest, WithoutFreeRefreshesThePaidButtonTakesTheFreeOnesPlace) {
@@ -360,7 +390,7 @@ TEST_F(TaskOfferPanelTest, WithoutFreeRefreshesThePaidButtonTakesTheFreeOnesPlac
   EXPECT_EQ(board->addSeconds(), 601) << "the first countdown starts a second late";
 }
 
-struct PaidRefreshCase {
+struct OfferPaidRefreshCase {
   const char* what;
   int tag;
   bool remembered;
@@ -371,7 +401,7 @@ struct PaidRefreshCase {
 };
 
 TEST_F(TaskOfferPanelTest, PaidRefreshesAskUnlessRememberedAndNeedTheirIngots) {
-  const std::vector<PaidRefreshCase> cases{
+  const std::vector<OfferPaidRefreshCase> cases{
       {"gold, asked", TaskOfferPanel::kGoldTag, false, 60, 0, true, false},
       {"gold, remembered", TaskOfferPanel::kGoldTag, true, 60, 2, false, false},
       {"gold, too few ingots", TaskOfferPanel::kGoldTag, true, 4, 0, false, true},
@@ -379,7 +409,7 @@ TEST_F(TaskOfferPanelTest, PaidRefreshesAskUnlessRememberedAndNeedTheirIngots) {
       {"purple, remembered", TaskOfferPanel::kPurpleTag, true, 60, 3, false, false},
       {"purple, too few ingots", TaskOfferPanel::kPurpleTag, false, 48, 0, false, true},
   };
-  for (const PaidRefreshCase& c : cases) {
+  for (const OfferPaidRefreshCase& c : cases) {
     SCOPED_TRACE(c.what);
     setPlayer("coin2", c.ingots / 2);
     setPlayer("coin3", c.ingots - c.ingots / 2);
@@ -458,7 +488,7 @@ TEST_F(TaskOfferPanelTest, TheCountdownReloadsTheBoardWhenItRunsOutAndThenCounts
   EXPECT_FALSE(board->isCountingDown());
 }
 
-struct BadListsCase {
+struct OfferBadListsCase {
   const char* what;
   const char* action;
   Value d;
@@ -469,14 +499,14 @@ TEST_F(TaskOfferPanelTest, RepliesWhoseListsDisagreeAreRefusedWhole) {
     return Value(Dict{{"exp", 4}, {"boxes", 3}, {"bMax", 5}, {"n1", 0}, {"times", 9}, {"isBox", 1},
                       {"tids", tids}, {"qualitys", qualitys}, {"status", status}, {"coin2", 0}});
   };
-  const std::vector<BadListsCase> cases{
+  const std::vector<OfferBadListsCase> cases{
       {"enter, a quality short", "bfTaskEnter", d({31, 32}, {0}, List{0, 0})},
       {"enter, a status too many", "bfTaskEnter", d({31}, {0}, List{0, 2})},
       {"enter, status no list", "bfTaskEnter", d({31}, {0}, Value("0"))},
       {"refresh, a quality short", "bfTaskRe", d({31, 32}, {1}, List{0, 0})},
       {"refresh, no status", "bfTaskRe", d({31}, {1}, Value())},
   };
-  for (const BadListsCase& c : cases) {
+  for (const OfferBadListsCase& c : cases) {
     SCOPED_TRACE(c.what);
     TaskOfferPanel* board = loadBoard();
     const std::string coins = platform::toJson(store().getPlayerInfo());
@@ -577,7 +607,7 @@ TEST_F(TaskOfferPanelTest, CardsIgnoreTapsWhileTheWindowIsBusyOrOnAnotherPage) {
   EXPECT_TRUE(actions().empty()) << "a hidden board's refresh buttons do nothing";
 }
 
-struct BoxCase {
+struct OfferBoxCase {
   int points;
   int image;  // 0: none
   const char* label;
@@ -586,8 +616,8 @@ struct BoxCase {
 TEST_F(TaskOfferPanelTest, TheBoxProgressShowsThePointsUpToWhatTheBoxNeeds) {
   TaskOfferPanel* board = loadBoard();
   ASSERT_EQ(board->boxNeedExp(), 10);
-  for (const BoxCase& c : {BoxCase{0, 0, "0/10"}, BoxCase{1, 45, "1/10"}, BoxCase{7, 51, "7/10"},
-                           BoxCase{10, 54, "10/10"}, BoxCase{25, 54, "10/10"}, BoxCase{-3, 0, "-3/10"}}) {
+  for (const OfferBoxCase& c : {OfferBoxCase{0, 0, "0/10"}, OfferBoxCase{1, 45, "1/10"}, OfferBoxCase{7, 51, "7/10"},
+                           OfferBoxCase{10, 54, "10/10"}, OfferBoxCase{25, 54, "10/10"}, OfferBoxCase{-3, 0, "-3/10"}}) {
     SCOPED_TRACE(c.points);
     board->setExp(c.points);
     EXPECT_EQ(board->offerScoreLabel()->string(), c.label);
@@ -654,12 +684,12 @@ TEST_F(TaskOfferPanelTest, ACardsLookFollowsItsQualityAndTheFinishButtonTheVipLe
 TEST_F(TaskOfferPanelTest, ACardsExperienceComesFromItsBountyRowUnlessTheReplyGivesOne) {
   store().initPlayerData(record_);
   start(Idiom::Pad);
-  struct ExpCase {
+  struct OfferExpCase {
     int quality, taskId, exp, shown;
   };
   // Level 3: 25 a time; row 31 + quality holds 2, 3, 4, 6 sitting experience.
-  for (const ExpCase& c : {ExpCase{0, 31, 0, 50}, ExpCase{3, 34, 0, 150}, ExpCase{2, 33, 77, 77},
-                           ExpCase{4, 31, 0, 0}, ExpCase{1, 99, 0, 0}}) {
+  for (const OfferExpCase& c : {OfferExpCase{0, 31, 0, 50}, OfferExpCase{3, 34, 0, 150}, OfferExpCase{2, 33, 77, 77},
+                           OfferExpCase{4, 31, 0, 0}, OfferExpCase{1, 99, 0, 0}}) {
     SCOPED_TRACE(c.taskId * 10 + c.quality);
     Ref<TaskOfferItem> card = TaskOfferItem::itemWithQuality(c.quality, c.taskId, 0, c.exp);
     ASSERT_NE(card, nullptr);
@@ -673,7 +703,7 @@ TEST_F(TaskOfferPanelTest, ACardsExperienceComesFromItsBountyRowUnlessTheReplyGi
   EXPECT_EQ(TaskOfferItem::experienceFor(31, 0), 2 * 25);
 }
 
-struct DoneCase {
+struct OfferDoneCase {
   platform::DeviceProfile::Idiom idiom;
   CGPoint built;
   CGPoint setDone;
@@ -681,7 +711,7 @@ struct DoneCase {
 
 TEST_F(TaskOfferPanelTest, ADoneCardHasItsStampAndNoButtonsOnBothDevices) {
   store().initPlayerData(record_);
-  for (const DoneCase& c : {DoneCase{Idiom::Pad, {475, 38}, {475, 36}}, DoneCase{Idiom::Phone, {275, 22}, {275, 22}}}) {
+  for (const OfferDoneCase& c : {OfferDoneCase{Idiom::Pad, {475, 38}, {475, 36}}, OfferDoneCase{Idiom::Phone, {275, 22}, {275, 22}}}) {
     start(c.idiom);
     Ref<TaskOfferItem> done = TaskOfferItem::itemWithQuality(0, 31, TaskOfferItem::kStatusDone, 0);
     ASSERT_NE(done, nullptr);

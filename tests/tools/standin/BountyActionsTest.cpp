@@ -53,19 +53,19 @@ Reply bountyAct(object& record, const char* action, object data = {}, std::int64
   return reply ? *reply : Reply{0, value(-99)};
 }
 
-std::vector<std::int64_t> numbers(const value& list) {
+std::vector<std::int64_t> bountyNumbers(const value& list) {
   std::vector<std::int64_t> out;
   for (const value& v : list.as_array()) out.push_back(v.as_int64());
   return out;
 }
 
-const object& board(const object& record) { return record.at("bfTask").as_object(); }
+const object& bountyBoard(const object& record) { return record.at("bfTask").as_object(); }
 
-std::int64_t offerStatus(const object& record, std::size_t index) {
-  return board(record).at("offers").as_array().at(index).at("status").as_int64();
+std::int64_t bountyOfferStatus(const object& record, std::size_t index) {
+  return bountyBoard(record).at("offers").as_array().at(index).at("status").as_int64();
 }
 
-std::vector<std::int64_t> heldQuests(const object& record) {
+std::vector<std::int64_t> bountyHeldQuests(const object& record) {
   std::vector<std::int64_t> tids;
   for (const value& task : record.at("task").at("tasks").as_array()) tids.push_back(task.at("tid").as_int64());
   return tids;
@@ -82,14 +82,14 @@ TEST(StandinBountyActions, ANewBoardOffersFourBountyQuestsWithTheirExperienceAnd
   EXPECT_EQ(d.at("times"), 0) << "every free refresh is there";
   EXPECT_EQ(d.at("exp"), 0);
   EXPECT_EQ(d.at("isBox"), 0);
-  const std::vector<std::int64_t> tids = numbers(d.at("tids"));
+  const std::vector<std::int64_t> tids = bountyNumbers(d.at("tids"));
   ASSERT_EQ(tids.size(), 4u);
   EXPECT_EQ(std::set<std::int64_t>(tids.begin(), tids.end()), (std::set<std::int64_t>{31, 32, 33, 34}));
-  const std::vector<std::int64_t> qualitys = numbers(d.at("qualitys"));
-  const std::vector<std::int64_t> exps = numbers(d.at("exps"));
+  const std::vector<std::int64_t> qualitys = bountyNumbers(d.at("qualitys"));
+  const std::vector<std::int64_t> exps = bountyNumbers(d.at("exps"));
   ASSERT_EQ(qualitys.size(), 4u);
   ASSERT_EQ(exps.size(), 4u);
-  EXPECT_EQ(numbers(d.at("status")), (std::vector<std::int64_t>{0, 0, 0, 0}));
+  EXPECT_EQ(bountyNumbers(d.at("status")), (std::vector<std::int64_t>{0, 0, 0, 0}));
   // Reward rows 31-34 by quality hold 2, 3, 4 and 6 of item 5; level 3's
   // "siteExp" is 25.
   const std::int64_t sitting[] = {2, 3, 4, 6};
@@ -107,7 +107,7 @@ TEST(StandinBountyActions, ANewBoardOffersFourBountyQuestsWithTheirExperienceAnd
 TEST(StandinBountyActions, TakingAnOfferMakesAQuestRecordAndLeavesOnlyThatOfferToAct) {
   object record = bountyRecord();
   bountyAct(record, "bfTaskEnter");
-  const std::int64_t tid = board(record).at("offers").as_array().at(2).at("tid").as_int64();
+  const std::int64_t tid = bountyBoard(record).at("offers").as_array().at(2).at("tid").as_int64();
   Reply got = bountyAct(record, "bfTaskGet", object{{"index", 2}});
   ASSERT_EQ(got.status, 1);
   const object& task = got.data.at("task").as_object();
@@ -115,14 +115,14 @@ TEST(StandinBountyActions, TakingAnOfferMakesAQuestRecordAndLeavesOnlyThatOfferT
   EXPECT_EQ(task.at("id"), 2) << "after the first quest's record";
   EXPECT_EQ(task.at("step"), 0);
   EXPECT_EQ(task.at("status"), 0);
-  EXPECT_EQ(heldQuests(record), (std::vector<std::int64_t>{1, tid}));
-  EXPECT_EQ(offerStatus(record, 2), 2);
+  EXPECT_EQ(bountyHeldQuests(record), (std::vector<std::int64_t>{1, tid}));
+  EXPECT_EQ(bountyOfferStatus(record, 2), 2);
   Reply entered = bountyAct(record, "bfTaskEnter");
   EXPECT_EQ(entered.data.at("boxes"), standin::kBountyDailyTakes - 1);
-  EXPECT_EQ(numbers(entered.data.at("status")), (std::vector<std::int64_t>{0, 0, 2, 0}));
+  EXPECT_EQ(bountyNumbers(entered.data.at("status")), (std::vector<std::int64_t>{0, 0, 2, 0}));
 }
 
-struct BountyRefusal {
+struct BountyRefusalCase {
   const char* what;
   std::function<void(object&)> setUp;
   const char* action;
@@ -142,7 +142,7 @@ TEST(StandinBountyActions, RefusalsLeaveTheRecordAsItWas) {
       r["bfTask"].as_object()[key] = v;
     };
   };
-  const std::vector<BountyRefusal> cases{
+  const std::vector<BountyRefusalCase> cases{
       {"index past the offers", entered, "bfTaskGet", object{{"index", 4}}, standin::kErrorBadRequest},
       {"negative index", entered, "bfTaskGet", object{{"index", -1}}, standin::kErrorBadRequest},
       {"no index", entered, "bfTaskGet", object{}, standin::kErrorBadRequest},
@@ -156,7 +156,7 @@ TEST(StandinBountyActions, RefusalsLeaveTheRecordAsItWas) {
       {"finishing with nothing taken", entered, "bfTaskFinish", object{}, standin::kErrorOfferNotOpen},
       {"finishing below the VIP level", taken, "bfTaskFinish", object{}, standin::kErrorVipLevel},
   };
-  for (const BountyRefusal& c : cases) {
+  for (const BountyRefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
     object record = bountyRecord();
     c.setUp(record);
@@ -200,9 +200,9 @@ TEST(StandinBountyActions, RefreshesPayTheirPriceAndThePurpleOneOffersQualityThr
   ASSERT_EQ(purple.status, 1);
   EXPECT_EQ(purple.data.at("coin3"), 0);
   EXPECT_EQ(purple.data.at("coin2"), 15);
-  EXPECT_EQ(numbers(purple.data.at("qualitys")), (std::vector<std::int64_t>{3, 3, 3, 3}));
+  EXPECT_EQ(bountyNumbers(purple.data.at("qualitys")), (std::vector<std::int64_t>{3, 3, 3, 3}));
   EXPECT_EQ(record.at("player").at("coin2"), 15);
-  EXPECT_EQ(board(record).at("offers").as_array().size(), 4u);
+  EXPECT_EQ(bountyBoard(record).at("offers").as_array().size(), 4u);
 }
 
 TEST(StandinBountyActions, FreeRefreshesComeBackOnePerPeriodUpToTheirNumberAndTakesEachDay) {
@@ -236,7 +236,7 @@ TEST(StandinBountyActions, FinishingAtOnceHandsTheQuestInWithItsPointsAndReward)
   bountyAct(record, "bfTaskEnter", {}, kBountyNoon);
   // The offers of one quality, so that the reward is known.
   for (value& offer : record["bfTask"].as_object()["offers"].as_array()) offer.as_object()["quality"] = 2;
-  const std::int64_t tid = board(record).at("offers").as_array().at(1).at("tid").as_int64();
+  const std::int64_t tid = bountyBoard(record).at("offers").as_array().at(1).at("tid").as_int64();
   ASSERT_EQ(bountyAct(record, "bfTaskGet", object{{"index", 1}}).status, 1);
   Reply done = bountyAct(record, "bfTaskFinish");
   ASSERT_EQ(done.status, 1);
@@ -247,15 +247,15 @@ TEST(StandinBountyActions, FinishingAtOnceHandsTheQuestInWithItsPointsAndReward)
   EXPECT_EQ(done.data.at("item").at(0).at("iid"), 101);
   EXPECT_EQ(done.data.at("item").at(0).at("count"), 2);
   EXPECT_EQ(record.at("player").at("coin1"), 5500);
-  EXPECT_EQ(offerStatus(record, 1), 3);
-  const std::vector<std::int64_t> held = heldQuests(record);
+  EXPECT_EQ(bountyOfferStatus(record, 1), 3);
+  const std::vector<std::int64_t> held = bountyHeldQuests(record);
   EXPECT_EQ(std::count(held.begin(), held.end(), tid), 0)
       << "the handed-in quest leaves the player's quests";
   // "bfTypeExp" gives quality 2 three points; the box needs ten.
   Reply entered = bountyAct(record, "bfTaskEnter");
   EXPECT_EQ(entered.data.at("exp"), 3);
   EXPECT_EQ(entered.data.at("isBox"), 0);
-  EXPECT_EQ(numbers(entered.data.at("status")), (std::vector<std::int64_t>{0, 3, 0, 0}));
+  EXPECT_EQ(bountyNumbers(entered.data.at("status")), (std::vector<std::int64_t>{0, 3, 0, 0}));
   record["bfTask"].as_object()["exp"] = 10;
   EXPECT_EQ(bountyAct(record, "bfTaskEnter").data.at("isBox"), 1);
 }
@@ -264,14 +264,14 @@ TEST(StandinBountyActions, AQuestCompletedInPlayCountsForItsTakenOfferOnly) {
   object record = bountyRecord();
   bountyAct(record, "bfTaskEnter");
   for (value& offer : record["bfTask"].as_object()["offers"].as_array()) offer.as_object()["quality"] = 3;
-  const std::int64_t tid = board(record).at("offers").as_array().at(0).at("tid").as_int64();
-  const std::int64_t other = board(record).at("offers").as_array().at(1).at("tid").as_int64();
+  const std::int64_t tid = bountyBoard(record).at("offers").as_array().at(0).at("tid").as_int64();
+  const std::int64_t other = bountyBoard(record).at("offers").as_array().at(1).at("tid").as_int64();
   EXPECT_FALSE(standin::completeBountyQuest(record, tid, &bountyTables())) << "not taken yet";
   ASSERT_EQ(bountyAct(record, "bfTaskGet", object{{"index", 0}}).status, 1);
   EXPECT_FALSE(standin::completeBountyQuest(record, other, &bountyTables()));
   EXPECT_EQ(standin::completeBountyQuest(record, tid, &bountyTables()), 34) << "quality 3's reward row";
-  EXPECT_EQ(offerStatus(record, 0), 3);
-  EXPECT_EQ(board(record).at("exp"), 5);
+  EXPECT_EQ(bountyOfferStatus(record, 0), 3);
+  EXPECT_EQ(bountyBoard(record).at("exp"), 5);
   EXPECT_FALSE(standin::completeBountyQuest(record, tid, &bountyTables())) << "counted once";
 }
 
@@ -303,7 +303,7 @@ TEST(StandinBountyActions, TheRewardBoxSpendsItsPointsOnItsRewardRow) {
   EXPECT_EQ(opened.data.at("coin2"), 40);
   EXPECT_EQ(opened.data.at("exp"), exp + 200);
   EXPECT_EQ(record.at("player").at("coin1"), 11000);
-  EXPECT_EQ(board(record).at("exp"), 3) << "the points beyond the box are kept";
+  EXPECT_EQ(bountyBoard(record).at("exp"), 3) << "the points beyond the box are kept";
   EXPECT_EQ(bountyAct(record, "bfTaskEnter").data.at("isBox"), 0);
   EXPECT_EQ(bountyAct(record, "bfTaskBox").status, 0) << "not twice";
 }
@@ -329,7 +329,7 @@ TEST_F(StandinBountyWorldTest, TheBoardAndTheTakenQuestSurviveANewEntry) {
   std::optional<Reply> again = world.act(1, "bfTaskEnter", object{});
   ASSERT_TRUE(again);
   EXPECT_EQ(again->data.at("tids"), entered->data.at("tids"));
-  EXPECT_EQ(numbers(again->data.at("status")), (std::vector<std::int64_t>{0, 0, 0, 2}));
+  EXPECT_EQ(bountyNumbers(again->data.at("status")), (std::vector<std::int64_t>{0, 0, 0, 2}));
   EXPECT_EQ(again->data.at("boxes"), standin::kBountyDailyTakes - 1);
 }
 
