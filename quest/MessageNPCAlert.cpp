@@ -1,9 +1,119 @@
 #include "quest/MessageNPCAlert.h"
 
-#include "ui/localizedFormat.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxSprite.h"
+#include "ui/StringSprite.h"
+#include "ui/TaskIconViewerContent.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/uiDevice.h"
+#include "world/GameLayer.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
 
-std::vector<FramedAlert::Button> MessageNPCAlert::makeButtons() {
-  std::vector<Button> buttons{{gameui::localizedText("questalert_ok"), [this] { send(call()); }}};
-  if (cancel_) buttons.push_back({gameui::localizedText("questalert_cancel"), [this] { send(cancel_); }});
-  return buttons;
+namespace {
+
+void npcBoxMapTaps(bool enabled) {
+  if (GameLayer::isShowing()) GameLayer::shared()->setTouchEnabled(enabled);
+}
+
+}  // namespace
+
+void MessageNPCAlert::onEnter() {
+  GameAlert::onEnter();
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher(); touches && !registered_) {
+    touches->addTargetedDelegate(this, kTouchPriority, true);
+    registered_ = true;
+  }
+  build();
+  npcBoxMapTaps(false);
+}
+
+void MessageNPCAlert::onExit() {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher(); touches && registered_) {
+    touches->removeDelegate(this);
+  }
+  registered_ = false;
+  npcBoxMapTaps(true);
+  GameAlert::onExit();
+}
+
+void MessageNPCAlert::build() {
+  for (VxNode* node : {static_cast<VxNode*>(background_.get()), static_cast<VxNode*>(ok_.get()),
+                       static_cast<VxNode*>(cancelButton_.get())}) {
+    if (node) node->removeFromParentAndCleanup(true);
+  }
+  background_ = nullptr;
+  ok_ = nullptr;
+  cancelButton_ = nullptr;
+
+  const bool pad = gameui::onPad();
+  background_ = VxSprite::spriteWithFile(kBackgroundImage);
+  if (background_) {
+    addChild(background_);
+    Ref<gameui::TaskIconViewerContent> portrait = gameui::TaskIconViewerContent::create(std::to_string(npcId_));
+    if (portrait) {
+      portrait->setAnchorPoint(CGPoint{0.5f, 0});
+      portrait->setPosition(CGPoint{pad ? 60.0f : 30.0f, 0});
+      background_->addChild(portrait);
+    }
+    Ref<gameui::StringSprite> saying = gameui::StringSprite::create(
+        message_, std::string(kSayingFont), std::string(kSayingColour), CGSize{400, 50}, 22, 30, true);
+    if (saying) {
+      saying->setAnchorPoint(CGPoint{0, 1});
+      saying->setPosition(pad ? CGPoint{130, 85} : CGPoint{65, 42});
+      background_->addChild(saying);
+    }
+  }
+
+  NPCManager* npcs = NPCManager::shared();
+  const GameNPC* npc = npcs ? npcs->getNPCById(npcId_) : nullptr;
+  isHasNpcFunc_ = npc && npc->isHasFunc();
+  if (!isHasNpcFunc_) return;
+  const float gap = pad ? 10.0f : 5.0f;
+  const float y = pad ? -88.0f : -44.0f;
+  ok_ = VxSimpleButton::spriteWithFile(kOkImage, kOkSelectedImage, this, VX_SEL(MessageNPCAlert::selectOK),
+                                       kButtonPriority);
+  if (ok_) {
+    ok_->setAnchorPoint(CGPoint{0.5f, 0});
+    ok_->setPosition(CGPoint{-ok_->contentSize().width / 2 - gap, y});
+    addChild(ok_);
+  }
+  cancelButton_ = VxSimpleButton::spriteWithFile(kCancelImage, kCancelSelectedImage, this,
+                                                 VX_SEL(MessageNPCAlert::selectN0), kButtonPriority);
+  if (cancelButton_) {
+    cancelButton_->setAnchorPoint(CGPoint{0.5f, 0});
+    cancelButton_->setPosition(CGPoint{cancelButton_->contentSize().width / 2 + gap, y});
+    addChild(cancelButton_);
+  }
+}
+
+bool MessageNPCAlert::vxTouchBegan(VxTouch*, VxEvent*) { return true; }
+
+void MessageNPCAlert::vxTouchEnded(VxTouch*, VxEvent*) {
+  if (!isHasNpcFunc_) selectN0(nullptr);
+}
+
+void MessageNPCAlert::selectOK(platform::Object*) {
+  if (ended_) return;
+  Ref<MessageNPCAlert> self(this);
+  sendCall();
+  endShowMessageAlert();
+}
+
+void MessageNPCAlert::selectN0(platform::Object*) {
+  if (ended_) return;
+  Ref<MessageNPCAlert> self(this);
+  if (cancel_) {
+    if (platform::Object* receiver = target()) cancel_(receiver);
+  }
+  endShowMessageAlert();
+}
+
+void MessageNPCAlert::endShowMessageAlert() {
+  if (ended_) return;
+  ended_ = true;
+  message_.clear();
+  // Leaves the queue as itself, so that a box ending twice or ending while
+  // another alert runs never takes that one with it.
+  remove();
 }
