@@ -8,6 +8,7 @@
 #include "heroes/PlayerPanel.h"
 #include "quest/StageTask.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
 #include "ui/uiDevice.h"
@@ -70,6 +71,19 @@ void installWorldFeatureHooks() {
   };
   hooks.removeStageTask = [] { StageTask::remove(); };
   hooks.stopStageTask = [] { StageTask::stopAll(); };
+  // The quest tracker beside the HUD.
+  hooks.checkTaskPattern = [] { TaskPattern::shared()->checkStatus(); };
+  hooks.closeTaskPattern = [] { TaskPattern::close(); };
+  hooks.detachTaskPattern = [] { TaskPattern::display(); };
+  hooks.relayTaskPattern = [] {
+    if (TaskPattern::isHasTaskPattern()) TaskPattern::existing()->changeUI();
+  };
+  hooks.updateTaskPattern = [](int taskIcon, int stepIcon, int type) {
+    TaskPattern::shared()->updateStatus(taskIcon, stepIcon, type);
+  };
+  hooks.endTaskPatternPointOut = [] {
+    if (TaskPattern* tracker = TaskPattern::existing()) tracker->endPointOut();
+  };
   hooks.setPlayerPanelShowRole = [](int roleId) { PlayerPanel::setShowRole(roleId); };
   // The quest list is the running quest manager's: without one nothing is
   // known to be missing.

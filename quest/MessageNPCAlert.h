@@ -10,8 +10,7 @@
 
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "ui/GameAlert.h"
-
-class VxSimpleButton;
+#include "ui/VxSimpleButton.h"
 
 class MessageNPCAlert : public gameui::GameAlert, public VxTouchOneByOneDelegate {
  public:

@@ -85,5 +85,6 @@ void drawWorldMapPictures(Painter& p);
 void drawSitPictures(Painter& p);
 void drawQuestTalkPictures(Painter& p);
 void drawQuestBoardPictures(Painter& p);
+void drawQuestTrackerPictures(Painter& p);
 
 }  // namespace uiimages

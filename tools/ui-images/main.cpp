@@ -744,6 +744,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawSitPictures(painter);
   drawQuestTalkPictures(painter);
   drawQuestBoardPictures(painter);
+  drawQuestTrackerPictures(painter);
   return out.ok;
 }
 

@@ -57,7 +57,7 @@ std::vector<Vec> regularPolygon(double cx, double cy, double r, int sides, doubl
   return points;
 }
 
-enum class Kind { Item, Equipment, Fate, Jewel, Mount };
+enum class Kind { Item, Equipment, Fate, Jewel, Mount, Quest };
 
 Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
   Canvas c(kIconSize, kIconSize);
@@ -71,6 +71,12 @@ Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
     case Kind::Mount:
       shape = unite(roundRect(6, 4, kIconSize - 6, mid, 10), convex({{6, mid - 2}, {kIconSize - 6, mid - 2},
                                                                      {mid, kIconSize - 3}}));
+      break;
+    case Kind::Quest:
+      // A scroll: a sheet between two rolled ends.
+      shape = unite(roundRect(9, 8, kIconSize - 9, kIconSize - 8, 4),
+                    unite(roundRect(5, 4, kIconSize - 5, 13, 4.5), roundRect(5, kIconSize - 13, kIconSize - 5,
+                                                                            kIconSize - 4, 4.5)));
       break;
   }
   const Colour colour = colourOf(id);
@@ -93,6 +99,11 @@ void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
       {Kind::Fate, "images/ui/fate/soul{}.png", {1, 2, 3, 4, 37}},
       {Kind::Jewel, "images/ui/jewel/jewel{}.png", {1, 2, 3}},
       {Kind::Mount, "images/ui/carIcons/car{}.png", {1, 2, 3, 4, 5}},
+      // Quest icons (the quest rows' 1-6 and the bounty sign 1006) and the
+      // NPCs' portraits in their message boxes, which share the folder.
+      {Kind::Quest,
+       "images/ui/task_icon/task_icon_{}.png",
+       {1, 2, 3, 4, 5, 6, 1006, 101, 102, 103, 104, 105, 106, 201, 202, 203, 204}},
   };
   for (const auto& set : sets) {
     for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(fonts, set.kind, id));
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
   // Only what this program owns is replaced.
   std::error_code error;
   for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
-                             "images/ui/carIcons", "images/inbetweening"}) {
+                             "images/ui/carIcons", "images/inbetweening", "images/ui/task_icon"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.

@@ -1,0 +1,465 @@
+// The quest alerts as the alert queue shows them. The NPC message box: OK
+// and cancel only for an NPC with a function on the map (then only they end
+// it), otherwise any tap cancels it; it ends once and calls no target that
+// has gone. The quest status alert: what it says in each state, the half
+// second in which taps do nothing, the button or any tap ending it with its
+// call, where it refuses to show, and the map's taps off while it shows a
+// quest.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "engine/input/VxMenu.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "platform/image/PngCodec.h"
+#include "quest/MessageNPCAlert.h"
+#include "quest/Task.h"
+#include "quest/TaskAlert.h"
+#include "quest/TaskManager.h"
+#include "quest/TaskTalk.h"
+#include "quest/installQuestUiHooks.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/quest/questIcons.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "ui/localizedFormat.h"
+#include "world/GameLayer.h"
+#include "world/GameNPC.h"
+#include "world/MapManager.h"
+#include "world/NPCManager.h"
+
+namespace {
+
+class AlertReceiver : public platform::Object {
+ public:
+  explicit AlertReceiver(std::vector<std::string>* log) : log_(log) {}
+  void ok() { log_->push_back("ok"); }
+  void cancel() { log_->push_back("cancel"); }
+  void okWith(platform::Object* quest) {
+    const Task* task = dynamic_cast<Task*>(quest);
+    log_->push_back("ok " + std::to_string(task ? task->taskId() : 0));
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+// Counts its dismissals instead of leaving the queue.
+template <class Alert>
+class Counted : public Alert {
+ public:
+  void remove() override { ++removed; }
+  int removed = 0;
+};
+
+class QuestAlertsTest : public vxtest::OverlayFixture {
+ protected:
+  static constexpr std::int32_t kNpcWithFunc = 102;
+  static constexpr std::int32_t kNpcWithout = 101;
+
+  void SetUp() override {
+    bundleResources_ = true;
+    vxtest::OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameNPC::setRowSource([](std::int32_t npcId) -> platform::Value {
+      return platform::Dict{{"name", "npc"}, {"offset", 10}, {"dir", 1}, {"body", 1},
+                            {"func", npcId == kNpcWithFunc ? "2:20" : ""}, {"msg", "hello"}};
+    });
+    start(Idiom::Pad);
+    player(20);
+  }
+  void TearDown() override {
+    GameNPC::setRowSource({});
+    NPCManager::stopAll();
+    GameLayer::stopAll();
+    gameui::Window::stopAll();
+    gameui::AlertManager::stopAll();
+    MapManager::stopAll();
+    TaskTalk::setTalking(false);
+    TaskManager::stopAll();
+    GameConfigure::stopAll();
+    vxtest::OverlayFixture::TearDown();
+  }
+
+  static void player(int level) {
+    datatest::PlayerRecordBuilder record(7);
+    record.player("level", level);
+    GameConfigure::shared().initPlayerData(record.build());
+  }
+
+  // An NPC standing on the map (on the scene, so that it reads its row).
+  void npcOnMap(std::int32_t npcId) {
+    GameNPC* npc = NPCManager::shared()->addNPCById(npcId, CGPoint{1, 1}, 1);
+    ASSERT_NE(npc, nullptr);
+    scene_->addChild(Ref<VxNode>(npc));
+  }
+
+  template <class Alert>
+  Ref<Counted<Alert>> place(const Ref<Counted<Alert>>& alert) {
+    alert->setPosition(CGPoint{width_ / 2, height_ / 2});
+    scene_->addChild(alert);
+    return alert;
+  }
+
+  static CGPoint centre(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+
+  // A quest of type `type` named "寻剑" with the rule and status.
+  static Ref<Task> quest(int type, const std::string& unlock, int status = 0) {
+    Ref<Task> task = make<Task>();
+    task->setTaskId(41);
+    task->setType(type);
+    task->setStatus(status);
+    task->setTaskInfo(platform::Dict{{"type", type}, {"name", "寻剑"}, {"unlock", unlock}});
+    return task;
+  }
+
+  std::vector<std::string> log;
+  Ref<AlertReceiver> receiver = make<AlertReceiver>(&log);
+};
+
+TEST_F(QuestAlertsTest, NpcMessageButtonsOnlyForAnNpcWithAFunction) {
+  enum Where { kOk, kCancel, kBeside };
+  struct Case {
+    std::int32_t npcId;
+    bool onMap;
+    Where where;
+    std::vector<std::string> calls;
+    int removed;
+  };
+  for (const Case& c : {Case{kNpcWithFunc, true, kOk, {"ok"}, 1}, Case{kNpcWithFunc, true, kCancel, {"cancel"}, 1},
+                        Case{kNpcWithFunc, true, kBeside, {}, 0}, Case{kNpcWithout, true, kBeside, {"cancel"}, 1},
+                        // Not on the current map: no buttons, any tap cancels.
+                        Case{kNpcWithFunc, false, kBeside, {"cancel"}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.npcId) + (c.onMap ? " on map " : " away ") + std::to_string(c.where));
+    log.clear();
+    if (c.onMap) npcOnMap(c.npcId);
+    auto alert = VxNode::makeNode<Counted<MessageNPCAlert>>();
+    alert->setMessage("去见村长吧");
+    alert->setNpcId(c.npcId);
+    alert->setTarget(receiver.get());
+    alert->setCall(VX_SEL(AlertReceiver::ok));
+    alert->setCanel(VX_SEL(AlertReceiver::cancel));
+    place(alert);
+
+    const bool buttons = c.npcId == kNpcWithFunc && c.onMap;
+    EXPECT_EQ(alert->isHasNpcFunc(), buttons);
+    ASSERT_EQ(alert->okButton() != nullptr, buttons);
+    ASSERT_EQ(alert->cancelButton() != nullptr, buttons);
+    ASSERT_NE(alert->background(), nullptr);
+    const CGPoint point = c.where == kOk       ? centre(alert->okButton())
+                          : c.where == kCancel ? centre(alert->cancelButton())
+                                               : CGPoint{width_ / 2, height_ / 2 + 20};
+    tap(point);
+    EXPECT_EQ(log, c.calls);
+    EXPECT_EQ(alert->removed, c.removed);
+    // An ended box ends once.
+    tap(point);
+    if (c.removed == 1) {
+      EXPECT_EQ(log, c.calls);
+      EXPECT_EQ(alert->removed, 1);
+    }
+    scene_->removeChild(alert, true);
+    NPCManager::stopAll();
+  }
+}
+
+TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentre) {
+  npcOnMap(kNpcWithFunc);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    start(idiom);
+    auto alert = VxNode::makeNode<Counted<MessageNPCAlert>>();
+    alert->setNpcId(kNpcWithFunc);
+    place(alert);
+    VxSimpleButton* ok = alert->okButton();
+    VxSimpleButton* cancel = alert->cancelButton();
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    const float gap = pad ? 10 : 5;
+    EXPECT_FLOAT_EQ(ok->position().x, -ok->contentSize().width / 2 - gap);
+    EXPECT_FLOAT_EQ(cancel->position().x, cancel->contentSize().width / 2 + gap);
+    EXPECT_FLOAT_EQ(ok->position().y, pad ? -88 : -44);
+    EXPECT_EQ(ok->priority(), MessageNPCAlert::kButtonPriority);
+    scene_->removeChild(alert, true);
+  }
+}
+
+TEST_F(QuestAlertsTest, TheAlertIsModalWhileOnTheScene) {
+  auto alert = place(VxNode::makeNode<Counted<MessageNPCAlert>>());
+  // A tap far from the alert is still the alert's.
+  EXPECT_FALSE(director_->touchDispatcher()->targetedHandlers().empty());
+  tap(CGPoint{5, 5});
+  EXPECT_EQ(alert->removed, 1);
+  scene_->removeChild(alert, true);
+  EXPECT_TRUE(director_->touchDispatcher()->targetedHandlers().empty());
+}
+
+TEST_F(QuestAlertsTest, ATargetThatHasGoneIsNotCalled) {
+  npcOnMap(kNpcWithFunc);
+  auto alert = VxNode::makeNode<Counted<MessageNPCAlert>>();
+  alert->setNpcId(kNpcWithFunc);
+  {
+    Ref<AlertReceiver> gone = make<AlertReceiver>(&log);
+    alert->setTarget(gone.get());
+    alert->setCall(VX_SEL(AlertReceiver::ok));
+  }
+  place(alert);
+  ASSERT_NE(alert->okButton(), nullptr);
+  tap(centre(alert->okButton()));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(alert->removed, 1);
+}
+
+TEST_F(QuestAlertsTest, TheMapTakesNoTapsWhileAnAlertShows) {
+  GameLayer* layer = GameLayer::shared();
+  layer->setTouchEnabled(true);
+  {
+    auto box = place(VxNode::makeNode<Counted<MessageNPCAlert>>());
+    EXPECT_FALSE(layer->isTouchEnabled());
+    scene_->removeChild(box, true);
+    EXPECT_TRUE(layer->isTouchEnabled());
+  }
+  // The quest alert turns them off only when it has a quest.
+  for (const bool withQuest : {true, false}) {
+    auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+    if (withQuest) alert->setTask(quest(1, ""));
+    place(alert);
+    EXPECT_EQ(layer->isTouchEnabled(), !withQuest);
+    scene_->removeChild(alert, true);
+    EXPECT_TRUE(layer->isTouchEnabled());
+  }
+}
+
+TEST_F(QuestAlertsTest, AQuestAlertSaysTheQuestsState) {
+  using State = TaskAlert::State;
+  struct Case {
+    const char* what;
+    int type;
+    const char* unlock;
+    int status;
+    int level;
+    State state;
+    std::string text;
+    const char* button;
+    int title;
+    int giver;
+  };
+  const std::string canDo = "寻剑" + gameui::localizedText("task_alert_can_do");
+  const std::string opens30 = gameui::localizedFormat("task_alert_can_open", {30LL});
+  for (const Case& c : {
+           Case{"main, opens at 30, level 20", 1, "level:30:99", 0, 20, State::OpensAtLevel, opens30,
+                "task_alert_is_sure", 5, 1},
+           Case{"main, opens at 30, level 30", 1, "level:30:99", 0, 30, State::CanDo, canDo, "task_alert_is_get",
+                2, 1},
+           Case{"done", 1, "", 2, 20, State::Complete, "寻剑" + gameui::localizedText("task_alert_complete"),
+                "task_alert_is_finish", 1, 4},
+           Case{"done, locked", 1, "level:30:99", 2, 20, State::Complete,
+                "寻剑" + gameui::localizedText("task_alert_complete"), "task_alert_is_finish", 5, 4},
+           // Only a main quest names its level.
+           Case{"branch, opens at 30, level 20", 2, "level:30:99", 0, 20, State::CanDo, canDo,
+                "task_alert_is_sure", 5, 1},
+           // Locked past the top of the range: the level is not ahead.
+           Case{"main, level 10 to 20, level 25", 1, "level:10:20", 0, 25, State::CanDo, canDo,
+                "task_alert_is_sure", 5, 1},
+           // A rule of two fields names no level.
+           Case{"main, after quest 9", 1, "task:9", 0, 20, State::CanDo, canDo, "task_alert_is_sure", 5, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    player(c.level);
+    const Ref<Task> task = quest(c.type, c.unlock, c.status);
+    EXPECT_EQ(TaskAlert::stateOf(*task), c.state);
+    EXPECT_EQ(TaskAlert::stateText(*task), c.text);
+    EXPECT_EQ(TaskAlert::buttonText(*task), gameui::localizedText(c.button));
+    EXPECT_EQ(TaskAlert::titleFile(*task), "images/ui/alert/taskAlert_" + std::to_string(c.title) + ".png");
+    EXPECT_EQ(TaskAlert::giverFile(*task), "images/ui/npc_alert/" + std::to_string(c.giver) + ".png");
+
+    // What the alert shows: the text in its colour.
+    auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+    alert->setTask(task);
+    place(alert);
+    ASSERT_NE(alert->stateLabel(), nullptr);
+    const _vxColor4B fill = alert->stateLabel()->fillColor();
+    const _vxColor4B expected = c.state == State::Complete       ? _vxColor4B{5, 169, 87, 255}
+                                : c.state == State::OpensAtLevel ? _vxColor4B{255, 0, 0, 255}
+                                                                 : _vxColor4B{236, 180, 70, 255};
+    EXPECT_EQ(std::vector<int>({fill.r, fill.g, fill.b, fill.a}),
+              std::vector<int>({expected.r, expected.g, expected.b, expected.a}));
+    EXPECT_NE(alert->getChildByTag(TaskAlert::kMenuTag), nullptr);
+    scene_->removeChild(alert, true);
+  }
+}
+
+TEST_F(QuestAlertsTest, AQuestAlertGoesOnHoweverItIsDismissedAfterHalfASecond) {
+  for (const bool onButton : {true, false}) {
+    SCOPED_TRACE(onButton);
+    log.clear();
+    auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+    alert->setTarget(receiver.get());
+    alert->setCall(VX_SEL(AlertReceiver::ok));
+    alert->setTask(quest(1, ""));
+    place(alert);
+    ASSERT_NE(alert->menu(), nullptr);
+    ASSERT_EQ(alert->menu()->children()->count(), 1u);
+    auto* button = dynamic_cast<VxNode*>(alert->menu()->children()->objectAtIndex(0));
+    ASSERT_NE(button, nullptr);
+    const CGPoint point = onButton ? centre(button) : CGPoint{10, 300};
+    // Swallowed during the first half second.
+    tap(point);
+    advance(0.25);
+    tap(point);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(alert->removed, 0);
+    advance(0.25 + kStep);
+    tap(point);
+    EXPECT_EQ(log, std::vector<std::string>{"ok"});
+    EXPECT_EQ(alert->removed, 1);
+    tap(point);
+    EXPECT_EQ(log, std::vector<std::string>{"ok"});
+    scene_->removeChild(alert, true);
+  }
+}
+
+TEST_F(QuestAlertsTest, AQuestAlertWithoutAQuestShowsItsPanelAndEndsOnATap) {
+  auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+  alert->setTarget(receiver.get());
+  alert->setCall(VX_SEL(AlertReceiver::ok));
+  place(alert);
+  EXPECT_NE(alert->background(), nullptr);
+  EXPECT_EQ(alert->stateLabel(), nullptr);
+  EXPECT_EQ(alert->menu(), nullptr);
+  advance(0.5 + kStep);
+  tap(CGPoint{width_ / 2, height_ / 2});
+  EXPECT_EQ(log, std::vector<std::string>{"ok"});
+  EXPECT_EQ(alert->removed, 1);
+}
+
+TEST_F(QuestAlertsTest, TheQuestGoesWithTheCallWhenAsked) {
+  auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+  alert->setTarget(receiver.get());
+  alert->setInfoCall(VX_SEL(AlertReceiver::okWith));
+  alert->setBNeedInfo(true);
+  alert->setTask(quest(1, ""));
+  place(alert);
+  advance(0.5 + kStep);
+  tap(CGPoint{10, 10});
+  EXPECT_EQ(log, std::vector<std::string>{"ok 41"});
+  EXPECT_EQ(alert->task(), nullptr);
+}
+
+TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
+  enum Block { kNone, kMapType, kWindow, kDialogue };
+  struct Case {
+    Block block;
+    int mapType;
+    bool shown;
+  };
+  for (const Case& c : {Case{kNone, 1, true}, Case{kNone, 3, true}, Case{kNone, 10, true},
+                        Case{kMapType, 4, false}, Case{kMapType, 9, false}, Case{kMapType, 6, false},
+                        Case{kWindow, 1, false}, Case{kDialogue, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.block) + " on map type " + std::to_string(c.mapType));
+    MapManager::shared()->setMapType(c.mapType);
+    Ref<VxNode> window = VxNode::node();
+    if (c.block == kWindow) gameui::Window::shared()->addChild(window);
+    if (c.block == kDialogue) TaskTalk::setTalking(true);
+    auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+    alert->setTask(quest(1, ""));
+    alert->show();
+    EXPECT_EQ(alert->parent() == scene_.get(), c.shown);
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(alert->position().x, 512);
+      EXPECT_FLOAT_EQ(alert->position().y, 384 - 115);
+      EXPECT_EQ(alert->zOrder(), gameui::Window::kZ);
+      // Shown already: a second show changes nothing.
+      alert->show();
+      EXPECT_EQ(alert->parent(), scene_.get());
+      scene_->removeChild(alert, true);
+    }
+    gameui::Window::stopAll();
+    TaskTalk::setTalking(false);
+  }
+}
+
+// Pictures of both alerts on both devices, for a person to look at.
+TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  std::filesystem::create_directories(folder);
+  questtest::useSampleQuestIcons(*hooks_);
+  npcOnMap(kNpcWithFunc);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    start(idiom);
+    player(20);
+    const auto shoot = [&](VxNode* alert, const std::string& name) {
+      clearScreen(0.2f, 0.3f, 0.2f, 1);
+      scene_->visit();
+      readScreen();
+      const int w = viewWidth_ * scale_;
+      const int h = viewHeight_ * scale_;
+      EXPECT_TRUE(platform::writePng(folder / (name + (pad ? "-pad.png" : "-phone.png")), pixels_.data(), w, h,
+                                     w * 4));
+      const vxtest::Rgba middle = atPoint(alert->position().x, alert->position().y);
+      EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51) << name;
+    };
+    auto box = VxNode::makeNode<Counted<MessageNPCAlert>>();
+    box->setMessage("少侠来得正好，镇外山贼横行。");
+    box->setNpcId(kNpcWithFunc);
+    box->show();
+    ASSERT_EQ(box->parent(), scene_.get());
+    shoot(box.get(), "npc-message");
+    scene_->removeChild(box, true);
+
+    for (const int status : {0, 2}) {
+      auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+      alert->setTask(quest(1, status == 2 ? "" : "level:30:99", status));
+      alert->show();
+      ASSERT_EQ(alert->parent(), scene_.get());
+      shoot(alert.get(), status == 2 ? "quest-alert-done" : "quest-alert-locked");
+      scene_->removeChild(alert, true);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The alert queue's entry points make these alerts once the quest folder
+// has installed its makers.
+TEST_F(QuestAlertsTest, TheQueueMakesTheQuestAlertsThroughTheInstalledMakers) {
+  installQuestUiHooks();
+  gameui::AlertManager* alerts = gameui::AlertManager::shared();
+  alerts->showNPCMessage("要打造兵器，尽管开口。", kNpcWithFunc, receiver.get(), VX_SEL(AlertReceiver::ok),
+                         VX_SEL(AlertReceiver::cancel));
+  auto* box = dynamic_cast<MessageNPCAlert*>(alerts->runningAlert());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->message(), "要打造兵器，尽管开口。");
+  EXPECT_EQ(box->npcId(), kNpcWithFunc);
+  EXPECT_EQ(box->target(), receiver.get());
+  EXPECT_EQ(box->canel().name(), "cancel");
+  EXPECT_EQ(box->parent(), scene_.get());
+
+  const Ref<Task> task = quest(1, "");
+  alerts->showTaskAlert(task, receiver.get(), VX_SEL(AlertReceiver::ok), true);
+  ASSERT_EQ(alerts->alerts().size(), 1u);
+  auto* questAlert = dynamic_cast<TaskAlert*>(alerts->alerts().front().get());
+  ASSERT_NE(questAlert, nullptr);
+  EXPECT_EQ(questAlert->task(), task.get());
+  EXPECT_TRUE(questAlert->bNeedInfo());
+
+  gameui::AlertManager::stopAll();
+  gameui::AlertManager::setNpcAlertMaker(nullptr);
+  gameui::AlertManager::setTaskAlertMaker(nullptr);
+  gameui::Window::clearPanelMakers();
+}
+
+}  // namespace
