@@ -14,6 +14,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakRef.h"
+#include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskTalk.h"
 #include "ui/GameHooks.h"
@@ -122,7 +123,7 @@ void TaskAlert::show() {
   const std::int32_t mapType = map ? map->mapType() : 0;
   if (mapType >= 4 && mapType <= 9) return;
   if (taskAlertWindowOpen() || FightManager::isFighting() != nullptr) return;
-  if (TaskTalk::isTalking() || GameStart::isOpen()) return;
+  if (TaskTalk::isTalking() || StageTask::isTalking() || GameStart::isOpen()) return;
   VxNode* scene = gameui::gameHooks().gameScene();
   if (scene == nullptr) return;
   if (RoleManager* roles = RoleManager::existing()) {

@@ -17,6 +17,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "platform/image/PngCodec.h"
 #include "quest/MessageNPCAlert.h"
+#include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskAlert.h"
 #include "quest/TaskManager.h"
@@ -81,7 +82,8 @@ class QuestAlertsTest : public vxtest::OverlayFixture {
     gameui::Window::stopAll();
     gameui::AlertManager::stopAll();
     MapManager::stopAll();
-    TaskTalk::setTalking(false);
+    StageTask::stopAll();
+    TaskTalk::stopAll();
     TaskManager::stopAll();
     GameConfigure::stopAll();
     vxtest::OverlayFixture::TearDown();
@@ -357,7 +359,7 @@ TEST_F(QuestAlertsTest, TheQuestGoesWithTheCallWhenAsked) {
 }
 
 TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
-  enum Block { kNone, kMapType, kWindow, kDialogue };
+  enum Block { kNone, kMapType, kWindow, kDialogue, kStageDialogue };
   struct Case {
     Block block;
     int mapType;
@@ -365,12 +367,20 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
   };
   for (const Case& c : {Case{kNone, 1, true}, Case{kNone, 3, true}, Case{kNone, 10, true},
                         Case{kMapType, 4, false}, Case{kMapType, 9, false}, Case{kMapType, 6, false},
-                        Case{kWindow, 1, false}, Case{kDialogue, 1, false}}) {
+                        Case{kWindow, 1, false}, Case{kDialogue, 1, false}, Case{kStageDialogue, 1, false}}) {
     SCOPED_TRACE(std::to_string(c.block) + " on map type " + std::to_string(c.mapType));
     MapManager::shared()->setMapType(c.mapType);
     Ref<VxNode> window = VxNode::node();
     if (c.block == kWindow) gameui::Window::shared()->addChild(window);
-    if (c.block == kDialogue) TaskTalk::setTalking(true);
+    if (c.block == kDialogue) {
+      TaskTalk::show({platform::Dict{{"nid", 0}, {"msg", "…"}}}, nullptr, {});
+      ASSERT_TRUE(TaskTalk::isTalking());
+    }
+    if (c.block == kStageDialogue) {
+      StageTask::show(platform::List{platform::Dict{{"action", 1}, {"data", platform::List{platform::Dict{{"nid", 0}, {"msg", "…"}}}}}},
+                      nullptr, {});
+      ASSERT_TRUE(StageTask::isTalking());
+    }
     auto alert = VxNode::makeNode<Counted<TaskAlert>>();
     alert->setTask(quest(1, ""));
     alert->show();
@@ -385,7 +395,8 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
       scene_->removeChild(alert, true);
     }
     gameui::Window::stopAll();
-    TaskTalk::setTalking(false);
+    StageTask::stopAll();
+    TaskTalk::stopAll();
   }
 }
 

@@ -62,7 +62,7 @@ class TaskPatternTest : public vxtest::OverlayFixture {
     Intro::resetCurrenStep();
     RoleManager::stopAll();
     MapManager::stopAll();
-    TaskTalk::setTalking(false);
+    TaskTalk::stopAll();
     TaskManager::stopAll();
     GameConfigure::stopAll();
     vxtest::OverlayFixture::TearDown();
@@ -285,7 +285,8 @@ TEST_F(TaskPatternTest, WalkingSittingAlertsWindowsAndDialoguesResetTheIdleCount
         gameui::Window::shared()->addChild(window);
         break;
       case kDialogue:
-        TaskTalk::setTalking(true);
+        TaskTalk::show({platform::Dict{{"nid", 0}, {"msg", "…"}}}, nullptr, {});
+        ASSERT_TRUE(TaskTalk::isTalking());
         break;
       case kBattleMap:
         MapManager::shared()->setMapType(5);
@@ -307,7 +308,7 @@ TEST_F(TaskPatternTest, WalkingSittingAlertsWindowsAndDialoguesResetTheIdleCount
         gameui::Window::stopAll();
         break;
       case kDialogue:
-        TaskTalk::setTalking(false);
+        TaskTalk::stopAll();
         break;
       case kBattleMap:
         MapManager::shared()->setMapType(3);
