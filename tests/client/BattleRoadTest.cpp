@@ -46,10 +46,10 @@ TEST_F(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   VxNode* content = GameLayer::shared()->content();
   tap(CGPoint{bully->position().x + content->position().x, bully->position().y + content->position().y + 40});
   ASSERT_TRUE(pumpUntil([] { return npcMessage() != nullptr && npcMessage()->parent() != nullptr; }));
-  const std::vector<VxNode*> buttons = npcMessage()->buttons();
-  ASSERT_FALSE(buttons.empty());
-  const CGSize size = buttons[0]->contentSize();
-  tap(buttons[0]->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  VxNode* ok = npcMessage()->okButton();
+  ASSERT_NE(ok, nullptr);
+  const CGSize size = ok->contentSize();
+  tap(ok->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
 
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(FightManager::getFightType(), FightTypeById);

@@ -51,11 +51,13 @@ TEST_P(NPCRoadTest, TappingTheCoachmanWalksToHimShowsHisLineAndOkGoesToTheField)
   advance(0.5);
   saveScreen("6-npc-message" + suffix());
 
-  // OK (the box's only button): to the field.
-  const std::vector<VxNode*> buttons = npcMessage()->buttons();
-  ASSERT_EQ(buttons.size(), 1u);
-  const CGSize size = buttons[0]->contentSize();
-  tap(buttons[0]->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  // OK (the coachman has a function, so the box has OK and cancel): to the
+  // field.
+  VxNode* ok = npcMessage()->okButton();
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(npcMessage()->cancelButton(), nullptr);
+  const CGSize size = ok->contentSize();
+  tap(ok->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   ASSERT_TRUE(pumpUntil([this] { return mapShown(2); }));
   advance(1.5);
   saveScreen("7-field-by-the-coachman" + suffix());
