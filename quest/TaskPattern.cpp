@@ -55,37 +55,6 @@ RolePlayer* trackerPlayer() {
   return roles ? roles->player() : nullptr;
 }
 
-// TEMPORARY until the quest manager's operations land.
-template <class Manager>
-void trackerRunQuest(Manager* tasks) {
-  if constexpr (requires { tasks->checkReadyTask(); }) {
-    const auto startReady = [tasks] {
-      if (RolePlayer* player = trackerPlayer()) player->showTaskStatus(true);
-      tasks->startUserReadyTask();
-    };
-    if (!tasks->isTaskManagerRobot()) {
-      if (!tasks->checkReadyTask()) {
-        tasks->executeTask();
-        trackerEndTutorialStep(TaskPattern::kTapTutorialStep);
-      } else {
-        startReady();
-      }
-      return;
-    }
-    if (!tasks->checkReadyTask()) {
-      if (tasks->isNewTaskManagerRobot()) {
-        tasks->updateNewTaskManagerRobot(false);
-        tasks->executeTask();
-      }
-    } else {
-      tasks->updateNewTaskManagerRobot(false);
-      startReady();
-    }
-  } else {
-    (void)tasks;
-  }
-}
-
 }  // namespace
 
 // ---- Class level
@@ -369,7 +338,32 @@ void TaskPattern::vxTouchEnded(VxTouch* touch, VxEvent*) {
   }
 }
 
-void TaskPattern::runQuest() { trackerRunQuest(TaskManager::shared()); }
+void TaskPattern::runQuest() {
+  TaskManager* tasks = TaskManager::shared();
+  const auto startReady = [tasks] {
+    if (RolePlayer* player = trackerPlayer()) player->showTaskStatus(true);
+    tasks->startUserReadyTask();
+  };
+  if (!TaskManager::isTaskManagerRobot()) {
+    if (!tasks->checkReadyTask()) {
+      tasks->executeTask();
+      trackerEndTutorialStep(kTapTutorialStep);
+    } else {
+      startReady();
+    }
+    return;
+  }
+  // Automatic mode: a tap only sets a new automatic run going.
+  if (!tasks->checkReadyTask()) {
+    if (TaskManager::isNewTaskManagerRobot()) {
+      TaskManager::updateNewTaskManagerRobot(false);
+      tasks->executeTask();
+    }
+  } else {
+    TaskManager::updateNewTaskManagerRobot(false);
+    startReady();
+  }
+}
 
 void TaskPattern::unLock() { isLock_ = false; }
 

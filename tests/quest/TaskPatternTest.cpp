@@ -15,6 +15,7 @@
 #include "engine/core/VxDirector.h"
 #include "hud/GameUI.h"
 #include "platform/image/PngCodec.h"
+#include "quest/Task.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskTalk.h"
 #include "tests/data/PlayerRecordFixture.h"
@@ -63,6 +64,7 @@ class TaskPatternTest : public vxtest::OverlayFixture {
     RoleManager::stopAll();
     MapManager::stopAll();
     TaskTalk::stopAll();
+    TaskManager::taskManagerRobot(false);
     TaskManager::stopAll();
     GameConfigure::stopAll();
     vxtest::OverlayFixture::TearDown();
@@ -382,6 +384,58 @@ TEST_F(TaskPatternTest, ATapOpensTheQuestWindowUnderTheBountySignOncePerHalfSeco
   EXPECT_FALSE(tracker->isLock());
   tap(centre);
   EXPECT_EQ(questWindows_, 2);
+}
+
+TEST_F(TaskPatternTest, ATapRunsTheQuestOrStartsTheOneWaitingAndAutomaticRunsOnlyOnce) {
+  struct Case {
+    const char* what;
+    bool robot;
+    bool newRun;
+    bool ready;
+    // After the tap: the waiting quest started (marker over the player),
+    // the tutorial's first step ended, the new automatic run still flagged.
+    bool started;
+    bool tutorialEnded;
+    bool stillNew;
+  };
+  for (const Case& c : {
+           Case{"normal, nothing waits", false, false, false, false, true, false},
+           Case{"normal, a quest waits", false, false, true, true, false, false},
+           Case{"automatic, new run, nothing waits", true, true, false, false, false, false},
+           Case{"automatic, no new run, nothing waits", true, false, false, false, false, false},
+           Case{"automatic, new run, a quest waits", true, true, true, true, false, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    TaskPattern* tracker = startTracker(Idiom::Pad, 1);
+    player_->showPlayer();
+    TaskManager::taskManagerRobot(c.robot);
+    if (c.robot && !c.newRun) TaskManager::updateNewTaskManagerRobot(false);
+    TaskManager* tasks = TaskManager::shared();
+    Ref<Task> waiting = make<Task>();
+    waiting->setUserTaskId(9);
+    waiting->setTaskId(21);
+    waiting->setType(Task::kTypeBranch);
+    waiting->setIcon(3);
+    tasks->setTaskList({waiting});
+    if (c.ready) tasks->setReadyTask(waiting.get());
+    tracker->updateStatus(3, 0, Task::kTypeBranch);
+    ASSERT_EQ(tracker->m_func(), TaskPattern::kFuncRunQuest);
+    ASSERT_EQ(Intro::readCurrenStep(), 1);
+
+    tap(centreOf(tracker));
+    EXPECT_EQ(tasks->checkReadyTask(), c.ready && !c.started);
+    EXPECT_EQ(player_->getChildByTag(RolePlayer::kTaskStatusTag) != nullptr, c.started);
+    EXPECT_EQ(Intro::getCurrenStep(), c.tutorialEnded ? 2 : 1);
+    EXPECT_EQ(TaskManager::isNewTaskManagerRobot(), c.stillNew);
+    EXPECT_EQ(tracker->getChildByTag(TaskPattern::kEffectTag), nullptr);
+
+    TaskPattern::close();
+    TaskManager::taskManagerRobot(false);
+    TaskManager::stopAll();
+    RoleManager::stopAll();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+  }
 }
 
 TEST_F(TaskPatternTest, TouchesOffTheTrackerOrOverAWindowAreNotClaimed) {
