@@ -86,5 +86,6 @@ void drawSitPictures(Painter& p);
 void drawQuestTalkPictures(Painter& p);
 void drawQuestBoardPictures(Painter& p);
 void drawQuestTrackerPictures(Painter& p);
+void drawQuestWindowPictures(Painter& p);
 
 }  // namespace uiimages

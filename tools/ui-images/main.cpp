@@ -745,6 +745,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawQuestTalkPictures(painter);
   drawQuestBoardPictures(painter);
   drawQuestTrackerPictures(painter);
+  drawQuestWindowPictures(painter);
   return out.ok;
 }
 
