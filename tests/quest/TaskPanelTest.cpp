@@ -1,0 +1,579 @@
+// The quest window, opened through the window host over a running scene with
+// the application's pictures: which tabs there are, in which order, which are
+// locked and which one opens; the package and level-up notifications; the
+// list (done quests left out, the first selected, taps); the details (the
+// level a locked main quest still needs, currency rewards and their rows
+// replaced whole by the next quest's); the find-road button and the close
+// button; the reward box (its drop, the shake, "bfTaskBox" only on the bounty
+// tab and once at a time, the opened box shown one second per reward, a
+// failure leaving the box up) and a box reply that comes after the window
+// closed still merged into the record. Screenshots on both devices.
+
+#include "quest/TaskPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/GameConnectionHelper.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "net/gameNotifications.h"
+#include "platform/image/PngCodec.h"
+#include "quest/Task.h"
+#include "quest/TaskDetail.h"
+#include "quest/TaskDetailList.h"
+#include "quest/TaskList.h"
+#include "quest/TaskManager.h"
+#include "quest/installQuestUiHooks.h"
+#include "quest/taskPanelState.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/GameMoney.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "ui/uiDevice.h"
+#include "world/GameEffects.h"
+#include "world/Intro.h"
+
+namespace {
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+using Idiom = platform::DeviceProfile::Idiom;
+
+// Quests of the sample: main 1 and 2 (2 needs level 30), branch 21, hidden
+// 41, bounty 31. Rewards: 501 three currencies and two entries that are no
+// currency rows; 502 one row; 503 eight rows (ids repeat); 504 no JSON list.
+Dict questRow(int type, const char* name, const char* unlock, int rid) {
+  return Dict{{"type", type}, {"name", name},
+              {"info", std::string(name) + "的说明"}, {"unlock", unlock},
+              {"rid", rid}, {"step", "{\"count\": 1, \"step\": [{\"action\": 2}]}"}};
+}
+
+std::string rewardText(std::initializer_list<std::tuple<const char*, int, int>> entries) {
+  List list;
+  for (const auto& [t, i, c] : entries) list.push_back(Dict{{"t", t}, {"i", i}, {"c", c}});
+  return platform::toJson(Value(list));
+}
+
+class TaskPanelTest : public worldtest::RolesFixture {
+ protected:
+  TaskPanelTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameDB& db = *GameDB::shared();
+    ASSERT_TRUE(db.writeDB(Dict{{"1", questRow(1, "初到小镇", "", 501)},
+                                {"2", questRow(1, "铁匠的请求", "level:30:99", 502)},
+                                {"3", questRow(1, "守夜", "", 503)},
+                                {"4", questRow(1, "旧信", "", 504)}},
+                           "task_1"));
+    ASSERT_TRUE(db.writeDB(Dict{{"21", questRow(2, "药草", "", 502)}}, "task_2"));
+    ASSERT_TRUE(db.writeDB(Dict{{"31", questRow(3, "悬赏", "", 502)}}, "task_3"));
+    ASSERT_TRUE(db.writeDB(Dict{{"41", questRow(4, "密信", "", 502)}}, "task_4"));
+    ASSERT_TRUE(db.writeDB(
+        Dict{{"501", Dict{{"id", 501},
+                          {"reward", rewardText({{"i", 1, 100}, {"i", 4, 50}, {"i", 7, 9}, {"e", 2, 1},
+                                                 {"i", 0, 5}, {"i", 2, 3}})}}},
+             {"502", Dict{{"id", 502}, {"reward", rewardText({{"i", 3, 8}})}}},
+             {"503", Dict{{"id", 503},
+                          {"reward", rewardText({{"i", 1, 1}, {"i", 2, 2}, {"i", 3, 3}, {"i", 4, 4},
+                                                 {"i", 5, 5}, {"i", 6, 6}, {"i", 1, 7}, {"i", 2, 8}})}}},
+             {"504", Dict{{"id", 504}, {"reward", "{\"t\": \"i\", \"i\": 1, \"c\": 1}"}}}},
+        "reward"));
+    hooks_->errorText = [](int code) { return "错误 " + std::to_string(code); };
+  }
+
+  void TearDown() override {
+    GameConnectionHelper::stopAll();
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
+    GameEffects::remove();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    Intro::stopAll();
+    TaskManager::stopAll();
+    questwindow::setTaskPanelBusy(false);
+    questwindow::setSelectedTaskType(0);
+    RolesFixture::TearDown();
+  }
+
+  // Player 7 at `level` with these functions open and these quests
+  // ({user quest id, quest id, status}); the manager's lists built from it.
+  struct Held {
+    int id, tid, status;
+  };
+  void enter(int level, std::initializer_list<int> functions, std::initializer_list<Held> quests) {
+    std::uint32_t mask = 0;
+    for (int function : functions) mask |= 1u << function;
+    datatest::PlayerRecordBuilder record(kOwnId);
+    record.player("rid", 1)
+        .player("name", "Own")
+        .player("level", level)
+        .player("coin1", 1000)
+        .player("coin2", 10)
+        .player("coin3", 0)
+        .player(playerrecord::player::kFunctions, platform::Value(playerrecord::functionMaskText(mask).c_str()));
+    for (const Held& q : quests) record.quest(q.id, q.tid, 0, q.status);
+    GameConfigure::shared().initPlayerData(record.build());
+    TaskManager::shared()->reloadNewTaskList();
+  }
+
+  // Window 5 through the host on the device.
+  TaskPanel* open(Idiom idiom) {
+    start(idiom);
+    gameui::Window::setPanelMakers(questWindowMakers());
+    EXPECT_EQ(gameui::Window::shared()->showWindow(TaskPanel::kWindowType, true), 1);
+    advance(0.5);
+    return TaskPanel::current();
+  }
+
+  // The tab types in list order and the locked ones.
+  static std::vector<int> order(TaskPanel* panel) { return panel->taskList()->tabTypes(); }
+  static std::set<int> locked(TaskPanel* panel) {
+    std::set<int> out;
+    for (int type : order(panel)) {
+      if (panel->taskList()->itemOfType(type)->isLock()) out.insert(type);
+    }
+    return out;
+  }
+  // The selected tab, 0 for none.
+  static int selectedTab(TaskPanel* panel) {
+    for (int type : order(panel)) {
+      if (panel->taskList()->itemOfType(type)->isMenuSelect()) return type;
+    }
+    return 0;
+  }
+  // The names of the listed quests.
+  static std::vector<std::string> listed(TaskPanel* panel) {
+    std::vector<std::string> out;
+    for (const auto& item : panel->taskDetailList()->items())
+      out.push_back(platform::stringValue(platform::get(item->getTask()->taskInfo(), "name")));
+    return out;
+  }
+  static std::string shownTitle(TaskPanel* panel) { return panel->taskDetail()->titleLabel()->string(); }
+
+  // The world position of a node's centre, in GL points.
+  static CGPoint centreOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+
+  std::vector<Value> sentOf(std::string_view action) const {
+    std::vector<Value> out;
+    for (const Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
+    }
+    return out;
+  }
+  // Answers the newest live request whatever its target.
+  void answerNewest(std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty());
+    link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), reply), 0);
+  }
+
+  // A "bfTaskBox" reply raising coin1 to 1,500 with coin2 and experience
+  // (three reward entries), or coin1 alone to 1,700.
+  static std::string boxReply(bool three) {
+    return three ? R"({"s": 1, "f": "bfTaskBox", "d": {"coin1": 1500, "coin2": 30, "exp": 40}})"
+                 : R"({"s": 1, "f": "bfTaskBox", "d": {"coin1": 1700}})";
+  }
+  static std::int64_t coin1() {
+    return platform::intValue(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1"));
+  }
+};
+
+TEST_F(TaskPanelTest, TabsFollowTheOpenFunctionsAndTheQuestsHeld) {
+  struct Case {
+    const char* what;
+    std::vector<int> functions;
+    std::vector<Held> quests;
+    std::vector<int> order;
+    std::set<int> locked;
+    int opened;  // the selected tab and the selected type
+  };
+  const std::vector<Case> cases = {
+      {"main quests only", {}, {{1, 1, 0}}, {1, 3, 2, 4}, {2, 3, 4}, 1},
+      {"bounty open: first and opened", {17}, {{1, 1, 0}}, {3, 1, 2, 4}, {2, 4}, 3},
+      {"branch held, branch closed", {}, {{1, 1, 0}, {2, 21, 0}}, {1, 3, 2, 4}, {2, 3, 4}, 1},
+      {"branch held and open, hidden held", {16, 18}, {{1, 1, 0}, {2, 21, 0}, {3, 41, 0}}, {1, 3, 2, 4}, {3}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint32_t mask = 0;
+    for (int function : c.functions) mask |= 1u << function;
+    datatest::PlayerRecordBuilder record(kOwnId);
+    record.player("level", 10).player(playerrecord::player::kFunctions, platform::Value(playerrecord::functionMaskText(mask).c_str()));
+    for (const Held& q : c.quests) record.quest(q.id, q.tid, 0, q.status);
+    GameConfigure::shared().initPlayerData(record.build());
+    TaskManager::shared()->reloadNewTaskList();
+
+    TaskPanel* panel = open(Idiom::Pad);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(order(panel), c.order);
+    EXPECT_EQ(locked(panel), c.locked);
+    EXPECT_EQ(selectedTab(panel), c.opened);
+    EXPECT_EQ(questwindow::selectedTaskType(), c.opened);
+    const bool board = c.opened == 3;
+    EXPECT_EQ(panel->taskOfferPanel()->visible(), board);
+    EXPECT_EQ(panel->taskDetailList()->visible(), !board);
+    if (board) {
+      EXPECT_FALSE(panel->taskDetail()->visible());
+      EXPECT_EQ(sentOf("bfTaskEnter").size(), 1u);  // the board loads as it shows
+    }
+    // Taps on a locked tab change nothing.
+    for (int type : c.locked) {
+      tap(centreOf(panel->taskList()->itemOfType(type)));
+      EXPECT_EQ(selectedTab(panel), c.opened);
+    }
+    gameui::Window::stopAll();
+    advance(0.1);
+    EXPECT_EQ(questwindow::selectedTaskType(), 0);  // nothing open
+    socket_.writes.clear();
+  }
+}
+
+TEST_F(TaskPanelTest, TheRunningQuestsTypeOpensWhenTheBoardIsClosed) {
+  enter(10, {16, 18}, {{1, 1, 0}, {2, 21, 0}, {3, 41, 0}});
+  TaskManager* manager = TaskManager::shared();
+  manager->setRuningTask(manager->getUserTaskById(3));
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(selectedTab(panel), 4);
+  EXPECT_EQ(listed(panel), std::vector<std::string>{"密信"});
+  manager->setRuningTask(nullptr);
+}
+
+TEST_F(TaskPanelTest, APackageUpdateTurnsToTheBountyTabOnlyWhenItIsOpen) {
+  // Board open: from the main tab back to the board.
+  enter(10, {17}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  tap(centreOf(panel->taskList()->itemOfType(1)));
+  EXPECT_EQ(selectedTab(panel), 1);
+  EXPECT_TRUE(panel->taskDetailList()->visible());
+  GameConnection::post(kConnPost_updatePackage, Value(Dict{}));
+  EXPECT_EQ(selectedTab(panel), 3);
+  EXPECT_TRUE(panel->taskOfferPanel()->visible());
+  EXPECT_FALSE(panel->taskDetailList()->visible());
+
+  // A level-up has the board load again at its next showing.
+  panel->taskOfferPanel()->setNeedLoad(false);
+  socket_.writes.clear();
+  GameConnection::post(kConnPost_updatePlayerUpLevel, Value(Dict{}));
+  EXPECT_EQ(sentOf("bfTaskEnter").size(), 1u);
+  gameui::Window::stopAll();
+  advance(0.1);
+
+  // Board closed and locked: the shown tab stays, the type is recorded.
+  enter(10, {}, {{1, 1, 0}});
+  panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  GameConnection::post(kConnPost_updatePackage, Value(Dict{}));
+  EXPECT_EQ(selectedTab(panel), 1);
+  EXPECT_EQ(questwindow::selectedTaskType(), 3);
+  EXPECT_TRUE(panel->taskDetailList()->visible());
+  EXPECT_FALSE(panel->taskOfferPanel()->visible());
+  // Leaving stops observing.
+  gameui::Window::stopAll();
+  advance(0.1);
+  GameConnection::post(kConnPost_updatePackage, Value(Dict{}));
+  EXPECT_EQ(questwindow::selectedTaskType(), 0);
+}
+
+TEST_F(TaskPanelTest, TheListLeavesDoneQuestsOutSelectsTheFirstAndFollowsTaps) {
+  enter(40, {}, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}});
+  TaskPanel* panel = open(Idiom::Phone);
+  ASSERT_NE(panel, nullptr);
+  TaskDetailList* list = panel->taskDetailList();
+  EXPECT_EQ(listed(panel), (std::vector<std::string>{"初到小镇", "铁匠的请求", "守夜"}));
+  EXPECT_EQ(shownTitle(panel), "初到小镇");
+  EXPECT_TRUE(list->items()[0]->isMenuSelect());
+  EXPECT_EQ(list->items()[2]->label()->string(), "守夜");
+
+  // A done quest given to the list is left out; tags keep the index given.
+  TaskManager* manager = TaskManager::shared();
+  const Ref<Task> done = Task::TaskWithData(Dict{{"id", 9}, {"tid", 4}, {"step", 0}, {"status", 2}});
+  list->showList({done, Ref<Task>(manager->getUserTaskById(2)), Ref<Task>(manager->getUserTaskById(3))}, 1);
+  ASSERT_EQ(list->items().size(), 2u);
+  EXPECT_EQ(list->items()[0]->tag(), 1);
+  EXPECT_EQ(list->items()[1]->tag(), 2);
+  EXPECT_EQ(shownTitle(panel), "铁匠的请求");
+
+  // A tap on the second item shows it; while the window is busy taps do nothing.
+  advance(0.1);
+  tap(centreOf(list->items()[1].get()));
+  EXPECT_TRUE(list->items()[1]->isMenuSelect());
+  EXPECT_FALSE(list->items()[0]->isMenuSelect());
+  EXPECT_EQ(shownTitle(panel), "守夜");
+  questwindow::setTaskPanelBusy(true);
+  tap(centreOf(list->items()[0].get()));
+  EXPECT_EQ(shownTitle(panel), "守夜");
+  questwindow::setTaskPanelBusy(false);
+
+  // Nothing to list: no items, the details hidden.
+  list->showList({}, 1);
+  EXPECT_TRUE(list->items().empty());
+  EXPECT_FALSE(panel->taskDetail()->visible());
+  EXPECT_EQ(list->panel(), nullptr);
+}
+
+TEST_F(TaskPanelTest, ALockedMainQuestShowsTheLevelItNeedsAfterItsName) {
+  struct Case {
+    int level;
+    const char* unlock;
+    bool lockShown;
+    bool findRoad;
+  };
+  // "level:30:99" at 25 is locked by level; at 30 it is open. A quest
+  // locked by another rule shows no level; so does a branch quest.
+  for (const Case& c : {Case{25, "level:30:99", true, false}, Case{30, "level:30:99", false, true},
+                        Case{25, "task:4", false, false}, Case{25, "task:4|level:30:99", true, false}}) {
+    SCOPED_TRACE(c.unlock);
+    GameDB::shared()->writeDB(Dict{{"2", questRow(1, "铁匠的请求", c.unlock, 502)}}, "task_1");
+    enter(c.level, {}, {{2, 2, 0}});
+    TaskPanel* panel = open(Idiom::Pad);
+    ASSERT_NE(panel, nullptr);
+    TaskDetail* detail = panel->taskDetail();
+    EXPECT_TRUE(detail->visible());
+    EXPECT_EQ(detail->mainLockLabel()->visible(), c.lockShown);
+    EXPECT_EQ(detail->findRoadMenu()->visible(), c.findRoad);
+    EXPECT_EQ(panel->taskDetailList()->items()[0]->lockIcon() != nullptr, !c.findRoad);
+    if (c.lockShown) {
+      EXPECT_NE(detail->mainLockLabel()->string().find("30"), std::string::npos);
+      const VxLabelTTF* title = detail->titleLabel();
+      EXPECT_FLOAT_EQ(detail->mainLockLabel()->position().x, title->position().x + title->contentSize().width + 10);
+      EXPECT_FLOAT_EQ(detail->mainLockLabel()->position().y, title->position().y);
+    }
+    gameui::Window::stopAll();
+    advance(0.1);
+  }
+  EXPECT_EQ(TaskDetail::levelOfUnlock("task:3|level:10:20|level:40:50"), 10);
+  EXPECT_EQ(TaskDetail::levelOfUnlock("||level:12"), 12);
+  EXPECT_EQ(TaskDetail::levelOfUnlock("level:"), std::nullopt);
+  EXPECT_EQ(TaskDetail::levelOfUnlock("levels:5"), std::nullopt);
+  EXPECT_EQ(TaskDetail::levelOfUnlock(""), std::nullopt);
+}
+
+TEST_F(TaskPanelTest, RewardRowsAreTheCurrencyEntriesAndGoWholeWithTheNextQuest) {
+  enter(40, {}, {{1, 1, 0}, {3, 3, 0}, {4, 4, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  TaskDetail* detail = panel->taskDetail();
+  auto rows = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& row : detail->rewardRows()) out.emplace_back(row->type(), row->moneyValue());
+    return out;
+  };
+  auto moneyChildren = [&] {
+    int count = 0;
+    for (std::uint32_t i = 0; i < detail->children()->count(); ++i) {
+      if (dynamic_cast<gameui::GameMoney*>(detail->children()->objectAtIndex(i))) ++count;
+    }
+    return count;
+  };
+  // Kind "i" with ids 1 to 6 only, in order; row i 27 points below row i - 1.
+  EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 100}, {4, 50}, {2, 3}}));
+  ASSERT_EQ(detail->rewardRows().size(), 3u);
+  EXPECT_FLOAT_EQ(detail->rewardRows()[2]->position().y, 180 - 27 * 2);
+  EXPECT_EQ(detail->rewardRows()[2]->tag(), 1002);
+
+  // Eight rows, then the next quest's one: none of the eight is left.
+  TaskManager* manager = TaskManager::shared();
+  detail->setTask(manager->getUserTaskById(3));
+  EXPECT_EQ(moneyChildren(), 8);
+  detail->setTask(manager->getUserTaskById(1));
+  EXPECT_EQ(moneyChildren(), 3);
+  // A reward that is no JSON list shows none.
+  detail->setTask(manager->getUserTaskById(4));
+  EXPECT_EQ(moneyChildren(), 0);
+  EXPECT_EQ(TaskDetail::currencyRewards(Dict{{"reward", "not json"}}).size(), 0u);
+  EXPECT_EQ(TaskDetail::currencyRewards(Value()).size(), 0u);
+}
+
+TEST_F(TaskPanelTest, FindRoadClosesTheWindowAndSendsThePlayerOnTheQuest) {
+  enter(40, {}, {{1, 1, 0}, {2, 3, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  tap(centreOf(panel->taskDetailList()->items()[1].get()));
+  ASSERT_EQ(shownTitle(panel), "守夜");
+  socket_.writes.clear();
+  VxNode* button = panel->taskDetail()->findRoadButton();
+  ASSERT_NE(button, nullptr);
+  tap(centreOf(button));
+  EXPECT_TRUE(questwindow::taskPanelBusy());
+  advance(0.5);
+  EXPECT_EQ(TaskPanel::current(), nullptr);
+  // Quest 3 (user quest 2) is started.
+  const std::vector<Value> started = sentOf("taskActive");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(started[0], "id")), 2);
+}
+
+TEST_F(TaskPanelTest, TheCloseButtonEndsTheWindowBusyAndLetsTheManagerChoose) {
+  enter(40, {}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  socket_.writes.clear();
+  panel->closeWindow();
+  EXPECT_TRUE(questwindow::taskPanelBusy());
+  EXPECT_EQ(sentOf("taskActive").size(), 1u);  // the manager starts quest 1
+  advance(0.5);
+  EXPECT_EQ(TaskPanel::current(), nullptr);
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_EQ(questwindow::selectedTaskType(), 0);
+}
+
+TEST_F(TaskPanelTest, TheRewardBoxDropsShakesTheWindowAndTakesTouchesAbove) {
+  enter(40, {17}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->touchPriority(), TaskPanel::kTouchPriority);
+  const CGSize size = panel->contentSize();
+  panel->setRewardBox();
+  EXPECT_TRUE(panel->hasBox());
+  EXPECT_EQ(panel->touchPriority(), TaskPanel::kBoxTouchPriority);
+  ASSERT_NE(panel->maskLayer(), nullptr);
+  EXPECT_EQ(panel->maskLayer()->contentSize().width, 822);
+  ASSERT_NE(panel->boxMenuItem(), nullptr);
+  EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().y, size.height / 2 + 260);
+  advance(1.05);
+  EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().x, size.width / 2);
+  EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().y, size.height / 2);
+
+  // Taken down: the mask goes and the window's priority comes back.
+  panel->setRewardBox(false);
+  EXPECT_FALSE(panel->hasBox());
+  EXPECT_EQ(panel->maskLayer(), nullptr);
+  EXPECT_FALSE(panel->boxMenuItem()->visible());
+  EXPECT_EQ(panel->touchPriority(), TaskPanel::kTouchPriority);
+}
+
+TEST_F(TaskPanelTest, OpeningTheBoxSendsOnceOnlyOnTheBountyTabAndShowsItOneSecondPerReward) {
+  enter(40, {17}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  for (const bool three : {true, false}) {
+    SCOPED_TRACE(three ? "three rewards" : "one reward");
+    panel->setRewardBox();
+    advance(1.1);
+    // On another tab the box does nothing.
+    questwindow::setSelectedTaskType(1);
+    socket_.writes.clear();
+    tap(centreOf(panel->boxMenuItem()));
+    EXPECT_TRUE(sentOf("bfTaskBox").empty());
+    questwindow::setSelectedTaskType(3);
+    // A tap on the box goes through the window to the box; a second waits.
+    tap(centreOf(panel->boxMenuItem()));
+    tap(centreOf(panel->boxMenuItem()));
+    ASSERT_EQ(sentOf("bfTaskBox").size(), 1u);
+    EXPECT_TRUE(sentOf("bfTaskBox")[0].is_null() || platform::dictValue(sentOf("bfTaskBox")[0]).empty());
+    EXPECT_TRUE(questwindow::taskPanelBusy());
+
+    panel->taskOfferPanel()->setNeedLoad(false);
+    answer(boxReply(three));
+    EXPECT_FALSE(questwindow::taskPanelBusy());
+    EXPECT_EQ(coin1(), three ? 1500 : 1700);
+    EXPECT_TRUE(panel->taskOfferPanel()->needLoad());
+    EXPECT_FALSE(panel->boxMenuItem()->visible());
+    EXPECT_TRUE(panel->shineOver()->visible());
+    EXPECT_TRUE(panel->shineUnder()->visible());
+    EXPECT_NE(panel->getChildByTag(TaskPanel::kOpenedBoxTag), nullptr);
+    const double shown = three ? 3.0 : 1.0;
+    advance(shown - 0.1);
+    EXPECT_TRUE(panel->hasBox());
+    EXPECT_NE(panel->getChildByTag(TaskPanel::kOpenedBoxTag), nullptr);
+    advance(0.2);
+    EXPECT_FALSE(panel->hasBox());
+    EXPECT_EQ(panel->getChildByTag(TaskPanel::kOpenedBoxTag), nullptr);
+    EXPECT_FALSE(panel->shineOver()->visible());
+    EXPECT_EQ(panel->touchPriority(), TaskPanel::kTouchPriority);
+    GameEffects::remove();
+  }
+}
+
+TEST_F(TaskPanelTest, AFailedBoxLeavesTheBoxUpAndTheWindowFree) {
+  enter(40, {17}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  panel->setRewardBox();
+  advance(1.1);
+  panel->openBox(nullptr);
+  const std::int64_t before = coin1();
+  answer(R"({"s": 0, "m": 2})");
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  EXPECT_EQ(coin1(), before);
+  EXPECT_TRUE(panel->hasBox());
+  EXPECT_TRUE(panel->boxMenuItem()->visible());
+  EXPECT_EQ(panel->getChildByTag(TaskPanel::kOpenedBoxTag), nullptr);
+  advance(3);
+  EXPECT_TRUE(panel->hasBox());
+}
+
+TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMerged) {
+  GameConnectionHelper::shared().start();
+  enter(40, {17}, {{1, 1, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  panel->setRewardBox();
+  advance(1.1);
+  panel->openBox(nullptr);
+  ASSERT_EQ(sentOf("bfTaskBox").size(), 1u);
+  gameui::Window::shared()->removeWindow(TaskPanel::kWindowType);
+  advance(0.5);
+  ASSERT_EQ(TaskPanel::current(), nullptr);
+  EXPECT_FALSE(questwindow::taskPanelBusy());
+  answerNewest(boxReply(true));
+  EXPECT_EQ(coin1(), 1500);
+}
+
+// Pictures of the window for a person to look at, on both devices: the main
+// tab with a quest locked by level selected, and the bounty tab with the
+// reward box landed over its mask.
+TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "questwindow";
+  std::filesystem::create_directories(folder);
+  auto shoot = [&](const std::string& name) {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
+  };
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+    enter(25, {16}, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 21, 0}});
+    TaskPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    tap(centreOf(panel->taskDetailList()->items()[1].get()));
+    shoot("quests-" + device + ".png");
+    // The level label stands right of the title, inside the details.
+    VxLabelTTF* lock = panel->taskDetail()->mainLockLabel();
+    const CGPoint lockAt = lock->convertToWorldSpace(CGPoint{lock->contentSize().width, 0});
+    EXPECT_LT(lockAt.x, centreOf(panel->taskDetail()).x + panel->taskDetail()->contentSize().width / 2);
+    gameui::Window::stopAll();
+    advance(0.1);
+
+    enter(25, {17}, {{1, 1, 0}});
+    panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    panel->setRewardBox();
+    advance(1.1);
+    shoot("box-" + device + ".png");
+    // The box sits in the middle of the window, over the mask.
+    EXPECT_FLOAT_EQ(centreOf(panel->boxMenuItem()).x, centreOf(panel).x);
+    gameui::Window::stopAll();
+    advance(0.1);
+  }
+}
+
+}  // namespace
