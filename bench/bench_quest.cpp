@@ -26,6 +26,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskDetailList.h"
+#include "quest/TaskPanel.h"
 
 namespace {
 
@@ -264,5 +266,76 @@ void BM_TaskManagerChoosesTheLastQuest(benchmark::State& state) {
   platform::RunLoop::main().cancelAllTimers();
 }
 BENCHMARK(BM_TaskManagerChoosesTheLastQuest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- The quest window ----
+//
+// The quest window opened on the main tab of a player holding 200 main
+// quests (each with a name, a description and three currency rewards): the
+// tabs, the list of 200, the first quest's details, and the frame that first
+// shows it, on the dialogue frame's stage. Goal: under 30 ms.
+
+namespace {
+
+constexpr int kQuestWindowQuests = 200;
+
+// The static quest and reward rows and a player holding the quests, in the
+// stage's scratch home; false when the rows could not be stored.
+bool holdQuestWindowQuests() {
+  // The rows of the store are the static tables' (another bench may have
+  // put rows of its own in place).
+  GameConfigure::shared().setStaticRows(GameConfigure::defaultStaticRows());
+  platform::Dict rows;
+  platform::List quests;
+  for (int id = 1; id <= kQuestWindowQuests; ++id) {
+    rows[std::to_string(id)] =
+        platform::Dict{{"id", id},
+                       {"type", 1},
+                       {"name", "第" + std::to_string(id) + "章的委托"},
+                       {"info", "前往城东的铁匠铺，向铁匠打听失踪商队的下落，再回报村长。"},
+                       {"unlock", id % 10 == 0 ? "level:90:99" : ""},
+                       {"rid", 1},
+                       {"step", "{\"count\": 1, \"step\": [{\"action\": 2}]}"}};
+    quests.push_back(platform::Dict{{"id", 1000 + id}, {"tid", id}, {"step", 0}, {"status", 0}, {"isRun", false}});
+  }
+  const platform::Dict reward{
+      {"1", platform::Dict{{"id", 1},
+                           {"reward", "[{\"t\": \"i\", \"i\": 1, \"c\": 300}, {\"t\": \"i\", \"i\": 2, "
+                                      "\"c\": 5}, {\"t\": \"i\", \"i\": 4, \"c\": 120}]"}}}};
+  if (!GameDB::shared()->writeDB(rows, "task_1") || !GameDB::shared()->writeDB(reward, "reward")) return false;
+  GameConfigure::shared().initPlayerData(
+      platform::Dict{{"player", platform::Dict{{"id", 7}, {"name", "Li"}, {"rid", 1}, {"level", 30}}},
+                     {"task", platform::Dict{{"tasks", quests}, {"taskIds", ""}}}});
+  TaskManager::shared()->reloadNewTaskList();
+  return true;
+}
+
+void BM_QuestWindowWith200Quests(benchmark::State& state) {
+  QuestFrameStage* s = questFrameStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  if (!holdQuestWindowQuests()) {
+    state.SkipWithError("the quest rows could not be stored");
+    return;
+  }
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    Ref<TaskPanel> panel = TaskPanel::node();
+    panel->setWindowType(TaskPanel::kWindowType);
+    s->scene->addChild(panel);
+    drawFrame(s->scene.get());
+    state.PauseTiming();
+    listed = panel->taskDetailList() ? panel->taskDetailList()->items().size() : 0;
+    panel->removeFromParentAndCleanup(true);
+    state.ResumeTiming();
+  }
+  TaskManager::stopAll();
+  state.counters["quests"] = static_cast<double>(listed);
+  if (listed != static_cast<std::size_t>(kQuestWindowQuests)) state.SkipWithError("the list is not whole");
+}
+BENCHMARK(BM_QuestWindowWith200Quests)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
