@@ -97,6 +97,7 @@ void TaskManager::stopAll() {
   GameConnection::removePostTarget(dropped.get());
   // Replies still on their way no longer reach a manager that has gone.
   GameConnection::freeRequest(dropped.get());
+  for (const Ref<platform::Object>& call : dropped->proxyCalls_) GameConnection::freeRequest(call.get());
   dropped->proxyCalls_.clear();
   dropped->runingTask_ = nullptr;
   dropped->readyTask_ = nullptr;

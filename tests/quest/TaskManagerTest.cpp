@@ -359,10 +359,9 @@ TEST_F(TaskManagerTest, ACompletedOfferRestartsAnUnlockedMainQuestElseOpensTheQu
 // ("chapterComplete", then the record again with "init"). A refused reply
 // shows its error and keeps the quest running.
 TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) {
-  addRow(1, talkScript());
-  addRow(4, talkScript());
-  addRow(5, talkScript());
-  addRow(6, talkScript());
+  // One step that waits for the player; its end completes the quest.
+  const Value waits = script({Dict{{"action", 6}}});
+  for (const std::int32_t id : {1, 4, 5, 6}) addRow(id, waits);
   struct Case {
     const char* name;
     std::int32_t chapter, taskId;
@@ -384,9 +383,10 @@ TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) 
       tasks->startUserTaskFormUi(700);
       Task* task = tasks->runingTask();
       ASSERT_NE(task, nullptr);
-      task->setStatus(Task::kStatusDone);
       forgetSent();
-      tasks->completeTask(task);
+      task->endStep();
+      advance(TaskManager::kEndStepDelay + 0.01);
+      ASSERT_EQ(task->currentAction(), Task::kActionDone);
       if (*c.first) {
         ASSERT_EQ(sentActions(), (std::vector<std::string>{c.first}));
         if (std::string_view(c.first) == "worldMap") {
@@ -397,15 +397,18 @@ TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) 
           EXPECT_EQ(tasks->runingTask(), task);
           EXPECT_EQ(sentActions().size(), 1u);
           EXPECT_EQ(store().getPlayerInfo()[pr::player::kWorldMap], "1:1001");
-          TaskManager::stopAll();
-          continue;
+          // The tracker's tap sends it again (once while it is on its way).
+          tasks->executeTask();
+          tasks->executeTask();
+          EXPECT_EQ(sentActions(), (std::vector<std::string>{c.first, c.first}));
+          forgetSent();
         }
         answer(ok());
       }
       EXPECT_EQ(tasks->runingTask(), nullptr);
       EXPECT_TRUE(tasks->isCompleteTask(c.taskId));
       std::vector<std::string> expected;
-      if (*c.first) expected.emplace_back(c.first);
+      if (*c.first && !refusedFirst) expected.emplace_back(c.first);
       if (std::string_view(c.first) == "chapterComplete") expected.emplace_back("init");
       expected.emplace_back("taskComplete");
       EXPECT_EQ(sentActions(), expected);
