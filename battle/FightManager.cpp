@@ -20,6 +20,7 @@
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "world/GameEffects.h"
 #include "world/GameLayer.h"
 #include "world/GameUI.h"
 #include "world/PlayerSit.h"
@@ -113,7 +114,7 @@ void FightManager::repeatShowMapByError() {
 bool FightManager::checkCanStartFight() {
   if (gameui::gameHooks().isQuestTalking()) return false;
   if (gameui::Window* windows = gameui::Window::existing(); windows && windows->isHasWindow()) return false;
-  // No scripted screen effects exist in the game yet, so none can be running.
+  if (GameEffects::checkIsEffects()) return false;
   return true;
 }
 

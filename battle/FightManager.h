@@ -76,7 +76,8 @@ class FightManager : public platform::Object {
   // brings the map, the HUD and the map's touches back.
   static void stopAllByError();
   static void repeatShowMapByError();
-  // NO while a quest dialogue talks or a window is open; else YES.
+  // NO while a quest dialogue talks, a window is open or a story effect
+  // plays; else YES.
   static bool checkCanStartFight();
   // Takes the world off the screen: the HUD, the map, the windows, the alert,
   // the banner and the playback go; the map's touches are switched off.

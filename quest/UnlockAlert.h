@@ -8,8 +8,9 @@
 //
 // At most one exists: the class holds it from show until remove. Asked for
 // while a quest dialogue is on screen, it counts as open and waits in the
-// alert queue, which shows it when the dialogue has gone. Main thread only;
-// its delays are the node's own scheduled calls, stopped with it.
+// alert queue, which shows it when the dialogue has gone; its 3 s pause
+// starts when it is on screen. Main thread only; its delays are one-shot
+// timers on the main run loop, cancelled when it goes.
 
 #include <cstdint>
 #include <string>
@@ -97,11 +98,14 @@ class UnlockAlert : public gameui::GameAlert, public VxTouchOneByOneDelegate {
   // Shows the alert now, or leaves it to the alert queue while a dialogue
   // is on screen.
   void present();
+  void cancelTimers();
 
   std::int32_t unlockId_ = 0;
   std::string info_;
   bool isCanTouch_ = false;
   bool registered_ = false;
+  // Handed to the alert queue to wait for a dialogue's end.
   bool queued_ = false;
-  bool done_ = false;
+  std::uint64_t delayTimer_ = 0;
+  std::uint64_t callBackTimer_ = 0;
 };

@@ -142,6 +142,8 @@ class GameEffects : public platform::Object {
   platform::RunLoop::TimerId after(double seconds, void (GameEffects::*step)());
   void cancelTimer(platform::RunLoop::TimerId& timer);
   void cancelTimers();
+  // The start of showEffects(id, target, call), 0.1 s later.
+  void playPendingStart();
   // The cover's time has come.
   void coverTimeUp();
   // Takes the effect's own nodes and lock away without the end call (remove).
@@ -171,6 +173,11 @@ class GameEffects : public platform::Object {
   std::int32_t taskStep_ = -1;
   // A start made by showEffects(id, target, call) and not yet played.
   bool startPending_ = false;
+  // Effects 13 and 14 wait for the first animation's report.
+  bool awaitingAnimation_ = false;
+  // Counts the starts, so that an end call that starts the next effect
+  // leaves that effect's id, target and call alone.
+  std::uint64_t generation_ = 0;
   platform::RunLoop::TimerId startTimer_ = 0;
   platform::RunLoop::TimerId endTimer_ = 0;
   platform::RunLoop::TimerId deadlineTimer_ = 0;
@@ -207,11 +214,17 @@ class GameEffectsBlockTouck : public VxLayer {
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
 
   platform::Object* target() const { return target_.lock().get(); }
-  void setTarget(platform::Object* target) { target_ = target; }
+  void setTarget(platform::Object* target) {
+    target_ = target;
+    hadTarget_ = target != nullptr;
+  }
   const Call& call() const { return call_; }
   void setCall(const Call& call) { call_ = call; }
 
  private:
   platform::WeakRef<platform::Object> target_;
   Call call_;
+  // Made with a target and a call: a touch after the target has gone still
+  // takes the lock away.
+  bool hadTarget_ = false;
 };

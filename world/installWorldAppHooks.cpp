@@ -2,6 +2,7 @@
 
 #include "app/AppHooks.h"
 #include "world/Game.h"
+#include "world/GameEffects.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/RoleManager.h"
@@ -24,6 +25,7 @@ void installWorldAppHooks() {
     MapManager* map = MapManager::existing();
     return map ? map->mapId() : 0;
   };
+  hooks.removeOtherEffect = [] { GameEffects::removeOtherEffect(); };
   hooks.resetIntroStep = [] { Intro::resetCurrenStep(); };
   hooks.resignActive = [] { Game::resignActive(); };
   hooks.becomeActive = [] { Game::becomeActive(); };
