@@ -87,5 +87,6 @@ void drawQuestTalkPictures(Painter& p);
 void drawQuestBoardPictures(Painter& p);
 void drawQuestTrackerPictures(Painter& p);
 void drawQuestWindowPictures(Painter& p);
+void drawQuestEffectsPictures(Painter& p);
 
 }  // namespace uiimages

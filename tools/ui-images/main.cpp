@@ -746,6 +746,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawQuestBoardPictures(painter);
   drawQuestTrackerPictures(painter);
   drawQuestWindowPictures(painter);
+  drawQuestEffectsPictures(painter);
   return out.ok;
 }
 
