@@ -27,11 +27,17 @@ void drawQuestPlate(Canvas& c, double u, Colour field) {
   c.fill(border(inset(plate, 4 * u), 0.6 * u), withAlpha(kGold, 140));
 }
 
-// A chapter banner: a red band with gold edges and swallow-tailed ends, the
+// A chapter banner: a red band with gold edges over two darker tails, the
 // chapter's number and name in gold.
 void drawQuestChapterBanner(Canvas& c, platform::FontRasterizer& fonts, const std::string& title, double u) {
-  const double w = c.width(), h = c.height(), notch = h * 0.3;
-  const Shape band = convex({{0, 0}, {w, 0}, {w - notch, h / 2}, {w, h}, {0, h}, {notch, h / 2}});
+  const double w = c.width(), h = c.height(), tail = h * 0.4;
+  const Colour tailRed = shade(kQuestBannerRed, 0.7);
+  for (const Shape& end : {roundRect(0, h * 0.2, tail + 6 * u, h * 0.8, 2 * u),
+                           roundRect(w - tail - 6 * u, h * 0.2, w, h * 0.8, 2 * u)}) {
+    c.fill(end, tailRed);
+    c.fill(border(end, 1 * u), kGoldDark);
+  }
+  const Shape band = roundRect(tail, 0.5 * u, w - tail, h - 0.5 * u, 4 * u);
   c.fill(band, kQuestBannerRed);
   c.fill(border(band, 1.5 * u), kGold);
   c.fill(border(inset(band, 4 * u), 0.6 * u), withAlpha(kGold, 150));
