@@ -373,9 +373,9 @@ void GameEffects::showEffects() {
   // An effect that ended while it was being laid out (a cut scene refused)
   // has nothing left to time.
   if (generation != generation_ || isEndEffects_) return;
+  if (!timed) return;
   cancelTimer(endTimer_);
-  if (timed) endTimer_ = after(effectTime(targetEffectId_) > 0 ? effectTime(targetEffectId_) : 1.0,
-                               &GameEffects::endEffects);
+  endTimer_ = after(effectTime(targetEffectId_), &GameEffects::endEffects);
 }
 
 bool GameEffects::playEffect(std::int32_t effectId) {
