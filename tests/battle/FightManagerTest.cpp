@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/standin/WebEndpoint.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
+#include "world/GameEffects.h"
 
 namespace battletest {
 namespace {
@@ -118,6 +120,23 @@ TEST_F(FightManagerTest, AFailedStartLeavesNoManagerCallsNobodyAndBringsTheMapBa
     EXPECT_EQ(starter->calls, 0);
     EXPECT_EQ(starter->seles, 0);
   }
+}
+
+TEST_F(FightManagerTest, NoBattleMayStartWhileAStoryEffectPlaysNorFromItsEndCall) {
+  std::vector<bool> fromEndCall;
+  struct EndListener : platform::Object {
+    std::function<void()> onEnd;
+    void ended() { onEnd(); }
+  };
+  Ref<EndListener> listener = make<EndListener>();
+  listener->onEnd = [&fromEndCall] { fromEndCall.push_back(FightManager::checkCanStartFight()); };
+  EXPECT_TRUE(FightManager::checkCanStartFight());
+  GameEffects::share()->showEffectsWithDict(platform::Dict{{"eid", 8}}, listener.get(), VX_SEL(EndListener::ended));
+  EXPECT_FALSE(FightManager::checkCanStartFight());
+  advance(0.2);
+  EXPECT_EQ(fromEndCall, std::vector<bool>{false});
+  EXPECT_TRUE(FightManager::checkCanStartFight());
+  GameEffects::remove();
 }
 
 TEST_F(FightManagerTest, ADuelWhoseReplyComesDuringADialogueTakesTheFailurePath) {
