@@ -18,6 +18,7 @@
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "ui/GameHooks.h"
 #include "world/MapManager.h"
@@ -112,7 +113,7 @@ void BM_QuestEachStepLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestEachStepLoad)->Unit(benchmark::kMicrosecond);
 
-// ---- A frame of the map's HUD with a dialogue playing
+// ---- A frame of the HUD with the tracker, its arrow and a dialogue
 
 namespace fs = std::filesystem;
 
@@ -158,10 +159,12 @@ void questFrameTicks(int frames) {
   for (int frame = 0; frame < frames; ++frame) VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
 }
 
-// A frame with the HUD and a dialogue's second message up (portrait, name,
-// a two-line text, the bobbing tap arrow) over the map's place. The CPU time
-// is the main thread's; the real time includes the rasteriser's threads.
-void BM_QuestDialogueFrame(benchmark::State& state) {
+// A frame with the HUD, the quest tracker and its bouncing arrow, and a
+// dialogue's second message up (portrait, name, a two-line text, the bobbing
+// tap arrow). The tracker is slid back in beside the dialogue so that both
+// are drawn. The CPU time is the main thread's; the real time includes the
+// rasteriser's threads.
+void BM_QuestTrackerArrowAndDialogueFrame(benchmark::State& state) {
   QuestFrameStage* s = questFrameStage();
   if (!s) {
     state.SkipWithError("no headless GL context");
@@ -171,6 +174,9 @@ void BM_QuestDialogueFrame(benchmark::State& state) {
   GameUI* hud = GameUI::shared();
   if (!hud->parent()) s->scene->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();
+  TaskPattern* tracker = TaskPattern::shared();
+  tracker->show();
+  tracker->updateStatus(1, 2, 1);
   TaskTalk::show({platform::Dict{{"nid", 0}, {"msg", "{:name}拜见镇长。"}},
                   platform::Dict{{"nid", 101}, {"msg", "{:sex?少侠:女侠}来得正好！落雁坡上的山贼一天比一天猖狂，还请出手相助。"}}},
                  nullptr, {});
@@ -182,16 +188,23 @@ void BM_QuestDialogueFrame(benchmark::State& state) {
   questFrameTicks(40);  // slid in, the first message up
   talk->updateDelay();
   talk->vxTouchEnded(nullptr, nullptr);
+  hud->openOtherUI();
+  tracker->startPointOut();
   questFrameTicks(20);
+  if (!tracker->checkPointOut()) {
+    state.SkipWithError("the tracker's arrow did not show");
+    return;
+  }
   for (auto _ : state) {
     VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
     drawFrame(s->scene.get());
   }
   TaskTalk::stopAll();
+  TaskPattern::close();
   GameUI::stopAll();
   MapManager::stopAll();
 }
-BENCHMARK(BM_QuestDialogueFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QuestTrackerArrowAndDialogueFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- The quest manager over a large player record: 2,000 quest records of
 // 2,000 rows with unlock rules, and a completed-quest set of 250 words.
