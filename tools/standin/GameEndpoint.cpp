@@ -259,7 +259,7 @@ void GameEndpoint::push(const std::string& name, boost::json::object data) {
   });
 }
 
-void GameEndpoint::pushTo(std::uint64_t connection, const std::string& name, boost::json::object data) {
+void GameEndpoint::pushTo(std::uint64_t connection, const std::string& name, boost::json::value data) {
   std::string bytes =
       frame(kPushTag, encipherReplyBody(replyJson(name, Reply{1, std::nullopt, std::move(data)})));
   asio::post(io_->context, [this, connection, bytes = std::move(bytes)] {

@@ -71,7 +71,7 @@ class GameEndpoint {
   // The same to one client (Request::connection); nothing when it has gone.
   // Pushed from a handler, it follows that handler's reply (unless the
   // reply is delayed).
-  void pushTo(std::uint64_t connection, const std::string& name, boost::json::object data = {});
+  void pushTo(std::uint64_t connection, const std::string& name, boost::json::value data = boost::json::object());
   // Called on the endpoint's thread with the number of each connection that
   // ends, however it ends (after its handlers have run).
   void onClose(std::function<void(std::uint64_t connection)> handler);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -1366,24 +1367,43 @@ std::span<const std::string_view> recordActions() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> list;
     for (const auto& [name, action] : actionTable()) list.push_back(name);
+    for (std::string_view name : questActions()) list.push_back(name);
     return list;
   }();
   return names;
 }
 
-std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
-                                          boost::json::object& record, const SampleWorld* tables) {
-  auto found = actionTable().find(action);
-  if (found == actionTable().end()) return std::nullopt;
-  object work = record;
-  // Every list an action may touch is made first, so that no key is added
-  // to the record while an action holds a reference into it.
+namespace {
+
+// Every list an action may touch is made first, so that no key is added
+// to the record while an action holds a reference into it.
+void makeRecordLists(object& work) {
   objectOf(work, "player");
   listOf(work, "roles");
   listOf(work, "position");
   listOf(work, "buff");
   listOf(work, "iwait");
   for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(work, "ilist"), kind);
+}
+
+}  // namespace
+
+std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
+                                          boost::json::object& record, const SampleWorld* tables,
+                                          std::vector<ActionPush>* pushes) {
+  auto found = actionTable().find(action);
+  if (found == actionTable().end()) {
+    object work = record;
+    std::vector<ActionPush> made;
+    std::optional<Reply> reply = answerQuestAction(action, data, work, tables, made);
+    if (reply && reply->status == 1) {
+      record = std::move(work);
+      if (pushes) std::move(made.begin(), made.end(), std::back_inserter(*pushes));
+    }
+    return reply;
+  }
+  object work = record;
+  makeRecordLists(work);
   Tables rows(tables);
   Context context{data, work, rows};
   Reply reply = found->second(context);

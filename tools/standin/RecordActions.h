@@ -22,7 +22,12 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <vector>
+
+#include <boost/json/array.hpp>
+
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/QuestActions.h"
 #include "tools/standin/SampleWorld.h"
 
 namespace standin {
@@ -52,15 +57,19 @@ bool refreshDailyVip(boost::json::object& record, std::int64_t day);
 // The character of `record` sits (its "sit"."since" is set).
 bool isSitting(const boost::json::object& record);
 
-// The actions answerActionOnRecord knows.
+// The actions answerActionOnRecord knows (the quest actions of
+// QuestActions.h among them).
 std::span<const std::string_view> recordActions();
 
 // Answers `action` for the entered character whose record is `record`
 // (its "init" data), reading static rows from `tables` (none: every action
 // that needs a row is refused). The record is changed only by an accepted
-// action. Nothing for an action not in recordActions().
+// action; the pushes an accepted action sends after its reply go into
+// `pushes` (none: they are dropped). Nothing for an action not in
+// recordActions().
 std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
-                                          boost::json::object& record, const SampleWorld* tables);
+                                          boost::json::object& record, const SampleWorld* tables,
+                                          std::vector<ActionPush>* pushes = nullptr);
 
 // Puts the goods of a reward list ({"t", "i", "c"}) into the record, noting
 // them in `delta`: items 1 to 6 are the currencies and experiences, other

@@ -174,7 +174,7 @@ void World::serveGame(GameEndpoint& game) {
   });
   game.onRequest("TeamFight",
                  [this](const Request& r) { return std::optional<Reply>(teamFight(r.connection, r.data)); });
-  setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::object data) {
+  setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::value data) {
     game.pushTo(connection, name, std::move(data));
   });
   for (std::string_view action : recordActions()) {
@@ -403,12 +403,18 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
   for (const Character& character : account->characters) {
     if (character.id == session->second.entered) {
       std::optional<Reply> reply;
+      std::vector<ActionPush> pushes;
       bool stored = announcingLocked(character.id, [&] {
         return changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
-          reply = answerActionOnRecord(action, data, record, tables_);
+          reply = answerActionOnRecord(action, data, record, tables_, &pushes);
         });
       });
-      return stored ? reply : notStored();
+      if (!stored) return notStored();
+      // Sent once the change is kept; they follow the reply on the link.
+      if (pushSink_) {
+        for (ActionPush& push : pushes) pushSink_(connection, push.name, std::move(push.data));
+      }
+      return reply;
     }
   }
   return refuse("未进入游戏");
@@ -431,7 +437,7 @@ void World::pushSittingExperience() {
         });
       });
       if (counted && counted->status == 1 && pushSink_) {
-        pushSink_(connection, "addSitExp", {{"exp", counted->data.at("addExp")}});
+        pushSink_(connection, "addSitExp", boost::json::object{{"exp", counted->data.at("addExp")}});
       }
       break;
     }

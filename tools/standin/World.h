@@ -57,7 +57,7 @@ struct SimulatedPlayer {
 };
 
 // Sends a push (name and data) to one connection.
-using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::object data)>;
+using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::value data)>;
 
 class World {
  public:

@@ -57,7 +57,17 @@ without them. It serves:
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}
     (one of the day's free speed-ups, "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"
     of a kept battle replay, served at /game/fight/<id>.txt on the web
-    server; a few sample replays are kept from the start); sitting's
+    server; a few sample replays are kept from the start); the quests'
+    "taskActive" {"id"} (a held, unfinished quest whose unlock rule holds),
+    "taskUpdate" {"id", "step"} (one step on, never onto its end),
+    "taskComplete" {"id"} (at its last step: the reward of its own row, then
+    the push "taskPush" of the quests that follow it), "chapterComplete"
+    (its last quest done or at its end: the next chapter), "worldMap"
+    {"data"} (one entry, opened by the running step or the chapter's first
+    quest), "mapUpdate" {"mid", "data"} (the map's NPCs, changed only as the
+    running step changes them) and "funcsUpdate" {"funcs"} (each new bit
+    granted by an unlock step reached; none taken away), all kept in the
+    record across leaving, "init" and restarts; sitting's
     "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
     character's level in experience, up to "sitTimeMax" seconds a day; a
     sitting character is pushed "addSitExp" {"exp"} once a minute); the

@@ -41,7 +41,7 @@ struct Town : standintest::WorldBench {
     std::vector<object> found;
     for (const standintest::Pushed& p : pushes) {
       EXPECT_EQ(p.name, "mapChange");
-      found.push_back(p.data);
+      found.push_back(p.data.as_object());
     }
     return found;
   }

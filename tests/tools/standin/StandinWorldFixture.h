@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 
 #include "tools/standin/MapGrid.h"
 #include "tools/standin/SampleWorld.h"
@@ -24,7 +25,7 @@ namespace standintest {
 struct Pushed {
   std::uint64_t connection;
   std::string name;
-  boost::json::object data;
+  boost::json::value data;  // an object, or a list ("taskPush")
 };
 
 class WorldBench {
@@ -41,7 +42,7 @@ class WorldBench {
   void prepare(standin::World& w) {
     w.setSampleWorld(&tables);
     w.setMapGrids(grids_);
-    w.setPushSink([this](std::uint64_t connection, const std::string& name, boost::json::object data) {
+    w.setPushSink([this](std::uint64_t connection, const std::string& name, boost::json::value data) {
       pushes.push_back({connection, name, std::move(data)});
     });
   }
