@@ -1,9 +1,9 @@
 // Stage scripts on the virtual clock: entries play one after another 0.1 s
-// apart (NPCs put on and taken off the map on screen, dialogues that end
-// when they have gone, entries of unknown actions passed over), the caller
-// is called 0.001 s after the last; an empty script calls back too; a
-// dialogue entry that meets a dialogue on screen plays once it has gone; one
-// script at a time, and a stopped one never calls back.
+// apart (NPCs put on and taken off the map on screen, dialogues and story
+// effects that end when they have gone, entries of unknown actions passed
+// over), the caller is called 0.001 s after the last; an empty script calls
+// back too; a dialogue entry that meets a dialogue on screen plays once it
+// has gone; one script at a time, and a stopped one never calls back.
 
 #include "quest/StageTask.h"
 
@@ -18,6 +18,7 @@
 #include "quest/TaskTalk.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/ui/OverlayFixture.h"
+#include "world/GameEffects.h"
 #include "world/NPCManager.h"
 
 namespace {
@@ -49,6 +50,7 @@ class StageTaskTest : public vxtest::OverlayFixture {
   void TearDown() override {
     StageTask::stopAll();
     TaskTalk::stopAll();
+    GameEffects::remove();
     NPCManager::stopAll();
     GameConfigure::stopAll();
     GameDB::stopAll();
@@ -142,6 +144,21 @@ TEST_F(StageTaskTest, ADialogueEntryEndsWhenItsDialogueHasGone) {
   advance(0.2);
   EXPECT_TRUE(npcIds().empty());
   EXPECT_EQ(caller->calledAt.size(), 1u);
+}
+
+TEST_F(StageTaskTest, AnEffectEntryEndsWhenTheEffectEnds) {
+  // The flash (effect 2) ends after 0.6 s.
+  const double t0 = clock_.now();
+  play(R"([{"action":7,"data":{"eid":2,"other":""}}, {"action":4,"data":{"npcId":5,"point":"{1, 1}"}}])");
+  EXPECT_TRUE(GameEffects::checkIsEffects());
+  runUntil(t0, 0.69);
+  EXPECT_FALSE(GameEffects::checkIsEffects());
+  EXPECT_TRUE(npcIds().empty()) << "the next entry waits 0.1 s after the effect's end";
+  runUntil(t0, 0.71);
+  EXPECT_EQ(npcIds(), std::vector<int>{5});
+  runUntil(t0, 0.85);
+  ASSERT_EQ(caller->calledAt.size(), 1u);
+  EXPECT_NEAR(caller->calledAt[0] - t0, 0.801, 0.002);
 }
 
 TEST_F(StageTaskTest, ADialogueEntryMeetingADialogueOnScreenPlaysOnceItHasGone) {
