@@ -130,6 +130,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     host_ = nullptr;
     gameui::AlertManager::stopAll();
     gameui::ShowItem::stopAll();
+    TaskManager::stopAll();
     GameConnectionRequest::removeAll();
     socket_.writes.clear();
     questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);
@@ -356,6 +357,43 @@ TEST_F(TaskOfferPanelTest, TheTutorialPointsAtTheFourthCardsGetButtonAndATapEnds
   // The step reached is saved and sent (as a number and as text) first.
   EXPECT_EQ(actions(), (std::vector<std::string>{"cliAttrSet", "cliAttrSet", "bfTaskGet"}));
   EXPECT_EQ(board->offerItems().size(), 4u);
+}
+
+TEST_F(TaskOfferPanelTest, RealTapsOnACardsButtonAndARefreshButtonReachTheBoard) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    TaskOfferPanel* board = loadBoard(idiom);
+    board->setPosition(CGPoint{20, 10});
+    advance(0.6);
+    socket_.writes.clear();
+    TaskOfferItem* card = board->offerItems()[2].get();
+    VxNode* get = card->button(TaskOfferItem::kGetTag);
+    ASSERT_NE(get, nullptr);
+    tap(get->parent()->convertToWorldSpace(get->position()));
+    ASSERT_EQ(actions(), std::vector<std::string>{"bfTaskGet"});
+    EXPECT_EQ(lastSent("bfTaskGet")->data, (Value(Dict{{"index", 2}})));
+    answer();
+    // Shown again with the offer taken: the others' buttons no longer take
+    // taps, nor do the refreshes.
+    board->loadDataByServer();
+    answer();
+    advance(0.6);
+    socket_.writes.clear();
+    VxNode* other = board->offerItems()[0]->button(TaskOfferItem::kGetTag);
+    tap(other->parent()->convertToWorldSpace(other->position()));
+    VxSimpleButton* refresh = board->refreshButton(TaskOfferPanel::kFreeOffTag);
+    ASSERT_TRUE(refresh->visible());
+    tap(board->convertToWorldSpace(refresh->position()));
+    EXPECT_TRUE(actions().empty()) << ::testing::PrintToString(actions());
+    restart();
+    // A fresh board: the free refresh takes a tap.
+    board = loadBoard(idiom);
+    advance(0.6);
+    socket_.writes.clear();
+    tap(board->convertToWorldSpace(board->refreshButton(TaskOfferPanel::kFreeTag)->position()));
+    EXPECT_EQ(actions(), std::vector<std::string>{"bfTaskRe"});
+    restart();
+  }
 }
 
 TEST_F(TaskOfferPanelTest, WithNoTakesLeftEveryCardIsDisabledAndNoRefreshShows) {
