@@ -11,6 +11,7 @@
 #include "quest/installQuestUiHooks.h"
 #include "tests/quest/TaskManagerFixture.h"
 #include "ui/GameHooks.h"
+#include "world/GameEffects.h"
 #include "world/RoleManager.h"
 
 namespace questtest {
@@ -22,6 +23,7 @@ class TaskProxiesTest : public TaskManagerFixture {
  protected:
   void TearDown() override {
     RoleManager::stopAll();
+    GameEffects::remove();
     TaskManagerFixture::TearDown();
   }
 
@@ -267,6 +269,27 @@ TEST_F(TaskProxiesTest, AutomaticModeEndsStepsWithoutTheWorld) {
   TaskManager::updateNewTaskManagerRobot(false);
   EXPECT_TRUE(TaskManager::isTaskManagerRobot());
   EXPECT_FALSE(TaskManager::isNewTaskManagerRobot());
+}
+
+// An effect step begun again while its effect still plays (the guard freed
+// by the menu) shows nothing more and waits: that effect's end ends the step.
+TEST_F(TaskProxiesTest, AnEffectStepWhoseEffectStillPlaysWaitsForThatEffectsEnd) {
+  addRow(1, script({Dict{{"action", 7}, {"data", Dict{{"eid", 8}}}}, Dict{{"action", 6}}}));
+  enter(datatest::PlayerRecordBuilder().quest(101, 1));
+  manager()->start();
+  Task* task = run(1);
+  task->runStep();
+  advance(Task::kStepOperationDelay + 0.01);
+  ASSERT_TRUE(GameEffects::isShowEffect(1, 0));
+  const TaskManager::ProxyToken playing = manager()->proxyToken();
+  manager()->freeTaskStep();
+  manager()->checkStepRuning();
+  advance(Task::kStepOperationDelay + 0.01);
+  EXPECT_EQ(manager()->proxyToken(), playing);
+  EXPECT_EQ(task->currentAction(), 7);
+  advance(GameEffects::effectTime(8) + 0.05);
+  EXPECT_EQ(task->currentAction(), 0);
+  EXPECT_EQ(guard(), (std::pair<int, int>{-1, -1}));
 }
 
 }  // namespace
