@@ -23,6 +23,7 @@
 #include "data/GameConnectionHelper.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "quest/Task.h"
 #include "quest/TaskDetail.h"
@@ -518,7 +519,7 @@ TEST_F(TaskPanelTest, AFailedBoxLeavesTheBoxUpAndTheWindowFree) {
   EXPECT_TRUE(panel->hasBox());
 }
 
-TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMerged) {
+TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMergedWithoutTheWindow) {
   GameConnectionHelper::shared().start();
   enter(40, {17}, {{1, 1, 0}});
   TaskPanel* panel = open(Idiom::Pad);
@@ -527,10 +528,13 @@ TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMerged) {
   advance(1.1);
   panel->openBox(nullptr);
   ASSERT_EQ(sentOf("bfTaskBox").size(), 1u);
+  const platform::WeakRef<TaskPanel> closed(panel);
   gameui::Window::shared()->removeWindow(TaskPanel::kWindowType);
   advance(0.5);
   ASSERT_EQ(TaskPanel::current(), nullptr);
   EXPECT_FALSE(questwindow::taskPanelBusy());
+  // The request let go of the window, which is gone.
+  EXPECT_EQ(closed.lock(), nullptr);
   answerNewest(boxReply(true));
   EXPECT_EQ(coin1(), 1500);
 }
