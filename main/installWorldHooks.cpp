@@ -7,6 +7,7 @@
 #include "battle/FightManager.h"
 #include "heroes/PlayerPanel.h"
 #include "quest/StageTask.h"
+#include "quest/Task.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
@@ -90,6 +91,10 @@ void installWorldFeatureHooks() {
   hooks.isTaskUncompleted = [](int taskId) {
     const TaskManager* tasks = TaskManager::existing();
     return tasks && !tasks->isCompleteTask(taskId);
+  };
+  hooks.checkTaskWalk = [](const platform::Point& tile) {
+    TaskManager* tasks = TaskManager::existing();
+    if (Task* task = tasks ? tasks->runingTask() : nullptr) task->checkPlayerWalk(tile);
   };
   // The history goes with the listener; a new one listens from now on.
   hooks.clearChatHistory = [] {

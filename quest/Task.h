@@ -205,6 +205,10 @@ class Task : public NPCQuest {
   bool checkFight() const;
   // Stops the player's walk when the current step is a walk.
   void stopTask();
+  // A walk of the player starts towards `tile`: when the current step is a
+  // walk (2 or 3) that does not lead there, the step is no longer under way
+  // and the walking banner goes; the tracker tap walks again.
+  void checkPlayerWalk(const CGPoint& tile);
   // Cancels the quest's pending delayed step operations.
   void cancelPerforms();
 

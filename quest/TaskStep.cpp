@@ -518,3 +518,10 @@ void Task::stopTask() {
   if (currentAction_ != kActionMove && currentAction_ != kActionMoveToNPC) return;
   if (RolePlayer* player = taskStepPlayer()) player->stopMoveAndTask();
 }
+
+void Task::checkPlayerWalk(const CGPoint& tile) {
+  if (currentAction_ != kActionMove && currentAction_ != kActionMoveToNPC) return;
+  if (checkMoveToNpc(tile)) return;
+  isDoingStep_ = false;
+  gameui::MovingAlert::removeBanner();
+}

@@ -15,6 +15,7 @@
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
 #include "world/RoleOption.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ void RoleManager::movePlayerTo(const CGPoint& point) { movePlayerTo(point, nullp
 
 void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, const Call& call) {
   if (!player_) return;
+  if (const auto& checkTaskWalk = gameworld::worldHooks().checkTaskWalk) {
+    if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
+  }
   if (playerIsOnPoint(point)) {
     if (target && call) call(target);
     return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
@@ -63,6 +64,9 @@ struct WorldHooks {
   std::function<void()> freeTaskStep;             // TaskManager::freeTaskStep
   // TaskManager::completeList exists and lacks the quest; default NO.
   std::function<bool(int taskId)> isTaskUncompleted;
+  // A walk of the own player starts towards this tile (RoleManager::movePlayerTo): a
+  // running quest walk that does not lead there is no longer under way (Task::checkPlayerWalk).
+  std::function<void(const platform::Point& tile)> checkTaskWalk;
 
   // ---- Social.
   std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied

@@ -26,6 +26,7 @@
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 #include "world/StageManager.h"
+#include "world/WorldHooks.h"
 
 namespace questtest {
 namespace {
@@ -94,6 +95,20 @@ class TaskStepTest : public worldtest::RolesFixture {
   std::int32_t countSent(std::string_view action) const {
     const std::vector<std::string> all = actions();
     return static_cast<std::int32_t>(std::count(all.begin(), all.end(), action));
+  }
+  // Steps the frames until `done` holds. While the player stands, real time
+  // is given to the path search of a walk that is to begin (it runs on its
+  // own thread, behind any search of an earlier walk).
+  bool walkUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 40000; ++i) {
+      if (done()) return true;
+      RolePlayer* player = RoleManager::shared()->player();
+      if (player && !player->isMoving()) {
+        platform::RunLoop::main().runUntil([&] { return player->isMoving() || done(); }, 0.02);
+      }
+      step();
+    }
+    return done();
   }
   GameNPC* placeNpc(std::int32_t npcId, CGPoint tile) { return NPCManager::shared()->addNPCById(npcId, tile, 1); }
   static CGPoint playerPosition() { return RoleManager::shared()->player()->position(); }
@@ -210,17 +225,58 @@ TEST_F(TaskStepTest, AWalkToPointZeroLeadsToTheMapsStartPointAndEndsOnArrival) {
   countSearches();
   Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{0, 0}"}}), stepOf(1)});
   task->start();
+  const int searchesBefore = delivered_;
   task->doTask();
   advance(Task::kStepOperationDelay + kStep);
-  ASSERT_TRUE(searched(1));
+  ASSERT_TRUE(searched(searchesBefore + 1));  // the walk's path, found on its own thread
   // The walk goes to the start tile (10, 10), which is the step's own walk.
   EXPECT_TRUE(task->checkMoveToNpc(CGPoint{10, 10}));
   EXPECT_FALSE(task->checkMoveToNpc(CGPoint{0, 0}));
-  ASSERT_TRUE(stepUntil([&] { return task->currentAction() != 2; }));
+  ASSERT_TRUE(walkUntil([&] { return task->currentAction() != 2; }));
   const CGPoint end = MapManager::shared()->getPositionToTile(playerPosition());
   EXPECT_EQ(end.x, 10);
   EXPECT_EQ(end.y, 10);
   EXPECT_FALSE(gameui::MovingAlert::isShowing());  // gone with the step's end
+}
+
+TEST_F(TaskStepTest, AWalkElsewhereDuringAQuestWalkLeavesTheStepToTheTap) {
+  gameworld::ScopedWorldHooks hooks;
+  hooks->checkTaskWalk = [](const platform::Point& tile) {
+    if (Task* task = TaskManager::shared()->runingTask()) task->checkPlayerWalk(tile);
+  };
+  const auto playerTile = [] { return MapManager::shared()->getPositionToTile(playerPosition()); };
+  countSearches();
+  Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{15, 3}"}}), stepOf(1)});
+  task->start();
+  const int questSearchesBefore = delivered_;
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  ASSERT_TRUE(searched(questSearchesBefore + 1));
+  EXPECT_TRUE(task->isDoingStep());
+  EXPECT_TRUE(gameui::MovingAlert::isShowing());
+
+  // The player taps the map elsewhere: the step waits, and arriving there
+  // does not end it.
+  const int searchesBefore = delivered_;
+  RoleManager::shared()->movePlayerTo(centre(3, 8));
+  EXPECT_FALSE(task->isDoingStep());
+  EXPECT_FALSE(gameui::MovingAlert::isShowing());
+  ASSERT_TRUE(searched(searchesBefore + 1));  // the new walk's path, found on its own thread
+  ASSERT_TRUE(walkUntil([&] {
+    return playerTile().x == 3 && playerTile().y == 8 && !RoleManager::shared()->player()->isMoving();
+  }));
+  advance(1.0);
+  EXPECT_EQ(task->step(), 0);
+  EXPECT_EQ(task->currentAction(), 2);
+
+  // The tracker tap walks again, and this walk ends the step.
+  const int againBefore = delivered_;
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  ASSERT_TRUE(searched(againBefore + 1));
+  ASSERT_TRUE(walkUntil([&] { return task->currentAction() != 2; }));
+  EXPECT_EQ(playerTile().x, 15);
+  EXPECT_EQ(playerTile().y, 3);
 }
 
 TEST_F(TaskStepTest, AWalkToAMissingNpcWaitsForTheTap) {
@@ -252,11 +308,12 @@ TEST_F(TaskStepTest, ABattleAfterAWalkToAnNpcWalksToTheNpcFirst) {
   countSearches();
   Task* task = running({stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 5}}), stepOf(10, Dict{{"fid", 7}})}, 1);
   task->start();
+  const int searchesBefore = delivered_;
   task->doTask();
   advance(Task::kStepOperationDelay + Task::kFightWithoutWalkDelay + kStep);
   EXPECT_EQ(FightManager::currentFightId(), 0);
-  ASSERT_TRUE(searched(1));  // the walk's path search runs on its own thread
-  ASSERT_TRUE(stepUntil([] { return FightManager::currentFightId() == 7; }));
+  ASSERT_TRUE(searched(searchesBefore + 1));  // the walk's path, found on its own thread
+  ASSERT_TRUE(walkUntil([] { return FightManager::currentFightId() == 7; }));
   const CGPoint stand = NPCManager::shared()->getNPCPointById(5);
   EXPECT_LT(RoleManager::shared()->getPointDistanceWithPlayer(stand), 1.0f);
 }
