@@ -439,6 +439,7 @@ TEST_F(TaskPanelTest, TheRewardBoxDropsShakesTheWindowAndTakesTouchesAbove) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->touchPriority(), TaskPanel::kTouchPriority);
   const CGSize size = panel->contentSize();
+  const CGPoint at = centreOf(panel);
   panel->setRewardBox();
   EXPECT_TRUE(panel->hasBox());
   EXPECT_EQ(panel->touchPriority(), TaskPanel::kBoxTouchPriority);
@@ -446,9 +447,20 @@ TEST_F(TaskPanelTest, TheRewardBoxDropsShakesTheWindowAndTakesTouchesAbove) {
   EXPECT_EQ(panel->maskLayer()->contentSize().width, 822);
   ASSERT_NE(panel->boxMenuItem(), nullptr);
   EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().y, size.height / 2 + 260);
-  advance(1.05);
+  advance(0.9);
+  EXPECT_EQ(GameEffects::existing(), nullptr);  // still falling
+  advance(0.15);
   EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().x, size.width / 2);
   EXPECT_FLOAT_EQ(panel->boxMenuItem()->position().y, size.height / 2);
+  // Landed: the window shakes.
+  ASSERT_NE(GameEffects::existing(), nullptr);
+  EXPECT_EQ(GameEffects::existing()->targetEffectId(), TaskPanel::kBoxLandEffect);
+  // The shake ends with the window back in its place.
+  advance(2);
+  EXPECT_FALSE(GameEffects::checkIsEffects());
+  EXPECT_FLOAT_EQ(centreOf(panel).x, at.x);
+  EXPECT_FLOAT_EQ(centreOf(panel).y, at.y);
+  GameEffects::remove();
 
   // Taken down: the mask goes and the window's priority comes back.
   panel->setRewardBox(false);
