@@ -586,13 +586,20 @@ void TaskManager::didCompleteTask() {
       const RoleManager* roles = RoleManager::existing();
       if (RolePlayer* player = roles ? roles->player() : nullptr) player->showTaskStatus(false);
     }
-    sendTaskComplete(task->userTaskId());
+    sendTaskComplete(task.get());
     if (task->type() != kTypeOffer) addCompleteTask(task->taskId());
   }
   forgetTask(task.get());
   std::erase_if(taskList_, [&task](const Ref<Task>& listed) { return listed == task; });
   updateTracker(0, 0, 0);
   if (GameUI* ui = GameUI::existing()) ui->updateTaskInfo();
+}
+
+void TaskManager::sendTaskComplete(const Task* task) {
+  unrewardedIcon_ = task->icon();
+  unrewardedType_ = task->type();
+  rewardRefused_ = false;
+  sendTaskComplete(task->userTaskId());
 }
 
 void TaskManager::sendTaskComplete(std::int32_t userTaskId) {
@@ -604,11 +611,15 @@ void TaskManager::sendTaskComplete(std::int32_t userTaskId) {
 void TaskManager::didGetRewarded(const platform::Value& reply, const platform::Value&) {
   completing_ = false;
   if (!replySucceeded(reply)) {
-    // Kept for the tracker's tap to send again.
+    // Kept for the tracker's tap to send again: the tracker shows the quest.
     showQuestReplyError(reply);
+    rewardRefused_ = true;
+    if (!runingTask_ && !readyTask_) updateTracker(unrewardedIcon_, 0, unrewardedType_);
     return;
   }
   unrewardedTaskId_ = 0;
+  if (rewardRefused_ && !runingTask_ && !readyTask_) updateTracker(0, 0, 0);
+  rewardRefused_ = false;
   GameConfigure& store = GameConfigure::shared();
   const platform::Value& data = platform::get(reply, "d");
   const platform::Value& items = platform::get(data, "rwitems");

@@ -266,6 +266,7 @@ class TaskManager : public platform::Object {
   void forgetTask(const Task* task);
   // The first Task of that type that may be chosen: unlocked and not done.
   Task* firstChoice(std::int32_t type) const;
+  void sendTaskComplete(const Task* task);
   void sendTaskComplete(std::int32_t userTaskId);
   // Empties the completed set; marks one quest id in it.
   void clearCompleted();
@@ -293,5 +294,10 @@ class TaskManager : public platform::Object {
   // "taskComplete" the server has not yet rewarded (0 when none).
   bool completing_ = false;
   std::int32_t unrewardedTaskId_ = 0;
+  // The icon and type of that quest: the tracker shows them after a
+  // refusal, so that its tap can send the completion again.
+  std::int32_t unrewardedIcon_ = 0;
+  std::int32_t unrewardedType_ = 0;
+  bool rewardRefused_ = false;
   std::vector<platform::RunLoop::TimerId> timers_;
 };

@@ -284,7 +284,7 @@ TEST_F(TaskManagerTest, OnlyTheRunningQuestIsCompleted) {
 // tracker's tap sends it again, and its reward then applies.
 TEST_F(TaskManagerTest, ARefusedCompletionIsSentAgainFromTheTracker) {
   addRow(1, talkScript());
-  addRow(2, talkScript());
+  addRow(2, talkScript(), 1, 0, Dict{{"icon", 12}});
   enter(datatest::PlayerRecordBuilder().quest(101, 1).quest(102, 2).player(pr::player::kCoin1, 5));
   TaskManager* tasks = manager();
   tasks->start();
@@ -292,9 +292,11 @@ TEST_F(TaskManagerTest, ARefusedCompletionIsSentAgainFromTheTracker) {
   tasks->runingTask()->setStatus(Task::kStatusDone);
   forgetSent();
   tasks->completeTask();
+  tracker.clear();
   answer(refused());
   EXPECT_EQ(tasks->readyTask(), nullptr);  // nothing chosen
   EXPECT_EQ(tasks->completeTaskType(), 1);
+  EXPECT_EQ(tracker, (std::vector<Tracker>{{12, 0, 1}}));  // something to tap
   tasks->executeTask();
   tasks->executeTask();  // once while it is on its way
   const std::vector<Value> sentAgain = sentWith("taskComplete");
@@ -302,6 +304,7 @@ TEST_F(TaskManagerTest, ARefusedCompletionIsSentAgainFromTheTracker) {
   EXPECT_EQ(platform::intValue(platform::get(sentAgain[1], "id")), 102);
   answer(ok(Dict{{"coin1", 80}}));
   EXPECT_EQ(store().getPlayerMoney(), 80);
+  EXPECT_EQ(tracker.back(), (Tracker{0, 0, 0}));
   EXPECT_EQ(tasks->completeTaskType(), 0);
   tasks->executeTask();
   EXPECT_EQ(countSent("taskComplete"), 2u);
