@@ -345,6 +345,20 @@ TEST_F(QuestAlertsTest, AQuestAlertWithoutAQuestShowsItsPanelAndEndsOnATap) {
   EXPECT_EQ(alert->removed, 1);
 }
 
+// A window pushes the running alert off the scene and the queue shows it
+// again later: it still has its quest.
+TEST_F(QuestAlertsTest, AQuestAlertPushedAsideKeepsItsQuest) {
+  auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+  alert->setTask(quest(1, ""));
+  place(alert);
+  scene_->removeChild(alert, true);
+  place(alert);
+  ASSERT_NE(alert->task(), nullptr);
+  ASSERT_NE(alert->stateLabel(), nullptr);
+  EXPECT_EQ(alert->stateLabel()->string(), "寻剑" + gameui::localizedText("task_alert_can_do"));
+  scene_->removeChild(alert, true);
+}
+
 TEST_F(QuestAlertsTest, TheQuestGoesWithTheCallWhenAsked) {
   auto alert = VxNode::makeNode<Counted<TaskAlert>>();
   alert->setTarget(receiver.get());
