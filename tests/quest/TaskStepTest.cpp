@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/GameLoading.h"
+#include "engine/input/VxLayer.h"
 #include "battle/FightManager.h"
 #include "data/GameDB.h"
 #include "platform/foundation/RunLoop.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/world/RolesFixture.h"
@@ -57,6 +59,7 @@ class TaskStepTest : public worldtest::RolesFixture {
 
   void TearDown() override {
     task_ = nullptr;
+    TaskTalk::stopAll();
     TaskManager::stopAll();
     UnlockAlert::removeAlert();
     FightManager::stopAll();
@@ -160,6 +163,21 @@ TEST_F(TaskStepTest, ATalkStepWithoutAutoWaitsForTheTap) {
   task->doTask();
   advance(Task::kStepOperationDelay + kStep);
   EXPECT_TRUE(task->isDoingStep());
+}
+
+TEST_F(TaskStepTest, TappingWhileTheStepsDialogueIsOnScreenDoesNothing) {
+  Task* task = running({stepOf(1, List{Dict{{"nid", 0}, {"rid", 0}, {"msg", "hello"}}}), stepOf(1)});
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  ASSERT_TRUE(TaskTalk::isTalking());
+  ASSERT_TRUE(task->isDoingStep());
+  task->doTask();  // running the step again would first mark it not under way
+  EXPECT_TRUE(task->isDoingStep());
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_TRUE(TaskTalk::isTalking());
+  EXPECT_EQ(task->currentAction(), 1);
+  TaskTalk::stopAll();
 }
 
 TEST_F(TaskStepTest, AnAutomaticStepRightAfterEnteringWaitsForOneTap) {
@@ -362,6 +380,61 @@ TEST_F(TaskStepTest, TappingDuringTheStepsOwnBattleFightsNoSecondOne) {
   task->doTask();
   advance(1.0);
   EXPECT_EQ(FightManager::isFighting(), fight);
+}
+
+// ---- Unlock steps
+
+TEST_F(TaskStepTest, AnUnlockStepOpensWhatItsFunctionOpens) {
+  enum class Outcome { Alert, Ended, Challenge, Window };
+  struct Case {
+    std::int32_t unlockId;
+    bool open;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{2, false, Outcome::Alert},
+                        Case{2, true, Outcome::Window},
+                        Case{4, true, Outcome::Ended},
+                        Case{9, true, Outcome::Ended},
+                        Case{8, true, Outcome::Challenge}}) {
+    SCOPED_TRACE(testing::Message() << "function " << c.unlockId << (c.open ? " open" : " closed"));
+    // Chapter 2 tells no story, so windows may open.
+    GameConfigure::shared().initPlayerData(datatest::PlayerRecordBuilder()
+                                               .player("id", kOwnId)
+                                               .player(playerrecord::player::kMapId, kMapId)
+                                               .player(playerrecord::player::kChapter, 2)
+                                               .player(playerrecord::player::kFunctions,
+                                                       c.open ? std::int64_t{1} << c.unlockId : 0)
+                                               .build());
+    std::vector<int> windows;
+    gameui::Window::setPanelMaker(10, [&windows]() -> Ref<VxNode> {
+      windows.push_back(10);
+      return VxLayer::node();
+    });
+    int challenges = 0;
+    gameworld::ScopedWorldHooks hooks;
+    hooks->enterTimeBox = [&challenges] { ++challenges; };
+
+    Task* task = running({stepOf(8, Dict{{"unlockID", c.unlockId}, {"unlockInfo", "x"}}), stepOf(1)});
+    task->start();
+    task->doTask();
+    advance(Task::kStepOperationDelay + kStep);
+    EXPECT_EQ(manager_->proxyTaskId() == kQuestId, c.outcome == Outcome::Alert);
+    EXPECT_EQ(task->currentAction() == 0, c.outcome == Outcome::Ended);
+    EXPECT_EQ(challenges, c.outcome == Outcome::Challenge ? 1 : 0);
+    EXPECT_EQ(windows.size(), c.outcome == Outcome::Window ? 1u : 0u);
+    // While the unlock alert of the step shows, the tap does nothing more.
+    if (c.outcome == Outcome::Alert) {
+      EXPECT_TRUE(task->checkUnlockAction());
+      task->doTask();
+      advance(Task::kStepOperationDelay + kStep);
+      EXPECT_EQ(manager_->proxyTaskId(), kQuestId);
+    }
+    TaskManager::stopAll();
+    UnlockAlert::removeAlert();
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
+    manager_ = TaskManager::shared();
+  }
 }
 
 // ---- The hand-over between steps
