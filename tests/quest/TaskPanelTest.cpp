@@ -51,13 +51,13 @@ using Idiom = platform::DeviceProfile::Idiom;
 // Quests of the sample: main 1 and 2 (2 needs level 30), branch 21, hidden
 // 41, bounty 31. Rewards: 501 three currencies and two entries that are no
 // currency rows; 502 one row; 503 eight rows (ids repeat); 504 no JSON list.
-Dict questRow(int type, const char* name, const char* unlock, int rid) {
+Dict questWindowRow(int type, const char* name, const char* unlock, int rid) {
   return Dict{{"type", type}, {"name", name},
               {"info", std::string(name) + "的说明"}, {"unlock", unlock},
               {"rid", rid}, {"step", "{\"count\": 1, \"step\": [{\"action\": 2}]}"}};
 }
 
-std::string rewardText(std::initializer_list<std::tuple<const char*, int, int>> entries) {
+std::string questWindowReward(std::initializer_list<std::tuple<const char*, int, int>> entries) {
   List list;
   for (const auto& [t, i, c] : entries) list.push_back(Dict{{"t", t}, {"i", i}, {"c", c}});
   return platform::toJson(Value(list));
@@ -71,21 +71,21 @@ class TaskPanelTest : public worldtest::RolesFixture {
     RolesFixture::SetUp();
     if (HasFatalFailure()) return;
     GameDB& db = *GameDB::shared();
-    ASSERT_TRUE(db.writeDB(Dict{{"1", questRow(1, "初到小镇", "", 501)},
-                                {"2", questRow(1, "铁匠的请求", "level:30:99", 502)},
-                                {"3", questRow(1, "守夜", "", 503)},
-                                {"4", questRow(1, "旧信", "", 504)}},
+    ASSERT_TRUE(db.writeDB(Dict{{"1", questWindowRow(1, "初到小镇", "", 501)},
+                                {"2", questWindowRow(1, "铁匠的请求", "level:30:99", 502)},
+                                {"3", questWindowRow(1, "守夜", "", 503)},
+                                {"4", questWindowRow(1, "旧信", "", 504)}},
                            "task_1"));
-    ASSERT_TRUE(db.writeDB(Dict{{"21", questRow(2, "药草", "", 502)}}, "task_2"));
-    ASSERT_TRUE(db.writeDB(Dict{{"31", questRow(3, "悬赏", "", 502)}}, "task_3"));
-    ASSERT_TRUE(db.writeDB(Dict{{"41", questRow(4, "密信", "", 502)}}, "task_4"));
+    ASSERT_TRUE(db.writeDB(Dict{{"21", questWindowRow(2, "药草", "", 502)}}, "task_2"));
+    ASSERT_TRUE(db.writeDB(Dict{{"31", questWindowRow(3, "悬赏", "", 502)}}, "task_3"));
+    ASSERT_TRUE(db.writeDB(Dict{{"41", questWindowRow(4, "密信", "", 502)}}, "task_4"));
     ASSERT_TRUE(db.writeDB(
         Dict{{"501", Dict{{"id", 501},
-                          {"reward", rewardText({{"i", 1, 100}, {"i", 4, 50}, {"i", 7, 9}, {"e", 2, 1},
+                          {"reward", questWindowReward({{"i", 1, 100}, {"i", 4, 50}, {"i", 7, 9}, {"e", 2, 1},
                                                  {"i", 0, 5}, {"i", 2, 3}})}}},
-             {"502", Dict{{"id", 502}, {"reward", rewardText({{"i", 3, 8}})}}},
+             {"502", Dict{{"id", 502}, {"reward", questWindowReward({{"i", 3, 8}})}}},
              {"503", Dict{{"id", 503},
-                          {"reward", rewardText({{"i", 1, 1}, {"i", 2, 2}, {"i", 3, 3}, {"i", 4, 4},
+                          {"reward", questWindowReward({{"i", 1, 1}, {"i", 2, 2}, {"i", 3, 3}, {"i", 4, 4},
                                                  {"i", 5, 5}, {"i", 6, 6}, {"i", 1, 7}, {"i", 2, 8}})}}},
              {"504", Dict{{"id", 504}, {"reward", "{\"t\": \"i\", \"i\": 1, \"c\": 1}"}}}},
         "reward"));
@@ -339,7 +339,7 @@ TEST_F(TaskPanelTest, ALockedMainQuestShowsTheLevelItNeedsAfterItsName) {
   for (const Case& c : {Case{25, "level:30:99", true, false}, Case{30, "level:30:99", false, true},
                         Case{25, "task:4", false, false}, Case{25, "task:4|level:30:99", true, false}}) {
     SCOPED_TRACE(c.unlock);
-    GameDB::shared()->writeDB(Dict{{"2", questRow(1, "铁匠的请求", c.unlock, 502)}}, "task_1");
+    GameDB::shared()->writeDB(Dict{{"2", questWindowRow(1, "铁匠的请求", c.unlock, 502)}}, "task_1");
     enter(c.level, {}, {{2, 2, 0}});
     TaskPanel* panel = open(Idiom::Pad);
     ASSERT_NE(panel, nullptr);
