@@ -44,7 +44,8 @@ std::string taskTagReplacement(std::string_view tag, std::string_view name, std:
   if (textEqualsIgnoringCase(tag, ":sex")) return std::to_string(sex);
   constexpr std::string_view kChoicePrefix = ":sex?";
   if (tag.size() >= kChoicePrefix.size() && textEqualsIgnoringCase(tag.substr(0, kChoicePrefix.size()), kChoicePrefix)) {
-    const std::string_view choices = tag.substr(kChoicePrefix.size());
+    std::string_view choices = tag.substr(kChoicePrefix.size());
+    choices = choices.substr(0, choices.find('?'));
     const std::size_t colon = choices.find(':');
     const std::string_view first = choices.substr(0, colon);
     // A missing second choice is empty text.
@@ -255,26 +256,25 @@ bool Task::checkEquipmentCondition(std::string_view arguments) const {
 // ---- Dialogue text tags
 
 std::string Task::replaceTextTags(std::string_view message, std::string_view name, std::int32_t sex) {
+  // The line is cut at every "}"; a piece that then holds exactly one "{"
+  // is text and a tag, anything else stays as it is. So a tag left open at
+  // the end is still filled in, and a piece with two "{" is kept whole.
   std::string out;
   out.reserve(message.size());
   std::size_t at = 0;
-  while (at < message.size()) {
-    const std::size_t open = message.find('{', at);
-    if (open == std::string_view::npos) {
-      out.append(message.substr(at));
-      break;
+  for (;;) {
+    const std::size_t close = message.find('}', at);
+    const std::string_view piece = message.substr(at, close == std::string_view::npos ? close : close - at);
+    const std::size_t open = piece.find('{');
+    if (open != std::string_view::npos && piece.find('{', open + 1) == std::string_view::npos) {
+      out.append(piece.substr(0, open));
+      out += taskTagReplacement(piece.substr(open + 1), name, sex);
+    } else {
+      out.append(piece);
     }
-    out.append(message.substr(at, open - at));
-    std::size_t close = message.find('}', open + 1);
-    // A tag left open runs to the end of the line.
-    if (close == std::string_view::npos) close = message.size();
-    std::string_view tag = message.substr(open + 1, close - open - 1);
-    // Of two "{" before one "}", the later one opens the tag.
-    if (const std::size_t inner = tag.rfind('{'); inner != std::string_view::npos) tag = tag.substr(inner + 1);
-    out += taskTagReplacement(tag, name, sex);
+    if (close == std::string_view::npos) return out;
     at = close + 1;
   }
-  return out;
 }
 
 std::string Task::replaceTextTags(std::string_view message) {

@@ -13,6 +13,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
+#include "quest/Task.h"
 #include "platform/foundation/Strings.h"
 #include "ui/AlertManager.h"
 #include "ui/ClickAnimation.h"
@@ -45,50 +46,6 @@ TaskTalkClassState& taskTalkInstance() {
 }
 
 float talkPadOr(float pad, float phone) { return gameui::onPad() ? pad : phone; }
-
-// The text between separators, as the platform's string split gives it
-// (empty pieces kept).
-std::vector<std::string> talkPieces(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::string::size_type start = 0;
-  for (;;) {
-    const std::string::size_type at = text.find(separator, start);
-    if (at == std::string::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
-std::string talkUpper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string talkTagValue(const std::string& tag, const platform::Value& player, const platform::Value& roleRow) {
-  if (tag.find('?') == std::string::npos) {
-    const std::string name = talkUpper(tag);
-    if (name == ":SEX") return platform::stringValue(platform::get(roleRow, "sex"));
-    if (name == ":NAME") return platform::stringValue(platform::get(player, "name"));
-    return {};
-  }
-  const std::vector<std::string> parts = talkPieces(tag, '?');
-  if (talkUpper(parts[0]) != ":SEX") return {};
-  const std::vector<std::string> choices = talkPieces(parts[1], ':');
-  // A choice that is not written is empty.
-  switch (platform::intValue(platform::get(roleRow, "sex"))) {
-    case 1:
-      return choices[0];
-    case 2:
-      return choices.size() > 1 ? choices[1] : std::string();
-    default:
-      return {};
-  }
-}
 
 const _vxColor4B kTalkTextColour{255, 241, 207, 255};
 
@@ -169,17 +126,8 @@ TaskTalk* TaskTalk::existing() { return taskTalkInstance().talk.get(); }
 
 std::string TaskTalk::fillTags(const std::string& line, const platform::Value& player,
                                const platform::Value& roleRow) {
-  std::string out;
-  for (const std::string& piece : talkPieces(line, '}')) {
-    const std::vector<std::string> parts = talkPieces(piece, '{');
-    if (parts.size() == 2) {
-      out += parts[0];
-      out += talkTagValue(parts[1], player, roleRow);
-    } else {
-      out += piece;
-    }
-  }
-  return out;
+  return Task::replaceTextTags(line, platform::stringValue(platform::get(player, "name")),
+                               platform::intValue(platform::get(roleRow, "sex")));
 }
 
 // ---- Instance

@@ -251,11 +251,12 @@ TEST_F(TaskRecordTest, TextTagsTable) {
            Case{"{:sex?sir}", 1, "sir"},
            Case{"Hi {:name", 1, "Hi Li"},  // an open tag runs to the end
            Case{"{:name}{:name}", 1, "LiLi"},
-           Case{"a {{:name} b", 1, "a Li b"},  // the later "{" opens the tag
+           Case{"a {{:name} b", 1, "a {{:name b"},  // two "{" before the "}": kept, "}" dropped
+           Case{"{:sex?sir:madam?x}", 2, "madam"},  // a second "?" ends the choices
            Case{"{:other} x {}", 1, " x "},   // unknown tags become nothing
            Case{"no tags", 1, "no tags"},
            Case{"中文{:name}。", 1, "中文Li。"},
-           Case{"}", 1, "}"},
+           Case{"}", 1, ""},  // every "}" is dropped
            Case{"{", 1, ""},
        }) {
     SCOPED_TRACE(c.message);
