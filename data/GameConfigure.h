@@ -661,6 +661,10 @@ class GameConfigure : public BaseGameConfig {
   void updateCBE(const platform::Dict& powers) const;
 
  private:
+  // Changes, in place, each entry of "task"."tasks" whose "id" is `questId`
+  // (a "tasks" that is not a list becomes an empty one); nothing when the
+  // record has no "task".
+  void changeUserTask(std::int64_t questId, const std::function<void(platform::Dict&)>& change);
   // The bag list `name` as stored (an empty list when there is none); valid
   // until the next edit of the record.
   const platform::List& bagList(std::string_view name) const;

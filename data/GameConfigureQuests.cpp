@@ -12,26 +12,18 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-namespace {
-
-// The entries of `tasks` with each entry whose "id" is `questId` replaced in
-// place by a copy changed by `change`.
-List changedTasks(const List& tasks, std::int64_t questId, const std::function<void(Dict&)>& change) {
-  List out;
-  out.reserve(tasks.size());
-  for (const Value& entry : tasks) {
-    if (entry.is_object() && platform::int64Value(platform::get(entry, "id")) == questId) {
-      Dict changed = entry.get_object();
-      change(changed);
-      out.emplace_back(std::move(changed));
-    } else {
-      out.push_back(entry);
-    }
+void GameConfigure::changeUserTask(std::int64_t questId, const std::function<void(Dict&)>& change) {
+  Value* task = getDataBykey(playerrecord::kTask).is_object() ? recordSlot(playerrecord::kTask) : nullptr;
+  if (!task) return;
+  Value& tasks = task->get_object()[playerrecord::task::kTasks];
+  if (!tasks.is_array()) {
+    tasks = List();
+    return;
   }
-  return out;
+  for (Value& entry : tasks.get_array()) {
+    if (entry.is_object() && platform::int64Value(platform::get(entry, "id")) == questId) change(entry.get_object());
+  }
 }
-
-}  // namespace
 
 std::optional<List> GameConfigure::getUserTaskList() const {
   const Value& task = getDataBykey(playerrecord::kTask);
@@ -71,32 +63,20 @@ void GameConfigure::removeUserTasksById(std::int64_t taskRowId) {
 }
 
 void GameConfigure::startUserTask(std::int64_t questId) {
-  if (std::optional<List> tasks = getUserTaskList()) {
-    Dict copy = getDataBykey(playerrecord::kTask).get_object();
-    copy[playerrecord::task::kTasks] = changedTasks(*tasks, questId, [](Dict& entry) { entry["isRun"] = true; });
-    addData(std::move(copy), playerrecord::kTask);
-  }
+  changeUserTask(questId, [](Dict& entry) { entry["isRun"] = true; });
   GameConnection::request("taskActive", gameRequestFormat("id::{}", questId), nullptr, {});
 }
 
 void GameConfigure::updateUserTask(std::int64_t questId, std::int64_t step) {
-  if (std::optional<List> tasks = getUserTaskList()) {
-    Dict copy = getDataBykey(playerrecord::kTask).get_object();
-    copy[playerrecord::task::kTasks] = changedTasks(*tasks, questId, [step](Dict& entry) { entry["step"] = step; });
-    addData(std::move(copy), playerrecord::kTask);
-  }
+  changeUserTask(questId, [step](Dict& entry) { entry["step"] = step; });
   GameConnection::request("taskUpdate", gameRequestFormat("id::{}|step::{}", questId, step), nullptr, {});
 }
 
 void GameConfigure::completeUserTask(std::int64_t questId, platform::Object* target, GameReplyCall call) {
-  if (std::optional<List> tasks = getUserTaskList()) {
-    Dict copy = getDataBykey(playerrecord::kTask).get_object();
-    copy[playerrecord::task::kTasks] = changedTasks(*tasks, questId, [](Dict& entry) {
-      entry["status"] = 2;
-      entry["isRun"] = false;
-    });
-    addData(std::move(copy), playerrecord::kTask);
-  }
+  changeUserTask(questId, [](Dict& entry) {
+    entry["status"] = 2;
+    entry["isRun"] = false;
+  });
   GameConnection::request("taskComplete", gameRequestFormat("id::{}", questId), target, std::move(call));
 }
 

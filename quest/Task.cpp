@@ -12,6 +12,7 @@
 #include "data/playerRecord.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/Strings.h"
+#include "quest/TaskManager.h"
 #include "world/MapManager.h"
 
 namespace {
@@ -210,7 +211,12 @@ bool Task::isUnlock() const {
 }
 
 bool Task::checkTaskCondition(std::string_view arguments) const {
-  const std::vector<std::uint32_t> completed = GameConfigure::shared().completedQuests();
+  // The running manager's words are read where they are; without one, the
+  // store's copy.
+  const TaskManager* manager = TaskManager::existing();
+  std::vector<std::uint32_t> storeWords;
+  if (!manager) storeWords = GameConfigure::shared().completedQuests();
+  const std::vector<std::uint32_t>& completed = manager ? manager->completedQuests() : storeWords;
   for (const std::string& text : platform::split(arguments, ':')) {
     const std::optional<std::int64_t> id = taskKeyFromText(text);
     if (!id || !playerrecord::isQuestComplete(completed, *id)) return false;

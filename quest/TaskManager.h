@@ -148,7 +148,7 @@ class TaskManager : public platform::Object {
   std::int32_t proxyTaskStep() const { return proxyTaskStep_; }
   // The completed quests as bit words (the store's copy, which the unlock
   // rules read): kept beside the set.
-  std::vector<std::uint32_t> completedQuests() const { return completedWords_; }
+  const std::vector<std::uint32_t>& completedQuests() const { return completedWords_; }
 
   // ---- Operations of this class and the Tasks ----
   void updateLockTask();
