@@ -26,6 +26,7 @@
 #include "tests/ui/OverlayFixture.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/GameLayer.h"
+#include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
 #include "world/PlayerSitManager.h"
@@ -72,6 +73,10 @@ class RolesFixture : public vxtest::OverlayFixture {
     NPCManager::stopAll();
     RoleOption::stopAll();
     PlayerSitManager::stopAll();
+    // The tutorial's layer and the step it read belong to the test that
+    // made them.
+    Intro::stopAll();
+    Intro::resetCurrenStep();
     GameConfigure::stopAll();
     GameDB::stopAll();
     link().setLinkSocket(nullptr);
