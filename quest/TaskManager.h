@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/support/vxTypes.h"
@@ -234,6 +235,9 @@ class TaskManager : public platform::Object {
   // Sets the guard to the Task's step under a new generation and answers
   // the token.
   ProxyToken takeProxyGuard(const Task* task);
+  // A battle step's guard: nothing when its battle already runs (a step
+  // that began it keeps its token), else the new token.
+  std::optional<ProxyToken> takeFightGuard(Task* task);
   void clearProxyGuard();
   // Clears the guard when it still holds the token.
   void releaseProxyGuard(const ProxyToken& token);

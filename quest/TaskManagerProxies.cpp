@@ -6,6 +6,7 @@
 // the running quest is still at that step, so a late callback of an older
 // step changes nothing, the guard included.
 
+#include <optional>
 #include <utility>
 
 #include "battle/FightManager.h"
@@ -247,10 +248,8 @@ void TaskManager::proxy_endTaskEffects(const ProxyToken& token) {
 
 // ---- Battles
 
-void TaskManager::proxy_TaskStartFight(Task* task) {
-  if (!task || proxyGuardNames(task)) return;
-  const std::int32_t fightId = proxyDataInt(task, "fid");
-  if (!isTaskManagerRobot() && fightId == FightManager::currentFightId()) {
+std::optional<TaskManager::ProxyToken> TaskManager::takeFightGuard(Task* task) {
+  if (!isTaskManagerRobot() && proxyDataInt(task, "fid") == FightManager::currentFightId()) {
     // The battle already runs: no second one. When this step began it, its
     // end still ends the step.
     if (runningAt(fightToken_) && fightToken_.userTaskId == task->userTaskId()) {
@@ -260,15 +259,22 @@ void TaskManager::proxy_TaskStartFight(Task* task) {
     } else {
       takeProxyGuard(task);
     }
-    return;
+    return std::nullopt;
   }
-  const ProxyToken token = takeProxyGuard(task);
-  fightToken_ = token;
+  fightToken_ = takeProxyGuard(task);
+  return fightToken_;
+}
+
+void TaskManager::proxy_TaskStartFight(Task* task) {
+  if (!task || proxyGuardNames(task)) return;
+  const std::optional<ProxyToken> token = takeFightGuard(task);
+  if (!token) return;
   if (isTaskManagerRobot()) {
-    proxy_endTaskStartFight(token);
+    proxy_endTaskStartFight(*token);
     return;
   }
-  FightManager::shared()->startFightById(fightId, proxyCall(token, &TaskManager::proxy_endTaskStartFight),
+  FightManager::shared()->startFightById(proxyDataInt(task, "fid"),
+                                         proxyCall(*token, &TaskManager::proxy_endTaskStartFight),
                                          VX_SEL(TaskProxyCall::fire));
 }
 
@@ -281,25 +287,14 @@ void TaskManager::proxy_endTaskStartFight(const ProxyToken& token) {
 
 void TaskManager::proxy_TaskStartCustomizeFight(Task* task) {
   if (!task || proxyGuardNames(task)) return;
-  const std::int32_t fightId = proxyDataInt(task, "fid");
-  if (!isTaskManagerRobot() && fightId == FightManager::currentFightId()) {
-    if (runningAt(fightToken_) && fightToken_.userTaskId == task->userTaskId()) {
-      proxyToken_ = fightToken_;
-      proxyTaskId_ = task->taskId();
-      proxyTaskStep_ = task->step();
-    } else {
-      takeProxyGuard(task);
-    }
-    return;
-  }
-  const ProxyToken token = takeProxyGuard(task);
-  fightToken_ = token;
+  const std::optional<ProxyToken> token = takeFightGuard(task);
+  if (!token) return;
   if (isTaskManagerRobot()) {
-    proxy_endTaskStartCustomizeFight(token);
+    proxy_endTaskStartCustomizeFight(*token);
     return;
   }
   FightManager::shared()->startCustomizeFight(platform::dictValue(proxyStepData(task)),
-                                              proxyCall(token, &TaskManager::proxy_endTaskStartCustomizeFight),
+                                              proxyCall(*token, &TaskManager::proxy_endTaskStartCustomizeFight),
                                               VX_SEL(TaskProxyCall::fire));
 }
 

@@ -7,12 +7,9 @@
 // send, the records they add and the cards they make are dropped after each
 // input.
 
-#include <GLES2/gl2.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +18,15 @@
 
 #include "data/GameConfigure.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/gl/GLContext.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskOfferPanel.h"
 #include "quest/taskPanelState.h"
 #include "ui/AlertManager.h"
+#include "tests/fuzz/FuzzHeadlessDirector.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
 
@@ -66,28 +62,8 @@ platform::Dict bountyFuzzRecord() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  ::setenv("LP_NUM_THREADS", "0", 0);
-  static std::string home = (std::filesystem::temp_directory_path() / "bounty-replies-fuzz").string();
-  std::filesystem::create_directories(home);
-  ::setenv("VEXGAME_HOME", home.c_str(), 1);
   platform::Clock::setShared(&bountyFuzzClock());
-
-  platform::GLContext::Config config;
-  config.width = 480;
-  config.height = 320;
-  config.headless = true;
-  std::string error;
-  static platform::GLContext* gl = platform::GLContext::create(config, &error).release();
-  if (!gl || !gl->makeCurrent()) std::abort();
-  glBindFramebuffer(GL_FRAMEBUFFER, gl->defaultFramebuffer());
-  glViewport(0, 0, 480, 320);
-  static Ref<VxGLView> view =
-      VxGLView::viewWithFrame(CGRect{{0, 0}, {480, 320}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
-  VxDirector* director = VxDirector::sharedDirector();
-  director->setView(view);
-  director->setProjection(kVxProjectionOrtho);
+  startHeadlessFuzzDirector("bounty-replies-fuzz");
   gameui::gameHooks().gameScene = []() -> VxNode* { return bountyFuzzScene(); };
   bountyFuzzScene();
   questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);

@@ -5,12 +5,10 @@
 // is left within a bound of frames set by its length is a hang, and stops
 // the run.
 
-#include <GLES2/gl2.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +17,12 @@
 #include "battle/FightPlayer.h"
 #include "battle/FightRecord.h"
 #include "engine/core/VxDirector.h"
-#include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
-#include "platform/gl/GLContext.h"
+#include "tests/fuzz/FuzzHeadlessDirector.h"
 #include "ui/GameHooks.h"
 
 namespace {
@@ -58,29 +55,8 @@ void fuzzFrame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  ::setenv("LP_NUM_THREADS", "0", 0);
-  ::setenv("ALSOFT_DRIVERS", "null", 0);
-  static std::string home = (std::filesystem::temp_directory_path() / "fight-playback-fuzz").string();
-  std::filesystem::create_directories(home);
-  ::setenv("VEXGAME_HOME", home.c_str(), 1);
   platform::Clock::setShared(&fuzzClock());
-
-  platform::GLContext::Config config;
-  config.width = 480;
-  config.height = 320;
-  config.headless = true;
-  std::string error;
-  static platform::GLContext* gl = platform::GLContext::create(config, &error).release();
-  if (!gl || !gl->makeCurrent()) std::abort();
-  glBindFramebuffer(GL_FRAMEBUFFER, gl->defaultFramebuffer());
-  glViewport(0, 0, 480, 320);
-  static Ref<VxGLView> view =
-      VxGLView::viewWithFrame(CGRect{{0, 0}, {480, 320}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
-  VxDirector* director = VxDirector::sharedDirector();
-  director->setView(view);
-  director->setProjection(kVxProjectionOrtho);
+  startHeadlessFuzzDirector("fight-playback-fuzz");
   gameui::gameHooks().gameScene = []() -> VxNode* { return fuzzScene(); };
   fuzzScene();
   return 0;

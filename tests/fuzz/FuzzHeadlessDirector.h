@@ -1,0 +1,41 @@
+#pragma once
+// The set-up of a fuzz target that plays scenes: a headless 480 x 320 GL
+// context made current for the life of the process, the director drawing
+// into it with an orthographic projection, and a scratch home of its own
+// (VEXGAME_HOME) named `homeName` under the temporary folder. Software GL
+// runs on the calling thread and keeps no shader cache.
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxGLView.h"
+#include "platform/gl/GLContext.h"
+
+inline void startHeadlessFuzzDirector(const char* homeName) {
+  ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  ::setenv("LP_NUM_THREADS", "0", 0);
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  static const std::string home = (std::filesystem::temp_directory_path() / homeName).string();
+  std::filesystem::create_directories(home);
+  ::setenv("VEXGAME_HOME", home.c_str(), 1);
+
+  platform::GLContext::Config config;
+  config.width = 480;
+  config.height = 320;
+  config.headless = true;
+  std::string error;
+  static platform::GLContext* gl = platform::GLContext::create(config, &error).release();
+  if (!gl || !gl->makeCurrent()) std::abort();
+  glBindFramebuffer(GL_FRAMEBUFFER, gl->defaultFramebuffer());
+  glViewport(0, 0, 480, 320);
+  static Ref<VxGLView> view =
+      VxGLView::viewWithFrame(CGRect{{0, 0}, {480, 320}}, kEAGLColorFormatRGBA8, 0, false, gl, false, 0);
+  VxDirector* director = VxDirector::sharedDirector();
+  director->setView(view);
+  director->setProjection(kVxProjectionOrtho);
+}
