@@ -12,6 +12,7 @@
 #include <boost/json/value.hpp>
 
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
 
 namespace standin {
 
@@ -21,42 +22,6 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-// The integer a value holds: a number (truncated) or text holding one; 0 otherwise.
-std::int64_t bountyInteger(const value& v) {
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
-  if (v.is_double()) {
-    const double d = v.get_double();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
-  }
-  if (v.is_string()) {
-    try {
-      std::size_t used = 0;
-      const std::string s(v.get_string());
-      const long long parsed = std::stoll(s, &used);
-      return used == s.size() ? parsed : 0;
-    } catch (...) {
-    }
-  }
-  return 0;
-}
-
-std::int64_t bountyField(const object& o, std::string_view key) {
-  auto found = o.find(key);
-  return found == o.end() ? 0 : bountyInteger(found->value());
-}
-
-array& bountyListOf(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_array()) v = array();
-  return v.as_array();
-}
-
-object& bountyObjectOf(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_object()) v = object();
-  return v.as_object();
-}
 
 Reply bountyRefusal(int code) { return Reply{0, value(code)}; }
 
@@ -77,7 +42,7 @@ std::string bountySetting(const SampleWorld* tables, std::string_view key) {
 }
 
 std::int64_t bountySettingInt(const SampleWorld* tables, std::string_view key) {
-  return bountyInteger(value(bountySetting(tables, key)));
+  return jsonInteger(value(bountySetting(tables, key)));
 }
 
 // Element `quality` of the "|"-joined "bfTypeExp"; 0 when it has none.
@@ -87,7 +52,7 @@ std::int64_t bountyPoints(const SampleWorld* tables, std::int64_t quality) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('|', start), text.size());
-    if (index == quality) return bountyInteger(value(text.substr(start, end - start)));
+    if (index == quality) return jsonInteger(value(text.substr(start, end - start)));
     ++index;
     start = end + 1;
   }
@@ -99,8 +64,8 @@ const object* bountyRow(const SampleWorld* tables, std::int64_t questId, std::in
   const value* rows = tables ? tables->table("bf_task") : nullptr;
   if (!rows || !rows->is_array()) return nullptr;
   for (const value& r : rows->as_array()) {
-    if (r.is_object() && bountyField(r.as_object(), "tid") == questId &&
-        bountyField(r.as_object(), "quality") == quality) {
+    if (r.is_object() && jsonField(r.as_object(), "tid") == questId &&
+        jsonField(r.as_object(), "quality") == quality) {
       return &r.as_object();
     }
   }
@@ -112,7 +77,7 @@ array bountyRewardGoods(const SampleWorld* tables, std::int64_t rewardId) {
   const value* rows = tables ? tables->table("reward") : nullptr;
   if (!rows || !rows->is_array() || rewardId == 0) return {};
   for (const value& r : rows->as_array()) {
-    if (!r.is_object() || bountyField(r.as_object(), "id") != rewardId) continue;
+    if (!r.is_object() || jsonField(r.as_object(), "id") != rewardId) continue;
     auto text = r.as_object().find("reward");
     if (text == r.as_object().end() || !text->value().is_string()) return {};
     boost::system::error_code error;
@@ -131,17 +96,17 @@ std::int64_t bountyExperience(const SampleWorld* tables, std::int64_t questId, s
   std::int64_t siteExp = 0;
   if (const value* levels = tables->table("role_exp"); levels && levels->is_array()) {
     for (const value& r : levels->as_array()) {
-      if (r.is_object() && bountyField(r.as_object(), "level") == level) siteExp = bountyField(r.as_object(), "siteExp");
+      if (r.is_object() && jsonField(r.as_object(), "level") == level) siteExp = jsonField(r.as_object(), "siteExp");
     }
   }
   std::int64_t exp = 0;
-  for (const value& good : bountyRewardGoods(tables, bountyField(*row, "rid"))) {
+  for (const value& good : bountyRewardGoods(tables, jsonField(*row, "rid"))) {
     if (!good.is_object()) continue;
     const object& entry = good.as_object();
     auto kind = entry.find("t");
     if (kind == entry.end() || kind->value() != value("i")) continue;
-    const std::int64_t id = bountyField(entry, "i");
-    if (id == 4 || id == 5) exp = bountyField(entry, "c") * siteExp;
+    const std::int64_t id = jsonField(entry, "i");
+    if (id == 4 || id == 5) exp = jsonField(entry, "c") * siteExp;
   }
   return exp;
 }
@@ -157,11 +122,11 @@ std::vector<std::int64_t> bountyQuests(const SampleWorld* tables) {
   const value* bounties = tables->table("bf_task");
   for (const value& r : group->value().as_array()) {
     if (!r.is_object()) continue;
-    const std::int64_t id = bountyField(r.as_object(), "id");
+    const std::int64_t id = jsonField(r.as_object(), "id");
     bool hasRow = false;
     if (bounties && bounties->is_array()) {
       for (const value& b : bounties->as_array()) {
-        if (b.is_object() && bountyField(b.as_object(), "tid") == id) hasRow = true;
+        if (b.is_object() && jsonField(b.as_object(), "tid") == id) hasRow = true;
       }
     }
     if (id > 0 && hasRow) quests.push_back(id);
@@ -177,9 +142,9 @@ struct BountyBoard {
   const SampleWorld* tables;
   std::int64_t now;
 
-  array& offers() { return bountyListOf(state, "offers"); }
-  object& player() { return bountyObjectOf(record, "player"); }
-  std::int64_t playerField(std::string_view key) { return bountyField(player(), key); }
+  array& offers() { return jsonList(state, "offers"); }
+  object& player() { return jsonObject(record, "player"); }
+  std::int64_t playerField(std::string_view key) { return jsonField(player(), key); }
 
   // Brings the day's count and the free refreshes up to `now`.
   void settle() {
@@ -190,15 +155,15 @@ struct BountyBoard {
     for (const char* key : {"day", "boxes", "reAt", "exp", "gen", "lastId"}) {
       if (!state.contains(key)) state[key] = 0;
     }
-    bountyListOf(state, "offers");
+    jsonList(state, "offers");
     const std::int64_t day = now / 86400;
-    if (bountyField(state, "day") != day) {
+    if (jsonField(state, "day") != day) {
       state["day"] = day;
       state["boxes"] = kBountyDailyTakes;
     }
     const std::int64_t period = std::max<std::int64_t>(1, bountySettingInt(tables, "bfReTime"));
-    std::int64_t free = std::clamp<std::int64_t>(bountyField(state, "n1"), 0, kBountyFreeRefreshes);
-    std::int64_t at = bountyField(state, "reAt");
+    std::int64_t free = std::clamp<std::int64_t>(jsonField(state, "n1"), 0, kBountyFreeRefreshes);
+    std::int64_t at = jsonField(state, "reAt");
     if (free < kBountyFreeRefreshes && at > 0 && now >= at) {
       const std::int64_t back = std::min<std::int64_t>((now - at) / period + 1, kBountyFreeRefreshes - free);
       free += back;
@@ -214,14 +179,14 @@ struct BountyBoard {
   }
 
   std::int64_t secondsToFreeRefresh() {
-    const std::int64_t at = bountyField(state, "reAt");
+    const std::int64_t at = jsonField(state, "reAt");
     return at > 0 ? std::max<std::int64_t>(1, at - now) : 0;
   }
 
   // Draws a new offer list (all of quality 3 when `purple`).
   void draw(bool purple) {
     std::vector<std::int64_t> quests = bountyQuests(tables);
-    const std::int64_t generation = bountyField(state, "gen") + 1;
+    const std::int64_t generation = jsonField(state, "gen") + 1;
     state["gen"] = generation;
     std::mt19937_64 random(static_cast<std::uint64_t>(playerField("id")) * 1000003u +
                            static_cast<std::uint64_t>(generation));
@@ -240,7 +205,7 @@ struct BountyBoard {
 
   object* takenOffer() {
     for (value& offer : offers()) {
-      if (offer.is_object() && bountyField(offer.as_object(), "status") == 2) return &offer.as_object();
+      if (offer.is_object() && jsonField(offer.as_object(), "status") == 2) return &offer.as_object();
     }
     return nullptr;
   }
@@ -252,10 +217,10 @@ struct BountyBoard {
     for (const value& v : offers()) {
       if (!v.is_object()) continue;
       const object& offer = v.as_object();
-      tids.push_back(bountyField(offer, "tid"));
-      qualitys.push_back(bountyField(offer, "quality"));
-      status.push_back(bountyField(offer, "status"));
-      exps.push_back(bountyExperience(tables, bountyField(offer, "tid"), bountyField(offer, "quality"), level));
+      tids.push_back(jsonField(offer, "tid"));
+      qualitys.push_back(jsonField(offer, "quality"));
+      status.push_back(jsonField(offer, "status"));
+      exps.push_back(bountyExperience(tables, jsonField(offer, "tid"), jsonField(offer, "quality"), level));
     }
     d["tids"] = std::move(tids);
     d["qualitys"] = std::move(qualitys);
@@ -265,7 +230,7 @@ struct BountyBoard {
 
   // The offer's bounty points count; the box is ready at "bfBoxNeedExp".
   void countPoints(const object& offer) {
-    state["exp"] = bountyField(state, "exp") + bountyPoints(tables, bountyField(offer, "quality"));
+    state["exp"] = jsonField(state, "exp") + bountyPoints(tables, jsonField(offer, "quality"));
   }
 };
 
@@ -278,24 +243,24 @@ BountyBoard bountyBoardOf(object& record, const SampleWorld* tables, std::int64_
 Reply bfTaskEnter(BountyBoard& board) {
   if (board.offers().empty()) board.draw(false);
   const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
-  const std::int64_t points = bountyField(board.state, "exp");
+  const std::int64_t points = jsonField(board.state, "exp");
   object d{{"isBox", need > 0 && points >= need ? 1 : 0},
            {"exp", points},
-           {"boxes", bountyField(board.state, "boxes")},
+           {"boxes", jsonField(board.state, "boxes")},
            {"bMax", kBountyDailyTakes},
-           {"n1", bountyField(board.state, "n1")},
+           {"n1", jsonField(board.state, "n1")},
            {"times", board.secondsToFreeRefresh()}};
   board.putOffers(d, true);
   return Reply{1, std::nullopt, std::move(d)};
 }
 
 Reply bfTaskRe(BountyBoard& board, const object& data) {
-  const std::int64_t type = bountyField(data, "type");
+  const std::int64_t type = jsonField(data, "type");
   if (type < 1 || type > 3) return bountyRefusal(kErrorBadRequest);
-  if (board.takenOffer() || bountyField(board.state, "boxes") < 1) return bountyRefusal(kErrorOfferNotOpen);
+  if (board.takenOffer() || jsonField(board.state, "boxes") < 1) return bountyRefusal(kErrorOfferNotOpen);
   object d;
   if (type == 1) {
-    const std::int64_t free = bountyField(board.state, "n1");
+    const std::int64_t free = jsonField(board.state, "n1");
     if (free < 1) return bountyRefusal(kErrorNoFreeRefresh);
     board.state["n1"] = free - 1;
     board.settle();
@@ -313,7 +278,7 @@ Reply bfTaskRe(BountyBoard& board, const object& data) {
   }
   board.draw(type == 3);
   board.putOffers(d, false);
-  d["n1"] = bountyField(board.state, "n1");
+  d["n1"] = jsonField(board.state, "n1");
   d["times"] = board.secondsToFreeRefresh();
   return Reply{1, std::nullopt, std::move(d)};
 }
@@ -321,28 +286,28 @@ Reply bfTaskRe(BountyBoard& board, const object& data) {
 Reply bfTaskGet(BountyBoard& board, const object& data) {
   auto index = data.find("index");
   if (index == data.end()) return bountyRefusal(kErrorBadRequest);
-  const std::int64_t at = bountyInteger(index->value());
+  const std::int64_t at = jsonInteger(index->value());
   array& offers = board.offers();
   if (at < 0 || static_cast<std::size_t>(at) >= offers.size() || !offers[at].is_object())
     return bountyRefusal(kErrorBadRequest);
   object& offer = offers[at].as_object();
-  const std::int64_t status = bountyField(offer, "status");
+  const std::int64_t status = jsonField(offer, "status");
   if (status == 2 || status == 3 || board.takenOffer()) return bountyRefusal(kErrorOfferNotOpen);
-  if (bountyField(board.state, "boxes") < 1) return bountyRefusal(kErrorNoBountyLeft);
-  const std::int64_t questId = bountyField(offer, "tid");
-  array& tasks = bountyListOf(bountyObjectOf(board.record, "task"), "tasks");
-  std::int64_t lastId = bountyField(board.state, "lastId");
+  if (jsonField(board.state, "boxes") < 1) return bountyRefusal(kErrorNoBountyLeft);
+  const std::int64_t questId = jsonField(offer, "tid");
+  array& tasks = jsonList(jsonObject(board.record, "task"), "tasks");
+  std::int64_t lastId = jsonField(board.state, "lastId");
   for (const value& task : tasks) {
     if (!task.is_object()) continue;
     // A bounty quest the player still holds is not taken twice.
-    if (bountyField(task.as_object(), "tid") == questId && bountyField(task.as_object(), "status") != 2)
+    if (jsonField(task.as_object(), "tid") == questId && jsonField(task.as_object(), "status") != 2)
       return bountyRefusal(kErrorOfferNotOpen);
-    lastId = std::max(lastId, bountyField(task.as_object(), "id"));
+    lastId = std::max(lastId, jsonField(task.as_object(), "id"));
   }
   object quest{{"id", lastId + 1}, {"tid", questId}, {"step", 0}, {"status", 0}, {"isRun", false}};
   tasks.push_back(quest);
   board.state["lastId"] = lastId + 1;
-  board.state["boxes"] = bountyField(board.state, "boxes") - 1;
+  board.state["boxes"] = jsonField(board.state, "boxes") - 1;
   offer["status"] = 2;
   return Reply{1, std::nullopt, object{{"task", std::move(quest)}}};
 }
@@ -356,13 +321,13 @@ Reply bfTaskFinish(BountyBoard& board) {
   board.player()["coin1"] = board.playerField("coin1") - price;
   (*offer)["status"] = 3;
   board.countPoints(*offer);
-  const std::int64_t questId = bountyField(*offer, "tid");
-  const std::int64_t quality = bountyField(*offer, "quality");
+  const std::int64_t questId = jsonField(*offer, "tid");
+  const std::int64_t quality = jsonField(*offer, "quality");
   // The quest is handed in: its record leaves the player's quests.
-  array& tasks = bountyListOf(bountyObjectOf(board.record, "task"), "tasks");
+  array& tasks = jsonList(jsonObject(board.record, "task"), "tasks");
   for (auto it = tasks.begin(); it != tasks.end(); ++it) {
-    if (it->is_object() && bountyField(it->as_object(), "tid") == questId &&
-        bountyField(it->as_object(), "status") != 2) {
+    if (it->is_object() && jsonField(it->as_object(), "tid") == questId &&
+        jsonField(it->as_object(), "status") != 2) {
       tasks.erase(it);
       break;
     }
@@ -373,8 +338,8 @@ Reply bfTaskFinish(BountyBoard& board) {
   // board shows, the count times the "siteExp" of the player's level.
   const std::int64_t shownExp = bountyExperience(board.tables, questId, quality, board.playerField("level"));
   array goods;
-  for (const value& good : row ? bountyRewardGoods(board.tables, bountyField(*row, "rid")) : array()) {
-    const bool sitting = good.is_object() && bountyField(good.as_object(), "i") == 5 &&
+  for (const value& good : row ? bountyRewardGoods(board.tables, jsonField(*row, "rid")) : array()) {
+    const bool sitting = good.is_object() && jsonField(good.as_object(), "i") == 5 &&
                          good.as_object().contains("t") && good.as_object().at("t") == value("i");
     if (!sitting) {
       goods.push_back(good);
@@ -391,7 +356,7 @@ Reply bfTaskFinish(BountyBoard& board) {
 // are spent on it, and the "reward" row of setting "bfBoxReward" is paid.
 Reply bfTaskBox(BountyBoard& board) {
   const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
-  const std::int64_t points = bountyField(board.state, "exp");
+  const std::int64_t points = jsonField(board.state, "exp");
   if (need <= 0 || points < need) return bountyRefusal(kErrorBoxNotReady);
   const std::int64_t rewardId = bountySettingInt(board.tables, "bfBoxReward");
   const array goods = bountyRewardGoods(board.tables, rewardId);
@@ -410,17 +375,17 @@ std::span<const std::string_view> bountyActions() {
   return kNames;
 }
 
-object& bountyStateOf(object& record) { return bountyObjectOf(record, "bfTask"); }
+object& bountyStateOf(object& record) { return jsonObject(record, "bfTask"); }
 
 std::optional<Reply> answerBountyAction(std::string_view action, const object& data, object& record,
                                         const SampleWorld* tables, std::int64_t now) {
   const auto known = bountyActions();
   if (std::find(known.begin(), known.end(), action) == known.end()) return std::nullopt;
   object work = record;
-  bountyObjectOf(work, "player");
-  for (const char* kind : {"equip", "item", "fate", "car"}) bountyListOf(bountyObjectOf(work, "ilist"), kind);
-  bountyListOf(bountyObjectOf(work, "task"), "tasks");
-  bountyListOf(bountyStateOf(work), "offers");
+  jsonObject(work, "player");
+  for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(work, "ilist"), kind);
+  jsonList(jsonObject(work, "task"), "tasks");
+  jsonList(bountyStateOf(work), "offers");
   BountyBoard board = bountyBoardOf(work, tables, now);
   Reply reply = action == "bfTaskEnter" ? bfTaskEnter(board)
                 : action == "bfTaskRe"  ? bfTaskRe(board, data)
@@ -435,14 +400,14 @@ std::optional<Reply> answerBountyAction(std::string_view action, const object& d
 
 std::optional<std::int64_t> completeBountyQuest(object& record, std::int64_t questId, const SampleWorld* tables) {
   object& state = bountyStateOf(record);
-  for (value& v : bountyListOf(state, "offers")) {
+  for (value& v : jsonList(state, "offers")) {
     if (!v.is_object()) continue;
     object& offer = v.as_object();
-    if (bountyField(offer, "tid") != questId || bountyField(offer, "status") != 2) continue;
+    if (jsonField(offer, "tid") != questId || jsonField(offer, "status") != 2) continue;
     offer["status"] = 3;
-    state["exp"] = bountyField(state, "exp") + bountyPoints(tables, bountyField(offer, "quality"));
-    const object* row = bountyRow(tables, questId, bountyField(offer, "quality"));
-    return row ? bountyField(*row, "rid") : 0;
+    state["exp"] = jsonField(state, "exp") + bountyPoints(tables, jsonField(offer, "quality"));
+    const object* row = bountyRow(tables, questId, jsonField(offer, "quality"));
+    return row ? jsonField(*row, "rid") : 0;
   }
   return std::nullopt;
 }

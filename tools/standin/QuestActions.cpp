@@ -15,6 +15,7 @@
 
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
 
 namespace standin {
 
@@ -77,16 +78,6 @@ std::string_view questText(const object& o, std::string_view key) {
 
 Reply questRefusal(int code) { return Reply{0, value(code)}; }
 
-array& questList(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_array()) v = array();
-  return v.as_array();
-}
-object& questObject(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_object()) v = object();
-  return v.as_object();
-}
 
 // ---- The sample world's rows ----
 
@@ -166,7 +157,7 @@ const object* questStepData(const object& step) {
 
 // ---- The record's quests ----
 
-array& questRecords(object& record) { return questList(questObject(record, "task"), "tasks"); }
+array& questRecords(object& record) { return jsonList(jsonObject(record, "task"), "tasks"); }
 
 object* questRecordById(object& record, std::int64_t userQuestId) {
   if (userQuestId < 1) return nullptr;
@@ -428,7 +419,7 @@ struct QuestContext {
   const QuestTables& tables;
   std::vector<ActionPush>& pushes;
 
-  object& player() { return questObject(record, "player"); }
+  object& player() { return jsonObject(record, "player"); }
   std::int64_t arg(std::string_view key) const { return questField(data, key); }
 };
 
@@ -560,7 +551,7 @@ Reply taskComplete(QuestContext& c) {
   // A bounty's end is the board's to keep (its offer is done), not the set's.
   if (type != 3 && questId <= kMostQuestId) {
     done.insert(questId);
-    questObject(c.record, "task")["taskIds"] = completedQuestsText(done);
+    jsonObject(c.record, "task")["taskIds"] = completedQuestsText(done);
   }
 
   array pushed;
@@ -667,7 +658,7 @@ Reply mapUpdate(QuestContext& c) {
   std::optional<MapNpcs> npcs = mapNpcsOf(wanted, c.tables);
   if (!npcs) return questRefusal(kErrorBadRequest);
 
-  array& maps = questList(c.record, "map");
+  array& maps = jsonList(c.record, "map");
   value* entry = nullptr;
   for (value& m : maps) {
     if (m.is_object() && questField(m.as_object(), "mid") == mapId) entry = &m;
@@ -776,11 +767,11 @@ std::optional<Reply> answerQuestAction(std::string_view action, const boost::jso
   if (found == questActionTable().end()) return std::nullopt;
   // Every list an action may touch is made first, so that no key is added
   // to the record while an action holds a reference into it.
-  questObject(record, "player");
+  jsonObject(record, "player");
   questRecords(record);
-  questList(record, "map");
+  jsonList(record, "map");
   if (!record.contains("questSerial")) record["questSerial"] = 0;
-  for (const char* kind : {"equip", "item", "fate", "car"}) questList(questObject(record, "ilist"), kind);
+  for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(record, "ilist"), kind);
   QuestTables rows(tables);
   std::vector<ActionPush> made;
   QuestContext context{data, record, rows, made};

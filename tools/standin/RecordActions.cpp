@@ -1,6 +1,7 @@
 #include "tools/standin/RecordActions.h"
 
 #include "tools/standin/BountyActions.h"
+#include "tools/standin/RecordJson.h"
 
 #include <algorithm>
 #include <array>
@@ -26,52 +27,15 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-// The integer a value holds: a number (truncated) or text holding one; 0 otherwise.
-std::int64_t integerOf(const value& v) {
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
-  if (v.is_double()) {
-    double d = v.get_double();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
-  }
-  if (v.is_string()) {
-    try {
-      std::size_t used = 0;
-      std::string s(v.get_string());
-      long long parsed = std::stoll(s, &used);
-      return used == s.size() ? parsed : 0;
-    } catch (...) {
-    }
-  }
-  return 0;
-}
-
-std::int64_t field(const object& o, std::string_view key) {
-  auto found = o.find(key);
-  return found == o.end() ? 0 : integerOf(found->value());
-}
-
 std::string slotKey(const char* prefix, std::int64_t n) { return prefix + std::to_string(n); }
 
 Reply refuse(int code) { return Reply{0, value(code)}; }
 
-// The object list under `key` of `o`, made an empty list when it is absent or
-// not a list; entries that are not objects are left alone by the lookups.
-array& listOf(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_array()) v = array();
-  return v.as_array();
-}
-object& objectOf(object& o, std::string_view key) {
-  value& v = o[key];
-  if (!v.is_object()) v = object();
-  return v.as_object();
-}
 
 object* findIn(array& list, std::string_view key, std::int64_t wanted) {
   if (wanted == 0) return nullptr;
   for (value& entry : list) {
-    if (entry.is_object() && field(entry.as_object(), key) == wanted) return &entry.as_object();
+    if (entry.is_object() && jsonField(entry.as_object(), key) == wanted) return &entry.as_object();
   }
   return nullptr;
 }
@@ -79,7 +43,7 @@ object* findIn(array& list, std::string_view key, std::int64_t wanted) {
 std::int64_t largestId(const array& list) {
   std::int64_t largest = 0;
   for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, field(entry.as_object(), "id"));
+    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
   }
   return largest;
 }
@@ -92,7 +56,7 @@ std::optional<std::vector<std::int64_t>> idList(const object& data, std::string_
   if (found == data.end()) return ids;
   if (!found->value().is_array()) return std::nullopt;
   for (const value& v : found->value().as_array()) {
-    std::int64_t id = integerOf(v);
+    std::int64_t id = jsonInteger(v);
     if (id <= 0) return std::nullopt;
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
@@ -109,7 +73,7 @@ class Tables {
     const value* rows = world_ ? world_->table(table) : nullptr;
     if (!rows || !rows->is_array()) return nullptr;
     for (const value& r : rows->as_array()) {
-      if (r.is_object() && field(r.as_object(), key) == id) return &r.as_object();
+      if (r.is_object() && jsonField(r.as_object(), key) == id) return &r.as_object();
     }
     return nullptr;
   }
@@ -120,7 +84,7 @@ class Tables {
     auto found = groups->as_object().find(std::to_string(group));
     if (found == groups->as_object().end() || !found->value().is_array()) return nullptr;
     for (const value& r : found->value().as_array()) {
-      if (r.is_object() && field(r.as_object(), "level") == level) return &r.as_object();
+      if (r.is_object() && jsonField(r.as_object(), "level") == level) return &r.as_object();
     }
     return nullptr;
   }
@@ -138,19 +102,19 @@ struct Context {
   object& record;
   const Tables& tables;
 
-  object& player() { return objectOf(record, "player"); }
-  array& roles() { return listOf(record, "roles"); }
-  array& formations() { return listOf(record, "position"); }
-  array& bag(std::string_view kind) { return listOf(objectOf(record, "ilist"), kind); }
-  std::int64_t arg(std::string_view key) const { return field(data, key); }
-  std::int64_t coins(std::string_view kind) { return field(player(), kind); }
+  object& player() { return jsonObject(record, "player"); }
+  array& roles() { return jsonList(record, "roles"); }
+  array& formations() { return jsonList(record, "position"); }
+  array& bag(std::string_view kind) { return jsonList(jsonObject(record, "ilist"), kind); }
+  std::int64_t arg(std::string_view key) const { return jsonField(data, key); }
+  std::int64_t coins(std::string_view kind) { return jsonField(player(), kind); }
   void setCoins(std::string_view kind, std::int64_t amount) { player()[kind] = amount; }
 
   // Whether the player may wear the piece: a set with "cond" 1 needs the
   // equipment row's "limit".
   bool mayWear(const object& equipRow) {
-    const object* set = tables.row("eq_set", field(equipRow, "sid"));
-    if (set && field(*set, "cond") == 1) return field(player(), "level") >= field(equipRow, "limit");
+    const object* set = tables.row("eq_set", jsonField(equipRow, "sid"));
+    if (set && jsonField(*set, "cond") == 1) return jsonField(player(), "level") >= jsonField(equipRow, "limit");
     return true;
   }
 
@@ -161,26 +125,26 @@ struct Context {
     array& items = bag("item");
     std::int64_t held = 0;
     for (const value& v : items) {
-      if (v.is_object() && field(v.as_object(), "iid") == iid) held += field(v.as_object(), "count");
+      if (v.is_object() && jsonField(v.as_object(), "iid") == iid) held += jsonField(v.as_object(), "count");
     }
     if (held < count) return false;
-    listOf(delta, "item");
-    listOf(delta, "delIids");  // both keys made before either is held: a new key may move the others
+    jsonList(delta, "item");
+    jsonList(delta, "delIids");  // both keys made before either is held: a new key may move the others
     array& changed = delta["item"].as_array();
     array& removed = delta["delIids"].as_array();
     for (auto it = items.begin(); it != items.end() && count > 0;) {
-      if (!it->is_object() || field(it->as_object(), "iid") != iid) {
+      if (!it->is_object() || jsonField(it->as_object(), "iid") != iid) {
         ++it;
         continue;
       }
       object& stack = it->as_object();
-      std::int64_t taken = std::min(count, field(stack, "count"));
+      std::int64_t taken = std::min(count, jsonField(stack, "count"));
       count -= taken;
-      if (taken == field(stack, "count")) {
-        removed.push_back(field(stack, "id"));
+      if (taken == jsonField(stack, "count")) {
+        removed.push_back(jsonField(stack, "id"));
         it = items.erase(it);
       } else {
-        stack["count"] = field(stack, "count") - taken;
+        stack["count"] = jsonField(stack, "count") - taken;
         changed.push_back(stack);
         ++it;
       }
@@ -196,8 +160,8 @@ struct Context {
       items.push_back(object{{"id", largestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
       stack = &items.back().as_object();
     }
-    (*stack)["count"] = field(*stack, "count") + count;
-    listOf(delta, "item").push_back(*stack);
+    (*stack)["count"] = jsonField(*stack, "count") + count;
+    jsonList(delta, "item").push_back(*stack);
   }
 };
 
@@ -212,12 +176,12 @@ Reply posActive(Context& c) {
 
 Reply posUpgrade(Context& c) {
   object* formation = findIn(c.formations(), "posId", c.arg("posId"));
-  if (!formation || field(*formation, "level") != c.arg("level")) return refuse(kErrorBadRequest);
-  std::int64_t level = field(*formation, "level") + 1;
+  if (!formation || jsonField(*formation, "level") != c.arg("level")) return refuse(kErrorBadRequest);
+  std::int64_t level = jsonField(*formation, "level") + 1;
   const object* next = c.tables.levelRow("pos_level", c.arg("posId"), level);
   if (!next) return refuse(kErrorBadRequest);
-  if (field(c.player(), "level") < field(*next, "unlock")) return refuse(kErrorLevel);
-  std::int64_t cost = field(*next, "coin1");
+  if (jsonField(c.player(), "level") < jsonField(*next, "unlock")) return refuse(kErrorLevel);
+  std::int64_t cost = jsonField(*next, "coin1");
   if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
   (*formation)["level"] = level;
   c.setCoins("coin1", c.coins("coin1") - cost);
@@ -231,11 +195,11 @@ Reply posStudy(Context& c) {
     return refuse(kErrorBadRequest);
   const object* first = c.tables.levelRow("pos_level", posId, 1);
   if (!first) return refuse(kErrorBadRequest);
-  if (field(c.player(), "level") < field(*first, "unlock")) return refuse(kErrorLevel);
-  std::int64_t cost = field(*first, "coin1");
+  if (jsonField(c.player(), "level") < jsonField(*first, "unlock")) return refuse(kErrorLevel);
+  std::int64_t cost = jsonField(*first, "coin1");
   if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
   std::int64_t id = largestId(c.formations()) + 1;
-  object formation{{"id", id}, {"pid", field(c.player(), "id")}, {"posId", posId}, {"level", 1}};
+  object formation{{"id", id}, {"pid", jsonField(c.player(), "id")}, {"posId", posId}, {"level", 1}};
   for (int cell = 1; cell <= 15; ++cell) formation[slotKey("s", cell)] = 0;
   c.formations().push_back(std::move(formation));
   c.setCoins("coin1", c.coins("coin1") - cost);
@@ -252,11 +216,11 @@ Reply posSet(Context& c) {
     std::int64_t rid = c.arg(slotKey("s", cell));
     if (rid == 0) continue;
     object* hero = findIn(c.roles(), "rid", rid);
-    if (rid < 0 || !hero || field(*hero, "status") != 1 || !placed.insert(rid).second) {
+    if (rid < 0 || !hero || jsonField(*hero, "status") != 1 || !placed.insert(rid).second) {
       return refuse(kErrorBadRequest);
     }
   }
-  if (!placed.count(field(c.player(), "rid"))) return refuse(kErrorBadRequest);
+  if (!placed.count(jsonField(c.player(), "rid"))) return refuse(kErrorBadRequest);
   for (int cell = 1; cell <= 15; ++cell) (*formation)[slotKey("s", cell)] = c.arg(slotKey("s", cell));
   return Reply{1, std::nullopt, object{{"id", c.arg("id")}}};
 }
@@ -267,8 +231,8 @@ Reply invite(Context& c) {
   std::int64_t rid = c.arg("rid");
   const object* role = c.tables.row("role", rid);
   // Roles with an "index" are the characters a player starts as.
-  if (!role || field(*role, "index") != 0 || findIn(c.roles(), "rid", rid)) return refuse(kErrorBadRequest);
-  if (field(c.player(), "level") < field(*role, "invLV")) return refuse(kErrorLevel);
+  if (!role || jsonField(*role, "index") != 0 || findIn(c.roles(), "rid", rid)) return refuse(kErrorBadRequest);
+  if (jsonField(c.player(), "level") < jsonField(*role, "invLV")) return refuse(kErrorLevel);
   object delta;
   // "invs": the items the recruitment takes, "iid:count|...".
   auto cost = role->find("invs");
@@ -278,8 +242,8 @@ Reply invite(Context& c) {
     std::size_t end = std::min(needs.find('|', start), needs.size());
     std::string pair = needs.substr(start, end - start);
     std::size_t colon = pair.find(':');
-    std::int64_t iid = integerOf(value(pair.substr(0, colon)));
-    std::int64_t count = colon == std::string::npos ? 1 : integerOf(value(pair.substr(colon + 1)));
+    std::int64_t iid = jsonInteger(value(pair.substr(0, colon)));
+    std::int64_t count = colon == std::string::npos ? 1 : jsonInteger(value(pair.substr(colon + 1)));
     if (iid > 0 && count > 0 && !c.takeItems(iid, count, delta)) return refuse(kErrorNoItem);
     start = end + 1;
   }
@@ -302,7 +266,7 @@ Reply invite(Context& c) {
 Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
-  if (field(*hero, "status") != from || field(*hero, "rid") == field(c.player(), "rid")) {
+  if (jsonField(*hero, "status") != from || jsonField(*hero, "rid") == jsonField(c.player(), "rid")) {
     return refuse(kErrorBadRequest);
   }
   (*hero)["status"] = to;
@@ -315,19 +279,19 @@ Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
 Reply armUpgrade(Context& c) {
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
-  const object* role = c.tables.row("role", field(*hero, "rid"));
-  std::int64_t level = field(*hero, "armLevel") + 1;
+  const object* role = c.tables.row("role", jsonField(*hero, "rid"));
+  std::int64_t level = jsonField(*hero, "armLevel") + 1;
   const object* cost = c.tables.row("arm_exp", level, "level");
-  if (!role || !cost || !c.tables.levelRow("arm_level", field(*role, "armId"), level)) {
+  if (!role || !cost || !c.tables.levelRow("arm_level", jsonField(*role, "armId"), level)) {
     return refuse(kErrorBadRequest);
   }
-  if (field(c.player(), "level") < field(*cost, "limit")) return refuse(kErrorLevel);
-  if (c.coins("train") < field(*cost, "exp")) return refuse(kErrorNoTraining);
-  c.setCoins("train", c.coins("train") - field(*cost, "exp"));
+  if (jsonField(c.player(), "level") < jsonField(*cost, "limit")) return refuse(kErrorLevel);
+  if (c.coins("train") < jsonField(*cost, "exp")) return refuse(kErrorNoTraining);
+  c.setCoins("train", c.coins("train") - jsonField(*cost, "exp"));
   (*hero)["armLevel"] = level;
   if (level == 3) {
-    const object* arm = c.tables.row("arm", field(*role, "armId"));
-    if (arm && field(*arm, "sk1") != 0) (*hero)["sk"] = field(*arm, "sk1");
+    const object* arm = c.tables.row("arm", jsonField(*role, "armId"));
+    if (arm && jsonField(*arm, "sk1") != 0) (*hero)["sk"] = jsonField(*arm, "sk1");
   }
   return Reply{1, std::nullopt,
                object{{"rid", c.arg("rid")}, {"armLevel", level}, {"train", c.coins("train")}}};
@@ -339,20 +303,20 @@ Reply skillBack(Context& c) {
   std::int64_t type = c.arg("type");
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
-  std::int64_t level = field(*hero, "armLevel");
-  const object* role = c.tables.row("role", field(*hero, "rid"));
+  std::int64_t level = jsonField(*hero, "armLevel");
+  const object* role = c.tables.row("role", jsonField(*hero, "rid"));
   if (!role || level < 1 || (type != 1 && type != 2) || (type == 2 && level < 5))
     return refuse(kErrorBadRequest);
   std::int64_t ingots = type == 2 ? 5 * level : 0;
   if (c.coins("coin2") < ingots) return refuse(kErrorNoIngot);
   std::int64_t refund = 0;
   for (std::int64_t l = 0; l <= level; ++l) {
-    if (const object* row = c.tables.row("arm_exp", l, "level")) refund += field(*row, "exp");
+    if (const object* row = c.tables.row("arm_exp", l, "level")) refund += jsonField(*row, "exp");
   }
   c.setCoins("train", c.coins("train") + refund);
   c.setCoins("coin2", c.coins("coin2") - ingots);
   (*hero)["armLevel"] = 0;
-  (*hero)["sk"] = field(*role, "sk2");
+  (*hero)["sk"] = jsonField(*role, "sk2");
   return Reply{1, std::nullopt,
                object{{"rid", c.arg("rid")}, {"train", c.coins("train")}, {"coin2", c.coins("coin2")}}};
 }
@@ -363,12 +327,12 @@ Reply armSkill(Context& c) {
   std::int64_t sid = c.arg("sid");
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
-  const object* role = c.tables.row("role", field(*hero, "rid"));
+  const object* role = c.tables.row("role", jsonField(*hero, "rid"));
   if (!role || sid == 0) return refuse(kErrorBadRequest);
-  const object* arm = c.tables.row("arm", field(*role, "armId"));
-  std::int64_t level = field(*hero, "armLevel");
-  bool allowed = sid == field(*role, "sk2") || (arm && level >= 3 && sid == field(*arm, "sk1")) ||
-                 (arm && level >= 6 && sid == field(*arm, "sk2"));
+  const object* arm = c.tables.row("arm", jsonField(*role, "armId"));
+  std::int64_t level = jsonField(*hero, "armLevel");
+  bool allowed = sid == jsonField(*role, "sk2") || (arm && level >= 3 && sid == jsonField(*arm, "sk1")) ||
+                 (arm && level >= 6 && sid == jsonField(*arm, "sk2"));
   if (!allowed) return refuse(kErrorBadRequest);
   (*hero)["sk"] = sid;
   return Reply{1, std::nullopt, object{{"rid", c.arg("rid")}, {"sid", sid}}};
@@ -382,11 +346,11 @@ Reply wearEq(Context& c) {
   array& equips = c.bag("equip");
   object* piece = findIn(equips, "id", c.arg("id"));
   if (!piece) return refuse(kErrorNoEquipment);
-  const object* row = c.tables.row("equip", field(*piece, "eid"));
-  std::int64_t part = row ? field(*row, "part") : 0;
-  if (part < 1 || part > 6 || field(*piece, "used") == 1) return refuse(kErrorBadRequest);
+  const object* row = c.tables.row("equip", jsonField(*piece, "eid"));
+  std::int64_t part = row ? jsonField(*row, "part") : 0;
+  if (part < 1 || part > 6 || jsonField(*piece, "used") == 1) return refuse(kErrorBadRequest);
   if (!c.mayWear(*row)) return refuse(kErrorLevel);
-  std::int64_t old = field(*hero, slotKey("eq", part));
+  std::int64_t old = jsonField(*hero, slotKey("eq", part));
   if (object* worn = findIn(equips, "id", old)) (*worn)["used"] = 0;
   (*hero)[slotKey("eq", part)] = c.arg("id");
   (*piece)["used"] = 1;
@@ -400,7 +364,7 @@ Reply tackOffEq(Context& c) {
   object* piece = findIn(c.bag("equip"), "id", c.arg("id"));
   if (!piece) return refuse(kErrorNoEquipment);
   for (int part = 1; part <= 6; ++part) {
-    if (field(*hero, slotKey("eq", part)) == c.arg("id")) {
+    if (jsonField(*hero, slotKey("eq", part)) == c.arg("id")) {
       (*hero)[slotKey("eq", part)] = 0;
       (*piece)["used"] = 0;
       return Reply{1, std::nullopt, object{{"id", c.arg("id")}, {"rid", c.arg("rid")}}};
@@ -418,22 +382,22 @@ Reply eqMove(Context& c) {
   object* worn = findIn(equips, "id", c.arg("eid1"));
   object* next = findIn(equips, "id", c.arg("eid2"));
   if (!worn || !next) return refuse(kErrorNoEquipment);
-  const object* wornRow = c.tables.row("equip", field(*worn, "eid"));
-  const object* nextRow = c.tables.row("equip", field(*next, "eid"));
-  std::int64_t part = wornRow ? field(*wornRow, "part") : 0;
-  if (!nextRow || part < 1 || part > 6 || field(*nextRow, "part") != part || worn == next ||
-      field(*hero, slotKey("eq", part)) != c.arg("eid1") || field(*next, "used") == 1) {
+  const object* wornRow = c.tables.row("equip", jsonField(*worn, "eid"));
+  const object* nextRow = c.tables.row("equip", jsonField(*next, "eid"));
+  std::int64_t part = wornRow ? jsonField(*wornRow, "part") : 0;
+  if (!nextRow || part < 1 || part > 6 || jsonField(*nextRow, "part") != part || worn == next ||
+      jsonField(*hero, slotKey("eq", part)) != c.arg("eid1") || jsonField(*next, "used") == 1) {
     return refuse(kErrorBadRequest);
   }
   if (!c.mayWear(*nextRow)) return refuse(kErrorLevel);
   auto moveCoins = [&](std::int64_t level) {
     const object* row = c.tables.row("str_eq", level, "level");
-    return row ? field(*row, "mvCoin") : 0;
+    return row ? jsonField(*row, "mvCoin") : 0;
   };
-  std::int64_t cost = std::llabs(moveCoins(field(*worn, "level")) - moveCoins(field(*next, "level")));
+  std::int64_t cost = std::llabs(moveCoins(jsonField(*worn, "level")) - moveCoins(jsonField(*next, "level")));
   if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
-  std::int64_t level = field(*worn, "level");
-  (*worn)["level"] = field(*next, "level");
+  std::int64_t level = jsonField(*worn, "level");
+  (*worn)["level"] = jsonField(*next, "level");
   (*next)["level"] = level;
   (*worn)["used"] = 0;
   (*next)["used"] = 1;
@@ -448,13 +412,13 @@ Reply eqMove(Context& c) {
 Reply eqStr(Context& c) {
   object* piece = findIn(c.bag("equip"), "id", c.arg("eid"));
   if (!piece) return refuse(kErrorNoEquipment);
-  const object* next = c.tables.row("str_eq", field(*piece, "level") + 1, "level");
+  const object* next = c.tables.row("str_eq", jsonField(*piece, "level") + 1, "level");
   if (!next) return refuse(kErrorBadRequest);
-  if (c.coins("coin1") < field(*next, "coin1")) return refuse(kErrorNoSilver);
+  if (c.coins("coin1") < jsonField(*next, "coin1")) return refuse(kErrorNoSilver);
   object delta;
-  if (!c.takeItems(field(*next, "useId"), field(*next, "count"), delta)) return refuse(kErrorNoItem);
-  (*piece)["level"] = field(*piece, "level") + 1;
-  c.setCoins("coin1", c.coins("coin1") - field(*next, "coin1"));
+  if (!c.takeItems(jsonField(*next, "useId"), jsonField(*next, "count"), delta)) return refuse(kErrorNoItem);
+  (*piece)["level"] = jsonField(*piece, "level") + 1;
+  c.setCoins("coin1", c.coins("coin1") - jsonField(*next, "coin1"));
   delta["coin1"] = c.coins("coin1");
   delta["equip"] = array{*piece};
   return Reply{1, std::nullopt, std::move(delta)};
@@ -467,8 +431,8 @@ Reply mergeItem(Context& c) {
   const object* recipe = nullptr;
   if (const value* rows = c.tables.table("fusion"); rows && rows->is_array()) {
     for (const value& r : rows->as_array()) {
-      if (r.is_object() && field(r.as_object(), "desId") == c.arg("desId") &&
-          field(r.as_object(), "srcId") == c.arg("srcId")) {
+      if (r.is_object() && jsonField(r.as_object(), "desId") == c.arg("desId") &&
+          jsonField(r.as_object(), "srcId") == c.arg("srcId")) {
         recipe = &r.as_object();
       }
     }
@@ -477,12 +441,12 @@ Reply mergeItem(Context& c) {
   object delta;
   for (auto [kind, code] :
        {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
-    std::int64_t cost = field(*recipe, kind) * count;
+    std::int64_t cost = jsonField(*recipe, kind) * count;
     if (c.coins(kind) < cost) return refuse(code);
     c.setCoins(kind, c.coins(kind) - cost);
     delta[kind] = c.coins(kind);
   }
-  if (!c.takeItems(c.arg("srcId"), field(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
+  if (!c.takeItems(c.arg("srcId"), jsonField(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
   c.giveItems(c.arg("desId"), count, delta);
   return Reply{1, std::nullopt, std::move(delta)};
 }
@@ -497,13 +461,13 @@ Reply wearFt(Context& c) {
   object* fate = findIn(c.bag("fate"), "id", id);
   if (!fate) return refuse(kErrorNoItem);
   bool wornHere = false;
-  for (int slot = 1; slot <= 6; ++slot) wornHere = wornHere || field(*hero, slotKey("fate", slot)) == id;
-  std::int64_t inSlot = place >= 1 && place <= 6 ? field(*hero, slotKey("fate", place)) : -1;
-  if (inSlot < 0 || (inSlot > 0 && inSlot != id) || (field(*fate, "used") == 1 && !wornHere)) {
+  for (int slot = 1; slot <= 6; ++slot) wornHere = wornHere || jsonField(*hero, slotKey("fate", slot)) == id;
+  std::int64_t inSlot = place >= 1 && place <= 6 ? jsonField(*hero, slotKey("fate", place)) : -1;
+  if (inSlot < 0 || (inSlot > 0 && inSlot != id) || (jsonField(*fate, "used") == 1 && !wornHere)) {
     return refuse(kErrorBadRequest);
   }
   for (int slot = 1; slot <= 6; ++slot) {
-    if (field(*hero, slotKey("fate", slot)) == id) (*hero)[slotKey("fate", slot)] = 0;
+    if (jsonField(*hero, slotKey("fate", slot)) == id) (*hero)[slotKey("fate", slot)] = 0;
   }
   (*hero)[slotKey("fate", place)] = id;
   (*fate)["used"] = 1;
@@ -517,7 +481,7 @@ Reply tackOffFt(Context& c) {
   if (!hero) return refuse(kErrorNoRole);
   object* fate = findIn(c.bag("fate"), "id", id);
   if (!fate) return refuse(kErrorNoItem);
-  if (place < 1 || place > 6 || field(*hero, slotKey("fate", place)) != id) return refuse(kErrorBadRequest);
+  if (place < 1 || place > 6 || jsonField(*hero, slotKey("fate", place)) != id) return refuse(kErrorBadRequest);
   (*hero)[slotKey("fate", place)] = 0;
   (*fate)["used"] = 0;
   return Reply{1, std::nullopt, object{{"uid", id}}};
@@ -548,10 +512,10 @@ Reply sellAll(Context& c) {
     for (std::int64_t id : kind.ids) {
       const object* entry = findIn(c.bag(kind.list), "id", id);
       if (!entry) return refuse(kind.missing);
-      if (field(*entry, "used") == 1) return refuse(kErrorBadRequest);
-      const object* row = c.tables.row(kind.table, field(*entry, kind.rowKey));
-      std::int64_t pieces = kind.list == std::string_view("item") ? field(*entry, "count") : 1;
-      earned += (row ? field(*row, "price") : 0) * pieces;
+      if (jsonField(*entry, "used") == 1) return refuse(kErrorBadRequest);
+      const object* row = c.tables.row(kind.table, jsonField(*entry, kind.rowKey));
+      std::int64_t pieces = kind.list == std::string_view("item") ? jsonField(*entry, "count") : 1;
+      earned += (row ? jsonField(*row, "price") : 0) * pieces;
     }
   }
   object delta;
@@ -562,7 +526,7 @@ Reply sellAll(Context& c) {
     for (std::int64_t id : kind.ids) {
       list.erase(
           std::remove_if(list.begin(), list.end(),
-                         [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == id; }),
+                         [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == id; }),
           list.end());
       deleted.push_back(id);
     }
@@ -578,10 +542,10 @@ Reply sellAll(Context& c) {
 // bought ones ("coin2").
 Reply shopBuy(Context& c) {
   const object* row = c.tables.row("shop", c.arg("sid"));
-  if (!row || field(*row, "c") < 1 || !c.tables.row("item", field(*row, "iid")))
+  if (!row || jsonField(*row, "c") < 1 || !c.tables.row("item", jsonField(*row, "iid")))
     return refuse(kErrorBadRequest);
-  const std::int64_t silver = field(*row, "coin1");
-  const std::int64_t ingots = field(*row, "coin3");
+  const std::int64_t silver = jsonField(*row, "coin1");
+  const std::int64_t ingots = jsonField(*row, "coin3");
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
   if (c.coins("coin2") + c.coins("coin3") < ingots) return refuse(kErrorNoIngot);
   const std::int64_t gift = std::min(ingots, c.coins("coin3"));
@@ -589,7 +553,7 @@ Reply shopBuy(Context& c) {
   c.setCoins("coin3", c.coins("coin3") - gift);
   c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
   object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
-  c.giveItems(field(*row, "iid"), field(*row, "c"), delta);
+  c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
@@ -598,16 +562,16 @@ Reply shopBuy(Context& c) {
 Reply carExchange(Context& c) {
   const std::int64_t cid = c.arg("cid");
   const object* row = c.tables.row("car", cid);
-  if (!row || field(*row, "isExchange") != 1 || findIn(c.bag("car"), "cid", cid))
+  if (!row || jsonField(*row, "isExchange") != 1 || findIn(c.bag("car"), "cid", cid))
     return refuse(kErrorBadRequest);
   object delta;
   for (auto [kind, code] :
        {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
-    if (c.coins(kind) < field(*row, kind)) return refuse(code);
-    c.setCoins(kind, c.coins(kind) - field(*row, kind));
+    if (c.coins(kind) < jsonField(*row, kind)) return refuse(code);
+    c.setCoins(kind, c.coins(kind) - jsonField(*row, kind));
     delta[kind] = c.coins(kind);
   }
-  if (field(*row, "count") > 0 && !c.takeItems(field(*row, "useId"), field(*row, "count"), delta)) {
+  if (jsonField(*row, "count") > 0 && !c.takeItems(jsonField(*row, "useId"), jsonField(*row, "count"), delta)) {
     return refuse(kErrorNoItem);
   }
   array& mounts = c.bag("car");
@@ -627,7 +591,7 @@ Reply carDo(Context& c) {
   if (entryId != 0) {
     const object* entry = findIn(c.bag("car"), "id", entryId);
     if (!entry) return refuse(kErrorBadRequest);
-    mount = field(*entry, "cid");
+    mount = jsonField(*entry, "cid");
     if (!c.tables.row("car", mount)) return refuse(kErrorBadRequest);
   }
   c.player()["car"] = mount;
@@ -672,31 +636,31 @@ void putCoins(Context& c, object& delta) {
 // types cannot be used.
 Reply useItem(Context& c) {
   object* stack = findIn(c.bag("item"), "id", c.arg("id"));
-  if (!stack || field(*stack, "count") < 1) return refuse(kErrorNoItem);
-  const std::int64_t iid = field(*stack, "iid");
+  if (!stack || jsonField(*stack, "count") < 1) return refuse(kErrorNoItem);
+  const std::int64_t iid = jsonField(*stack, "iid");
   const object* row = c.tables.row("item", iid);
-  const std::int64_t type = row ? field(*row, "type") : 0;
+  const std::int64_t type = row ? jsonField(*row, "type") : 0;
   if (type != 4 && type != 7) return refuse(kErrorBadRequest);
-  if (type == 7 && field(c.player(), "level") < field(*row, "lv")) return refuse(kErrorLevel);
+  if (type == 7 && jsonField(c.player(), "level") < jsonField(*row, "lv")) return refuse(kErrorLevel);
   object delta;
   // One piece of this very stack: the stacks before it are not touched.
   object& owned = *stack;
-  listOf(delta, "item");
-  listOf(delta, "delIids");
-  if (field(owned, "count") == 1) {
-    delta["delIids"].as_array().push_back(field(owned, "id"));
+  jsonList(delta, "item");
+  jsonList(delta, "delIids");
+  if (jsonField(owned, "count") == 1) {
+    delta["delIids"].as_array().push_back(jsonField(owned, "id"));
     array& items = c.bag("item");
     items.erase(std::remove_if(items.begin(), items.end(),
                                [&](const value& v) {
-                                 return v.is_object() && field(v.as_object(), "id") == c.arg("id");
+                                 return v.is_object() && jsonField(v.as_object(), "id") == c.arg("id");
                                }),
                 items.end());
   } else {
-    owned["count"] = field(owned, "count") - 1;
+    owned["count"] = jsonField(owned, "count") - 1;
     delta["item"].as_array().push_back(owned);
   }
   if (type == 4) {
-    c.setCoins("coin1", c.coins("coin1") + 100 * field(*row, "price"));
+    c.setCoins("coin1", c.coins("coin1") + 100 * jsonField(*row, "price"));
     delta["coin1"] = c.coins("coin1");
   }
   return Reply{1, std::nullopt, std::move(delta)};
@@ -708,12 +672,12 @@ Reply useItem(Context& c) {
 Reply dshopBuy(Context& c) {
   const object* row = c.tables.row("direct_shop", c.arg("id"));
   const std::int64_t count = c.arg("c");
-  if (!row || count < 1 || count > 9999 || !c.tables.row("item", field(*row, "iid")))
+  if (!row || count < 1 || count > 9999 || !c.tables.row("item", jsonField(*row, "iid")))
     return refuse(kErrorBadRequest);
-  if (!payIngots(c, field(*row, "coin2") * count)) return refuse(kErrorNoIngot);
+  if (!payIngots(c, jsonField(*row, "coin2") * count)) return refuse(kErrorNoIngot);
   object delta;
   putCoins(c, delta);
-  c.giveItems(field(*row, "iid"), count, delta);
+  c.giveItems(jsonField(*row, "iid"), count, delta);
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
@@ -725,18 +689,18 @@ Reply foodEat(Context& c) {
   const std::int64_t pay = c.arg("t");
   if (!row || (pay != 1 && pay != 2)) return refuse(kErrorBadRequest);
   if (pay == 1) {
-    if (c.coins("coin1") < field(*row, "cost")) return refuse(kErrorNoSilver);
-    c.setCoins("coin1", c.coins("coin1") - field(*row, "cost"));
-  } else if (!payIngots(c, field(*row, "coin2"))) {
+    if (c.coins("coin1") < jsonField(*row, "cost")) return refuse(kErrorNoSilver);
+    c.setCoins("coin1", c.coins("coin1") - jsonField(*row, "cost"));
+  } else if (!payIngots(c, jsonField(*row, "coin2"))) {
     return refuse(kErrorNoIngot);
   }
   auto bonus = row->find("buff");
   object buff{{"id", c.arg("id")},
               {"t", 1},
               {"buff", bonus != row->end() && bonus->value().is_string() ? bonus->value() : value("")}};
-  array& buffs = listOf(c.record, "buff");
+  array& buffs = jsonList(c.record, "buff");
   buffs.erase(std::remove_if(buffs.begin(), buffs.end(),
-                             [](const value& v) { return v.is_object() && field(v.as_object(), "t") == 1; }),
+                             [](const value& v) { return v.is_object() && jsonField(v.as_object(), "t") == 1; }),
               buffs.end());
   buffs.push_back(buff);
   object delta;
@@ -750,9 +714,9 @@ Reply foodEat(Context& c) {
 // rate sent is the same. The delta goes both under "items" (what the tree's
 // window reads) and at the top (what a reply merged as a whole reads).
 Reply ctreeExchange(Context& c) {
-  const std::int64_t rate = integerOf(value(settingOf(c.tables, "c2toc1")));
+  const std::int64_t rate = jsonInteger(value(settingOf(c.tables, "c2toc1")));
   if (rate <= 0) return refuse(kErrorBadRequest);
-  if (field(c.player(), "level") < integerOf(value(settingOf(c.tables, "ctreeOpen"))))
+  if (jsonField(c.player(), "level") < jsonInteger(value(settingOf(c.tables, "ctreeOpen"))))
     return refuse(kErrorLevel);
   if (!payIngots(c, 1)) return refuse(kErrorNoIngot);
   c.setCoins("coin1", c.coins("coin1") + rate);
@@ -769,15 +733,15 @@ Reply ctreeExchange(Context& c) {
 // stack; "e", "f" and "c" make new equipment, fates and mounts. False for a
 // kind the bag cannot hold (a hero, "r") or a bad entry.
 bool grantGoods(Context& c, const array& goods, object& delta) {
-  for (const char* kind : {"item", "equip", "fate", "car"}) listOf(delta, kind);
+  for (const char* kind : {"item", "equip", "fate", "car"}) jsonList(delta, kind);
   for (const value& g : goods) {
     if (!g.is_object()) return false;
     const object& good = g.as_object();
     auto kindOf = good.find("t");
     if (kindOf == good.end() || !kindOf->value().is_string()) return false;
     const std::string_view kind = kindOf->value().get_string();
-    const std::int64_t id = field(good, "i");
-    const std::int64_t count = field(good, "c");
+    const std::int64_t id = jsonField(good, "i");
+    const std::int64_t count = jsonField(good, "c");
     if (count < 1 || count > 1000000) return false;
     if (kind == "i") {
       static const std::map<std::int64_t, const char*> currencies{{1, "coin1"}, {2, "coin2"}, {3, "coin3"},
@@ -830,15 +794,15 @@ bool grantGoods(Context& c, const array& goods, object& delta) {
 // the bag; refused when none is waiting or an entry holds goods the bag
 // cannot take.
 Reply waitFetch(Context& c) {
-  array& waiting = listOf(c.record, "iwait");
+  array& waiting = jsonList(c.record, "iwait");
   const std::int64_t type = c.arg("type");
   const std::int64_t only = c.arg("id");
   if (type < 1 || type > 4) return refuse(kErrorBadRequest);
   object delta;
   array taken;
   for (auto it = waiting.begin(); it != waiting.end();) {
-    if (!it->is_object() || field(it->as_object(), "type") != type ||
-        (only != 0 && field(it->as_object(), "id") != only)) {
+    if (!it->is_object() || jsonField(it->as_object(), "type") != type ||
+        (only != 0 && jsonField(it->as_object(), "id") != only)) {
       ++it;
       continue;
     }
@@ -849,7 +813,7 @@ Reply waitFetch(Context& c) {
                       : value();
     if (error || !goods.is_array() || !grantGoods(c, goods.as_array(), delta))
       return refuse(kErrorBadRequest);
-    taken.push_back(field(it->as_object(), "id"));
+    taken.push_back(jsonField(it->as_object(), "id"));
     it = waiting.erase(it);
   }
   if (taken.empty()) return refuse(kErrorNoItem);
@@ -866,26 +830,26 @@ Reply waitFetch(Context& c) {
 void feedFate(Context& c, std::int64_t keeperId, std::int64_t fedId, object& delta) {
   array& fates = c.bag("fate");
   const object* fed = findIn(fates, "id", fedId);
-  std::int64_t gained = field(*fed, "exp");
-  if (const object* row = c.tables.levelRow("fate_level", field(*fed, "fid"), 1)) {
-    gained += field(*row, "exp");
+  std::int64_t gained = jsonField(*fed, "exp");
+  if (const object* row = c.tables.levelRow("fate_level", jsonField(*fed, "fid"), 1)) {
+    gained += jsonField(*row, "exp");
   }
   for (value& h : c.roles()) {
     if (!h.is_object()) continue;
     for (int slot = 1; slot <= 6; ++slot) {
-      if (field(h.as_object(), slotKey("fate", slot)) == fedId) h.as_object()[slotKey("fate", slot)] = 0;
+      if (jsonField(h.as_object(), slotKey("fate", slot)) == fedId) h.as_object()[slotKey("fate", slot)] = 0;
     }
   }
   fates.erase(
       std::remove_if(fates.begin(), fates.end(),
-                     [&](const value& v) { return v.is_object() && field(v.as_object(), "id") == fedId; }),
+                     [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == fedId; }),
       fates.end());
-  listOf(delta, "delFids").push_back(fedId);
+  jsonList(delta, "delFids").push_back(fedId);
   object& keeper = *findIn(fates, "id", keeperId);
-  const std::int64_t exp = field(keeper, "exp") + gained;
-  std::int64_t level = field(keeper, "level");
-  while (const object* next = c.tables.levelRow("fate_level", field(keeper, "fid"), level + 1)) {
-    if (exp < field(*next, "exp")) break;
+  const std::int64_t exp = jsonField(keeper, "exp") + gained;
+  std::int64_t level = jsonField(keeper, "level");
+  while (const object* next = c.tables.levelRow("fate_level", jsonField(keeper, "fid"), level + 1)) {
+    if (exp < jsonField(*next, "exp")) break;
     ++level;
   }
   keeper["exp"] = exp;
@@ -912,15 +876,15 @@ Reply mergeAllFt(Context& c) {
   std::int64_t keeper = 0;
   std::int64_t best = 0;
   for (const value& v : c.bag("fate")) {
-    if (!v.is_object() || field(v.as_object(), "used") == 1) continue;
-    const object* row = c.tables.row("fate", field(v.as_object(), "fid"));
-    const std::int64_t quality = row ? field(*row, "quality") : 0;
+    if (!v.is_object() || jsonField(v.as_object(), "used") == 1) continue;
+    const object* row = c.tables.row("fate", jsonField(v.as_object(), "fid"));
+    const std::int64_t quality = row ? jsonField(*row, "quality") : 0;
     if (!row) continue;
     if (quality == 0) {
-      fodder.push_back(field(v.as_object(), "id"));
+      fodder.push_back(jsonField(v.as_object(), "id"));
     } else if (quality > best) {
       best = quality;
-      keeper = field(v.as_object(), "id");
+      keeper = jsonField(v.as_object(), "id");
     }
   }
   if (fodder.empty() || keeper == 0) return refuse(kErrorBadRequest);
@@ -941,8 +905,8 @@ Reply enterHitFate(Context& c) {
       std::size_t end = std::min(text.find('|', start), text.size());
       std::string pair = text.substr(start, end - start);
       std::size_t colon = pair.find(':');
-      if (colon != std::string::npos && integerOf(value(pair.substr(0, colon))) <= field(c.player(), "vip")) {
-        count = integerOf(value(pair.substr(colon + 1)));
+      if (colon != std::string::npos && jsonInteger(value(pair.substr(0, colon))) <= jsonField(c.player(), "vip")) {
+        count = jsonInteger(value(pair.substr(colon + 1)));
       }
       start = end + 1;
     }
@@ -968,7 +932,7 @@ std::int64_t cellMonsterLevel(const Tables& tables, const value& cell, std::int6
     const std::string part = text.substr(start, end - start);
     if (part.empty() || part.size() > 9 || part.find_first_not_of("-0123456789") != std::string::npos)
       return 0;
-    parts.push_back(integerOf(value(part)));
+    parts.push_back(jsonInteger(value(part)));
     start = end + 1;
   }
   if ((parts.size() != 2 && parts.size() != 3) || parts[0] < 1 || !tables.row("monster", parts[0])) return 0;
@@ -997,7 +961,7 @@ Reply fightWin(Context& c) {
   static constexpr const char* kRewards[] = {"coin1", "coin2", "coin3", "train", "exp"};
   std::map<std::string, std::int64_t> reward;
   for (const char* currency : kRewards) {
-    const std::int64_t amount = field(*row, currency);
+    const std::int64_t amount = jsonField(*row, currency);
     if (amount > 0 && amount <= 1000000) reward[currency] = amount;
   }
   if (reward.empty()) {
@@ -1006,7 +970,7 @@ Reply fightWin(Context& c) {
       auto found = row->find(slotKey("s", cell));
       if (found != row->end())
         levels += std::min<std::int64_t>(
-            cellMonsterLevel(c.tables, found->value(), field(c.player(), "level")), 1000);
+            cellMonsterLevel(c.tables, found->value(), jsonField(c.player(), "level")), 1000);
     }
     if (levels < 1) return refuse(kErrorBadRequest);
     reward["coin1"] = 20 * levels;
@@ -1018,7 +982,7 @@ Reply fightWin(Context& c) {
     delta[currency] = c.coins(currency);
   }
   // A stage monster's battle won: its stage's count may rise (stageUpdate).
-  array& wins = listOf(c.record, "stageWins");
+  array& wins = jsonList(c.record, "stageWins");
   wins.push_back(c.arg("fid"));
   if (wins.size() > kKeptStageWins) wins.erase(wins.begin());
   return Reply{1, std::nullopt, std::move(delta)};
@@ -1045,7 +1009,7 @@ std::vector<std::int64_t> stageFights(const object& stageRow) {
     const std::size_t last = entry.rfind(':');
     const bool threeParts = first != std::string::npos && last != first &&
                             entry.find(':', first + 1) == last;
-    fights.push_back(threeParts ? integerOf(value(entry.substr(last + 1))) : 0);
+    fights.push_back(threeParts ? jsonInteger(value(entry.substr(last + 1))) : 0);
     start = end + 1;
   }
   return fights;
@@ -1066,7 +1030,7 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> readStageText(
       const std::string part = entry.substr(from, colon - from);
       if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-      numbers.push_back(integerOf(value(part)));
+      numbers.push_back(jsonInteger(value(part)));
       from = colon + 1;
     }
     if (numbers.size() != 3 || numbers[2] > 1) return std::nullopt;
@@ -1093,8 +1057,8 @@ Reply stageUpdate(Context& c) {
   const auto entries = readStageText(text);
   if (!entries) return refuse(kErrorBadRequest);
   // Both made before either is held: a new key may move the others.
-  objectOf(c.record, "stageKills");
-  listOf(c.record, "stageWins");
+  jsonObject(c.record, "stageKills");
+  jsonList(c.record, "stageWins");
   object& kills = c.record["stageKills"].as_object();
   array& wins = c.record["stageWins"].as_array();
   // The counts the record's present text holds also count as known.
@@ -1107,7 +1071,7 @@ Reply stageUpdate(Context& c) {
     if (stageId < 1 || !row) return refuse(kErrorBadRequest);
     const std::vector<std::int64_t> fights = stageFights(*row);
     if (count > static_cast<std::int64_t>(fights.size())) return refuse(kErrorBadRequest);
-    std::int64_t known = field(kills, std::to_string(stageId));
+    std::int64_t known = jsonField(kills, std::to_string(stageId));
     if (storedEntries) {
       for (const auto& [storedId, storedCount] : *storedEntries) {
         if (storedId == stageId) known = std::max(known, storedCount);
@@ -1116,7 +1080,7 @@ Reply stageUpdate(Context& c) {
     if (count <= known) continue;
     if (count != known + 1) return refuse(kErrorBadRequest);
     const std::int64_t fight = fights[static_cast<std::size_t>(known)];
-    auto won = std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return integerOf(v) == fight; });
+    auto won = std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return jsonInteger(v) == fight; });
     if (fight < 1 || won == wins.end()) return refuse(kErrorBadRequest);
     wins.erase(won);
   }
@@ -1149,8 +1113,8 @@ Reply speedUp(Context& c) {
   }
   if (!(factor > 0) || !known) return refuse(kErrorBadRequest);
   refreshDailyVip(c.record, currentDay());
-  object& vip = objectOf(c.record, "vip");
-  const std::int64_t left = field(vip, "FSpeedNum");
+  object& vip = jsonObject(c.record, "vip");
+  const std::int64_t left = jsonField(vip, "FSpeedNum");
   if (left < 1) return Reply{1, std::nullopt, object{{"FSpeedNum", -1}}};
   vip["FSpeedNum"] = left - 1;
   return Reply{1, std::nullopt, object{{"FSpeedNum", left - 1}}};
@@ -1168,9 +1132,9 @@ std::int64_t nowSeconds() {
 }
 
 object& sitOf(object& record) {
-  object& sit = objectOf(record, "sit");
+  object& sit = jsonObject(record, "sit");
   const std::int64_t day = currentDay();
-  if (field(sit, "day") != day) {
+  if (jsonField(sit, "day") != day) {
     sit["day"] = day;
     sit["used"] = 0;
   }
@@ -1178,27 +1142,27 @@ object& sitOf(object& record) {
 }
 
 std::int64_t sitSecondsLeft(Context& c, const object& sit) {
-  const std::int64_t most = std::max<std::int64_t>(0, integerOf(value(settingOf(c.tables, "sitTimeMax"))));
-  return std::max<std::int64_t>(0, most - field(sit, "used"));
+  const std::int64_t most = std::max<std::int64_t>(0, jsonInteger(value(settingOf(c.tables, "sitTimeMax"))));
+  return std::max<std::int64_t>(0, most - jsonField(sit, "used"));
 }
 
 // The time sat since the last count is counted and earns its experience.
 void settleSit(Context& c, object& sit) {
-  const std::int64_t since = field(sit, "since");
+  const std::int64_t since = jsonField(sit, "since");
   if (since <= 0) return;
   const std::int64_t now = nowSeconds();
   const std::int64_t sat = std::clamp<std::int64_t>(now - since, 0, sitSecondsLeft(c, sit));
-  sit["used"] = field(sit, "used") + sat;
+  sit["used"] = jsonField(sit, "used") + sat;
   sit["since"] = now;
-  const std::int64_t earned = sat / 60 * std::max<std::int64_t>(1, field(c.player(), "level"));
-  sit["exp"] = field(sit, "exp") + earned;
-  c.player()["exp"] = field(c.player(), "exp") + earned;
+  const std::int64_t earned = sat / 60 * std::max<std::int64_t>(1, jsonField(c.player(), "level"));
+  sit["exp"] = jsonField(sit, "exp") + earned;
+  c.player()["exp"] = jsonField(c.player(), "exp") + earned;
 }
 
 // "startSit": the character sits down (again: nothing changes).
 Reply startSit(Context& c) {
   object& sit = sitOf(c.record);
-  if (field(sit, "since") <= 0) {
+  if (jsonField(sit, "since") <= 0) {
     if (sitSecondsLeft(c, sit) < 1) return refuse(kErrorBadRequest);
     sit["since"] = nowSeconds();
     sit["exp"] = 0;
@@ -1211,7 +1175,7 @@ Reply stopSit(Context& c) {
   object& sit = sitOf(c.record);
   settleSit(c, sit);
   sit["since"] = 0;
-  return Reply{1, std::nullopt, object{{"exp", field(c.player(), "exp")}}};
+  return Reply{1, std::nullopt, object{{"exp", jsonField(c.player(), "exp")}}};
 }
 
 // "onlineSitExp": the sitting's experience so far, the seconds still to sit
@@ -1222,7 +1186,7 @@ Reply onlineSitExp(Context& c) {
   const std::int64_t left = sitSecondsLeft(c, sit);
   if (left < 1) sit["since"] = 0;
   return Reply{1, std::nullopt,
-               object{{"addExp", field(sit, "exp")}, {"canSitTime", left}, {"exp", field(c.player(), "exp")}}};
+               object{{"addExp", jsonField(sit, "exp")}, {"canSitTime", left}, {"exp", jsonField(c.player(), "exp")}}};
 }
 
 // ---- The world: map entry and the map left (the walks and the players on
@@ -1253,7 +1217,7 @@ Reply cliAttrSet(Context& c) {
       attribute == c.data.end()) {
     return refuse(kErrorBadRequest);
   }
-  objectOf(c.record, "cliAttr")[key->value().as_string()] = attribute->value();
+  jsonObject(c.record, "cliAttr")[key->value().as_string()] = attribute->value();
   return Reply{};
 }
 
@@ -1349,8 +1313,8 @@ std::int64_t currentDay() {
 }
 
 bool refreshDailyVip(boost::json::object& record, std::int64_t day) {
-  object& vip = objectOf(record, "vip");
-  if (vip.contains("FSpeedNum") && field(vip, "FSpeedDay") == day) return false;
+  object& vip = jsonObject(record, "vip");
+  if (vip.contains("FSpeedNum") && jsonField(vip, "FSpeedDay") == day) return false;
   vip["FSpeedNum"] = kFreeSpeedUpsPerDay;
   vip["FSpeedDay"] = day;
   return true;
@@ -1378,12 +1342,12 @@ namespace {
 // Every list an action may touch is made first, so that no key is added
 // to the record while an action holds a reference into it.
 void makeRecordLists(object& work) {
-  objectOf(work, "player");
-  listOf(work, "roles");
-  listOf(work, "position");
-  listOf(work, "buff");
-  listOf(work, "iwait");
-  for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(work, "ilist"), kind);
+  jsonObject(work, "player");
+  jsonList(work, "roles");
+  jsonList(work, "position");
+  jsonList(work, "buff");
+  jsonList(work, "iwait");
+  for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(work, "ilist"), kind);
 }
 
 }  // namespace
@@ -1413,8 +1377,8 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
 
 bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, const boost::json::array& goods,
                       boost::json::object& delta) {
-  objectOf(record, "player");
-  for (const char* kind : {"equip", "item", "fate", "car"}) listOf(objectOf(record, "ilist"), kind);
+  jsonObject(record, "player");
+  for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(record, "ilist"), kind);
   const object noData;
   Tables rows(tables);
   Context context{noData, record, rows};

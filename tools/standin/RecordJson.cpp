@@ -1,0 +1,44 @@
+#include "tools/standin/RecordJson.h"
+
+#include <cmath>
+#include <string>
+
+namespace standin {
+
+std::int64_t jsonInteger(const boost::json::value& v) {
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
+  if (v.is_double()) {
+    const double d = v.get_double();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (v.is_string()) {
+    try {
+      std::size_t used = 0;
+      const std::string s(v.get_string());
+      const long long parsed = std::stoll(s, &used);
+      return used == s.size() ? parsed : 0;
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+std::int64_t jsonField(const boost::json::object& o, std::string_view key) {
+  auto found = o.find(key);
+  return found == o.end() ? 0 : jsonInteger(found->value());
+}
+
+boost::json::array& jsonList(boost::json::object& o, std::string_view key) {
+  boost::json::value& v = o[key];
+  if (!v.is_array()) v = boost::json::array();
+  return v.as_array();
+}
+
+boost::json::object& jsonObject(boost::json::object& o, std::string_view key) {
+  boost::json::value& v = o[key];
+  if (!v.is_object()) v = boost::json::object();
+  return v.as_object();
+}
+
+}  // namespace standin

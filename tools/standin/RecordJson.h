@@ -1,0 +1,26 @@
+#pragma once
+// Reading and shaping the JSON of a character's record and of requests, as
+// every action answerer of the stand-in does.
+
+#include <cstdint>
+#include <string_view>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+namespace standin {
+
+// The integer a value holds: a number (truncated) or text holding one; 0
+// otherwise.
+std::int64_t jsonInteger(const boost::json::value& v);
+// jsonInteger of `key` of `o`; 0 when absent.
+std::int64_t jsonField(const boost::json::object& o, std::string_view key);
+// The list under `key` of `o`, made an empty list when it is absent or not a
+// list.
+boost::json::array& jsonList(boost::json::object& o, std::string_view key);
+// The object under `key` of `o`, made an empty object when it is absent or
+// not an object.
+boost::json::object& jsonObject(boost::json::object& o, std::string_view key);
+
+}  // namespace standin
