@@ -384,8 +384,9 @@ TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) 
       TaskManager* tasks = manager();
       tasks->start();
       tasks->startUserTaskFormUi(700);
-      Task* task = tasks->runingTask();
-      ASSERT_NE(task, nullptr);
+      // Held here: a completed quest leaves the manager's list.
+      const Ref<Task> task(tasks->runingTask());
+      ASSERT_NE(task.get(), nullptr);
       forgetSent();
       task->endStep();
       advance(TaskManager::kEndStepDelay + 0.01);
@@ -397,7 +398,7 @@ TEST_F(TaskManagerTest, TheChapterOpeningAndClosingQuestsSettleTheChapterFirst) 
         }
         if (refusedFirst) {
           answer(refused());
-          EXPECT_EQ(tasks->runingTask(), task);
+          EXPECT_EQ(tasks->runingTask(), task.get());
           EXPECT_EQ(sentActions().size(), 1u);
           EXPECT_EQ(store().getPlayerInfo()[pr::player::kWorldMap], "1:1001");
           // The tracker's tap sends it again (once while it is on its way).

@@ -115,8 +115,9 @@ class UnlockAlertTest : public worldtest::RolesFixture {
 TEST_F(UnlockAlertTest, TapsInTheFirstThreeSecondsDoNothingThenATapOpensTheFunction) {
   GameUI* hud = enter(1u << 3 | 1u << 11);
   show(13, "打坐修炼开启");
-  UnlockAlert* alert = UnlockAlert::shared();
-  ASSERT_NE(alert, nullptr);
+  // Held here: the alert lets itself go once it has ended.
+  const Ref<UnlockAlert> alert(UnlockAlert::shared());
+  ASSERT_NE(alert.get(), nullptr);
   EXPECT_TRUE(UnlockAlert::isUnlocking());
   EXPECT_EQ(alert->parent(), scene_.get());
   advance(1);
@@ -241,8 +242,9 @@ TEST_F(UnlockAlertTest, AnAlertAskedForDuringADialogueShowsWhenTheDialogueHasGon
   bool talking = true;
   hooks_->isQuestTalking = [&talking] { return talking; };
   show(13);
-  UnlockAlert* alert = UnlockAlert::shared();
-  ASSERT_NE(alert, nullptr);
+  // Held here: the alert lets itself go once it has ended.
+  const Ref<UnlockAlert> alert(UnlockAlert::shared());
+  ASSERT_NE(alert.get(), nullptr);
   EXPECT_TRUE(UnlockAlert::isUnlocking()) << "open though not on screen";
   EXPECT_EQ(alert->parent(), nullptr);
   advance(5);
