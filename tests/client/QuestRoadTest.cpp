@@ -6,31 +6,42 @@
 // the server and then its window; after leaving the world and entering again
 // the quest resumes at the step the server keeps. The chapter's last quest
 // ends the chapter on the server, and the next chapter's first quest opens
-// with its banner. The screens are kept as pictures under
+// with its banner. Quest 3 leads out of town: the field's chapter opens on
+// the world map, the walk goes over it to the field, a traveller is added
+// there with his effect, and his thanks pay the reward; quest 4's bandit
+// stage opens with the first bandit's dialogue, and his battle is won. The
+// screens are kept as pictures under
 // <build>/test-output/client-road/.
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 
 #include <boost/json/object.hpp>
 
+#include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
-#include "world/GameEffects.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tools/standin/QuestActions.h"
+#include "world/GameEffects.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
+#include "world/StageManager.h"
+#include "world/WorldMap.h"
 
 namespace {
 
 class QuestRoadTest : public vxtest::ClientRoadFixture {
  protected:
   void TearDown() override {
+    FightPlayer::setSpeedFactor(1.0f);
     UnlockAlert::removeAlert();
     GameEffects::stopAll();
     TaskTalk::stopAll();
@@ -83,6 +94,52 @@ class QuestRoadTest : public vxtest::ClientRoadFixture {
       advance(0.1);
     }
     return pumpUntil([] { return !TaskTalk::isTalking(); }, 10.0);
+  }
+  static bool fightResultShown() {
+    FightPlayer* player = FightPlayer::shared();
+    return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
+  }
+  // Plays on as a player would, by taps only, until `done`: a dialogue
+  // open is tapped on, a quest whose step waits for the player gets a tap on
+  // the tracker, and otherwise the clock goes on. False when `done` has not
+  // come after `bound` seconds of virtual time.
+  bool playUntil(const std::function<bool()>& done, double bound = 120.0) {
+    for (double played = 0; played < bound; played += 0.6) {
+      if (done()) return true;
+      if (TaskTalk::isTalking()) {
+        advance(0.6);
+        tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+        continue;
+      }
+      // A map being loaded takes real time as well (its pictures are read
+      // off the main thread).
+      MapManager* map = MapManager::existing();
+      if (map && !mapShown(map->mapId())) {
+        if (!pumpUntil([&] { return done() || mapShown(MapManager::existing()->mapId()); }, 60.0))
+          return false;
+        continue;
+      }
+      TaskManager* manager = TaskManager::existing();
+      Task* quest = manager ? manager->runingTask() : nullptr;
+      const bool waits = manager && !FightManager::isFighting() && !GameEffects::checkIsEffects() &&
+                         (manager->checkReadyTask() || (quest && !quest->isDoingStep()));
+      TaskPattern* tracker = TaskPattern::shared();
+      if (waits && tracker && tracker->parent() && tracker->visible()) {
+        advance(0.6);
+        const CGSize size = tracker->contentSize();
+        tap(tracker->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+        if (!pumpUntil([&] { return done() || !linkBusy(); }, 30.0)) return false;
+        continue;
+      }
+      if (!pumpUntil([&] { return done() || !linkBusy(); }, 30.0)) return false;
+      advance(0.6);
+    }
+    Task* quest = currentQuest();
+    const std::string state = roadState() + (WorldMap::isShow() ? "; the world map shown" : "");
+    std::fprintf(stderr, "playUntil gave up at quest %d step %d (action %d): %s\n",
+                 quest ? quest->taskId() : 0, quest ? quest->step() : 0, quest ? quest->currentAction() : 0,
+                 state.c_str());
+    return done();
   }
   // The character's record as the stand-in keeps it.
   boost::json::object storedRecord(std::int64_t characterId) {
@@ -164,7 +221,8 @@ TEST_F(QuestRoadTest, TheFirstQuestsWalkToTheMayorAndTheSmithTheUnlockAlertAndRe
   // ends the step.
   advance(0.5);
   tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
-  ASSERT_TRUE(pumpUntil([] { return gameui::Window::existing() && gameui::Window::existing()->isHasWindowByType(11); }));
+  ASSERT_TRUE(pumpUntil(
+      [] { return gameui::Window::existing() && gameui::Window::existing()->isHasWindowByType(11); }));
   gameui::Window::existing()->removeWindow(11);
   ASSERT_TRUE(pumpUntil([] { return runs(2, 3); }));
   // "taskUpdate" has no reply: the server has it once it has read it.
@@ -225,6 +283,87 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   EXPECT_EQ(standin::completedQuests(held), (std::set<std::int64_t>{1, 2, 3, 4}));
   ASSERT_TRUE(currentQuest());
   EXPECT_EQ(currentQuest()->taskId(), 5);
+}
+
+TEST_F(QuestRoadTest, OutOfTownOverTheWorldMapToTheFieldItsRewardThenTheBanditsStageDialogueAndItsBattleWon) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("出镇人");
+  ASSERT_GT(characterId, 0);
+  ASSERT_TRUE(pumpUntil([] { return runs(1, 0); }));
+  FightPlayer::setSpeedFactor(2.0f);
+
+  // The character has done the town's quests and holds quest 3 at its
+  // start; the world map shows the town's chapter only.
+  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& r) {
+    r["task"] = boost::json::object{
+        {"tasks", boost::json::array{boost::json::object{
+                      {"id", 5}, {"tid", 3}, {"step", 0}, {"status", 0}, {"isRun", false}}}},
+        {"taskIds", standin::completedQuestsText({1, 2})}};
+    r["player"].as_object()["wMap"] = "1:1";
+  }));
+  ASSERT_NO_FATAL_FAILURE(enterAgain());
+  ASSERT_TRUE(pumpUntil([] {
+    Task* quest = currentQuest();
+    return quest && quest->taskId() == 3;
+  }));
+  const boost::json::object before = storedRecord(characterId);
+
+  // The first two steps open the field's chapter on the world map.
+  auto storedWorldMap = [&] {
+    return std::string(storedRecord(characterId).at("player").at("wMap").as_string());
+  };
+  ASSERT_TRUE(playUntil([] { return runs(3, 2); }));
+  EXPECT_NE(storedWorldMap().find("2:2"), std::string::npos) << storedWorldMap();
+
+  // The walk goes to the field; the wounded traveller is added there and
+  // kept on the server.
+  ASSERT_TRUE(playUntil([] { return runs(3, 4); }));
+  EXPECT_EQ(MapManager::existing()->mapId(), 2);
+  EXPECT_NE(NPCManager::shared()->getNPCById(205), nullptr);
+  auto storedFieldNpcs = [&] {
+    const boost::json::object held = storedRecord(characterId);
+    const auto maps = held.find("map");
+    if (maps == held.end()) return std::string();
+    for (const boost::json::value& entry : maps->value().as_array()) {
+      if (entry.at("mid").to_number<std::int64_t>() == 2) return std::string(entry.at("data").as_string());
+    }
+    return std::string();
+  };
+  ASSERT_TRUE(pumpUntil([&] { return storedFieldNpcs().find("205") != std::string::npos; }, 10.0))
+      << storedFieldNpcs();
+
+  // Its effect plays by itself.
+  ASSERT_TRUE(playUntil(
+      [] { return GameEffects::checkIsEffects() && GameEffects::existing()->targetEffectId() == 13; }));
+  advance(0.5);
+  saveScreen("quest-8-effect");
+
+  // The traveller's thanks end quest 3: done on the server, its reward paid,
+  // quest 4 pushed.
+  ASSERT_TRUE(playUntil([] {
+    Task* next = currentQuest();
+    return next && next->taskId() == 4;
+  }));
+  const boost::json::object afterThree = storedRecord(characterId);
+  EXPECT_EQ(standin::completedQuests(afterThree), (std::set<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(afterThree.at("player").at("coin1").to_number<std::int64_t>(),
+            before.at("player").at("coin1").to_number<std::int64_t>() + 500);
+
+  // Quest 4: to the hunter, then the bandits' stage; the first bandit's
+  // "before" dialogue opens when he is reached.
+  ASSERT_TRUE(playUntil(
+      [] { return runs(4, 1) && StageManager::currentStageId() == 1 && TaskTalk::isTalking(); }, 240.0));
+  advance(0.6);
+  saveScreen("quest-8-stage-dialogue");
+
+  // Its battle is won, and the result screen's OK leaves it.
+  ASSERT_TRUE(playUntil([] { return FightManager::isFighting() != nullptr; }));
+  ASSERT_TRUE(pumpUntil(fightResultShown));
+  advance(0.5);
+  saveScreen("quest-8-battle-end");
+  EXPECT_TRUE(FightManager::isWinFight());
+  FightPlayer::shared()->doBack();
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(2); }));
 }
 
 }  // namespace
