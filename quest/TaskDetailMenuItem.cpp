@@ -2,24 +2,21 @@
 
 #include "engine/core/VxDirector.h"
 #include "quest/Task.h"
+#include "quest/TaskMenuItem.h"
 
 TaskDetailMenuItem::TaskDetailMenuItem() = default;
 TaskDetailMenuItem::~TaskDetailMenuItem() = default;
 
 bool TaskDetailMenuItem::init() {
   if (!VxNode::init()) return false;
-  itemBg_ = VxSprite::spriteWithFile(kNormalImage);
-  if (!itemBg_) itemBg_ = VxSprite::node();
+  itemBg_ = addTaskItemFace(this, kNormalImage);
   const CGSize size = itemBg_->contentSize();
   setContentSize(size);
   const CGPoint centre{size.width / 2, size.height / 2};
   itemBg_->setPosition(centre);
-  addChild(itemBg_);
-  currentItemBg_ = VxSprite::spriteWithFile(kSelectedImage);
-  if (!currentItemBg_) currentItemBg_ = VxSprite::node();
+  currentItemBg_ = addTaskItemFace(this, kSelectedImage);
   currentItemBg_->setPosition(centre);
   currentItemBg_->setVisible(false);
-  addChild(currentItemBg_);
   label_ = VxLabelFX::labelWithString("", CGSize{0, 0}, 1, "Helvetica-Bold", 24, CGSize{0, 0}, 10,
                                       _vxColor4B{255, 0, 0, 128}, _vxColor4B{46, 16, 9, 255});
   if (!label_) return false;

@@ -238,6 +238,11 @@ class TaskManager : public platform::Object {
   // A battle step's guard: nothing when its battle already runs (a step
   // that began it keeps its token), else the new token.
   std::optional<ProxyToken> takeFightGuard(Task* task);
+  // The end of an NPC step's "mapUpdate": accepted while the step still
+  // runs, `onCurrentMap` changes the NPC when it is on the current map and
+  // the step ends; any other reply for the guard's token only clears it.
+  void endNpcStep(const ProxyToken& token, const platform::Value& reply,
+                  const std::function<void(Task*)>& onCurrentMap);
   void clearProxyGuard();
   // Clears the guard when it still holds the token.
   void releaseProxyGuard(const ProxyToken& token);

@@ -374,21 +374,26 @@ void TaskManager::proxy_TaskAddNPC(Task* task) {
                                         VX_SEL(TaskProxyCall::reply));
 }
 
-void TaskManager::proxy_endTaskAddNPC(const ProxyToken& token, const platform::Value& reply) {
+void TaskManager::endNpcStep(const ProxyToken& token, const platform::Value& reply,
+                             const std::function<void(Task*)>& onCurrentMap) {
   if (proxyToken_ != token) return;
   if (proxyReplySucceeded(reply)) {
     if (!runingTask_) return;
     if (proxyStepRuns(token)) {
       const Ref<Task> task(runingTask_);
-      if (proxyDataInt(task.get(), "mapId") == proxyCurrentMapId()) {
-        NPCManager::shared()->addNPCById(proxyDataInt(task.get(), "npcId"), proxyDataTile(task.get()),
-                                         proxyDataInt(task.get(), "direction"));
-      }
+      if (proxyDataInt(task.get(), "mapId") == proxyCurrentMapId()) onCurrentMap(task.get());
       task->endStep();
       return;
     }
   }
   proxyReplyRefused(token);
+}
+
+void TaskManager::proxy_endTaskAddNPC(const ProxyToken& token, const platform::Value& reply) {
+  endNpcStep(token, reply, [](Task* task) {
+    NPCManager::shared()->addNPCById(proxyDataInt(task, "npcId"), proxyDataTile(task),
+                                     proxyDataInt(task, "direction"));
+  });
 }
 
 void TaskManager::proxy_TaskRemoveNPC(Task* task) {
@@ -400,19 +405,8 @@ void TaskManager::proxy_TaskRemoveNPC(Task* task) {
 }
 
 void TaskManager::proxy_endRemoveNPC(const ProxyToken& token, const platform::Value& reply) {
-  if (proxyToken_ != token) return;
-  if (proxyReplySucceeded(reply)) {
-    if (!runingTask_) return;
-    if (proxyStepRuns(token)) {
-      const Ref<Task> task(runingTask_);
-      if (proxyDataInt(task.get(), "mapId") == proxyCurrentMapId()) {
-        NPCManager::shared()->removeNPCById(proxyDataInt(task.get(), "npcId"));
-      }
-      task->endStep();
-      return;
-    }
-  }
-  proxyReplyRefused(token);
+  endNpcStep(token, reply,
+             [](Task* task) { NPCManager::shared()->removeNPCById(proxyDataInt(task, "npcId")); });
 }
 
 void TaskManager::proxy_TaskMoveNPC(Task* task) {

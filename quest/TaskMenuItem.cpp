@@ -2,21 +2,24 @@
 
 #include "ui/uiDevice.h"
 
+Ref<VxSprite> addTaskItemFace(VxNode* item, const char* file) {
+  Ref<VxSprite> face = VxSprite::spriteWithFile(file);
+  if (!face) face = VxSprite::node();
+  item->addChild(face);
+  return face;
+}
+
 bool TaskMenuItem::init() {
   if (!VxListItem::init()) return false;
   const bool pad = gameui::onPad();
-  itemBg_ = VxSprite::spriteWithFile(kNormalImage);
-  if (!itemBg_) itemBg_ = VxSprite::node();
+  itemBg_ = addTaskItemFace(this, kNormalImage);
   const CGSize size = itemBg_->contentSize();
   setContentSize(size);
   const CGPoint centre{size.width / 2, size.height / 2};
   itemBg_->setPosition(centre);
-  addChild(itemBg_);
-  currentItemBg_ = VxSprite::spriteWithFile(kSelectedImage);
-  if (!currentItemBg_) currentItemBg_ = VxSprite::node();
+  currentItemBg_ = addTaskItemFace(this, kSelectedImage);
   currentItemBg_->setPosition(centre);
   currentItemBg_->setVisible(false);
-  addChild(currentItemBg_);
   currentIcon_ = VxSprite::spriteWithFile(kMarkerImage);
   if (!currentIcon_) currentIcon_ = VxSprite::node();
   currentIcon_->setPosition(CGPoint{size.width + (pad ? 9.0f : 4.5f), size.height / 2});

@@ -9,6 +9,10 @@
 #include "engine/nodes/VxSprite.h"
 #include "ui/VxListItem.h"
 
+// Adds a face of a quest list item to `item`: the picture `file`, or an empty
+// sprite when it cannot be loaded.
+Ref<VxSprite> addTaskItemFace(VxNode* item, const char* file);
+
 class TaskMenuItem : public VxListItem {
  public:
   static constexpr const char* kNormalImage = "images/ui/panel/t19.png";
