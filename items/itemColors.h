@@ -1,0 +1,19 @@
+#pragma once
+// The fixed quality colours of item, equipment and hero names (qualities 0 to
+// 5, any other value a pale yellow) and their form in rich-text markup:
+// `colorHexString` writes a colour packed as red | green << 8 | blue << 16
+// (only the low 24 bits count) as "#" and six capital hexadecimal digits, red
+// first (white is "#FFFFFF").
+
+#include <cstdint>
+#include <string>
+
+#include "engine/support/vxTypes.h"
+
+// The name colour of a quality.
+_vxColor3B itemQualityColor(std::int32_t quality);
+// red | green << 8 | blue << 16.
+std::uint32_t packItemColor(const _vxColor3B& color);
+std::string colorHexString(std::uint32_t packed);
+// colorHexString of the quality's colour.
+std::string itemQualityHexString(std::int32_t quality);
