@@ -1,0 +1,149 @@
+// The hero card: its size and backgrounds on each device, one head icon
+// however often it is filled (centred, stretched across on a phone), none
+// for role 0, and a background that follows the selection at the next frame.
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/ResourceFixture.h"
+#include "ui/RoleCard.h"
+#include "ui/RoleIconViewerContent.h"
+#include "ui/VxLayerList.h"
+
+namespace {
+
+using gameui::RoleCard;
+using gameui::RoleIconViewerContent;
+
+class RoleCardTest : public vxtest::ResourceFixture {
+ protected:
+  static constexpr vxtest::Rgba kPlain{200, 0, 0, 255};
+  static constexpr vxtest::Rgba kSelected{0, 0, 200, 255};
+
+  void startOn(Idiom idiom) {
+    start(idiom);
+    const bool pad = idiom == Idiom::Pad;
+    writeSolid(pad ? RoleCard::kPadBackground : RoleCard::kPhoneBackground, 40, 20, kPlain);
+    writeSolid(pad ? RoleCard::kPadSelectedBackground : RoleCard::kPhoneSelectedBackground, 40, 20, kSelected);
+  }
+
+  // The card's children that are head icons.
+  static int icons(RoleCard& card) {
+    int found = 0;
+    for (std::uint32_t i = 0; card.children() && i < card.children()->count(); ++i) {
+      if (dynamic_cast<RoleIconViewerContent*>(card.children()->objectAtIndex(i))) ++found;
+    }
+    return found;
+  }
+};
+
+TEST_F(RoleCardTest, SizeAndIconFollowTheDevice) {
+  struct Case {
+    Idiom idiom;
+    CGSize size;
+    float iconScaleX;
+  };
+  for (const Case& c : {Case{Idiom::Pad, {95, 58}, 1.0f}, Case{Idiom::Phone, {47.5f, 31}, 1.15f}}) {
+    SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
+    startOn(c.idiom);
+    writeSolid("images/ui/characterIcon/mumber_icon/player_team_4.png", 10, 8, {0, 200, 0, 255});
+    auto card = RoleCard::create(2);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->type(), 2);
+    EXPECT_EQ(card->contentSize().width, c.size.width);
+    EXPECT_EQ(card->contentSize().height, c.size.height);
+    card->initFormID(4);
+    EXPECT_EQ(card->RoleID(), 4);
+    ASSERT_NE(card->icon(), nullptr);
+    EXPECT_EQ(card->icon()->zOrder(), RoleCard::kIconZ);
+    EXPECT_EQ(card->icon()->position().x, c.size.width / 2);
+    EXPECT_EQ(card->icon()->position().y, c.size.height / 2);
+    EXPECT_FLOAT_EQ(card->icon()->scaleX(), c.iconScaleX);
+    EXPECT_FLOAT_EQ(card->icon()->scaleY(), 1.0f);
+    EXPECT_TRUE(requests_.empty()) << "the head was present";
+    scene_->addChild(card);
+    ASSERT_NE(card->bg1(), nullptr);
+    ASSERT_NE(card->bg2(), nullptr);
+    EXPECT_EQ(card->bg1()->position().x, c.size.width / 2);
+    EXPECT_EQ(card->bg2()->position().y, c.size.height / 2);
+    card->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(RoleCardTest, FillingTwiceLeavesOneIconTheLast) {
+  startOn(Idiom::Phone);
+  auto card = RoleCard::create(1);
+  scene_->addChild(card);
+  card->initFormID(3);
+  card->initFormID(5);
+  EXPECT_EQ(icons(*card), 1);
+  EXPECT_EQ(card->RoleID(), 5);
+  Ref<RoleIconViewerContent> icon(dynamic_cast<RoleIconViewerContent*>(card->icon()));
+  ASSERT_NE(icon, nullptr);
+  // The head of 5 is downloading; when it comes it shows in the one icon.
+  ASSERT_FALSE(requests_.empty());
+  EXPECT_EQ(requests_.back()->path, "images/ui/characterIcon/mumber_icon/player_team_5.png");
+  deliver(requests_.size() - 1);
+  EXPECT_NE(icon->icon(), nullptr);
+  EXPECT_EQ(icons(*card), 1);
+
+  // Setting the role alone keeps the icon; updateIcon replaces it.
+  card->setRoleID(9);
+  EXPECT_EQ(card->icon(), icon.get());
+  card->updateIcon(9);
+  EXPECT_EQ(icons(*card), 1);
+  EXPECT_NE(card->icon(), icon.get());
+  EXPECT_EQ(icon->parent(), nullptr);
+  card->removeFromParentAndCleanup(true);
+}
+
+TEST_F(RoleCardTest, RoleZeroShowsOnlyTheBackground) {
+  startOn(Idiom::Pad);
+  auto card = RoleCard::create(2);
+  card->setPosition(CGPoint{100, 100});
+  scene_->addChild(card);
+  card->initFormID(0);
+  EXPECT_TRUE(requests_.empty());
+  auto* icon = dynamic_cast<RoleIconViewerContent*>(card->icon());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->icon(), nullptr);
+  EXPECT_EQ(icon->children() ? icon->children()->count() : 0u, 0u);
+  clearScreen();
+  scene_->visit();
+  readScreen();
+  EXPECT_EQ(atPoint(100 + 95 / 2, 100 + 58 / 2), kPlain);
+  card->removeFromParentAndCleanup(true);
+}
+
+TEST_F(RoleCardTest, BackgroundFollowsTheListSelectionAtTheNextFrame) {
+  startOn(Idiom::Phone);
+  auto list = VxLayerList::listWith(VxLayerList::kColumn, CGPoint{0, 0}, 5, 0);
+  ASSERT_TRUE(list);
+  auto first = RoleCard::create(2);
+  auto second = RoleCard::create(1);
+  list->addChild(first);
+  list->addChild(second);
+  scene_->addChild(list);
+  list->setSelected(first.get());
+  const CGPoint firstCentre = first->convertToWorldSpace(CGPoint{20, 15});
+  const CGPoint secondCentre = second->convertToWorldSpace(CGPoint{20, 15});
+  clearScreen();
+  scene_->visit();
+  readScreen();
+  EXPECT_EQ(atPoint(firstCentre.x, firstCentre.y), kSelected);
+  EXPECT_EQ(atPoint(secondCentre.x, secondCentre.y), kPlain) << "cards of both types look alike";
+
+  list->setSelected(second.get());
+  clearScreen();
+  scene_->visit();
+  readScreen();
+  EXPECT_EQ(atPoint(firstCentre.x, firstCentre.y), kPlain);
+  EXPECT_EQ(atPoint(secondCentre.x, secondCentre.y), kSelected);
+
+  // Entering again keeps one pair of backgrounds.
+  list->removeFromParentAndCleanup(false);
+  scene_->addChild(list);
+  EXPECT_EQ(first->children()->count(), 2u);
+  list->removeFromParentAndCleanup(true);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "ui/RoleCard.h"
+
+#include "ui/RoleIconViewerContent.h"
+#include "ui/uiDevice.h"
+
+namespace gameui {
+
+namespace {
+
+constexpr std::int32_t kRoleCardHeadType = 2;
+
+CGPoint roleCardCentre(const VxNode& card) {
+  return CGPoint{card.contentSize().width / 2, card.contentSize().height / 2};
+}
+
+}  // namespace
+
+Ref<RoleCard> RoleCard::create(std::int32_t type) {
+  auto card = node();
+  if (card) card->setType(type);
+  return card;
+}
+
+bool RoleCard::init() {
+  if (!VxListItem::init()) return false;
+  setContentSize(onPad() ? CGSize{95, 58} : CGSize{47.5f, 31});
+  return true;
+}
+
+void RoleCard::onEnter() {
+  VxListItem::onEnter();
+  // A card that enters again keeps one pair of backgrounds.
+  if (bg1_) removeChild(bg1_, true);
+  if (bg2_) removeChild(bg2_, true);
+  const bool pad = onPad();
+  bg1_ = VxSprite::spriteWithFile(pad ? kPadBackground : kPhoneBackground);
+  bg2_ = VxSprite::spriteWithFile(pad ? kPadSelectedBackground : kPhoneSelectedBackground);
+  const CGPoint centre = roleCardCentre(*this);
+  for (const Ref<VxSprite>& background : {bg1_, bg2_}) {
+    if (!background) continue;
+    background->setPosition(centre);
+    addChild(background, 0);
+  }
+}
+
+void RoleCard::onExit() { VxListItem::onExit(); }
+
+void RoleCard::draw() {
+  VxListItem::draw();
+  if (bg1_) bg1_->setVisible(!isSelect());
+  if (bg2_) bg2_->setVisible(isSelect());
+}
+
+void RoleCard::initFormID(std::int32_t roleId) {
+  role_id_ = roleId;
+  updateIcon(roleId);
+}
+
+void RoleCard::updateIcon(std::int32_t roleId) {
+  if (icon_) {
+    removeChild(icon_, true);
+    icon_ = nullptr;
+  }
+  Ref<RoleIconViewerContent> icon = RoleIconViewerContent::create(roleId, kRoleCardHeadType);
+  if (!icon) return;
+  addChild(icon, kIconZ);
+  if (!onPad()) icon->setScaleX(kPhoneIconScaleX);
+  icon->setPosition(roleCardCentre(*this));
+  icon_ = icon;
+}
+
+}  // namespace gameui

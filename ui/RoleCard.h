@@ -1,0 +1,63 @@
+#pragma once
+// The hero card of the vertical hero lists: a hero's head icon on a
+// background that follows the card's selection (one picture while it is not
+// selected, another while it is). The card knows only the hero's role kind
+// id; what a window shows about the hero is the window's business.
+//
+// Owners make a card with create(type), fill it with initFormID(roleId) and
+// add it to a list, which selects cards on touch. The backgrounds are made
+// when the card enters the scene; every frame's draw makes them follow the
+// selection flag.
+
+#include <cstdint>
+
+#include "engine/nodes/VxSprite.h"
+#include "ui/VxListItem.h"
+
+namespace gameui {
+
+class RoleCard : public VxListItem {
+ public:
+  static constexpr const char* kPadBackground = "images/ui/panel/t26.png";
+  static constexpr const char* kPadSelectedBackground = "images/ui/panel/t27.png";
+  static constexpr const char* kPhoneBackground = "images/ui/wback/t26.png";
+  static constexpr const char* kPhoneSelectedBackground = "images/ui/wback/t27.png";
+  static constexpr int kIconZ = 10;
+  // The head icon is stretched this much across on a phone.
+  static constexpr float kPhoneIconScaleX = 1.15f;
+
+  static Ref<RoleCard> node() { return makeNode<RoleCard>(); }
+  // A card of the given type (1 in the older character panel, 2 elsewhere),
+  // without a role.
+  static Ref<RoleCard> create(std::int32_t type);
+
+  // 95 x 58 points on a pad, 47.5 x 31 on a phone.
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+  void draw() override;
+
+  // Stores the role and shows its head.
+  void initFormID(std::int32_t roleId);
+  // Replaces the head icon by the role's (a role of 0 shows none).
+  void updateIcon(std::int32_t roleId);
+
+  std::int32_t type() const { return type_; }
+  void setType(std::int32_t type) { type_ = type; }
+  std::int32_t RoleID() const { return role_id_; }
+  // The role alone; the icon stays.
+  void setRoleID(std::int32_t roleId) { role_id_ = roleId; }
+
+  VxSprite* bg1() const { return bg1_.get(); }
+  VxSprite* bg2() const { return bg2_.get(); }
+  VxNode* icon() const { return icon_.get(); }
+
+ private:
+  std::int32_t type_ = 0;
+  std::int32_t role_id_ = 0;
+  Ref<VxSprite> bg1_;
+  Ref<VxSprite> bg2_;
+  Ref<VxNode> icon_;
+};
+
+}  // namespace gameui
