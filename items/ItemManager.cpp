@@ -1,0 +1,383 @@
+#include "items/ItemManager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "data/PlayerDataHelper.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/render/VxScissorStack.h"
+#include "items/HeroPanelLink.h"
+#include "items/ItemCanvas.h"
+#include "items/ItemTrayContainer.h"
+#include "items/JewelDropTarget.h"
+#include "platform/foundation/WeakRef.h"
+#include "ui/PageDot.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+platform::WeakRef<ItemManager>& itemManagerInstance() {
+  static platform::WeakRef<ItemManager> instance;
+  return instance;
+}
+
+// The height of the page indicator's band under the pages.
+float itemManagerDotBand() { return gameui::onPad() ? 35.0f : 17.5f; }
+
+bool itemManagerUnused(const platform::Value& entry) {
+  return platform::intValue(platform::get(entry, "used")) == 0;
+}
+
+}  // namespace
+
+ItemManager* ItemManager::shared() { return itemManagerInstance().lock().get(); }
+
+Ref<ItemManager> ItemManager::create(CGSize dimension) {
+  Ref<ItemManager> view = node();
+  if (!view || !view->initWithDimension(dimension)) return nullptr;
+  return view;
+}
+
+bool ItemManager::initWithDimension(CGSize dimension) {
+  dimension_ = dimension;
+  setContentSize(CGSize{dimension.width, dimension.height + itemManagerDotBand()});
+  itemManagerInstance() = this;
+  return true;
+}
+
+void ItemManager::onEnter() {
+  VxLayer::onEnter();
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, kTouchPriority, true);
+  isMarkModel_ = false;
+  ensurePageDot();
+}
+
+void ItemManager::onExit() {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
+  if (scrollTouch_) cancelTracking();
+  VxLayer::onExit();
+}
+
+gameui::PageDot* ItemManager::ensurePageDot() {
+  if (pageDot_) return pageDot_;
+  Ref<gameui::PageDot> dot = gameui::PageDot::node();
+  if (!dot) return nullptr;
+  const bool pad = gameui::onPad();
+  const float width = contentSize().width;
+  dot->setSize(width, pad ? 26.0f : 13.0f);
+  dot->setPosition(CGPoint{width / 2, pad ? 15.0f : 7.5f});
+  dot->setDotCount(1);
+  dot->setIndex(0);
+  addChild(dot, kPageDotZ, kPageDotTag);
+  pageDot_ = dot.get();
+  // A strip built before the view came on stage has reported to nobody.
+  if (canvas_) {
+    dot->setDotCount(static_cast<std::uint32_t>(canvas_->pageCount()));
+    dot->setIndex(static_cast<std::uint32_t>(canvas_->focusIndex()));
+  }
+  return pageDot_;
+}
+
+bool ItemManager::clipRect(CGRect& out) const {
+  if (state_ == kDragging) return false;
+  const CGPoint corner = const_cast<ItemManager*>(this)->convertToWorldSpace(CGPoint{0, 0});
+  const CGSize size = contentSize();
+  out = CGRect{{std::trunc(corner.x), std::trunc(corner.y)}, {std::trunc(size.width), std::trunc(size.height)}};
+  return true;
+}
+
+void ItemManager::visit() {
+  if (!visible()) return;
+  CGRect clip{};
+  if (!clipRect(clip)) {
+    VxLayer::visit();
+    return;
+  }
+  VxScissorStack::push(clip);
+  VxLayer::visit();
+  VxScissorStack::pop();
+}
+
+bool ItemManager::checkIn(CGPoint point, CGPoint start, CGPoint end) {
+  return start.x <= point.x && point.x <= end.x && start.y <= point.y && point.y <= end.y;
+}
+
+void ItemManager::checkTrayEvent(float /*dt*/) {
+  if (state_ != kPressed || !scrollTouch_) return;
+  state_ = kHeld;
+  itemTray_ = canvas_ ? canvas_->getEventTray(scrollTouch_.get()) : nullptr;
+  if (itemTray_) itemTray_->doStartMove();
+}
+
+bool ItemManager::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  if (scrollTouch_ || !touch) return false;
+  const CGPoint point = touch->locationInGL();
+  const CGPoint corner = convertToWorldSpace(CGPoint{0, 0});
+  const CGSize size = contentSize();
+  if (!checkIn(point, corner, CGPoint{corner.x + size.width, corner.y + size.height})) return false;
+  scrollTouch_ = touch;
+  touchSwipe_ = point;
+  unschedule(VX_SEL(ItemManager::checkTrayEvent));
+  scheduleOnce(VX_SEL(ItemManager::checkTrayEvent), kHoldSeconds);
+  state_ = kPressed;
+  return true;
+}
+
+void ItemManager::vxTouchMoved(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch || touch != scrollTouch_.get()) return;
+  const CGPoint point = touch->locationInGL();
+  switch (state_) {
+    case kPressed:
+      unschedule(VX_SEL(ItemManager::checkTrayEvent));
+      state_ = kSwiping;
+      touchSwipe_ = point;
+      if (canvas_) {
+        canvas_->stopAllActions();
+        layerSwipe_ = canvas_->position();
+      }
+      return;
+    case kHeld:
+      state_ = kDragging;
+      if (VxNode* father = parent()) father->reorderChild(Ref<VxNode>(this), kDraggingZ);
+      if (canvas_) canvas_->hideOther();
+      if (itemTray_) {
+        if (VxNode* page = itemTray_->parent()) page->reorderChild(itemTray_, kHeldTrayZ);
+        itemTray_->touchBegan(touch);
+      }
+      break;  // the same movement also moves the icon
+    case kSwiping:
+      if (canvas_) canvas_->setPosition(CGPoint{layerSwipe_.x + (point.x - touchSwipe_.x), layerSwipe_.y});
+      return;
+    case kDragging:
+      break;
+    default:
+      return;
+  }
+  if (itemTray_) itemTray_->touchMoved(touch);
+}
+
+void ItemManager::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch || touch != scrollTouch_.get()) return;
+  unschedule(VX_SEL(ItemManager::checkTrayEvent));
+  scrollTouch_ = nullptr;
+  const CGPoint point = touch->locationInGL();
+  // Held here: what the calls below do may rebuild the strip.
+  Ref<ItemTray> held = itemTray_;
+  switch (state_) {
+    case kPressed:
+    case kHeld: {
+      Ref<ItemTray> tray = held;
+      if (!tray && canvas_) tray = canvas_->getEventTray(touch);
+      if (tray) {
+        if (tray->model() == 1) {
+          tray->setIsSelect(!tray->isSelect());
+        } else if (!tray->isNone()) {
+          tray->doRequestShowInfo();
+        }
+      }
+      if (held) held->doEndMove();
+      break;
+    }
+    case kSwiping:
+      if (canvas_) {
+        const float dx = point.x - touchSwipe_.x;
+        const float pageWidth = canvas_->eachSize().width;
+        std::int32_t focus = canvas_->focusIndex();
+        if (pageWidth > 0 && std::fabs(dx) > pageWidth / 3) {
+          const auto n = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::fabs(dx / pageWidth)));
+          focus = dx > 0 ? focus - n : focus + n;
+        }
+        canvas_->setFocusIndex(focus);
+      }
+      break;
+    case kDragging:
+      dropHeldTray(point);
+      break;
+    default:
+      break;
+  }
+  state_ = kIdle;
+  itemTray_ = nullptr;
+}
+
+void ItemManager::dropHeldTray(CGPoint point) {
+  if (VxNode* father = parent()) father->reorderChild(Ref<VxNode>(this), kDroppedZ);
+  Ref<ItemTray> held = itemTray_;
+  if (held) {
+    if (VxNode* page = held->parent()) page->reorderChild(held, kRestingTrayZ);
+    // A piece goes to the hero panel, a jewel to the jewel window; either
+    // way the icon returns to its cell, and the window's reply empties the
+    // cell when it took the drop.
+    if (held->type() == ItemTray::kEquipment) {
+      if (HeroPanelLink* panel = HeroPanelLink::shared()) panel->requestShiftWithTouch(point, held->number());
+    } else if (held->type() == ItemTray::kJewel) {
+      if (JewelDropTarget* jewels = JewelDropTarget::shared()) jewels->requestShiftWithTouch(point, held->number());
+    }
+    held->doEndMove();
+  }
+  if (canvas_) canvas_->openAll();
+}
+
+void ItemManager::vxTouchCancelled(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch || touch != scrollTouch_.get()) return;
+  cancelTracking();
+}
+
+void ItemManager::cancelTracking() {
+  scrollTouch_ = nullptr;
+  if (state_ == kDragging && canvas_) canvas_->openAll();
+  state_ = kIdle;
+  if (itemTray_) itemTray_->doEndMove();
+  if (canvas_) canvas_->setFocusIndex(canvas_->focusIndex());
+  unschedule(VX_SEL(ItemManager::checkTrayEvent));
+  itemTray_ = nullptr;
+}
+
+void ItemManager::freeSelect() {
+  if (canvas_) canvas_->freeAllSelect();
+}
+
+void ItemManager::openMarketModel(bool on) {
+  isMarkModel_ = on;
+  if (canvas_) canvas_->openMarketModel(on);
+}
+
+void ItemManager::updatePageDotIndex(std::int32_t index) {
+  if (index < 0) return;
+  if (gameui::PageDot* dot = ensurePageDot()) dot->setIndex(static_cast<std::uint32_t>(index));
+}
+
+void ItemManager::updatePageDotCount(std::int32_t count) {
+  if (count < 0) return;
+  if (gameui::PageDot* dot = ensurePageDot()) dot->setDotCount(static_cast<std::uint32_t>(count));
+}
+
+void ItemManager::deleteAllContainer() {
+  if (itemTray_) {
+    itemTray_->removeFromParentAndCleanup(true);
+    itemTray_ = nullptr;
+  }
+  if (canvas_) {
+    canvas_->removeFromParentAndCleanup(true);
+    canvas_ = nullptr;
+  }
+}
+
+ItemTray* ItemManager::eventForDeleteItemTray(std::int32_t id, std::int32_t type) {
+  return canvas_ ? canvas_->removeItemTrayWith(id, type) : nullptr;
+}
+
+void ItemManager::eventForAddJewel(const platform::Value& jewel) {
+  if (jewel.is_null() || !canvas_) return;
+  if (showType_ != 0 && showType_ != 5) return;
+  canvas_->addItem(jewel, ItemTray::kJewel);
+}
+
+void ItemManager::eventForAddEquipment(const platform::Value& equipment) {
+  if (equipment.is_null() || !canvas_) return;
+  if (showType_ != 0 && showType_ != 1) return;
+  canvas_->addItem(equipment, ItemTray::kEquipment);
+}
+
+void ItemManager::addItem(ItemTray* tray, const platform::Value& entry, std::int32_t type) {
+  if (tray) tray->addItem(entry, type);
+}
+
+void ItemManager::updateContainerWithType(std::int32_t code) {
+  deleteAllContainer();
+  showType_ = code;
+  isMarkModel_ = false;
+  switch (code) {
+    case 0:
+      showAll();
+      break;
+    case 1:
+      showEquipment();
+      break;
+    case 2:
+      showExpendable();
+      break;
+    case 3:
+      showFate();
+      break;
+    case 4:
+      showFodder();
+      break;
+    case 5:
+      showJewel();
+      break;
+    default:
+      break;
+  }
+}
+
+ItemCanvas* ItemManager::newCanvas() {
+  deleteAllContainer();
+  Ref<ItemCanvas> canvas = ItemCanvas::createCanvas(1, this);
+  if (!canvas) return nullptr;
+  canvas->setPosition(CGPoint{0, itemManagerDotBand()});
+  canvas->setFocusIndex(0);
+  addChild(canvas, kCanvasZ);
+  canvas_ = canvas.get();
+  ensurePageDot();
+  return canvas_;
+}
+
+namespace {
+
+void itemManagerAddUnused(ItemCanvas& canvas, const platform::List& list, std::int32_t type) {
+  for (const platform::Value& entry : list) {
+    if (itemManagerUnused(entry)) canvas.addItem(entry, type);
+  }
+}
+
+void itemManagerAddAll(ItemCanvas& canvas, const platform::List& list, std::int32_t type) {
+  for (const platform::Value& entry : list) canvas.addItem(entry, type);
+}
+
+}  // namespace
+
+void ItemManager::showJewel() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddUnused(*canvas, helper->jewels(), ItemTray::kJewel);
+}
+
+void ItemManager::showAll() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddUnused(*canvas, helper->equips(), ItemTray::kEquipment);
+  itemManagerAddUnused(*canvas, helper->fates(), ItemTray::kFate);
+  itemManagerAddAll(*canvas, helper->items(), ItemTray::kItem);
+}
+
+void ItemManager::showFate() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddUnused(*canvas, helper->fates(), ItemTray::kFate);
+}
+
+void ItemManager::showFodder() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddAll(*canvas, helper->getItemArrayWithType(1), ItemTray::kItem);
+}
+
+void ItemManager::showExpendable() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddAll(*canvas, helper->getItemArrayWithType(2), ItemTray::kItem);
+}
+
+void ItemManager::showEquipment() {
+  ItemCanvas* canvas = newCanvas();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!canvas || !helper) return;
+  itemManagerAddUnused(*canvas, helper->equips(), ItemTray::kEquipment);
+  itemManagerAddAll(*canvas, helper->getItemArrayWithType(3), ItemTray::kItem);
+}
