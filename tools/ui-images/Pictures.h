@@ -88,5 +88,6 @@ void drawQuestBoardPictures(Painter& p);
 void drawQuestTrackerPictures(Painter& p);
 void drawQuestWindowPictures(Painter& p);
 void drawQuestEffectsPictures(Painter& p);
+void drawSynthesisPictures(Painter& p);
 
 }  // namespace uiimages

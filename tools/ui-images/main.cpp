@@ -747,6 +747,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawQuestTrackerPictures(painter);
   drawQuestWindowPictures(painter);
   drawQuestEffectsPictures(painter);
+  drawSynthesisPictures(painter);
   return out.ok;
 }
 
