@@ -1,0 +1,292 @@
+#include "items/CardLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/render/VxScissorStack.h"
+#include "engine/support/VxArray.h"
+#include "platform/foundation/Clock.h"
+#include "ui/PageDot.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+// The card grid's gap between cards and around them.
+float cardGridSpacing() { return gameui::onPad() ? 8.0f : 4.0f; }
+
+bool cardRectHolds(const CGRect& rect, CGPoint p) {
+  return p.x >= rect.origin.x && p.x <= rect.origin.x + rect.size.width && p.y >= rect.origin.y &&
+         p.y <= rect.origin.y + rect.size.height;
+}
+
+}  // namespace
+
+Ref<CardLayer> CardLayer::create() {
+  auto layer = make<CardLayer>();
+  const CGSize window = gameui::windowSize();
+  if (!layer->initWithColor(_vxColor4B{0, 0, 0, 0}, window.width, window.height)) return nullptr;
+  return layer;
+}
+
+void CardLayer::onEnter() {
+  VxLayerColor::onEnter();
+  row_ = 4;
+  column_ = 3;
+  capacity_ = 12;
+  pagesCount_ = 1;
+  touchStartTime_ = -1;
+  cutRect_ = CGRect{{0, 0}, contentSize()};
+  setTouchEnabled(true);
+}
+
+void CardLayer::onExit() {
+  removeAllChildrenWithCleanup(true);
+  cards_.reset();
+  VxLayerColor::onExit();
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);
+}
+
+void CardLayer::startPageIndex(std::int32_t index) {
+  pageIndex_ = std::clamp(index, 0, std::max(pagesCount_ - 1, 0));
+  if (auto* dots = dynamic_cast<gameui::PageDot*>(getChildByTag(kPageDotTag))) {
+    dots->setIndex(static_cast<std::uint32_t>(pageIndex_));
+  }
+  if (Ref<VxLayerList> list = cards_.lock()) {
+    list->setPosition(CGPoint{-static_cast<float>(pageIndex_) * cutRect_.size.width, list->position().y});
+  }
+}
+
+void CardLayer::setPageIndex(std::int32_t index) {
+  pageIndex_ = std::clamp(index, 0, std::max(pagesCount_ - 1, 0));
+  if (auto* dots = dynamic_cast<gameui::PageDot*>(getChildByTag(kPageDotTag))) {
+    dots->setIndex(static_cast<std::uint32_t>(pageIndex_));
+  }
+  Ref<VxLayerList> list = cards_.lock();
+  if (!list) return;
+  list->stopAllActions();
+  const CGPoint to{-static_cast<float>(pageIndex_) * cutRect_.size.width, list->position().y};
+  list->runAction(
+      VxSequence::actions(VxMoveTo::actionWithDuration(kPageSlideTime, to), VxCallBlock::actionWithBlock([] {})));
+}
+
+std::int32_t CardLayer::pageOfIndex(std::size_t index) const {
+  const auto listColumns = static_cast<std::size_t>(std::max(column_, 1)) * std::max(pagesCount_, 1);
+  return static_cast<std::int32_t>((index % listColumns) / static_cast<std::size_t>(std::max(column_, 1)));
+}
+
+void CardLayer::showNeighPage() {
+  const std::vector<Card*> all = getLayerItemArray();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::int32_t page = pageOfIndex(i);
+    all[i]->setVisible(page >= pageIndex_ - 1 && page <= pageIndex_ + 1);
+  }
+}
+
+void CardLayer::hideOtherPage() {
+  const std::vector<Card*> all = getLayerItemArray();
+  for (std::size_t i = 0; i < all.size(); ++i) all[i]->setVisible(pageOfIndex(i) == pageIndex_);
+}
+
+bool CardLayer::checkPosIsInNowPage(CGPoint worldPoint) {
+  return cardRectHolds(cutRect_, convertToNodeSpace(worldPoint));
+}
+
+bool CardLayer::checkIsInNowPage(Card* card) {
+  Ref<VxLayerList> list = cards_.lock();
+  if (!card || !list) return false;
+  const CGPoint p{card->position().x + list->position().x, card->position().y + list->position().y};
+  return cardRectHolds(cutRect_, p);
+}
+
+std::vector<Card*> CardLayer::getLayerItemArray() const {
+  std::vector<Card*> all;
+  Ref<VxLayerList> list = cards_.lock();
+  if (!list || !list->children()) return all;
+  VxArray* children = list->children();
+  all.reserve(children->count());
+  for (std::uint32_t i = 0; i < children->count(); ++i) {
+    if (auto* card = dynamic_cast<Card*>(children->objectAtIndex(i))) all.push_back(card);
+  }
+  return all;
+}
+
+std::vector<Card*> CardLayer::cardsInPageOrder() const {
+  const std::vector<Card*> all = getLayerItemArray();
+  std::vector<Card*> ordered;
+  ordered.reserve(all.size());
+  for (std::int32_t p = 0; p < pagesCount_; ++p) {
+    for (std::int32_t r = 0; r < row_; ++r) {
+      for (std::int32_t c = 0; c < column_; ++c) {
+        const auto index = static_cast<std::size_t>(c) +
+                           static_cast<std::size_t>(column_) *
+                               (static_cast<std::size_t>(p) + static_cast<std::size_t>(r) * pagesCount_);
+        if (index < all.size()) ordered.push_back(all[index]);
+      }
+    }
+  }
+  return ordered;
+}
+
+void CardLayer::initPage() {
+  // A grid of no rows or columns holds nothing; it still has one page.
+  const std::int64_t perPage = static_cast<std::int64_t>(std::max(row_, 0)) * std::max(column_, 0);
+  std::int64_t pages = perPage > 0 ? (static_cast<std::int64_t>(capacity_) + perPage - 1) / perPage : 1;
+  pages = std::clamp<std::int64_t>(pages, 1, INT32_MAX / std::max<std::int64_t>(perPage, 1));
+  pagesCount_ = static_cast<std::int32_t>(pages);
+  capacity_ = static_cast<std::int32_t>(pages * perPage);
+  buildGrid(true);
+  startPageIndex(0);
+}
+
+void CardLayer::initPageWithCount(std::int32_t pages) {
+  removeAllChildrenWithCleanup(true);
+  cards_.reset();
+  const std::int64_t perPage = static_cast<std::int64_t>(std::max(row_, 0)) * std::max(column_, 0);
+  pagesCount_ = std::clamp<std::int32_t>(pages, 1, static_cast<std::int32_t>(INT32_MAX / std::max<std::int64_t>(perPage, 1)));
+  capacity_ = static_cast<std::int32_t>(pagesCount_ * perPage);
+  buildGrid(false);
+  setPageIndex(0);
+}
+
+void CardLayer::buildGrid(bool rounded) {
+  const bool pad = gameui::onPad();
+  const float s = cardGridSpacing();
+  Ref<VxLayerList> list =
+      VxLayerList::meshlist(row_, column_ * pagesCount_, CGPoint{s, s}, s, s);
+  if (!list) return;
+  list->setIsDownward(true);
+  list->setDelegate(this);
+  list->setIsForce(false);
+  // The cards go in without a layout each; the list lays them out once it
+  // is added (and has their sizes).
+  for (std::int32_t i = 0; i < capacity_; ++i) list->VxLayerColor::addChild(Card::node(), 0, 0);
+  list->setPosition(CGPoint{0, 0});
+  addChild(list);
+  list->_layout();
+  cards_ = list;
+  setContentSize(list->contentSize());
+  const float w = contentSize().width / static_cast<float>(pagesCount_);
+  cutRect_ = CGRect{{0, 0}, {w, contentSize().height}};
+
+  Ref<gameui::PageDot> dots = gameui::PageDot::node();
+  if (dots) {
+    addChild(dots, kPageDotZ, kPageDotTag);
+    dots->setDotCount(static_cast<std::uint32_t>(pagesCount_));
+    if (rounded) {
+      pad ? dots->setSize(w, 26) : dots->setSize(w / 2, 13);
+    } else {
+      pad ? dots->setSize(w / 2, 26) : dots->setSize(w, 13);
+    }
+    dots->setIndex(0);
+    dots->setPosition(CGPoint{w / 2, pad ? -13.0f : -6.0f});
+    const float d = dots->contentSize().height;
+    cutRect_ = CGRect{{0, -d}, {w, contentSize().height + d}};
+  }
+}
+
+bool CardLayer::addItemWithDict(const platform::Dict& dict) {
+  for (Card* card : cardsInPageOrder()) {
+    if (card->isOwnItem()) continue;
+    card->changeItemWithDict(dict);
+    return true;
+  }
+  return false;
+}
+
+void CardLayer::removeItemWithID(std::int32_t id) {
+  for (Card* card : getLayerItemArray()) {
+    if (card->getItemID() == id) card->removeItem();
+  }
+}
+
+void CardLayer::removeAllItem() {
+  for (Card* card : getLayerItemArray()) {
+    if (card->isOwnItem()) card->removeItem();
+  }
+}
+
+void CardLayer::setBatSale(bool on) {
+  for (Card* card : getLayerItemArray()) {
+    if (!card->isOwnItem()) continue;
+    on ? card->showItemSelected() : card->hideItemSelected();
+  }
+}
+
+void CardLayer::visit() {
+  if (!visible()) return;
+  const CGPoint origin = parent() ? parent()->convertToWorldSpace(position()) : position();
+  const CGRect clip{{std::trunc(origin.x + cutRect_.origin.x), std::trunc(origin.y + cutRect_.origin.y)},
+                    {std::trunc(cutRect_.size.width), std::trunc(cutRect_.size.height)}};
+  VxScissorStack::push(clip);
+  VxLayerColor::visit();
+  VxScissorStack::pop();
+}
+
+void CardLayer::selectedEvent(VxLayerList* /*list*/, VxListItem* /*item*/) {}
+
+void CardLayer::callbackTouch(VxLayerList* /*list*/, VxListItem* /*item*/, VxTouch* /*touch*/) {}
+
+void CardLayer::registerWithTouchDispatcher() {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+    touches->addTargetedDelegate(this, kTouchPriority, true);
+  }
+}
+
+bool CardLayer::touchInCut(CGPoint p) const {
+  return p.x >= cutRect_.origin.x && p.x < cutRect_.origin.x + cutRect_.size.width && p.y >= cutRect_.origin.y &&
+         p.y < cutRect_.origin.y + cutRect_.size.height;
+}
+
+bool CardLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch) return false;
+  const CGPoint p = convertToNodeSpace(touch->locationInGL());
+  if (!touchInCut(p)) return false;
+  touchStartTime_ = static_cast<float>(platform::Clock::shared().now());
+  startMovePos_ = pageStartMovePos_ = p;
+  showNeighPage();
+  return true;
+}
+
+void CardLayer::vxTouchMoved(VxTouch* touch, VxEvent* /*event*/) {
+  touchStartTime_ = -1;
+  if (!touch) return;
+  const CGPoint p = convertToNodeSpace(touch->locationInGL());
+  if (!touchInCut(p)) return;
+  const float dx = p.x - startMovePos_.x;
+  if (std::fabs(std::trunc(dx)) > kSwipeStep) isMovePage_ = true;
+  if (Ref<VxLayerList> list = cards_.lock()) {
+    list->setPosition(CGPoint{list->position().x + dx, list->position().y});
+  }
+  startMovePos_ = p;
+}
+
+void CardLayer::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch) return;
+  const CGPoint p = convertToNodeSpace(touch->locationInGL());
+  updatePageWithMovePos(CGPoint{p.x - pageStartMovePos_.x, p.y - pageStartMovePos_.y});
+}
+
+void CardLayer::vxTouchCancelled(VxTouch* /*touch*/, VxEvent* /*event*/) {
+  // The drag is dropped: the cards go back to the page they were on.
+  touchStartTime_ = -1;
+  isMovePage_ = false;
+  setPageIndex(pageIndex_);
+}
+
+void CardLayer::updatePageWithMovePos(CGPoint move) {
+  const float distance = std::fabs(std::trunc(move.x));
+  const bool far = distance > cutRect_.size.width / 2 || isMovePage_;
+  if (move.x < 0 && far) {
+    setPageIndex(pageIndex_ + 1);
+  } else if (move.x > 0 && far) {
+    setPageIndex(pageIndex_ - 1);
+  } else {
+    setPageIndex(pageIndex_);
+  }
+  isMovePage_ = false;
+}
