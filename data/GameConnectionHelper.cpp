@@ -146,6 +146,11 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     const Apply updateFromUpdate = [](GameConfigure& store, const Value& d, const Value&) {
       if (has(d, "update")) store.updatePackage(platform::get(d, "update"));
     };
+    // The jewel shop's replies carry the player-state delta under "data".
+    const Apply updateFromData = [](GameConfigure& store, const Value& d, const Value&) {
+      if (has(d, "data")) store.updatePackage(platform::get(d, "data"));
+    };
+    for (std::string_view name : {"gemShopBuy", "gemShopAdd", "gemShopReset"}) t[name] = updateFromData;
     t["allybossCdEnd"] = updateFromUpdate;
     t["bossCdEnd"] = updateFromUpdate;
     for (std::string_view name :

@@ -1,0 +1,307 @@
+#include "items/JewelBuy.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "items/JewelBuyItem.h"
+#include "items/JewelBuyItemDisable.h"
+#include "items/JewelBuyLayer.h"
+#include "items/jewelShopState.h"
+#include "net/GameConnection.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageBox.h"
+#include "ui/ShowItem.h"
+#include "ui/VxPanel.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+// Layout in pad points (a phone shows it at half the size).
+constexpr float kJewelShopCellPitchX = 155;
+constexpr float kJewelShopCellPitchY = 171;
+constexpr float kJewelShopCellLeft = 15;
+constexpr float kJewelShopCellHeight = 166;
+constexpr float kJewelShopRowGap = 5;
+constexpr float kJewelShopContentMargin = 10;
+constexpr float kJewelShopViewWidth = 800;
+constexpr float kJewelShopViewHeight = 360;
+
+CGPoint jewelShopPoint(float x, float y) { return CGPoint{jewelShopPoints(x), jewelShopPoints(y)}; }
+
+platform::Value jewelShopSetting(const GameRecord& config, const char* key) {
+  return config ? platform::get(*config, key) : platform::Value();
+}
+
+}  // namespace
+
+JewelBuy::JewelBuy() = default;
+
+JewelBuy::~JewelBuy() { GameConnection::freeRequest(this); }
+
+bool JewelBuy::init() {
+  if (!WindowComponent::init()) return false;
+  const Ref<GameDB> db = GameDB::shared();
+  const GameRecord config = db ? db->getGlobalConfig() : nullptr;
+  windowMaxCount_ = jewelShopCellCount(jewelShopSetting(config, "gemShopMaxIndex"));
+  windowDefaultCount_ = platform::intValue(jewelShopSetting(config, "gemShopDefaultIndex"));
+  unlockCostDict_ = jewelShopUnlockCosts(platform::stringValue(jewelShopSetting(config, "gemShopIndexCost")));
+  refreshCostArray_ =
+      jewelShopResetTiers(platform::stringValue(jewelShopSetting(config, "gemShopResetCost")));
+  jewelIdArray_.clear();
+  return true;
+}
+
+void JewelBuy::onEnter() {
+  WindowComponent::onEnter();
+  setTouchPriority(kTouchPriority);
+  setTouchEnabled(true);
+  // A window that enters again builds its content anew.
+  removeAllBuilt();
+
+  if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255})) {
+    box->setContentSize(CGSize{jewelShopPoints(820), jewelShopPoints(418)});
+    box->setPosition(jewelShopPoint(26, 19));
+    addBuilt(box, 0, -1);
+  }
+
+  const std::int32_t rows = jewelShopRows(windowMaxCount_);
+  const float height = static_cast<float>(rows) * kJewelShopCellHeight + kJewelShopContentMargin +
+                       static_cast<float>(rows - 1) * kJewelShopRowGap;
+  content_ = VxNode::node();
+  content_->setContentSize(CGSize{jewelShopPoints(kJewelShopViewWidth), jewelShopPoints(height)});
+  panel_ = VxPanel::panelWithContent(
+      content_, CGSize{jewelShopPoints(kJewelShopViewWidth), jewelShopPoints(kJewelShopViewHeight)});
+  if (panel_) {
+    panel_->setPosition(jewelShopPoint(36, 75));
+    addBuilt(panel_, 0, kPanelTag);
+    panel_->showScrollBar(kScrollBarImage);
+    panel_->updateContentToTop();
+  }
+  setJewelShopPanel(panel_.get());
+
+  const struct {
+    float x;
+    VxSimpleButton::Call call;
+  } buttons[] = {{118, VX_SEL(JewelBuy::refreshTapped)},
+                 {610, VX_SEL(JewelBuy::doOpenBusinessman)},
+                 {754, VX_SEL(JewelBuy::doOpenJewelMake)}};
+  for (const auto& each : buttons) {
+    if (Ref<VxSimpleButton> button =
+            VxSimpleButton::spriteWithFile(kButtonImage, kButtonSelectedImage, this, each.call)) {
+      button->setPosition(jewelShopPoint(each.x, 45));
+      addBuilt(button, 0, -1);
+    }
+  }
+
+  const float fontSize = jewelShopPoints(16);
+  float timeX = jewelShopPoints(200);
+  if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("jewel_buy_refresh_time"),
+                                                          "Verdana-Bold", fontSize)) {
+    title->setColor(_vxColor3B{238, 228, 207});
+    title->setAnchorPoint(CGPoint{0, 0.5f});
+    title->setPosition(jewelShopPoint(200, 45));
+    addBuilt(title, 0, -1);
+    timeX += title->contentSize().width;
+  }
+  refreshTimeLabel_ = VxLabelTTF::labelWithString("20:22", "Verdana-Bold", fontSize);
+  if (refreshTimeLabel_) {
+    refreshTimeLabel_->setColor(_vxColor3B{254, 243, 114});
+    refreshTimeLabel_->setAnchorPoint(CGPoint{0, 0.5f});
+    refreshTimeLabel_->setPosition(CGPoint{timeX + jewelShopPoints(12), jewelShopPoints(45)});
+    addBuilt(refreshTimeLabel_, 0, -1);
+  }
+  addBuilt(JewelBuyLayer::node(), 0, -1);
+
+  loadDataByServer();
+  GameConnection::addPost(kConnPost_JewelBuy_updatePanel, this, VX_SEL(JewelBuy::unlockItem));
+}
+
+void JewelBuy::onExit() {
+  if (jewelShopPanel() == panel_.get()) setJewelShopPanel(nullptr);
+  GameConnection::removePostTarget(this);
+  // Replies on their way go to the applier of replies without a receiver.
+  GameConnection::freeRequest(this);
+  loadPending_ = unlockPending_ = refreshPending_ = false;
+  stopCountDown();
+  WindowComponent::onExit();
+}
+
+void JewelBuy::addBuilt(const Ref<VxNode>& node, int z, int tag) {
+  if (!node) return;
+  if (tag >= 0) {
+    addChild(node, z, tag);
+  } else {
+    addChild(node, z);
+  }
+  built_.push_back(node);
+}
+
+void JewelBuy::removeAllBuilt() {
+  for (const Ref<VxNode>& node : built_) node->removeFromParentAndCleanup(true);
+  built_.clear();
+}
+
+std::int64_t JewelBuy::getRefreshCost(std::int64_t n) const {
+  return jewelShopRefreshCost(refreshCostArray_, n);
+}
+
+// ---- The offer ----
+
+void JewelBuy::loadDataByServer() {
+  if (loadPending_) return;
+  loadPending_ = true;
+  GameConnection::request("gemShop", platform::Dict{}, this, VX_SEL(JewelBuy::didGemShop));
+}
+
+bool JewelBuy::applyOffer(const platform::Value& reply, bool mergeData) {
+  const platform::Value& d = platform::get(reply, "d");
+  if (platform::intValue(platform::get(reply, "s")) != 1 || !d.is_object()) return false;
+  refreshCount_ = platform::intValue(platform::get(d, "rc"));
+  // A negative "t" counts as 0; one second more than the server's count.
+  const std::int64_t seconds = std::max<std::int64_t>(platform::int64Value(platform::get(d, "t")), 0);
+  countDown_ = static_cast<std::int32_t>(
+      std::min<std::int64_t>(seconds + 1, std::numeric_limits<std::int32_t>::max()));
+  startCountDown();
+  jewelIdArray_.clear();
+  for (const platform::Value& sid : platform::listValue(platform::get(d, "sids"))) {
+    jewelIdArray_.push_back(platform::intValue(sid));
+  }
+  if (mergeData) GameConfigure::shared().updatePackage(platform::get(d, "data"));
+  updatePanel();
+  return true;
+}
+
+void JewelBuy::didGemShop(const platform::Value& reply, const platform::Value& /*arg*/) {
+  loadPending_ = false;
+  applyOffer(reply, false);
+}
+
+void JewelBuy::updatePanel() {
+  if (!content_) return;
+  content_->removeAllChildrenWithCleanup(true);
+  for (std::int32_t i = 0; i < windowMaxCount_; ++i) {
+    Ref<VxNode> cell;
+    if (static_cast<std::size_t>(i) + 1 > jewelIdArray_.size()) {
+      cell = JewelBuyItemDisable::node();
+    } else if (Ref<JewelBuyItem> item = JewelBuyItem::node()) {
+      // A sid of 0 is a bought cell: it keeps its id 0.
+      if (const std::int32_t sid = jewelIdArray_[static_cast<std::size_t>(i)]; sid != 0)
+        item->setJewelShopId(sid);
+      cell = item;
+    }
+    if (!cell) continue;
+    cell->setPosition(getItemPoint(i));
+    content_->addChild(cell);
+  }
+}
+
+CGPoint JewelBuy::getItemPoint(std::int32_t index) const {
+  if (!panel_ || !content_) return CGPoint{0, 0};
+  const float h = content_->contentSize().height;
+  const float column = static_cast<float>(index % 5);
+  const float row = static_cast<float>(index / 5);
+  return CGPoint{jewelShopPoints(column * kJewelShopCellPitchX + kJewelShopCellLeft),
+                 h - jewelShopPoints(kJewelShopCellPitchY + row * kJewelShopCellPitchY)};
+}
+
+// ---- Unlocking ----
+
+std::int64_t JewelBuy::nextUnlockCost() const {
+  const std::int64_t ordinal = static_cast<std::int64_t>(jewelIdArray_.size()) - windowDefaultCount_ + 1;
+  const auto found = unlockCostDict_.find(ordinal);
+  return found == unlockCostDict_.end() ? 0 : found->second;
+}
+
+void JewelBuy::unlockItem(const platform::Notification& /*note*/) {
+  const std::int64_t cost = nextUnlockCost();
+  GameConfigure& store = GameConfigure::shared();
+  if (store.getPlayerIngot() < cost) {
+    gameui::ShowItem::showItemAct(gameui::localizedText("jewel_buy_yuanbao_not_enough"));
+    return;
+  }
+  if (platform::boolValue(store.getPlayerRecord(kUnlockRemindKey))) {
+    doUnlockItem();
+    return;
+  }
+  if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+    alerts->showMessageWithSetting(
+        gameui::localizedFormat("jewel_buy_unlock_item", {static_cast<long long>(cost)}), this,
+        VX_SEL(JewelBuy::doUnlockItem), kUnlockRemindKey);
+  }
+}
+
+void JewelBuy::doUnlockItem() {
+  if (unlockPending_) return;
+  unlockPending_ = true;
+  GameConnection::request("gemShopAdd", platform::Dict{}, this, VX_SEL(JewelBuy::didUnlockItem));
+}
+
+void JewelBuy::didUnlockItem(const platform::Value& reply, const platform::Value& /*arg*/) {
+  unlockPending_ = false;
+  applyOffer(reply, true);
+}
+
+// ---- Refreshing ----
+
+void JewelBuy::refreshTapped(platform::Object* /*sender*/) {
+  const std::int64_t price = getRefreshCost(static_cast<std::int64_t>(refreshCount_) + 1);
+  GameConfigure& store = GameConfigure::shared();
+  if (store.getPlayerIngot() < price) {
+    gameui::ShowItem::showItemAct(gameui::localizedText("jewel_buy_yuanbao_not_enough"));
+    return;
+  }
+  if (platform::boolValue(store.getPlayerRecord(kRefreshRemindKey))) {
+    doRefresh();
+    return;
+  }
+  if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+    alerts->showMessageWithSetting(
+        gameui::localizedFormat("jewel_buy_refresh_tips", {static_cast<long long>(price)}), this,
+        VX_SEL(JewelBuy::doRefresh), kRefreshRemindKey);
+  }
+}
+
+void JewelBuy::doRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  GameConnection::request("gemShopReset", platform::Dict{}, this, VX_SEL(JewelBuy::didRefresh));
+}
+
+void JewelBuy::didRefresh(const platform::Value& reply, const platform::Value& /*arg*/) {
+  refreshPending_ = false;
+  applyOffer(reply, true);
+}
+
+void JewelBuy::doOpenBusinessman(platform::Object* /*sender*/) {
+  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kBusinessmanWindow);
+}
+
+void JewelBuy::doOpenJewelMake(platform::Object* /*sender*/) {}
+
+// ---- The countdown ----
+
+void JewelBuy::startCountDown() {
+  if (refreshTimeLabel_) refreshTimeLabel_->setString(jewelShopCountDownText(countDown_));
+  if (countingDown_) return;
+  countingDown_ = true;
+  schedule(VX_SEL(JewelBuy::doCountDown), 1.0f);
+}
+
+void JewelBuy::stopCountDown() {
+  unschedule(VX_SEL(JewelBuy::doCountDown));
+  countingDown_ = false;
+}
+
+void JewelBuy::doCountDown(float /*dt*/) {
+  if (countDown_ > 0) --countDown_;
+  if (refreshTimeLabel_) refreshTimeLabel_->setString(jewelShopCountDownText(countDown_));
+  if (countDown_ > 0) return;
+  stopCountDown();
+  loadDataByServer();
+}

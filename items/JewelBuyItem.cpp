@@ -1,0 +1,276 @@
+#include "items/JewelBuyItem.h"
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "engine/nodes/VxSprite.h"
+#include "items/jewelShopState.h"
+#include "net/GameConnection.h"
+#include "ui/AlertManager.h"
+#include "ui/JewlIconViewerContent.h"
+#include "ui/RichTextLayout.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+// Where the parts of a cell go, in pad points from its lower-left corner.
+constexpr CGPoint kJewelCellFrameAt{75, 115};
+constexpr CGPoint kJewelCellNameAt{75, 63};
+constexpr CGPoint kJewelCellPriceAt{75, 42};
+constexpr CGPoint kJewelCellBuyAt{76, 20};
+constexpr CGPoint kJewelCellGlyphAt{33, 157};
+constexpr CGPoint kJewelCellDigitsAt{48, 157};
+
+CGPoint jewelCellPoint(CGPoint padPoint) {
+  return CGPoint{jewelShopPoints(padPoint.x), jewelShopPoints(padPoint.y)};
+}
+
+Ref<gameui::StringSprite> jewelCellText(const std::string& markup) {
+  return gameui::StringSprite::create(markup, std::string(JewelBuyItem::kTextFont),
+                                      std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, 14, 18, true);
+}
+
+// The level's digits from the level strip, right-aligned in a node of their
+// width (cells of 15 x 20 points on a pad, 7.5 x 10 on a phone).
+Ref<VxNode> jewelCellLevelDigits(std::int32_t level) {
+  const bool pad = gameui::onPad();
+  const float w = pad ? 15.0f : 7.5f;
+  const float g = pad ? 20.0f : 10.0f;
+  std::vector<int> digits;
+  for (std::int64_t rest = level < 0 ? 0 : level;; rest /= 10) {
+    digits.insert(digits.begin(), static_cast<int>(rest % 10));
+    if (rest < 10) break;
+  }
+  Ref<VxNode> number = VxNode::node();
+  Ref<VxNode> inner = VxNode::node();
+  if (!number || !inner) return nullptr;
+  const auto count = static_cast<float>(digits.size());
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    Ref<VxSprite> digit = VxSprite::spriteWithFile(JewelBuyItem::kLevelStrip,
+                                                   CGRect{{static_cast<float>(digits[i]) * w, 0}, {w, g}});
+    if (!digit) continue;
+    digit->setAnchorPoint(CGPoint{1, 0.5f});
+    digit->setPosition(CGPoint{-(count - 1 - static_cast<float>(i)) * w, 0});
+    inner->addChild(digit);
+  }
+  number->setContentSize(CGSize{w * count, g});
+  inner->setPosition(CGPoint{w * count, g / 2});
+  number->addChild(inner, 1);
+  return number;
+}
+
+}  // namespace
+
+JewelBuyItem::~JewelBuyItem() { GameConnection::freeRequest(this); }
+
+void JewelBuyItem::onEnter() {
+  VxLayer::onEnter();
+  if (Ref<VxSprite> background = VxSprite::spriteWithFile(kBackgroundImage)) {
+    background->setAnchorPoint(CGPoint{0, 0});
+    addChild(background, -1);
+    setContentSize(background->contentSize());
+  }
+  if (jewelShopId_ >= 1) {
+    updateItem();
+  } else {
+    setDoneBuy();
+  }
+}
+
+void JewelBuyItem::onExit() {
+  GameConnection::freeRequest(this);
+  if (jewelShopPendingBuy() == this) setJewelShopPendingBuy(nullptr);
+  VxLayer::onExit();
+}
+
+void JewelBuyItem::setJewelShopId(std::int32_t jewelShopId) {
+  jewelShopId_ = jewelShopId;
+  const Ref<GameDB> db = GameDB::shared();
+  if (jewelShopId > 0 && db) {
+    const platform::Value row = db->getJewelShopInfo(jewelShopId);
+    if (row.is_object()) {
+      gid_ = platform::intValue(platform::get(row, "gid"));
+      level_ = platform::intValue(platform::get(row, "lv"));
+      cost_ = platform::intValue(platform::get(row, "coin3"));
+      moneyType_ = kIngots;
+      if (cost_ < 1) {
+        cost_ = platform::intValue(platform::get(row, "coin1"));
+        moneyType_ = kSilver;
+      }
+      const platform::Value jewel = db->getJewelInfo(gid_);
+      name_ = platform::stringValue(platform::get(jewel, "name"));
+      quality_ = platform::intValue(platform::get(jewel, "quality"));
+    }
+  }
+  updateItem();
+}
+
+const char* JewelBuyItem::qualityColorHex(std::int32_t quality) {
+  switch (quality) {
+    case 0:
+      return "EEE4D0";
+    case 1:
+      return "31B652";
+    case 2:
+      return "0694D8";
+    case 3:
+      return "EF04DE";
+    case 4:
+      return "F74900";
+    case 5:
+      return "F70000";
+    default:
+      return "FEEC82";
+  }
+}
+
+std::string JewelBuyItem::nameMarkup(const std::string& name, std::int32_t quality) {
+  return fmt::format("|{}#{}|", gameui::markupEscape(name), qualityColorHex(quality));
+}
+
+std::string JewelBuyItem::moneyIcon(std::int32_t moneyType) {
+  const std::int32_t icon = moneyType >= 1 && moneyType <= 6 ? moneyType : 1;
+  return fmt::format("images/ui/object-icon/{}.png", icon);
+}
+
+void JewelBuyItem::removeLooks() {
+  for (int tag = kFrameTag; tag <= kLevelDigitsTag; ++tag) removeChildByTag(tag, true);
+}
+
+void JewelBuyItem::updateItem() {
+  if (!parent() || jewelShopId_ < 1) return;
+  removeLooks();
+  if (Ref<VxSprite> frame =
+          VxSprite::spriteWithFile(fmt::format("images/ui/common/quality{}.png", quality_))) {
+    frame->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    addChild(frame, 0, kFrameTag);
+  }
+  if (Ref<gameui::JewlIconViewerContent> icon = gameui::JewlIconViewerContent::create(gid_)) {
+    icon->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    addChild(icon, 0, kIconTag);
+  }
+  if (Ref<gameui::StringSprite> name = jewelCellText(nameMarkup(name_, quality_))) {
+    name->setPosition(jewelCellPoint(kJewelCellNameAt));
+    addChild(name, 0, kNameTag);
+  }
+
+  // The price: the currency's icon on the left, the amount on the right.
+  Ref<VxNode> price = VxNode::node();
+  if (price) {
+    Ref<VxSprite> icon = VxSprite::spriteWithFile(moneyIcon(moneyType_));
+    const CGSize iconSize = icon ? icon->contentSize() : CGSize{0, 0};
+    const float h = iconSize.height;
+    if (icon) {
+      icon->setAnchorPoint(CGPoint{0, 0.5f});
+      icon->setPosition(CGPoint{0, h / 2});
+      price->addChild(icon);
+    }
+    Ref<gameui::StringSprite> amount = jewelCellText(std::to_string(cost_));
+    const float amountWidth = amount ? amount->contentSize().width : 0;
+    const float width = amountWidth + 3 + iconSize.width;
+    if (amount) {
+      amount->setAnchorPoint(CGPoint{1, 0.5f});
+      amount->setPosition(CGPoint{width, h / 2});
+      price->addChild(amount);
+    }
+    price->setContentSize(CGSize{width, h});
+    price->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    price->setPosition(jewelCellPoint(kJewelCellPriceAt));
+    addChild(price, 0, kPriceTag);
+  }
+
+  if (Ref<VxSimpleButton> buy = VxSimpleButton::spriteWithFile(
+          kBuyImage, kBuySelectedImage, this, VX_SEL(JewelBuyItem::buyTapped), kTouchPriority)) {
+    buy->setPosition(jewelCellPoint(kJewelCellBuyAt));
+    addChild(buy, 0, kBuyTag);
+  }
+  if (level_ >= 0) addLevel();
+}
+
+void JewelBuyItem::addLevel() {
+  // The glyph keeps its pad cell on every device; the digits take the
+  // device's cells.
+  if (Ref<VxSprite> glyph = VxSprite::spriteWithFile(kLevelStrip, CGRect{{150, 0}, {15, 25}})) {
+    glyph->setAnchorPoint(CGPoint{0, 1});
+    glyph->setPosition(jewelCellPoint(kJewelCellGlyphAt));
+    addChild(glyph, 0, kLevelGlyphTag);
+  }
+  if (Ref<VxNode> digits = jewelCellLevelDigits(level_)) {
+    digits->setAnchorPoint(CGPoint{0, 1});
+    digits->setPosition(jewelCellPoint(kJewelCellDigitsAt));
+    addChild(digits, 0, kLevelDigitsTag);
+  }
+}
+
+void JewelBuyItem::setDoneBuy() {
+  removeLooks();
+  if (Ref<VxSprite> frame = VxSprite::spriteWithFile(kBoughtFrameImage)) {
+    frame->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    addChild(frame, 0, kFrameTag);
+  }
+  if (Ref<VxSimpleButton> bought = VxSimpleButton::spriteWithFile(kBoughtImage, kBoughtImage)) {
+    bought->setPosition(jewelCellPoint(kJewelCellBuyAt));
+    addChild(bought, 0, kBuyTag);
+  }
+}
+
+void JewelBuyItem::buyTapped(platform::Object* /*sender*/) {
+  if (!jewelShopTouchInPanel()) return;
+  GameConfigure& store = GameConfigure::shared();
+  if (moneyType_ == kSilver) {
+    if (store.getPlayerMoney() >= cost_) {
+      doShopBuy();
+    } else {
+      gameui::ShowItem::showItemAct(gameui::localizedText("jewel_buy_yinbi_not_enough"));
+    }
+    return;
+  }
+  if (store.getPlayerIngot() < cost_) {
+    gameui::ShowItem::showItemAct(gameui::localizedText("jewel_buy_yuanbao_not_enough"));
+    return;
+  }
+  if (platform::boolValue(store.getPlayerRecord("no.remind.gem.shop.gold"))) {
+    doShopBuy();
+    return;
+  }
+  if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+    alerts->showMessageWithSetting(
+        gameui::localizedFormat("jewel_buy_yuanbao_buy", {static_cast<long long>(cost_)}), this,
+        VX_SEL(JewelBuyItem::doShopBuy), "no.remind.gem.shop.gold");
+  }
+}
+
+void JewelBuyItem::doShopBuy() {
+  if (jewelShopId_ < 1 || jewelShopPendingBuy()) return;
+  setJewelShopPendingBuy(this);
+  GameConnection::request("gemShopBuy", fmt::format("sid::{}", jewelShopId_), this,
+                          VX_SEL(JewelBuyItem::didShopBuy));
+}
+
+void JewelBuyItem::didShopBuy(const platform::Value& reply, const platform::Value& /*arg*/) {
+  if (jewelShopPendingBuy() == this) setJewelShopPendingBuy(nullptr);
+  if (platform::intValue(platform::get(reply, "s")) != 1) {
+    gameui::ShowItem::showErrorAct(platform::get(reply, "m"));
+    return;
+  }
+  const platform::Value& d = platform::get(reply, "d");
+  if (d.is_null()) return;
+  const platform::Value& data = platform::get(d, "data");
+  GameConfigure& store = GameConfigure::shared();
+  const std::optional<platform::List> received =
+      store.getPackageAddData(data, GameConfigure::kRewardAll, true);
+  if (received && !received->empty()) {
+    if (gameui::AlertManager* alerts = gameui::AlertManager::shared())
+      alerts->showReceiveItemWithArray(*received);
+  }
+  setDoneBuy();
+  store.updatePackage(data);
+}

@@ -1,0 +1,596 @@
+// The jewel shop on the virtual clock, its static rows and settings written
+// to the game data and its requests read back from a fake socket: the grid
+// the settings and the offer make, locked cells and their unlocking, the
+// cells' looks, purchases in silver and in ingots with their checks and
+// confirmations, tiered refresh prices, the countdown to the server's own
+// renewal, replies that fail, and replies that come after the shop went.
+// Screenshots on both devices.
+
+#include "items/JewelBuy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "data/GameConnectionHelper.h"
+#include "data/GameDB.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "items/JewelBuyItem.h"
+#include "items/JewelBuyItemDisable.h"
+#include "items/jewelShopSettings.h"
+#include "items/jewelShopState.h"
+#include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/image/PngCodec.h"
+#include "tests/net/GameLinkTestSupport.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/World.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
+#include "ui/VxPanel.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+// Rows 101-105 cost ingots except 102 (500 silver); gem 2's name carries the
+// markup's separators and an unknown quality.
+const Value& jewelShopTables() {
+  static const Value tables = gamelinktest::json(R"({
+    "gem_shop": {
+      "101": {"id": 101, "gid": 1, "lv": 3, "coin3": 30, "coin1": 0},
+      "102": {"id": 102, "gid": 2, "lv": 0, "coin3": 0, "coin1": 500},
+      "103": {"id": 103, "gid": 3, "lv": 12, "coin3": 5, "coin1": 900},
+      "104": {"id": 104, "gid": 1, "lv": 1, "coin3": 10, "coin1": 0},
+      "105": {"id": 105, "gid": 3, "lv": 2, "coin3": 10, "coin1": 0}
+    },
+    "gem": {
+      "1": {"id": 1, "name": "红宝石", "quality": 2, "parts": "1|2"},
+      "2": {"id": 2, "name": "A|B#C*D^", "quality": 9, "parts": "3"},
+      "3": {"id": 3, "name": "蓝宝石", "quality": 5, "parts": "4"}
+    },
+    "error": {
+      "77": {"id": 77, "msg": "珠宝已售出"}
+    },
+    "setting": {
+      "gemShopMaxIndex": "12",
+      "gemShopDefaultIndex": "5",
+      "gemShopIndexCost": "1:20|2:40|3:80",
+      "gemShopResetCost": "10:1:3|20:4:99"
+    }
+  })");
+  return tables;
+}
+
+class JewelBuyTest : public vxtest::OverlayFixture {
+ protected:
+  JewelBuyTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameConnectionRequest::removeAll();
+    link().dropReceiveData();
+    link().setLinkSocket(&socket_);
+    GameDB& db = *GameDB::shared();
+    for (const char* table : {"gem_shop", "gem", "error", "setting"}) {
+      ASSERT_TRUE(db.writeDB(jewelShopTables().at(table).as_object(), table));
+    }
+    hooks_->errorText = [](int code) { return GameDB::shared()->getErrorMsg(code); };
+    record_ = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
+    setPlayer("coin1", 1000);
+    setPlayer("coin2", 40);
+    setPlayer("coin3", 0);
+  }
+
+  void TearDown() override {
+    closeShop();
+    for (const char* key : {"no.remind.gem.shop.gold", "no.remind.gem.shop.refresh", "no.remind.gem.shop.unlock"}) {
+      store().recordPlayerSetting(key, Value(false));
+    }
+    setJewelShopTouchInPanel(false);
+    GameConnectionHelper::stopAll();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    GameConfigure::stopAll();
+    GameDB::stopAll();
+    link().setLinkSocket(nullptr);
+    link().dropReceiveData();
+    GameConnectionRequest::removeAll();
+    platform::RunLoop::main().runOnce();
+    OverlayFixture::TearDown();
+  }
+
+  static GameConnection& link() { return GameConnection::share(); }
+  static GameConfigure& store() { return GameConfigure::shared(); }
+  void setPlayer(const char* key, std::int64_t value) { record_["player"].as_object()[key] = value; }
+  static std::int64_t playerInt(const char* key) {
+    return platform::int64Value(platform::get(store().getPlayerInfo(), key));
+  }
+
+  // The client enters with the record; the shop opens as the window host
+  // opens it (type 39, z 10, tag 39).
+  JewelBuy* openShop(Idiom idiom = Idiom::Pad) {
+    store().initPlayerData(record_);
+    start(idiom);
+    shop_ = JewelBuy::node();
+    shop_->setWindowType(JewelBuy::kWindowType);
+    scene_->addChild(shop_, 10, JewelBuy::kWindowType);
+    return shop_.get();
+  }
+  // openShop, then the offer arrives.
+  JewelBuy* showOffer(const List& sids, std::int64_t rc = 0, std::int64_t t = 600, Idiom idiom = Idiom::Pad) {
+    openShop(idiom);
+    reply(offer("gemShop", sids, rc, t));
+    return shop_.get();
+  }
+  void closeShop() {
+    if (shop_) shop_->removeFromParentAndCleanup(true);
+    shop_ = nullptr;
+  }
+
+  static Value offer(const char* action, const List& sids, std::int64_t rc, std::int64_t t, Value data = {}) {
+    Dict d{{"sids", sids}, {"rc", rc}, {"t", t}};
+    if (!data.is_null()) d["data"] = std::move(data);
+    return Dict{{"s", 1}, {"f", action}, {"d", std::move(d)}};
+  }
+
+  struct Sent {
+    std::string action;
+    Value data;
+  };
+  std::vector<Sent> sent() const {
+    std::vector<Sent> out;
+    for (const auto& [bytes, tag] : socket_.writes) {
+      const Value request = gamelinktest::json(gamelinktest::inflateText(
+          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      out.push_back({platform::stringValue(platform::get(request, "f")), platform::get(request, "d")});
+    }
+    return out;
+  }
+  std::vector<std::string> actions() const {
+    std::vector<std::string> out;
+    for (const Sent& s : sent()) out.push_back(s.action);
+    return out;
+  }
+  // Feeds a reply to the newest request still live.
+  void reply(const Value& json) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty()) << "no request waits for a reply";
+    link().socket(&socket_,
+                  gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), platform::toJson(json)),
+                  0);
+  }
+
+  // The cells in grid order.
+  std::vector<VxNode*> cells() const {
+    std::vector<VxNode*> out;
+    VxNode* content = shop_ ? shop_->panelContent() : nullptr;
+    if (!content || !content->children()) return out;
+    for (std::uint32_t i = 0; i < content->children()->count(); ++i) {
+      out.push_back(static_cast<VxNode*>(content->children()->objectAtIndex(i)));
+    }
+    return out;
+  }
+  JewelBuyItem* item(std::size_t index) const {
+    const std::vector<VxNode*> all = cells();
+    return index < all.size() ? dynamic_cast<JewelBuyItem*>(all[index]) : nullptr;
+  }
+  // "o" offered, "b" bought, "x" locked.
+  std::string looks() const {
+    std::string out;
+    for (VxNode* cell : cells()) {
+      if (auto* offered = dynamic_cast<JewelBuyItem*>(cell)) {
+        out += offered->jewelShopId() >= 1 ? 'o' : 'b';
+      } else {
+        out += dynamic_cast<JewelBuyItemDisable*>(cell) ? 'x' : '?';
+      }
+    }
+    return out;
+  }
+
+  static std::size_t toasts() {
+    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
+  }
+  static gameui::MessageAlert* alertShown() {
+    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+  }
+  static CGPoint worldCentre(VxNode* node) {
+    return node->convertToWorldSpace(CGPoint{node->contentSize().width / 2, node->contentSize().height / 2});
+  }
+
+  gamelinktest::FakeSocket socket_;
+  Dict record_;
+  Ref<JewelBuy> shop_;
+};
+
+TEST_F(JewelBuyTest, TheSettingsAndTheOfferMakeRowsOfFiveWithTheCellsBeyondTheOfferLocked) {
+  JewelBuy* shop = openShop();
+  EXPECT_EQ(shop->windowMaxCount(), 12);
+  EXPECT_EQ(shop->windowDefaultCount(), 5);
+  ASSERT_EQ(actions(), std::vector<std::string>{"gemShop"});
+  EXPECT_TRUE(sent()[0].data.is_null() || sent()[0].data == Value(Dict{})) << "an empty dictionary";
+  EXPECT_EQ(shop->panel(), jewelShopPanel());
+  EXPECT_EQ(shop->getChildByTag(JewelBuy::kPanelTag), shop->panel());
+
+  reply(offer("gemShop", List{101, 102, 103, 104, 105}, 0, 600));
+  EXPECT_EQ(looks(), "oooooxxxxxxx");
+  // Three rows of 166 points, 5 apart, and 10 more.
+  const float h = shop->panelContent()->contentSize().height;
+  EXPECT_EQ(h, 3 * 166 + 10 + 2 * 5);
+  std::vector<int> perRow(3, 0);
+  const std::vector<VxNode*> all = cells();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CGPoint at = all[i]->position();
+    EXPECT_EQ(at, shop->getItemPoint(static_cast<std::int32_t>(i)));
+    EXPECT_EQ(at.x, static_cast<float>(i % 5) * 155 + 15);
+    const int row = static_cast<int>((h - 171 - at.y) / 171);
+    EXPECT_EQ(at.y, h - 171 - static_cast<float>(row) * 171);
+    ASSERT_LT(row, 3);
+    ++perRow[static_cast<std::size_t>(row)];
+  }
+  EXPECT_EQ(perRow, (std::vector<int>{5, 5, 2}));
+  EXPECT_EQ(item(0)->jewelShopId(), 101);
+  EXPECT_EQ(item(4)->jewelShopId(), 105);
+}
+
+TEST_F(JewelBuyTest, ATappedLockedCellAsksForTheFirstUnlockAndTheReplyUnlocksItAndMergesItsData) {
+  setPlayer("coin2", 25);
+  JewelBuy* shop = showOffer(List{101, 102, 103, 104, 105});
+  auto* locked = dynamic_cast<JewelBuyItemDisable*>(cells()[11]);
+  ASSERT_NE(locked, nullptr);
+
+  // A touch that began outside the panel does nothing.
+  setJewelShopTouchInPanel(false);
+  locked->unlockTapped(nullptr);
+  EXPECT_EQ(alertShown(), nullptr);
+
+  // Any locked cell asks for ordinal 1 of the table: 20 ingots.
+  setJewelShopTouchInPanel(true);
+  locked->unlockTapped(nullptr);
+  ASSERT_NE(alertShown(), nullptr);
+  EXPECT_EQ(alertShown()->message(), gameui::localizedFormat("jewel_buy_unlock_item", {20LL}));
+  EXPECT_EQ(alertShown()->recordKey(), "no.remind.gem.shop.unlock");
+  EXPECT_EQ(actions().size(), 1u) << "nothing sent before the confirmation";
+  alertShown()->selectOK(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopAdd");
+  shop->doUnlockItem();
+  EXPECT_EQ(actions().size(), 2u) << "one unlock waits at a time";
+
+  reply(offer("gemShopAdd", List{101, 102, 103, 104, 105, 101}, 0, 500, Dict{{"coin2", 5}}));
+  EXPECT_EQ(looks(), "ooooooxxxxxx");
+  EXPECT_EQ(playerInt("coin2"), 5) << "the reply's data is merged";
+  EXPECT_EQ(shop->countDown(), 501);
+
+  // The next cell costs 40; with 5 ingots left the toast shows and nothing goes.
+  EXPECT_EQ(shop->nextUnlockCost(), 40);
+  const std::size_t before = toasts();
+  locked->unlockTapped(nullptr);
+  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(actions().size(), 2u);
+}
+
+TEST_F(JewelBuyTest, CellsShowTheirRowAndABoughtSidShowsTheGreyFrameAndAnInactiveButton) {
+  showOffer(List{101, 0, 102, 103});
+  EXPECT_EQ(looks(), "obooxxxxxxxx");
+  JewelBuyItem* ruby = item(0);
+  EXPECT_EQ(ruby->gid(), 1);
+  EXPECT_EQ(ruby->level(), 3);
+  EXPECT_EQ(ruby->cost(), 30);
+  EXPECT_EQ(ruby->moneyType(), JewelBuyItem::kIngots);
+  EXPECT_EQ(ruby->name(), "红宝石");
+  EXPECT_EQ(ruby->quality(), 2);
+  for (int tag = JewelBuyItem::kFrameTag; tag <= JewelBuyItem::kLevelDigitsTag; ++tag) {
+    if (tag == JewelBuyItem::kLevelGlyphTag) continue;  // drawn from the level strip when it is there
+    EXPECT_NE(ruby->getChildByTag(tag), nullptr) << tag;
+  }
+  auto* buy = dynamic_cast<VxSimpleButton*>(ruby->getChildByTag(JewelBuyItem::kBuyTag));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->call().name(), VX_SEL(JewelBuyItem::buyTapped).name());
+
+  // Bought: the grey frame and a button that calls nothing.
+  JewelBuyItem* bought = item(1);
+  EXPECT_EQ(bought->jewelShopId(), 0);
+  for (int tag : {JewelBuyItem::kIconTag, JewelBuyItem::kNameTag, JewelBuyItem::kPriceTag}) {
+    EXPECT_EQ(bought->getChildByTag(tag), nullptr) << tag;
+  }
+  ASSERT_NE(bought->getChildByTag(JewelBuyItem::kFrameTag), nullptr);
+  auto* inactive = dynamic_cast<VxSimpleButton*>(bought->getChildByTag(JewelBuyItem::kBuyTag));
+  ASSERT_NE(inactive, nullptr);
+  EXPECT_TRUE(inactive->call().name().empty());
+
+  // A silver row: 500 silver, the silver icon; its name escaped, in the
+  // colour of an unknown quality.
+  JewelBuyItem* silver = item(2);
+  EXPECT_EQ(silver->moneyType(), JewelBuyItem::kSilver);
+  EXPECT_EQ(silver->cost(), 500);
+  EXPECT_EQ(JewelBuyItem::moneyIcon(silver->moneyType()), "images/ui/object-icon/1.png");
+  EXPECT_EQ(JewelBuyItem::moneyIcon(JewelBuyItem::kIngots), "images/ui/object-icon/2.png");
+  EXPECT_EQ(JewelBuyItem::moneyIcon(7), "images/ui/object-icon/1.png");
+  EXPECT_EQ(JewelBuyItem::nameMarkup(silver->name(), silver->quality()), "|ABCD#FEEC82|");
+  EXPECT_EQ(JewelBuyItem::nameMarkup("红宝石", 2), "|红宝石#0694D8|");
+  const char* colours[] = {"EEE4D0", "31B652", "0694D8", "EF04DE", "F74900", "F70000", "FEEC82"};
+  for (int quality = 0; quality <= 6; ++quality) EXPECT_STREQ(JewelBuyItem::qualityColorHex(quality), colours[quality]);
+  EXPECT_STREQ(JewelBuyItem::qualityColorHex(-1), "FEEC82");
+
+  // Level 0 still shows its digit; level 12 two digits (cells of 15 x 20).
+  for (const auto& [index, width] : {std::pair<std::size_t, float>{2, 15}, {3, 30}}) {
+    VxNode* digits = item(index)->getChildByTag(JewelBuyItem::kLevelDigitsTag);
+    ASSERT_NE(digits, nullptr) << index;
+    EXPECT_EQ(digits->contentSize(), (CGSize{width, 20})) << index;
+  }
+}
+
+struct JewelBuyCase {
+  const char* what;
+  std::size_t cell;     // 0: 30 ingots; 2: 500 silver
+  std::int64_t money;   // silver or ingots, by the cell
+  bool remembered;      // "no.remind.gem.shop.gold"
+  bool touchInPanel;
+  bool sends;           // at once
+  bool asks;
+  bool toast;
+};
+
+TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
+  const std::vector<JewelBuyCase> cases{
+      {"silver, enough", 2, 500, false, true, true, false, false},
+      {"silver, short", 2, 499, false, true, false, false, true},
+      {"ingots, asked", 0, 30, false, true, false, true, false},
+      {"ingots, remembered", 0, 30, true, true, true, false, false},
+      {"ingots, short", 0, 29, true, true, false, false, true},
+      {"touch began outside the panel", 2, 500, false, false, false, false, false},
+  };
+  for (const JewelBuyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    setPlayer("coin1", c.cell == 2 ? c.money : 0);
+    setPlayer("coin2", c.cell == 0 ? c.money : 0);
+    showOffer(List{101, 102, 102});
+    store().recordPlayerSetting("no.remind.gem.shop.gold", Value(c.remembered));
+    socket_.writes.clear();
+    const std::size_t before = toasts();
+    setJewelShopTouchInPanel(c.touchInPanel);
+    item(c.cell)->buyTapped(nullptr);
+    if (c.sends) {
+      ASSERT_EQ(actions(), std::vector<std::string>{"gemShopBuy"});
+      EXPECT_EQ(sent()[0].data, (Value(Dict{{"sid", c.cell == 2 ? 102 : 101}})));
+    } else {
+      EXPECT_TRUE(actions().empty());
+    }
+    EXPECT_EQ(alertShown() != nullptr, c.asks);
+    if (c.asks) {
+      EXPECT_EQ(alertShown()->message(), gameui::localizedFormat("jewel_buy_yuanbao_buy", {30LL}));
+      alertShown()->selectOK(nullptr);
+      EXPECT_EQ(actions(), std::vector<std::string>{"gemShopBuy"}) << "sent on the confirmation";
+    }
+    EXPECT_EQ(toasts() > before, c.toast);
+    closeShop();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    GameConnectionRequest::removeAll();
+    store().recordPlayerSetting("no.remind.gem.shop.gold", Value(false));
+  }
+}
+
+TEST_F(JewelBuyTest, ATapOnABuyButtonInViewBuysOnceAndTheReplyTurnsTheCellBought) {
+  setPlayer("coin1", 1000);
+  showOffer(List{102, 102});
+  advance(0.1);
+  auto* buy = dynamic_cast<VxSimpleButton*>(item(0)->getChildByTag(JewelBuyItem::kBuyTag));
+  ASSERT_NE(buy, nullptr);
+  tap(worldCentre(buy));
+  ASSERT_EQ(actions(), (std::vector<std::string>{"gemShop", "gemShopBuy"}));
+  // Another cell's purchase waits for the first.
+  setJewelShopTouchInPanel(true);
+  item(1)->buyTapped(nullptr);
+  EXPECT_EQ(actions().size(), 2u);
+
+  const Value jewel = Dict{{"id", 9001}, {"gid", 2}, {"level", 0}, {"used", 0}, {"isTrade", 0}};
+  reply(Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
+  EXPECT_EQ(looks(), "bo" + std::string(10, 'x'));
+  EXPECT_EQ(item(0)->getChildByTag(JewelBuyItem::kNameTag), nullptr);
+  EXPECT_EQ(playerInt("coin1"), 500);
+  EXPECT_FALSE(store().getPlayerJewelInfoById(9001).is_null()) << "the jewel is in the bag";
+  EXPECT_NE(gameui::AlertManager::shared()->runningAlert(), nullptr) << "what came is shown";
+
+  // The second cell may buy now; a refusal shows the error text and keeps
+  // the cell.
+  gameui::AlertManager::stopAll();
+  const std::size_t before = toasts();
+  item(1)->buyTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopBuy");
+  reply(Dict{{"s", 0}, {"f", "gemShopBuy"}, {"m", 77}});
+  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(looks(), "bo" + std::string(10, 'x'));
+}
+
+TEST_F(JewelBuyTest, RefreshPricesAreTieredTotalsAndARefreshReplacesTheOffer) {
+  // Tiers (10, 1, 3) and (20, 4, 99): refresh 2 costs 20, refresh 4 costs 50.
+  struct Price {
+    std::int64_t rc;
+    std::int64_t price;
+  };
+  for (const Price& p : {Price{0, 10}, Price{1, 20}, Price{2, 30}, Price{3, 50}, Price{98, 30 + 96 * 20},
+                         Price{500, 30 + 96 * 20}}) {
+    SCOPED_TRACE(p.rc);
+    setPlayer("coin2", 5000);
+    JewelBuy* shop = showOffer(List{101}, p.rc);
+    EXPECT_EQ(shop->getRefreshCost(p.rc + 1), p.price);
+    shop->refreshTapped(nullptr);
+    ASSERT_NE(alertShown(), nullptr);
+    EXPECT_EQ(alertShown()->message(), gameui::localizedFormat("jewel_buy_refresh_tips", {p.price}));
+    EXPECT_EQ(alertShown()->recordKey(), "no.remind.gem.shop.refresh");
+    closeShop();
+    gameui::AlertManager::stopAll();
+    GameConnectionRequest::removeAll();
+  }
+
+  // Too few ingots: a toast, nothing sent.
+  setPlayer("coin2", 49);
+  JewelBuy* shop = showOffer(List{101}, 3);
+  socket_.writes.clear();
+  shop->refreshTapped(nullptr);
+  EXPECT_EQ(alertShown(), nullptr);
+  EXPECT_TRUE(actions().empty());
+  EXPECT_GT(toasts(), 0u);
+  closeShop();
+
+  // Remembered: sent at once, once; the reply's data and offer replace the old.
+  setPlayer("coin2", 100);
+  shop = showOffer(List{101}, 3);
+  store().recordPlayerSetting("no.remind.gem.shop.refresh", Value(true));
+  socket_.writes.clear();
+  shop->refreshTapped(nullptr);
+  shop->refreshTapped(nullptr);
+  EXPECT_EQ(actions(), std::vector<std::string>{"gemShopReset"}) << "one refresh waits at a time";
+  reply(offer("gemShopReset", List{103, 104, 105, 101, 102, 101}, 4, 3600, Dict{{"coin2", 50}}));
+  EXPECT_EQ(looks(), "ooooooxxxxxx");
+  EXPECT_EQ(item(0)->jewelShopId(), 103);
+  EXPECT_EQ(shop->refreshCount(), 4);
+  EXPECT_EQ(playerInt("coin2"), 50);
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "01:00:01");
+}
+
+TEST_F(JewelBuyTest, TheCountdownShowsTheSecondsLeftAndReloadsTheOfferWhenItRunsOut) {
+  JewelBuy* shop = showOffer(List{101}, 0, 59);
+  EXPECT_EQ(shop->countDown(), 60);
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "00:01:00");
+  advance(59.5);
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "00:00:01");
+  EXPECT_EQ(actions(), std::vector<std::string>{"gemShop"});
+  advance(1.0);
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "00:00:00");
+  EXPECT_EQ(actions(), (std::vector<std::string>{"gemShop", "gemShop"})) << "60 ticks later";
+  EXPECT_FALSE(shop->isCountingDown());
+  advance(3);
+  EXPECT_EQ(actions().size(), 2u) << "the timer stopped at 0";
+
+  // Hours beyond a day; a negative count as 0 (one tick to the reload).
+  reply(offer("gemShop", List{101}, 0, 90000));
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "25:00:01");
+  EXPECT_TRUE(shop->isCountingDown());
+  reply(offer("gemShop", List{101}, 0, -40));
+  EXPECT_EQ(shop->refreshTimeLabel()->string(), "00:00:01");
+  EXPECT_EQ(actions().size(), 2u);
+  advance(1.0);
+  EXPECT_EQ(actions().size(), 3u);
+}
+
+TEST_F(JewelBuyTest, RepliesThatFailOrLackTheirDataChangeNothing) {
+  JewelBuy* shop = showOffer(List{101, 102}, 2, 100);
+  const std::string before = looks();
+  VxNode* first = cells()[0];
+  shop->loadDataByServer();
+  for (const Value& failed : {Value(Dict{{"s", 0}, {"f", "gemShop"}, {"m", 77}}),
+                              Value(Dict{{"s", 1}, {"f", "gemShop"}}),
+                              Value(Dict{{"s", 1}, {"f", "gemShop"}, {"d", "x"}})}) {
+    const std::size_t toastsBefore = toasts();
+    shop->loadDataByServer();
+    reply(failed);
+    EXPECT_EQ(looks(), before);
+    EXPECT_EQ(cells()[0], first);
+    EXPECT_EQ(shop->refreshCount(), 2);
+    EXPECT_EQ(toasts(), toastsBefore) << "nothing shows";
+  }
+}
+
+TEST_F(JewelBuyTest, RepliesThatArriveAfterTheShopWentAreMergedIntoTheRecord) {
+  GameConnectionHelper::shared().start();
+  setPlayer("coin2", 100);
+  JewelBuy* shop = showOffer(List{101, 102});
+  store().recordPlayerSetting("no.remind.gem.shop.refresh", Value(true));
+  shop->refreshTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopReset");
+  closeShop();
+  reply(offer("gemShopReset", List{103}, 1, 60, Dict{{"coin2", 90}}));
+  EXPECT_EQ(playerInt("coin2"), 90);
+
+  shop = showOffer(List{102});
+  setJewelShopTouchInPanel(true);
+  item(0)->buyTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopBuy");
+  // The offer is rebuilt while the purchase waits: the old cell goes.
+  reply(offer("gemShop", List{101}, 0, 60));
+  const Value jewel = Dict{{"id", 9002}, {"gid", 2}, {"level", 0}, {"used", 0}, {"isTrade", 0}};
+  reply(Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
+  EXPECT_EQ(playerInt("coin1"), 500);
+  EXPECT_FALSE(store().getPlayerJewelInfoById(9002).is_null());
+  EXPECT_EQ(looks(), "o" + std::string(11, 'x')) << "the new cell keeps its offer";
+}
+
+TEST(JewelShopSettingsTest, ReadersSkipEntriesThatAreNotWholeNumbers) {
+  EXPECT_EQ(jewelShopUnlockCosts("1:20|2:40|3:80"),
+            (std::map<std::int64_t, std::int64_t>{{1, 20}, {2, 40}, {3, 80}}));
+  EXPECT_EQ(jewelShopUnlockCosts("1:20||x:5|2|3:4:5|4:-1|2:45|2:50"),
+            (std::map<std::int64_t, std::int64_t>{{1, 20}, {2, 50}}));
+  EXPECT_TRUE(jewelShopUnlockCosts("").empty());
+  EXPECT_EQ(jewelShopResetTiers("10:1:3|20:4:99"),
+            (std::vector<JewelShopResetTier>{{10, 1, 3}, {20, 4, 99}}));
+  EXPECT_EQ(jewelShopResetTiers("10:1|5:1:2:3|a:1:2| 5:1:2|7:3:4|"), (std::vector<JewelShopResetTier>{{7, 3, 4}}));
+  EXPECT_EQ(jewelShopCellCount(Value("12")), 12);
+  EXPECT_EQ(jewelShopCellCount(Value(-3)), 0);
+  EXPECT_EQ(jewelShopCellCount(Value(2'000'000'000)), kJewelShopMaxCells);
+  EXPECT_EQ(jewelShopRows(0), 0);
+  EXPECT_EQ(jewelShopRows(12), 3);
+  EXPECT_EQ(jewelShopRows(15), 3);
+}
+
+TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
+  const std::vector<JewelShopResetTier> tiers{{10, 1, 3}, {20, 4, 99}};
+  for (const auto& [n, price] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {1, 10}, {2, 20}, {3, 30}, {4, 50}, {99, 30 + 96 * 20}, {1000, 30 + 96 * 20}}) {
+    EXPECT_EQ(jewelShopRefreshCost(tiers, n), price) << n;
+  }
+  EXPECT_EQ(jewelShopRefreshCost({}, 5), 0);
+  // A tier that starts past n, or that runs backwards, adds nothing.
+  EXPECT_EQ(jewelShopRefreshCost({{10, 1, 3}, {20, 6, 99}}, 4), 30);
+  EXPECT_EQ(jewelShopRefreshCost({{10, 5, 3}, {20, 1, 9}}, 2), 40);
+  // Huge tables saturate.
+  EXPECT_EQ(jewelShopRefreshCost({{999'999'999'999'999'999, 0, 999'999'999'999'999'999}}, 999'999'999'999'999'999),
+            std::numeric_limits<std::int64_t>::max());
+  for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
+           {60, "00:01:00"}, {90001, "25:00:01"}, {0, "00:00:00"}, {-7, "00:00:00"}, {3599, "00:59:59"}}) {
+    EXPECT_EQ(jewelShopCountDownText(seconds), text) << seconds;
+  }
+}
+
+TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+    showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom);
+    advance(2.5);  // past the scroll bar's fade
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / ("jewel-shop-" + device + ".png"), pixels_.data(), w, h, w * 4));
+    // The panel lies inside the window, the window on the screen.
+    const CGPoint corner = shop_->panel()->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint far = shop_->panel()->convertToWorldSpace(
+        CGPoint{shop_->panel()->contentSize().width, shop_->panel()->contentSize().height});
+    EXPECT_GE(corner.x, 0);
+    EXPECT_GE(corner.y, 0);
+    EXPECT_LE(far.x, width_);
+    EXPECT_LE(far.y, height_);
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
+
+}  // namespace
