@@ -19,6 +19,7 @@
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr float kJewelShopRowGap = 5;
 constexpr float kJewelShopContentMargin = 10;
 constexpr float kJewelShopViewWidth = 800;
 constexpr float kJewelShopViewHeight = 360;
-
-CGPoint jewelShopPoint(float x, float y) { return CGPoint{jewelShopPoints(x), jewelShopPoints(y)}; }
 
 platform::Value jewelShopSetting(const GameRecord& config, const char* key) {
   return config ? platform::get(*config, key) : platform::Value();
@@ -63,10 +62,17 @@ void JewelBuy::onEnter() {
   setTouchEnabled(true);
   // A window that enters again builds its content anew.
   removeAllBuilt();
+  // A pad takes the layout as it is; a phone at half the size, the box
+  // centred in the window a little below its middle (under the caption).
+  layoutOrigin_ = CGPoint{0, 0};
+  if (!gameui::onPad()) {
+    layoutOrigin_ = CGPoint{contentSize().width / 2 - jewelShopPoints(436),
+                            contentSize().height / 2 - jewelShopPoints(228) - 8};
+  }
 
   if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255})) {
     box->setContentSize(CGSize{jewelShopPoints(820), jewelShopPoints(418)});
-    box->setPosition(jewelShopPoint(26, 19));
+    box->setPosition(layoutPoint(26, 19));
     addBuilt(box, 0, -1);
   }
 
@@ -78,7 +84,7 @@ void JewelBuy::onEnter() {
   panel_ = VxPanel::panelWithContent(
       content_, CGSize{jewelShopPoints(kJewelShopViewWidth), jewelShopPoints(kJewelShopViewHeight)});
   if (panel_) {
-    panel_->setPosition(jewelShopPoint(36, 75));
+    panel_->setPosition(layoutPoint(36, 75));
     addBuilt(panel_, 0, kPanelTag);
     panel_->showScrollBar(kScrollBarImage);
     panel_->updateContentToTop();
@@ -94,7 +100,7 @@ void JewelBuy::onEnter() {
   for (const auto& each : buttons) {
     if (Ref<VxSimpleButton> button =
             VxSimpleButton::spriteWithFile(kButtonImage, kButtonSelectedImage, this, each.call)) {
-      button->setPosition(jewelShopPoint(each.x, 45));
+      button->setPosition(layoutPoint(each.x, 45));
       addBuilt(button, 0, -1);
     }
   }
@@ -105,7 +111,7 @@ void JewelBuy::onEnter() {
                                                           "Verdana-Bold", fontSize)) {
     title->setColor(_vxColor3B{238, 228, 207});
     title->setAnchorPoint(CGPoint{0, 0.5f});
-    title->setPosition(jewelShopPoint(200, 45));
+    title->setPosition(layoutPoint(200, 45));
     addBuilt(title, 0, -1);
     timeX += title->contentSize().width;
   }
@@ -113,7 +119,8 @@ void JewelBuy::onEnter() {
   if (refreshTimeLabel_) {
     refreshTimeLabel_->setColor(_vxColor3B{254, 243, 114});
     refreshTimeLabel_->setAnchorPoint(CGPoint{0, 0.5f});
-    refreshTimeLabel_->setPosition(CGPoint{timeX + jewelShopPoints(12), jewelShopPoints(45)});
+    refreshTimeLabel_->setPosition(
+        CGPoint{layoutOrigin_.x + timeX + jewelShopPoints(12), layoutPoint(0, 45).y});
     addBuilt(refreshTimeLabel_, 0, -1);
   }
   addBuilt(JewelBuyLayer::node(), 0, -1);
@@ -130,6 +137,10 @@ void JewelBuy::onExit() {
   loadPending_ = unlockPending_ = refreshPending_ = false;
   stopCountDown();
   WindowComponent::onExit();
+}
+
+CGPoint JewelBuy::layoutPoint(float x, float y) const {
+  return CGPoint{layoutOrigin_.x + jewelShopPoints(x), layoutOrigin_.y + jewelShopPoints(y)};
 }
 
 void JewelBuy::addBuilt(const Ref<VxNode>& node, int z, int tag) {

@@ -102,6 +102,8 @@ class JewelBuy : public gameui::WindowComponent {
   // The window's own content, made at each entry (tag -1: none).
   void addBuilt(const Ref<VxNode>& node, int z, int tag);
   void removeAllBuilt();
+  // A point of the layout (pad points) in the window on this device.
+  CGPoint layoutPoint(float x, float y) const;
 
   std::int32_t refreshCount_ = 0;
   std::int32_t countDown_ = 0;
@@ -114,6 +116,7 @@ class JewelBuy : public gameui::WindowComponent {
   Ref<VxPanel> panel_;
   Ref<VxNode> content_;
   std::vector<Ref<VxNode>> built_;
+  CGPoint layoutOrigin_{0, 0};
   bool countingDown_ = false;
   // A request of that kind waits for its reply.
   bool loadPending_ = false;

@@ -8,6 +8,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxSprite.h"
+#include "items/itemColors.h"
 #include "items/jewelShopState.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
@@ -113,27 +114,8 @@ void JewelBuyItem::setJewelShopId(std::int32_t jewelShopId) {
   updateItem();
 }
 
-const char* JewelBuyItem::qualityColorHex(std::int32_t quality) {
-  switch (quality) {
-    case 0:
-      return "EEE4D0";
-    case 1:
-      return "31B652";
-    case 2:
-      return "0694D8";
-    case 3:
-      return "EF04DE";
-    case 4:
-      return "F74900";
-    case 5:
-      return "F70000";
-    default:
-      return "FEEC82";
-  }
-}
-
 std::string JewelBuyItem::nameMarkup(const std::string& name, std::int32_t quality) {
-  return fmt::format("|{}#{}|", gameui::markupEscape(name), qualityColorHex(quality));
+  return fmt::format("|{}{}|", gameui::markupEscape(name), itemQualityHexString(quality));
 }
 
 std::string JewelBuyItem::moneyIcon(std::int32_t moneyType) {

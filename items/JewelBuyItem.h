@@ -70,8 +70,6 @@ class JewelBuyItem : public VxLayer {
   // The name's markup: one segment of the escaped name in the quality's
   // colour.
   static std::string nameMarkup(const std::string& name, std::int32_t quality);
-  // "RRGGBB" of a quality's name colour.
-  static const char* qualityColorHex(std::int32_t quality);
   // The currency icon of a money type.
   static std::string moneyIcon(std::int32_t moneyType);
 

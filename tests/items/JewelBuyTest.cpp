@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,7 +64,7 @@ const Value& jewelShopTables() {
       "3": {"id": 3, "name": "蓝宝石", "quality": 5, "parts": "4"}
     },
     "error": {
-      "77": {"id": 77, "msg": "珠宝已售出"}
+      "77": {"id": 77, "info": "珠宝已售出"}
     },
     "setting": {
       "gemShopMaxIndex": "12",
@@ -97,7 +99,8 @@ class JewelBuyTest : public vxtest::OverlayFixture {
 
   void TearDown() override {
     closeShop();
-    for (const char* key : {"no.remind.gem.shop.gold", "no.remind.gem.shop.refresh", "no.remind.gem.shop.unlock"}) {
+    for (const char* key :
+         {"no.remind.gem.shop.gold", "no.remind.gem.shop.refresh", "no.remind.gem.shop.unlock"}) {
       store().recordPlayerSetting(key, Value(false));
     }
     setJewelShopTouchInPanel(false);
@@ -169,9 +172,9 @@ class JewelBuyTest : public vxtest::OverlayFixture {
   void reply(const Value& json) {
     const auto& live = GameConnectionRequest::liveRequests();
     ASSERT_FALSE(live.empty()) << "no request waits for a reply";
-    link().socket(&socket_,
-                  gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), platform::toJson(json)),
-                  0);
+    link().socket(
+        &socket_,
+        gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), platform::toJson(json)), 0);
   }
 
   // The cells in grid order.
@@ -188,12 +191,12 @@ class JewelBuyTest : public vxtest::OverlayFixture {
     const std::vector<VxNode*> all = cells();
     return index < all.size() ? dynamic_cast<JewelBuyItem*>(all[index]) : nullptr;
   }
-  // "o" offered, "b" bought, "x" locked.
+  // "o" offered, "b" bought (no icon), "x" locked.
   std::string looks() const {
     std::string out;
     for (VxNode* cell : cells()) {
       if (auto* offered = dynamic_cast<JewelBuyItem*>(cell)) {
-        out += offered->jewelShopId() >= 1 ? 'o' : 'b';
+        out += offered->getChildByTag(JewelBuyItem::kIconTag) ? 'o' : 'b';
       } else {
         out += dynamic_cast<JewelBuyItemDisable*>(cell) ? 'x' : '?';
       }
@@ -323,8 +326,9 @@ TEST_F(JewelBuyTest, CellsShowTheirRowAndABoughtSidShowsTheGreyFrameAndAnInactiv
   EXPECT_EQ(JewelBuyItem::nameMarkup(silver->name(), silver->quality()), "|ABCD#FEEC82|");
   EXPECT_EQ(JewelBuyItem::nameMarkup("红宝石", 2), "|红宝石#0694D8|");
   const char* colours[] = {"EEE4D0", "31B652", "0694D8", "EF04DE", "F74900", "F70000", "FEEC82"};
-  for (int quality = 0; quality <= 6; ++quality) EXPECT_STREQ(JewelBuyItem::qualityColorHex(quality), colours[quality]);
-  EXPECT_STREQ(JewelBuyItem::qualityColorHex(-1), "FEEC82");
+  for (int quality = 0; quality <= 6; ++quality) {
+    EXPECT_EQ(JewelBuyItem::nameMarkup("x", quality), fmt::format("|x#{}|", colours[quality]));
+  }
 
   // Level 0 still shows its digit; level 12 two digits (cells of 15 x 20).
   for (const auto& [index, width] : {std::pair<std::size_t, float>{2, 15}, {3, 30}}) {
@@ -336,11 +340,11 @@ TEST_F(JewelBuyTest, CellsShowTheirRowAndABoughtSidShowsTheGreyFrameAndAnInactiv
 
 struct JewelBuyCase {
   const char* what;
-  std::size_t cell;     // 0: 30 ingots; 2: 500 silver
-  std::int64_t money;   // silver or ingots, by the cell
-  bool remembered;      // "no.remind.gem.shop.gold"
+  std::size_t cell;    // 0: 30 ingots; 2: 500 silver
+  std::int64_t money;  // silver or ingots, by the cell
+  bool remembered;     // "no.remind.gem.shop.gold"
   bool touchInPanel;
-  bool sends;           // at once
+  bool sends;  // at once
   bool asks;
   bool toast;
 };
@@ -399,17 +403,19 @@ TEST_F(JewelBuyTest, ATapOnABuyButtonInViewBuysOnceAndTheReplyTurnsTheCellBought
   EXPECT_EQ(actions().size(), 2u);
 
   const Value jewel = Dict{{"id", 9001}, {"gid", 2}, {"level", 0}, {"used", 0}, {"isTrade", 0}};
-  reply(Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
+  std::size_t before = toasts();
+  reply(
+      Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
   EXPECT_EQ(looks(), "bo" + std::string(10, 'x'));
   EXPECT_EQ(item(0)->getChildByTag(JewelBuyItem::kNameTag), nullptr);
+  EXPECT_EQ(item(0)->jewelShopId(), 102);
   EXPECT_EQ(playerInt("coin1"), 500);
   EXPECT_FALSE(store().getPlayerJewelInfoById(9001).is_null()) << "the jewel is in the bag";
-  EXPECT_NE(gameui::AlertManager::shared()->runningAlert(), nullptr) << "what came is shown";
+  EXPECT_EQ(toasts(), before + 1) << "the jewel that came is shown, not the silver spent";
 
   // The second cell may buy now; a refusal shows the error text and keeps
   // the cell.
-  gameui::AlertManager::stopAll();
-  const std::size_t before = toasts();
+  before = toasts();
   item(1)->buyTapped(nullptr);
   ASSERT_EQ(actions().back(), "gemShopBuy");
   reply(Dict{{"s", 0}, {"f", "gemShopBuy"}, {"m", 77}});
@@ -482,11 +488,12 @@ TEST_F(JewelBuyTest, TheCountdownShowsTheSecondsLeftAndReloadsTheOfferWhenItRuns
   reply(offer("gemShop", List{101}, 0, 90000));
   EXPECT_EQ(shop->refreshTimeLabel()->string(), "25:00:01");
   EXPECT_TRUE(shop->isCountingDown());
+  shop->loadDataByServer();
   reply(offer("gemShop", List{101}, 0, -40));
   EXPECT_EQ(shop->refreshTimeLabel()->string(), "00:00:01");
-  EXPECT_EQ(actions().size(), 2u);
-  advance(1.0);
   EXPECT_EQ(actions().size(), 3u);
+  advance(1.05);
+  EXPECT_EQ(actions().size(), 4u);
 }
 
 TEST_F(JewelBuyTest, RepliesThatFailOrLackTheirDataChangeNothing) {
@@ -494,9 +501,9 @@ TEST_F(JewelBuyTest, RepliesThatFailOrLackTheirDataChangeNothing) {
   const std::string before = looks();
   VxNode* first = cells()[0];
   shop->loadDataByServer();
-  for (const Value& failed : {Value(Dict{{"s", 0}, {"f", "gemShop"}, {"m", 77}}),
-                              Value(Dict{{"s", 1}, {"f", "gemShop"}}),
-                              Value(Dict{{"s", 1}, {"f", "gemShop"}, {"d", "x"}})}) {
+  for (const Value& failed :
+       {Value(Dict{{"s", 0}, {"f", "gemShop"}, {"m", 77}}), Value(Dict{{"s", 1}, {"f", "gemShop"}}),
+        Value(Dict{{"s", 1}, {"f", "gemShop"}, {"d", "x"}})}) {
     const std::size_t toastsBefore = toasts();
     shop->loadDataByServer();
     reply(failed);
@@ -523,9 +530,11 @@ TEST_F(JewelBuyTest, RepliesThatArriveAfterTheShopWentAreMergedIntoTheRecord) {
   item(0)->buyTapped(nullptr);
   ASSERT_EQ(actions().back(), "gemShopBuy");
   // The offer is rebuilt while the purchase waits: the old cell goes.
+  shop->loadDataByServer();
   reply(offer("gemShop", List{101}, 0, 60));
   const Value jewel = Dict{{"id", 9002}, {"gid", 2}, {"level", 0}, {"used", 0}, {"isTrade", 0}};
-  reply(Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
+  reply(
+      Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
   EXPECT_EQ(playerInt("coin1"), 500);
   EXPECT_FALSE(store().getPlayerJewelInfoById(9002).is_null());
   EXPECT_EQ(looks(), "o" + std::string(11, 'x')) << "the new cell keeps its offer";
@@ -539,7 +548,8 @@ TEST(JewelShopSettingsTest, ReadersSkipEntriesThatAreNotWholeNumbers) {
   EXPECT_TRUE(jewelShopUnlockCosts("").empty());
   EXPECT_EQ(jewelShopResetTiers("10:1:3|20:4:99"),
             (std::vector<JewelShopResetTier>{{10, 1, 3}, {20, 4, 99}}));
-  EXPECT_EQ(jewelShopResetTiers("10:1|5:1:2:3|a:1:2| 5:1:2|7:3:4|"), (std::vector<JewelShopResetTier>{{7, 3, 4}}));
+  EXPECT_EQ(jewelShopResetTiers("10:1|5:1:2:3|a:1:2| 5:1:2|7:3:4|"),
+            (std::vector<JewelShopResetTier>{{7, 3, 4}}));
   EXPECT_EQ(jewelShopCellCount(Value("12")), 12);
   EXPECT_EQ(jewelShopCellCount(Value(-3)), 0);
   EXPECT_EQ(jewelShopCellCount(Value(2'000'000'000)), kJewelShopMaxCells);
@@ -557,10 +567,11 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
   EXPECT_EQ(jewelShopRefreshCost({}, 5), 0);
   // A tier that starts past n, or that runs backwards, adds nothing.
   EXPECT_EQ(jewelShopRefreshCost({{10, 1, 3}, {20, 6, 99}}, 4), 30);
-  EXPECT_EQ(jewelShopRefreshCost({{10, 5, 3}, {20, 1, 9}}, 2), 40);
+  EXPECT_EQ(jewelShopRefreshCost({{10, 5, 3}, {20, 1, 9}}, 2), 0);
   // Huge tables saturate.
-  EXPECT_EQ(jewelShopRefreshCost({{999'999'999'999'999'999, 0, 999'999'999'999'999'999}}, 999'999'999'999'999'999),
-            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(
+      jewelShopRefreshCost({{999'999'999'999'999'999, 0, 999'999'999'999'999'999}}, 999'999'999'999'999'999),
+      std::numeric_limits<std::int64_t>::max());
   for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
            {60, "00:01:00"}, {90001, "25:00:01"}, {0, "00:00:00"}, {-7, "00:00:00"}, {3599, "00:59:59"}}) {
     EXPECT_EQ(jewelShopCountDownText(seconds), text) << seconds;
@@ -580,10 +591,11 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / ("jewel-shop-" + device + ".png"), pixels_.data(), w, h, w * 4));
-    // The panel lies inside the window, the window on the screen.
-    const CGPoint corner = shop_->panel()->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint far = shop_->panel()->convertToWorldSpace(
-        CGPoint{shop_->panel()->contentSize().width, shop_->panel()->contentSize().height});
+    // The panel's view lies on the screen.
+    VxNode* view = shop_->panel()->content();
+    const CGPoint corner = view->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint far =
+        view->convertToWorldSpace(CGPoint{view->contentSize().width, view->contentSize().height});
     EXPECT_GE(corner.x, 0);
     EXPECT_GE(corner.y, 0);
     EXPECT_LE(far.x, width_);

@@ -89,5 +89,6 @@ void drawQuestTrackerPictures(Painter& p);
 void drawQuestWindowPictures(Painter& p);
 void drawQuestEffectsPictures(Painter& p);
 void drawSynthesisPictures(Painter& p);
+void drawJewelShopPictures(Painter& p);
 
 }  // namespace uiimages
