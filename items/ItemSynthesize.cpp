@@ -128,6 +128,10 @@ void ItemSynthesize::removeBuilt() {
   built_.clear();
   for (const Ref<VxMenu>& menu : levelMenus_) menu->removeFromParentAndCleanup(true);
   levelMenus_.clear();
+  // Level menus the window let go of when it left the scene.
+  for (int family : {kFishTag, kOreTag}) {
+    while (VxNode* old = getChildByTag(family)) old->removeFromParentAndCleanup(true);
+  }
   menuItems_.clear();
   menu_ = nullptr;
 }

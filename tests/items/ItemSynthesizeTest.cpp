@@ -78,7 +78,7 @@ List synthesisFusionRows() {
               recipe(5, "矿石", 314, 313, 0, 5, 0, 0)};
 }
 
-Dict byId(const List& rows) {
+Dict synthesisRowsById(const List& rows) {
   Dict out;
   for (const Value& row : rows) out[std::to_string(platform::intValue(platform::get(row, "id")))] = row;
   return out;
@@ -117,8 +117,8 @@ class ItemSynthesizeTest : public vxtest::OverlayFixture {
     link().dropReceiveData();
     link().setLinkSocket(&socket_);
     GameDB& db = *GameDB::shared();
-    ASSERT_TRUE(db.writeDB(byId(synthesisItemRows()), "item"));
-    ASSERT_TRUE(db.writeDB(byId(synthesisFusionRows()), "fusion"));
+    ASSERT_TRUE(db.writeDB(synthesisRowsById(synthesisItemRows()), "item"));
+    ASSERT_TRUE(db.writeDB(synthesisRowsById(synthesisFusionRows()), "fusion"));
     hooks_->errorText = [](int code) { return "错误 " + std::to_string(code); };
     hooks_->playerSetting = [](const std::string& key) {
       return GameConfigure::shared().getPlayerRecord(key);
@@ -524,6 +524,78 @@ TEST_F(ItemSynthesizeTest, AReplyAfterTheWindowClosedIsStillMergedIntoTheRecord)
   answer();
   EXPECT_EQ(owned(301), 1);
   EXPECT_EQ(owned(302), 2);
+}
+
+TEST_F(ItemSynthesizeTest, RecipesAreLookedUpInTableOrderByFamilyNameAndProductQuality) {
+  auto row = [](int id, std::optional<const char*> type, int desId) {
+    Dict made{{"id", id}, {"desId", desId}, {"srcId", 301}, {"count", 2}, {"coin1", 1}};
+    if (type) made["type"] = *type;
+    return Value(made);
+  };
+  struct Case {
+    const char* what;
+    List rows;
+    const char* family;
+    int quality;
+    int found;  // the recipe's "id", 0 for none
+  };
+  const Case cases[] = {
+      {"the product's quality decides", List{row(1, "鱼类", 303), row(2, "鱼类", 302)}, "鱼类", 2, 2},
+      {"another family's rows are passed", List{row(1, "矿石", 312), row(2, "鱼类", 302)}, "矿石", 2, 1},
+      {"a product without a row is passed", List{row(1, "鱼类", 999), row(2, "鱼类", 302)}, "鱼类", 2, 2},
+      {"a row without a family ends the search", List{row(1, std::nullopt, 302), row(2, "鱼类", 302)}, "鱼类",
+       2, 0},
+      {"a product id below 1 ends the search", List{row(1, "鱼类", 0), row(2, "鱼类", 302)}, "鱼类", 2, 0},
+      {"no row of the quality", List{row(1, "鱼类", 302)}, "鱼类", 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(GameDB::shared()->writeDB(synthesisRowsById(c.rows), "fusion"));
+    const Value recipe = ItemSynthesize::getSynthesizeDictWithName(c.family, c.quality);
+    EXPECT_EQ(platform::intValue(platform::get(recipe, "id")), c.found);
+    EXPECT_EQ(recipe.is_null(), c.found == 0);
+  }
+
+  // Owned counts add a material's stacks; an entry without a positive item
+  // id reads as none owned.
+  enter(0, 0, 0, {{301, 5}, {302, 4}, {301, 2}});
+  EXPECT_EQ(ItemSynthesize::getItemCountWithID(301), 7);
+  EXPECT_EQ(ItemSynthesize::getItemCountWithID(303), 0);
+  enter(0, 0, 0, {{301, 5}, {0, 1}, {301, 2}});
+  EXPECT_EQ(ItemSynthesize::getItemCountWithID(301), 0);
+}
+
+TEST_F(ItemSynthesizeTest, TapsChooseFamilyAndLevelAndTheWindowBuildsOnceAfterEnteringAgain) {
+  enter(100, 0, 0, {{311, 9}});
+  ItemSynthesize* window = open();
+  ASSERT_NE(window, nullptr);
+  auto centreOf = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  };
+  tap(centreOf(window->menu()->getChildByTag(ItemSynthesize::kOreTag)));
+  ASSERT_EQ(window->currentItemTag(), ItemSynthesize::kOreTag);
+  // The fish menu, hidden under the ore one, takes no tap.
+  tap(centreOf(window->levelMenu(ItemSynthesize::kOreTag)->getChildByTag(1)));
+  EXPECT_EQ(window->currentItemTag(), ItemSynthesize::kOreTag);
+  EXPECT_EQ(window->currentLevelTag(), 1);
+  EXPECT_EQ(selectedLevels(window), (std::vector<int>{1}));
+
+  // Out of the scene and back: one set of parts, at the fish family.
+  Ref<VxNode> kept(window);
+  VxNode* host = window->parent();
+  host->removeChild(kept, false);
+  host->addChild(kept, 10, ItemSynthesize::kWindowType);
+  int levelMenus = 0, resultColumns = 0;
+  for (std::uint32_t i = 0; i < window->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxNode*>(window->children()->objectAtIndex(i));
+    if (child->tag() == ItemSynthesize::kFishTag || child->tag() == ItemSynthesize::kOreTag) ++levelMenus;
+    if (child->tag() == ItemSynthesize::kResultColumnTag) ++resultColumns;
+  }
+  EXPECT_EQ(levelMenus, 1);
+  EXPECT_EQ(resultColumns, 1);
+  EXPECT_EQ(window->currentItemTag(), ItemSynthesize::kFishTag);
+  EXPECT_EQ(window->menuItems().size(), 2u);
 }
 
 TEST_F(ItemSynthesizeTest, CardShowsQualityIconAndCount) {
