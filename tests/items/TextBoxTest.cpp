@@ -1,0 +1,241 @@
+// The item detail box: the exact markup for an item stack, a fate (levels 1
+// and 10, a level without effects, fate 37's description, levels out of
+// range) and an equipment piece (strengthening levels 0 and 3, set effects
+// with "MP" beside "MPS"); table texts escaped; a quality missing from
+// "qcolors"; the box's size, buttons and its closing on the next touch.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/VxMenuItem.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayer.h"
+#include "items/TextBox.h"
+#include "items/cardDictionary.h"
+#include "tests/items/CardsFixture.h"
+
+namespace {
+
+using cardstest::Dict;
+using cardstest::Value;
+using platform::TouchPhase;
+
+class TextBoxTest : public cardstest::CardsFixture {
+ protected:
+  void SetUp() override {
+    CardsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    startOn(Idiom::Pad);
+    tables.as_object()["setting"] = Dict{{"qcolors", "0:ffffff|1:00ff00|2:0099ff|3:cc00ff|4:ff8800"}};
+    setRow("item", 41, Dict{{"name", "铁矿*石"}, {"quality", 2}, {"info", "打造#装备|用^"}, {"price", 15}});
+    setRow("item", 42, Dict{{"name", "神石"}, {"quality", 5}, {"info", "稀有"}, {"price", 1}});
+    setRow("fate", 12, Dict{{"name", "天罡"}, {"quality", 3}, {"info", "星"}, {"price", 200}});
+    setRow("fate", 13, Dict{{"name", "地煞"}, {"quality", 1}, {"price", 20}});
+    setRow("fate", 37, Dict{{"name", "北斗"}, {"quality", 4}, {"info", "指*引"}, {"price", 300}});
+    setRow("fate_level", 12, Dict{{"exp", 0}, {"ATK", 10}, {"HIT", 1.5}}, 1);
+    setRow("fate_level", 12, Dict{{"exp", 100}, {"ATK", 20}, {"HIT", 2}}, 2);
+    setRow("fate_level", 12, Dict{{"exp", 1000}, {"ATK", 100}}, 10);
+    setRow("fate_level", 13, Dict{{"exp", 0}}, 1);
+    setRow("fate_level", 13, Dict{{"exp", 50}}, 2);
+    setRow("fate_level", 37, Dict{{"exp", 0}, {"DEF", 3}}, 1);
+    setRow("equip", 3001,
+           Dict{{"name", "青铜*盔"}, {"sid", 7}, {"part", 1}, {"limit", 10}, {"price", 80}, {"HP", 50}, {"MPS", 5},
+                {"MP", 0}});
+    setRow("equip", 3002, Dict{{"name", "布鞋"}, {"sid", 99}, {"part", 3}, {"limit", 1}, {"price", 5}});
+    setRow("eq_set", 7, Dict{{"quality", 4}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100#"}, {"effect6", ""}});
+    setRow("eq_level", 1, Dict{{"HP", 30}, {"DEF", 4}}, 3);
+    datatest::PlayerRecordBuilder record;
+    record.item(701, 41, 3).item(702, 42, 1).item(703, 99, 1);
+    record.fate(601, 12, 1).fate(602, 12, 10).fate(603, 13, 1).fate(604, 37, 1).fate(605, 12, 0).fate(606, 12, 11);
+    record.equipment(501, 3001, 0).equipment(502, 3001, 3).equipment(503, 3002, 0).equipment(504, 9999, 0);
+    Dict built = record.build();
+    // Experience and trade flags as the cases want them.
+    for (Value& fate : built[playerrecord::kBag].as_object()[playerrecord::bag::kFates].as_array()) {
+      const int id = platform::intValue(fate.at("id"));
+      fate.as_object()["exp"] = id == 601 ? 50 : id == 602 ? 1234 : 0;
+    }
+    built[playerrecord::kBag].as_object()[playerrecord::bag::kItems].as_array()[1].as_object()["isTrade"] = 0;
+    GameConfigure::shared().initPlayerData(built);
+  }
+
+  Ref<TextBox> box() {
+    auto box = TextBox::node();
+    scene_->addChild(box, 5, 135);
+    return box;
+  }
+};
+
+TEST_F(TextBoxTest, ItemStackText) {
+  auto detail = box();
+  EXPECT_EQ(detail->getItemMessageWithItemID(701),
+            "铁矿石#0099ff#20#0*^8*"
+            "可交易#00ee00#16#0*^20*"
+            "效果:#eeeeee#16#0*"
+            "打造装备用#eeeeee#16#0*^20*^20*"
+            "出售价格: 15 银币#eeeeee#16#0*");
+  // A quality without a colour leaves the name in the default colour.
+  EXPECT_EQ(detail->getItemMessageWithItemID(702),
+            "神石##20#0*^8*"
+            "不可交易#ff5555#16#0*^20*"
+            "效果:#eeeeee#16#0*"
+            "稀有#eeeeee#16#0*^20*^20*"
+            "出售价格: 1 银币#eeeeee#16#0*");
+  EXPECT_EQ(detail->getItemMessageWithItemID(703), std::nullopt) << "no static row";
+  EXPECT_EQ(detail->getItemMessageWithItemID(999), std::nullopt) << "no record";
+}
+
+TEST_F(TextBoxTest, FateTexts) {
+  auto detail = box();
+  struct Case {
+    std::int32_t id;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {601,
+       "天罡 1级#cc00ff#20#0*^8*"
+       "可交易#00ee00#16#0*"
+       "经验: #eeeeee#16#0|50/100#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+10#00ee00#16#0*"
+       "命中 #eeeeee#16#0|+1.5%#00ee00#16#0*"
+       "^20*下一级效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+20#00ee00#16#0*"
+       "命中 #eeeeee#16#0|+2.0%#00ee00#16#0*"
+       "^20*出售价格: 200 银币#eeeeee#16#0*"},
+      // Level 10 has no next row: the bare experience, no next section.
+      {602,
+       "天罡 10级#cc00ff#20#0*^8*"
+       "可交易#00ee00#16#0*"
+       "经验: #eeeeee#16#0|1234#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+100#00ee00#16#0*"
+       "^20*出售价格: 200 银币#eeeeee#16#0*"},
+      // No attribute above 0 at this level or the next: no headings.
+      {603,
+       "地煞 1级#00ff00#20#0*^8*"
+       "可交易#00ee00#16#0*"
+       "经验: #eeeeee#16#0|0/50#eeeeee#16#0*"
+       "^20*出售价格: 20 银币#eeeeee#16#0*"},
+      {604,
+       "北斗 1级#ff8800#20#0*^8*"
+       "可交易#00ee00#16#0*"
+       "经验: #eeeeee#16#0|0#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "防御 #eeeeee#16#0|+3#00ee00#16#0*"
+       "^5*说明:#eeeeee#16#0*指引#eeeeee#16#0*"
+       "^20*出售价格: 300 银币#eeeeee#16#0*"},
+      {605, std::nullopt},
+      {606, std::nullopt},
+      {999, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detail->getFateMessageWithItemID(c.id), c.text) << c.id;
+}
+
+TEST_F(TextBoxTest, EquipmentTexts) {
+  auto detail = box();
+  const std::string head =
+      "青铜盔#ff8800#20#0*^8*"
+      "可交易#00ee00#16#0*"
+      "需要等级: 10#eeeeee#16#0*^8*"
+      "装备部位: 头部#eeeeee#16#0*"
+      "生命 #eeeeee#16#0|+50#00ee00#16#0*"
+      "初始士气 #eeeeee#16#0|+5#00ee00#16#0*";
+  // "MP" beside "MPS" stays "MP" where it stands alone, and "MPS" reads whole.
+  const std::string tail =
+      "^10*套装效果 (已装备0件)#888888#16#0*"
+      "2件: 初始士气+5 士气+3#888888#14#0*"
+      "4件: 生命+100#888888#14#0*"
+      "^5*出售价格: 80 银币#eeeeee#16#0*";
+  EXPECT_EQ(detail->getEquipMessageWithItemID(501), head + tail) << "level 0: no strengthening rows";
+  EXPECT_EQ(detail->getEquipMessageWithItemID(502), head +
+                                                        "强化+3 生命 #eeeeee#16#0|+30.0#00ee00#16#0*"
+                                                        "强化+3 防御 #eeeeee#16#0|+4.0#00ee00#16#0*" +
+                                                        tail);
+  // Without a set row: the quality-0 colour and no set rows.
+  EXPECT_EQ(detail->getEquipMessageWithItemID(503),
+            "布鞋#ffffff#20#0*^8*"
+            "可交易#00ee00#16#0*"
+            "需要等级: 1#eeeeee#16#0*^8*"
+            "装备部位: 脚部#eeeeee#16#0*"
+            "^10*^5*出售价格: 5 银币#eeeeee#16#0*");
+  EXPECT_EQ(detail->getEquipMessageWithItemID(504), std::nullopt);
+}
+
+TEST_F(TextBoxTest, BoxTakesTheTextsSizeAndKeepsItForMissingTexts) {
+  auto detail = box();
+  EXPECT_EQ(detail->contentSize(), (CGSize{200, 300}));
+  detail->setMessageBoxWith(kItemSystemTypeItem, 701, 3);
+  const CGSize text = detail->messageBox()->contentSize();
+  ASSERT_GT(text.width, 0);
+  EXPECT_EQ(detail->contentSize(), (CGSize{text.width + 20, text.height + 20}));
+  EXPECT_GT(detail->messageBox()->children()->count(), 0u);
+  EXPECT_EQ(detail->cardItemID(), 701);
+  EXPECT_EQ(detail->cardCount(), 3);
+
+  // Another type leaves the text; a missing record empties it and keeps the size.
+  detail->setMessageBoxWith(77, 5, 1);
+  EXPECT_GT(detail->messageBox()->children()->count(), 0u);
+  EXPECT_EQ(detail->cardItemSysType(), 77);
+  detail->setMessageBoxWith(kItemSystemTypeFate, 999, 1);
+  EXPECT_EQ(detail->messageBox()->children()->count(), 0u);
+  EXPECT_EQ(detail->contentSize(), (CGSize{text.width + 20, text.height + 20}));
+}
+
+TEST_F(TextBoxTest, ButtonsLeaveRoomAndSpreadAlongTheBottom) {
+  auto detail = box();
+  int pressed = 0;
+  std::vector<Ref<VxMenuItem>> items;
+  for (int k = 0; k < 2; ++k) {
+    auto item = VxMenuItem::itemWithBlock([&pressed](platform::Object*) { ++pressed; });
+    item->setContentSize(CGSize{40, 20});
+    detail->addMenuItem(item, 1, 10 + k);
+    items.push_back(item);
+  }
+  EXPECT_TRUE(detail->isShowButton());
+  ASSERT_TRUE(detail->getItemMessageWithItemID(701));
+  EXPECT_TRUE(detail->getItemMessageWithItemID(701)->ends_with("银币#eeeeee#16#0*^30*"));
+  detail->setMessageBoxWith(kItemSystemTypeItem, 701, 3);
+  const float step = std::trunc(detail->contentSize().width / 4);
+  EXPECT_FLOAT_EQ(items[0]->position().x, step);
+  EXPECT_FLOAT_EQ(items[1]->position().x, 3 * step);
+  EXPECT_FLOAT_EQ(items[1]->position().y, 20);
+
+  // A tap on a button presses it and closes the box.
+  send(TouchPhase::Began, detail->convertToWorldSpace(items[1]->position()));
+  send(TouchPhase::Ended, detail->convertToWorldSpace(items[1]->position()));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(detail->parent(), nullptr);
+}
+
+// A handler behind the box that counts what reaches it.
+class CountingLayer : public VxLayer {
+ public:
+  bool vxTouchBegan(VxTouch*, VxEvent*) override {
+    ++began;
+    return true;
+  }
+  void registerWithTouchDispatcher() override {
+    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher()) touches->addTargetedDelegate(this, -1, true);
+  }
+  int began = 0;
+};
+
+TEST_F(TextBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
+  auto behind = make<CountingLayer>();
+  ASSERT_TRUE(behind->init());
+  behind->setTouchEnabled(true);
+  scene_->addChild(behind);
+  for (CGPoint at : {CGPoint{50, 50}, CGPoint{900, 700}}) {
+    auto detail = box();
+    detail->setMessageBoxWith(kItemSystemTypeItem, 701, 1);
+    send(TouchPhase::Began, at);
+    EXPECT_EQ(detail->parent(), scene_.get()) << "still up while the finger is down";
+    send(TouchPhase::Ended, at);
+    EXPECT_EQ(detail->parent(), nullptr);
+  }
+  EXPECT_EQ(behind->began, 0);
+  tap(CGPoint{50, 50});
+  EXPECT_EQ(behind->began, 1);
+}
+
+}  // namespace
