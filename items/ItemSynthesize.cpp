@@ -196,7 +196,14 @@ void ItemSynthesize::onExit() {
 void ItemSynthesize::buildWindow() {
   removeBuilt();
   const bool pad = gameui::onPad();
-  const float width = contentSize().width;
+  // On a pad the layout is drawn for a frame of kPadLayout; a larger frame
+  // centres it.
+  const CGSize frame = contentSize();
+  layoutOrigin_ = pad ? CGPoint{std::max(0.0f, (frame.width - kPadLayout.width) / 2),
+                                std::max(0.0f, (frame.height - kPadLayout.height) / 2)}
+                      : CGPoint{0, 0};
+  const float width = pad ? std::min(frame.width, kPadLayout.width) : frame.width;
+  const CGPoint o = layoutOrigin_;
 
   menu_ = VxMenu::node();
   menu_->setIgnoreAnchorPointForPosition(true);
@@ -204,8 +211,8 @@ void ItemSynthesize::buildWindow() {
   keep(menu_, 3, -1);
 
   // The two buttons.
-  const CGPoint oneAt = pad ? CGPoint{width * 5 / 8, 60} : CGPoint{width * 5 / 8 - 15, 40};
-  const CGPoint allAt = pad ? CGPoint{width * 7 / 8, 60} : CGPoint{width * 7 / 8 - 30, 40};
+  const CGPoint oneAt = pad ? CGPoint{o.x + width * 5 / 8, o.y + 60} : CGPoint{width * 5 / 8 - 15, 40};
+  const CGPoint allAt = pad ? CGPoint{o.x + width * 7 / 8, o.y + 60} : CGPoint{width * 7 / 8 - 30, 40};
   for (const auto& [base, tag, at] :
        {std::tuple{"images/ui/button/bt_synthesize", kSynthesizeOneTag, oneAt},
         std::tuple{"images/ui/button/bt_all_synthesize", kSynthesizeAllTag, allAt}}) {
@@ -232,7 +239,7 @@ void ItemSynthesize::buildWindow() {
   for (int i = 0; i < 3; ++i) {
     const Column& column = columns[i];
     const CGSize size = pad ? column.padSize : column.phoneSize;
-    const CGPoint at = pad ? column.padAt : column.phoneAt;
+    const CGPoint at = pad ? CGPoint{o.x + column.padAt.x, o.y + column.padAt.y} : column.phoneAt;
     columnRects[i] = CGRect{at, size};
     if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, kSynthesisColumnBorder)) {
       box->setContentSize(size);
@@ -274,7 +281,7 @@ void ItemSynthesize::buildWindow() {
   CGPoint familyAt = columnTopCentre(0, narrowBar.height);
   CGPoint levelAt = columnTopCentre(1, narrowBar.height);
   CGPoint resultAt = columnTopCentre(2, wideBar.height);
-  CGPoint needAt{columnRects[2].origin.x + columnRects[2].size.width / 2, synthesisByDevice(280, 140)};
+  CGPoint needAt{columnRects[2].origin.x + columnRects[2].size.width / 2, o.y + synthesisByDevice(280, 140)};
   float barScaleX = 1, barScaleY = 1, wideScaleX = 1, wideScaleY = 1;
   if (!pad) {
     familyAt.y -= 5;
@@ -337,7 +344,8 @@ void ItemSynthesize::buildWindow() {
   if (Ref<VxNode> separator =
           stretchedImage(kSynthesisBarImage, CGSize{result.size.width - synthesisByDevice(10, 5), 3})) {
     separator->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    separator->setPosition(CGPoint{result.origin.x + result.size.width / 2, synthesisByDevice(100, 70)});
+    separator->setPosition(
+        CGPoint{result.origin.x + result.size.width / 2, o.y + synthesisByDevice(100, 70)});
     keep(separator, 3, -1);
   }
 
@@ -413,7 +421,8 @@ void ItemSynthesize::setLevelItemWithTag(int itemTag) {
       if (!toggle) continue;
       const float row = static_cast<float>(i);
       toggle->setTag(static_cast<int>(i));
-      toggle->setPosition(pad ? CGPoint{323, 424 - 71 * row} : CGPoint{226, fishToggleY_ - 43 * row});
+      toggle->setPosition(pad ? CGPoint{layoutOrigin_.x + 323, layoutOrigin_.y + 424 - 71 * row}
+                              : CGPoint{226, fishToggleY_ - 43 * row});
       shown->addChild(toggle);
     }
     addChild(shown, 0, itemTag);

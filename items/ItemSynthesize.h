@@ -57,6 +57,8 @@ class ItemSynthesize : public gameui::WindowComponent {
   static constexpr int kCostLabelTag = 229;
   static constexpr int kCurrencyCardTag = 230;
   static constexpr const char* kRemindKey = "no.remind.fusion";
+  // The size of the pad frame the pad layout is drawn for.
+  static constexpr CGSize kPadLayout{874, 540};
 
   static Ref<ItemSynthesize> node() { return makeNode<ItemSynthesize>(); }
   ~ItemSynthesize() override;
@@ -163,4 +165,7 @@ class ItemSynthesize : public gameui::WindowComponent {
   CGPoint familyBarAt_{};
   float familyBarScaleX_ = 1;
   float fishToggleY_ = 0;
+  // Where the layout's origin lies in the window (a pad frame larger than
+  // kPadLayout centres it).
+  CGPoint layoutOrigin_{};
 };

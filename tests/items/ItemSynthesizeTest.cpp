@@ -629,6 +629,14 @@ TEST_F(ItemSynthesizeTest, CardShowsQualityIconAndCount) {
 TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
   std::filesystem::create_directories(folder);
+  auto shoot = [&](const std::string& name) {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
+  };
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
     enter(100, 20, 30, {{301, 160}, {311, 9}});
@@ -636,17 +644,25 @@ TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
     ASSERT_NE(window, nullptr);
     chooseFamily(window, ItemSynthesize::kOreTag);
     advance(0.5);
-    clearScreen(0, 0, 0, 1);
-    scene_->visit();
-    readScreen();
-    const int w = static_cast<int>(viewWidth_ * scale_);
-    const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / ("synthesis-" + device + ".png"), pixels_.data(), w, h, w * 4));
-    // The result area lies inside the window.
-    const CGPoint card = window->card(ItemSynthesize::kCurrencyCardTag)->position();
-    EXPECT_GT(card.x, 0);
-    EXPECT_LT(card.x, window->contentSize().width);
+    shoot("synthesis-" + device + ".png");
+    // The columns and buttons lie inside the window's frame.
+    const CGRect frame{CGPoint{0, 0}, window->contentSize()};
+    for (VxNode* part : {window->getChildByTag(ItemSynthesize::kResultColumnTag),
+                         window->menu()->getChildByTag(ItemSynthesize::kSynthesizeAllTag)}) {
+      ASSERT_NE(part, nullptr);
+      const CGRect box = part->boundingBox();
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_LE(box.origin.x + box.size.width, frame.size.width);
+      EXPECT_GE(box.origin.y, 0);
+      EXPECT_LE(box.origin.y + box.size.height, frame.size.height);
+    }
+    chooseFamily(window, ItemSynthesize::kFishTag);
+    press(window, ItemSynthesize::kSynthesizeAllTag);
+    advance(0.5);
+    ASSERT_NE(confirmation(), nullptr);
+    shoot("synthesis-confirm-" + device + ".png");
     gameui::Window::stopAll();
+    gameui::AlertManager::stopAll();
     advance(0.1);
   }
 }
