@@ -89,6 +89,7 @@ void drawQuestTrackerPictures(Painter& p);
 void drawQuestWindowPictures(Painter& p);
 void drawQuestEffectsPictures(Painter& p);
 void drawSynthesisPictures(Painter& p);
+void drawCardPictures(Painter& p);
 void drawJewelShopPictures(Painter& p);
 
 }  // namespace uiimages

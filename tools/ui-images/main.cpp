@@ -748,6 +748,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawQuestWindowPictures(painter);
   drawQuestEffectsPictures(painter);
   drawSynthesisPictures(painter);
+  drawCardPictures(painter);
   drawJewelShopPictures(painter);
   return out.ok;
 }
