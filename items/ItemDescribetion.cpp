@@ -1,0 +1,150 @@
+#include "items/ItemDescribetion.h"
+
+#include "data/PlayerDataHelper.h"
+#include "engine/render/vxDrawingPrimitives.h"
+#include "items/HeroPanelLink.h"
+#include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+// Static item types that choose the buttons of an item stack.
+constexpr std::int32_t kDescribetionChipType = 3;
+constexpr std::int32_t kDescribetionChestType = 4;
+constexpr std::int32_t kDescribetionGiftType = 7;
+
+}  // namespace
+
+Ref<ItemDescribetion> ItemDescribetion::showDescribetion(std::int32_t did, std::int32_t type) {
+  Ref<ItemDescribetion> popup = node();
+  if (!popup) return nullptr;
+  popup->setDid(did);
+  popup->setType(type);
+  return popup;
+}
+
+bool ItemDescribetion::init() {
+  const bool pad = gameui::onPad();
+  return VxLayerColor::initWithColor(_vxColor4B{0, 0, 0, 0}, pad ? 200 : 100, pad ? 300 : 150);
+}
+
+std::vector<ItemDescribetion::Action> ItemDescribetion::actionsFor(std::int32_t slotType, std::int32_t itemType) {
+  if (slotType == 1) return {Action::Equip, Action::Sell};
+  if (slotType == 2) return {Action::Sell};
+  switch (itemType) {
+    case kDescribetionChipType:
+      return {Action::Merge, Action::Sell};
+    case kDescribetionGiftType:
+      return {Action::Get};
+    case kDescribetionChestType:
+      return {Action::Open};
+    default:
+      return {Action::Sell};
+  }
+}
+
+Ref<VxSimpleButton> ItemDescribetion::makeButton(Action action) {
+  const char* normal = kSellImages[0];
+  const char* pressed = kSellImages[1];
+  platform::Selector<platform::Object*> call = VX_SEL(ItemDescribetion::doSell);
+  switch (action) {
+    case Action::Equip:
+      normal = kEquipImages[0];
+      pressed = kEquipImages[1];
+      call = VX_SEL(ItemDescribetion::doEquipment);
+      break;
+    case Action::Sell:
+      break;
+    case Action::Merge:
+      normal = kMergeImages[0];
+      pressed = kMergeImages[1];
+      call = VX_SEL(ItemDescribetion::doMerge);
+      break;
+    case Action::Get:
+      normal = kGetImages[0];
+      pressed = kGetImages[1];
+      call = VX_SEL(ItemDescribetion::doGet);
+      break;
+    case Action::Open:
+      normal = pressed = kOpenImage;
+      call = VX_SEL(ItemDescribetion::doOpen);
+      break;
+  }
+  return VxSimpleButton::spriteWithFile(normal, pressed, this, call, kButtonPriority);
+}
+
+void ItemDescribetion::onEnter() {
+  VxLayerColor::onEnter();
+  if (built_) return;
+  built_ = true;
+  const bool pad = gameui::onPad();
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  const std::optional<std::string> text = helper ? helper->getDescribetion(did_, type_) : std::nullopt;
+  if (text) {
+    Ref<gameui::StringSprite> label =
+        gameui::StringSprite::create(*text, std::string("Verdana-Bold"), std::string("#ffffff"),
+                                     CGSize{180, 300}, 16, 18, true);
+    if (label) {
+      const float height = label->contentSize().height + (pad ? 50 : 25);
+      setContentSize(CGSize{contentSize().width, height});
+      label->setPosition(CGPoint{contentSize().width / 2, height / 2 + (pad ? 20 : 10)});
+      addChild(label);
+    }
+  }
+
+  const std::int32_t itemType = (type_ == 1 || type_ == 2 || !helper) ? 0 : helper->getItemType(did_);
+  const std::vector<Action> actions = actionsFor(type_, itemType);
+  const float width = contentSize().width;
+  const float y = pad ? 10 : 5;
+  const auto place = [&](Action action, CGPoint anchor, float x, int tag) {
+    Ref<VxSimpleButton> button = makeButton(action);
+    if (!button) return;
+    button->setAnchorPoint(anchor);
+    if (!pad) button->setScale(kPhoneButtonScale);
+    button->setPosition(CGPoint{x, y});
+    addChild(button, kButtonZ, tag);
+  };
+  if (actions.size() == 2) {
+    place(actions[0], CGPoint{0, 0}, pad ? 20 : 1, kLeftTag);
+    place(actions[1], CGPoint{1, 0}, pad ? width - 20 : width - 1, kRightTag);
+  } else if (!actions.empty()) {
+    place(actions[0], CGPoint{0.5f, 0}, width / 2, kRightTag);
+  }
+}
+
+void ItemDescribetion::draw() {
+  VxLayerColor::draw();
+  const CGSize size = contentSize();
+  vxPrimBoxFilled(CGPoint{0, 0}, CGPoint{size.width, size.height}, _vxColor4F{0, 0, 0, 180.0f / 255});
+  vxPrimSetColorB(204, 125, 14, 168);
+  vxPrimBoxOutline(CGPoint{0, 0}, CGPoint{size.width, size.height});
+}
+
+void ItemDescribetion::doEquipment(platform::Object* /*sender*/) {
+  if (HeroPanelLink* panel = HeroPanelLink::shared()) panel->requestShiftWithDescribetion(did_);
+  close();
+}
+
+void ItemDescribetion::doSell(platform::Object* /*sender*/) {
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) {
+    helper->cleanupBatchData();
+    helper->addBatchItem(did_, type_);
+  }
+  if (HeroPanelLink* panel = HeroPanelLink::shared()) panel->requestSellWithDescribetion();
+  close();
+}
+
+void ItemDescribetion::doGet(platform::Object* /*sender*/) { useItem(); }
+void ItemDescribetion::doOpen(platform::Object* /*sender*/) { useItem(); }
+void ItemDescribetion::doMerge(platform::Object* /*sender*/) { useItem(); }
+
+void ItemDescribetion::useItem() {
+  if (HeroPanelLink* panel = HeroPanelLink::shared()) panel->doUseItem(did_, type_);
+  close();
+}
+
+void ItemDescribetion::close() {
+  Ref<ItemDescribetion> self(this);
+  removeFromParentAndCleanup(true);
+}
