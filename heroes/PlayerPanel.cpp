@@ -16,6 +16,7 @@
 #include "items/ItemDescribetion.h"
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
+#include "items/ItemTray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/WeakRef.h"
@@ -122,7 +123,7 @@ void PlayerPanel::touchBeganAnywhere(VxTouch* touch) {
 void PlayerPanel::showPackage() {
   const bool pad = onPadLayout();
   if (!bag_) {
-    bag_ = ItemManager::initWithDimension(pad ? CGSize{276, 368} : CGSize{138, 184});
+    bag_ = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     if (bag_) {
       bag_->setPosition(pad ? CGPoint{kBagX * 2, kBagY * 2} : CGPoint{kBagX, kBagY});
       addChild(bag_, kBagZ);
@@ -143,7 +144,7 @@ void PlayerPanel::showPackage() {
   }
 }
 
-void PlayerPanel::updatePackage(const Value& index) {
+void PlayerPanel::updatePackage(std::int32_t index) {
   // A button action under way keeps its bag.
   if (isRequesting_) {
     if (sizer_) {
@@ -152,7 +153,7 @@ void PlayerPanel::updatePackage(const Value& index) {
     }
     return;
   }
-  if (bag_) bag_->updateContainerWithType(platform::intValue(index) - 1);
+  if (bag_) bag_->updateContainerWithType(index - 1);
   if (sizer_) {
     sizer_->setTarget(this);
     sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));

@@ -90,8 +90,8 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink, public
   // ---- Content.
   // The bag view, once, and its filter (index 1).
   void showPackage();
-  // The filter's call (index 1 to 6 as a number): shows filter code index - 1.
-  void updatePackage(const platform::Value& index);
+  // The filter's call (index 1 to 6): shows filter code index - 1.
+  void updatePackage(std::int32_t index);
   // The six worn-equipment slots.
   void showEquipmentTabs();
   // Fills the six slots with what the hero (role kind id) wears.
