@@ -32,7 +32,9 @@ class HeroPanelLink {
   virtual bool requestShiftWithTouch(CGPoint worldPoint, std::int32_t ueid) = 0;
   // The pop-up's equip button: wears the owned piece on the hero shown.
   virtual void requestShiftWithDescribetion(std::int32_t ueid) = 0;
-  // The worn slot's advice button: `advice` is {"action", "data"}.
+  // The worn slot's advice button: `advice` is {"action", "data"}; a level
+  // move (action 2) confirmed at a price also names under "eid1" the worn
+  // piece it priced, which is the one sent.
   virtual void requestShiftWithPart(std::int32_t part, const platform::Dict& advice) = 0;
   // {"id": owned equipment id, "rid": owned-role id}.
   virtual void takeOffEquipment(const platform::Dict& piece) = 0;
