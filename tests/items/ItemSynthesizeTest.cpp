@@ -371,6 +371,26 @@ TEST_F(ItemSynthesizeTest, SynthesiseAllMakesWhatMaterialAndCurrencyPayForAndThe
   EXPECT_EQ(toasts(), before + 1);
 }
 
+TEST_F(ItemSynthesizeTest, ARecipeInBothIngotKindsIsCheckedAndMergedInCoin2) {
+  // Fish 3: 3 materials and 2 "coin2" (and 5 "coin3") a product; 9
+  // materials and 4 "coin2" pay for 2.
+  enter(0, 4, 10, {{302, 9}}, true);
+  ItemSynthesize* window = open();
+  ASSERT_NE(window, nullptr);
+  chooseLevel(window, 1);
+  ASSERT_EQ(window->moneyKey(), "coin2");
+  press(window, ItemSynthesize::kSynthesizeAllTag);
+  ASSERT_EQ(mergeCounts(), (std::vector<std::int64_t>{2}));
+  answer();
+  EXPECT_EQ(owned(302), 3);
+  EXPECT_EQ(owned(303), 2);
+  EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin2")), 0);
+  EXPECT_EQ(window->moneyAllValue(), 0);
+  // Now short of "coin2": a toast, nothing sent.
+  press(window, ItemSynthesize::kSynthesizeOneTag);
+  EXPECT_EQ(mergeCounts().size(), 1u);
+}
+
 TEST_F(ItemSynthesizeTest, CountsOfOneAndAllIncludingARecipeWithoutCost) {
   struct Case {
     const char* what;
