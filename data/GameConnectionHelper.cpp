@@ -63,6 +63,41 @@ void mergeFates(GameConfigure& store, const Value& d, const Value& arg) {
   if (intOf(target, "used") == 1) store.wearFate(newId, intOf(arg, "cardPlace"), heroId);
 }
 
+// The jewel `jewelId` inlaid in (or, with `inlaid` false, removed from) slot
+// `index` of the piece `pieceId`: the piece's "gem" and the jewel's "used".
+// Nothing without the three ids, or for a piece or jewel the record lacks.
+void applyJewelSocket(GameConfigure& store, const Value& arg, bool inlaid) {
+  const std::int32_t pieceId = intOf(arg, "eid");
+  const std::int32_t jewelId = intOf(arg, "gid");
+  const std::int32_t index = intOf(arg, "index");
+  if (pieceId < 1 || jewelId < 1 || index < 1) return;
+  List pieces = store.getPlayerEquipmentList();
+  List jewels = store.getPlayerJewels();
+  const auto byId = [](List& list, std::int32_t id) -> Dict* {
+    for (Value& entry : list) {
+      if (entry.is_object() && intOf(entry, "id") == id) return &entry.as_object();
+    }
+    return nullptr;
+  };
+  Dict* piece = byId(pieces, pieceId);
+  Dict* jewel = byId(jewels, jewelId);
+  if (!piece || !jewel) return;
+  Dict gems = platform::dictValue(platform::get(*piece, "gem"));
+  if (inlaid) {
+    gems[std::to_string(index)] = jewelId;
+  } else {
+    gems.erase(std::to_string(index));
+  }
+  (*piece)["gem"] = std::move(gems);
+  (*jewel)["used"] = inlaid ? 1 : 0;
+  store.updateEquipmentArray(std::move(pieces));
+  store.updateJewelArray(std::move(jewels));
+}
+
+// Actions whose reply carries nothing to merge: they apply from the argument
+// alone, with or without "d".
+bool appliesWithoutData(std::string_view action) { return action == "gemInlay" || action == "gemRemove"; }
+
 const std::unordered_map<std::string_view, Apply>& actions() {
   static const std::unordered_map<std::string_view, Apply> table = [] {
     std::unordered_map<std::string_view, Apply> t;
@@ -143,6 +178,12 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       store.doEquipmentMoveLevel(intOf(d, "eid1"), intOf(d, "eid2"));
       store.doEquipmentAction(intOf(arg, "rid"), intOf(d, "eid1"), intOf(d, "eid2"));
     };
+    t["gemInlay"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      applyJewelSocket(store, arg, true);
+    };
+    t["gemRemove"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      applyJewelSocket(store, arg, false);
+    };
     const Apply updateFromUpdate = [](GameConfigure& store, const Value& d, const Value&) {
       if (has(d, "update")) store.updatePackage(platform::get(d, "update"));
     };
@@ -197,11 +238,12 @@ void GameConnectionHelper::writeDataSecurity(const platform::Notification& note)
 }
 
 bool GameConnectionHelper::apply(GameConfigure& store, const Value& reply, const Value& arg) {
-  if (!has(reply, "f") || !has(reply, "d")) return false;
+  if (!has(reply, "f")) return false;
   // A failed reply reports what the server refused: nothing of it happened.
   if (intOf(reply, "s") != 1) return false;
   const Value& action = platform::get(reply, "f");
   if (!action.is_string()) return false;
+  if (!has(reply, "d") && !appliesWithoutData(std::string_view(action.get_string()))) return false;
   const auto entry = actions().find(std::string_view(action.get_string()));
   if (entry == actions().end()) return false;
   entry->second(store, platform::get(reply, "d"), arg.is_object() ? arg : Value(Dict()));

@@ -26,7 +26,8 @@ class GameConnectionHelper : public platform::Object {
   void start();
 
   // The notification handler. Only a successful reply ("s" 1) with "f" and
-  // "d" is applied, to the shared store; actions it does not know change
+  // "d" is applied, to the shared store ("gemInlay" and "gemRemove", which
+  // apply from their argument, need no "d"); actions it does not know change
   // nothing. A value that a setter would take from a missing key of "d" or
   // "arg" is not set (a missing "coin1" leaves the silver as it is).
   void writeDataSecurity(const platform::Notification& note);
