@@ -13,7 +13,6 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/ShowItem.h"
-#include "ui/VxSimpleButton.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -22,9 +21,6 @@ platform::WeakRef<JewelPanel>& jewelPanelInstance() {
   static platform::WeakRef<JewelPanel> panel;
   return panel;
 }
-
-constexpr const char* kJewelPanelButtonImage = "images/ui/button/bts_skip_1.png";
-constexpr const char* kJewelPanelButtonPressedImage = "images/ui/button/bts_skip_2.png";
 
 std::int32_t jewelPanelInt(const platform::Value& dict, std::string_view key) {
   return playerhelper::intForKey(dict, key);
@@ -35,6 +31,7 @@ std::int32_t jewelPanelInt(const platform::Value& dict, std::string_view key) {
 JewelPanel::JewelPanel() = default;
 
 JewelPanel::~JewelPanel() {
+  JewelDropTarget::clearShared(this);
   GameConnection::freeRequest(this);
   GameConnection::removePostTarget(this);
   if (jewelPanelInstance().lock().get() == this) jewelPanelInstance() = {};
@@ -45,6 +42,7 @@ JewelPanel* JewelPanel::shared() { return jewelPanelInstance().lock().get(); }
 bool JewelPanel::init() {
   if (!WindowComponent::init()) return false;
   jewelPanelInstance() = platform::WeakRef<JewelPanel>(this);
+  JewelDropTarget::setShared(this, this);
   return true;
 }
 
@@ -59,7 +57,6 @@ void JewelPanel::onEnter() {
   initMemberMgr();
   initJewelPackage();
   initSoltMgr();
-  initButton();
   GameConnection::addPost(kPlayerDataHelper_Take_Off_Jewel, this, VX_SEL(JewelPanel::doTakeOffJewel));
   GameConnection::addPost(kConnPost_slot_move_start, this, VX_SEL(JewelPanel::slotMoveStart));
   GameConnection::addPost(kConnPost_slot_move_end, this, VX_SEL(JewelPanel::slotMoveEnd));
@@ -90,7 +87,16 @@ void JewelPanel::initMemberMgr() {
   addChild(memberMgr_, 0);
 }
 
-void JewelPanel::initJewelPackage() {}
+void JewelPanel::initJewelPackage() {
+  if (!itemMgr_) {
+    const bool pad = gameui::onPad();
+    itemMgr_ = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
+    if (!itemMgr_) return;
+    itemMgr_->setPosition(pad ? CGPoint{567, 80} : CGPoint{363.5f, 56});
+    addChild(itemMgr_, 10);
+  }
+  itemMgr_->updateContainerWithType(kJewelFilter);
+}
 
 void JewelPanel::initSoltMgr() {
   if (slotMgr_) return;
@@ -98,27 +104,6 @@ void JewelPanel::initSoltMgr() {
   if (!slotMgr_) return;
   slotMgr_->setPosition(CGPoint{425, 300});
   addChild(slotMgr_, kRingZ);
-}
-
-void JewelPanel::initButton() {
-  removeChildByTag(kUpgradeButtonTag, true);
-  removeChildByTag(kStoreButtonTag, true);
-  const float width = contentSize().width;
-  struct JewelPanelButton {
-    int tag;
-    float x;
-    VxSimpleButton::Call call;
-  };
-  for (const JewelPanelButton& spec :
-       {JewelPanelButton{kUpgradeButtonTag, width - 220, VX_SEL(JewelPanel::doOpenJewelUpgrade)},
-        JewelPanelButton{kStoreButtonTag, width - 100, VX_SEL(JewelPanel::doOpenJewelStore)}}) {
-    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(
-        kJewelPanelButtonImage, kJewelPanelButtonPressedImage, this, spec.call, -50);
-    if (!button) continue;
-    button->setDelayTime(1.0f);
-    button->setPosition(CGPoint{spec.x, 40});
-    addChild(button, 10, spec.tag);
-  }
 }
 
 void JewelPanel::showEquipmentBy(std::int32_t roleId) {
@@ -204,6 +189,7 @@ void JewelPanel::didGemInlay(const platform::Value& reply, const platform::Value
   const std::int32_t ujid = jewelPanelInt(arg, "gid");
   helper->setJewelStatus(ujid, 1);
   helper->gemInlay(jewelPanelInt(arg, "eid"), ujid, jewelPanelInt(arg, "index"));
+  if (itemMgr_) itemMgr_->eventForDeleteItemTray(ujid, kJewelSlotType);
   refreshRing();
 }
 
@@ -218,5 +204,6 @@ void JewelPanel::didGemRemove(const platform::Value& reply, const platform::Valu
   const std::int32_t ujid = jewelPanelInt(arg, "gid");
   helper->setJewelStatus(ujid, 0);
   helper->gemRemove(jewelPanelInt(arg, "eid"), jewelPanelInt(arg, "index"));
+  if (itemMgr_) itemMgr_->eventForAddJewel(helper->getJewelBy(ujid));
   refreshRing();
 }

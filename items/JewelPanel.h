@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "items/ItemManager.h"
+#include "items/JewelDropTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "ui/WindowComponent.h"
@@ -20,13 +22,10 @@
 class ActorAccoutre;
 class JewelSlot;
 class PlayerMember;
-class VxSimpleButton;
 
-class JewelPanel : public gameui::WindowComponent {
+class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
  public:
   static constexpr int kWindowType = 35;
-  static constexpr int kUpgradeButtonTag = 900;
-  static constexpr int kStoreButtonTag = 901;
   static constexpr std::int32_t kTouchPriority = -1;
   static constexpr int kRingZ = 10;
   static constexpr int kRingDragZ = 32767;
@@ -42,12 +41,14 @@ class JewelPanel : public gameui::WindowComponent {
   JewelPanel();
   ~JewelPanel() override;
 
-  // The jewel window that exists, or null.
+  // The jewel window that exists, or null. It is also the bag's drop target
+  // for jewels while it exists.
   static JewelPanel* shared();
 
   bool init() override;
-  // The frame, the cache, the columns, the bag, the ring and the buttons,
-  // then the notifications of the slots.
+  // The frame, the cache, the columns, the bag and the ring, then the
+  // notifications of the slots. (The window has no upgrade or shop button:
+  // jewels are not upgraded here, and the shop opens from its own NPC.)
   void onEnter() override;
   // Notifications off, the cache stopped, pending requests let go.
   void onExit() override;
@@ -56,7 +57,6 @@ class JewelPanel : public gameui::WindowComponent {
   void initMemberMgr();
   void initJewelPackage();
   void initSoltMgr();
-  void initButton();
 
   // The hero tabs' call: the hero's worn pieces into the column.
   void showEquipmentBy(std::int32_t roleId);
@@ -71,17 +71,13 @@ class JewelPanel : public gameui::WindowComponent {
   // point lies over a free open slot whose piece's part the jewel allows
   // (else the toast for a wrong part, or nothing). Always false: the bag puts
   // its icon back, and empties the slot itself once the inlay succeeded.
-  bool requestShiftWithTouch(CGPoint worldPoint, std::int32_t ujid);
+  bool requestShiftWithTouch(CGPoint worldPoint, std::int32_t ujid) override;
 
   // One request at a time: a call while one is pending sends nothing.
   void gemInlay(std::int32_t ueid, std::int32_t ujid, std::int32_t index);
   void didGemInlay(const platform::Value& reply, const platform::Value& arg);
   void gemRemove(std::int32_t ueid, std::int32_t ujid, std::int32_t index);
   void didGemRemove(const platform::Value& reply, const platform::Value& arg);
-
-  // The two buttons have no action.
-  void doOpenJewelUpgrade(platform::Object* /*sender*/) {}
-  void doOpenJewelStore(platform::Object* /*sender*/) {}
 
   std::int32_t startIndex() const { return startIndex_; }
   void setStartIndex(std::int32_t index) { startIndex_ = index; }
@@ -90,7 +86,7 @@ class JewelPanel : public gameui::WindowComponent {
   PlayerMember* memberMgr() const { return memberMgr_.get(); }
   ActorAccoutre* accoutreMgr() const { return accoutreMgr_.get(); }
   JewelSlot* slotMgr() const { return slotMgr_.get(); }
-  VxNode* itemMgr() const { return itemMgr_.get(); }
+  ItemManager* itemMgr() const { return itemMgr_.get(); }
 
  private:
   // Rebuilds the ring for the piece it shows.
@@ -100,6 +96,6 @@ class JewelPanel : public gameui::WindowComponent {
   bool gemRequestPending_ = false;
   Ref<PlayerMember> memberMgr_;
   Ref<ActorAccoutre> accoutreMgr_;
-  Ref<VxNode> itemMgr_;
+  Ref<ItemManager> itemMgr_;
   Ref<JewelSlot> slotMgr_;
 };

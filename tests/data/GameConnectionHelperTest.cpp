@@ -116,6 +116,26 @@ TEST_F(GameConnectionHelperTest, FailedUnknownAndIncompleteRepliesChangeNothing)
   EXPECT_EQ(store->getPlayerItemCountByIid(41), 4);
 }
 
+TEST_F(GameConnectionHelperTest, GemRepliesApplyFromTheirArgumentWithOrWithoutData) {
+  // Piece 501 and jewel 801 are owned; nothing is inlaid.
+  const auto gems = [this] { return platform::dictValue(platform::get(store->getPlayerEquipInfoById(501), "gem")); };
+  const auto used = [this] { return field(store->getPlayerJewelInfoById(801), "used"); };
+  EXPECT_TRUE(GameConnectionHelper::apply(*store, json(R"({"s": 1, "f": "gemInlay"})"),
+                                          json(R"({"eid": 501, "gid": 801, "index": 3})")));
+  EXPECT_EQ(gems(), (Dict{{"3", 801}}));
+  EXPECT_EQ(used(), 1);
+  // Incomplete arguments, or a piece or jewel the record lacks, change nothing.
+  const Value bag = record("ilist");
+  for (const char* arg : {R"({"eid": 501, "gid": 801})", R"({"eid": 999, "gid": 801, "index": 3})",
+                          R"({"eid": 501, "gid": 999, "index": 3})", "{}"}) {
+    apply("gemRemove", "{}", arg);
+    EXPECT_EQ(record("ilist"), bag) << arg;
+  }
+  apply("gemRemove", "{}", R"({"eid": 501, "gid": 801, "index": 3})");
+  EXPECT_EQ(gems(), Dict{});
+  EXPECT_EQ(used(), 0);
+}
+
 TEST_F(GameConnectionHelperTest, EquipmentRepliesMoveThePieces) {
   // Hero 1 wears 501 on part 1; 505 (part 1) is in the bag.
   apply("wearEq", R"({"rid": 1, "uid": 501, "id": 505})");

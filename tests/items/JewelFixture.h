@@ -26,6 +26,8 @@
 #include "data/GameDB.h"
 #include "data/PlayerDataHelper.h"
 #include "engine/support/VxArray.h"
+#include "items/ItemCanvas.h"
+#include "items/ItemTrayContainer.h"
 #include "items/JewelPanel.h"
 #include "items/installItemsUiHooks.h"
 #include "tests/world/RolesFixture.h"
@@ -172,6 +174,29 @@ class JewelFixture : public worldtest::RolesFixture {
       if (auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i))) out.push_back(child);
     }
     return out;
+  }
+
+  // The owned ids of the jewels the window's bag shows, in slot order.
+  static std::vector<int> bagJewels(JewelPanel* panel) {
+    std::vector<int> out;
+    ItemCanvas* canvas = panel && panel->itemMgr() ? panel->itemMgr()->canvas() : nullptr;
+    if (!canvas) return out;
+    for (std::int32_t k = 0; k < canvas->pageCount(); ++k) {
+      canvas->pageAt(k)->forEachTray([&](ItemTray* tray) {
+        if (tray->type() == 6) out.push_back(tray->number());
+      });
+    }
+    return out;
+  }
+  static ItemTray* bagTray(JewelPanel* panel, int ujid) {
+    ItemCanvas* canvas = panel && panel->itemMgr() ? panel->itemMgr()->canvas() : nullptr;
+    ItemTray* found = nullptr;
+    for (std::int32_t k = 0; canvas && k < canvas->pageCount(); ++k) {
+      canvas->pageAt(k)->forEachTray([&](ItemTray* tray) {
+        if (!found && tray->type() == 6 && tray->number() == ujid) found = tray;
+      });
+    }
+    return found;
   }
 
   // Piece and jewel entries of the record.

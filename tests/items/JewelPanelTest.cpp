@@ -281,31 +281,60 @@ TEST_F(JewelPanelTest, ADropOnTheRingInlaysOnlyAFreeJewelOnAFreeSlotOfAPartItAll
       {"beside the ring", 501, 6, 0, false, false},
       {"a closed slot", 501, 6, 5, false, false},
   };
+  enterJewels();
+  JewelPanel* panel = open();
+  ASSERT_NE(panel, nullptr);
+  JewelSlot* ring = panel->slotMgr();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    enterJewels();
-    JewelPanel* panel = open();
-    ASSERT_NE(panel, nullptr);
     panel->showJewelPanelBy(c.ueid);
-    JewelSlot* ring = panel->slotMgr();
     const CGPoint at = c.slot > 0 ? slotPoint(ring, c.slot) : CGPoint{5, 5};
     const std::size_t toastsBefore = toasts();
+    const std::size_t inlaysBefore = sentOf("gemInlay").size();
     EXPECT_FALSE(panel->requestShiftWithTouch(at, c.ujid));
     const std::vector<Value> inlays = sentOf("gemInlay");
     if (c.sent) {
-      ASSERT_EQ(inlays.size(), 1u);
-      EXPECT_EQ(inlays[0], (Value(Dict{{"eid", c.ueid}, {"gid", c.ujid}, {"index", c.slot}})));
+      ASSERT_EQ(inlays.size(), inlaysBefore + 1);
+      EXPECT_EQ(inlays.back(), (Value(Dict{{"eid", c.ueid}, {"gid", c.ujid}, {"index", c.slot}})));
+      // Refused by the server: nothing changes, the next drop may ask again.
+      answerNewest(R"({"s": 0, "m": "#ERROR 3", "f": "gemInlay"})");
     } else {
-      EXPECT_TRUE(inlays.empty());
+      EXPECT_EQ(inlays.size(), inlaysBefore);
     }
     EXPECT_EQ(toasts() > toastsBefore, c.toast);
-    gameui::Window::stopAll();
-    gameui::ShowItem::stopAll();
-    gameui::ShowItem::removeAllTips();
-    socket_.writes.clear();
-    GameConnectionRequest::removeAll();
-    advance(0.1);
   }
+  EXPECT_EQ(bagJewels(panel), (std::vector<int>{6, 7, 8}));
+}
+
+TEST_F(JewelPanelTest, AJewelDraggedFromTheBagOntoAFreeSlotIsInlaidAndLeavesTheBag) {
+  enterJewels();
+  JewelPanel* panel = open();
+  ASSERT_NE(panel, nullptr);
+  // The bag shows the jewels that are not inlaid.
+  EXPECT_EQ(bagJewels(panel), (std::vector<int>{6, 7, 8}));
+  ItemTray* tray = bagTray(panel, 6);
+  ASSERT_NE(tray, nullptr);
+  const CGPoint from = centreOf(tray);
+  const CGPoint to = slotPoint(panel->slotMgr(), 1);
+  send(platform::TouchPhase::Began, from);
+  advance(0.25);
+  send(platform::TouchPhase::Moved, CGPoint{from.x - 20, from.y});
+  send(platform::TouchPhase::Moved, to);
+  send(platform::TouchPhase::Ended, to);
+  const std::vector<Value> inlays = sentOf("gemInlay");
+  ASSERT_EQ(inlays.size(), 1u);
+  EXPECT_EQ(inlays[0], (Value(Dict{{"eid", 501}, {"gid", 6}, {"index", 1}})));
+  // The icon is back in its cell until the server says yes.
+  EXPECT_EQ(bagJewels(panel), (std::vector<int>{6, 7, 8}));
+  answerNewest(R"({"s": 1, "f": "gemInlay"})");
+  EXPECT_EQ(bagJewels(panel), (std::vector<int>{7, 8}));
+  EXPECT_EQ(panel->slotMgr()->trayAt(1)->ujid(), 6);
+
+  // Removed again, it comes back to the bag.
+  drag(panel->slotMgr(), 1, -12, 0);
+  answerNewest(R"({"s": 1, "f": "gemRemove"})");
+  EXPECT_EQ(bagJewels(panel), (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(panel->slotMgr()->trayAt(1)->ujid(), 0);
 }
 
 TEST_F(JewelPanelTest, ADropWithinHalfASlotOfItsCentreHitsIt) {
