@@ -1,6 +1,7 @@
 #include "tools/standin/RecordActions.h"
 
 #include "tools/standin/BountyActions.h"
+#include "tools/standin/GemActions.h"
 #include "tools/standin/RecordJson.h"
 
 #include <algorithm>
@@ -425,7 +426,9 @@ Reply eqStr(Context& c) {
 }
 
 // Fusion: "count" products of a "fusion" row, each taking the row's "count"
-// of its material and its coins.
+// of its material and its cost in one currency: "coin2" when the row asks
+// for any, else "coin3" when it asks for any, else "coin1" (the cost the
+// client shows).
 Reply mergeItem(Context& c) {
   std::int64_t count = c.arg("count");
   const object* recipe = nullptr;
@@ -437,15 +440,15 @@ Reply mergeItem(Context& c) {
       }
     }
   }
-  if (!recipe || count < 1 || count > 9999) return refuse(kErrorBadRequest);
+  if (!recipe || count < 1 || count > 9999 || jsonField(*recipe, "count") < 1) return refuse(kErrorBadRequest);
+  const char* kind = jsonField(*recipe, "coin2") >= 1   ? "coin2"
+                     : jsonField(*recipe, "coin3") >= 1 ? "coin3"
+                                                        : "coin1";
+  const std::int64_t cost = std::max<std::int64_t>(0, jsonField(*recipe, kind)) * count;
+  if (c.coins(kind) < cost) return refuse(kind == std::string_view("coin1") ? kErrorNoSilver : kErrorNoIngot);
   object delta;
-  for (auto [kind, code] :
-       {std::pair{"coin1", kErrorNoSilver}, {"coin2", kErrorNoIngot}, {"coin3", kErrorNoIngot}}) {
-    std::int64_t cost = jsonField(*recipe, kind) * count;
-    if (c.coins(kind) < cost) return refuse(code);
-    c.setCoins(kind, c.coins(kind) - cost);
-    delta[kind] = c.coins(kind);
-  }
+  c.setCoins(kind, c.coins(kind) - cost);
+  for (const char* coin : {"coin1", "coin2", "coin3"}) delta[coin] = c.coins(coin);
   if (!c.takeItems(c.arg("srcId"), jsonField(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
   c.giveItems(c.arg("desId"), count, delta);
   return Reply{1, std::nullopt, std::move(delta)};
@@ -630,18 +633,53 @@ void putCoins(Context& c, object& delta) {
 
 // Bag items.
 
-// Using an owned item ("id"): one piece is taken. Items of type 4 ("open")
-// hold silver, 100 times their "price"; those of type 7 ("get") need the
-// player's level to reach the item's "lv" and give nothing more here. Other
-// types cannot be used.
+bool grantGoods(Context& c, const array& goods, object& delta);
+
+// The goods of a "reward" row (its "reward", the JSON text of a list of
+// {"t", "i", "c"}); nothing when the row is missing or its text is no list.
+std::optional<array> rewardGoods(const Tables& tables, std::int64_t rewardId) {
+  const object* row = rewardId > 0 ? tables.row("reward", rewardId) : nullptr;
+  auto text = row ? row->find("reward") : object::const_iterator{};
+  if (!row || text == row->end() || !text->value().is_string()) return std::nullopt;
+  boost::system::error_code error;
+  value goods = boost::json::parse(text->value().get_string(), error);
+  if (error || !goods.is_array()) return std::nullopt;
+  return std::move(goods.as_array());
+}
+
+// Chips (type 3) whose row names a piece ("eid", the stand-in's own column):
+// ten of them, counted across the stacks and taken in list order, make a new
+// piece.
+Reply mergeChips(Context& c, const object& row, std::int64_t iid) {
+  const std::int64_t eid = jsonField(row, "eid");
+  if (!c.tables.row("equip", eid)) return refuse(kErrorBadRequest);
+  object delta;
+  if (!c.takeItems(iid, kChipsPerPiece, delta)) return refuse(kErrorNoChips);
+  array& pieces = c.bag("equip");
+  object piece{{"id", largestId(pieces) + 1}, {"eid", eid}, {"level", 0}, {"used", 0}};
+  pieces.push_back(piece);
+  delta["equip"] = array{std::move(piece)};
+  return Reply{1, std::nullopt, std::move(delta)};
+}
+
+// Using an owned item ("id"). Chips of type 3 merge into their piece. Of the
+// others one piece is taken: items of type 4 ("open") and type 7 ("get",
+// which needs the player's level to reach the item's "lv") whose row names
+// a reward ("rewardId", the stand-in's own column) give its goods; type 4
+// items without one hold silver, 100 times their "price"; type 7 items
+// without one give nothing more. Other types cannot be used.
 Reply useItem(Context& c) {
   object* stack = findIn(c.bag("item"), "id", c.arg("id"));
   if (!stack || jsonField(*stack, "count") < 1) return refuse(kErrorNoItem);
   const std::int64_t iid = jsonField(*stack, "iid");
   const object* row = c.tables.row("item", iid);
   const std::int64_t type = row ? jsonField(*row, "type") : 0;
+  if (type == 3) return mergeChips(c, *row, iid);
   if (type != 4 && type != 7) return refuse(kErrorBadRequest);
   if (type == 7 && jsonField(c.player(), "level") < jsonField(*row, "lv")) return refuse(kErrorLevel);
+  const std::int64_t rewardId = jsonField(*row, "rewardId");
+  std::optional<array> goods = rewardGoods(c.tables, rewardId);
+  if (rewardId != 0 && !goods) return refuse(kErrorBadRequest);
   object delta;
   // One piece of this very stack: the stacks before it are not touched.
   object& owned = *stack;
@@ -659,7 +697,10 @@ Reply useItem(Context& c) {
     owned["count"] = jsonField(owned, "count") - 1;
     delta["item"].as_array().push_back(owned);
   }
-  if (type == 4) {
+  if (goods) {
+    if (!grantGoods(c, *goods, delta)) return refuse(kErrorBadRequest);
+    jsonList(delta, "item");
+  } else if (type == 4) {
     c.setCoins("coin1", c.coins("coin1") + 100 * jsonField(*row, "price"));
     delta["coin1"] = c.coins("coin1");
   }
@@ -1240,6 +1281,11 @@ Reply bountyAction(std::string_view action, Context& c) {
   return answerBountyAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
+// The jewels' actions (GemActions.h), at the stand-in's time.
+Reply gemAction(std::string_view action, Context& c) {
+  return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
+
 const std::map<std::string_view, Action>& actionTable() {
   static const std::map<std::string_view, Action> table{
       {"enterMap", enterMap},
@@ -1294,6 +1340,12 @@ const std::map<std::string_view, Action>& actionTable() {
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},
       {"bfTaskRe", [](Context& c) { return bountyAction("bfTaskRe", c); }},
       {"bfTaskBox", [](Context& c) { return bountyAction("bfTaskBox", c); }},
+      {"gemInlay", [](Context& c) { return gemAction("gemInlay", c); }},
+      {"gemRemove", [](Context& c) { return gemAction("gemRemove", c); }},
+      {"gemShop", [](Context& c) { return gemAction("gemShop", c); }},
+      {"gemShopBuy", [](Context& c) { return gemAction("gemShopBuy", c); }},
+      {"gemShopAdd", [](Context& c) { return gemAction("gemShopAdd", c); }},
+      {"gemShopReset", [](Context& c) { return gemAction("gemShopReset", c); }},
       {"tBoxEnter", notKept},
       {"tBoxKill", notKept},
       {"tBoxReset", notKept},
@@ -1347,7 +1399,7 @@ void makeRecordLists(object& work) {
   jsonList(work, "position");
   jsonList(work, "buff");
   jsonList(work, "iwait");
-  for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(work, "ilist"), kind);
+  for (const char* kind : {"equip", "item", "fate", "car", "gem"}) jsonList(jsonObject(work, "ilist"), kind);
 }
 
 }  // namespace

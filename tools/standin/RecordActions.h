@@ -41,7 +41,11 @@ inline constexpr int kErrorNoIngot = 11;
 inline constexpr int kErrorLevel = 13;
 inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
+inline constexpr int kErrorNoChips = 16;
 inline constexpr int kErrorNoEquipment = 31;
+
+// Chips of one kind that make their piece ("useItem").
+inline constexpr std::int64_t kChipsPerPiece = 10;
 
 // Free battle speed-ups a character has each day ("speedUp").
 inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;

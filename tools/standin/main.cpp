@@ -38,8 +38,14 @@ without them. It serves:
     accounts and characters (an entered character's record is pushed as
     "init"); "CBEUpdate"; the actions that change the entered character's
     record (formations, heroes, weapons, equipment, fates and their merging,
-    strengthening, fusion, the batch sale, item use, the wait list, the
-    shops, dishes, the money tree, mounts: "carExchange" buys one and
+    strengthening, fusion (charged in the one currency the recipe shows:
+    "coin2", else "coin3", else "coin1"), the batch sale, item use (ten
+    chips across their stacks make the piece their row names; chests and
+    gifts give the reward their row names), the jewels ("gemInlay" into an
+    open, empty slot of a part the jewel fits, "gemRemove") and the jewel
+    shop ("gemShop": each character's offer, renewed every two hours;
+    "gemShopBuy" {"sid"}, "gemShopAdd" and the tiered "gemShopReset"), the
+    wait list, the shops, dishes, the money tree, mounts: "carExchange" buys one and
     "carDo" rides an owned one or gets off); the world's "enterMap" (a map the sample world lacks is refused
     with a text), "preMapUpdate" and "cliAttrSet"; "move" (the tile is
     kept in the record; a tile outside the map or closed on it, as the

@@ -274,6 +274,9 @@ MapDesign townDesign() {
       {"object", "npc", 13, 25, 0, 0, {{"id", "104"}, {"direction", "5"}}},
       {"object", "npc", 11, 15, 0, 0, {{"id", "105"}, {"direction", "1"}}},
       {"object", "npc", 23, 12, 0, 0, {{"id", "106"}, {"direction", "-1"}}},
+      {"object", "npc", 30, 13, 0, 0, {{"id", "107"}, {"direction", "4"}}},
+      {"object", "npc", 15, 18, 0, 0, {{"id", "108"}, {"direction", "3"}}},
+      {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);

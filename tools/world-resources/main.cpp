@@ -94,16 +94,21 @@ void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", {24, 25, 101, 102, 103, 104, 201, 202, 203, 204, 205}},
-      {Kind::Equipment, "images/ui/equipment/equip{}.png", {1, 2, 101, 102, 103, 104, 105, 106}},
-      {Kind::Fate, "images/ui/fate/soul{}.png", {1, 2, 3, 4, 37}},
-      {Kind::Jewel, "images/ui/jewel/jewel{}.png", {1, 2, 3}},
+      {Kind::Item, "images/ui/item/item{}.png", {24,  25,  101, 102, 103, 104, 201, 202, 203, 204, 205, 211, 212, 213, 221, 222,
+        223, 224, 225, 301, 302, 303, 304, 305, 306, 311, 312, 321, 322, 331, 332}},
+      {Kind::Equipment,
+       "images/ui/equipment/equip{}.png",
+       {1,    2,    101,  102,  103,  104,  105,  106,  1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014,
+        1015, 1016, 1021, 1022, 1023, 1024, 1025, 1026, 1031, 1032, 1033, 1034, 1035, 1036, 1041, 1042, 1043, 1044,
+        1045, 1046, 1051, 1052, 1053, 1054, 1055, 1056}},
+      {Kind::Fate, "images/ui/fate/soul{}.png", {1, 2, 3, 4, 5, 6, 37}},
+      {Kind::Jewel, "images/ui/jewel/jewel{}.png", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
       {Kind::Mount, "images/ui/carIcons/car{}.png", {1, 2, 3, 4, 5}},
       // Quest icons (the quest rows' 1-6 and the bounty sign 1006) and the
       // NPCs' portraits in their message boxes, which share the folder.
       {Kind::Quest,
        "images/ui/task_icon/task_icon_{}.png",
-       {1, 2, 3, 4, 5, 6, 1006, 101, 102, 103, 104, 105, 106, 201, 202, 203, 204}},
+       {1, 2, 3, 4, 5, 6, 1006, 101, 102, 103, 104, 105, 106, 107, 108, 109, 201, 202, 203, 204}},
   };
   for (const auto& set : sets) {
     for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(fonts, set.kind, id));

@@ -351,6 +351,8 @@ std::vector<Reference> references() {
       {"gem", "id", "group:gem_level"},
       {"gem", "parts", "group:eq_level", entryField(0)},
       {"gem_shop", "gid", "gem"},
+      {"item", "eid", "equip"},
+      {"item", "rewardId", "reward"},
       {"fusion", "desId", "item"},
       {"fusion", "srcId", "item"},
       {"shop", "iid", "item"},
