@@ -48,6 +48,8 @@ struct ServersOptions {
   std::string dataFile;
   // Empties the data file first.
   bool fresh = false;
+  // New characters get the showcase bag (ShowcaseBag.h).
+  bool showcaseBag = false;
   // Where the login and game endpoints log their connections and requests
   // (none: nowhere); it must outlive the servers.
   ActivityLog* log = nullptr;

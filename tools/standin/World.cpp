@@ -12,6 +12,7 @@
 
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/ShowcaseBag.h"
 
 namespace standin {
 
@@ -354,6 +355,7 @@ boost::json::object* World::recordLocked(const Character& character, std::int64_
   auto found = records_.find(character.id);
   if (found != records_.end()) return &found->second;
   boost::json::object made = playerRecord(character, uid);
+  if (showcaseBag_ && tables_) addShowcaseBag(made, *tables_);
   if (!store_->transaction([&] { return store_->putRecord(character.id, made); })) {
     storeFailed();
     return nullptr;
@@ -496,6 +498,11 @@ Reply World::storeFailed() const {
 void World::setSampleWorld(const SampleWorld* tables) {
   std::lock_guard lock(mutex_);
   tables_ = tables;
+}
+
+void World::setShowcaseBag(bool on) {
+  std::lock_guard lock(mutex_);
+  showcaseBag_ = on;
 }
 
 void World::setMapGrids(std::map<std::int64_t, MapGrid> grids) {

@@ -127,6 +127,9 @@ class World {
   // The static tables the actions read; none until given. The world must
   // outlive this one.
   void setSampleWorld(const SampleWorld* tables);
+  // Whether a character's record, when it is made, gets the showcase bag
+  // (ShowcaseBag.h) from the static tables; off until set.
+  void setShowcaseBag(bool on);
 
   // ---- Players on the maps ----
   //
@@ -248,6 +251,7 @@ class World {
   std::map<std::uint64_t, Session> sessions_;
   std::map<std::int64_t, boost::json::object> records_;  // character id -> "init" data
   const SampleWorld* tables_ = nullptr;
+  bool showcaseBag_ = false;
   std::map<std::int64_t, MapGrid> grids_;
   std::map<std::int64_t, SimulatedPlayer> simulated_;
   PushSink pushSink_;

@@ -131,6 +131,14 @@ Options:
   --data FILE            keep the world in this SQLite file (made when missing)
   --fresh                start with an empty world: the file's accounts and
                          characters are deleted
+  --showcase-bag         give each character made from now on the showcase
+                         bag: VIP 2, silver and ingots, the recruit 柳飞絮
+                         in the team, both heroes in strengthened pieces
+                         with jewels, and more than a hundred entries of
+                         equipment, items (a stack of 150 strengthening
+                         stones among them), fates and jewels (./run.sh
+                         asks for it; characters made before keep their
+                         bag)
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
                          on the town, there from the start: one turn every
                          0.8 s, one of them walks, sits down or stands up,
@@ -218,6 +226,8 @@ int main(int argc, char** argv) {
       options.simulatedPlayers = std::stoi(count);
     } else if (arg == "--fresh") {
       options.fresh = true;
+    } else if (arg == "--showcase-bag") {
+      options.showcaseBag = true;
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");

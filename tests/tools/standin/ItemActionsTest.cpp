@@ -25,6 +25,7 @@
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/ShowcaseBag.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
 
@@ -415,6 +416,69 @@ TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) 
   EXPECT_EQ(reopened.at("gemShop"), kept.at("gemShop"));
   standin::Reply shop = *w->act(1, "gemShop", object{});
   EXPECT_EQ(shop.data.at("sids"), kept.at("gemShop").at("sids"));
+}
+
+// The showcase bag, behind the world's switch and through editRecord: every
+// entry it holds is one the stand-in's own actions accept.
+TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
+  world.setShowcaseBag(true);
+  const std::int64_t id = enter("d", "丁", 1, 1);
+  const object record = *world.enteredRecord(1);
+  const object& bag = record.at("ilist").as_object();
+  EXPECT_EQ(record.at("player").at("vip"), standin::kShowcaseVip);
+
+  // Two heroes in the team, six pieces each, strengthened, with jewels of
+  // their parts in their open slots.
+  const array& heroes = record.at("roles").as_array();
+  ASSERT_EQ(heroes.size(), 2u);
+  std::set<std::int64_t> worn;
+  for (const value& hero : heroes) {
+    EXPECT_EQ(hero.at("status"), 1);
+    for (int part = 1; part <= 6; ++part) {
+      const std::int64_t pieceId = hero.at("eq" + std::to_string(part)).as_int64();
+      const object& piece = bagEntry(record, "equip", pieceId);
+      ASSERT_FALSE(piece.empty()) << "hero " << hero.at("rid") << " part " << part;
+      EXPECT_EQ(piece.at("used"), 1);
+      EXPECT_GE(piece.at("level").as_int64(), 1);
+      EXPECT_FALSE(piece.at("gem").as_object().empty());
+      worn.insert(pieceId);
+    }
+  }
+  EXPECT_EQ(worn.size(), 12u);
+  // Each kind: more than a hundred free entries, ids once each.
+  for (const char* kind : {"equip", "item", "fate", "gem"}) {
+    std::set<std::int64_t> ids;
+    int free = 0;
+    for (const value& e : bag.at(kind).as_array()) {
+      EXPECT_TRUE(ids.insert(e.at("id").as_int64()).second) << kind << " id " << e.at("id");
+      if (!e.as_object().contains("used") || e.at("used") == 0) ++free;
+    }
+    EXPECT_GT(free, 100) << kind;
+  }
+  const array& stacks = bag.at("item").as_array();
+  EXPECT_TRUE(std::any_of(stacks.begin(), stacks.end(), [](const value& s) { return s.at("count").as_int64() > 100; }));
+
+  // The stand-in takes its own jewels out and puts them back, and
+  // strengthens and merges from the bag.
+  const std::int64_t pieceId = heroes[0].at("eq1").as_int64();
+  const std::int64_t jewelId = bagEntry(record, "equip", pieceId).at("gem").at("1").as_int64();
+  ASSERT_EQ(world.act(1, "gemRemove", object{{"eid", pieceId}, {"index", 1}})->status, 1);
+  ASSERT_EQ(world.act(1, "gemInlay", object{{"eid", pieceId}, {"gid", jewelId}, {"index", 1}})->status, 1);
+  EXPECT_EQ(world.act(1, "eqStr", object{{"eid", pieceId}})->status, 1);
+  std::int64_t chips = 0;
+  for (const value& s : stacks) {
+    if (s.at("iid") == 301) chips = s.at("id").as_int64();
+  }
+  EXPECT_EQ(world.act(1, "useItem", object{{"id", chips}})->status, 1);
+
+  // Off, a new character's bag is empty; editRecord gives it the showcase.
+  world.setShowcaseBag(false);
+  const std::int64_t plain = enter("e", "戊", 2, 1);
+  EXPECT_TRUE(world.enteredRecord(2)->at("ilist").at("equip").as_array().empty());
+  ASSERT_TRUE(world.editRecord(plain, [&](object& r) { standin::addShowcaseBag(r, tables); }));
+  EXPECT_EQ(world.enteredRecord(2)->at("roles").as_array().size(), 2u);
+  EXPECT_GT(world.enteredRecord(2)->at("ilist").at("gem").as_array().size(), 100u);
+  EXPECT_NE(id, plain);
 }
 
 }  // namespace

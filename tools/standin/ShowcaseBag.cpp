@@ -1,0 +1,272 @@
+#include "tools/standin/ShowcaseBag.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+
+#include "tools/standin/GemActions.h"
+#include "tools/standin/RecordJson.h"
+
+namespace standin {
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+// The recruit who joins the showcase's team, and the sets the two wear.
+constexpr std::int64_t kShowcaseRecruit = 12;
+constexpr std::int64_t kShowcaseHeroSet = 1030;     // quality 3: 1031-1036
+constexpr std::int64_t kShowcaseRecruitSet = 1020;  // quality 2: 1021-1026
+constexpr std::int64_t kShowcaseHeroLevels[] = {5, 6, 7, 8, 5, 6};
+constexpr std::int64_t kShowcaseRecruitLevel = 3;
+
+// The rows of a plain table, in table order.
+std::vector<const object*> showcaseRows(const SampleWorld& tables, std::string_view table) {
+  std::vector<const object*> rows;
+  const value* list = tables.table(table);
+  if (!list || !list->is_array()) return rows;
+  for (const value& r : list->as_array()) {
+    if (r.is_object()) rows.push_back(&r.as_object());
+  }
+  return rows;
+}
+
+const object* showcaseRow(const SampleWorld& tables, std::string_view table, std::int64_t id) {
+  for (const object* row : showcaseRows(tables, table)) {
+    if (jsonField(*row, "id") == id) return row;
+  }
+  return nullptr;
+}
+
+std::string showcaseSetting(const SampleWorld& tables, std::string_view key) {
+  const value* rows = tables.table("setting");
+  if (!rows || !rows->is_array()) return {};
+  for (const value& r : rows->as_array()) {
+    if (!r.is_object()) continue;
+    auto k = r.as_object().find("key");
+    auto v = r.as_object().find("value");
+    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
+        v->value().is_string()) {
+      return std::string(v->value().get_string());
+    }
+  }
+  return {};
+}
+
+std::int64_t showcaseNextId(const array& list) {
+  std::int64_t largest = 0;
+  for (const value& entry : list) {
+    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
+  }
+  return largest + 1;
+}
+
+bool showcaseJewelFits(const object& gemRow, std::int64_t part) {
+  auto parts = gemRow.find("parts");
+  if (parts == gemRow.end() || !parts->value().is_string()) return false;
+  const std::string text = "|" + std::string(parts->value().get_string()) + "|";
+  return text.find("|" + std::to_string(part) + "|") != std::string::npos;
+}
+
+class ShowcaseFiller {
+ public:
+  ShowcaseFiller(object& record, const SampleWorld& tables) : record_(record), tables_(tables) {
+    // Every list is made before any is held.
+    jsonObject(record_, "player");
+    jsonList(record_, "roles");
+    jsonList(record_, "position");
+    for (const char* kind : {"equip", "item", "fate", "car", "gem"}) jsonList(jsonObject(record_, "ilist"), kind);
+  }
+
+  void fill() {
+    object& player = record_["player"].as_object();
+    player["vip"] = kShowcaseVip;
+    player["coin1"] = 200000;
+    player["coin2"] = 3000;
+    player["coin3"] = 500;
+    // By record id: a hero's entry may move when the list grows.
+    const object* hero = heroOf(jsonField(player, "rid"));
+    const std::int64_t heroId = hero ? jsonField(*hero, "id") : 0;
+    const object* recruit = recruitJoins();
+    const std::int64_t recruitId = recruit ? jsonField(*recruit, "id") : 0;
+    if (heroId) dress(heroId, kShowcaseHeroSet, kShowcaseHeroLevels);
+    if (recruitId) {
+      const std::int64_t levels[] = {kShowcaseRecruitLevel, kShowcaseRecruitLevel, kShowcaseRecruitLevel,
+                                     kShowcaseRecruitLevel, kShowcaseRecruitLevel, kShowcaseRecruitLevel};
+      dress(recruitId, kShowcaseRecruitSet, levels);
+    }
+    freeEquipment();
+    itemStacks();
+    fates();
+    jewels();
+  }
+
+ private:
+  array& bag(const char* kind) { return record_["ilist"].as_object()[kind].as_array(); }
+  array& roles() { return record_["roles"].as_array(); }
+
+  object* heroOf(std::int64_t roleId) {
+    for (value& h : roles()) {
+      if (h.is_object() && jsonField(h.as_object(), "rid") == roleId) return &h.as_object();
+    }
+    return nullptr;
+  }
+
+  // The recruit in the team and in the first formation's first free cell
+  // beside the middle one.
+  object* recruitJoins() {
+    if (object* there = heroOf(kShowcaseRecruit)) return there;
+    if (!showcaseRow(tables_, "role", kShowcaseRecruit)) return nullptr;
+    object hero{{"id", showcaseNextId(roles())},
+                {"rid", kShowcaseRecruit},
+                {"status", 1},
+                {"armLevel", 1},
+                {"sk", 0},
+                {"quality", 0}};
+    for (int slot = 1; slot <= 6; ++slot) {
+      hero["eq" + std::to_string(slot)] = 0;
+      hero["fate" + std::to_string(slot)] = 0;
+    }
+    roles().push_back(std::move(hero));
+    array& formations = record_["position"].as_array();
+    if (!formations.empty() && formations[0].is_object()) {
+      object& formation = formations[0].as_object();
+      for (const char* cell : {"s7", "s9", "s2", "s14"}) {
+        if (jsonField(formation, cell) == 0) {
+          formation[cell] = kShowcaseRecruit;
+          break;
+        }
+      }
+    }
+    return heroOf(kShowcaseRecruit);
+  }
+
+  // The hero with record id `heroId` wears pieces set + 1 to set + 6 at
+  // `levels`, each with jewels of its part in its open slots.
+  void dress(std::int64_t heroId, std::int64_t set, const std::int64_t (&levels)[6]) {
+    const std::string maxIndex = showcaseSetting(tables_, "gemMaxIndex");
+    for (int part = 1; part <= 6; ++part) {
+      const object* row = showcaseRow(tables_, "equip", set + part);
+      if (!row) continue;
+      array& pieces = bag("equip");
+      const std::int64_t pieceId = showcaseNextId(pieces);
+      object gems;
+      const int open = openJewelSlots(maxIndex, jsonField(*row, "limit"));
+      for (int slot = 1; slot <= open; ++slot) {
+        const object* gem = fittingJewel(jsonField(*row, "part"), slot);
+        if (!gem) break;
+        array& jewels = bag("gem");
+        const std::int64_t jewelId = showcaseNextId(jewels);
+        jewels.push_back(object{{"id", jewelId},
+                                {"gid", jsonField(*gem, "id")},
+                                {"level", 1 + slot % 3},
+                                {"used", 1},
+                                {"isTrade", 0}});
+        gems[std::to_string(slot)] = jewelId;
+      }
+      pieces.push_back(object{{"id", pieceId},
+                              {"eid", set + part},
+                              {"level", levels[part - 1]},
+                              {"used", 1},
+                              {"isTrade", 0},
+                              {"gem", std::move(gems)}});
+      for (value& h : roles()) {
+        if (h.is_object() && jsonField(h.as_object(), "id") == heroId) {
+          h.as_object()["eq" + std::to_string(jsonField(*row, "part"))] = pieceId;
+        }
+      }
+    }
+  }
+
+  // The `nth` jewel row (from 1, cycling) that fits `part`.
+  const object* fittingJewel(std::int64_t part, int nth) {
+    std::vector<const object*> fitting;
+    for (const object* gem : showcaseRows(tables_, "gem")) {
+      if (showcaseJewelFits(*gem, part)) fitting.push_back(gem);
+    }
+    if (fitting.empty()) return nullptr;
+    return fitting[static_cast<std::size_t>(nth - 1 + part) % fitting.size()];
+  }
+
+  void freeEquipment() {
+    const std::vector<const object*> rows = showcaseRows(tables_, "equip");
+    if (rows.empty()) return;
+    for (int n = 0; n < kShowcaseEntries; ++n) {
+      array& pieces = bag("equip");
+      pieces.push_back(object{{"id", showcaseNextId(pieces)},
+                              {"eid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
+                              {"level", n % 11},
+                              {"used", 0},
+                              {"isTrade", 0}});
+    }
+  }
+
+  // Stacks of every item the bag keeps (not the currencies, type 0): first a
+  // stack of 150 strengthening stones and a dozen chips, then the rows in
+  // turn.
+  void itemStacks() {
+    std::vector<std::int64_t> kept;
+    for (const object* row : showcaseRows(tables_, "item")) {
+      if (jsonField(*row, "type") >= 1) kept.push_back(jsonField(*row, "id"));
+    }
+    if (kept.empty()) return;
+    auto stack = [&](std::int64_t iid, std::int64_t count) {
+      array& items = bag("item");
+      items.push_back(object{{"id", showcaseNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
+    };
+    int made = 0;
+    for (auto [iid, count] : {std::pair<std::int64_t, std::int64_t>{203, 150}, {301, 12}}) {
+      if (std::find(kept.begin(), kept.end(), iid) == kept.end()) continue;
+      stack(iid, count);
+      ++made;
+    }
+    for (int n = 0; made < kShowcaseEntries; ++n, ++made) {
+      stack(kept[static_cast<std::size_t>(n) % kept.size()], 1 + (n * 7) % 30);
+    }
+  }
+
+  void fates() {
+    const std::vector<const object*> rows = showcaseRows(tables_, "fate");
+    if (rows.empty()) return;
+    for (int n = 0; n < kShowcaseEntries; ++n) {
+      array& owned = bag("fate");
+      owned.push_back(object{{"id", showcaseNextId(owned)},
+                             {"fid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
+                             {"level", 1 + n % 3},
+                             {"exp", 0},
+                             {"used", 0},
+                             {"isTrade", 0}});
+    }
+  }
+
+  void jewels() {
+    const std::vector<const object*> rows = showcaseRows(tables_, "gem");
+    if (rows.empty()) return;
+    for (int n = 0; n < kShowcaseEntries; ++n) {
+      array& owned = bag("gem");
+      owned.push_back(object{{"id", showcaseNextId(owned)},
+                             {"gid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
+                             {"level", 1 + n % 3},
+                             {"used", 0},
+                             {"isTrade", 0}});
+    }
+  }
+
+  object& record_;
+  const SampleWorld& tables_;
+};
+
+}  // namespace
+
+void addShowcaseBag(boost::json::object& record, const SampleWorld& tables) {
+  ShowcaseFiller(record, tables).fill();
+}
+
+}  // namespace standin
