@@ -300,7 +300,7 @@ TEST_F(MapFilesTest, TheGeneratedTownAndFieldReadBack) {
     const char* name;
     int width, height, regions, startX, startY, npcs;
   };
-  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17, 6}, Expect{"field01", 48, 32, 4, 3, 16, 4}}) {
+  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17, 9}, Expect{"field01", 48, 32, 4, 3, 16, 4}}) {
     SCOPED_TRACE(e.name);
     auto logic = TiledMapInfo::formatWithTMXFile(*worldmap::logicMapFile(e.name));
     EXPECT_EQ(logic->mapSize().width, e.width);
