@@ -7,8 +7,10 @@
 #include "events/installEventsUiHooks.h"
 #include "guild/installGuildUiHooks.h"
 #include "heroes/installHeroesUiHooks.h"
+#include "items/ItemsHooks.h"
 #include "items/installItemsUiHooks.h"
 #include "main/installWorldHooks.h"
+#include "minigames/MiningManager.h"
 #include "minigames/installMinigamesUiHooks.h"
 #include "quest/installQuestUiHooks.h"
 #include "social/installSocialUiHooks.h"
@@ -29,5 +31,7 @@ void installGameServices() {
   installGuildUiHooks();
   installDungeonsUiHooks();
   installMinigamesUiHooks();
+  // The anvil's get-ore button enters the mining game, which stands above the items.
+  gameitems::itemsHooks().enterMining = [] { MiningManager::enterMining(); };
   installEventsUiHooks();
 }

@@ -1,0 +1,10 @@
+#include "items/ItemsHooks.h"
+
+namespace gameitems {
+
+ItemsHooks& itemsHooks() {
+  static ItemsHooks hooks;
+  return hooks;
+}
+
+}  // namespace gameitems
