@@ -1,0 +1,53 @@
+#include "items/EquipmentIcon.h"
+
+#include <string>
+
+#include "engine/nodes/VxLabelFX.h"
+#include "ui/EquipmentIconViewerContent.h"
+#include "ui/uiDevice.h"
+
+void EquipmentIcon::updateEquipment(std::int32_t eid) {
+  if (VxNode* old = getChildByTag(kImageTag)) {
+    old->stopAllActions();
+    removeChild(Ref<VxNode>(old), true);
+  }
+  Ref<gameui::EquipmentIconViewerContent> image = gameui::EquipmentIconViewerContent::create(eid);
+  if (!image) return;
+  addChild(image, 0, kImageTag);
+  const CGSize size = image->contentSize();
+  setContentSize(size);
+  image->setPosition(CGPoint{size.width / 2, size.height / 2});
+}
+
+void EquipmentIcon::updateLevel(std::int32_t level) {
+  if (!getChildByTag(kImageTag)) return;
+  auto* label = dynamic_cast<VxLabelFX*>(getChildByTag(kLevelTag));
+  if (level < 1) {
+    if (label) removeChild(Ref<VxNode>(label), true);
+    return;
+  }
+  const std::string text = "+" + std::to_string(level);
+  if (label) {
+    label->setString(text);
+    return;
+  }
+  const bool pad = gameui::onPad();
+  Ref<VxLabelFX> made = VxLabelFX::labelWithString(text, kLevelFont, kLevelFontSize,
+                                                   pad ? CGSize{2, 2} : CGSize{1, 1}, 0.2f,
+                                                   _vxColor4B{0, 0, 0, 128}, _vxColor4B{0, 255, 0, 255});
+  if (!made) return;
+  addChild(made, 1, kLevelTag);
+  const float height = contentSize().height;
+  made->setPosition(pad ? CGPoint{10, height - 15} : CGPoint{1, height - 6});
+}
+
+void EquipmentIcon::showLevelSetting(bool shown) {
+  if (VxNode* label = getChildByTag(kLevelTag)) label->setVisible(shown);
+}
+
+CGRect EquipmentIcon::rect() const {
+  const CGSize size = contentSize();
+  const CGPoint at = position();
+  const CGPoint anchor = anchorPoint();
+  return CGRect{CGPoint{at.x - anchor.x * size.width, at.y - anchor.y * size.height}, size};
+}

@@ -1,0 +1,528 @@
+// The anvil window, opened through the window host over a running scene and
+// driven by touches on the virtual clock: the hero column and the slots
+// (pieces in part order without gaps, rows that are missing skip a piece),
+// dragging (the arc home lasting distance / 1000 seconds, the landing on the
+// anvil, one piece on the anvil at a time), the information of the piece on
+// the anvil (the level panel's markup, material stacks summed, no next level
+// showing nothing), strengthening against the stand-in's answer (two presses
+// sending one request, the forging and success frames, the level raised,
+// refusals, a reply after the window closed still merged into the record),
+// forging frames that are missing, the tutorial's steps, the get-ore button
+// and the mining entry. Screenshots on both devices.
+
+#include "items/HammerPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/GameConnectionHelper.h"
+#include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "items/EquipmentIcon.h"
+#include "items/ItemsHooks.h"
+#include "items/installItemsUiHooks.h"
+#include "minigames/MiningManager.h"
+#include "platform/foundation/WeakRef.h"
+#include "platform/image/PngCodec.h"
+#include "tests/world/RolesFixture.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/SampleWorld.h"
+#include "ui/AlertManager.h"
+#include "ui/RoleCard.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "ui/uiDevice.h"
+#include "world/Intro.h"
+#include "world/MapManager.h"
+
+namespace {
+
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+// Heroes: the own hero 11 (role 1) wears piece 1 on part 2 (body, set of
+// quality 2) and piece 2 on part 5 (sash, quality 3), piece 3 on part 1 whose
+// kind has no set, and piece 4 on part 6 whose kind has no row; hero 12
+// (role 3) wears nothing. Materials: item 203 in two stacks of 4 and 3.
+class HammerPanelTest : public worldtest::RolesFixture {
+ protected:
+  HammerPanelTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameDB& db = *GameDB::shared();
+    ASSERT_TRUE(db.writeDB(Dict{{"101", Dict{{"name", "玄铁甲"}, {"sid", 1}, {"part", 2}}},
+                                {"102", Dict{{"name", "云纹带"}, {"sid", 2}, {"part", 5}}},
+                                {"103", Dict{{"name", "无套盔"}, {"sid", 0}, {"part", 1}}}},
+                           "equip"));
+    ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"quality", 2}}}, {"2", Dict{{"quality", 3}}}}, "eq_set"));
+    // The stand-in's ladder: level n costs n of item 203 (and silver).
+    Dict steps;
+    for (int level = 1; level <= 5; ++level) steps[std::to_string(level)] = Dict{{"useId", 203}, {"count", level}};
+    ASSERT_TRUE(db.writeDB(steps, "str_eq"));
+    ASSERT_TRUE(db.writeDB(Dict{{"203", Dict{{"name", "精铁"}, {"quality", 1}, {"type", 1}}}}, "item"));
+    ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"DEF", 3}, {"HP", 10}}},
+                                {"2", Dict{{"DEF", 6}, {"HP", 20}}},
+                                {"3", Dict{{"DEF", 9}, {"HP", 30}}},
+                                {"4", Dict{{"DEF", 12}, {"HP", 40}, {"ATK", 5}}}},
+                           "eq_level_2"));
+    hooks_->errorText = [](int code) { return "错误 " + std::to_string(code); };
+  }
+
+  void TearDown() override {
+    gameitems::itemsHooks() = {};
+    MiningManager::stopAll();
+    GameConnectionHelper::stopAll();
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    RolesFixture::TearDown();
+  }
+
+  // The record: player 7 (role 1) at level 20 with 5,000 silver.
+  datatest::PlayerRecordBuilder record(int introStep = 100, int piece1Level = 1) {
+    datatest::PlayerRecordBuilder r(kOwnId);
+    r.player("rid", 1).player("name", "Own").player("level", 20).player("coin1", 5000);
+    r.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, introStep}});
+    r.hero(11, 1).hero(12, 3);
+    r.equipment(1, 101, piece1Level).equipment(2, 102, 0).equipment(3, 103, 0).equipment(4, 999, 0);
+    r.wear(11, 2, 1).wear(11, 5, 2).wear(11, 1, 3).wear(11, 6, 4);
+    r.item(21, 203, 4).item(22, 203, 3);
+    return r;
+  }
+  void enter(const datatest::PlayerRecordBuilder& r) {
+    standinRecord_ = r.build();
+    GameConfigure::shared().initPlayerData(standinRecord_);
+    // The world reads the tutorial's step before any window opens.
+    Intro::resetCurrenStep();
+    Intro::readCurrenStep();
+  }
+
+  HammerPanel* open(Idiom idiom) {
+    start(idiom);
+    gameui::Window::setPanelMakers(itemsWindowMakers());
+    EXPECT_EQ(gameui::Window::shared()->showWindow(HammerPanel::kWindowType, true), 1);
+    advance(0.25);
+    return dynamic_cast<HammerPanel*>(gameui::Window::shared()->getChildByTag(HammerPanel::kWindowType));
+  }
+
+  // A point of the window in GL points of the screen.
+  static CGPoint onScreen(HammerPanel* panel, CGPoint inWindow) { return panel->convertToWorldSpace(inWindow); }
+  void drag(HammerPanel* panel, CGPoint from, CGPoint to) {
+    send(platform::TouchPhase::Began, onScreen(panel, from));
+    send(platform::TouchPhase::Moved, onScreen(panel, to));
+    send(platform::TouchPhase::Ended, onScreen(panel, to));
+  }
+  // Drags slot k's piece onto the anvil and lets it land.
+  void toAnvil(HammerPanel* panel, int k) {
+    drag(panel, HammerPanel::slotPoint(k), HammerPanel::anvilPoint());
+    advance(0.25);
+  }
+
+  std::vector<Value> sentOf(std::string_view action) const {
+    std::vector<Value> out;
+    for (const Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
+    }
+    return out;
+  }
+  // Answers the newest live request (whatever its target) as the stand-in
+  // does from its copy of the record.
+  void answerFromStandin(std::string_view action) {
+    const std::vector<Value> asked = sentOf(action);
+    ASSERT_FALSE(asked.empty());
+    static const std::optional<standin::SampleWorld> tables = standin::SampleWorld::load();
+    ASSERT_TRUE(tables.has_value());
+    const std::optional<standin::Reply> reply = standin::answerActionOnRecord(
+        action, asked.back().as_object(), standinRecord_, &*tables);
+    ASSERT_TRUE(reply.has_value());
+    Dict frame{{"s", reply->status}, {"f", std::string(action)}, {"d", reply->data}};
+    if (reply->message) frame["m"] = *reply->message;
+    answerNewest(boost::json::serialize(frame));
+  }
+  void answerNewest(std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty());
+    link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), reply), 0);
+  }
+  static std::int32_t levelOf(std::int32_t ueid) {
+    return platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(ueid), "level"));
+  }
+  static bool has(HammerPanel* panel, int tag) { return panel->getChildByTag(tag) != nullptr; }
+  static bool showsInformation(HammerPanel* panel) {
+    for (int tag : {HammerPanel::kNameTag, HammerPanel::kLevelPanelTag, HammerPanel::kNeedLabelTag,
+                    HammerPanel::kMaterialLineTag, HammerPanel::kMaterialIconTag}) {
+      if (!has(panel, tag)) return false;
+    }
+    return true;
+  }
+  // Hints and pictures that rise from above the anvil.
+  static int risingSprites(HammerPanel* panel, int z) {
+    int n = 0;
+    for (std::uint32_t i = 0; i < panel->children()->count(); ++i) {
+      auto* child = static_cast<VxNode*>(panel->children()->objectAtIndex(i));
+      if (child->zOrder() == z && child->tag() != HammerPanel::kForgingTag &&
+          child->tag() != HammerPanel::kSuccessTag)
+        ++n;
+    }
+    return n;
+  }
+
+  platform::Dict standinRecord_;
+};
+
+TEST_F(HammerPanelTest, TheHostOpensTheWindowWithTheHeroColumnAndTheFirstHerosPiecesInPartOrder) {
+  enter(record());
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->windowType(), HammerPanel::kWindowType);
+  EXPECT_EQ(panel->zOrder(), 10);
+
+  auto* list = dynamic_cast<VxLayerList*>(panel->getChildByTag(HammerPanel::kHeroListTag));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->children()->count(), 2u);
+  auto* first = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(0));
+  auto* second = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->RoleID(), 1);
+  EXPECT_TRUE(first->isSelect());
+
+  // Twelve empty frames; parts 2 and 5 in slots 0 and 1; the piece without a
+  // set and the one without a row are left out.
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_TRUE(has(panel, HammerPanel::kSlotFrameTag + 4 * row + 3 * column));
+  ASSERT_NE(panel->iconAt(0), nullptr);
+  ASSERT_NE(panel->iconAt(1), nullptr);
+  EXPECT_EQ(panel->iconAt(2), nullptr);
+  EXPECT_EQ(panel->iconAt(0)->ueid(), 1);
+  EXPECT_EQ(panel->iconAt(0)->quality(), 2);
+  EXPECT_EQ(panel->iconAt(0)->level(), 1);
+  EXPECT_EQ(panel->iconAt(1)->ueid(), 2);
+  EXPECT_EQ(panel->iconAt(1)->quality(), 3);
+  EXPECT_EQ(panel->iconAt(0)->position(), (CGPoint{610, 420}));
+  EXPECT_EQ(panel->iconAt(1)->position(), (CGPoint{704, 420}));
+  EXPECT_TRUE(has(panel, HammerPanel::kQualityTag));
+  EXPECT_TRUE(has(panel, HammerPanel::kQualityTag + 1));
+  EXPECT_FALSE(has(panel, HammerPanel::kQualityTag + 2));
+  // "+1" on the first piece; none at level 0.
+  EXPECT_NE(panel->iconAt(0)->getChildByTag(EquipmentIcon::kLevelTag), nullptr);
+  EXPECT_EQ(panel->iconAt(1)->getChildByTag(EquipmentIcon::kLevelTag), nullptr);
+
+  // The other hero wears nothing: no icons, no frames of quality.
+  list->setSelected(second);
+  EXPECT_EQ(panel->iconAt(0), nullptr);
+  EXPECT_FALSE(has(panel, HammerPanel::kQualityTag));
+  list->setSelected(first);
+  EXPECT_NE(panel->iconAt(1), nullptr);
+}
+
+TEST_F(HammerPanelTest, APieceDroppedOffTheAnvilArcsHomeInDistanceOverAThousandSeconds) {
+  enter(record());
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EquipmentIcon* icon = panel->iconAt(0);
+  ASSERT_NE(icon, nullptr);
+  const CGPoint home = HammerPanel::slotPoint(0);
+  // 400 points below its slot, outside the anvil: 0.4 s home.
+  const CGPoint away{home.x, home.y - 400};
+  ASSERT_FALSE(panel->checkCollide(away));
+  send(platform::TouchPhase::Began, onScreen(panel, home));
+  EXPECT_TRUE(icon->isMoving());
+  EXPECT_TRUE(panel->isMove());
+  send(platform::TouchPhase::Moved, onScreen(panel, away));
+  EXPECT_EQ(icon->position(), away);
+  send(platform::TouchPhase::Ended, onScreen(panel, away));
+  advance(0.375);
+  EXPECT_TRUE(icon->isMoving());
+  EXPECT_TRUE(panel->isMove());
+  EXPECT_NE(icon->position(), home);
+  advance(0.0625);
+  EXPECT_FALSE(icon->isMoving());
+  EXPECT_FALSE(panel->isMove());
+  EXPECT_EQ(icon->position(), home);
+  EXPECT_FALSE(showsInformation(panel));
+  EXPECT_TRUE(has(panel, HammerPanel::kQualityTag));
+}
+
+TEST_F(HammerPanelTest, TheAnvilHoldsOnePieceAndShowsItsNextLevelAndSummedMaterial) {
+  enter(record());
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EquipmentIcon* first = panel->iconAt(0);
+  EquipmentIcon* second = panel->iconAt(1);
+  toAnvil(panel, 0);
+  EXPECT_TRUE(first->isSelect());
+  EXPECT_EQ(first->position(), HammerPanel::anvilPoint());
+  EXPECT_FALSE(panel->isMove());
+  ASSERT_TRUE(showsInformation(panel));
+  // Stacks of 4 and 3 are 7 owned.
+  auto* owned = dynamic_cast<VxLabelTTF*>(
+      panel->getChildByTag(HammerPanel::kMaterialIconTag)->getChildByTag(HammerPanel::kOwnedCountTag));
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(owned->string(), "7");
+  EXPECT_EQ(HammerPanel::getItemCountWithIid(203), 7);
+  EXPECT_EQ(HammerPanel::getItemCountWithIid(204), 0);
+
+  // The second piece onto the anvil sends the first home.
+  toAnvil(panel, 1);
+  advance(0.5);
+  EXPECT_TRUE(second->isSelect());
+  EXPECT_EQ(second->position(), HammerPanel::anvilPoint());
+  EXPECT_FALSE(first->isSelect());
+  EXPECT_EQ(first->position(), HammerPanel::slotPoint(0));
+  EXPECT_TRUE(showsInformation(panel));
+
+  // Picked up from the anvil and dropped elsewhere, it goes home and the
+  // information goes; back onto the anvil, it lies there again.
+  const CGPoint away{HammerPanel::anvilPoint().x, 5};
+  ASSERT_FALSE(panel->checkCollide(away));
+  drag(panel, HammerPanel::anvilPoint(), away);
+  EXPECT_FALSE(showsInformation(panel));
+  advance(1.0);
+  EXPECT_EQ(second->position(), HammerPanel::slotPoint(1));
+  EXPECT_EQ(panel->selectedIcon(), nullptr);
+  toAnvil(panel, 1);
+  EXPECT_EQ(panel->selectedIcon(), second);
+}
+
+TEST_F(HammerPanelTest, TheLevelPanelListsWhatTheNextLevelGives) {
+  enter(record());
+  start(Idiom::Pad);
+  const std::string head = "强化等级：#ffffff#16#0|";
+  const std::string arrow = "->#ffffff#16#0|";
+  struct Case {
+    int level;
+    std::string markup;
+  };
+  for (const Case& c : {
+           // Level 0: the current values are not shown.
+           Case{0, head + " 0 #00ff00#16#0|" + arrow + " 1 #00ff00#16#0*" + "　　生命:#ffffff#16#0| 0 #00ff00#16#0|" +
+                       arrow + " 10 #00ff00#16#0*" + "　　防御:#ffffff#16#0| 0 #00ff00#16#0|" + arrow +
+                       " 3 #00ff00#16#0*"},
+           // Level 3: both values, and an attribute only the next level has.
+           Case{3, head + " 3 #00ff00#16#0|" + arrow + " 4 #00ff00#16#0*" + "　　生命:#ffffff#16#0| 30 #00ff00#16#0|" +
+                       arrow + " 40 #00ff00#16#0*" + "　　攻击:#ffffff#16#0| 0 #00ff00#16#0|" + arrow +
+                       " 5 #00ff00#16#0*" + "　　防御:#ffffff#16#0| 9 #00ff00#16#0|" + arrow +
+                       " 12 #00ff00#16#0*"},
+           // Level 4, the last row: the level stays and only the current values.
+           Case{4, head + " 4 #00ff00#16#0|" + arrow + " 4 #00ff00#16#0*" + "　　生命:#ffffff#16#0| 40 #00ff00#16#0*" +
+                       "　　攻击:#ffffff#16#0| 5 #00ff00#16#0*" + "　　防御:#ffffff#16#0| 12 #00ff00#16#0*"},
+       }) {
+    SCOPED_TRACE(c.level);
+    EXPECT_EQ(HammerPanel::levelPanelMarkup(101, c.level), c.markup);
+  }
+  // Table names enter the material line without the markup's separators.
+  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精铁"}, {"quality", 1}}, 5), "精铁#31B652| x5");
+  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精#铁|*"}, {"quality", 9}}, 2), "精铁#FEEC82| x2");
+}
+
+TEST_F(HammerPanelTest, StrengtheningSendsOneRequestAndRaisesTheLevelAfterTheForging) {
+  enter(record(/*introStep=*/10));
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->getOreItem()->visible());
+  EquipmentIcon* icon = panel->iconAt(0);
+  send(platform::TouchPhase::Began, onScreen(panel, HammerPanel::slotPoint(0)));
+  EXPECT_EQ(Intro::getCurrenStep(), 11);
+  send(platform::TouchPhase::Moved, onScreen(panel, HammerPanel::anvilPoint()));
+  send(platform::TouchPhase::Ended, onScreen(panel, HammerPanel::anvilPoint()));
+  EXPECT_EQ(Intro::getCurrenStep(), 12);
+  advance(0.25);
+
+  // Two quick presses, one request: "eid::1".
+  panel->strengthen(nullptr);
+  panel->strengthen(nullptr);
+  const std::vector<Value> asked = sentOf("eqStr");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(asked[0], "eid")), 1);
+  EXPECT_TRUE(panel->isSende());
+  EXPECT_FALSE(panel->strengthenItem()->visible());
+  // Nothing can be picked up meanwhile.
+  send(platform::TouchPhase::Began, onScreen(panel, HammerPanel::slotPoint(1)));
+  send(platform::TouchPhase::Ended, onScreen(panel, HammerPanel::slotPoint(1)));
+  EXPECT_FALSE(panel->iconAt(1)->isMoving());
+
+  answerFromStandin("eqStr");
+  EXPECT_EQ(levelOf(1), 2);
+  EXPECT_TRUE(panel->isDisplayEffect());
+  EXPECT_TRUE(panel->strengthenItem()->visible());
+  EXPECT_TRUE(has(panel, HammerPanel::kForgingTag));
+  EXPECT_EQ(Intro::getCurrenStep(), 13);
+  panel->strengthen(nullptr);
+  EXPECT_EQ(sentOf("eqStr").size(), 1u);
+  EXPECT_EQ(icon->level(), 1);
+
+  // Six frames at 0.125 s: the level shows raised, the success frames play.
+  advance(0.875);
+  EXPECT_FALSE(has(panel, HammerPanel::kForgingTag));
+  EXPECT_EQ(icon->level(), 2);
+  EXPECT_TRUE(has(panel, HammerPanel::kSuccessTag));
+  EXPECT_EQ(risingSprites(panel, HammerPanel::kSuccessZ), 1);
+  EXPECT_FALSE(panel->isDisplayEffect());
+  EXPECT_FALSE(panel->isSende());
+  // The information is of the next level: 2 of the 5 left.
+  auto* owned = dynamic_cast<VxLabelTTF*>(
+      panel->getChildByTag(HammerPanel::kMaterialIconTag)->getChildByTag(HammerPanel::kOwnedCountTag));
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(owned->string(), "5");
+
+  // A refusal: the toast of its code, idle again.
+  panel->strengthen(nullptr);
+  ASSERT_EQ(sentOf("eqStr").size(), 2u);
+  const std::size_t toasts = gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen();
+  answerNewest(R"({"s": 0, "f": "eqStr", "m": 14})");
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + 1);
+  EXPECT_FALSE(panel->isSende());
+  EXPECT_FALSE(panel->isDisplayEffect());
+  EXPECT_TRUE(panel->strengthenItem()->visible());
+  EXPECT_EQ(icon->level(), 2);
+}
+
+TEST_F(HammerPanelTest, NoNextLevelOrTooLittleMaterialShowsAHintAndSendsNothing) {
+  struct Case {
+    const char* what;
+    int level;
+    int stacks;
+    bool information;
+  };
+  for (const Case& c : {Case{"no row for level 6", 5, 7, false}, Case{"8 needed, 7 owned", 7, 7, false},
+                        Case{"3 needed, 2 owned", 2, 2, true}}) {
+    SCOPED_TRACE(c.what);
+    datatest::PlayerRecordBuilder r = record(100, c.level);
+    if (c.stacks == 2) {
+      r.set(playerrecord::kBag, Dict{{"equip", List{Dict{{"id", 1}, {"eid", 101}, {"level", c.level}, {"used", 1}},
+                                                     Dict{{"id", 2}, {"eid", 102}, {"level", 0}, {"used", 1}}}},
+                                     {"item", List{Dict{{"id", 21}, {"iid", 203}, {"count", 2}}}}});
+    }
+    enter(r);
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(Idiom::Pad);
+    ASSERT_NE(panel, nullptr);
+    toAnvil(panel, 0);
+    ASSERT_EQ(panel->selectedIcon(), panel->iconAt(0));
+    EXPECT_EQ(showsInformation(panel), c.information);
+    if (!c.information) {
+      EXPECT_FALSE(has(panel, HammerPanel::kNameTag));
+    }
+    panel->strengthen(nullptr);
+    EXPECT_TRUE(sentOf("eqStr").empty());
+    EXPECT_FALSE(panel->isSende());
+    EXPECT_EQ(risingSprites(panel, HammerPanel::kHintZ), 1);
+  }
+}
+
+TEST_F(HammerPanelTest, AReplyAfterTheWindowClosedStillReachesTheRecord) {
+  GameConnectionHelper::shared().start();
+  enter(record());
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  toAnvil(panel, 0);
+  panel->strengthen(nullptr);
+  ASSERT_EQ(sentOf("eqStr").size(), 1u);
+  platform::WeakRef<HammerPanel> closed(panel);
+  panel->closeWindow();
+  advance(0.5);
+  EXPECT_EQ(closed.lock(), nullptr);
+  answerFromStandin("eqStr");
+  // The stand-in's record and the client's agree on the new level and the
+  // material left.
+  EXPECT_EQ(levelOf(1), 2);
+  EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(203), 5);
+}
+
+TEST_F(HammerPanelTest, TheGetOreButtonEntersTheMineUnlessThePlayerIsInIt) {
+  enter(record(/*introStep=*/14));
+  int entered = 0;
+  gameitems::itemsHooks().enterMining = [&] { ++entered; };
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->getOreItem()->visible());
+  panel->receiveOrg(nullptr);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(Intro::getCurrenStep(), 15);
+  MapManager::shared()->setMapType(HammerPanel::kMiningMapType);
+  const std::size_t toasts = gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen();
+  panel->receiveOrg(nullptr);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + 1);
+}
+
+TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndSaysItIsNotOpenAtIt) {
+  start(Idiom::Pad);
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{MiningManager::kEnterLevelKey, "15"}}, "setting"));
+  EXPECT_EQ(MiningManager::enterLevel(), 15);
+  enter(record().player("level", 14));
+  MiningManager::enterMining();
+  ASSERT_TRUE(gameui::AlertManager::shared()->hasAlert());
+  ASSERT_NE(MiningManager::existing(), nullptr);
+  MiningManager::existing()->confirmMiningInput();
+  EXPECT_EQ(MiningManager::existing(), nullptr);
+  gameui::AlertManager::stopAll();
+
+  enter(record().player("level", 15));
+  const std::size_t toasts = gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen();
+  MiningManager::enterMining();
+  EXPECT_FALSE(gameui::AlertManager::shared()->hasAlert());
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + 1);
+}
+
+// The window over the test images, where no forging frames exist.
+class HammerPanelWithoutFramesTest : public HammerPanelTest {
+ protected:
+  HammerPanelWithoutFramesTest() { bundleResources_ = false; }
+};
+
+TEST_F(HammerPanelWithoutFramesTest, MissingForgingFramesEndTheForgingAtOnce) {
+  enter(record());
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EquipmentIcon* icon = panel->iconAt(0);
+  ASSERT_NE(icon, nullptr);
+  panel->equipmentCallForHammer(icon);
+  panel->strengthen(nullptr);
+  ASSERT_EQ(sentOf("eqStr").size(), 1u);
+  answerFromStandin("eqStr");
+  EXPECT_FALSE(has(panel, HammerPanel::kForgingTag));
+  EXPECT_EQ(icon->level(), 2);
+  EXPECT_FALSE(panel->isDisplayEffect());
+  EXPECT_FALSE(panel->isSende());
+  // The window is not locked: the next press sends.
+  panel->strengthen(nullptr);
+  EXPECT_EQ(sentOf("eqStr").size(), 2u);
+}
+
+// Pictures of the window for a person to look at, on both devices: a piece
+// on the anvil with its information.
+TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
+  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  std::filesystem::create_directories(folder);
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+    enter(record(100, 3));
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    toAnvil(panel, 0);
+    advance(0.5);
+    EXPECT_TRUE(showsInformation(panel));
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / ("anvil-" + device + ".png"), pixels_.data(), w, h, w * 4));
+  }
+}
+
+}  // namespace
