@@ -91,5 +91,6 @@ void drawQuestEffectsPictures(Painter& p);
 void drawSynthesisPictures(Painter& p);
 void drawCardPictures(Painter& p);
 void drawJewelShopPictures(Painter& p);
+void drawHammerPictures(Painter& p);
 
 }  // namespace uiimages

@@ -750,6 +750,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawSynthesisPictures(painter);
   drawCardPictures(painter);
   drawJewelShopPictures(painter);
+  drawHammerPictures(painter);
   return out.ok;
 }
 
