@@ -1,0 +1,185 @@
+// The hero panel against the stand-in servers in-process: a wear, a level
+// move and a take-off, each asked for and then left by closing the panel
+// before the reply came. The link's applier brings each reply into the
+// record, and the record asked for again with "init" says the same.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigure.h"
+#include "data/GameConnectionHelper.h"
+#include "data/PlayerDataHelper.h"
+#include "heroes/PlayerPanel.h"
+#include "heroes/installHeroesUiHooks.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/data/PlayerRecordFixture.h"
+#include "tests/net/GameLinkTestSupport.h"
+#include "tests/ui/OverlayFixture.h"
+#include "tools/standin/Servers.h"
+#include "ui/AlertManager.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+
+namespace {
+
+using platform::Dict;
+using platform::Value;
+
+constexpr double kPanelStandinBound = 10.0;
+
+// The stand-in's rows of the two head pieces' kind, as the client reads them.
+const Value& panelStandinTables() {
+  static const Value tables = gamelinktest::json(R"({
+    "equip": {"1": {"id": 1, "name": "布帽", "sid": 2, "part": 1, "limit": 1, "price": 20}},
+    "equip_set": {"2": {"id": 2, "name": "布衣", "quality": 0, "lv": 1, "cond": 0}}
+  })");
+  return tables;
+}
+
+class PanelStandinSeen : public platform::Object {
+ public:
+  std::vector<std::string> names;
+  void onNote(const platform::Notification& note) { names.push_back(note.name); }
+  bool has(std::string_view name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+};
+
+class PlayerPanelStandinTest : public vxtest::OverlayFixture {
+ protected:
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (const auto& [key, value] : servers_.clientSettings()) defaults().setObject(key, value);
+    GameConnection::stopAll();
+    link().setServerInfo({});
+    seen_ = make<PanelStandinSeen>();
+    for (std::string_view name : {kConnPost_getServersInfo, kConnPost_login, kConnPost_init, kConnPost_getPlayerInfo}) {
+      GameConnection::addPost(name, seen_.get(), VX_SEL(PanelStandinSeen::onNote));
+    }
+  }
+  void TearDown() override {
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    PlayerDataHelper::stopAll();
+    GameConnectionHelper::stopAll();
+    GameConnection::removePostTarget(seen_.get());
+    GameConnection::stopAll();
+    link().setServerInfo({});
+    GameConfigure::stopAll();
+    for (const auto& [key, value] : servers_.clientSettings()) defaults().removeObjectForKey(key);
+    OverlayFixture::TearDown();
+  }
+
+  static GameConnection& link() { return GameConnection::share(); }
+  static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+  bool waitFor(std::string_view name) {
+    return platform::RunLoop::main().runUntil([&] { return seen_->has(name); }, kPanelStandinBound);
+  }
+  bool reload() {
+    seen_->names.clear();
+    GameConfigure::shared().reloadPlayerAllData();
+    return waitFor(kConnPost_getPlayerInfo);
+  }
+  static std::int32_t field(const Value& entry, std::string_view key) {
+    return platform::intValue(platform::get(entry, key));
+  }
+  static Value hero() { return GameConfigure::shared().getPlayerRoleList().front(); }
+  static Value piece(std::int32_t id) { return GameConfigure::shared().getPlayerEquipInfoById(id); }
+
+  PlayerPanel* openPanel() {
+    EXPECT_EQ(gameui::Window::shared()->showWindow(PlayerPanel::kWindowType, true), 1);
+    platform::RunLoop::main().runUntil(
+        [] {
+          PlayerDataHelper* helper = PlayerDataHelper::shared();
+          return helper && helper->isReady() && !helper->isChecking();
+        },
+        kPanelStandinBound);
+    advance(0.5);
+    return PlayerPanel::shared();
+  }
+  // The panel closes at once; the reply comes later and is applied.
+  bool closeAndAwait(const std::function<bool()>& applied) {
+    gameui::Window::shared()->removeWindow(PlayerPanel::kWindowType);
+    advance(0.5);
+    EXPECT_EQ(PlayerPanel::shared(), nullptr);
+    return platform::RunLoop::main().runUntil(applied, kPanelStandinBound);
+  }
+
+  standin::Servers servers_;
+  Ref<PanelStandinSeen> seen_;
+};
+
+TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNextInitSaysIt) {
+  link().loadServersInfo();
+  ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
+  link().loginSNSUser(Dict{{"SNSID", 8}, {"sid", "panel-player"}, {"session", "s"}});
+  ASSERT_TRUE(waitFor(kConnPost_login));
+  link().newPlayer("林动", 2);
+  ASSERT_TRUE(waitFor(kConnPost_init));
+  // The hero wears 9001 (level 0) on the head; 9002 (level 2) waits.
+  ASSERT_TRUE(servers_.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+    boost::json::array& equips = record["ilist"].as_object()["equip"].as_array();
+    equips.push_back(boost::json::object{
+        {"id", 9001}, {"eid", 1}, {"level", 0}, {"used", 1}, {"isTrade", 1}, {"gem", boost::json::object()}});
+    equips.push_back(boost::json::object{
+        {"id", 9002}, {"eid", 1}, {"level", 2}, {"used", 0}, {"isTrade", 1}, {"gem", boost::json::object()}});
+    record["roles"].as_array()[0].as_object()["eq1"] = 9001;
+    record["player"].as_object()["coin1"] = 5000;
+  }));
+  ASSERT_TRUE(reload());
+  GameConfigure::StaticRows rows = GameConfigure::shared().staticRows();
+  rows.equipment = datatest::tableRows(panelStandinTables(), "equip");
+  rows.equipmentSet = datatest::tableRows(panelStandinTables(), "equip_set");
+  GameConfigure::shared().setStaticRows(rows);
+  GameConnectionHelper::shared().start();
+  const std::int32_t heroId = field(hero(), "id");
+  start(Idiom::Pad);
+  gameui::Window::setPanelMakers(heroesWindowMakers());
+
+  // Wearing 9002 in place of 9001.
+  PlayerPanel* panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->requestShiftWithDescribetion(9002);
+  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9002; }));
+  EXPECT_EQ(field(piece(9001), "used"), 0);
+  EXPECT_EQ(field(piece(9002), "used"), 1);
+
+  // Moving 9002's level 2 onto 9001, which is worn again: 1000 silver.
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 9002}, {"data", Dict{{"id", 9001}}}});
+  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9001; }));
+  EXPECT_EQ(field(piece(9001), "level"), 2);
+  EXPECT_EQ(field(piece(9002), "level"), 0);
+  EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 4000);
+
+  // Taking 9001 off.
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->takeOffEquipment(Dict{{"id", 9001}, {"rid", heroId}});
+  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 0; }));
+
+  // What the client holds is what the stand-in kept.
+  const Value heroBefore = hero();
+  const Value pieces = Value(GameConfigure::shared().getPlayerEquipmentList());
+  const std::int32_t silver = GameConfigure::shared().getPlayerMoney();
+  GameConfigure::shared().addData(Value(platform::List()), "roles");
+  ASSERT_TRUE(reload());
+  EXPECT_EQ(hero(), heroBefore);
+  EXPECT_EQ(Value(GameConfigure::shared().getPlayerEquipmentList()), pieces);
+  EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), silver);
+  EXPECT_EQ(field(piece(9001), "used"), 0);
+  EXPECT_EQ(field(piece(9001), "level"), 2);
+}
+
+}  // namespace
