@@ -29,6 +29,8 @@
 #include "items/ItemCanvas.h"
 #include "items/ItemTrayContainer.h"
 #include "items/JewelPanel.h"
+#include "items/JewelSlot.h"
+#include "items/JewelTray.h"
 #include "items/installItemsUiHooks.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
@@ -163,6 +165,21 @@ class JewelFixture : public worldtest::RolesFixture {
   // The world-space centre of a node.
   static CGPoint centreOf(VxNode* node) {
     return node->convertToWorldSpace(CGPoint{node->contentSize().width / 2, node->contentSize().height / 2});
+  }
+
+  // A drag of the jewel in slot `index` by (dx, dy), released there.
+  void drag(JewelSlot* ring, int index, float dx, float dy) {
+    JewelTray* tray = ring->trayAt(index);
+    ASSERT_NE(tray, nullptr);
+    const CGPoint from = centreOf(tray);
+    send(platform::TouchPhase::Began, from);
+    send(platform::TouchPhase::Moved, CGPoint{from.x + dx, from.y + dy});
+    send(platform::TouchPhase::Ended, CGPoint{from.x + dx, from.y + dy});
+  }
+
+  // The world-space centre of open slot `index` of the ring.
+  static CGPoint slotPoint(JewelSlot* ring, int index) {
+    return ring->convertToWorldSpace(ring->posArray()[static_cast<std::size_t>(index - 1)]);
   }
 
   // The children of a node, in their order.

@@ -27,6 +27,10 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/JewelFixture.h"
+#include "tools/standin/GemActions.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/SampleWorld.h"
+#include "tools/standin/World.h"
 
 namespace {
 
@@ -98,20 +102,6 @@ class JewelPanelTest : public jeweltest::JewelFixture {
     return open;
   }
 
-  // A drag of the jewel in slot `index` by (dx, dy), released there.
-  void drag(JewelSlot* ring, int index, float dx, float dy) {
-    JewelTray* tray = ring->trayAt(index);
-    ASSERT_NE(tray, nullptr);
-    const CGPoint from = centreOf(tray);
-    send(platform::TouchPhase::Began, from);
-    send(platform::TouchPhase::Moved, CGPoint{from.x + dx, from.y + dy});
-    send(platform::TouchPhase::Ended, CGPoint{from.x + dx, from.y + dy});
-  }
-
-  // The world-space centre of open slot `index` of the ring.
-  static CGPoint slotPoint(JewelSlot* ring, int index) {
-    return ring->convertToWorldSpace(ring->posArray()[static_cast<std::size_t>(index - 1)]);
-  }
 };
 
 TEST_F(JewelPanelTest, TheRingOpensTheSlotsThatThePiecesLimitGives) {
@@ -436,6 +426,80 @@ TEST_F(JewelPanelTest, AReplyAfterTheWindowClosedIsAppliedToTheRecordFromItsArgu
     socket_.writes.clear();
     GameConnectionRequest::removeAll();
   }
+}
+
+// Against the stand-in's own answers, on the sample world's rows: a reply
+// that reaches the client after the window closed leaves the client's record
+// as the stand-in's next "init" would send it.
+class JewelStandinTest : public jeweltest::JewelFixture {
+ protected:
+  void SetUp() override {
+    JewelFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::optional<standin::SampleWorld> loaded = standin::SampleWorld::load();
+    ASSERT_TRUE(loaded);
+    world_ = std::move(*loaded);
+    GameDB& db = *GameDB::shared();
+    for (const char* name : {"equip", "eq_set", "gem"}) {
+      Dict rows;
+      for (const Value& row : world_.table(name)->as_array()) {
+        rows[platform::stringValue(platform::get(row, "id"))] = row;
+      }
+      ASSERT_TRUE(db.writeDB(rows, name));
+    }
+    Dict settings;
+    for (const Value& entry : world_.table("setting")->as_array()) {
+      settings[platform::stringValue(platform::get(entry, "key"))] = platform::get(entry, "value");
+    }
+    ASSERT_TRUE(db.writeDB(settings, "setting"));
+
+    // The hero wears a 玄铁盔 (limit 20: two slots) with a 蓝宝石 (parts 1|3)
+    // in slot 1; a second 蓝宝石 is free.
+    record_ = standin::playerRecord(standin::Character{101, "林动", 2, 5, 0, 0}, 10001);
+    boost::json::object& bag = record_["ilist"].as_object();
+    bag["equip"] = boost::json::parse(R"([{"id": 1, "eid": 1031, "level": 2, "used": 1, "gem": {"1": 1}}])");
+    bag["gem"] = boost::json::parse(
+        R"([{"id": 1, "gid": 13, "level": 1, "used": 1}, {"id": 2, "gid": 13, "level": 2, "used": 0}])");
+    record_["roles"].as_array()[0].as_object()["eq1"] = 1;
+    GameConfigure::shared().initPlayerData(record_);
+    GameConnectionHelper::shared().start();
+  }
+
+  // The stand-in answers the newest request sent, after the window closed.
+  void answerByStandinAfterClosing(const char* action) {
+    const std::vector<Value> requests = sentOf(action);
+    ASSERT_FALSE(requests.empty());
+    std::optional<standin::Reply> reply =
+        standin::answerGemAction(action, requests.back().as_object(), record_, &world_, 1700000000);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 1);
+    close();
+    ASSERT_EQ(JewelPanel::shared(), nullptr);
+    answerNewest(platform::toJson(Value(Dict{{"s", reply->status}, {"f", action}, {"d", reply->data}})));
+  }
+  void expectRecordAsTheStandins() {
+    EXPECT_EQ(Value(GameConfigure::shared().getPlayerEquipmentList()), record_["ilist"].as_object()["equip"]);
+    EXPECT_EQ(Value(GameConfigure::shared().getPlayerJewels()), record_["ilist"].as_object()["gem"]);
+  }
+
+  standin::SampleWorld world_;
+  boost::json::object record_;
+};
+
+TEST_F(JewelStandinTest, AReplyAfterTheWindowClosedLeavesTheRecordAsTheNextInitHasIt) {
+  JewelPanel* panel = open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->slotMgr()->jewelTrayArray().size(), 2u);
+  panel->requestShiftWithTouch(
+      panel->slotMgr()->convertToWorldSpace(panel->slotMgr()->posArray()[1]), 2);
+  answerByStandinAfterClosing("gemInlay");
+  expectRecordAsTheStandins();
+
+  panel = open();
+  ASSERT_NE(panel, nullptr);
+  drag(panel->slotMgr(), 1, 0, 20);
+  answerByStandinAfterClosing("gemRemove");
+  expectRecordAsTheStandins();
 }
 
 // With the application's pictures.
