@@ -108,9 +108,10 @@ ItemTray* ItemCanvas::getEventTray(VxTouch* touch) {
 
 void ItemCanvas::setFocusIndex(std::int32_t index) {
   lastIndex_ = focusIndex_;
-  focusIndex_ = index;
-  if (Ref<ItemManager> owner = owner_.lock()) owner->updatePageDotIndex(index);
-  focusIndex_ = std::clamp(focusIndex_, 0, std::max(pageCount() - 1, 0));
+  // The indicator hears the page the strip settles on: an index past the
+  // ends would leave its marker on a page the strip no longer shows.
+  focusIndex_ = std::clamp(index, 0, std::max(pageCount() - 1, 0));
+  if (Ref<ItemManager> owner = owner_.lock()) owner->updatePageDotIndex(focusIndex_);
   const CGPoint target{-(eachSize_.width * static_cast<float>(focusIndex_)), position().y};
   const float distance = std::fabs(position().x - target.x);
   const float duration =

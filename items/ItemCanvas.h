@@ -58,7 +58,7 @@ class ItemCanvas : public VxLayer {
   ItemTray* getEventTray(VxTouch* touch);
 
   // Moves to page i (clamped to the pages there are) with a back-out ease of
-  // at most 1 s; the owner hears i before the clamp.
+  // at most 1 s; the owner's indicator follows the clamped page.
   void setFocusIndex(std::int32_t index);
   std::int32_t focusIndex() const { return focusIndex_; }
   std::int32_t lastIndex() const { return lastIndex_; }

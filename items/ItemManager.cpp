@@ -50,6 +50,9 @@ void ItemManager::onEnter() {
   if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->addTargetedDelegate(this, kTouchPriority, true);
   isMarkModel_ = false;
   ensurePageDot();
+  // A strip built before the view came on stage reported to an indicator
+  // whose marker did not exist yet.
+  syncPageDot();
 }
 
 void ItemManager::onExit() {
@@ -64,18 +67,19 @@ gameui::PageDot* ItemManager::ensurePageDot() {
   if (!dot) return nullptr;
   const bool pad = gameui::onPad();
   const float width = contentSize().width;
+  addChild(dot, kPageDotZ, kPageDotTag);
   dot->setSize(width, pad ? 26.0f : 13.0f);
   dot->setPosition(CGPoint{width / 2, pad ? 15.0f : 7.5f});
   dot->setDotCount(1);
   dot->setIndex(0);
-  addChild(dot, kPageDotZ, kPageDotTag);
   pageDot_ = dot.get();
-  // A strip built before the view came on stage has reported to nobody.
-  if (canvas_) {
-    dot->setDotCount(static_cast<std::uint32_t>(canvas_->pageCount()));
-    dot->setIndex(static_cast<std::uint32_t>(canvas_->focusIndex()));
-  }
   return pageDot_;
+}
+
+void ItemManager::syncPageDot() {
+  if (!pageDot_ || !canvas_) return;
+  pageDot_->setDotCount(static_cast<std::uint32_t>(canvas_->pageCount()));
+  pageDot_->setIndex(static_cast<std::uint32_t>(canvas_->focusIndex()));
 }
 
 bool ItemManager::clipRect(CGRect& out) const {

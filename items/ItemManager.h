@@ -128,6 +128,8 @@ class ItemManager : public VxLayer {
   ItemCanvas* newCanvas();
   // The page indicator, made once (1 dot, index 0) and kept.
   gameui::PageDot* ensurePageDot();
+  // The indicator shows the strip's page count and focus page.
+  void syncPageDot();
   // The drag ends at `point`: the piece or jewel is offered to the window
   // that takes it, and the icon goes back to its cell.
   void dropHeldTray(CGPoint point);

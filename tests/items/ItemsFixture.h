@@ -49,6 +49,7 @@ class ItemsFixture : public vxtest::OverlayFixture {
   }
 
   void TearDown() override {
+    GameConnection::removePostTarget(notes_.get());
     PlayerDataHelper::stopAll();
     settleHelper();
     GameConfigure::stopAll();
@@ -114,6 +115,19 @@ class ItemsFixture : public vxtest::OverlayFixture {
     ADD_FAILURE() << "no request waits for a reply";
   }
 
+  // Records the notifications of that name from now on (notes_).
+  void observe(std::string_view name) {
+    GameConnection::addPost(name, notes_.get(), VX_SEL(gamelinktest::Recorder::onNote));
+  }
+  // The values of the notes recorded under that name.
+  std::vector<Value> notesOf(std::string_view name) const {
+    std::vector<Value> out;
+    for (const platform::Notification& note : notes_->notes) {
+      if (note.name == name) out.push_back(note.value);
+    }
+    return out;
+  }
+
   // One touch in phases, at GL points.
   void press(CGPoint gl) { send(platform::TouchPhase::Began, gl); }
   void moveTo(CGPoint gl) { send(platform::TouchPhase::Moved, gl); }
@@ -148,7 +162,12 @@ class ItemsFixture : public vxtest::OverlayFixture {
       writeSolid(p.name, p.w, p.h, p.colour);
       writeSolid(padName(p.name), p.padW, p.padH, p.colour);
     }
+    const vxtest::Rgba qualityColours[] = {{238, 228, 208, 255}, {49, 182, 82, 255}, {6, 148, 216, 255},
+                                           {239, 4, 222, 255},   {247, 73, 0, 255},   {247, 0, 0, 255}};
     for (int q = 0; q <= 5; ++q) {
+      const std::string frame = "images/ui/common/quality" + std::to_string(q) + ".png";
+      writeSolid(frame, 43, 43, qualityColours[q]);
+      writeSolid(padName(frame), 86, 86, qualityColours[q]);
       const std::string select = "images/ui/common/quality" + std::to_string(q) + "Select.png";
       writeSolid(select, 43, 43, {255, 255, 255, 255});
       writeSolid(padName(select), 86, 86, {255, 255, 255, 255});
@@ -168,6 +187,7 @@ class ItemsFixture : public vxtest::OverlayFixture {
   GameConfigure::StaticRows staticRows() const { return staticRowsOver(tables_); }
 
   gamelinktest::FakeSocket socket_;
+  Ref<gamelinktest::Recorder> notes_ = make<gamelinktest::Recorder>();
   Value tables_ = gamelinktest::json(R"({
     "equip": {
       "3001": {"id": 3001, "part": 1, "sid": 7, "limit": 1, "name": "Helm"},

@@ -1,0 +1,202 @@
+// The bag slot and its icon: what each slot type shows (quality frame, level
+// glyph and digits, stack count), the digit strip's layout, batch-sell marks
+// and the batch-sale selection, the description request, and the icon's look
+// while it is dragged.
+
+#include "items/ItemTray.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/items/ItemsFixture.h"
+
+namespace itemstest {
+namespace {
+
+class ItemTrayTest : public ItemsFixture {
+ protected:
+  void SetUp() override {
+    ItemsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(Idiom::Phone);
+  }
+
+  // A slot on the scene, filled with the entry.
+  ItemTray* slotWith(const Value& entry, int type) {
+    Ref<ItemTray> tray = ItemTray::node();
+    tray->setPosition(CGPoint{100, 100});
+    scene_->addChild(tray);
+    tray->addItem(entry, type);
+    return tray.get();
+  }
+  // The x offsets of the digit sprites of a digit-strip node, left to right,
+  // in the node's space, and the digits they cut.
+  static std::vector<int> digitsOf(VxNode* number) {
+    std::vector<int> out;
+    if (!number || !number->children()) return out;
+    auto* inner = static_cast<VxNode*>(number->children()->objectAtIndex(0));
+    const float w = 7.5f;
+    for (std::uint32_t i = inner->children()->count(); i-- > 0;) {
+      auto* digit = static_cast<VxSprite*>(inner->children()->objectAtIndex(i));
+      out.push_back(static_cast<int>(digit->textureRect().origin.x / w + 0.5f));
+    }
+    return out;
+  }
+  static List batch(std::string_view kind) {
+    return platform::listValue(platform::get(helper().batchs(), kind));
+  }
+};
+
+TEST_F(ItemTrayTest, EachSlotTypeShowsItsQualityAndItsNumber) {
+  enter(record()
+            .equipment(501, 3101, 10)
+            .fate(601, 62, 0)
+            .item(701, 41, 12)
+            .item(702, 43, 1)
+            .jewel(801, 81, 3));
+  struct Case {
+    const char* what;
+    Value entry;
+    int type;
+    int quality, level, count;
+  } cases[] = {
+      {"piece at level 10", helper().getEquipmentById(501), 1, 4, 10, 0},
+      {"fate at level 0", helper().getFate(601), 2, 5, 0, 0},
+      {"stack of 12", helper().getItem(701), 3, 2, 0, 12},
+      {"stack of 1", helper().getItem(702), 3, 1, 0, 1},
+      {"stack drawn as type 4", helper().getItem(701), 4, 2, 0, 12},
+      {"jewel at level 3", helper().getJewelBy(801), 6, 1, 3, 0},
+      {"row missing", Value(Dict{{"id", 9}, {"iid", 999}, {"count", 2}}), 3, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemTray* tray = slotWith(c.entry, c.type);
+    EXPECT_EQ(tray->number(), platform::intValue(platform::get(c.entry, "id")));
+    EXPECT_EQ(tray->type(), c.type);
+    Item* icon = tray->icon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->quality(), c.quality);
+    EXPECT_EQ(icon->level(), c.level);
+    EXPECT_EQ(icon->count(), c.count);
+    EXPECT_NE(icon->getChildByTag(Item::kFrameTag), nullptr);
+    ASSERT_NE(icon->getChildByTag(Item::kSelectFrameTag), nullptr);
+    EXPECT_FALSE(icon->getChildByTag(Item::kSelectFrameTag)->visible());
+    // Level 0 shows neither glyph nor number; a count of 1 shows none.
+    EXPECT_EQ(icon->getChildByTag(Item::kLevelGlyphTag) != nullptr, c.level >= 1);
+    EXPECT_EQ(icon->getChildByTag(Item::kLevelNumberTag) != nullptr, c.level >= 1);
+    EXPECT_EQ(icon->getChildByTag(Item::kCountTag) != nullptr, c.count >= 2);
+    EXPECT_EQ(icon->position(), (CGPoint{23, 23}));
+  }
+}
+
+TEST_F(ItemTrayTest, LevelTenReadsGlyphThenOneZeroAndTwelveSitsCentredAtTheBottom) {
+  enter(record().equipment(501, 3001, 10).item(701, 41, 12));
+  Item* piece = slotWith(helper().getEquipmentById(501), 1)->icon();
+  ASSERT_NE(piece, nullptr);
+  VxNode* glyph = piece->getChildByTag(Item::kLevelGlyphTag);
+  VxNode* level = piece->getChildByTag(Item::kLevelNumberTag);
+  ASSERT_TRUE(glyph && level);
+  // Both hang from the top-left corner, the glyph first.
+  EXPECT_EQ(glyph->position(), (CGPoint{0, 43}));
+  EXPECT_EQ(glyph->anchorPoint(), (CGPoint{0, 1}));
+  EXPECT_EQ(static_cast<VxSprite*>(glyph)->textureRect().origin.x, 75);
+  EXPECT_EQ(level->position(), (CGPoint{7.5f, 43}));
+  EXPECT_EQ(level->contentSize(), (CGSize{15, 10}));
+  EXPECT_EQ(digitsOf(level), (std::vector<int>{1, 0}));
+
+  Item* stack = slotWith(helper().getItem(701), 3)->icon();
+  VxNode* count = stack->getChildByTag(Item::kCountTag);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->position(), (CGPoint{21.5f, 5}));
+  EXPECT_EQ(count->contentSize(), (CGSize{15, 10}));
+  EXPECT_EQ(digitsOf(count), (std::vector<int>{1, 2}));
+  // The digits end at the node's right edge.
+  VxNode* inner = static_cast<VxNode*>(count->children()->objectAtIndex(0));
+  EXPECT_EQ(inner->position(), (CGPoint{15, 5}));
+}
+
+TEST_F(ItemTrayTest, DigitStripDrawsZeroAndLongNumbers) {
+  EXPECT_EQ(digitsOf(digitStripNumber(Item::kCountStrip, 0).get()), (std::vector<int>{0}));
+  EXPECT_EQ(digitsOf(digitStripNumber(Item::kCountStrip, 1203).get()), (std::vector<int>{1, 2, 0, 3}));
+  EXPECT_EQ(digitStripNumber(Item::kCountStrip, 1203)->contentSize(), (CGSize{30, 10}));
+}
+
+TEST_F(ItemTrayTest, SlotTypeOutsideOneToSixKeepsTheTypeButNoIcon) {
+  enter(record().item(701, 41, 3));
+  ItemTray* tray = slotWith(helper().getItem(701), 3);
+  ASSERT_NE(tray->icon(), nullptr);
+  tray->addItem(helper().getItem(701), 9);
+  EXPECT_EQ(tray->icon(), nullptr);
+  EXPECT_EQ(tray->number(), 0);
+  EXPECT_EQ(tray->type(), 9);
+  EXPECT_FALSE(tray->isNone());
+  tray->removeItem();
+  EXPECT_TRUE(tray->isNone());
+}
+
+TEST_F(ItemTrayTest, BatchSellMarksSelectOnceAndSkipReceivedItems) {
+  enter(record(30).equipment(501, 3001).item(701, 47, 1).item(702, 41, 5));
+  ItemTray* piece = slotWith(helper().getEquipmentById(501), 1);
+  ItemTray* gift = slotWith(helper().getItem(701), 3);
+  ItemTray* ore = slotWith(helper().getItem(702), 3);
+  for (ItemTray* tray : {piece, gift, ore}) tray->setModel(1);
+
+  // A received item (static type 7) shows no marks and stays out.
+  EXPECT_EQ(gift->model(), 0);
+  EXPECT_EQ(gift->getChildByTag(ItemTray::kUnselectedMarkTag), nullptr);
+  gift->setIsSelect(true);
+  EXPECT_TRUE(batch("item").empty());
+
+  ASSERT_NE(piece->getChildByTag(ItemTray::kUnselectedMarkTag), nullptr);
+  ASSERT_NE(piece->getChildByTag(ItemTray::kSelectedMarkTag), nullptr);
+  EXPECT_TRUE(piece->getChildByTag(ItemTray::kUnselectedMarkTag)->visible());
+  EXPECT_FALSE(piece->getChildByTag(ItemTray::kSelectedMarkTag)->visible());
+  EXPECT_EQ(piece->getChildByTag(ItemTray::kSelectedMarkTag)->position(), (CGPoint{23, 46}));
+
+  // Selecting twice keeps one id; deselecting takes it out.
+  piece->setIsSelect(true);
+  piece->setIsSelect(true);
+  ore->setIsSelect(true);
+  EXPECT_EQ(batch("equip"), (List{501}));
+  EXPECT_EQ(batch("item"), (List{702}));
+  EXPECT_FALSE(piece->getChildByTag(ItemTray::kUnselectedMarkTag)->visible());
+  EXPECT_TRUE(piece->getChildByTag(ItemTray::kSelectedMarkTag)->visible());
+  piece->setIsSelect(false);
+  EXPECT_TRUE(batch("equip").empty());
+
+  // Leaving the mode removes the marks.
+  ore->setModel(0);
+  EXPECT_EQ(ore->getChildByTag(ItemTray::kUnselectedMarkTag), nullptr);
+  EXPECT_FALSE(ore->isSelect());
+}
+
+TEST_F(ItemTrayTest, TapRequestPostsTheRecordOfTheSlot) {
+  observe(kConnPost_request_showInfo);
+  enter(record().fate(601, 61, 2));
+  slotWith(helper().getFate(601), 2)->doRequestShowInfo();
+  EXPECT_EQ(notesOf(kConnPost_request_showInfo), (std::vector<Value>{Dict{{"id", 601}, {"type", 2}}}));
+}
+
+TEST_F(ItemTrayTest, DraggedIconShowsOnlyItsPictureAndComesBackCentred) {
+  enter(record().equipment(501, 3001, 4));
+  ItemTray* tray = slotWith(helper().getEquipmentById(501), 1);
+  Item* icon = tray->icon();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->picture(), nullptr);
+  tray->doStartMove();
+  for (int tag : {Item::kFrameTag, Item::kLevelGlyphTag, Item::kLevelNumberTag, Item::kSelectFrameTag}) {
+    EXPECT_FALSE(icon->getChildByTag(tag)->visible()) << tag;
+  }
+  EXPECT_TRUE(icon->picture()->visible());
+  icon->setPosition(CGPoint{80, -20});
+  tray->doEndMove();
+  EXPECT_EQ(icon->position(), (CGPoint{23, 23}));
+  for (int tag : {Item::kFrameTag, Item::kLevelGlyphTag, Item::kLevelNumberTag}) {
+    EXPECT_TRUE(icon->getChildByTag(tag)->visible()) << tag;
+  }
+  EXPECT_FALSE(icon->getChildByTag(Item::kSelectFrameTag)->visible());
+}
+
+}  // namespace
+}  // namespace itemstest
