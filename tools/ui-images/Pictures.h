@@ -92,5 +92,6 @@ void drawSynthesisPictures(Painter& p);
 void drawCardPictures(Painter& p);
 void drawJewelShopPictures(Painter& p);
 void drawHammerPictures(Painter& p);
+void drawBagPictures(Painter& p);
 
 }  // namespace uiimages

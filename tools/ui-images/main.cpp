@@ -751,6 +751,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawCardPictures(painter);
   drawJewelShopPictures(painter);
   drawHammerPictures(painter);
+  drawBagPictures(painter);
   return out.ok;
 }
 

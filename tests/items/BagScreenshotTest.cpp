@@ -1,0 +1,116 @@
+// Pictures of the bag for a person to look at, on both devices, with the
+// application's images and the stand-in's sample icons: the "all" filter
+// with pieces, fates and stacks of several qualities, levels and counts; the
+// same in batch-sell mode with two slots selected; and the filter's list
+// open above a second page.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "items/ItemCanvas.h"
+#include "items/ItemManager.h"
+#include "items/ItemSizer.h"
+#include "items/ItemTrayContainer.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/image/PngCodec.h"
+#include "tests/items/ItemsFixture.h"
+
+namespace itemstest {
+namespace {
+
+class BagScreenshotTest : public ItemsFixture {
+ protected:
+  BagScreenshotTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    ItemsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The sample icons, where the file utilities read them.
+    const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-bag-icons";
+    std::error_code error;
+    std::filesystem::create_directories(to, error);
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                          error);
+    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
+      switch (type) {
+        case 31:
+          return (to / "equipment" / name).string();
+        case 32:
+          return (to / "fate" / name).string();
+        case 33:
+          return (to / "item" / name).string();
+        default:
+          return {};
+      }
+    };
+    Dict& t = tables().as_object();
+    Dict& equip = t["equip"].as_object();
+    for (int i = 0; i < 6; ++i) {
+      equip[std::to_string(101 + i)] = Dict{{"id", 101 + i}, {"part", 1 + i}, {"sid", 7 + i % 3}, {"limit", 1}};
+    }
+    Dict& item = t["item"].as_object();
+    item["101"] = Dict{{"id", 101}, {"type", 1}, {"quality", 2}};
+    item["102"] = Dict{{"id", 102}, {"type", 2}, {"quality", 1}};
+    item["201"] = Dict{{"id", 201}, {"type", 3}, {"quality", 5}};
+    t["fate"].as_object()["1"] = Dict{{"id", 1}, {"quality", 3}};
+    t["fate"].as_object()["2"] = Dict{{"id", 2}, {"quality", 5}};
+  }
+
+  void shoot(const std::string& name) {
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+    std::filesystem::create_directories(folder);
+    advance(0.1);
+    clearScreen(0.16f, 0.12f, 0.08f, 1);
+    scene_->visit();
+    readScreen();
+    const int w = static_cast<int>(viewWidth_ * scale_);
+    const int h = static_cast<int>(viewHeight_ * scale_);
+    EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
+  }
+};
+
+TEST_F(BagScreenshotTest, BagOnPadAndPhone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    const std::string device = pad ? "pad" : "phone";
+    datatest::PlayerRecordBuilder builder = record(30, 1);
+    for (int i = 0; i < 6; ++i) builder.equipment(500 + i, 101 + i, i * 3);
+    builder.fate(601, 1, 2).fate(602, 2, 10).item(701, 101, 12).item(702, 102, 1).item(703, 201, 7);
+    for (int i = 0; i < 8; ++i) builder.item(710 + i, 101, 100 + i);
+    enter(builder);
+    start(idiom);
+    Ref<ItemManager> bag = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
+    bag->setPosition(pad ? CGPoint{567, 80} : CGPoint{283.5f, 40});
+    scene_->addChild(bag, 10);
+    bag->updateContainerWithType(0);
+    Ref<ItemSizer> sizer = ItemSizer::node();
+    sizer->setAnchorPoint(CGPoint{1, 0.5f});
+    sizer->setPosition(pad ? CGPoint{567 + 276, 80 + 368 + 60} : CGPoint{283.5f + 138, 40 + 184 + 30});
+    scene_->addChild(sizer, 2147483647);
+    sizer->setSelectIndex(1);
+    shoot("bag-" + device + ".png");
+
+    bag->openMarketModel(true);
+    tap(centreOf(bag->canvas()->pageAt(0)->getChildByTag(0)));
+    tap(centreOf(bag->canvas()->pageAt(0)->getChildByTag(4)));
+    shoot("bag-sell-" + device + ".png");
+
+    bag->openMarketModel(false);
+    bag->canvas()->setFocusIndex(1);
+    advance(1.1);
+    tap(centreOf(sizer.get()));
+    shoot("bag-filter-" + device + ".png");
+
+    sizer->removeFromParentAndCleanup(true);
+    bag->removeFromParentAndCleanup(true);
+    PlayerDataHelper::stopAll();
+  }
+}
+
+}  // namespace
+}  // namespace itemstest
