@@ -36,7 +36,14 @@ std::int32_t cardFateLevelForExp(std::int32_t fateId, std::int32_t exp) {
   return kCardTopFateLevel;
 }
 
+std::uint64_t& cardEmptiedCounter() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
 }  // namespace
+
+std::uint64_t Card::emptiedCount() { return cardEmptiedCounter(); }
 
 void Card::onEnter() {
   VxListItem::onEnter();
@@ -46,6 +53,17 @@ void Card::onEnter() {
 void Card::onExit() {
   removeAllChildrenWithCleanup(true);
   VxListItem::onExit();
+}
+
+void Card::visit() {
+  if (pending_ && visible()) showDeferredPictures();
+  VxListItem::visit();
+}
+
+void Card::showDeferredPictures() {
+  if (!pending_) return;
+  pending_ = false;
+  buildPictures(itemLevel_, isTrade_, itemExp_, itemQuality_, itemCount_);
 }
 
 void Card::draw() {
@@ -73,10 +91,12 @@ Ref<VxNode> Card::getIconWithType(std::int32_t type, std::int32_t baseId) {
 }
 
 void Card::showItem() {
+  showDeferredPictures();
   if (VxNode* icon = getChildByTag(kIconTag)) icon->setVisible(true);
 }
 
 void Card::hideItem() {
+  showDeferredPictures();
   if (VxNode* icon = getChildByTag(kIconTag)) icon->setVisible(false);
 }
 
@@ -86,7 +106,10 @@ void Card::changeItemWithOther(Card* other) {
   cardItemID_ = other->cardItemID_;
   cardBaseID_ = other->cardBaseID_;
   itemUsed_ = other->itemUsed_;
-  if (cardItemID_ < 1) return;
+  if (cardItemID_ < 1) {
+    ++cardEmptiedCounter();
+    return;
+  }
   loadContent(other->itemLevel_, other->isTrade_, other->itemExp_, other->itemQuality_, other->itemCount_);
 }
 
@@ -102,6 +125,26 @@ void Card::changeItemWithDict(const platform::Dict& dict) {
 
 void Card::loadContent(std::int32_t level, std::int32_t trade, std::int32_t exp, std::int32_t quality,
                        std::int32_t count) {
+  if (defersPictures_) {
+    // The pictures of an earlier load go: they show another object.
+    for (int tag = kQualityTag; tag <= kLevelTag; ++tag) removeChildByTag(tag, true);
+    itemLevel_ = level;
+    isTrade_ = trade;
+    itemExp_ = exp;
+    if (cardType_ == kItemSystemTypeFate && cardBaseID_ != kFateWithFixedLevel) {
+      itemLevel_ = cardFateLevelForExp(cardBaseID_, exp);
+    }
+    itemQuality_ = quality;
+    itemCount_ = count;
+    itemClose_ = false;
+    pending_ = true;
+    return;
+  }
+  buildPictures(level, trade, exp, quality, count);
+}
+
+void Card::buildPictures(std::int32_t level, std::int32_t trade, std::int32_t exp, std::int32_t quality,
+                         std::int32_t count) {
   removeChildByTag(kIconTag, true);
   if (Ref<VxNode> icon = getIconWithType(cardType_, cardBaseID_)) {
     icon->setPosition(centre());
@@ -116,18 +159,21 @@ void Card::loadContent(std::int32_t level, std::int32_t trade, std::int32_t exp,
 }
 
 void Card::setItemVisible(bool visible) {
+  showDeferredPictures();
   for (int tag : {kIconTag, kLevelTag, kCountTag}) {
     if (VxNode* child = getChildByTag(tag)) child->setVisible(visible);
   }
 }
 
 void Card::setItemExp(std::int32_t exp) {
+  showDeferredPictures();
   itemExp_ = exp;
   if (cardType_ != kItemSystemTypeFate || cardBaseID_ == kFateWithFixedLevel) return;
   setItemLevel(cardFateLevelForExp(cardBaseID_, exp));
 }
 
 void Card::setItemLevel(std::int32_t level) {
+  showDeferredPictures();
   itemLevel_ = level;
   if (cardType_ != kItemSystemTypeEquipment && cardType_ != kItemSystemTypeFate) return;
   if (level < 1) {
@@ -149,6 +195,7 @@ void Card::setItemLevel(std::int32_t level) {
 }
 
 void Card::setItemCount(std::int32_t count) {
+  showDeferredPictures();
   itemCount_ = count;
   if (count <= 1) {
     removeChildByTag(kCountTag, true);
@@ -167,6 +214,7 @@ void Card::setItemCount(std::int32_t count) {
 }
 
 void Card::setItemQuality(std::int32_t quality) {
+  showDeferredPictures();
   itemQuality_ = quality;
   removeChildByTag(kQualityTag, true);
   Ref<VxSprite> frame = cardPicture(fmt::format("images/ui/common/quality{}.png", quality));
@@ -193,6 +241,8 @@ void Card::setItemQualitySelect(std::int32_t /*quality*/) {
 }
 
 void Card::removeItem() {
+  ++cardEmptiedCounter();
+  pending_ = false;
   for (int tag = kQualityTag; tag <= kSaleMarkTag; ++tag) removeChildByTag(tag, true);
   itemSelected_ = false;
   cardItemID_ = -1;
@@ -234,6 +284,7 @@ void Card::addItemWithValue(std::uint32_t n) {
 }
 
 void Card::setItemSelected(bool selected) {
+  showDeferredPictures();
   if (selected == itemSelected_) return;
   itemSelected_ = selected;
   auto* mark = dynamic_cast<VxSprite*>(getChildByTag(kSaleMarkTag));
@@ -245,6 +296,7 @@ void Card::setItemSelected(bool selected) {
 }
 
 void Card::showItemSelected() {
+  showDeferredPictures();
   itemSelected_ = false;
   if (getChildByTag(kSaleMarkTag)) return;
   Ref<VxSprite> mark = cardPicture(kSaleMark);

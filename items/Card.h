@@ -7,6 +7,11 @@
 // A card is empty (id not above 0), loaded from a card dictionary or another
 // card, optionally locked (loading unlocks it), and emptied by removeItem.
 // The quality selection frame shows while the card is its list's selection.
+//
+// A card of a grid may defer its pictures: loading then takes the fields
+// at once (every getter answers them) and makes the icon, frames and labels
+// when the card is about to show (its grid's nearby pages, its first visit
+// while visible, or any call that changes its pictures).
 
 #include <cstdint>
 
@@ -36,6 +41,14 @@ class Card : public VxListItem {
   void onEnter() override;
   void onExit() override;
   void draw() override;
+  // Makes deferred pictures before drawing.
+  void visit() override;
+
+  // Whether loading may leave the pictures for later (set by the grid).
+  void setDefersPictures(bool defer) { defersPictures_ = defer; }
+  bool hasDeferredPictures() const { return pending_; }
+  // Makes the pictures of a deferred load now.
+  void showDeferredPictures();
 
   bool isOwnItem() const { return cardItemID_ > 0; }
   std::int32_t getItemType() const { return cardType_; }
@@ -71,6 +84,9 @@ class Card : public VxListItem {
 
   // Removes the object's children, clears the sale choice, id -1, empty frame.
   void removeItem();
+  // Counts the cards that were emptied (any card, since the program
+  // started): a grid that remembers where its free cards begin checks it.
+  static std::uint64_t emptiedCount();
   // The empty frame; unlocked.
   void setItemIsNull();
   void setItemClose(bool closed);
@@ -96,9 +112,12 @@ class Card : public VxListItem {
 
  private:
   // Steps 3 and on of loading: icon, then level, trade, experience, quality
-  // and count; unlocked.
+  // and count; unlocked. A card that defers its pictures only keeps the
+  // fields (the fate level read from the experience).
   void loadContent(std::int32_t level, std::int32_t trade, std::int32_t exp, std::int32_t quality,
                    std::int32_t count);
+  void buildPictures(std::int32_t level, std::int32_t trade, std::int32_t exp, std::int32_t quality,
+                     std::int32_t count);
   // Replaces the frame (tag 256) by the picture and takes its size.
   void setFrame(const char* file);
   CGPoint centre() const { return CGPoint{contentSize().width / 2, contentSize().height / 2}; }
@@ -114,4 +133,6 @@ class Card : public VxListItem {
   bool itemSelected_ = false;
   bool itemUsed_ = false;
   bool itemClose_ = false;
+  bool defersPictures_ = false;
+  bool pending_ = false;
 };

@@ -56,16 +56,20 @@ void CardLayer::startPageIndex(std::int32_t index) {
   if (auto* dots = dynamic_cast<gameui::PageDot*>(getChildByTag(kPageDotTag))) {
     dots->setIndex(static_cast<std::uint32_t>(pageIndex_));
   }
+  showPages(pageIndex_ - 1, pageIndex_ + 1);
   if (Ref<VxLayerList> list = cards_.lock()) {
     list->setPosition(CGPoint{-static_cast<float>(pageIndex_) * cutRect_.size.width, list->position().y});
   }
 }
 
 void CardLayer::setPageIndex(std::int32_t index) {
+  const std::int32_t from = pageIndex_;
   pageIndex_ = std::clamp(index, 0, std::max(pagesCount_ - 1, 0));
   if (auto* dots = dynamic_cast<gameui::PageDot*>(getChildByTag(kPageDotTag))) {
     dots->setIndex(static_cast<std::uint32_t>(pageIndex_));
   }
+  // The pages the slide passes show on the way.
+  showPages(std::min(from, pageIndex_) - 1, std::max(from, pageIndex_) + 1);
   Ref<VxLayerList> list = cards_.lock();
   if (!list) return;
   list->stopAllActions();
@@ -79,11 +83,13 @@ std::int32_t CardLayer::pageOfIndex(std::size_t index) const {
   return static_cast<std::int32_t>((index % listColumns) / static_cast<std::size_t>(std::max(column_, 1)));
 }
 
-void CardLayer::showNeighPage() {
+void CardLayer::showNeighPage() { showPages(pageIndex_ - 1, pageIndex_ + 1); }
+
+void CardLayer::showPages(std::int32_t first, std::int32_t last) {
   const std::vector<Card*> all = getLayerItemArray();
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::int32_t page = pageOfIndex(i);
-    all[i]->setVisible(page >= pageIndex_ - 1 && page <= pageIndex_ + 1);
+    all[i]->setVisible(page >= first && page <= last);
   }
 }
 
@@ -115,23 +121,6 @@ std::vector<Card*> CardLayer::getLayerItemArray() const {
   return all;
 }
 
-std::vector<Card*> CardLayer::cardsInPageOrder() const {
-  const std::vector<Card*> all = getLayerItemArray();
-  std::vector<Card*> ordered;
-  ordered.reserve(all.size());
-  for (std::int32_t p = 0; p < pagesCount_; ++p) {
-    for (std::int32_t r = 0; r < row_; ++r) {
-      for (std::int32_t c = 0; c < column_; ++c) {
-        const auto index = static_cast<std::size_t>(c) +
-                           static_cast<std::size_t>(column_) *
-                               (static_cast<std::size_t>(p) + static_cast<std::size_t>(r) * pagesCount_);
-        if (index < all.size()) ordered.push_back(all[index]);
-      }
-    }
-  }
-  return ordered;
-}
-
 void CardLayer::initPage() {
   // A grid of no rows or columns holds nothing; it still has one page.
   const std::int64_t perPage = static_cast<std::int64_t>(std::max(row_, 0)) * std::max(column_, 0);
@@ -139,6 +128,7 @@ void CardLayer::initPage() {
   pages = std::clamp<std::int64_t>(pages, 1, INT32_MAX / std::max<std::int64_t>(perPage, 1));
   pagesCount_ = static_cast<std::int32_t>(pages);
   capacity_ = static_cast<std::int32_t>(pages * perPage);
+  fillFrom_ = 0;
   buildGrid(true);
   startPageIndex(0);
 }
@@ -149,6 +139,7 @@ void CardLayer::initPageWithCount(std::int32_t pages) {
   const std::int64_t perPage = static_cast<std::int64_t>(std::max(row_, 0)) * std::max(column_, 0);
   pagesCount_ = std::clamp<std::int32_t>(pages, 1, static_cast<std::int32_t>(INT32_MAX / std::max<std::int64_t>(perPage, 1)));
   capacity_ = static_cast<std::int32_t>(pagesCount_ * perPage);
+  fillFrom_ = 0;
   buildGrid(false);
   setPageIndex(0);
 }
@@ -163,8 +154,13 @@ void CardLayer::buildGrid(bool rounded) {
   list->setDelegate(this);
   list->setIsForce(false);
   // The cards go in without a layout each; the list lays them out once it
-  // is added (and has their sizes).
-  for (std::int32_t i = 0; i < capacity_; ++i) list->VxLayerColor::addChild(Card::node(), 0, 0);
+  // is added (and has their sizes). A card makes its pictures when its page
+  // comes near: the others are clipped away.
+  for (std::int32_t i = 0; i < capacity_; ++i) {
+    Ref<Card> card = Card::node();
+    card->setDefersPictures(true);
+    list->VxLayerColor::addChild(card, 0, 0);
+  }
   list->setPosition(CGPoint{0, 0});
   addChild(list);
   list->_layout();
@@ -189,12 +185,35 @@ void CardLayer::buildGrid(bool rounded) {
   }
 }
 
+Card* CardLayer::cardAtWalkPlace(std::size_t place) const {
+  Ref<VxLayerList> list = cards_.lock();
+  if (!list || !list->children() || row_ < 1 || column_ < 1) return nullptr;
+  const auto columns = static_cast<std::size_t>(column_);
+  const std::size_t perPage = static_cast<std::size_t>(row_) * columns;
+  const std::size_t p = place / perPage;
+  const std::size_t r = place % perPage / columns;
+  const std::size_t c = place % columns;
+  const std::size_t index = c + columns * (p + r * static_cast<std::size_t>(pagesCount_));
+  if (index >= list->children()->count()) return nullptr;
+  return dynamic_cast<Card*>(list->children()->objectAtIndex(static_cast<std::uint32_t>(index)));
+}
+
 bool CardLayer::addItemWithDict(const platform::Dict& dict) {
-  for (Card* card : cardsInPageOrder()) {
-    if (card->isOwnItem()) continue;
+  if (fillFromEmptied_ != Card::emptiedCount()) {
+    fillFrom_ = 0;
+    fillFromEmptied_ = Card::emptiedCount();
+  }
+  const std::size_t places = static_cast<std::size_t>(std::max(capacity_, 0));
+  for (std::size_t place = fillFrom_; place < places; ++place) {
+    Card* card = cardAtWalkPlace(place);
+    if (!card || card->isOwnItem()) continue;
     card->changeItemWithDict(dict);
+    // A dictionary without an object leaves the card free.
+    fillFrom_ = card->isOwnItem() ? place + 1 : place;
+    fillFromEmptied_ = Card::emptiedCount();
     return true;
   }
+  fillFrom_ = places;
   return false;
 }
 

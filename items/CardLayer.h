@@ -49,7 +49,9 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
   // Slides to the page (clamped) in 0.5 s.
   void setPageIndex(std::int32_t index);
   // The cards of the current page and its two neighbours visible, the
-  // others not; only the current page's.
+  // others not (also on every page change; a slide shows the pages it
+  // passes); only the current page's. Cards make their pictures when they
+  // first draw, so pages out of sight cost nothing.
   void showNeighPage();
   void hideOtherPage();
   // The world point lies in the clip rectangle (edges included).
@@ -105,8 +107,10 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
  protected:
   // Builds the list of the current shape and adds it; `rounded` is initPage.
   void buildGrid(bool rounded);
-  // The cards in walking order: page by page, row by row, column by column.
-  std::vector<Card*> cardsInPageOrder() const;
+  // Cards of pages first to last visible, the others not.
+  void showPages(std::int32_t first, std::int32_t last);
+  // The card at a place in walking order, or null.
+  Card* cardAtWalkPlace(std::size_t place) const;
   // The page of the card at list index i.
   std::int32_t pageOfIndex(std::size_t index) const;
   bool touchInCut(CGPoint local) const;
@@ -127,4 +131,8 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
   bool isMoveItem_ = false;
   bool isMovePackage_ = false;
   bool isMoveTouch_ = false;
+  // Cards before this place in walking order hold objects, as long as no
+  // card has been emptied since (Card::emptiedCount was then this).
+  std::size_t fillFrom_ = 0;
+  std::uint64_t fillFromEmptied_ = 0;
 };

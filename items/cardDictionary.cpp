@@ -1,5 +1,8 @@
 #include "items/cardDictionary.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 std::int32_t cardDictInt(const platform::Dict& dict, std::string_view key) {
@@ -49,4 +52,23 @@ int compareCardsByQuality(const platform::Dict& first, const platform::Dict& sec
 
 int compareCardsByExp(const platform::Dict& first, const platform::Dict& second) {
   return compareCardDictLarger(cardDictInt(first, carddict::kExp), cardDictInt(second, carddict::kExp));
+}
+
+void sortCardsByQuality(std::vector<platform::Dict>& dicts) {
+  struct Keys {
+    std::int32_t quality, bid;
+    std::size_t at;
+  };
+  std::vector<Keys> keys;
+  keys.reserve(dicts.size());
+  for (std::size_t i = 0; i < dicts.size(); ++i) {
+    keys.push_back({cardDictInt(dicts[i], carddict::kQuality), cardDictInt(dicts[i], carddict::kBaseId), i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Keys& a, const Keys& b) {
+    return a.quality != b.quality ? a.quality > b.quality : a.bid > b.bid;
+  });
+  std::vector<platform::Dict> sorted;
+  sorted.reserve(dicts.size());
+  for (const Keys& k : keys) sorted.push_back(std::move(dicts[k.at]));
+  dicts = std::move(sorted);
 }

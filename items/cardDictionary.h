@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -52,3 +53,7 @@ CardFields cardFieldsOf(const platform::Dict& dict);
 int compareCardsByQuality(const platform::Dict& first, const platform::Dict& second);
 // The larger "exp" first.
 int compareCardsByExp(const platform::Dict& first, const platform::Dict& second);
+
+// Sorts the dictionaries in the quality ordering, ties kept in their order
+// (each dictionary's keys are read once, not at every comparison).
+void sortCardsByQuality(std::vector<platform::Dict>& dicts);

@@ -42,6 +42,12 @@ class CardLayerTest : public cardstest::CardsFixture {
   static Dict fate(std::int32_t id, std::int32_t fid, std::int32_t exp, std::int32_t level = 1) {
     return makeCardDict(CardFields{kItemSystemTypeFate, id, fid, level, exp, 1, 1, 3, false});
   }
+  // Loads the card and makes its pictures at once (a grid's cards make them
+  // when they first draw).
+  static void load(Card* card, const Dict& dict) {
+    card->changeItemWithDict(dict);
+    card->showDeferredPictures();
+  }
   static std::string labelText(Card* card, int tag) {
     auto* label = dynamic_cast<VxLabelTTF*>(card->getChildByTag(tag));
     return label ? label->string() : std::string("(none)");
@@ -117,7 +123,7 @@ TEST_F(CardLayerTest, DictionariesWithoutAnObjectOrCountLeaveTheCardAsItWas) {
   card->changeItemWithDict(item(5, 0));
   EXPECT_FALSE(card->isOwnItem());
   EXPECT_EQ(card->getChildByTag(Card::kIconTag), nullptr);
-  card->changeItemWithDict(item(5, 1, 0));
+  load(card, item(5, 1, 0));
   ASSERT_TRUE(card->isOwnItem());
   // An item of static id 0 shows an empty node, not a loader.
   VxNode* icon = card->getChildByTag(Card::kIconTag);
@@ -236,6 +242,45 @@ TEST_F(CardLayerTest, TouchesOutsideTheClipAreRefusedAndPageIndexesClamped) {
   touch(TouchPhase::Ended, *wide, {5, 5});
 }
 
+TEST_F(CardLayerTest, PicturesWaitUntilTheirPageComesNear) {
+  startOn(Idiom::Phone);
+  for (int level = 2; level <= 10; ++level) setRow("fate_level", 12, Dict{{"exp", 100 * level}}, level);
+  auto layer = grid(1, 1, 4);
+  for (std::int32_t id = 1; id <= 4; ++id) layer->addItemWithDict(fate(id, 12, 350));
+  const std::vector<Card*> cards = layer->getLayerItemArray();
+  // The fields answer at once, the level read from the experience.
+  for (Card* card : cards) {
+    EXPECT_TRUE(card->isOwnItem());
+    EXPECT_EQ(card->itemLevel(), 3);
+    EXPECT_TRUE(card->hasDeferredPictures());
+    EXPECT_EQ(card->getChildByTag(Card::kIconTag), nullptr);
+  }
+  // The first frame makes the pictures of the page and its neighbour only.
+  clearScreen();
+  scene_->visit();
+  const bool near[] = {true, true, false, false};
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i]->getChildByTag(Card::kIconTag) != nullptr, near[i]) << i;
+  }
+  EXPECT_EQ(labelText(cards[1], Card::kLevelTag), "+3");
+  // Paging on brings the next ones.
+  layer->setPageIndex(2);
+  scene_->visit();
+  EXPECT_NE(cards[3]->getChildByTag(Card::kIconTag), nullptr);
+  // A setter makes them too; emptying forgets them.
+  layer->startPageIndex(0);
+  Card* far = cards[3];
+  far->changeItemWithDict(item(9, 4));
+  EXPECT_TRUE(far->hasDeferredPictures());
+  EXPECT_EQ(far->getChildByTag(Card::kIconTag), nullptr) << "the old icon went with its object";
+  far->setItemCount(5);
+  EXPECT_EQ(labelText(far, Card::kCountTag), "5");
+  far->removeItem();
+  EXPECT_FALSE(far->hasDeferredPictures());
+  EXPECT_TRUE(layer->addItemWithDict(item(10)));
+  EXPECT_EQ(far->getItemID(), 10) << "an emptied card is filled again";
+}
+
 TEST_F(CardLayerTest, FateLevelFollowsItsExperience) {
   startOn(Idiom::Phone);
   // Fate 12 needs 100 x level experience for levels 2 to 10; fate 13 has
@@ -255,7 +300,7 @@ TEST_F(CardLayerTest, FateLevelFollowsItsExperience) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fate " << c.fid << " exp " << c.exp);
     card->removeItem();
-    card->changeItemWithDict(fate(id++, c.fid, c.exp, c.given));
+    load(card, fate(id++, c.fid, c.exp, c.given));
     EXPECT_EQ(labelText(card, Card::kLevelTag), c.label);
     EXPECT_EQ(card->getCardDict(), fate(card->getItemID(), c.fid, c.exp, card->itemLevel()));
   }
@@ -266,7 +311,7 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   auto layer = grid(4, 3, 12);
   const std::vector<Card*> cards = layer->getLayerItemArray();
   Card* stack = cards[0];
-  stack->changeItemWithDict(item(1, 1));
+  load(stack, item(1, 1));
   EXPECT_EQ(stack->getChildByTag(Card::kCountTag), nullptr) << "a stack of 1 shows no count";
   EXPECT_EQ(stack->getChildByTag(Card::kLevelTag), nullptr) << "an item shows no level";
   stack->setItemCount(12);
@@ -278,7 +323,7 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   EXPECT_FALSE(stack->isOwnItem());
 
   Card* piece = cards[1];
-  piece->changeItemWithDict(makeCardDict(CardFields{kItemSystemTypeEquipment, 2, 30, 3, 0, 0, 1, 9, true}));
+  load(piece, makeCardDict(CardFields{kItemSystemTypeEquipment, 2, 30, 3, 0, 0, 1, 9, true}));
   EXPECT_EQ(labelText(piece, Card::kLevelTag), "+3");
   auto* level = piece->getChildByTag(Card::kLevelTag);
   EXPECT_FLOAT_EQ(level->scale(), 0.5f);
@@ -315,7 +360,7 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   EXPECT_EQ(piece->getChildByTag(Card::kSaleMarkTag), nullptr);
 
   // A fate's icon is told its quality.
-  cards[3]->changeItemWithDict(fate(4, 37, 0, 2));
+  load(cards[3], fate(4, 37, 0, 2));
   auto* fateIcon = dynamic_cast<gameui::FateIconViewerContent*>(cards[3]->getChildByTag(Card::kIconTag));
   ASSERT_NE(fateIcon, nullptr);
   EXPECT_EQ(fateIcon->quality(), 3);
@@ -365,6 +410,15 @@ TEST(CardOrderingTest, QualityThenStaticIdOrExperienceLargerFirstWithTies) {
   std::vector<std::pair<int, int>> order;
   for (const Dict& d : list) order.emplace_back(platform::intValue(d.at("quality")), platform::intValue(d.at("bid")));
   EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{3, 4}, {3, 4}, {3, 1}, {1, 5}, {0, 9}}));
+
+  // The sort that reads each dictionary once gives the same order, ties kept.
+  std::vector<Dict> many;
+  for (std::int32_t i = 0; i < 60; ++i) many.push_back(dict(i * 7 % 4, i * 5 % 6, i));
+  std::vector<Dict> bySort = many;
+  std::stable_sort(bySort.begin(), bySort.end(),
+                   [](const Dict& a, const Dict& b) { return compareCardsByQuality(a, b) < 0; });
+  sortCardsByQuality(many);
+  EXPECT_EQ(many, bySort);
 }
 
 }  // namespace
