@@ -5,13 +5,14 @@
 #include "data/PlayerDataHelper.h"
 #include "engine/nodes/VxSprite.h"
 #include "items/jewelLevelNumber.h"
+#include "items/jewelWindowLayout.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/NodeCentring.h"
 
 bool Accoutre::init() {
   if (!Widget::init()) return false;
   setTouchEvent(true);
-  setContentSize(CGSize{kSide, kSide});
+  setContentSize(CGSize{jewelwindow::scaled(kSide), jewelwindow::scaled(kSide)});
   return true;
 }
 

@@ -15,10 +15,11 @@ class Accoutre : public gameui::Widget {
   static constexpr int kFrameZ = 1;
   static constexpr int kIconZ = 5;
   static constexpr int kLevelZ = 7;
+  // In pad points (half on the phone).
   static constexpr float kSide = 86;
 
   static Ref<Accoutre> node() { return makeNode<Accoutre>(); }
-  // Touch on; 86 x 86 points on both devices.
+  // Touch on; 86 x 86 points on the pad, 43 x 43 on the phone.
   bool init() override;
   void resetStatus() override { setSelected(false); }
 

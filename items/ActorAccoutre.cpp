@@ -2,12 +2,14 @@
 
 #include "engine/core/VxTouchDispatcher.h"
 #include "items/Accoutre.h"
+#include "items/jewelWindowLayout.h"
 #include "ui/uiDevice.h"
 
 Ref<ActorAccoutre> ActorAccoutre::defaultInstance(platform::Object* target, const ChooseCall& call) {
   Ref<ActorAccoutre> column = node();
   if (!column) return nullptr;
-  column->setContentSize(kDefaultSize);
+  column->setContentSize(
+      CGSize{jewelwindow::scaled(kDefaultSize.width), jewelwindow::scaled(kDefaultSize.height)});
   column->setTarget(target);
   column->setChooseCall(call);
   return column;

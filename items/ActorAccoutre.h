@@ -15,6 +15,7 @@
 class ActorAccoutre : public gameui::WidgetTable, public VxTouchOneByOneDelegate {
  public:
   static constexpr std::int32_t kTouchPriority = -10;
+  // In pad points (half on the phone).
   static constexpr CGSize kDefaultSize{120, 500};
   static constexpr std::int32_t kNoPiece = -1;
   // Told the equipment record id of a newly focused piece (-1: none).

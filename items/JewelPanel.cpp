@@ -10,6 +10,7 @@
 #include "items/JewelTray.h"
 #include "items/PlayerMember.h"
 #include "items/jewelSettings.h"
+#include "items/jewelWindowLayout.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/ShowItem.h"
@@ -75,7 +76,7 @@ void JewelPanel::initAccoutreMgr() {
   if (accoutreMgr_) return;
   accoutreMgr_ = ActorAccoutre::defaultInstance(this, VX_SEL(JewelPanel::showJewelPanelBy));
   if (!accoutreMgr_) return;
-  accoutreMgr_->setPosition(CGPoint{150, 20});
+  accoutreMgr_->setPosition(CGPoint{jewelwindow::scaled(150), jewelwindow::scaled(20)});
   addChild(accoutreMgr_, 0);
 }
 
@@ -83,7 +84,7 @@ void JewelPanel::initMemberMgr() {
   if (memberMgr_) return;
   memberMgr_ = PlayerMember::defaultInstance(this, VX_SEL(JewelPanel::showEquipmentBy), startIndex_);
   if (!memberMgr_) return;
-  memberMgr_->setPosition(CGPoint{26, 20});
+  memberMgr_->setPosition(CGPoint{jewelwindow::scaled(26), jewelwindow::scaled(20)});
   addChild(memberMgr_, 0);
 }
 
@@ -102,7 +103,7 @@ void JewelPanel::initSoltMgr() {
   if (slotMgr_) return;
   slotMgr_ = JewelSlot::initWithType(1);
   if (!slotMgr_) return;
-  slotMgr_->setPosition(CGPoint{425, 300});
+  slotMgr_->setPosition(CGPoint{jewelwindow::scaled(425), jewelwindow::scaled(300)});
   addChild(slotMgr_, kRingZ);
 }
 

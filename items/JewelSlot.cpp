@@ -7,6 +7,7 @@
 #include "data/PlayerDataHelper.h"
 #include "engine/nodes/VxSprite.h"
 #include "items/JewelTray.h"
+#include "items/jewelWindowLayout.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ bool JewelSlot::initWithTypeValue(std::int32_t type) {
   if (!VxNode::init()) return false;
   type_ = type;
   playerEquipId_ = kNoPiece;
-  posArray_ = {CGPoint{-88, 118}, CGPoint{86, 121}, CGPoint{148, 1},
-               CGPoint{87, -122}, CGPoint{-88, -124}, CGPoint{-151, 1}};
+  // Pad points; half on the phone, whose slots are half the size.
+  const float k = jewelwindow::layoutScale();
+  posArray_ = {CGPoint{-88 * k, 118 * k}, CGPoint{86 * k, 121 * k}, CGPoint{148 * k, 1 * k},
+               CGPoint{87 * k, -122 * k}, CGPoint{-88 * k, -124 * k}, CGPoint{-151 * k, 1 * k}};
   jewelTrayArray_.clear();
   globalOpenArray_ = jewelsettings::parseGemMaxIndex(jewelSlotOpenSetting());
   if (Ref<VxSprite> background = VxSprite::spriteWithFile(kBackgroundImage)) {
@@ -100,7 +103,7 @@ void JewelSlot::updateAllWithPlayerEquipId(std::int32_t ueid) {
     const int tag = JewelTray::kFirstSlotTag + index;
     if (index > open) {
       // Without its picture a closed slot is still there, empty.
-      Ref<VxSprite> closed = VxSprite::spriteWithFile(kClosedImage);
+      Ref<VxSprite> closed = VxSprite::spriteWithFile(jewelwindow::devicePicture(kClosedImage));
       if (!closed) closed = VxSprite::node();
       closed->setPosition(at);
       addChild(closed, 0, tag);

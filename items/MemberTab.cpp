@@ -1,14 +1,15 @@
 #include "items/MemberTab.h"
 
 #include "engine/nodes/VxSprite.h"
+#include "items/jewelWindowLayout.h"
 #include "ui/NodeCentring.h"
 #include "ui/RoleIconViewerContent.h"
 #include "ui/uiDevice.h"
 
 bool MemberTab::init() {
   if (!Widget::init()) return false;
-  Ref<VxSprite> normal = VxSprite::spriteWithFile(kNormalImage);
-  Ref<VxSprite> selected = VxSprite::spriteWithFile(kSelectedImage);
+  Ref<VxSprite> normal = VxSprite::spriteWithFile(jewelwindow::devicePicture(kNormalImage));
+  Ref<VxSprite> selected = VxSprite::spriteWithFile(jewelwindow::devicePicture(kSelectedImage));
   // Without its picture the tab keeps the size the picture has.
   const CGSize fallback = gameui::onPad() ? CGSize{100, 72} : CGSize{50, 36};
   setContentSize(normal ? normal->contentSize() : fallback);

@@ -3,11 +3,13 @@
 #include "data/GameConfigure.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "items/MemberTab.h"
+#include "items/jewelWindowLayout.h"
 #include "ui/uiDevice.h"
 
 Ref<PlayerMember> PlayerMember::defaultInstance(platform::Object* target, const ChooseCall& call,
                                                 std::int32_t start) {
-  Ref<PlayerMember> column = create(kDefaultSize, GameConfigure::shared().getRoleWithStatus(1), start);
+  const CGSize size{jewelwindow::scaled(kDefaultSize.width), jewelwindow::scaled(kDefaultSize.height)};
+  Ref<PlayerMember> column = create(size, GameConfigure::shared().getRoleWithStatus(1), start);
   if (!column) return nullptr;
   column->setTarget(target);
   column->setChooseCall(call);

@@ -19,7 +19,8 @@
 class PlayerMember : public gameui::WidgetTable, public VxTouchOneByOneDelegate {
  public:
   static constexpr std::int32_t kTouchPriority = -10;
-  // The column's size when made for the window.
+  // The column's size when made for the window, in pad points (half on the
+  // phone).
   static constexpr CGSize kDefaultSize{120, 500};
   // Told the role id of a newly focused tab.
   using ChooseCall = platform::Selector<std::int32_t>;
