@@ -93,5 +93,6 @@ void drawCardPictures(Painter& p);
 void drawJewelShopPictures(Painter& p);
 void drawHammerPictures(Painter& p);
 void drawBagPictures(Painter& p);
+void drawJewelPictures(Painter& p);
 
 }  // namespace uiimages

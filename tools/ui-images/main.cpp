@@ -752,6 +752,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelShopPictures(painter);
   drawHammerPictures(painter);
   drawBagPictures(painter);
+  drawJewelPictures(painter);
   return out.ok;
 }
 
