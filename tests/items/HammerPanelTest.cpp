@@ -516,6 +516,8 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     toAnvil(panel, 0);
     advance(0.5);
     EXPECT_TRUE(showsInformation(panel));
+    // The material's icon has popped in to its size.
+    EXPECT_FLOAT_EQ(panel->getChildByTag(HammerPanel::kMaterialIconTag)->scale(), idiom == Idiom::Pad ? 1.0f : 1.3f);
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
