@@ -458,6 +458,24 @@ TEST_F(HammerPanelTest, TheGetOreButtonEntersTheMineUnlessThePlayerIsInIt) {
   EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + 1);
 }
 
+TEST_F(HammerPanelTest, ClosingDuringTheAnvilsTutorialStepsEndsTheTutorialsLayer) {
+  struct Case {
+    int step;
+    bool layerStays;
+  };
+  for (const Case& c : {Case{12, false}, Case{14, false}, Case{15, true}}) {
+    SCOPED_TRACE(c.step);
+    enter(record(c.step));
+    HammerPanel* panel = open(Idiom::Pad);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(Intro::existing(), nullptr);
+    panel->closeWindow();
+    EXPECT_EQ(Intro::existing() != nullptr, c.layerStays);
+    advance(0.5);
+    Intro::stopAll();
+  }
+}
+
 TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndSaysItIsNotOpenAtIt) {
   start(Idiom::Pad);
   ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{MiningManager::kEnterLevelKey, "15"}}, "setting"));
