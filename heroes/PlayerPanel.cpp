@@ -165,15 +165,16 @@ void PlayerPanel::updatePackage(std::int32_t index) {
 void PlayerPanel::showEquipmentTabs() {
   if (!trays_.empty()) return;
   const bool pad = onPadLayout();
-  const float unit = pad ? 2 : 1;
   // Parts 1 to 3 in the left column, 4 to 6 in the right one, top down.
   for (std::int32_t part = 1; part <= 6; ++part) {
     Ref<EquipmentTray> tray = EquipmentTray::node();
     if (!tray) continue;
     tray->setPart(part);
     if (!pad) tray->setScale(kPhoneSlotScale);
-    const float x = (part <= 3 ? 140.0f : 236.0f) * unit;
-    const float y = (205.0f - 58.0f * static_cast<float>((part - 1) % 3)) * unit;
+    const int column = part <= 3 ? 0 : 1;
+    const float row = static_cast<float>((part - 1) % 3);
+    const float x = pad ? 215.0f + 105.0f * column : 130.0f + 75.0f * column;
+    const float y = pad ? 520.0f - 120.0f * row : 230.0f - 60.0f * row;
     tray->setPosition(CGPoint{x, y});
     addChild(tray, kSlotZ, kFirstSlotTag + part);
     trays_.push_back(tray);
@@ -207,8 +208,8 @@ void PlayerPanel::buildRoleColumn() {
     roleList_->addChild(card);
   }
   const CGSize listSize = roleList_->contentSize();
-  const float top = pad ? 600.0f : 280.0f;
-  roleList_->setPosition(CGPoint{pad ? 40.0f : 20.0f, top - listSize.height});
+  const float top = pad ? 610.0f : 270.0f;
+  roleList_->setPosition(CGPoint{pad ? 55.0f : 55.0f, top - listSize.height});
   addChild(roleList_, kButtonZ);
 }
 
@@ -260,17 +261,18 @@ void PlayerPanel::updateCapacity() {
 
 void PlayerPanel::buildButtons() {
   const bool pad = onPadLayout();
-  const float unit = pad ? 2 : 1;
   const auto add = [&](const char* const images[2], platform::Selector<platform::Object*> call, CGPoint at) {
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(images[0], images[1], this, call);
     if (!button) return button;
-    button->setPosition(CGPoint{at.x * unit, at.y * unit});
+    button->setPosition(at);
     addChild(button, kButtonZ);
     return button;
   };
-  markButton_ = add(kMarkImages, VX_SEL(PlayerPanel::doMarkModel), CGPoint{456, 22});
-  sellButton_ = add(kSellImages, VX_SEL(PlayerPanel::doSellAll), CGPoint{510, 22});
-  synthesizeButton_ = add(kSynthesizeImages, VX_SEL(PlayerPanel::doSynthesize), CGPoint{188, 22});
+  // Batch sale in a column right of the bag, synthesis under the slots.
+  markButton_ = add(kMarkImages, VX_SEL(PlayerPanel::doMarkModel), pad ? CGPoint{895, 260} : CGPoint{490, 130});
+  sellButton_ = add(kSellImages, VX_SEL(PlayerPanel::doSellAll), pad ? CGPoint{895, 200} : CGPoint{490, 100});
+  synthesizeButton_ =
+      add(kSynthesizeImages, VX_SEL(PlayerPanel::doSynthesize), pad ? CGPoint{267, 150} : CGPoint{167.5f, 50});
   if (sellButton_) sellButton_->setVisible(false);
 }
 
@@ -332,6 +334,8 @@ void PlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int32_t p
   box->addChild(label);
   const CGRect slot = tray->boundingBox();
   const float y = slot.origin.y + slot.size.height / 2 - box->contentSize().height / 2;
-  box->setPosition(CGPoint{slot.origin.x + slot.size.width + margin, std::max(0.0f, y)});
+  // Inside the panel, top edge first.
+  const float highest = contentSize().height - box->contentSize().height;
+  box->setPosition(CGPoint{slot.origin.x + slot.size.width + margin, std::max(0.0f, std::min(y, highest))});
   addChild(box, kTopZ, kDescribetionTag);
 }

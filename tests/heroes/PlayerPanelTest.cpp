@@ -362,7 +362,11 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     PlayerPanel* panel = open(idiom);
     ASSERT_NE(panel, nullptr);
     shoot("hero-panel-" + device + ".png");
-    GameConnection::post(kConnPost_request_showInfo, Value(Dict{{"id", 601}, {"type", 1}}));
+    // The first slot of the bag: a piece, with equip and sell.
+    const float cell = idiom == Idiom::Pad ? 92 : 46;
+    const CGPoint bagAt = panel->bag()->position();
+    tap(panel->convertToWorldSpace(CGPoint{bagAt.x + cell / 2, bagAt.y + cell * 3.5f}));
+    EXPECT_NE(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
     shoot("hero-panel-popup-" + device + ".png");
     panel->requestShowEquipmentDescribe(501, 1);
     shoot("hero-panel-worn-" + device + ".png");

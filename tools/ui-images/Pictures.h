@@ -94,5 +94,6 @@ void drawJewelShopPictures(Painter& p);
 void drawHammerPictures(Painter& p);
 void drawBagPictures(Painter& p);
 void drawJewelPictures(Painter& p);
+void drawHeroPanelPictures(Painter& p);
 
 }  // namespace uiimages

@@ -753,6 +753,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHammerPictures(painter);
   drawBagPictures(painter);
   drawJewelPictures(painter);
+  drawHeroPanelPictures(painter);
   return out.ok;
 }
 
