@@ -10,6 +10,7 @@
 #include "data/PlayerDataHelper.h"
 #include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
+#include "ui/propertyTable.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
 
@@ -169,13 +170,10 @@ std::optional<std::string> PlayerDataHelper::getEquipDescribe(std::int32_t id, s
   if (rid > 0) {
     text += "^10*";
     std::string bonus[3];
+    const std::vector<gameui::PropertyLabel> setLabels = gameui::propertyLabels(kEquipmentLabels);
     for (int tier = 0; tier < 3; ++tier) {
-      std::string effect =
-          platform::stringValue(platform::get(set, "effect" + std::to_string(2 * (tier + 1))));
-      effect = replaceAll(replaceAll(std::move(effect), "|", " "), ":", "+");
-      for (const Label& label : labels(kEquipmentLabels))
-        effect = replaceAll(std::move(effect), label.key, label.text);
-      bonus[tier] = gameui::markupEscape(effect);
+      bonus[tier] = gameui::setEffectText(
+          platform::stringValue(platform::get(set, "effect" + std::to_string(2 * (tier + 1)))), setLabels);
     }
     const std::int32_t pieces =
         platform::intValue(platform::get(getRoleSuit(rid), std::to_string(intForKey(row, "sid"))));

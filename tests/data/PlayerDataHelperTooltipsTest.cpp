@@ -21,9 +21,11 @@ const Value& tooltipTables() {
                "HIT": 1.5, "MP": 0},
       "3002": {"id": 3002, "name": "Iron mail", "part": 2, "sid": 7, "limit": 10, "price": 150},
       "3003": {"id": 3003, "name": "Iron boots", "part": 3, "sid": 7, "limit": 10, "price": 90},
-      "3004": {"id": 3004, "name": "Iron chain", "part": 4, "sid": 7, "limit": 10, "price": 90}
+      "3004": {"id": 3004, "name": "Iron chain", "part": 4, "sid": 7, "limit": 10, "price": 90},
+      "3005": {"id": 3005, "name": "Spirit ring", "part": 6, "sid": 8, "limit": 1, "price": 10}
     },
-    "equip_set": {"7": {"id": 7, "quality": 3, "effect2": "STR:10|HP:20", "effect4": "DEF:30", "effect6": "ATK:40"}},
+    "equip_set": {"7": {"id": 7, "quality": 3, "effect2": "STR:10|HP:20", "effect4": "DEF:30", "effect6": "ATK:40"},
+                  "8": {"id": 8, "quality": 1, "effect2": "MPS:5|MP:3", "effect4": "HP:1*#", "effect6": ""}},
     "eq_level": {"1_5": {"STR": 2.5}},
     "gem": {"51": {"id": 51, "name": "Ruby", "quality": 4, "parts": "1|4|9", "price": 30}},
     "gem_level": {"51_10": {"HP": 100}},
@@ -65,6 +67,7 @@ class PlayerDataHelperTooltipsTest : public GameLinkTest {
                               .heroField(2, "eq1", 501)
                               .heroField(2, "eq2", 502)
                               .heroField(2, "eq3", 503)
+                              .equipment(509, 3005)
                               .jewel(802, 51, 10)
                               .jewel(803, 51, 11)
                               .item(703, 42, 1)
@@ -119,6 +122,14 @@ TEST_F(PlayerDataHelperTooltipsTest, EquipmentWithAndWithoutTheSetSection) {
   EXPECT_EQ(helper().getEquipDescribe(0, 0), std::nullopt);
   EXPECT_EQ(helper().getEquipDescribe(999, 0), std::nullopt);
   EXPECT_EQ(helper().getDescribetion(501, 5), std::nullopt);
+}
+
+TEST_F(PlayerDataHelperTooltipsTest, SetEffectsNameWholeAttributeKeysOnly) {
+  // "MP" inside "MPS" stays part of it; markup in the effect text is dropped.
+  const std::string ring = *helper().getEquipDescribe(509, 13);
+  EXPECT_NE(ring.find("2件: 初始士气+5 士气+3#888888#14#0*4件: 生命+1#888888#14#0*6件: #888888#14#0*"),
+            std::string::npos)
+      << ring;
 }
 
 TEST_F(PlayerDataHelperTooltipsTest, JewelsItemsAndFates) {
