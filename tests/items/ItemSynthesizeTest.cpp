@@ -384,7 +384,9 @@ TEST_F(ItemSynthesizeTest, ARecipeInBothIngotKindsIsCheckedAndMergedInCoin2) {
   answer();
   EXPECT_EQ(owned(302), 3);
   EXPECT_EQ(owned(303), 2);
+  // Only the currency shown is charged.
   EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin2")), 0);
+  EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin3")), 10);
   EXPECT_EQ(window->moneyAllValue(), 0);
   // Now short of "coin2": a toast, nothing sent.
   press(window, ItemSynthesize::kSynthesizeOneTag);
