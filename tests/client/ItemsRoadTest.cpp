@@ -1,7 +1,10 @@
 // The items on the road, against the stand-in, by taps on the screen: a new
-// character made with the stand-in's showcase bag meets, in town, the
-// jeweller, the jewel merchant and the forger: a tap walks to each, his
-// line shows, and its OK opens his window. The screens are kept as pictures under
+// character made with the stand-in's showcase bag opens the hero panel from
+// the HUD's portrait; the bag filter narrows the bag to equipment; a tap on
+// a piece shows its pop-up, whose equip button puts it on the hero shown
+// (the server keeps it worn and the piece it replaced back in the bag). In
+// town a tap on the jeweller, the jewel merchant or the forger walks to
+// him, his line shows, and its OK opens his window. The screens are kept as pictures under
 // <build>/test-output/client-road/items-*.png.
 
 #include <cstdint>
@@ -9,6 +12,19 @@
 
 #include <boost/json/object.hpp>
 
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "heroes/PlayerPanel.h"
+#include "hud/GameUI.h"
+#include "hud/GameUIRoleHead.h"
+#include "items/EquipmentTray.h"
+#include "items/ItemCanvas.h"
+#include "items/ItemDescribetion.h"
+#include "items/ItemManager.h"
+#include "items/ItemSizer.h"
+#include "items/ItemTray.h"
+#include "items/ItemTrayContainer.h"
+#include "items/SizerMumber.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
@@ -32,6 +48,45 @@ class ItemsRoadTest : public vxtest::ClientRoadFixture {
     const CGSize size = node->contentSize();
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
   }
+  static PlayerPanel* openPanel() {
+    PlayerPanel* panel = PlayerPanel::shared();
+    return panel && panel->parent() ? panel : nullptr;
+  }
+  // The record the stand-in keeps for the character (read, not changed).
+  boost::json::object storedRecord(std::int64_t characterId) {
+    boost::json::object copy;
+    EXPECT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) { copy = r; }));
+    return copy;
+  }
+  static std::int64_t heroWorn(const boost::json::object& record, std::int64_t heroId, int part) {
+    for (const auto& hero : record.at("roles").as_array()) {
+      if (hero.at("id") == heroId) return hero.at("eq" + std::to_string(part)).to_number<std::int64_t>();
+    }
+    return -1;
+  }
+  static bool pieceIsFree(const boost::json::object& record, std::int64_t pieceId) {
+    for (const auto& piece : record.at("ilist").at("equip").as_array()) {
+      if (piece.at("id") == pieceId) return piece.at("used") == 0;
+    }
+    return false;
+  }
+  // The first tray of the bag's first page holding a piece the player may
+  // wear now (its row's "limit" not above the level), with the piece's part.
+  static ItemTray* wearableTray(ItemManager* bag, std::int32_t* part) {
+    ItemCanvas* canvas = bag ? bag->canvas() : nullptr;
+    if (!canvas || canvas->pageCount() < 1) return nullptr;
+    ItemTray* found = nullptr;
+    const std::int32_t level = GameConfigure::shared().getPlayerLevel();
+    canvas->pageAt(0)->forEachTray([&](ItemTray* tray) {
+      if (found || tray->isNone() || tray->type() != 1) return;
+      const platform::Value piece = GameConfigure::shared().getPlayerEquipInfoById(tray->number());
+      const platform::Value row = GameDB::shared()->getEquipmentInfo(platform::intValue(platform::get(piece, "eid")));
+      if (platform::intValue(platform::get(row, "limit")) > level) return;
+      found = tray;
+      *part = platform::intValue(platform::get(row, "part"));
+    });
+    return found;
+  }
   // The open window of a type, null when none is.
   static gameui::WindowComponent* windowOpen(int type) {
     gameui::Window* windows = gameui::Window::existing();
@@ -43,6 +98,76 @@ class ItemsRoadTest : public vxtest::ClientRoadFixture {
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
   }
 };
+
+TEST_F(ItemsRoadTest, TheHeroPanelFiltersTheShowcaseBagAndAPieceIsWornFromItsPopup) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  servers_.world().setShowcaseBag(true);
+  const std::int32_t characterId = createAndEnter("藏宝少侠");
+  ASSERT_GT(characterId, 0);
+  advance(1.5);  // the world layer takes touches
+
+  // The HUD's portrait opens the hero panel, its bag full of the showcase.
+  GameUI* hud = GameUI::existing();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->roleHead(), nullptr);
+  VxNode* portrait = hud->roleHead()->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag);
+  ASSERT_NE(portrait, nullptr);
+  tap(centreOf(portrait));
+  ASSERT_TRUE(pumpUntil([] { return openPanel() != nullptr; }));
+  advance(1.0);
+  PlayerPanel* panel = openPanel();
+  ASSERT_NE(panel->bag(), nullptr);
+  ASSERT_NE(panel->sizer(), nullptr);
+  saveScreen("items-1-hero-panel");
+
+  // The filter: its button opens the list, whose second option shows the
+  // equipment alone.
+  tap(centreOf(panel->sizer()));
+  VxNode* list = panel->sizer()->dropDown();
+  ASSERT_NE(list, nullptr);
+  SizerMumber* equipmentOption = nullptr;
+  for (std::uint32_t i = 0; list->children() && i < list->children()->count(); ++i) {
+    auto* option = dynamic_cast<SizerMumber*>(list->children()->objectAtIndex(i));
+    if (option && option->type() == 2) equipmentOption = option;
+  }
+  ASSERT_NE(equipmentOption, nullptr);
+  advance(0.6);
+  tap(centreOf(equipmentOption));
+  advance(0.6);
+  EXPECT_EQ(panel->bag()->showType(), 1);
+  std::int32_t part = 0;
+  ItemTray* tray = wearableTray(panel->bag(), &part);
+  ASSERT_NE(tray, nullptr) << "a piece the new character may wear on the first page";
+  const std::int32_t pieceId = tray->number();
+  saveScreen("items-2-equipment-filter");
+
+  // A tap on the piece: its pop-up, whose equip button puts it on the hero
+  // shown; the server keeps it worn and the piece it replaced free.
+  const std::int64_t heroId = storedRecord(characterId).at("roles").as_array()[0].at("id").as_int64();
+  const std::int64_t replaced = heroWorn(storedRecord(characterId), heroId, part);
+  ASSERT_GT(replaced, 0) << "the showcase dresses the hero";
+  tap(centreOf(tray));
+  auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->did(), pieceId);
+  advance(0.6);
+  saveScreen("items-3-popup");
+  VxNode* equip = popup->getChildByTag(ItemDescribetion::kLeftTag);
+  ASSERT_NE(equip, nullptr);
+  tap(centreOf(equip));
+  ASSERT_TRUE(pumpUntil([&] { return heroWorn(storedRecord(characterId), heroId, part) == pieceId && !linkBusy(); }));
+  advance(0.6);
+  EXPECT_TRUE(pieceIsFree(storedRecord(characterId), replaced));
+  EquipmentTray* slot = panel->equipmentTray(part);
+  ASSERT_NE(slot, nullptr);
+  saveScreen("items-4-worn");
+
+  VxSimpleButton* close = panel->closeButton();
+  ASSERT_NE(close, nullptr);
+  advance(0.6);
+  tap(centreOf(close));
+  ASSERT_TRUE(pumpUntil([] { return openPanel() == nullptr; }));
+}
 
 // The item NPCs in town: a tap walks to each, his line shows, and its OK
 // opens his window (the jeweller the jewel window, the jewel merchant the
