@@ -241,6 +241,7 @@ void ItemTray::setIsSelect(bool select) {
 void ItemTray::removeItem() {
   number_ = 0;
   type_ = 0;
+  pendingEntry_ = nullptr;
   removeChildByTag(kIconTag, true);
 }
 
@@ -251,19 +252,27 @@ void ItemTray::deleteItem() {
 
 void ItemTray::addItem(const platform::Value& entry, std::int32_t type) {
   deleteItem();
+  pendingEntry_ = nullptr;
   removeChildByTag(kIconTag, true);
   type_ = type;
   if (type < 1 || type > 6) return;
+  number_ = static_cast<std::int32_t>(platform::intValue(platform::get(entry, "id")));
+  pendingEntry_ = entry.is_null() ? platform::Value(platform::Dict()) : entry;
+}
+
+void ItemTray::makePendingIcon() {
+  if (pendingEntry_.is_null()) return;
+  const platform::Value entry = std::move(pendingEntry_);
+  pendingEntry_ = nullptr;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
   const auto field = [&entry](std::string_view key) {
     return static_cast<std::int32_t>(platform::intValue(platform::get(entry, key)));
   };
-  number_ = field("id");
   std::int32_t quality = 0;
   std::int32_t count = 0;
   std::int32_t level = 0;
   Ref<VxNode> picture;
-  switch (type) {
+  switch (type_) {
     case kEquipment: {
       const std::int32_t eid = field("eid");
       level = field("level");
@@ -293,11 +302,20 @@ void ItemTray::addItem(const platform::Value& entry, std::int32_t type) {
       break;
     }
   }
-  Ref<Item> icon = Item::createByIcon(picture, quality, count, level);
-  if (icon) gameui::addChildToCenter(*this, icon, kIconZ, kIconTag);
+  Ref<Item> made = Item::createByIcon(picture, quality, count, level);
+  if (made) gameui::addChildToCenter(*this, made, kIconZ, kIconTag);
 }
 
-Item* ItemTray::icon() const { return dynamic_cast<Item*>(getChildByTag(kIconTag)); }
+Item* ItemTray::icon() {
+  makePendingIcon();
+  return dynamic_cast<Item*>(getChildByTag(kIconTag));
+}
+
+void ItemTray::visit() {
+  if (!visible()) return;
+  makePendingIcon();
+  VxSprite::visit();
+}
 
 void ItemTray::doStartMove() {
   if (Item* item = icon()) item->showOther(false);

@@ -140,7 +140,9 @@ class ItemTray : public VxSprite {
   bool isNone() const { return number_ == 0 && type_ == 0; }
   // Fills the slot with an owned entry of the slot type (see the file
   // comment); a type outside 1 to 6 leaves it without icon, number 0, type
-  // set.
+  // set. The record is set at once; the icon is made when the slot is first
+  // drawn or its icon is first asked for, so that a bag of many pages makes
+  // only the icons it shows.
   void addItem(const platform::Value& entry, std::int32_t type);
 
   // The icon shows only its picture (a drag starts).
@@ -159,8 +161,10 @@ class ItemTray : public VxSprite {
   // Posts "ConnPost_request_showInfo" with {"id": number, "type": type}.
   void doRequestShowInfo();
 
-  // The icon, or null.
-  Item* icon() const;
+  // The icon (made now if it is still to be made), or null.
+  Item* icon();
+  // Makes a pending icon, then draws.
+  void visit() override;
 
   std::int32_t type() const { return type_; }
   void setType(std::int32_t type) { type_ = type; }
@@ -176,5 +180,8 @@ class ItemTray : public VxSprite {
   std::int32_t model_ = 0;
   bool isSelect_ = false;
   bool hasEmptyFrame_ = false;
+  // The entry whose icon is still to be made (null when none is pending).
+  platform::Value pendingEntry_;
+  void makePendingIcon();
   CGPoint touchSwipe_{0, 0};
 };

@@ -518,9 +518,17 @@ TEST_F(ItemManagerTest, PagesOutsideTheClipAreNotVisited) {
   };
   EXPECT_EQ(frame(), (std::vector<int>{1, 0, 0, 0}));
   EXPECT_FALSE(VxScissorStack::isClipping());
+  // Slots of pages not drawn yet hold their records; their icons are made
+  // when first drawn (or asked for).
+  ItemTray* later = trayAt(bag, 3, 36);
+  EXPECT_EQ(later->number(), 1036);
+  EXPECT_EQ(later->getChildByTag(ItemTray::kIconTag), nullptr);
+  EXPECT_NE(trayAt(bag, 0, 0)->getChildByTag(ItemTray::kIconTag), nullptr);
   // Half-way between pages 2 and 3, both are drawn.
   bag->canvas()->setPosition(CGPoint{-138 * 2 - 69, 17.5f});
   EXPECT_EQ(frame(), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_NE(later->getChildByTag(ItemTray::kIconTag), nullptr);
+  EXPECT_EQ(trayAt(bag, 1, 12)->getChildByTag(ItemTray::kIconTag), nullptr);
   // Pages hidden during a swipe are shown again for the next frame.
   EXPECT_TRUE(bag->canvas()->pageAt(0)->visible());
 }
