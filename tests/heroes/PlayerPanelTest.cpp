@@ -144,11 +144,15 @@ TEST_F(PlayerPanelTest, OpensWithTheHeroColumnSlotsBagAndFilterAndIsTheHeroPanel
   }
 }
 
-TEST_F(PlayerPanelTest, ItOpensOnTheHeroTheRoleHeadAskedFor) {
+TEST_F(PlayerPanelTest, ItOpensOnTheHeroTheRoleHeadAskedForAndItsButtonOpensSynthesis) {
   PlayerPanel::setShowRole(12);
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->shownRole(), 12);
+  ASSERT_NE(panel->synthesizeButton(), nullptr);
+  gameui::Window::endOpenWindow();
+  panel->doSynthesize(nullptr);
+  EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(PlayerPanel::kSynthesizeWindowType));
 }
 
 TEST_F(PlayerPanelTest, OneRequestAtATimeTheOthersAreDropped) {
@@ -162,6 +166,14 @@ TEST_F(PlayerPanelTest, OneRequestAtATimeTheOthersAreDropped) {
   EXPECT_FALSE(panel->requestShiftWithTouch(centreOf(panel->equipmentTray(1)), 601));
   ASSERT_EQ(actions(), std::vector<std::string>{"wearEq"});
   EXPECT_EQ(sentOf("wearEq")[0], Value(Dict{{"id", 601}, {"rid", 1}}));
+
+  // A sale confirmed meanwhile is dropped too.
+  helper().addBatchItem(603, 1);
+  panel->requestSellWithDescribetion();
+  Ref<gameui::MessageAlert> alert(runningAlert());
+  ASSERT_NE(alert, nullptr);
+  alert->selectOK(nullptr);
+  ASSERT_EQ(actions(), std::vector<std::string>{"wearEq"});
 
   answer(R"({"s": 0, "m": 3, "f": "wearEq"})");
   EXPECT_FALSE(panel->isRequesting());
@@ -281,8 +293,21 @@ TEST_F(PlayerPanelTest, TheBatchSaleAsksFirstSendsTheSelectionAndMergesTheReply)
   panel->requestSellWithDescribetion();
   EXPECT_EQ(runningAlert(), nullptr);
 
-  panel->setMarkModel(true);
+  // The toggle turns batch-sell mode on with its sell button, and off
+  // again with the selection cleared.
+  ASSERT_NE(panel->markButton(), nullptr);
+  ASSERT_NE(panel->sellButton(), nullptr);
+  EXPECT_FALSE(panel->sellButton()->visible());
+  panel->doMarkModel(nullptr);
   EXPECT_TRUE(panel->isMarkModel());
+  EXPECT_TRUE(panel->sellButton()->visible());
+  helper().addBatchItem(702, 3);
+  panel->doMarkModel(nullptr);
+  EXPECT_FALSE(panel->isMarkModel());
+  EXPECT_FALSE(panel->sellButton()->visible());
+  EXPECT_EQ(helper().checkBatchSell(), 0);
+
+  panel->doMarkModel(nullptr);
   helper().addBatchItem(603, 1);
   helper().addBatchItem(701, 3);
   panel->requestSellWithDescribetion();
