@@ -64,10 +64,12 @@ std::vector<platform::Dict> cardBenchDicts() {
   };
   for (std::int32_t id = 1; id <= 1000; ++id) {
     const std::int32_t kind = id % 3;
-    const std::int32_t type = kind == 0 ? kItemSystemTypeEquipment : kind == 1 ? kItemSystemTypeItem : kItemSystemTypeFate;
-    dicts.push_back(makeCardDict(CardFields{type, id, 1 + next(400), next(11), type == kItemSystemTypeFate ? next(2000) : 0,
-                                            next(2), type == kItemSystemTypeItem ? 1 + next(120) : 1, next(6),
-                                            next(5) == 0}));
+    const std::int32_t type = kind == 0   ? kItemSystemTypeEquipment
+                              : kind == 1 ? kItemSystemTypeItem
+                                          : kItemSystemTypeFate;
+    dicts.push_back(makeCardDict(
+        CardFields{type, id, 1 + next(400), next(11), type == kItemSystemTypeFate ? next(2000) : 0, next(2),
+                   type == kItemSystemTypeItem ? 1 + next(120) : 1, next(6), next(5) == 0}));
   }
   return dicts;
 }

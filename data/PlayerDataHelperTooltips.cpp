@@ -10,9 +10,9 @@
 #include "data/PlayerDataHelper.h"
 #include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
-#include "ui/propertyTable.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
+#include "ui/propertyTable.h"
 
 using platform::Dict;
 using platform::List;

@@ -72,8 +72,8 @@ void Card::draw() {
 }
 
 platform::Dict Card::getCardDict() const {
-  return makeCardDict(CardFields{cardType_, cardItemID_, cardBaseID_, itemLevel_, itemExp_, isTrade_, itemCount_,
-                                 itemQuality_, itemUsed_});
+  return makeCardDict(CardFields{cardType_, cardItemID_, cardBaseID_, itemLevel_, itemExp_, isTrade_,
+                                 itemCount_, itemQuality_, itemUsed_});
 }
 
 Ref<VxNode> Card::getIconWithType(std::int32_t type, std::int32_t baseId) {
@@ -301,7 +301,8 @@ void Card::showItemSelected() {
   if (getChildByTag(kSaleMarkTag)) return;
   Ref<VxSprite> mark = cardPicture(kSaleMark);
   if (!mark) return;
-  if (Ref<VxTexture2D> off = VxTextureCache::sharedTextureCache()->addImage(kSaleMarkOff)) mark->setTexture(off);
+  if (Ref<VxTexture2D> off = VxTextureCache::sharedTextureCache()->addImage(kSaleMarkOff))
+    mark->setTexture(off);
   mark->setPosition(centre());
   addChild(mark, kSaleMarkTag, kSaleMarkTag);
 }

@@ -74,8 +74,8 @@ void CardLayer::setPageIndex(std::int32_t index) {
   if (!list) return;
   list->stopAllActions();
   const CGPoint to{-static_cast<float>(pageIndex_) * cutRect_.size.width, list->position().y};
-  list->runAction(
-      VxSequence::actions(VxMoveTo::actionWithDuration(kPageSlideTime, to), VxCallBlock::actionWithBlock([] {})));
+  list->runAction(VxSequence::actions(VxMoveTo::actionWithDuration(kPageSlideTime, to),
+                                      VxCallBlock::actionWithBlock([] {})));
 }
 
 std::int32_t CardLayer::pageOfIndex(std::size_t index) const {
@@ -137,7 +137,8 @@ void CardLayer::initPageWithCount(std::int32_t pages) {
   removeAllChildrenWithCleanup(true);
   cards_.reset();
   const std::int64_t perPage = static_cast<std::int64_t>(std::max(row_, 0)) * std::max(column_, 0);
-  pagesCount_ = std::clamp<std::int32_t>(pages, 1, static_cast<std::int32_t>(INT32_MAX / std::max<std::int64_t>(perPage, 1)));
+  pagesCount_ = std::clamp<std::int32_t>(
+      pages, 1, static_cast<std::int32_t>(INT32_MAX / std::max<std::int64_t>(perPage, 1)));
   capacity_ = static_cast<std::int32_t>(pagesCount_ * perPage);
   fillFrom_ = 0;
   buildGrid(false);
@@ -147,8 +148,7 @@ void CardLayer::initPageWithCount(std::int32_t pages) {
 void CardLayer::buildGrid(bool rounded) {
   const bool pad = gameui::onPad();
   const float s = cardGridSpacing();
-  Ref<VxLayerList> list =
-      VxLayerList::meshlist(row_, column_ * pagesCount_, CGPoint{s, s}, s, s);
+  Ref<VxLayerList> list = VxLayerList::meshlist(row_, column_ * pagesCount_, CGPoint{s, s}, s, s);
   if (!list) return;
   list->setIsDownward(true);
   list->setDelegate(this);
@@ -257,8 +257,8 @@ void CardLayer::registerWithTouchDispatcher() {
 }
 
 bool CardLayer::touchInCut(CGPoint p) const {
-  return p.x >= cutRect_.origin.x && p.x < cutRect_.origin.x + cutRect_.size.width && p.y >= cutRect_.origin.y &&
-         p.y < cutRect_.origin.y + cutRect_.size.height;
+  return p.x >= cutRect_.origin.x && p.x < cutRect_.origin.x + cutRect_.size.width &&
+         p.y >= cutRect_.origin.y && p.y < cutRect_.origin.y + cutRect_.size.height;
 }
 
 bool CardLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {

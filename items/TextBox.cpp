@@ -68,7 +68,7 @@ std::string textBoxEffectRows(const Value& row, const std::vector<gameui::Proper
 
 std::string textBoxPartName(std::int32_t part) {
   static constexpr std::array<std::string_view, 6> kPartKeys = {
-      "config_equipment_part_head", "config_equipment_part_body", "config_equipment_part_foot",
+      "config_equipment_part_head",     "config_equipment_part_body", "config_equipment_part_foot",
       "config_equipment_part_necklace", "config_equipment_part_sash", "config_equipment_part_ring"};
   if (part < 1 || part > 6) return std::string();
   return gameui::localizedText(kPartKeys[static_cast<std::size_t>(part - 1)]);
@@ -242,10 +242,11 @@ std::optional<std::string> TextBox::getEquipMessageWithItemID(std::int32_t itemI
 
   std::string text = textBoxTableText(row, "name") + textBoxNameStyle(textBoxInt(set, "quality")) + "^8*";
   text += textBoxTradeText(record);
-  text += textBoxPlainRow(
-              gameui::localizedFormat("cfpage_use_level", {static_cast<long long>(textBoxInt(row, "limit"))})) +
+  text += textBoxPlainRow(gameui::localizedFormat("cfpage_use_level",
+                                                  {static_cast<long long>(textBoxInt(row, "limit"))})) +
           "^8*";
-  text += textBoxPlainRow(gameui::localizedFormat("cfpage_equip_type", {textBoxPartName(textBoxInt(row, "part"))}));
+  text += textBoxPlainRow(
+      gameui::localizedFormat("cfpage_equip_type", {textBoxPartName(textBoxInt(row, "part"))}));
   for (const gameui::PropertyLabel& label : labels) {
     const double value = platform::doubleValue(platform::get(row, label.key));
     if (!(value > 0)) continue;
@@ -269,7 +270,8 @@ std::optional<std::string> TextBox::getEquipMessageWithItemID(std::int32_t itemI
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSetTiers = {
         {{"effect2", "cfpage_two_set"}, {"effect4", "cfpage_four_set"}, {"effect6", "cfpage_six_set"}}};
     for (const auto& [column, key] : kSetTiers) {
-      const std::string effect = gameui::setEffectText(platform::stringValue(platform::get(set, column)), labels);
+      const std::string effect =
+          gameui::setEffectText(platform::stringValue(platform::get(set, column)), labels);
       if (effect.empty()) continue;
       text += gameui::formatText("%@%@#888888#14#0*", {gameui::localizedText(key), effect});
     }

@@ -44,8 +44,8 @@ CardFields cardFieldsOf(const platform::Dict& dict) {
 }
 
 int compareCardsByQuality(const platform::Dict& first, const platform::Dict& second) {
-  const int byQuality = compareCardDictLarger(cardDictInt(first, carddict::kQuality),
-                                              cardDictInt(second, carddict::kQuality));
+  const int byQuality =
+      compareCardDictLarger(cardDictInt(first, carddict::kQuality), cardDictInt(second, carddict::kQuality));
   if (byQuality != 0) return byQuality;
   return compareCardDictLarger(cardDictInt(first, carddict::kBaseId), cardDictInt(second, carddict::kBaseId));
 }

@@ -42,8 +42,10 @@ std::vector<PropertyLabel> propertyLabels(std::size_t count) {
 std::string setEffectText(std::string_view effect, const std::vector<PropertyLabel>& labels) {
   std::string text(effect);
   for (char& c : text) {
-    if (c == '|') c = ' ';
-    else if (c == ':') c = '+';
+    if (c == '|')
+      c = ' ';
+    else if (c == ':')
+      c = '+';
   }
   std::string out;
   out.reserve(text.size());

@@ -37,9 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(text.find_first_of("*|#^") == std::string::npos);
   std::string plain;
   for (char c : effect) {
-    if (c == '|') plain.push_back(' ');
-    else if (c == ':') plain.push_back('+');
-    else if (c != '*' && c != '#' && c != '^') plain.push_back(c);
+    if (c == '|')
+      plain.push_back(' ');
+    else if (c == ':')
+      plain.push_back('+');
+    else if (c != '*' && c != '#' && c != '^')
+      plain.push_back(c);
   }
   check(gameui::setEffectText(effect, {}) == plain);
   return 0;

@@ -292,8 +292,9 @@ TEST_F(CardLayerTest, FateLevelFollowsItsExperience) {
     std::int32_t fid, exp, given;
     const char* label;
   };
-  const Case cases[] = {{12, 500, 1, "+5"},   {12, 599, 9, "+5"},  {12, 0, 3, "+1"},   {12, 1000, 1, "+10"},
-                        {12, 99999, 1, "+10"}, {13, 99999, 1, "+3"}, {37, 99999, 4, "+4"}, {37, 0, 0, "(none)"}};
+  const Case cases[] = {{12, 500, 1, "+5"},   {12, 599, 9, "+5"},    {12, 0, 3, "+1"},
+                        {12, 1000, 1, "+10"}, {12, 99999, 1, "+10"}, {13, 99999, 1, "+3"},
+                        {37, 99999, 4, "+4"}, {37, 0, 0, "(none)"}};
   auto layer = grid(4, 3, 12);
   Card* card = layer->getLayerItemArray()[0];
   std::int32_t id = 1;
@@ -392,9 +393,9 @@ TEST(CardOrderingTest, QualityThenStaticIdOrExperienceLargerFirstWithTies) {
     int byQuality, byExp;
   };
   const Case cases[] = {
-      {dict(5, 1, 0), dict(4, 9, 10), -1, 1},  {dict(4, 9, 10), dict(5, 1, 0), 1, -1},
-      {dict(3, 9, 5), dict(3, 2, 5), -1, 0},   {dict(3, 2, 7), dict(3, 9, 5), 1, -1},
-      {dict(3, 2, 5), dict(3, 2, 5), 0, 0},    {dict(-1, 0, -5), dict(0, 0, 0), 1, 1},
+      {dict(5, 1, 0), dict(4, 9, 10), -1, 1}, {dict(4, 9, 10), dict(5, 1, 0), 1, -1},
+      {dict(3, 9, 5), dict(3, 2, 5), -1, 0},  {dict(3, 2, 7), dict(3, 9, 5), 1, -1},
+      {dict(3, 2, 5), dict(3, 2, 5), 0, 0},   {dict(-1, 0, -5), dict(0, 0, 0), 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareCardsByQuality(c.first, c.second), c.byQuality);
@@ -408,7 +409,8 @@ TEST(CardOrderingTest, QualityThenStaticIdOrExperienceLargerFirstWithTies) {
   std::stable_sort(list.begin(), list.end(),
                    [](const Dict& a, const Dict& b) { return compareCardsByQuality(a, b) < 0; });
   std::vector<std::pair<int, int>> order;
-  for (const Dict& d : list) order.emplace_back(platform::intValue(d.at("quality")), platform::intValue(d.at("bid")));
+  for (const Dict& d : list)
+    order.emplace_back(platform::intValue(d.at("quality")), platform::intValue(d.at("bid")));
   EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{3, 4}, {3, 4}, {3, 1}, {1, 5}, {0, 9}}));
 
   // The sort that reads each dictionary once gives the same order, ties kept.

@@ -29,13 +29,15 @@ class CardScreenshotTest : public cardstest::CardsFixture {
     CardsFixture::SetUp();
     if (HasFatalFailure()) return;
     // The sample icons, where the file utilities read them.
-    const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
-    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-card-icons";
+    const auto from =
+        std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto to =
+        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-card-icons";
     std::error_code error;
     std::filesystem::create_directories(to, error);
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                          error);
+    std::filesystem::copy(
+        from, to,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
     hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
       switch (type) {
         case 31:
@@ -48,10 +50,18 @@ class CardScreenshotTest : public cardstest::CardsFixture {
           return {};
       }
     };
-    tables.as_object()["setting"] = Dict{{"qcolors", "0:eee4d0|1:31b652|2:0694d8|3:ef04de|4:f74900|5:f70000"}};
+    tables.as_object()["setting"] =
+        Dict{{"qcolors", "0:eee4d0|1:31b652|2:0694d8|3:ef04de|4:f74900|5:f70000"}};
     setRow("equip", 1001,
-           Dict{{"name", "青铜盔"}, {"sid", 7}, {"part", 1}, {"limit", 10}, {"price", 80}, {"HP", 50}, {"MPS", 5}});
-    setRow("eq_set", 7, Dict{{"quality", 3}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100"}, {"effect6", "ATK:30"}});
+           Dict{{"name", "青铜盔"},
+                {"sid", 7},
+                {"part", 1},
+                {"limit", 10},
+                {"price", 80},
+                {"HP", 50},
+                {"MPS", 5}});
+    setRow("eq_set", 7,
+           Dict{{"quality", 3}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100"}, {"effect6", "ATK:30"}});
     setRow("eq_level", 1, Dict{{"HP", 30}, {"DEF", 4}}, 3);
     for (int level = 2; level <= 10; ++level) setRow("fate_level", 2, Dict{{"exp", 100 * level}}, level);
     datatest::PlayerRecordBuilder record;

@@ -27,7 +27,9 @@ class CardsFixture : public vxtest::ResourceFixture {
     if (HasFatalFailure()) return;
     GameConfigure::StaticRows rows;
     const auto byId = [this](std::string_view table) {
-      return [this, table](std::int64_t id) { return platform::get(platform::get(tables, table), std::to_string(id)); };
+      return [this, table](std::int64_t id) {
+        return platform::get(platform::get(tables, table), std::to_string(id));
+      };
     };
     const auto byGroup = [this](std::string_view table) {
       return [this, table](std::int64_t group, std::int64_t level) {
@@ -41,7 +43,9 @@ class CardsFixture : public vxtest::ResourceFixture {
     rows.fate = byId("fate");
     rows.fateLevel = byGroup("fate_level");
     rows.equipmentLevel = byGroup("eq_level");
-    rows.setting = [this](std::string_view key) { return platform::get(platform::get(tables, "setting"), key); };
+    rows.setting = [this](std::string_view key) {
+      return platform::get(platform::get(tables, "setting"), key);
+    };
     GameConfigure::shared().setStaticRows(std::move(rows));
   }
   void TearDown() override {

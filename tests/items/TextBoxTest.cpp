@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/VxMenuItem.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
+#include "engine/input/VxMenuItem.h"
 #include "items/TextBox.h"
 #include "items/cardDictionary.h"
 #include "tests/items/CardsFixture.h"
@@ -39,14 +39,26 @@ class TextBoxTest : public cardstest::CardsFixture {
     setRow("fate_level", 13, Dict{{"exp", 50}}, 2);
     setRow("fate_level", 37, Dict{{"exp", 0}, {"DEF", 3}}, 1);
     setRow("equip", 3001,
-           Dict{{"name", "青铜*盔"}, {"sid", 7}, {"part", 1}, {"limit", 10}, {"price", 80}, {"HP", 50}, {"MPS", 5},
+           Dict{{"name", "青铜*盔"},
+                {"sid", 7},
+                {"part", 1},
+                {"limit", 10},
+                {"price", 80},
+                {"HP", 50},
+                {"MPS", 5},
                 {"MP", 0}});
     setRow("equip", 3002, Dict{{"name", "布鞋"}, {"sid", 99}, {"part", 3}, {"limit", 1}, {"price", 5}});
-    setRow("eq_set", 7, Dict{{"quality", 4}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100#"}, {"effect6", ""}});
+    setRow("eq_set", 7,
+           Dict{{"quality", 4}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100#"}, {"effect6", ""}});
     setRow("eq_level", 1, Dict{{"HP", 30}, {"DEF", 4}}, 3);
     datatest::PlayerRecordBuilder record;
     record.item(701, 41, 3).item(702, 42, 1).item(703, 99, 1);
-    record.fate(601, 12, 1).fate(602, 12, 10).fate(603, 13, 1).fate(604, 37, 1).fate(605, 12, 0).fate(606, 12, 11);
+    record.fate(601, 12, 1)
+        .fate(602, 12, 10)
+        .fate(603, 13, 1)
+        .fate(604, 37, 1)
+        .fate(605, 12, 0)
+        .fate(606, 12, 11);
     record.equipment(501, 3001, 0).equipment(502, 3001, 3).equipment(503, 3002, 0).equipment(504, 9999, 0);
     Dict built = record.build();
     // Experience and trade flags as the cases want them.
@@ -215,7 +227,8 @@ class CountingLayer : public VxLayer {
     return true;
   }
   void registerWithTouchDispatcher() override {
-    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher()) touches->addTargetedDelegate(this, -1, true);
+    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
+      touches->addTargetedDelegate(this, -1, true);
   }
   int began = 0;
 };

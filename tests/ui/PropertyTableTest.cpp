@@ -17,10 +17,10 @@ using gameui::PropertyLabel;
 using gameui::setEffectText;
 
 const std::vector<PropertyLabel>& smallTable() {
-  static const std::vector<PropertyLabel> table = {
-      {"HP", "生命", false},     {"MP", "士气", false},       {"MPS", "初始士气", false},
-      {"ATK", "ATK DEF", false}, {"DEF", "防御", false},      {"ADDHP", "生命回复", false},
-      {"ADDHP_P", "回复率", true}, {"", "空", false}};
+  static const std::vector<PropertyLabel> table = {{"HP", "生命", false},       {"MP", "士气", false},
+                                                   {"MPS", "初始士气", false},  {"ATK", "ATK DEF", false},
+                                                   {"DEF", "防御", false},      {"ADDHP", "生命回复", false},
+                                                   {"ADDHP_P", "回复率", true}, {"", "空", false}};
   return table;
 }
 

@@ -23,7 +23,8 @@ class RoleCardTest : public vxtest::ResourceFixture {
     start(idiom);
     const bool pad = idiom == Idiom::Pad;
     writeSolid(pad ? RoleCard::kPadBackground : RoleCard::kPhoneBackground, 40, 20, kPlain);
-    writeSolid(pad ? RoleCard::kPadSelectedBackground : RoleCard::kPhoneSelectedBackground, 40, 20, kSelected);
+    writeSolid(pad ? RoleCard::kPadSelectedBackground : RoleCard::kPhoneSelectedBackground, 40, 20,
+               kSelected);
   }
 
   // The card's children that are head icons.

@@ -35,7 +35,7 @@ using gameui::WindowComponent;
 using Idiom = platform::DeviceProfile::Idiom;
 
 bool isRed(vxtest::Rgba p) { return p.r > 150 && p.g < 90 && p.b < 90; }
-bool isGreen(vxtest::Rgba p) { return p.g > 120 && p.r < 100 && p.b < 100; }
+bool isShowcaseGreen(vxtest::Rgba p) { return p.g > 120 && p.r < 100 && p.b < 100; }
 bool isBlue(vxtest::Rgba p) { return p.b > 150 && p.r < 120; }
 bool isYellow(vxtest::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 120; }
 bool isDark(vxtest::Rgba p) { return p.r < 20 && p.g < 20 && p.b < 20; }
@@ -184,7 +184,7 @@ TEST_P(UiShowcaseTest, RememberedConfirmationWithItsToggle) {
   ASSERT_NE(alert->parent(), nullptr);
   ASSERT_NE(alert->toggle(), nullptr);
   shoot("alert-14");
-  EXPECT_TRUE(isGreen(middleOf(alert->okButton()))) << middleOf(alert->okButton());
+  EXPECT_TRUE(isShowcaseGreen(middleOf(alert->okButton()))) << middleOf(alert->okButton());
   EXPECT_TRUE(isRed(middleOf(alert->cancelButton()))) << middleOf(alert->cancelButton());
   EXPECT_GT(countIn(alert, isYellow), 10) << "the gold amount in the message";
 }
@@ -206,7 +206,7 @@ TEST_P(UiShowcaseTest, MessageBoxWithStyledRows) {
     gold += p.r > 200 && p.g > 170 && p.b < 80;
   }
   EXPECT_GE(gold, 1) << "the gold border";
-  EXPECT_GT(countIn(box.get(), isGreen), 10) << "the green row";
+  EXPECT_GT(countIn(box.get(), isShowcaseGreen), 10) << "the green row";
 }
 
 TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
@@ -219,7 +219,7 @@ TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
   advance(0.2);
   shoot("rich-text");
   EXPECT_GT(countIn(text.get(), isRed), 20);
-  EXPECT_GT(countIn(text.get(), isGreen), 20);
+  EXPECT_GT(countIn(text.get(), isShowcaseGreen), 20);
   EXPECT_GT(countIn(text.get(), [](vxtest::Rgba p) { return p.b > 140 && p.g > 100 && p.r < 100; }), 20)
       << "the link and its underline";
   EXPECT_TRUE(holds<gameui::BrowLayer>(text.get())) << "the emoticon";

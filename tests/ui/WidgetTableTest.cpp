@@ -34,7 +34,7 @@ class TableOwner : public VxLayer {
 };
 
 // Records the argument its event brings.
-class Receiver : public platform::Object {
+class WidgetTableReceiver : public platform::Object {
  public:
   void hit(platform::Object* argument) {
     ++calls;
@@ -242,11 +242,11 @@ TEST_F(WidgetTableTest, TouchesOutsideASecondTouchAndCellsWithoutTouchesAreRefus
 
 TEST_F(WidgetTableTest, AWidgetSendsItsEventWithOrWithoutItsArgument) {
   start(Idiom::Pad);
-  auto receiver = make<Receiver>();
+  auto receiver = make<WidgetTableReceiver>();
   auto widget = cell(10, 10);
   widget->doEvent();  // nothing set: nothing happens
   widget->setTarget(receiver.get());
-  widget->setCall(VX_SEL(Receiver::hit));
+  widget->setCall(VX_SEL(WidgetTableReceiver::hit));
   widget->doEvent();
   EXPECT_EQ(receiver->calls, 1);
   EXPECT_EQ(receiver->last, nullptr);
@@ -261,9 +261,9 @@ TEST_F(WidgetTableTest, AWidgetSendsItsEventWithOrWithoutItsArgument) {
   EXPECT_EQ(receiver->calls, 2);
   // A target that has gone is not called.
   {
-    auto gone = make<Receiver>();
+    auto gone = make<WidgetTableReceiver>();
     widget->setTarget(gone.get());
-    widget->setCall(VX_SEL(Receiver::hit));
+    widget->setCall(VX_SEL(WidgetTableReceiver::hit));
   }
   widget->doEvent();
   EXPECT_EQ(widget->target(), nullptr);

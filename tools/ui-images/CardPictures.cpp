@@ -23,7 +23,8 @@ void drawLockedSlot(Canvas& c, double u) {
   const Colour metal{170, 160, 140};
   const Vec centre{w / 2, h / 2};
   const double s = w / 40;  // the design is 40 units across
-  c.fill(border(roundRect(centre.x - 6 * s, centre.y - 12 * s, centre.x + 6 * s, centre.y + 2 * s, 6 * s), 2.4 * s),
+  c.fill(border(roundRect(centre.x - 6 * s, centre.y - 12 * s, centre.x + 6 * s, centre.y + 2 * s, 6 * s),
+                2.4 * s),
          metal);
   c.fill(roundRect(centre.x - 9 * s, centre.y - 3 * s, centre.x + 9 * s, centre.y + 11 * s, 2 * s), metal);
   c.fill(circle(centre.x, centre.y + 3 * s, 2 * s), Colour{34, 26, 20});
@@ -43,8 +44,10 @@ void drawCardPictures(Painter& p) {
   };
   padOnly("images/ui/panel/t26.png", 95, 58, [](Canvas& c, double u) { drawHeroCardPlate(c, u, false); });
   padOnly("images/ui/panel/t27.png", 95, 58, [](Canvas& c, double u) { drawHeroCardPlate(c, u, true); });
-  p.both({"images/ui/wback/t26.png", 48, 31, 0, 0}, [](Canvas& c, double u) { drawHeroCardPlate(c, u, false); });
-  p.both({"images/ui/wback/t27.png", 48, 31, 0, 0}, [](Canvas& c, double u) { drawHeroCardPlate(c, u, true); });
+  p.both({"images/ui/wback/t26.png", 48, 31, 0, 0},
+         [](Canvas& c, double u) { drawHeroCardPlate(c, u, false); });
+  p.both({"images/ui/wback/t27.png", 48, 31, 0, 0},
+         [](Canvas& c, double u) { drawHeroCardPlate(c, u, true); });
   padOnly("images/ui/common/qualityClose.png", 80, 80, drawLockedSlot);
   p.both({"images/ui/wback/qualityClose.png", 40, 40, 0, 0}, drawLockedSlot);
 }
