@@ -277,8 +277,9 @@ CardGridStage* bagStage() {
 }
 
 Ref<ItemManager> openBag(CardGridStage* s) {
-  Ref<ItemManager> bag = ItemManager::create(CGSize{276, 368});
-  bag->setPosition(CGPoint{567, 80});
+  // The phone's bag (the stage's device profile is the phone's).
+  Ref<ItemManager> bag = ItemManager::create(CGSize{138, 184});
+  bag->setPosition(CGPoint{283.5f, 40});
   s->scene->addChild(bag, 10);
   bag->updateContainerWithType(0);
   return bag;
