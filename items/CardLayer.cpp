@@ -265,7 +265,7 @@ bool CardLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   if (!touch) return false;
   const CGPoint p = convertToNodeSpace(touch->locationInGL());
   if (!touchInCut(p)) return false;
-  touchStartTime_ = static_cast<float>(platform::Clock::shared().now());
+  touchStartTime_ = platform::Clock::shared().now();
   startMovePos_ = pageStartMovePos_ = p;
   showNeighPage();
   return true;

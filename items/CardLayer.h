@@ -100,7 +100,10 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
   void setCutRect(const CGRect& rect) { cutRect_ = rect; }
   std::int32_t pageIndex() const { return pageIndex_; }
   bool isMovePage() const { return isMovePage_; }
-  float touchStartTime() const { return touchStartTime_; }
+  // The clock's time at the touch's start (seconds, kept whole in a double:
+  // a float of today's clock is only good to a minute), -1 while no touch is
+  // timed.
+  double touchStartTime() const { return touchStartTime_; }
   platform::Object* target() const { return target_.lock().get(); }
   void setTarget(platform::Object* target) { target_ = target; }
 
@@ -127,7 +130,7 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
   std::int32_t pageIndex_ = 0;
   bool isMovePage_ = false;
   platform::WeakRef<platform::Object> target_;
-  float touchStartTime_ = -1;
+  double touchStartTime_ = -1;
   bool isMoveItem_ = false;
   bool isMovePackage_ = false;
   bool isMoveTouch_ = false;

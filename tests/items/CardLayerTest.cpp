@@ -135,6 +135,9 @@ TEST_F(CardLayerTest, DictionariesWithoutAnObjectOrCountLeaveTheCardAsItWas) {
 
 TEST_F(CardLayerTest, DragPaging) {
   startOn(Idiom::Phone);
+  // Today's clock, in seconds since its reference date: the touch's start
+  // time keeps its fraction.
+  clock_.advance(800000000.25);
   struct Case {
     const char* name;
     std::int32_t startPage;
@@ -160,7 +163,7 @@ TEST_F(CardLayerTest, DragPaging) {
     layer->startPageIndex(c.startPage);
     const float y = 100;
     touch(TouchPhase::Began, *layer, {60, y});
-    EXPECT_GE(layer->touchStartTime(), 0);
+    EXPECT_EQ(layer->touchStartTime(), now());
     for (float x : c.moves) touch(TouchPhase::Moved, *layer, {x, y});
     EXPECT_EQ(layer->touchStartTime(), -1);
     touch(TouchPhase::Ended, *layer, {c.endX, y});
