@@ -1,0 +1,55 @@
+#pragma once
+// One formation in the formation window's list: its picture, its name and
+// level, a learn or level-up mark and, while it is the formation in use, the
+// "in use" label. The formation in use and the selected one show the
+// highlighted background and title colour. Its tag is the formation id.
+
+#include <cstdint>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "ui/VxListItem.h"
+
+class PhalanxInfoMenu : public VxListItem {
+ public:
+  static constexpr const char* kBackgroundImage = "images/ui/panel/phalanx_menu_bg.png";
+  static constexpr const char* kCurrentBackgroundImage = "images/ui/panel/phalanx_menu_bg2.png";
+  static constexpr const char* kStudyImage = "images/ui/button/bt_study.png";
+  static constexpr const char* kLevelupImage = "images/ui/button/bt_levelup.png";
+  static constexpr _vxColor3B kColor{47, 19, 8};
+  static constexpr _vxColor3B kCurrentColor{254, 242, 99};
+
+  static Ref<PhalanxInfoMenu> menuWithPhalanxId(std::int32_t formationId);
+  bool initWithPhalanxId(std::int32_t formationId);
+
+  void setIsActive(bool active);
+  void setIsSelected(bool selected);
+  bool isActive() const { return isActive_; }
+  bool isSelected() const { return isSelected_; }
+
+  VxSprite* study() const { return study_.get(); }
+  VxSprite* levelup() const { return levelup_.get(); }
+  VxLabelTTF* use() const { return use_.get(); }
+  VxLabelTTF* title() const { return title_.get(); }
+  bool studyShown() const { return studyShown_; }
+  bool levelupShown() const { return levelupShown_; }
+  void setStudyShown(bool shown);
+  void setLevelupShown(bool shown);
+  // The highlighted background is shown.
+  bool isHighlighted() const { return currentItemBg_ && currentItemBg_->visible(); }
+
+ private:
+  void showHighlight(bool on);
+
+  Ref<VxSprite> itemBg_;
+  Ref<VxSprite> currentItemBg_;
+  Ref<VxSprite> icon_;
+  Ref<VxSprite> study_;
+  Ref<VxSprite> levelup_;
+  Ref<VxLabelTTF> use_;
+  Ref<VxLabelTTF> title_;
+  bool isActive_ = false;
+  bool isSelected_ = false;
+  bool studyShown_ = false;
+  bool levelupShown_ = false;
+};
