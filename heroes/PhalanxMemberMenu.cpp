@@ -41,7 +41,6 @@ void PhalanxMemberMenu::onEnter() {
 }
 
 void PhalanxMemberMenu::setInArray(bool in) {
+  inArray_ = in;
   if (inIcon_) inIcon_->setVisible(in);
 }
-
-bool PhalanxMemberMenu::isInArray() const { return inIcon_ && inIcon_->visible(); }

@@ -17,10 +17,11 @@ class PhalanxMemberMenu : public VxSprite {
   void onEnter() override;
 
   void setInArray(bool in);
-  bool isInArray() const;
+  bool isInArray() const { return inArray_; }
   VxNode* characterIcon() const { return characterIcon_.get(); }
 
  private:
   Ref<VxNode> characterIcon_;
   Ref<VxSprite> inIcon_;
+  bool inArray_ = false;
 };

@@ -1,0 +1,96 @@
+// The formation window: the formation it opens on, the member column's
+// marks, what it clears on exit, registration with the window host, and
+// screenshots of the window and of a drag with its tip on both devices.
+
+#include "heroes/PhalanxPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "heroes/installHeroesUiHooks.h"
+#include "tests/heroes/PhalanxFixture.h"
+#include "ui/Window.h"
+
+namespace phalanxtest {
+namespace {
+
+class PhalanxPanelTest : public PhalanxFixture {};
+
+TEST_F(PhalanxPanelTest, OpensOnTheFormationInUseAndMarksItsHeroes) {
+  struct OpenCase {
+    const char* name;
+    std::int32_t posId;
+    std::int32_t shown;
+  };
+  for (const OpenCase& c : {OpenCase{"in use", 6, 2}, OpenCase{"no such record", 99, 1}}) {
+    SCOPED_TRACE(c.name);
+    open(Idiom::Pad, record().formation(6, 2, 1, {{2, kMainRole}, {1, 15}}).player("posId", c.posId));
+    EXPECT_EQ(grid()->phalanxId(), c.shown);
+    EXPECT_EQ(list()->activePid(), c.shown);
+    EXPECT_EQ(list()->selectedPid(), c.shown);
+    EXPECT_EQ(phalanx::currentDetail(), grid());
+    // Party heroes only, in role-list order.
+    std::vector<std::int32_t> column;
+    for (const Ref<PhalanxMemberMenu>& member : members()->memberArray()) column.push_back(member->tag());
+    EXPECT_EQ(column, (std::vector<std::int32_t>{kMainRole, 12, 13, 15, 21}));
+    for (const Ref<PhalanxMemberMenu>& member : members()->memberArray()) {
+      const bool in = c.shown == 1 ? (member->tag() == kMainRole || member->tag() == 12 || member->tag() == 13)
+                                   : (member->tag() == kMainRole || member->tag() == 15);
+      EXPECT_EQ(member->isInArray(), in) << member->tag();
+    }
+    closeWindow();
+  }
+}
+
+TEST_F(PhalanxPanelTest, ExitDropsTheGridAndTheTouchLock) {
+  open(Idiom::Phone);
+  press(slotPoint(2));
+  ASSERT_TRUE(phalanx::touchLock());
+  Ref<PhalanxDetail> kept = grid();
+  closeWindow();
+  EXPECT_EQ(phalanx::currentDetail(), nullptr);
+  EXPECT_FALSE(phalanx::touchLock());
+  EXPECT_EQ(kept->getChildByTag(PhalanxDetail::kDraggedTag), nullptr);
+  // A reply after the window closed goes to the link's applier.
+  open(Idiom::Phone);
+  drag(slotPoint(2), slotPoint(5));
+  ASSERT_EQ(sentOf("posSet").size(), 1u);
+  closeWindow();
+  EXPECT_TRUE(GameConnectionRequest::liveRequests().empty() ||
+              GameConnectionRequest::liveRequests().back()->target() == nullptr);
+}
+
+TEST_F(PhalanxPanelTest, WindowHostOpensTypeSix) {
+  start(Idiom::Pad);
+  store().initPlayerData(record().build());
+  gameui::Window::setPanelMakers(heroesWindowMakers());
+  EXPECT_EQ(gameui::Window::shared()->showWindow(PhalanxPanel::kWindowType, true), 1);
+  advance(0.5);
+  ASSERT_NE(phalanx::currentDetail(), nullptr);
+  EXPECT_EQ(phalanx::currentDetail()->phalanxId(), 1);
+  gameui::Window::shared()->removeWindow(PhalanxPanel::kWindowType);
+  advance(0.5);
+  EXPECT_EQ(phalanx::currentDetail(), nullptr);
+  gameui::Window::stopAll();
+  gameui::Window::clearPanelMakers();
+}
+
+TEST_F(PhalanxPanelTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+    open(idiom);
+    advance(0.5);
+    shoot("formation-window-" + device + ".png");
+    const CGPoint to = slotPoint(7);
+    press(slotPoint(2));
+    moveTo(to);
+    moveTo(to);
+    advance(0.2);
+    EXPECT_TRUE(grid()->phalanxAttributeTips()->visible());
+    shoot("formation-drag-" + device + ".png");
+    release(to);
+    closeWindow();
+  }
+}
+
+}  // namespace
+}  // namespace phalanxtest
