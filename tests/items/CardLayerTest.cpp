@@ -82,6 +82,28 @@ TEST_F(CardLayerTest, CapacityIsRoundedUpToWholePages) {
   }
 }
 
+TEST_F(CardLayerTest, RebuildingWithAPageCountReplacesTheGridAndSlidesToTheFirstPage) {
+  startOn(Idiom::Phone);
+  auto layer = grid(4, 3, 24);
+  layer->startPageIndex(1);
+  layer->initPageWithCount(3);
+  EXPECT_EQ(layer->getPagesCount(), 3);
+  EXPECT_EQ(layer->capacity(), 36);
+  EXPECT_EQ(layer->getLayerItemArray().size(), 36u);
+  int lists = 0;
+  for (std::uint32_t i = 0; i < layer->children()->count(); ++i) {
+    lists += dynamic_cast<VxLayerList*>(layer->children()->objectAtIndex(i)) ? 1 : 0;
+  }
+  EXPECT_EQ(lists, 1) << "the old grid went first";
+  // The phone's bar is a page wide here (half a page after reload).
+  auto* dots = dynamic_cast<gameui::PageDot*>(layer->getChildByTag(CardLayer::kPageDotTag));
+  ASSERT_NE(dots, nullptr);
+  EXPECT_FLOAT_EQ(dots->contentSize().width, layer->cutRect().size.width);
+  EXPECT_EQ(layer->pageIndex(), 0);
+  EXPECT_TRUE(layer->addItemWithDict(item(1)));
+  EXPECT_EQ(layer->getLayerItemArray()[0]->getItemID(), 1);
+}
+
 TEST_F(CardLayerTest, FillsPageByPageRowByRowAtListIndexColumnPlusColumnsTimesPagePlusRowTimesPages) {
   startOn(Idiom::Phone);
   // Two rows and two columns a page, three pages: 12 cards.

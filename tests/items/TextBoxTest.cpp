@@ -246,6 +246,11 @@ TEST_F(TextBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
     send(TouchPhase::Ended, at);
     EXPECT_EQ(detail->parent(), nullptr);
   }
+  // A cancelled touch ends it too.
+  auto detail = box();
+  send(TouchPhase::Began, CGPoint{60, 60});
+  send(TouchPhase::Cancelled, CGPoint{60, 60});
+  EXPECT_EQ(detail->parent(), nullptr);
   EXPECT_EQ(behind->began, 0);
   tap(CGPoint{50, 50});
   EXPECT_EQ(behind->began, 1);
