@@ -2,6 +2,7 @@
 
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/GemActions.h"
+#include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
 
 #include <algorithm>
@@ -168,38 +169,54 @@ struct Context {
 
 // Formations.
 
+// The formation requests name a formation by "pid": the record id for
+// "posActive" and "posUpgrade", the formation id for "posStudy". Everything
+// else comes from the character's own record and the world's rows.
+
 Reply posActive(Context& c) {
-  std::int64_t id = c.arg("playerPhalanxId");
-  if (!findIn(c.formations(), "id", id)) return refuse(kErrorBadRequest);
+  const std::int64_t id = c.arg("pid");
+  const object* formation = findIn(c.formations(), "id", id);
+  if (!formation) return refuse(kErrorBadRequest);
+  // The party fights in a formation only with the main character in it.
+  bool hasMain = false;
+  for (int cell = 1; cell <= 15; ++cell) {
+    if (jsonField(*formation, slotKey("s", cell)) == jsonField(c.player(), "rid")) hasMain = true;
+  }
+  if (!hasMain) return refuse(kErrorBadRequest);
   c.player()["posId"] = id;
   return Reply{1, std::nullopt, object{{"playerPhalanxId", id}}};
 }
 
 Reply posUpgrade(Context& c) {
-  object* formation = findIn(c.formations(), "posId", c.arg("posId"));
-  if (!formation || jsonField(*formation, "level") != c.arg("level")) return refuse(kErrorBadRequest);
-  std::int64_t level = jsonField(*formation, "level") + 1;
-  const object* next = c.tables.levelRow("pos_level", c.arg("posId"), level);
+  object* formation = findIn(c.formations(), "id", c.arg("pid"));
+  if (!formation) return refuse(kErrorBadRequest);
+  const std::int64_t posId = jsonField(*formation, "posId");
+  const std::int64_t level = jsonField(*formation, "level") + 1;
+  const object* next = c.tables.levelRow("pos_level", posId, level);
   if (!next) return refuse(kErrorBadRequest);
   if (jsonField(c.player(), "level") < jsonField(*next, "unlock")) return refuse(kErrorLevel);
-  std::int64_t cost = jsonField(*next, "coin1");
-  if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
+  const std::int64_t cost = jsonField(*next, "coin1");
+  if (cost < 0 || c.coins("coin1") < cost) return refuse(kErrorNoSilver);
   (*formation)["level"] = level;
   c.setCoins("coin1", c.coins("coin1") - cost);
-  return Reply{1, std::nullopt,
-               object{{"posId", c.arg("posId")}, {"level", level}, {"coin1", c.coins("coin1")}}};
+  return Reply{1, std::nullopt, object{{"posId", posId}, {"level", level}, {"coin1", c.coins("coin1")}}};
 }
 
 Reply posStudy(Context& c) {
-  std::int64_t posId = c.arg("posId");
+  const std::int64_t posId = c.arg("pid");
   if (!c.tables.row("position", posId) || findIn(c.formations(), "posId", posId))
     return refuse(kErrorBadRequest);
   const object* first = c.tables.levelRow("pos_level", posId, 1);
   if (!first) return refuse(kErrorBadRequest);
-  if (jsonField(c.player(), "level") < jsonField(*first, "unlock")) return refuse(kErrorLevel);
-  std::int64_t cost = jsonField(*first, "coin1");
-  if (c.coins("coin1") < cost) return refuse(kErrorNoSilver);
-  std::int64_t id = largestId(c.formations()) + 1;
+  // Offered from the level-1 row's player level and completed quest.
+  if (jsonField(c.player(), "level") < jsonField(*first, "lockLevel") ||
+      jsonField(c.player(), "level") < jsonField(*first, "unlock"))
+    return refuse(kErrorLevel);
+  const std::int64_t quest = jsonField(*first, "lockTask");
+  if (quest != 0 && !completedQuests(c.record).count(quest)) return refuse(kErrorBadRequest);
+  const std::int64_t cost = jsonField(*first, "coin1");
+  if (cost < 0 || c.coins("coin1") < cost) return refuse(kErrorNoSilver);
+  const std::int64_t id = largestId(c.formations()) + 1;
   object formation{{"id", id}, {"pid", jsonField(c.player(), "id")}, {"posId", posId}, {"level", 1}};
   for (int cell = 1; cell <= 15; ++cell) formation[slotKey("s", cell)] = 0;
   c.formations().push_back(std::move(formation));
@@ -207,15 +224,22 @@ Reply posStudy(Context& c) {
   return Reply{1, std::nullopt, object{{"pid", id}, {"coin1", c.coins("coin1")}}};
 }
 
-// The whole formation record with its new cells: each cell empty or a hero of
-// the line-up, none twice, and the main character kept in it.
+// The whole formation record with its new cells: each filled cell open at
+// the formation's level (its level row's text not empty), each hero one of
+// the line-up and placed once, and the main character kept in it. The
+// formation and its level are the character's own, whatever the request says.
 Reply posSet(Context& c) {
   object* formation = findIn(c.formations(), "id", c.arg("id"));
   if (!formation) return refuse(kErrorBadRequest);
+  const object* row = c.tables.levelRow("pos_level", jsonField(*formation, "posId"), jsonField(*formation, "level"));
+  if (!row) return refuse(kErrorBadRequest);
   std::set<std::int64_t> placed;
   for (int cell = 1; cell <= 15; ++cell) {
     std::int64_t rid = c.arg(slotKey("s", cell));
     if (rid == 0) continue;
+    auto open = row->find(slotKey("s", cell));
+    if (open == row->end() || !open->value().is_string() || open->value().as_string().empty())
+      return refuse(kErrorBadRequest);
     object* hero = findIn(c.roles(), "rid", rid);
     if (rid < 0 || !hero || jsonField(*hero, "status") != 1 || !placed.insert(rid).second) {
       return refuse(kErrorBadRequest);

@@ -84,39 +84,63 @@ struct Case {
 
 TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenAccepted) {
   const std::vector<Case> cases{
-      // Formations.
-      {"posActive", R"({"posId": 2, "playerPhalanxId": 2})",
+      // Formations: "pid" is the record id for "posActive" and "posUpgrade",
+      // the formation id for "posStudy".
+      {"posActive", R"({"pid": 2})",
        [](object& r) {
-         r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}});
+         r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}, {"s5", 2}});
        },
        1, R"({"playerPhalanxId":2})", [](const object& r) { EXPECT_EQ(player(r, "posId"), 2); }},
-      {"posActive", R"({"posId": 2, "playerPhalanxId": 9})", {}, 0, "2", {}},
+      {"posActive", R"({"pid": 9})", {}, 0, "2", {}},  // no such record
+      {"posActive", R"({"pid": 2, "playerPhalanxId": 1})",
+       [](object& r) {
+         r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}, {"s5", 11}});
+       },
+       0, "2", {}},  // without the main character
       {"posUpgrade",
-       R"({"posId": 1, "level": 1})",
+       R"({"pid": 1, "posId": 2, "level": 7})",
        {},
        1,
-       R"({"posId":1,"level":2,"coin1":5000})",
-       [](const object& r) { EXPECT_EQ(r.at("position").at(0).at("level"), 2); }},
-      {"posUpgrade", R"({"posId": 1, "level": 2})", {}, 0, "2", {}},  // not its level
+       R"({"posId":1,"level":2,"coin1":4000})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("position").at(0).at("level"), 2);
+         EXPECT_EQ(player(r, "coin1"), 4000);
+       }},
+      {"posUpgrade", R"({"pid": 7})", {}, 0, "2", {}},  // no such record
       {"posUpgrade",
-       R"({"posId": 1, "level": 2})",
+       R"({"pid": 1})",
        [](object& r) { r["position"].as_array()[0].as_object()["level"] = 2; },
        0,
        "2",
        {}},  // no level 3
+      {"posUpgrade", R"({"pid": 1})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13",
+       {}},  // level 2 needs 10
+      {"posUpgrade", R"({"pid": 1})", [](object& r) { r["player"].as_object()["coin1"] = 999; }, 0, "10", {}},
       {"posStudy",
-       R"({"pid": 101, "posId": 2})",
+       R"({"pid": 2, "posId": 9})",
        {},
        1,
-       R"({"pid":2,"coin1":5000})",
+       R"({"pid":2,"coin1":4500})",
        [](const object& r) {
          const object& f = r.at("position").at(1).as_object();
          EXPECT_EQ(f.at("posId"), 2);
          EXPECT_EQ(f.at("level"), 1);
+         EXPECT_EQ(f.at("pid"), 101);
          EXPECT_EQ(f.at("s15"), 0);
        }},
-      {"posStudy", R"({"pid": 101, "posId": 1})", {}, 0, "2", {}},  // owned already
-      {"posStudy", R"({"pid": 101, "posId": 7})", {}, 0, "2", {}},  // no such formation
+      {"posStudy", R"({"pid": 1})", {}, 0, "2", {}},   // owned already
+      {"posStudy", R"({"pid": 77})", {}, 0, "2", {}},  // no such formation
+      {"posStudy", R"({"pid": 8})", {}, 0, "13", {}},  // offered from level 25
+      {"posStudy", R"({"pid": 6})", {}, 0, "2", {}},   // quest 3 not done
+      {"posStudy", R"({"pid": 6})",
+       [](object& r) {
+         r["player"].as_object()["coin1"] = 6000;
+         r["task"].as_object()["taskIds"] = standin::completedQuestsText({3});
+       },
+       1, R"({"pid":2,"coin1":0})", {}},
+      {"posStudy", R"({"pid": 6})",
+       [](object& r) { r["task"].as_object()["taskIds"] = standin::completedQuestsText({3}); }, 0, "10",
+       {}},  // 6,000 silver
       {"posSet",
        R"({"id": 1, "posId": 1, "level": 1, "s8": 2, "s9": 11})",
        {},
@@ -126,9 +150,12 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(r.at("position").at(0).at("s9"), 11);
          EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
        }},
-      {"posSet", R"({"id": 1, "s8": 2, "s9": 12})", {}, 0, "2", {}},  // hero out of the line-up
-      {"posSet", R"({"id": 1, "s8": 2, "s9": 2})", {}, 0, "2", {}},   // a hero twice
-      {"posSet", R"({"id": 1, "s9": 11})", {}, 0, "2", {}},           // without the main character
+      {"posSet", R"({"id": 1, "s8": 2, "s9": 12})", {}, 0, "2", {}},   // hero out of the line-up
+      {"posSet", R"({"id": 1, "s8": 2, "s9": 2})", {}, 0, "2", {}},    // a hero twice
+      {"posSet", R"({"id": 1, "s9": 11})", {}, 0, "2", {}},            // without the main character
+      {"posSet", R"({"id": 1, "s8": 2, "s10": 11})", {}, 0, "2", {}},  // cell 10 closed at level 1
+      // The record's own level counts, not the one the request names.
+      {"posSet", R"({"id": 1, "level": 2, "posId": 3, "s8": 2, "s1": 11})", {}, 0, "2", {}},
       // Heroes.
       // Recruiting 13 takes 2 of item 101 (the whole stack 4) and 5 of item 201.
       {"invite",
