@@ -74,7 +74,13 @@ TEST_F(PhalanxPanelTest, WindowHostOpensTypeSix) {
   gameui::Window::clearPanelMakers();
 }
 
-TEST_F(PhalanxPanelTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
+// With the application's own pictures.
+class PhalanxScreenshotTest : public PhalanxFixture {
+ protected:
+  PhalanxScreenshotTest() { bundleResources_ = true; }
+};
+
+TEST_F(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
     open(idiom);

@@ -95,5 +95,6 @@ void drawHammerPictures(Painter& p);
 void drawBagPictures(Painter& p);
 void drawJewelPictures(Painter& p);
 void drawHeroPanelPictures(Painter& p);
+void drawFormationPictures(Painter& p);
 
 }  // namespace uiimages

@@ -754,6 +754,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawBagPictures(painter);
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
+  drawFormationPictures(painter);
   return out.ok;
 }
 
