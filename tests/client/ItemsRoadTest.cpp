@@ -4,7 +4,8 @@
 // a piece shows its pop-up, whose equip button puts it on the hero shown
 // (the server keeps it worn and the piece it replaced back in the bag). In
 // town a tap on the jeweller, the jewel merchant or the forger walks to
-// him, his line shows, and its OK opens his window. The screens are kept as pictures under
+// him, his line shows, and its OK opens his window; the forger's
+// strengthens a worn piece through the tutorial's steps. The screens are kept as pictures under
 // <build>/test-output/client-road/items-*.png.
 
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include "heroes/PlayerPanel.h"
 #include "hud/GameUI.h"
 #include "hud/GameUIRoleHead.h"
+#include "items/EquipmentIcon.h"
 #include "items/EquipmentTray.h"
+#include "items/HammerPanel.h"
 #include "items/ItemCanvas.h"
 #include "items/ItemDescribetion.h"
 #include "items/ItemManager.h"
@@ -172,7 +175,8 @@ TEST_F(ItemsRoadTest, TheHeroPanelFiltersTheShowcaseBagAndAPieceIsWornFromItsPop
 // The item NPCs in town: a tap walks to each, his line shows, and its OK
 // opens his window (the jeweller the jewel window, the jewel merchant the
 // jewel shop, whose offer the stand-in then keeps, the forger
-// strengthening); the window's close button closes it.
+// strengthening, where a worn piece is strengthened); the window's close
+// button closes it.
 TEST_F(ItemsRoadTest, TheForgerJewellerAndJewelMerchantOpenTheirWindows) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   servers_.world().setShowcaseBag(true);
@@ -212,13 +216,7 @@ TEST_F(ItemsRoadTest, TheForgerJewellerAndJewelMerchantOpenTheirWindows) {
       ASSERT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) { record = r; }));
       EXPECT_EQ(record.at("gemShop").at("sids").as_array().size(), 5u);
     }
-    if (type == 11) {
-      // Strengthening opens on the tutorial's first step for a new
-      // character, whose tip takes every touch but its target's: the road
-      // ends there.
-      EXPECT_TRUE(Intro::isIntroOpen());
-      break;
-    }
+    if (type == 11) break;  // strengthened below
     gameui::WindowComponent* window = windowOpen(type);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->closeButton(), nullptr);
@@ -226,6 +224,37 @@ TEST_F(ItemsRoadTest, TheForgerJewellerAndJewelMerchantOpenTheirWindows) {
     ASSERT_TRUE(pumpUntil([type] { return windowOpen(type) == nullptr; }));
     advance(1.5);
   }
+
+  // Strengthening opens on the tutorial for a new character, whose tip
+  // takes every touch but its target's: the first slot's piece (the head,
+  // at level 5) dragged onto the anvil, then the strengthen button. The
+  // stand-in raises the piece to level 6 for its stones and silver.
+  auto* anvil = dynamic_cast<HammerPanel*>(windowOpen(HammerPanel::kWindowType));
+  ASSERT_NE(anvil, nullptr);
+  EXPECT_TRUE(Intro::isIntroOpen());
+  EquipmentIcon* head = anvil->iconAt(0);
+  ASSERT_NE(head, nullptr);
+  const std::int32_t pieceId = head->ueid();
+  EXPECT_EQ(head->level(), 5);
+  auto storedLevel = [&] {
+    boost::json::object record;
+    EXPECT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) { record = r; }));
+    for (const auto& piece : record.at("ilist").at("equip").as_array()) {
+      if (piece.at("id") == pieceId) return piece.at("level").to_number<std::int64_t>();
+    }
+    return std::int64_t{-1};
+  };
+  send(platform::TouchPhase::Began, anvil->convertToWorldSpace(HammerPanel::slotPoint(0)));
+  send(platform::TouchPhase::Moved, anvil->convertToWorldSpace(HammerPanel::anvilPoint()));
+  send(platform::TouchPhase::Ended, anvil->convertToWorldSpace(HammerPanel::anvilPoint()));
+  advance(1.0);
+  ASSERT_TRUE(anvil->strengthenItem()->visible());
+  saveScreen("items-8-piece-on-the-anvil");
+  tap(centreOf(anvil->strengthenItem()));
+  ASSERT_TRUE(pumpUntil([&] { return storedLevel() == 6 && !linkBusy(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !anvil->isSende() && !anvil->isDisplayEffect(); }));
+  advance(1.0);
+  saveScreen("items-9-strengthened");
 }
 
 }  // namespace
