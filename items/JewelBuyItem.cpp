@@ -74,9 +74,11 @@ JewelBuyItem::~JewelBuyItem() { GameConnection::freeRequest(this); }
 
 void JewelBuyItem::onEnter() {
   VxLayer::onEnter();
+  // A cell that enters again keeps one background.
+  removeChildByTag(kBackgroundTag, true);
   if (Ref<VxSprite> background = VxSprite::spriteWithFile(kBackgroundImage)) {
     background->setAnchorPoint(CGPoint{0, 0});
-    addChild(background, -1);
+    addChild(background, -1, kBackgroundTag);
     setContentSize(background->contentSize());
   }
   if (jewelShopId_ >= 1) {

@@ -18,6 +18,7 @@
 
 class JewelBuyItem : public VxLayer {
  public:
+  static constexpr int kBackgroundTag = 10000;
   static constexpr int kFrameTag = 10001;
   static constexpr int kIconTag = 10002;
   static constexpr int kNameTag = 10003;

@@ -11,6 +11,8 @@
 
 void JewelBuyItemDisable::onEnter() {
   VxLayer::onEnter();
+  // A cell that enters again is built anew.
+  removeAllChildrenWithCleanup(true);
   CGSize size{0, 0};
   if (Ref<VxSprite> background = VxSprite::spriteWithFile(JewelBuyItem::kBackgroundImage)) {
     background->setAnchorPoint(CGPoint{0, 0});

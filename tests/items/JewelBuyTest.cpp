@@ -250,6 +250,23 @@ TEST_F(JewelBuyTest, TheSettingsAndTheOfferMakeRowsOfFiveWithTheCellsBeyondTheOf
   EXPECT_EQ(item(4)->jewelShopId(), 105);
 }
 
+TEST_F(JewelBuyTest, AShopThatEntersAgainBuildsOneGridAndAsksForTheOfferAgain) {
+  JewelBuy* shop = showOffer(List{101, 0});
+  const Ref<JewelBuy> keep(shop);
+  shop->removeFromParentAndCleanup(false);
+  EXPECT_EQ(jewelShopPanel(), nullptr) << "forgotten on leaving";
+  scene_->addChild(shop_, 10, JewelBuy::kWindowType);
+  EXPECT_EQ(actions(), (std::vector<std::string>{"gemShop", "gemShop"}));
+  reply(offer("gemShop", List{101, 0}, 0, 600));
+  int panels = 0;
+  for (std::uint32_t i = 0; i < shop->children()->count(); ++i) {
+    if (dynamic_cast<VxPanel*>(shop->children()->objectAtIndex(i))) ++panels;
+  }
+  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(jewelShopPanel(), shop->panel());
+  EXPECT_EQ(looks(), "ob" + std::string(10, 'x'));
+}
+
 TEST_F(JewelBuyTest, ATappedLockedCellAsksForTheFirstUnlockAndTheReplyUnlocksItAndMergesItsData) {
   setPlayer("coin2", 25);
   JewelBuy* shop = showOffer(List{101, 102, 103, 104, 105});
