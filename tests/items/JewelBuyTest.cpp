@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@
 #include "platform/image/PngCodec.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
+#include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -555,6 +558,153 @@ TEST_F(JewelBuyTest, RepliesThatArriveAfterTheShopWentAreMergedIntoTheRecord) {
   EXPECT_EQ(playerInt("coin1"), 500);
   EXPECT_FALSE(store().getPlayerJewelInfoById(9002).is_null());
   EXPECT_EQ(looks(), "o" + std::string(11, 'x')) << "the new cell keeps its offer";
+}
+
+// The same shop answered by the stand-in's own jewel-shop actions over a
+// stand-in record that the client holds too (as after "init"), with the
+// sample world's tables.
+const standin::SampleWorld& jewelShopWorld() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return world;
+}
+
+constexpr std::int64_t kJewelShopNow = 1'780'000'000;
+
+class JewelBuyStandInTest : public JewelBuyTest {
+ protected:
+  void SetUp() override {
+    JewelBuyTest::SetUp();
+    if (HasFatalFailure()) return;
+    GameDB& db = *GameDB::shared();
+    for (const char* table : {"gem_shop", "gem", "error"}) {
+      Dict rows;
+      for (const Value& row : jewelShopWorld().table(table)->as_array()) {
+        rows[std::to_string(platform::intValue(platform::get(row, "id")))] = row;
+      }
+      ASSERT_TRUE(db.writeDB(rows, table));
+    }
+    Dict settings;
+    for (const Value& row : jewelShopWorld().table("setting")->as_array()) {
+      settings[platform::stringValue(platform::get(row, "key"))] = platform::get(row, "value");
+    }
+    ASSERT_TRUE(db.writeDB(settings, "setting"));
+  }
+
+  // The stand-in answers the newest live request from its record.
+  void answer() {
+    const auto& live = GameConnectionRequest::liveRequests();
+    ASSERT_FALSE(live.empty()) << "no request waits for a reply";
+    const std::vector<Sent> all = sent();
+    ASSERT_FALSE(all.empty());
+    const Sent& request = all.back();
+    const Dict data = request.data.is_object() ? request.data.get_object() : Dict();
+    std::optional<standin::Reply> answered =
+        standin::answerGemAction(request.action, data, record_, &jewelShopWorld(), kJewelShopNow);
+    ASSERT_TRUE(answered) << request.action;
+    Dict json{{"s", answered->status}, {"f", request.action}, {"d", answered->data}};
+    if (answered->message) json["m"] = *answered->message;
+    reply(json);
+  }
+  // What the client holds is what the next "init" would give: the coins and
+  // the jewels of the stand-in's record.
+  void expectClientMatchesRecord() {
+    for (const char* key : {"coin1", "coin2", "coin3"}) {
+      EXPECT_EQ(playerInt(key), platform::int64Value(record_["player"].at(key))) << key;
+    }
+    std::vector<std::int64_t> clientJewels, recordJewels;
+    for (const Value& jewel : store().getPlayerJewels())
+      clientJewels.push_back(platform::int64Value(platform::get(jewel, "id")));
+    const Value record(record_);
+    for (const Value& jewel : platform::listValue(platform::get(platform::get(record, "ilist"), "gem"))) {
+      recordJewels.push_back(platform::int64Value(platform::get(jewel, "id")));
+    }
+    EXPECT_EQ(clientJewels, recordJewels);
+  }
+  std::int64_t firstOffered() const {
+    const std::vector<VxNode*> all = cells();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (auto* offered = dynamic_cast<JewelBuyItem*>(all[i]); offered && offered->jewelShopId() >= 1) {
+        return static_cast<std::int64_t>(i);
+      }
+    }
+    return -1;
+  }
+};
+
+TEST_F(JewelBuyStandInTest, TheShopUnlocksRefreshesAndBuysAgainstTheStandIn) {
+  setPlayer("coin1", 100000);
+  setPlayer("coin2", 500);
+  setPlayer("coin3", 15);
+  JewelBuy* shop = openShop();
+  answer();
+  EXPECT_EQ(looks(), std::string(5, 'o') + std::string(7, 'x'));
+  EXPECT_EQ(shop->countDown(), standin::kGemShopOfferSeconds + 1);
+
+  store().recordPlayerSetting("no.remind.gem.shop.unlock", Value(true));
+  setJewelShopTouchInPanel(true);
+  dynamic_cast<JewelBuyItemDisable*>(cells()[8])->unlockTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopAdd");
+  answer();
+  EXPECT_EQ(looks(), std::string(6, 'o') + std::string(6, 'x'));
+  expectClientMatchesRecord();
+
+  store().recordPlayerSetting("no.remind.gem.shop.refresh", Value(true));
+  shop->refreshTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopReset");
+  answer();
+  EXPECT_EQ(shop->refreshCount(), 1);
+  EXPECT_EQ(looks(), std::string(6, 'o') + std::string(6, 'x'));
+  expectClientMatchesRecord();
+
+  store().recordPlayerSetting("no.remind.gem.shop.gold", Value(true));
+  const std::int64_t index = firstOffered();
+  ASSERT_GE(index, 0);
+  item(static_cast<std::size_t>(index))->buyTapped(nullptr);
+  ASSERT_EQ(actions().back(), "gemShopBuy");
+  answer();
+  EXPECT_EQ(looks()[static_cast<std::size_t>(index)], 'b');
+  expectClientMatchesRecord();
+
+  // Shown again, the stand-in's offer has the cell bought (sid 0).
+  shop->loadDataByServer();
+  answer();
+  EXPECT_EQ(looks()[static_cast<std::size_t>(index)], 'b');
+  EXPECT_EQ(shop->jewelIdArray()[static_cast<std::size_t>(index)], 0);
+}
+
+TEST_F(JewelBuyStandInTest, AShopClosedBeforeItsRepliesLeavesTheClientAsTheNextInitWould) {
+  GameConnectionHelper::shared().start();
+  setPlayer("coin2", 500);
+  struct Step {
+    const char* action;
+    std::function<void(JewelBuy*)> send;
+  };
+  const std::vector<Step> steps{
+      {"gemShopAdd", [](JewelBuy* shop) { shop->unlockItem(platform::Notification{}); }},
+      {"gemShopReset", [](JewelBuy* shop) { shop->refreshTapped(nullptr); }},
+      {"gemShopBuy",
+       [this](JewelBuy*) {
+         setJewelShopTouchInPanel(true);
+         item(static_cast<std::size_t>(firstOffered()))->buyTapped(nullptr);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    JewelBuy* shop = openShop();
+    answer();
+    // Settings of the entered player.
+    for (const char* key :
+         {"no.remind.gem.shop.unlock", "no.remind.gem.shop.refresh", "no.remind.gem.shop.gold"}) {
+      store().recordPlayerSetting(key, Value(true));
+    }
+    step.send(shop);
+    ASSERT_EQ(actions().back(), step.action);
+    closeShop();
+    answer();
+    expectClientMatchesRecord();
+    socket_.writes.clear();
+    GameConnectionRequest::removeAll();
+  }
 }
 
 TEST(JewelShopSettingsTest, ReadersSkipEntriesThatAreNotWholeNumbers) {
