@@ -264,16 +264,8 @@ void PhalanxDetail::updateDetailByPhalanxLevel(const Value& levelRow, std::int32
   }
   if (normalPhalanxIcon_) normalPhalanxIcon_->setVisible(false);
   if (eyePhalanxIcon_) eyePhalanxIcon_->setVisible(false);
-  int nextIcon = 1;
-  for (int slot = 1; slot <= phalanx::kSlotCount; ++slot) {
-    const std::string text = phalanx::slotText(levelRow, slot);
-    if (text.empty() || !phalanxDisplayIndexShown(slot + adjustPos_)) continue;
-    if (slot == eyeSlot_) {
-      setPhalanxIconPos(0, slot + adjustPos_, text);
-    } else if (nextIcon < phalanx::kIconCount) {
-      setPhalanxIconPos(nextIcon++, slot + adjustPos_, text);
-    }
-  }
+  for (const phalanx::SlotPlace& place : phalanx::placeSlots(levelRow, eyeSlot_))
+    setPhalanxIconPos(place.icon, place.displayIndex, phalanx::slotText(levelRow, place.slot));
 
   // The main role stands in every formation the player owns.
   const Value record = phalanxOwnedRecord(formationId);
@@ -366,9 +358,12 @@ bool PhalanxDetail::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
 }
 
 void PhalanxDetail::vxTouchMoved(VxTouch* touch, VxEvent* /*event*/) {
+  if (touch) moveDraggedTo(convertTouchToNodeSpace(touch));
+}
+
+void PhalanxDetail::moveDraggedTo(CGPoint at) {
   VxNode* figure = getChildByTag(kDraggedTag);
-  if (!figure || !touch) return;
-  const CGPoint at = convertTouchToNodeSpace(touch);
+  if (!figure) return;
   figure->setPosition(at);
   PhalanxIcon* icon = iconAt(at);
   if (icon && movePhalanxId_ == -1) {

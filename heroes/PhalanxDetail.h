@@ -72,6 +72,8 @@ class PhalanxDetail : public VxLayerColor {
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
   void vxTouchMoved(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
+  // The dragged figure to a grid point: the slot under it lit, its tip shown.
+  void moveDraggedTo(CGPoint gridPoint);
   void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
 
   // Sends "posSet" with the changed record and the changed slots ("2|5").

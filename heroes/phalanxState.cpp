@@ -104,6 +104,22 @@ int slotOfRole(const platform::Value& record, std::int32_t roleId) {
   return 0;
 }
 
+std::vector<SlotPlace> placeSlots(const platform::Value& levelRow, int eyeSlot) {
+  std::vector<SlotPlace> places;
+  const int shift = displayShift(levelRow);
+  int nextIcon = 1;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const int displayIndex = slot + shift;
+    if (slotText(levelRow, slot).empty() || displayIndex < 1 || displayIndex > kSlotCount) continue;
+    if (slot == eyeSlot) {
+      places.push_back({0, slot, displayIndex});
+    } else if (nextIcon < kIconCount) {
+      places.push_back({nextIcon++, slot, displayIndex});
+    }
+  }
+  return places;
+}
+
 std::vector<std::string> tipLines(std::string_view bonusText) {
   std::vector<std::string> lines;
   int speedRows = 0;

@@ -67,6 +67,17 @@ std::int32_t roleInSlot(const platform::Value& record, int slot);
 // The first slot 1-15 of a record holding the hero, 0 when none.
 int slotOfRole(const platform::Value& record, std::int32_t roleId);
 
+// Where a level row's open slots stand: the eye slot (1-15, else none) on
+// icon 0, the other open slots on icons 1-4 in slot order. Slots whose
+// display index (slot + shift) leaves 1-15 and slots beyond the last icon
+// are left out.
+struct SlotPlace {
+  int icon;
+  int slot;
+  int displayIndex;
+};
+std::vector<SlotPlace> placeSlots(const platform::Value& levelRow, int eyeSlot);
+
 // The lines of a slot's bonus text ("KEY:value|KEY:value"): the localised
 // name of each key and its value, as an integer or a percent with one
 // decimal. Empty items are skipped.
