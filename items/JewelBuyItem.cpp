@@ -180,9 +180,10 @@ void JewelBuyItem::updateItem() {
 }
 
 void JewelBuyItem::addLevel() {
-  // The glyph keeps its pad cell on every device; the digits take the
-  // device's cells.
-  if (Ref<VxSprite> glyph = VxSprite::spriteWithFile(kLevelStrip, CGRect{{150, 0}, {15, 25}})) {
+  // The glyph is the strip's cell after the digits, in the device's cell
+  // size (the strip of a phone is half as wide in points).
+  const float w = gameui::onPad() ? 15.0f : 7.5f;
+  if (Ref<VxSprite> glyph = VxSprite::spriteWithFile(kLevelStrip, CGRect{{10 * w, 0}, {w, w * 25 / 15}})) {
     glyph->setAnchorPoint(CGPoint{0, 1});
     glyph->setPosition(jewelCellPoint(kJewelCellGlyphAt));
     addChild(glyph, 0, kLevelGlyphTag);

@@ -22,6 +22,8 @@
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
 #include "items/JewelBuyItem.h"
 #include "items/JewelBuyItemDisable.h"
@@ -317,7 +319,6 @@ TEST_F(JewelBuyTest, CellsShowTheirRowAndABoughtSidShowsTheGreyFrameAndAnInactiv
   EXPECT_EQ(ruby->name(), "红宝石");
   EXPECT_EQ(ruby->quality(), 2);
   for (int tag = JewelBuyItem::kFrameTag; tag <= JewelBuyItem::kLevelDigitsTag; ++tag) {
-    if (tag == JewelBuyItem::kLevelGlyphTag) continue;  // drawn from the level strip when it is there
     EXPECT_NE(ruby->getChildByTag(tag), nullptr) << tag;
   }
   auto* buy = dynamic_cast<VxSimpleButton*>(ruby->getChildByTag(JewelBuyItem::kBuyTag));
@@ -758,6 +759,13 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / ("jewel-shop-" + device + ".png"), pixels_.data(), w, h, w * 4));
+    // The level glyph is a cell inside its strip on either device.
+    auto* glyph = dynamic_cast<VxSprite*>(item(0)->getChildByTag(JewelBuyItem::kLevelGlyphTag));
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_NE(glyph->texture(), nullptr);
+    EXPECT_LE(glyph->textureRect().origin.x + glyph->textureRect().size.width,
+              glyph->texture()->contentSize().width);
+    EXPECT_GT(glyph->textureRect().size.width, 0);
     // The panel's view lies on the screen.
     VxNode* view = shop_->panel()->content();
     const CGPoint corner = view->convertToWorldSpace(CGPoint{0, 0});
