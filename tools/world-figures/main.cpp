@@ -81,7 +81,7 @@ constexpr int kMonsterFrames = 4;
 // body armour's equipment id), every figure id of the NPC table, and the
 // monsters with their type.
 constexpr int kRoles[] = {1, 2, 3, 4, 5, 6};
-constexpr int kSuits[] = {2, 102};
+constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
 constexpr int kNpcFigures[] = {101, 102, 103, 104, 105, 106, 201, 204};
 struct MonsterFigure {
   int id;
