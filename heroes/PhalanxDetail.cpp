@@ -143,9 +143,11 @@ bool PhalanxDetail::isRoleIn(std::int32_t roleId) {
 
 Value PhalanxDetail::setIndexWithPlayerPhalanx(const Value& record, int slot, std::int32_t roleId) {
   if (roleId == phalanx::kIntroRoleId) {
-    if (Intro* intro = Intro::existing()) {
-      intro->removeCurrenTipsAndNextStep(phalanx::kIntroSlotStep);
-      if (VxNode* close = phalanx::introClose()) intro->runIntroTager(close, phalanx::kIntroCloseStep);
+    // Ending a step takes the tutorial's layer away: the next step asks for
+    // it again.
+    if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(phalanx::kIntroSlotStep);
+    if (VxNode* close = phalanx::introClose()) {
+      if (Intro* intro = Intro::share()) intro->runIntroTager(close, phalanx::kIntroCloseStep);
     }
   }
   Value changed = record.is_object() ? record : Value(platform::Dict());
@@ -303,9 +305,9 @@ void PhalanxDetail::initSelectedRoleWithRoleId(std::int32_t roleId, CGPoint at) 
 
 void PhalanxDetail::setSelectRoleWithRoleId(std::int32_t roleId, VxTouch* touch) {
   if (roleId == phalanx::kIntroRoleId) {
-    if (Intro* intro = Intro::existing()) {
-      intro->removeCurrenTipsAndNextStep(phalanx::kIntroMemberStep);
-      if (VxNode* slot = phalanx::introSlot()) intro->runIntroTager(slot, phalanx::kIntroSlotStep);
+    if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(phalanx::kIntroMemberStep);
+    if (VxNode* slot = phalanx::introSlot()) {
+      if (Intro* intro = Intro::share()) intro->runIntroTager(slot, phalanx::kIntroSlotStep);
     }
   }
   if (!touch) return;
@@ -399,9 +401,9 @@ void PhalanxDetail::refuseDrop() {
 
 void PhalanxDetail::introStepBack() {
   if (selectedRoleId_ != phalanx::kIntroRoleId || Intro::getCurrenStep() != phalanx::kIntroSlotStep) return;
-  if (Intro* intro = Intro::existing()) {
-    intro->runBackIntro();
-    if (VxNode* member = phalanx::introMember()) intro->runIntroTager(member, phalanx::kIntroMemberStep);
+  if (Intro* intro = Intro::share()) intro->runBackIntro();
+  if (VxNode* member = phalanx::introMember()) {
+    if (Intro* intro = Intro::share()) intro->runIntroTager(member, phalanx::kIntroMemberStep);
   }
 }
 

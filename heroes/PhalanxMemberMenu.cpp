@@ -37,7 +37,7 @@ void PhalanxMemberMenu::onEnter() {
   VxSprite::onEnter();
   if (tag() != phalanx::kIntroRoleId) return;
   phalanx::setIntroMember(this);
-  if (Intro* intro = Intro::existing()) intro->runIntroTager(this, phalanx::kIntroMemberStep);
+  if (Intro* intro = Intro::share()) intro->runIntroTager(this, phalanx::kIntroMemberStep);
 }
 
 void PhalanxMemberMenu::setInArray(bool in) {

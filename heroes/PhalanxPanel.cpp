@@ -101,5 +101,5 @@ bool PhalanxPanel::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) { return
 
 void PhalanxPanel::closeWindow() {
   WindowComponent::closeWindow();
-  if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(phalanx::kIntroCloseStep);
+  if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(phalanx::kIntroCloseStep);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/Window.h"
@@ -72,6 +73,35 @@ TEST_F(PhalanxPanelTest, WindowHostOpensTypeSix) {
   EXPECT_EQ(phalanx::currentDetail(), nullptr);
   gameui::Window::stopAll();
   gameui::Window::clearPanelMakers();
+}
+
+TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOnAMissedDrop) {
+  struct IntroCase {
+    const char* name;
+    bool intoSlot;
+    std::int32_t stepAfter;
+  };
+  for (const IntroCase& c : {IntroCase{"into slot 7", true, 8}, IntroCase{"dropped off every slot", false, 6}}) {
+    SCOPED_TRACE(c.name);
+    datatest::PlayerRecordBuilder builder = record();
+    builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, 6}});
+    open(Idiom::Pad, builder);
+    ASSERT_NE(Intro::existing(), nullptr) << "step 6 points at hero 21";
+    EXPECT_EQ(phalanx::introMember(), members()->memberArray().back().get());
+    const CGPoint slot = slotPoint(7);
+    press(memberPoint(21));
+    EXPECT_EQ(Intro::getCurrenStep(), 7);
+    moveTo(c.intoSlot ? slot : gridPoint(-60, 10));
+    moveTo(c.intoSlot ? slot : gridPoint(-60, 10));
+    release(c.intoSlot ? slot : gridPoint(-60, 10));
+    EXPECT_EQ(Intro::getCurrenStep(), c.stepAfter);
+    EXPECT_EQ(sentOf("posSet").size(), c.intoSlot ? 1u : 0u);
+    closeWindow();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+    socket_.writes.clear();
+    GameConnectionRequest::removeAll();
+  }
 }
 
 // With the application's own pictures.
