@@ -51,13 +51,22 @@ TEST_F(PhalanxPanelTest, ExitDropsTheGridAndTheTouchLock) {
   EXPECT_EQ(phalanx::currentDetail(), nullptr);
   EXPECT_FALSE(phalanx::touchLock());
   EXPECT_EQ(kept->getChildByTag(PhalanxDetail::kDraggedTag), nullptr);
-  // A reply after the window closed goes to the link's applier.
+  // A reply after the window closed goes to the link's applier, which
+  // stores the record the request carried.
+  GameConnectionHelper::shared().start();
   open(Idiom::Phone);
   drag(slotPoint(2), slotPoint(5));
   ASSERT_EQ(sentOf("posSet").size(), 1u);
   closeWindow();
-  EXPECT_TRUE(GameConnectionRequest::liveRequests().empty() ||
-              GameConnectionRequest::liveRequests().back()->target() == nullptr);
+  const auto& live = GameConnectionRequest::liveRequests();
+  ASSERT_FALSE(live.empty());
+  EXPECT_EQ(live.back()->target(), nullptr);
+  link().socket(&socket_,
+                gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), R"({"s":1,"f":"posSet","d":{"id":5}})"),
+                0);
+  platform::RunLoop::main().runOnce();
+  EXPECT_EQ(slotOf(1, 2), 13);
+  EXPECT_EQ(slotOf(1, 5), 12);
 }
 
 TEST_F(PhalanxPanelTest, WindowHostOpensTypeSix) {
