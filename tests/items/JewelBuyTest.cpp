@@ -275,7 +275,8 @@ TEST_F(JewelBuyTest, AShopThatEntersAgainBuildsOneGridAndAsksForTheOfferAgain) {
 TEST_F(JewelBuyTest, ATappedLockedCellAsksForTheFirstUnlockAndTheReplyUnlocksItAndMergesItsData) {
   setPlayer("coin2", 25);
   JewelBuy* shop = showOffer(List{101, 102, 103, 104, 105});
-  auto* locked = dynamic_cast<JewelBuyItemDisable*>(cells()[11]);
+  // Held: the reply below rebuilds the grid, and the last tap is on this cell.
+  Ref<JewelBuyItemDisable> locked(dynamic_cast<JewelBuyItemDisable*>(cells()[11]));
   ASSERT_NE(locked, nullptr);
 
   // A touch that began outside the panel does nothing.
