@@ -92,6 +92,14 @@ class PlayerPanelStandinTest : public vxtest::OverlayFixture {
   }
   static Value hero() { return GameConfigure::shared().getPlayerRoleList().front(); }
   static Value piece(std::int32_t id) { return GameConfigure::shared().getPlayerEquipInfoById(id); }
+  // The owned pieces by id: the client keeps pieces it changed after the
+  // others, the server in the order it made them.
+  static Value piecesById() {
+    platform::List pieces = GameConfigure::shared().getPlayerEquipmentList();
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Value& a, const Value& b) { return field(a, "id") < field(b, "id"); });
+    return Value(pieces);
+  }
 
   PlayerPanel* openPanel() {
     EXPECT_EQ(gameui::Window::shared()->showWindow(PlayerPanel::kWindowType, true), 1);
@@ -171,12 +179,12 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
 
   // What the client holds is what the stand-in kept.
   const Value heroBefore = hero();
-  const Value pieces = Value(GameConfigure::shared().getPlayerEquipmentList());
+  const Value pieces = piecesById();
   const std::int32_t silver = GameConfigure::shared().getPlayerMoney();
   GameConfigure::shared().addData(Value(platform::List()), "roles");
   ASSERT_TRUE(reload());
   EXPECT_EQ(hero(), heroBefore);
-  EXPECT_EQ(Value(GameConfigure::shared().getPlayerEquipmentList()), pieces);
+  EXPECT_EQ(piecesById(), pieces);
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), silver);
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9001), "level"), 2);
