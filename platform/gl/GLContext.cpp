@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include <malloc.h>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -13,6 +15,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "platform/foundation/LargePages.h"
 #include "platform/image/PngCodec.h"
 
 namespace platform {
@@ -374,7 +377,32 @@ GLContext::~GLContext() {
   }
 }
 
+namespace {
+
+// A software GL keeps the state of every draw that changes it (a texture, a
+// uniform) in blocks of some tens of kilobytes for the frame and frees them
+// when the frame is drawn: megabytes a frame when the texture switches are in
+// the hundreds. With the allocator's defaults that memory, on top of the
+// heap, went back to the system at the end of each frame and was faulted in
+// again page by page during the next, a tenth of a millisecond per switch.
+// The process keeps up to 64 MiB of freed memory at the top of its heaps, and
+// blocks up to 32 MiB come from the heaps (the most the allocator's own
+// adjustment would reach, fixed from the start since setting the first limit
+// turns that adjustment off).
+void keepFrameMemoryInTheHeap() {
+#if defined(__GLIBC__) && !defined(VX_MEMORY_UNDER_ASAN)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<GLContext> GLContext::create(const Config& config, std::string* error) {
+  keepFrameMemoryInTheHeap();
   if (!validSize(config.width, config.height)) {
     setError(error, fmt::format("GL: invalid framebuffer size {}x{}", config.width, config.height));
     return nullptr;

@@ -38,7 +38,9 @@ class GLContext {
   // Makes the context and its screen framebuffer and leaves the context
   // current on the calling thread, with the screen framebuffer bound and the
   // viewport covering it. On failure answers null and, when `error` is given,
-  // stores a description there.
+  // stores a description there. The first call also has the process keep the
+  // memory its heaps free (up to 64 MiB) instead of handing it back to the
+  // system, so that the GL's per-frame memory is not faulted in every frame.
   static std::unique_ptr<GLContext> create(const Config& config, std::string* error = nullptr);
 
   // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL

@@ -8,7 +8,9 @@
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include "platform/foundation/LargePages.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
@@ -155,6 +157,43 @@ void expectTextureFromLoaderThreadIsDrawn(GLContext& context) {
   EXPECT_EQ(pixelAt(pixels, 2, 1, 1), kTexels[1]);
   EXPECT_EQ(pixelAt(pixels, 2, 0, 0), kTexels[2]);
   EXPECT_EQ(pixelAt(pixels, 2, 1, 0), kTexels[3]);
+}
+
+long glTestPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A software GL takes the state of every draw that changes it (a texture, a
+// uniform) as blocks of some tens of kilobytes for the frame, and frees them
+// all when the frame is drawn: megabytes a frame when the switches are in the
+// hundreds. Once a context is made, such memory stays with the process for
+// the next frame instead of going back to the system and being faulted in
+// again page by page.
+TEST(GLContextTest, MemoryAFrameFreesStaysForTheNextFrame) {
+#ifdef VX_MEMORY_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator hands out fresh memory on purpose";
+#else
+  ASSERT_NE(HeadlessGL::context(4, 4), nullptr) << HeadlessGL::error();
+  constexpr std::size_t kBlock = 40 * 1024;
+  constexpr int kBlocks = 512;  // 20 MiB
+  const auto frame = [] {
+    std::vector<char*> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      auto* block = static_cast<char*>(std::malloc(kBlock));
+      ASSERT_NE(block, nullptr);
+      for (std::size_t at = 0; at < kBlock; at += 1024) block[at] = static_cast<char>(i);
+      blocks.push_back(block);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+  };
+  frame();
+  const long before = glTestPageFaults();
+  frame();
+  // Faulted in again, the 20 MiB would take over five thousand.
+  EXPECT_LT(glTestPageFaults() - before, 500);
+#endif
 }
 
 }  // namespace
