@@ -159,7 +159,7 @@ void expectTextureFromLoaderThreadIsDrawn(GLContext& context) {
   EXPECT_EQ(pixelAt(pixels, 2, 1, 0), kTexels[3]);
 }
 
-long glTestPageFaults() {
+[[maybe_unused]] long glTestPageFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt + usage.ru_majflt;
