@@ -96,5 +96,6 @@ void drawBagPictures(Painter& p);
 void drawJewelPictures(Painter& p);
 void drawHeroPanelPictures(Painter& p);
 void drawFormationPictures(Painter& p);
+void drawWeaponPictures(Painter& p);
 
 }  // namespace uiimages
