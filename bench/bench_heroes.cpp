@@ -5,6 +5,12 @@
 // a 960 x 640 stage): the figure moves, the slot under it lights and its
 // bonus tip is filled and placed, a slot left goes dark, and the frame is
 // drawn. Goals: under 1 ms of the main thread's CPU, under 8 ms a frame.
+//
+// WeaponWindowOpen: the weapons window put on the stage and drawn once for a
+// player with 100 heroes in the party (a card each, the first hero shown).
+// Goal: under 30 ms.
+// WeaponSwitchHero: the open window shows another hero (menu, labels,
+// properties, requirement, runes and skill name rebuilt). Goal: under 3 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +24,7 @@
 #include "engine/core/VxScene.h"
 #include "engine/support/VxFileUtils.h"
 #include "heroes/PhalanxDetail.h"
+#include "heroes/Weapon.h"
 #include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
 
@@ -104,5 +111,87 @@ void BM_FormationDragFrame(benchmark::State& state) {
   grid->removeFromParentAndCleanup(true);
 }
 BENCHMARK(BM_FormationDragFrame)->Unit(benchmark::kMicrosecond);
+
+// The weapon tables and a player with 100 party heroes of roles 1001-1100,
+// each carrying one of two weapons at levels 0-12; the formation stays as
+// the formation benchmark set it.
+void weaponBenchPlayer() {
+  GameDB& db = *GameDB::shared();
+  platform::Dict roles, arms{{"1", platform::Dict{{"id", 1}, {"name", "青锋剑"}, {"sk1", 201}, {"sk2", 202}}},
+                             {"2", platform::Dict{{"id", 2}, {"name", "穿云弓"}, {"sk1", 202}, {"sk2", 201}}}};
+  platform::List heroes{platform::Dict{{"id", 1}, {"rid", 11}, {"status", 1}, {"armLevel", 6}, {"sk", 201}}};
+  roles["11"] = platform::Dict{{"id", 11}, {"name", "主角"}, {"armId", 1}, {"quality", 3}, {"sk2", 100}};
+  for (int k = 1; k < 100; ++k) {
+    const int rid = 1000 + k;
+    roles[std::to_string(rid)] =
+        platform::Dict{{"id", rid}, {"name", "英雄"}, {"armId", 1 + k % 2}, {"quality", k % 6}, {"sk2", 100}};
+    heroes.push_back(platform::Dict{{"id", 1 + k}, {"rid", rid}, {"status", 1}, {"armLevel", k % 13}, {"sk", 201}});
+  }
+  db.writeDB(roles, "role");
+  db.writeDB(arms, "arm");
+  db.writeDB(platform::Dict{{"100", platform::Dict{{"id", 100}, {"name", "固守"}, {"info", "守住阵脚"}}},
+                            {"201", platform::Dict{{"id", 201}, {"name", "疾风"}, {"info", "快如疾风"}}},
+                            {"202", platform::Dict{{"id", 202}, {"name", "烈火"}, {"info", "烈火燎原"}}}},
+             "skill");
+  platform::Dict exp;
+  for (int level = 1; level <= 13; ++level) {
+    exp[std::to_string(level)] = platform::Dict{{"level", level}, {"exp", 100 * level * level}, {"limit", 5 * level}};
+  }
+  db.writeDB(exp, "arm_exp");
+  for (int arm = 1; arm <= 2; ++arm) {
+    platform::Dict levels;
+    for (int level = 0; level <= 12; ++level) {
+      levels[std::to_string(level)] = platform::Dict{
+          {"level", level}, {"ATK", 10 * level}, {"HIT", level}, {"hurt_p", 2 * level}, {"addHp", 5 * level}};
+    }
+    db.writeDB(levels, "arm_level_" + std::to_string(arm));
+  }
+  platform::Dict formation{{"id", 5}, {"posId", 1}, {"level", 1}};
+  for (int slot = 1; slot <= 15; ++slot) formation["s" + std::to_string(slot)] = 0;
+  formation["s8"] = 11;
+  GameConfigure::shared().initPlayerData(platform::Dict{
+      {"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}, {"posId", 5}, {"train", 5000}}},
+      {"roles", heroes},
+      {"position", platform::List{formation}}});
+}
+
+void BM_WeaponWindowOpen(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  weaponBenchPlayer();
+  for (auto _ : state) {
+    Ref<Weapon> window = Weapon::node();
+    window->setWindowType(Weapon::kWindowType);
+    s->scene->addChild(window, 10);
+    drawFrame(s->scene.get());
+    state.PauseTiming();
+    window->removeFromParentAndCleanup(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WeaponWindowOpen)->Unit(benchmark::kMillisecond);
+
+void BM_WeaponSwitchHero(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  weaponBenchPlayer();
+  Ref<Weapon> window = Weapon::node();
+  window->setWindowType(Weapon::kWindowType);
+  s->scene->addChild(window, 10);
+  int k = 0;
+  for (auto _ : state) {
+    // Heroes of both weapons and all levels in turn.
+    window->updatePanel(1000 + 1 + k % 99);
+    ++k;
+  }
+  window->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
