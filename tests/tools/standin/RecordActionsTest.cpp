@@ -216,6 +216,21 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(hero(r, 2).at("sk"), 5);  // the role's own skill
        }},
       {"skillBack", R"({"rid": 2, "type": 2})", {}, 0, "2", {}},  // the paid reset from level 5
+      {"skillBack",
+       R"({"rid": 2, "type": 2})",
+       [](object& r) { r["roles"].as_array()[1].as_object()["armLevel"] = 5; },
+       1,
+       R"({"rid":2,"train":6500,"coin2":75})",  // 100 + 400 + 900 + 1600 + 2500 back, 5 ingots a level
+       [](const object& r) { EXPECT_EQ(hero(r, 2).at("armLevel"), 0); }},
+      {"skillBack",
+       R"({"rid": 2, "type": 2})",
+       [](object& r) {
+         r["roles"].as_array()[1].as_object()["armLevel"] = 5;
+         r["player"].as_object()["coin2"] = 24;
+       },
+       0,
+       "11",
+       {}},
       {"skillBack", R"({"rid": 3, "type": 1})", {}, 0, "2", {}},  // nothing to reset
       {"armSkill", R"({"rid": 2, "sid": 5})", {}, 1, R"({"rid":2,"sid":5})", {}},
       {"armSkill", R"({"rid": 2, "sid": 1})", {}, 0, "2", {}},  // the weapon's skill before level 3
