@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/RoleCard.h"
@@ -378,6 +379,19 @@ TEST_F(WeaponTest, AReplyAfterTheWindowClosedIsAppliedByTheLink) {
   platform::RunLoop::main().runOnce();
   EXPECT_EQ(heroField(kMainRole, "armLevel"), 3);
   EXPECT_EQ(store().getPlayerTrain(), 1100);
+}
+
+TEST_F(WeaponTest, TutorialPointsAtTheUpgradeASecondAfterOpeningAndTheUpgradeEndsItsStep) {
+  datatest::PlayerRecordBuilder builder = player(30, 2000, 2);
+  builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, Weapon::kIntroStep}});
+  Weapon* w = openWeapon(Idiom::Pad, builder);
+  EXPECT_EQ(Intro::existing(), nullptr);
+  advance(1.0);
+  ASSERT_NE(Intro::existing(), nullptr);
+  tapUpgrade();
+  answer(R"({"s":1,"f":"armUpgrade","d":{"rid":1,"armLevel":3,"train":1100}})");
+  EXPECT_EQ(Intro::getCurrenStep(), Weapon::kIntroStep + 1);
+  EXPECT_TRUE(w->upgradeItem()->isEnabled());
 }
 
 TEST_F(WeaponTest, WindowHostOpensTypeSeven) {
