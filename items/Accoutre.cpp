@@ -4,7 +4,7 @@
 
 #include "data/PlayerDataHelper.h"
 #include "engine/nodes/VxSprite.h"
-#include "items/jewelLevelNumber.h"
+#include "items/itemIconLook.h"
 #include "items/jewelWindowLayout.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/NodeCentring.h"
@@ -47,7 +47,7 @@ void Accoutre::setQuality(std::int32_t quality) {
 
 void Accoutre::setLevel(std::int32_t level) {
   level_ = level;
-  jewellevel::showLevelNumber(*this, level, kLevelZ);
+  itemicon::showLevelNumber(*this, level, kLevelZ);
 }
 
 void Accoutre::setEid(std::int32_t eid) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "items/ItemTray.h"
+#include "items/itemIconLook.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/NodeCentring.h"
 #include "ui/uiDevice.h"
@@ -36,34 +37,12 @@ void Equipment::showOther(bool visible) {
 
 void Equipment::setQuality(std::int32_t quality) {
   quality_ = quality;
-  removeChildByTag(kFrameTag, true);
-  removeChildByTag(kSelectTag, true);
-  gameui::addChildToCenter(*this, VxSprite::spriteWithFile(fmt::format(kQualityFormat, quality)), kFrameZ,
-                           kFrameTag);
-  if (Ref<VxSprite> select = VxSprite::spriteWithFile(fmt::format(kQualitySelectFormat, quality))) {
-    select->setVisible(false);
-    gameui::addChildToCenter(*this, select, kFrameZ, kSelectTag);
-  }
+  itemicon::showQualityFrames(*this, quality, kFrameZ);
 }
 
 void Equipment::setLevel(std::int32_t level) {
   level_ = level;
-  removeChildByTag(kGlyphTag, true);
-  removeChildByTag(kLevelTag, true);
-  if (level < 1) return;
-  const bool pad = gameui::onPad();
-  const float height = contentSize().height;
-  const CGRect glyphRect = pad ? CGRect{{150, 0}, {15, 25}} : CGRect{{75, 0}, {7.5f, 12.5f}};
-  if (Ref<VxSprite> glyph = VxSprite::spriteWithFile(kLevelStrip, glyphRect)) {
-    glyph->setAnchorPoint(CGPoint{0, 1});
-    glyph->setPosition(CGPoint{0, height});
-    addChild(glyph, kNumberZ, kGlyphTag);
-  }
-  if (Ref<VxNode> digits = digitStripNumber(kLevelStrip, level)) {
-    digits->setAnchorPoint(CGPoint{0, 1});
-    digits->setPosition(CGPoint{pad ? 15.0f : 7.5f, height});
-    addChild(digits, kNumberZ, kLevelTag);
-  }
+  itemicon::showLevelNumber(*this, level, kNumberZ);
 }
 
 void Equipment::setEid(std::int32_t eid) {

@@ -7,20 +7,18 @@
 #include <cstdint>
 
 #include "engine/nodes/VxSprite.h"
+#include "items/itemIconLook.h"
 
 class Equipment : public VxSprite {
  public:
-  static constexpr int kFrameTag = 2007;
-  static constexpr int kSelectTag = 2008;
+  static constexpr int kFrameTag = itemicon::kFrameTag;
+  static constexpr int kSelectTag = itemicon::kSelectFrameTag;
   static constexpr int kPictureTag = 3008;
-  static constexpr int kGlyphTag = 2009;
-  static constexpr int kLevelTag = 2010;
+  static constexpr int kGlyphTag = itemicon::kGlyphTag;
+  static constexpr int kLevelTag = itemicon::kNumberTag;
   static constexpr int kFrameZ = 0;
   static constexpr int kPictureZ = 1;
   static constexpr int kNumberZ = 5;
-  static constexpr const char* kQualityFormat = "images/ui/common/quality{}.png";
-  static constexpr const char* kQualitySelectFormat = "images/ui/common/quality{}Select.png";
-  static constexpr const char* kLevelStrip = "images/ui/num/num-1.png";
 
   static Ref<Equipment> node() { return makeNode<Equipment>(); }
   // A new icon with these values set in this order.

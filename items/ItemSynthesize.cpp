@@ -8,12 +8,12 @@
 #include "data/GameDB.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelTTF.h"
-#include "items/itemColors.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/MessageBox.h"
 #include "ui/ShowItem.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 

@@ -1,4 +1,5 @@
 #include "items/ItemTray.h"
+#include "items/itemIconLook.h"
 
 #include <fmt/format.h>
 
@@ -138,36 +139,12 @@ void Item::setCount(std::int32_t count) {
 
 void Item::setLevel(std::int32_t level) {
   level_ = level;
-  removeChildByTag(kLevelGlyphTag, true);
-  removeChildByTag(kLevelNumberTag, true);
-  if (level < 1) return;
-  const bool pad = gameui::onPad();
-  const float height = contentSize().height;
-  const CGRect glyphRect = pad ? CGRect{{150, 0}, {15, 25}} : CGRect{{75, 0}, {7.5f, 12.5f}};
-  if (Ref<VxSprite> glyph = VxSprite::spriteWithFile(kLevelStrip, glyphRect)) {
-    glyph->setAnchorPoint(CGPoint{0, 1});
-    glyph->setPosition(CGPoint{0, height});
-    addChild(glyph, kNumberZ, kLevelGlyphTag);
-  }
-  Ref<VxSprite> number = digitStripNumber(kLevelStrip, level);
-  number->setAnchorPoint(CGPoint{0, 1});
-  number->setPosition(CGPoint{pad ? 15.0f : 7.5f, height});
-  addChild(number, kNumberZ, kLevelNumberTag);
+  itemicon::showLevelNumber(*this, level, kNumberZ);
 }
 
 void Item::setQuality(std::int32_t quality) {
   quality_ = quality;
-  removeChildByTag(kFrameTag, true);
-  removeChildByTag(kSelectFrameTag, true);
-  if (Ref<VxSprite> frame = VxSprite::spriteWithFile(fmt::format("images/ui/common/quality{}.png", quality))) {
-    frame->setVisible(true);
-    gameui::addChildToCenter(*this, frame, kFrameZ, kFrameTag);
-  }
-  if (Ref<VxSprite> select =
-          VxSprite::spriteWithFile(fmt::format("images/ui/common/quality{}Select.png", quality))) {
-    select->setVisible(false);
-    gameui::addChildToCenter(*this, select, kFrameZ, kSelectFrameTag);
-  }
+  itemicon::showQualityFrames(*this, quality, kFrameZ);
 }
 
 void Item::showOther(bool visible) {

@@ -20,6 +20,7 @@
 
 #include "app/GameLoaderHelper.h"
 #include "engine/nodes/VxSprite.h"
+#include "items/itemIconLook.h"
 #include "platform/foundation/Value.h"
 
 class VxTouch;
@@ -36,10 +37,10 @@ Ref<VxSprite> digitStripNumber(const std::string& path, std::int64_t value);
 
 class Item : public VxSprite {
  public:
-  static constexpr int kFrameTag = 2007;
-  static constexpr int kSelectFrameTag = 2008;
-  static constexpr int kLevelGlyphTag = 2009;
-  static constexpr int kLevelNumberTag = 2010;
+  static constexpr int kFrameTag = itemicon::kFrameTag;
+  static constexpr int kSelectFrameTag = itemicon::kSelectFrameTag;
+  static constexpr int kLevelGlyphTag = itemicon::kGlyphTag;
+  static constexpr int kLevelNumberTag = itemicon::kNumberTag;
   static constexpr int kCountTag = 2012;
   static constexpr int kFrameZ = 0;
   static constexpr int kPictureZ = 2;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "items/jewelLevelNumber.h"
+#include "items/itemIconLook.h"
 #include "ui/JewlIconViewerContent.h"
 #include "ui/NodeCentring.h"
 #include "ui/uiDevice.h"
@@ -28,7 +28,7 @@ bool Jewel::init() {
 }
 
 void Jewel::showOther(bool shown) {
-  for (int tag : {kQualityFrameTag, jewellevel::kGlyphTag, jewellevel::kNumberTag}) {
+  for (int tag : {kQualityFrameTag, itemicon::kGlyphTag, itemicon::kNumberTag}) {
     if (VxNode* child = getChildByTag(tag)) child->setVisible(shown);
   }
   if (VxNode* selected = getChildByTag(kSelectFrameTag)) selected->setVisible(false);
@@ -48,7 +48,7 @@ void Jewel::setQuality(std::int32_t quality) {
 
 void Jewel::setLevel(std::int32_t level) {
   level_ = level;
-  jewellevel::showLevelNumber(*this, level, kLevelZ);
+  itemicon::showLevelNumber(*this, level, kLevelZ);
 }
 
 void Jewel::setJid(std::int32_t jid) {

@@ -8,7 +8,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxSprite.h"
-#include "items/itemColors.h"
+#include "items/ItemTray.h"
 #include "items/jewelShopState.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
@@ -17,6 +17,7 @@
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -37,35 +38,6 @@ CGPoint jewelCellPoint(CGPoint padPoint) {
 Ref<gameui::StringSprite> jewelCellText(const std::string& markup) {
   return gameui::StringSprite::create(markup, std::string(JewelBuyItem::kTextFont),
                                       std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, 14, 18, true);
-}
-
-// The level's digits from the level strip, right-aligned in a node of their
-// width (cells of 15 x 20 points on a pad, 7.5 x 10 on a phone).
-Ref<VxNode> jewelCellLevelDigits(std::int32_t level) {
-  const bool pad = gameui::onPad();
-  const float w = pad ? 15.0f : 7.5f;
-  const float g = pad ? 20.0f : 10.0f;
-  std::vector<int> digits;
-  for (std::int64_t rest = level < 0 ? 0 : level;; rest /= 10) {
-    digits.insert(digits.begin(), static_cast<int>(rest % 10));
-    if (rest < 10) break;
-  }
-  Ref<VxNode> number = VxNode::node();
-  Ref<VxNode> inner = VxNode::node();
-  if (!number || !inner) return nullptr;
-  const auto count = static_cast<float>(digits.size());
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    Ref<VxSprite> digit = VxSprite::spriteWithFile(JewelBuyItem::kLevelStrip,
-                                                   CGRect{{static_cast<float>(digits[i]) * w, 0}, {w, g}});
-    if (!digit) continue;
-    digit->setAnchorPoint(CGPoint{1, 0.5f});
-    digit->setPosition(CGPoint{-(count - 1 - static_cast<float>(i)) * w, 0});
-    inner->addChild(digit);
-  }
-  number->setContentSize(CGSize{w * count, g});
-  inner->setPosition(CGPoint{w * count, g / 2});
-  number->addChild(inner, 1);
-  return number;
 }
 
 }  // namespace
@@ -188,7 +160,7 @@ void JewelBuyItem::addLevel() {
     glyph->setPosition(jewelCellPoint(kJewelCellGlyphAt));
     addChild(glyph, 0, kLevelGlyphTag);
   }
-  if (Ref<VxNode> digits = jewelCellLevelDigits(level_)) {
+  if (Ref<VxNode> digits = digitStripNumber(kLevelStrip, level_)) {
     digits->setAnchorPoint(CGPoint{0, 1});
     digits->setPosition(jewelCellPoint(kJewelCellDigitsAt));
     addChild(digits, 0, kLevelDigitsTag);

@@ -13,6 +13,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "quest/taskPanelState.h"
 #include "ui/ItemIconViewerContent.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 #include "world/Intro.h"
@@ -83,24 +84,7 @@ std::string TaskOfferItem::symbolKeyForQuality(int quality) {
   }
 }
 
-_vxColor3B TaskOfferItem::nameColorForQuality(int quality) {
-  switch (quality) {
-    case 0:
-      return {238, 228, 208};
-    case 1:
-      return {49, 182, 82};
-    case 2:
-      return {6, 148, 216};
-    case 3:
-      return {239, 4, 222};
-    case 4:
-      return {247, 73, 0};
-    case 5:
-      return {247, 0, 0};
-    default:
-      return {254, 236, 130};
-  }
-}
+_vxColor3B TaskOfferItem::nameColorForQuality(int quality) { return itemQualityColor(quality); }
 
 int TaskOfferItem::bountyPointsForQuality(int quality) {
   if (quality < 0) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The quality colours of the item detail boxes, which come from the static
 // data's "qcolors" setting ("quality:hex|quality:hex|..."). The fixed name
-// colours and their markup form are items/itemColors.h.
+// colours and their markup form are ui/itemColors.h.
 
 #include <cstdint>
 #include <optional>

@@ -22,7 +22,7 @@
 #include "items/JewelSlot.h"
 #include "items/JewelTray.h"
 #include "items/PlayerMember.h"
-#include "items/jewelLevelNumber.h"
+#include "items/itemIconLook.h"
 #include "items/jewelSettings.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
@@ -175,8 +175,8 @@ TEST_F(JewelPanelTest, LevelNumbersShowTheGlyphAndTheDigitsFromTheRight) {
     SCOPED_TRACE(c.level);
     Ref<Jewel> jewel = Jewel::getJewel(1, 51, 5, 1, c.level, 2);
     ASSERT_NE(jewel, nullptr);
-    VxNode* glyph = jewel->getChildByTag(jewellevel::kGlyphTag);
-    VxNode* number = jewel->getChildByTag(jewellevel::kNumberTag);
+    VxNode* glyph = jewel->getChildByTag(itemicon::kGlyphTag);
+    VxNode* number = jewel->getChildByTag(itemicon::kNumberTag);
     if (c.digits.empty()) {
       EXPECT_EQ(glyph, nullptr);
       EXPECT_EQ(number, nullptr);
@@ -233,12 +233,12 @@ TEST_F(JewelPanelTest, ADragOfTenPointsOrMoreRemovesTheJewelWhereverItIsReleased
   if (VxNode* frame = jewel->getChildByTag(Jewel::kQualityFrameTag)) {
     EXPECT_FALSE(frame->visible());
   }
-  EXPECT_FALSE(jewel->getChildByTag(jewellevel::kNumberTag)->visible());
+  EXPECT_FALSE(jewel->getChildByTag(itemicon::kNumberTag)->visible());
   send(platform::TouchPhase::Ended, from);
   EXPECT_EQ(ring->zOrder(), JewelPanel::kRingAfterDragZ);
   EXPECT_EQ(tray->zOrder(), 0);
   EXPECT_EQ(jewel->position(), (CGPoint{43, 43}));
-  EXPECT_TRUE(jewel->getChildByTag(jewellevel::kNumberTag)->visible());
+  EXPECT_TRUE(jewel->getChildByTag(itemicon::kNumberTag)->visible());
 
   const std::vector<Value> removes = sentOf("gemRemove");
   ASSERT_EQ(removes.size(), 1u);

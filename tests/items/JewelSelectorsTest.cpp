@@ -14,7 +14,7 @@
 #include "items/JewelSlot.h"
 #include "items/MemberTab.h"
 #include "items/PlayerMember.h"
-#include "items/jewelLevelNumber.h"
+#include "items/itemIconLook.h"
 #include "tests/items/JewelFixture.h"
 
 namespace {
@@ -137,11 +137,11 @@ TEST_F(JewelSelectorsTest, TheColumnReportsItsFirstPieceOrMinusOneForNone) {
   std::vector<Accoutre*> shown = cells(column.get());
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_NE(shown[0]->getChildByTag(Accoutre::kQualityFrameTag), nullptr);
-  EXPECT_NE(shown[0]->getChildByTag(jewellevel::kNumberTag), nullptr);
+  EXPECT_NE(shown[0]->getChildByTag(itemicon::kNumberTag), nullptr);
   EXPECT_EQ(shown[1]->getChildByTag(Accoutre::kQualityFrameTag), nullptr);
   EXPECT_EQ(shown[1]->getChildByTag(Accoutre::kSelectFrameTag), nullptr);
-  EXPECT_EQ(shown[1]->getChildByTag(jewellevel::kGlyphTag), nullptr);
-  EXPECT_EQ(shown[1]->getChildByTag(jewellevel::kNumberTag), nullptr);
+  EXPECT_EQ(shown[1]->getChildByTag(itemicon::kGlyphTag), nullptr);
+  EXPECT_EQ(shown[1]->getChildByTag(itemicon::kNumberTag), nullptr);
   // The selected cell shows its selected frame in place of the plain one.
   EXPECT_FALSE(shown[0]->getChildByTag(Accoutre::kQualityFrameTag)->visible());
   scene_->removeChild(column, true);

@@ -1,6 +1,6 @@
 // The fixed quality colours and their markup form.
 
-#include "items/itemColors.h"
+#include "ui/itemColors.h"
 
 #include <gtest/gtest.h>
 

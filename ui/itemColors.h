@@ -1,5 +1,5 @@
 #pragma once
-// The fixed quality colours of item, equipment and hero names (qualities 0 to
+// The fixed quality colours of quest, item, equipment and hero names (qualities 0 to
 // 5, any other value a pale yellow) and their form in rich-text markup:
 // `colorHexString` writes a colour packed as red | green << 8 | blue << 16
 // (only the low 24 bits count) as "#" and six capital hexadecimal digits, red

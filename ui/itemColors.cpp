@@ -1,4 +1,4 @@
-#include "items/itemColors.h"
+#include "ui/itemColors.h"
 
 _vxColor3B itemQualityColor(std::int32_t quality) {
   switch (quality) {
