@@ -194,4 +194,11 @@ void BM_WeaponSwitchHero(benchmark::State& state) {
 }
 BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
 
+// ---- The older bag window.
+
+// ---- The older character panel: its equipment re-sort.
+
+// ---- The older character panel: the attribute sheet.
+
+
 }  // namespace
