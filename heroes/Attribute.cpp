@@ -1,0 +1,112 @@
+#include "heroes/Attribute.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/render/vxDrawingPrimitives.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+constexpr const char* kAttributeSheetFont = "Verdana-Bold";
+constexpr float kAttributeRowX = 20;
+constexpr _vxColor3B kAttributeValueColour{204, 204, 204};
+constexpr _vxColor3B kAttributeTitleColour{204, 125, 14};
+
+enum class AttributeRowKind { kTitle, kWhole, kPercent };
+
+struct AttributeSheetRow {
+  float y;
+  const char* key;
+  BaseAttribute::Field field;
+  AttributeRowKind kind;
+};
+
+// Bottom to top, as they are made: the percentages, the whole numbers, the
+// title. MPS, MPT, CBE and FAE have no row.
+constexpr AttributeSheetRow kAttributeSheetRows[] = {
+    {30, "characters_tuf", BaseAttribute::kTUF, AttributeRowKind::kPercent},
+    {50, "characters_pen", BaseAttribute::kPEN, AttributeRowKind::kPercent},
+    {70, "characters_cob", BaseAttribute::kCOB, AttributeRowKind::kPercent},
+    {90, "characters_cpr", BaseAttribute::kCPR, AttributeRowKind::kPercent},
+    {110, "characters_cri", BaseAttribute::kCRI, AttributeRowKind::kPercent},
+    {130, "characters_cot", BaseAttribute::kCOT, AttributeRowKind::kPercent},
+    {150, "characters_bok", BaseAttribute::kBOK, AttributeRowKind::kPercent},
+    {170, "characters_mis", BaseAttribute::kMIS, AttributeRowKind::kPercent},
+    {190, "characters_hit", BaseAttribute::kHIT, AttributeRowKind::kPercent},
+    {250, "characters_mp", BaseAttribute::kMP, AttributeRowKind::kWhole},
+    {270, "characters_spd", BaseAttribute::kSPD, AttributeRowKind::kWhole},
+    {290, "characters_def", BaseAttribute::kDEF, AttributeRowKind::kWhole},
+    {310, "characters_stk", BaseAttribute::kSTK, AttributeRowKind::kWhole},
+    {330, "characters_atk", BaseAttribute::kATK, AttributeRowKind::kWhole},
+    {350, "characters_hp", BaseAttribute::kHP, AttributeRowKind::kWhole},
+    {410, "characters_int", BaseAttribute::kINT, AttributeRowKind::kWhole},
+    {430, "characters_vit", BaseAttribute::kVIT, AttributeRowKind::kWhole},
+    {450, "characters_dex", BaseAttribute::kDEX, AttributeRowKind::kWhole},
+    {470, "characters_str", BaseAttribute::kSTR, AttributeRowKind::kWhole},
+    {510, "characters_property", BaseAttribute::kSTR, AttributeRowKind::kTitle},
+};
+static_assert(std::size(kAttributeSheetRows) == Attribute::kRowCount);
+
+// Truncation toward zero held within 32 bits (NaN reads 0), so that an
+// absurd value never becomes an out-of-range conversion.
+long long attributeWholeValue(float value) {
+  if (!(value == value)) return 0;
+  const double v = std::trunc(static_cast<double>(value));
+  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<long long>(v);
+}
+
+}  // namespace
+
+Ref<Attribute> Attribute::create(const BaseAttribute& values) {
+  Ref<Attribute> sheet = make<Attribute>();
+  if (!sheet->initWithColor(kFill, kWidth, kHeight)) return nullptr;
+  sheet->showAttribute(values);
+  return sheet;
+}
+
+void Attribute::showAttribute(const BaseAttribute& values) {
+  removeAllChildrenWithCleanup(true);
+  for (const AttributeSheetRow& row : kAttributeSheetRows) {
+    std::string text;
+    float size = 16;
+    _vxColor3B colour = kAttributeValueColour;
+    switch (row.kind) {
+      case AttributeRowKind::kTitle:
+        text = gameui::localizedText(row.key);
+        size = 22;
+        colour = kAttributeTitleColour;
+        break;
+      case AttributeRowKind::kWhole:
+        text = gameui::localizedFormat(row.key, {attributeWholeValue(values[row.field])});
+        break;
+      case AttributeRowKind::kPercent:
+        text = gameui::localizedFormat(row.key, {static_cast<double>(values[row.field]), std::string("%")});
+        break;
+    }
+    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kAttributeSheetFont, size);
+    if (!label) continue;
+    label->setColor(colour);
+    label->setAnchorPoint(CGPoint{0, 0.5f});
+    label->setVerticalAlignment(kVxAlignMiddle);
+    label->setHorizontalAlignment(kVxAlignLeft);
+    label->setPosition(CGPoint{kAttributeRowX, row.y});
+    addChild(label);
+  }
+}
+
+void Attribute::draw() {
+  VxLayerColor::draw();
+  vxPrimSetColorF(kOutline.r / 255.0f, kOutline.g / 255.0f, kOutline.b / 255.0f, kOutline.a / 255.0f);
+  const CGSize size = contentSize();
+  vxPrimBoxOutline(CGPoint{0, 0}, CGPoint{size.width, size.height});
+}
