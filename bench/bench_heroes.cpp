@@ -25,6 +25,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "heroes/PhalanxDetail.h"
 #include "heroes/Weapon.h"
+#include "heroes/characterEquipment.h"
 #include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
 
@@ -197,6 +198,54 @@ BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
 // ---- The older bag window.
 
 // ---- The older character panel: its equipment re-sort.
+
+// CharactersEquipmentResort: the older character panel's re-sort of a player
+// owning 1,000 pieces (60 kinds over the six parts, 10 sets, a quarter worn):
+// the snapshot taken on the main thread and the six lists built and sorted
+// from it (the part that runs on the panel's queue). Goal: under 2 ms.
+void charactersResortPlayer() {
+  GameDB& db = *GameDB::shared();
+  platform::Dict equip, sets;
+  for (int sid = 1; sid <= 10; ++sid) {
+    sets[std::to_string(sid)] = platform::Dict{{"id", sid}, {"quality", sid % 6}, {"lv", 10 * (sid % 4)}};
+  }
+  for (int kind = 0; kind < 60; ++kind) {
+    const int eid = 5000 + kind;
+    equip[std::to_string(eid)] = platform::Dict{{"id", eid},
+                                                {"part", 1 + kind % 6},
+                                                {"sid", 1 + kind % 10},
+                                                {"limit", 10 * (kind % 5)},
+                                                {"name", "装备"}};
+  }
+  db.writeDB(equip, "equip");
+  db.writeDB(sets, "eq_set");
+  platform::List pieces;
+  for (int k = 0; k < 1000; ++k) {
+    pieces.push_back(platform::Dict{
+        {"id", 20000 + k}, {"eid", 5000 + (k * 7) % 60}, {"level", k % 13}, {"used", k % 4 == 0 ? 1 : 0}});
+  }
+  GameConfigure::shared().initPlayerData(platform::Dict{
+      {"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}}},
+      {"ilist", platform::Dict{{"equip", pieces},
+                               {"item", platform::List()},
+                               {"fate", platform::List()},
+                               {"car", platform::List()},
+                               {"gem", platform::List()}}}});
+}
+
+void BM_CharactersEquipmentResort(benchmark::State& state) {
+  if (!formationStage()->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  charactersResortPlayer();
+  for (auto _ : state) {
+    characterequipment::SortedEquipLists lists =
+        characterequipment::makeSortEqList(characterequipment::takeEquipmentSnapshot(GameConfigure::shared()));
+    benchmark::DoNotOptimize(lists);
+  }
+}
+BENCHMARK(BM_CharactersEquipmentResort)->Unit(benchmark::kMicrosecond);
 
 // ---- The older character panel: the attribute sheet.
 
