@@ -224,13 +224,13 @@ void charactersResortPlayer() {
     pieces.push_back(platform::Dict{
         {"id", 20000 + k}, {"eid", 5000 + (k * 7) % 60}, {"level", k % 13}, {"used", k % 4 == 0 ? 1 : 0}});
   }
-  GameConfigure::shared().initPlayerData(platform::Dict{
-      {"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}}},
-      {"ilist", platform::Dict{{"equip", pieces},
-                               {"item", platform::List()},
-                               {"fate", platform::List()},
-                               {"car", platform::List()},
-                               {"gem", platform::List()}}}});
+  GameConfigure::shared().initPlayerData(
+      platform::Dict{{"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}}},
+                     {"ilist", platform::Dict{{"equip", pieces},
+                                              {"item", platform::List()},
+                                              {"fate", platform::List()},
+                                              {"car", platform::List()},
+                                              {"gem", platform::List()}}}});
 }
 
 void BM_CharactersEquipmentResort(benchmark::State& state) {
@@ -240,8 +240,8 @@ void BM_CharactersEquipmentResort(benchmark::State& state) {
   }
   charactersResortPlayer();
   for (auto _ : state) {
-    characterequipment::SortedEquipLists lists =
-        characterequipment::makeSortEqList(characterequipment::takeEquipmentSnapshot(GameConfigure::shared()));
+    characterequipment::SortedEquipLists lists = characterequipment::makeSortEqList(
+        characterequipment::takeEquipmentSnapshot(GameConfigure::shared()));
     benchmark::DoNotOptimize(lists);
   }
 }
