@@ -37,6 +37,9 @@ class VxLabelTTF;
 class PPCardLayer;
 class PackageBox;
 class Filter;
+namespace platform {
+class DispatchQueue;
+}
 
 class PackagePanel : public VxLayerColor {
  public:
@@ -69,18 +72,16 @@ class PackagePanel : public VxLayerColor {
   // The refresh's delay, seconds.
   static constexpr float kUpdateDelay = 0.15f;
 
-  // What a rebuild reads, copied on the main thread: the player's bag lists
-  // and the static rows of the objects in them.
+  // What a rebuild reads, taken on the main thread: copies of the player's
+  // bag lists and the store's readers of static rows (which may be read from
+  // any thread). Building from it touches no main-thread state.
   struct Snapshot {
     platform::List equipment;
     platform::List items;
     platform::List fates;
-    // Static rows by id ("equip", "eq_set", "item", "fate"); a missing id
-    // reads as no row.
-    platform::Dict equipmentRows;
-    platform::Dict equipmentSetRows;
-    platform::Dict itemRows;
-    platform::Dict fateRows;
+    // Static rows by id ("equip", "eq_set", "item", "fate"); an empty reader
+    // reads no row.
+    std::function<platform::Value(std::int64_t)> equipmentRow, equipmentSetRow, itemRow, fateRow;
   };
 
   static Ref<PackagePanel> node() { return makeNode<PackagePanel>(); }
@@ -106,9 +107,8 @@ class PackagePanel : public VxLayerColor {
   // Rebuilds the grid for tab type, quality and batch-sale mode.
   void addItemLayerWithType(int type, int quality, bool batSale);
 
-  // ---- The card dictionaries of a tab, sorted in the card order (quality,
-  // "limit", level, experience descending, then id ascending). Pure: they read
-  // only the snapshot, so they run on the background queue.
+  // ---- The card dictionaries of a tab. Pure: they read only the snapshot,
+  // so they run on the background queue.
   static platform::List getEquipArrayByQuality(const Snapshot& snapshot, int quality);
   // One item record's cards of item type `itemType`: "stack"-sized cards and
   // the rest ("stack" below 1: one card of the whole count).
@@ -117,7 +117,8 @@ class PackagePanel : public VxLayerColor {
   static platform::List getExpendableItemArrayByQuality(const Snapshot& snapshot, int quality);
   static platform::List getItemArrayByQuality(const Snapshot& snapshot, int quality);
   static platform::List getFateArrayByQuality(const Snapshot& snapshot, int quality);
-  // The tab's cards, sorted; empty for a type outside 999 to 1002.
+  // The tab's cards in the card order (quality, "limit", level, experience
+  // descending, then id ascending); empty for a type outside 999 to 1002.
   static platform::List getArrayWithType(const Snapshot& snapshot, int type, int quality);
   // The card order: true when `a` goes before `b`.
   static bool cardGoesFirst(const platform::Value& a, const platform::Value& b);
@@ -186,6 +187,8 @@ class PackagePanel : public VxLayerColor {
   bool isCanClose() const { return isCanClose_; }
   bool isRequesting() const { return isRequesting_; }
   const std::optional<platform::Dict>& pendingSale() const { return saleItemIDArrayDict_; }
+  // The queue the card lists build on (made by the first rebuild).
+  platform::DispatchQueue* cardQueue() const { return cardQueue_.get(); }
   // True while a rebuild asked for during a running one waits.
   bool hasQueuedRebuild() const { return queued_.has_value(); }
 
@@ -195,10 +198,14 @@ class PackagePanel : public VxLayerColor {
     int quality = -1;
     bool batSale = false;
   };
-  void applyCards(std::uint64_t generation, int type, const platform::List& cards);
+  void applyCards(std::uint64_t generation, const platform::List& cards);
+  // Ends a running rebuild: lock off, sorting flag cleared.
+  void endRebuild();
+  // The grid, made and added when missing.
+  PPCardLayer* ensureGrid();
+  Ref<VxMenuItemSprite> makeButton(const char* base, int tag, CGPoint at, bool visible);
   void showHint(const std::string& text);
   void updateCapacityLabel();
-  bool batSale() const { return isSaleSelect(); }
 
   Ref<VxMenu> packageMenu_;
   int nowItemLayerType_ = kTypeEquipment;
@@ -220,4 +227,7 @@ class PackagePanel : public VxLayerColor {
   std::uint64_t generation_ = 0;
   // The grid page to show again after the running rebuild.
   int keptPage_ = 0;
+  // True while this panel's rebuild runs (it set the sorting flag).
+  bool rebuilding_ = false;
+  Ref<platform::DispatchQueue> cardQueue_;
 };
