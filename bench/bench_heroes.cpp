@@ -23,6 +23,7 @@
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
 #include "engine/support/VxFileUtils.h"
+#include "heroes/Attribute.h"
 #include "heroes/PhalanxDetail.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
@@ -248,6 +249,32 @@ void BM_CharactersEquipmentResort(benchmark::State& state) {
 BENCHMARK(BM_CharactersEquipmentResort)->Unit(benchmark::kMicrosecond);
 
 // ---- The older character panel: the attribute sheet.
+
+// AttributeShow: the attribute sheet rebuilt for another hero: its twenty
+// labels removed and made again with new texts (the whole numbers and the
+// percentages of the values), on the 960 x 640 stage. Goal: under 2 ms.
+void BM_AttributeShow(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  BaseAttribute values;
+  for (std::size_t field = 0; field < BaseAttribute::kCount; ++field) values[field] = 10.5f * (field + 1);
+  Ref<Attribute> sheet = Attribute::create(values);
+  s->scene->addChild(sheet, 10);
+  int k = 0;
+  for (auto _ : state) {
+    // Values that change every time, so that every label renders anew.
+    values.STR = static_cast<float>(k);
+    values.HP = 1000.0f + static_cast<float>(k);
+    values.HIT = 0.5f * static_cast<float>(k % 200);
+    sheet->showAttribute(values);
+    ++k;
+  }
+  sheet->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_AttributeShow)->Unit(benchmark::kMicrosecond);
 
 
 }  // namespace

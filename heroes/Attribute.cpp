@@ -93,12 +93,12 @@ void Attribute::showAttribute(const BaseAttribute& values) {
         text = gameui::localizedFormat(row.key, {static_cast<double>(values[row.field]), std::string("%")});
         break;
     }
-    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kAttributeSheetFont, size);
+    // Made with its alignments, so that the text renders once.
+    Ref<VxLabelTTF> label =
+        VxLabelTTF::labelWithString(text, kAttributeSheetFont, size, CGSize{0, 0}, kVxAlignLeft, kVxAlignMiddle);
     if (!label) continue;
     label->setColor(colour);
     label->setAnchorPoint(CGPoint{0, 0.5f});
-    label->setVerticalAlignment(kVxAlignMiddle);
-    label->setHorizontalAlignment(kVxAlignLeft);
     label->setPosition(CGPoint{kAttributeRowX, row.y});
     addChild(label);
   }

@@ -31,6 +31,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "heroes/Attribute.h"
 #include "items/CharacterPanelLink.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "ui/MessageBox.h"
 #include "ui/VxLayerList.h"
@@ -125,6 +126,8 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   // "roleLeave" for a hero other than the player's own.
   void memberAskforLeave(std::int32_t roleId);
   void didLeave(const platform::Value& reply, const platform::Value& arg);
+  // "ConnPost_disconnect": the request on its way will not be answered.
+  void linkLost(const platform::Notification& note);
   std::int32_t Pointer() const { return pointer_; }
   void setPointer(std::int32_t roleId) { pointer_ = roleId; }
   bool bCanClose() const { return bCanClose_; }
@@ -205,6 +208,8 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
  private:
   // The player's own hero (role kind id).
   static std::int32_t ownRoleId();
+  // Background, title, close button, menu, picture area, frame and plate.
+  void buildPanel();
 
   // ---- The panel (CharactersPanel.cpp).
   Ref<VxLayerList> cards_;

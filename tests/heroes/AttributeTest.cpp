@@ -1,0 +1,133 @@
+// The attribute sheet: nineteen values under a title, whole numbers
+// truncated toward zero, percentages with the sign, four values never shown,
+// and a rebuild that replaces every row.
+
+#include "heroes/Attribute.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "tests/heroes/PhalanxFixture.h"
+#include "ui/localizedFormat.h"
+
+namespace phalanxtest {
+namespace {
+
+class AttributeTest : public PhalanxFixture {
+ protected:
+  // The rows by their height.
+  static std::map<float, VxLabelTTF*> rows(Attribute* sheet) {
+    std::map<float, VxLabelTTF*> out;
+    VxArray* children = sheet->children();
+    if (!children) return out;
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      if (auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i))) out[label->position().y] = label;
+    }
+    return out;
+  }
+  static std::size_t childCount(Attribute* sheet) { return sheet->children() ? sheet->children()->count() : 0; }
+  static std::string whole(const char* key, long long value) { return gameui::localizedFormat(key, {value}); }
+  static std::string percent(const char* key, double value) {
+    return gameui::localizedFormat(key, {value, std::string("%")});
+  }
+};
+
+TEST_F(AttributeTest, RowsShowWholeNumbersTruncatedAndPercentagesWithTheirSign) {
+  start(Idiom::Pad);
+  BaseAttribute values;
+  values.STR = 12.9f;
+  values.DEX = -0.5f;
+  values.VIT = 3;
+  values.INT = -7.8f;
+  values.HP = 1500.99f;
+  values.ATK = 88;
+  values.STK = 95.5f;
+  values.DEF = 40;
+  values.SPD = 21;
+  values.MP = 100;
+  values.HIT = 2.5f;
+  values.MIS = 1;
+  values.BOK = 0.25f;
+  values.COT = 3;
+  values.CRI = 4;
+  values.CPR = 150;
+  values.COB = 6;
+  values.PEN = 7;
+  values.TUF = 8;
+  Ref<Attribute> sheet = Attribute::create(values);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->contentSize().width, 150);
+  EXPECT_EQ(sheet->contentSize().height, 540);
+  EXPECT_FALSE(sheet->isOpen());
+
+  const std::map<float, std::string> expected = {
+      {510, gameui::localizedText("characters_property")},
+      {470, whole("characters_str", 12)},
+      {450, whole("characters_dex", 0)},
+      {430, whole("characters_vit", 3)},
+      {410, whole("characters_int", -7)},
+      {350, whole("characters_hp", 1500)},
+      {330, whole("characters_atk", 88)},
+      {310, whole("characters_stk", 95)},
+      {290, whole("characters_def", 40)},
+      {270, whole("characters_spd", 21)},
+      {250, whole("characters_mp", 100)},
+      {190, percent("characters_hit", 2.5)},
+      {170, percent("characters_mis", 1)},
+      {150, percent("characters_bok", 0.25)},
+      {130, percent("characters_cot", 3)},
+      {110, percent("characters_cri", 4)},
+      {90, percent("characters_cpr", 150)},
+      {70, percent("characters_cob", 6)},
+      {50, percent("characters_pen", 7)},
+      {30, percent("characters_tuf", 8)},
+  };
+  const std::map<float, VxLabelTTF*> shown = rows(sheet.get());
+  ASSERT_EQ(shown.size(), expected.size());
+  for (const auto& [y, text] : expected) {
+    SCOPED_TRACE(y);
+    ASSERT_EQ(shown.count(y), 1u);
+    VxLabelTTF* row = shown.at(y);
+    EXPECT_EQ(row->string(), text);
+    EXPECT_EQ(row->position().x, 20);
+    EXPECT_EQ(row->anchorPoint().x, 0);
+    EXPECT_EQ(row->anchorPoint().y, 0.5f);
+    const bool title = y == 510;
+    EXPECT_EQ(row->fontSize(), title ? 22 : 16);
+    EXPECT_EQ(row->color().r, 204);
+    EXPECT_EQ(row->color().g, title ? 125 : 204);
+    EXPECT_EQ(row->color().b, title ? 14 : 204);
+  }
+  // The percentage texts keep the fraction: 2.5 is not shown as 2 or 3.
+  EXPECT_NE(shown.at(190)->string().find("2.5%"), std::string::npos);
+  EXPECT_NE(shown.at(470)->string().find("12"), std::string::npos);
+  EXPECT_EQ(shown.at(470)->string().find("13"), std::string::npos);
+}
+
+TEST_F(AttributeTest, ASecondShowReplacesEveryRowAndFourValuesNeverShow) {
+  start(Idiom::Pad);
+  BaseAttribute values;
+  values.MPS = 7771;
+  values.MPT = 7772;
+  values.CBE = 7773;
+  values.FAE = 7774;
+  Ref<Attribute> sheet = Attribute::create(values);
+  ASSERT_NE(sheet, nullptr);
+  values.STR = 5;
+  sheet->showAttribute(values);
+  EXPECT_EQ(childCount(sheet.get()), static_cast<std::size_t>(Attribute::kRowCount));
+  std::vector<std::string> texts;
+  for (const auto& [y, row] : rows(sheet.get())) texts.push_back(row->string());
+  EXPECT_EQ(texts.size(), 20u);
+  for (const std::string& text : texts) {
+    for (const char* hidden : {"7771", "7772", "7773", "7774"}) EXPECT_EQ(text.find(hidden), std::string::npos) << text;
+  }
+  EXPECT_EQ(rows(sheet.get()).at(470)->string(), whole("characters_str", 5));
+}
+
+}  // namespace
+}  // namespace phalanxtest

@@ -1,0 +1,488 @@
+// The older character panel: the battle power and the experience ratio, the
+// hero data it shows, the hero column and the selection, the experience bar,
+// the weapon and fate buttons, the attribute drawer, leaving the team and
+// the shared instance.
+
+#include "heroes/CharactersPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "heroes/Attribute.h"
+#include "items/CharacterPanelLink.h"
+#include "data/playerRecord.h"
+#include "net/gameNotifications.h"
+#include "tests/heroes/PhalanxFixture.h"
+#include "ui/MessageAlert.h"
+#include "ui/RoleCard.h"
+
+namespace phalanxtest {
+namespace {
+
+using BA = BaseAttribute;
+
+BaseAttribute attributesWith(std::initializer_list<std::pair<BA::Field, float>> values) {
+  BaseAttribute a;
+  for (const auto& [field, value] : values) a[field] = value;
+  return a;
+}
+
+TEST(CharactersPanelPowerTest, WeightedSumInDoublePrecisionTruncatedAndHeldWithin32Bits) {
+  struct PowerCase {
+    const char* name;
+    BaseAttribute a;
+    std::int32_t power;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const PowerCase& c : {
+           PowerCase{"nothing: HIT below 95 counts against", BaseAttribute{}, -95},
+           PowerCase{"HIT 95 adds 0", attributesWith({{BA::kHIT, 95}}), 0},
+           PowerCase{"STR 0.8, INT 0.7", attributesWith({{BA::kSTR, 10}, {BA::kINT, 10}, {BA::kHIT, 95}}), 15},
+           PowerCase{"VIT, DEX, DEF, SPD, MIS, BOK, COT twice",
+                     attributesWith({{BA::kVIT, 1},
+                                     {BA::kDEX, 1},
+                                     {BA::kDEF, 1},
+                                     {BA::kSPD, 1},
+                                     {BA::kMIS, 1},
+                                     {BA::kBOK, 1},
+                                     {BA::kCOT, 1},
+                                     {BA::kHIT, 95}}),
+                     14},
+           PowerCase{"HP a fifth, ATK CRI CPR PEN half, TUF COB whole",
+                     attributesWith({{BA::kHP, 50},
+                                     {BA::kATK, 2},
+                                     {BA::kCRI, 2},
+                                     {BA::kCPR, 2},
+                                     {BA::kPEN, 2},
+                                     {BA::kTUF, 1},
+                                     {BA::kCOB, 1},
+                                     {BA::kHIT, 95}}),
+                     16},
+           PowerCase{"MP, STK, MPS, MPT, CBE, FAE do not count",
+                     attributesWith({{BA::kMP, 500},
+                                     {BA::kSTK, 500},
+                                     {BA::kMPS, 500},
+                                     {BA::kMPT, 500},
+                                     {BA::kCBE, 500},
+                                     {BA::kFAE, 500},
+                                     {BA::kHIT, 95}}),
+                     0},
+           PowerCase{"truncated toward zero, up", attributesWith({{BA::kSTR, 1}, {BA::kHIT, 95}}), 0},
+           PowerCase{"truncated toward zero, down", attributesWith({{BA::kHIT, 94.5f}}), 0},
+           PowerCase{"the sum keeps fractions of every term",
+                     attributesWith({{BA::kSTR, 1}, {BA::kINT, 1}, {BA::kHIT, 95}}), 1},
+           PowerCase{"saturates above", attributesWith({{BA::kSTR, 1e10f}}), std::numeric_limits<std::int32_t>::max()},
+           PowerCase{"saturates below", attributesWith({{BA::kHIT, -1e12f}}), std::numeric_limits<std::int32_t>::min()},
+           PowerCase{"not a number is 0", attributesWith({{BA::kATK, nan}}), 0},
+       }) {
+    EXPECT_EQ(CharactersPanel::rolePower(c.a), c.power) << c.name;
+  }
+}
+
+TEST(CharactersPanelExperienceTest, RatioIsHaveOverNeedWithinZeroAndOne) {
+  struct RatioCase {
+    std::int32_t have, need;
+    float ratio;
+  };
+  for (const RatioCase& c : {RatioCase{50, 200, 0.25f}, RatioCase{200, 200, 1}, RatioCase{500, 200, 1},
+                             RatioCase{0, 200, 0}, RatioCase{-50, 200, 0}, RatioCase{5, 0, 1}, RatioCase{5, -3, 1},
+                             RatioCase{0, 0, 0}, RatioCase{-5, 0, 0}}) {
+    EXPECT_FLOAT_EQ(CharactersPanel::experienceRatio(c.have, c.need), c.ratio) << c.have << " / " << c.need;
+  }
+}
+
+// Roles 11 (the player's own), 12 and 13 have rows; 12 and 13 carry weapon 1,
+// 11 weapon 3. The player (level 30, 50 exp; 200 needed for 31) owns heroes
+// 11, 12, 13, 15 and 21 in the team and 14 out of it.
+class CharactersPanelTest : public PhalanxFixture {
+ protected:
+  void SetUp() override {
+    PhalanxFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameDB& db = *GameDB::shared();
+    auto role = [](int id, const char* name, int armId, int skill, const char* job, const char* office) {
+      return Dict{{"id", id}, {"name", name}, {"armId", armId}, {"sk2", skill}, {"job", job}, {"office", office}};
+    };
+    ASSERT_TRUE(db.writeDB(Dict{{"11", role(11, "主角", 3, 100, "统帅", "将军")},
+                                {"12", role(12, "关平", 1, 101, "猛将", "校尉")},
+                                {"13", role(13, "周仓", 1, 101, "力士", "都尉")}},
+                           "role"));
+    ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "青锋剑"}}}, {"3", Dict{{"id", 3}, {"name", "紫檀杖"}}}},
+                           "arm"));
+    ASSERT_TRUE(db.writeDB(Dict{{"100", Dict{{"id", 100}, {"name", "固守"}}}, {"101", Dict{{"id", 101}, {"name", "猛击"}}}},
+                           "skill"));
+    ASSERT_TRUE(db.writeDB(Dict{{"30", Dict{{"level", 30}, {"exp", 150}}}, {"31", Dict{{"level", 31}, {"exp", 200}}}},
+                           "role_exp"));
+    // The bar's pictures: a 400 x 20 base, a 10-point cap, a 380-point fill.
+    writeSolid("images/ui/common/exp.png", 400, 20, {40, 40, 40, 255});
+    writeSolid("images/ui/common/exp2.png", 400, 20, {0, 0, 0, 0});
+    writeSolid("images/ui/common/exp3.png", 380, 14, {0, 200, 0, 255});
+    writeSolid("images/ui/common/exp4.png", 10, 14, {200, 200, 0, 255});
+    writeSolid("images/ui/button/bt_fallout_1.png", 80, 30, {200, 0, 0, 255});
+    writeSolid("images/ui/button/bt_fallout_2.png", 80, 30, {150, 0, 0, 255});
+    writeSolid("images/ui/panel/t30.png", 120, 30, {60, 40, 20, 255});
+    writeSolid("images/ui/panel/icon_weapon.png", 24, 24, {220, 220, 220, 255});
+    writeSolid("images/ui/panel/icon_guanxing.png", 24, 24, {120, 120, 220, 255});
+    writeSolid("images/ui/equip_pic/player_ui_12.png", 200, 260, {150, 100, 50, 255});
+  }
+
+  void TearDown() override {
+    closePanel();
+    PhalanxFixture::TearDown();
+  }
+
+  static datatest::PlayerRecordBuilder player() {
+    datatest::PlayerRecordBuilder builder = record();
+    builder.player("exp", 50);
+    builder.heroField(2, "armLevel", 4).heroField(1, "armLevel", 2);
+    return builder;
+  }
+
+  CharactersPanel* openPanel(const datatest::PlayerRecordBuilder& builder, std::int32_t pointer = 0) {
+    start(Idiom::Pad);
+    store().initPlayerData(builder.build());
+    return openPanelOnly(pointer);
+  }
+  CharactersPanel* openPanelOnly(std::int32_t pointer = 0) {
+    panel_ = pointer ? CharactersPanel::create(pointer) : CharactersPanel::create();
+    scene_->addChild(panel_, 10);
+    advance(0.1);
+    return panel_.get();
+  }
+  void closePanel() {
+    if (panel_) panel_->removeFromParentAndCleanup(true);
+    panel_ = nullptr;
+  }
+
+  std::vector<gameui::RoleCard*> cards() const {
+    std::vector<gameui::RoleCard*> out;
+    VxLayerList* list = panel_->cards();
+    if (!list || !list->children()) return out;
+    for (std::uint32_t i = 0; i < list->children()->count(); ++i) {
+      if (auto* card = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(i))) out.push_back(card);
+    }
+    return out;
+  }
+  std::vector<std::int32_t> cardRoles() const {
+    std::vector<std::int32_t> out;
+    for (gameui::RoleCard* card : cards()) out.push_back(card->RoleID());
+    return out;
+  }
+  std::vector<std::int32_t> selectedRoles() const {
+    std::vector<std::int32_t> out;
+    for (gameui::RoleCard* card : cards()) {
+      if (card->isSelect()) out.push_back(card->RoleID());
+    }
+    return out;
+  }
+  void select(std::int32_t roleId) {
+    for (gameui::RoleCard* card : cards()) {
+      if (card->RoleID() == roleId) {
+        panel_->cards()->setSelected(card);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no card for " << roleId;
+  }
+  std::string label(int index) const {
+    auto* l = dynamic_cast<VxLabelTTF*>(panel_->getChildByTag(CharactersPanel::kFirstLabelTag + index));
+    return l ? l->string() : std::string("<none>");
+  }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < 6; ++i) out.push_back(label(i));
+    return out;
+  }
+  bool fallOutShown() const {
+    VxNode* button = panel_->menu()->getChildByTag(CharactersPanel::kFallOutTag);
+    return button && button->visible();
+  }
+  // The text label of a weapon or fate button's normal image.
+  static std::string buttonText(VxMenuItemImage* button) {
+    if (!button || !button->normalImage() || !button->normalImage()->children()) return "<none>";
+    VxArray* children = button->normalImage()->children();
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      if (auto* text = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i))) return text->string();
+    }
+    return "<none>";
+  }
+  static gameui::MessageAlert* runningAlert() {
+    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+  }
+  static std::int32_t heroStatus(std::int32_t roleId) {
+    return platform::intValue(platform::get(store().getPlayerRoleFromListById(roleId), "status"));
+  }
+
+  Ref<CharactersPanel> panel_;
+};
+
+TEST_F(CharactersPanelTest, EntryListsTheTeamSelectsThePointerAndShowsItsData) {
+  CharactersPanel* p = openPanel(player(), 12);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(cardRoles(), (std::vector<std::int32_t>{kMainRole, 12, 13, 15, 21}));
+  EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{12});
+  EXPECT_EQ(p->getCurrentRole(), 12);
+  // The panel takes its background's size and stands in the window's middle.
+  EXPECT_EQ(p->contentSize().width, 760);
+  EXPECT_EQ(p->contentSize().height, 600);
+  EXPECT_EQ(p->position().x, (1024 - 760) / 2);
+  EXPECT_EQ(p->position().y, (768 - 600) / 2);
+
+  const std::int32_t power = CharactersPanel::rolePower(store().getRoleAttribute(12, true));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"关平", "30", "猛击", std::to_string(power), "猛将", "校尉"}));
+  EXPECT_EQ(buttonText(p->weaponButton()), "青锋剑  4阶");
+  EXPECT_EQ(buttonText(p->fateButton()), gameui::localizedFormat("characters_fate", {std::string("0")}));
+  EXPECT_TRUE(fallOutShown());
+  // The hero's picture in the middle of the picture area.
+  ASSERT_NE(p->pictureArea(), nullptr);
+  ASSERT_NE(p->pictureArea()->children(), nullptr);
+  EXPECT_EQ(p->pictureArea()->children()->count(), 1u);
+
+  // Every hero shows the player's level; only the own hero the player's name.
+  select(kMainRole);
+  EXPECT_EQ(p->getCurrentRole(), kMainRole);
+  EXPECT_EQ(label(0), "测试玩家");
+  EXPECT_EQ(label(1), "30");
+  EXPECT_EQ(buttonText(p->weaponButton()), "紫檀杖  2阶");
+  EXPECT_FALSE(fallOutShown());
+  // No picture for the own hero: the area stays empty.
+  EXPECT_TRUE(!p->pictureArea()->children() || p->pictureArea()->children()->count() == 0);
+}
+
+TEST_F(CharactersPanelTest, ATeamOfOneShowsOneSelectedCardAndNoLeaveButton) {
+  datatest::PlayerRecordBuilder builder(7);
+  builder.player("level", 30).player("rid", kMainRole).hero(1, kMainRole).hero(2, 12, false);
+  CharactersPanel* p = openPanel(builder);
+  EXPECT_EQ(cardRoles(), std::vector<std::int32_t>{kMainRole});
+  EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{kMainRole});
+  EXPECT_EQ(p->getCurrentRole(), kMainRole);
+  EXPECT_FALSE(fallOutShown());
+}
+
+TEST_F(CharactersPanelTest, TappingTheShownHeroRebuildsNothing) {
+  CharactersPanel* p = openPanel(player(), 12);
+  VxNode* picture = static_cast<VxNode*>(p->pictureArea()->children()->objectAtIndex(0));
+  VxNode* weapon = p->weaponButton()->normalImage();
+  select(12);
+  ASSERT_EQ(p->pictureArea()->children()->count(), 1u);
+  EXPECT_EQ(p->pictureArea()->children()->objectAtIndex(0), picture);
+  EXPECT_EQ(p->weaponButton()->normalImage(), weapon);
+  select(13);
+  EXPECT_EQ(label(0), "周仓");
+  EXPECT_NE(p->weaponButton()->normalImage(), weapon);
+}
+
+TEST_F(CharactersPanelTest, FateExpIsTheWornFatesExpOverFiveRoundedDown) {
+  struct FateCase {
+    const char* name;
+    std::vector<int> exps;  // fates worn in slots 1.. of hero 12
+    std::int32_t shown;
+  };
+  for (const FateCase& c : {FateCase{"five of 3 exp", {3, 3, 3, 3, 3}, 3}, FateCase{"4 in all", {1, 3}, 0},
+                            FateCase{"none", {}, 0}, FateCase{"six of 10", {10, 10, 10, 10, 10, 10}, 12}}) {
+    SCOPED_TRACE(c.name);
+    datatest::PlayerRecordBuilder builder = player();
+    // A fate in the bag that nobody wears counts nothing.
+    builder.fate(90, 5).fate(91, 5);
+    for (std::size_t i = 0; i < c.exps.size(); ++i) {
+      builder.fate(static_cast<std::int32_t>(100 + i), 5).wearFate(2, i + 1, static_cast<std::int32_t>(100 + i));
+    }
+    Dict record = builder.build();
+    for (Value& fate : record[playerrecord::kBag].as_object()[playerrecord::bag::kFates].as_array()) {
+      const std::int32_t id = platform::intValue(platform::get(fate, "id"));
+      fate.as_object()["exp"] = id >= 100 ? c.exps[static_cast<std::size_t>(id - 100)] : 1000;
+    }
+    start(Idiom::Pad);
+    store().initPlayerData(record);
+    openPanelOnly(12);
+    EXPECT_EQ(platform::intValue(platform::get(panel_->getData(12), "fate_exp")), c.shown);
+    EXPECT_EQ(buttonText(panel_->fateButton()),
+              gameui::localizedFormat("characters_fate", {std::to_string(c.shown)}));
+    closePanel();
+  }
+}
+
+TEST_F(CharactersPanelTest, PowerKeepsTheOtherBuffsAfterAnEquipmentChange) {
+  start(Idiom::Pad);
+  store().initPlayerData(player().build());
+  store().setPlayerBuff(Dict{{"t", 1}, {"buff", "STR:100"}, {"et", store().time() + 3600}}, 1);
+  const std::int32_t withBuff = CharactersPanel::rolePower(store().getRoleAttribute(12, true));
+  ASSERT_NE(withBuff, CharactersPanel::rolePower(store().getRoleAttribute(12, false)));
+  CharactersPanel* p = openPanelOnly(12);
+  EXPECT_EQ(label(3), std::to_string(withBuff));
+  p->updateChangeEquip();
+  EXPECT_EQ(platform::intValue(platform::get(p->getData(12), "role_zhanli")), withBuff);
+  EXPECT_EQ(label(3), std::to_string(withBuff));
+}
+
+TEST_F(CharactersPanelTest, ExperienceBarIsMadeOnceWithTheRatioAndTheRawNumbers) {
+  struct BarCase {
+    const char* name;
+    int level, exp;
+    float fill;
+    const char* text;
+  };
+  for (const BarCase& c : {BarCase{"a quarter", 30, 50, 0.25f, "50/200"}, BarCase{"more than needed", 30, 500, 1, "500/200"},
+                           BarCase{"no row for the next level", 31, 5, 1, "5/0"},
+                           BarCase{"no row and no experience", 31, 0, 0, "0/0"}}) {
+    SCOPED_TRACE(c.name);
+    CharactersPanel* p = openPanel(player().player("level", c.level).player("exp", c.exp));
+    ASSERT_NE(p->experienceBar(), nullptr);
+    ASSERT_NE(p->experienceLabel(), nullptr);
+    EXPECT_EQ(p->experienceLabel()->string(), c.text);
+    VxArray* parts = p->experienceBar()->children();
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->count(), 4u);
+    auto* fill = static_cast<VxNode*>(parts->objectAtIndex(0));
+    auto* rightCap = static_cast<VxNode*>(parts->objectAtIndex(2));
+    EXPECT_FLOAT_EQ(fill->scaleX(), c.fill);
+    EXPECT_FLOAT_EQ(fill->position().x, 10);
+    EXPECT_FLOAT_EQ(rightCap->position().x, 10 + c.fill * 380);
+    EXPECT_EQ(p->experienceBar()->position().x, 122);
+    // Later changes of the experience do not show while the panel is open.
+    store().initPlayerData(player().player("level", c.level).player("exp", c.exp + 7).build());
+    p->showCharacterOtherInfo(12);
+    EXPECT_EQ(p->experienceLabel()->string(), c.text);
+    closePanel();
+  }
+}
+
+TEST_F(CharactersPanelTest, WeaponAndFateButtonsAskForTheirFunction) {
+  CharactersPanel* p = openPanel(player(), 12);
+  ASSERT_NE(p->weaponButton(), nullptr);
+  EXPECT_EQ(p->weaponButton()->tag(), CharactersPanel::kWeaponTag);
+  EXPECT_EQ(p->fateButton()->tag(), CharactersPanel::kFateTag);
+  p->menuCallbackBack(p->weaponButton());
+  advance(0.1);
+  ASSERT_NE(runningAlert(), nullptr);
+  EXPECT_EQ(runningAlert()->message(), gameui::localizedText("characters_no_open"));
+  // Switching heroes replaces the buttons' images, not the buttons.
+  VxMenuItemImage* weapon = p->weaponButton();
+  select(13);
+  EXPECT_EQ(p->weaponButton(), weapon);
+  EXPECT_EQ(buttonText(p->weaponButton()), "青锋剑  1阶");
+}
+
+TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
+  CharactersPanel* p = openPanel(player(), 12);
+  ASSERT_NE(p->board(), nullptr);
+  Attribute* board = p->board();
+  const float closedX = 760 - Attribute::kWidth - 80;
+  EXPECT_EQ(board->position().x, closedX);
+  EXPECT_EQ(board->position().y, 15);
+  EXPECT_FALSE(board->isOpen());
+
+  p->checkShowChooseRoleAttribute();
+  EXPECT_TRUE(board->isOpen());
+  advance(0.25);
+  EXPECT_FLOAT_EQ(board->position().x, 760 - 20);
+  p->checkShowChooseRoleAttribute();
+  EXPECT_FALSE(board->isOpen());
+  advance(0.25);
+  EXPECT_FLOAT_EQ(board->position().x, closedX);
+
+  // Half-way out, a second tap starts the way back at once.
+  p->checkShowChooseRoleAttribute();
+  advance(0.1);
+  const float halfWay = board->position().x;
+  EXPECT_GT(halfWay, closedX);
+  EXPECT_LT(halfWay, 760 - 20);
+  p->checkShowChooseRoleAttribute();
+  advance(4 * kStep);
+  EXPECT_LT(board->position().x, halfWay);
+  advance(0.25);
+  EXPECT_FLOAT_EQ(board->position().x, closedX);
+  EXPECT_EQ(p->board(), board);
+}
+
+TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {
+  // Accepted: the hero leaves, the selection returns to the own hero.
+  CharactersPanel* p = openPanel(player(), 12);
+  p->menuCallbackBack(p->menu()->getChildByTag(CharactersPanel::kFallOutTag));
+  p->memberAskforLeave(13);  // one at a time
+  ASSERT_EQ(sentOf("roleLeave").size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("roleLeave")[0], "rid")), 2);  // the record id
+  EXPECT_TRUE(p->isRequesting());
+  answer(R"({"s":1,"f":"roleLeave","d":{"rid":2}})");
+  EXPECT_EQ(heroStatus(12), 0);
+  EXPECT_EQ(p->getCurrentRole(), kMainRole);
+  EXPECT_EQ(p->Pointer(), kMainRole);
+  EXPECT_EQ(cardRoles(), (std::vector<std::int32_t>{kMainRole, 13, 15, 21}));
+  EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{kMainRole});
+  EXPECT_EQ(label(0), "测试玩家");
+  closePanel();
+
+  // Refused: the team and the selection stay; the column is rebuilt.
+  p = openPanel(player(), 13);
+  Ref<VxLayerList> before(p->cards());
+  p->memberAskforLeave(13);
+  ASSERT_EQ(sentOf("roleLeave").size(), 2u);
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("roleLeave")[1], "rid")), 3);
+  answer(R"({"s":0,"f":"roleLeave","m":1})");
+  EXPECT_EQ(heroStatus(13), 1);
+  EXPECT_EQ(p->getCurrentRole(), 13);
+  EXPECT_EQ(before->parent(), nullptr);
+  EXPECT_NE(p->cards(), nullptr);
+  EXPECT_EQ(cardRoles(), (std::vector<std::int32_t>{kMainRole, 12, 13, 15, 21}));
+  EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{13});
+}
+
+TEST_F(CharactersPanelTest, NoLeaveRequestForTheOwnHeroOrAHeroNotOwned) {
+  CharactersPanel* p = openPanel(player());
+  p->memberAskforLeave(kMainRole);
+  p->memberAskforLeave(77);
+  EXPECT_TRUE(sentOf("roleLeave").empty());
+  EXPECT_FALSE(p->isRequesting());
+}
+
+TEST_F(CharactersPanelTest, ThePendingRequestBelongsToTheOpenPanel) {
+  // A lost link ends the wait.
+  CharactersPanel* p = openPanel(player(), 12);
+  p->memberAskforLeave(12);
+  ASSERT_TRUE(p->isRequesting());
+  GameConnection::post(kConnPost_disconnect);
+  EXPECT_FALSE(p->isRequesting());
+  p->memberAskforLeave(13);
+  EXPECT_EQ(sentOf("roleLeave").size(), 2u);
+  closePanel();
+
+  // A panel that left with a request on its way: the next one may send, and
+  // the late reply is applied by the link.
+  p = openPanelOnly(12);
+  EXPECT_FALSE(p->isRequesting());
+  p->memberAskforLeave(12);
+  ASSERT_EQ(sentOf("roleLeave").size(), 3u);
+  closePanel();
+  p = openPanelOnly(15);
+  EXPECT_FALSE(p->isRequesting());
+  p->memberAskforLeave(15);
+  EXPECT_EQ(sentOf("roleLeave").size(), 4u);
+}
+
+TEST_F(CharactersPanelTest, SharedInstanceAndLinkAreClearedOnlyByThePanelTheyName) {
+  start(Idiom::Pad);
+  store().initPlayerData(player().build());
+  Ref<CharactersPanel> first = CharactersPanel::create();
+  EXPECT_EQ(CharactersPanel::share(), first.get());
+  Ref<CharactersPanel> second = CharactersPanel::create(12);
+  EXPECT_EQ(CharactersPanel::share(), second.get());
+  EXPECT_EQ(second->Pointer(), 12);
+  EXPECT_EQ(first->Pointer(), kMainRole);
+
+  scene_->addChild(second);
+  EXPECT_EQ(CharacterPanelLink::shared(), static_cast<CharacterPanelLink*>(second.get()));
+  // The older panel comes and goes: the newer one stays shared.
+  scene_->addChild(first);
+  first->removeFromParentAndCleanup(true);
+  EXPECT_EQ(CharactersPanel::share(), second.get());
+  second->removeFromParentAndCleanup(true);
+  EXPECT_EQ(CharactersPanel::share(), nullptr);
+  EXPECT_EQ(CharacterPanelLink::shared(), nullptr);
+}
+
+}  // namespace
+}  // namespace phalanxtest
