@@ -250,30 +250,43 @@ void PackageBox::tapped(platform::Object* sender) {
         removeAfterTouch();
       }
       break;
-    case kSynthesizeTag: {
-      // The synthesis uses the whole stack the player holds, not the card's share of it.
-      const Value record = GameConfigure::shared().getPlayerItemInfoById(cardItemID_);
-      const std::int32_t count = record.is_object() ? packageBoxInt(record, "count") : cardCount_;
-      if (panel) {
-        panel->synthesizeSplinterItemWithDict(
-            platform::Dict{{"id", cardItemID_}, {"iid", packageBoxInt(record, "iid")}, {"count", count}});
-      }
+    case kSynthesizeTag:
+      if (panel) panel->synthesizeSplinterItemWithDict(synthesizeDictionary(cardItemID_, cardCount_));
       break;
-    }
-    case kSellTag: {
-      std::string_view key;
-      if (cardItemSysType_ == kItemSystemTypeEquipment) key = "equip";
-      if (cardItemSysType_ == kItemSystemTypeFate) key = "fate";
-      if (cardItemSysType_ == kItemSystemTypeItem) key = "item";
-      if (panel && !key.empty()) {
-        panel->saleItemWithIDArrayDict(platform::Dict{{key, platform::List{cardItemID_}}});
+    case kSellTag:
+      if (const std::optional<platform::Dict> sale = saleDictionary(cardItemSysType_, cardItemID_);
+          sale && panel) {
+        panel->saleItemWithIDArrayDict(*sale);
       }
       removeAfterTouch();
       break;
-    }
     default:
       break;
   }
+}
+
+std::optional<platform::Dict> PackageBox::saleDictionary(std::int32_t itemSysType, std::int32_t itemId) {
+  std::string_view key;
+  switch (itemSysType) {
+    case kItemSystemTypeEquipment:
+      key = "equip";
+      break;
+    case kItemSystemTypeFate:
+      key = "fate";
+      break;
+    case kItemSystemTypeItem:
+      key = "item";
+      break;
+    default:
+      return std::nullopt;
+  }
+  return platform::Dict{{key, platform::List{itemId}}};
+}
+
+platform::Dict PackageBox::synthesizeDictionary(std::int32_t itemId, std::int32_t cardCount) {
+  const Value record = GameConfigure::shared().getPlayerItemInfoById(itemId);
+  const std::int32_t count = record.is_object() ? packageBoxInt(record, "count") : cardCount;
+  return platform::Dict{{"id", itemId}, {"iid", packageBoxInt(record, "iid")}, {"count", count}};
 }
 
 void PackageBox::removeAfterTouch() {

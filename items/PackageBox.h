@@ -23,6 +23,7 @@
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
+#include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/MessageBox.h"
 
@@ -60,6 +61,14 @@ class PackageBox : public VxLayerColor {
   std::optional<std::string> getItemMessageWithItemID(std::int32_t itemId) const;
   std::optional<std::string> getFateMessageWithItemID(std::int32_t itemId) const;
   std::optional<std::string> getEquipMessageWithItemID(std::int32_t itemId) const;
+
+  // What the sell button hands the target: the one id under "equip" (88),
+  // "fate" (90) or "item" (89); nothing for other types.
+  static std::optional<platform::Dict> saleDictionary(std::int32_t itemSysType, std::int32_t itemId);
+  // What the synthesis button hands the target: {"id", "iid", "count"} of
+  // the player's item record, whose whole stack counts, not the card's share
+  // of it (without a record: "iid" 0 and the card's count).
+  static platform::Dict synthesizeDictionary(std::int32_t itemId, std::int32_t cardCount);
 
   // The colour field of a quality's name (see the file comment); empty for
   // the default colour.

@@ -1,0 +1,169 @@
+// The older bag's quality filter: the five choices' texts, colours and
+// qualities; the layout of the button, list and label; the list opened and
+// closed by the button and closed by a choice, which the label then shows;
+// touches reaching it only through its owner; elements removed and the
+// label reset by index.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayer.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "items/Filter.h"
+#include "tests/items/CardsFixture.h"
+
+namespace {
+
+using platform::TouchPhase;
+
+// The owner as the bag window is one: it claims every touch and forwards it
+// to the filter.
+class FilterOwnerLayer : public VxLayer {
+ public:
+  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override {
+    filterTouch = filter && filter->vxTouchBegan(touch, event);
+    return true;
+  }
+  void vxTouchMoved(VxTouch* touch, VxEvent* event) override {
+    if (filterTouch) filter->vxTouchMoved(touch, event);
+  }
+  void vxTouchEnded(VxTouch* touch, VxEvent* event) override {
+    if (filterTouch) filter->vxTouchEnded(touch, event);
+  }
+  void registerWithTouchDispatcher() override {
+    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
+      touches->addTargetedDelegate(this, -124, true);
+  }
+  Filter* filter = nullptr;
+  bool filterTouch = false;
+};
+
+class FilterTest : public cardstest::CardsFixture {
+ protected:
+  void SetUp() override {
+    CardsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    startOn(Idiom::Pad);
+    writeSolid(padName(Filter::kDropDownImage), 100, 28, {70, 60, 50, 255});
+    writeSolid(padName(Filter::kListBackImage), 100, 160, {40, 35, 30, 255});
+    writeSolid(padName(Filter::kChoiceImage), 92, 28, {200, 160, 60, 255});
+  }
+
+  // A filter at (400, 500) on the scene.
+  Ref<Filter> filter() {
+    auto made = Filter::node();
+    made->setPosition(CGPoint{400, 500});
+    scene_->addChild(made, 3, 8);
+    return made;
+  }
+
+  VxLabelTTF* label(Filter& f) { return dynamic_cast<VxLabelTTF*>(f.filterItem(Filter::kLabelTag)); }
+  CGPoint centreOf(Filter& f, int index) {
+    VxNode* element = f.filterItem(index);
+    const CGSize size = element->contentSize();
+    return element->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+};
+
+TEST_F(FilterTest, ChoicesTextsColoursAndQualities) {
+  struct Case {
+    int index;
+    std::optional<std::string> text;
+    _vxColor3B colour;
+    std::optional<std::int32_t> quality;
+  };
+  const Case cases[] = {
+      {3, std::nullopt, {255, 255, 255}, std::nullopt},
+      {4, "全 部", {255, 255, 255}, -1},
+      {5, "紫 色", {255, 0, 255}, 3},
+      {6, "蓝 色", {0, 0, 255}, 2},
+      {7, "绿 色", {0, 255, 0}, 1},
+      {8, "橙 色", {255, 150, 150}, 4},
+      {9, std::nullopt, {255, 255, 255}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Filter::getStringName(c.index), c.text) << c.index;
+    EXPECT_EQ(Filter::getFontColor(c.index), c.colour) << c.index;
+    EXPECT_EQ(Filter::qualityOfChoice(c.index), c.quality) << c.index;
+  }
+  EXPECT_EQ(Filter::getFontName(), "Verdana-Bold");
+  EXPECT_EQ(Filter::getFontSize(), 18);
+  startOn(Idiom::Phone);
+  EXPECT_EQ(Filter::getFontSize(), 10);
+}
+
+TEST_F(FilterTest, ElementsHangBelowTheOriginWithTheListClosed) {
+  auto f = filter();
+  VxNode* button = f->filterItem(Filter::kDropDownTag);
+  VxNode* back = f->filterItem(Filter::kListBackTag);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(label(*f), nullptr);
+  EXPECT_EQ(button->position(), (CGPoint{0, 0}));
+  EXPECT_EQ(button->anchorPoint(), (CGPoint{0, 1}));
+  EXPECT_EQ(back->position(), (CGPoint{0, -28}));
+  EXPECT_EQ(label(*f)->position(), (CGPoint{6, 0})) << "a third of the font size, whole points";
+  EXPECT_EQ(label(*f)->string(), "全 部");
+  float y = -28;
+  for (int index = Filter::kFirstChoice; index <= Filter::kLastChoice; ++index) {
+    VxNode* choice = f->filterItem(index);
+    ASSERT_NE(choice, nullptr) << index;
+    EXPECT_EQ(choice->position(), (CGPoint{6, y})) << index;
+    EXPECT_FALSE(choice->visible()) << index;
+    y -= choice->contentSize().height;
+  }
+  EXPECT_FALSE(back->visible());
+  EXPECT_FALSE(f->isListOpen());
+  EXPECT_EQ(f->contentSize(), (CGSize{100, 188}));
+
+  // Without the list background the filter is the button alone.
+  f->removeFilterItem(Filter::kListBackTag);
+  EXPECT_EQ(f->contentSize(), (CGSize{100, 28}));
+  f->removeFilterItem(0);
+  f->removeFilterItem(9);
+  EXPECT_NE(f->filterItem(Filter::kDropDownTag), nullptr);
+}
+
+TEST_F(FilterTest, ButtonOpensTheListAndAChoiceShowsItselfAndClosesIt) {
+  auto owner = make<FilterOwnerLayer>();
+  ASSERT_TRUE(owner->init());
+  owner->setTouchEnabled(true);
+  scene_->addChild(owner);
+  auto f = filter();
+  owner->filter = f.get();
+
+  tap(centreOf(*f, Filter::kDropDownTag));
+  EXPECT_TRUE(f->isListOpen());
+  EXPECT_TRUE(f->filterItem(8)->visible());
+  tap(centreOf(*f, Filter::kDropDownTag));
+  EXPECT_FALSE(f->isListOpen()) << "the button closes an open list";
+
+  tap(centreOf(*f, Filter::kDropDownTag));
+  tap(centreOf(*f, 8));
+  EXPECT_FALSE(f->isListOpen());
+  EXPECT_FALSE(f->filterItem(8)->visible());
+  EXPECT_EQ(label(*f)->string(), "橙 色");
+  EXPECT_EQ(label(*f)->color(), (_vxColor3B{255, 150, 150}));
+
+  // A closed list's choices cannot be hit.
+  tap(centreOf(*f, 5));
+  EXPECT_EQ(label(*f)->string(), "橙 色");
+
+  // The window's tab switch shows "all" again; indices without a choice are ignored.
+  f->setFilterItem(4);
+  EXPECT_EQ(label(*f)->string(), "全 部");
+  EXPECT_EQ(label(*f)->color(), (_vxColor3B{255, 255, 255}));
+  for (int index : {2, 3, 9}) {
+    f->setFilterItem(index);
+    EXPECT_EQ(label(*f)->string(), "全 部") << index;
+  }
+}
+
+TEST_F(FilterTest, TouchesReachTheFilterOnlyThroughItsOwner) {
+  auto f = filter();
+  tap(centreOf(*f, Filter::kDropDownTag));
+  EXPECT_FALSE(f->isListOpen()) << "neither the filter nor its menu takes touches itself";
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The older bag's detail box: the exact markup for item stacks, fates
+// (levels 1 and 10, fate 37's description, levels out of range) and
+// equipment (strengthening levels 0 and 3, set rows, a piece without a set
+// row); static texts escaped; "qcolors" entries that are not six hex digits;
+// the buttons shown and centred per type; the wear button through the older
+// character panel's link; the sale and synthesis dictionaries; and the box
+// closing once, when the touch that it swallowed is lifted.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayer.h"
+#include "items/CharacterPanelLink.h"
+#include "items/PackageBox.h"
+#include "items/cardDictionary.h"
+#include "tests/items/CardsFixture.h"
+
+namespace {
+
+using cardstest::Dict;
+using cardstest::List;
+using cardstest::Value;
+using platform::TouchPhase;
+
+// The older character panel as the box sees it: it records the pieces worn
+// and whether the box was still up when asked.
+class PackageBoxPanelProbe : public platform::Object, public CharacterPanelLink {
+ public:
+  void wearChooseRoleEquip(std::int32_t ueid) override {
+    worn.push_back(ueid);
+    boxUpWhenWorn = box && box->parent() != nullptr;
+  }
+  void showEqdes(std::int32_t, std::int32_t) override {}
+  void closeEqdes() override {}
+
+  std::vector<std::int32_t> worn;
+  PackageBox* box = nullptr;
+  bool boxUpWhenWorn = false;
+};
+
+// A handler behind the box (at the card grid's priority) that counts what
+// reaches it.
+class PackageBoxBehindLayer : public VxLayer {
+ public:
+  bool vxTouchBegan(VxTouch*, VxEvent*) override {
+    ++began;
+    return true;
+  }
+  void registerWithTouchDispatcher() override {
+    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
+      touches->addTargetedDelegate(this, -127, true);
+  }
+  int began = 0;
+};
+
+class PackageBoxTest : public cardstest::CardsFixture {
+ protected:
+  void SetUp() override {
+    CardsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    startOn(Idiom::Pad);
+    writeButtons(true);
+    tables.as_object()["setting"] = Dict{{"qcolors", "0:ffffff|1:00ff00|2:0099ff|3:cc00ff|4:ff8800"}};
+    setRow("item", 41,
+           Dict{{"name", "铁矿*石"}, {"type", 1}, {"quality", 2}, {"info", "打造#装备|用^"}, {"price", 15}});
+    setRow("item", 42,
+           Dict{{"name", "神石碎片"}, {"type", 3}, {"quality", 5}, {"info", "稀有"}, {"price", 1}});
+    setRow("fate", 12, Dict{{"name", "天罡"}, {"quality", 3}, {"info", "星"}, {"price", 200}});
+    setRow("fate", 13, Dict{{"name", "地煞"}, {"quality", 1}, {"price", 20}});
+    setRow("fate", 37, Dict{{"name", "北|斗"}, {"quality", 4}, {"info", "指*引"}, {"price", 300}});
+    setRow("fate_level", 12, Dict{{"exp", 0}, {"ATK", 10}, {"HIT", 1.5}}, 1);
+    setRow("fate_level", 12, Dict{{"exp", 100}, {"ATK", 20}, {"HIT", 2}}, 2);
+    setRow("fate_level", 12, Dict{{"exp", 1000}, {"ATK", 100}}, 10);
+    setRow("fate_level", 13, Dict{{"exp", 0}}, 1);
+    setRow("fate_level", 13, Dict{{"exp", 50}}, 2);
+    setRow("fate_level", 37, Dict{{"exp", 0}, {"DEF", 3}}, 1);
+    setRow("equip", 3001,
+           Dict{{"name", "青铜*盔"},
+                {"sid", 7},
+                {"part", 1},
+                {"limit", 10},
+                {"price", 80},
+                {"HP", 50},
+                {"MPS", 5},
+                {"MP", 0}});
+    setRow("equip", 3002, Dict{{"name", "布鞋"}, {"sid", 99}, {"part", 3}, {"limit", 1}, {"price", 5}});
+    setRow("eq_set", 7,
+           Dict{{"quality", 4}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100#"}, {"effect6", ""}});
+    setRow("eq_level", 1, Dict{{"ATK", 12}, {"DEF", 0}}, 3);
+    datatest::PlayerRecordBuilder record;
+    record.item(701, 41, 3).item(702, 42, 25).item(703, 99, 1);
+    record.fate(601, 12, 1)
+        .fate(602, 12, 10)
+        .fate(603, 13, 1)
+        .fate(604, 37, 1)
+        .fate(605, 12, 0)
+        .fate(606, 12, 11);
+    record.fate(607, 98, 1);
+    record.equipment(501, 3001, 0).equipment(502, 3001, 3).equipment(503, 3002, 0).equipment(504, 9999, 0);
+    Dict built = record.build();
+    for (Value& fate : built[playerrecord::kBag].as_object()[playerrecord::bag::kFates].as_array()) {
+      const int id = platform::intValue(fate.at("id"));
+      fate.as_object()["exp"] = id == 601 ? 50 : id == 602 ? 1234 : 0;
+    }
+    built[playerrecord::kBag].as_object()[playerrecord::bag::kItems].as_array()[1].as_object()["isTrade"] = 0;
+    GameConfigure::shared().initPlayerData(built);
+  }
+
+  void TearDown() override {
+    if (panel_) CharacterPanelLink::clearShared(panel_.get());
+    CardsFixture::TearDown();
+  }
+
+  // The button pictures, 60 x 30 points on either device.
+  void writeButtons(bool pad) {
+    for (const char* base : {PackageBox::kSellImage, PackageBox::kWearImage, PackageBox::kSynthesizeImage}) {
+      for (const char* look : {"_1.png", "_2.png"}) {
+        const std::string name = std::string(base) + look;
+        writeSolid(pad ? padName(name) : name, pad ? 60 : 30, pad ? 30 : 15, {200, 150, 50, 255});
+      }
+    }
+  }
+
+  // The older character panel opens (before the box enters).
+  void openCharacterPanel() {
+    panel_ = make<PackageBoxPanelProbe>();
+    CharacterPanelLink::setShared(panel_.get(), panel_.get());
+  }
+
+  // A box on the scene as the bag window makes it (z 5, tag 11).
+  Ref<PackageBox> box(bool showButtons = true) {
+    auto made = PackageBox::node();
+    scene_->addChild(made, 5, 11);
+    made->setIsShowButton(showButtons);
+    if (panel_) panel_->box = made.get();
+    return made;
+  }
+
+  static CGPoint buttonPoint(PackageBox& detail, int tag) {
+    VxNode* button = detail.button(tag);
+    return button ? detail.convertToWorldSpace(button->position()) : CGPoint{-1, -1};
+  }
+
+  Ref<PackageBoxPanelProbe> panel_;
+};
+
+TEST_F(PackageBoxTest, ItemTexts) {
+  auto detail = box(false);
+  EXPECT_EQ(detail->getItemMessageWithItemID(701),
+            "铁矿石#0099ff#20#0*^8*"
+            "可以交易#eeeeee#16#0*^20*"
+            "效果:#eeeeee#16#0*"
+            "打造装备用#eeeeee#16#0*^20*^20*"
+            "可出售: 15银币#ffff00#16#0*");
+  // Not tradable; quality 5 has no "qcolors" entry: the default colour.
+  EXPECT_EQ(detail->getItemMessageWithItemID(702),
+            "神石碎片##20#0*^8*"
+            "不可交易#eeeeee#16#0*^20*"
+            "效果:#eeeeee#16#0*"
+            "稀有#eeeeee#16#0*^20*^20*"
+            "可出售: 1银币#ffff00#16#0*");
+  EXPECT_EQ(detail->getItemMessageWithItemID(703), std::nullopt) << "no static row";
+  EXPECT_EQ(detail->getItemMessageWithItemID(999), std::nullopt) << "no record";
+  detail->setIsShowButton(true);
+  EXPECT_TRUE(detail->getItemMessageWithItemID(701)->ends_with("银币#ffff00#16#0*^30*"))
+      << "room for the buttons";
+}
+
+TEST_F(PackageBoxTest, FateTexts) {
+  auto detail = box(false);
+  struct Case {
+    std::int32_t id;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {601,
+       "天罡 1级#cc00ff#20#0*^8*"
+       "可以交易#eeeeee#16#0*"
+       "经验: 50/100#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+10#00ee00#16#0*"
+       "命中 #eeeeee#16#0|+1.5%#00ee00#16#0*"
+       "^20*下一级效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+20#00ee00#16#0*"
+       "命中 #eeeeee#16#0|+2.0%#00ee00#16#0*"
+       "^20*可出售: 200银币#ffff00#16#0*"},
+      // Level 10 has no next row: no experience line, no next section.
+      {602,
+       "天罡 10级#cc00ff#20#0*^8*"
+       "可以交易#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "攻击 #eeeeee#16#0|+100#00ee00#16#0*"
+       "^20*可出售: 200银币#ffff00#16#0*"},
+      // No attribute above 0 at this level or the next: no headings.
+      {603,
+       "地煞 1级#00ff00#20#0*^8*"
+       "可以交易#eeeeee#16#0*"
+       "经验: 0/50#eeeeee#16#0*"
+       "^20*可出售: 20银币#ffff00#16#0*"},
+      // Only fate 37 tells its description; its texts are escaped.
+      {604,
+       "北斗 1级#ff8800#20#0*^8*"
+       "可以交易#eeeeee#16#0*"
+       "^5*效果:#eeeeee#16#0*"
+       "防御 #eeeeee#16#0|+3#00ee00#16#0*"
+       "^5*描述:#eeeeee#16#0*指引#eeeeee#16#0*"
+       "^20*可出售: 300银币#ffff00#16#0*"},
+      {605, std::nullopt},
+      {606, std::nullopt},
+      {607, std::nullopt},
+      {999, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detail->getFateMessageWithItemID(c.id), c.text) << c.id;
+}
+
+TEST_F(PackageBoxTest, EquipmentTexts) {
+  auto detail = box(false);
+  const std::string head =
+      "青铜盔#ff8800#20#0*^8*"
+      "可以交易#eeeeee#16#0*"
+      "使用等级: 10#eeeeee#16#0*^8*"
+      "装备类型: 头部#eeeeee#16#0*"
+      "生命 #eeeeee#16#0|+50#00ee00#16#0*"
+      "初始士气 #eeeeee#16#0|+5#00ee00#16#0*";
+  // The set header always counts 0 of 6; "MP" beside "MPS" reads as its own
+  // name, and the effect texts lose the markup's separators.
+  const std::string tail =
+      "^10*套装属性(0/6)#888888#14#0*"
+      "2件:初始士气+5 士气+3#888888#14#0*"
+      "4件:生命+100#888888#14#0*"
+      "6件:#888888#14#0*"
+      "^5*可出售: 80银币#ffff00#16#0*";
+  EXPECT_EQ(detail->getEquipMessageWithItemID(501), head + tail) << "level 0: no strengthening rows";
+  EXPECT_EQ(detail->getEquipMessageWithItemID(502), head + "3级强化:攻击 +12#00ff00#16#0*" + tail);
+  // Without a set row: quality 0's colour and empty set rows.
+  EXPECT_EQ(detail->getEquipMessageWithItemID(503),
+            "布鞋#ffffff#20#0*^8*"
+            "可以交易#eeeeee#16#0*"
+            "使用等级: 1#eeeeee#16#0*^8*"
+            "装备类型: 脚部#eeeeee#16#0*"
+            "^10*套装属性(0/6)#888888#14#0*"
+            "2件:#888888#14#0*4件:#888888#14#0*6件:#888888#14#0*"
+            "^5*可出售: 5银币#ffff00#16#0*");
+  EXPECT_EQ(detail->getEquipMessageWithItemID(504), std::nullopt);
+  EXPECT_EQ(detail->getEquipMessageWithItemID(999), std::nullopt);
+}
+
+TEST_F(PackageBoxTest, NameColoursThatAreNotSixHexDigitsFallBackToTheFixedOnes) {
+  struct Case {
+    const char* qcolors;
+    const char* colour;  // of quality 3, whose fixed colour is (239, 4, 222)
+  };
+  const Case cases[] = {
+      {"3:cc00ff", "cc00ff"},    {"3:CC00FF", "CC00FF"},
+      {"3:red", "EF04DE"},       {"3:cc00ff#30", "EF04DE"},
+      {"3:cc00f", "EF04DE"},     {"3:cc00ff0", "EF04DE"},
+      {"3:#cc00ff", "EF04DE"},   {"3:", "EF04DE"},
+      {"1:00ff00|2:0099ff", ""}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    tables.as_object()["setting"] = Dict{{"qcolors", c.qcolors}};
+    EXPECT_EQ(PackageBox::qualityColorHex(3), c.colour) << c.qcolors;
+  }
+  tables.as_object()["setting"] = Dict{{"qcolors", "3:cc*ff|3:ff#*0|2:0099ff"}};
+  auto detail = box(false);
+  EXPECT_EQ(detail->getFateMessageWithItemID(601)->substr(0, std::string("天罡 1级#EF04DE#20#0*").size()),
+            "天罡 1级#EF04DE#20#0*");
+}
+
+TEST_F(PackageBoxTest, ButtonsShownAndCentredByWhatTheBoxShows) {
+  struct Case {
+    bool panelOpen;
+    std::int32_t type;
+    std::int32_t id;
+    // The x of each button as a share of the box's width; < 0: hidden.
+    float sell, wear, synthesize;
+  };
+  const Case cases[] = {
+      {true, kItemSystemTypeEquipment, 501, 0.75f, 0.25f, -1},
+      {false, kItemSystemTypeEquipment, 501, 0.5f, -1, -1},
+      {true, kItemSystemTypeItem, 702, 0.75f, -1, 0.25f},  // fragments
+      {true, kItemSystemTypeItem, 701, 0.5f, -1, -1},
+      {false, kItemSystemTypeFate, 601, 0.5f, -1, -1},
+      {true, 77, 1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    if (c.panelOpen && !panel_) openCharacterPanel();
+    if (!c.panelOpen && panel_) {
+      CharacterPanelLink::clearShared(panel_.get());
+      panel_ = nullptr;
+    }
+    auto detail = box();
+    detail->setMessageBoxWith(c.type, c.id, 1);
+    EXPECT_EQ(detail->button(PackageBox::kWearTag) != nullptr, c.panelOpen) << c.id;
+    const float width = detail->contentSize().width;
+    const std::pair<int, float> wanted[] = {{PackageBox::kSellTag, c.sell},
+                                            {PackageBox::kWearTag, c.wear},
+                                            {PackageBox::kSynthesizeTag, c.synthesize}};
+    for (const auto& [tag, share] : wanted) {
+      VxNode* button = detail->button(tag);
+      if (share < 0) {
+        EXPECT_TRUE(!button || !button->visible()) << c.id << " button " << tag;
+        continue;
+      }
+      ASSERT_NE(button, nullptr) << c.id << " button " << tag;
+      EXPECT_TRUE(button->visible()) << c.id << " button " << tag;
+      EXPECT_FLOAT_EQ(button->position().x, share * width) << c.id << " button " << tag;
+      EXPECT_FLOAT_EQ(button->position().y, 10 + 15) << "the inset plus half the button's height";
+    }
+    detail->removeFromParentAndCleanup(true);
+  }
+  // An unknown type shows no text.
+  auto detail = box();
+  detail->setMessageBoxWith(77, 1, 1);
+  EXPECT_EQ(detail->messageBox()->children() ? detail->messageBox()->children()->count() : 0u, 0u);
+}
+
+TEST_F(PackageBoxTest, ButtonsStayHiddenWhileTheBoxShowsNone) {
+  openCharacterPanel();
+  auto detail = box(false);
+  detail->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
+  for (int tag : {PackageBox::kSellTag, PackageBox::kWearTag, PackageBox::kSynthesizeTag}) {
+    ASSERT_NE(detail->button(tag), nullptr);
+    EXPECT_FALSE(detail->button(tag)->visible()) << tag;
+  }
+  detail->setIsShowButton(true);
+  detail->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
+  EXPECT_TRUE(detail->button(PackageBox::kWearTag)->visible());
+  detail->setIsShowButton(false);
+  EXPECT_FALSE(detail->button(PackageBox::kWearTag)->visible());
+}
+
+TEST_F(PackageBoxTest, BoxStartsAtItsDeviceSizeAndTakesTheTextsSizeWithMargins) {
+  struct Case {
+    Idiom idiom;
+    CGSize start;
+    float margin;
+  };
+  for (const Case& c : {Case{Idiom::Pad, {200, 300}, 20}, Case{Idiom::Phone, {100, 150}, 10}}) {
+    startOn(c.idiom);
+    writeButtons(c.idiom == Idiom::Pad);
+    auto detail = box();
+    EXPECT_EQ(detail->contentSize(), c.start);
+    detail->setMessageBoxWith(kItemSystemTypeItem, 701, 3);
+    const CGSize text = detail->messageBox()->contentSize();
+    ASSERT_GT(text.width, 0);
+    EXPECT_EQ(detail->contentSize(), (CGSize{text.width + c.margin, text.height + c.margin}));
+    EXPECT_EQ(detail->cardItemID(), 701);
+    EXPECT_EQ(detail->cardItemSysType(), kItemSystemTypeItem);
+    EXPECT_EQ(detail->cardCount(), 3);
+    detail->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(PackageBoxTest, WearButtonWearsThroughTheCharacterPanelThenTheBoxCloses) {
+  openCharacterPanel();
+  auto detail = box();
+  detail->setMessageBoxWith(kItemSystemTypeEquipment, 502, 1);
+  const CGPoint wear = buttonPoint(*detail, PackageBox::kWearTag);
+  send(TouchPhase::Began, wear);
+  EXPECT_TRUE(panel_->worn.empty());
+  send(TouchPhase::Ended, wear);
+  EXPECT_EQ(panel_->worn, std::vector<std::int32_t>{502});
+  EXPECT_TRUE(panel_->boxUpWhenWorn) << "the box goes after the action, when the touch is over";
+  EXPECT_EQ(detail->parent(), nullptr);
+
+  // Called outside a touch (the panel gone meanwhile: nothing happens).
+  auto again = box();
+  again->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
+  VxNode* wearButton = again->button(PackageBox::kWearTag);
+  ASSERT_NE(wearButton, nullptr);
+  CharacterPanelLink::clearShared(panel_.get());
+  again->tapped(wearButton);
+  EXPECT_EQ(panel_->worn, std::vector<std::int32_t>{502});
+  EXPECT_EQ(again->parent(), scene_.get());
+}
+
+TEST_F(PackageBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
+  auto behind = make<PackageBoxBehindLayer>();
+  ASSERT_TRUE(behind->init());
+  behind->setTouchEnabled(true);
+  scene_->addChild(behind);
+  for (CGPoint at : {CGPoint{50, 50}, CGPoint{900, 700}}) {
+    auto detail = box();
+    detail->setMessageBoxWith(kItemSystemTypeItem, 701, 1);
+    send(TouchPhase::Began, at);
+    EXPECT_EQ(detail->parent(), scene_.get()) << "still up while the finger is down";
+    send(TouchPhase::Ended, at);
+    EXPECT_EQ(detail->parent(), nullptr);
+  }
+  // The sell button acts and the box closes, once; a cancelled touch closes it too.
+  auto detail = box();
+  detail->setMessageBoxWith(kItemSystemTypeItem, 701, 1);
+  tap(buttonPoint(*detail, PackageBox::kSellTag));
+  EXPECT_EQ(detail->parent(), nullptr);
+  auto cancelled = box();
+  send(TouchPhase::Began, CGPoint{60, 60});
+  send(TouchPhase::Cancelled, CGPoint{60, 60});
+  EXPECT_EQ(cancelled->parent(), nullptr);
+  EXPECT_EQ(behind->began, 0);
+  tap(CGPoint{50, 50});
+  EXPECT_EQ(behind->began, 1);
+}
+
+TEST_F(PackageBoxTest, SaleAndSynthesisDictionaries) {
+  EXPECT_EQ(PackageBox::saleDictionary(kItemSystemTypeEquipment, 501), (Dict{{"equip", List{501}}}));
+  EXPECT_EQ(PackageBox::saleDictionary(kItemSystemTypeItem, 701), (Dict{{"item", List{701}}}));
+  EXPECT_EQ(PackageBox::saleDictionary(kItemSystemTypeFate, 601), (Dict{{"fate", List{601}}}));
+  EXPECT_EQ(PackageBox::saleDictionary(77, 1), std::nullopt);
+  // A card of 10 from a stack of 25: the synthesis counts the whole stack.
+  EXPECT_EQ(PackageBox::synthesizeDictionary(702, 10), (Dict{{"id", 702}, {"iid", 42}, {"count", 25}}));
+  EXPECT_EQ(PackageBox::synthesizeDictionary(999, 10), (Dict{{"id", 999}, {"iid", 0}, {"count", 10}}));
+}
+
+}  // namespace
