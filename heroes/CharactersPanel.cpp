@@ -219,7 +219,7 @@ void CharactersPanel::buildPanel() {
 
 void CharactersPanel::onExit() {
   removeMoveTargetData();
-  for (platform::List& list : sortEqlist_) list.clear();
+  releaseSortedEquipment();
   global_ = Dict{};
   GameConnection::removePostTarget(this);
   // Replies still on their way are applied by the link without the panel;

@@ -21,6 +21,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "data/BaseAttribute.h"
@@ -30,7 +33,9 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "heroes/Attribute.h"
+#include "heroes/characterEquipment.h"
 #include "items/CharacterPanelLink.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "ui/MessageBox.h"
@@ -141,48 +146,89 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   static float experienceRatio(std::int32_t have, std::int32_t need);
 
   // ---- The equipment slots (CharactersPanelEquipment.cpp).
+  //
+  // The slots read the player's pieces sorted per part (sortedEquipment).
+  // A re-sort takes a snapshot of the store on the main thread, builds the
+  // lists on the panel's serial queue and swaps them in on the main queue;
+  // 0.1 s later it ends (doCheckResort): the slots are refreshed, the panel
+  // may close and the request flag is cleared. A re-sort asked for while one
+  // runs is run once after it (the newest store wins).
+  //
+  // Requests ("wearEq", "tackOffEq", "eqMove") carry in their argument the
+  // hero's record id under "rid" (and the piece's id under "id" for a
+  // take-off), so that the link applies a reply that arrives after the
+  // panel has gone just as the panel would have.
+
   // CharacterPanelLink.
+  // Highlights the slot of `part` (1 to 6; any other part at (0, 0)) with the
+  // selected frame of `quality`, tag 1011.
   void showEqdes(std::int32_t part, std::int32_t quality) override;
   void closeEqdes() override;
   void wearChooseRoleEquip(std::int32_t ueid) override;
 
+  // Where the highlight is, (0, 0) without one.
   CGPoint getPartRect(std::int32_t unused);
+  // Rebuilds the sorted lists at once on the calling (main) thread.
   void makeSortEqList();
   // 0 nothing to do, 1 wear the best piece not worn, 2 offer a level move.
   std::int32_t checkEquipActionByPart(std::int32_t part, std::int32_t userEquipId);
+  // Ends any drag: the picture leaves the window layer, the slot's icon shows again.
   void removeMoveTargetData();
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+  // The icon of what the hero wears on `part`; null when nothing is worn.
   Ref<VxNode> getEquipIconSpriteWithRID(std::int32_t roleId, std::int32_t part);
-  void callBackDrop(float dt);
+  // The press on a slot was held: it becomes a drag.
+  void callBackDrop(float dt = 0);
+  // Enables or disables the six upgrade buttons.
   void setOtherBtn(bool enabled);
   void vxTouchMoved(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
+  void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
+  // Shows the description of the hero's piece on `part` beside the slot at
+  // `point` (to its right when `side`), or hides the box when it already
+  // shows that part or the slot is empty.
   void showSelectEquipmentInfo(std::int32_t roleId, std::int32_t part, bool side, CGPoint point);
-  void updateChooseRoleEquipInfo();
-  void doCheckResort();
-  void unSetupEquipmentInfo(std::int32_t roleId, const std::string& key);
+  // Asks for a re-sort (see above).
+  void updateChooseRoleEquipInfo(float dt = 0);
+  void doCheckResort(float dt = 0);
+  // "tackOffEq" of the hero's piece under `key` ("eq1" to "eq6"); false
+  // when nothing was sent (a request on its way, nothing worn there).
+  bool unSetupEquipmentInfo(std::int32_t roleId, const std::string& key);
   void didunSetupEquipment(const platform::Value& reply, const platform::Value& arg);
-  std::string getEquipMessage(std::int32_t ueid);
-  platform::Dict getRoleEquipmentSetInfo(std::int32_t roleId);
+  // The description box's text of owned piece `ueid`; nothing without the
+  // piece or its row.
+  std::optional<std::string> getEquipMessage(std::int32_t ueid);
+  // Set id -> pieces of it the hero wears (empty slots under 0).
+  std::map<std::int32_t, std::int32_t> getRoleEquipmentSetInfo(std::int32_t roleId);
+  // The six slots of the hero (role kind id 1 or more).
   void updateEquipmentArray(std::int32_t roleId);
   Ref<VxNode> getQualitySpriteWitdEID(std::int32_t eid);
+  // The slot picture: the quality frame (tag 1) under the icon (tag 2).
   Ref<VxNode> getEquipmentIconWithEID(std::int32_t eid);
+  // Refreshes one slot and its upgrade button.
   void updateEquipment(std::int32_t roleId, std::int32_t part);
+  // True (with a floating notice) when the bag is full.
   bool checkPackageFull();
   void clickEquipmentCallBack(platform::Object* sender);
-  void doubleClick();
+  void doubleClick(float dt = 0);
   void shiftkEquipmentCallBack(platform::Object* sender);
-  platform::Value getEquipInfoWithUserEquipId(std::int32_t ueid, std::int32_t part);
-  platform::Value getTopEquipWithPart(std::int32_t part);
-  platform::Value getUpEquipID(std::int32_t unused, std::int32_t part);
+  // Records of the sorted lists (copies); nothing for a part outside 1 to 6.
+  std::optional<characterequipment::EquipRecord> getEquipInfoWithUserEquipId(std::int32_t ueid,
+                                                                             std::int32_t part);
+  std::optional<characterequipment::EquipRecord> getTopEquipWithPart(std::int32_t part);
+  std::optional<characterequipment::EquipRecord> getUpEquipID(std::int32_t unused, std::int32_t part);
+  // The level-move offer's cancel and confirm.
   void noMoveLevelButtonCall();
   void moveLevelButtonCall();
   void requestShiftWithPart(std::int32_t part);
   void wearChooseRoleEquip(std::int32_t ueid, platform::Object* other);
   void doConfirmLevelError();
   void addEquipWithItemID(std::int32_t ueid);
+  // "eqMove": the strengthening levels of `oldId` move onto `newId`, which
+  // the hero then wears.
   void changeEquipWithNewItemID(std::int32_t newId, std::int32_t oldId);
   void addEquipWithPart(std::int32_t part);
+  // "wearEq" with {"id", "rid"}.
   void wearEquip(const platform::Dict& params, const platform::Value& arg);
   void didEquip(const platform::Value& reply, const platform::Value& arg);
   void didEquipMove(const platform::Value& reply, const platform::Value& arg);
@@ -203,13 +249,27 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   VxSprite* experienceBar() const { return expBar_.get(); }
   VxLabelTTF* experienceLabel() const { return expLabel_.get(); }
   bool isRequesting() const { return isRequesting_; }
-  const std::array<platform::List, 6>& sortedEquipment() const { return sortEqlist_; }
+  const characterequipment::SortedEquipLists& sortedEquipment() const { return *sortEqlist_; }
+  bool isResorting() const { return isResorting_; }
+  bool isDoubleClick() const { return isDoubleClick_; }
+  bool isDragging() const { return isPackup_; }
+  VxNode* draggedPicture() const { return currenDropTargerSpr_.get(); }
 
  private:
   // The player's own hero (role kind id).
   static std::int32_t ownRoleId();
   // Background, title, close button, menu, picture area, frame and plate.
   void buildPanel();
+
+  // ---- Equipment slot helpers (CharactersPanelEquipment.cpp).
+  // A re-sort's lists arrive on the main queue.
+  void resortBuilt(std::uint64_t generation,
+                   std::shared_ptr<const characterequipment::SortedEquipLists> lists);
+  // For the panel's exit: the lists are released and a re-sort still on
+  // the queue is dropped when it arrives.
+  void releaseSortedEquipment();
+  // Creates (once) and shows the upgrade button of `part`, enabled.
+  void showUpgradeButton(std::int32_t part);
 
   // ---- The panel (CharactersPanel.cpp).
   Ref<VxLayerList> cards_;
@@ -238,7 +298,9 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   CGPoint startPoint_{0, 0};
   std::int32_t dropPart_ = 0;
   std::int32_t selectPart_ = 0;
-  std::array<platform::List, 6> sortEqlist_;
+  // Never null; released (made empty) when the panel leaves the stage.
+  std::shared_ptr<const characterequipment::SortedEquipLists> sortEqlist_ =
+      std::make_shared<const characterequipment::SortedEquipLists>();
   std::int32_t newLevelEquipID_ = 0;
   std::int32_t oldLevelEquipID_ = 0;
   bool bCanClose_ = false;
@@ -246,4 +308,8 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   // The six lists are being rebuilt; another rebuild was asked meanwhile.
   bool isResorting_ = false;
   bool isResortWanted_ = false;
+  // The serial queue of the re-sorts, made by the first; the number of the
+  // newest re-sort, whose lists alone are taken.
+  Ref<platform::DispatchQueue> resortQueue_;
+  std::uint64_t resortGeneration_ = 0;
 };

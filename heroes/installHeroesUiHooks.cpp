@@ -1,5 +1,6 @@
 #include "heroes/installHeroesUiHooks.h"
 
+#include "heroes/CharactersPanel.h"
 #include "heroes/GuanXing.h"
 #include "heroes/GuanXingRoom.h"
 #include "heroes/PhalanxPanel.h"
@@ -7,6 +8,7 @@
 #include "heroes/RecruitPanel.h"
 #include "heroes/SacrificePanel.h"
 #include "heroes/Weapon.h"
+#include "items/CharacterPanelLink.h"
 #include "ui/Window.h"
 
 std::vector<gameui::Window::TypedPanelMaker> heroesWindowMakers() {
@@ -26,6 +28,8 @@ std::vector<gameui::Window::TypedPanelMaker> heroesWindowMakers() {
 }
 
 void installHeroesUiHooks() {
+  // The older bag asks whether the older character panel is busy with equipment.
+  CharacterPanelLink::setEquipingProbe(&CharactersPanel::charactersIsEquiping);
   gameui::Window::setPanelOpener(GuanXingRoom::kWindowType, [] { GuanXingRoom::create(); });
   gameui::Window::setPanelMakers(heroesWindowMakers());
 }
