@@ -13,6 +13,7 @@
 // properties, requirement, runes and skill name rebuilt). Goal: under 3 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,8 @@
 #include "heroes/PhalanxDetail.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
+#include "items/PackagePanel.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
 
@@ -197,6 +200,112 @@ void BM_WeaponSwitchHero(benchmark::State& state) {
 BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
 
 // ---- The older bag window.
+
+// OlderBag*: the older bag window's equipment tab for a player owning 1,000
+// cards' worth of it (800 unworn pieces of 60 kinds over 10 sets and 200
+// fragment stacks), on a 960 x 640 stage.
+// OlderBagSnapshot: the player state copied on the main thread. Goal: under
+// 0.5 ms.
+// OlderBagBuildAndSort: the tab's 1,000 card dictionaries built and sorted
+// from it (the part that runs on the panel's queue). Goal: under 3 ms.
+// OlderBagApply: the main-queue step, the grid of 63 pages filled with them
+// (the previous fill emptied first). Goal: under 8 ms. The frame drawn after
+// it is reported as frame_ms.
+void olderBagPlayer() {
+  GameDB& db = *GameDB::shared();
+  platform::Dict equip, sets, items;
+  for (int sid = 1; sid <= 10; ++sid) {
+    sets[std::to_string(sid)] = platform::Dict{{"id", sid}, {"quality", sid % 6}, {"lv", 10 * (sid % 4)}};
+  }
+  for (int kind = 0; kind < 60; ++kind) {
+    const int eid = 5000 + kind;
+    equip[std::to_string(eid)] = platform::Dict{
+        {"id", eid}, {"part", 1 + kind % 6}, {"sid", 1 + kind % 10}, {"limit", 10 * (kind % 5)}, {"name", "装备"}};
+  }
+  for (int kind = 0; kind < 20; ++kind) {
+    const int iid = 700 + kind;
+    items[std::to_string(iid)] =
+        platform::Dict{{"id", iid}, {"type", 3}, {"quality", kind % 6}, {"stack", 10}, {"name", "碎片"}};
+  }
+  db.writeDB(equip, "equip");
+  db.writeDB(sets, "eq_set");
+  db.writeDB(items, "item");
+  platform::List pieces, stacks;
+  for (int k = 0; k < 800; ++k) {
+    pieces.push_back(platform::Dict{
+        {"id", 30000 + k}, {"eid", 5000 + (k * 7) % 60}, {"level", k % 13}, {"used", 0}, {"isTrade", 1}});
+  }
+  for (int k = 0; k < 200; ++k) {
+    stacks.push_back(platform::Dict{{"id", 40000 + k}, {"iid", 700 + k % 20}, {"count", 1 + k % 10}, {"isTrade", 1}});
+  }
+  GameConfigure::shared().initPlayerData(
+      platform::Dict{{"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}}},
+                     {"ilist", platform::Dict{{"equip", pieces},
+                                              {"item", stacks},
+                                              {"fate", platform::List()},
+                                              {"car", platform::List()},
+                                              {"gem", platform::List()}}}});
+}
+
+void BM_OlderBagSnapshot(benchmark::State& state) {
+  if (!formationStage()->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  olderBagPlayer();
+  for (auto _ : state) {
+    PackagePanel::Snapshot snapshot = PackagePanel::takeSnapshot();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_OlderBagSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_OlderBagBuildAndSort(benchmark::State& state) {
+  if (!formationStage()->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  olderBagPlayer();
+  const PackagePanel::Snapshot snapshot = PackagePanel::takeSnapshot();
+  std::size_t cards = 0;
+  for (auto _ : state) {
+    platform::List list = PackagePanel::getArrayWithType(snapshot, PackagePanel::kTypeEquipment, -1);
+    cards = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["cards"] = static_cast<double>(cards);
+}
+BENCHMARK(BM_OlderBagBuildAndSort)->Unit(benchmark::kMicrosecond);
+
+void BM_OlderBagApply(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  olderBagPlayer();
+  Ref<PackagePanel> panel = PackagePanel::node();
+  s->scene->addChild(panel, 10);
+  // The panel's own first rebuild lands first.
+  platform::RunLoop::main().runUntil([] { return !PackagePanel::isSortingObjects(); }, 10.0);
+  const platform::List cards =
+      PackagePanel::getArrayWithType(PackagePanel::takeSnapshot(), PackagePanel::kTypeEquipment, -1);
+  // The step's time is the fill on the main thread; the frame that follows
+  // (the nearby pages' cards making their pictures, drawn by the software
+  // rasteriser) is reported beside it.
+  double frameSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    panel->showCards(cards);
+    const auto filled = std::chrono::steady_clock::now();
+    drawFrame(s->scene.get());
+    frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - filled).count();
+    state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
+  }
+  state.counters["frame_ms"] = benchmark::Counter(frameSeconds * 1000, benchmark::Counter::kAvgIterations);
+  panel->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_OlderBagApply)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The older character panel: its equipment re-sort.
 

@@ -293,15 +293,8 @@ void PackagePanel::addItemLayerWithType(int type, int quality, bool batSale) {
   rebuilding_ = true;
   isPackageLock_ = true;
   keptPage_ = 0;
-  if (PPCardLayer* cards = grid()) {
-    cards->removeCurrenCardData();
-    keptPage_ = cards->pageIndex();
-    cards->removeAllItem();
-    cards->setCardsIsNil();
-    cards->removeAllChildrenWithCleanup(true);
-  } else {
-    ensureGrid();
-  }
+  emptyGrid();
+  ensureGrid();
   isCanClose_ = false;
 
   const std::uint64_t generation = ++generation_;
@@ -311,6 +304,30 @@ void PackagePanel::addItemLayerWithType(int type, int quality, bool batSale) {
                     [self, generation](List cards) {
                       if (Ref<PackagePanel> panel = self.lock()) panel->applyCards(generation, cards);
                     });
+}
+
+void PackagePanel::emptyGrid() {
+  PPCardLayer* cards = grid();
+  if (!cards) return;
+  cards->removeCurrenCardData();
+  if (!cards->cards()) return;
+  keptPage_ = cards->pageIndex();
+  cards->removeAllItem();
+  cards->setCardsIsNil();
+  cards->removeAllChildrenWithCleanup(true);
+}
+
+void PackagePanel::showCards(const List& cards) {
+  emptyGrid();
+  PPCardLayer* layer = ensureGrid();
+  if (!layer) return;
+  layer->setCapacity(static_cast<std::int32_t>(std::min<std::size_t>(cards.size(), INT32_MAX)));
+  layer->reload();
+  for (const Value& card : cards) {
+    if (card.is_object()) layer->addItemWithDict(card.get_object());
+  }
+  layer->startPageIndex(keptPage_);
+  if (isSaleSelect()) layer->setBatSale(true);
 }
 
 void PackagePanel::endRebuild() {
@@ -323,15 +340,7 @@ void PackagePanel::endRebuild() {
 void PackagePanel::applyCards(std::uint64_t generation, const List& cards) {
   if (generation != generation_ || !rebuilding_) return;
   gPackagePanelSorting = false;
-  if (PPCardLayer* layer = ensureGrid()) {
-    layer->setCapacity(static_cast<std::int32_t>(std::min<std::size_t>(cards.size(), INT32_MAX)));
-    layer->reload();
-    for (const Value& card : cards) {
-      if (card.is_object()) layer->addItemWithDict(card.get_object());
-    }
-    layer->startPageIndex(keptPage_);
-    if (isSaleSelect()) layer->setBatSale(true);
-  }
+  showCards(cards);
   packageCapacity_ = GameConfigure::shared().getPlayerPackageItemCount();
   updateCapacityLabel();
   endRebuild();
@@ -618,7 +627,11 @@ void PackagePanel::vxTouchEnded(VxTouch* touch, VxEvent* event) {
 }
 
 void PackagePanel::vxTouchCancelled(VxTouch* touch, VxEvent* event) {
-  if (isMenuTouch_ && packageMenu_) packageMenu_->vxTouchCancelled(touch, event);
+  if (isMenuTouch_ && packageMenu_) {
+    packageMenu_->vxTouchCancelled(touch, event);
+  } else if (isFilterTouch_) {
+    if (auto* filter = dynamic_cast<Filter*>(getChildByTag(kFilterTag))) filter->vxTouchCancelled(touch, event);
+  }
   isMenuTouch_ = isFilterTouch_ = false;
 }
 

@@ -180,6 +180,12 @@ class PackagePanel : public VxLayerColor {
   int packageCapacityMax() const { return packageCapacityMax_; }
   void setPackageCapacityMax(int capacity) { packageCapacityMax_ = capacity; }
 
+  // Puts the cards into the grid (emptying what it held first): a grid of
+  // whole pages holding them in order, on the page it showed (clamped), with
+  // the batch-sale check marks in batch-sale mode. The main-queue step of a
+  // rebuild.
+  void showCards(const platform::List& cards);
+
   // ---- For tests.
   PPCardLayer* grid() const;
   VxMenu* packageMenu() const { return packageMenu_.get(); }
@@ -203,6 +209,8 @@ class PackagePanel : public VxLayerColor {
   void endRebuild();
   // The grid, made and added when missing.
   PPCardLayer* ensureGrid();
+  // Drops the grid's drag and cards, keeping its page in keptPage_.
+  void emptyGrid();
   Ref<VxMenuItemSprite> makeButton(const char* base, int tag, CGPoint at, bool visible);
   void showHint(const std::string& text);
   void updateCapacityLabel();

@@ -17,6 +17,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/CharacterPanelLink.h"
 #include "items/PPCardLayer.h"
+#include "items/Filter.h"
 #include "items/PackageBox.h"
 #include "items/cardDictionary.h"
 #include "items/PackagePanel.h"
@@ -50,6 +51,28 @@ class PackagePanelTest : public ItemsFixture {
     tables().as_object()["item"].as_object()["48"] = Dict{{"id", 48}, {"type", 3}, {"quality", 5}, {"stack", 10}};
     tables().as_object()["item"].as_object()["49"] = Dict{{"id", 49}, {"type", 2}, {"quality", 5}, {"stack", 20}};
     store().setStaticRows(staticRows());
+    writePanelPictures();
+  }
+  // Solid pictures of the window's frame, title, tabs and buttons (phone
+  // points; doubled for the pad).
+  void writePanelPictures() {
+    struct Picture {
+      std::string name;
+      int w, h;
+    };
+    std::vector<Picture> pictures{{"images/ui/panel/p2.png", 440, 320},
+                                  {"images/ui/panel/t1.png", 80, 20},
+                                  {"images/ui/panel/t24.png", 45, 18},
+                                  {"images/ui/panel/t25.png", 45, 18}};
+    for (const char* base : {"images/ui/button/bt_item_synthesize", "images/ui/button/bt_bat_sell",
+                             "images/ui/button/bt_return", "images/ui/button/bt_sell_select"}) {
+      pictures.push_back({std::string(base) + "_1.png", 60, 22});
+      pictures.push_back({std::string(base) + "_2.png", 60, 22});
+    }
+    for (const Picture& p : pictures) {
+      writeSolid(p.name, p.w, p.h, {90, 70, 50, 255});
+      writeSolid(padName(p.name), 2 * p.w, 2 * p.h, {90, 70, 50, 255});
+    }
   }
   void TearDown() override {
     CharacterPanelLink::setShared(nullptr, nullptr);
@@ -294,6 +317,44 @@ TEST_F(PackagePanelTest, OpensOnTheEquipmentTabWithItsCardsAndCapacity) {
   // Leaving the stage forgets the shared instance.
   gameui::Window::shared()->removeChildByTag(PackagePanel::kWindowType, true);
   EXPECT_EQ(PackagePanel::share(), nullptr);
+}
+
+TEST_F(PackagePanelTest, TouchesReachTheButtonsTabsAndFilter) {
+  PackagePanel* panel = open(record().equipment(1, 3001).fate(2, 61));
+  ASSERT_NE(panel, nullptr);
+  VxMenu* menu = panel->packageMenu();
+  tap(centreOf(menu->getChildByTag(PackagePanel::kBatSaleTag)));
+  EXPECT_TRUE(panel->isSaleSelect());
+  EXPECT_FALSE(menu->getChildByTag(PackagePanel::kSynthesizeTag)->visible());
+  EXPECT_TRUE(cardOf(panel, 1)->getChildByTag(Card::kSaleMarkTag) != nullptr);
+  tap(centreOf(menu->getChildByTag(PackagePanel::kReturnTag)));
+  EXPECT_FALSE(panel->isSaleSelect());
+  EXPECT_EQ(cardOf(panel, 1)->getChildByTag(Card::kSaleMarkTag), nullptr);
+
+  // The filter's drop-down opens through the panel; a choice filters.
+  auto* filter = dynamic_cast<Filter*>(panel->getChildByTag(PackagePanel::kFilterTag));
+  ASSERT_NE(filter, nullptr);
+  // (Its left end: the close button's corner lies over its right end.)
+  VxNode* dropDown = filter->filterItem(Filter::kDropDownTag);
+  ASSERT_NE(dropDown, nullptr);
+  tap(dropDown->convertToWorldSpace(CGPoint{4, dropDown->contentSize().height / 2}));
+  EXPECT_TRUE(filter->isListOpen());
+  filter->tapped(filter->filterItem(5));
+  EXPECT_EQ(panel->nowQuality(), 3);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shownIds(panel), std::vector<std::int32_t>{1});
+
+  // A tab shows all qualities again and the filter says so.
+  tap(centreOf(menu->getChildByTag(2)));
+  EXPECT_EQ(panel->getNowItemLayerType(), 1001);
+  EXPECT_EQ(panel->nowQuality(), -1);
+  auto* label = dynamic_cast<VxLabelTTF*>(filter->filterItem(Filter::kLabelTag));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->string(), "全 部");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shownIds(panel), std::vector<std::int32_t>{2});
+  EXPECT_EQ(dynamic_cast<VxMenuItemToggle*>(panel->getToggle(999))->selectedIndex(), 0u);
+  EXPECT_EQ(dynamic_cast<VxMenuItemToggle*>(panel->getToggle(1001))->selectedIndex(), 1u);
 }
 
 TEST_F(PackagePanelTest, AsksDuringARebuildRunAfterItTheNewestWinning) {
