@@ -129,5 +129,30 @@ TEST_F(AttributeTest, ASecondShowReplacesEveryRowAndFourValuesNeverShow) {
   EXPECT_EQ(rows(sheet.get()).at(470)->string(), whole("characters_str", 5));
 }
 
+TEST_F(AttributeTest, DrawsAHalfDarkFillInsideAnOrangeOutline) {
+  start(Idiom::Pad);
+  Ref<Attribute> sheet = Attribute::create(BaseAttribute{});
+  ASSERT_NE(sheet, nullptr);
+  sheet->removeAllChildrenWithCleanup(true);  // the fill and outline alone
+  sheet->setPosition(CGPoint{100, 100});
+  scene_->addChild(sheet);
+  clearScreen(1, 1, 1, 1);
+  scene_->visit();
+  readScreen();
+  // Black at alpha 150 over white.
+  const vxtest::Rgba inside = at(175, 300);
+  EXPECT_NEAR(inside.r, 105, 2);
+  EXPECT_EQ(inside.r, inside.g);
+  EXPECT_EQ(inside.g, inside.b);
+  // The left edge: orange (204, 125, 14 at alpha 168) somewhere on the line.
+  bool orange = false;
+  for (int x = 98; x <= 102; ++x) {
+    const vxtest::Rgba edge = at(x, 300);
+    if (edge.r > edge.g + 40 && edge.g > edge.b + 40) orange = true;
+  }
+  EXPECT_TRUE(orange);
+  sheet->removeFromParentAndCleanup(true);
+}
+
 }  // namespace
 }  // namespace phalanxtest
