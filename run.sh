@@ -54,7 +54,7 @@ build
 standin_log="$here/build/standin.log"
 settings="$here/build/standin-settings.json"
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --showcase-bag >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --showcase-bag --hero-company >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

@@ -1325,6 +1325,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"armUpgrade", armUpgrade},
       {"skillBack", skillBack},
       {"armSkill", armSkill},
+      // The training points: the record's total.
+      {"train", [](Context& c) { return Reply{1, std::nullopt, object{{"train", c.coins("train")}}}; }},
       {"wearEq", wearEq},
       {"tackOffEq", tackOffEq},
       {"eqMove", eqMove},

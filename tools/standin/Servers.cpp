@@ -69,6 +69,7 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.setSampleWorld(&sampleWorld_);
   world_.setShowcaseBag(options.showcaseBag);
+  world_.setHeroCompany(options.heroCompany);
   world_.serveGame(*game_);
   fightReports_ = std::make_unique<FightReports>(*web_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);

@@ -50,6 +50,8 @@ struct ServersOptions {
   bool fresh = false;
   // New characters get the showcase bag (ShowcaseBag.h).
   bool showcaseBag = false;
+  // New characters get the hero company (HeroCompany.h).
+  bool heroCompany = false;
   // Where the login and game endpoints log their connections and requests
   // (none: nowhere); it must outlive the servers.
   ActivityLog* log = nullptr;

@@ -12,6 +12,7 @@
 
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/HeroCompany.h"
 #include "tools/standin/ShowcaseBag.h"
 
 namespace standin {
@@ -356,6 +357,7 @@ boost::json::object* World::recordLocked(const Character& character, std::int64_
   if (found != records_.end()) return &found->second;
   boost::json::object made = playerRecord(character, uid);
   if (showcaseBag_ && tables_) addShowcaseBag(made, *tables_);
+  if (heroCompany_ && tables_) addHeroCompany(made, *tables_);
   if (!store_->transaction([&] { return store_->putRecord(character.id, made); })) {
     storeFailed();
     return nullptr;
@@ -503,6 +505,11 @@ void World::setSampleWorld(const SampleWorld* tables) {
 void World::setShowcaseBag(bool on) {
   std::lock_guard lock(mutex_);
   showcaseBag_ = on;
+}
+
+void World::setHeroCompany(bool on) {
+  std::lock_guard lock(mutex_);
+  heroCompany_ = on;
 }
 
 void World::setMapGrids(std::map<std::int64_t, MapGrid> grids) {

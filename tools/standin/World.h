@@ -130,6 +130,9 @@ class World {
   // Whether a character's record, when it is made, gets the showcase bag
   // (ShowcaseBag.h) from the static tables; off until set.
   void setShowcaseBag(bool on);
+  // Whether a character's record, when it is made, gets the hero company
+  // (HeroCompany.h), after the showcase bag; off until set.
+  void setHeroCompany(bool on);
 
   // ---- Players on the maps ----
   //
@@ -252,6 +255,7 @@ class World {
   std::map<std::int64_t, boost::json::object> records_;  // character id -> "init" data
   const SampleWorld* tables_ = nullptr;
   bool showcaseBag_ = false;
+  bool heroCompany_ = false;
   std::map<std::int64_t, MapGrid> grids_;
   std::map<std::int64_t, SimulatedPlayer> simulated_;
   PushSink pushSink_;

@@ -139,6 +139,11 @@ Options:
                          stones among them), fates and jewels (./run.sh
                          asks for it; characters made before keep their
                          bag)
+  --hero-company         give each character made from now on heroes of
+                         every quality 0 to 5, in the team and out of it,
+                         two of them in whole sets, worn fates with
+                         experience, training points, silver and ingots
+                         (./run.sh asks for it)
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
                          on the town, there from the start: one turn every
                          0.8 s, one of them walks, sits down or stands up,
@@ -228,6 +233,8 @@ int main(int argc, char** argv) {
       options.fresh = true;
     } else if (arg == "--showcase-bag") {
       options.showcaseBag = true;
+    } else if (arg == "--hero-company") {
+      options.heroCompany = true;
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");

@@ -184,6 +184,7 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        1,
        R"({"rid":2})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("status"), 0); }},
+      {"roleLeave", R"({"rid": "2"})", {}, 1, R"({"rid":2})", {}},  // the parameter text "rid::%d"
       {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},  // the main character
       {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},  // out already
       {"roleLeave", R"({"rid": 8})", {}, 0, "4", {}},
@@ -234,6 +235,9 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"skillBack", R"({"rid": 3, "type": 1})", {}, 0, "2", {}},  // nothing to reset
       {"armSkill", R"({"rid": 2, "sid": 5})", {}, 1, R"({"rid":2,"sid":5})", {}},
       {"armSkill", R"({"rid": 2, "sid": 1})", {}, 0, "2", {}},  // the weapon's skill before level 3
+      // The training points: the record's total, nothing changed.
+      {"train", R"({})", {}, 1, R"({"train":1000})", {}, true},
+      {"train", R"({})", [](object& r) { r["player"].as_object().erase("train"); }, 1, R"({"train":0})", {}, true},
       // Equipment.
       {"wearEq",
        R"({"id": 2, "rid": 1})",
@@ -269,6 +273,13 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
        }},
       {"tackOffEq", R"({"id": 2, "rid": 1})", {}, 0, "2", {}},  // not worn
+      // Sent as the parameter text "id::%i|rid::%i": the values come as texts.
+      {"tackOffEq",
+       R"({"id": "1", "rid": "1"})",
+       {},
+       1,
+       R"({"id":1,"rid":1})",
+       [](const object& r) { EXPECT_EQ(hero(r, 1).at("eq1"), 0); }},
       {"eqMove",
        R"({"rid": 1, "eid1": 1, "eid2": 2})",
        {},

@@ -1,0 +1,191 @@
+// The hero company behind the world's switch: heroes of every quality in the
+// team and out of it, worn sets and fates, training points; the hero and bag
+// requests of the older screens, sent with the record ids of the company's
+// own rows, are answered from them; and what they changed is there again
+// after leaving and entering.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/HeroCompany.h"
+#include "tools/standin/RecordJson.h"
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+class StandinHeroCompanyTest : public ::testing::Test, public standintest::WorldBench {
+ protected:
+  // The owned hero of role `roleId`, empty when none.
+  static object companyHero(const object& record, std::int64_t roleId) {
+    for (const value& h : record.at("roles").as_array()) {
+      if (standin::jsonField(h.as_object(), "rid") == roleId) return h.as_object();
+    }
+    return {};
+  }
+  std::int64_t roleQuality(std::int64_t roleId) const {
+    for (const value& r : tables.table("role")->as_array()) {
+      if (standin::jsonField(r.as_object(), "id") == roleId) return standin::jsonField(r.as_object(), "quality");
+    }
+    return -1;
+  }
+  static const object* companyEntry(const object& record, const char* kind, std::int64_t id) {
+    for (const value& e : record.at("ilist").at(kind).as_array()) {
+      if (standin::jsonField(e.as_object(), "id") == id) return &e.as_object();
+    }
+    return nullptr;
+  }
+  // The first free piece whose equipment id is `eid`.
+  static std::int64_t freePiece(const object& record, std::int64_t eid) {
+    for (const value& e : record.at("ilist").at("equip").as_array()) {
+      if (standin::jsonField(e.as_object(), "eid") == eid && standin::jsonField(e.as_object(), "used") == 0) {
+        return standin::jsonField(e.as_object(), "id");
+      }
+    }
+    return 0;
+  }
+};
+
+TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithSetsAndFates) {
+  world.setShowcaseBag(true);
+  world.setHeroCompany(true);
+  enter("c", "甲", 1, 1);
+  const object record = *world.enteredRecord(1);
+
+  std::set<std::int64_t> qualities;
+  std::map<std::int64_t, std::int64_t> statusByRole;
+  std::set<std::int64_t> recordIds;
+  for (const value& h : record.at("roles").as_array()) {
+    const std::int64_t roleId = standin::jsonField(h.as_object(), "rid");
+    qualities.insert(roleQuality(roleId));
+    statusByRole[roleId] = standin::jsonField(h.as_object(), "status");
+    EXPECT_TRUE(recordIds.insert(standin::jsonField(h.as_object(), "id")).second);
+  }
+  EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(statusByRole, (std::map<std::int64_t, std::int64_t>{{1, 1}, {12, 1}, {11, 1}, {15, 1}, {13, 0}, {14, 0}}));
+
+  // 韩铁衣 and 燕无双 wear whole sets, each piece marked worn; the showcase's
+  // recruit is not dressed twice.
+  for (std::int64_t roleId : {11, 15}) {
+    const object hero = companyHero(record, roleId);
+    for (int part = 1; part <= 6; ++part) {
+      const object* piece = companyEntry(record, "equip", standin::jsonField(hero, "eq" + std::to_string(part)));
+      ASSERT_NE(piece, nullptr) << roleId << " part " << part;
+      EXPECT_EQ(standin::jsonField(*piece, "used"), 1);
+    }
+  }
+  // The own hero's fates come to 15 experience (3 at the panel's fifth), 韩铁衣's to 100.
+  for (auto [roleId, exp] : {std::pair<std::int64_t, std::int64_t>{1, 15}, {11, 100}, {15, 0}}) {
+    const object hero = companyHero(record, roleId);
+    std::int64_t sum = 0;
+    for (int slot = 1; slot <= 6; ++slot) {
+      const std::int64_t id = standin::jsonField(hero, "fate" + std::to_string(slot));
+      if (id == 0) continue;
+      const object* fate = companyEntry(record, "fate", id);
+      ASSERT_NE(fate, nullptr);
+      EXPECT_EQ(standin::jsonField(*fate, "used"), 1);
+      sum += standin::jsonField(*fate, "exp");
+    }
+    EXPECT_EQ(sum, exp) << roleId;
+  }
+  EXPECT_EQ(standin::jsonField(record.at("player").as_object(), "train"), standin::kCompanyTraining);
+  EXPECT_GE(standin::jsonField(record.at("player").as_object(), "coin1"), standin::kCompanySilver);
+
+  // Without the showcase the company brings the quality-2 recruit itself;
+  // given twice it adds nobody.
+  world.setShowcaseBag(false);
+  const std::int64_t plain = enter("p", "乙", 2, 1);
+  object alone = *world.enteredRecord(2);
+  EXPECT_EQ(standin::jsonField(companyHero(alone, 12), "status"), 1);
+  const std::size_t heroes = alone.at("roles").as_array().size();
+  EXPECT_EQ(heroes, 6u);
+  ASSERT_TRUE(world.editRecord(plain, [&](object& r) { standin::addHeroCompany(r, tables); }));
+  EXPECT_EQ(world.enteredRecord(2)->at("roles").as_array().size(), heroes);
+}
+
+// The older screens' requests, with the keys and record ids they send
+// (texts where they send a parameter text), on the company's rows.
+TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanysRowsAndSurviveReentry) {
+  world.setShowcaseBag(true);
+  world.setHeroCompany(true);
+  const std::int64_t id = enter("o", "丙", 1, 1);
+  const object record = *world.enteredRecord(1);
+  const object iron = companyHero(record, 11);
+  const object sword = companyHero(record, 15);
+  const object recruit = companyHero(record, 12);
+  const std::int64_t ironId = standin::jsonField(iron, "id");
+  const std::int64_t swordId = standin::jsonField(sword, "id");
+  const std::int64_t newHead = freePiece(record, 1051);  // quality 5, no level asked
+  const std::int64_t newBody = freePiece(record, 1042);
+  ASSERT_GT(newHead, 0);
+  ASSERT_GT(newBody, 0);
+  std::int64_t chips = 0;
+  std::int64_t freeFate = 0;
+  for (const value& s : record.at("ilist").at("item").as_array()) {
+    if (standin::jsonField(s.as_object(), "iid") == 301 && !chips) chips = standin::jsonField(s.as_object(), "id");
+  }
+  for (const value& f : record.at("ilist").at("fate").as_array()) {
+    if (standin::jsonField(f.as_object(), "used") == 0 && !freeFate) freeFate = standin::jsonField(f.as_object(), "id");
+  }
+
+  struct Step {
+    const char* action;
+    object data;
+    object answer;  // empty: not compared
+  };
+  const Step steps[] = {
+      {"wearEq",
+       object{{"id", newHead}, {"rid", ironId}},
+       object{{"id", newHead}, {"uid", standin::jsonField(iron, "eq1")}, {"rid", ironId}}},
+      {"tackOffEq",
+       object{{"id", std::to_string(standin::jsonField(sword, "eq6"))}, {"rid", std::to_string(swordId)}},
+       object{{"id", standin::jsonField(sword, "eq6")}, {"rid", swordId}}},
+      {"eqMove", object{{"eid1", standin::jsonField(iron, "eq2")}, {"eid2", newBody}, {"rid", ironId}}, object{}},
+      {"roleLeave",
+       object{{"rid", std::to_string(standin::jsonField(recruit, "id"))}},
+       object{{"rid", standin::jsonField(recruit, "id")}}},
+      {"sellAll", object{{"fate", array{freeFate}}}, object{}},
+      {"useItem", object{{"id", chips}}, object{}},
+      {"train", object{}, object{{"train", standin::kCompanyTraining}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    std::optional<standin::Reply> reply = world.act(1, step.action, step.data);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 1) << boost::json::serialize(reply->data);
+    if (!step.answer.empty()) {
+      EXPECT_EQ(reply->data, step.answer);
+    }
+  }
+
+  const object changed = *world.enteredRecord(1);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq1"), newHead);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq2"), newBody);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 15), "eq6"), 0);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 12), "status"), 0);
+  EXPECT_EQ(companyEntry(changed, "fate", freeFate), nullptr);
+
+  // Heroes, formations and equipment are the same after leaving and entering.
+  ASSERT_EQ(world.leave(1).status, 1);
+  ASSERT_EQ(world.enter(1, object{{"id", id}}).status, 1);
+  const object again = *world.enteredRecord(1);
+  EXPECT_EQ(again.at("roles"), changed.at("roles"));
+  EXPECT_EQ(again.at("position"), changed.at("position"));
+  EXPECT_EQ(again.at("ilist").at("equip"), changed.at("ilist").at("equip"));
+  EXPECT_EQ(again.at("ilist").at("fate"), changed.at("ilist").at("fate"));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The hero company: what a new character is given when the stand-in runs
+// with its company switch (vexgame-standin --hero-company, which ./run.sh
+// passes), so that the hero screens have heroes of every quality to show.
+// Tests give it to a character with World::editRecord.
+//
+// Beside the character's own hero (quality 1) it adds 柳飞絮 (12, quality 2),
+// 韩铁衣 (11, quality 3) and 燕无双 (15, quality 5) to the team, and 玄机子
+// (13, quality 4) and 小书童 (14, quality 0) as heroes owned but out of it.
+// 韩铁衣 wears the quality-4 set and 燕无双 the quality-5 set, strengthened;
+// the own hero wears five fates of 3 experience each and 韩铁衣 two more, so
+// their fate totals differ; the character gets training points, and silver
+// and ingots when it has fewer. Heroes already owned keep their record; a
+// world without the rows it names adds what it can. Record ids start after
+// those the record holds.
+
+#include <cstdint>
+
+#include <boost/json/object.hpp>
+
+#include "tools/standin/SampleWorld.h"
+
+namespace standin {
+
+// The company's training points, and the least silver and ingots it leaves.
+inline constexpr std::int64_t kCompanyTraining = 12000;
+inline constexpr std::int64_t kCompanySilver = 200000;
+inline constexpr std::int64_t kCompanyIngots = 3000;
+
+// Adds the hero company to `record` (an "init" record) from the rows of
+// `tables`.
+void addHeroCompany(boost::json::object& record, const SampleWorld& tables);
+
+}  // namespace standin
