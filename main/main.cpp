@@ -25,6 +25,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "main/AppController.h"
 #include "main/installGame.h"
+#include "main/olderScreens.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/app/Device.h"
@@ -54,7 +55,9 @@ constexpr std::string_view kUsage =
     "                         scene is scaled to fit it, aspect kept and centred\n"
     "  --settings FILE.json   settings for this run (a JSON object of setting keys and\n"
     "                         values) over the bundle's defaults; ./run.sh points the\n"
-    "                         client at the stand-in servers with it\n";
+    "                         client at the stand-in servers with it\n"
+    "  --older-screens        once the character is in the town, show the older\n"
+    "                         character panel and the older bag window side by side\n";
 
 struct Options {
   bool help = false;
@@ -65,6 +68,7 @@ struct Options {
   platform::DeviceProfile device{platform::DeviceProfile::Idiom::Pad, 1, false};
   std::optional<std::pair<int, int>> size;
   platform::Dict settings;
+  bool olderScreens = false;
 };
 
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
@@ -172,6 +176,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.help = true;
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--older-screens") {
+      options.olderScreens = true;
     } else if (arg == "--frames") {
       auto v = value();
       long n = 0;
@@ -272,6 +278,7 @@ int main(int argc, char** argv) {
 
   // The game's parts give the UI toolkit their hooks and window makers.
   installGameServices();
+  if (options->olderScreens) installOlderScreens();
 
   Ref<AppController> controller = make<AppController>();
   controller->setWindow(gl.get());

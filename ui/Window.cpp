@@ -418,8 +418,13 @@ void Window::removeWindowAndEffectWithType(int type) {
 void Window::removeWindowBackCall(int type) {
   removeChildByTag(type, true);
   removeChildByTag(kClosingFadeTag, true);
-  mapTouchesOn();
-  checkAlertStatus();
+  // Types 2 and 3 stand together: while the other one is still open the map
+  // stays without touches and the alerts keep waiting.
+  const bool partnerOpen = (type == 2 && getChildByTag(3)) || (type == 3 && getChildByTag(2));
+  if (!partnerOpen) {
+    mapTouchesOn();
+    checkAlertStatus();
+  }
   cleanMemory();
 }
 
@@ -470,9 +475,15 @@ void Window::openPackage() {
   stopPlayerAndQuest();
 }
 
-void Window::closeCharacter() { stopPlayerAndQuest(); }
+void Window::closeCharacter() {
+  stopPlayerAndQuest();
+  if (getChildByTag(2)) removeWindow(2);
+}
 
-void Window::closePackage() { stopPlayerAndQuest(); }
+void Window::closePackage() {
+  stopPlayerAndQuest();
+  if (getChildByTag(3)) removeWindow(3);
+}
 
 // ---- Node ----
 

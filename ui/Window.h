@@ -136,7 +136,10 @@ class Window : public VxLayer {
   void setIsSetupEq(bool value) { isSetupEq_ = value; }
 
   // Stop the player's walk and the quest step; openCharacter() and
-  // openPackage() hide the tutorial tip too. They open and close nothing.
+  // openPackage() hide the tutorial tip too, and open nothing.
+  // closeCharacter() and closePackage() then close the window of type 2 or 3
+  // when one is open (removeWindow): the older character panel and the older
+  // bag window, which stand on the host together, each close by itself.
   void openCharacter();
   void openCharacter(platform::Object* sender);
   void openPackage();

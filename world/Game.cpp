@@ -770,6 +770,7 @@ void Game::checkSystemByMapOver() {
   callHook(hooks.updateWorldBossTips);
   StageManager::shared()->checkStageRunOnMap();
   callHook(hooks.checkEndFight);
+  callHook(hooks.mapShown);
 }
 
 // ---- Map switching.

@@ -80,6 +80,10 @@ struct WorldHooks {
   // own hero).
   std::function<void(int)> setPlayerPanelShowRole;
 
+  // The map has been loaded and is shown (the end of Game::checkSystemByMapOver):
+  // the client's switches that put windows up on arriving somewhere.
+  std::function<void()> mapShown;
+
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus

@@ -501,3 +501,50 @@ TEST_F(WindowTest, TheLegacyCharacterAndBagCallsOnlyStopThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The older character panel and bag window stand on the host together as
+// types 2 and 3: each close takes off its own window, on a phone at once and
+// on a pad after the fade; the map gets its touches back and the alerts are
+// checked only when the second one has gone.
+TEST_F(WindowTest, TheCharacterAndBagClosesTakeOffTheirOwnWindowAndTheMapWaitsForTheSecond) {
+  struct Case {
+    const char* name;
+    Device device;
+    bool closeCharacterFirst;
+  };
+  const Case cases[] = {{"phone, bag first", Device::Phone, false},
+                        {"phone, character first", Device::Phone, true},
+                        {"pad, bag first", Device::Pad, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    Window* host = Window::shared();
+    ASSERT_EQ(host->showWindow(3, true), 1);
+    ASSERT_TRUE(host->addChild(VxLayer::node(), 11, 2));
+    ASSERT_TRUE(host->addChild(VxLayer::node(), 10, 3));
+    ASSERT_FALSE(mapTouches_);
+    clearRecords();
+
+    const int first = c.closeCharacterFirst ? 2 : 3;
+    const int second = c.closeCharacterFirst ? 3 : 2;
+    auto close = [host](int type) { type == 2 ? host->closeCharacter() : host->closePackage(); };
+    close(first);
+    wait(Window::kCloseDelaySeconds);
+    EXPECT_EQ(playerStops_, 1);
+    EXPECT_FALSE(host->isHasWindowByType(first));
+    EXPECT_TRUE(host->isHasWindowByType(second));
+    EXPECT_FALSE(mapTouches_) << "the other window is still open";
+    EXPECT_FALSE(logged("check alerts"));
+    EXPECT_TRUE(logged("quest step"));
+
+    close(second);
+    wait(Window::kCloseDelaySeconds);
+    EXPECT_FALSE(host->isHasWindowByType(second));
+    EXPECT_TRUE(mapTouches_);
+    EXPECT_TRUE(logged("check alerts"));
+  }
+}
+
+}  // namespace
