@@ -97,5 +97,6 @@ void drawJewelPictures(Painter& p);
 void drawHeroPanelPictures(Painter& p);
 void drawFormationPictures(Painter& p);
 void drawWeaponPictures(Painter& p);
+void drawOlderScreensPictures(Painter& p);
 
 }  // namespace uiimages

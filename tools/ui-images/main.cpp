@@ -756,6 +756,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
   drawWeaponPictures(painter);
+  drawOlderScreensPictures(painter);
   return out.ok;
 }
 
