@@ -7,10 +7,19 @@
 // <build>/test-output/client-road/older-*.png.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "heroes/CharactersPanel.h"
+#include "items/Card.h"
+#include "items/Filter.h"
+#include "items/PPCardLayer.h"
+#include "items/PackageBox.h"
 #include "items/PackagePanel.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
 #include "main/olderScreens.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/Window.h"
@@ -39,6 +48,38 @@ class OlderScreensRoadTest : public vxtest::ClientRoadFixture {
   static PackagePanel* bagWindow() {
     gameui::Window* windows = gameui::Window::existing();
     return windows ? dynamic_cast<PackagePanel*>(windows->getChildByTag(3)) : nullptr;
+  }
+  static CGPoint centreOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+  // Both windows up and the bag's grid built, nothing waiting.
+  bool bagSettled() {
+    PackagePanel* bag = bagWindow();
+    return characterPanel() && bag && bag->grid() && !PackagePanel::isSortingObjects() &&
+           !bag->hasQueuedRebuild() && !bag->isRequesting();
+  }
+  // The first card of the grid's page holding an object that `wanted` takes.
+  static Card* cardOnPage(const std::function<bool(Card*)>& wanted) {
+    PPCardLayer* grid = bagWindow() ? bagWindow()->grid() : nullptr;
+    if (!grid) return nullptr;
+    for (Card* card : grid->getLayerItemArray()) {
+      if (card->isOwnItem() && grid->checkIsInNowPage(card) && wanted(card)) return card;
+    }
+    return nullptr;
+  }
+  static std::int32_t cardField(Card* card, const char* key) {
+    return platform::intValue(platform::get(card->getCardDict(), key));
+  }
+  static std::int64_t itemCount(std::int32_t iid) {
+    std::int64_t count = 0;
+    for (const platform::Value& stack : GameConfigure::shared().getPlayerItemListByIid(iid)) {
+      count += platform::intValue(platform::get(stack, "count"));
+    }
+    return count;
+  }
+  static PackageBox* detailBox() {
+    return bagWindow() ? dynamic_cast<PackageBox*>(bagWindow()->getChildByTag(PackagePanel::kBoxTag)) : nullptr;
   }
   static CGRect worldBox(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -83,7 +124,7 @@ TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySide
   ASSERT_NE(characterPanel(), nullptr);
   EXPECT_FALSE(GameLayer::shared()->isTakingTouches());
   windows->closeCharacter();
-  advance(0.5);
+  advance(1.5);  // the map takes touches again a moment after the last window
   EXPECT_EQ(characterPanel(), nullptr);
   EXPECT_EQ(CharactersPanel::share(), nullptr);
   EXPECT_FALSE(windows->isSetupEq());
@@ -93,6 +134,95 @@ TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySide
   EXPECT_TRUE(showOlderScreens());
   EXPECT_NE(characterPanel(), nullptr);
   EXPECT_NE(bagWindow(), nullptr);
+}
+
+// The bag window by taps: a card's detail box and its closing tap, the
+// quality filter, fragments made whole from the box, the fates' tab and a
+// batch sale answered by the stand-in.
+TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWorkByTaps) {
+  installOlderScreens();
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(enterTheTown("背包少侠"), 0);
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  advance(1.0);
+  PackagePanel* bag = bagWindow();
+  ASSERT_NE(bag, nullptr);
+
+  // A tap on an equipment card opens its detail box; the next tap closes it.
+  Card* piece = cardOnPage([](Card* card) { return card->getItemType() == 88; });
+  ASSERT_NE(piece, nullptr);
+  tap(centreOf(piece));
+  advance(0.2);
+  ASSERT_NE(detailBox(), nullptr);
+  EXPECT_TRUE(detailBox()->visible());
+  saveScreen("older-2-detail-box");
+  tap(centreOf(bag->getChildByTag(PackagePanel::kCapacityTag)));
+  advance(0.2);
+  EXPECT_EQ(detailBox(), nullptr);
+
+  // The filter's drop-down, then "紫 色": purple cards only.
+  auto* filter = dynamic_cast<Filter*>(bag->getChildByTag(PackagePanel::kFilterTag));
+  ASSERT_NE(filter, nullptr);
+  tap(centreOf(filter->filterMenu()->getChildByTag(2)));
+  advance(0.2);
+  VxNode* purple = filter->filterMenu()->getChildByTag(5);
+  ASSERT_NE(purple, nullptr);
+  ASSERT_TRUE(purple->visible());
+  tap(centreOf(purple));
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  advance(0.5);
+  EXPECT_EQ(bag->nowQuality(), 3);
+  ASSERT_NE(cardOnPage([](Card*) { return true; }), nullptr);
+  EXPECT_EQ(cardOnPage([](Card* card) { return cardField(card, "quality") != 3; }), nullptr);
+  saveScreen("older-3-purple");
+
+  // A stack of ten fragments: its box's synthesis button makes the piece.
+  Card* chips = cardOnPage([](Card* card) {
+    const platform::Value row = GameDB::shared()->getItemInfo(card->getBaseID());
+    return card->getItemType() == 89 && platform::intValue(platform::get(row, "type")) == 3 &&
+           cardField(card, "count") == 10;
+  });
+  ASSERT_NE(chips, nullptr);
+  const std::int32_t chipKind = chips->getBaseID();
+  const std::int64_t chipsBefore = itemCount(chipKind);
+  tap(centreOf(chips));
+  advance(0.2);
+  ASSERT_NE(detailBox(), nullptr);
+  VxNode* make = detailBox()->menu()->getChildByTag(PackageBox::kSynthesizeTag);
+  ASSERT_NE(make, nullptr);
+  ASSERT_TRUE(make->visible());
+  tap(centreOf(make));
+  ASSERT_TRUE(pumpUntil([&] { return itemCount(chipKind) == chipsBefore - 10; }));
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+
+  // The fates' tab shows fates and the filter all again; the batch sale sells
+  // the checked one, the server pays for it.
+  VxNode* fates = bag->getToggle(PackagePanel::kTypeFate);
+  ASSERT_NE(fates, nullptr);
+  tap(centreOf(fates));
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  advance(0.5);
+  EXPECT_EQ(bag->getNowItemLayerType(), PackagePanel::kTypeFate);
+  EXPECT_EQ(bag->nowQuality(), -1);
+  EXPECT_EQ(cardOnPage([](Card* card) { return card->getItemType() != 90; }), nullptr);
+  tap(centreOf(bag->packageMenu()->getChildByTag(PackagePanel::kBatSaleTag)));
+  advance(0.2);
+  ASSERT_TRUE(bag->isSaleSelect());
+  Card* fate = cardOnPage([](Card* card) { return card->getItemType() == 90; });
+  ASSERT_NE(fate, nullptr);
+  const std::int32_t fateId = fate->getItemID();
+  tap(centreOf(fate));
+  advance(0.2);
+  EXPECT_EQ(detailBox(), nullptr) << "a tap in batch-sale mode only checks the card";
+  const std::int32_t silver = GameConfigure::shared().getPlayerMoney();
+  tap(centreOf(bag->packageMenu()->getChildByTag(PackagePanel::kSellSelectTag)));
+  ASSERT_TRUE(pumpUntil([this] { return !onScene<gameui::MessageAlert>().empty(); }));
+  saveScreen("older-4-batch-sale");
+  onScene<gameui::MessageAlert>().front()->selectOK(nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return GameConfigure::shared().getPlayerMoney() > silver; }));
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  EXPECT_TRUE(GameConfigure::shared().getPlayerFateInfoById(fateId).is_null());
+  EXPECT_TRUE(bag->isSaleSelect()) << "the mode stays on";
 }
 
 TEST_F(OlderScreensRoadTest, WithoutTheSwitchTheTownShowsNeither) {
