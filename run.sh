@@ -52,9 +52,16 @@ build
 # writes the client's settings that point at it; then it runs until it is told
 # to stop.
 standin_log="$here/build/standin.log"
+# New characters get the showcase bag, which fills the bag past its capacity;
+# for the older screens, where taking a piece off needs room in the bag, they
+# get the hero company's few entries alone.
+bag=(--showcase-bag)
+for arg in "$@"; do
+  [[ "$arg" == "--older-screens" ]] && bag=()
+done
 settings="$here/build/standin-settings.json"
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --showcase-bag --hero-company >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 "${bag[@]}" --hero-company >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

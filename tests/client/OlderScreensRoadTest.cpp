@@ -10,8 +10,11 @@
 #include <functional>
 #include <string>
 
+#include <boost/json/object.hpp>
+
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "heroes/Attribute.h"
 #include "heroes/CharactersPanel.h"
 #include "items/Card.h"
 #include "items/Filter.h"
@@ -80,6 +83,19 @@ class OlderScreensRoadTest : public vxtest::ClientRoadFixture {
   }
   static PackageBox* detailBox() {
     return bagWindow() ? dynamic_cast<PackageBox*>(bagWindow()->getChildByTag(PackagePanel::kBoxTag)) : nullptr;
+  }
+  // The own hero's piece of `part` in the record the stand-in keeps.
+  std::int64_t ownHeroWears(std::int64_t characterId, int part) {
+    std::int64_t worn = -1;
+    EXPECT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) {
+      const std::int64_t own = r.at("player").at("rid").to_number<std::int64_t>();
+      for (const auto& hero : r.at("roles").as_array()) {
+        if (hero.at("rid").to_number<std::int64_t>() == own) {
+          worn = hero.at("eq" + std::to_string(part)).to_number<std::int64_t>();
+        }
+      }
+    }));
+    return worn;
   }
   static CGRect worldBox(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -223,6 +239,79 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
   EXPECT_TRUE(GameConfigure::shared().getPlayerFateInfoById(fateId).is_null());
   EXPECT_TRUE(bag->isSaleSelect()) << "the mode stays on";
+}
+
+// The character panel by touches: the picture's tap slides the attribute
+// sheet out and back; a bag piece held and dragged onto the panel is worn;
+// a double tap on its slot takes it off. The hero company alone fills the
+// bag, which so has room for the piece taken off.
+TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapTakesItOff) {
+  installOlderScreens();
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  servers_.world().setHeroCompany(true);
+  const std::int32_t characterId = createAndEnter("换装少侠");
+  ASSERT_GT(characterId, 0);
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled() && characterPanel()->bCanClose(); }));
+  advance(1.0);
+  CharactersPanel* panel = characterPanel();
+  PackagePanel* bag = bagWindow();
+  ASSERT_EQ(ownHeroWears(characterId, 1), 0);
+
+  // The drawer slides out past the panel's right edge, and back.
+  VxNode* picture = panel->getChildByTag(CharactersPanel::kPictureAreaTag);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(panel->board(), nullptr);
+  const float closedX = panel->board()->position().x;
+  tap(centreOf(picture));
+  advance(0.5);
+  EXPECT_TRUE(panel->board()->isOpen());
+  EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - 20, 0.5);
+  saveScreen("older-5-drawer-open");
+  tap(centreOf(picture));
+  advance(0.5);
+  EXPECT_FALSE(panel->board()->isOpen());
+  EXPECT_NEAR(panel->board()->position().x, closedX, 0.5);
+
+  // The quality-0 helmet (worn from level 1), on whichever page it is.
+  PPCardLayer* grid = bag->grid();
+  Card* helmet = nullptr;
+  for (std::int32_t page = 0; page < grid->getPagesCount() && !helmet; ++page) {
+    grid->setPageIndex(page);
+    advance(0.5);
+    helmet = cardOnPage([](Card* card) { return card->getItemType() == 88 && card->getBaseID() == 1001; });
+  }
+  ASSERT_NE(helmet, nullptr);
+  const std::int32_t helmetId = helmet->getItemID();
+
+  // Held, it is lifted; dragged onto the panel and let go there, it is worn.
+  const CGPoint from = centreOf(helmet);
+  const CGPoint to = centreOf(picture);
+  ASSERT_LT(to.x, 550);
+  send(platform::TouchPhase::Began, from);
+  advance(0.2);
+  ASSERT_TRUE(grid->isMoveItem());
+  ASSERT_NE(grid->dropObj(), nullptr);
+  for (int stepIndex = 1; stepIndex <= 5; ++stepIndex) {
+    const float f = static_cast<float>(stepIndex) / 5;
+    send(platform::TouchPhase::Moved, CGPoint{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    advance(0.05);
+  }
+  saveScreen("older-6-dragging");
+  send(platform::TouchPhase::Ended, to);
+  ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == helmetId; }));
+  ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+  advance(1.0);
+  EXPECT_EQ(grid->dropObj(), nullptr);
+  saveScreen("older-7-worn");
+
+  // A double tap on the helmet's slot takes it off.
+  VxNode* slot = panel->menu()->getChildByTag(CharactersPanel::kFirstSlotTag);
+  ASSERT_NE(slot, nullptr);
+  tap(centreOf(slot));
+  advance(0.05);
+  tap(centreOf(slot));
+  ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == 0; }));
+  ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
 }
 
 TEST_F(OlderScreensRoadTest, WithoutTheSwitchTheTownShowsNeither) {

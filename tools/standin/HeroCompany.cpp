@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
@@ -35,6 +36,15 @@ constexpr CompanyHero kCompanyHeroes[] = {
 // The own hero's fates: five of 3 experience, 15 in all.
 constexpr int kCompanyOwnFates = 5;
 constexpr std::int64_t kCompanyOwnFateExp = 3;
+// The free pieces: the whole quality-0 set (worn from level 1) and one piece
+// of each better set, a part each.
+constexpr std::int64_t kCompanyFreePieces[] = {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1022, 1033, 1044, 1055};
+// The stacks: fragments of the 玄铁盔 (more than ten: a whole stack and a
+// rest), consumables, a chest and materials.
+constexpr std::pair<std::int64_t, std::int64_t> kCompanyStacks[] = {{301, 12}, {101, 5}, {331, 3}, {103, 2},
+                                                                    {203, 30}, {211, 8}};
+// Free fates, of these experiences.
+constexpr std::int64_t kCompanyFreeFateExp[] = {0, 20, 45};
 
 const object* companyRow(const SampleWorld& tables, const char* table, std::int64_t id) {
   const value* rows = tables.table(table);
@@ -59,7 +69,7 @@ class CompanyFiller {
     // Every list is made before any is held.
     jsonObject(record_, "player");
     jsonList(record_, "roles");
-    for (const char* kind : {"equip", "fate"}) jsonList(jsonObject(record_, "ilist"), kind);
+    for (const char* kind : {"equip", "item", "fate"}) jsonList(jsonObject(record_, "ilist"), kind);
   }
 
   void fill() {
@@ -76,6 +86,7 @@ class CompanyFiller {
       if (hero.set) dress(id, hero.set);
       if (hero.fates) wearFates(id, hero.fates, hero.fateExp);
     }
+    bagEntries();
   }
 
  private:
@@ -118,6 +129,35 @@ class CompanyFiller {
       const std::int64_t pieceId = companyNextId(pieces);
       pieces.push_back(object{{"id", pieceId}, {"eid", set + part}, {"level", part}, {"used", 1}, {"isTrade", 0}});
       (*hero)["eq" + std::to_string(jsonField(*row, "part"))] = pieceId;
+    }
+  }
+
+  // The free pieces, stacks and fates of the bag.
+  void bagEntries() {
+    for (std::int64_t eid : kCompanyFreePieces) {
+      if (!companyRow(tables_, "equip", eid)) continue;
+      array& pieces = bag("equip");
+      pieces.push_back(
+          object{{"id", companyNextId(pieces)}, {"eid", eid}, {"level", eid % 10}, {"used", 0}, {"isTrade", 0}});
+    }
+    for (auto [iid, count] : kCompanyStacks) {
+      if (!companyRow(tables_, "item", iid)) continue;
+      array& items = bag("item");
+      items.push_back(object{{"id", companyNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
+    }
+    const value* rows = tables_.table("fate");
+    if (!rows || !rows->is_array()) return;
+    std::size_t n = 0;
+    for (std::int64_t exp : kCompanyFreeFateExp) {
+      const value& row = rows->as_array()[n++ % rows->as_array().size()];
+      if (!row.is_object()) continue;
+      array& owned = bag("fate");
+      owned.push_back(object{{"id", companyNextId(owned)},
+                             {"fid", jsonField(row.as_object(), "id")},
+                             {"level", 1},
+                             {"exp", exp},
+                             {"used", 0},
+                             {"isTrade", 0}});
     }
   }
 

@@ -10,9 +10,12 @@
 // 韩铁衣 wears the quality-4 set and 燕无双 the quality-5 set, strengthened;
 // the own hero wears five fates of 3 experience each and 韩铁衣 two more, so
 // their fate totals differ; the character gets training points, and silver
-// and ingots when it has fewer. Heroes already owned keep their record; a
-// world without the rows it names adds what it can. Record ids start after
-// those the record holds.
+// and ingots when it has fewer. The bag gets a few free entries, few enough
+// that a bag without the showcase has room for pieces taken off: the whole
+// quality-0 set and a piece of each better set, stacks of fragments (twelve
+// of one kind), consumables and materials, and three fates. Heroes already
+// owned keep their record; a world without the rows it names adds what it
+// can. Record ids start after those the record holds.
 
 #include <cstdint>
 

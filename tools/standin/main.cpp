@@ -142,8 +142,9 @@ Options:
   --hero-company         give each character made from now on heroes of
                          every quality 0 to 5, in the team and out of it,
                          two of them in whole sets, worn fates with
-                         experience, training points, silver and ingots
-                         (./run.sh asks for it)
+                         experience, training points, silver and ingots,
+                         and a few free pieces, stacks and fates (./run.sh
+                         asks for it)
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
                          on the town, there from the start: one turn every
                          0.8 s, one of them walks, sits down or stands up,

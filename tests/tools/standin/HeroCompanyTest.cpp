@@ -112,6 +112,24 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   EXPECT_EQ(standin::jsonField(companyHero(alone, 12), "status"), 1);
   const std::size_t heroes = alone.at("roles").as_array().size();
   EXPECT_EQ(heroes, 6u);
+  // Its own bag: free pieces of every part, twelve fragments of one kind,
+  // free fates; fewer entries than the smallest bag holds (60).
+  std::set<std::int64_t> freeParts;
+  std::size_t entries = 0;
+  for (const value& e : alone.at("ilist").at("equip").as_array()) {
+    if (standin::jsonField(e.as_object(), "used") != 0) continue;
+    ++entries;
+    freeParts.insert(standin::jsonField(e.as_object(), "eid") % 10);
+  }
+  EXPECT_EQ(freeParts, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  bool fragments = false;
+  for (const value& s : alone.at("ilist").at("item").as_array()) {
+    ++entries;
+    fragments = fragments || (standin::jsonField(s.as_object(), "iid") == 301 && standin::jsonField(s.as_object(), "count") > 10);
+  }
+  EXPECT_TRUE(fragments);
+  for (const value& f : alone.at("ilist").at("fate").as_array()) entries += standin::jsonField(f.as_object(), "used") == 0;
+  EXPECT_LT(entries, 60u);
   ASSERT_TRUE(world.editRecord(plain, [&](object& r) { standin::addHeroCompany(r, tables); }));
   EXPECT_EQ(world.enteredRecord(2)->at("roles").as_array().size(), heroes);
 }
