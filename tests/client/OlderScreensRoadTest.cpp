@@ -6,6 +6,7 @@
 // town shows neither. The screens are kept as pictures under
 // <build>/test-output/client-road/older-*.png.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -312,6 +313,31 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapTake
   tap(centreOf(slot));
   ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == 0; }));
   ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+}
+
+// On the retina phone the pair stands side by side too, scaled to the
+// screen, and a card's box opens over the bag.
+TEST_F(OlderScreensRoadTest, OnThePhoneBothStandSideBySideWithinTheScreen) {
+  device_ = platform::DeviceProfile::Idiom::Phone;
+  installOlderScreens();
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(enterTheTown("小窗少侠"), 0);
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  advance(1.0);
+  const CGSize screen = director_->winSize();
+  const CGRect left = worldBox(characterPanel());
+  const CGRect right = worldBox(bagWindow());
+  EXPECT_NEAR(left.origin.x, 0, 0.5);
+  EXPECT_NEAR(right.origin.x + right.size.width, screen.width, 0.5);
+  EXPECT_LE(left.origin.x + left.size.width, right.origin.x + 0.5);
+  EXPECT_LE(std::max(left.size.height, right.size.height), screen.height + 0.5);
+  saveScreen("older-phone-1-town");
+  Card* piece = cardOnPage([](Card* card) { return card->getItemType() == 88; });
+  ASSERT_NE(piece, nullptr);
+  tap(centreOf(piece));
+  advance(0.2);
+  EXPECT_NE(detailBox(), nullptr);
+  saveScreen("older-phone-2-detail-box");
 }
 
 TEST_F(OlderScreensRoadTest, WithoutTheSwitchTheTownShowsNeither) {
