@@ -2,7 +2,7 @@
 // qualities; the layout of the button, list and label; the list opened and
 // closed by the button and closed by a choice, which the label then shows;
 // touches reaching it only through its owner; elements removed and the
-// label reset by index.
+// label reset by index; on the bag window, "橙 色" filters by quality 4.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,11 @@
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/Filter.h"
+#include "items/PackagePanel.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/items/ItemsFixture.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -164,6 +168,48 @@ TEST_F(FilterTest, TouchesReachTheFilterOnlyThroughItsOwner) {
   auto f = filter();
   tap(centreOf(*f, Filter::kDropDownTag));
   EXPECT_FALSE(f->isListOpen()) << "neither the filter nor its menu takes touches itself";
+}
+
+// The filter on the bag window (type 3 on the window host), which forwards its touches.
+class FilterOnBagWindowTest : public itemstest::ItemsFixture {
+ protected:
+  void TearDown() override {
+    if (gameui::Window* host = gameui::Window::existing()) host->removeAllChildrenWithCleanup(true);
+    gameui::Window::stopAll();
+    ItemsFixture::TearDown();
+  }
+  static bool settled() {
+    return platform::RunLoop::main().runUntil([] { return !PackagePanel::isSortingObjects(); }, 10.0);
+  }
+  // A point in the left part of an element: without the window's own
+  // pictures its close button lies over the right of the filter.
+  static CGPoint leftOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 5, size.height / 2});
+  }
+};
+
+TEST_F(FilterOnBagWindowTest, ChoosingOrangeFiltersTheWindowByQuality4AndAllBringsBackMinus1) {
+  start(Idiom::Pad);
+  store().initPlayerData(record().build());
+  gameui::Window::shared()->addChild(PackagePanel::node(), 10, PackagePanel::kWindowType);
+  ASSERT_TRUE(settled());
+  PackagePanel* panel = PackagePanel::share();
+  ASSERT_NE(panel, nullptr);
+  auto* f = dynamic_cast<Filter*>(panel->getChildByTag(PackagePanel::kFilterTag));
+  ASSERT_NE(f, nullptr);
+  struct Case {
+    int choice;
+    int quality;
+  };
+  for (const Case& c : {Case{8, 4}, Case{4, -1}}) {
+    tap(leftOf(f->filterItem(Filter::kDropDownTag)));
+    ASSERT_TRUE(f->isListOpen());
+    tap(leftOf(f->filterItem(c.choice)));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(panel->nowQuality(), c.quality) << c.choice;
+    EXPECT_FALSE(f->isListOpen());
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // (levels 1 and 10, fate 37's description, levels out of range) and
 // equipment (strengthening levels 0 and 3, set rows, a piece without a set
 // row); static texts escaped; "qcolors" entries that are not six hex digits;
-// the buttons shown and centred per type; the wear button through the older
+// the buttons shown and centred per type (and, on the bag window, what the
+// sell and synthesis buttons hand it); the wear button through the older
 // character panel's link; the sale and synthesis dictionaries; and the box
 // closing once, when the touch that it swallowed is lifted.
 
@@ -15,8 +16,13 @@
 #include "engine/input/VxLayer.h"
 #include "items/CharacterPanelLink.h"
 #include "items/PackageBox.h"
+#include "items/PackagePanel.h"
 #include "items/cardDictionary.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/items/ItemsFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -413,6 +419,72 @@ TEST_F(PackageBoxTest, SaleAndSynthesisDictionaries) {
   // A card of 10 from a stack of 25: the synthesis counts the whole stack.
   EXPECT_EQ(PackageBox::synthesizeDictionary(702, 10), (Dict{{"id", 702}, {"iid", 42}, {"count", 25}}));
   EXPECT_EQ(PackageBox::synthesizeDictionary(999, 10), (Dict{{"id", 999}, {"iid", 0}, {"count", 10}}));
+}
+
+// The box on the bag window (type 3 on the window host), as a tap on a card opens it.
+class PackageBoxOnBagWindowTest : public itemstest::ItemsFixture {
+ protected:
+  void SetUp() override {
+    ItemsFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // Fragments of 10 a card.
+    tables().as_object()["item"].as_object()["52"] =
+        Dict{{"id", 52}, {"type", 3}, {"quality", 3}, {"stack", 10}, {"name", "碎片"}, {"price", 1}};
+    store().setStaticRows(staticRows());
+    writeButtons();
+  }
+  void TearDown() override {
+    if (gameui::Window* host = gameui::Window::existing()) host->removeAllChildrenWithCleanup(true);
+    gameui::Window::stopAll();
+    gameui::AlertManager::stopAll();
+    ItemsFixture::TearDown();
+  }
+  void writeButtons() {
+    for (const char* base : {PackageBox::kSellImage, PackageBox::kWearImage, PackageBox::kSynthesizeImage}) {
+      for (const char* look : {"_1.png", "_2.png"})
+        writeSolid(std::string(base) + look, 30, 15, {200, 150, 50, 255});
+    }
+  }
+  PackagePanel* open(const datatest::PlayerRecordBuilder& builder) {
+    start(Idiom::Phone);
+    store().initPlayerData(builder.build());
+    gameui::Window::shared()->addChild(PackagePanel::node(), 10, PackagePanel::kWindowType);
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return !PackagePanel::isSortingObjects(); }, 10.0));
+    advance(kStep);
+    return PackagePanel::share();
+  }
+  static PackageBox* boxOf(PackagePanel* panel) {
+    return dynamic_cast<PackageBox*>(panel->getChildByTag(PackagePanel::kBoxTag));
+  }
+  static CGPoint buttonOf(PackageBox* box, int tag) {
+    VxNode* button = box->button(tag);
+    return button ? box->convertToWorldSpace(button->position()) : CGPoint{-1, -1};
+  }
+};
+
+TEST_F(PackageBoxOnBagWindowTest, SellHandsTheWindowTheOneIdAndCloses) {
+  PackagePanel* panel = open(record().item(711, 41, 3));
+  ASSERT_NE(panel, nullptr);
+  panel->setMessageBoxWith(kItemSystemTypeItem, 711, 3);
+  PackageBox* box = boxOf(panel);
+  ASSERT_NE(box, nullptr);
+  tap(buttonOf(box, PackageBox::kSellTag));
+  ASSERT_TRUE(panel->pendingSale().has_value());
+  EXPECT_EQ(*panel->pendingSale(), (Dict{{"item", List{711}}}));
+  EXPECT_EQ(boxOf(panel), nullptr);
+}
+
+TEST_F(PackageBoxOnBagWindowTest, SynthesisCountsTheWholeStackNotTheTappedCard) {
+  // 12 fragments make cards of 10 and 2; the card of 2 opens the box.
+  PackagePanel* panel = open(record().item(712, 52, 12));
+  ASSERT_NE(panel, nullptr);
+  panel->setMessageBoxWith(kItemSystemTypeItem, 712, 2);
+  PackageBox* box = boxOf(panel);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->button(PackageBox::kSynthesizeTag) && box->button(PackageBox::kSynthesizeTag)->visible());
+  tap(buttonOf(box, PackageBox::kSynthesizeTag));
+  EXPECT_EQ(sentActions(), std::vector<std::string>{"useItem"});
+  EXPECT_EQ(boxOf(panel), nullptr);
 }
 
 }  // namespace
