@@ -229,6 +229,10 @@ void Filter::setFilterItem(int index) {
 bool Filter::vxTouchBegan(VxTouch* touch, VxEvent* event) {
   isMenuTouch_ = false;
   if (!touch) return false;
+  // An owner that does not pass a cancelled touch on would leave the menu
+  // tracking it, deaf to every later touch: a new touch ends the old one.
+  if (filterMenu_ && filterMenu_->state() == kVxMenuStateTrackingTouch)
+    filterMenu_->vxTouchCancelled(touch, event);
   if (filterMenu_ && filterMenu_->vxTouchBegan(touch, event)) {
     isMenuTouch_ = true;
     return true;

@@ -164,6 +164,21 @@ TEST_F(FilterTest, ButtonOpensTheListAndAChoiceShowsItselfAndClosesIt) {
   }
 }
 
+TEST_F(FilterTest, ATouchCancelledWithoutTheOwnerSayingSoLeavesTheButtonWorking) {
+  auto owner = make<FilterOwnerLayer>();
+  ASSERT_TRUE(owner->init());
+  owner->setTouchEnabled(true);
+  scene_->addChild(owner);
+  auto f = filter();
+  owner->filter = f.get();
+  // The owner passes no cancelled touch on.
+  send(TouchPhase::Began, centreOf(*f, Filter::kDropDownTag));
+  send(TouchPhase::Cancelled, centreOf(*f, Filter::kDropDownTag));
+  EXPECT_FALSE(f->isListOpen());
+  tap(centreOf(*f, Filter::kDropDownTag));
+  EXPECT_TRUE(f->isListOpen());
+}
+
 TEST_F(FilterTest, TouchesReachTheFilterOnlyThroughItsOwner) {
   auto f = filter();
   tap(centreOf(*f, Filter::kDropDownTag));
