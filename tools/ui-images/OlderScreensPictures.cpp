@@ -2,7 +2,8 @@
 // the same points on every device) the hero's frame and the plate under the
 // figure, the weapon and fate buttons' plate and icons, the experience bar's
 // four parts, the leave-team and single-look upgrade buttons, and the
-// full-length pictures of the sample world's heroes; for the older bag window
+// full-length pictures of the sample world's heroes and the team-list heads of
+// those the bundle has none for; for the older bag window
 // (half size on the phone) its title, the tabs' two looks and its four
 // bottom buttons.
 
@@ -105,6 +106,18 @@ void drawOlderHeroFigure(Canvas& c, double u, int roleId) {
   c.fill(intersect(circle(cx, h * 0.16, w * 0.13), roundRect(0, 0, w, h * 0.14, 0)), Colour{40, 30, 26});
 }
 
+// A hero's head on a plate in its colour, for the hero column's cards.
+void drawOlderTeamHead(Canvas& c, double u, int roleId) {
+  const double w = c.width(), h = c.height();
+  const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 3 * u);
+  c.fill(plate, shade(colourOf(roleId), 0.55));
+  c.fill(border(plate, 1 * u), kGoldDark);
+  const double cx = w / 2, r = h * 0.3;
+  c.fill(roundRect(cx - r * 1.4, h * 0.72, cx + r * 1.4, h, r * 0.5), colourOf(roleId));
+  c.fill(circle(cx, h * 0.45, r), Colour{236, 200, 164});
+  c.fill(intersect(circle(cx, h * 0.42, r * 1.05), roundRect(0, 0, w, h * 0.34, 0)), Colour{40, 30, 26});
+}
+
 // A tab: a rounded top plate, light when chosen.
 void drawOlderTab(Canvas& c, double u, bool chosen) {
   const double w = c.width(), h = c.height();
@@ -144,6 +157,12 @@ void drawOlderScreensPictures(Painter& p) {
   for (int roleId : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15}) {
     p.both({fmt::format("images/ui/equip_pic/player_ui_{}.png", roleId), 160, 260, 160, 260},
            [roleId](Canvas& c, double u) { drawOlderHeroFigure(c, u, roleId); });
+  }
+  // The team-list heads of the recruits and the company (the bundle has the
+  // starting roles' own), for the hero column's cards.
+  for (int roleId : {11, 12, 13, 14, 15}) {
+    p.both({fmt::format("images/ui/characterIcon/mumber_icon/player_team_{}.png", roleId), 45, 29, 90, 58},
+           [roleId](Canvas& c, double u) { drawOlderTeamHead(c, u, roleId); });
   }
 
   // The bag window: half size on the phone.
