@@ -210,6 +210,19 @@ class CharactersPanelTest : public PhalanxFixture {
     }
     return "<none>";
   }
+  // Lets the equipment re-sorts run until none runs and no request waits:
+  // each builds on a background queue, arrives on the main loop and ends
+  // 0.1 s later, when another may follow.
+  bool settleResorts() {
+    for (int round = 0; round < 20 && (panel_->isResorting() || panel_->isRequesting()); ++round) {
+      const auto* lists = &panel_->sortedEquipment();
+      advance(0.125);
+      if (panel_->isResorting() && &panel_->sortedEquipment() == lists) {
+        platform::RunLoop::main().runUntil([&] { return &panel_->sortedEquipment() != lists; }, 2.0);
+      }
+    }
+    return !panel_->isResorting();
+  }
   static gameui::MessageAlert* runningAlert() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }
@@ -414,6 +427,10 @@ TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {
   EXPECT_EQ(cardRoles(), (std::vector<std::int32_t>{kMainRole, 13, 15, 21}));
   EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{kMainRole});
   EXPECT_EQ(label(0), "测试玩家");
+  // The re-sort that follows ends the wait.
+  EXPECT_TRUE(p->isRequesting());
+  EXPECT_TRUE(settleResorts());
+  EXPECT_FALSE(p->isRequesting());
   closePanel();
 
   // Refused: the team and the selection stay; the column is rebuilt.
