@@ -76,6 +76,7 @@ class PackagePanelTest : public ItemsFixture {
   }
   void TearDown() override {
     CharacterPanelLink::setShared(nullptr, nullptr);
+    CharacterPanelLink::setEquipingProbe({});
     if (gameui::Window* host = gameui::Window::existing()) host->removeAllChildrenWithCleanup(true);
     gameui::Window::stopAll();
     gameui::AlertManager::stopAll();
@@ -548,6 +549,31 @@ TEST_F(PackagePanelTest, ALiftedPieceReleasedLeftOfX550IsWorn) {
     gameui::Window::shared()->removeAllChildrenWithCleanup(true);
     advance(kStep);
   }
+}
+
+TEST_F(PackagePanelTest, ALiftWaitsWhileTheCharacterSideIsBusy) {
+  PackagePanel* panel = open(record().equipment(1, 3101), Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  Ref<RecordingCharacterPanel> character = openCharacterWindow();
+  bool busy = true;
+  CharacterPanelLink::setEquipingProbe([&busy] { return busy; });
+  press(centreOf(cardOf(panel, 1)));
+  advance(0.5);
+  EXPECT_EQ(panel->grid()->dropObj(), nullptr);
+  EXPECT_TRUE(panel->grid()->isHoldTimerOn());
+  busy = false;
+  advance(0.125);
+  EXPECT_NE(panel->grid()->dropObj(), nullptr);
+  EXPECT_FALSE(panel->grid()->isHoldTimerOn());
+  release(CGPoint{700, 300});
+  CharacterPanelLink::setEquipingProbe({});
+  // Without the window host's equipment flag nothing is lifted.
+  gameui::Window::shared()->setIsSetupEq(false);
+  press(centreOf(cardOf(panel, 1)));
+  advance(0.125);
+  EXPECT_EQ(panel->grid()->dropObj(), nullptr);
+  release(centreOf(cardOf(panel, 1)));
+  EXPECT_TRUE(character->worn.empty());
 }
 
 TEST_F(PackagePanelTest, ARebuildOrExitEndsADrag) {
