@@ -19,6 +19,7 @@
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/MessageAlert.h"
 #include "ui/RoleCard.h"
+#include "ui/Window.h"
 
 namespace phalanxtest {
 namespace {
@@ -478,6 +479,28 @@ TEST_F(CharactersPanelTest, ThePendingRequestBelongsToTheOpenPanel) {
   EXPECT_FALSE(p->isRequesting());
   p->memberAskforLeave(15);
   EXPECT_EQ(sentOf("roleLeave").size(), 4u);
+}
+
+TEST_F(CharactersPanelTest, CloseWorksOnlyOnceTheFirstSortHasEnded) {
+  start(Idiom::Pad);
+  store().initPlayerData(player().build());
+  panel_ = CharactersPanel::create();
+  gameui::Window::shared()->addChild(panel_, 10, 2);
+  advance(kStep);
+  ASSERT_TRUE(panel_->isResorting());
+  panel_->closeCharacterPanel();
+  advance(0.5);
+  EXPECT_EQ(panel_->parent(), gameui::Window::shared());
+  EXPECT_TRUE(settleResorts());
+  EXPECT_TRUE(panel_->bCanClose());
+  gameui::Window::shared()->setIsSetupEq(true);
+  panel_->closeCharacterPanel();
+  advance(0.5);
+  EXPECT_EQ(panel_->parent(), nullptr);
+  EXPECT_EQ(gameui::Window::shared()->getChildByTag(2), nullptr);
+  // On the way off the stage the host forgets the equipment set-up.
+  EXPECT_FALSE(gameui::Window::shared()->isSetupEq());
+  gameui::Window::stopAll();
 }
 
 TEST_F(CharactersPanelTest, SharedInstanceAndLinkAreClearedOnlyByThePanelTheyName) {
