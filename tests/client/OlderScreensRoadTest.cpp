@@ -63,6 +63,17 @@ class OlderScreensRoadTest : public vxtest::ClientRoadFixture {
     return characterPanel() && bag && bag->grid() && !PackagePanel::isSortingObjects() &&
            !bag->hasQueuedRebuild() && !bag->isRequesting();
   }
+  // Waits until the bag has settled: no rebuild running, queued or about to
+  // start (a refresh asked for comes 0.15 s later), and none starting during
+  // a further 0.3 s.
+  bool settleBag() {
+    for (int round = 0; round < 20; ++round) {
+      if (!pumpUntil([this] { return bagSettled(); })) return false;
+      advance(0.3);
+      if (bagSettled()) return true;
+    }
+    return false;
+  }
   // The first card of the grid's page holding an object that `wanted` takes.
   static Card* cardOnPage(const std::function<bool(Card*)>& wanted) {
     PPCardLayer* grid = bagWindow() ? bagWindow()->grid() : nullptr;
@@ -160,7 +171,7 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   installOlderScreens();
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   ASSERT_GT(enterTheTown("背包少侠"), 0);
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
   advance(1.0);
   PackagePanel* bag = bagWindow();
   ASSERT_NE(bag, nullptr);
@@ -186,7 +197,7 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   ASSERT_NE(purple, nullptr);
   ASSERT_TRUE(purple->visible());
   tap(centreOf(purple));
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
   advance(0.5);
   EXPECT_EQ(bag->nowQuality(), 3);
   ASSERT_NE(cardOnPage([](Card*) { return true; }), nullptr);
@@ -210,14 +221,14 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   ASSERT_TRUE(make->visible());
   tap(centreOf(make));
   ASSERT_TRUE(pumpUntil([&] { return itemCount(chipKind) == chipsBefore - 10; }));
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
 
   // The fates' tab shows fates and the filter all again; the batch sale sells
   // the checked one, the server pays for it.
   VxNode* fates = bag->getToggle(PackagePanel::kTypeFate);
   ASSERT_NE(fates, nullptr);
   tap(centreOf(fates));
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
   advance(0.5);
   EXPECT_EQ(bag->getNowItemLayerType(), PackagePanel::kTypeFate);
   EXPECT_EQ(bag->nowQuality(), -1);
@@ -226,7 +237,8 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   advance(0.2);
   ASSERT_TRUE(bag->isSaleSelect());
   Card* fate = cardOnPage([](Card* card) { return card->getItemType() == 90; });
-  ASSERT_NE(fate, nullptr);
+  ASSERT_NE(fate, nullptr) << "cards " << bag->grid()->getLayerItemArray().size() << ", page "
+                           << bag->grid()->pageIndex() << " of " << bag->grid()->getPagesCount();
   const std::int32_t fateId = fate->getItemID();
   tap(centreOf(fate));
   advance(0.2);
@@ -237,22 +249,24 @@ TEST_F(OlderScreensRoadTest, TheBagWindowsBoxFilterFragmentsTabsAndBatchSaleWork
   saveScreen("older-4-batch-sale");
   onScene<gameui::MessageAlert>().front()->selectOK(nullptr);
   ASSERT_TRUE(pumpUntil([&] { return GameConfigure::shared().getPlayerMoney() > silver; }));
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
   EXPECT_TRUE(GameConfigure::shared().getPlayerFateInfoById(fateId).is_null());
   EXPECT_TRUE(bag->isSaleSelect()) << "the mode stays on";
 }
 
 // The character panel by touches: the picture's tap slides the attribute
 // sheet out and back; a bag piece held and dragged onto the panel is worn;
-// a double tap on its slot takes it off. The hero company alone fills the
+// a double tap on its slot takes it off; the bag's detail box wears it again
+// and a drag out of the panel takes it off. The hero company alone fills the
 // bag, which so has room for the piece taken off.
-TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapTakesItOff) {
+TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrADragOutTakesItOff) {
   installOlderScreens();
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   servers_.world().setHeroCompany(true);
   const std::int32_t characterId = createAndEnter("换装少侠");
   ASSERT_GT(characterId, 0);
   ASSERT_TRUE(pumpUntil([this] { return bagSettled() && characterPanel()->bCanClose(); }));
+  ASSERT_TRUE(settleBag());
   advance(1.0);
   CharactersPanel* panel = characterPanel();
   PackagePanel* bag = bagWindow();
@@ -301,7 +315,7 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapTake
   send(platform::TouchPhase::Ended, to);
   ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == helmetId; }));
   ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
-  advance(1.0);
+  ASSERT_TRUE(settleBag());
   EXPECT_EQ(grid->dropObj(), nullptr);
   saveScreen("older-7-worn");
 
@@ -313,6 +327,42 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapTake
   tap(centreOf(slot));
   ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == 0; }));
   ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+  ASSERT_TRUE(settleBag());
+  advance(1.0);
+
+  // Back in the bag, its detail box's wear button puts it on again.
+  helmet = nullptr;
+  for (std::int32_t page = 0; page < grid->getPagesCount() && !helmet; ++page) {
+    grid->setPageIndex(page);
+    advance(0.5);
+    helmet = cardOnPage([&](Card* card) { return card->getItemID() == helmetId; });
+  }
+  ASSERT_NE(helmet, nullptr);
+  tap(centreOf(helmet));
+  advance(0.2);
+  ASSERT_NE(detailBox(), nullptr);
+  VxNode* wear = detailBox()->menu()->getChildByTag(PackageBox::kWearTag);
+  ASSERT_NE(wear, nullptr);
+  ASSERT_TRUE(wear->visible());
+  tap(centreOf(wear));
+  ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == helmetId; }));
+  ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+  ASSERT_TRUE(settleBag());
+  advance(1.0);
+
+  // Held on its slot and dragged out of the panel, it comes off.
+  const CGPoint held = centreOf(slot);
+  const CGPoint out = centreOf(bag);
+  send(platform::TouchPhase::Began, held);
+  advance(0.2);
+  for (int stepIndex = 1; stepIndex <= 5; ++stepIndex) {
+    const float f = static_cast<float>(stepIndex) / 5;
+    send(platform::TouchPhase::Moved, CGPoint{held.x + (out.x - held.x) * f, held.y + (out.y - held.y) * f});
+    advance(0.05);
+  }
+  send(platform::TouchPhase::Ended, out);
+  ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == 0; }));
+  ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
 }
 
 // On the retina phone the pair stands side by side too, scaled to the
@@ -322,7 +372,7 @@ TEST_F(OlderScreensRoadTest, OnThePhoneBothStandSideBySideWithinTheScreen) {
   installOlderScreens();
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   ASSERT_GT(enterTheTown("小窗少侠"), 0);
-  ASSERT_TRUE(pumpUntil([this] { return bagSettled(); }));
+  ASSERT_TRUE(settleBag());
   advance(1.0);
   const CGSize screen = director_->winSize();
   const CGRect left = worldBox(characterPanel());
