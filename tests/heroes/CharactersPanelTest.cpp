@@ -468,8 +468,7 @@ TEST_F(CharactersPanelTest, ThePendingRequestBelongsToTheOpenPanel) {
   EXPECT_EQ(sentOf("roleLeave").size(), 2u);
   closePanel();
 
-  // A panel that left with a request on its way: the next one may send, and
-  // the late reply is applied by the link.
+  // A panel that left with a request on its way: the next one may send.
   p = openPanelOnly(12);
   EXPECT_FALSE(p->isRequesting());
   p->memberAskforLeave(12);
