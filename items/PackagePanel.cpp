@@ -276,9 +276,6 @@ PPCardLayer* PackagePanel::ensureGrid() {
   layer->setContentSize(pad ? CGSize{size.width - 50, size.height - 40 - 3} : CGSize{size.width - 25, size.height - 20 - 3});
   layer->setPosition(pad ? CGPoint{33, 105} : CGPoint{20.5f, 95});
   addChild(layer, 1, kGridTag);
-  // The grid writes its defaults on entering: the shape goes after.
-  layer->setRow(4);
-  layer->setColumn(4);
   layer->setTarget(this);
   return layer.get();
 }
@@ -321,6 +318,10 @@ void PackagePanel::showCards(const List& cards) {
   emptyGrid();
   PPCardLayer* layer = ensureGrid();
   if (!layer) return;
+  // The grid writes its defaults whenever it enters the stage: the shape is
+  // set again before each fill.
+  layer->setRow(kGridRows);
+  layer->setColumn(kGridColumns);
   layer->setCapacity(static_cast<std::int32_t>(std::min<std::size_t>(cards.size(), INT32_MAX)));
   layer->reload();
   for (const Value& card : cards) {
@@ -505,8 +506,10 @@ VxMenuItem* PackagePanel::getToggle(int type) const {
 
 void PackagePanel::setNowToggle(int type, int quality, bool batSale) {
   if (type < kTypeEquipment || type > kTypeMaterial) return;
-  if (auto* now = dynamic_cast<VxMenuItemToggle*>(getToggle(nowItemLayerType_))) now->setSelectedIndex(0);
-  if (auto* chosen = dynamic_cast<VxMenuItemToggle*>(getToggle(type))) chosen->setSelectedIndex(1);
+  // Every tab is marked, so that a panel entering the stage again shows one.
+  for (int tab = kTypeEquipment; tab <= kTypeMaterial; ++tab) {
+    if (auto* item = dynamic_cast<VxMenuItemToggle*>(getToggle(tab))) item->setSelectedIndex(tab == type ? 1 : 0);
+  }
   nowItemLayerType_ = type;
   addItemLayerWithType(type, quality, batSale);
 }

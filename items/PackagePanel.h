@@ -60,6 +60,9 @@ class PackagePanel : public VxLayerColor {
   static constexpr int kGridTag = 10;
   static constexpr int kBoxTag = 11;
   static constexpr int kHintZ = 99;
+  // Cards a grid page holds.
+  static constexpr int kGridRows = 4;
+  static constexpr int kGridColumns = 4;
   // Items of the menu.
   static constexpr int kSynthesizeTag = 4;
   static constexpr int kBatSaleTag = 5;

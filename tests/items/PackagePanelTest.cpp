@@ -315,9 +315,20 @@ TEST_F(PackagePanelTest, OpensOnTheEquipmentTabWithItsCardsAndCapacity) {
             "包裹容量:" + std::to_string(store().getPlayerPackageItemCount()) + "/" +
                 std::to_string(store().getPlayerPackageMaxCapacity()));
   EXPECT_EQ(panel->packageCapacity(), 4);
-  // Leaving the stage forgets the shared instance.
+  // Leaving the stage forgets the shared instance; back on it, the panel
+  // opens on the equipment tab again.
+  panel->setNowToggle(1001, -1, false);
+  ASSERT_TRUE(settle());
+  Ref<PackagePanel> kept(panel);
   gameui::Window::shared()->removeChildByTag(PackagePanel::kWindowType, true);
   EXPECT_EQ(PackagePanel::share(), nullptr);
+  gameui::Window::shared()->addChild(kept, 10, PackagePanel::kWindowType);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(PackagePanel::share(), kept.get());
+  EXPECT_EQ(dynamic_cast<VxMenuItemToggle*>(kept->getToggle(999))->selectedIndex(), 1u);
+  EXPECT_EQ(dynamic_cast<VxMenuItemToggle*>(kept->getToggle(1001))->selectedIndex(), 0u);
+  EXPECT_EQ(shownIds(kept.get()), (std::vector<std::int32_t>{3, 3, 3, 2, 1}));
+  EXPECT_EQ(kept->grid()->column(), 4);
 }
 
 TEST_F(PackagePanelTest, TouchesReachTheButtonsTabsAndFilter) {
