@@ -238,9 +238,13 @@ void CardLayer::setBatSale(bool on) {
 
 void CardLayer::visit() {
   if (!visible()) return;
-  const CGPoint origin = parent() ? parent()->convertToWorldSpace(position()) : position();
-  const CGRect clip{{std::trunc(origin.x + cutRect_.origin.x), std::trunc(origin.y + cutRect_.origin.y)},
-                    {std::trunc(cutRect_.size.width), std::trunc(cutRect_.size.height)}};
+  // The clip rectangle's corners in the window, so that a scaled parent
+  // scales the clip with the cards.
+  const CGPoint corner = convertToWorldSpace(cutRect_.origin);
+  const CGPoint far = convertToWorldSpace(
+      CGPoint{cutRect_.origin.x + cutRect_.size.width, cutRect_.origin.y + cutRect_.size.height});
+  const CGRect clip{{std::trunc(std::min(corner.x, far.x)), std::trunc(std::min(corner.y, far.y))},
+                    {std::trunc(std::abs(far.x - corner.x)), std::trunc(std::abs(far.y - corner.y))}};
   VxScissorStack::push(clip);
   VxLayerColor::visit();
   VxScissorStack::pop();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
@@ -265,6 +266,39 @@ TEST_F(CardLayerTest, TouchesOutsideTheClipAreRefusedAndPageIndexesClamped) {
   wide->hideOtherPage();
   for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i]->visible(), i == 2) << i;
   touch(TouchPhase::Ended, *wide, {5, 5});
+}
+
+TEST_F(CardLayerTest, TheClipScalesWithAScaledParent) {
+  startOn(Idiom::Phone);
+  auto holder = VxNode::node();
+  holder->setScale(0.5f);
+  scene_->addChild(holder);
+  auto layer = CardLayer::create();
+  holder->addChild(layer);
+  layer->setRow(1);
+  layer->setColumn(1);
+  layer->setCapacity(2);
+  layer->reload();
+  const std::vector<Card*> cards = layer->getLayerItemArray();
+  ASSERT_EQ(cards.size(), 2u);
+  const auto centre = [this](Card* card) {
+    const CGPoint p = card->convertToWorldSpace(
+        CGPoint{card->contentSize().width / 2, card->contentSize().height / 2});
+    return std::pair<int, int>{static_cast<int>(p.x * static_cast<float>(scale_)),
+                               static_cast<int>(p.y * static_cast<float>(scale_))};
+  };
+  // The second page's card lies within one unscaled page width of the
+  // grid's corner: only a clip that scales hides it.
+  ASSERT_LT(cards[1]->convertToWorldSpace(CGPointZero).x, layer->cutRect().size.width);
+  for (int frame = 0; frame < 2; ++frame) {  // the first frame makes the pictures
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+  }
+  readScreen();
+  const auto [x0, y0] = centre(cards[0]);
+  const auto [x1, y1] = centre(cards[1]);
+  EXPECT_NE(at(x0, y0), (vxtest::Rgba{0, 0, 0, 255})) << "the first page is drawn";
+  EXPECT_EQ(at(x1, y1), (vxtest::Rgba{0, 0, 0, 255})) << "the second page is clipped";
 }
 
 TEST_F(CardLayerTest, PicturesWaitUntilTheirPageComesNear) {
