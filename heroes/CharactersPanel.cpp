@@ -147,6 +147,7 @@ void CharactersPanel::onEnter() {
   bCanClose_ = false;
   isDoubleClick_ = false;
   isRequesting_ = false;
+  isReplyAwaited_ = false;
   global_ = Dict{};
   CharacterPanelLink::setShared(this, this);
   GameConnection::addPost(kConnPost_disconnect, this, VX_SEL(CharactersPanel::linkLost));
@@ -226,13 +227,17 @@ void CharactersPanel::onExit() {
   // the next panel starts with no request of its own pending.
   GameConnection::freeRequest(this);
   isRequesting_ = false;
+  isReplyAwaited_ = false;
   CharacterPanelLink::clearShared(this);
   VxLayerColor::onExit();
   if (gameui::Window* host = gameui::Window::existing()) host->setIsSetupEq(false);
   if (charactersPanelInstance().lock().get() == this) charactersPanelInstance().reset();
 }
 
-void CharactersPanel::linkLost(const platform::Notification& /*note*/) { isRequesting_ = false; }
+void CharactersPanel::linkLost(const platform::Notification& /*note*/) {
+  isRequesting_ = false;
+  isReplyAwaited_ = false;
+}
 
 bool CharactersPanel::isInLayerWithTouch(VxTouch* touch) {
   if (!touch) return false;
@@ -603,12 +608,13 @@ void CharactersPanel::memberAskforLeave(std::int32_t roleId) {
   if (isRequesting_ || roleId == ownRoleId()) return;
   const Value hero = GameConfigure::shared().getPlayerRoleFromListById(roleId);
   if (!hero.is_object()) return;
-  isRequesting_ = true;
+  beginRequest();
   GameConnection::request("roleLeave", fmt::format("rid::{}", charactersInt(hero, "id")), this,
                           VX_SEL(CharactersPanel::didLeave));
 }
 
 void CharactersPanel::didLeave(const Value& reply, const Value& /*arg*/) {
+  isReplyAwaited_ = false;
   if (charactersInt(reply, "s") == 1) {
     GameConfigure& store = GameConfigure::shared();
     store.removeTeamMember(charactersInt(platform::get(reply, "d"), "rid"));

@@ -285,8 +285,15 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   Ref<VxSprite> expBar_;
   Ref<VxLabelTTF> expLabel_;
   bool built_ = false;
-  // An equipment or team request of this panel is on its way.
+  // An equipment or team request of this panel is on its way: no other is
+  // sent. Its reply's re-sort ends the wait; a re-sort that ends before the
+  // reply came (one asked for earlier) leaves it.
   bool isRequesting_ = false;
+  bool isReplyAwaited_ = false;
+  void beginRequest() {
+    isRequesting_ = true;
+    isReplyAwaited_ = true;
+  }
 
   // ---- The equipment slots (CharactersPanelEquipment.cpp).
   bool isDoubleClick_ = false;

@@ -208,7 +208,7 @@ void CharactersPanel::doCheckResort(float /*dt*/) {
   if (PackagePanel* bag = PackagePanel::share()) bag->updatePackagePanel();
   updateEquipmentArray(id_select_);
   setBCanClose(true);
-  isRequesting_ = false;
+  if (!isReplyAwaited_) isRequesting_ = false;
 }
 
 void CharactersPanel::releaseSortedEquipment() {
@@ -525,11 +525,12 @@ void CharactersPanel::addEquipWithPart(std::int32_t part) {
 
 void CharactersPanel::wearEquip(const Dict& params, const Value& /*arg*/) {
   if (isRequesting_) return;
-  isRequesting_ = true;
+  beginRequest();
   GameConnection::request("wearEq", params, this, VX_SEL(CharactersPanel::didEquip), params);
 }
 
 void CharactersPanel::didEquip(const Value& reply, const Value& /*arg*/) {
+  isReplyAwaited_ = false;
   const Value& d = platform::get(reply, "d");
   if (charactersReplySucceeded(reply) && d.is_object()) {
     GameConfigure& store = charactersStore();
@@ -564,13 +565,14 @@ void CharactersPanel::changeEquipWithNewItemID(std::int32_t newId, std::int32_t 
   }
   if (charactersIntOf(hero, characterequipment::slotKey(newPart)) == 0) return;
   const std::int32_t heroId = charactersIntOf(hero, "id");
-  isRequesting_ = true;
+  beginRequest();
   GameConnection::request("eqMove", Dict{{"eid1", oldId}, {"eid2", newId}, {"rid", heroId}}, this,
                           VX_SEL(CharactersPanel::didEquipMove),
                           Dict{{"target_id", heroId}, {"part", newPart}, {"rid", heroId}});
 }
 
 void CharactersPanel::didEquipMove(const Value& reply, const Value& arg) {
+  isReplyAwaited_ = false;
   const Value& d = platform::get(reply, "d");
   if (charactersReplySucceeded(reply) && d.is_object()) {
     const std::int32_t moved = charactersIntOf(d, "eid1");
@@ -593,7 +595,7 @@ void CharactersPanel::didEquipMove(const Value& reply, const Value& arg) {
 void CharactersPanel::equipmentAskforMove(std::int32_t heroId, std::int32_t useId, std::int32_t targetId,
                                           std::int32_t part) {
   if (isRequesting_ || useId == 0 || targetId == 0) return;
-  isRequesting_ = true;
+  beginRequest();
   GameConnection::request(
       "eqMove",
       gameui::formatText(
@@ -603,6 +605,7 @@ void CharactersPanel::equipmentAskforMove(std::int32_t heroId, std::int32_t useI
 }
 
 void CharactersPanel::didMove(const Value& reply, const Value& arg) {
+  isReplyAwaited_ = false;
   const Value& d = platform::get(reply, "d");
   if (charactersReplySucceeded(reply) && d.is_object()) {
     GameConfigure& store = charactersStore();
@@ -628,7 +631,7 @@ bool CharactersPanel::unSetupEquipmentInfo(std::int32_t roleId, const std::strin
   const std::int32_t heroId = charactersIntOf(hero, "id");
   // Nothing worn there (or no such hero): nothing to ask for.
   if (worn < 1 || heroId < 1) return false;
-  isRequesting_ = true;
+  beginRequest();
   GameConnection::request(
       "tackOffEq",
       gameui::formatText("id::%i|rid::%i", {static_cast<long long>(worn), static_cast<long long>(heroId)}),
@@ -638,6 +641,7 @@ bool CharactersPanel::unSetupEquipmentInfo(std::int32_t roleId, const std::strin
 }
 
 void CharactersPanel::didunSetupEquipment(const Value& reply, const Value& arg) {
+  isReplyAwaited_ = false;
   if (charactersReplySucceeded(reply)) {
     const std::int32_t roleId = charactersIntOf(arg, "roleId");
     charactersStore().tackOffEquipment(platform::stringValue(platform::get(arg, "part")), roleId);

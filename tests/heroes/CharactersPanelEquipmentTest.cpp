@@ -293,6 +293,25 @@ TEST_F(CharactersPanelEquipmentTest, TwoTapsWithinTwoTenthsTakeThePieceOff) {
   EXPECT_FALSE(p->isRequesting());
 }
 
+TEST_F(CharactersPanelEquipmentTest, AReSortEndingBeforeTheReplyKeepsTheWait) {
+  CharactersPanel* p = openCharacters(equipped());
+  // A re-sort asked for before the take-off ends while its reply is away.
+  p->updateChooseRoleEquipInfo();
+  tap(slotPoint(1));
+  advance(0.1);
+  tap(slotPoint(1));
+  ASSERT_EQ(sentOf("tackOffEq").size(), 1u);
+  settleResort();
+  EXPECT_TRUE(p->isRequesting());
+  tap(slotPoint(2));
+  advance(0.1);
+  tap(slotPoint(2));
+  EXPECT_EQ(sentOf("tackOffEq").size(), 1u) << "no second request while the first waits";
+  answerNewest(R"({"f":"tackOffEq","s":1,"d":{}})");
+  settleResort();
+  EXPECT_FALSE(p->isRequesting());
+}
+
 TEST_F(CharactersPanelEquipmentTest, TapsApartOrOnAnotherSlotOnlyToggleTheBox) {
   CharactersPanel* p = openCharacters(equipped());
   // After the wait a second tap closes the box, a third opens it again.
@@ -487,8 +506,12 @@ TEST_F(CharactersPanelEquipmentTest, ReSortsAskedWhileOneRunsRunOnceMoreWithTheN
   settleResort();
   ASSERT_EQ(p->sortedEquipment()[2].size(), 2u);
   EXPECT_EQ(p->sortedEquipment()[2][0].uid, 605);
-  EXPECT_FALSE(p->isRequesting());
   EXPECT_TRUE(p->bCanClose());
+  // The wear's reply has not come: the wait goes on until its own re-sort.
+  EXPECT_TRUE(p->isRequesting());
+  answerNewest(R"({"f":"wearEq","s":0})");
+  settleResort();
+  EXPECT_FALSE(p->isRequesting());
 }
 
 // Re-sorts while the main thread keeps changing the store and a panel leaves
