@@ -42,13 +42,6 @@ std::string equipPartName(std::int32_t part) {
   return gameui::localizedText(kEquipPartNameKeys[static_cast<std::size_t>(part - 1)]);
 }
 
-bool isSixHexDigits(std::string_view text) {
-  if (text.size() != 6) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  });
-}
-
 // One row per attribute of `row` above 0: the name, then "+value" (one
 // decimal and "%" for a percentage).
 std::string equipAttributeRows(const Value& row, const std::vector<gameui::PropertyLabel>& labels) {
@@ -215,10 +208,7 @@ std::map<std::int32_t, std::int32_t> getRoleEquipmentSetInfo(const GameConfigure
 }
 
 std::string equipNameColor(std::string_view qcolors, std::int32_t quality) {
-  const std::optional<std::string> configured = gameui::qualityColorHex(qcolors, quality);
-  if (configured && isSixHexDigits(*configured)) return *configured;
-  const std::string fixed = itemQualityHexString(quality);
-  return fixed.substr(1);
+  return gameui::markupQualityColorHex(qcolors, quality).value_or(itemQualityHexString(quality).substr(1));
 }
 
 std::optional<std::string> getEquipMessage(const GameConfigure& store, std::int32_t equipmentId,

@@ -42,15 +42,6 @@ std::string packageBoxTableText(const Value& row, std::string_view key) {
   return gameui::markupEscape(platform::stringValue(platform::get(row, key)));
 }
 
-bool packageBoxIsSixHexDigits(std::string_view text) {
-  if (text.size() != 6) return false;
-  for (char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-  }
-  return true;
-}
-
 // "#colour#20#0*": the name's colour and size.
 std::string packageBoxNameStyle(std::int32_t quality) {
   return "#" + PackageBox::qualityColorHex(quality) + "#20#0*";
@@ -305,12 +296,7 @@ void PackageBox::draw() {
 std::string PackageBox::qualityColorHex(std::int32_t quality) {
   const auto& setting = packageBoxRows().setting;
   const std::string colors = setting ? platform::stringValue(setting("qcolors")) : std::string();
-  const std::optional<std::string> found = gameui::qualityColorHex(colors, quality);
-  if (!found) return std::string();
-  if (packageBoxIsSixHexDigits(*found)) return *found;
-  // Anything else would break the markup or read as a wrong colour: the
-  // fixed colour of the quality, without its "#".
-  return itemQualityHexString(quality).substr(1);
+  return gameui::markupQualityColorHex(colors, quality).value_or(std::string());
 }
 
 std::string PackageBox::withButtonRoom(std::string text) const {

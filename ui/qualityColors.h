@@ -16,4 +16,10 @@ namespace gameui {
 // when the quality has no entry.
 std::optional<std::string> qualityColorHex(std::string_view qcolors, std::int32_t quality);
 
+// qualityColorHex for a markup text: an entry that is not six hex digits,
+// which would break the markup or read as a wrong colour, gives the
+// quality's fixed colour (itemQualityHexString without its "#"). Nothing
+// when the quality has no entry.
+std::optional<std::string> markupQualityColorHex(std::string_view qcolors, std::int32_t quality);
+
 }  // namespace gameui
