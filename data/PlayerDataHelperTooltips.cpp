@@ -88,11 +88,8 @@ std::string plain(std::string_view text) {
 }
 
 std::optional<std::string> equipmentPartName(std::int32_t part) {
-  static constexpr std::string_view kKeys[] = {"config_equipment_part_head", "config_equipment_part_body",
-                                               "config_equipment_part_foot", "config_equipment_part_necklace",
-                                               "config_equipment_part_sash", "config_equipment_part_ring"};
   if (part < 1 || part > 6) return std::nullopt;
-  return gameui::localizedText(kKeys[part - 1]);
+  return gameui::equipmentPartName(part);
 }
 
 std::function<bool()>& isPadFunction() {

@@ -34,28 +34,6 @@ Value staticRowOf(const std::function<Value(std::int64_t)>& table, std::int64_t 
   return table ? table(id) : Value();
 }
 
-std::string equipPartName(std::int32_t part) {
-  static constexpr std::array<std::string_view, kPartCount> kEquipPartNameKeys = {
-      "config_equipment_part_head",     "config_equipment_part_body", "config_equipment_part_foot",
-      "config_equipment_part_necklace", "config_equipment_part_sash", "config_equipment_part_ring"};
-  if (!validEquipPart(part)) return std::string();
-  return gameui::localizedText(kEquipPartNameKeys[static_cast<std::size_t>(part - 1)]);
-}
-
-// One row per attribute of `row` above 0: the name, then "+value" (one
-// decimal and "%" for a percentage).
-std::string equipAttributeRows(const Value& row, const std::vector<gameui::PropertyLabel>& labels) {
-  std::string rows;
-  for (const gameui::PropertyLabel& label : labels) {
-    const double value = platform::doubleValue(platform::get(row, label.key));
-    if (!(value > 0)) continue;
-    rows += gameui::formatText("%@ #eeeeee#16#0", {label.name});
-    rows += label.percent ? gameui::formatText("|+%.1f%@#00ee00#16#0*", {value, std::string("%")})
-                          : gameui::formatText("|+%.0f#00ee00#16#0*", {value});
-  }
-  return rows;
-}
-
 // The strengthening bonuses of level `level`, one row per attribute above 0.
 std::string equipUpgradeRows(const Value& levelRow, std::int32_t level,
                              const std::vector<gameui::PropertyLabel>& labels) {
@@ -234,8 +212,8 @@ std::optional<std::string> getEquipMessage(const GameConfigure& store, std::int3
                                                   {static_cast<long long>(equipFieldInt(row, "limit"))})});
   text += "^8*";
   text += gameui::formatText("%@#eeeeee#16#0*",
-                             {gameui::localizedFormat("characters_equip_type", {equipPartName(part)})});
-  text += equipAttributeRows(row, labels);
+                             {gameui::localizedFormat("characters_equip_type", {gameui::equipmentPartName(part)})});
+  text += gameui::propertyValueRows(row, labels);
   const std::int32_t level = equipFieldInt(piece, "level");
   if (level > 0 && rows.equipmentLevel)
     text += equipUpgradeRows(rows.equipmentLevel(part, level), level, labels);

@@ -60,31 +60,6 @@ std::string packageBoxSaleRow(const Value& row) {
                             {static_cast<long long>(packageBoxInt(row, "price"))});
 }
 
-// One row per attribute of `row` above 0: the name, then "+value" (one
-// decimal and "%" for a percentage attribute).
-std::string packageBoxEffectRows(const Value& row, const std::vector<gameui::PropertyLabel>& labels) {
-  std::string rows;
-  if (!row.is_object()) return rows;
-  for (const gameui::PropertyLabel& label : labels) {
-    const double value = platform::doubleValue(platform::get(row, label.key));
-    if (!(value > 0)) continue;
-    const std::string name = gameui::formatText("%@ #eeeeee#16#0", {label.name});
-    const std::string amount = label.percent
-                                   ? gameui::formatText("+%.1f%@#00ee00#16#0", {value, std::string("%")})
-                                   : gameui::formatText("+%.0f#00ee00#16#0", {value});
-    rows += gameui::formatText("%@|%@*", {name, amount});
-  }
-  return rows;
-}
-
-std::string packageBoxPartName(std::int32_t part) {
-  static constexpr std::array<std::string_view, 6> kPackageBoxPartKeys = {
-      "config_equipment_part_head",     "config_equipment_part_body", "config_equipment_part_foot",
-      "config_equipment_part_necklace", "config_equipment_part_sash", "config_equipment_part_ring"};
-  if (part < 1 || part > 6) return std::string();
-  return gameui::localizedText(kPackageBoxPartKeys[static_cast<std::size_t>(part - 1)]);
-}
-
 const GameConfigure::StaticRows& packageBoxRows() { return GameConfigure::shared().staticRows(); }
 
 Value packageBoxRow(const std::function<Value(std::int64_t)>& table, std::int64_t id) {
@@ -332,7 +307,7 @@ std::optional<std::string> PackageBox::getFateMessageWithItemID(std::int32_t ite
       gameui::formatText("%@ %d级", {packageBoxTableText(row, "name"), static_cast<long long>(level)});
   text += packageBoxNameStyle(packageBoxInt(row, "quality")) + "^8*";
   text += packageBoxTradeRow(record);
-  const std::string effects = packageBoxEffectRows(packageBoxLevelRow(fateLevel, fid, level), labels);
+  const std::string effects = gameui::propertyValueRows(packageBoxLevelRow(fateLevel, fid, level), labels);
   const Value next = packageBoxLevelRow(fateLevel, fid, level + 1);
   if (next.is_object()) {
     text += packageBoxPlainRow(
@@ -340,7 +315,7 @@ std::optional<std::string> PackageBox::getFateMessageWithItemID(std::int32_t ite
                                            static_cast<long long>(packageBoxInt(next, "exp"))}));
   }
   if (!effects.empty()) text += "^5*" + packageBoxPlainRow("效果:") + effects;
-  const std::string nextEffects = packageBoxEffectRows(next, labels);
+  const std::string nextEffects = gameui::propertyValueRows(next, labels);
   if (!nextEffects.empty()) text += "^20*" + packageBoxPlainRow("下一级效果:") + nextEffects;
   if (fid == kFateWithInfo) {
     text += "^5*" + packageBoxPlainRow("描述:") + packageBoxPlainRow(packageBoxTableText(row, "info"));
@@ -364,7 +339,7 @@ std::optional<std::string> PackageBox::getEquipMessageWithItemID(std::int32_t it
   text += packageBoxPlainRow(
               gameui::formatText("使用等级: %d", {static_cast<long long>(packageBoxInt(row, "limit"))})) +
           "^8*";
-  text += packageBoxPlainRow(gameui::formatText("装备类型: %@", {packageBoxPartName(part)}));
+  text += packageBoxPlainRow(gameui::formatText("装备类型: %@", {gameui::equipmentPartName(part)}));
   for (const gameui::PropertyLabel& label : labels) {
     const double value = platform::doubleValue(platform::get(row, label.key));
     if (!(value > 0)) continue;

@@ -49,31 +49,6 @@ std::string textBoxSaleText(const Value& row) {
   return gameui::localizedFormat("cfpage_can_sale", {static_cast<long long>(textBoxInt(row, "price"))});
 }
 
-// One row per attribute of `row` above 0: the name, then "+value" (with a
-// decimal and "%" for a percentage attribute).
-std::string textBoxEffectRows(const Value& row, const std::vector<gameui::PropertyLabel>& labels) {
-  std::string rows;
-  if (!row.is_object()) return rows;
-  for (const gameui::PropertyLabel& label : labels) {
-    const double value = platform::doubleValue(platform::get(row, label.key));
-    if (!(value > 0)) continue;
-    const std::string name = gameui::formatText("%@ #eeeeee#16#0", {label.name});
-    const std::string amount = label.percent
-                                   ? gameui::formatText("+%.1f%@#00ee00#16#0", {value, std::string("%")})
-                                   : gameui::formatText("+%.0f#00ee00#16#0", {value});
-    rows += gameui::formatText("%@|%@*", {name, amount});
-  }
-  return rows;
-}
-
-std::string textBoxPartName(std::int32_t part) {
-  static constexpr std::array<std::string_view, 6> kPartKeys = {
-      "config_equipment_part_head",     "config_equipment_part_body", "config_equipment_part_foot",
-      "config_equipment_part_necklace", "config_equipment_part_sash", "config_equipment_part_ring"};
-  if (part < 1 || part > 6) return std::string();
-  return gameui::localizedText(kPartKeys[static_cast<std::size_t>(part - 1)]);
-}
-
 const GameConfigure::StaticRows& textBoxRows() { return GameConfigure::shared().staticRows(); }
 
 Value textBoxRow(const std::function<Value(std::int64_t)>& table, std::int64_t id) {
@@ -211,7 +186,7 @@ std::optional<std::string> TextBox::getFateMessageWithItemID(std::int32_t itemId
   text += textBoxNameStyle(textBoxInt(row, "quality")) + "^8*";
   text += textBoxTradeText(record);
   text += gameui::formatText("%@#eeeeee#16#0|", {gameui::localizedText("cfpage_exp")});
-  const std::string effects = textBoxEffectRows(textBoxLevelRow(fateLevel, fid, level), labels);
+  const std::string effects = gameui::propertyValueRows(textBoxLevelRow(fateLevel, fid, level), labels);
   const Value next = textBoxLevelRow(fateLevel, fid, level + 1);
   const std::int32_t exp = textBoxInt(record, "exp");
   if (next.is_object()) {
@@ -220,7 +195,7 @@ std::optional<std::string> TextBox::getFateMessageWithItemID(std::int32_t itemId
     text += gameui::formatText("%d#eeeeee#16#0*", {exp});
   }
   if (!effects.empty()) text += "^5*" + textBoxPlainRow(gameui::localizedText("cfpage_effect")) + effects;
-  const std::string nextEffects = textBoxEffectRows(next, labels);
+  const std::string nextEffects = gameui::propertyValueRows(next, labels);
   if (!nextEffects.empty()) {
     text += "^20*" + textBoxPlainRow(gameui::localizedText("cfpage_next_effect")) + nextEffects;
   }
@@ -246,7 +221,7 @@ std::optional<std::string> TextBox::getEquipMessageWithItemID(std::int32_t itemI
                                                   {static_cast<long long>(textBoxInt(row, "limit"))})) +
           "^8*";
   text += textBoxPlainRow(
-      gameui::localizedFormat("cfpage_equip_type", {textBoxPartName(textBoxInt(row, "part"))}));
+      gameui::localizedFormat("cfpage_equip_type", {gameui::equipmentPartName(textBoxInt(row, "part"))}));
   for (const gameui::PropertyLabel& label : labels) {
     const double value = platform::doubleValue(platform::get(row, label.key));
     if (!(value > 0)) continue;

@@ -28,6 +28,27 @@ bool isEffectWordByte(char c) {
 
 std::span<const std::string_view> propertyLabelKeys() { return kPropertyLabelKeys; }
 
+std::string propertyValueRows(const platform::Value& row, const std::vector<PropertyLabel>& labels) {
+  std::string rows;
+  if (!row.is_object()) return rows;
+  for (const PropertyLabel& label : labels) {
+    const double value = platform::doubleValue(platform::get(row, label.key));
+    if (!(value > 0)) continue;
+    rows += formatText("%@ #eeeeee#16#0", {label.name});
+    rows += label.percent ? formatText("|+%.1f%@#00ee00#16#0*", {value, std::string("%")})
+                          : formatText("|+%.0f#00ee00#16#0*", {value});
+  }
+  return rows;
+}
+
+std::string equipmentPartName(std::int32_t part) {
+  static constexpr std::array<std::string_view, 6> kEquipmentPartKeys = {
+      "config_equipment_part_head",     "config_equipment_part_body", "config_equipment_part_foot",
+      "config_equipment_part_necklace", "config_equipment_part_sash", "config_equipment_part_ring"};
+  if (part < 1 || part > 6) return std::string();
+  return localizedText(kEquipmentPartKeys[static_cast<std::size_t>(part - 1)]);
+}
+
 std::vector<PropertyLabel> propertyLabels(std::size_t count) {
   std::vector<PropertyLabel> labels;
   const std::size_t n = count < kPropertyCount ? count : kPropertyCount;

@@ -11,10 +11,13 @@
 // as a blank, ":" as "+", and every whole attribute key reads as its name.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/foundation/Value.h"
 
 namespace gameui {
 
@@ -43,5 +46,15 @@ std::vector<PropertyLabel> propertyLabels(std::size_t count);
 std::string setEffectText(std::string_view effect, const std::vector<PropertyLabel>& labels);
 // The same with the first 21 entries of the table.
 std::string setEffectText(std::string_view effect);
+
+// One markup row per attribute of `row` (a static row) whose value is above
+// 0: the name ("<name> " in #eeeeee, size 16), "|", and "+value" in #00ee00,
+// size 16, with one decimal and "%" for a percentage attribute, else none.
+// Nothing for a row that is not an object.
+std::string propertyValueRows(const platform::Value& row, const std::vector<PropertyLabel>& labels);
+
+// The localised name of equipment part 1 to 6 (head, body, foot, necklace,
+// sash, ring); empty for another part.
+std::string equipmentPartName(std::int32_t part);
 
 }  // namespace gameui
