@@ -12,6 +12,7 @@
 #include "engine/core/VxNodeGrid.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/render/VxGLProgram.h"
+#include "engine/render/vxQuadRun.h"
 #include "engine/support/VxArray.h"
 #include "platform/math/MatrixStack.h"
 
@@ -211,13 +212,9 @@ void VxNode::visit() {
     // The count is read anew at each step: a child's drawing that changes
     // its siblings cannot make the walk read past the end.
     std::uint32_t i = 0;
-    for (; i < arr->count; ++i) {
-      VxNode* child = nodeAt(arr, i);
-      if (child->zOrder_ >= 0) break;
-      child->visit();
-    }
-    draw();
-    for (; i < arr->count; ++i) nodeAt(arr, i)->visit();
+    while (i < arr->count && nodeAt(arr, i)->zOrder_ < 0) i = visitRunFrom(arr, i, true, false);
+    i = visitRunFrom(arr, i, false, true);
+    while (i < arr->count) i = visitRunFrom(arr, i, false, false);
   } else {
     draw();
   }
@@ -231,6 +228,49 @@ void VxNode::visit() {
 }
 
 void VxNode::draw() {}
+
+bool VxNode::quadRunPart(vxQuadRunPart*, bool) { return false; }
+
+std::uint32_t VxNode::visitRunFrom(const vxArray* arr, std::uint32_t i, bool negativeOnly, bool self) {
+  vxQuadRunPart head;
+  const bool opens = self ? quadRunPart(&head, true) : nodeAt(arr, i)->quadRunPart(&head, false);
+  // The run goes on over the children that follow while they join it with
+  // the same key; a hidden child draws nothing and is passed over.
+  std::uint32_t end = self ? i : i + 1;
+  std::uint32_t joined = 0;
+  if (opens) {
+    for (std::uint32_t j = end; j < arr->count; ++j) {
+      VxNode* child = nodeAt(arr, j);
+      if (negativeOnly && child->zOrder_ >= 0) break;
+      if (!child->visible_) continue;
+      vxQuadRunPart part;
+      if (!child->quadRunPart(&part, false) || !(part.key == head.key)) break;
+      ++joined;
+      end = j + 1;
+    }
+  }
+  if (joined == 0) {
+    if (self) {
+      draw();
+      return i;
+    }
+    nodeAt(arr, i)->visit();
+    return i + 1;
+  }
+  vxQuadRunBegin();
+  if (self) vxQuadRunAdd(*head.quad);
+  for (std::uint32_t j = i; j < end; ++j) {
+    VxNode* child = nodeAt(arr, j);
+    if (!child->visible_) continue;
+    vxQuadRunPart part;
+    child->quadRunPart(&part, false);
+    vxQuadRunAdd(*part.quad, child->nodeToParentTransform(), child->vertexZ_);
+    // As the child's own visit would.
+    child->orderOfArrival_ = 0;
+  }
+  vxQuadRunDraw(head.key);
+  return end;
+}
 
 void VxNode::setGrid(const Ref<VxNodeGrid>& grid) { grid_ = grid; }
 

@@ -25,6 +25,8 @@ class VxNodeGrid;
 class VxScheduler;
 class VxTextureAtlas;
 class VxTouch;
+struct vxArray;
+struct vxQuadRunPart;
 
 // A quad's corners in its node's own space.
 struct VxQuadBox {
@@ -109,6 +111,12 @@ class VxNode : public platform::Object {
   virtual void visit();
   // Draws the node itself; nothing in VxNode.
   virtual void draw();
+  // Whether the node's own drawing is one quad that may be drawn together
+  // with its neighbours' in one run (vxQuadRun.h), and with what: a node
+  // joins a run of its parent's walk only without children, while the node
+  // walking its own children (`walking`) may open one with those that follow
+  // its own draw. False for nodes that draw otherwise (VxNode's answer).
+  virtual bool quadRunPart(vxQuadRunPart* part, bool walking);
   // Multiplies the node's transform (and camera) into the current matrix.
   virtual void transform();
   // Applies every ancestor's transform, root first.
@@ -294,6 +302,12 @@ class VxNode : public platform::Object {
   virtual void transformChanged() {}
 
  private:
+  // The walk's step at child `i`: the child's visit, or a run of quads it
+  // opens (with `self` before it when the node's own draw opens the run),
+  // ending before a child of z-order 0 or more when `negativeOnly`. Answers
+  // the index after what it drew.
+  std::uint32_t visitRunFrom(const vxArray* arr, std::uint32_t i, bool negativeOnly, bool self);
+
   // The cosines and sines of the present rotation (computeNodeToParentTransform).
   void updateRotationTrig();
   // computeNodeToParentTransform's rotated and scaled transform `t` with

@@ -19,6 +19,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
 #include "engine/render/VxTextureCache.h"
+#include "engine/render/vxQuadRun.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/Assert.h"
@@ -399,6 +400,16 @@ void VxSprite::draw() {
                         base + offsetof(_vxV3F_C4B_T2F, colors));
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   vxDrawCallCount++;
+}
+
+bool VxSprite::quadRunPart(vxQuadRunPart* part, bool walking) {
+  if (typeid(*this) != typeid(VxSprite)) return false;
+  if (!visible_ || !shaderProgram_ || !texture_ || (subclassFlags_ & kBatchedFlag) || grid_ || camera_) return false;
+  if (!walking && children_ && children_->count() > 0) return false;
+  if (shaderProgram_->changesUniformsPerDraw()) return false;
+  part->key = vxQuadRunKey{shaderProgram_.get(), texture_->name(), blendFunc_.src, blendFunc_.dst, glServerState_};
+  part->quad = &quadState().quad;
+  return true;
 }
 
 // ---- Batch mode

@@ -193,6 +193,11 @@ class alignas(64) VxSprite : public VxNodeRGBA, public VxTextureProtocol {
   // ---- Node overrides ----
 
   void draw() override;
+  // A sprite of this very class (a subclass may draw otherwise), unbatched,
+  // with a program and a texture, no grid and no camera, drawn with a program
+  // whose uniforms do not change from draw to draw; joining a parent's run
+  // also without children.
+  bool quadRunPart(vxQuadRunPart* part, bool walking) override;
   using VxNode::addChild;
   // While batched only sprites are taken; refused (false) also when the batch
   // cannot make room for them.

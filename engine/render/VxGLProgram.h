@@ -86,6 +86,9 @@ class VxGLProgram : public platform::Object {
   using TimeSource = std::function<float()>;
   static void setTimeSource(TimeSource source);
   void setUniformForModelViewProjectionMatrix() { setUniformsForBuiltins(); }
+  // Whether setUniformsForBuiltins sends values that change from one draw to
+  // the next (time, random), so that draws of the program cannot be merged.
+  bool changesUniformsPerDraw() const { return usesTime_ || usesRandom_; }
 
   // The info logs; nothing when empty (the shader logs are gone after link).
   std::optional<std::string> vertexShaderLog() const;
