@@ -3,11 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "battle/FightGroup.h"
 #include "battle/FightPlayer.h"
@@ -23,8 +29,12 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxRenderTexture.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/image/ImageDecoder.h"
 #include "ui/BaseLoaderViewerContent.h"
 
 namespace {
@@ -73,13 +83,20 @@ CGSize fightCharacterWinSize() {
 // with the label's own blending: adding them instead (source alpha, one)
 // looks the same once the ring is opaque, but leaves a texture that the
 // software renderer copies at every draw.
+//
+// The ring is drawn once into a render texture and its pixels are copied
+// into a plain texture, shown by a sprite set up as the render texture's own
+// (flipped, premultiplied blend, nearest filtering) inside a node standing
+// where the render texture would: the same pixels on the screen, while
+// drawing from a render target's texture every frame made the software
+// renderer send its queued work to its threads at many such draws.
 Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   const CGSize size = label->contentSize();
   const int width = static_cast<int>(std::ceil(size.width)) + 4;
   const int height = static_cast<int>(std::ceil(size.height)) + 4;
   if (!label->texture() || width < 5 || height < 5) return nullptr;
   Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(width, height);
-  if (!target || !target->sprite()) return nullptr;
+  if (!target || !target->sprite() || !target->sprite()->texture()) return nullptr;
   const _vxColor3B colour = label->color();
   const CGPoint position = label->position();
   const bool visible = label->visible();
@@ -97,8 +114,119 @@ Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   label->setColor(colour);
   label->setPosition(position);
   label->setVisible(visible);
-  target->sprite()->setOpacity(192);
-  return target;
+
+  VxSprite* drawn = target->sprite();
+  const VxTexture2D* targetTexture = drawn->texture();
+  const std::optional<VxRenderTexture::Image> image = target->newCGImage();
+  const std::size_t texWidth = targetTexture->pixelsWide();
+  const std::size_t texHeight = targetTexture->pixelsHigh();
+  if (!image || image->width < 1 || image->height < 1 || static_cast<std::size_t>(image->width) > texWidth ||
+      static_cast<std::size_t>(image->height) > texHeight) {
+    return nullptr;
+  }
+  // The texture's rows as the render target holds them (the image's rows
+  // run top first, the target's from the bottom).
+  const std::size_t rowBytes = static_cast<std::size_t>(image->width) * 4;
+  std::vector<std::uint8_t> pixels(texWidth * texHeight * 4, 0);
+  for (int row = 0; row < image->height; ++row) {
+    std::memcpy(pixels.data() + static_cast<std::size_t>(row) * texWidth * 4,
+                image->rgba.data() + static_cast<std::size_t>(image->height - 1 - row) * rowBytes, rowBytes);
+  }
+  Ref<VxTexture2D> copy =
+      VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, static_cast<std::uint32_t>(texWidth),
+                                   static_cast<std::uint32_t>(texHeight), targetTexture->contentSizeInPixels());
+  if (!copy) return nullptr;
+  copy->setAliasTexParameters();
+  Ref<VxSprite> ring = VxSprite::spriteWithTexture(copy);
+  if (!ring) return nullptr;
+  ring->setScaleY(drawn->scaleY());
+  ring->setBlendFunc(drawn->blendFunc());
+  ring->setOpacityModifyRGB(true);
+  ring->setOpacity(192);
+  Ref<VxNode> outline = VxNode::node();
+  outline->addChild(ring);
+  return outline;
+}
+
+// The HP bar's four pictures (background, left end, middle, right end) in
+// one texture, so that the bar and its pieces draw as one run of quads: each
+// picture's pixels with a copy of its edge pixels round it, so that
+// filtering at its edges reads what its own texture (clamped at its edges)
+// would. The texture goes into the texture cache under a key naming the
+// files the lookup picked; its layout is kept beside the key. Nothing when a
+// picture is missing, unreadable or without alpha (the pieces are then
+// drawn from their own files).
+struct FightBarPieces {
+  Ref<VxTexture2D> texture;
+  std::array<CGRect, 4> rects{};  // points
+};
+
+std::optional<FightBarPieces> fightBarPieces() {
+  static constexpr const char* kFiles[] = {FightCharacter::kBarBg, FightCharacter::kBar1, FightCharacter::kBar2,
+                                           FightCharacter::kBar3};
+  static constexpr std::size_t kMaxBarPiecePixels = 4096;
+  VxFileUtils* files = VxFileUtils::sharedFileUtils();
+  VxTextureCache* cache = VxTextureCache::sharedTextureCache();
+  std::array<std::string, 4> paths;
+  std::string key = "fight-bar-pieces";
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::optional<std::string> path = files->fullPathForFilename(kFiles[i]);
+    if (!path) return std::nullopt;
+    paths[i] = *path;
+    key += "|" + *path;
+  }
+  static std::string layoutKey;
+  static std::array<CGRect, 4> layout{};
+  if (layoutKey == key) {
+    if (Ref<VxTexture2D> texture = cache->textureForKey(key)) return FightBarPieces{texture, layout};
+  }
+
+  std::array<platform::DecodedImage, 4> images;
+  std::size_t atlasWidth = 0;
+  std::size_t atlasHeight = 0;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const std::optional<std::string> bytes = platform::readFileLimited(paths[i], 1 << 20);
+    if (!bytes) return std::nullopt;
+    std::optional<platform::DecodedImage> image = platform::decodeImage(platform::asView(*bytes));
+    if (!image || !image->hasAlpha || image->width < 1 || image->height < 1 ||
+        static_cast<std::size_t>(image->width) > kMaxBarPiecePixels ||
+        static_cast<std::size_t>(image->height) > kMaxBarPiecePixels ||
+        image->rgba.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4) {
+      return std::nullopt;
+    }
+    atlasWidth += static_cast<std::size_t>(image->width) + 2;
+    atlasHeight = std::max(atlasHeight, static_cast<std::size_t>(image->height) + 2);
+    images[i] = std::move(*image);
+  }
+  platform::DecodedImage atlas;
+  atlas.width = static_cast<int>(atlasWidth);
+  atlas.height = static_cast<int>(atlasHeight);
+  atlas.hasAlpha = true;
+  atlas.rgba.assign(atlasWidth * atlasHeight * 4, 0);
+  std::array<CGRect, 4> rects{};
+  std::size_t left = 0;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const platform::DecodedImage& image = images[i];
+    const auto w = static_cast<std::ptrdiff_t>(image.width);
+    const auto h = static_cast<std::ptrdiff_t>(image.height);
+    for (std::ptrdiff_t y = -1; y <= h; ++y) {
+      for (std::ptrdiff_t x = -1; x <= w; ++x) {
+        const std::size_t from = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(y, 0, h - 1) * w +
+                                                          std::clamp<std::ptrdiff_t>(x, 0, w - 1)) * 4;
+        const std::size_t to = (static_cast<std::size_t>(y + 1) * atlasWidth + left + static_cast<std::size_t>(x + 1)) * 4;
+        std::memcpy(atlas.rgba.data() + to, image.rgba.data() + from, 4);
+      }
+    }
+    const float scale = vxContentScaleFactor;
+    rects[i] = CGRect{{static_cast<float>(left + 1) / scale, 1 / scale},
+                      {static_cast<float>(w) / scale, static_cast<float>(h) / scale}};
+    left += static_cast<std::size_t>(w) + 2;
+  }
+  Ref<VxTexture2D> texture = cache->addCGImage(&atlas, key);
+  if (!texture || !texture->hasPremultipliedAlpha()) return std::nullopt;
+  layoutKey = key;
+  layout = rects;
+  return FightBarPieces{texture, rects};
 }
 
 // A text of the HP/power box: eight black copies 1.2 points around it and
@@ -385,14 +513,20 @@ void FightCharacter::showHP() {
     return;
   }
   const bool pad = fightCharacterOnPad();
-  bar_hp_ = VxSprite::spriteWithFile(kBarBg);
+  // The bar and its pieces from one texture when it can be had, so that they
+  // draw as one; else each from its file.
+  const std::optional<FightBarPieces> atlas = fightBarPieces();
+  auto piece = [&atlas](std::size_t i, const char* file) {
+    return atlas ? VxSprite::spriteWithTexture(atlas->texture, atlas->rects[i]) : VxSprite::spriteWithFile(file);
+  };
+  bar_hp_ = piece(0, kBarBg);
   if (!bar_hp_) return;
   bar_hp_->setAnchorPoint(CGPoint{0.5f, 0.5f});
   bar_hp_->setPosition(aboveHead(10, 5));
   addChild(bar_hp_, kBarTag, kBarTag);
-  auto piece1 = VxSprite::spriteWithFile(kBar1);
-  auto piece2 = VxSprite::spriteWithFile(kBar2);
-  auto piece3 = VxSprite::spriteWithFile(kBar3);
+  auto piece1 = piece(1, kBar1);
+  auto piece2 = piece(2, kBar2);
+  auto piece3 = piece(3, kBar3);
   const float y = pad ? 3.0f : 1.5f;
   float x = pad ? 1.0f : 0.5f;
   if (piece1) {
