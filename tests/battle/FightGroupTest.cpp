@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <filesystem>
 
@@ -15,6 +18,8 @@
 #include "data/GameConfigure.h"
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTextureCache.h"
+#include "platform/math/MatrixStack.h"
 #include "platform/image/PngCodec.h"
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
@@ -230,6 +235,82 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   const CGPoint feet = burning->convertToWorldSpace(CGPoint{0, -25 + 6});
   const vxtest::Rgba loop = atPoint(feet.x, feet.y);
   EXPECT_LT(loop.r + loop.g + loop.b, 10);
+}
+
+// The bar's four pictures (striped, with soft edges) drawn from the one
+// texture they share, as one draw, leave the pixels that the four files drawn
+// one by one leave, also magnified and with the middle piece shortened, where
+// filtering reads each picture's edges.
+TEST_F(FightFrameTest, TheBarDrawsAsOneWithThePixelsOfItsFourPictures) {
+  const std::pair<const char*, int> pictures[] = {
+      {FightCharacter::kBarBg, 44}, {FightCharacter::kBar1, 2}, {FightCharacter::kBar2, 38}, {FightCharacter::kBar3, 2}};
+  int seed = 0;
+  for (const auto& [file, w] : pictures) {
+    const int h = file == pictures[0].first ? 8 : 6;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>((x * 37 + seed) % 256),
+                                 static_cast<std::uint8_t>((y * 91 + seed * 3) % 256),
+                                 static_cast<std::uint8_t>(((x + y) * 29) % 256), static_cast<std::uint8_t>(edge ? 120 : 255)});
+      }
+    }
+    writePng(file, w, h, rgba);
+    seed += 50;
+  }
+  VxTextureCache::sharedTextureCache()->removeAllTextures();
+  makeSides({member(0, 1000, 20, "650")}, {member(0)});
+  FightCharacter* character = group1_->getCharacterByIndex(0);
+  ASSERT_NE(character, nullptr);
+  VxSprite* bar = character->barHp();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->children()->count(), 3u);
+
+  // The same bar from the files, each piece placed as the bar's own.
+  Ref<VxSprite> reference = VxSprite::spriteWithFile(FightCharacter::kBarBg);
+  ASSERT_NE(reference, nullptr);
+  reference->setAnchorPoint(bar->anchorPoint());
+  reference->setPosition(bar->position());
+  const char* pieceFiles[] = {FightCharacter::kBar1, FightCharacter::kBar2, FightCharacter::kBar3};
+  const int pieceTags[] = {FightCharacter::kBarPiece1Tag, FightCharacter::kBarPiece2Tag, FightCharacter::kBarPiece3Tag};
+  for (int i = 0; i < 3; ++i) {
+    VxNode* own = bar->getChildByTag(pieceTags[i]);
+    ASSERT_NE(own, nullptr);
+    Ref<VxSprite> piece = VxSprite::spriteWithFile(pieceFiles[i]);
+    ASSERT_NE(piece, nullptr);
+    piece->setAnchorPoint(own->anchorPoint());
+    piece->setPosition(own->position());
+    piece->setScaleX(own->scaleX());
+    reference->addChild(piece, own->zOrder(), pieceTags[i]);
+  }
+  EXPECT_LT(bar->getChildByTag(FightCharacter::kBarPiece2Tag)->scaleX(), 1.0f);
+
+  // The bar's middle at the middle of the 480 x 320 screen, 4.3 times larger.
+  const CGPoint middle = bar->position();
+  auto drawBar = [this, middle](VxNode* node) {
+    clearScreen(0.1f, 0.2f, 0.7f, 1);
+    vxDrawCallCount = 0;
+    vxMatrixMode(kVxGLModelView);
+    vxMatrixPush();
+    vxMatrixLoadIdentity();
+    kmMat4 place{};
+    place.mat[0] = place.mat[5] = 4.3f;
+    place.mat[10] = place.mat[15] = 1;
+    place.mat[12] = 240 - 4.3f * middle.x;
+    place.mat[13] = 160 - 4.3f * middle.y;
+    vxMatrixMultiply(&place);
+    node->visit();
+    vxMatrixPop();
+    const unsigned draws = vxDrawCallCount;
+    readScreen();
+    return draws;
+  };
+  EXPECT_EQ(drawBar(bar), 1u);
+  EXPECT_NE(at(240, 160), at(10, 10)) << "the bar is on the screen";
+  const std::vector<std::uint8_t> shared = pixels_;
+  EXPECT_EQ(drawBar(reference.get()), 4u);
+  EXPECT_TRUE(shared == pixels_) << "the bar from one texture draws other pixels than its four files";
 }
 
 }  // namespace
