@@ -214,6 +214,11 @@ void CharactersPanel::doCheckResort(float /*dt*/) {
 void CharactersPanel::releaseSortedEquipment() {
   sortEqlist_ = std::make_shared<const SortedEquipLists>();
   ++resortGeneration_;
+  // A re-sort's end (or the next re-sort it asked for) still waiting would
+  // run in the panel's next stay on the stage, ending that stay's first
+  // re-sort early.
+  unschedule(VX_SEL(CharactersPanel::doCheckResort));
+  unschedule(VX_SEL(CharactersPanel::updateChooseRoleEquipInfo));
   isResorting_ = false;
   isResortWanted_ = false;
 }

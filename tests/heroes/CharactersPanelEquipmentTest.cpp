@@ -544,5 +544,30 @@ TEST_F(CharactersPanelEquipmentTest, ReSortsRunOnTheirQueueFromASnapshot) {
   for (const auto& list : kept->sortedEquipment()) EXPECT_TRUE(list.empty());
 }
 
+// A panel that leaves the stage while a re-sort's end waits and comes back:
+// the old end does not run in the new stay, where it would end the first
+// re-sort before its build came back and let the panel close.
+TEST_F(CharactersPanelEquipmentTest, AReSortEndOfAnEarlierStayDoesNotRunAfterAReturn) {
+  CharactersPanel* p = openCharacters(equipped());
+  const auto* before = &p->sortedEquipment();
+  p->updateChooseRoleEquipInfo();
+  // The build is back: the re-sort ends 0.1 s later.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return &p->sortedEquipment() != before; }, 10.0));
+  ASSERT_TRUE(p->isResorting());
+
+  Ref<CharactersPanel> kept = characters_;
+  kept->removeFromParentAndCleanup(false);
+  scene_->addChild(kept, 10);
+  ASSERT_TRUE(p->isResorting());
+  ASSERT_FALSE(p->bCanClose());
+  // Only the scheduler runs: the new stay's build cannot come back meanwhile.
+  director_->scheduler()->update(0.15f);
+  director_->scheduler()->update(0.15f);
+  EXPECT_TRUE(p->isResorting());
+  EXPECT_FALSE(p->bCanClose());
+  settleResort();
+  EXPECT_TRUE(p->bCanClose());
+}
+
 }  // namespace
 }  // namespace phalanxtest
