@@ -265,8 +265,9 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   // A re-sort's lists arrive on the main queue.
   void resortBuilt(std::uint64_t generation,
                    std::shared_ptr<const characterequipment::SortedEquipLists> lists);
-  // For the panel's exit: the lists are released and a re-sort still on
-  // the queue is dropped when it arrives.
+  // For the panel's exit: the lists are released, a re-sort still on the
+  // queue is dropped when it arrives and a re-sort's end still waiting is
+  // cancelled.
   void releaseSortedEquipment();
   // Creates (once) and shows the upgrade button of `part`, enabled.
   void showUpgradeButton(std::int32_t part);
