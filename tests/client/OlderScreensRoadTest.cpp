@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <boost/json/object.hpp>
@@ -363,6 +364,34 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrAD
   send(platform::TouchPhase::Ended, out);
   ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == 0; }));
   ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+}
+
+// The upgrade button of an empty slot puts on the best free piece of its
+// part: the stand-in answers "wearEq" and the slot shows the piece.
+TEST_F(OlderScreensRoadTest, AnUpgradeButtonOfAnEmptySlotWearsTheBestFreePiece) {
+  installOlderScreens();
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  servers_.world().setHeroCompany(true);
+  const std::int32_t characterId = createAndEnter("升级少侠");
+  ASSERT_GT(characterId, 0);
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled() && characterPanel()->bCanClose(); }));
+  ASSERT_TRUE(settleBag());
+  advance(1.0);
+  CharactersPanel* panel = characterPanel();
+  ASSERT_EQ(ownHeroWears(characterId, 1), 0);
+  const std::optional<characterequipment::EquipRecord> best = panel->getTopEquipWithPart(1);
+  ASSERT_TRUE(best.has_value());
+  VxNode* upgrade = panel->menu()->getChildByTag(CharactersPanel::kFirstUpgradeTag);
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_TRUE(upgrade->visible());
+  tap(centreOf(upgrade));
+  ASSERT_TRUE(pumpUntil([&] { return ownHeroWears(characterId, 1) == best->uid; }));
+  ASSERT_TRUE(pumpUntil([] { return !CharactersPanel::charactersIsEquiping(); }));
+  ASSERT_TRUE(settleBag());
+  VxNode* slot = panel->menu()->getChildByTag(CharactersPanel::kFirstSlotTag);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->visible());
+  EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(best->uid), "used")), 1);
 }
 
 // On the retina phone the pair stands side by side too, scaled to the
