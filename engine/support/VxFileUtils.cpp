@@ -124,13 +124,18 @@ bool VxFileUtils::isAllowedAbsolute(const std::string& path) const {
   return inside(locations.libraryDir()) || inside(locations.documentsDir()) || inside(locations.cachesDir());
 }
 
+// A name that is not there is a miss wherever it would lie: existence is
+// tested first, so that a miss (a frame sequence's end, a resolution variant
+// the device has none of) costs one test rather than resolving the links
+// along the paths of every allowed folder.
 std::optional<std::string> VxFileUtils::existingAbsolute(const std::string& path) const {
-  if (!isAllowedAbsolute(path) || !pathExists(path)) return std::nullopt;
+  if (!pathExists(path) || !isAllowedAbsolute(path)) return std::nullopt;
   return path;
 }
 
 std::optional<std::string> VxFileUtils::bundleLookup(const std::string& relative) const {
   if (!isAcceptableName(relative)) return std::nullopt;
+  if (!pathExists((bundle_ / relative).lexically_normal())) return std::nullopt;
   auto path = platform::FileLocations::joinInside(bundle_, relative);
   if (!path || !pathExists(*path)) return std::nullopt;
   return path->string();
