@@ -37,6 +37,20 @@ inline VxSprite* spriteAt(const vxArray* arr, std::uint32_t i) {
   return dynamic_cast<VxSprite*>(arr->objects[i]);
 }
 
+bool spriteCornersMeet(const _vxV3F_C4B_T2F& a, const _vxV3F_C4B_T2F& b) {
+  return a.vertices.x == b.vertices.x && a.vertices.y == b.vertices.y && a.vertices.z == b.vertices.z;
+}
+
+// Whether the quad's strip (top-left, bottom-left, top-right / bottom-left,
+// top-right, bottom-right) is two triangles of no area: a rectangle of no
+// width or no height, as a sprite without a picture has. Any projection
+// keeps such triangles flat, so they cover no pixel.
+bool spriteQuadIsFlat(const _vxV3F_C4B_T2F_Quad& quad) {
+  const bool noWidth = spriteCornersMeet(quad.tl, quad.tr) && spriteCornersMeet(quad.bl, quad.br);
+  const bool noHeight = spriteCornersMeet(quad.tl, quad.bl) && spriteCornersMeet(quad.tr, quad.br);
+  return noWidth || noHeight;
+}
+
 }  // namespace
 
 VxSprite::VxSprite() = default;
@@ -380,8 +394,10 @@ void VxSprite::setOpacityModifyRGB(bool modify) {
 // ---- Drawing
 
 void VxSprite::draw() {
-  // Without a program (no GL context when the sprite was made) nothing draws.
-  if (!shaderProgram_) return;
+  // Without a program (no GL context when the sprite was made) nothing draws;
+  // a flat quad would draw no pixel, so it makes no draw call (the software
+  // renderer's cost of a draw is mostly the state change it brings).
+  if (!shaderProgram_ || spriteQuadIsFlat(quadState().quad)) return;
   vxGLStateEnable(glServerState_);
   shaderProgram_->use();
   shaderProgram_->setUniformsForBuiltins();

@@ -177,4 +177,49 @@ TEST_F(VxSpriteRunTest, RunsStopAtWhatDrawsOtherwiseAndTakeTheParentSprite) {
   EXPECT_EQ(at(37, 37), vxtest::kGreen) << "the child above the parent";
 }
 
+// A sprite whose quad has no width or no height (one without a picture, or
+// shown at such a rectangle) makes no draw call, whatever its transform; a
+// quad one texel wide still draws, and a flat parent's children still draw.
+TEST_F(VxSpriteRunTest, FlatSpritesMakeNoDrawButTheirChildrenDo) {
+  const Ref<VxTexture2D> red = solidTexture(4, 4, vxtest::kRed);
+  struct Case {
+    const char* label;
+    std::function<Ref<VxSprite>()> make;
+    float rotation;
+    unsigned draws;
+  };
+  const Case cases[] = {
+      {"no picture", [] { return VxSprite::node(); }, 0, 0},
+      {"no width", [&] { return VxSprite::spriteWithTexture(red, CGRect{{0, 0}, {0, 4}}); }, 0, 0},
+      {"no height", [&] { return VxSprite::spriteWithTexture(red, CGRect{{1, 1}, {3, 0}}); }, 0, 0},
+      {"no width, turned", [&] { return VxSprite::spriteWithTexture(red, CGRect{{0, 0}, {0, 4}}); }, 37, 0},
+      {"one texel wide", [&] { return VxSprite::spriteWithTexture(red, CGRect{{0, 0}, {1, 4}}); }, 0, 1},
+      {"one texel high, turned", [&] { return VxSprite::spriteWithTexture(red, CGRect{{0, 0}, {4, 1}}); }, 37, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto scene = VxScene::node();
+    Ref<VxSprite> sprite = c.make();
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(CGPoint{32, 32});
+    sprite->setScale(8);
+    sprite->setRotation(c.rotation);
+    scene->addChild(sprite);
+    EXPECT_EQ(drawScene(scene.get()), c.draws);
+    EXPECT_EQ(at(32, 32), c.draws ? vxtest::kRed : vxtest::kBlack);
+  }
+
+  // A picture-less parent holding a sprite: only the child draws.
+  auto scene = VxScene::node();
+  auto parent = VxSprite::node();
+  parent->setPosition(CGPoint{20, 20});
+  auto child = VxSprite::spriteWithTexture(red);
+  child->setPosition(CGPoint{10, 10});
+  child->setScale(2);
+  parent->addChild(child);
+  scene->addChild(parent);
+  EXPECT_EQ(drawScene(scene.get()), 1u);
+  EXPECT_EQ(at(30, 30), vxtest::kRed);
+}
+
 }  // namespace
