@@ -13,6 +13,8 @@ bool VxGrabber::init() {
 }
 
 void VxGrabber::grab(VxTexture2D* texture) {
+  // Drawn into from now on: its texels are no longer its picture's.
+  if (texture) texture->forgetInkBox();
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFBO_);
   glBindFramebuffer(GL_FRAMEBUFFER, FBO_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture ? texture->name() : 0,

@@ -108,6 +108,7 @@ bool VxRenderTexture::initWithWidth(int width, int height, vxTexture2DPixelForma
   glGenFramebuffers(1, &FBO_);
   glBindFramebuffer(GL_FRAMEBUFFER, FBO_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
+  texture_->forgetInkBox();
 
   if (depthStencilFormat != 0) {
     glGenRenderbuffers(1, &depthRenderBufffer_);

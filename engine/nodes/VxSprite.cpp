@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -15,6 +18,7 @@
 #include "engine/nodes/VxSpriteBatchNode.h"
 #include "engine/nodes/VxSpriteFrame.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/render/VxScissorStack.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureAtlas.h"
@@ -24,6 +28,7 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/SlabAllocator.h"
+#include "platform/math/MatrixStack.h"
 
 namespace {
 
@@ -49,6 +54,134 @@ bool spriteQuadIsFlat(const _vxV3F_C4B_T2F_Quad& quad) {
   const bool noWidth = spriteCornersMeet(quad.tl, quad.tr) && spriteCornersMeet(quad.bl, quad.br);
   const bool noHeight = spriteCornersMeet(quad.tl, quad.bl) && spriteCornersMeet(quad.tr, quad.br);
   return noWidth || noHeight;
+}
+
+// How much of a sprite's quad can change pixels.
+enum class SpriteInk { Whole, Cut, None };
+
+// The program sprites draw with unless given another.
+bool isPlainSpriteProgram(const VxGLProgram* program) {
+  static const std::string key = kVxShader_PositionTextureColor;
+  return program && program == VxShaderCache::sharedShaderCache()->programForKey(key).get();
+}
+
+// Whether a texel of zeros leaves the pixel under it as it was: with the
+// plain sprite program the fragment is the vertex colour times the texel
+// (zero), and the blend keeps the destination whole for a zero source.
+bool spriteBlendKeepsUnderZero(const _vxBlendFunc& blend) {
+  return blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// The quad is bl + a (br - bl) + b (tl - bl) for a and b in [0, 1] (a
+// parallelogram, as a sprite's corners are) with texture coordinates laid
+// out the same way. Where it samples only zero texels with the filter's
+// reach (half a texel round the ink, one texel spared here; the texture's
+// edges reach on for ever under clamping) it cannot change a pixel, so the
+// draw may be cut to the window rectangle round the rest, a pixel spared on
+// each side: `cut` receives it (x, y, width, height, window pixels). Whole
+// when nothing worth cutting (or nothing safely known), None when no pixel
+// can change.
+SpriteInk spriteInkCut(const _vxV3F_C4B_T2F_Quad& q, const VxTexture2D& texture, GLint cut[4]) {
+  const VxTexture2D::InkBox* ink = texture.inkBox();
+  const auto w = static_cast<float>(texture.pixelsWide());
+  const auto h = static_cast<float>(texture.pixelsHigh());
+  if (!ink || !(w > 0) || !(h > 0) || texture.hasMipmaps()) return SpriteInk::Whole;
+  if (ink->x1 <= ink->x0 || ink->y1 <= ink->y0) return SpriteInk::None;
+
+  const _vxV3F_C4B_T2F& o = q.bl;
+  const float e1x = q.br.vertices.x - o.vertices.x, e1y = q.br.vertices.y - o.vertices.y;
+  const float e2x = q.tl.vertices.x - o.vertices.x, e2y = q.tl.vertices.y - o.vertices.y;
+  const float e1u = q.br.texCoords.u - o.texCoords.u, e1v = q.br.texCoords.v - o.texCoords.v;
+  const float e2u = q.tl.texCoords.u - o.texCoords.u, e2v = q.tl.texCoords.v - o.texCoords.v;
+  const float z = o.vertices.z;
+  if (q.br.vertices.z != z || q.tl.vertices.z != z || q.tr.vertices.z != z) return SpriteInk::Whole;
+  const float span = std::fabs(e1x) + std::fabs(e1y) + std::fabs(e2x) + std::fabs(e2y);
+  const float spanUV = std::fabs(e1u) + std::fabs(e1v) + std::fabs(e2u) + std::fabs(e2v);
+  if (std::fabs(q.tr.vertices.x - (q.br.vertices.x + e2x)) > span * 1e-5f ||
+      std::fabs(q.tr.vertices.y - (q.br.vertices.y + e2y)) > span * 1e-5f ||
+      std::fabs(q.tr.texCoords.u - (q.br.texCoords.u + e2u)) > spanUV * 1e-5f ||
+      std::fabs(q.tr.texCoords.v - (q.br.texCoords.v + e2v)) > spanUV * 1e-5f) {
+    return SpriteInk::Whole;
+  }
+  const float det = e1u * e2v - e1v * e2u;
+  if (!(std::fabs(det) > 1e-12f)) return SpriteInk::Whole;
+
+  // The ink with the filter's reach in texture coordinates, within the
+  // quad's own.
+  const float uLow = std::min({o.texCoords.u, q.br.texCoords.u, q.tl.texCoords.u, q.tr.texCoords.u});
+  const float uHigh = std::max({o.texCoords.u, q.br.texCoords.u, q.tl.texCoords.u, q.tr.texCoords.u});
+  const float vLow = std::min({o.texCoords.v, q.br.texCoords.v, q.tl.texCoords.v, q.tr.texCoords.v});
+  const float vHigh = std::max({o.texCoords.v, q.br.texCoords.v, q.tl.texCoords.v, q.tr.texCoords.v});
+  const float u0 = ink->x0 == 0 ? uLow : std::max(uLow, (static_cast<float>(ink->x0) - 1) / w);
+  const float u1 = static_cast<float>(ink->x1) >= w ? uHigh : std::min(uHigh, (static_cast<float>(ink->x1) + 1) / w);
+  const float v0 = ink->y0 == 0 ? vLow : std::max(vLow, (static_cast<float>(ink->y0) - 1) / h);
+  const float v1 = static_cast<float>(ink->y1) >= h ? vHigh : std::min(vHigh, (static_cast<float>(ink->y1) + 1) / h);
+  if (!(u0 < u1) || !(v0 < v1)) return SpriteInk::None;
+
+  float aLow = 1, aHigh = 0, bLow = 1, bHigh = 0;
+  for (const float u : {u0, u1}) {
+    for (const float v : {v0, v1}) {
+      const float du = u - o.texCoords.u, dv = v - o.texCoords.v;
+      const float a = (du * e2v - dv * e2u) / det;
+      const float b = (e1u * dv - e1v * du) / det;
+      aLow = std::min(aLow, a);
+      aHigh = std::max(aHigh, a);
+      bLow = std::min(bLow, b);
+      bHigh = std::max(bHigh, b);
+    }
+  }
+  aLow = std::max(aLow, 0.0f);
+  bLow = std::max(bLow, 0.0f);
+  aHigh = std::min(aHigh, 1.0f);
+  bHigh = std::min(bHigh, 1.0f);
+  if (!(aLow < aHigh) || !(bLow < bHigh)) return SpriteInk::None;
+  // Not worth a scissor change for a small saving.
+  if ((aHigh - aLow) * (bHigh - bLow) > 0.8f) return SpriteInk::Whole;
+
+  kmMat4 projection;
+  kmMat4 modelView;
+  kmMat4 mvp;
+  vxMatrixGet(kVxGLProjection, &projection);
+  vxMatrixGet(kVxGLModelView, &modelView);
+  vxMat4Multiply(&mvp, &projection, &modelView);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return SpriteInk::Whole;
+  const float* m = mvp.mat;
+  float xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+  bool first = true;
+  for (const float a : {aLow, aHigh}) {
+    for (const float b : {bLow, bHigh}) {
+      const float x = o.vertices.x + a * e1x + b * e2x;
+      const float y = o.vertices.y + a * e1y + b * e2y;
+      const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+      if (!(cw > 0)) return SpriteInk::Whole;
+      const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
+      const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / cw;
+      const float wx = static_cast<float>(viewport[0]) + (nx + 1) * 0.5f * static_cast<float>(viewport[2]);
+      const float wy = static_cast<float>(viewport[1]) + (ny + 1) * 0.5f * static_cast<float>(viewport[3]);
+      if (!std::isfinite(wx) || !std::isfinite(wy)) return SpriteInk::Whole;
+      xLow = first ? wx : std::min(xLow, wx);
+      xHigh = first ? wx : std::max(xHigh, wx);
+      yLow = first ? wy : std::min(yLow, wy);
+      yHigh = first ? wy : std::max(yHigh, wy);
+      first = false;
+    }
+  }
+  const float left = static_cast<float>(viewport[0]);
+  const float bottom = static_cast<float>(viewport[1]);
+  const float right = left + static_cast<float>(viewport[2]);
+  const float top = bottom + static_cast<float>(viewport[3]);
+  const float x0 = std::max(left, std::floor(xLow) - 1);
+  const float x1 = std::min(right, std::ceil(xHigh) + 1);
+  const float y0 = std::max(bottom, std::floor(yLow) - 1);
+  const float y1 = std::min(top, std::ceil(yHigh) + 1);
+  if (!(x0 < x1) || !(y0 < y1)) return SpriteInk::None;
+  cut[0] = static_cast<GLint>(x0);
+  cut[1] = static_cast<GLint>(y0);
+  cut[2] = static_cast<GLint>(x1 - x0);
+  cut[3] = static_cast<GLint>(y1 - y0);
+  return SpriteInk::Cut;
 }
 
 }  // namespace
@@ -398,6 +531,16 @@ void VxSprite::draw() {
   // a flat quad would draw no pixel, so it makes no draw call (the software
   // renderer's cost of a draw is mostly the state change it brings).
   if (!shaderProgram_ || spriteQuadIsFlat(quadState().quad)) return;
+  // Where the texture's texels are zero the plain program under a blend
+  // that keeps the destination changes no pixel: the draw is cut to the
+  // rest (the rasteriser's work follows the pixels covered).
+  GLint cut[4];
+  SpriteInk ink = SpriteInk::Whole;
+  if (texture_ && texture_->inkBox() && spriteBlendKeepsUnderZero(blendFunc_) && !VxScissorStack::isClipping() &&
+      isPlainSpriteProgram(shaderProgram_.get())) {
+    ink = spriteInkCut(quadState().quad, *texture_, cut);
+  }
+  if (ink == SpriteInk::None) return;
   vxGLStateEnable(glServerState_);
   shaderProgram_->use();
   shaderProgram_->setUniformsForBuiltins();
@@ -414,7 +557,12 @@ void VxSprite::draw() {
                         base + offsetof(_vxV3F_C4B_T2F, texCoords));
   glVertexAttribPointer(kVxAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         base + offsetof(_vxV3F_C4B_T2F, colors));
+  if (ink == SpriteInk::Cut) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cut[0], cut[1], cut[2], cut[3]);
+  }
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (ink == SpriteInk::Cut) glDisable(GL_SCISSOR_TEST);
   vxDrawCallCount++;
 }
 

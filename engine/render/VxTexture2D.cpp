@@ -130,6 +130,33 @@ std::vector<std::uint8_t> expandCoverage(const std::vector<std::uint8_t>& covera
   return pixels;
 }
 
+// The box of the texels of an RGBA8888 buffer (rows top first) that are not
+// zero in all four channels; an empty box for a buffer of zeros.
+std::optional<VxTexture2D::InkBox> texture2DInkBox(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
+                                                   std::uint32_t height) {
+  if (rgba.size() < std::size_t{width} * height * 4) return std::nullopt;
+  VxTexture2D::InkBox box{width, height, 0, 0};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = rgba.data() + std::size_t{y} * width * 4;
+    std::uint32_t first = width;
+    std::uint32_t last = 0;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t texel;
+      std::memcpy(&texel, row + std::size_t{x} * 4, 4);
+      if (texel == 0) continue;
+      if (first == width) first = x;
+      last = x;
+    }
+    if (first == width) continue;
+    box.x0 = std::min(box.x0, first);
+    box.x1 = std::max(box.x1, last + 1);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = y + 1;
+  }
+  if (box.x1 == 0) return VxTexture2D::InkBox{};
+  return box;
+}
+
 }  // namespace
 
 VxTexture2D::~VxTexture2D() {
@@ -184,6 +211,7 @@ bool VxTexture2D::initWithData(const void* data, vxTexture2DPixelFormat pixelFor
   maxT_ = pixelsHigh != 0 ? contentSize.height / static_cast<float>(pixelsHigh) : 0.0f;
   hasPremultipliedAlpha_ = false;
   hasMipmaps_ = false;
+  forgetInkBox();
   resolutionType_ = kVxResolutionUnknown;
   shaderProgram_ = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTexture);
   return true;
@@ -237,6 +265,9 @@ bool VxTexture2D::initWithCGImage(const platform::DecodedImage* image, vxResolut
   // it has alpha; opaque pictures get alpha 255.
   auto bitmap = platform::drawImageInBitmap(*image, static_cast<int>(width), static_cast<int>(height));
   if (!bitmap) return false;
+  const std::optional<InkBox> ink =
+      hasAlpha ? texture2DInkBox(bitmap->rgba, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))
+               : std::nullopt;
 
   std::vector<std::uint8_t> pixels = convertPixels(bitmap->rgba, pixelFormat);
   if (pixels.empty()) {
@@ -249,6 +280,7 @@ bool VxTexture2D::initWithCGImage(const platform::DecodedImage* image, vxResolut
     return false;
   }
   hasPremultipliedAlpha_ = hasAlpha;
+  if (ink) inkBox_ = *ink;
   resolutionType_ = resolutionType;
   return true;
 }

@@ -10,6 +10,7 @@
 // top-left corner is at texture coordinate (0, 0) and it ends at (maxS, maxT).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/render/VxGLProgram.h"
@@ -120,6 +121,19 @@ class VxTexture2D : public platform::Object {
   void setMaxT(GLfloat maxT) { maxT_ = maxT; }
   bool hasPremultipliedAlpha() const { return hasPremultipliedAlpha_; }
   bool hasMipmaps() const { return hasMipmaps_; }
+
+  // The texels outside which every texel is zero in all four channels, in
+  // pixels (x1 and y1 one past the last, empty for a picture of zeros; rows
+  // top first, as uploaded). Known for a texture made from a picture with
+  // alpha, null for any other. A sprite may leave out of its draw what
+  // samples none of them.
+  struct InkBox {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const InkBox* inkBox() const { return inkBox_ ? &*inkBox_ : nullptr; }
+  // Unknown from now on: for a texture drawn into (a render target's, a
+  // grabbed one), whose texels no longer are the picture's.
+  void forgetInkBox() { inkBox_.reset(); }
   VxGLProgram* shaderProgram() const { return shaderProgram_.get(); }
   void setShaderProgram(VxGLProgram* program) { shaderProgram_ = program; }
   vxResolutionType resolutionType() const { return resolutionType_; }
@@ -158,6 +172,7 @@ class VxTexture2D : public platform::Object {
   GLfloat maxT_ = 0;
   bool hasPremultipliedAlpha_ = false;
   bool hasMipmaps_ = false;
+  std::optional<InkBox> inkBox_;
   vxResolutionType resolutionType_ = kVxResolutionUnknown;
   Ref<VxGLProgram> shaderProgram_;
 };

@@ -1,0 +1,145 @@
+// A sprite whose picture has a margin of zero texels draws only round the
+// rest (its ink): the same pixels as a draw of the whole quad, whatever the
+// sprite's placement, part of the picture, filtering reach or blend.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/VxScene.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/math/MatrixStack.h"
+#include "tests/engine/nodes/SpriteFixture.h"
+
+namespace {
+
+class VxSpriteInkTest : public vxtest::SpriteFixture {
+ protected:
+  void SetUp() override {
+    SpriteFixture::SetUp();
+    if (HasFatalFailure()) return;
+    attachView(64, 64);
+  }
+
+  // Draws the scene over a blue background; answers the draws it took and
+  // leaves its pixels in pixels_.
+  unsigned drawScene(VxNode* scene) {
+    clearScreen(0.1f, 0.2f, 0.7f, 1);
+    vxDrawCallCount = 0;
+    vxMatrixMode(kVxGLModelView);
+    vxMatrixPush();
+    scene->visit();
+    vxMatrixPop();
+    const unsigned draws = vxDrawCallCount;
+    readScreen();
+    return draws;
+  }
+
+  // A 40 x 30 picture, zero but for the texels in [x0, x1) x [y0, y1) (rows
+  // top first), which get colours that change from texel to texel, some
+  // partly transparent.
+  static Ref<VxTexture2D> picture(int x0, int y0, int x1, int y1) {
+    platform::DecodedImage image;
+    image.width = 40;
+    image.height = 30;
+    image.hasAlpha = true;
+    image.rgba.assign(40 * 30 * 4, 0);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        std::uint8_t* texel = image.rgba.data() + (y * 40 + x) * 4;
+        texel[0] = static_cast<std::uint8_t>(40 + x * 5);
+        texel[1] = static_cast<std::uint8_t>(250 - y * 7);
+        texel[2] = static_cast<std::uint8_t>((x * y * 13) % 256);
+        texel[3] = static_cast<std::uint8_t>((x + y) % 4 ? 255 : 120);
+      }
+    }
+    auto texture = make<VxTexture2D>();
+    if (!texture->initWithCGImage(&image, kVxResolutionUnknown)) return nullptr;
+    return texture;
+  }
+};
+
+TEST_F(VxSpriteInkTest, ADrawCutToTheInkLeavesThePixelsOfTheWholeQuad) {
+  struct Picture {
+    const char* label;
+    int x0, y0, x1, y1;
+  };
+  const Picture pictures[] = {
+      {"ink inside a margin", 9, 6, 27, 21},
+      {"ink against the right and bottom edges", 22, 12, 40, 30},
+      {"one texel of ink", 17, 11, 18, 12},
+  };
+  struct Placement {
+    const char* label;
+    std::optional<CGRect> rect;  // part of the picture, in points
+    CGPoint at;
+    float scale, rotation;
+    bool flipX;
+    GLubyte opacity;
+    std::optional<_vxBlendFunc> blend;
+  };
+  const Placement placements[] = {
+      {"in place", std::nullopt, {32, 32}, 1, 0, false, 255, std::nullopt},
+      {"magnified off the pixel grid", std::nullopt, {30.3f, 33.7f}, 2.3f, 0, false, 255, std::nullopt},
+      {"turned and mirrored", std::nullopt, {31, 30}, 1.6f, 33, true, 255, std::nullopt},
+      {"shrunk and faded", std::nullopt, {20.5f, 40.25f}, 0.45f, 0, false, 140, std::nullopt},
+      {"added to the background", std::nullopt, {33, 31}, 1.8f, -12, false, 255, _vxBlendFunc{GL_SRC_ALPHA, GL_ONE}},
+      {"a part through the ink", CGRect{{12, 8}, {20, 14}}, {32, 32}, 2.1f, 0, false, 255, std::nullopt},
+      {"a part in the margin", CGRect{{0, 0}, {6, 5}}, {32, 32}, 3, 0, false, 255, std::nullopt},
+  };
+  for (const Picture& p : pictures) {
+    const Ref<VxTexture2D> inked = picture(p.x0, p.y0, p.x1, p.y1);
+    const Ref<VxTexture2D> plain = picture(p.x0, p.y0, p.x1, p.y1);
+    ASSERT_TRUE(inked && plain);
+    ASSERT_NE(inked->inkBox(), nullptr);
+    plain->forgetInkBox();
+    for (const Placement& place : placements) {
+      SCOPED_TRACE(std::string(p.label) + ", " + place.label);
+      auto build = [&](const Ref<VxTexture2D>& texture) {
+        auto scene = VxScene::node();
+        Ref<VxSprite> sprite =
+            place.rect ? VxSprite::spriteWithTexture(texture, *place.rect) : VxSprite::spriteWithTexture(texture);
+        sprite->setPosition(place.at);
+        sprite->setScale(place.scale);
+        sprite->setRotation(place.rotation);
+        sprite->setFlipX(place.flipX);
+        sprite->setOpacity(place.opacity);
+        if (place.blend) sprite->setBlendFunc(*place.blend);
+        scene->addChild(sprite);
+        return scene;
+      };
+      const unsigned inkDraws = drawScene(build(inked).get());
+      const std::vector<std::uint8_t> inkPixels = pixels_;
+      EXPECT_EQ(drawScene(build(plain).get()), 1u);
+      EXPECT_LE(inkDraws, 1u);
+      EXPECT_TRUE(inkPixels == pixels_) << "the draw cut to the ink changed other pixels";
+    }
+  }
+}
+
+// A picture of zeros draws nothing at all; one under a blend that does not
+// keep the destination where the source is zero (here: multiplied into it)
+// draws its whole quad.
+TEST_F(VxSpriteInkTest, EmptyPicturesDrawNothingUnlessTheBlendUsesTheZeros) {
+  const Ref<VxTexture2D> empty = picture(0, 0, 0, 0);
+  ASSERT_TRUE(empty);
+  auto scene = VxScene::node();
+  auto sprite = VxSprite::spriteWithTexture(empty);
+  sprite->setPosition(CGPoint{32, 32});
+  scene->addChild(sprite);
+  EXPECT_EQ(drawScene(scene.get()), 0u);
+  const vxtest::Rgba background = at(32, 32);
+
+  sprite->setBlendFunc(_vxBlendFunc{GL_DST_COLOR, GL_ZERO});
+  EXPECT_EQ(drawScene(scene.get()), 1u);
+  const vxtest::Rgba multiplied = at(32, 32);
+  EXPECT_EQ(multiplied.r + multiplied.g + multiplied.b, 0) << "the zeros multiplied into the background";
+  EXPECT_EQ(at(2, 2), background) << "outside the quad";
+}
+
+}  // namespace
