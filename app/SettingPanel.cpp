@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr const char* kFont = "Verdana-Bold";
+constexpr const char* kSettingFont = "Verdana-Bold";
 
-float byDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
+float settingByDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
 SettingLinks& storedLinks() {
   static SettingLinks links = SettingLinks::defaults();
@@ -49,7 +49,7 @@ std::pair<Ref<VxSprite>, Ref<VxSprite>> checkBoxImages(const std::string& text, 
         box->addChild(tick);
       }
     }
-    auto label = VxLabelTTF::labelWithString(text, kFont, fontSize);
+    auto label = VxLabelTTF::labelWithString(text, kSettingFont, fontSize);
     CGSize textSize{};
     if (label) {
       label->setColor(on ? onColour : offColour);
@@ -122,7 +122,7 @@ void LoadSprite::setLoadType(int type) {
       if (type == 1) {
         cap->setScaleX(-1);
         cap->setAnchorPoint(CGPoint{1, 0.5f});
-        cap->setPosition(CGPoint{w - byDevice(5, 2.5f), h / 2});
+        cap->setPosition(CGPoint{w - settingByDevice(5, 2.5f), h / 2});
       } else {
         cap->setAnchorPoint(CGPoint{0, 0.5f});
         cap->setPosition(CGPoint{5, h / 2});
@@ -151,7 +151,7 @@ void LoadSprite::setLoadFloatValue(float fraction) {
   }
   VxNode* fill = getChildByTag(kFillTag);
   if (!fill) {
-    const float fillWidth = fromRight ? w - byDevice(13, 6.5f) : w - 13;
+    const float fillWidth = fromRight ? w - settingByDevice(13, 6.5f) : w - 13;
     const float fillHeight = head->contentSize().height;
     Ref<VxNode> made = VxNode::node();
     made->setContentSize(CGSize{fillWidth, fillHeight});
@@ -164,10 +164,10 @@ void LoadSprite::setLoadFloatValue(float fraction) {
     }
     if (fromRight) {
       made->setAnchorPoint(CGPoint{1, 0.5f});
-      made->setPosition(CGPoint{w - byDevice(5, 2.5f), h / 2});
+      made->setPosition(CGPoint{w - settingByDevice(5, 2.5f), h / 2});
     } else {
       made->setAnchorPoint(CGPoint{0, 0.5f});
-      made->setPosition(CGPoint{byDevice(5, 2.5f), h / 2});
+      made->setPosition(CGPoint{settingByDevice(5, 2.5f), h / 2});
     }
     addChild(made, 1, kFillTag);
     fill = made.get();
@@ -189,14 +189,14 @@ void PlateSprite::onEnter() {
     addChild(plate);
   }
   if (txt_) txt_->removeFromParentAndCleanup(true);
-  txt_ = VxLabelTTF::labelWithString("0", kFont, 10);
+  txt_ = VxLabelTTF::labelWithString("0", kSettingFont, 10);
   if (txt_) {
-    txt_->setPosition(CGPoint{25, 25 + byDevice(15, 7.5f)});
+    txt_->setPosition(CGPoint{25, 25 + settingByDevice(15, 7.5f)});
     if (!gameui::onPad()) txt_->setScale(0.8f);
     addChild(txt_, 1);
     txt_->setString(std::to_string(static_cast<int>(nowValue_)));
   }
-  if (offLen_ == 0) offLen_ = byDevice(100, 50);
+  if (offLen_ == 0) offLen_ = settingByDevice(100, 50);
 }
 
 void PlateSprite::setPosition(const CGPoint& position) {
@@ -342,13 +342,13 @@ void SettingPanel::onEnter() {
   const CGPoint centre{size.width / 2, size.height / 2};
   if (auto line = VxSprite::spriteWithFile("images/ui/alert/line.png")) {
     const float width = line->contentSize().width;
-    if (width > 0) line->setScale(byDevice(558, 279) / width);
+    if (width > 0) line->setScale(settingByDevice(558, 279) / width);
     line->setPosition(centre);
     keep(line, 0);
   }
 
   auto label = [&](const std::string& text, float fontSize, CGPoint padAt, CGPoint phoneAt, float phoneScale) {
-    auto made = VxLabelTTF::labelWithString(text, kFont, fontSize);
+    auto made = VxLabelTTF::labelWithString(text, kSettingFont, fontSize);
     if (!made) return made;
     made->setAnchorPoint(CGPoint{0, 0.5f});
     made->setPosition(pad ? padAt : phoneAt);
@@ -388,7 +388,7 @@ void SettingPanel::onEnter() {
   GameSoundManager* sound = GameSoundManager::shared();
   auto checkBox = [&](const std::string& key, int tag, bool on, CGPoint padAt, CGPoint phoneAt) {
     const _vxColor3B white{255, 255, 255};
-    auto [offLook, onLook] = checkBoxImages(gameui::localizedText(key), byDevice(22, 11), white, white);
+    auto [offLook, onLook] = checkBoxImages(gameui::localizedText(key), settingByDevice(22, 11), white, white);
     auto off = VxMenuItemImage::itemWithNormalSprite(offLook, nullptr);
     auto onItem = VxMenuItemImage::itemWithNormalSprite(onLook, nullptr);
     if (!off || !onItem) return;
@@ -415,7 +415,7 @@ void SettingPanel::onEnter() {
   knob->setPosition(pad ? CGPoint{55, 138} : CGPoint{122, 95});
   if (!pad) knob->setScale(1.2f);
   knob->setTarger(this);
-  knob->setOffLen(bar->contentSize().width * bar->scaleX() - byDevice(10, 5));
+  knob->setOffLen(bar->contentSize().width * bar->scaleX() - settingByDevice(10, 5));
   knob->setStartValue(0);
   knob->setEndValue(static_cast<float>(mapRolesMax_));
 
@@ -508,7 +508,7 @@ void SettingPanel::showServiceTips() {
     serviceTips_->addChild(back);
   }
   auto text = [&](const std::string& string) {
-    auto label = VxLabelFX::labelWithString(string, kFont, 21, CGSize{-1.5f, -1.5f}, 1,
+    auto label = VxLabelFX::labelWithString(string, kSettingFont, 21, CGSize{-1.5f, -1.5f}, 1,
                                             _vxColor4B{160, 100, 20, 128}, _vxColor4B{255, 255, 255, 255});
     if (label) {
       label->setAnchorPoint(CGPoint{0, 0.5f});
@@ -516,32 +516,32 @@ void SettingPanel::showServiceTips() {
     }
     return label;
   };
-  const float left = byDevice(20, 10);
+  const float left = settingByDevice(20, 10);
   if (auto qq = text(gameui::localizedText("setting_serve_qq"))) {
-    qq->setPosition(CGPoint{left, box.height - byDevice(30, 15)});
+    qq->setPosition(CGPoint{left, box.height - settingByDevice(30, 15)});
     serviceTips_->addChild(qq);
   }
   if (auto group = text(gameui::localizedText("setting_serve_qq_bevy"))) {
-    group->setPosition(CGPoint{left, box.height - byDevice(80, 40)});
+    group->setPosition(CGPoint{left, box.height - settingByDevice(80, 40)});
     serviceTips_->addChild(group);
   }
   if (auto mail = text(gameui::localizedFormat("setting_serve_email", {SettingLinks::current().supportEmail}))) {
     const float width = mail->contentSize().width * mail->scale();
-    auto link = VxSimpleButton::spriteWithSize(CGSize{width, byDevice(30, 15)}, nullptr);
+    auto link = VxSimpleButton::spriteWithSize(CGSize{width, settingByDevice(30, 15)}, nullptr);
     if (link) {
       link->setTarget(this);
       link->setCall(VX_SEL(SettingPanel::sendEmail));
       link->setPriority(kTipsPriority);
       link->setTouchScale(1);
-      mail->setPosition(CGPoint{0, byDevice(15, 7.5f)});
+      mail->setPosition(CGPoint{0, settingByDevice(15, 7.5f)});
       link->addChild(mail);
-      link->setPosition(CGPoint{box.width / 2 - byDevice(23, 11.5f), byDevice(120, 60)});
+      link->setPosition(CGPoint{box.width / 2 - settingByDevice(23, 11.5f), settingByDevice(120, 60)});
       serviceTips_->addChild(link);
     }
   }
   if (auto ok = VxSimpleButton::spriteWithFile("images/ui/button/bt_ok_1.png", "images/ui/button/bt_ok_2.png",
                                                        this, VX_SEL(SettingPanel::servicTipsCall), kTipsPriority)) {
-    ok->setPosition(CGPoint{box.width / 2, byDevice(50, 25)});
+    ok->setPosition(CGPoint{box.width / 2, settingByDevice(50, 25)});
     serviceTips_->addChild(ok);
   }
   serviceTips_->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kSecretLength = 16;
+constexpr std::size_t kRecordSecretLength = 16;
 // The file in the download folder that names the version its tables are of.
 constexpr std::string_view kDownloadVersionFile = ".version";
 // The largest table (downloaded, or inflated) and record file taken.
@@ -149,8 +149,8 @@ const TableForm* findTable(std::string_view name) {
 }
 
 // 16 characters of 0-9 and a-z.
-bool isSecretText(std::string_view text) {
-  return text.size() == kSecretLength &&
+bool isRecordSecretText(std::string_view text) {
+  return text.size() == kRecordSecretLength &&
          text.find_first_not_of(platform::crypto::kDigitsAndLowercase) == std::string_view::npos;
 }
 
@@ -715,11 +715,11 @@ std::optional<std::string> GameDB::secret(std::string_view kind, std::string_vie
   text += name;
   const std::string account = platform::crypto::md5Hex(text);
   if (std::optional<std::string> kept = sources_.keychain->find(kRecordService, account);
-      kept && isSecretText(*kept)) {
+      kept && isRecordSecretText(*kept)) {
     return kept;
   }
   if (!make) return std::nullopt;
-  std::string made = platform::crypto::randomString(kSecretLength, platform::crypto::kDigitsAndLowercase);
+  std::string made = platform::crypto::randomString(kRecordSecretLength, platform::crypto::kDigitsAndLowercase);
   sources_.keychain->set(kRecordService, account, made);
   return made;
 }

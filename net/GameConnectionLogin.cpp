@@ -19,7 +19,7 @@ using platform::Value;
 
 namespace {
 
-bool succeeded(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
+bool loginSucceeded(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
 
 // Why a sign-in stopped, in the words of its log line.
 constexpr std::string_view kRefused = "connection refused";
@@ -158,7 +158,7 @@ void GameConnection::sendLoginSNS() {
 }
 
 void GameConnection::didLogin(const Value& reply, const Value& /*args*/) {
-  if (succeeded(reply)) {
+  if (loginSucceeded(reply)) {
     loginInfo_ = platform::dictValue(platform::get(reply, "d"));
     serverTime_ = platform::int64Value(platform::get(loginInfo_, "time"));
     GameConfigure& store = GameConfigure::shared();
@@ -200,7 +200,7 @@ void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final,
 }
 
 void GameConnection::didLoginServer(const Value& reply, const Value& /*args*/) {
-  if (succeeded(reply)) {
+  if (loginSucceeded(reply)) {
     setActionType(kStateLoggedIn);
     post(kConnPost_login);
   } else {
@@ -215,7 +215,7 @@ void GameConnection::getPlayers() {
 }
 
 void GameConnection::didLoadPlayers(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) {
+  if (!loginSucceeded(reply)) {
     disconnect();
     return;
   }
@@ -237,7 +237,7 @@ void GameConnection::newPlayer(std::string_view name, std::int32_t roleId) {
 }
 
 void GameConnection::didLeavePlayerInGame(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) {
+  if (!loginSucceeded(reply)) {
     post(kConnPost_enterError, reply);
     return;
   }
@@ -249,7 +249,7 @@ void GameConnection::didLeavePlayerInGame(const Value& reply, const Value& /*arg
 }
 
 void GameConnection::didNewPlayer(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) {
+  if (!loginSucceeded(reply)) {
     post(kConnPost_CreateRoleError, reply);
     return;
   }
@@ -275,7 +275,7 @@ void GameConnection::enterCurrentPlayer() {
 }
 
 void GameConnection::didLeavePlayerChange(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) {
+  if (!loginSucceeded(reply)) {
     post(kConnPost_enterError, reply);
     return;
   }
@@ -285,7 +285,7 @@ void GameConnection::didLeavePlayerChange(const Value& reply, const Value& /*arg
 }
 
 void GameConnection::didEnterPlayer(const Value& reply, const Value& /*args*/) {
-  if (!succeeded(reply)) {
+  if (!loginSucceeded(reply)) {
     post(kConnPost_enterError, reply);
     return;
   }

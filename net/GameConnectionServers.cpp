@@ -43,14 +43,14 @@ std::optional<Value> decodeListBody(ByteView body, bool enciphered) {
   return platform::parseJson(platform::asString(body));
 }
 
-bool is2xx(int status) { return status >= 200 && status < 300; }
+bool serverListIs2xx(int status) { return status >= 200 && status < 300; }
 
 // Handlers that gather the body of a 2xx response into `body`, which stays
 // empty for any other status.
 platform::HttpHandlers bodyGatherer(const std::shared_ptr<std::optional<Bytes>>& body) {
   platform::HttpHandlers handlers;
   handlers.response = [body](const platform::HttpResponse& response) {
-    if (is2xx(response.status)) body->emplace();
+    if (serverListIs2xx(response.status)) body->emplace();
   };
   handlers.data = [body](ByteView chunk) {
     if (*body) (*body)->insert((*body)->end(), chunk.begin(), chunk.end());

@@ -6,7 +6,7 @@
 #include "engine/actions/vxActionFold.h"
 
 namespace {
-constexpr float kMinDuration = std::numeric_limits<float>::epsilon();
+constexpr float kMinSequenceDuration = std::numeric_limits<float>::epsilon();
 }
 
 Ref<VxFiniteTimeAction> VxSequence::actions(const Ref<VxFiniteTimeAction>& first,
@@ -43,7 +43,7 @@ Ref<VxAction> VxSequence::copy() const {
 void VxSequence::startWithTarget(platform::Object* target) {
   VxActionInterval::startWithTarget(target);
   if (!actions_[0] || !actions_[1]) return;
-  split_ = actions_[0]->duration() / std::max(duration(), kMinDuration);
+  split_ = actions_[0]->duration() / std::max(duration(), kMinSequenceDuration);
   last_ = -1;
 }
 

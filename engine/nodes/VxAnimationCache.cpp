@@ -12,7 +12,7 @@
 #include "platform/foundation/PropertyList.h"
 
 namespace {
-Ref<VxAnimationCache>& sharedCache() {
+Ref<VxAnimationCache>& animationCacheInstance() {
   static Ref<VxAnimationCache> cache;
   return cache;
 }
@@ -22,7 +22,7 @@ VxAnimationCache::VxAnimationCache() = default;
 VxAnimationCache::~VxAnimationCache() = default;
 
 VxAnimationCache* VxAnimationCache::sharedAnimationCache() {
-  auto& cache = sharedCache();
+  auto& cache = animationCacheInstance();
   if (!cache) {
     auto made = make<VxAnimationCache>();
     if (made->init()) cache = made;
@@ -31,7 +31,7 @@ VxAnimationCache* VxAnimationCache::sharedAnimationCache() {
   return cache.get();
 }
 
-void VxAnimationCache::purgeSharedAnimationCache() { sharedCache().reset(); }
+void VxAnimationCache::purgeSharedAnimationCache() { animationCacheInstance().reset(); }
 
 bool VxAnimationCache::init() {
   animations_.reserve(20);

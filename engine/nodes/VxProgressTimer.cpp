@@ -21,9 +21,9 @@ constexpr unsigned kCornerBits = 75;
 
 constexpr float kTwoPi = 6.2831855f;
 
-CGPoint add(CGPoint a, CGPoint b) { return CGPoint{a.x + b.x, a.y + b.y}; }
-CGPoint sub(CGPoint a, CGPoint b) { return CGPoint{a.x - b.x, a.y - b.y}; }
-CGPoint mult(CGPoint a, float f) { return CGPoint{a.x * f, a.y * f}; }
+CGPoint pointPlus(CGPoint a, CGPoint b) { return CGPoint{a.x + b.x, a.y + b.y}; }
+CGPoint pointMinus(CGPoint a, CGPoint b) { return CGPoint{a.x - b.x, a.y - b.y}; }
+CGPoint pointScaled(CGPoint a, float f) { return CGPoint{a.x * f, a.y * f}; }
 
 }  // namespace
 
@@ -179,7 +179,7 @@ void VxProgressTimer::updateRadial() {
         index = i;
       }
     }
-    hit = add(midpoint_, mult(sub(percentagePt, midpoint_), minT));
+    hit = pointPlus(midpoint_, pointScaled(pointMinus(percentagePt, midpoint_), minT));
   }
 
   // The fan: midpoint, topMid, the corners passed, the hit point. Every vertex
@@ -197,11 +197,11 @@ void VxProgressTimer::updateRadial() {
 void VxProgressTimer::updateBar() {
   if (!sprite_) return;
   const float alpha = percentage_ / 100.0f;
-  const CGPoint half = mult(CGPoint{(1.0f - barChangeRate_.x) + alpha * barChangeRate_.x,
+  const CGPoint half = pointScaled(CGPoint{(1.0f - barChangeRate_.x) + alpha * barChangeRate_.x,
                                     (1.0f - barChangeRate_.y) + alpha * barChangeRate_.y},
                             0.5f);
-  CGPoint min = sub(midpoint_, half);
-  CGPoint max = add(midpoint_, half);
+  CGPoint min = pointMinus(midpoint_, half);
+  CGPoint max = pointPlus(midpoint_, half);
   // Keep the bar inside the sprite by sliding it back, not by cutting it.
   if (min.x < 0.0f) {
     max.x -= min.x;

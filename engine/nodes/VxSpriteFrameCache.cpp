@@ -17,7 +17,7 @@
 
 namespace {
 
-Ref<VxSpriteFrameCache> sharedCache;
+Ref<VxSpriteFrameCache> spriteFrameCacheInstance;
 
 std::string textOf(const platform::Value& dict, const char* key) {
   const platform::Value& v = platform::get(dict, key);
@@ -40,15 +40,15 @@ VxSpriteFrameCache::VxSpriteFrameCache() = default;
 VxSpriteFrameCache::~VxSpriteFrameCache() = default;
 
 VxSpriteFrameCache* VxSpriteFrameCache::sharedSpriteFrameCache() {
-  if (!sharedCache) {
+  if (!spriteFrameCacheInstance) {
     auto cache = make<VxSpriteFrameCache>();
-    if (cache->init()) sharedCache = cache;
+    if (cache->init()) spriteFrameCacheInstance = cache;
     VxDirector::registerPurgeHook({kVxPurgeRankSpriteFrames, "sprite frames", &purgeSharedSpriteFrameCache});
   }
-  return sharedCache.get();
+  return spriteFrameCacheInstance.get();
 }
 
-void VxSpriteFrameCache::purgeSharedSpriteFrameCache() { sharedCache = nullptr; }
+void VxSpriteFrameCache::purgeSharedSpriteFrameCache() { spriteFrameCacheInstance = nullptr; }
 
 bool VxSpriteFrameCache::init() {
   spriteFrames_.clear();

@@ -23,7 +23,7 @@ namespace {
 
 using Quad = _vxV3F_C4B_T2F_Quad;
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kQuadDegreesToRadians = 0.017453292f;
 constexpr std::size_t kParticleIndicesPerQuad = 6;
 
 // A colour component as a byte: × 255, converted to an integer and kept in 8
@@ -178,7 +178,7 @@ void VxParticleSystemQuad::updateQuadWithParticle(sVxParticle* particle, CGPoint
   const float x = newPosition.x;
   const float y = newPosition.y;
   if (particle->rotation != 0) {
-    const float r = -particle->rotation * kDegreesToRadians;
+    const float r = -particle->rotation * kQuadDegreesToRadians;
     const float cr = std::cos(r);
     const float sr = std::sin(r);
     const auto corner = [&](float dx, float dy) {

@@ -8,7 +8,7 @@ namespace {
 
 // Never destroyed: its programs must not be deleted at exit, after the GL
 // driver may have shut down.
-Ref<VxShaderCache>& sharedCache() {
+Ref<VxShaderCache>& shaderCacheInstance() {
   static auto* cache = new Ref<VxShaderCache>();
   return *cache;
 }
@@ -55,7 +55,7 @@ const BuiltinProgram kBuiltinPrograms[] = {
 
 VxShaderCache* VxShaderCache::sharedShaderCache() {
   std::lock_guard lock(sharedCacheMutex());
-  auto& cache = sharedCache();
+  auto& cache = shaderCacheInstance();
   if (!cache) {
     auto made = make<VxShaderCache>();
     if (made->init()) cache = made;
@@ -66,7 +66,7 @@ VxShaderCache* VxShaderCache::sharedShaderCache() {
 void VxShaderCache::purgeSharedShaderCache() {
   Ref<VxShaderCache> dropped;  // released outside the lock
   std::lock_guard lock(sharedCacheMutex());
-  dropped.swap(sharedCache());
+  dropped.swap(shaderCacheInstance());
 }
 
 bool VxShaderCache::init() {

@@ -23,7 +23,7 @@ namespace {
 // above 8192 pixels a side anyway).
 constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
 
-Ref<VxTextureCache>& sharedCache() {
+Ref<VxTextureCache>& textureCacheInstance() {
   static Ref<VxTextureCache> cache;
   return cache;
 }
@@ -56,7 +56,7 @@ VxTextureCache::~VxTextureCache() {
 }
 
 VxTextureCache* VxTextureCache::sharedTextureCache() {
-  Ref<VxTextureCache>& cache = sharedCache();
+  Ref<VxTextureCache>& cache = textureCacheInstance();
   if (!cache) {
     auto made = make<VxTextureCache>();
     if (made->init()) cache = made;
@@ -68,8 +68,8 @@ void VxTextureCache::purgeSharedTextureCache() {
   // A load in flight holds the cache and draws on the loader's context: it
   // ends before the cache is let go, so that no GL work outlives the purge
   // (the director's end, a program's exit).
-  if (Ref<VxTextureCache>& cache = sharedCache()) cache->waitForLoads();
-  sharedCache().reset();
+  if (Ref<VxTextureCache>& cache = textureCacheInstance()) cache->waitForLoads();
+  textureCacheInstance().reset();
 }
 
 void VxTextureCache::waitForLoads() {

@@ -102,7 +102,7 @@ std::uint32_t readU32(const unsigned char* p) {
 
 std::uint64_t readU64(const unsigned char* p) { return std::uint64_t(readU32(p)) | std::uint64_t(readU32(p + 4)) << 32; }
 
-bool isPowerOfTwo(std::uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
+bool pvrSideIsPowerOfTwo(std::uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 // The bytes one w x h level spans in the file. Compressed levels count whole
 // blocks, at least two a side (what the GL reads for them); uncompressed
@@ -198,7 +198,7 @@ bool VxTexturePVR::unpackPVRv2Data(const unsigned char* data, std::size_t length
   const std::uint32_t alphaMask = readU32(data + 40);
 
   VxConfiguration* configuration = VxConfiguration::sharedConfiguration();
-  if (!configuration->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) return false;
+  if (!configuration->supportsNPOT() && (!pvrSideIsPowerOfTwo(width) || !pvrSideIsPowerOfTwo(height))) return false;
 
   const std::uint32_t type = flags & 0xFF;
   const V2Type* found = nullptr;

@@ -18,7 +18,7 @@ struct PrimState {
   GLfloat pointSize = 1;
 };
 
-PrimState& state() {
+PrimState& primState() {
   static PrimState s;
   return s;
 }
@@ -30,7 +30,7 @@ static_assert(sizeof(CGPoint) == 2 * sizeof(GLfloat), "points are fed to GL as t
 // `vertices`. False (nothing set up) when there is no program.
 bool beginPrimitive(const GLfloat* color, const void* vertices) {
   vxPrimPrepare();
-  PrimState& s = state();
+  PrimState& s = primState();
   if (!s.program) return false;
   s.program->use();
   s.program->setUniformsForBuiltins();
@@ -43,7 +43,7 @@ bool beginPrimitive(const GLfloat* color, const void* vertices) {
 }  // namespace
 
 void vxPrimPrepare() {
-  PrimState& s = state();
+  PrimState& s = primState();
   if (s.prepared) return;
   Ref<VxGLProgram> program = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_Position_uColor);
   // Without the program (no GL context) nothing is marked, so a later drawing tries again.
@@ -55,7 +55,7 @@ void vxPrimPrepare() {
 }
 
 void vxPrimRelease() {
-  PrimState& s = state();
+  PrimState& s = primState();
   s.program.reset();
   s.prepared = false;
   s.colorLocation = -1;
@@ -66,7 +66,7 @@ void vxPrimDot(const CGPoint& point) { vxPrimDots(&point, 1); }
 
 void vxPrimDots(const CGPoint* points, unsigned int numberOfPoints) {
   if (!points) return;
-  PrimState& s = state();
+  PrimState& s = primState();
   if (!beginPrimitive(s.color.data(), points)) return;
   s.program->setUniformLocationWithF1(s.pointSizeLocation, s.pointSize);
   glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(numberOfPoints));
@@ -74,7 +74,7 @@ void vxPrimDots(const CGPoint* points, unsigned int numberOfPoints) {
 }
 
 void vxPrimSegment(const CGPoint& origin, const CGPoint& destination) {
-  PrimState& s = state();
+  PrimState& s = primState();
   const std::array<CGPoint, 2> vertices{origin, destination};
   if (!beginPrimitive(s.color.data(), vertices.data())) return;
   glDrawArrays(GL_LINES, 0, 2);
@@ -101,10 +101,10 @@ void vxPrimPolygonFilled(const CGPoint* vertices, unsigned int numberOfPoints, _
   glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(numberOfPoints));
 }
 
-void vxPrimSetColorF(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { state().color = {r, g, b, a}; }
+void vxPrimSetColorF(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { primState().color = {r, g, b, a}; }
 
 void vxPrimSetColorB(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
-  state().color = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  primState().color = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-void vxPrimSetDotSize(GLfloat size) { state().pointSize = size * vxContentScaleFactor; }
+void vxPrimSetDotSize(GLfloat size) { primState().pointSize = size * vxContentScaleFactor; }

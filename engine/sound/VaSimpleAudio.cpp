@@ -10,11 +10,11 @@
 
 namespace {
 
-std::recursive_mutex& classLock() {
+std::recursive_mutex& simpleAudioLock() {
   static std::recursive_mutex lock;
   return lock;
 }
-Ref<VaSimpleAudio> sharedInstance;
+Ref<VaSimpleAudio> simpleAudioInstance;
 
 // Effects play on the first source group.
 constexpr int kEffectSourceGroup = 0;
@@ -22,21 +22,21 @@ constexpr int kEffectSourceGroup = 0;
 }  // namespace
 
 Ref<VaSimpleAudio> VaSimpleAudio::sharedEngine() {
-  std::lock_guard lock(classLock());
-  if (!sharedInstance) {
+  std::lock_guard lock(simpleAudioLock());
+  if (!simpleAudioInstance) {
     auto facade = make<VaSimpleAudio>();
     facade->init();
-    sharedInstance = facade;
+    simpleAudioInstance = facade;
   }
-  return sharedInstance;
+  return simpleAudioInstance;
 }
 
 void VaSimpleAudio::end() {
   Ref<VaSimpleAudio> facade;
   {
-    std::lock_guard lock(classLock());
-    facade = std::move(sharedInstance);
-    sharedInstance = nullptr;
+    std::lock_guard lock(simpleAudioLock());
+    facade = std::move(simpleAudioInstance);
+    simpleAudioInstance = nullptr;
   }
   if (facade) facade->releaseShared();
   VaAudioManager::end();

@@ -33,7 +33,7 @@ struct CachedState {
   }
 };
 
-thread_local CachedState state;
+thread_local CachedState glCache;
 
 #ifndef NDEBUG
 thread_local std::uint64_t callCount = 0;
@@ -61,28 +61,28 @@ std::uint64_t vxGLStateCallCount() { return 0; }
 
 void vxGLStateCacheReset() {
   vxMatrixFreeAll();
-  const GLuint vertexArray = state.vertexArray;
-  state = CachedState{};
-  state.vertexArray = vertexArray;
+  const GLuint vertexArray = glCache.vertexArray;
+  glCache = CachedState{};
+  glCache.vertexArray = vertexArray;
 }
 
 void vxGLStateUseProgram(GLuint program) {
-  if (program == state.program) return;
-  state.program = program;
+  if (program == glCache.program) return;
+  glCache.program = program;
   vxGLStateCountCall();
   glUseProgram(program);
 }
 
 void vxGLStateDeleteProgram(GLuint program) {
-  if (program == state.program) state.program = kUnknown;
+  if (program == glCache.program) glCache.program = kUnknown;
   vxGLStateCountCall();
   glDeleteProgram(program);
 }
 
 void vxGLStateSetBlend(GLenum sfactor, GLenum dfactor) {
-  if (sfactor == state.blendSource && dfactor == state.blendDestination) return;
-  state.blendSource = sfactor;
-  state.blendDestination = dfactor;
+  if (sfactor == glCache.blendSource && dfactor == glCache.blendDestination) return;
+  glCache.blendSource = sfactor;
+  glCache.blendDestination = dfactor;
   if (sfactor == GL_ONE && dfactor == GL_ZERO) {
     vxGLStateCountCall();
     glDisable(GL_BLEND);
@@ -95,8 +95,8 @@ void vxGLStateSetBlend(GLenum sfactor, GLenum dfactor) {
 }
 
 void vxGLStateBindTextureUnit(GLuint textureUnit, GLuint texture) {
-  if (textureUnit >= kTextureUnits || state.textures[textureUnit] == texture) return;
-  state.textures[textureUnit] = texture;
+  if (textureUnit >= kTextureUnits || glCache.textures[textureUnit] == texture) return;
+  glCache.textures[textureUnit] = texture;
   vxGLStateCountCall();
   glActiveTexture(GL_TEXTURE0 + textureUnit);
   vxGLStateCountCall();
@@ -106,14 +106,14 @@ void vxGLStateBindTextureUnit(GLuint textureUnit, GLuint texture) {
 void vxGLStateBindTexture(GLuint texture) { vxGLStateBindTextureUnit(0, texture); }
 
 void vxGLStateDeleteTexture(GLuint texture) {
-  if (state.textures[0] == texture) state.textures[0] = kUnknown;
+  if (glCache.textures[0] == texture) glCache.textures[0] = kUnknown;
   vxGLStateCountCall();
   glDeleteTextures(1, &texture);
 }
 
 void vxGLStateBindVertexArray(GLuint vertexArray) {
-  if (vertexArray == state.vertexArray) return;
-  state.vertexArray = vertexArray;
+  if (vertexArray == glCache.vertexArray) return;
+  glCache.vertexArray = vertexArray;
   vxGLStateCountCall();
   glBindVertexArray(vertexArray);
 }
@@ -132,9 +132,9 @@ void vxGLStateDeleteVertexArray(GLuint vertexArray) {
 
 void vxGLStateEnableAttribs(unsigned flags) {
   vxGLStateBindVertexArray(0);
-  setAttribute(state.positionEnabled, (flags & kVxAttribFlagPosition) != 0, kVxAttribPosition);
-  setAttribute(state.colorEnabled, (flags & kVxAttribFlagColor) != 0, kVxAttribColor);
-  setAttribute(state.texCoordEnabled, (flags & kVxAttribFlagTexCoord) != 0, kVxAttribTexCoord);
+  setAttribute(glCache.positionEnabled, (flags & kVxAttribFlagPosition) != 0, kVxAttribPosition);
+  setAttribute(glCache.colorEnabled, (flags & kVxAttribFlagColor) != 0, kVxAttribColor);
+  setAttribute(glCache.texCoordEnabled, (flags & kVxAttribFlagTexCoord) != 0, kVxAttribTexCoord);
 }
 
 void vxGLStateEnable(int /*glServerState*/) {}

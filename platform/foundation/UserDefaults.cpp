@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A saved file larger than this is not ours: it is set aside as corrupt.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxDefaultsFileBytes = 64u << 20;
 
 // Depth-limited, so that a hostile value cannot recurse without bound.
 bool withinDepth(const Value& value, std::size_t budget) {
@@ -65,7 +65,7 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::registerBundleDefaults(const fs::path& file) {
   std::error_code ec;
-  auto text = readFileLimited(file, kMaxFileBytes, &ec);
+  auto text = readFileLimited(file, kMaxDefaultsFileBytes, &ec);
   if (!text) {
     if (ec != std::errc::no_such_file_or_directory) {
       std::fprintf(stderr, "UserDefaults: %s cannot be read (%s); no defaults registered from it\n",
@@ -109,7 +109,7 @@ void UserDefaults::load() {
   std::string problem;
   std::optional<Dict> loaded;
   std::error_code readError;
-  if (auto text = readFileLimited(file_, kMaxFileBytes, &readError)) {
+  if (auto text = readFileLimited(file_, kMaxDefaultsFileBytes, &readError)) {
     loaded = parseDefaults(*text, problem);
   } else {
     problem = readError.message();

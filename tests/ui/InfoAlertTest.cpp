@@ -26,7 +26,7 @@ class LoggingDelegate : public platform::Object, public gameui::InfoAlertDelegat
 };
 
 // A handler asked after the pop-ups: it sees the touches they let through.
-class TouchProbe : public VxLayer {
+class AlertTouchProbe : public VxLayer {
  public:
   bool vxTouchBegan(VxTouch*, VxEvent*) override {
     ++seen;
@@ -57,7 +57,7 @@ class InfoAlertTest : public vxtest::OverlayFixture {
 
 TEST_F(InfoAlertTest, TheFirstTouchClosesOnlyTheLastPopupAndGoesNoFurther) {
   start(Idiom::Pad);
-  auto probe = make<TouchProbe>();
+  auto probe = make<AlertTouchProbe>();
   ASSERT_TRUE(probe->init());
   probe->setTouchEnabled(true);
   scene_->addChild(probe);

@@ -79,7 +79,7 @@ class MessageBoxTest : public vxtest::HeadlessDirector {
   Ref<VxScene> scene_;
 };
 
-bool sameColour(_vxColor3B a, _vxColor3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool sameBoxColour(_vxColor3B a, _vxColor3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 TEST_F(MessageBoxTest, AColouredSegmentAndAPlainOneSizeTheBoxAndStandSideBySide) {
   attach(DeviceProfile::Idiom::Pad);
@@ -102,8 +102,8 @@ TEST_F(MessageBoxTest, AColouredSegmentAndAPlainOneSizeTheBoxAndStandSideBySide)
   EXPECT_EQ(found[1]->position().x, 10 + 80);
   EXPECT_EQ(found[1]->position().y, penY - 16);
   EXPECT_EQ(found[0]->string(), "ABCD");
-  EXPECT_TRUE(sameColour(found[0]->color(), _vxColor3B{255, 215, 0}));
-  EXPECT_TRUE(sameColour(found[1]->color(), _vxColor3B{255, 255, 255}));
+  EXPECT_TRUE(sameBoxColour(found[0]->color(), _vxColor3B{255, 215, 0}));
+  EXPECT_TRUE(sameBoxColour(found[1]->color(), _vxColor3B{255, 255, 255}));
   EXPECT_EQ(found[0]->fontSize(), 20);
   EXPECT_EQ(found[1]->fontSize(), 16) << "the pad's default size";
   EXPECT_EQ(found[0]->fontName(), "Verdana-Bold");
@@ -178,7 +178,7 @@ TEST_F(MessageBoxTest, EmptySegmentsAreSkippedAndStrangeFieldsFallBack) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[1]->fontSize(), 0) << "a negative size is none";
   EXPECT_EQ(found[1]->fontName(), "Verdana-Bold") << "an unknown font index";
-  EXPECT_TRUE(sameColour(found[1]->color(), _vxColor3B{0, 255, 0}));
+  EXPECT_TRUE(sameBoxColour(found[1]->color(), _vxColor3B{0, 255, 0}));
   EXPECT_EQ(found[1]->position().x, 32);
 
   for (const char* odd : {"", "*", "|", "^", "^x|#", "#####", "^99999999999999999999|A#fff#99999999999999"}) {
@@ -226,7 +226,7 @@ TEST_F(MessageBoxTest, LinkRowUnderlinesTheActionSegmentAndSendsTheActionWhenTap
       underline = u;
   }
   ASSERT_NE(underline, nullptr);
-  EXPECT_TRUE(sameColour(underline->color(), _vxColor3B{0, 255, 0}));
+  EXPECT_TRUE(sameBoxColour(underline->color(), _vxColor3B{0, 255, 0}));
   EXPECT_EQ(underline->opacity(), 100);
   EXPECT_EQ(underline->contentSize().width, linkSize.width);
   EXPECT_EQ(underline->contentSize().height, 2);

@@ -29,7 +29,7 @@ class Delegate : public platform::Object, public gameui::ScrollPanelDelegate {
   std::vector<std::string> log;
 };
 
-class TouchProbe : public VxLayer {
+class ScrollTouchProbe : public VxLayer {
  public:
   bool vxTouchBegan(VxTouch*, VxEvent*) override {
     ++seen;
@@ -147,7 +147,7 @@ TEST_F(ScrollPanelTest, ReleasesTurnAPageOnAFlickAndGoToTheNearestOtherwise) {
 
 TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   ScrollPanel* made = panel(ScrollPanel::kVertical, CGSize{100, 400});
-  auto probe = make<TouchProbe>();
+  auto probe = make<ScrollTouchProbe>();
   probe->init();
   probe->setTouchEnabled(true);
   scene_->addChild(probe);

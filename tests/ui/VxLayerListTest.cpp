@@ -23,7 +23,7 @@ class Cell : public VxListItem {
 };
 
 // Logs what the list tells it.
-class Listener : public platform::Object, public VxListDelegate {
+class ListDelegateLog : public platform::Object, public VxListDelegate {
  public:
   void selectedEvent(VxLayerList* list, VxListItem* item) override {
     log.push_back("selected " + std::to_string(indexIn(list, item)));
@@ -169,7 +169,7 @@ TEST_F(VxLayerListTest, ATouchDownSelectsTheItemUnderItAndTellsTheDelegate) {
   // A column at (100, 50): the first cell covers (105, 55) to (205, 95), the
   // second (105, 105) to (205, 145), the third (105, 155) to (205, 195).
   auto made = list(VxLayerList::kColumn, {{100, 40}, {100, 40}, {100, 40}}, true);
-  auto listener = make<Listener>();
+  auto listener = make<ListDelegateLog>();
   made->setDelegate(listener.get());
   auto behind = ItemProbe::make(CGRect{{0, 0}, {480, 320}}, 0);
   scene_->addChild(behind);
@@ -227,7 +227,7 @@ TEST_F(VxLayerListTest, ATouchDownSelectsTheItemUnderItAndTellsTheDelegate) {
 
 TEST_F(VxLayerListTest, AListThatLeftTheSceneComesBackWithoutItsDelegate) {
   auto made = list(VxLayerList::kColumn, {{100, 40}, {100, 40}}, true);
-  auto listener = make<Listener>();
+  auto listener = make<ListDelegateLog>();
   made->setDelegate(listener.get());
   EXPECT_EQ(made->delegate(), listener.get());
   made->removeFromParentAndCleanup(false);

@@ -21,7 +21,7 @@ namespace {
 
 // Records the frame a sprite shows (by its rectangle's x, 16 points a frame)
 // and the user info each time the notification arrives.
-struct Recorder : platform::Object {
+struct FrameRecorder : platform::Object {
   void onFrame(const platform::Notification& note) {
     auto sprite = note.objectAs<VxSprite>();
     shown.push_back(sprite ? static_cast<int>(sprite->textureRect().origin.x) / 16 : -1);
@@ -64,12 +64,12 @@ class VxAnimateTest : public vxtest::HeadlessDirector {
   int shownFrame() const { return static_cast<int>(sprite_->textureRect().origin.x) / 16; }
   void observe() {
     platform::NotificationCenter::shared().addObserver(
-        recorder_.get(), kVxAnimationFrameDisplayedNotification, VX_SEL(Recorder::onFrame));
+        recorder_.get(), kVxAnimationFrameDisplayedNotification, VX_SEL(FrameRecorder::onFrame));
   }
 
   Ref<VxTexture2D> texture_;
   Ref<VxSprite> sprite_;
-  Ref<Recorder> recorder_ = make<Recorder>();
+  Ref<FrameRecorder> recorder_ = make<FrameRecorder>();
 };
 
 TEST_F(VxAnimateTest, SplitTimesFollowTheDelayUnitsAndProgressPicksTheFrame) {

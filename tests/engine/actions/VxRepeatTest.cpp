@@ -16,13 +16,13 @@ using vxtest::RecordingInterval;
 
 namespace {
 
-struct Target : platform::Object {};
+struct RepeatTarget : platform::Object {};
 
 long countOf(const ActionLog& log, const std::string& line) { return std::count(log.begin(), log.end(), line); }
 
 TEST(VxRepeatTest, ThreeRepetitionsOfOneSecondLastThreeSecondsAndCatchUpInOneStep) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<RepeatTarget>();
   auto inner = RecordingInterval::make("a", 1, &log);
   auto repeat = VxRepeat::actionWithAction(inner, 3);
   ASSERT_TRUE(repeat);
@@ -45,7 +45,7 @@ TEST(VxRepeatTest, ThreeRepetitionsOfOneSecondLastThreeSecondsAndCatchUpInOneSte
 
 TEST(VxRepeatTest, ProgressBeforeTheFirstRepetitionEndsIsTheShareWithinIt) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<RepeatTarget>();
   auto inner = RecordingInterval::make("a", 1, &log);
   auto repeat = VxRepeat::actionWithAction(inner, 4);
   repeat->startWithTarget(target.get());
@@ -57,7 +57,7 @@ TEST(VxRepeatTest, InstantInnerActionRunsAsManyTimesAsTheCount) {
   for (std::uint32_t times : {0u, 1u, 3u}) {
     SCOPED_TRACE(times);
     ActionLog log;
-    auto target = make<Target>();
+    auto target = make<RepeatTarget>();
     auto inner = RecordingInstant::make("call", &log);
     auto repeat = VxRepeat::actionWithAction(inner, times);
     ASSERT_TRUE(repeat);
@@ -81,7 +81,7 @@ TEST(VxRepeatTest, InstantInnerActionRunsAsManyTimesAsTheCount) {
 
 TEST(VxRepeatTest, RepeatedInstantInsideASequenceRunsOnceTheSequenceReachesIt) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<RepeatTarget>();
   auto seq = VxSequence::actions(RecordingInterval::make("a", 1, &log),
                                  VxRepeat::actionWithAction(RecordingInstant::make("call", &log), 2));
   seq->startWithTarget(target.get());
@@ -97,7 +97,7 @@ TEST(VxRepeatTest, RefusesANullActionAndStopsItsInnerAction) {
   EXPECT_EQ(VxRepeat::actionWithAction(nullptr, 2), nullptr);
 
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<RepeatTarget>();
   auto repeat = VxRepeat::actionWithAction(RecordingInterval::make("a", 1, &log), 2);
   repeat->startWithTarget(target.get());
   repeat->stop();
@@ -108,7 +108,7 @@ TEST(VxRepeatTest, RefusesANullActionAndStopsItsInnerAction) {
 
 TEST(VxRepeatTest, RepeatForeverRunsTheCallAtTheEndOfASequenceOncePerCycle) {
   ActionLog log;
-  auto target = make<Target>();
+  auto target = make<RepeatTarget>();
   auto call = RecordingInstant::make("call", &log);
   auto forever = VxRepeatForever::actionWithAction(
       cast<VxActionInterval>(VxSequence::actions(RecordingInterval::make("a", 1, &log), call)));

@@ -39,7 +39,7 @@ Ref<ProbeLabel> probe(const std::string& text, float fontSize = 16, CGSize box =
 }
 
 // The size in pixels the font layer measures for one line of `text`.
-CGSize measured(const std::string& text, float fontSizeInPixels) {
+CGSize ttfMeasured(const std::string& text, float fontSizeInPixels) {
   platform::TextStyle style;
   style.fontName = "Helvetica";
   style.fontSize = fontSizeInPixels;
@@ -160,7 +160,7 @@ TEST_F(VxLabelTTFTest, ABoxWithAZeroSideIsOneLineSizedToTheTextAndAFullBoxIsTheB
   attachView(2);
   auto line = probe("Hi", 12, CGSize{200, 0});
   ASSERT_NE(line->texture(), nullptr);
-  const CGSize pixels = measured("Hi", 24);
+  const CGSize pixels = ttfMeasured("Hi", 24);
   EXPECT_EQ(line->texture()->contentSizeInPixels(), pixels);
   EXPECT_EQ(line->contentSize(), (CGSize{pixels.width / 2, pixels.height / 2}));
   EXPECT_EQ(line->texture()->resolutionType(), kVxResolutionPhoneRetina);

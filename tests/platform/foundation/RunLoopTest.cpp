@@ -25,7 +25,7 @@ using platform::VirtualClock;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kThreadTimeout = 20.0;  // generous: only for waiting on other threads
+constexpr double kRunLoopThreadTimeout = 20.0;  // generous: only for waiting on other threads
 
 class RecordingSource : public RunLoopSource {
  public:
@@ -335,7 +335,7 @@ TEST(RunLoopTest, PerformOnMainThreadWithWaitBlocksUntilTheTaskHasRun) {
     ranBeforeReturn = ran.load();
     finished = true;
   });
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.load(); }, kThreadTimeout));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.load(); }, kRunLoopThreadTimeout));
   EXPECT_TRUE(ranBeforeReturn);
   EXPECT_TRUE(ranOnMain);
 }
@@ -346,7 +346,7 @@ TEST(RunLoopTest, PerformOnMainThreadWithoutWaitOnlyQueuesTheTask) {
   // sync keeps the main thread busy, so the task cannot have run when it returns.
   queue->sync([&] { RunLoop::performOnMainThread([&] { ran = true; }, false); });
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran; }, kThreadTimeout));
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran; }, kRunLoopThreadTimeout));
 }
 
 TEST(RunLoopTest, WaitingPerformIsReleasedWhenItsTaskThrows) {
@@ -357,7 +357,7 @@ TEST(RunLoopTest, WaitingPerformIsReleasedWhenItsTaskThrows) {
     returned = true;
   });
   // The exception surfaces from the turn that ran the task.
-  EXPECT_THROW(loop.runUntil([&] { return returned.load(); }, kThreadTimeout), std::runtime_error);
+  EXPECT_THROW(loop.runUntil([&] { return returned.load(); }, kRunLoopThreadTimeout), std::runtime_error);
   caller.join();
   EXPECT_TRUE(returned);
 }

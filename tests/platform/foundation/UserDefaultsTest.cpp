@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesIn(const fs::path& dir) {
+std::vector<std::string> defaultsFilesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -152,7 +152,7 @@ TEST_F(UserDefaultsTest, LeftoverTemporaryFileDoesNotDisturbStartUp) {
   vxtest::writeFile(file.parent_path() / "defaults.json.tmp-Ab12Cd", "{\"a\": 9, half written");
   UserDefaults again(file);
   EXPECT_EQ(again.integerForKey("a"), 1);
-  EXPECT_EQ(filesIn(file.parent_path()), std::vector<std::string>{"defaults.json"});
+  EXPECT_EQ(defaultsFilesIn(file.parent_path()), std::vector<std::string>{"defaults.json"});
 }
 
 TEST_F(UserDefaultsTest, FailedSaveKeepsTheOldFileAndIsRetried) {
@@ -174,7 +174,7 @@ TEST_F(UserDefaultsTest, FailedSaveKeepsTheOldFileAndIsRetried) {
   EXPECT_EQ(failing.integerForKey("a"), 2);
   EXPECT_EQ(vxtest::readFile(file), saved);
   EXPECT_EQ(UserDefaults(file).integerForKey("a"), 1);
-  EXPECT_EQ(filesIn(file.parent_path()), std::vector<std::string>{"defaults.json"});
+  EXPECT_EQ(defaultsFilesIn(file.parent_path()), std::vector<std::string>{"defaults.json"});
   EXPECT_FALSE(failing.synchronize());
 
   failing.failing = false;
@@ -198,7 +198,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndStartUpGoesOn) {
     EXPECT_NE(report.find("set aside"), std::string::npos);
     EXPECT_TRUE(defaults.objectForKey("a").is_null());
 
-    const auto names = filesIn(folder.path());
+    const auto names = defaultsFilesIn(folder.path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("defaults.json.corrupt-"));
     EXPECT_EQ(vxtest::readFile(folder / names[0]), content);

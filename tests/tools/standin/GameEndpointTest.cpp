@@ -42,7 +42,7 @@ Decoded decode(const std::optional<std::string>& whole) {
   return {frameTag(*whole), boost::json::parse(*text)};
 }
 
-boost::json::value json(std::string_view text) { return boost::json::parse(text); }
+boost::json::value parsedJson(std::string_view text) { return boost::json::parse(text); }
 
 TEST(GameEndpointTest, AnswersTheGoldenRequestWithTheGoldenReply) {
   GameEndpoint server;
@@ -70,12 +70,12 @@ TEST(GameEndpointTest, RepliesFollowTheScriptOnTheRequestTag) {
   client.write(request(7, R"({"f":"ping"})"));
   Decoded first = decode(client.readFrame());
   EXPECT_EQ(first.tag, 7);
-  EXPECT_EQ(first.json, json(R"({"s":1,"f":"ping","d":{}})"));
+  EXPECT_EQ(first.json, parsedJson(R"({"s":1,"f":"ping","d":{}})"));
 
   client.write(request(65535, R"({"f":"login1","d":{"user":"a"}})"));
   Decoded second = decode(client.readFrame());
   EXPECT_EQ(second.tag, 65535);
-  EXPECT_EQ(second.json, json(R"({"s":0,"m":1203,"f":"login1","d":{}})"));
+  EXPECT_EQ(second.json, parsedJson(R"({"s":0,"m":1203,"f":"login1","d":{}})"));
 
   // No reply to "silent": the next frame is the reply to the request after it.
   client.write(request(8, R"({"f":"silent"})"));
@@ -87,7 +87,7 @@ TEST(GameEndpointTest, RepliesFollowTheScriptOnTheRequestTag) {
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[1].tag, 65535);
   EXPECT_EQ(received[1].action, "login1");
-  EXPECT_EQ(received[1].data, json(R"({"user":"a"})").as_object());
+  EXPECT_EQ(received[1].data, parsedJson(R"({"user":"a"})").as_object());
   EXPECT_EQ(received[2].action, "silent");
 }
 
@@ -116,7 +116,7 @@ TEST(GameEndpointTest, SplitAndCoalescedWritesKeepFramesWhole) {
 
   server.splitWrites(true);
   client.write(request(1, R"({"f":"a"})"));
-  EXPECT_EQ(decode(client.readFrame()).json, json(R"({"s":1,"f":"a","d":{}})"));
+  EXPECT_EQ(decode(client.readFrame()).json, parsedJson(R"({"s":1,"f":"a","d":{}})"));
   server.splitWrites(false);
 
   // The reply and the push go out in one write, in the order they were made.
@@ -128,7 +128,7 @@ TEST(GameEndpointTest, SplitAndCoalescedWritesKeepFramesWhole) {
   Decoded push = decode(client.readFrame());
   EXPECT_EQ(reply.tag, 2);
   EXPECT_EQ(push.tag, kPushTag);
-  EXPECT_EQ(push.json, json(R"({"s":1,"f":"news","d":{"n":1}})"));
+  EXPECT_EQ(push.json, parsedJson(R"({"s":1,"f":"news","d":{"n":1}})"));
 }
 
 TEST(GameEndpointTest, PushesAndKeepAlivesReachEveryClient) {
@@ -143,7 +143,7 @@ TEST(GameEndpointTest, PushesAndKeepAlivesReachEveryClient) {
     EXPECT_EQ(client->read(4), std::string("\x00\x00\x00\x04", 4));
     Decoded push = decode(client->readFrame());
     EXPECT_EQ(push.tag, 65468);
-    EXPECT_EQ(push.json, json(R"({"s":1,"f":"chat","d":{"text":"hi"}})"));
+    EXPECT_EQ(push.json, parsedJson(R"({"s":1,"f":"chat","d":{"text":"hi"}})"));
   }
 }
 

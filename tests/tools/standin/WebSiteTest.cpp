@@ -23,7 +23,7 @@ using standintest::toHex;
 using Got = standintest::HttpReply;
 
 // One GET on a connection of its own.
-Got get(const WebEndpoint& endpoint, const std::string& target) {
+Got webGet(const WebEndpoint& endpoint, const std::string& target) {
   return standintest::httpGet(endpoint.port(), target);
 }
 
@@ -41,17 +41,17 @@ TEST(WebSiteTest, ServesTheServerListEncipheredAndPlainForItsVersion) {
   serveServerList(web, "1.2.3", list);
   EXPECT_EQ(serverListPath("1.2.3", true), "/game/config/qy/servers.1.2.3.dat");
 
-  Got enciphered = get(web, "/game/config/qy/servers.1.2.3.dat");
+  Got enciphered = webGet(web, "/game/config/qy/servers.1.2.3.dat");
   EXPECT_EQ(enciphered.status, 200);
   EXPECT_EQ(enciphered.body, encipherList(boost::json::serialize(list)));
-  Got plain = get(web, "/game/config/qy/servers.1.2.3");
+  Got plain = webGet(web, "/game/config/qy/servers.1.2.3");
   EXPECT_EQ(plain.status, 200);
   EXPECT_EQ(boost::json::parse(plain.body), list);
-  EXPECT_EQ(get(web, "/game/config/qy/servers.9.dat").status, 404);
+  EXPECT_EQ(webGet(web, "/game/config/qy/servers.9.dat").status, 404);
 
   // A later call replaces the list.
   serveServerList(web, "1.2.3", boost::json::object{{"current", 3}});
-  EXPECT_EQ(get(web, "/game/config/qy/servers.1.2.3").body, R"({"current":3})");
+  EXPECT_EQ(webGet(web, "/game/config/qy/servers.1.2.3").body, R"({"current":3})");
 }
 
 TEST(WebSiteTest, PlayerListAnswersForTheDecodedQuery) {
@@ -64,7 +64,7 @@ TEST(WebSiteTest, PlayerListAnswersForTheDecodedQuery) {
     return boost::json::array{boost::json::object{{"id", 1}, {"sid", sid}}};
   });
 
-  Got got = get(web, "/api/game/userPlayers?sns=3&sid=a%20b%26c%2Bd+e%zz");
+  Got got = webGet(web, "/api/game/userPlayers?sns=3&sid=a%20b%26c%2Bd+e%zz");
   EXPECT_EQ(got.status, 200);
   EXPECT_EQ(got.body, encipherList(R"([{"id":1,"sid":"a b&c+d e%zz"}])"));
   {
@@ -76,7 +76,7 @@ TEST(WebSiteTest, PlayerListAnswersForTheDecodedQuery) {
   for (const char* target :
        {"/api/game/userPlayers?sns=3", "/api/game/userPlayers?sid=x", "/api/game/userPlayers"}) {
     SCOPED_TRACE(target);
-    EXPECT_EQ(get(web, target).status, 400);
+    EXPECT_EQ(webGet(web, target).status, 400);
   }
   std::lock_guard lock(mutex);
   EXPECT_EQ(asked.size(), 1u);
@@ -89,15 +89,15 @@ TEST(WebEndpointTest, HandlersSeeTheRequestAndScriptsReplaceThem) {
     for (const auto& [name, value] : request.query) body += "|" + name + "=" + value;
     return WebAnswer{.status = 201, .body = body};
   });
-  Got echoed = get(web, "/echo?a=1&&flag&b=x%3Dy&a=2&%41=%");
+  Got echoed = webGet(web, "/echo?a=1&&flag&b=x%3Dy&a=2&%41=%");
   EXPECT_EQ(echoed.status, 201);
   EXPECT_EQ(echoed.body, "/echo|a=1|flag=|b=x=y|a=2|A=%");
 
   web.handle("/throws", [](const WebRequest&) -> WebAnswer { throw std::runtime_error("no"); });
-  EXPECT_EQ(get(web, "/throws").status, 500);
+  EXPECT_EQ(webGet(web, "/throws").status, 500);
 
   web.answer("/echo", WebAnswer{.status = 500, .body = "down"});
-  Got scripted = get(web, "/echo?a=1");
+  Got scripted = webGet(web, "/echo?a=1");
   EXPECT_EQ(scripted.status, 500);
   EXPECT_EQ(scripted.body, "down");
 
@@ -124,7 +124,7 @@ TEST(WebEndpointTest, ListensOnAGivenPort) {
   ASSERT_TRUE(web) << "no free port could be taken";
   EXPECT_EQ(web->port(), port);
   web->answer("/x", WebAnswer{.body = "here"});
-  EXPECT_EQ(get(*web, "/x").body, "here");
+  EXPECT_EQ(webGet(*web, "/x").body, "here");
 }
 
 }  // namespace
