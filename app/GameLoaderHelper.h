@@ -115,7 +115,7 @@ class GameLoaderHelper : public gameui::ResourceRequest {
   // isError on this helper and every parallel helper.
   void error();
   void checkParallelHelpers();
-  std::string description() const;
+  std::string description() const override;
 
   // ---- The transfer, for the manager ----
   // Whether the transfer ended with a 2xx status and its file in place.

@@ -11,6 +11,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(vx_flags INTERFACE -Wno-subobject-linkage)
   endif()
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The engine's initialisers and setters take their base's names with other
+  # parameters by design (`initWithTarget` of the call actions); GCC's -Wall
+  # does not warn of it either.
+  target_compile_options(vx_flags INTERFACE -Wno-overloaded-virtual)
+endif()
 if(VX_WERROR)
   target_compile_options(vx_flags INTERFACE -Werror)
 endif()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target for a short time
-# (FUZZ_SECONDS, default 10) on a copy of its seed inputs. Exit code 0 only
-# when no target found a crash, a leak or undefined behaviour.
+# Builds the fuzz targets of a preset (FUZZ_PRESET: `fuzz`, the default, or
+# `asan`, whose tree CI has already built for its tests) and runs every fuzz
+# target for a short time (FUZZ_SECONDS, default 10) on a copy of its seed
+# inputs. Exit code 0 only when no target found a crash, a leak or undefined
+# behaviour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_targets
+preset=${FUZZ_PRESET:-fuzz}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target fuzz_targets
 # Leaks inside system libraries, which are not ours to free, are listed in
 # tests/lsan.supp, as for the sanitizer test run.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -47,7 +50,7 @@ fuzz_one() {
 }
 status=0
 running=0
-for exe in build/fuzz/tests/fuzz/fuzz_*; do
+for exe in build/"$preset"/tests/fuzz/fuzz_*; do
   if ((running >= jobs)); then
     wait -n || status=1
     running=$((running - 1))

@@ -31,7 +31,7 @@ class RuleButton : public VxSimpleButton, public InfoAlertDelegate {
 
   const std::optional<std::string>& name() const { return name_; }
   void setName(const std::optional<std::string>& name) { name_ = name; }
-  _vxColor3B color() const { return color_; }
+  _vxColor3B color() const override { return color_; }
   void setColor(_vxColor3B color) { color_ = color; }
   std::int32_t size() const { return size_; }
   void setSize(std::int32_t size) { size_ = size; }

@@ -16,8 +16,8 @@ namespace {
 void consume(unsigned char* buffer, std::size_t length) {
   unsigned sum = 0;
   for (std::size_t i = 0; i < length; ++i) sum += buffer[i];
-  static volatile unsigned sink;
-  sink = sum;
+  volatile unsigned sink = sum;  // keeps the reads
+  (void)sink;
   std::free(buffer);
 }
 

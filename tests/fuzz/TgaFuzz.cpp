@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes == 0 || bytes > kVxMaxTGAPixelBytes) std::abort();
     unsigned sum = 0;
     for (std::size_t i = 0; i < bytes; ++i) sum += tga->pixels[i];  // out of bounds shows under ASan
-    static volatile unsigned sink;
-    sink = sum;
+    volatile unsigned sink = sum;  // keeps the reads
+    (void)sink;
   }
   vxFreeTGAImage(tga);
   return 0;

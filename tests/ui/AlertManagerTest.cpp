@@ -192,7 +192,7 @@ TEST_F(AlertManagerTest, RewardEntriesGiveTheseLines) {
   manager()->showReceiveItemWithArray(entries);
   ASSERT_EQ(chat_->posts.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(chat_->posts[i], (platform::Value(platform::List{platform::List{"6", expected[i], ""}})));
+    EXPECT_EQ(chat_->posts[i], (platform::Value(platform::List{platform::Value(platform::List{"6", expected[i], ""})})));
   }
   chat_->posts.clear();
   manager()->showReceiveItemWithArray({});
@@ -221,7 +221,7 @@ TEST_F(AlertManagerTest, ReceivedItemsWithoutANameAreLeftOutAndTheOthersStillSho
   manager()->showReceiveItem(items);
   const auto line = [](const std::string& name, const std::string& colour, long long count) {
     return platform::Value(platform::List{
-        platform::List{"6", gameui::localizedFormat("alert_get_info", {name, colour, count})}});
+        platform::Value(platform::List{"6", gameui::localizedFormat("alert_get_info", {name, colour, count})})});
   };
   ASSERT_EQ(chat_->posts.size(), 2u);
   EXPECT_EQ(chat_->posts[0], line("Sword", "00ff00", 5));

@@ -292,7 +292,9 @@ TEST_F(OlderNamesTest, MenuItemFromFormsMakeTheItemsOfTheWithForms) {
     Ref<VxMenuItem> current = c.current();
     ASSERT_TRUE(older) << c.name;
     ASSERT_TRUE(current) << c.name;
-    EXPECT_EQ(typeid(*older), typeid(*current)) << c.name;
+    const VxMenuItem& olderItem = *older;
+    const VxMenuItem& currentItem = *current;
+    EXPECT_EQ(typeid(olderItem), typeid(currentItem)) << c.name;
     EXPECT_EQ(older->contentSize(), current->contentSize()) << c.name;
     EXPECT_GT(older->contentSize().width, 0) << c.name;
     if (auto* images = dynamic_cast<VxMenuItemSprite*>(older.get())) {

@@ -73,7 +73,8 @@ TEST_F(VxNodeMakerTest, NodeMakesTheReceivingClassThatRunsDrawsAndLeaves) {
     SCOPED_TRACE(c.name);
     Ref<VxNode> made = c.make();
     ASSERT_TRUE(made);
-    EXPECT_EQ(typeid(*made), c.type) << "made a " << made->className();
+    const VxNode& madeNode = *made;
+    EXPECT_EQ(typeid(madeNode), c.type) << "made a " << made->className();
     EXPECT_EQ(made->tag(), kVxNoTag);
     EXPECT_EQ(made->parent(), nullptr);
 

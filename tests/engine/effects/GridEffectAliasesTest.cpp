@@ -169,10 +169,12 @@ TEST_F(GridEffectAliasesTest, EachOlderFormForwardsToItsCurrentOperation) {
     Ref<VxGridAction> alias = k.alias();
     Ref<VxGridAction> current = k.current();
     ASSERT_TRUE(alias && current);
-    EXPECT_EQ(typeid(*alias), typeid(*current));
+    const VxGridAction& aliasAction = *alias;
+    const VxGridAction& currentAction = *current;
+    EXPECT_EQ(typeid(aliasAction), typeid(currentAction));
     EXPECT_EQ(alias->duration(), current->duration());
     EXPECT_EQ(alias->gridSize(), current->gridSize());
-    if (typeid(*alias) == typeid(VxGridAction)) continue;  // no grid of its own to compare
+    if (typeid(aliasAction) == typeid(VxGridAction)) continue;  // no grid of its own to compare
     const std::vector<float> aliasShape = shapeOf(alias.get());
     EXPECT_FALSE(aliasShape.empty());
     EXPECT_EQ(aliasShape, shapeOf(current.get()));

@@ -197,7 +197,8 @@ TEST_F(VxMenuItemTest, ImageItemFromSpritesIsAnImageItemThatCallsBackWithItself)
   Ref<VxMenuItemImage> withTarget =
       VxMenuItemImage::itemWithNormalSprite(normal, selected, disabled, target.get(), VX_SEL(Target::pressed));
   ASSERT_TRUE(withTarget);
-  EXPECT_EQ(typeid(*withTarget), typeid(VxMenuItemImage));
+  const VxMenuItem& withTargetItem = *withTarget;
+  EXPECT_EQ(typeid(withTargetItem), typeid(VxMenuItemImage));
   EXPECT_EQ(withTarget->normalImage(), normal.get());
   EXPECT_EQ(withTarget->selectedImage(), selected.get());
   EXPECT_EQ(withTarget->disabledImage(), disabled.get());

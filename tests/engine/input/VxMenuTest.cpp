@@ -356,7 +356,8 @@ TEST_F(VxMenuTest, MenuExFromItemsIsAMenuExOfTheItemsBeforeTheFirstMissingOne) {
   auto second = LoggingItem::make("second", &log_, {40, 40});
   Ref<VxMenuEx> menu = VxMenuEx::menuWithItems({first, nullptr, second});
   ASSERT_TRUE(menu);
-  EXPECT_EQ(typeid(*menu), typeid(VxMenuEx));
+  const VxMenu& madeMenu = *menu;
+  EXPECT_EQ(typeid(madeMenu), typeid(VxMenuEx));
   ASSERT_TRUE(menu->children());
   EXPECT_EQ(menu->children()->count(), 1u);
   EXPECT_EQ(first->parent(), menu.get());

@@ -25,7 +25,8 @@ TEST_F(VxSpriteNodeMakerTest, NodeMakesAnEmptySpriteThatTakesATextureLater) {
 
   Ref<VxSprite> sprite = VxSprite::node();
   ASSERT_TRUE(sprite);
-  EXPECT_EQ(typeid(*sprite), typeid(VxSprite));
+  const VxSprite& madeSprite = *sprite;
+  EXPECT_EQ(typeid(madeSprite), typeid(VxSprite));
   EXPECT_EQ(sprite->texture(), nullptr);
   EXPECT_EQ(sprite->textureRect(), CGRectZero);
   EXPECT_EQ(sprite->contentSize(), CGSizeZero);

@@ -57,8 +57,8 @@ class VxGLProgramTest : public ::testing::Test {
 TEST_F(VxGLProgramTest, LeadingDirectivesOfASourceGoBeforeTheHeader) {
   const char* fragments[] = {
       "#extension GL_OES_standard_derivatives : enable\nvoid main() { gl_FragColor = vec4(fwidth(1.0)); }\n",
-      "#version 100\n// derivatives\n#extension GL_OES_standard_derivatives : enable\n"
-      "void main() { gl_FragColor = vec4(fwidth(1.0)); }\n",
+      ("#version 100\n// derivatives\n#extension GL_OES_standard_derivatives : enable\n"
+       "void main() { gl_FragColor = vec4(fwidth(1.0)); }\n"),
       // A conditional around code is not split from it.
       "#ifdef GL_ES\nprecision lowp float;\n#endif\nvoid main() { gl_FragColor = VX_Time; }\n",
   };

@@ -217,7 +217,8 @@ TEST_F(VxTMXLayerTest, LayerMakerMakesTheNamedSubclassThroughItsInitialiser) {
   Ref<WorldLayer> layer = VxTMXLayer::layerWithTilesetInfo<WorldLayer>(tileset(), layerInfo, mapInfo);
   ASSERT_TRUE(layer);
   layerInfo->setOwnTiles(false);
-  EXPECT_EQ(typeid(*layer), typeid(WorldLayer));
+  const VxTMXLayer& madeLayer = *layer;
+  EXPECT_EQ(typeid(madeLayer), typeid(WorldLayer));
   EXPECT_EQ(layer->inits, 1);
   EXPECT_EQ(layer->layerName(), "world");
   layer->setupTiles();

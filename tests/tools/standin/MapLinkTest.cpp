@@ -82,15 +82,15 @@ TEST_F(StandinMapLinkTest, TwoClientsSeeEachOthersWalks) {
   const std::int64_t b = enter(second, "b", "乙");
   EXPECT_EQ(pushed(first, "mapChange"),
             (object{{"mid", 1},
-                    {"enters", array{array{b, "乙", 1, 3, 0, 0, "{20, 17}", 0, ""}}},
+                    {"enters", array{value(array{b, "乙", 1, 3, 0, 0, "{20, 17}", 0, ""})}},
                     {"leaves", array{}},
                     {"moves", array{}},
                     {"up", array{}}}));
 
   EXPECT_EQ(ask(first, "move", object{{"pos", "{20, 15}"}})["s"], 1);
-  EXPECT_EQ(pushed(second, "mapChange")["moves"], (array{array{a, "{20, 15}"}}));
+  EXPECT_EQ(pushed(second, "mapChange")["moves"], (array{value(array{a, "{20, 15}"})}));
   EXPECT_EQ(ask(second, "move", object{{"pos", "{22, 16}"}})["s"], 1);
-  EXPECT_EQ(pushed(first, "mapChange")["moves"], (array{array{b, "{22, 16}"}}));
+  EXPECT_EQ(pushed(first, "mapChange")["moves"], (array{value(array{b, "{22, 16}"})}));
 
   // A walk into the town wall is refused with a text and told to nobody.
   object refused = ask(second, "move", object{{"pos", "{0, 0}"}});
@@ -98,16 +98,16 @@ TEST_F(StandinMapLinkTest, TwoClientsSeeEachOthersWalks) {
   EXPECT_TRUE(refused["m"].is_string());
   object listed = ask(first, "mapPlayers");
   EXPECT_EQ(listed["s"], 1);
-  EXPECT_EQ(listed["d"], (array{array{b, "乙", 1, 3, 0, 0, "{22, 16}", 0, ""}}));
-  EXPECT_EQ(ask(second, "mapPlayers")["d"], (array{array{a, "甲", 1, 3, 0, 0, "{20, 15}", 0, ""}}));
+  EXPECT_EQ(listed["d"], (array{value(array{b, "乙", 1, 3, 0, 0, "{22, 16}", 0, ""})}));
+  EXPECT_EQ(ask(second, "mapPlayers")["d"], (array{value(array{a, "甲", 1, 3, 0, 0, "{20, 15}", 0, ""})}));
 
   // The stand-in's own player enters; both are told.
   {
     standin::SimulatedPlayers simulated(servers_.world(), 1, 1, 5);
     simulated.turn();
     const array entry = standin::World::entryOf(simulated.players().at(0));
-    EXPECT_EQ(pushed(first, "mapChange")["enters"], array{entry});
-    EXPECT_EQ(pushed(second, "mapChange")["enters"], array{entry});
+    EXPECT_EQ(pushed(first, "mapChange")["enters"], array{value(entry)});
+    EXPECT_EQ(pushed(second, "mapChange")["enters"], array{value(entry)});
   }
   const value leaving = array{standin::SimulatedPlayers::kFirstId};
   EXPECT_EQ(pushed(first, "mapChange")["leaves"], leaving);

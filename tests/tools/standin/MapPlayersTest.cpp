@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,12 @@ std::map<std::int64_t, MapGrid> grids() {
   return maps;
 }
 
-object push(std::int64_t mid, array enters, array leaves, array moves, array up) {
-  return object{{"mid", mid}, {"enters", enters}, {"leaves", leaves}, {"moves", moves}, {"up", up}};
+// The lists are taken as lists of values: an array written as the one entry
+// of a braced array would be read by some compilers as a copy of that entry.
+using Entries = std::initializer_list<value>;
+object push(std::int64_t mid, Entries enters, Entries leaves, Entries moves, Entries up) {
+  const auto list = [](Entries entries) { return array(entries.begin(), entries.end()); };
+  return object{{"mid", mid}, {"enters", list(enters)}, {"leaves", list(leaves)}, {"moves", list(moves)}, {"up", list(up)}};
 }
 
 class StandinMapPlayersTest : public ::testing::Test, public standintest::WorldBench {
@@ -138,7 +143,7 @@ TEST_F(StandinMapPlayersTest, AnEntryIsNineValuesReadFromTheStoredRecord) {
       record = original;
       c.edit(record["player"].as_object(), record);
     }));
-    EXPECT_EQ(listOn(2), array{c.entry}) << c.what;
+    EXPECT_EQ(listOn(2), array{value(c.entry)}) << c.what;
   }
 }
 
