@@ -5,12 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
-# Under CI (CI=true) the sources are compiled eight to an object (a unity
-# build), about three times faster from cold; otherwise each file keeps its
-# own object, so that a file missing an include of its own still fails to
-# compile and an edit recompiles only that file.
+# Under CI (CI=true) the sources are compiled up to 32 to an object (a unity
+# build), several times faster from cold; otherwise each file keeps its own
+# object, so that a file missing an include of its own still fails to compile
+# and an edit recompiles only that file.
 unity=OFF
 if [[ "${CI:-}" == true ]]; then unity=ON; fi
-cmake --preset ci -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
+cmake --preset ci -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
