@@ -18,6 +18,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLContext.h"
 #include "platform/image/PngCodec.h"
+#include "platform/math/MatrixStack.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
@@ -76,6 +77,20 @@ class SpriteFixture : public HeadlessDirector {
   // A w x h-point view in 2D projection at content scale 1, drawn into the
   // shared context.
   void attachView(int w, int h) { HeadlessDirector::attachView(static_cast<float>(w), static_cast<float>(h)); }
+
+  // Draws the scene once over a background of the given colour; answers the
+  // draws it took and leaves its pixels in pixels_.
+  unsigned drawCountedScene(VxNode* scene, float r = 0, float g = 0, float b = 0) {
+    clearScreen(r, g, b, 1);
+    vxDrawCallCount = 0;
+    vxMatrixMode(kVxGLModelView);
+    vxMatrixPush();
+    scene->visit();
+    vxMatrixPop();
+    const unsigned draws = vxDrawCallCount;
+    readScreen();
+    return draws;
+  }
 
   ScopedHome home_;
   std::filesystem::path previousBundle_;

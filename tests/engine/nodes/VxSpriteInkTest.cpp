@@ -28,17 +28,7 @@ class VxSpriteInkTest : public vxtest::SpriteFixture {
 
   // Draws the scene over a blue background; answers the draws it took and
   // leaves its pixels in pixels_.
-  unsigned drawScene(VxNode* scene) {
-    clearScreen(0.1f, 0.2f, 0.7f, 1);
-    vxDrawCallCount = 0;
-    vxMatrixMode(kVxGLModelView);
-    vxMatrixPush();
-    scene->visit();
-    vxMatrixPop();
-    const unsigned draws = vxDrawCallCount;
-    readScreen();
-    return draws;
-  }
+  unsigned drawScene(VxNode* scene) { return drawCountedScene(scene, 0.1f, 0.2f, 0.7f); }
 
   // A 40 x 30 picture, zero but for the texels in [x0, x1) x [y0, y1) (rows
   // top first), which get colours that change from texel to texel, some

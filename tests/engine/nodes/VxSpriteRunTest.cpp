@@ -28,17 +28,7 @@ class VxSpriteRunTest : public vxtest::SpriteFixture {
 
   // Draws the scene once; answers the draws it took and leaves its pixels in
   // pixels_.
-  unsigned drawScene(VxNode* scene) {
-    clearScreen(0, 0, 0, 1);
-    vxDrawCallCount = 0;
-    vxMatrixMode(kVxGLModelView);
-    vxMatrixPush();
-    scene->visit();
-    vxMatrixPop();
-    const unsigned draws = vxDrawCallCount;
-    readScreen();
-    return draws;
-  }
+  unsigned drawScene(VxNode* scene) { return drawCountedScene(scene); }
 
   // A 4 x 4 picture with a different colour in each pixel, some of them
   // partly transparent.
