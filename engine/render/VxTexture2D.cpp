@@ -265,9 +265,15 @@ bool VxTexture2D::initWithCGImage(const platform::DecodedImage* image, vxResolut
   // it has alpha; opaque pictures get alpha 255.
   auto bitmap = platform::drawImageInBitmap(*image, static_cast<int>(width), static_cast<int>(height));
   if (!bitmap) return false;
+  // A zero texel samples as nothing only in a format that keeps alpha (RGB565
+  // and RGB888 make it opaque black).
+  const bool keepsAlpha = pixelFormat == kVxPixelRGBA8888 || pixelFormat == kVxPixelA8 ||
+                          pixelFormat == kVxPixelAI88 || pixelFormat == kVxPixelRGBA4444 ||
+                          pixelFormat == kVxPixelRGB5A1;
   const std::optional<InkBox> ink =
-      hasAlpha ? texture2DInkBox(bitmap->rgba, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))
-               : std::nullopt;
+      hasAlpha && keepsAlpha
+          ? texture2DInkBox(bitmap->rgba, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))
+          : std::nullopt;
 
   std::vector<std::uint8_t> pixels = convertPixels(bitmap->rgba, pixelFormat);
   if (pixels.empty()) {

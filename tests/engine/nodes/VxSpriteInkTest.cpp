@@ -133,3 +133,22 @@ TEST_F(VxSpriteInkTest, EmptyPicturesDrawNothingUnlessTheBlendUsesTheZeros) {
 }
 
 }  // namespace
+
+TEST_F(VxSpriteInkTest, OnlyAFormatThatKeepsAlphaKnowsItsInk) {
+  // In RGB565 or RGB888 a zero texel is opaque black, so nothing of the
+  // picture may be left out of a draw.
+  struct Case {
+    vxTexture2DPixelFormat format;
+    bool knowsInk;
+  };
+  const Case cases[] = {{kVxPixelRGBA8888, true}, {kVxPixelRGBA4444, true}, {kVxPixelRGB5A1, true},
+                        {kVxPixelRGB565, false},  {kVxPixelRGB888, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    VxTexture2D::setDefaultAlphaPixelFormat(c.format);
+    Ref<VxTexture2D> texture = picture(9, 6, 27, 21);
+    VxTexture2D::setDefaultAlphaPixelFormat(kVxPixelRGBA8888);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->inkBox() != nullptr, c.knowsInk);
+  }
+}
