@@ -59,10 +59,10 @@ bool spriteQuadIsFlat(const _vxV3F_C4B_T2F_Quad& quad) {
 // How much of a sprite's quad can change pixels.
 enum class SpriteInk { Whole, Cut, None };
 
-// The program sprites draw with unless given another.
+// The program sprites draw with unless given another (or one built from the
+// same sources).
 bool isPlainSpriteProgram(const VxGLProgram* program) {
-  static const std::string key = kVxShader_PositionTextureColor;
-  return program && program == VxShaderCache::sharedShaderCache()->programForKey(key).get();
+  return program && program->fragmentIsColourTimesTexel();
 }
 
 // Whether a texel of zeros leaves the pixel under it as it was: with the

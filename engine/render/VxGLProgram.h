@@ -89,6 +89,12 @@ class VxGLProgram : public platform::Object {
   // Whether setUniformsForBuiltins sends values that change from one draw to
   // the next (time, random), so that draws of the program cannot be merged.
   bool changesUniformsPerDraw() const { return usesTime_ || usesRandom_; }
+  // Whether the program's fragment is the vertex colour times the texel, as
+  // the built-in kVxShader_PositionTextureColor's is: set by the shader cache
+  // when it builds that program, false for any other. A flag, so that draws
+  // can ask it without a lookup.
+  bool fragmentIsColourTimesTexel() const { return colourTimesTexel_; }
+  void setFragmentIsColourTimesTexel(bool is) { colourTimesTexel_ = is; }
 
   // The info logs; nothing when empty (the shader logs are gone after link).
   std::optional<std::string> vertexShaderLog() const;
@@ -128,4 +134,5 @@ class VxGLProgram : public platform::Object {
   bool usesMVP_ = false;
   bool usesMV_ = false;
   bool usesRandom_ = false;
+  bool colourTimesTexel_ = false;
 };

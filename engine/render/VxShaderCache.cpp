@@ -30,11 +30,15 @@ struct BuiltinProgram {
   };
   Attribute attributes[3];
   int attributeCount;
+  // The fragment is the vertex colour times the texel.
+  bool colourTimesTexel = false;
 };
 
 const BuiltinProgram kBuiltinPrograms[] = {
     {kVxShader_PositionTextureColor, &vxPositionTextureColor_vert, &vxPositionTextureColor_frag,
-     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}}, 3},
+     {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}},
+     3,
+     true},
     {kVxShader_PositionTextureColorAlphaTest, &vxPositionTextureColor_vert, &vxPositionTextureColorAlphaTest_frag,
      {{"a_position", kVxAttribPosition}, {"a_color", kVxAttribColor}, {"a_texCoord", kVxAttribTexCoord}}, 3},
     {kVxShader_PositionColor, &vxPositionColor_vert, &vxPositionColor_frag,
@@ -88,6 +92,7 @@ void VxShaderCache::loadDefaultShaders() {
     }
     if (!program->link()) continue;
     program->updateUniforms();
+    program->setFragmentIsColourTimesTexel(builtin.colourTimesTexel);
     addProgram(program, builtin.key);
   }
 }

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/core/VxScene.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxGLProgram.h"
 #include "engine/render/VxTexture2D.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/math/MatrixStack.h"
@@ -130,6 +132,38 @@ TEST_F(VxSpriteInkTest, EmptyPicturesDrawNothingUnlessTheBlendUsesTheZeros) {
   const vxtest::Rgba multiplied = at(32, 32);
   EXPECT_EQ(multiplied.r + multiplied.g + multiplied.b, 0) << "the zeros multiplied into the background";
   EXPECT_EQ(at(2, 2), background) << "outside the quad";
+}
+
+// The cut holds only for a program whose fragment is the vertex colour times
+// the texel: a sprite given another program (here one that paints its whole
+// quad, whatever the texels) draws its whole quad, margin included.
+TEST_F(VxSpriteInkTest, ASpriteWithAnotherProgramIsNotCutToTheInk) {
+  const Ref<VxTexture2D> inked = picture(17, 11, 18, 12);
+  ASSERT_TRUE(inked);
+  ASSERT_NE(inked->inkBox(), nullptr);
+  auto paint = VxGLProgram::programWithVertexShaderByteArray(R"(
+attribute vec4 a_position;
+void main() { gl_Position = VX_MVPMatrix * a_position; }
+)",
+                                                             R"(
+precision lowp float;
+void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }
+)");
+  ASSERT_TRUE(paint);
+  paint->addAttribute("a_position", kVxAttribPosition);
+  ASSERT_TRUE(paint->link());
+  paint->updateUniforms();
+  EXPECT_FALSE(paint->fragmentIsColourTimesTexel());
+  auto scene = VxScene::node();
+  auto sprite = VxSprite::spriteWithTexture(inked);
+  sprite->setPosition(CGPoint{32, 32});
+  sprite->setShaderProgram(paint);
+  scene->addChild(sprite);
+  EXPECT_EQ(drawScene(scene.get()), 1u);
+  // The quad spans x 12..52, y 17..47; its corners are far from the ink.
+  for (const auto& [x, y] : {std::pair{14, 19}, std::pair{50, 45}, std::pair{32, 32}}) {
+    EXPECT_EQ(at(x, y), (vxtest::Rgba{255, 0, 0, 255})) << x << ", " << y;
+  }
 }
 
 }  // namespace

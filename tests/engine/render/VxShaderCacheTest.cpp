@@ -94,6 +94,8 @@ TEST_F(VxShaderCacheTest, AllBuiltinProgramsLinkWithTheirAttributesAtTheFixedInd
       const GLint texCoord = glGetAttribLocation(program->program(), name);
       EXPECT_TRUE(texCoord == -1 || texCoord == static_cast<GLint>(kVxAttribTexCoord)) << name;
     }
+    // Only the plain textured program says its fragment is colour times texel.
+    EXPECT_EQ(program->fragmentIsColourTimesTexel(), std::string(key) == kVxShader_PositionTextureColor);
   }
   EXPECT_EQ(cache->programForKey("NoSuchProgram"), nullptr);
 }
