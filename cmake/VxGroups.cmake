@@ -82,6 +82,13 @@ function(vx_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support vx_test_main GTest::gmock GTest::gtest vx_flags)
+  # The tests' own sources are most of what the tree compiles, and their
+  # time goes into the libraries they drive: optimising them (the more so
+  # under the sanitizers) costs two to four times the compile and saves next
+  # to nothing when they run. The flag comes after the build type's.
+  if(VX_TEST_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE ${VX_TEST_OPTIMIZATION})
+  endif()
   set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
   if(VX_TEST_PER_CASE)
     gtest_discover_tests(${name}
