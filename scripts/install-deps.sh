@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build pkg-config ccache g++
+  cmake ninja-build pkg-config ccache g++ lld
   # GL: EGL and GLES2 headers, Mesa's software renderer for headless rendering
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # window, input; a virtual display for the window-mode smoke test
