@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the `ci` preset (optimised, assertions on,
-# warnings as errors) and runs every test. Exit code 0 only when all pass.
+# Installs what is missing, builds the `asan` preset (clang-16 with
+# AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors) and
+# runs every test under both. Exit code 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -11,6 +12,6 @@ jobs=$(nproc)
 # and an edit recompiles only that file.
 unity=OFF
 if [[ "${CI:-}" == true ]]; then unity=ON; fi
-cmake --preset ci -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 >/dev/null
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+cmake --preset asan -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
