@@ -1,5 +1,8 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/PendingDispatch.h"
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -7,6 +10,12 @@
 #include <thread>
 
 namespace platform {
+namespace {
+
+// Tasks queued on any queue and not yet finished.
+std::atomic<std::size_t> queuedTasksInProcess{0};
+
+}  // namespace
 
 // Everything the worker touches lives here, so that a worker detached by a
 // queue destroyed on it can finish without the queue object.
@@ -17,6 +26,10 @@ struct DispatchQueue::State {
   bool stopping = false;
   std::thread worker;
   std::thread::id workerId;
+
+  // Tasks that never ran (queued after the queue began to stop without a
+  // worker) stop counting with the state.
+  ~State() { queuedTasksInProcess -= tasks.size(); }
 
   static void work(const std::shared_ptr<State>& self) {
     for (;;) {
@@ -31,6 +44,8 @@ struct DispatchQueue::State {
       // Runs and is destroyed outside the lock: its captures may hold the last
       // reference to the queue, whose destructor takes the lock.
       task();
+      task = nullptr;
+      --queuedTasksInProcess;
     }
   }
 };
@@ -60,6 +75,8 @@ DispatchQueue& DispatchQueue::global() {
   return *queue;
 }
 
+std::size_t pendingDispatchTasks() { return queuedTasksInProcess.load(); }
+
 const std::string& DispatchQueue::label() const { return label_; }
 
 bool DispatchQueue::isQueueThread() const {
@@ -72,6 +89,7 @@ void DispatchQueue::async(Task task) {
   {
     std::lock_guard lock(state_->mutex);
     state_->tasks.push_back(std::move(task));
+    ++queuedTasksInProcess;
     if (!state_->worker.joinable() && !state_->stopping) {
       state_->worker = std::thread(&State::work, state_);
       state_->workerId = state_->worker.get_id();

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -17,6 +18,7 @@
 
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Strings.h"
+#include "platform/net/ActiveHttp.h"
 
 namespace platform {
 
@@ -87,6 +89,9 @@ bool isRedirect(const HttpResponse& response) {
   return response.status >= 300 && response.status < 400 && response.status != 304 &&
          response.header("Location") != nullptr;
 }
+
+// Requests of every client of the process that are still active.
+std::atomic<std::size_t> activeRequestsInProcess{0};
 
 }  // namespace
 
@@ -203,6 +208,7 @@ Ref<HttpRequest> HttpMulti::start(const HttpRequestOptions& options, HttpHandler
   t.maxBody = std::max<std::int64_t>(0, options.maxBodyBytes);
   request->multi_ = this;
   requests_.push_back(request.get());
+  ++activeRequestsInProcess;
 
   auto refuse = [&](HttpErrorKind kind, std::string message) {
     if (t.easy) curl_easy_cleanup(t.easy);
@@ -540,7 +546,7 @@ void HttpMulti::detach(HttpRequest* request) {
   curl_slist_free_all(t.headerList);
   t.headerList = nullptr;
   Bytes().swap(t.pending);
-  std::erase(requests_, request);
+  activeRequestsInProcess -= std::erase(requests_, request);
   request->multi_ = nullptr;
   // Released last: the handlers may hold the last reference to this request,
   // or to others.
@@ -590,6 +596,8 @@ std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>
 }
 
 std::size_t HttpClient::activeCount() const { return multi_->activeCount(); }
+
+std::size_t activeHttpRequests() { return activeRequestsInProcess.load(); }
 
 HttpHandlers wholeAnswerHandlers(std::function<void(int status, std::string body)> done) {
   struct Answer {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/PendingDispatch.h"
 
 namespace {
 
@@ -203,6 +204,31 @@ TEST(DispatchQueueTest, QueueHeldOnlyByItsWorkIsDestroyedOnItsWorkerWithoutDeadl
   // work still runs after that.
   ASSERT_TRUE(eventually([&] { return laterRan.load(); }));
   EXPECT_EQ(Object::liveCount<DispatchQueue>(), before);
+}
+
+TEST(DispatchQueueTest, PendingWorkOfEveryQueueCountsUntilItHasRunAndPostedItsResult) {
+  // Other tests' queues are idle by now: the count starts from nothing here.
+  ASSERT_TRUE(eventually([] { return platform::pendingDispatchTasks() == 0; }));
+  auto first = make<DispatchQueue>("test.pending.first");
+  auto second = make<DispatchQueue>("test.pending.second");
+  RunLoop loop;
+  Gate gate;
+  std::atomic<bool> running{false};
+  int delivered = 0;
+  first->async([&] {
+    running = true;
+    gate.wait();
+  });
+  first->async<int>([] { return 7; }, [&](int value) { delivered = value; }, loop);
+  second->async([] {});
+  ASSERT_TRUE(eventually([&] { return running.load(); }));
+  // The running task and the one queued behind it still count.
+  ASSERT_TRUE(eventually([] { return platform::pendingDispatchTasks() == 2; }));
+  gate.open();
+  ASSERT_TRUE(eventually([] { return platform::pendingDispatchTasks() == 0; }));
+  // The result was on the loop before its work stopped counting.
+  loop.runOnce();
+  EXPECT_EQ(delivered, 7);
 }
 
 TEST(DispatchQueueTest, NeverUsedQueueIsDestroyedCleanly) {

@@ -15,6 +15,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/ActiveHttp.h"
 #include "tests/support/TempDir.h"
 #include "tools/standin/WebEndpoint.h"
 
@@ -519,15 +520,24 @@ TEST_F(HttpClientTest, RequestsRunAtOnceAndEndIndependently) {
   server_.answer("/one", WebAnswer{.body = "one"});
   server_.answer("/two", WebAnswer{.status = 404, .body = "two"});
   Recording slow, one, two, failing;
+  const std::size_t inProcess = activeHttpRequests();
   auto slowRequest = fetch("/slow", slow);
   auto oneRequest = fetch("/one", one);
   auto twoRequest = fetch("/two", two);
   auto failingRequest = fetch("http://127.0.0.1:" + std::to_string(closedPort()) + "/", failing);
   EXPECT_EQ(client_->activeCount(), 4u);
+  // Every client of the process counts in the process's total.
+  HttpClient otherClient(loop_);
+  Recording other;
+  HttpRequestOptions otherOptions;
+  otherOptions.url = server_.url("/one");
+  auto otherRequest = otherClient.get(otherOptions, other.handlers());
+  EXPECT_EQ(activeHttpRequests(), inProcess + 5);
 
-  ASSERT_TRUE(runUntil([&] { return one.ended() && two.ended() && failing.ended(); }));
+  ASSERT_TRUE(runUntil([&] { return one.ended() && two.ended() && failing.ended() && other.ended(); }));
   EXPECT_FALSE(slow.ended());
   EXPECT_EQ(client_->activeCount(), 1u);
+  EXPECT_EQ(activeHttpRequests(), inProcess + 1);
   EXPECT_EQ(one.body, "one");
   EXPECT_EQ(two.body, "two");
   EXPECT_EQ(two.response.status, 404);
@@ -538,6 +548,7 @@ TEST_F(HttpClientTest, RequestsRunAtOnceAndEndIndependently) {
   EXPECT_EQ(slow.shape.back(), 'F');
   EXPECT_EQ(slow.body, slowBody);
   EXPECT_EQ(client_->activeCount(), 0u);
+  EXPECT_EQ(activeHttpRequests(), inProcess);
 }
 
 TEST(HttpWholeAnswerTest, HandlersReportTheStatusAndTheBodyOnceOrAFailure) {
