@@ -14,9 +14,9 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
-#include "platform/image/PngCodec.h"
 #include "tests/engine/input/MenuFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPng.h"
 
 namespace {
 
@@ -88,9 +88,8 @@ class VxSimpleButtonTest : public vxtest::MenuFixture {
   }
 
   void writeImage(const std::string& name, int w, int h) {
-    std::filesystem::create_directories((home_.path() / name).parent_path());
     const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
-    ASSERT_TRUE(platform::writePng(home_.path() / name, rgba.data(), w, h, static_cast<std::size_t>(w) * 4));
+    ASSERT_TRUE(vxtest::writeTestPng(home_.path() / name, rgba.data(), w, h, static_cast<std::size_t>(w) * 4));
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxNode.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
@@ -21,6 +22,7 @@
 #include "platform/math/MatrixStack.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPng.h"
 #include "tests/support/engine/HeadlessDirector.h"
 
 namespace vxtest {
@@ -61,10 +63,10 @@ class SpriteFixture : public HeadlessDirector {
                                         CGSize{static_cast<float>(w), static_cast<float>(h)});
   }
 
-  // Writes a PNG of w x h RGBA pixels (rows top first) into the bundle.
+  // Writes a PNG of w x h RGBA pixels (rows top first) into the bundle
+  // (encoded once per process for each distinct picture: TestPng.h).
   void writePng(const std::string& name, int w, int h, const std::vector<std::uint8_t>& rgba) {
-    std::filesystem::create_directories((home_.path() / name).parent_path());
-    ASSERT_TRUE(platform::writePng(home_.path() / name, rgba.data(), w, h, static_cast<std::size_t>(w) * 4));
+    ASSERT_TRUE(writeTestPng(home_.path() / name, rgba.data(), w, h, static_cast<std::size_t>(w) * 4));
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   }
 
