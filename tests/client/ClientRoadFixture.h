@@ -25,10 +25,12 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/PendingDispatch.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
+#include "platform/net/ActiveHttp.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
@@ -157,17 +159,19 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     director_->drawScene();
   }
 
-  // Turns of the run loop (for the sockets, in real time) and steps of the
-  // virtual clock until `done`; false after `bound` seconds of real time,
-  // with what the road was waiting on printed. No virtual time passes while
-  // the link is opening a connection or owes a reply: the stand-in answers
-  // in real time, and however slowly a busy machine lets it, no time-out or
-  // retry on the virtual clock may overtake the answer (a connection's 8 s
-  // time-out would otherwise end the sign-in with an alert nobody answers).
-  // A link busy for longer than kLinkHold of real time lets the clock go on,
-  // for roads that wait on a virtual time-out of their own.
+  // Turns of the run loop and steps of the virtual clock until `done`; false
+  // after `bound` seconds of real time, with what the road was waiting on
+  // printed. Real time is waited on only while real work is outstanding
+  // (realWorkOutstanding): no virtual time passes then, since the stand-in
+  // answers and background work lands in real time, and however slowly a busy
+  // machine lets them, no time-out or retry on the virtual clock may overtake
+  // them (a connection's 8 s time-out would otherwise end the sign-in with an
+  // alert nobody answers). Otherwise the posted work runs and the clock steps
+  // at once. Work outstanding for longer than kRealWorkHold of real time lets the
+  // clock go on, for roads that wait on a virtual time-out of their own.
   bool pumpUntil(const std::function<bool()>& done, double bound = 120.0) {
     using Clock = std::chrono::steady_clock;
+    platform::RunLoop& loop = platform::RunLoop::main();
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::duration<double>(bound);
     bool busy = false;
@@ -177,12 +181,16 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
         std::fprintf(stderr, "pumpUntil gave up after %.0f s: %s\n", bound, roadState().c_str());
         return false;
       }
-      platform::RunLoop::main().runUntil(done, 0.01);
+      if (realWorkOutstanding()) {
+        loop.runUntil([&] { return done() || !realWorkOutstanding(); }, 0.01);
+        if (done()) break;
+      }
+      runPosted();
       if (done()) break;
-      if (linkBusy()) {
+      if (realWorkOutstanding()) {
         if (!busy) busySince = Clock::now();
         busy = true;
-        if (Clock::now() - busySince < std::chrono::duration<double>(kLinkHold)) continue;
+        if (Clock::now() - busySince < std::chrono::duration<double>(kRealWorkHold)) continue;
       } else {
         busy = false;
       }
@@ -190,7 +198,23 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     }
     return true;
   }
-  static constexpr double kLinkHold = 20.0;
+  static constexpr double kRealWorkHold = 20.0;
+
+  // Turns of the run loop without waiting, so that work posted by work
+  // posted in this step runs before the clock moves, as it would between two
+  // frames of the game.
+  static void runPosted() {
+    for (int turn = 0; turn < kPostedTurns; ++turn) platform::RunLoop::main().runOnce();
+  }
+  static constexpr int kPostedTurns = 8;
+
+  // Work that answers in real time: the link owing an answer, HTTP transfers
+  // (resources, maps, static data, the channel's sign-in) and background jobs
+  // whose results post to the main loop.
+  static bool realWorkOutstanding() {
+    return linkBusy() || platform::activeHttpRequests() > 0 ||
+           platform::pendingDispatchTasks() > 0;
+  }
 
   // The link is connecting for a sign-in, or connected with a request that
   // waits for its reply.
@@ -214,6 +238,8 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     std::string state = "virtual time " + std::to_string(now()) + "; link state " +
                         std::to_string(link.actionType()) + (link.isConnection() ? " connected" : " not connected") +
                         ", replies owed " + std::to_string(pendingReplies());
+    state += "; HTTP transfers " + std::to_string(platform::activeHttpRequests()) +
+             ", background jobs " + std::to_string(platform::pendingDispatchTasks());
     state += "; start screen " + std::string(GameStart::isOpen() ? "open" : "closed");
     state += "; in the world " + std::string(Game::checkIsInGameing() ? "yes" : "no");
     if (MapManager* map = MapManager::existing()) {

@@ -114,8 +114,10 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   EXPECT_TRUE(player->visible());
   ASSERT_NE(player->viewer(), nullptr);
   EXPECT_GT(player->viewer()->contentSize().width, 0) << "the figure (its placeholder until its pack is there) is drawn";
-  // The game-start flag set on entering has been taken by the quest
-  // manager, which chose the new character's opening quest.
+  // The game-start flag set on entering is taken by the quest manager,
+  // which chooses the new character's opening quest a moment after it starts
+  // (the clock stood still while the map came).
+  EXPECT_TRUE(pumpUntil([this] { return !game()->bStartGame(); }));
   EXPECT_FALSE(game()->bStartGame());
 
   // The camera shows the player clamped to the map; 1.38 s after the map
