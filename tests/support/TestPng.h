@@ -2,8 +2,8 @@
 // PNG files for test bundles. Tests write the same pictures again and again
 // (every test of a UI fixture fills its own bundle with the toolkit's images),
 // so each distinct picture is encoded once per process and its bytes are
-// kept; a file is written plainly, without the flush to disk and rename of
-// platform::writePng, which a scratch folder does not need.
+// kept; a file is written without the flush to disk that platform::writePng
+// makes, which a scratch folder does not need.
 
 #include <cstddef>
 #include <cstdint>
