@@ -24,7 +24,6 @@ namespace {
 using Quad = _vxV3F_C4B_T2F_Quad;
 
 constexpr float kQuadDegreesToRadians = 0.017453292f;
-constexpr std::size_t kParticleIndicesPerQuad = 6;
 
 // A colour component as a byte: × 255, converted to an integer and kept in 8
 // bits. Values no integer can hold (not-a-number, infinities) give 0.

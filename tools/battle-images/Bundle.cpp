@@ -23,7 +23,6 @@ constexpr double kPi = std::numbers::pi;
 const Colour kWhite{255, 255, 255, 255};
 const Colour kBlack{0, 0, 0, 255};
 const Colour kGold{240, 190, 80, 255};
-const Colour kInk{34, 30, 40, 255};
 
 // What a status is called on its tip, and its colour.
 struct StatusLook {

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> countingPixels(int width, int height, std::size_t padd
   return bytes;
 }
 
-std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& bytes, int width, int height, std::size_t stride) {
+std::vector<std::uint8_t> rowsWithoutPadding(const std::vector<std::uint8_t>& bytes, int width, int height,
+                                             std::size_t stride) {
   std::vector<std::uint8_t> rows;
   for (int y = 0; y < height; ++y) {
     const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
@@ -58,8 +59,8 @@ TEST(TestPngTest, EachDistinctPictureIsEncodedOnceAndEveryFileDecodesToItsOwnPix
   ASSERT_TRUE(vxtest::writeTestPng(dir / "a/tall.png", picture.data(), 3, 5, 3 * 4));
   EXPECT_EQ(vxtest::testPngEncodings(), before + 3);
 
-  EXPECT_EQ(decoded(dir / "a/first.png"), packed(picture, 5, 3, stride));
-  EXPECT_EQ(decoded(dir / "a/changed.png"), packed(changed, 5, 3, stride));
+  EXPECT_EQ(decoded(dir / "a/first.png"), rowsWithoutPadding(picture, 5, 3, stride));
+  EXPECT_EQ(decoded(dir / "a/changed.png"), rowsWithoutPadding(changed, 5, 3, stride));
   EXPECT_EQ(decoded(dir / "a/tall.png"), std::vector<std::uint8_t>(picture.begin(), picture.begin() + 3 * 5 * 4));
   const auto encoded = platform::encodePng(picture.data(), 5, 3, stride);
   ASSERT_TRUE(encoded);
@@ -67,7 +68,7 @@ TEST(TestPngTest, EachDistinctPictureIsEncodedOnceAndEveryFileDecodesToItsOwnPix
 
   // Written again over a file: the new picture replaces it, nothing else is left.
   ASSERT_TRUE(vxtest::writeTestPng(dir / "a/first.png", changed.data(), 5, 3, stride));
-  EXPECT_EQ(decoded(dir / "a/first.png"), packed(changed, 5, 3, stride));
+  EXPECT_EQ(decoded(dir / "a/first.png"), rowsWithoutPadding(changed, 5, 3, stride));
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "a")) ++files;
   EXPECT_EQ(files, 3);
