@@ -1,5 +1,6 @@
 #include "tests/support/TestPng.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/image/PngCodec.h"
 
@@ -54,11 +56,24 @@ std::optional<std::string> encodedPicture(const std::uint8_t* rgba, int width, i
   return bytes;
 }
 
-}  // namespace
+// The PNG bytes of a picture of one colour, by its size and colour.
+std::optional<std::string> encodedSolidPicture(int width, int height, std::uint32_t colour) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  static std::mutex mutex;
+  static auto* solids = new std::map<std::tuple<int, int, std::uint32_t>, std::string>;  // left to the end
+  std::lock_guard lock(mutex);
+  const auto key = std::make_tuple(width, height, colour);
+  if (auto found = solids->find(key); found != solids->end()) return found->second;
+  const std::uint8_t texel[4] = {static_cast<std::uint8_t>(colour >> 24), static_cast<std::uint8_t>(colour >> 16),
+                                 static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)};
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) std::memcpy(rgba.data() + i, texel, 4);
+  std::optional<std::string> bytes = encodedPicture(rgba.data(), width, height, static_cast<std::size_t>(width) * 4);
+  if (bytes) solids->emplace(key, *bytes);
+  return bytes;
+}
 
-bool writeTestPng(const std::filesystem::path& file, const std::uint8_t* rgba, int width, int height,
-                  std::size_t stride) {
-  const std::optional<std::string> bytes = encodedPicture(rgba, width, height, stride);
+bool writeBytes(const std::filesystem::path& file, const std::optional<std::string>& bytes) {
   if (!bytes) return false;
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
@@ -78,6 +93,19 @@ bool writeTestPng(const std::filesystem::path& file, const std::uint8_t* rgba, i
   std::filesystem::rename(temporary, file, error);
   if (error) std::filesystem::remove(temporary, error);
   return !error;
+}
+
+}  // namespace
+
+bool writeTestPng(const std::filesystem::path& file, const std::uint8_t* rgba, int width, int height,
+                  std::size_t stride) {
+  return writeBytes(file, encodedPicture(rgba, width, height, stride));
+}
+
+bool writeSolidTestPng(const std::filesystem::path& file, int width, int height, std::uint8_t r, std::uint8_t g,
+                       std::uint8_t b, std::uint8_t a) {
+  const std::uint32_t colour = (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
+  return writeBytes(file, encodedSolidPicture(width, height, colour));
 }
 
 std::size_t testPngEncodings() {

@@ -18,6 +18,13 @@ namespace vxtest {
 bool writeTestPng(const std::filesystem::path& file, const std::uint8_t* rgba, int width, int height,
                   std::size_t stride);
 
+// Writes a `width` x `height` picture all of one RGBA colour to `file` as
+// PNG, as writeTestPng would; its pixels are made only the first time that
+// size and colour are asked for (a test's own code, built without
+// optimisation, would otherwise fill megabytes of pixels for every test).
+bool writeSolidTestPng(const std::filesystem::path& file, int width, int height, std::uint8_t r, std::uint8_t g,
+                       std::uint8_t b, std::uint8_t a);
+
 // Pictures encoded so far in this process (each distinct one counts once).
 std::size_t testPngEncodings();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/support/TestPng.h"
 
 namespace vxtest {
 
@@ -113,14 +114,8 @@ class UiImagesFixture : public SpriteFixture {
   }
 
   void writeSolid(const std::string& name, int w, int h, Rgba colour) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-      rgba[i] = colour.r;
-      rgba[i + 1] = colour.g;
-      rgba[i + 2] = colour.b;
-      rgba[i + 3] = colour.a;
-    }
-    writePng(name, w, h, rgba);
+    ASSERT_TRUE(writeSolidTestPng(home_.path() / name, w, h, colour.r, colour.g, colour.b, colour.a));
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   }
 
   static std::string padName(const std::string& name) {

@@ -86,4 +86,24 @@ TEST(TestPngTest, PicturesThatCannotBeEncodedOrWrittenAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir / "short-stride.png"));
 }
 
+TEST(TestPngTest, ASolidPictureIsThePictureOfItsColourAndItsSizeAndColourAreEncodedOnce) {
+  vxtest::TempDir dir;
+  ASSERT_TRUE(vxtest::writeSolidTestPng(dir / "solid.png", 3, 2, 10, 20, 30, 40));
+  const std::size_t after = vxtest::testPngEncodings();
+  std::vector<std::uint8_t> expected;
+  for (int i = 0; i < 3 * 2; ++i) expected.insert(expected.end(), {10, 20, 30, 40});
+  EXPECT_EQ(decoded(dir / "solid.png"), expected);
+  // The same pixels given whole are the same picture.
+  ASSERT_TRUE(vxtest::writeTestPng(dir / "whole.png", expected.data(), 3, 2, 3 * 4));
+  ASSERT_TRUE(vxtest::writeSolidTestPng(dir / "again.png", 3, 2, 10, 20, 30, 40));
+  EXPECT_EQ(vxtest::testPngEncodings(), after);
+  EXPECT_EQ(vxtest::readFile(dir / "again.png"), vxtest::readFile(dir / "solid.png"));
+  EXPECT_EQ(vxtest::readFile(dir / "whole.png"), vxtest::readFile(dir / "solid.png"));
+  // Another colour or size is another picture.
+  ASSERT_TRUE(vxtest::writeSolidTestPng(dir / "alpha.png", 3, 2, 10, 20, 30, 41));
+  ASSERT_TRUE(vxtest::writeSolidTestPng(dir / "wide.png", 2, 3, 10, 20, 30, 40));
+  EXPECT_EQ(vxtest::testPngEncodings(), after + 2);
+  EXPECT_FALSE(vxtest::writeSolidTestPng(dir / "empty.png", 0, 2, 1, 2, 3, 4));
+}
+
 }  // namespace
