@@ -12,8 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/PendingDispatch.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
