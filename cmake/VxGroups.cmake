@@ -82,12 +82,24 @@ function(vx_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support vx_test_main GTest::gmock GTest::gtest vx_flags)
+  set_target_properties(${name} PROPERTIES VX_NO_FUZZ_COVERAGE ON)
   # The tests' own sources are most of what the tree compiles, and their
   # time goes into the libraries they drive: optimising them (the more so
   # under the sanitizers) costs two to four times the compile and saves next
   # to nothing when they run. The flag comes after the build type's.
   if(VX_TEST_OPTIMIZATION)
     target_compile_options(${name} PRIVATE ${VX_TEST_OPTIMIZATION})
+  endif()
+  # In a tree that runs only some tests, the others are checked, not built:
+  # their sources go through the compiler's front end alone (errors and
+  # warnings, without code: at -O0 the diagnostics are nearly all the front
+  # end's, for under half the compile), nothing is linked, and CTest does not
+  # list them.
+  if(VX_TEST_CHECK_ONLY AND NOT name IN_LIST VX_TESTS_BUILT)
+    set_target_properties(${name} PROPERTIES
+      CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only-compile.sh"
+      CXX_LINKER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only-link.sh")
+    return()
   endif()
   set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
   if(VX_TEST_PER_CASE)

@@ -39,9 +39,22 @@ if(VX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VX_FUZZ needs clang (the fuzz preset uses clang-16)")
   endif()
-  # Coverage for the fuzzers in every library; the fuzz executables add the
-  # fuzzer's own main.
-  target_compile_options(vx_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                                            -fno-sanitize-recover=undefined)
+  # Coverage for the fuzzers in every library and fuzz executable (these add
+  # the fuzzer's own main). A target that no fuzzer runs (a test, a tool, a
+  # benchmark) sets VX_NO_FUZZ_COVERAGE: the counters cost a quarter of a
+  # test batch's compile under the sanitizers, and time in every test run.
+  target_compile_options(vx_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=undefined
+                                            $<$<NOT:$<BOOL:$<TARGET_PROPERTY:VX_NO_FUZZ_COVERAGE>>>:-fsanitize=fuzzer-no-link>)
   target_link_options(vx_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Marks every target made in the given source folders as one no fuzzer runs.
+function(vx_without_fuzz_coverage)
+  foreach(folder IN LISTS ARGN)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    if(targets)
+      set_target_properties(${targets} PROPERTIES VX_NO_FUZZ_COVERAGE ON)
+    endif()
+  endforeach()
+endfunction()
