@@ -99,7 +99,8 @@ void VxGLProgram::setTimeSource(TimeSource source) { timeSource() = std::move(so
 VxGLProgram::~VxGLProgram() {
   if (vertShader_ != 0) glDeleteShader(vertShader_);
   if (fragShader_ != 0) glDeleteShader(fragShader_);
-  if (program_ != 0) vxGLStateDeleteProgram(program_);
+  // A shared GL program is its owner's to delete.
+  if (program_ != 0 && !sharedWith_) vxGLStateDeleteProgram(program_);
 }
 
 Ref<VxGLProgram> VxGLProgram::programWithVertexShaderByteArray(const GLchar* vShaderByteArray,
@@ -112,6 +113,16 @@ Ref<VxGLProgram> VxGLProgram::programWithVertexShaderFilename(const std::string&
                                                               const std::string& fShaderFilename) {
   auto program = make<VxGLProgram>();
   return program->initWithVertexShaderFilename(vShaderFilename, fShaderFilename) ? program : nullptr;
+}
+
+Ref<VxGLProgram> VxGLProgram::programSharing(const Ref<VxGLProgram>& linked) {
+  if (!linked || linked->program_ == 0) return nullptr;
+  auto program = make<VxGLProgram>();
+  program->sharedWith_ = linked;
+  program->program_ = linked->program_;
+  program->colourTimesTexel_ = linked->colourTimesTexel_;
+  program->updateUniforms();
+  return program;
 }
 
 bool VxGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray) {

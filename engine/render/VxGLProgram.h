@@ -33,6 +33,12 @@ class VxGLProgram : public platform::Object {
                                                            const GLchar* fShaderByteArray);
   static Ref<VxGLProgram> programWithVertexShaderFilename(const std::string& vShaderFilename,
                                                           const std::string& fShaderFilename);
+  // A program on the GL program of `linked` (made, linked and kept by its
+  // owner), which it holds on to and never deletes: its own uniform locations
+  // and record of the values sent (updateUniforms is run, so the program is
+  // left current), and linked's colour-times-texel flag. Null when `linked` is
+  // null or has no GL program.
+  static Ref<VxGLProgram> programSharing(const Ref<VxGLProgram>& linked);
 
   // Creates the program and compiles and attaches each source given (either
   // may be null). False when a given source does not compile.
@@ -126,6 +132,8 @@ class VxGLProgram : public platform::Object {
                                                        LogFetch logFunc);
 
   std::unordered_map<GLint, std::vector<unsigned char>> hashForUniforms_;
+  // The program whose GL program this one uses (programSharing), or null.
+  Ref<VxGLProgram> sharedWith_;
   GLuint program_ = 0;
   GLuint vertShader_ = 0;
   GLuint fragShader_ = 0;

@@ -19,6 +19,11 @@ std::mutex& sharedCacheMutex() {
   return *mutex;
 }
 
+VxShaderCache::BuiltinProgramSource& builtinProgramSource() {
+  static auto* source = new VxShaderCache::BuiltinProgramSource();
+  return *source;
+}
+
 struct BuiltinProgram {
   const char* key;
   const GLchar* const* vertexSource;
@@ -83,17 +88,25 @@ bool VxShaderCache::init() {
   return true;
 }
 
+void VxShaderCache::setBuiltinProgramSource(BuiltinProgramSource source) {
+  builtinProgramSource() = std::move(source);
+}
+
 void VxShaderCache::loadDefaultShaders() {
+  const BuiltinProgramSource& source = builtinProgramSource();
   for (const auto& builtin : kBuiltinPrograms) {
-    auto program = VxGLProgram::programWithVertexShaderByteArray(*builtin.vertexSource, *builtin.fragmentSource);
-    if (!program) continue;
-    for (int i = 0; i < builtin.attributeCount; ++i) {
-      program->addAttribute(builtin.attributes[i].name, builtin.attributes[i].index);
-    }
-    if (!program->link()) continue;
-    program->updateUniforms();
-    program->setFragmentIsColourTimesTexel(builtin.colourTimesTexel);
-    addProgram(program, builtin.key);
+    const std::function<Ref<VxGLProgram>()> build = [&builtin]() -> Ref<VxGLProgram> {
+      auto program = VxGLProgram::programWithVertexShaderByteArray(*builtin.vertexSource, *builtin.fragmentSource);
+      if (!program) return nullptr;
+      for (int i = 0; i < builtin.attributeCount; ++i) {
+        program->addAttribute(builtin.attributes[i].name, builtin.attributes[i].index);
+      }
+      if (!program->link()) return nullptr;
+      program->updateUniforms();
+      program->setFragmentIsColourTimesTexel(builtin.colourTimesTexel);
+      return program;
+    };
+    addProgram(source ? source(builtin.key, build) : build(), builtin.key);
   }
 }
 

@@ -4,6 +4,7 @@
 // One shared cache, made on first use on the thread of the main GL context;
 // lookups are safe from the texture loader's thread too.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,15 @@ class VxShaderCache : public platform::Object {
   static void purgeSharedShaderCache();
   // The same as purgeSharedShaderCache.
   static void purgeSharedTextureCache() { purgeSharedShaderCache(); }
+
+  // Where loadDefaultShaders gets each built-in program: by default it calls
+  // `build`, which compiles and links the program. A process that makes and
+  // drops many caches on one GL context may answer programs that share GL
+  // programs it keeps (VxGLProgram::programSharing) rather than compile the
+  // same sources again. An empty source puts the default back.
+  using BuiltinProgramSource =
+      std::function<Ref<VxGLProgram>(const std::string& key, const std::function<Ref<VxGLProgram>()>& build)>;
+  static void setBuiltinProgramSource(BuiltinProgramSource source);
 
   // An empty table, then loadDefaultShaders.
   virtual bool init();

@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessGL.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include <GLES2/gl2.h>
@@ -30,6 +31,9 @@ std::string& lastError() {
   static std::string text;
   return text;
 }
+
+// The process-wide context once made (null before, or when it failed).
+std::atomic<platform::GLContext*> madeContext{nullptr};
 }  // namespace
 
 platform::GLContext* HeadlessGL::context(int width, int height) {
@@ -43,7 +47,9 @@ platform::GLContext* HeadlessGL::context(int width, int height) {
     config.height = 64;
     config.headless = true;
     config.depth = platform::GLContext::DepthFormat::Depth24Stencil8;
-    return platform::GLContext::create(config, &lastError()).release();
+    platform::GLContext* made = platform::GLContext::create(config, &lastError()).release();
+    madeContext = made;
+    return made;
   }();
   if (!shared) return nullptr;
   if (!shared->makeCurrent()) {
@@ -61,5 +67,10 @@ platform::GLContext* HeadlessGL::context(int width, int height) {
 }
 
 const std::string& HeadlessGL::error() { return lastError(); }
+
+bool HeadlessGL::isCurrent() {
+  platform::GLContext* made = madeContext;
+  return made != nullptr && made->isCurrent();
+}
 
 }  // namespace vxtest

@@ -43,6 +43,9 @@ class HeadlessGL {
   // context can be made or sized; error() then says why.
   static platform::GLContext* context(int width = 64, int height = 64);
   static const std::string& error();
+  // Whether the process-wide context has been made and is current on the
+  // calling thread (never makes it).
+  static bool isCurrent();
 };
 
 }  // namespace vxtest

@@ -149,6 +149,40 @@ TEST_F(VxGLProgramTest, BuiltinUniformsAreSentWhenUsedAndChanged) {
   }
 }
 
+TEST_F(VxGLProgramTest, ASharingProgramDrawsWithTheLinkedGLProgramAndNeverDeletesIt) {
+  auto owner = linked(kPlainVertex, "uniform lowp vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
+  ASSERT_NE(owner, nullptr);
+  owner->setFragmentIsColourTimesTexel(true);
+  const GLint color = owner->uniformLocationForName("u_color");
+  ASSERT_GE(color, 0);
+  owner->use();
+  owner->setUniformLocationWithF1(color, 1, 0, 0, 1);
+
+  auto sharing = VxGLProgram::programSharing(owner);
+  ASSERT_NE(sharing, nullptr);
+  EXPECT_EQ(sharing->program(), owner->program());
+  EXPECT_TRUE(sharing->fragmentIsColourTimesTexel());
+  EXPECT_EQ(sharing->uniformLocationForName("u_color"), color);
+  // Its own record of values sent: the owner's value is sent again.
+  EXPECT_EQ(callsDuring([&] { sharing->setUniformLocationWithF1(color, 1, 0, 0, 1); }), 1u);
+  EXPECT_EQ(callsDuring([&] { sharing->setUniformLocationWithF1(color, 1, 0, 0, 1); }), 0u);
+
+  // Released, it leaves the GL program to its owner; it keeps the owner alive.
+  const GLuint name = owner->program();
+  vxGLStateUseProgram(0);
+  sharing.reset();
+  EXPECT_EQ(glIsProgram(name), GL_TRUE);
+  sharing = VxGLProgram::programSharing(owner);
+  owner.reset();
+  EXPECT_EQ(glIsProgram(name), GL_TRUE);
+  vxGLStateUseProgram(0);
+  sharing.reset();
+  EXPECT_EQ(glIsProgram(name), GL_FALSE);
+
+  EXPECT_EQ(VxGLProgram::programSharing(nullptr), nullptr);
+  EXPECT_EQ(VxGLProgram::programSharing(make<VxGLProgram>()), nullptr);  // no GL program
+}
+
 TEST_F(VxGLProgramTest, ShaderFilesComeFromTheBundleOnly) {
   vxtest::ScopedHome home;
   platform::FileLocations::shared().reset();

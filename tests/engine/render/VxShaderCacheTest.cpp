@@ -1,6 +1,8 @@
 #include "engine/render/VxShaderCache.h"
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/math/MatrixStack.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/engine/KeptShaderPrograms.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ class VxShaderCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(vxtest::HeadlessGL::context(kSize, kSize), nullptr) << vxtest::HeadlessGL::error();
+    // The cache's own build path: drawing fixtures earlier in the process
+    // share kept programs.
+    vxtest::stopKeepingBuiltinShaderPrograms();
+    VxShaderCache::purgeSharedShaderCache();
     vxGLStateCacheReset();
     vxMatrixMode(kVxGLProjection);
     vxMatrixLoadIdentity();
@@ -154,6 +161,71 @@ TEST_F(VxShaderCacheTest, PurgeMakesTheNextCacheBuildNewPrograms) {
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after, before);
   EXPECT_NE(after, replacement);
+}
+
+TEST_F(VxShaderCacheTest, ABuiltinProgramSourceIsAskedForEveryKeyAndItsAnswerKept) {
+  std::vector<std::string> asked;
+  VxShaderCache::setBuiltinProgramSource(
+      [&asked](const std::string& key, const std::function<Ref<VxGLProgram>()>& build) -> Ref<VxGLProgram> {
+        asked.push_back(key);
+        return key == kVxShader_PositionTexture ? nullptr : build();
+      });
+  auto* cache = VxShaderCache::sharedShaderCache();
+  VxShaderCache::setBuiltinProgramSource({});
+  EXPECT_EQ(asked, std::vector<std::string>(std::begin(kBuiltinKeys), std::end(kBuiltinKeys)));
+  for (const char* key : kBuiltinKeys) {
+    EXPECT_EQ(cache->programForKey(key) == nullptr, std::string(key) == kVxShader_PositionTexture) << key;
+  }
+  EXPECT_TRUE(cache->programForKey(kVxShader_PositionTextureColor)->fragmentIsColourTimesTexel());
+
+  VxShaderCache::purgeSharedShaderCache();
+  EXPECT_NE(VxShaderCache::sharedShaderCache()->programForKey(kVxShader_PositionTexture), nullptr);
+  EXPECT_EQ(asked.size(), std::size(kBuiltinKeys));
+}
+
+// The test support's kept programs (KeptShaderPrograms.h): what a drawing test
+// gets must look like a cache just built.
+TEST_F(VxShaderCacheTest, KeptProgramsComeAsNewProgramsOnTheSameGLProgramsWithUniformsAtZero) {
+  vxtest::keepBuiltinShaderPrograms();
+  const unsigned all = kVxAttribFlagPosition | kVxAttribFlagColor | kVxAttribFlagTexCoord;
+  const vxtest::Rgba red{255, 0, 0, 255};
+  auto first = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_Position_uColor);
+  ASSERT_NE(first, nullptr);
+  const GLuint name = first->program();
+  const GLint color = first->uniformLocationForName("u_color");
+  first->use();
+  first->setUniformLocationWithF1(color, 0, 0, 1, 1);
+  EXPECT_EQ(centre(drawQuad(*first, red, all)), (vxtest::Rgba{0, 0, 255, 255}));
+
+  // While a program of the earlier cache is held, the next cache builds its own.
+  VxShaderCache::purgeSharedShaderCache();
+  auto second = VxShaderCache::sharedShaderCache()->programForKey(kVxShader_Position_uColor);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->program(), name);
+  first.reset();
+  second.reset();
+
+  VxShaderCache::purgeSharedShaderCache();
+  auto* cache = VxShaderCache::sharedShaderCache();
+  auto third = cache->programForKey(kVxShader_Position_uColor);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->program(), name);
+  GLfloat sent[4] = {9, 9, 9, 9};
+  glGetUniformfv(name, color, sent);
+  EXPECT_EQ((std::vector<GLfloat>(sent, sent + 4)), (std::vector<GLfloat>{0, 0, 0, 0}));
+  // No value recorded: the same colour is sent again.
+  third->use();
+  const auto before = vxGLStateCallCount();
+  third->setUniformLocationWithF1(color, 0, 0, 1, 1);
+  EXPECT_EQ(vxGLStateCallCount() - before, 1u);
+  EXPECT_EQ(centre(drawQuad(*third, red, all)), (vxtest::Rgba{0, 0, 255, 255}));
+  for (const char* key : kBuiltinKeys) {
+    EXPECT_EQ(cache->programForKey(key)->fragmentIsColourTimesTexel(), std::string(key) == kVxShader_PositionTextureColor)
+        << key;
+  }
+
+  vxtest::stopKeepingBuiltinShaderPrograms();
+  VxShaderCache::purgeSharedShaderCache();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
+#include "tests/support/engine/KeptShaderPrograms.h"
 
 namespace vxtest {
 
@@ -28,6 +29,7 @@ std::pair<int, int> textureFilters(unsigned textureName) {
 }
 
 void HeadlessDirector::SetUp() {
+  keepBuiltinShaderPrograms();
   VxDirector::purgeSharedDirector();
   gl_ = HeadlessGL::context(contextWidth_, contextHeight_);
   ASSERT_NE(gl_, nullptr) << HeadlessGL::error();

@@ -25,10 +25,11 @@ Ref<VxGLView> headlessView(float width, float height);
 // (the texture is left bound).
 std::pair<int, int> textureFilters(unsigned textureName);
 
-// SetUp purges the shared director, makes the headless context current at the
-// given size and makes a new director; attachView gives it a view. TearDown
-// releases the primitives' program, ends and purges the director and puts the
-// default device profile back.
+// SetUp keeps the built-in shader programs for the process
+// (KeptShaderPrograms.h), purges the shared director, makes the headless
+// context current at the given size and makes a new director; attachView
+// gives it a view. TearDown releases the primitives' program, ends and purges
+// the director and puts the default device profile back.
 class HeadlessDirector : public ::testing::Test {
  protected:
   explicit HeadlessDirector(int contextWidth = 64, int contextHeight = 64)
