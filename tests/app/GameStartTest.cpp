@@ -197,6 +197,9 @@ class GameStartTest : public vxtest::OverlayFixture {
   void SetUp() override {
     platform::FileLocations::shared().reset();
     GameDB::stopAll();
+    // No loading screen left by an earlier test: a delayed hide never
+    // comes once the test's timers are cancelled.
+    GameLoading::urgentHide();
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
     for (const StartImage& image : kStartImages) {
@@ -224,6 +227,7 @@ class GameStartTest : public vxtest::OverlayFixture {
   }
 
   void TearDown() override {
+    GameLoading::urgentHide();
     GameStart::hide();
     GameStart::account() = {};
     platform::Application::shared().setScreenKeyboard(std::nullopt);
