@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/render/VxShaderCache.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
@@ -33,6 +34,11 @@ void HeadlessDirector::SetUp() {
   VxDirector::purgeSharedDirector();
   gl_ = HeadlessGL::context(contextWidth_, contextHeight_);
   ASSERT_NE(gl_, nullptr) << HeadlessGL::error();
+  // A drawing test ends with the shader cache purged (VxDirector::end), but
+  // a test that made nodes without drawing, with no GL context current,
+  // leaves the cache it built then: a cache with no program, whose nodes
+  // draw nothing. This test's nodes take their programs from a new cache.
+  VxShaderCache::purgeSharedShaderCache();
   director_ = VxDirector::sharedDirector();
 }
 

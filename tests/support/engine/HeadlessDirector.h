@@ -26,8 +26,10 @@ Ref<VxGLView> headlessView(float width, float height);
 std::pair<int, int> textureFilters(unsigned textureName);
 
 // SetUp keeps the built-in shader programs for the process
-// (KeptShaderPrograms.h), purges the shared director, makes the headless
-// context current at the given size and makes a new director; attachView
+// (KeptShaderPrograms.h), purges the shared director and the shared shader
+// cache (one an earlier test built with no GL context current has no
+// program), makes the headless context current at the given size and makes a
+// new director; attachView
 // gives it a view. TearDown releases the primitives' program, ends and purges
 // the director and puts the default device profile back.
 class HeadlessDirector : public ::testing::Test {
