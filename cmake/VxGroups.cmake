@@ -97,8 +97,8 @@ function(vx_add_test name)
   # list them.
   if(VX_TEST_CHECK_ONLY AND NOT name IN_LIST VX_TESTS_BUILT)
     set_target_properties(${name} PROPERTIES
-      CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only-compile.sh"
-      CXX_LINKER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only-link.sh")
+      CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;compile"
+      CXX_LINKER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;link")
     return()
   endif()
   set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
