@@ -4,13 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <boost/json/value.hpp>
 
 #include "tools/standin/StandinCodec.h"
+#include "tools/standin/StandinFiles.h"
 
 namespace standin {
 
@@ -292,14 +291,13 @@ std::optional<std::map<std::int64_t, MapGrid>> loadMapGrids(const SampleWorld& t
     std::string name(file->value().get_string());
     if (std::size_t tmx = name.find(".tmx"); tmx != std::string::npos) name.resize(tmx);
     const std::filesystem::path path = std::filesystem::path(resourcesFolder) / "gmaps" / (name + "-a.map");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      fail(error, path.string() + ": missing");
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(path, SampleWorld::kMaxFileSize, why);
+    if (!bytes) {
+      fail(error, path.string() + ": " + why);
       return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
-    std::optional<MapGrid> grid = MapGrid::read(bytes, &why);
+    std::optional<MapGrid> grid = MapGrid::read(*bytes, &why);
     if (!grid) {
       fail(error, path.string() + ": " + why);
       return std::nullopt;

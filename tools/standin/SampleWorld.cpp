@@ -1,10 +1,11 @@
 #include "tools/standin/SampleWorld.h"
 
 #include <array>
-#include <fstream>
 #include <utility>
 
 #include <boost/json/parse.hpp>
+
+#include "tools/standin/StandinFiles.h"
 
 namespace standin {
 
@@ -131,30 +132,6 @@ std::string formFault(const TableInfo& table, const boost::json::value& json) {
   return "unknown form";
 }
 
-// The whole file, or nothing when it cannot be read or is longer than the
-// limit.
-std::optional<std::string> readFile(const std::string& path, std::string& fault) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fault = "cannot be read";
-    return std::nullopt;
-  }
-  std::string bytes;
-  char chunk[16384];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > SampleWorld::kMaxFileSize) {
-      fault = "is longer than " + std::to_string(SampleWorld::kMaxFileSize) + " bytes";
-      return std::nullopt;
-    }
-  }
-  if (in.bad()) {
-    fault = "cannot be read";
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 std::span<const TableInfo> sampleTables() { return kTables; }
@@ -166,7 +143,7 @@ std::optional<SampleWorld> SampleWorld::load(const std::string& folder, std::str
   for (const auto& table : kTables) {
     const std::string path = folder + "/" + std::string(table.name) + ".json";
     std::string fault;
-    auto bytes = readFile(path, fault);
+    auto bytes = readWholeFile(path, SampleWorld::kMaxFileSize, fault);
     boost::json::value json;
     if (bytes) {
       boost::system::error_code ec;

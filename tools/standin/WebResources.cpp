@@ -1,8 +1,10 @@
 #include "tools/standin/WebResources.h"
 
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <system_error>
+
+#include "tools/standin/StandinFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -35,19 +37,6 @@ std::optional<std::pair<std::size_t, std::optional<std::size_t>>> parseRange(std
   return std::make_pair(*first, last);
 }
 
-// The whole file, read in blocks (a character at a time is slow, the more so
-// under the sanitizers, and the folder is some 20 MB).
-std::string wholeResourceFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  std::error_code error;
-  const auto size = fs::file_size(file, error);
-  if (!error) bytes.reserve(static_cast<std::size_t>(size));
-  char block[1 << 14];
-  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 }  // namespace
 
 WebResources::WebResources(WebEndpoint& endpoint, std::string prefix, const std::string& folder)
@@ -57,10 +46,12 @@ WebResources::WebResources(WebEndpoint& endpoint, std::string prefix, const std:
   for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (!it->is_regular_file()) continue;
-    std::string bytes = wholeResourceFile(it->path());
     const std::string relative = fs::relative(it->path(), folder).generic_string();
     if (relative == "README.md") continue;
-    put(relative, std::move(bytes));
+    // A file that cannot be read is not served (rather than served empty).
+    std::string fault;
+    std::optional<std::string> bytes = readWholeFile(it->path(), std::numeric_limits<std::size_t>::max(), fault);
+    if (bytes) put(relative, std::move(*bytes));
   }
 }
 
