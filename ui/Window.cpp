@@ -196,6 +196,15 @@ void Window::setPanelOpener(int type, PanelOpener opener) {
   }
 }
 
+std::vector<int> Window::registeredTypes() {
+  std::vector<int> types;
+  for (const auto& entry : host().makers) types.push_back(entry.first);
+  for (const auto& entry : host().openers) types.push_back(entry.first);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  return types;
+}
+
 void Window::clearPanelMakers() {
   host().makers.clear();
   host().openers.clear();

@@ -75,6 +75,9 @@ class Window : public VxLayer {
   }
   static void setPanelOpener(int type, PanelOpener opener);
   static void clearPanelMakers();
+  // The window types that have a maker or an opener registered, in
+  // increasing order: what the host can open (the layout check opens each).
+  static std::vector<int> registeredTypes();
 
   // Where the host sends its calls to the alert queue and the toasts: by
   // default `AlertManager::shared()` closeAlert / checkStatus and

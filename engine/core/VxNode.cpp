@@ -11,6 +11,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxNodeGrid.h"
 #include "engine/core/VxScheduler.h"
+#include "engine/core/vxVisitObserver.h"
 #include "engine/render/VxGLProgram.h"
 #include "engine/render/vxQuadRun.h"
 #include "engine/support/VxArray.h"
@@ -198,8 +199,19 @@ void VxNode::sortAllChildren() {
 
 // ---- Drawing
 
+namespace {
+VxVisitObserver visitObserver = nullptr;
+void* visitObserverContext = nullptr;
+}  // namespace
+
+void vxSetVisitObserver(VxVisitObserver observer, void* context) {
+  visitObserver = observer;
+  visitObserverContext = context;
+}
+
 void VxNode::visit() {
   if (!visible_) return;
+  if (visitObserver) visitObserver(this, visitObserverContext);
 
   vxMatrixPush();
   if (grid_ && grid_->active()) grid_->beforeDraw();
@@ -262,6 +274,7 @@ std::uint32_t VxNode::visitRunFrom(const vxArray* arr, std::uint32_t i, bool neg
   for (std::uint32_t j = i; j < end; ++j) {
     VxNode* child = nodeAt(arr, j);
     if (!child->visible_) continue;
+    if (visitObserver) visitObserver(child, visitObserverContext);
     vxQuadRunPart part;
     child->quadRunPart(&part, false);
     vxQuadRunAdd(*part.quad, child->nodeToParentTransform(), child->vertexZ_);

@@ -9,6 +9,7 @@
 
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxThreadBlocks.h"
 #include "platform/foundation/FileIO.h"
@@ -138,23 +139,40 @@ void VxTextureCache::removeTextureForKey(const std::string& key) {
 
 // ---- Synchronous loads ----
 
+namespace {
+VxMissingImageObserver& missingImageObserver() {
+  static VxMissingImageObserver observer;
+  return observer;
+}
+// Told on the main thread only: a load on the loading queue reports its
+// failure when its delivery reaches the main thread.
+Ref<VxTexture2D> reportMissing(const std::string& path) {
+  if (missingImageObserver() && directorThread().isLoopThread()) missingImageObserver()(path);
+  return nullptr;
+}
+}  // namespace
+
+void vxSetMissingImageObserver(VxMissingImageObserver observer) {
+  missingImageObserver() = std::move(observer);
+}
+
 Ref<VxTexture2D> VxTextureCache::addImage(const std::string& path) {
   VxFileUtils* files = VxFileUtils::sharedFileUtils();
   const std::string key = files->standarizePath(path);
-  if (key.empty()) return nullptr;
+  if (key.empty()) return reportMissing(path);
   if (auto texture = cached(key)) return texture;
 
   vxResolutionType resolution = kVxResolutionUnknown;
   const auto fullPath = files->fullPathForFilename(key, &resolution);
-  if (!fullPath) return nullptr;
+  if (!fullPath) return reportMissing(path);
   if (isPVRPath(*fullPath)) return addPVRImage(key);
 
   const auto bytes = platform::readFileLimited(*fullPath, kMaxImageFileBytes);
-  if (!bytes) return nullptr;
+  if (!bytes) return reportMissing(path);
   const auto image = platform::decodeImage(platform::asView(*bytes));
-  if (!image) return nullptr;
+  if (!image) return reportMissing(path);
   auto texture = VxTexture2D::textureWithCGImage(&*image, resolution);
-  if (!texture) return nullptr;
+  if (!texture) return reportMissing(path);
   store(key, texture);
   return texture;
 }
@@ -214,7 +232,8 @@ void VxTextureCache::loadAsync(const std::string& key, std::function<void(VxText
     // are released on the main thread, where their GL objects belong.
     performBlock(
         &directorThread(),
-        [self = std::move(self), texture = std::move(texture), deliver = std::move(deliver)] {
+        [self = std::move(self), texture = std::move(texture), key = std::move(key), deliver = std::move(deliver)] {
+          if (!texture) reportMissing(key);
           deliver(texture.get());
         },
         false);

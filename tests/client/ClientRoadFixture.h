@@ -148,12 +148,15 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     platform::FileLocations::shared().reset();
   }
 
-  // The game scene running on the device (a pad unless a test chose the
+  // The game scene running on the device (a pad unless a test chose a
   // retina phone), entered; the channel SDK started.
   void startGame() {
     Game::isRetinaDisplay(true);
     scene_ = Game::shared();
-    start(device_);
+    start(device_, tallPhone_);
+    // The client makes its scene once the view is there, at the screen's
+    // size; here the scene came first.
+    scene_->setContentSize(director_->winSize());
     SNSHelper::initSNS({});
     director_->runWithScene(scene_);
     director_->drawScene();
@@ -294,6 +297,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   }
 
   Idiom device_ = Idiom::Pad;
+  bool tallPhone_ = false;  // a phone of 568 x 320 points
   vxtest::ScopedHome home_;
   standin::Servers servers_{[] {
     standin::ServersOptions options;

@@ -59,11 +59,13 @@ class OverlayFixture : public UiImagesFixture {
   // the scene. With the application's images the phone is a retina phone (2
   // pixels a point), whose pictures they are; the test images are drawn for
   // a phone of 1 pixel a point.
-  void start(Idiom idiom) {
+  // A tall phone (`tall`) is 568 points wide.
+  void start(Idiom idiom, bool tall = false) {
     const bool pad = idiom == Idiom::Pad;
-    width_ = pad ? 1024 : 480;
+    tall = tall && !pad;
+    width_ = pad ? 1024 : (tall ? 568 : 480);
     height_ = pad ? 768 : 320;
-    HeadlessDirector::attachView(width_, height_, !pad && bundleResources_ ? 2 : 1, idiom);
+    HeadlessDirector::attachView(width_, height_, !pad && bundleResources_ ? 2 : 1, idiom, tall);
     // The file utilities pick the image variants of the device set now.
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();

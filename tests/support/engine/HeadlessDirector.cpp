@@ -50,9 +50,10 @@ void HeadlessDirector::TearDown() {
   VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
 }
 
-void HeadlessDirector::attachView(float width, float height, int scale, platform::DeviceProfile::Idiom idiom) {
+void HeadlessDirector::attachView(float width, float height, int scale, platform::DeviceProfile::Idiom idiom,
+                                  bool tall) {
   ASSERT_NE(director_, nullptr);
-  VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(idiom, scale, false));
+  VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile(idiom, scale, tall));
   // Image variants ("-ipad", "-hd") follow the device.
   VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
   gl_ = HeadlessGL::context(static_cast<int>(width) * scale, static_cast<int>(height) * scale);

@@ -41,10 +41,11 @@ class HeadlessDirector : public ::testing::Test {
   void TearDown() override;
 
   // A width x height-point view in 2D projection at content scale 1 or 2 (a
-  // retina display at 2) on a device of the given idiom, attached to the
-  // director; the file lookup then picks that device's image variants.
+  // retina display at 2) on a device of the given idiom (a phone `tall` or
+  // not), attached to the director; the file lookup then picks that device's
+  // image variants.
   void attachView(float width, float height, int scale = 1,
-                  platform::DeviceProfile::Idiom idiom = platform::DeviceProfile::Idiom::Phone);
+                  platform::DeviceProfile::Idiom idiom = platform::DeviceProfile::Idiom::Phone, bool tall = false);
 
   // Clears the colour buffer to (r, g, b, a).
   static void clearScreen(float r = 0, float g = 0, float b = 0, float a = 1);

@@ -1,0 +1,512 @@
+// The layout check: every screen of the client, on the pad and both retina
+// phones, against the stand-in's sample world (a new character with the
+// showcase bag and the hero company), judged by LayoutProbe after its opening
+// animations: nodes inside the screen or their clip, text inside its box and
+// readable, no labels over each other and no picture over a label (but the
+// allowed pairs of allowed-pairs.txt), no missing picture, no see-through
+// panel. The windows are every type the window host has a maker for, so a new
+// window is checked without being listed here.
+//
+// Each device leaves its report, contact sheet and pictures under
+// <build>/test-output/layout/. A finding fails the test unless
+// open-findings.txt lists it (the faults not mended yet, each to leave that
+// list when mended); a listed finding that no longer shows fails it too, so
+// that the list only shrinks.
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameLoading.h"
+#include "app/GameStart.h"
+#include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
+#include "engine/render/vxMissingImages.h"
+#include "hud/GameUI.h"
+#include "main/olderScreens.h"
+#include "quest/MessageNPCAlert.h"
+#include "quest/TaskAlert.h"
+#include "quest/TaskPattern.h"
+#include "quest/TaskTalk.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/layout/LayoutReport.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "ui/WindowComponent.h"
+#include "world/NPCManager.h"
+#include "world/WorldMap.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+struct Device {
+  const char* name;
+  Idiom idiom;
+  bool tall;
+};
+
+const std::filesystem::path kLayoutDir = VX_LAYOUT_DIR;
+
+class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<Device> {
+ protected:
+  LayoutCheckTest() {
+    device_ = GetParam().idiom;
+    tallPhone_ = GetParam().tall;
+  }
+
+  void SetUp() override {
+    ClientRoadFixture::SetUp();
+    if (HasFatalFailure()) return;
+    allowances_ = vxlayout::readAllowances(kLayoutDir / "allowed-pairs.txt");
+    open_ = vxlayout::readFindingKeys(kLayoutDir / "open-findings.txt");
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    vxlayout::writeDeviceReport(std::filesystem::path(VX_TEST_OUTPUT_DIR) / "layout", device(), results_);
+    if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
+    WorldMap::stopAll();
+    TaskTalk::stopAll();
+    FightPlayer::setSpeedFactor(1.0f);
+    ClientRoadFixture::TearDown();
+  }
+
+  std::string device() const { return GetParam().name; }
+  int pixelWidth() const { return viewWidth_ * scale_; }
+  int pixelHeight() const { return viewHeight_ * scale_; }
+
+  // The scene's children now: a screen's roots are what it added.
+  std::set<VxNode*> sceneChildren() const {
+    std::set<VxNode*> out;
+    VxNode* scene = director_->runningScene();
+    for (std::uint32_t i = 0; scene && scene->children() && i < scene->children()->count(); ++i) {
+      out.insert(dynamic_cast<VxNode*>(scene->children()->objectAtIndex(i)));
+    }
+    return out;
+  }
+  std::vector<VxNode*> addedSince(const std::set<VxNode*>& before) const {
+    std::vector<VxNode*> added;
+    for (VxNode* node : sceneChildren()) {
+      if (!before.count(node)) added.push_back(node);
+    }
+    return added;
+  }
+
+  // The panels of the roots meant to be opaque: window frames, alert frames.
+  static void opaquePanels(VxNode* node, std::vector<VxNode*>& out) {
+    if (!node || !node->visible()) return;
+    if (auto* window = dynamic_cast<gameui::WindowComponent*>(node)) {
+      if (window->background()) out.push_back(window->background());
+    } else if (auto* alert = dynamic_cast<gameui::MessageAlert*>(node)) {
+      if (alert->frame()) out.push_back(alert->frame());
+    } else if (auto* npc = dynamic_cast<MessageNPCAlert*>(node)) {
+      if (npc->background()) out.push_back(npc->background());
+    } else if (auto* task = dynamic_cast<TaskAlert*>(node)) {
+      if (task->background()) out.push_back(task->background());
+    }
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      opaquePanels(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)), out);
+    }
+  }
+
+  std::vector<std::uint8_t> drawOver(float r, float g, float b, const std::vector<VxNode*>& keep) {
+    VxNode* scene = director_->runningScene();
+    // Only the screen's own nodes: what lies behind it is the clear colour.
+    std::vector<VxNode*> hidden;
+    for (VxNode* child : sceneChildren()) {
+      const bool holds = std::any_of(keep.begin(), keep.end(), [&](VxNode* root) {
+        for (VxNode* n = root; n; n = n->parent()) {
+          if (n == child) return true;
+        }
+        return false;
+      });
+      if (!holds && child->visible()) {
+        child->setVisible(false);
+        hidden.push_back(child);
+      }
+    }
+    clearScreen(r, g, b, 1);
+    scene->visit();
+    readScreen();
+    for (VxNode* child : hidden) child->setVisible(true);
+    return pixels_;
+  }
+
+  // Judges the screen shown now, whose nodes are under `roots`.
+  void check(const std::string& screen, std::vector<VxNode*> roots) {
+    roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
+    VxNode* scene = director_->runningScene();
+    ASSERT_NE(scene, nullptr);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene);
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "layout" / device();
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / (screen + ".png"), shown.data(), pixelWidth(), pixelHeight(),
+                       static_cast<std::size_t>(pixelWidth()) * 4);
+
+    std::vector<vxlayout::Finding> findings = probe.judge(roots);
+    for (auto& f : probe.judgeBlank(shown)) findings.push_back(std::move(f));
+    std::vector<VxNode*> panels;
+    for (VxNode* root : roots) opaquePanels(root, panels);
+    if (!panels.empty()) {
+      const auto overA = drawOver(1, 0, 1, roots);
+      const auto overB = drawOver(0, 1, 0, roots);
+      for (VxNode* panel : panels) {
+        for (auto& f : probe.judgeOpaque(panel, overA, overB)) findings.push_back(std::move(f));
+      }
+    }
+    for (const std::string& picture : missing_) {
+      if (!isSequenceEnd(picture)) findings.push_back({"missing picture", "\"" + picture + "\"", {}, {}});
+    }
+    missing_.clear();
+
+    vxlayout::ScreenResult result;
+    result.screen = screen;
+    std::set<std::string> keys;
+    for (const auto& f : findings) {
+      if (vxlayout::isAllowed(f, allowances_)) continue;
+      const std::string key = vxlayout::findingKey(device(), screen, f);
+      if (!keys.insert(key).second) continue;
+      result.findings.push_back(f);
+      EXPECT_TRUE(open_.count(key)) << "new layout finding on " << device() << " " << screen << ": "
+                                    << f.line();
+    }
+    checkedScreens_.insert(screen);
+    vxlayout::makeThumbnail(shown, pixelWidth(), pixelHeight(), 320, 240, result);
+    results_.push_back(std::move(result));
+    foundKeys_.insert(keys.begin(), keys.end());
+  }
+
+  // The listed findings of the screens checked that no longer show: mended,
+  // and to leave the list.
+  void expectListedFindingsStillShow() {
+    for (const std::string& key : open_) {
+      if (key.rfind(device() + " | ", 0) != 0) continue;
+      const std::string rest = key.substr(device().size() + 3);
+      const std::string screen = rest.substr(0, rest.find(" | "));
+      if (!checkedScreens_.count(screen)) continue;
+      EXPECT_TRUE(foundKeys_.count(key)) << "mended, remove it from open-findings.txt: " << key;
+    }
+  }
+
+  // Waits for the replies a screen asked for, then lets its opening
+  // animations end.
+  void settle(double seconds = 1.5) {
+    pumpUntil([] { return !realWorkOutstanding(); }, 20.0);
+    advance(seconds);
+    pumpUntil([] { return !realWorkOutstanding(); }, 20.0);
+  }
+
+  // A numbered frame after the last of its sequence ("walk/5.png" where
+  // "walk/4.png" is there): the animation loaders ask for frames until one
+  // is missing, which is how they count them.
+  static bool isSequenceEnd(const std::string& picture) {
+    static const std::regex numbered(R"(^(.*/)(\d+)\.png$)");
+    std::smatch m;
+    if (!std::regex_match(picture, m, numbered)) return false;
+    const int n = std::stoi(m[2].str());
+    if (n < 2) return false;
+    return VxFileUtils::sharedFileUtils()
+        ->fullPathForFilename(m[1].str() + std::to_string(n - 1) + ".png")
+        .has_value();
+  }
+
+  static CGPoint centreOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+
+  void checkStartScreens();
+  void checkWorldScreens();
+  void checkWindows();
+  void checkAlertsAndToasts();
+  void checkQuestDialogue();
+  void checkWorldMap();
+  void checkBattle();
+
+  std::vector<vxlayout::Allowance> allowances_;
+  std::set<std::string> open_;
+  std::set<std::string> missing_;
+  std::set<std::string> checkedScreens_;
+  std::set<std::string> foundKeys_;
+  std::vector<vxlayout::ScreenResult> results_;
+};
+
+void LayoutCheckTest::checkStartScreens() {
+  startGame();
+  // The loading screen while the channel signs in and the static data comes.
+  if (pumpUntil([] { return GameLoading::isShowing() || GameStart::isOpen(); }) && GameLoading::isShowing()) {
+    advance(0.5);
+    check("start-loading", {GameLoading::existing()});
+  }
+  ASSERT_TRUE(pumpUntil([] { return GameStart::isOpen() && SNSHelper::shared()->isLogined(); }));
+  settle(1.0);
+  check("start-title", {GameStart::current()});
+
+  GameStart::list();
+  settle(1.0);
+  check("start-servers", {GameStart::current()});
+  // A tap on the first server: the account's character slots.
+  GameStart* screen = GameStart::current();
+  ASSERT_NE(screen, nullptr);
+  if (screen->scrollLayer() && !screen->scrollLayer()->pages().empty()) {
+    VxNode* page = screen->scrollLayer()->pages().at(0)->getChildByTag(GameStart::kBackgroundTag);
+    auto* button = page && page->children() && page->children()->count() > 2
+                       ? dynamic_cast<VxNode*>(page->children()->objectAtIndex(2))
+                       : nullptr;
+    if (button) {
+      tap(centreOf(button));
+      pumpUntil([] { return GameStart::current() && GameStart::current()->listPlayer(); }, 20.0);
+      settle(1.0);
+      check("start-slots", {GameStart::current()});
+    }
+  }
+}
+
+void LayoutCheckTest::checkWorldScreens() {
+  servers_.world().setShowcaseBag(true);
+  servers_.world().setHeroCompany(true);
+  GameConnection::post(kConnPost_passStart);
+  ASSERT_TRUE(pumpUntil([] { return GameStart::current() && GameStart::current()->layerCreate(); }));
+  settle(1.0);
+  check("start-creation", {GameStart::current()});
+  GameConnection::share().newPlayer("布局巡查", 1);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  settle(2.0);
+
+  GameUI* hud = GameUI::existing();
+  ASSERT_NE(hud, nullptr);
+  std::vector<VxNode*> hudRoots{hud};
+  if (TaskPattern* tracker = TaskPattern::shared()) hudRoots.push_back(tracker);
+  check("hud-town", hudRoots);
+  hud->unfoldMainMenu();
+  advance(1.0);
+  check("hud-bar-unfolded", hudRoots);
+  hud->closeMainMenu();
+  advance(1.0);
+  hud->openLowerLeftChat();
+  advance(1.0);
+  check("hud-chat-open", hudRoots);
+  hud->closeLowerLeftChat();
+  advance(1.0);
+}
+
+void LayoutCheckTest::checkWindows() {
+  for (int type : gameui::Window::registeredTypes()) {
+    const auto before = sceneChildren();
+    gameui::Window::shared()->showWindow(type, true);
+    settle(1.5);
+    std::vector<VxNode*> roots = addedSince(before);
+    roots.push_back(gameui::Window::existing());
+    std::string name = "window-" + std::to_string(type);
+    const auto spec = gameui::Window::panelSpec(type);
+    if (gameui::Window* host = gameui::Window::existing()) {
+      if (VxNode* panel = host->getChildByTag(spec ? spec->tag : type)) {
+        name += "-" + vxlayout::LayoutProbe::nameOf(panel);
+      }
+    }
+    check(name.substr(0, name.find('#')), roots);
+    if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+    for (VxNode* added : addedSince(before)) {
+      if (added->parent()) added->removeFromParentAndCleanup(true);
+    }
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::removeAllTips();
+    settle(0.5);
+  }
+  // The older character panel and bag window, side by side.
+  if (showOlderScreens()) {
+    settle(1.5);
+    check("older-screens", {gameui::Window::existing()});
+  } else {
+    ADD_FAILURE() << "the older screens did not open on " << device();
+  }
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  settle(0.5);
+}
+
+void LayoutCheckTest::checkAlertsAndToasts() {
+  struct Kind {
+    const char* screen;
+    std::function<void()> show;
+  };
+  const std::vector<Kind> kinds = {
+      {"alert-timed",
+       [] {
+         gameui::AlertManager::shared()->showMessageDelay("正在整理行囊，请稍候片刻。", nullptr, {}, 5.0f);
+       }},
+      {"alert-confirm",
+       [] {
+         gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开帮派吗？离开后贡献将清零。",
+                                                                nullptr, {});
+       }},
+      {"alert-cancel",
+       [] {
+         gameui::AlertManager::shared()->showMessageWithCanel("对方正在战斗中，暂时无法邀请。", nullptr, {});
+       }},
+      {"alert-confirm-cancel",
+       [] { gameui::AlertManager::shared()->showMessage("是否花费50元宝刷新商店？", nullptr, {}, {}); }},
+      {"alert-remember",
+       [] {
+         gameui::AlertManager::shared()->showMessageWithSetting("是否花费20元宝立即完成？", nullptr, {},
+                                                                "layoutCheckRemember");
+       }},
+      {"alert-error",
+       [this] {
+         gameui::AlertManager::shared()->showError("网络连接已断开，请重新登录。", nullptr, {},
+                                                   director_->runningScene());
+       }},
+      {"alert-npc",
+       [] {
+         gameui::AlertManager::shared()->showNPCMessage("少侠，城外的山贼又来骚扰村民了，请你去看看吧。", 105,
+                                                        nullptr, {}, {});
+       }},
+      {"alert-received-items",
+       [] {
+         gameui::AlertManager::shared()->showReceiveItemWithArray(platform::List{
+             platform::Value(platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}),
+             platform::Value(platform::Dict{{"name", "强化石"}, {"count", 3}, {"quality", 2}})});
+       }},
+      {"toast-item", [] { gameui::ShowItem::showItemAct("获得 银两 x500"); }},
+      {"toast-error", [] { gameui::ShowItem::showErrorAct(1); }},
+  };
+  for (const Kind& kind : kinds) {
+    const auto before = sceneChildren();
+    kind.show();
+    advance(1.0);
+    std::vector<VxNode*> roots = addedSince(before);
+    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+      if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
+    }
+    check(kind.screen, roots);
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::removeAllTips();
+    for (VxNode* added : addedSince(before)) {
+      if (added->parent()) added->removeFromParentAndCleanup(true);
+    }
+    settle(0.5);
+  }
+}
+
+void LayoutCheckTest::checkQuestDialogue() {
+  if (!pumpUntil(
+          [] {
+            TaskPattern* tracker = TaskPattern::shared();
+            return tracker && tracker->parent() && tracker->visible();
+          },
+          20.0)) {
+    ADD_FAILURE() << "no quest tracker on " << device();
+    return;
+  }
+  advance(0.6);
+  const auto before = sceneChildren();
+  tap(centreOf(TaskPattern::shared()));
+  if (!pumpUntil([] { return TaskTalk::isTalking(); }, 30.0)) {
+    ADD_FAILURE() << "the tracker's tap started no dialogue on " << device();
+    return;
+  }
+  settle(1.0);
+  check("quest-dialogue", addedSince(before));
+  for (int n = 0; n < 12 && TaskTalk::isTalking(); ++n) {
+    advance(0.6);
+    tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+    advance(0.1);
+  }
+  pumpUntil([] { return !TaskTalk::isTalking(); }, 10.0);
+  TaskTalk::stopAll();
+  settle(1.0);
+}
+
+void LayoutCheckTest::checkWorldMap() {
+  const auto before = sceneChildren();
+  WorldMap::show();
+  settle(1.5);
+  check("world-map", addedSince(before));
+  WorldMap::stopAll();
+  settle(0.5);
+}
+
+void LayoutCheckTest::checkBattle() {
+  FightPlayer::setSpeedFactor(2.0f);
+  GameNPC* bully = NPCManager::shared()->getNPCById(105);
+  if (!bully) {
+    ADD_FAILURE() << "no bully on the town on " << device();
+    return;
+  }
+  VxNode* content = GameLayer::shared()->content();
+  tap(CGPoint{bully->position().x + content->position().x, bully->position().y + content->position().y + 40});
+  const auto npcMessage = [] {
+    gameui::AlertManager* alerts = gameui::AlertManager::shared();
+    auto* alert = alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
+    return alert && alert->parent() ? alert : nullptr;
+  };
+  if (!pumpUntil([&] { return npcMessage() != nullptr; }, 60.0)) {
+    ADD_FAILURE() << "the bully's line did not show on " << device();
+    return;
+  }
+  advance(0.5);
+  check("npc-prompt", {npcMessage()});
+  const auto before = sceneChildren();
+  tap(centreOf(npcMessage()->okButton()));
+  if (!pumpUntil([] { return FightManager::isFighting() != nullptr; }, 60.0)) {
+    ADD_FAILURE() << "no battle on " << device();
+    return;
+  }
+  check("battle-loading", addedSince(before));
+  if (!pumpUntil(
+          [] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; },
+          120.0)) {
+    ADD_FAILURE() << "the battle did not play on " << device();
+    return;
+  }
+  advance(1.0);
+  check("battle-playing", {FightPlayer::shared()});
+  const auto resultShown = [] {
+    FightPlayer* player = FightPlayer::shared();
+    return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
+  };
+  if (!pumpUntil(resultShown, 240.0)) {
+    ADD_FAILURE() << "no battle result on " << device();
+    return;
+  }
+  settle(1.0);
+  check("battle-result", {FightPlayer::shared()});
+  FightPlayer::shared()->doBack();
+  pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }, 60.0);
+  settle(1.0);
+}
+
+TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(checkStartScreens());
+  ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
+  checkQuestDialogue();
+  checkAlertsAndToasts();
+  checkWindows();
+  checkWorldMap();
+  checkBattle();
+  expectListedFindingsStillShow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LayoutCheckTest,
+                         ::testing::Values(Device{"pad", Idiom::Pad, false},
+                                           Device{"phone-retina", Idiom::Phone, false},
+                                           Device{"phone-tall-retina", Idiom::Phone, true}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include "tests/layout/LayoutProbe.h"
+
+#include <cxxabi.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/VxNode.h"
+#include "engine/core/vxVisitObserver.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxAtlasNode.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxScissorStack.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/support/VxArray.h"
+#include "platform/text/FontRasterizer.h"
+
+namespace vxlayout {
+
+Box Box::intersect(const Box& o) const {
+  return Box{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+std::string Box::text() const {
+  return fmt::format("({:.0f},{:.0f} {:.0f}x{:.0f})", x0, y0, width(), height());
+}
+
+std::string Finding::line() const {
+  std::string out = kind + ": " + node + " " + box.text();
+  if (!detail.empty()) out += " " + detail;
+  return out;
+}
+
+bool isAllowed(const Finding& finding, const std::vector<Allowance>& allowances) {
+  return std::any_of(allowances.begin(), allowances.end(), [&](const Allowance& a) {
+    return a.kind == finding.kind && finding.node.find(a.nodeHas) != std::string::npos &&
+           finding.detail.find(a.otherHas) != std::string::npos;
+  });
+}
+
+namespace {
+
+Box boxOf(VxNode* node, float x0, float y0, float x1, float y1) {
+  const CGPoint corners[4] = {node->convertToWorldSpace({x0, y0}), node->convertToWorldSpace({x1, y0}),
+                              node->convertToWorldSpace({x0, y1}), node->convertToWorldSpace({x1, y1})};
+  Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const CGPoint& c : corners) {
+    box.x0 = std::min(box.x0, c.x);
+    box.y0 = std::min(box.y0, c.y);
+    box.x1 = std::max(box.x1, c.x);
+    box.y1 = std::max(box.y1, c.y);
+  }
+  return box;
+}
+
+// How many world points one point of the node's own space is, upright.
+float worldScaleY(VxNode* node) {
+  const CGPoint a = node->convertToWorldSpace({0, 0});
+  const CGPoint b = node->convertToWorldSpace({0, 1});
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+std::vector<VxNode*> childrenOf(VxNode* node) {
+  std::vector<VxNode*> out;
+  if (!node->children()) return out;
+  for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+    if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) out.push_back(child);
+  }
+  return out;
+}
+
+bool isAncestor(VxNode* maybe, VxNode* node) {
+  for (VxNode* p = node ? node->parent() : nullptr; p; p = p->parent()) {
+    if (p == maybe) return true;
+  }
+  return false;
+}
+
+// The text a label needs, laid out as its texture is (word wrap within the
+// box's width), in points; nothing when the font cannot be used.
+std::optional<CGSize> measuredText(VxLabelTTF* label, float widthLimit) {
+  const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  platform::TextStyle style;
+  style.fontName = label->fontName();
+  style.fontSize = label->fontSize() * scale;
+  style.lineBreak = platform::LineBreakMode::WordWrap;
+  const auto size =
+      platform::FontRasterizer::shared().measure(label->string(), style, {widthLimit * scale, 0});
+  if (!size) return std::nullopt;
+  return CGSize{size->width / scale, size->height / scale};
+}
+
+std::string demangled(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                              std::free);
+  std::string out = status == 0 && name ? name.get() : type.name();
+  // The class without its namespace: findings name what a developer greps.
+  if (const auto colon = out.rfind("::"); colon != std::string::npos) out = out.substr(colon + 2);
+  return out;
+}
+
+}  // namespace
+
+std::string LayoutProbe::nameOf(VxNode* node) {
+  std::string name = demangled(typeid(*node));
+  if (node->tag() != kVxNoTag) name += fmt::format("#{}", node->tag());
+  if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+    std::string text = label->string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text.size() > 40) {
+      // Cut before a whole character, never inside one.
+      std::size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      text = text.substr(0, cut) + "...";
+    }
+    name += " \"" + text + "\"";
+  } else if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
+    if (VxTexture2D* texture = sprite->texture()) {
+      name += fmt::format("[{}x{}]", static_cast<int>(sprite->contentSize().width),
+                          static_cast<int>(sprite->contentSize().height));
+      (void)texture;
+    }
+  }
+  return name;
+}
+
+void LayoutProbe::observe(VxNode* node, void* context) {
+  auto* probe = static_cast<LayoutProbe*>(context);
+  Box visible{0, 0, probe->screen_.width, probe->screen_.height};
+  if (VxScissorStack::isClipping()) {
+    const CGRect clip = VxScissorStack::current();
+    visible = visible.intersect(
+        Box{clip.origin.x, clip.origin.y, clip.origin.x + clip.size.width, clip.origin.y + clip.size.height});
+  }
+  probe->seen_[node] = Seen{probe->count_++, visible};
+}
+
+void LayoutProbe::capture(VxNode* scene) {
+  seen_.clear();
+  count_ = 0;
+  vxSetVisitObserver(&LayoutProbe::observe, this);
+  scene->visit();
+  vxSetVisitObserver(nullptr, nullptr);
+}
+
+Box LayoutProbe::visibleFor(VxNode* node) const {
+  for (VxNode* n = node; n; n = n->parent()) {
+    if (auto it = seen_.find(n); it != seen_.end()) return it->second.clip;
+  }
+  return Box{};
+}
+
+Box LayoutProbe::drawnBox(VxNode* node) const {
+  const CGSize size = node->contentSize();
+  if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+    if (label->string().empty() || label->displayedOpacity() == 0) return Box{};
+    const CGSize dims = label->dimensions();
+    if (dims.width <= 0 || dims.height <= 0) return boxOf(node, 0, 0, size.width, size.height);
+    const auto text = measuredText(label, dims.width);
+    if (!text) return boxOf(node, 0, 0, dims.width, dims.height);
+    const float w = std::min(text->width, dims.width);
+    const float h = std::min(text->height, dims.height);
+    const float x = label->horizontalAlignment() == kVxAlignCentre  ? (dims.width - w) / 2
+                    : label->horizontalAlignment() == kVxAlignRight ? dims.width - w
+                                                                    : 0.0f;
+    const float y = label->verticalAlignment() == kVxAlignMiddle   ? (dims.height - h) / 2
+                    : label->verticalAlignment() == kVxAlignBottom ? 0.0f
+                                                                   : dims.height - h;
+    return boxOf(node, x, y, x + w, y + h);
+  }
+  if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
+    VxTexture2D* texture = sprite->texture();
+    if (!texture || sprite->displayedOpacity() == 0) return Box{};
+    const CGRect rect = sprite->textureRect();
+    const CGPoint offset = sprite->offsetPosition();
+    float x0 = offset.x, y0 = offset.y, x1 = offset.x + rect.size.width, y1 = offset.y + rect.size.height;
+    const VxTexture2D::InkBox* ink = texture->inkBox();
+    const CGSize points = texture->contentSize();
+    if (ink && !sprite->textureRectRotated() && !sprite->flipX() && !sprite->flipY() && points.width > 0 &&
+        points.height > 0) {
+      if (ink->x1 <= ink->x0 || ink->y1 <= ink->y0) return Box{};
+      // Texels per point of the picture, and the ink within the sprite's rect
+      // (texel rows top first, as the rect's origin is).
+      const float ppx = texture->contentSizeInPixels().width / points.width;
+      const float ppy = texture->contentSizeInPixels().height / points.height;
+      const float ix0 = std::max(static_cast<float>(ink->x0) / ppx, rect.origin.x);
+      const float ix1 = std::min(static_cast<float>(ink->x1) / ppx, rect.origin.x + rect.size.width);
+      const float iy0 = std::max(static_cast<float>(ink->y0) / ppy, rect.origin.y);
+      const float iy1 = std::min(static_cast<float>(ink->y1) / ppy, rect.origin.y + rect.size.height);
+      if (!(ix1 > ix0) || !(iy1 > iy0)) return Box{};
+      x0 = offset.x + ix0 - rect.origin.x;
+      x1 = offset.x + ix1 - rect.origin.x;
+      y0 = offset.y + (rect.origin.y + rect.size.height - iy1);
+      y1 = offset.y + (rect.origin.y + rect.size.height - iy0);
+    }
+    return boxOf(node, x0, y0, x1, y1);
+  }
+  if (auto* layer = dynamic_cast<VxLayerColor*>(node)) {
+    if (layer->displayedOpacity() == 0) return Box{};
+    return boxOf(node, 0, 0, size.width, size.height);
+  }
+  if (dynamic_cast<VxAtlasNode*>(node)) return boxOf(node, 0, 0, size.width, size.height);
+  return Box{};
+}
+
+std::string LayoutProbe::pathOf(VxNode* node, const std::vector<VxNode*>& roots) const {
+  std::vector<std::string> parts;
+  for (VxNode* n = node->parent(); n; n = n->parent()) {
+    // Only the named steps: classes of the game, not the engine's plain nodes.
+    const std::string name = demangled(typeid(*n));
+    if (name != "VxNode" && name != "VxLayer" && name.rfind("Vx", 0) != 0) parts.push_back(name);
+    if (std::find(roots.begin(), roots.end(), n) != roots.end()) break;
+  }
+  std::string path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += *it + ">";
+  return path + nameOf(node);
+}
+
+std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const {
+  struct Drawn {
+    VxNode* node;
+    VxLabelTTF* label;
+    Box box;
+    Box visible;
+    std::uint32_t order;
+    std::string name;
+  };
+  std::vector<Drawn> drawn;
+  std::vector<Finding> findings;
+  const float tol = kTolerance;
+
+  std::function<void(VxNode*)> walk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    // A node the frame did not reach (its root not on the scene) is not seen.
+    auto reached = seen_.end();
+    for (VxNode* n = node; n && reached == seen_.end(); n = n->parent()) reached = seen_.find(n);
+    if (reached == seen_.end()) return;
+    const Box box = drawnBox(node);
+    if (!box.empty()) {
+      drawn.push_back({node, dynamic_cast<VxLabelTTF*>(node), box, reached->second.clip,
+                       reached->second.order, pathOf(node, roots)});
+    }
+    for (VxNode* child : childrenOf(node)) walk(child);
+  };
+  for (VxNode* root : roots) {
+    if (root) walk(root);
+  }
+
+  const Box screen{0, 0, screen_.width, screen_.height};
+  for (const Drawn& d : drawn) {
+    const Box& b = d.box;
+    const Box& v = d.visible;
+    const bool clipped = v.width() < screen.width() - tol || v.height() < screen.height() - tol;
+    // Wholly outside what can be seen: nothing of it shows (a parked drawer,
+    // a row scrolled away).
+    if (b.intersect(v).empty()) continue;
+    const bool spansX = b.x0 <= v.x0 + tol && b.x1 >= v.x1 - tol;
+    const bool spansY = b.y0 <= v.y0 + tol && b.y1 >= v.y1 - tol;
+    // A clip cuts pictures by design (lists, scroll views); text it cuts is
+    // a line a player cannot read.
+    const Box& edge = clipped && !d.label ? screen : v;
+    const bool outX = !spansX && (b.x0 < edge.x0 - tol || b.x1 > edge.x1 + tol);
+    const bool outY = !spansY && (b.y0 < edge.y0 - tol || b.y1 > edge.y1 + tol);
+    if (outX || outY) {
+      findings.push_back({"outside", d.name, b, "visible " + edge.text()});
+    }
+    if (d.label) {
+      const float letters = d.label->fontSize() * worldScaleY(d.node);
+      if (letters < kMinFontPoints) {
+        findings.push_back({"tiny text", d.name, b, fmt::format("letters {:.1f} pt", letters)});
+      }
+      if (VxTexture2D* texture = d.label->texture()) {
+        const CGSize points = texture->contentSize();
+        const float perPoint = points.height > 0 ? texture->contentSizeInPixels().height / points.height : 0;
+        const float shown = perPoint / std::max(worldScaleY(d.node), 0.01f);
+        if (shown < 0.75f * static_cast<float>(scale_)) {
+          findings.push_back({"blurred text", d.name, b, fmt::format("{:.1f} pixels a point", shown)});
+        }
+      }
+      const CGSize dims = d.label->dimensions();
+      if (dims.width > 0 && dims.height > 0) {
+        if (const auto text = measuredText(d.label, dims.width)) {
+          if (text->height > dims.height + tol || text->width > dims.width + tol) {
+            findings.push_back({"text cut", d.name, b,
+                                fmt::format("text {:.0f}x{:.0f} in box {:.0f}x{:.0f}", text->width,
+                                            text->height, dims.width, dims.height)});
+          }
+        }
+      }
+    }
+  }
+
+  // Pairs: labels over labels, pictures drawn over a label's text.
+  for (const Drawn& l : drawn) {
+    if (!l.label) continue;
+    const Box text = l.box.intersect(l.visible);
+    if (text.empty()) continue;
+    for (const Drawn& o : drawn) {
+      if (&o == &l || isAncestor(o.node, l.node) || isAncestor(l.node, o.node)) continue;
+      const Box over = text.intersect(o.box).intersect(o.visible);
+      if (over.width() <= 2 || over.height() <= 2) continue;
+      if (o.label) {
+        if (&o < &l) continue;  // each pair once
+        // A shadow or outline drawn as a second label of the same text.
+        if (o.label->string() == l.label->string() && std::fabs(o.box.x0 - l.box.x0) <= 3 &&
+            std::fabs(o.box.y0 - l.box.y0) <= 3) {
+          continue;
+        }
+        findings.push_back({"labels overlap", l.name, l.box, "with " + o.name + " " + o.box.text()});
+        continue;
+      }
+      if (o.order <= l.order) continue;  // drawn under the label
+      auto* rgba = dynamic_cast<VxRGBAProtocol*>(o.node);
+      if (rgba && rgba->displayedOpacity() < 128) continue;
+      if (over.area() > 0.3f * text.area()) {
+        findings.push_back({"covers label", l.name, l.box, "by " + o.name + " " + o.box.text()});
+      }
+    }
+  }
+  return findings;
+}
+
+std::vector<Finding> LayoutProbe::judgeOpaque(VxNode* panel, const std::vector<std::uint8_t>& overA,
+                                              const std::vector<std::uint8_t>& overB) const {
+  std::vector<Finding> findings;
+  if (!panel || !panel->visible()) return findings;
+  const CGSize size = panel->contentSize();
+  Box box = boxOf(panel, 0, 0, size.width, size.height).intersect(Box{0, 0, screen_.width, screen_.height});
+  if (box.empty()) return findings;
+  // Rounded corners and a frame's soft edge are not the body.
+  const float mx = box.width() * 0.08f, my = box.height() * 0.08f;
+  const Box body{box.x0 + mx, box.y0 + my, box.x1 - mx, box.y1 - my};
+  const int w = static_cast<int>(screen_.width) * scale_;
+  const int h = static_cast<int>(screen_.height) * scale_;
+  if (overA.size() != overB.size() || overA.size() < static_cast<std::size_t>(w) * h * 4) return findings;
+  long total = 0, through = 0;
+  for (int y = static_cast<int>(body.y0 * scale_); y < static_cast<int>(body.y1 * scale_); ++y) {
+    const int row = h - 1 - y;  // rows top first
+    for (int x = static_cast<int>(body.x0 * scale_); x < static_cast<int>(body.x1 * scale_); ++x) {
+      const std::size_t at = (static_cast<std::size_t>(row) * w + x) * 4;
+      ++total;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(int(overA[at + c]) - int(overB[at + c])) > 8) {
+          ++through;
+          break;
+        }
+      }
+    }
+  }
+  if (total > 0 && static_cast<float>(through) > kSeeThroughShare * static_cast<float>(total)) {
+    findings.push_back({"see-through", nameOf(panel), box,
+                        fmt::format("{:.0f}% of the body shows what lies behind", 100.0 * through / total)});
+  }
+  return findings;
+}
+
+std::vector<Finding> LayoutProbe::judgeBlank(const std::vector<std::uint8_t>& frame) const {
+  // Colours counted in steps of 16 a channel: a flat screen with a faint
+  // gradient still counts as one colour.
+  std::map<std::uint32_t, std::size_t> counts;
+  std::size_t pixels = frame.size() / 4;
+  for (std::size_t i = 0; i + 3 < frame.size(); i += 4) {
+    ++counts[(frame[i] >> 4) << 8 | (frame[i + 1] >> 4) << 4 | (frame[i + 2] >> 4)];
+  }
+  std::vector<Finding> findings;
+  for (const auto& [colour, count] : counts) {
+    if (pixels > 0 && static_cast<float>(count) > kBlankShare * static_cast<float>(pixels)) {
+      findings.push_back({"blank screen", fmt::format("colour #{:03x}", colour),
+                          Box{0, 0, screen_.width, screen_.height},
+                          fmt::format("{:.0f}% of the screen", 100.0 * count / pixels)});
+    }
+  }
+  return findings;
+}
+
+}  // namespace vxlayout

@@ -1,0 +1,114 @@
+#pragma once
+// The layout check's reading of one screen: a frame of the scene is drawn
+// with a visit observer that notes, for each node reached, the clip in force
+// and the order of the walk; the nodes under the screen's roots are then
+// judged by what a player sees:
+// - "outside": a drawn node (a sprite's inked part, a label's text, a colour
+//   layer) reaching past the screen or the clip of the panel holding it,
+//   unless it spans the whole visible width or height (a backdrop or a band);
+// - "text cut": a boxed label whose text needs more room than its box;
+// - "tiny text": a label whose letters are less than kMinFontPoints high;
+// - "blurred text": a label drawn with fewer pixels than the device has;
+// - "labels overlap": two labels' texts over each other;
+// - "covers label": a picture drawn over most of a label's text;
+// - "missing picture": a picture asked for that the bundle does not have
+//   (noted by the caller while the screen opened);
+// - "see-through": a panel meant to be opaque letting what lies behind it
+//   show (judged from two frames over different backdrops);
+// - "blank screen": a frame of nearly one colour (a picture that never came,
+//   a screen drawn white).
+// Allowed pairs (two nodes meant to overlap) are matched by the names the
+// findings give their nodes.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/support/vxTypes.h"
+
+class VxNode;
+
+namespace vxlayout {
+
+// A box in world points (GL origin, lower left).
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float width() const { return x1 - x0; }
+  float height() const { return y1 - y0; }
+  bool empty() const { return !(x1 > x0) || !(y1 > y0); }
+  float area() const { return empty() ? 0 : width() * height(); }
+  Box intersect(const Box& o) const;
+  std::string text() const;
+};
+
+struct Finding {
+  std::string kind;    // "outside", "text cut", ...
+  std::string node;    // the node's name (class, tag, text), with its path
+  Box box;             // where it was drawn, in points
+  std::string detail;  // the other node of a pair, the measures that failed
+  // One line for the report.
+  std::string line() const;
+};
+
+// Two nodes meant to stand over each other: a finding of `kind` whose node
+// and detail hold these fragments is allowed.
+struct Allowance {
+  std::string kind;
+  std::string nodeHas;
+  std::string otherHas;
+  std::string reason;
+};
+
+class LayoutProbe {
+ public:
+  static constexpr float kTolerance = 1.0f;      // points a node may reach past its edge
+  static constexpr float kMinFontPoints = 6.0f;  // smallest readable letter size
+  static constexpr float kSeeThroughShare = 0.02f;
+
+  // The screen in points and the device's pixels per point.
+  LayoutProbe(CGSize screen, int scale) : screen_(screen), scale_(scale) {}
+
+  // Draws `scene` once (visit), noting what each node drew and under which
+  // clip. The caller has cleared the screen and reads the pixels after.
+  void capture(VxNode* scene);
+  // The judged nodes: those under any of `roots` (each root included).
+  std::vector<Finding> judge(const std::vector<VxNode*>& roots) const;
+  // A finding of see-through for `panel` when more than kSeeThroughShare of
+  // the pixels inside its box (less a margin for rounded corners) differ
+  // between two frames drawn over different backdrops (RGBA rows, top row
+  // first, the screen's pixel size).
+  std::vector<Finding> judgeOpaque(VxNode* panel, const std::vector<std::uint8_t>& overA,
+                                   const std::vector<std::uint8_t>& overB) const;
+
+  // A finding of a blank screen when one colour (within a small tolerance)
+  // covers more than kBlankShare of the frame (RGBA, top row first).
+  static constexpr float kBlankShare = 0.97f;
+  std::vector<Finding> judgeBlank(const std::vector<std::uint8_t>& frame) const;
+
+  // The node's name as findings give it: class, tag and text.
+  static std::string nameOf(VxNode* node);
+  // The node's drawn box in world points (a sprite's inked texels, a
+  // label's text); empty for a node that draws nothing.
+  Box drawnBox(VxNode* node) const;
+
+ private:
+  struct Seen {
+    std::uint32_t order = 0;
+    Box clip;  // the visible area when the node was reached
+  };
+  static void observe(VxNode* node, void* context);
+  Box visibleFor(VxNode* node) const;
+  std::string pathOf(VxNode* node, const std::vector<VxNode*>& roots) const;
+
+  CGSize screen_;
+  int scale_;
+  std::uint32_t count_ = 0;
+  std::map<VxNode*, Seen> seen_;
+};
+
+// Whether a finding is allowed by one of `allowances`.
+bool isAllowed(const Finding& finding, const std::vector<Allowance>& allowances);
+
+}  // namespace vxlayout

@@ -1,0 +1,161 @@
+// The layout check's reading of a frame, on plain nodes: what it finds of
+// each kind, and what it lets pass (backdrops, nodes scrolled away, pictures
+// cut by a clip, a label's own shadow copy, pictures under a label).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxScissorStack.h"
+#include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/layout/LayoutProbe.h"
+
+namespace {
+
+using vxlayout::Finding;
+using vxlayout::LayoutProbe;
+
+// A node that clips its children to its box, as the toolkit's clip layers do.
+class ClipNode : public VxNode {
+ public:
+  static Ref<ClipNode> node() { return makeNode<ClipNode>(); }
+  void visit() override {
+    const CGPoint corner = convertToWorldSpace({0, 0});
+    VxScissorStack::push(CGRect{corner, contentSize()});
+    VxNode::visit();
+    VxScissorStack::pop();
+  }
+};
+
+class LayoutProbeTest : public vxtest::SpriteFixture {
+ protected:
+  LayoutProbeTest() : SpriteFixture(200, 100) {}
+  void SetUp() override {
+    SpriteFixture::SetUp();
+    if (HasFatalFailure()) return;
+    attachView(200, 100);
+    root_ = VxNode::node();
+  }
+  void TearDown() override {
+    VxScissorStack::reset();
+    root_ = nullptr;
+    SpriteFixture::TearDown();
+  }
+
+  Ref<VxSprite> sprite(float x, float y, std::uint32_t w, std::uint32_t h, VxNode* parent = nullptr) {
+    Ref<VxSprite> s = VxSprite::spriteWithTexture(solidTexture(w, h));
+    s->setAnchorPoint({0, 0});
+    s->setPosition({x, y});
+    (parent ? parent : root_.get())->addChild(s);
+    return s;
+  }
+  Ref<VxLabelTTF> label(const std::string& text, float x, float y, CGSize box, float size = 12,
+                        VxNode* parent = nullptr) {
+    Ref<VxLabelTTF> l = VxLabelTTF::labelWithString(text, "Helvetica", size, box, kVxAlignLeft);
+    l->setAnchorPoint({0, 0});
+    l->setPosition({x, y});
+    (parent ? parent : root_.get())->addChild(l);
+    return l;
+  }
+  std::vector<Finding> judge() {
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    return probe.judge({root_.get()});
+  }
+  static int count(const std::vector<Finding>& findings, const std::string& kind) {
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.kind == kind; }));
+  }
+  static std::string all(const std::vector<Finding>& findings) {
+    std::string out;
+    for (const auto& f : findings) out += f.line() + "\n";
+    return out;
+  }
+
+  Ref<VxNode> root_;
+};
+
+TEST_F(LayoutProbeTest, APictureReachingPastTheScreenIsOutsideButBackdropsAndPicturesAwayAreNot) {
+  sprite(180, 10, 40, 20);   // 20 points past the right edge
+  sprite(-10, 60, 220, 10);  // a band across the whole width
+  sprite(300, 10, 20, 20);   // wholly away: nothing of it shows
+  sprite(10, 10, 40, 20);    // inside
+  const auto findings = judge();
+  EXPECT_EQ(count(findings, "outside"), 1) << all(findings);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_NEAR(findings[0].box.x1, 220, 0.5f);
+}
+
+TEST_F(LayoutProbeTest, AClipCutsPicturesByDesignButNotText) {
+  Ref<ClipNode> clip = ClipNode::node();
+  clip->setContentSize({100, 50});
+  clip->setPosition({10, 10});
+  root_->addChild(clip);
+  sprite(80, 10, 40, 20, clip.get());  // cut by the clip, inside the screen
+  label("剪切的文字", 90, 30, CGSize{}, 12, clip.get());
+  const auto findings = judge();
+  EXPECT_EQ(count(findings, "outside"), 1) << all(findings);
+  EXPECT_NE(all(findings).find("VxLabelTTF"), std::string::npos) << all(findings);
+}
+
+TEST_F(LayoutProbeTest, TextLongerThanItsBoxIsCutAndSmallLettersAreTiny) {
+  label("这一行文字太长了放不进盒子里面去", 10, 70, CGSize{60, 14});  // wraps to lines the box cannot hold
+  label("合适", 10, 40, CGSize{60, 16});
+  label("小字", 100, 40, CGSize{}, 4);
+  const auto findings = judge();
+  EXPECT_EQ(count(findings, "text cut"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "tiny text"), 1) << all(findings);
+}
+
+TEST_F(LayoutProbeTest, LabelsOverEachOtherAndPicturesOverTextAreFound) {
+  label("名字", 10, 10, CGSize{});
+  label("等级", 14, 12, CGSize{});  // over the name
+  label("阴影", 100, 10, CGSize{});
+  label("阴影", 101, 9, CGSize{});  // its own shadow copy
+  label("盖住", 10, 60, CGSize{});
+  sprite(8, 58, 40, 20);  // drawn after the text, over it
+  sprite(98, 58, 40, 20);
+  label("底图", 100, 60, CGSize{});  // drawn on its picture
+  const auto findings = judge();
+  EXPECT_EQ(count(findings, "labels overlap"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "covers label"), 1) << all(findings);
+  EXPECT_NE(all(findings).find("盖住"), std::string::npos) << all(findings);
+}
+
+TEST_F(LayoutProbeTest, APanelThatLetsTheBackdropThroughIsSeeThrough) {
+  Ref<VxLayerColor> glass = VxLayerColor::layerWithColor(_vxColor4B{200, 200, 200, 120}, 80, 60);
+  glass->setPosition({10, 20});
+  root_->addChild(glass);
+  Ref<VxLayerColor> wall = VxLayerColor::layerWithColor(_vxColor4B{200, 200, 200, 255}, 80, 60);
+  wall->setPosition({110, 20});
+  root_->addChild(wall);
+  LayoutProbe probe(CGSize{200, 100}, 1);
+  const auto over = [&](float r, float g, float b) {
+    clearScreen(r, g, b, 1);
+    root_->visit();
+    readScreen();
+    return pixels_;
+  };
+  const auto a = over(1, 0, 1);
+  const auto b = over(0, 1, 0);
+  EXPECT_EQ(probe.judgeOpaque(glass.get(), a, b).size(), 1u);
+  EXPECT_TRUE(probe.judgeOpaque(wall.get(), a, b).empty());
+}
+
+TEST_F(LayoutProbeTest, AFrameOfOneColourIsBlank) {
+  LayoutProbe probe(CGSize{200, 100}, 1);
+  std::vector<std::uint8_t> white(200 * 100 * 4, 255);
+  EXPECT_EQ(probe.judgeBlank(white).size(), 1u);
+  // A picture over a fifth of it is a screen with something on it.
+  for (std::size_t i = 0; i < white.size() / 5; ++i)
+    white[i] = static_cast<std::uint8_t>(i % 7 == 3 ? 0 : 40);
+  EXPECT_TRUE(probe.judgeBlank(white).empty());
+}
+
+}  // namespace
