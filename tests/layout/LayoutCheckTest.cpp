@@ -140,6 +140,26 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::With
     return pixels_;
   }
 
+  static std::size_t nodesUnder(VxNode* node) {
+    std::size_t count = 1;
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) count += nodesUnder(child);
+    }
+    return count;
+  }
+
+  // Lets the window host's tree stop growing (lists built off the main
+  // thread, rows added frame by frame).
+  void settleWindows() {
+    for (int round = 0; round < 10; ++round) {
+      gameui::Window* host = gameui::Window::existing();
+      const std::size_t before = host ? nodesUnder(host) : 0;
+      settle(0.5);
+      host = gameui::Window::existing();
+      if ((host ? nodesUnder(host) : 0) == before) break;
+    }
+  }
+
   // Judges the screen shown now, whose nodes are under `roots`.
   void check(const std::string& screen, std::vector<VxNode*> roots) {
     roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
@@ -308,6 +328,7 @@ void LayoutCheckTest::checkWindows() {
     const auto before = sceneChildren();
     gameui::Window::shared()->showWindow(type, true);
     settle(1.5);
+    settleWindows();
     std::vector<VxNode*> roots = addedSince(before);
     roots.push_back(gameui::Window::existing());
     std::string name = "window-" + std::to_string(type);
@@ -329,6 +350,7 @@ void LayoutCheckTest::checkWindows() {
   // The older character panel and bag window, side by side.
   if (showOlderScreens()) {
     settle(1.5);
+    settleWindows();
     check("older-screens", {gameui::Window::existing()});
   } else {
     ADD_FAILURE() << "the older screens did not open on " << device();

@@ -13,6 +13,7 @@
 #include "engine/core/vxVisitObserver.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxAtlasNode.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxScissorStack.h"
@@ -81,16 +82,30 @@ bool isAncestor(VxNode* maybe, VxNode* node) {
   return false;
 }
 
+// A label's letter size and box in points of its own space: a shadowed
+// label (VxLabelFX) keeps both in pixels.
+struct LabelMeasures {
+  float fontSize;
+  CGSize box;
+};
+LabelMeasures measuresOf(VxLabelTTF* label) {
+  const float perPoint =
+      dynamic_cast<VxLabelFX*>(label) && vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  return {label->fontSize() / perPoint,
+          CGSize{label->dimensions().width / perPoint, label->dimensions().height / perPoint}};
+}
+
 // The text a label needs, laid out as its texture is (word wrap within the
 // box's width), in points; nothing when the font cannot be used.
-std::optional<CGSize> measuredText(VxLabelTTF* label, float widthLimit) {
+std::optional<CGSize> measuredText(VxLabelTTF* label) {
   const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  const LabelMeasures m = measuresOf(label);
   platform::TextStyle style;
   style.fontName = label->fontName();
-  style.fontSize = label->fontSize() * scale;
+  style.fontSize = m.fontSize * scale;
   style.lineBreak = platform::LineBreakMode::WordWrap;
   const auto size =
-      platform::FontRasterizer::shared().measure(label->string(), style, {widthLimit * scale, 0});
+      platform::FontRasterizer::shared().measure(label->string(), style, {m.box.width * scale, 0});
   if (!size) return std::nullopt;
   return CGSize{size->width / scale, size->height / scale};
 }
@@ -160,9 +175,9 @@ Box LayoutProbe::drawnBox(VxNode* node) const {
   const CGSize size = node->contentSize();
   if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
     if (label->string().empty() || label->displayedOpacity() == 0) return Box{};
-    const CGSize dims = label->dimensions();
+    const CGSize dims = measuresOf(label).box;
     if (dims.width <= 0 || dims.height <= 0) return boxOf(node, 0, 0, size.width, size.height);
-    const auto text = measuredText(label, dims.width);
+    const auto text = measuredText(label);
     if (!text) return boxOf(node, 0, 0, dims.width, dims.height);
     const float w = std::min(text->width, dims.width);
     const float h = std::min(text->height, dims.height);
@@ -271,7 +286,7 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
       findings.push_back({"outside", d.name, b, "visible " + edge.text()});
     }
     if (d.label) {
-      const float letters = d.label->fontSize() * worldScaleY(d.node);
+      const float letters = measuresOf(d.label).fontSize * worldScaleY(d.node);
       if (letters < kMinFontPoints) {
         findings.push_back({"tiny text", d.name, b, fmt::format("letters {:.1f} pt", letters)});
       }
@@ -283,10 +298,13 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
           findings.push_back({"blurred text", d.name, b, fmt::format("{:.1f} pixels a point", shown)});
         }
       }
-      const CGSize dims = d.label->dimensions();
+      const CGSize dims = measuresOf(d.label).box;
       if (dims.width > 0 && dims.height > 0) {
-        if (const auto text = measuredText(d.label, dims.width)) {
-          if (text->height > dims.height + tol || text->width > dims.width + tol) {
+        if (const auto text = measuredText(d.label)) {
+          // A line's height holds the font's gaps above and below its
+          // letters: a box a little lower than a line still shows it whole.
+          const float lineGap = std::max(tol, 0.25f * measuresOf(d.label).fontSize);
+          if (text->height > dims.height + lineGap || text->width > dims.width + tol) {
             findings.push_back({"text cut", d.name, b,
                                 fmt::format("text {:.0f}x{:.0f} in box {:.0f}x{:.0f}", text->width,
                                             text->height, dims.width, dims.height)});
