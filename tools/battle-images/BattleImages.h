@@ -68,21 +68,17 @@ platform::TextStyle outlinedText(const char* font, double size, uiimages::Colour
 void drawOutlined(uiimages::Canvas& c, platform::FontRasterizer& fonts, const std::string& text,
                   const platform::TextStyle& style, double x, double y, double w, double h);
 
-// A small grey tag in the upper left corner naming the picture, so that a
-// wrong picture shows at once.
-void nameTag(uiimages::Canvas& c, platform::FontRasterizer& fonts, const std::string& text);
-
 // Writes a bundle picture under its plain name (the phone's retina pixels)
 // and its pad name (the same pixels: a pad point is two phone points).
 void saveBoth(uiimages::ImageWriter& out, const std::string& name, const uiimages::Canvas& c);
 
 // Served by the stand-in's resource server (resource types 11 to 14, and the
 // head icons the battle shows for monsters and recruited heroes).
-void drawBackgrounds(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
-void drawFigurePacks(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
+void drawBackgrounds(uiimages::ImageWriter& out, const World& world);
+void drawFigurePacks(uiimages::ImageWriter& out, const World& world);
 void drawEffectPacks(uiimages::ImageWriter& out, const World& world);
 void drawSkillNames(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
-void drawHeadIcons(uiimages::ImageWriter& out, platform::FontRasterizer& fonts, const World& world);
+void drawHeadIcons(uiimages::ImageWriter& out, const World& world);
 
 // Shipped in the bundle: the status, hit, aura and death effects and the
 // rising tips.

@@ -24,20 +24,18 @@ const Colour kInk{34, 30, 40, 255};
 const Colour kSteel{214, 218, 228, 255};
 const Colour kWood{120, 78, 40, 255};
 
-// The animations, their folder, their frame count and the letter that marks
-// their frames. The standing loop has four frames, the attack five and the
+// The animations, their folder and their frame count. The standing loop has four frames, the attack five and the
 // skill six (the blow lands on the frame after the first half, where the
 // client hands back), block and hurt two.
 struct Kind {
   const char* folder;
   int frames;
-  char mark;
 };
-constexpr Kind kKinds[] = {{"battle-stand", 4, 'S'},
-                           {"battle-attack", 5, 'A'},
-                           {"battle-attackex", 6, 'X'},
-                           {"battle-block", 2, 'B'},
-                           {"battle-gethit", 2, 'H'}};
+constexpr Kind kKinds[] = {{"battle-stand", 4},
+                           {"battle-attack", 5},
+                           {"battle-attackex", 6},
+                           {"battle-block", 2},
+                           {"battle-gethit", 2}};
 
 // Where a frame of an animation stands.
 struct Pose {
@@ -288,7 +286,7 @@ void drawDragon(Canvas& c, const Pose& pose, int dir, double feet) {
   }
 }
 
-void drawPack(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& name, int width, int height,
+void drawPack(ImageWriter& out, const std::string& name, int width, int height,
               int offset, const std::function<void(Canvas&, const Pose&, int dir, double feet)>& draw) {
   PackWriter pack(out, "images/fight/ani", name);
   for (int dir : {1, 2}) {
@@ -296,7 +294,6 @@ void drawPack(ImageWriter& out, platform::FontRasterizer& fonts, const std::stri
       for (int frame = 0; frame < kind.frames; ++frame) {
         Canvas c(width, height);
         draw(c, poseOf(kind, frame), dir, height - offset);
-        nameTag(c, fonts, fmt::format("{}{}{}", dir, kind.mark, frame));
         pack.add(fmt::format("{}/{}/{}.png", dir, kind.folder, frame), c);
       }
     }
@@ -318,7 +315,7 @@ Look roleLook(const World::Role& role, int suit) {
 
 }  // namespace
 
-void drawFigurePacks(ImageWriter& out, platform::FontRasterizer& fonts, const World& world) {
+void drawFigurePacks(ImageWriter& out, const World& world) {
   // Roles: 104 x 136, standing 10 above the bottom (their rows' "offset").
   for (const World::Role& role : world.roles) {
     std::vector<int> suits{0};
@@ -327,16 +324,16 @@ void drawFigurePacks(ImageWriter& out, platform::FontRasterizer& fonts, const Wo
     for (int suit : suits) {
       const Look look = roleLook(role, suit);
       const std::string name = suit > 0 ? fmt::format("r{}_{}", role.id, suit) : fmt::format("r{}", role.id);
-      drawPack(out, fonts, name, 104, 136, 10,
+      drawPack(out, name, 104, 136, 10,
                [&](Canvas& c, const Pose& p, int dir, double feet) { drawHuman(c, look, p, dir, feet); });
     }
   }
   for (const auto& [name, monster] : world.monsterFigures) {
     if (monster.id == 301) {
-      drawPack(out, fonts, name, 120, 90, monster.offset,
+      drawPack(out, name, 120, 90, monster.offset,
                [&](Canvas& c, const Pose& p, int dir, double feet) { drawWolf(c, p, dir, feet); });
     } else if (monster.id == 43) {
-      drawPack(out, fonts, name, 150, 150, monster.offset,
+      drawPack(out, name, 150, 150, monster.offset,
                [&](Canvas& c, const Pose& p, int dir, double feet) { drawDragon(c, p, dir, feet); });
     } else {
       Look look;
@@ -346,7 +343,7 @@ void drawFigurePacks(ImageWriter& out, platform::FontRasterizer& fonts, const Wo
       look.weapon = monster.boss ? Weapon::Hammer : Weapon::Saber;
       look.bulk = monster.boss ? 1.3 : 1.0;
       const int height = monster.boss ? 156 : 136;
-      drawPack(out, fonts, name, monster.boss ? 128 : 104, height, monster.offset,
+      drawPack(out, name, monster.boss ? 128 : 104, height, monster.offset,
                [&](Canvas& c, const Pose& p, int dir, double feet) { drawHuman(c, look, p, dir, feet); });
     }
   }

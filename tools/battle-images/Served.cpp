@@ -43,7 +43,7 @@ Scene sceneOf(const std::string& name) {
   return {{110, 170, 230}, {210, 230, 240}, {90, 140, 90}, {110, 160, 80}, {150, 190, 100}, 0.22};
 }
 
-void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std::string& name) {
+void drawBackground(ImageWriter& out, const std::string& name) {
   constexpr int W = 1024, H = 768;
   Canvas c(W, H);
   const Scene s = sceneOf(name);
@@ -111,9 +111,6 @@ void drawBackground(ImageWriter& out, platform::FontRasterizer& fonts, const std
       c.fill(ellipse(x, y, 10 + (i % 4) * 3, 5 + (i % 3)), shade(s.groundNear, 0.8));
     }
   }
-  // The name in the lower left corner.
-  drawOutlined(c, fonts, name, outlinedText(kLatinBold, 18, Colour{255, 255, 255, 200}, Colour{0, 0, 0, 160}, 2), 8, H - 30,
-         200, 26);
   out.png("images/fight/fbg/" + name + ".png", c);
 }
 
@@ -210,8 +207,8 @@ void drawEffectDown(Canvas& c, int id, int t, int n) {
 
 }  // namespace
 
-void drawBackgrounds(ImageWriter& out, platform::FontRasterizer& fonts, const World& world) {
-  for (const std::string& name : world.backgrounds) drawBackground(out, fonts, name);
+void drawBackgrounds(ImageWriter& out, const World& world) {
+  for (const std::string& name : world.backgrounds) drawBackground(out, name);
 }
 
 void drawEffectPacks(ImageWriter& out, const World& world) {
@@ -245,7 +242,29 @@ void drawSkillNames(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
   }
 }
 
-void drawHeadIcons(ImageWriter& out, platform::FontRasterizer& fonts, const World& world) {
+namespace {
+
+// A role's head filling the canvas (square): the body's colour behind, the
+// shoulders in it, the face and the hair (white for the old hero 35).
+void drawRoleHead(Canvas& c, const World::Role& role) {
+  const double k = c.width() / 120.0;
+  const Colour body = colourOf(role.id * 11);
+  c.fill(roundRect(4 * k, 4 * k, 116 * k, 116 * k, 16 * k), shade(body, 0.5));
+  c.fill(roundRect(24 * k, 84 * k, 96 * k, 130 * k, 20 * k), body);
+  c.fill(circle(60 * k, 56 * k, 30 * k), Colour{238, 206, 170, 255});
+  const Colour hair = role.id == 35 ? Colour{210, 210, 215, 255} : Colour{40, 34, 30, 255};
+  if (role.female) c.fill(intersect(circle(60 * k, 60 * k, 34 * k), roundRect(20 * k, 40 * k, 100 * k, 96 * k, 0)), hair);
+  c.fill(circle(60 * k, 56 * k, 30 * k), Colour{238, 206, 170, 255});
+  c.fill(intersect(circle(60 * k, 52 * k, 32 * k), roundRect(20 * k, 10 * k, 100 * k, 44 * k, 0)), hair);
+  c.fill(circle(50 * k, 60 * k, 3.5 * k), Colour{34, 30, 40, 255});
+  c.fill(circle(70 * k, 60 * k, 3.5 * k), Colour{34, 30, 40, 255});
+  if (role.id == 35) c.fill(convex({{48 * k, 72 * k}, {72 * k, 72 * k}, {60 * k, 96 * k}}), hair);
+  c.fill(border(roundRect(4 * k, 4 * k, 116 * k, 116 * k, 16 * k), 2.5 * k), Colour{236, 194, 84, 255});
+}
+
+}  // namespace
+
+void drawHeadIcons(ImageWriter& out, const World& world) {
   // Monster heads (resource type 61), 120 x 120 like the role heads.
   for (int id : world.monsterIcons) {
     Canvas c(120, 120);
@@ -256,26 +275,20 @@ void drawHeadIcons(ImageWriter& out, platform::FontRasterizer& fonts, const Worl
     c.fill(convex({{90, 40}, {82, 12}, {70, 34}}), shade(fur, 0.7));
     c.fill(circle(46, 60, 6), Colour{250, 220, 40, 255});
     c.fill(circle(74, 60, 6), Colour{250, 220, 40, 255});
-    drawOutlined(c, fonts, std::to_string(id), outlinedText(kLatinBold, 24, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 255}, 3),
-           0, 84, 120, 32);
+    c.fill(polyline({{50, 84}, {60, 90}, {70, 84}}, 3), shade(fur, 0.35));
     out.png(fmt::format("images/ui/characterIcon/monster_icon/monster_icon_{}.png", id), c);
   }
-  // Heads of the roles the bundle has none for (type 60): the bundle holds
-  // the six starting roles' own.
+  // The heads of the roles the bundle has none for (the bundle holds the six
+  // starting roles' own): the big head (type 60, 60 phone points) and the
+  // small one of the team list beside the player's head (type 63, 29).
   for (const World::Role& role : world.roles) {
     if (role.id >= 1 && role.id <= 6) continue;
-    Canvas c(120, 120);
-    const Colour body = colourOf(role.id * 11);
-    c.fill(roundRect(4, 4, 116, 116, 16), shade(body, 0.5));
-    c.fill(roundRect(24, 84, 96, 130, 20), body);
-    c.fill(circle(60, 56, 30), Colour{238, 206, 170, 255});
-    c.fill(intersect(circle(60, 52, 32), roundRect(20, 10, 100, 44, 0)),
-           role.id == 35 ? Colour{210, 210, 215, 255} : Colour{40, 34, 30, 255});
-    c.fill(circle(50, 60, 3.5), Colour{34, 30, 40, 255});
-    c.fill(circle(70, 60, 3.5), Colour{34, 30, 40, 255});
-    drawOutlined(c, fonts, std::to_string(role.id), outlinedText(kLatinBold, 22, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 255}, 3),
-           0, 88, 120, 30);
-    out.png(fmt::format("images/ui/characterIcon/head_icon/player_icon_{}.png", role.id), c);
+    Canvas big(120, 120);
+    drawRoleHead(big, role);
+    out.png(fmt::format("images/ui/characterIcon/head_icon/player_icon_{}.png", role.id), big);
+    Canvas small(58, 58);
+    drawRoleHead(small, role);
+    out.png(fmt::format("images/ui/characterIcon/team_icon/player_steam_{}.png", role.id), small);
   }
 }
 

@@ -97,12 +97,6 @@ void drawOutlined(Canvas& c, platform::FontRasterizer& fonts, const std::string&
   c.text(fonts, text, inner, x, y, w, h);
 }
 
-void nameTag(Canvas& c, platform::FontRasterizer& fonts, const std::string& name) {
-  const double w = std::min<double>(c.width() - 2, 8.0 + 7.0 * static_cast<double>(name.size()));
-  c.fill(roundRect(1, 1, 1 + w, 14, 4), Colour{0, 0, 0, 70});
-  c.text(fonts, name, centredText(kLatinBold, 10, Colour{255, 255, 255, 170}), 1, 1, w, 13);
-}
-
 void saveBoth(ImageWriter& out, const std::string& name, const Canvas& c) {
   out.png(name, c);
   out.png(padName(name), c);

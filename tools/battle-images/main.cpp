@@ -21,9 +21,9 @@
 // - images/fight/eff/effects/<id>.qy: a pack per effect id of the skill rows,
 //   "<id>/u/<n>.png" (over the target) and "<id>/d/<n>.png" (under it);
 // - images/fight/sname/skilltxt<id>.png: each skill's name;
-// - images/ui/characterIcon/monster_icon/monster_icon_<id>.png and
-//   head_icon/player_icon_<id>.png: the heads of the monsters and of the
-//   roles the bundle has none for.
+// - images/ui/characterIcon/monster_icon/monster_icon_<id>.png,
+//   head_icon/player_icon_<id>.png and team_icon/player_steam_<id>.png: the
+//   heads of the monsters and of the roles the bundle has none for.
 //
 // Into BUNDLE_DIR (resources/, shipped with the client; each picture under its
 // plain name for the phone and its "-ipad" name for the pad, the same pixels,
@@ -34,9 +34,8 @@
 // panel, titles and buttons, the head frame and level bar, the free speed-up
 // badge, and the particle file of each fight row's "par" with its texture.
 //
-// Every figure frame carries a small tag with its direction, animation letter
-// and frame number ("2A3"), so that a wrong folder shows at once; each figure
-// has a colour of its own. Effects carry none: they play over the battle.
+// The pictures are what a player sees: no figure frame, background or head
+// carries a label, tag or number; each figure has a colour of its own.
 // The drawing is plain arithmetic, the encoders write no time stamps and the
 // archives carry a fixed date: the same fonts give the same bytes on every
 // run. Only what this program owns is replaced.
@@ -66,7 +65,8 @@ int main(int argc, char** argv) {
 
   std::error_code error;
   for (const char* folder : {"images/fight/fbg", "images/fight/ani", "images/fight/eff", "images/fight/sname",
-                             "images/ui/characterIcon/monster_icon", "images/ui/characterIcon/head_icon"}) {
+                             "images/ui/characterIcon/monster_icon", "images/ui/characterIcon/head_icon",
+                             "images/ui/characterIcon/team_icon"}) {
     fs::remove_all(root / folder, error);
   }
   for (const char* folder : {"images/fight", "images/fonts/number_cut.png", "images/fonts/number_cut-ipad.png",
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
 
   // PNG pictures only: the JPEG settings are never used.
   uiimages::ImageWriter served{root, kTool, uiimages::Colour{}, 85};
-  drawBackgrounds(served, fonts, world);
-  drawFigurePacks(served, fonts, world);
+  drawBackgrounds(served, world);
+  drawFigurePacks(served, world);
   drawEffectPacks(served, world);
   drawSkillNames(served, fonts, world);
-  drawHeadIcons(served, fonts, world);
+  drawHeadIcons(served, world);
 
   uiimages::ImageWriter shipped{bundle, kTool, uiimages::Colour{}, 85};
   drawBundleEffects(shipped, fonts, world);

@@ -19,9 +19,10 @@
 //   "<dir>/<n>.png" in the directions 1 to 5 for mounts that turn ("isDir"
 //   1), "<n>.png" for the others.
 //
-// Every figure frame names its figure (and folder), shows the way it faces
-// with an arrow and carries its frame number, so that a wrong folder, a wrong
-// direction or a mirrored figure shows at once.
+// The frames are what a player sees: the figure alone, no label, arrow or
+// frame number (the client mirrors the right-hand side for the left, where a
+// painted label would read backwards). Facing shows in the figure itself: the
+// face and its eyes turn with it, the back of the head faces up.
 //
 // Into BUNDLE_DIR (resources/, shipped with the client) go the pictures the
 // client never downloads: the figures' shadow, the NPC function and quest
@@ -41,7 +42,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,18 +111,6 @@ platform::TextStyle textStyle(const char* font, double size, Colour colour, bool
   return style;
 }
 
-// The screen angle (radians, y down) of a facing direction: 1 up, 2 up and
-// right, 3 right, 4 down and right, 5 down.
-double angleOf(int dir) {
-  switch (dir) {
-    case 1: return -kPi / 2;
-    case 2: return -kPi / 4;
-    case 3: return 0;
-    case 4: return kPi / 4;
-    default: return kPi / 2;
-  }
-}
-
 // An arrow of length `length` centred on (cx, cy), pointing at `angle`.
 Shape arrow(double cx, double cy, double length, double angle) {
   const double ux = std::cos(angle), uy = std::sin(angle);
@@ -133,27 +121,6 @@ Shape arrow(double cx, double cy, double length, double angle) {
   const Vec left{base.x - uy * head * 0.6, base.y + ux * head * 0.6};
   const Vec right{base.x + uy * head * 0.6, base.y - ux * head * 0.6};
   return unite(polyline({tail, base}, length * 0.16), convex({tip, left, right}));
-}
-
-// The three marks of a figure frame: its name along the top, the way it
-// faces in a disc at the upper left (a ring with a dot for "no direction"),
-// and its frame number in a box at the upper right.
-void drawFrameMarks(Canvas& c, platform::FontRasterizer& fonts, const std::string& name, std::optional<int> dir,
-                    int frame) {
-  const double w = c.width();
-  c.fill(roundRect(2, 1, w - 2, 17, 5), Colour{0, 0, 0, 130});
-  c.text(fonts, name, textStyle(kLatinBold, 13, kWhite), 2, 1, w - 4, 16);
-  const Shape disc = circle(14, 30, 11);
-  c.fill(disc, Colour{255, 255, 255, 230});
-  c.fill(border(disc, 1.5), kInk);
-  if (dir) {
-    c.fill(arrow(14, 30, 16, angleOf(*dir)), Colour{200, 30, 30, 255});
-  } else {
-    c.fill(circle(14, 30, 3), Colour{200, 30, 30, 255});
-  }
-  c.fill(roundRect(w - 26, 20, w - 3, 40, 4), Colour{20, 20, 60, 210});
-  c.text(fonts, std::to_string(frame), textStyle(kLatinBold, 15, Colour{255, 240, 120, 255}, false), w - 26, 20, 23,
-         20);
 }
 
 // The head at (cx, cy), looking the way `dir` says (1 away from the viewer:
@@ -190,14 +157,13 @@ enum class Action { Stand = 1, Run = 2, Sit = 3 };
 // One frame of a role figure: the hero's colour on the tunic, a chest plate
 // in the suit's colour over it when a suit is worn; long hair for the even
 // (female) roles. The feet stand on the frame's bottom edge.
-Canvas drawRole(platform::FontRasterizer& fonts, int role, int suit, Action action, int dir, int frame) {
+Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
   Canvas c(kRoleWidth, kRoleHeight);
   const double cx = kRoleWidth / 2.0;
   const Colour body = colourOf(role * 11);
   const Colour hair = role % 2 == 0 ? Colour{90, 50, 30, 255} : Colour{40, 34, 30, 255};
   const Colour trousers{70, 64, 80, 255};
   const bool longHair = role % 2 == 0;
-  const std::string name = suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role);
 
   auto drawTorso = [&](double top, double bottom) {
     c.fill(roundRect(cx - 14, top, cx + 14, bottom, 6), shade(body, 0.6));
@@ -221,7 +187,6 @@ Canvas drawRole(platform::FontRasterizer& fonts, int role, int suit, Action acti
     c.fill(polyline({{cx - 13, 88 + breathe}, {cx - 17, 104}, {cx - 12, 114}}, 6), shade(body, 0.8));
     c.fill(polyline({{cx + 13, 88 + breathe}, {cx + 17, 104}, {cx + 12, 114}}, 6), shade(body, 0.8));
     drawHead(c, cx, 69 + breathe, 5, hair, longHair);
-    drawFrameMarks(c, fonts, name, std::nullopt, frame);
     return c;
   }
 
@@ -245,14 +210,13 @@ Canvas drawRole(platform::FontRasterizer& fonts, int role, int suit, Action acti
   c.fill(polyline({{cx + 13, shoulder + 4}, {cx + 15 - armSwing * across, shoulder + 28 - liftLeft}}, 6),
          shade(body, 0.8));
   drawHead(c, cx + 2 * across, shoulder - 12, dir, hair, longHair);
-  drawFrameMarks(c, fonts, name, dir, frame);
   return c;
 }
 
 // One frame of an NPC figure, facing right (the NPC's mirroring turns it): a
 // robe in the NPC's colour, a hat whose shape changes with the id, and the
 // right arm waving through the frames.
-Canvas drawNpc(platform::FontRasterizer& fonts, int id, int frame) {
+Canvas drawNpc(int id, int frame) {
   Canvas c(kNpcWidth, kNpcHeight);
   const double cx = kNpcWidth / 2.0;
   const Colour robe = colourOf(id * 5);
@@ -272,14 +236,13 @@ Canvas drawNpc(platform::FontRasterizer& fonts, int id, int frame) {
     case 1: c.fill(convex({{cx, 28 + bob}, {cx - 14, 45 + bob}, {cx + 14, 45 + bob}}), hat); break;
     default: c.fill(roundRect(cx - 9, 34 + bob, cx + 9, 45 + bob, 3), hat); break;
   }
-  drawFrameMarks(c, fonts, fmt::format("npc_{}", id), 3, frame);
   return c;
 }
 
 // One frame of a monster figure from folder `folder` (1 facing down, 2 facing
 // up, 3 the only folder of the monsters that do not walk, facing down): a
 // beast whose colour follows the id, bobbing on its four short legs.
-Canvas drawMonster(platform::FontRasterizer& fonts, int id, int folder, int frame) {
+Canvas drawMonster(int id, int folder, int frame) {
   Canvas c(kMonsterWidth, kMonsterHeight);
   const double cx = kMonsterWidth / 2.0;
   const Colour fur = colourOf(id * 3);
@@ -305,14 +268,13 @@ Canvas drawMonster(platform::FontRasterizer& fonts, int id, int folder, int fram
     c.fill(circle(cx + 5, headY + 1, 2.5), Colour{250, 220, 40, 255});
     c.fill(polyline({{cx - 5, headY + 8}, {cx, headY + 10}, {cx + 5, headY + 8}}, 1.6), kInk);
   }
-  drawFrameMarks(c, fonts, fmt::format("m{}/{}", id, folder), folder == 2 ? 1 : 5, frame);
   return c;
 }
 
 // One frame of a mount facing `dir` (0: a mount that does not turn, drawn
 // facing down): a steed whose colour follows the id, its feet on the frame's
 // bottom edge, its head towards the facing, stepping on the spot.
-Canvas drawMount(platform::FontRasterizer& fonts, int id, int dir, int frame) {
+Canvas drawMount(int id, int dir, int frame) {
   Canvas c(kMountWidth, kMountHeight);
   const double cx = kMountWidth / 2.0;
   const Colour coat = colourOf(id * 7 + 3);
@@ -340,27 +302,26 @@ Canvas drawMount(platform::FontRasterizer& fonts, int id, int dir, int frame) {
     // Seen from behind: a tail below the saddle.
     c.fill(polyline({{cx, 60}, {cx + 3, 80}}, 6), shade(coat, 0.5));
   }
-  drawFrameMarks(c, fonts, fmt::format("car{}", id), dir == 0 ? std::nullopt : std::optional<int>(dir), frame);
   return c;
 }
 
-void drawMountPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawMountPacks(ImageWriter& out) {
   for (const MountFigure& mount : kMounts) {
     PackWriter pack(out, "images/animations/car", fmt::format("car{}", mount.id));
     for (int frame = 0; frame < kMountFrames; ++frame) {
       if (!mount.turns) {
-        pack.add(fmt::format("{}.png", frame), drawMount(fonts, mount.id, 0, frame));
+        pack.add(fmt::format("{}.png", frame), drawMount(mount.id, 0, frame));
         continue;
       }
       for (int dir = 1; dir <= 5; ++dir) {
-        pack.add(fmt::format("{}/{}.png", dir, frame), drawMount(fonts, mount.id, dir, frame));
+        pack.add(fmt::format("{}/{}.png", dir, frame), drawMount(mount.id, dir, frame));
       }
     }
     pack.close();
   }
 }
 
-void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawRolePacks(ImageWriter& out) {
   std::vector<int> suits{0};
   suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
   for (int role : kRoles) {
@@ -369,35 +330,35 @@ void drawRolePacks(ImageWriter& out, platform::FontRasterizer& fonts) {
                       suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
       for (int dir = 1; dir <= 5; ++dir) {
         for (int frame = 0; frame < kStandFrames; ++frame) {
-          pack.add(fmt::format("1/{}/{}.png", dir, frame), drawRole(fonts, role, suit, Action::Stand, dir, frame));
+          pack.add(fmt::format("1/{}/{}.png", dir, frame), drawRole(role, suit, Action::Stand, dir, frame));
         }
         for (int frame = 0; frame < kRunFrames; ++frame) {
-          pack.add(fmt::format("2/{}/{}.png", dir, frame), drawRole(fonts, role, suit, Action::Run, dir, frame));
+          pack.add(fmt::format("2/{}/{}.png", dir, frame), drawRole(role, suit, Action::Run, dir, frame));
         }
       }
       for (int frame = 0; frame < kSitFrames; ++frame) {
-        pack.add(fmt::format("3/{}.png", frame), drawRole(fonts, role, suit, Action::Sit, 5, frame));
+        pack.add(fmt::format("3/{}.png", frame), drawRole(role, suit, Action::Sit, 5, frame));
       }
       pack.close();
     }
   }
 }
 
-void drawNpcPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawNpcPacks(ImageWriter& out) {
   for (int id : kNpcFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
-    for (int frame = 0; frame < kNpcFrames; ++frame) pack.add(fmt::format("{}.png", frame), drawNpc(fonts, id, frame));
+    for (int frame = 0; frame < kNpcFrames; ++frame) pack.add(fmt::format("{}.png", frame), drawNpc(id, frame));
     pack.close();
   }
 }
 
-void drawMonsterPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawMonsterPacks(ImageWriter& out) {
   for (const MonsterFigure& monster : kMonsters) {
     PackWriter pack(out, "images/monsters", fmt::format("m{}", monster.id));
     const std::vector<int> folders = monster.type == 1 ? std::vector<int>{1, 2} : std::vector<int>{3};
     for (int folder : folders) {
       for (int frame = 0; frame < kMonsterFrames; ++frame) {
-        pack.add(fmt::format("{}/{}.png", folder, frame), drawMonster(fonts, monster.id, folder, frame));
+        pack.add(fmt::format("{}/{}.png", folder, frame), drawMonster(monster.id, folder, frame));
       }
     }
     pack.close();
@@ -410,12 +371,6 @@ void drawMonsterPacks(ImageWriter& out, platform::FontRasterizer& fonts) {
 void saveBoth(ImageWriter& out, const std::string& name, const Canvas& c) {
   out.png(name, c);
   out.png(padName(name), c);
-}
-
-// A small frame number in the lower right corner of an effect frame.
-void frameNumber(Canvas& c, platform::FontRasterizer& fonts, int frame) {
-  c.text(fonts, std::to_string(frame), textStyle(kLatinBold, 11, Colour{255, 255, 255, 220}), c.width() - 16,
-         c.height() - 14, 16, 14);
 }
 
 void drawShadow(ImageWriter& out) {
@@ -481,7 +436,7 @@ void drawMarkers(ImageWriter& out, platform::FontRasterizer& fonts) {
 
 // The selection ring: an ellipse round the feet with a bright arc running
 // round it.
-void drawSelectionRing(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawSelectionRing(ImageWriter& out) {
   constexpr int kFrames = 6;
   for (int i = 0; i < kFrames; ++i) {
     Canvas c(120, 48);
@@ -489,7 +444,6 @@ void drawSelectionRing(ImageWriter& out, platform::FontRasterizer& fonts) {
     c.fill(ring, Colour{60, 220, 120, 170});
     const double at = 2 * kPi * i / kFrames;
     c.fill(intersect(ring, circle(60 + 56 * std::cos(at), 24 + 20 * std::sin(at), 18)), Colour{230, 255, 200, 255});
-    frameNumber(c, fonts, i);
     saveBoth(out, fmt::format("images/animations/sociality/{}.png", i), c);
   }
 }
@@ -510,9 +464,9 @@ void drawWaitCursor(ImageWriter& out) {
   }
 }
 
-// The NPC effects 1 to 3: a burst of rays in the effect's colour round its
-// number, growing through the frames.
-void drawNpcEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
+// The NPC effects 1 to 3: a burst of rays in the effect's colour, growing
+// through the frames.
+void drawNpcEffects(ImageWriter& out) {
   constexpr int kFrames = 6;
   const Colour colours[] = {Colour{250, 210, 60, 255}, Colour{90, 200, 250, 255}, Colour{240, 90, 200, 255}};
   for (int effect = 1; effect <= 3; ++effect) {
@@ -528,8 +482,6 @@ void drawNpcEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
                         5),
                colour);
       }
-      c.text(fonts, std::to_string(effect), textStyle(kLatinBold, 30, kWhite), 40, 40, 40, 40);
-      frameNumber(c, fonts, i);
       saveBoth(out, fmt::format("images/effects/npc-effect/{}/{}.png", effect, i), c);
     }
   }
@@ -537,7 +489,7 @@ void drawNpcEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
 
 // The sitting effects: 1 a glow on the ground behind the figure, 2 sparks
 // rising in front of it.
-void drawSitEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawSitEffects(ImageWriter& out) {
   constexpr int kFrames = 4;
   for (int i = 0; i < kFrames; ++i) {
     Canvas glow(120, 60);
@@ -547,7 +499,6 @@ void drawSitEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
       const double r = std::sqrt(dx * dx + dy * dy);
       return Colour{120, 220, 255, static_cast<int>(std::lround(160 * std::clamp(1 - r, 0.0, 1.0)))};
     });
-    frameNumber(glow, fonts, i);
     saveBoth(out, fmt::format("images/animations/sit/1/{}.png", i), glow);
 
     Canvas sparks(80, 80);
@@ -556,7 +507,6 @@ void drawSitEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
       const double y = 72 - std::fmod(k * 23.0 + i * 18.0, 64.0);
       sparks.fill(circle(x, y, 3.5), Colour{200, 255, 255, 220});
     }
-    frameNumber(sparks, fonts, i);
     saveBoth(out, fmt::format("images/animations/sit/2/{}.png", i), sparks);
   }
 }
@@ -570,7 +520,6 @@ void drawLevelUpEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
     Canvas ring(160, 80);
     const Shape outer = ellipse(80, 40, 20 + 56 * t, 10 + 26 * t);
     ring.fill(subtract(outer, inset(outer, 6)), Colour{255, 210, 60, static_cast<int>(std::lround(255 * (1 - t * 0.6)))});
-    frameNumber(ring, fonts, i);
     saveBoth(out, fmt::format("images/animations/uplevel/1/{}.png", i), ring);
 
     Canvas column(100, 200);
@@ -578,7 +527,6 @@ void drawLevelUpEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
     column.fill(roundRect(30, top, 70, 196, 16), Colour{255, 240, 160, 140});
     column.fill(roundRect(42, top + 6, 58, 196, 8), Colour{255, 255, 230, 200});
     if (i >= 2) column.text(fonts, "升级", textStyle(kCjkFont, 30, Colour{255, 220, 60, 255}), 0, 4, 100, 40);
-    frameNumber(column, fonts, i);
     saveBoth(out, fmt::format("images/animations/uplevel/2/{}.png", i), column);
   }
 }
@@ -639,18 +587,18 @@ int main(int argc, char** argv) {
 
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter packs{root, "vx_world_figures_tool", Colour{}, 85};
-  drawRolePacks(packs, fonts);
-  drawNpcPacks(packs, fonts);
-  drawMonsterPacks(packs, fonts);
-  drawMountPacks(packs, fonts);
+  drawRolePacks(packs);
+  drawNpcPacks(packs);
+  drawMonsterPacks(packs);
+  drawMountPacks(packs);
 
   ImageWriter pictures{bundle, "vx_world_figures_tool", Colour{}, 85};
   drawShadow(pictures);
   drawMarkers(pictures, fonts);
-  drawSelectionRing(pictures, fonts);
+  drawSelectionRing(pictures);
   drawWaitCursor(pictures);
-  drawNpcEffects(pictures, fonts);
-  drawSitEffects(pictures, fonts);
+  drawNpcEffects(pictures);
+  drawSitEffects(pictures);
   drawLevelUpEffects(pictures, fonts);
   drawProgressBar(pictures);
   drawMapPointer(pictures);

@@ -1,25 +1,38 @@
 // vx_world_resources_tool: draws the resources that the stand-in's resource
 // server hands out on demand, so that the client's icon and figure loaders
-// have real pictures to fetch. Every picture tells its id at a glance: a shape
-// per kind (item a disc, equipment a rounded square, fate a diamond, jewel a
-// hexagon), a colour that changes with the id, and the id's number written on
-// it; a wrong picture shows at once.
+// have real pictures to fetch.
 //
 //   vx_world_resources_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-resources.sh)
 //
-// rewrites the icons of the sample world's items, equipment, fates, jewels and
-// mounts (a rounded shield), the mounts' name plates, and the cut scenes'
-// full-screen pictures under their resource folders in
-// RESOURCES_DIR (tools/standin/resources);
-// the battle figures there are tools/battle-images' (scripts/make-battle-images.sh).
+// rewrites, under their resource folders in RESOURCES_DIR
+// (tools/standin/resources):
+// - the icons of the sample world's items (a disc), equipment (a rounded
+//   square), fates (a diamond), jewels (a hexagon) and mounts (a rounded
+//   shield), each in a colour of its own per id with an emblem of what it is
+//   (a flask, a fish, ore, a chest; a helmet, a plate, boots; a star, a gem, a
+//   horseshoe);
+// - the quest rows' icons (a scroll with a seal) and the NPCs' portraits of
+//   their message boxes (a bust in the NPC's robe and hat, as on the map);
+// - the weapon pictures of the hero window (a sword, a bow or a staff, one per
+//   picture id, and for the starting roles one per set of the worn body
+//   armour, its gem in the set's colour) and the rune tablets of the weapon's
+//   two skills (lit and dim);
+// - the mounts' name plates and the cut scenes' full-screen pictures.
+// Every picture is drawn at the device's scale: twice its size in phone
+// points (the phone's retina pixels), which is its size in pad points, the
+// convention of the bundle's pictures; a served picture has no "-ipad" twin,
+// since the loader fetches one name for both devices.
+// The battle figures there are tools/battle-images' (scripts/make-battle-images.sh).
 // The drawing is plain arithmetic and the encoder writes no time stamps: the
 // same fonts give the same bytes on every run.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +48,18 @@ using namespace uiimages;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kIconSize = 63;
+// Pixels per phone point: the phone's retina pixels, the pad's points.
+constexpr double kUnit = kPhoneScale;
 
-const char* kLatinBold = "Helvetica-Bold";
+const Colour kWhite{255, 255, 255, 255};
+const Colour kInk{34, 30, 40, 255};
+const Colour kCream{250, 240, 214, 255};
+const Colour kGold{236, 194, 84, 255};
 
-platform::TextStyle numberStyle(double size) {
-  platform::TextStyle style = centredText(kLatinBold, size, Colour{255, 255, 255, 255});
-  style.shadow.enabled = true;
-  style.shadow.color = {0, 0, 0, 0.85f};
-  style.shadow.offsetX = 1;
-  style.shadow.offsetY = -1;
-  return style;
+Colour mix(Colour a, Colour b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  const auto channel = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
 std::vector<Vec> regularPolygon(double cx, double cy, double r, int sides, double turn) {
@@ -57,61 +71,511 @@ std::vector<Vec> regularPolygon(double cx, double cy, double r, int sides, doubl
   return points;
 }
 
-enum class Kind { Item, Equipment, Fate, Jewel, Mount, Quest };
+// A star of `points` tips between the radii `outer` and `inner`, as the union
+// of its tips (each a convex triangle) and its inner polygon.
+Shape star(double cx, double cy, double outer, double inner, int points, double turn) {
+  Shape shape = convex(regularPolygon(cx, cy, inner, points, turn + kPi / points));
+  for (int i = 0; i < points; ++i) {
+    const double a = turn + 2 * kPi * i / points;
+    const double b0 = a - kPi / points, b1 = a + kPi / points;
+    shape = unite(shape, convex({{cx + outer * std::cos(a), cy + outer * std::sin(a)},
+                                 {cx + inner * std::cos(b1), cy + inner * std::sin(b1)},
+                                 {cx + inner * std::cos(b0), cy + inner * std::sin(b0)}}));
+  }
+  return shape;
+}
 
-Canvas drawIcon(platform::FontRasterizer& fonts, Kind kind, int id) {
-  Canvas c(kIconSize, kIconSize);
-  const double mid = kIconSize / 2.0;
+// Fills `shape` with `colour` lit from above: lighter at the top, darker at
+// the bottom of the box [top, bottom].
+void fillLit(Canvas& c, const Shape& shape, Colour colour, double top, double bottom) {
+  c.fill(shape, [=](double, double y) {
+    const double t = (y - top) / std::max(1.0, bottom - top);
+    return mix(shade(colour, 1.3), shade(colour, 0.75), t);
+  });
+}
+
+// A light emblem with a dark edge: the shape's outline first, then the
+// shape lit from above.
+void emblem(Canvas& c, const Shape& shape, Colour colour, double top, double bottom, double u) {
+  c.fill(border(shape, 1.2 * u), withAlpha(kInk, 200));
+  fillLit(c, shape, colour, top, bottom);
+}
+
+// ---- Icons ----
+
+enum class Kind { Item, Equipment, Fate, Jewel, Mount };
+
+// What an item is, for its emblem (the sample world's "item" rows).
+enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope };
+
+Goods goodsOf(int id) {
+  switch (id) {
+    case 24: return Goods::Grass;
+    case 25: return Goods::Rope;
+    case 101: case 102: case 331: return Goods::Potion;
+    case 103: return Goods::Purse;
+    case 104: return Goods::Token;
+    case 201: case 202: case 211: case 212: case 213: return Goods::Fish;
+    case 311: case 312: return Goods::Chest;
+    case 321: case 322: return Goods::Gift;
+    default: break;
+  }
+  if (id >= 301 && id <= 306) return Goods::Fragment;
+  return Goods::Ore;  // stones and ores: 203-205, 221-225, 332
+}
+
+void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, double u) {
+  const double top = cy - r, bottom = cy + r;
+  switch (goods) {
+    case Goods::Potion: {
+      const Shape flask = unite(circle(cx, cy + r * 0.25, r * 0.58), roundRect(cx - r * 0.2, cy - r * 0.75, cx + r * 0.2, cy, r * 0.08));
+      emblem(c, flask, Colour{236, 244, 250, 255}, top, bottom, u);
+      c.fill(intersect(circle(cx, cy + r * 0.25, r * 0.58 - 1.5 * u), roundRect(cx - r, cy + r * 0.1, cx + r, cy + r, 0)),
+             id == 331 ? Colour{80, 170, 240, 255} : Colour{220, 50, 60, 255});
+      c.fill(roundRect(cx - r * 0.26, cy - r * 0.92, cx + r * 0.26, cy - r * 0.66, r * 0.06), Colour{150, 100, 60, 255});
+      c.fill(circle(cx - r * 0.22, cy + r * 0.05, r * 0.1), withAlpha(kWhite, 200));
+      break;
+    }
+    case Goods::Fish: {
+      const Shape fish = unite(ellipse(cx - r * 0.1, cy, r * 0.62, r * 0.34),
+                               convex({{cx + r * 0.4, cy}, {cx + r * 0.85, cy - r * 0.38}, {cx + r * 0.85, cy + r * 0.38}}));
+      emblem(c, fish, id == 202 ? Colour{250, 200, 70, 255} : Colour{150, 200, 220, 255}, top, bottom, u);
+      c.fill(circle(cx - r * 0.45, cy - r * 0.06, r * 0.08), kInk);
+      c.fill(polyline({{cx - r * 0.2, cy - r * 0.25}, {cx - r * 0.1, cy}, {cx - r * 0.2, cy + r * 0.25}}, 0.8 * u),
+             withAlpha(kInk, 150));
+      break;
+    }
+    case Goods::Ore: {
+      const Colour ore = id == 223 ? Colour{240, 200, 80, 255}
+                         : id == 222 ? Colour{210, 214, 224, 255}
+                         : id == 221 ? Colour{210, 130, 80, 255}
+                         : id == 225 ? Colour{150, 110, 210, 255}
+                                     : Colour{150, 150, 160, 255};
+      emblem(c, convex({{cx - r * 0.7, cy + r * 0.5}, {cx - r * 0.5, cy - r * 0.2}, {cx - r * 0.05, cy - r * 0.35}, {cx + r * 0.1, cy + r * 0.5}}),
+             shade(ore, 0.85), top, bottom, u);
+      emblem(c, convex({{cx - r * 0.15, cy + r * 0.55}, {cx, cy - r * 0.5}, {cx + r * 0.45, cy - r * 0.65}, {cx + r * 0.72, cy + r * 0.55}}),
+             ore, top, bottom, u);
+      c.fill(polyline({{cx + r * 0.15, cy - r * 0.2}, {cx + r * 0.4, cy + r * 0.3}}, 1.2 * u), withAlpha(kWhite, 170));
+      break;
+    }
+    case Goods::Chest: {
+      const Colour wood = id == 312 ? Colour{200, 200, 215, 255} : Colour{170, 110, 60, 255};
+      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.2, cx + r * 0.72, cy + r * 0.6, r * 0.08), wood, top, bottom, u);
+      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.62, cx + r * 0.72, cy - r * 0.16, r * 0.3), shade(wood, 1.15), top, bottom, u);
+      c.fill(roundRect(cx - r * 0.14, cy - r * 0.3, cx + r * 0.14, cy + r * 0.08, r * 0.05), kGold);
+      break;
+    }
+    case Goods::Gift: {
+      emblem(c, roundRect(cx - r * 0.66, cy - r * 0.3, cx + r * 0.66, cy + r * 0.62, r * 0.08), Colour{220, 60, 60, 255}, top, bottom, u);
+      c.fill(roundRect(cx - r * 0.12, cy - r * 0.3, cx + r * 0.12, cy + r * 0.62, 0), kGold);
+      c.fill(roundRect(cx - r * 0.66, cy - r * 0.02, cx + r * 0.66, cy + r * 0.18, 0), kGold);
+      c.fill(ellipse(cx - r * 0.24, cy - r * 0.46, r * 0.24, r * 0.16), kGold);
+      c.fill(ellipse(cx + r * 0.24, cy - r * 0.46, r * 0.24, r * 0.16), kGold);
+      break;
+    }
+    case Goods::Purse: {
+      emblem(c, unite(circle(cx, cy + r * 0.2, r * 0.55), convex({{cx - r * 0.3, cy - r * 0.6}, {cx + r * 0.3, cy - r * 0.6}, {cx, cy - r * 0.1}})),
+             Colour{190, 140, 80, 255}, top, bottom, u);
+      c.fill(polyline({{cx - r * 0.3, cy - r * 0.22}, {cx + r * 0.3, cy - r * 0.22}}, 1.6 * u), Colour{120, 40, 30, 255});
+      c.fill(circle(cx, cy + r * 0.25, r * 0.2), kGold);
+      break;
+    }
+    case Goods::Token: {
+      emblem(c, roundRect(cx - r * 0.42, cy - r * 0.7, cx + r * 0.42, cy + r * 0.7, r * 0.16), Colour{200, 160, 90, 255}, top, bottom, u);
+      c.fill(border(roundRect(cx - r * 0.3, cy - r * 0.56, cx + r * 0.3, cy + r * 0.56, r * 0.1), 0.8 * u), Colour{120, 60, 30, 255});
+      c.fill(circle(cx, cy, r * 0.18), Colour{190, 40, 40, 255});
+      break;
+    }
+    case Goods::Fragment: {
+      const double a = id * 0.7;
+      emblem(c, convex({{cx - r * 0.6, cy + r * 0.1 * std::sin(a)}, {cx - r * 0.1, cy - r * 0.7}, {cx + r * 0.65, cy - r * 0.2},
+                        {cx + r * 0.3, cy + r * 0.65}, {cx - r * 0.35, cy + r * 0.55}}),
+             id >= 304 ? Colour{90, 200, 170, 255} : Colour{120, 120, 140, 255}, top, bottom, u);
+      c.fill(polyline({{cx - r * 0.1, cy - r * 0.7}, {cx + r * 0.05, cy - r * 0.05}, {cx - r * 0.35, cy + r * 0.55}}, 1.0 * u),
+             withAlpha(kInk, 170));
+      break;
+    }
+    case Goods::Grass: {
+      for (int i = -2; i <= 2; ++i) {
+        c.fill(polyline({{cx + i * r * 0.12, cy + r * 0.6}, {cx + i * r * 0.3, cy - r * 0.65}}, 2.2 * u),
+               i % 2 == 0 ? Colour{190, 200, 90, 255} : Colour{150, 170, 70, 255});
+      }
+      c.fill(roundRect(cx - r * 0.4, cy + r * 0.1, cx + r * 0.4, cy + r * 0.28, r * 0.05), Colour{150, 90, 40, 255});
+      break;
+    }
+    case Goods::Rope: {
+      // A coil of rope: three loops, the end hanging down.
+      for (int i = 0; i < 3; ++i) {
+        const double y = cy - r * 0.25 + i * r * 0.2;
+        emblem(c, subtract(ellipse(cx, y, r * 0.62, r * 0.34), ellipse(cx, y, r * 0.44, r * 0.2)), Colour{190, 130, 74, 255}, top,
+               bottom, u);
+      }
+      emblem(c, polyline({{cx + r * 0.5, cy + r * 0.25}, {cx + r * 0.62, cy + r * 0.75}}, 2.2 * u), Colour{190, 130, 74, 255}, top,
+             bottom, u);
+      break;
+    }
+  }
+}
+
+// The part an equipment id is worn on: the sets 1001-1056 and 101-106 count
+// their pieces 1 to 6 (head, body, feet, neck, waist, finger); the two
+// starting pieces 1 and 2 are a head and a body.
+int partOf(int id) { return id >= 100 ? id % 10 : id; }
+
+void drawPiece(Canvas& c, int part, Colour colour, double cx, double cy, double r, double u) {
+  const double top = cy - r, bottom = cy + r;
+  switch (part) {
+    case 1:  // a helmet: a dome over a brim, a crest on top
+      emblem(c, unite(intersect(circle(cx, cy + r * 0.2, r * 0.62), roundRect(cx - r, cy - r, cx + r, cy + r * 0.2, 0)),
+                      roundRect(cx - r * 0.78, cy + r * 0.12, cx + r * 0.78, cy + r * 0.34, r * 0.1)),
+             colour, top, bottom, u);
+      c.fill(roundRect(cx - r * 0.08, cy - r * 0.62, cx + r * 0.08, cy + r * 0.12, r * 0.04), kGold);
+      break;
+    case 2:  // a breastplate with shoulders
+      emblem(c, unite(roundRect(cx - r * 0.5, cy - r * 0.5, cx + r * 0.5, cy + r * 0.7, r * 0.2),
+                      unite(circle(cx - r * 0.55, cy - r * 0.4, r * 0.26), circle(cx + r * 0.55, cy - r * 0.4, r * 0.26))),
+             colour, top, bottom, u);
+      c.fill(polyline({{cx, cy - r * 0.4}, {cx, cy + r * 0.6}}, 1.2 * u), withAlpha(kInk, 150));
+      c.fill(roundRect(cx - r * 0.5, cy + r * 0.2, cx + r * 0.5, cy + r * 0.32, 0), kGold);
+      break;
+    case 3:  // a boot
+      emblem(c, unite(roundRect(cx - r * 0.45, cy - r * 0.7, cx + r * 0.05, cy + r * 0.6, r * 0.12),
+                      roundRect(cx - r * 0.45, cy + r * 0.22, cx + r * 0.68, cy + r * 0.62, r * 0.18)),
+             colour, top, bottom, u);
+      c.fill(roundRect(cx - r * 0.5, cy - r * 0.72, cx + r * 0.1, cy - r * 0.56, r * 0.05), kGold);
+      break;
+    case 4: {  // a necklace: beads on an arc and a pendant
+      for (int i = 0; i <= 8; ++i) {
+        const double a = kPi * (0.1 + 0.8 * i / 8.0);
+        c.fill(circle(cx + r * 0.62 * std::cos(a), cy - r * 0.45 + r * 0.62 * std::sin(a), r * 0.1), kGold);
+      }
+      emblem(c, convex(regularPolygon(cx, cy + r * 0.45, r * 0.26, 4, -kPi / 2)), colour, top, bottom, u);
+      break;
+    }
+    case 5:  // a belt and its buckle
+      emblem(c, roundRect(cx - r * 0.82, cy - r * 0.2, cx + r * 0.82, cy + r * 0.2, r * 0.08), colour, top, bottom, u);
+      c.fill(border(roundRect(cx - r * 0.26, cy - r * 0.34, cx + r * 0.26, cy + r * 0.34, r * 0.08), 1.6 * u), kGold);
+      break;
+    default:  // a ring with its stone
+      c.fill(border(circle(cx, cy + r * 0.18, r * 0.45), 2.2 * u), kGold);
+      emblem(c, convex(regularPolygon(cx, cy - r * 0.32, r * 0.24, 6, 0)), colour, top, bottom, u);
+      break;
+  }
+}
+
+// An icon `points` phone points square (twice that in pixels): the kind's
+// frame in the id's colour, lit from above with a rim, and the emblem.
+Canvas drawIcon(Kind kind, int id, double points) {
+  const int size = static_cast<int>(std::lround(points * kUnit));
+  Canvas c(size, size);
+  const double u = kUnit, s = size, mid = s / 2;
   Shape shape;
   switch (kind) {
-    case Kind::Item: shape = circle(mid, mid, 28); break;
-    case Kind::Equipment: shape = roundRect(4, 4, kIconSize - 4, kIconSize - 4, 9); break;
-    case Kind::Fate: shape = convex(regularPolygon(mid, mid, 30, 4, -kPi / 2)); break;
-    case Kind::Jewel: shape = convex(regularPolygon(mid, mid, 29, 6, 0)); break;
+    case Kind::Item: shape = circle(mid, mid, mid - 1.5 * u); break;
+    case Kind::Equipment: shape = roundRect(2 * u, 2 * u, s - 2 * u, s - 2 * u, 5 * u); break;
+    case Kind::Fate: shape = convex(regularPolygon(mid, mid, mid - 1 * u, 4, -kPi / 2)); break;
+    case Kind::Jewel: shape = convex(regularPolygon(mid, mid, mid - 1.5 * u, 6, 0)); break;
     case Kind::Mount:
-      shape = unite(roundRect(6, 4, kIconSize - 6, mid, 10), convex({{6, mid - 2}, {kIconSize - 6, mid - 2},
-                                                                     {mid, kIconSize - 3}}));
-      break;
-    case Kind::Quest:
-      // A scroll: a sheet between two rolled ends.
-      shape = unite(roundRect(9, 8, kIconSize - 9, kIconSize - 8, 4),
-                    unite(roundRect(5, 4, kIconSize - 5, 13, 4.5), roundRect(5, kIconSize - 13, kIconSize - 5,
-                                                                            kIconSize - 4, 4.5)));
+      shape = unite(roundRect(3 * u, 2 * u, s - 3 * u, mid, 5 * u),
+                    convex({{3 * u, mid - 1 * u}, {s - 3 * u, mid - 1 * u}, {mid, s - 1.5 * u}}));
       break;
   }
   const Colour colour = colourOf(id);
-  c.fill(shape, shade(colour, 0.55));
-  c.fill(inset(shape, 3), colour);
-  c.fill(border(inset(shape, 3), 2), shade(colour, 1.25));
-  c.text(fonts, std::to_string(id), numberStyle(id >= 100 ? 19 : 24), 0, 0, kIconSize, kIconSize);
+  c.fill(shape, shade(colour, 0.4));
+  const Shape inner = inset(shape, 1.5 * u);
+  c.fill(inner, [&](double x, double y) {
+    const double d = std::hypot(x - mid * 0.8, y - mid * 0.7) / s;
+    return mix(shade(colour, 1.05), shade(colour, 0.45), d * 1.6);
+  });
+  c.fill(border(inner, 1 * u), withAlpha(shade(colour, 1.5), 220));
+  const double r = mid * 0.62;
+  switch (kind) {
+    case Kind::Item: drawGoods(c, goodsOf(id), id, mid, mid, r, u); break;
+    case Kind::Equipment: drawPiece(c, partOf(id), mix(Colour{200, 204, 214, 255}, colour, 0.35), mid, mid, r, u); break;
+    case Kind::Fate:
+      c.fill(circle(mid, mid, r * 0.8), withAlpha(shade(colour, 1.6), 90));
+      emblem(c, star(mid, mid, r * 0.78, r * 0.34, 5, -kPi / 2), Colour{255, 246, 200, 255}, mid - r, mid + r, u);
+      break;
+    case Kind::Jewel: {
+      const Shape gem = convex({{mid - r * 0.7, mid - r * 0.2}, {mid - r * 0.35, mid - r * 0.6}, {mid + r * 0.35, mid - r * 0.6},
+                                {mid + r * 0.7, mid - r * 0.2}, {mid, mid + r * 0.75}});
+      emblem(c, gem, shade(colour, 1.4), mid - r, mid + r, u);
+      c.fill(polyline({{mid - r * 0.7, mid - r * 0.2}, {mid + r * 0.7, mid - r * 0.2}}, 0.8 * u), withAlpha(kWhite, 180));
+      c.fill(polyline({{mid - r * 0.2, mid - r * 0.2}, {mid, mid + r * 0.7}, {mid + r * 0.2, mid - r * 0.2}}, 0.8 * u),
+             withAlpha(kWhite, 140));
+      break;
+    }
+    case Kind::Mount: {
+      // A horseshoe and its nails.
+      const Shape shoe = subtract(intersect(circle(mid, mid - r * 0.05, r * 0.7), roundRect(0, 0, s, mid + r * 0.55, 0)),
+                                  unite(circle(mid, mid - r * 0.05, r * 0.38), roundRect(mid - r * 0.22, mid, mid + r * 0.22, s, 0)));
+      emblem(c, shoe, Colour{214, 218, 228, 255}, mid - r, mid + r, u);
+      for (const double a : {-0.95, -0.45, 0.05}) {
+        for (const double side : {-1.0, 1.0}) {
+          c.fill(circle(mid + side * r * 0.54 * std::cos(a), mid - r * 0.05 + r * 0.54 * std::sin(a), 0.9 * u), kInk);
+        }
+      }
+      break;
+    }
+  }
+  // The shine on the upper left.
+  c.fill(intersect(inner, ellipse(mid * 0.62, mid * 0.42, mid * 0.4, mid * 0.16)), withAlpha(kWhite, 60));
   return c;
 }
 
-void drawIcons(ImageWriter& out, platform::FontRasterizer& fonts) {
+// The box of each icon kind in phone points (the icon loaders' sizes).
+constexpr double kSmallIcon = 31.5;
+constexpr double kEquipmentIcon = 42;
+
+void drawIcons(ImageWriter& out) {
   struct Set {
     Kind kind;
     const char* format;
+    double points;
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", {24,  25,  101, 102, 103, 104, 201, 202, 203, 204, 205, 211, 212, 213, 221, 222,
+      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon,
+       {24,  25,  101, 102, 103, 104, 201, 202, 203, 204, 205, 211, 212, 213, 221, 222,
         223, 224, 225, 301, 302, 303, 304, 305, 306, 311, 312, 321, 322, 331, 332}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
+       kEquipmentIcon,
        {1,    2,    101,  102,  103,  104,  105,  106,  1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014,
         1015, 1016, 1021, 1022, 1023, 1024, 1025, 1026, 1031, 1032, 1033, 1034, 1035, 1036, 1041, 1042, 1043, 1044,
         1045, 1046, 1051, 1052, 1053, 1054, 1055, 1056}},
-      {Kind::Fate, "images/ui/fate/soul{}.png", {1, 2, 3, 4, 5, 6, 37}},
-      {Kind::Jewel, "images/ui/jewel/jewel{}.png", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
-      {Kind::Mount, "images/ui/carIcons/car{}.png", {1, 2, 3, 4, 5}},
-      // Quest icons (the quest rows' 1-6 and the bounty sign 1006) and the
-      // NPCs' portraits in their message boxes, which share the folder.
-      {Kind::Quest,
-       "images/ui/task_icon/task_icon_{}.png",
-       {1, 2, 3, 4, 5, 6, 1006, 101, 102, 103, 104, 105, 106, 107, 108, 109, 201, 202, 203, 204}},
+      {Kind::Fate, "images/ui/fate/soul{}.png", kSmallIcon, {1, 2, 3, 4, 5, 6, 37}},
+      {Kind::Jewel, "images/ui/jewel/jewel{}.png", kSmallIcon, {1, 2, 3, 11, 12, 13, 14, 15, 16}},
+      {Kind::Mount, "images/ui/carIcons/car{}.png", kSmallIcon, {1, 2, 3, 4, 5}},
   };
   for (const auto& set : sets) {
-    for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(fonts, set.kind, id));
+    for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(set.kind, id, set.points));
+  }
+}
+
+// ---- Quest icons and NPC portraits (resource type 35, one folder) ----
+
+// A quest icon, 56 phone points square (the quest tracker's disc is 68): a
+// scroll in the quest's colour, lines of writing and a red seal.
+Canvas drawQuestIcon(int id) {
+  const double u = kUnit;
+  const int size = static_cast<int>(56 * u);
+  Canvas c(size, size);
+  const double s = size;
+  const Colour paper = mix(kCream, colourOf(id), 0.18);
+  const Shape sheet = roundRect(10 * u, 7 * u, s - 10 * u, s - 7 * u, 2 * u);
+  c.fill(border(sheet, 1.2 * u), withAlpha(kInk, 200));
+  fillLit(c, sheet, paper, 0, s);
+  for (const double y : {7.0 * u, s - 7 * u}) {
+    const Shape roll = roundRect(6 * u, y - 4 * u, s - 6 * u, y + 4 * u, 4 * u);
+    c.fill(border(roll, 1.2 * u), withAlpha(kInk, 200));
+    fillLit(c, roll, shade(colourOf(id), 0.8), y - 4 * u, y + 4 * u);
+  }
+  for (int line = 0; line < 4; ++line) {
+    const double y = 16 * u + line * 6 * u;
+    const double end = s - 16 * u - (line % 2) * 6 * u;
+    c.fill(polyline({{16 * u, y}, {end, y}}, 1.6 * u), withAlpha(shade(paper, 0.45), 200));
+  }
+  const Colour seal = id == 1006 ? Colour{230, 160, 40, 255} : Colour{196, 40, 36, 255};
+  c.fill(circle(s - 19 * u, s - 18 * u, 6 * u), seal);
+  c.fill(border(circle(s - 19 * u, s - 18 * u, 4 * u), 0.8 * u), withAlpha(kWhite, 170));
+  return c;
+}
+
+// An NPC's portrait in its message box, 56 x 72 phone points, standing on
+// the box's bottom edge: the bust of the NPC as on the map, its robe in the
+// NPC's colour and its hat after the id, on a soft disc.
+Canvas drawNpcPortrait(int id) {
+  const double u = kUnit;
+  Canvas c(static_cast<int>(56 * u), static_cast<int>(72 * u));
+  const double w = c.width(), h = c.height(), cx = w / 2;
+  const Colour robe = colourOf(id * 5);
+  const Colour skin{238, 206, 170, 255};
+  c.fill(circle(cx, h * 0.46, w * 0.46), withAlpha(shade(robe, 0.5), 110));
+  // Shoulders and robe.
+  const Shape body = unite(roundRect(cx - 22 * u, 52 * u, cx + 22 * u, h + 10 * u, 12 * u),
+                           convex({{cx - 8 * u, 44 * u}, {cx + 8 * u, 44 * u}, {cx + 16 * u, 56 * u}, {cx - 16 * u, 56 * u}}));
+  c.fill(border(body, 1.2 * u), withAlpha(kInk, 200));
+  fillLit(c, body, robe, 44 * u, h);
+  c.fill(convex({{cx - 7 * u, 50 * u}, {cx + 7 * u, 50 * u}, {cx, 62 * u}}), kCream);
+  c.fill(polyline({{cx, 60 * u}, {cx, h}}, 1.4 * u), shade(robe, 0.6));
+  // The head.
+  const double hy = 34 * u;
+  c.fill(border(circle(cx, hy, 12 * u), 1.2 * u), withAlpha(kInk, 200));
+  c.fill(circle(cx, hy, 12 * u), skin);
+  const Colour hair = id >= 200 ? Colour{190, 190, 196, 255} : Colour{50, 44, 40, 255};
+  c.fill(intersect(circle(cx, hy - 1 * u, 12.5 * u), roundRect(0, 0, w, hy - 4 * u, 0)), hair);
+  c.fill(circle(cx - 4.5 * u, hy + 1 * u, 1.4 * u), kInk);
+  c.fill(circle(cx + 4.5 * u, hy + 1 * u, 1.4 * u), kInk);
+  c.fill(polyline({{cx - 3 * u, hy + 6 * u}, {cx + 3 * u, hy + 6 * u}}, 1 * u), withAlpha(kInk, 180));
+  if (id >= 200) {
+    // Elders wear a beard.
+    c.fill(convex({{cx - 7 * u, hy + 7 * u}, {cx + 7 * u, hy + 7 * u}, {cx, hy + 20 * u}}), hair);
+  }
+  const Colour hat = shade(robe, 0.45);
+  switch (id % 3) {
+    case 0: c.fill(roundRect(cx - 17 * u, hy - 13 * u, cx + 17 * u, hy - 9 * u, 2 * u), hat); break;
+    case 1: c.fill(convex({{cx, hy - 26 * u}, {cx - 15 * u, hy - 8 * u}, {cx + 15 * u, hy - 8 * u}}), hat); break;
+    default: c.fill(roundRect(cx - 9 * u, hy - 20 * u, cx + 9 * u, hy - 8 * u, 3 * u), hat); break;
+  }
+  return c;
+}
+
+void drawQuestPictures(ImageWriter& out) {
+  // The quest rows' icons and the bounty board's sign.
+  for (int id : {1, 2, 3, 4, 5, 6, 1006}) out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawQuestIcon(id));
+  // The NPCs' portraits of their message boxes.
+  for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 109, 201, 202, 203, 204, 205, 206}) {
+    out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawNpcPortrait(id));
+  }
+}
+
+// ---- The hero window's weapon pictures and rune tablets ----
+
+enum class Arm { Sword, Bow, Staff };
+
+// The weapon picture, 80 phone points square (the hero window floats it over
+// the runes): the weapon lying across the picture, its gem in `gem` (none:
+// the plain picture) with a glow around it.
+Canvas drawWeapon(Arm arm, std::optional<Colour> gem) {
+  const double u = kUnit;
+  Canvas c(static_cast<int>(80 * u), static_cast<int>(80 * u));
+  const double s = c.width();
+  const Colour steel{214, 218, 230, 255};
+  const Colour wood{130, 84, 44, 255};
+  const Colour glow = gem.value_or(Colour{255, 230, 160, 255});
+  c.fill(circle(s / 2, s / 2, s * 0.46), [&](double x, double y) {
+    const double d = std::hypot(x - s / 2, y - s / 2) / (s * 0.46);
+    return withAlpha(glow, static_cast<int>(std::lround(std::clamp(1 - d, 0.0, 1.0) * (gem ? 120 : 60))));
+  });
+  // Along the diagonal from the lower left (the grip) to the upper right.
+  const auto at = [s](double t, double off) {
+    const double k = std::numbers::sqrt2 / 2;
+    const double x = s * 0.12 + (s * 0.76) * t, y = s * 0.88 - (s * 0.76) * t;
+    return Vec{x + off * k, y + off * k};
+  };
+  switch (arm) {
+    case Arm::Sword: {
+      const Shape blade = convex({at(0.32, -4 * u), at(0.32, 4 * u), at(0.9, 3 * u), at(1.0, 0), at(0.9, -3 * u)});
+      emblem(c, blade, steel, 0, s, u);
+      c.fill(polyline({at(0.34, 0), at(0.92, 0)}, 1 * u), withAlpha(kWhite, 200));
+      emblem(c, polyline({at(0.29, -12 * u), at(0.29, 12 * u)}, 4 * u), kGold, 0, s, u);
+      emblem(c, polyline({at(0.08, 0), at(0.27, 0)}, 5 * u), Colour{110, 50, 40, 255}, 0, s, u);
+      emblem(c, circle(at(0.05, 0).x, at(0.05, 0).y, 4 * u), kGold, 0, s, u);
+      if (gem) emblem(c, circle(at(0.29, 0).x, at(0.29, 0).y, 3.5 * u), *gem, 0, s, u);
+      break;
+    }
+    case Arm::Bow: {
+      // The limbs bend away from the string, which runs along the diagonal.
+      std::vector<Vec> limb;
+      for (int i = 0; i <= 16; ++i) {
+        const double t = i / 16.0;
+        limb.push_back(at(0.05 + 0.9 * t, -22 * u * std::sin(kPi * t)));
+      }
+      c.fill(polyline({at(0.05, 0), at(0.95, 0)}, 1 * u), withAlpha(kCream, 230));
+      c.fill(polyline(limb, 6.5 * u), withAlpha(kInk, 200));
+      c.fill(polyline(limb, 4 * u), wood);
+      for (const double t : {0.05, 0.95}) emblem(c, circle(at(t, 0).x, at(t, 0).y, 2.5 * u), steel, 0, s, u);
+      emblem(c, polyline({at(0.44, -22 * u), at(0.56, -22 * u)}, 6 * u), Colour{110, 50, 40, 255}, 0, s, u);
+      if (gem) emblem(c, circle(at(0.5, -22 * u).x, at(0.5, -22 * u).y, 3.5 * u), *gem, 0, s, u);
+      break;
+    }
+    case Arm::Staff: {
+      emblem(c, polyline({at(0.02, 0), at(0.78, 0)}, 4.5 * u), wood, 0, s, u);
+      for (const double t : {0.2, 0.45}) c.fill(polyline({at(t, -3 * u), at(t, 3 * u)}, 1.6 * u), kGold);
+      // The head: a ring of gold holding the orb.
+      const Vec head = at(0.86, 0);
+      c.fill(border(circle(head.x, head.y, 9 * u), 2.4 * u), kGold);
+      const Colour orb = gem.value_or(Colour{120, 200, 250, 255});
+      c.fill(circle(head.x, head.y, 7 * u), [&](double x, double y) {
+        const double d = std::hypot(x - head.x + 2 * u, y - head.y + 2 * u) / (7 * u);
+        return mix(shade(orb, 1.6), shade(orb, 0.8), d);
+      });
+      break;
+    }
+  }
+  return c;
+}
+
+// The sample world's weapon pictures: the picture id a hero's window asks
+// for (a starting role shares its picture with the role before it, 2 with 1,
+// 4 with 3, 6 with 5; the others have their own id) and the kind of weapon
+// its "arm" row gives.
+struct WeaponPicture {
+  int id;
+  Arm arm;
+};
+constexpr WeaponPicture kWeaponPictures[] = {{1, Arm::Sword},  {3, Arm::Bow},    {5, Arm::Staff},
+                                             {11, Arm::Sword}, {12, Arm::Bow},   {13, Arm::Staff},
+                                             {14, Arm::Staff}, {15, Arm::Sword}, {35, Arm::Sword}};
+// The sets a body armour can belong to ("sid" of the equipment of part 2):
+// the main role's picture follows the set of what it wears.
+constexpr int kBodySets[] = {1, 2, 10, 11, 12, 13, 14, 15};
+
+// A rune tablet, 32.5 x 41.5 phone points: a stone in the skill's colour with
+// its sign carved in; `lit` glows (the active rune), the other is dim.
+Canvas drawRune(int skill, bool lit) {
+  const double u = kUnit;
+  Canvas c(static_cast<int>(32.5 * u), static_cast<int>(41.5 * u));
+  const double w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
+  const Colour hues[] = {{236, 96, 64, 255}, {96, 196, 240, 255}, {250, 156, 40, 255}, {120, 214, 100, 255},
+                         {226, 196, 90, 255}};
+  const Colour hue = hues[(skill - 1) % 5];
+  const Colour stone = lit ? mix(Colour{70, 66, 80, 255}, hue, 0.35) : Colour{84, 82, 88, 255};
+  if (lit) {
+    c.fill(roundRect(0, 0, w, h, 9 * u), [&](double x, double y) {
+      const double d = std::hypot((x - cx) / w, (y - cy) / h) * 2;
+      return withAlpha(shade(hue, 1.5), static_cast<int>(std::lround(std::clamp(1 - d, 0.0, 1.0) * 180)));
+    });
+  }
+  const Shape tablet = roundRect(3 * u, 2.5 * u, w - 3 * u, h - 2.5 * u, 6 * u);
+  c.fill(border(tablet, 1.2 * u), withAlpha(kInk, 220));
+  fillLit(c, tablet, stone, 0, h);
+  c.fill(border(inset(tablet, 2 * u), 1 * u), lit ? withAlpha(kGold, 230) : withAlpha(Colour{140, 138, 146, 255}, 200));
+  const Colour mark = lit ? shade(hue, 1.7) : Colour{120, 118, 126, 255};
+  const double r = 8.5 * u;
+  switch (skill) {
+    case 1:  // a slash
+      c.fill(polyline({{cx - r, cy + r}, {cx + r, cy - r}}, 3 * u), mark);
+      c.fill(polyline({{cx - r * 0.2, cy + r}, {cx + r, cy - r * 0.2}}, 1.6 * u), mark);
+      break;
+    case 2:  // an arrow
+      c.fill(polyline({{cx - r, cy + r}, {cx + r * 0.5, cy - r * 0.5}}, 2 * u), mark);
+      c.fill(convex({{cx + r, cy - r}, {cx + r * 0.1, cy - r * 0.6}, {cx + r * 0.6, cy - r * 0.1}}), mark);
+      break;
+    case 3:  // a flame
+      c.fill(unite(circle(cx, cy + r * 0.35, r * 0.6), convex({{cx - r * 0.58, cy + r * 0.2}, {cx, cy - r * 1.1}, {cx + r * 0.58, cy + r * 0.2}})),
+             mark);
+      c.fill(circle(cx, cy + r * 0.45, r * 0.28), stone);
+      break;
+    case 4:  // a leaf
+      c.fill(intersect(circle(cx - r * 0.45, cy - r * 0.45, r * 1.05), circle(cx + r * 0.45, cy + r * 0.45, r * 1.05)), mark);
+      c.fill(polyline({{cx - r * 0.7, cy + r * 0.7}, {cx + r * 0.4, cy - r * 0.4}}, 1 * u), stone);
+      break;
+    default:  // a shield
+      c.fill(unite(roundRect(cx - r * 0.8, cy - r, cx + r * 0.8, cy, r * 0.2), convex({{cx - r * 0.8, cy - r * 0.1}, {cx + r * 0.8, cy - r * 0.1}, {cx, cy + r}})),
+             mark);
+      c.fill(polyline({{cx, cy - r * 0.7}, {cx, cy + r * 0.6}}, 1.2 * u), stone);
+      break;
+  }
+  return c;
+}
+
+// The skills the sample world's weapons carry as runes (the "arm" rows' sk1
+// and sk2): 1 a slash, 2 an arrow, 3 a flame, 4 a leaf, 5 a shield.
+constexpr int kRuneSkills[] = {1, 2, 3, 4, 5};
+
+void drawHeroWeapons(ImageWriter& out) {
+  for (const WeaponPicture& picture : kWeaponPictures) {
+    out.png(fmt::format("images/ui/weapon/{}.png", picture.id), drawWeapon(picture.arm, std::nullopt));
+    if (picture.id > 6) continue;
+    for (int set : kBodySets) {
+      out.png(fmt::format("images/ui/weapon/{}_{}.png", picture.id, set), drawWeapon(picture.arm, colourOf(set * 7)));
+    }
+  }
+  for (int skill : kRuneSkills) {
+    out.png(fmt::format("images/ui/spirits/spirits{}_1.png", skill), drawRune(skill, true));
+    out.png(fmt::format("images/ui/spirits/spirits{}_2.png", skill), drawRune(skill, false));
   }
 }
 
@@ -137,12 +601,11 @@ void drawMountNames(ImageWriter& out, platform::FontRasterizer& fonts) {
 
 // A cut scene's picture, the size of the pad's screen (the phone's, in its
 // retina pixels, fits inside with a little to spare): a sky fading from dawn
-// to day above rows of hills, a sun whose height changes with the scene, and
-// the scene's number in a corner.
+// to day above rows of hills and a sun whose height changes with the scene.
 constexpr int kCutSceneWidth = 1024;
 constexpr int kCutSceneHeight = 768;
 
-Canvas drawCutScene(platform::FontRasterizer& fonts, int number) {
+Canvas drawCutScene(int number) {
   Canvas c(kCutSceneWidth, kCutSceneHeight);
   const double w = kCutSceneWidth, h = kCutSceneHeight;
   c.fill(roundRect(0, 0, w, h, 0), [h](double, double y) {
@@ -165,13 +628,12 @@ Canvas drawCutScene(platform::FontRasterizer& fonts, int number) {
       c.fill(convex({points[i], points[i + 1], {points[i + 1].x, h}, {points[i].x, h}}), hills[row]);
     }
   }
-  c.text(fonts, std::to_string(number), numberStyle(48), w - 110, 20, 90, 70);
   return c;
 }
 
-void drawCutScenes(ImageWriter& out, platform::FontRasterizer& fonts) {
+void drawCutScenes(ImageWriter& out) {
   for (int number : {1, 2}) {
-    out.png(fmt::format("images/inbetweening/cg{}.png", number), drawCutScene(fonts, number));
+    out.png(fmt::format("images/inbetweening/cg{}.png", number), drawCutScene(number));
   }
 }
 
@@ -189,14 +651,17 @@ int main(int argc, char** argv) {
   // Only what this program owns is replaced.
   std::error_code error;
   for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
-                             "images/ui/carIcons", "images/inbetweening", "images/ui/task_icon"}) {
+                             "images/ui/carIcons", "images/inbetweening", "images/ui/task_icon", "images/ui/weapon",
+                             "images/ui/spirits"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter out{root, "vx_world_resources_tool", Colour{}, 85};
-  drawIcons(out, fonts);
+  drawIcons(out);
+  drawQuestPictures(out);
+  drawHeroWeapons(out);
   drawMountNames(out, fonts);
-  drawCutScenes(out, fonts);
+  drawCutScenes(out);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
   return out.ok ? 0 : 1;
 }

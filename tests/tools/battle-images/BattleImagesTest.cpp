@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -98,9 +99,27 @@ bool unpack(const std::string& folder, const std::string& name, const fs::path& 
   return result.ok();
 }
 
+// Whether the frame `file` has a label's plate in its upper left corner: a
+// run of translucent black pixels, which no figure is drawn with.
+bool labelAtTheUpperLeft(const fs::path& file) {
+  const std::string bytes = vxtest::readFile(file);
+  const auto png = platform::decodePng(
+      platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!png) return true;
+  int plate = 0;
+  for (int y = 0; y < std::min(15, png->height); ++y) {
+    for (int x = 0; x < std::min(40, png->width); ++x) {
+      const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4];
+      if (std::max({p[0], p[1], p[2]}) < 16 && p[3] >= 40 && p[3] <= 110) ++plate;
+    }
+  }
+  return plate >= 20;
+}
+
 // A figure pack: both directions, the five animations, and the standing
 // loop of four frames (the hero viewers show the same packs). The feet stand
-// `offset` above the bottom, so the figure is taller than that.
+// `offset` above the bottom, so the figure is taller than that. A player sees
+// the frames as they are: none carries a label.
 void expectFigure(const std::string& name, int offset) {
   SCOPED_TRACE(name);
   vxtest::TempDir dir;
@@ -119,6 +138,10 @@ void expectFigure(const std::string& name, int offset) {
     }
     if (stand) {
       EXPECT_GT(stand->height, offset);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(base)) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_FALSE(labelAtTheUpperLeft(entry.path())) << fs::relative(entry.path(), dir.path()) << " carries a label";
     }
   }
 }
@@ -287,11 +310,20 @@ TEST(BattleImages, EveryTeamIconHasItsHead) {
     const std::string name = "monster_icon_" + std::to_string(number(row, "id")) + ".png";
     EXPECT_TRUE(pngSize(kServed / "images/ui/characterIcon/monster_icon" / name)) << name;
   }
+  // The small heads of the team list beside the player's head (type 63)
+  // likewise; the team-list cards' heads (type 62) and the standing heroes
+  // of the hero window (type 23) are all in the bundle.
   for (const auto& row : table("role")) {
     const int id = number(row, "id");
-    const std::string name = "player_icon_" + std::to_string(id) + ".png";
     const fs::path folder = id <= 6 ? kBundle : kServed;
-    EXPECT_TRUE(pngSize(folder / "images/ui/characterIcon/head_icon" / name)) << name;
+    for (const std::string name : {"head_icon/player_icon_", "team_icon/player_steam_"}) {
+      const std::string file = name + std::to_string(id) + ".png";
+      EXPECT_TRUE(pngSize(folder / "images/ui/characterIcon" / file)) << file;
+    }
+    for (const std::string name : {"characterIcon/mumber_icon/player_team_", "equip_pic/player_ui_"}) {
+      const std::string file = name + std::to_string(id) + ".png";
+      EXPECT_TRUE(pngSize(kBundle / "images/ui" / file)) << file;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -98,6 +99,23 @@ void unpack(const std::string& folder, const std::string& name, const fs::path& 
   EXPECT_EQ(top, std::vector<std::string>{name}) << pack;
 }
 
+// The first pixel in the box [x0, x1) x [y0, y1) of the frame `file` that is
+// not clear, as "x,y", or nothing.
+std::optional<std::string> inkIn(const fs::path& file, int x0, int y0, int x1, int y1) {
+  const std::string bytes = vxtest::readFile(file);
+  const auto png = platform::decodePng(
+      platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!png) return "undecodable";
+  for (int y = std::max(0, y0); y < std::min(y1, png->height); ++y) {
+    for (int x = std::max(0, x0); x < std::min(x1, png->width); ++x) {
+      if (png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4 + 3] != 0) {
+        return std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 TEST(WorldFigures, EveryStartingRoleHasPlainAndSuitPacksWithStandRunAndSit) {
   std::vector<std::int64_t> suits{0};
   for (const auto& row : table("equip")) {
@@ -177,6 +195,41 @@ TEST(WorldFigures, EveryMountHasItsPackTurningOnlyWhenItsRowSaysSo) {
         << "its name plate";
   }
   EXPECT_GE(mounts, 2);
+}
+
+// A player sees the frames as they are, the left-hand side mirrored: no
+// frame carries a label along its top, nor a facing sign at its upper left
+// (where the figures never reach), which a mirrored frame would show
+// backwards.
+TEST(WorldFigures, NoFigureFrameCarriesALabelOrAFacingSign) {
+  struct Pack {
+    const char* folder;
+    std::string name;
+  };
+  std::vector<Pack> packs;
+  for (const char* role : {"r1", "r2_1012", "r5_102"}) packs.push_back({"images/animations/role", role});
+  for (const auto& row : table("npc")) {
+    const std::int64_t res = number(row, "res");
+    packs.push_back({"images/npcs", "npc_" + std::to_string(res < 1 ? number(row, "id") : res)});
+  }
+  for (const auto& row : table("monster")) packs.push_back({"images/monsters", "m" + std::to_string(number(row, "id"))});
+  for (const auto& row : table("car")) packs.push_back({"images/animations/car", "car" + std::to_string(number(row, "id"))});
+  for (const Pack& pack : packs) {
+    SCOPED_TRACE(pack.name);
+    vxtest::TempDir dir;
+    unpack(pack.folder, pack.name, dir.path());
+    int frames = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+      ++frames;
+      const std::string frame = fs::relative(entry.path(), dir.path()).string();
+      const auto top = inkIn(entry.path(), 0, 0, 1 << 16, 18);
+      EXPECT_FALSE(top) << frame << ": ink along the top at " << *top;
+      const auto corner = inkIn(entry.path(), 0, 0, 26, 42);
+      EXPECT_FALSE(corner) << frame << ": ink at the upper left at " << *corner;
+    }
+    EXPECT_GT(frames, 0);
+  }
 }
 
 TEST(WorldFigures, TheBundleHoldsTheMapEffectsMarkersAndBarsForBothDevices) {
