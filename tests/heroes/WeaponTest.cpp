@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
+#include "platform/foundation/FileLocations.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/RoleCard.h"
 #include "ui/WeaponViewerContent.h"
@@ -407,6 +410,26 @@ TEST_F(WeaponTest, WindowHostOpensTypeSeven) {
 class WeaponScreenshotTest : public WeaponTest {
  protected:
   WeaponScreenshotTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    WeaponTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The stand-in's weapon pictures and rune tablets, where the file
+    // utilities read them; the fixture's rune skills 201 and 202 show the
+    // sample world's tablets of skills 1 and 2.
+    const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
+    std::error_code error;
+    for (const char* folder : {"weapon", "spirits"}) {
+      std::filesystem::create_directories(to / folder, error);
+      std::filesystem::copy(from / folder, to / folder, std::filesystem::copy_options::overwrite_existing, error);
+    }
+    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
+      if (type == 50) return (to / "weapon" / name).string();
+      if (type != 34 || !name.starts_with("spirits20")) return {};
+      return (to / "spirits" / ("spirits" + name.substr(9))).string();
+    };
+  }
 };
 
 TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
