@@ -244,22 +244,26 @@ void drawSkillNames(ImageWriter& out, platform::FontRasterizer& fonts, const Wor
 
 namespace {
 
-// A role's head filling the canvas (square): the body's colour behind, the
-// shoulders in it, the face and the hair (white for the old hero 35).
+// A role's head filling the canvas (square), in the round plate of the
+// bundle's heads of the starting roles: the body's colour behind, the
+// shoulders in it, the face and the hair (white, and a beard, for the old
+// hero 35), a gold rim.
 void drawRoleHead(Canvas& c, const World::Role& role) {
   const double k = c.width() / 120.0;
   const Colour body = colourOf(role.id * 11);
-  c.fill(roundRect(4 * k, 4 * k, 116 * k, 116 * k, 16 * k), shade(body, 0.5));
-  c.fill(roundRect(24 * k, 84 * k, 96 * k, 130 * k, 20 * k), body);
-  c.fill(circle(60 * k, 56 * k, 30 * k), Colour{238, 206, 170, 255});
+  const Colour skin{238, 206, 170, 255};
   const Colour hair = role.id == 35 ? Colour{210, 210, 215, 255} : Colour{40, 34, 30, 255};
-  if (role.female) c.fill(intersect(circle(60 * k, 60 * k, 34 * k), roundRect(20 * k, 40 * k, 100 * k, 96 * k, 0)), hair);
-  c.fill(circle(60 * k, 56 * k, 30 * k), Colour{238, 206, 170, 255});
-  c.fill(intersect(circle(60 * k, 52 * k, 32 * k), roundRect(20 * k, 10 * k, 100 * k, 44 * k, 0)), hair);
-  c.fill(circle(50 * k, 60 * k, 3.5 * k), Colour{34, 30, 40, 255});
-  c.fill(circle(70 * k, 60 * k, 3.5 * k), Colour{34, 30, 40, 255});
-  if (role.id == 35) c.fill(convex({{48 * k, 72 * k}, {72 * k, 72 * k}, {60 * k, 96 * k}}), hair);
-  c.fill(border(roundRect(4 * k, 4 * k, 116 * k, 116 * k, 16 * k), 2.5 * k), Colour{236, 194, 84, 255});
+  const Shape plate = circle(60 * k, 60 * k, 58 * k);
+  c.fill(plate, shade(body, 0.4));
+  const Shape inside = inset(plate, 4 * k);
+  if (role.female) c.fill(intersect(inside, roundRect(28 * k, 44 * k, 92 * k, 100 * k, 14 * k)), hair);
+  c.fill(intersect(inside, ellipse(60 * k, 118 * k, 44 * k, 32 * k)), body);
+  c.fill(circle(60 * k, 56 * k, 26 * k), skin);
+  c.fill(intersect(circle(60 * k, 53 * k, 28 * k), roundRect(0, 0, 120 * k, 44 * k, 0)), hair);
+  c.fill(circle(51 * k, 60 * k, 3 * k), Colour{34, 30, 40, 255});
+  c.fill(circle(69 * k, 60 * k, 3 * k), Colour{34, 30, 40, 255});
+  if (role.id == 35) c.fill(convex({{48 * k, 70 * k}, {72 * k, 70 * k}, {60 * k, 94 * k}}), hair);
+  c.fill(border(plate, 4 * k), Colour{236, 194, 84, 255});
 }
 
 }  // namespace
