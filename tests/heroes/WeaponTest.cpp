@@ -422,7 +422,9 @@ class WeaponScreenshotTest : public WeaponTest {
     std::error_code error;
     for (const char* folder : {"weapon", "spirits"}) {
       std::filesystem::create_directories(to / folder, error);
-      std::filesystem::copy(from / folder, to / folder, std::filesystem::copy_options::overwrite_existing, error);
+      std::filesystem::copy(from / folder, to / folder,
+                            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                            error);
     }
     hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
       if (type == 50) return (to / "weapon" / name).string();

@@ -373,12 +373,15 @@ Canvas drawQuestIcon(int id) {
   }
   for (int line = 0; line < 4; ++line) {
     const double y = 16 * u + line * 6 * u;
+    const double start = line == 3 ? 28 * u : 16 * u;
     const double end = s - 16 * u - (line % 2) * 6 * u;
-    c.fill(polyline({{16 * u, y}, {end, y}}, 1.6 * u), withAlpha(shade(paper, 0.45), 200));
+    c.fill(polyline({{start, y}, {end, y}}, 1.6 * u), withAlpha(shade(paper, 0.45), 200));
   }
   const Colour seal = id == 1006 ? Colour{230, 160, 40, 255} : Colour{196, 40, 36, 255};
-  c.fill(circle(s - 19 * u, s - 18 * u, 6 * u), seal);
-  c.fill(border(circle(s - 19 * u, s - 18 * u, 4 * u), 0.8 * u), withAlpha(kWhite, 170));
+  // The seal at the lower left: the quest tracker puts its badge at the
+  // lower right.
+  c.fill(circle(19 * u, s - 18 * u, 6 * u), seal);
+  c.fill(border(circle(19 * u, s - 18 * u, 4 * u), 0.8 * u), withAlpha(kWhite, 170));
   return c;
 }
 
