@@ -417,14 +417,17 @@ class WeaponScreenshotTest : public WeaponTest {
     // The stand-in's weapon pictures and rune tablets, where the file
     // utilities read them; the fixture's rune skills 201 and 202 show the
     // sample world's tablets of skills 1 and 2.
-    const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
-    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
+    const auto from =
+        std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto to =
+        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
     std::error_code error;
     for (const char* folder : {"weapon", "spirits"}) {
       std::filesystem::create_directories(to / folder, error);
-      std::filesystem::copy(from / folder, to / folder,
-                            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                            error);
+      std::filesystem::copy(
+          from / folder, to / folder,
+          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+          error);
     }
     hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
       if (type == 50) return (to / "weapon" / name).string();

@@ -24,9 +24,9 @@ const Colour kInk{34, 30, 40, 255};
 const Colour kSteel{214, 218, 228, 255};
 const Colour kWood{120, 78, 40, 255};
 
-// The animations, their folder and their frame count. The standing loop has four frames, the attack five and the
-// skill six (the blow lands on the frame after the first half, where the
-// client hands back), block and hurt two.
+// The animations, their folder and their frame count. The standing loop has four frames, the attack five and
+// the skill six (the blow lands on the frame after the first half, where the client hands back), block and
+// hurt two.
 struct Kind {
   const char* folder;
   int frames;
@@ -286,8 +286,8 @@ void drawDragon(Canvas& c, const Pose& pose, int dir, double feet) {
   }
 }
 
-void drawPack(ImageWriter& out, const std::string& name, int width, int height,
-              int offset, const std::function<void(Canvas&, const Pose&, int dir, double feet)>& draw) {
+void drawPack(ImageWriter& out, const std::string& name, int width, int height, int offset,
+              const std::function<void(Canvas&, const Pose&, int dir, double feet)>& draw) {
   PackWriter pack(out, "images/fight/ani", name);
   for (int dir : {1, 2}) {
     for (const Kind& kind : kKinds) {

@@ -347,7 +347,8 @@ void drawRolePacks(ImageWriter& out) {
 void drawNpcPacks(ImageWriter& out) {
   for (int id : kNpcFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
-    for (int frame = 0; frame < kNpcFrames; ++frame) pack.add(fmt::format("{}.png", frame), drawNpc(id, frame));
+    for (int frame = 0; frame < kNpcFrames; ++frame)
+      pack.add(fmt::format("{}.png", frame), drawNpc(id, frame));
     pack.close();
   }
 }
@@ -443,7 +444,8 @@ void drawSelectionRing(ImageWriter& out) {
     const Shape ring = subtract(ellipse(60, 24, 56, 20), ellipse(60, 24, 48, 14));
     c.fill(ring, Colour{60, 220, 120, 170});
     const double at = 2 * kPi * i / kFrames;
-    c.fill(intersect(ring, circle(60 + 56 * std::cos(at), 24 + 20 * std::sin(at), 18)), Colour{230, 255, 200, 255});
+    c.fill(intersect(ring, circle(60 + 56 * std::cos(at), 24 + 20 * std::sin(at), 18)),
+           Colour{230, 255, 200, 255});
     saveBoth(out, fmt::format("images/animations/sociality/{}.png", i), c);
   }
 }
@@ -519,7 +521,8 @@ void drawLevelUpEffects(ImageWriter& out, platform::FontRasterizer& fonts) {
     const double t = static_cast<double>(i) / (kFrames - 1);
     Canvas ring(160, 80);
     const Shape outer = ellipse(80, 40, 20 + 56 * t, 10 + 26 * t);
-    ring.fill(subtract(outer, inset(outer, 6)), Colour{255, 210, 60, static_cast<int>(std::lround(255 * (1 - t * 0.6)))});
+    ring.fill(subtract(outer, inset(outer, 6)),
+              Colour{255, 210, 60, static_cast<int>(std::lround(255 * (1 - t * 0.6)))});
     saveBoth(out, fmt::format("images/animations/uplevel/1/{}.png", i), ring);
 
     Canvas column(100, 200);

@@ -110,15 +110,32 @@ enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass
 
 Goods goodsOf(int id) {
   switch (id) {
-    case 24: return Goods::Grass;
-    case 25: return Goods::Rope;
-    case 101: case 102: case 331: return Goods::Potion;
-    case 103: return Goods::Purse;
-    case 104: return Goods::Token;
-    case 201: case 202: case 211: case 212: case 213: return Goods::Fish;
-    case 311: case 312: return Goods::Chest;
-    case 321: case 322: return Goods::Gift;
-    default: break;
+    case 24:
+      return Goods::Grass;
+    case 25:
+      return Goods::Rope;
+    case 101:
+    case 102:
+    case 331:
+      return Goods::Potion;
+    case 103:
+      return Goods::Purse;
+    case 104:
+      return Goods::Token;
+    case 201:
+    case 202:
+    case 211:
+    case 212:
+    case 213:
+      return Goods::Fish;
+    case 311:
+    case 312:
+      return Goods::Chest;
+    case 321:
+    case 322:
+      return Goods::Gift;
+    default:
+      break;
   }
   if (id >= 301 && id <= 306) return Goods::Fragment;
   return Goods::Ore;  // stones and ores: 203-205, 221-225, 332
@@ -128,45 +145,62 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
   const double top = cy - r, bottom = cy + r;
   switch (goods) {
     case Goods::Potion: {
-      const Shape flask = unite(circle(cx, cy + r * 0.25, r * 0.58), roundRect(cx - r * 0.2, cy - r * 0.75, cx + r * 0.2, cy, r * 0.08));
+      const Shape flask = unite(circle(cx, cy + r * 0.25, r * 0.58),
+                                roundRect(cx - r * 0.2, cy - r * 0.75, cx + r * 0.2, cy, r * 0.08));
       emblem(c, flask, Colour{236, 244, 250, 255}, top, bottom, u);
-      c.fill(intersect(circle(cx, cy + r * 0.25, r * 0.58 - 1.5 * u), roundRect(cx - r, cy + r * 0.1, cx + r, cy + r, 0)),
+      c.fill(intersect(circle(cx, cy + r * 0.25, r * 0.58 - 1.5 * u),
+                       roundRect(cx - r, cy + r * 0.1, cx + r, cy + r, 0)),
              id == 331 ? Colour{80, 170, 240, 255} : Colour{220, 50, 60, 255});
-      c.fill(roundRect(cx - r * 0.26, cy - r * 0.92, cx + r * 0.26, cy - r * 0.66, r * 0.06), Colour{150, 100, 60, 255});
+      c.fill(roundRect(cx - r * 0.26, cy - r * 0.92, cx + r * 0.26, cy - r * 0.66, r * 0.06),
+             Colour{150, 100, 60, 255});
       c.fill(circle(cx - r * 0.22, cy + r * 0.05, r * 0.1), withAlpha(kWhite, 200));
       break;
     }
     case Goods::Fish: {
-      const Shape fish = unite(ellipse(cx - r * 0.1, cy, r * 0.62, r * 0.34),
-                               convex({{cx + r * 0.4, cy}, {cx + r * 0.85, cy - r * 0.38}, {cx + r * 0.85, cy + r * 0.38}}));
+      const Shape fish =
+          unite(ellipse(cx - r * 0.1, cy, r * 0.62, r * 0.34),
+                convex({{cx + r * 0.4, cy}, {cx + r * 0.85, cy - r * 0.38}, {cx + r * 0.85, cy + r * 0.38}}));
       emblem(c, fish, id == 202 ? Colour{250, 200, 70, 255} : Colour{150, 200, 220, 255}, top, bottom, u);
       c.fill(circle(cx - r * 0.45, cy - r * 0.06, r * 0.08), kInk);
-      c.fill(polyline({{cx - r * 0.2, cy - r * 0.25}, {cx - r * 0.1, cy}, {cx - r * 0.2, cy + r * 0.25}}, 0.8 * u),
+      c.fill(polyline({{cx - r * 0.2, cy - r * 0.25}, {cx - r * 0.1, cy}, {cx - r * 0.2, cy + r * 0.25}},
+                      0.8 * u),
              withAlpha(kInk, 150));
       break;
     }
     case Goods::Ore: {
-      const Colour ore = id == 223 ? Colour{240, 200, 80, 255}
+      const Colour ore = id == 223   ? Colour{240, 200, 80, 255}
                          : id == 222 ? Colour{210, 214, 224, 255}
                          : id == 221 ? Colour{210, 130, 80, 255}
                          : id == 225 ? Colour{150, 110, 210, 255}
                                      : Colour{150, 150, 160, 255};
-      emblem(c, convex({{cx - r * 0.7, cy + r * 0.5}, {cx - r * 0.5, cy - r * 0.2}, {cx - r * 0.05, cy - r * 0.35}, {cx + r * 0.1, cy + r * 0.5}}),
+      emblem(c,
+             convex({{cx - r * 0.7, cy + r * 0.5},
+                     {cx - r * 0.5, cy - r * 0.2},
+                     {cx - r * 0.05, cy - r * 0.35},
+                     {cx + r * 0.1, cy + r * 0.5}}),
              shade(ore, 0.85), top, bottom, u);
-      emblem(c, convex({{cx - r * 0.15, cy + r * 0.55}, {cx, cy - r * 0.5}, {cx + r * 0.45, cy - r * 0.65}, {cx + r * 0.72, cy + r * 0.55}}),
+      emblem(c,
+             convex({{cx - r * 0.15, cy + r * 0.55},
+                     {cx, cy - r * 0.5},
+                     {cx + r * 0.45, cy - r * 0.65},
+                     {cx + r * 0.72, cy + r * 0.55}}),
              ore, top, bottom, u);
-      c.fill(polyline({{cx + r * 0.15, cy - r * 0.2}, {cx + r * 0.4, cy + r * 0.3}}, 1.2 * u), withAlpha(kWhite, 170));
+      c.fill(polyline({{cx + r * 0.15, cy - r * 0.2}, {cx + r * 0.4, cy + r * 0.3}}, 1.2 * u),
+             withAlpha(kWhite, 170));
       break;
     }
     case Goods::Chest: {
       const Colour wood = id == 312 ? Colour{200, 200, 215, 255} : Colour{170, 110, 60, 255};
-      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.2, cx + r * 0.72, cy + r * 0.6, r * 0.08), wood, top, bottom, u);
-      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.62, cx + r * 0.72, cy - r * 0.16, r * 0.3), shade(wood, 1.15), top, bottom, u);
+      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.2, cx + r * 0.72, cy + r * 0.6, r * 0.08), wood, top,
+             bottom, u);
+      emblem(c, roundRect(cx - r * 0.72, cy - r * 0.62, cx + r * 0.72, cy - r * 0.16, r * 0.3),
+             shade(wood, 1.15), top, bottom, u);
       c.fill(roundRect(cx - r * 0.14, cy - r * 0.3, cx + r * 0.14, cy + r * 0.08, r * 0.05), kGold);
       break;
     }
     case Goods::Gift: {
-      emblem(c, roundRect(cx - r * 0.66, cy - r * 0.3, cx + r * 0.66, cy + r * 0.62, r * 0.08), Colour{220, 60, 60, 255}, top, bottom, u);
+      emblem(c, roundRect(cx - r * 0.66, cy - r * 0.3, cx + r * 0.66, cy + r * 0.62, r * 0.08),
+             Colour{220, 60, 60, 255}, top, bottom, u);
       c.fill(roundRect(cx - r * 0.12, cy - r * 0.3, cx + r * 0.12, cy + r * 0.62, 0), kGold);
       c.fill(roundRect(cx - r * 0.66, cy - r * 0.02, cx + r * 0.66, cy + r * 0.18, 0), kGold);
       c.fill(ellipse(cx - r * 0.24, cy - r * 0.46, r * 0.24, r * 0.16), kGold);
@@ -174,25 +208,37 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
       break;
     }
     case Goods::Purse: {
-      emblem(c, unite(circle(cx, cy + r * 0.2, r * 0.55), convex({{cx - r * 0.3, cy - r * 0.6}, {cx + r * 0.3, cy - r * 0.6}, {cx, cy - r * 0.1}})),
+      emblem(c,
+             unite(circle(cx, cy + r * 0.2, r * 0.55),
+                   convex({{cx - r * 0.3, cy - r * 0.6}, {cx + r * 0.3, cy - r * 0.6}, {cx, cy - r * 0.1}})),
              Colour{190, 140, 80, 255}, top, bottom, u);
-      c.fill(polyline({{cx - r * 0.3, cy - r * 0.22}, {cx + r * 0.3, cy - r * 0.22}}, 1.6 * u), Colour{120, 40, 30, 255});
+      c.fill(polyline({{cx - r * 0.3, cy - r * 0.22}, {cx + r * 0.3, cy - r * 0.22}}, 1.6 * u),
+             Colour{120, 40, 30, 255});
       c.fill(circle(cx, cy + r * 0.25, r * 0.2), kGold);
       break;
     }
     case Goods::Token: {
-      emblem(c, roundRect(cx - r * 0.42, cy - r * 0.7, cx + r * 0.42, cy + r * 0.7, r * 0.16), Colour{200, 160, 90, 255}, top, bottom, u);
-      c.fill(border(roundRect(cx - r * 0.3, cy - r * 0.56, cx + r * 0.3, cy + r * 0.56, r * 0.1), 0.8 * u), Colour{120, 60, 30, 255});
+      emblem(c, roundRect(cx - r * 0.42, cy - r * 0.7, cx + r * 0.42, cy + r * 0.7, r * 0.16),
+             Colour{200, 160, 90, 255}, top, bottom, u);
+      c.fill(border(roundRect(cx - r * 0.3, cy - r * 0.56, cx + r * 0.3, cy + r * 0.56, r * 0.1), 0.8 * u),
+             Colour{120, 60, 30, 255});
       c.fill(circle(cx, cy, r * 0.18), Colour{190, 40, 40, 255});
       break;
     }
     case Goods::Fragment: {
       const double a = id * 0.7;
-      emblem(c, convex({{cx - r * 0.6, cy + r * 0.1 * std::sin(a)}, {cx - r * 0.1, cy - r * 0.7}, {cx + r * 0.65, cy - r * 0.2},
-                        {cx + r * 0.3, cy + r * 0.65}, {cx - r * 0.35, cy + r * 0.55}}),
+      emblem(c,
+             convex({{cx - r * 0.6, cy + r * 0.1 * std::sin(a)},
+                     {cx - r * 0.1, cy - r * 0.7},
+                     {cx + r * 0.65, cy - r * 0.2},
+                     {cx + r * 0.3, cy + r * 0.65},
+                     {cx - r * 0.35, cy + r * 0.55}}),
              id >= 304 ? Colour{90, 200, 170, 255} : Colour{120, 120, 140, 255}, top, bottom, u);
-      c.fill(polyline({{cx - r * 0.1, cy - r * 0.7}, {cx + r * 0.05, cy - r * 0.05}, {cx - r * 0.35, cy + r * 0.55}}, 1.0 * u),
-             withAlpha(kInk, 170));
+      c.fill(
+          polyline(
+              {{cx - r * 0.1, cy - r * 0.7}, {cx + r * 0.05, cy - r * 0.05}, {cx - r * 0.35, cy + r * 0.55}},
+              1.0 * u),
+          withAlpha(kInk, 170));
       break;
     }
     case Goods::Grass: {
@@ -200,18 +246,19 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
         c.fill(polyline({{cx + i * r * 0.12, cy + r * 0.6}, {cx + i * r * 0.3, cy - r * 0.65}}, 2.2 * u),
                i % 2 == 0 ? Colour{190, 200, 90, 255} : Colour{150, 170, 70, 255});
       }
-      c.fill(roundRect(cx - r * 0.4, cy + r * 0.1, cx + r * 0.4, cy + r * 0.28, r * 0.05), Colour{150, 90, 40, 255});
+      c.fill(roundRect(cx - r * 0.4, cy + r * 0.1, cx + r * 0.4, cy + r * 0.28, r * 0.05),
+             Colour{150, 90, 40, 255});
       break;
     }
     case Goods::Rope: {
       // A coil of rope: three loops, the end hanging down.
       for (int i = 0; i < 3; ++i) {
         const double y = cy - r * 0.25 + i * r * 0.2;
-        emblem(c, subtract(ellipse(cx, y, r * 0.62, r * 0.34), ellipse(cx, y, r * 0.44, r * 0.2)), Colour{190, 130, 74, 255}, top,
-               bottom, u);
+        emblem(c, subtract(ellipse(cx, y, r * 0.62, r * 0.34), ellipse(cx, y, r * 0.44, r * 0.2)),
+               Colour{190, 130, 74, 255}, top, bottom, u);
       }
-      emblem(c, polyline({{cx + r * 0.5, cy + r * 0.25}, {cx + r * 0.62, cy + r * 0.75}}, 2.2 * u), Colour{190, 130, 74, 255}, top,
-             bottom, u);
+      emblem(c, polyline({{cx + r * 0.5, cy + r * 0.25}, {cx + r * 0.62, cy + r * 0.75}}, 2.2 * u),
+             Colour{190, 130, 74, 255}, top, bottom, u);
       break;
     }
   }
@@ -226,21 +273,26 @@ void drawPiece(Canvas& c, int part, Colour colour, double cx, double cy, double 
   const double top = cy - r, bottom = cy + r;
   switch (part) {
     case 1:  // a helmet: a dome over a brim, a crest on top
-      emblem(c, unite(intersect(circle(cx, cy + r * 0.2, r * 0.62), roundRect(cx - r, cy - r, cx + r, cy + r * 0.2, 0)),
-                      roundRect(cx - r * 0.78, cy + r * 0.12, cx + r * 0.78, cy + r * 0.34, r * 0.1)),
+      emblem(c,
+             unite(intersect(circle(cx, cy + r * 0.2, r * 0.62),
+                             roundRect(cx - r, cy - r, cx + r, cy + r * 0.2, 0)),
+                   roundRect(cx - r * 0.78, cy + r * 0.12, cx + r * 0.78, cy + r * 0.34, r * 0.1)),
              colour, top, bottom, u);
       c.fill(roundRect(cx - r * 0.08, cy - r * 0.62, cx + r * 0.08, cy + r * 0.12, r * 0.04), kGold);
       break;
     case 2:  // a breastplate with shoulders
-      emblem(c, unite(roundRect(cx - r * 0.5, cy - r * 0.5, cx + r * 0.5, cy + r * 0.7, r * 0.2),
-                      unite(circle(cx - r * 0.55, cy - r * 0.4, r * 0.26), circle(cx + r * 0.55, cy - r * 0.4, r * 0.26))),
+      emblem(c,
+             unite(roundRect(cx - r * 0.5, cy - r * 0.5, cx + r * 0.5, cy + r * 0.7, r * 0.2),
+                   unite(circle(cx - r * 0.55, cy - r * 0.4, r * 0.26),
+                         circle(cx + r * 0.55, cy - r * 0.4, r * 0.26))),
              colour, top, bottom, u);
       c.fill(polyline({{cx, cy - r * 0.4}, {cx, cy + r * 0.6}}, 1.2 * u), withAlpha(kInk, 150));
       c.fill(roundRect(cx - r * 0.5, cy + r * 0.2, cx + r * 0.5, cy + r * 0.32, 0), kGold);
       break;
     case 3:  // a boot
-      emblem(c, unite(roundRect(cx - r * 0.45, cy - r * 0.7, cx + r * 0.05, cy + r * 0.6, r * 0.12),
-                      roundRect(cx - r * 0.45, cy + r * 0.22, cx + r * 0.68, cy + r * 0.62, r * 0.18)),
+      emblem(c,
+             unite(roundRect(cx - r * 0.45, cy - r * 0.7, cx + r * 0.05, cy + r * 0.6, r * 0.12),
+                   roundRect(cx - r * 0.45, cy + r * 0.22, cx + r * 0.68, cy + r * 0.62, r * 0.18)),
              colour, top, bottom, u);
       c.fill(roundRect(cx - r * 0.5, cy - r * 0.72, cx + r * 0.1, cy - r * 0.56, r * 0.05), kGold);
       break;
@@ -253,8 +305,10 @@ void drawPiece(Canvas& c, int part, Colour colour, double cx, double cy, double 
       break;
     }
     case 5:  // a belt and its buckle
-      emblem(c, roundRect(cx - r * 0.82, cy - r * 0.2, cx + r * 0.82, cy + r * 0.2, r * 0.08), colour, top, bottom, u);
-      c.fill(border(roundRect(cx - r * 0.26, cy - r * 0.34, cx + r * 0.26, cy + r * 0.34, r * 0.08), 1.6 * u), kGold);
+      emblem(c, roundRect(cx - r * 0.82, cy - r * 0.2, cx + r * 0.82, cy + r * 0.2, r * 0.08), colour, top,
+             bottom, u);
+      c.fill(border(roundRect(cx - r * 0.26, cy - r * 0.34, cx + r * 0.26, cy + r * 0.34, r * 0.08), 1.6 * u),
+             kGold);
       break;
     default:  // a ring with its stone
       c.fill(border(circle(cx, cy + r * 0.18, r * 0.45), 2.2 * u), kGold);
@@ -271,10 +325,18 @@ Canvas drawIcon(Kind kind, int id, double points) {
   const double u = kUnit, s = size, mid = s / 2;
   Shape shape;
   switch (kind) {
-    case Kind::Item: shape = circle(mid, mid, mid - 1.5 * u); break;
-    case Kind::Equipment: shape = roundRect(2 * u, 2 * u, s - 2 * u, s - 2 * u, 5 * u); break;
-    case Kind::Fate: shape = convex(regularPolygon(mid, mid, mid - 1 * u, 4, -kPi / 2)); break;
-    case Kind::Jewel: shape = convex(regularPolygon(mid, mid, mid - 1.5 * u, 6, 0)); break;
+    case Kind::Item:
+      shape = circle(mid, mid, mid - 1.5 * u);
+      break;
+    case Kind::Equipment:
+      shape = roundRect(2 * u, 2 * u, s - 2 * u, s - 2 * u, 5 * u);
+      break;
+    case Kind::Fate:
+      shape = convex(regularPolygon(mid, mid, mid - 1 * u, 4, -kPi / 2));
+      break;
+    case Kind::Jewel:
+      shape = convex(regularPolygon(mid, mid, mid - 1.5 * u, 6, 0));
+      break;
     case Kind::Mount:
       shape = unite(roundRect(3 * u, 2 * u, s - 3 * u, mid, 5 * u),
                     convex({{3 * u, mid - 1 * u}, {s - 3 * u, mid - 1 * u}, {mid, s - 1.5 * u}}));
@@ -290,29 +352,42 @@ Canvas drawIcon(Kind kind, int id, double points) {
   c.fill(border(inner, 1 * u), withAlpha(shade(colour, 1.5), 220));
   const double r = mid * 0.62;
   switch (kind) {
-    case Kind::Item: drawGoods(c, goodsOf(id), id, mid, mid, r, u); break;
-    case Kind::Equipment: drawPiece(c, partOf(id), mix(Colour{200, 204, 214, 255}, colour, 0.35), mid, mid, r, u); break;
+    case Kind::Item:
+      drawGoods(c, goodsOf(id), id, mid, mid, r, u);
+      break;
+    case Kind::Equipment:
+      drawPiece(c, partOf(id), mix(Colour{200, 204, 214, 255}, colour, 0.35), mid, mid, r, u);
+      break;
     case Kind::Fate:
       c.fill(circle(mid, mid, r * 0.8), withAlpha(shade(colour, 1.6), 90));
-      emblem(c, star(mid, mid, r * 0.78, r * 0.34, 5, -kPi / 2), Colour{255, 246, 200, 255}, mid - r, mid + r, u);
+      emblem(c, star(mid, mid, r * 0.78, r * 0.34, 5, -kPi / 2), Colour{255, 246, 200, 255}, mid - r, mid + r,
+             u);
       break;
     case Kind::Jewel: {
-      const Shape gem = convex({{mid - r * 0.7, mid - r * 0.2}, {mid - r * 0.35, mid - r * 0.6}, {mid + r * 0.35, mid - r * 0.6},
-                                {mid + r * 0.7, mid - r * 0.2}, {mid, mid + r * 0.75}});
+      const Shape gem = convex({{mid - r * 0.7, mid - r * 0.2},
+                                {mid - r * 0.35, mid - r * 0.6},
+                                {mid + r * 0.35, mid - r * 0.6},
+                                {mid + r * 0.7, mid - r * 0.2},
+                                {mid, mid + r * 0.75}});
       emblem(c, gem, shade(colour, 1.4), mid - r, mid + r, u);
-      c.fill(polyline({{mid - r * 0.7, mid - r * 0.2}, {mid + r * 0.7, mid - r * 0.2}}, 0.8 * u), withAlpha(kWhite, 180));
-      c.fill(polyline({{mid - r * 0.2, mid - r * 0.2}, {mid, mid + r * 0.7}, {mid + r * 0.2, mid - r * 0.2}}, 0.8 * u),
+      c.fill(polyline({{mid - r * 0.7, mid - r * 0.2}, {mid + r * 0.7, mid - r * 0.2}}, 0.8 * u),
+             withAlpha(kWhite, 180));
+      c.fill(polyline({{mid - r * 0.2, mid - r * 0.2}, {mid, mid + r * 0.7}, {mid + r * 0.2, mid - r * 0.2}},
+                      0.8 * u),
              withAlpha(kWhite, 140));
       break;
     }
     case Kind::Mount: {
       // A horseshoe and its nails.
-      const Shape shoe = subtract(intersect(circle(mid, mid - r * 0.05, r * 0.7), roundRect(0, 0, s, mid + r * 0.55, 0)),
-                                  unite(circle(mid, mid - r * 0.05, r * 0.38), roundRect(mid - r * 0.22, mid, mid + r * 0.22, s, 0)));
+      const Shape shoe = subtract(
+          intersect(circle(mid, mid - r * 0.05, r * 0.7), roundRect(0, 0, s, mid + r * 0.55, 0)),
+          unite(circle(mid, mid - r * 0.05, r * 0.38), roundRect(mid - r * 0.22, mid, mid + r * 0.22, s, 0)));
       emblem(c, shoe, Colour{214, 218, 228, 255}, mid - r, mid + r, u);
       for (const double a : {-0.95, -0.45, 0.05}) {
         for (const double side : {-1.0, 1.0}) {
-          c.fill(circle(mid + side * r * 0.54 * std::cos(a), mid - r * 0.05 + r * 0.54 * std::sin(a), 0.9 * u), kInk);
+          c.fill(
+              circle(mid + side * r * 0.54 * std::cos(a), mid - r * 0.05 + r * 0.54 * std::sin(a), 0.9 * u),
+              kInk);
         }
       }
       break;
@@ -335,21 +410,23 @@ void drawIcons(ImageWriter& out) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon,
-       {24,  25,  101, 102, 103, 104, 201, 202, 203, 204, 205, 211, 212, 213, 221, 222,
-        223, 224, 225, 301, 302, 303, 304, 305, 306, 311, 312, 321, 322, 331, 332}},
+      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201, 202,
+                                                             203, 204, 205, 211, 212, 213, 221, 222,
+                                                             223, 224, 225, 301, 302, 303, 304, 305,
+                                                             306, 311, 312, 321, 322, 331, 332}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
-       {1,    2,    101,  102,  103,  104,  105,  106,  1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014,
-        1015, 1016, 1021, 1022, 1023, 1024, 1025, 1026, 1031, 1032, 1033, 1034, 1035, 1036, 1041, 1042, 1043, 1044,
-        1045, 1046, 1051, 1052, 1053, 1054, 1055, 1056}},
+       {1,    2,    101,  102,  103,  104,  105,  106,  1001, 1002, 1003, 1004, 1005, 1006, 1011,
+        1012, 1013, 1014, 1015, 1016, 1021, 1022, 1023, 1024, 1025, 1026, 1031, 1032, 1033, 1034,
+        1035, 1036, 1041, 1042, 1043, 1044, 1045, 1046, 1051, 1052, 1053, 1054, 1055, 1056}},
       {Kind::Fate, "images/ui/fate/soul{}.png", kSmallIcon, {1, 2, 3, 4, 5, 6, 37}},
       {Kind::Jewel, "images/ui/jewel/jewel{}.png", kSmallIcon, {1, 2, 3, 11, 12, 13, 14, 15, 16}},
       {Kind::Mount, "images/ui/carIcons/car{}.png", kSmallIcon, {1, 2, 3, 4, 5}},
   };
   for (const auto& set : sets) {
-    for (int id : set.ids) out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(set.kind, id, set.points));
+    for (int id : set.ids)
+      out.png(fmt::format(fmt::runtime(set.format), id), drawIcon(set.kind, id, set.points));
   }
 }
 
@@ -396,8 +473,9 @@ Canvas drawNpcPortrait(int id) {
   const Colour skin{238, 206, 170, 255};
   c.fill(circle(cx, h * 0.46, w * 0.46), withAlpha(shade(robe, 0.5), 110));
   // Shoulders and robe.
-  const Shape body = unite(roundRect(cx - 22 * u, 52 * u, cx + 22 * u, h + 10 * u, 12 * u),
-                           convex({{cx - 8 * u, 44 * u}, {cx + 8 * u, 44 * u}, {cx + 16 * u, 56 * u}, {cx - 16 * u, 56 * u}}));
+  const Shape body = unite(
+      roundRect(cx - 22 * u, 52 * u, cx + 22 * u, h + 10 * u, 12 * u),
+      convex({{cx - 8 * u, 44 * u}, {cx + 8 * u, 44 * u}, {cx + 16 * u, 56 * u}, {cx - 16 * u, 56 * u}}));
   c.fill(border(body, 1.2 * u), withAlpha(kInk, 200));
   fillLit(c, body, robe, 44 * u, h);
   c.fill(convex({{cx - 7 * u, 50 * u}, {cx + 7 * u, 50 * u}, {cx, 62 * u}}), kCream);
@@ -417,16 +495,23 @@ Canvas drawNpcPortrait(int id) {
   }
   const Colour hat = shade(robe, 0.45);
   switch (id % 3) {
-    case 0: c.fill(roundRect(cx - 17 * u, hy - 13 * u, cx + 17 * u, hy - 9 * u, 2 * u), hat); break;
-    case 1: c.fill(convex({{cx, hy - 26 * u}, {cx - 15 * u, hy - 8 * u}, {cx + 15 * u, hy - 8 * u}}), hat); break;
-    default: c.fill(roundRect(cx - 9 * u, hy - 20 * u, cx + 9 * u, hy - 8 * u, 3 * u), hat); break;
+    case 0:
+      c.fill(roundRect(cx - 17 * u, hy - 13 * u, cx + 17 * u, hy - 9 * u, 2 * u), hat);
+      break;
+    case 1:
+      c.fill(convex({{cx, hy - 26 * u}, {cx - 15 * u, hy - 8 * u}, {cx + 15 * u, hy - 8 * u}}), hat);
+      break;
+    default:
+      c.fill(roundRect(cx - 9 * u, hy - 20 * u, cx + 9 * u, hy - 8 * u, 3 * u), hat);
+      break;
   }
   return c;
 }
 
 void drawQuestPictures(ImageWriter& out) {
   // The quest rows' icons and the bounty board's sign.
-  for (int id : {1, 2, 3, 4, 5, 6, 1006}) out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawQuestIcon(id));
+  for (int id : {1, 2, 3, 4, 5, 6, 1006})
+    out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawQuestIcon(id));
   // The NPCs' portraits of their message boxes.
   for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 109, 201, 202, 203, 204, 205, 206}) {
     out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawNpcPortrait(id));
@@ -459,7 +544,8 @@ Canvas drawWeapon(Arm arm, std::optional<Colour> gem) {
   };
   switch (arm) {
     case Arm::Sword: {
-      const Shape blade = convex({at(0.32, -4 * u), at(0.32, 4 * u), at(0.9, 3 * u), at(1.0, 0), at(0.9, -3 * u)});
+      const Shape blade =
+          convex({at(0.32, -4 * u), at(0.32, 4 * u), at(0.9, 3 * u), at(1.0, 0), at(0.9, -3 * u)});
       emblem(c, blade, steel, 0, s, u);
       c.fill(polyline({at(0.34, 0), at(0.92, 0)}, 1 * u), withAlpha(kWhite, 200));
       emblem(c, polyline({at(0.29, -12 * u), at(0.29, 12 * u)}, 4 * u), kGold, 0, s, u);
@@ -521,7 +607,10 @@ Canvas drawRune(int skill, bool lit) {
   const double u = kUnit;
   Canvas c(static_cast<int>(32.5 * u), static_cast<int>(41.5 * u));
   const double w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
-  const Colour hues[] = {{236, 96, 64, 255}, {96, 196, 240, 255}, {250, 156, 40, 255}, {120, 214, 100, 255},
+  const Colour hues[] = {{236, 96, 64, 255},
+                         {96, 196, 240, 255},
+                         {250, 156, 40, 255},
+                         {120, 214, 100, 255},
                          {226, 196, 90, 255}};
   const Colour hue = hues[(skill - 1) % 5];
   const Colour stone = lit ? mix(Colour{70, 66, 80, 255}, hue, 0.35) : Colour{84, 82, 88, 255};
@@ -534,7 +623,8 @@ Canvas drawRune(int skill, bool lit) {
   const Shape tablet = roundRect(3 * u, 2.5 * u, w - 3 * u, h - 2.5 * u, 6 * u);
   c.fill(border(tablet, 1.2 * u), withAlpha(kInk, 220));
   fillLit(c, tablet, stone, 0, h);
-  c.fill(border(inset(tablet, 2 * u), 1 * u), lit ? withAlpha(kGold, 230) : withAlpha(Colour{140, 138, 146, 255}, 200));
+  c.fill(border(inset(tablet, 2 * u), 1 * u),
+         lit ? withAlpha(kGold, 230) : withAlpha(Colour{140, 138, 146, 255}, 200));
   const Colour mark = lit ? shade(hue, 1.7) : Colour{120, 118, 126, 255};
   const double r = 8.5 * u;
   switch (skill) {
@@ -547,16 +637,21 @@ Canvas drawRune(int skill, bool lit) {
       c.fill(convex({{cx + r, cy - r}, {cx + r * 0.1, cy - r * 0.6}, {cx + r * 0.6, cy - r * 0.1}}), mark);
       break;
     case 3:  // a flame
-      c.fill(unite(circle(cx, cy + r * 0.35, r * 0.6), convex({{cx - r * 0.58, cy + r * 0.2}, {cx, cy - r * 1.1}, {cx + r * 0.58, cy + r * 0.2}})),
-             mark);
+      c.fill(
+          unite(circle(cx, cy + r * 0.35, r * 0.6),
+                convex({{cx - r * 0.58, cy + r * 0.2}, {cx, cy - r * 1.1}, {cx + r * 0.58, cy + r * 0.2}})),
+          mark);
       c.fill(circle(cx, cy + r * 0.45, r * 0.28), stone);
       break;
     case 4:  // a leaf
-      c.fill(intersect(circle(cx - r * 0.45, cy - r * 0.45, r * 1.05), circle(cx + r * 0.45, cy + r * 0.45, r * 1.05)), mark);
+      c.fill(intersect(circle(cx - r * 0.45, cy - r * 0.45, r * 1.05),
+                       circle(cx + r * 0.45, cy + r * 0.45, r * 1.05)),
+             mark);
       c.fill(polyline({{cx - r * 0.7, cy + r * 0.7}, {cx + r * 0.4, cy - r * 0.4}}, 1 * u), stone);
       break;
     default:  // a shield
-      c.fill(unite(roundRect(cx - r * 0.8, cy - r, cx + r * 0.8, cy, r * 0.2), convex({{cx - r * 0.8, cy - r * 0.1}, {cx + r * 0.8, cy - r * 0.1}, {cx, cy + r}})),
+      c.fill(unite(roundRect(cx - r * 0.8, cy - r, cx + r * 0.8, cy, r * 0.2),
+                   convex({{cx - r * 0.8, cy - r * 0.1}, {cx + r * 0.8, cy - r * 0.1}, {cx, cy + r}})),
              mark);
       c.fill(polyline({{cx, cy - r * 0.7}, {cx, cy + r * 0.6}}, 1.2 * u), stone);
       break;
@@ -573,7 +668,8 @@ void drawHeroWeapons(ImageWriter& out) {
     out.png(fmt::format("images/ui/weapon/{}.png", picture.id), drawWeapon(picture.arm, std::nullopt));
     if (picture.id > 6) continue;
     for (int set : kBodySets) {
-      out.png(fmt::format("images/ui/weapon/{}_{}.png", picture.id, set), drawWeapon(picture.arm, colourOf(set * 7)));
+      out.png(fmt::format("images/ui/weapon/{}_{}.png", picture.id, set),
+              drawWeapon(picture.arm, colourOf(set * 7)));
     }
   }
   for (int skill : kRuneSkills) {
@@ -653,9 +749,9 @@ int main(int argc, char** argv) {
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_resources_tool", {"STHeitiTC-Medium"})) return 1;
   // Only what this program owns is replaced.
   std::error_code error;
-  for (const char* folder : {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel",
-                             "images/ui/carIcons", "images/inbetweening", "images/ui/task_icon", "images/ui/weapon",
-                             "images/ui/spirits"}) {
+  for (const char* folder :
+       {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel", "images/ui/carIcons",
+        "images/inbetweening", "images/ui/task_icon", "images/ui/weapon", "images/ui/spirits"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.

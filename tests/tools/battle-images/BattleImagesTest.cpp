@@ -141,7 +141,8 @@ void expectFigure(const std::string& name, int offset) {
     }
     for (const auto& entry : fs::recursive_directory_iterator(base)) {
       if (!entry.is_regular_file()) continue;
-      EXPECT_FALSE(labelAtTheUpperLeft(entry.path())) << fs::relative(entry.path(), dir.path()) << " carries a label";
+      EXPECT_FALSE(labelAtTheUpperLeft(entry.path()))
+          << fs::relative(entry.path(), dir.path()) << " carries a label";
     }
   }
 }

@@ -212,8 +212,10 @@ TEST(WorldFigures, NoFigureFrameCarriesALabelOrAFacingSign) {
     const std::int64_t res = number(row, "res");
     packs.push_back({"images/npcs", "npc_" + std::to_string(res < 1 ? number(row, "id") : res)});
   }
-  for (const auto& row : table("monster")) packs.push_back({"images/monsters", "m" + std::to_string(number(row, "id"))});
-  for (const auto& row : table("car")) packs.push_back({"images/animations/car", "car" + std::to_string(number(row, "id"))});
+  for (const auto& row : table("monster"))
+    packs.push_back({"images/monsters", "m" + std::to_string(number(row, "id"))});
+  for (const auto& row : table("car"))
+    packs.push_back({"images/animations/car", "car" + std::to_string(number(row, "id"))});
   for (const Pack& pack : packs) {
     SCOPED_TRACE(pack.name);
     vxtest::TempDir dir;

@@ -116,10 +116,12 @@ TEST(WorldResources, EveryQuestIconAndNpcPortraitIsServed) {
   }
   icons.erase(0);
   EXPECT_GT(icons.size(), 1u);
-  for (int icon : icons) expectServed("images/ui/task_icon/task_icon_" + std::to_string(icon) + ".png", device(56, 56));
+  for (int icon : icons)
+    expectServed("images/ui/task_icon/task_icon_" + std::to_string(icon) + ".png", device(56, 56));
   // The NPCs' portraits in their message boxes share the folder.
   for (const auto& row : table("npc")) {
-    expectServed("images/ui/task_icon/task_icon_" + std::to_string(number(row, "id")) + ".png", device(56, 72));
+    expectServed("images/ui/task_icon/task_icon_" + std::to_string(number(row, "id")) + ".png",
+                 device(56, 72));
   }
 }
 
@@ -141,7 +143,8 @@ TEST(WorldResources, EveryHeroHasItsWeaponPictureAndEveryWeaponItsRuneTablets) {
     expectServed("images/ui/weapon/" + std::to_string(picture) + ".png", device(80, 80));
     if (starting) {
       for (int set : sets) {
-        expectServed("images/ui/weapon/" + std::to_string(picture) + "_" + std::to_string(set) + ".png", device(80, 80));
+        expectServed("images/ui/weapon/" + std::to_string(picture) + "_" + std::to_string(set) + ".png",
+                     device(80, 80));
       }
     }
     ++heroes;
@@ -151,7 +154,8 @@ TEST(WorldResources, EveryHeroHasItsWeaponPictureAndEveryWeaponItsRuneTablets) {
   for (const auto& row : table("arm")) {
     for (const char* key : {"sk1", "sk2"}) {
       for (int look : {1, 2}) {
-        expectServed("images/ui/spirits/spirits" + std::to_string(number(row, key)) + "_" + std::to_string(look) + ".png",
+        expectServed("images/ui/spirits/spirits" + std::to_string(number(row, key)) + "_" +
+                         std::to_string(look) + ".png",
                      device(32.5, 41.5));
       }
     }
