@@ -165,7 +165,7 @@ void drawFigure(Canvas& c, Colour cloth, bool cape, double swing) {
 // The three classes, each in two sexes (roles 1 to 6).
 constexpr Colour kClassColours[] = {{178, 48, 40}, {46, 110, 180}, {60, 150, 80}};
 
-void drawPortrait(Canvas& c, platform::FontRasterizer& fonts, double u, int role) {
+void drawPortrait(Canvas& c, int role) {
   const double w = c.width(), h = c.height();
   const Colour cloth = kClassColours[(role - 1) / 2];
   const bool female = role % 2 == 0;
@@ -174,7 +174,6 @@ void drawPortrait(Canvas& c, platform::FontRasterizer& fonts, double u, int role
   drawFigure(figure, cloth, female, 0);
   // Figures are drawn straight into the portrait (same grid, offset).
   paste(c, figure, static_cast<int>(w * 0.1), static_cast<int>(h * 0.04));
-  c.text(fonts, fmt::format("{}", role), textStyle(kLatinBold, 18 * u, kGold), 0, h * 0.36, w, h * 0.14);
 }
 
 // A role's head and shoulders on a round plate of its class colour, for the
@@ -455,7 +454,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
        [](Canvas& c, double) { c.fill(whole(c), withAlpha(kWhite, 255)); });
   for (int role = 1; role <= 6; ++role) {
     both({fmt::format("images/start/role/player_sbig_{}.png", role), 150, 210, 300, 420},
-         [&](Canvas& c, double u) { drawPortrait(c, fonts, u, role); });
+         [&](Canvas& c, double) { drawPortrait(c, role); });
   }
   // The role heads the icon loader shows (in the bundle, so that they never
   // wait for a download): the big head, the team-list head and the small
