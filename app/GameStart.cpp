@@ -271,7 +271,9 @@ void GameStart::showCloseBtn(VxNode* /*page*/) {
     if (Ref<GameStart> screen = weak.lock()) screen->doCloseBtn();
   });
   if (!item) return;
-  item->setPosition(inMenu(CGPoint{win().width - byDevice(32, 16), win().height - byDevice(28, 14)}));
+  // Half the picture from the top-right corner: the picture stays whole on
+  // the screen (28 and 14 from the top would cut its upper edge).
+  item->setPosition(inMenu(CGPoint{win().width - byDevice(32, 16), win().height - byDevice(32, 16)}));
   menu_->addChild(item);
 }
 

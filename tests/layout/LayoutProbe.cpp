@@ -135,12 +135,6 @@ std::string LayoutProbe::nameOf(VxNode* node) {
       text = text.substr(0, cut) + "...";
     }
     name += " \"" + text + "\"";
-  } else if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
-    if (VxTexture2D* texture = sprite->texture()) {
-      name += fmt::format("[{}x{}]", static_cast<int>(sprite->contentSize().width),
-                          static_cast<int>(sprite->contentSize().height));
-      (void)texture;
-    }
   }
   return name;
 }
@@ -176,7 +170,14 @@ Box LayoutProbe::drawnBox(VxNode* node) const {
   if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
     if (label->string().empty() || label->displayedOpacity() == 0) return Box{};
     const CGSize dims = measuresOf(label).box;
-    if (dims.width <= 0 || dims.height <= 0) return boxOf(node, 0, 0, size.width, size.height);
+    if (dims.width <= 0 || dims.height <= 0) {
+      // The texture is the text with room for a shadow or a stroke around it.
+      const auto text = measuredText(label);
+      if (!text) return boxOf(node, 0, 0, size.width, size.height);
+      const float w = std::min(text->width, size.width), h = std::min(text->height, size.height);
+      return boxOf(node, (size.width - w) / 2, (size.height - h) / 2, (size.width + w) / 2,
+                   (size.height + h) / 2);
+    }
     const auto text = measuredText(label);
     if (!text) return boxOf(node, 0, 0, dims.width, dims.height);
     const float w = std::min(text->width, dims.width);

@@ -30,7 +30,8 @@ void drawFormationGround(Canvas& c, double u) {
     const double d = std::hypot((x - w / 2) / w, (y - h / 2) / h);
     const double f = std::clamp(1.0 - d * 1.4, 0.0, 1.0);
     const bool line = std::fmod(std::abs(x + y) / (24 * u), 1.0) < 0.04;
-    const Colour base{static_cast<int>(kFormationGround.r + 30 * f), static_cast<int>(kFormationGround.g + 28 * f),
+    const Colour base{static_cast<int>(kFormationGround.r + 30 * f),
+                      static_cast<int>(kFormationGround.g + 28 * f),
                       static_cast<int>(kFormationGround.b + 20 * f)};
     return line ? shade(base, 0.92) : base;
   });
@@ -77,13 +78,34 @@ void drawFormationMark(Canvas& c, platform::FontRasterizer& fonts, double u) {
   c.text(fonts, "阵", centredText(kCjkFont, h * 0.6, Colour{255, 240, 200}), 0, 0, w, h);
 }
 
-void drawFormationIcon(Canvas& c, double u) {
+// The sample world's formations as icons: the slots each one fills on a
+// three-by-three grid (rows from the top, one bit a slot) and its eye, the
+// slot the table names (1 to 9).
+struct FormationIcon {
+  int id;
+  unsigned slots;
+  int eye;
+};
+constexpr FormationIcon kFormationIcons[] = {
+    {1, 0b000111000, 8}, {2, 0b010010111, 5}, {3, 0b101010000, 4}, {4, 0b100010001, 8}, {5, 0b010111010, 5},
+    {6, 0b111101111, 8}, {7, 0b010101010, 7}, {8, 0b010111101, 9}, {9, 0b101010101, 5}, {10, 0b110010011, 6},
+};
+
+void drawFormationIcon(Canvas& c, double u, const FormationIcon& icon) {
   const double w = c.width(), h = c.height();
   c.fill(roundRect(1 * u, 1 * u, w - 1 * u, h - 1 * u, 5 * u), Colour{60, 44, 30});
   c.fill(border(roundRect(1 * u, 1 * u, w - 1 * u, h - 1 * u, 5 * u), 1.5 * u), kGold);
-  for (int i = 0; i < 5; ++i) {
-    const double x = w * (0.25 + 0.125 * i), y = h * (i % 2 == 0 ? 0.38 : 0.62);
-    c.fill(circle(x, y, 3 * u), i == 2 ? kFormationEye : kFormationSlot);
+  for (int slot = 0; slot < 9; ++slot) {
+    const double x = w * (0.27 + 0.23 * (slot % 3)), y = h * (0.27 + 0.23 * (slot / 3));
+    const bool filled = (icon.slots >> (8 - slot)) & 1u;
+    const bool eye = slot + 1 == icon.eye;
+    if (eye) {
+      c.fill(circle(x, y, 4 * u), kFormationEye);
+    } else if (filled) {
+      c.fill(circle(x, y, 3.2 * u), kFormationSlot);
+    } else {
+      c.fill(circle(x, y, 1.4 * u), Colour{120, 100, 80});
+    }
   }
 }
 
@@ -111,17 +133,22 @@ void drawFormationPictures(Painter& p) {
          [](Canvas& c, double u) { drawFormationPlate(c, u, false); });
   p.both({"images/ui/panel/phalanx_menu_bg2.png", 60, 40, 141, 80},
          [](Canvas& c, double u) { drawFormationPlate(c, u, true); });
-  p.both({"images/ui/button/bt_study.png", 30, 14, 68, 30},
-         [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, "学习", Colour{54, 120, 170}, false, u); });
-  p.both({"images/ui/button/bt_levelup.png", 30, 14, 68, 30},
-         [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, "升级", Colour{196, 100, 30}, false, u); });
+  p.both({"images/ui/button/bt_study.png", 30, 14, 68, 30}, [&](Canvas& c, double u) {
+    drawLabelButton(c, p.fonts, "学习", Colour{54, 120, 170}, false, u);
+  });
+  p.both({"images/ui/button/bt_levelup.png", 30, 14, 68, 30}, [&](Canvas& c, double u) {
+    drawLabelButton(c, p.fonts, "升级", Colour{196, 100, 30}, false, u);
+  });
   for (int state = 1; state <= 2; ++state) {
     p.both({fmt::format("images/ui/button/bt_use_phalanx_{}.png", state), 50, 18, 120, 36},
            [&, state](Canvas& c, double u) {
              drawLabelButton(c, p.fonts, "启用阵法", Colour{60, 140, 70}, state == 2, u);
            });
   }
-  p.both({"images/ui/phalanx_icon/phalanx_1.png", 28, 28, 56, 56}, drawFormationIcon);
+  for (const FormationIcon& icon : kFormationIcons) {
+    p.both({fmt::format("images/ui/phalanx_icon/phalanx_{}.png", icon.id), 28, 28, 56, 56},
+           [&icon](Canvas& c, double u) { drawFormationIcon(c, u, icon); });
+  }
 }
 
 }  // namespace uiimages
