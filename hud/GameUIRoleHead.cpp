@@ -219,9 +219,26 @@ void GameUIRoleHead::updateRoleHead(std::int32_t rid) {
   const CGSize size = item->contentSize();
   item->setNormalImage(icon);
   item->setContentSize(size);
-  icon->setScaleX(-1);
+  placePortrait(icon.get(), size);
+}
+
+void GameUIRoleHead::placePortrait(gameui::RoleIconViewerContent* icon, CGSize frame) {
+  // The loader stands its picture on its own origin (centred on it, bottom
+  // at it), not on its anchor point: placed by the anchor alone, the mirrored
+  // picture stood half the loader's width right of the frame. The picture,
+  // mirrored and no larger than the frame, is centred on the frame.
+  const CGSize picture = icon->icon() ? icon->icon()->contentSize() : icon->contentSize();
+  float k = 1;
+  if (picture.width > 0 && picture.height > 0 && frame.width > 0 && frame.height > 0) {
+    k = std::min({1.0f, frame.width / picture.width, frame.height / picture.height});
+  }
+  icon->setScaleX(-k);
+  icon->setScaleY(k);
   icon->setAnchorPoint(CGPoint{0.5f, 0});
-  icon->setPosition(CGPoint{size.width / 2, 0});
+  // With the x-scale -k, the loader's origin lies k times the anchor's x
+  // right of the position.
+  const float anchorX = icon->contentSize().width / 2;
+  icon->setPosition(CGPoint{frame.width / 2 - k * anchorX, (frame.height - k * picture.height) / 2});
 }
 
 void GameUIRoleHead::updateRoleName(const std::string& name) {

@@ -27,6 +27,9 @@
 #include "ui/GameMoney.h"
 
 class VxMenuItemSprite;
+namespace gameui {
+class RoleIconViewerContent;
+}
 class VxSimpleButton;
 class VxSprite;
 
@@ -124,6 +127,9 @@ class GameUIRoleHead : public VxLayerColor {
   // The battle team's role ids without the player's own role.
   static std::vector<std::int32_t> otherTeamMembers();
   float frameWidth() const;
+  // The portrait's look in the portrait item: centred on the frame (of the
+  // item's size), mirrored, scaled down to fit it.
+  static void placePortrait(gameui::RoleIconViewerContent* icon, CGSize frame);
   void placeSecondIngot();
   void openPlayerPanel(std::int32_t roleId);
 

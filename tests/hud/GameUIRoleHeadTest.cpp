@@ -8,10 +8,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/support/VxArray.h"
@@ -20,6 +23,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/RoleIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "world/MapManager.h"
@@ -34,6 +38,10 @@ class GameUIRoleHeadTest : public vxtest::OverlayFixture {
   void SetUp() override {
     bundleResources_ = true;
     vxtest::OverlayFixture::SetUp();
+    // The role heads come from the bundle's resource folders.
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
     hooks_->playClick = [this] { ++clicks_; };
     world_->setPlayerPanelShowRole = [this](int roleId) { panelRoles_.push_back(roleId); };
     // Each window the head opens is an empty layer.
@@ -162,6 +170,53 @@ TEST_F(GameUIRoleHeadTest, LabelsAndCurrenciesFollowThePlayerRecord) {
     head->removeFromParentAndCleanup(false);
     updatePlayer(R"({"id":7,"level":5})");
     EXPECT_EQ(head->levelLabel()->string(), "Lv0");
+    head_ = nullptr;
+    GameConfigure::stopAll();
+  }
+}
+
+// The player's portrait lies in its round frame, centred on it and no larger
+// than it, on both devices; it stays clear of the name beside the frame.
+TEST_F(GameUIRoleHeadTest, ThePortraitFillsItsFrame) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    GameUIRoleHead* head = startHead(idiom, record({1}));
+    auto* item = dynamic_cast<VxMenuItemSprite*>(
+        head->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag));
+    ASSERT_NE(item, nullptr);
+    auto* icon = dynamic_cast<gameui::RoleIconViewerContent*>(item->normalImage());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->icon(), nullptr) << "the bundle's portrait shows at once";
+    VxNode* frame = head->getChildByTag(GameUIRoleHead::kFrameTag);
+    ASSERT_NE(frame, nullptr);
+    // World rectangles of the frame and of the portrait's picture (mirrored:
+    // its corners swap sides).
+    auto worldRect = [](VxNode* node) {
+      const CGSize size = node->contentSize();
+      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+      return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+    };
+    const CGRect f = worldRect(frame);
+    const CGRect p = worldRect(icon->icon());
+    EXPECT_GT(p.size.width, f.size.width * 0.9f);
+    EXPECT_NEAR(p.origin.x + p.size.width / 2, f.origin.x + f.size.width / 2, 0.5f);
+    EXPECT_NEAR(p.origin.y + p.size.height / 2, f.origin.y + f.size.height / 2, 0.5f);
+    EXPECT_GE(p.origin.x, f.origin.x - 0.5f);
+    EXPECT_LE(p.origin.x + p.size.width, f.origin.x + f.size.width + 0.5f);
+    EXPECT_GE(p.origin.y, f.origin.y - 0.5f);
+    EXPECT_LE(p.origin.y + p.size.height, f.origin.y + f.size.height + 0.5f);
+    ASSERT_NE(head->nameLabel(), nullptr);
+    EXPECT_LE(p.origin.x + p.size.width, head->nameLabel()->convertToWorldSpace(CGPoint{0, 0}).x);
+    // A new record remakes the portrait in the same place.
+    updatePlayer(R"({"id":7,"rid":2,"name":"云中君"})");
+    auto* again = dynamic_cast<gameui::RoleIconViewerContent*>(item->normalImage());
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->icon(), nullptr);
+    const CGRect q = worldRect(again->icon());
+    EXPECT_NEAR(q.origin.x, p.origin.x, 0.5f);
+    EXPECT_NEAR(q.origin.y, p.origin.y, 0.5f);
+    head->removeFromParentAndCleanup(true);
     head_ = nullptr;
     GameConfigure::stopAll();
   }

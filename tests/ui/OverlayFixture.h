@@ -58,14 +58,14 @@ class OverlayFixture : public UiImagesFixture {
   // scene running on it. Again in one test, it switches the device and keeps
   // the scene. With the application's images the phone is a retina phone (2
   // pixels a point), whose pictures they are; the test images are drawn for
-  // a phone of 1 pixel a point.
+  // a phone of 1 pixel a point (retinaPhone_ makes it a retina phone too).
   // A tall phone (`tall`) is 568 points wide.
   void start(Idiom idiom, bool tall = false) {
     const bool pad = idiom == Idiom::Pad;
     tall = tall && !pad;
     width_ = pad ? 1024 : (tall ? 568 : 480);
     height_ = pad ? 768 : 320;
-    HeadlessDirector::attachView(width_, height_, !pad && bundleResources_ ? 2 : 1, idiom, tall);
+    HeadlessDirector::attachView(width_, height_, !pad && (bundleResources_ || retinaPhone_) ? 2 : 1, idiom, tall);
     // The file utilities pick the image variants of the device set now.
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -121,6 +121,9 @@ class OverlayFixture : public UiImagesFixture {
   // Set by a fixture that draws with the application's images instead of
   // the solid test images.
   bool bundleResources_ = false;
+  // Set by a fixture whose phone is a retina phone with the test images too
+  // (screens drawn without pictures).
+  bool retinaPhone_ = false;
   platform::VirtualClock clock_{100.0};
   gameui::ScopedGameHooks hooks_;
   Ref<VxScene> scene_;
