@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "engine/actions/VxCallFunc.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
@@ -12,7 +13,10 @@
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/Strings.h"
 #include "ui/BrowLayer.h"
+#include "ui/RichTextLayout.h"
+#include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -32,7 +36,66 @@ bool chatWindowOpen() {
 
 constexpr _vxColor3B kChatHintColor{117, 81, 21};
 
+// The colour a "qcolors" setting gives `key`, made safe for a markup field;
+// empty (white) without one.
+std::string chatColor(std::string_view colors, std::string_view key) {
+  std::string found;
+  for (const std::string& entry : platform::split(colors, '|')) {
+    const std::vector<std::string> parts = platform::split(entry, ':');
+    if (parts.size() >= 2 && parts[0] == key) found = parts[1];
+  }
+  return gameui::markupEscape(platform::trim(found));
+}
+
+std::string chatColorsSetting() {
+  Ref<GameDB> db = GameDB::shared();
+  const GameRecord settings = db ? db->getGlobalConfig() : nullptr;
+  return settings ? platform::stringValue(platform::get(*settings, "qcolors")) : std::string();
+}
+
+// Characters of a name, as the game counts them (UTF-16 units).
+std::size_t nameLength(const std::string& name) { return platform::utf16Length(name); }
+
 }  // namespace
+
+std::optional<LowerLeftChat::LineMarkup> LowerLeftChat::chatLineMarkup(std::int32_t channel,
+                                                                      const std::string& text,
+                                                                      const std::string& sender,
+                                                                      std::string_view colors, bool pad) {
+  const std::string size = std::to_string(pad ? kPadLineFontSize : kPhoneLineFontSize);
+  // The sender is a name: it cannot open a segment or a row of its own.
+  const std::string from = gameui::markupEscape(sender);
+  auto label = [](const char* key) { return "[" + gameui::markupEscape(gameui::localizedText(key)) + "]"; };
+  auto field = [&size](const std::string& color) { return "#" + color + "#" + size + "#0"; };
+  switch (channel) {
+    case 1: {
+      const std::string w = chatColor(colors, "chatW");
+      return LineMarkup{label("chat_send_world") + field(w) + "|" + from + " : " + field(w) + "|" + text, "ffffff"};
+    }
+    case 3: {
+      const std::string c = chatColor(colors, nameLength(sender) >= 2 ? "chatP" : "chatH");
+      return LineMarkup{label("chat_send_reproducer") + field(c) + "|" + text, c};
+    }
+    case 4: {
+      const std::string a = chatColor(colors, "chatA");
+      if (nameLength(sender) >= 2) {
+        return LineMarkup{label("chat_send_union") + field(a) + "|" + from + " : " + field(a) + "|" + text,
+                          "ffffff"};
+      }
+      return LineMarkup{label("chat_send_union") + field(a) + "|" + text + "#" + a, "ffffff"};
+    }
+    case 5: {
+      const std::string t = chatColor(colors, "chatT");
+      return LineMarkup{
+          label("chat_send_private") + field(t) + "|" + from + " : " + field(t) + "|" + text + field(t),
+          "ffffff"};
+    }
+    case 6:
+      return LineMarkup{label("chat_send_system") + field("fffc00") + "|" + text, "ffffff"};
+    default:
+      return std::nullopt;
+  }
+}
 
 LowerLeftChat* LowerLeftChat::share() { return sharedChatStrip(); }
 
@@ -338,9 +401,8 @@ void LowerLeftChat::chatPushed(const platform::Notification& notification) {
   for (const platform::Value& entry : notification.value.get_array()) {
     if (!entry.is_array() || entry.get_array().size() < 2) continue;
     const platform::List& fields = entry.get_array();
-    const std::string text = platform::stringValue(fields[1]);
-    const std::string sender = fields.size() > 2 ? platform::stringValue(fields[2]) : std::string();
-    waiting_.push_back(sender.empty() ? text : sender + "：" + text);
+    waiting_.push_back(WaitingLine{platform::intValue(fields[0]), platform::stringValue(fields[1]),
+                                   fields.size() > 2 ? platform::stringValue(fields[2]) : std::string()});
     // A flood of pushes while the strip is shut keeps only the latest lines.
     while (waiting_.size() > kMaxWaitingLines) waiting_.pop_front();
   }
@@ -354,11 +416,17 @@ void LowerLeftChat::historyTick(float dt) {
 void LowerLeftChat::addHistroy() {
   ++chatInterval_;
   if (!isChatOpen_ || waiting_.empty() || !content_) return;
-  const std::string line = std::move(waiting_.front());
+  const WaitingLine line = std::move(waiting_.front());
   waiting_.pop_front();
   const bool pad = gameui::onPad();
-  // One line each; the panel clips what runs past the area.
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(line, "Verdana-Bold", pad ? 14 : 8);
+  // A line of a channel the chat does not know is dropped.
+  const std::optional<LineMarkup> markup =
+      chatLineMarkup(line.channel, line.text, line.sender, chatColorsSetting(), pad);
+  if (!markup) return;
+  loadBrow();
+  Ref<gameui::StringSprite> label = gameui::StringSprite::create(
+      markup->markup, std::string("Verdana-Bold"), markup->defaultColor, CGSize{kLineWidth, 30},
+      pad ? kPadLineFontSize : kPhoneLineFontSize, pad ? kPadLineRowHeight : kPhoneLineRowHeight, true);
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0});
   content_->addChild(label);
@@ -390,7 +458,11 @@ std::vector<std::string> LowerLeftChat::shownLines() const {
   if (!content_ || !content_->children()) return lines;
   VxArray* children = content_->children();
   for (std::uint32_t i = 0; i < children->count(); ++i) {
-    if (auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i))) lines.push_back(label->string());
+    auto* label = dynamic_cast<gameui::StringSprite*>(children->objectAtIndex(i));
+    if (!label) continue;
+    std::string text;
+    for (const gameui::GlyphPlacement& glyph : label->layout().glyphs) text += glyph.glyph;
+    lines.push_back(std::move(text));
   }
   return lines;
 }

@@ -11,8 +11,9 @@
 // it that it relies on itself: the lines of the server's chat pushes
 // ("ConnPost_ChatPush", entries [channel, text, sender]) wait in a queue and
 // move into the message list one per tick (every 0.01 s) while the strip is
-// open; the send counter; the text field and its show / hide; the private
-// chat target.
+// open, each drawn as rich text (the channel's label and colours, then the
+// text with its own markup, see chatLineMarkup); the send counter; the text
+// field and its show / hide; the private chat target.
 //
 // Children: the open button (tag 7, z -1) and the strip layer (tag 1, z -1),
 // which holds the message area's scroll panel, the background, the input
@@ -21,7 +22,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/VxLayer.h"
@@ -58,6 +61,28 @@ class LowerLeftChat : public VxLayer, public VxTextFieldDelegate {
   static constexpr float kHistoryTick = 0.01f;
   static constexpr float kKeyboardDelay = 0.1f;
   static constexpr const char* kFolder = "images/ui/chat/";
+  // A drawn line's wrap width, font size and row height, in pad points (the
+  // rich text halves them on the phone).
+  static constexpr float kLineWidth = 380;
+  static constexpr int kPadLineFontSize = 18;
+  static constexpr int kPhoneLineFontSize = 22;
+  static constexpr int kPadLineRowHeight = 22;
+  static constexpr int kPhoneLineRowHeight = 25;
+
+  // The rich-text markup of a chat line and its default colour, by channel:
+  // 1 world, 3 horn, 4 guild, 5 private, 6 system; the channel's label in
+  // square brackets, the sender (when the channel names one) followed by
+  // " : ", then the text, whose own markup (colours, emoticons, links) is
+  // kept. `colors` is the static data's "qcolors" setting, whose "chatW",
+  // "chatA", "chatT", "chatP" and "chatH" entries colour the channels (a
+  // missing entry draws white). Nothing for another channel.
+  struct LineMarkup {
+    std::string markup;
+    std::string defaultColor;
+  };
+  static std::optional<LineMarkup> chatLineMarkup(std::int32_t channel, const std::string& text,
+                                                  const std::string& sender, std::string_view colors,
+                                                  bool pad);
 
   static Ref<LowerLeftChat> node() { return makeNode<LowerLeftChat>(); }
   // The strip on the scene, or null.
@@ -121,7 +146,8 @@ class LowerLeftChat : public VxLayer, public VxTextFieldDelegate {
   void setPrivateTargetName(const std::string& name) { privateTargetName_ = name; }
   std::int32_t privateTargetPid() const { return privateTargetPid_; }
   void setPrivateTargetPid(std::int32_t pid) { privateTargetPid_ = pid; }
-  // The texts of the message list, oldest first, and the lines still waiting.
+  // The texts of the message list as drawn (without markup), oldest first,
+  // and the lines still waiting.
   std::vector<std::string> shownLines() const;
   std::size_t waitingLines() const { return waiting_.size(); }
 
@@ -148,7 +174,12 @@ class LowerLeftChat : public VxLayer, public VxTextFieldDelegate {
   float kbBaseHigth_ = 0;
   std::string privateTargetName_;
   std::int32_t privateTargetPid_ = 0;
-  std::deque<std::string> waiting_;
+  struct WaitingLine {
+    std::int32_t channel = 0;
+    std::string text;
+    std::string sender;
+  };
+  std::deque<WaitingLine> waiting_;
   bool built_ = false;
   bool observing_ = false;
   bool browLoaded_ = false;

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "hud/GameUI.h"
 #include "hud/GameUIRoleHead.h"
@@ -22,6 +24,11 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/ui/OverlayFixture.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "ui/AlertManager.h"
+#include "ui/RichTextLayout.h"
+#include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "world/MapManager.h"
@@ -36,11 +43,16 @@ class LowerLeftChatTest : public vxtest::OverlayFixture {
   void SetUp() override {
     bundleResources_ = true;
     vxtest::OverlayFixture::SetUp();
+    // The role heads come from the bundle's resource folders.
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
     for (int type : {2, 31}) {
       gameui::Window::setPanelMaker(type, []() -> Ref<VxNode> { return VxLayer::node(); });
     }
   }
   void TearDown() override {
+    gameui::AlertManager::stopAll();
     GameUI::stopAll();
     gameui::Window::clearPanelMakers();
     gameui::Window::stopAll();
@@ -50,8 +62,8 @@ class LowerLeftChatTest : public vxtest::OverlayFixture {
   }
 
   // The HUD on a world map, for a player past the early chapters.
-  GameUI* startHud(Idiom idiom) {
-    start(idiom);
+  GameUI* startHud(Idiom idiom, bool tall = false) {
+    start(idiom, tall);
     datatest::PlayerRecordBuilder record(7);
     record.player("rid", 1)
         .player("name", "云中君")
@@ -170,30 +182,121 @@ TEST_F(LowerLeftChatTest, ChatOpenGuards) {
 TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
   GameUI* hud = startHud(Idiom::Pad);
   LowerLeftChat* strip = hud->chat();
-  // A malformed push and malformed entries are skipped; a sender prefixes
-  // its line.
+  // A malformed push and malformed entries are skipped; the channel's label
+  // leads each line, a sender follows it.
   pushChat(R"({"not":"a list"})");
-  pushChat(R"([[1,"大家好","阿青"],[6,"系统消息"],[1],"x",[2,"组队吗","小白"]])");
+  pushChat(R"([[1,"大家好","阿青"],[6,"系统消息"],[1],"x",[4,"组队吗","小白"]])");
   EXPECT_EQ(strip->waitingLines(), 3u);
   advance(0.1);
   EXPECT_TRUE(strip->shownLines().empty()) << "nothing moves while the strip is shut";
 
   strip->EventOpenChat(nullptr);
-  EXPECT_EQ(strip->shownLines(), std::vector<std::string>{"阿青：大家好"}) << "opening takes one at once";
+  EXPECT_EQ(strip->shownLines(), std::vector<std::string>{"[世界]阿青 : 大家好"}) << "opening takes one at once";
   step();
   step();
-  EXPECT_EQ(strip->shownLines(), (std::vector<std::string>{"阿青：大家好", "系统消息", "小白：组队吗"}));
+  EXPECT_EQ(strip->shownLines(),
+            (std::vector<std::string>{"[世界]阿青 : 大家好", "[系统]系统消息", "[公会]小白 : 组队吗"}));
   EXPECT_EQ(strip->waitingLines(), 0u);
 
   // A flood keeps the message list to its most recent lines.
   platform::List flood;
-  for (int i = 0; i < 60; ++i) flood.push_back(platform::List{1, std::to_string(i)});
+  for (int i = 0; i < 60; ++i) flood.push_back(platform::List{6, std::to_string(i)});
   GameConnection::post(kConnPost_ChatPush, platform::Value(flood));
   advance(2);
   const std::vector<std::string> shown = strip->shownLines();
   ASSERT_EQ(shown.size(), LowerLeftChat::kMaxShownLines);
-  EXPECT_EQ(shown.back(), "59");
-  EXPECT_EQ(shown.front(), std::to_string(60 - LowerLeftChat::kMaxShownLines));
+  EXPECT_EQ(shown.back(), "[系统]59");
+  EXPECT_EQ(shown.front(), "[系统]" + std::to_string(60 - LowerLeftChat::kMaxShownLines));
+}
+
+// Each channel's line: its label and colours from the "qcolors" setting, the
+// sender (a name: the markup's separators taken out) and the text, whose own
+// markup is kept. A channel the chat does not know draws nothing.
+TEST(LowerLeftChatMarkupTest, EachChannelBuildsItsLine) {
+  const std::string colors = "1:ffffff|chatW:aaaaaa|chatA:00ee00|chatT:ff66cc|chatP:ffcc00|chatH:ff3333";
+  struct Case {
+    int channel;
+    const char* text;
+    const char* sender;
+    bool pad;
+    const char* markup;
+    const char* defaultColor;
+  };
+  const Case cases[] = {
+      {1, "你好", "阿青", true, "[世界]#aaaaaa#18#0|阿青 : #aaaaaa#18#0|你好", "ffffff"},
+      {1, "你好", "阿青", false, "[世界]#aaaaaa#22#0|阿青 : #aaaaaa#22#0|你好", "ffffff"},
+      {3, "喊话", "阿青", true, "[喇叭]#ffcc00#18#0|喊话", "ffcc00"},
+      {3, "喊话", "", true, "[喇叭]#ff3333#18#0|喊话", "ff3333"},
+      {4, "集合", "阿青", true, "[公会]#00ee00#18#0|阿青 : #00ee00#18#0|集合", "ffffff"},
+      {4, "集合", "青", true, "[公会]#00ee00#18#0|集合#00ee00", "ffffff"},
+      {5, "悄悄话", "阿青", true, "[私聊]#ff66cc#18#0|阿青 : #ff66cc#18#0|悄悄话#ff66cc#18#0", "ffffff"},
+      {6, "获得#ede430| 银两#31B652 |x500#ede430", "", true,
+       "[系统]#fffc00#18#0|获得#ede430| 银两#31B652 |x500#ede430", "ffffff"},
+      // A name cannot open a segment of its own.
+      {1, "嗨", "a|b#c*d", true, "[世界]#aaaaaa#18#0|abcd : #aaaaaa#18#0|嗨", "ffffff"},
+  };
+  for (const Case& c : cases) {
+    const auto line = LowerLeftChat::chatLineMarkup(c.channel, c.text, c.sender, colors, c.pad);
+    ASSERT_TRUE(line) << c.channel;
+    EXPECT_EQ(line->markup, c.markup);
+    EXPECT_EQ(line->defaultColor, c.defaultColor) << c.markup;
+  }
+  for (int channel : {0, 2, 7, -1}) EXPECT_FALSE(LowerLeftChat::chatLineMarkup(channel, "x", "y", colors, true));
+  // Without the setting the channel colour field is empty, which draws white.
+  const auto plain = LowerLeftChat::chatLineMarkup(1, "你好", "阿青", "", true);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->markup, "[世界]##18#0|阿青 : ##18#0|你好");
+}
+
+// A reward line announced into the chat (the alert queue's system line) is
+// drawn as coloured text on every device: no label and no drawn glyph shows
+// the markup's codes, and each part takes its colour.
+TEST_F(LowerLeftChatTest, RewardLinesShowColouredTextNotTheirCodes) {
+  struct Device {
+    Idiom idiom;
+    bool tall;
+  };
+  for (const Device device : {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
+    SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
+    GameUI* hud = startHud(device.idiom, device.tall);
+    LowerLeftChat* strip = hud->chat();
+    gameui::AlertManager::shared()->showReceiveItemWithArray(
+        platform::List{platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}});
+    strip->EventOpenChat(nullptr);
+    advance(0.1);
+    ASSERT_EQ(strip->shownLines(), std::vector<std::string>{"[系统]获得 银两x500"});
+
+    // Every text node under the strip: labels show no codes.
+    std::vector<VxNode*> pending{strip};
+    int lines = 0;
+    while (!pending.empty()) {
+      VxNode* node = pending.back();
+      pending.pop_back();
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+        EXPECT_EQ(label->string().find('#'), std::string::npos) << label->string();
+      }
+      if (auto* text = dynamic_cast<gameui::StringSprite*>(node)) {
+        ++lines;
+        std::map<std::string, std::string> colours;  // glyph -> "#RRGGBB"
+        for (const gameui::GlyphPlacement& glyph : text->layout().glyphs) {
+          EXPECT_NE(glyph.glyph, "#");
+          EXPECT_NE(glyph.glyph, "|");
+          colours[glyph.glyph] = gameui::hexStringFromColor(glyph.color);
+        }
+        EXPECT_EQ(colours["系"], "#FFFC00");
+        EXPECT_EQ(colours["获"], "#EDE430");
+        EXPECT_EQ(colours["银"], "#31B652");
+        EXPECT_EQ(colours["5"], "#EDE430");
+      }
+      if (!node->children()) continue;
+      for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+        if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) pending.push_back(child);
+      }
+    }
+    EXPECT_EQ(lines, 1);
+    gameui::AlertManager::stopAll();
+    GameUI::stopAll();
+  }
 }
 
 TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
@@ -271,11 +374,21 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
 TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
   std::filesystem::create_directories(folder);
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+  struct Device {
+    Idiom idiom;
+    bool tall;
+    const char* picture;
+  };
+  for (const Device device : {Device{Idiom::Pad, false, "head-chat-pad.png"},
+                              Device{Idiom::Phone, false, "head-chat-phone.png"},
+                              Device{Idiom::Phone, true, "head-chat-phone568.png"}}) {
+    const Idiom idiom = device.idiom;
     const bool pad = idiom == Idiom::Pad;
-    GameUI* hud = startHud(idiom);
+    GameUI* hud = startHud(idiom, device.tall);
     pushChat(
         R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"]])");
+    gameui::AlertManager::shared()->showReceiveItemWithArray(
+        platform::List{platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}});
     hud->openLowerLeftChat();
     advance(1.0);
     clearScreen(0.2f, 0.3f, 0.2f, 1);
@@ -283,8 +396,7 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "head-chat-pad.png" : "head-chat-phone.png"),
-                                   pixels_.data(), w, h, w * 4));
+    EXPECT_TRUE(platform::writePng(folder / device.picture, pixels_.data(), w, h, w * 4));
     // The head's bar and the strip's plate cover the cleared background.
     GameUIRoleHead* head = hud->roleHead();
     const CGPoint bar =
