@@ -1,6 +1,7 @@
 #include "hud/LowerLeftChat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -161,7 +162,10 @@ void LowerLeftChat::creatChatBg() {
   const CGSize win = gameui::windowSize();
   chatLayer_ = VxLayer::node();
   chatLayer_->setContentSize(CGSize{win.width, chatLayer_->contentSize().height});
-  chatLayer_->setPosition(CGPoint{pad ? -win.width / 2 : -win.width / 4, 0});
+  // Shut, the strip lies off the screen's left edge. (A quarter of the
+  // window to the left, the phone's plate stood half on the screen, over the
+  // function bar's first buttons and under the experience bar.)
+  chatLayer_->setPosition(CGPoint{-win.width / 2, 0});
   addChild(chatLayer_, -1, kChatLayerTag);
 
   const CGSize area = pad ? CGSize{395, 80} : CGSize{198, 52};
@@ -231,6 +235,16 @@ void LowerLeftChat::creatChatBg() {
       hint->setScale(1.0f);
       hint->setPosition(CGPoint{75, 14});
       hint->setVisible(false);
+    }
+    // The hint starts right of the channel button, never behind it.
+    if (VxNode* channel = chatLayer_->getChildByTag(kChannelTag)) {
+      const float channelRight =
+          channel->position().x + channel->contentSize().width * std::fabs(channel->scaleX()) / 2;
+      const float halfHint = hint->contentSize().width * std::fabs(hint->scaleX()) / 2;
+      const float gap = pad ? 4.0f : 2.0f;
+      if (hint->position().x - halfHint < channelRight + gap) {
+        hint->setPosition(CGPoint{channelRight + gap + halfHint, hint->position().y});
+      }
     }
     chatLayer_->addChild(hint, -1, kHintTag);
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -207,6 +208,52 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
   ASSERT_EQ(shown.size(), LowerLeftChat::kMaxShownLines);
   EXPECT_EQ(shown.back(), "[系统]59");
   EXPECT_EQ(shown.front(), "[系统]" + std::to_string(60 - LowerLeftChat::kMaxShownLines));
+}
+
+// Shut (before it first opens and after it closed), no part of the strip's
+// plate is on the screen, where it would cover the function bar's first
+// buttons; open, it lies within the screen. The input hint starts right of
+// the channel button.
+TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelButton) {
+  struct Device {
+    Idiom idiom;
+    bool tall;
+  };
+  for (const Device device : {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
+    SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
+    GameUI* hud = startHud(device.idiom, device.tall);
+    LowerLeftChat* strip = hud->chat();
+    // The plate's right edge on the screen: the widest of the layer's
+    // children but the text area's panel.
+    auto plateRight = [strip] {
+      float right = -1e9f;
+      VxArray* children = strip->chatLayer()->children();
+      for (std::uint32_t i = 0; i < children->count(); ++i) {
+        auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+        if (!child || !child->visible() || child->tag() == LowerLeftChat::kOpenBigChatTag) continue;
+        const CGSize size = child->contentSize();
+        const CGPoint a = child->convertToWorldSpace(CGPoint{0, 0});
+        const CGPoint b = child->convertToWorldSpace(CGPoint{size.width, size.height});
+        right = std::max({right, a.x, b.x});
+      }
+      return right;
+    };
+    EXPECT_LE(plateRight(), 0.5f) << "before the first opening";
+    strip->EventOpenChat(nullptr);
+    advance(0.7);
+    EXPECT_GT(plateRight(), 100);
+    EXPECT_LE(plateRight(), width_);
+    strip->EventCloseChat(nullptr);
+    advance(0.3);
+    EXPECT_LE(plateRight(), 0.5f) << "after closing";
+
+    VxNode* hint = strip->chatLayer()->getChildByTag(LowerLeftChat::kHintTag);
+    VxNode* channel = strip->chatLayer()->getChildByTag(LowerLeftChat::kChannelTag);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_GE(hint->boundingBox().origin.x, channel->boundingBox().origin.x + channel->boundingBox().size.width);
+    GameUI::stopAll();
+  }
 }
 
 // Each channel's line: its label and colours from the "qcolors" setting, the
