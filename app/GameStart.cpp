@@ -228,6 +228,7 @@ void GameStart::cleanAll() {
   selectServerId_ = -1;
   serverPlayrs_.clear();
   name_label_ = nullptr;
+  dice_ = nullptr;
   note_bg_ = nullptr;
   panel_ = nullptr;
   serverLabel_ = nullptr;
@@ -600,7 +601,13 @@ void GameStart::loadBackground() {
   if (auto background = sprite(image)) {
     background->setAnchorPoint(CGPointZero);
     const CGSize size = background->contentSize();
-    background->setPosition(CGPoint{(win().width - size.width) / 2, (win().height - size.height) / 2});
+    // A picture narrower or lower than the screen (the phones' pictures on
+    // the tall phone) grows, keeping its shape, until it covers it.
+    float k = 1;
+    if (size.width > 0 && size.height > 0) k = std::max({1.0f, win().width / size.width, win().height / size.height});
+    background->setScale(k);
+    background->setPosition(
+        CGPoint{(win().width - size.width * k) / 2, (win().height - size.height * k) / 2});
     addChild(background, -100, kBackgroundTag);
   }
 }

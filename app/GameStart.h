@@ -195,6 +195,11 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxNode* noteBoard() const { return note_bg_.get(); }
   VxLabelFX* nameLabel() const { return name_label_.get(); }
   VxTextField* nameInput() const { return nameInput_.get(); }
+  // The creation page's dice button (null elsewhere).
+  VxNode* diceButton() const { return dice_.get(); }
+  // Where a name may stand on the creation page: the name box, in the page's
+  // resting coordinates, less the part the dice button covers.
+  CGRect nameRoom() const;
   std::int32_t selectServerId() const { return selectServerId_; }
   std::int32_t selectRoleId() const { return select_role_id_; }
   std::int32_t sex() const { return sex_; }
@@ -229,7 +234,8 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxMenuItemToggle* roleToggle(std::int32_t roleId) const;
   // The longest beginning of a typed name whose characters, each measured
   // alone in the system font at the name label's size, are at most 175
-  // points wide together on a pad (275 on a phone).
+  // points wide together on a pad (275 on a phone), and no wider than the
+  // name label's room in the name box.
   std::string nameWithinWidth(const std::string& typed) const;
   // Font metrics of the system font for the name rules.
   static float systemTextWidth(const std::string& text, float fontSize);
@@ -244,6 +250,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   std::string select_role_name_;
   std::optional<std::string> input_role_name_;
   Ref<VxLabelFX> name_label_;
+  Ref<VxNode> dice_;
   std::vector<std::string> randomName1_, randomLastName1_, randomName0_, randomLastName0_;
   std::int32_t sex_ = 1;
   Ref<VxTextField> nameInput_;

@@ -303,6 +303,7 @@ void GameStart::showCreate() {
     }
     diceMenu->addChild(dice);
     layer_create_->addChild(diceMenu, 999);
+    dice_ = dice;
   }
 
   if (auto open = VxMenuItemImage::itemWithNormalImage("images/btn-tmp.png", "images/btn-tmp.png",
@@ -377,6 +378,14 @@ void GameStart::showInputField() {
     frame = CGRect{{x, 68}, {150.25f, 21}};
     size = 11;
   }
+  // The field lies over the name box, where the name shows, and stops short
+  // of the dice button. (At its given x it started 25 points left of the
+  // box on the pad and 18 on the phones, and ran under the dice.)
+  const CGRect room = nameRoom();
+  if (room.size.width > 0) {
+    frame.origin.x = room.origin.x;
+    frame.size.width = room.size.width;
+  }
   // The page slides up to make room for a keyboard on the screen; without
   // one (a desktop) it stays, and the field lies where the name box stands.
   const float slide = byDevice(380, 160);
@@ -447,9 +456,35 @@ bool GameStart::acceptsNameReplacement(std::string_view replacement) {
   return true;
 }
 
+CGRect GameStart::nameRoom() const {
+  VxNode* box = layer_create_ ? layer_create_->getChildByTag(kNameBoxTag) : nullptr;
+  if (!box) return CGRect{};
+  // In the page's resting place, whatever slide it is in.
+  const CGPoint shift = layer_create_->position();
+  const CGSize size = box->contentSize();
+  const CGPoint a = box->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = box->convertToWorldSpace(CGPoint{size.width, size.height});
+  float left = std::min(a.x, b.x) - shift.x;
+  float right = std::max(a.x, b.x) - shift.x;
+  const float bottom = std::min(a.y, b.y) - shift.y;
+  const float top = std::max(a.y, b.y) - shift.y;
+  if (dice_ && dice_->parent()) {
+    const float diceLeft = dice_->convertToWorldSpace(CGPoint{0, 0}).x - shift.x;
+    if (diceLeft > left && diceLeft < right) right = diceLeft - byDevice(4, 2);
+  }
+  if (right < left) right = left;
+  return CGRect{{left, bottom}, {right - left, top - bottom}};
+}
+
 std::string GameStart::nameWithinWidth(const std::string& typed) const {
   const float fontSize = name_label_ ? name_label_->fontSize() : 18;
-  const float limit = byDevice(175, 275);
+  float limit = byDevice(175, 275);
+  // The label stands inside the box; the name ends before the dice.
+  const CGRect room = nameRoom();
+  if (room.size.width > 0) {
+    const float labelX = name_label_ ? name_label_->position().x : 0;
+    limit = std::min(limit, room.size.width - labelX);
+  }
   std::string kept;
   float width = 0;
   for (std::size_t at = 0; at < typed.size();) {

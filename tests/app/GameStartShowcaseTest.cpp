@@ -20,6 +20,8 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/VxTextField.h"
+#include "engine/nodes/VxLabelFX.h"
 
 namespace {
 
@@ -28,7 +30,14 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Idiom> {
+// The devices: the pad, the phone and the tall phone.
+struct Device {
+  Idiom idiom;
+  bool tall;
+  const char* name;
+};
+
+class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
  protected:
   GameStartShowcaseTest() { bundleResources_ = true; }
 
@@ -37,7 +46,7 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     GameDB::stopAll();
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
-    start(GetParam());
+    start(GetParam().idiom, GetParam().tall);
     // The role heads come from the bundle through the resource folders.
     hooks_->resourcePath = [](int type, const std::string& name) {
       return GameResourceLoader::getFilePathByType(type, name);
@@ -95,7 +104,7 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
     platform::FileLocations::shared().reset();
   }
 
-  std::string device() const { return GetParam() == Idiom::Pad ? "pad" : "phone"; }
+  std::string device() const { return GetParam().name; }
 
   // Draws the scene, keeps the picture and answers how many probe points
   // (a grid over the screen) are not the clear colour.
@@ -153,7 +162,47 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   EXPECT_GT(shoot("5-create-typing"), probes() / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest, ::testing::Values(Idiom::Phone, Idiom::Pad),
-                         [](const auto& param) { return param.param == Idiom::Pad ? "Pad" : "Phone"; });
+// On the creation page the name field lies over the name box and a long name
+// stops short of the dice button, both while it is typed and once it shows
+// in the box.
+TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
+  GameStart::create();
+  advance(0.5);
+  GameStart* screen = GameStart::current();
+  ASSERT_TRUE(screen);
+  VxNode* box = screen->layerCreate()->getChildByTag(GameStart::kNameBoxTag);
+  VxNode* dice = screen->diceButton();
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(dice);
+  const float boxLeft = box->convertToWorldSpace(CGPoint{0, 0}).x;
+  const float diceLeft = dice->convertToWorldSpace(CGPoint{0, 0}).x;
+
+  screen->doShowInput();
+  advance(0.5);
+  VxTextField* field = screen->nameInput();
+  ASSERT_TRUE(field);
+  const CGRect frame = field->frame();  // view points; the page has not moved without a keyboard
+  EXPECT_NEAR(frame.origin.x, boxLeft, 0.5f);
+  EXPECT_LE(frame.origin.x + frame.size.width, diceLeft);
+  shoot("6-create-long-name-typing");
+
+  field->setText("云长风云长风云长风云长风云长风云长风");
+  screen->editRoleNameEnd(nullptr);
+  advance(0.5);
+  VxLabelFX* label = screen->nameLabel();
+  ASSERT_TRUE(label);
+  EXPECT_FALSE(label->string().empty());
+  EXPECT_LT(label->string().size(), std::string("云长风云长风云长风云长风云长风云长风").size());
+  const float labelRight = label->convertToWorldSpace(CGPoint{label->contentSize().width, 0}).x;
+  EXPECT_GE(label->convertToWorldSpace(CGPoint{0, 0}).x, boxLeft);
+  EXPECT_LE(labelRight, diceLeft);
+  shoot("7-create-long-name");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest,
+                         ::testing::Values(Device{Idiom::Phone, false, "phone"},
+                                           Device{Idiom::Phone, true, "phone568"},
+                                           Device{Idiom::Pad, false, "pad"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
