@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ReportViewerIphone.h"
+#include "engine/support/VxArray.h"
 #include "platform/image/PngCodec.h"
 #include "tests/app/TicketFixture.h"
 #include "ui/localizedFormat.h"
@@ -188,11 +190,18 @@ TEST_F(ReportViewerTest, OnThePhoneTheScreenSlidesForTheKeyboardAndSendsAfterThe
   EXPECT_EQ(service_.postsTo("/question/").size(), 1u);
 }
 
-class ReportViewerShowcaseTest : public ReportViewerTest, public ::testing::WithParamInterface<Idiom> {};
+// The devices: the pad, the phone and the tall phone.
+struct Device {
+  Idiom idiom;
+  bool tall;
+  const char* name;
+};
+
+class ReportViewerShowcaseTest : public ReportViewerTest, public ::testing::WithParamInterface<Device> {};
 
 TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
-  const std::string device = GetParam() == Idiom::Pad ? "pad" : "phone";
-  start(GetParam());
+  const std::string device = GetParam().name;
+  start(GetParam().idiom, GetParam().tall);
   const std::int64_t first = service_.add("1", "7", 2, "充值后元宝没有到账，订单号 20261213，请尽快处理");
   service_.answer(first, "您好，已为您补发，请重新登录查收。如仍有问题请继续回复。");
   service_.add("1", "7", 1, "任务卡在第三章，无法继续");
@@ -213,9 +222,28 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   advance(0.3);
   shoot(device, "conversation");
   EXPECT_EQ(screen()->table1()->rowCount(), 2u);
+
+  // The phones are retina phones, and no text of the screens is smaller
+  // than 11 points (22 pixels there).
+  if (GetParam().idiom == Idiom::Phone) EXPECT_EQ(scale_, 2);
+  for (int tab : {1, 2}) {
+    screen()->selectTab(tab);
+    std::vector<VxNode*> pending{screen()};
+    while (!pending.empty()) {
+      VxNode* node = pending.back();
+      pending.pop_back();
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) EXPECT_GE(label->fontSize(), 11) << label->string();
+      if (!node->children()) continue;
+      for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+        if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) pending.push_back(child);
+      }
+    }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest, ::testing::Values(Idiom::Pad, Idiom::Phone),
-                         [](const auto& param) { return param.param == Idiom::Pad ? "Pad" : "Phone"; });
+INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest,
+                         ::testing::Values(Device{Idiom::Pad, false, "pad"}, Device{Idiom::Phone, false, "phone"},
+                                           Device{Idiom::Phone, true, "phone568"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
