@@ -604,7 +604,8 @@ void GameStart::loadBackground() {
     // A picture narrower or lower than the screen (the phones' pictures on
     // the tall phone) grows, keeping its shape, until it covers it.
     float k = 1;
-    if (size.width > 0 && size.height > 0) k = std::max({1.0f, win().width / size.width, win().height / size.height});
+    if (size.width > 0 && size.height > 0)
+      k = std::max({1.0f, win().width / size.width, win().height / size.height});
     background->setScale(k);
     background->setPosition(
         CGPoint{(win().width - size.width * k) / 2, (win().height - size.height * k) / 2});

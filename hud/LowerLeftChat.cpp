@@ -60,9 +60,9 @@ std::size_t nameLength(const std::string& name) { return platform::utf16Length(n
 }  // namespace
 
 std::optional<LowerLeftChat::LineMarkup> LowerLeftChat::chatLineMarkup(std::int32_t channel,
-                                                                      const std::string& text,
-                                                                      const std::string& sender,
-                                                                      std::string_view colors, bool pad) {
+                                                                       const std::string& text,
+                                                                       const std::string& sender,
+                                                                       std::string_view colors, bool pad) {
   const std::string size = std::to_string(pad ? kPadLineFontSize : kPhoneLineFontSize);
   // The sender is a name: it cannot open a segment or a row of its own.
   const std::string from = gameui::markupEscape(sender);
@@ -71,7 +71,8 @@ std::optional<LowerLeftChat::LineMarkup> LowerLeftChat::chatLineMarkup(std::int3
   switch (channel) {
     case 1: {
       const std::string w = chatColor(colors, "chatW");
-      return LineMarkup{label("chat_send_world") + field(w) + "|" + from + " : " + field(w) + "|" + text, "ffffff"};
+      return LineMarkup{label("chat_send_world") + field(w) + "|" + from + " : " + field(w) + "|" + text,
+                        "ffffff"};
     }
     case 3: {
       const std::string c = chatColor(colors, nameLength(sender) >= 2 ? "chatP" : "chatH");

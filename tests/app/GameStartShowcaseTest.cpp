@@ -14,6 +14,7 @@
 #include "app/GameResourceLoader.h"
 #include "app/GameStart.h"
 #include "data/GameDB.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/FileLocations.h"
@@ -21,7 +22,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxTextField.h"
-#include "engine/nodes/VxLabelFX.h"
 
 namespace {
 

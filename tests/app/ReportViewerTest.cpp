@@ -242,7 +242,8 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest,
-                         ::testing::Values(Device{Idiom::Pad, false, "pad"}, Device{Idiom::Phone, false, "phone"},
+                         ::testing::Values(Device{Idiom::Pad, false, "pad"},
+                                           Device{Idiom::Phone, false, "phone"},
                                            Device{Idiom::Phone, true, "phone568"}),
                          [](const auto& param) { return std::string(param.param.name); });
 

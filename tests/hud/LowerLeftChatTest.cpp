@@ -17,6 +17,8 @@
 
 #include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
 #include "hud/GameUI.h"
 #include "hud/GameUIRoleHead.h"
 #include "hud/MainMenu.h"
@@ -25,8 +27,6 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/ui/OverlayFixture.h"
-#include "engine/nodes/VxLabelTTF.h"
-#include "engine/support/VxArray.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
 #include "ui/StringSprite.h"
@@ -192,7 +192,8 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
   EXPECT_TRUE(strip->shownLines().empty()) << "nothing moves while the strip is shut";
 
   strip->EventOpenChat(nullptr);
-  EXPECT_EQ(strip->shownLines(), std::vector<std::string>{"[世界]阿青 : 大家好"}) << "opening takes one at once";
+  EXPECT_EQ(strip->shownLines(), std::vector<std::string>{"[世界]阿青 : 大家好"})
+      << "opening takes one at once";
   step();
   step();
   EXPECT_EQ(strip->shownLines(),
@@ -219,7 +220,8 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
     Idiom idiom;
     bool tall;
   };
-  for (const Device device : {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
+  for (const Device device :
+       {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
     SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
     GameUI* hud = startHud(device.idiom, device.tall);
     LowerLeftChat* strip = hud->chat();
@@ -251,7 +253,8 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
     VxNode* channel = strip->chatLayer()->getChildByTag(LowerLeftChat::kChannelTag);
     ASSERT_NE(hint, nullptr);
     ASSERT_NE(channel, nullptr);
-    EXPECT_GE(hint->boundingBox().origin.x, channel->boundingBox().origin.x + channel->boundingBox().size.width);
+    EXPECT_GE(hint->boundingBox().origin.x,
+              channel->boundingBox().origin.x + channel->boundingBox().size.width);
     GameUI::stopAll();
   }
 }
@@ -288,7 +291,8 @@ TEST(LowerLeftChatMarkupTest, EachChannelBuildsItsLine) {
     EXPECT_EQ(line->markup, c.markup);
     EXPECT_EQ(line->defaultColor, c.defaultColor) << c.markup;
   }
-  for (int channel : {0, 2, 7, -1}) EXPECT_FALSE(LowerLeftChat::chatLineMarkup(channel, "x", "y", colors, true));
+  for (int channel : {0, 2, 7, -1})
+    EXPECT_FALSE(LowerLeftChat::chatLineMarkup(channel, "x", "y", colors, true));
   // Without the setting the channel colour field is empty, which draws white.
   const auto plain = LowerLeftChat::chatLineMarkup(1, "你好", "阿青", "", true);
   ASSERT_TRUE(plain);
@@ -303,7 +307,8 @@ TEST_F(LowerLeftChatTest, RewardLinesShowColouredTextNotTheirCodes) {
     Idiom idiom;
     bool tall;
   };
-  for (const Device device : {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
+  for (const Device device :
+       {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
     SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
     GameUI* hud = startHud(device.idiom, device.tall);
     LowerLeftChat* strip = hud->chat();
@@ -426,9 +431,9 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     bool tall;
     const char* picture;
   };
-  for (const Device device : {Device{Idiom::Pad, false, "head-chat-pad.png"},
-                              Device{Idiom::Phone, false, "head-chat-phone.png"},
-                              Device{Idiom::Phone, true, "head-chat-phone568.png"}}) {
+  for (const Device device :
+       {Device{Idiom::Pad, false, "head-chat-pad.png"}, Device{Idiom::Phone, false, "head-chat-phone.png"},
+        Device{Idiom::Phone, true, "head-chat-phone568.png"}}) {
     const Idiom idiom = device.idiom;
     const bool pad = idiom == Idiom::Pad;
     GameUI* hud = startHud(idiom, device.tall);
