@@ -65,7 +65,8 @@ class OverlayFixture : public UiImagesFixture {
     tall = tall && !pad;
     width_ = pad ? 1024 : (tall ? 568 : 480);
     height_ = pad ? 768 : 320;
-    HeadlessDirector::attachView(width_, height_, !pad && (bundleResources_ || retinaPhone_) ? 2 : 1, idiom, tall);
+    HeadlessDirector::attachView(width_, height_, !pad && (bundleResources_ || retinaPhone_) ? 2 : 1, idiom,
+                                 tall);
     // The file utilities pick the image variants of the device set now.
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
