@@ -208,6 +208,9 @@ void Card::setItemCount(std::int32_t count) {
   }
   Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, "Verdana-Bold", kCardLabelFontSize);
   if (!label) return;
+  // Half size on the phone, like the level label: at full size the count
+  // runs over the level and past the card's left edge on a phone's card.
+  if (!gameui::onPad()) label->setScale(0.5f);
   label->setAnchorPoint(CGPoint{1, 1});
   label->setPosition(CGPoint{contentSize().width, contentSize().height});
   addChild(label, kCountTag, kCountTag);

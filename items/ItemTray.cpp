@@ -185,16 +185,19 @@ void ItemTray::setModel(std::int32_t model) {
     }
   }
   if (model_ == 1) {
+    // In the slot's top-right corner: the level number hangs from the icon's
+    // top-left corner, and a mark centred on the top edge would cover its
+    // digits.
     const CGSize size = contentSize();
-    const CGPoint top{size.width / 2, size.height};
+    const CGPoint corner{size.width, size.height};
     if (Ref<VxSprite> mark = VxSprite::spriteWithFile(kUnselectedMarkImage)) {
-      mark->setAnchorPoint(CGPoint{0.5f, 1});
-      mark->setPosition(top);
+      mark->setAnchorPoint(CGPoint{1, 1});
+      mark->setPosition(corner);
       addChild(mark, kUnselectedMarkZ, kUnselectedMarkTag);
     }
     if (Ref<VxSprite> mark = VxSprite::spriteWithFile(kSelectedMarkImage)) {
-      mark->setAnchorPoint(CGPoint{0.5f, 1});
-      mark->setPosition(top);
+      mark->setAnchorPoint(CGPoint{1, 1});
+      mark->setPosition(corner);
       addChild(mark, kSelectedMarkZ, kSelectedMarkTag);
     }
   }

@@ -1,6 +1,7 @@
 #include "items/JewelBuy.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -31,7 +32,15 @@ constexpr float kJewelShopCellHeight = 166;
 constexpr float kJewelShopRowGap = 5;
 constexpr float kJewelShopContentMargin = 10;
 constexpr float kJewelShopViewWidth = 800;
-constexpr float kJewelShopViewHeight = 360;
+// Two rows of cells and their margins, no more: a view of 360 showed the top
+// of a third row under the second.
+constexpr float kJewelShopViewHeight =
+    2 * kJewelShopCellHeight + kJewelShopRowGap + kJewelShopContentMargin;
+// The box's corner in the layout, and how far in from the window's edges
+// the pad's frame leaves room: its band and trim end 30 points in, and the
+// box keeps 4 more from them.
+constexpr CGPoint kJewelShopBoxAt{26, 19};
+constexpr float kJewelShopPadFieldInset = 34;
 
 platform::Value jewelShopSetting(const GameRecord& config, const char* key) {
   return config ? platform::get(*config, key) : platform::Value();
@@ -62,9 +71,11 @@ void JewelBuy::onEnter() {
   setTouchEnabled(true);
   // A window that enters again builds its content anew.
   removeAllBuilt();
-  // A pad takes the layout as it is; a phone at half the size, the box
-  // centred in the window a little below its middle (under the caption).
-  layoutOrigin_ = CGPoint{0, 0};
+  // A pad takes the layout moved just enough for the box to clear the
+  // frame's band; a phone at half the size, the box centred in the window a
+  // little below its middle (under the caption).
+  layoutOrigin_ = CGPoint{std::max(0.0f, kJewelShopPadFieldInset - kJewelShopBoxAt.x),
+                          std::max(0.0f, kJewelShopPadFieldInset - kJewelShopBoxAt.y)};
   if (!gameui::onPad()) {
     layoutOrigin_ = CGPoint{contentSize().width / 2 - jewelShopPoints(436),
                             contentSize().height / 2 - jewelShopPoints(228) - 8};
@@ -72,7 +83,7 @@ void JewelBuy::onEnter() {
 
   if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255})) {
     box->setContentSize(CGSize{jewelShopPoints(820), jewelShopPoints(418)});
-    box->setPosition(layoutPoint(26, 19));
+    box->setPosition(layoutPoint(kJewelShopBoxAt.x, kJewelShopBoxAt.y));
     addBuilt(box, 0, -1);
   }
 
@@ -91,17 +102,22 @@ void JewelBuy::onEnter() {
   }
   setJewelShopPanel(panel_.get());
 
+  // Each button shows what it does: the refresh for ingots, the merchant's
+  // shop, the jewel window.
   const struct {
     float x;
+    const char* image;
+    const char* selected;
     VxSimpleButton::Call call;
-  } buttons[] = {{118, VX_SEL(JewelBuy::refreshTapped)},
-                 {610, VX_SEL(JewelBuy::doOpenBusinessman)},
-                 {754, VX_SEL(JewelBuy::doOpenJewelMake)}};
-  for (const auto& each : buttons) {
-    if (Ref<VxSimpleButton> button =
-            VxSimpleButton::spriteWithFile(kButtonImage, kButtonSelectedImage, this, each.call)) {
-      button->setPosition(layoutPoint(each.x, 45));
-      addBuilt(button, 0, -1);
+  } buttons[] = {{118, kButtonImage, kButtonSelectedImage, VX_SEL(JewelBuy::refreshTapped)},
+                 {610, kMerchantImage, kMerchantSelectedImage, VX_SEL(JewelBuy::doOpenBusinessman)},
+                 {754, kInlayImage, kInlaySelectedImage, VX_SEL(JewelBuy::doOpenJewelMake)}};
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const auto& each = buttons[i];
+    buttons_[i] = VxSimpleButton::spriteWithFile(each.image, each.selected, this, each.call);
+    if (buttons_[i]) {
+      buttons_[i]->setPosition(layoutPoint(each.x, 45));
+      addBuilt(buttons_[i], 0, -1);
     }
   }
 
@@ -156,6 +172,7 @@ void JewelBuy::addBuilt(const Ref<VxNode>& node, int z, int tag) {
 void JewelBuy::removeAllBuilt() {
   for (const Ref<VxNode>& node : built_) node->removeFromParentAndCleanup(true);
   built_.clear();
+  buttons_ = {};
 }
 
 std::int64_t JewelBuy::getRefreshCost(std::int64_t n) const {
@@ -293,7 +310,9 @@ void JewelBuy::doOpenBusinessman(platform::Object* /*sender*/) {
   if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kBusinessmanWindow);
 }
 
-void JewelBuy::doOpenJewelMake(platform::Object* /*sender*/) {}
+void JewelBuy::doOpenJewelMake(platform::Object* /*sender*/) {
+  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kJewelWindow);
+}
 
 // ---- The countdown ----
 

@@ -3,8 +3,8 @@
 // fills with offered jewels ("gemShop"), a refresh button that renews the
 // offer early for ingots ("gemShopReset", at a tiered price that rises with
 // each refresh), locked cells that unlock one at a time for ingots
-// ("gemShopAdd"), a countdown to the server's own renewal, and a button to
-// the merchant shop (window type 20).
+// ("gemShopAdd"), a countdown to the server's own renewal, a button to the
+// merchant shop (window type 20) and one to the jewel window (type 35).
 //
 // The four settings ("gemShopMaxIndex", "gemShopDefaultIndex",
 // "gemShopIndexCost", "gemShopResetCost") are read once, when the window is
@@ -16,6 +16,7 @@
 // kind waits at a time; leaving the scene lets go of those on their way, and
 // the link's applier of replies without a receiver merges their "data".
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -29,6 +30,7 @@
 class VxLabelTTF;
 class VxNode;
 class VxPanel;
+class VxSimpleButton;
 
 class JewelBuy : public gameui::WindowComponent {
  public:
@@ -37,8 +39,14 @@ class JewelBuy : public gameui::WindowComponent {
   static constexpr std::int32_t kTouchPriority = -1;
   // The merchant shop.
   static constexpr int kBusinessmanWindow = 20;
+  // The jewel window, where jewels are inlaid.
+  static constexpr int kJewelWindow = 35;
   static constexpr const char* kButtonImage = "images/ui/button/bt_gold_refresh_1.png";
   static constexpr const char* kButtonSelectedImage = "images/ui/button/bt_gold_refresh_2.png";
+  static constexpr const char* kMerchantImage = "images/ui/button/bt_jewel_merchant_1.png";
+  static constexpr const char* kMerchantSelectedImage = "images/ui/button/bt_jewel_merchant_2.png";
+  static constexpr const char* kInlayImage = "images/ui/button/bt_jewel_inlay_1.png";
+  static constexpr const char* kInlaySelectedImage = "images/ui/button/bt_jewel_inlay_2.png";
   static constexpr const char* kScrollBarImage = "images/ui/common/scroll3.png";
   static constexpr const char* kUnlockRemindKey = "no.remind.gem.shop.unlock";
   static constexpr const char* kRefreshRemindKey = "no.remind.gem.shop.refresh";
@@ -69,7 +77,7 @@ class JewelBuy : public gameui::WindowComponent {
   void doRefresh();
   void didRefresh(const platform::Value& reply, const platform::Value& arg);
   void doOpenBusinessman(platform::Object* sender);
-  // The third button, which does nothing.
+  // The third button: the jewel window in this window's place.
   void doOpenJewelMake(platform::Object* sender);
   // Shows the countdown and ticks it every second (one timer).
   void startCountDown();
@@ -91,6 +99,11 @@ class JewelBuy : public gameui::WindowComponent {
   const std::vector<std::int32_t>& jewelIdArray() const { return jewelIdArray_; }
   VxLabelTTF* refreshTimeLabel() const { return refreshTimeLabel_.get(); }
   VxPanel* panel() const { return panel_.get(); }
+  // The refresh, merchant-shop and jewel-window buttons, in that order (null
+  // where a picture did not load).
+  VxSimpleButton* button(std::size_t index) const {
+    return index < buttons_.size() ? buttons_[index].get() : nullptr;
+  }
   VxNode* panelContent() const { return content_.get(); }
   // The ingot cost of the next cell to unlock (0 when the table has none).
   std::int64_t nextUnlockCost() const;
@@ -115,6 +128,7 @@ class JewelBuy : public gameui::WindowComponent {
   Ref<VxLabelTTF> refreshTimeLabel_;
   Ref<VxPanel> panel_;
   Ref<VxNode> content_;
+  std::array<Ref<VxSimpleButton>, 3> buttons_;
   std::vector<Ref<VxNode>> built_;
   CGPoint layoutOrigin_{0, 0};
   bool countingDown_ = false;

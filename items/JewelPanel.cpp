@@ -1,5 +1,6 @@
 #include "items/JewelPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/GameConfigure.h"
@@ -14,6 +15,8 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/ShowItem.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -58,6 +61,7 @@ void JewelPanel::onEnter() {
   initMemberMgr();
   initJewelPackage();
   initSoltMgr();
+  initButton();
   GameConnection::addPost(kPlayerDataHelper_Take_Off_Jewel, this, VX_SEL(JewelPanel::doTakeOffJewel));
   GameConnection::addPost(kConnPost_slot_move_start, this, VX_SEL(JewelPanel::slotMoveStart));
   GameConnection::addPost(kConnPost_slot_move_end, this, VX_SEL(JewelPanel::slotMoveEnd));
@@ -76,7 +80,7 @@ void JewelPanel::initAccoutreMgr() {
   if (accoutreMgr_) return;
   accoutreMgr_ = ActorAccoutre::defaultInstance(this, VX_SEL(JewelPanel::showJewelPanelBy));
   if (!accoutreMgr_) return;
-  accoutreMgr_->setPosition(CGPoint{jewelwindow::scaled(150), jewelwindow::scaled(20)});
+  accoutreMgr_->setPosition(leftPartPoint(kAccoutreAt));
   addChild(accoutreMgr_, 0);
 }
 
@@ -84,7 +88,7 @@ void JewelPanel::initMemberMgr() {
   if (memberMgr_) return;
   memberMgr_ = PlayerMember::defaultInstance(this, VX_SEL(JewelPanel::showEquipmentBy), startIndex_);
   if (!memberMgr_) return;
-  memberMgr_->setPosition(CGPoint{jewelwindow::scaled(26), jewelwindow::scaled(20)});
+  memberMgr_->setPosition(leftPartPoint(kMemberAt));
   addChild(memberMgr_, 0);
 }
 
@@ -93,7 +97,7 @@ void JewelPanel::initJewelPackage() {
     const bool pad = gameui::onPad();
     itemMgr_ = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     if (!itemMgr_) return;
-    itemMgr_->setPosition(pad ? CGPoint{567, 80} : CGPoint{363.5f, 56});
+    itemMgr_->setPosition(pad ? kPadBagAt : kPhoneBagAt);
     addChild(itemMgr_, 10);
   }
   itemMgr_->updateContainerWithType(kJewelFilter);
@@ -103,8 +107,44 @@ void JewelPanel::initSoltMgr() {
   if (slotMgr_) return;
   slotMgr_ = JewelSlot::initWithType(1);
   if (!slotMgr_) return;
-  slotMgr_->setPosition(CGPoint{jewelwindow::scaled(425), jewelwindow::scaled(300)});
+  slotMgr_->setPosition(leftPartPoint(kRingAt));
   addChild(slotMgr_, kRingZ);
+}
+
+CGPoint JewelPanel::buttonPoint(float padFromRight) const {
+  const float width = contentSize().width;
+  if (gameui::onPad()) return CGPoint{width - padFromRight, kPadButtonY};
+  // A frame wider than the screen runs past both its sides.
+  const float right = std::min(width, width / 2 + gameui::windowSize().width / 2);
+  return CGPoint{right - jewelwindow::scaled(padFromRight), kPhoneButtonY};
+}
+
+CGPoint JewelPanel::leftPartPoint(CGPoint padPoint) const {
+  float cut = 0;
+  if (!gameui::onPad()) cut = std::max(0.0f, contentSize().width / 2 - gameui::windowSize().width / 2);
+  return CGPoint{jewelwindow::scaled(padPoint.x) + cut, jewelwindow::scaled(padPoint.y)};
+}
+
+void JewelPanel::initButton() {
+  removeChildByTag(kUpgradeTag, true);
+  removeChildByTag(kStoreTag, true);
+  // The greyed look alone, and no answer to a press.
+  if (Ref<VxSimpleButton> upgrade = VxSimpleButton::spriteWithFile(kUpgradeImage, "", nullptr,
+                                                                   VxSimpleButton::Call(), kButtonPriority)) {
+    upgrade->setTouchScale(1.0f);
+    upgrade->setPosition(buttonPoint(kUpgradeFromRight));
+    addChild(upgrade, 10, kUpgradeTag);
+  }
+  if (Ref<VxSimpleButton> store = VxSimpleButton::spriteWithFile(
+          kStoreImage, kStoreSelectedImage, this, VX_SEL(JewelPanel::doOpenJewelStore), kButtonPriority)) {
+    store->setDelayTime(1.0f);
+    store->setPosition(buttonPoint(kStoreFromRight));
+    addChild(store, 10, kStoreTag);
+  }
+}
+
+void JewelPanel::doOpenJewelStore(platform::Object* /*sender*/) {
+  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kJewelShopWindow);
 }
 
 void JewelPanel::showEquipmentBy(std::int32_t roleId) {

@@ -34,6 +34,31 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   // slot type of a jewel.
   static constexpr std::int32_t kJewelFilter = 5;
   static constexpr std::int32_t kJewelSlotType = 6;
+  // The buttons: tags, pad points of their centres (x from the right edge),
+  // touch priority, pictures, and the window the shop button opens.
+  static constexpr int kUpgradeTag = 900;
+  static constexpr int kStoreTag = 901;
+  static constexpr float kUpgradeFromRight = 220;
+  static constexpr float kStoreFromRight = 100;
+  // The buttons' height: above the frame's lower band, under the bag (pad
+  // and phone points).
+  static constexpr float kPadButtonY = 52;
+  static constexpr float kPhoneButtonY = 25;
+  // The columns, the ring and the bag (pad points; the phone halves the
+  // first three and has the bag's own). The columns stand above the frame's
+  // lower band (their last cells slide under their lower edge), the
+  // equipment column left of where the ring's sixth slot begins, and the bag
+  // right of the ring.
+  static constexpr CGPoint kMemberAt{26, 32};
+  static constexpr CGPoint kAccoutreAt{120, 32};
+  static constexpr CGPoint kRingAt{425, 300};
+  static constexpr CGPoint kPadBagAt{636, 80};
+  static constexpr CGPoint kPhoneBagAt{363.5f, 56};
+  static constexpr std::int32_t kButtonPriority = -50;
+  static constexpr const char* kUpgradeImage = "images/ui/button/bt_jewel_upgrade_3.png";
+  static constexpr const char* kStoreImage = "images/ui/button/bt_jewel_shop_1.png";
+  static constexpr const char* kStoreSelectedImage = "images/ui/button/bt_jewel_shop_2.png";
+  static constexpr int kJewelShopWindow = 39;
   // The toast of a jewel that the piece's part does not take.
   static constexpr const char* kWrongPartText = "不能镶嵌该属性珠宝";
 
@@ -46,9 +71,8 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   static JewelPanel* shared();
 
   bool init() override;
-  // The frame, the cache, the columns, the bag and the ring, then the
-  // notifications of the slots. (The window has no upgrade or shop button:
-  // jewels are not upgraded here, and the shop opens from its own NPC.)
+  // The frame, the cache, the columns, the bag, the ring and the buttons,
+  // then the notifications of the slots.
   void onEnter() override;
   // Notifications off, the cache stopped, pending requests let go.
   void onExit() override;
@@ -57,6 +81,11 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   void initMemberMgr();
   void initJewelPackage();
   void initSoltMgr();
+  // The two buttons at the bottom right, made anew: upgrading (tag 900),
+  // greyed and without action, since jewels are not upgraded in this
+  // client, and the jewel shop (tag 901), which opens the shop window in
+  // this window's place.
+  void initButton();
 
   // The hero tabs' call: the hero's worn pieces into the column.
   void showEquipmentBy(std::int32_t roleId);
@@ -66,6 +95,7 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   void doTakeOffJewel(const platform::Notification& note);
   void slotMoveStart(const platform::Notification& note);
   void slotMoveEnd(const platform::Notification& note);
+  void doOpenJewelStore(platform::Object* sender);
 
   // A jewel `ujid` of the bag released at `worldPoint`: inlays it when the
   // point lies over a free open slot whose piece's part the jewel allows
@@ -82,6 +112,14 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   std::int32_t startIndex() const { return startIndex_; }
   void setStartIndex(std::int32_t index) { startIndex_ = index; }
   bool isGemRequestPending() const { return gemRequestPending_; }
+  // The window's point of a button's centre, `padFromRight` pad points (half
+  // on the phone) left of the right edge of what the screen shows of the
+  // window.
+  CGPoint buttonPoint(float padFromRight) const;
+  // A point of the left part (columns and ring) from its pad point: half of
+  // it on the phone, moved right by what the screen cuts off the window's
+  // left side (the 480-point phone shows the middle of the 568-point frame).
+  CGPoint leftPartPoint(CGPoint padPoint) const;
 
   PlayerMember* memberMgr() const { return memberMgr_.get(); }
   ActorAccoutre* accoutreMgr() const { return accoutreMgr_.get(); }

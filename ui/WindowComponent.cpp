@@ -51,7 +51,7 @@ constexpr TypeLook kLooks[] = {
     {27, "images/ui/panel/p5.png", "images/ui/panel/t6.png", 0},
     {30, "images/ui/panel/p2.png", nullptr, 0},
     {32, "images/ui/panel/p5.png", "images/ui/union/title-cat.png", 0},
-    {35, "images/ui/panel/p5.png", nullptr, 0},
+    {35, "images/ui/panel/p5.png", "images/ui/panel/t75.png", 0},
     {38, "images/ui/panel/p5.png", "images/ui/panel/t74.png", 52},
     {39, "images/ui/panel/p4.png", "images/ui/panel/t13.png", 0},
     {41, nullptr, nullptr, 0},

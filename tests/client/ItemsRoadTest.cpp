@@ -15,6 +15,8 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "data/PlayerDataHelper.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "heroes/PlayerPanel.h"
 #include "hud/GameUI.h"
 #include "hud/GameUIRoleHead.h"
@@ -33,6 +35,7 @@
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/localizedFormat.h"
 #include "world/GameNPC.h"
 #include "world/Intro.h"
 #include "world/NPCManager.h"
@@ -122,12 +125,34 @@ TEST_F(ItemsRoadTest, TheHeroPanelFiltersTheShowcaseBagAndAPieceIsWornFromItsPop
   ASSERT_NE(panel->bag(), nullptr);
   ASSERT_NE(panel->sizer(), nullptr);
   saveScreen("items-1-hero-panel");
+  // The bag holds no more than its VIP level's slots: the showcase's VIP 2
+  // has 84 (60 + 12 a level), a few of them left free.
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->getTotalPackageAmount(), 84);
+  EXPECT_GT(helper->getPackageAmount(), 60);
+  EXPECT_LT(helper->getPackageAmount(), 84);
+  ASSERT_NE(panel->capacityLabel(), nullptr);
+  EXPECT_EQ(panel->capacityLabel()->string(),
+            gameui::localizedFormat("player_package_capacity",
+                                    {static_cast<long long>(helper->getPackageAmount()), 84LL}));
+  // Batch-sale mode shows its ticks, and leaves.
+  ASSERT_NE(panel->markButton(), nullptr);
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+  ASSERT_TRUE(panel->isMarkModel());
+  saveScreen("items-1a-batch-sale");
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+  ASSERT_FALSE(panel->isMarkModel());
 
   // The filter: its button opens the list, whose second option shows the
   // equipment alone.
   tap(centreOf(panel->sizer()));
   VxNode* list = panel->sizer()->dropDown();
   ASSERT_NE(list, nullptr);
+  advance(0.6);
+  saveScreen("items-1b-filter-open");
   SizerMumber* equipmentOption = nullptr;
   for (std::uint32_t i = 0; list->children() && i < list->children()->count(); ++i) {
     auto* option = dynamic_cast<SizerMumber*>(list->children()->objectAtIndex(i));
@@ -256,5 +281,77 @@ TEST_F(ItemsRoadTest, TheForgerJewellerAndJewelMerchantOpenTheirWindows) {
   advance(1.0);
   saveScreen("items-9-strengthened");
 }
+
+// The item windows on the two retina phones (480 x 320 and 568 x 320
+// points), for a person to look at: the hero panel's bag in batch-sale mode
+// and with its filter open, the jewel window and the jewel shop. The
+// pictures are items-phone-*.png and items-tallphone-*.png.
+class ItemsPhoneRoadTest : public ItemsRoadTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  ItemsPhoneRoadTest() {
+    device_ = platform::DeviceProfile::Idiom::Phone;
+    tallPhone_ = GetParam();
+  }
+  std::string prefix() const { return tallPhone_ ? "items-tallphone-" : "items-phone-"; }
+  // Opens a window of a type as the NPCs' paths do, once the host takes it.
+  void openWindow(int type) {
+    ASSERT_TRUE(pumpUntil([] { return gameui::Window::checkCanShowWindow(); }));
+    advance(0.2);  // past the host's guard between two openings
+    ASSERT_EQ(gameui::Window::shared()->showWindow(type), 1);
+    ASSERT_TRUE(pumpUntil([type] { return windowOpen(type) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([] { return !linkBusy(); }));
+    advance(1.5);
+  }
+};
+
+TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  servers_.world().setShowcaseBag(true);
+  ASSERT_GT(createAndEnter("掌上少侠"), 0);
+  advance(1.5);
+
+  GameUI* hud = GameUI::existing();
+  ASSERT_NE(hud, nullptr);
+  VxNode* portrait = hud->roleHead()->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag);
+  ASSERT_NE(portrait, nullptr);
+  tap(centreOf(portrait));
+  ASSERT_TRUE(pumpUntil([] { return openPanel() != nullptr; }));
+  advance(1.0);
+  PlayerPanel* panel = openPanel();
+  saveScreen(prefix() + "1-hero-panel");
+
+  // Batch-sale mode: the ticks beside the pieces' level digits.
+  ASSERT_NE(panel->markButton(), nullptr);
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+  ASSERT_TRUE(panel->isMarkModel());
+  saveScreen(prefix() + "2-batch-sale");
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+
+  // The filter's list over the bag.
+  tap(centreOf(panel->sizer()));
+  advance(0.6);
+  ASSERT_NE(panel->sizer()->dropDown(), nullptr);
+  saveScreen(prefix() + "3-filter-open");
+  tap(centreOf(panel->sizer()));
+  advance(0.6);
+  tap(centreOf(panel->closeButton()));
+  ASSERT_TRUE(pumpUntil([] { return openPanel() == nullptr; }));
+
+  for (const auto& [type, picture] : {std::pair<int, const char*>{35, "4-jewels"}, {39, "5-jewel-shop"}}) {
+    SCOPED_TRACE(type);
+    ASSERT_NO_FATAL_FAILURE(openWindow(type));
+    saveScreen(prefix() + picture);
+    gameui::WindowComponent* window = windowOpen(type);
+    ASSERT_NE(window->closeButton(), nullptr);
+    tap(centreOf(window->closeButton()));
+    ASSERT_TRUE(pumpUntil([type] { return windowOpen(type) == nullptr; }));
+    advance(1.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnBothPhones, ItemsPhoneRoadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& tall) { return tall.param ? "Tall" : "Short"; });
 
 }  // namespace

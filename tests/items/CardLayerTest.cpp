@@ -376,6 +376,22 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   EXPECT_EQ(stack->getChildByTag(Card::kLevelTag), nullptr) << "an item shows no level";
   stack->setItemCount(12);
   EXPECT_EQ(labelText(stack, Card::kCountTag), "12");
+  // Half size on the phone, as the level label: a count and a level in the
+  // top corners of one card stay apart and inside it.
+  EXPECT_FLOAT_EQ(stack->getChildByTag(Card::kCountTag)->scale(), 0.5f);
+  {
+    Card* both = cards[3];
+    load(both, makeCardDict(CardFields{kItemSystemTypeEquipment, 4, 30, 10, 0, 0, 99, 2, false}));
+    VxNode* count = both->getChildByTag(Card::kCountTag);
+    VxNode* levelLabel = both->getChildByTag(Card::kLevelTag);
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(levelLabel, nullptr);
+    const CGRect countBox = count->boundingBox();
+    const CGRect levelBox = levelLabel->boundingBox();
+    EXPECT_GE(countBox.origin.x, levelBox.origin.x + levelBox.size.width);
+    EXPECT_LE(countBox.origin.x + countBox.size.width, both->contentSize().width);
+    both->removeItem();
+  }
   stack->removeItemWithValue(11);
   EXPECT_EQ(stack->getChildByTag(Card::kCountTag), nullptr);
   EXPECT_TRUE(stack->isOwnItem());

@@ -152,7 +152,9 @@ TEST_F(ItemTrayTest, BatchSellMarksSelectOnceAndSkipReceivedItems) {
   ASSERT_NE(piece->getChildByTag(ItemTray::kSelectedMarkTag), nullptr);
   EXPECT_TRUE(piece->getChildByTag(ItemTray::kUnselectedMarkTag)->visible());
   EXPECT_FALSE(piece->getChildByTag(ItemTray::kSelectedMarkTag)->visible());
-  EXPECT_EQ(piece->getChildByTag(ItemTray::kSelectedMarkTag)->position(), (CGPoint{23, 46}));
+  // In the top-right corner, clear of the level number (tested below).
+  EXPECT_EQ(piece->getChildByTag(ItemTray::kSelectedMarkTag)->position(), (CGPoint{46, 46}));
+  EXPECT_EQ(piece->getChildByTag(ItemTray::kSelectedMarkTag)->anchorPoint(), (CGPoint{1, 1}));
 
   // Selecting twice keeps one id; deselecting takes it out.
   piece->setIsSelect(true);
@@ -169,6 +171,35 @@ TEST_F(ItemTrayTest, BatchSellMarksSelectOnceAndSkipReceivedItems) {
   ore->setModel(0);
   EXPECT_EQ(ore->getChildByTag(ItemTray::kUnselectedMarkTag), nullptr);
   EXPECT_FALSE(ore->isSelect());
+}
+
+// The batch-sell marks and a two-digit level number share the slot's top
+// edge without covering each other, on the phone and on the pad.
+TEST_F(ItemTrayTest, BatchSellMarksLeaveTheLevelDigitsClear) {
+  enter(record(30).equipment(501, 3001, 99));
+  for (Idiom device : {Idiom::Phone, Idiom::Pad}) {
+    SCOPED_TRACE(device == Idiom::Pad ? "pad" : "phone");
+    start(device);
+    ItemTray* piece = slotWith(helper().getEquipmentById(501), 1);
+    piece->setModel(1);
+    VxNode* number = piece->icon()->getChildByTag(Item::kLevelNumberTag);
+    ASSERT_NE(number, nullptr);
+    const CGRect digits = number->boundingBox();
+    const CGPoint digitsRight = piece->icon()->convertToWorldSpace(
+        CGPoint{digits.origin.x + digits.size.width, digits.origin.y + digits.size.height});
+    for (int tag : {ItemTray::kUnselectedMarkTag, ItemTray::kSelectedMarkTag}) {
+      VxNode* mark = piece->getChildByTag(tag);
+      ASSERT_NE(mark, nullptr);
+      const CGRect box = mark->boundingBox();
+      const CGPoint markLeft = piece->convertToWorldSpace(box.origin);
+      const CGPoint markRight = piece->convertToWorldSpace(
+          CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height});
+      EXPECT_GE(markLeft.x, digitsRight.x) << "tag " << tag;
+      // Inside the slot.
+      EXPECT_LE(markRight.x, piece->convertToWorldSpace(CGPoint{piece->contentSize().width, 0}).x);
+    }
+    piece->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(ItemTrayTest, TapRequestPostsTheRecordOfTheSlot) {

@@ -12,9 +12,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,18 @@ const Value& jewelShopTables() {
   return tables;
 }
 
+// A node's box in world points.
+CGRect worldBox(VxNode* node) {
+  const CGSize size = node->contentSize();
+  const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+  return CGRect{low, {high.x - low.x, high.y - low.y}};
+}
+bool overlap(const CGRect& a, const CGRect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
 class JewelBuyTest : public vxtest::OverlayFixture {
  protected:
   JewelBuyTest() { bundleResources_ = true; }
@@ -130,17 +144,18 @@ class JewelBuyTest : public vxtest::OverlayFixture {
 
   // The client enters with the record; the shop opens as the window host
   // opens it (type 39, z 10, tag 39).
-  JewelBuy* openShop(Idiom idiom = Idiom::Pad) {
+  JewelBuy* openShop(Idiom idiom = Idiom::Pad, bool tall = false) {
     store().initPlayerData(record_);
-    start(idiom);
+    start(idiom, tall);
     shop_ = JewelBuy::node();
     shop_->setWindowType(JewelBuy::kWindowType);
     scene_->addChild(shop_, 10, JewelBuy::kWindowType);
     return shop_.get();
   }
   // openShop, then the offer arrives.
-  JewelBuy* showOffer(const List& sids, std::int64_t rc = 0, std::int64_t t = 600, Idiom idiom = Idiom::Pad) {
-    openShop(idiom);
+  JewelBuy* showOffer(const List& sids, std::int64_t rc = 0, std::int64_t t = 600, Idiom idiom = Idiom::Pad,
+                      bool tall = false) {
+    openShop(idiom, tall);
     reply(offer("gemShop", sids, rc, t));
     return shop_.get();
   }
@@ -750,9 +765,10 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
   std::filesystem::create_directories(folder);
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom);
+  for (const auto& [idiom, tall] : {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
+    SCOPED_TRACE(device);
+    showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom, tall);
     advance(2.5);  // past the scroll bar's fade
     clearScreen(0, 0, 0, 1);
     scene_->visit();
@@ -776,6 +792,44 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     EXPECT_GE(corner.y, 0);
     EXPECT_LE(far.x, width_);
     EXPECT_LE(far.y, height_);
+
+    // The view shows the first two rows whole and nothing of the third.
+    const CGRect shown = worldBox(shop_->panel());
+    for (std::size_t index = 0; index < 12; ++index) {
+      const CGRect cell = worldBox(cells()[index]);
+      if (index < 10) {
+        EXPECT_GE(cell.origin.y, shown.origin.y) << index;
+        EXPECT_LE(cell.origin.y + cell.size.height, shown.origin.y + shown.size.height + 0.01f) << index;
+      } else {
+        EXPECT_LE(cell.origin.y + cell.size.height, shown.origin.y + 0.01f) << index;
+      }
+    }
+
+    // Three buttons, each with a picture of its own, apart and inside the
+    // frame's field (30 points in on the pad) and on the screen.
+    std::vector<CGRect> parts = {shown};
+    std::set<const VxTexture2D*> looks;
+    for (std::size_t index = 0; index < 3; ++index) {
+      VxSimpleButton* button = shop_->button(index);
+      ASSERT_NE(button, nullptr) << index;
+      auto* normal = dynamic_cast<VxSprite*>(button->normalSprite());
+      ASSERT_NE(normal, nullptr);
+      looks.insert(normal->texture());
+      parts.push_back(worldBox(button));
+    }
+    EXPECT_EQ(looks.size(), 3u);
+    parts.push_back(worldBox(shop_->refreshTimeLabel()));
+    const CGRect frame = worldBox(shop_.get());
+    const float inset = idiom == Idiom::Pad ? 30 : 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const CGRect& box = parts[i];
+      EXPECT_GE(box.origin.x, std::max(0.0f, frame.origin.x + inset)) << i;
+      EXPECT_GE(box.origin.y, std::max(0.0f, frame.origin.y + inset)) << i;
+      EXPECT_LE(box.origin.x + box.size.width, std::min(width_, frame.origin.x + frame.size.width - inset)) << i;
+      EXPECT_LE(box.origin.y + box.size.height, std::min(height_, frame.origin.y + frame.size.height - inset))
+          << i;
+      for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(overlap(box, parts[j])) << i << " " << j;
+    }
     closeShop();
     GameConnectionRequest::removeAll();
   }

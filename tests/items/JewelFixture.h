@@ -124,9 +124,9 @@ class JewelFixture : public worldtest::RolesFixture {
     GameConfigure::shared().initPlayerData(built);
   }
 
-  // Window 35 through the host on the device.
-  JewelPanel* open(Idiom idiom = Idiom::Pad) {
-    start(idiom);
+  // Window 35 through the host on the device (a phone `tall` or not).
+  JewelPanel* open(Idiom idiom = Idiom::Pad, bool tall = false) {
+    start(idiom, tall);
     gameui::Window::setPanelMakers(itemsWindowMakers());
     EXPECT_EQ(gameui::Window::shared()->showWindow(JewelPanel::kWindowType, true), 1);
     advance(0.5);

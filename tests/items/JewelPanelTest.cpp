@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "engine/core/VxTouchDispatcher.h"
+#include "items/Accoutre.h"
 #include "items/ActorAccoutre.h"
 #include "items/Jewel.h"
 #include "items/JewelSlot.h"
 #include "items/JewelTray.h"
+#include "items/MemberTab.h"
 #include "items/PlayerMember.h"
 #include "items/itemIconLook.h"
 #include "items/jewelSettings.h"
@@ -508,6 +510,108 @@ class JewelPanelPicturesTest : public JewelPanelTest {
   JewelPanelPicturesTest() { bundleResources_ = true; }
 };
 
+// A node's box in world points.
+CGRect worldBox(VxNode* node) {
+  const CGSize size = node->contentSize();
+  const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+  return CGRect{low, {high.x - low.x, high.y - low.y}};
+}
+// The nodes of class T under `node`, in depth-first order.
+template <class T>
+void collect(VxNode* node, std::vector<T*>& out) {
+  if (!node || !node->children()) return;
+  for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i));
+    if (auto* found = dynamic_cast<T*>(child)) out.push_back(found);
+    collect(child, out);
+  }
+}
+bool overlap(const CGRect& a, const CGRect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// The window has its caption and its two buttons, and on every device the
+// slots of the ring, the bag and the buttons lie apart and on the screen;
+// the shop button opens the jewel shop in the window's place, the greyed
+// upgrade button does nothing.
+TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  };
+  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
+                               Device{"tall phone", Idiom::Phone, true}}) {
+    SCOPED_TRACE(device.name);
+    enterJewels();
+    // Piece 503 opens all six slots.
+    JewelPanel* panel = open(device.idiom, device.tall);
+    ASSERT_NE(panel, nullptr);
+    panel->showJewelPanelBy(503);
+    ASSERT_NE(panel->caption(), nullptr);
+    VxNode* upgrade = panel->getChildByTag(JewelPanel::kUpgradeTag);
+    VxNode* store = panel->getChildByTag(JewelPanel::kStoreTag);
+    ASSERT_NE(upgrade, nullptr);
+    ASSERT_NE(store, nullptr);
+    if (device.idiom == Idiom::Pad) {
+      const float w = panel->contentSize().width;
+      EXPECT_EQ(upgrade->position(), (CGPoint{w - 220, JewelPanel::kPadButtonY}));
+      EXPECT_EQ(store->position(), (CGPoint{w - 100, JewelPanel::kPadButtonY}));
+    }
+    const CGRect bag = worldBox(panel->itemMgr());
+    // What the screen shows of the frame's field: the pad's frame has a band
+    // of 30 points, the phones' one of 12.5 above and below.
+    const CGRect frame = worldBox(panel);
+    const float side = device.idiom == Idiom::Pad ? 30 : 0;
+    const float band = device.idiom == Idiom::Pad ? 30 : 12.5f;
+    const float left = std::max(0.0f, frame.origin.x + side);
+    const float bottom = std::max(0.0f, frame.origin.y + band);
+    const CGRect screen{{left, bottom},
+                        {std::min(width_, frame.origin.x + frame.size.width - side) - left,
+                         std::min(height_, frame.origin.y + frame.size.height - band) - bottom}};
+    std::vector<std::pair<std::string, CGRect>> boxes = {{"bag", bag}, {"upgrade", worldBox(upgrade)},
+                                                         {"store", worldBox(store)}};
+    for (int index = 1; index <= 6; ++index) {
+      JewelTray* tray = panel->slotMgr()->trayAt(index);
+      ASSERT_NE(tray, nullptr) << index;
+      boxes.emplace_back("slot " + std::to_string(index), worldBox(tray));
+    }
+    std::vector<MemberTab*> tabs;
+    collect(panel->memberMgr(), tabs);
+    std::vector<Accoutre*> pieces;
+    collect(panel->accoutreMgr(), pieces);
+    ASSERT_EQ(tabs.size(), 3u);
+    ASSERT_EQ(pieces.size(), 4u);
+    // The columns' cells one above the other: each column's first cell
+    // stands for its width.
+    boxes.emplace_back("hero tab", worldBox(tabs.front()));
+    for (std::size_t i = 0; i < pieces.size(); ++i) boxes.emplace_back("piece " + std::to_string(i), worldBox(pieces[i]));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const CGRect& box = boxes[i].second;
+      EXPECT_GE(box.origin.x, screen.origin.x) << boxes[i].first;
+      EXPECT_GE(box.origin.y, screen.origin.y) << boxes[i].first;
+      EXPECT_LE(box.origin.x + box.size.width, screen.origin.x + screen.size.width) << boxes[i].first;
+      EXPECT_LE(box.origin.y + box.size.height, screen.origin.y + screen.size.height) << boxes[i].first;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        EXPECT_FALSE(overlap(box, boxes[j].second)) << boxes[i].first << " and " << boxes[j].first;
+      }
+    }
+
+    tap(centreOf(upgrade));
+    advance(1.1);
+    EXPECT_EQ(JewelPanel::shared(), panel);
+    tap(centreOf(store));
+    advance(0.5);
+    EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(39));
+    EXPECT_FALSE(gameui::Window::shared()->isHasWindowByType(JewelPanel::kWindowType));
+    gameui::Window::stopAll();
+    GameConnectionRequest::removeAll();
+    advance(0.1);
+  }
+}
+
 // Pictures of the window for a person to look at, on both devices: the first
 // hero's head piece with its jewel.
 TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
@@ -521,10 +625,10 @@ TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+  for (const auto& [idiom, tall] : {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
     enterJewels();
-    JewelPanel* panel = open(idiom);
+    JewelPanel* panel = open(idiom, tall);
     ASSERT_NE(panel, nullptr);
     shoot("jewels-" + device + ".png");
     gameui::Window::stopAll();

@@ -75,7 +75,7 @@ TEST_F(WindowComponentTest, ImagesAndRuleButtonFollowTheWindowTypeAndTheDevice) 
       {22, "images/ui/panel/p5.png", kFunBg, "images/ui/union/title.png", 12},
       {24, "images/ui/panel/p1.png", kFunBg, "images/ui/car/title.png", 33},
       {30, "images/ui/panel/p2.png", "images/ui/wback/p2.png", nullptr, 0},
-      {35, "images/ui/panel/p5.png", kFunBg, nullptr, 0},
+      {35, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t75.png", 0},
       {38, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t74.png", 52},
       {39, "images/ui/panel/p4.png", kFunBg, "images/ui/panel/t13.png", 0},
       {41, nullptr, kFunBg, nullptr, 0},

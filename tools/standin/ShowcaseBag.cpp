@@ -1,6 +1,7 @@
 #include "tools/standin/ShowcaseBag.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,9 +103,12 @@ class ShowcaseFiller {
                                      kShowcaseRecruitLevel, kShowcaseRecruitLevel, kShowcaseRecruitLevel};
       dress(recruitId, kShowcaseRecruitSet, levels);
     }
-    freeEquipment();
-    itemStacks();
-    fates();
+    // Item stacks and fates first, each at most half the slots left; the
+    // equipment takes the rest.
+    int slots = std::max(0, showcaseBagCapacity(tables_, kShowcaseVip) - kShowcaseFreeSlots);
+    slots -= itemStacks(slots / 2);
+    slots -= fates(slots / 2);
+    freeEquipment(slots);
     jewels();
   }
 
@@ -195,10 +199,10 @@ class ShowcaseFiller {
     return fitting[static_cast<std::size_t>(nth - 1 + part) % fitting.size()];
   }
 
-  void freeEquipment() {
+  void freeEquipment(int count) {
     const std::vector<const object*> rows = showcaseRows(tables_, "equip");
     if (rows.empty()) return;
-    for (int n = 0; n < kShowcaseEntries; ++n) {
+    for (int n = 0; n < count; ++n) {
       array& pieces = bag("equip");
       pieces.push_back(object{{"id", showcaseNextId(pieces)},
                               {"eid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
@@ -208,34 +212,39 @@ class ShowcaseFiller {
     }
   }
 
-  // Stacks of every item the bag keeps (not the currencies, type 0): first a
-  // stack of 150 strengthening stones and a dozen chips, then the rows in
-  // turn.
-  void itemStacks() {
+  // A stack of each item the bag keeps (not the currencies, type 0), at most
+  // `most`: first 150 strengthening stones and a dozen chips, then the other
+  // rows in turn. Answers the stacks made.
+  int itemStacks(int most) {
     std::vector<std::int64_t> kept;
     for (const object* row : showcaseRows(tables_, "item")) {
       if (jsonField(*row, "type") >= 1) kept.push_back(jsonField(*row, "id"));
     }
-    if (kept.empty()) return;
     auto stack = [&](std::int64_t iid, std::int64_t count) {
       array& items = bag("item");
       items.push_back(object{{"id", showcaseNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
     };
     int made = 0;
+    std::vector<std::int64_t> first;
     for (auto [iid, count] : {std::pair<std::int64_t, std::int64_t>{203, 150}, {301, 12}}) {
-      if (std::find(kept.begin(), kept.end(), iid) == kept.end()) continue;
+      if (made >= most || std::find(kept.begin(), kept.end(), iid) == kept.end()) continue;
       stack(iid, count);
+      first.push_back(iid);
       ++made;
     }
-    for (int n = 0; made < kShowcaseEntries; ++n, ++made) {
-      stack(kept[static_cast<std::size_t>(n) % kept.size()], 1 + (n * 7) % 30);
+    for (std::size_t n = 0; n < kept.size() && made < most; ++n) {
+      if (std::find(first.begin(), first.end(), kept[n]) != first.end()) continue;
+      stack(kept[n], 1 + (static_cast<std::int64_t>(n) * 7) % 30);
+      ++made;
     }
+    return made;
   }
 
-  void fates() {
+  // A fate of each row, at most `most`; answers the fates made.
+  int fates(int most) {
     const std::vector<const object*> rows = showcaseRows(tables_, "fate");
-    if (rows.empty()) return;
-    for (int n = 0; n < kShowcaseEntries; ++n) {
+    const int count = std::min(most, static_cast<int>(rows.size()));
+    for (int n = 0; n < count; ++n) {
       array& owned = bag("fate");
       owned.push_back(object{{"id", showcaseNextId(owned)},
                              {"fid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
@@ -244,12 +253,13 @@ class ShowcaseFiller {
                              {"used", 0},
                              {"isTrade", 0}});
     }
+    return count;
   }
 
   void jewels() {
     const std::vector<const object*> rows = showcaseRows(tables_, "gem");
     if (rows.empty()) return;
-    for (int n = 0; n < kShowcaseEntries; ++n) {
+    for (int n = 0; n < kShowcaseJewels; ++n) {
       array& owned = bag("gem");
       owned.push_back(object{{"id", showcaseNextId(owned)},
                              {"gid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
@@ -264,6 +274,30 @@ class ShowcaseFiller {
 };
 
 }  // namespace
+
+int showcaseBagCapacity(const SampleWorld& tables, int vip) {
+  int size = 0;
+  const std::string text = showcaseSetting(tables, "vipLvBags");
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    const std::string entry = text.substr(start, end - start);
+    start = end + 1;
+    const std::size_t colon = entry.find(':');
+    if (colon == std::string::npos) continue;
+    int level = 0;
+    int slots = 0;
+    const char* levelEnd = entry.data() + colon;
+    const char* slotsEnd = entry.data() + entry.size();
+    if (std::from_chars(entry.data(), levelEnd, level).ptr != levelEnd ||
+        std::from_chars(levelEnd + 1, slotsEnd, slots).ptr != slotsEnd) {
+      continue;
+    }
+    size = slots;
+    if (level >= vip) return size;
+  }
+  return size;
+}
 
 void addShowcaseBag(boost::json::object& record, const SampleWorld& tables) {
   ShowcaseFiller(record, tables).fill();

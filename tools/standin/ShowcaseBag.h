@@ -8,11 +8,13 @@
 // the recruit 柳飞絮 (role 12) to the team beside the character's own hero,
 // dresses both in a whole set (the own hero the quality-3 set strengthened
 // to levels 5-8, the recruit the quality-2 set at level 3), every worn piece
-// with jewels of its part in its open slots, and fills the bag with more
-// than a hundred free entries of each kind: equipment of every row and
-// levels 0-10, item stacks of every item (one of them over a hundred
-// strengthening stones, and enough chips for a piece), fates of every row
-// and jewels of every row. Record ids start after those the record holds.
+// with jewels of its part in its open slots, and fills the bag up to a few
+// slots short of what its VIP level holds ("vipLvBags"; equipment, fates and
+// item stacks take a slot each): a stack of every item (one of them over a
+// hundred strengthening stones, and enough chips for a piece), a fate of
+// every row, and equipment of the rows in turn at levels 0-10 in the slots
+// left. Jewels take no slot: more than a hundred, of every row. Record ids
+// start after those the record holds.
 
 #include <boost/json/object.hpp>
 
@@ -20,11 +22,18 @@
 
 namespace standin {
 
-// Free entries of each kind the showcase bag holds (the worn pieces and
-// their jewels come on top).
-inline constexpr int kShowcaseEntries = 110;
+// Free jewels the showcase bag holds (the inlaid ones come on top).
+inline constexpr int kShowcaseJewels = 110;
+// Slots the showcase leaves free, for what the windows make or buy.
+inline constexpr int kShowcaseFreeSlots = 4;
 // The showcase's VIP level.
 inline constexpr int kShowcaseVip = 2;
+
+// The bag slots a VIP level holds by the "vipLvBags" setting of `tables`
+// ("level:size" entries joined by "|", ascending levels): the size of the
+// first entry whose level is `vip` or more, else the last entry's; 0 without
+// a valid entry.
+int showcaseBagCapacity(const SampleWorld& tables, int vip);
 
 // Adds the showcase bag to `record` (an "init" record) from the rows of
 // `tables`; a world without the rows it names adds what it can.

@@ -3,6 +3,7 @@
 // frame, the selected quality frames, the batch-sell marks, and the filter's
 // button, drop-down and option highlight.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,11 +14,14 @@ namespace uiimages {
 namespace {
 
 // Ten digits side by side, each `cell` x `height` pixels from x = 0, with a
-// dark shadow so that they read over any picture.
+// dark shadow so that they read over any picture. The icons set the digits of
+// a number one cell apart, so a digit fills its cell: the face's figures
+// advance 0.556 of its size, which makes the size 1.75 cells (a figure then
+// stands 0.71 of the size tall, inside the cell's height of 1.33 cells).
 void drawBagDigits(Canvas& c, platform::FontRasterizer& fonts, double u, double cell, double height,
                    Colour fill) {
   for (int d = 0; d <= 9; ++d) {
-    auto style = centredText(kLatinBold, height * 0.95, fill);
+    auto style = centredText(kLatinBold, std::min(cell * 1.75, height * 1.35), fill);
     addShadow(style, Colour{20, 12, 6}, 0.8 * u);
     c.text(fonts, std::to_string(d), style, cell * d, 0, cell, height);
   }
@@ -86,10 +90,11 @@ void drawBagFilterButton(Canvas& c, double u) {
   c.fill(convex({{ax - h * 0.2, ay - h * 0.1}, {ax + h * 0.2, ay - h * 0.1}, {ax, ay + h * 0.16}}), kGold);
 }
 
-// The drop-down's back: a dark translucent sheet with a gold edge.
+// The drop-down's back: an opaque dark sheet with a gold edge (the bag's
+// slots under it must not show through the options).
 void drawBagFilterList(Canvas& c, double u) {
   const Shape sheet = roundRect(0.5 * u, 0.5 * u, c.width() - 0.5 * u, c.height() - 0.5 * u, 3 * u);
-  c.fill(sheet, Colour{30, 20, 12, 225});
+  c.fill(sheet, Colour{30, 20, 12, 255});
   c.fill(border(sheet, 0.8 * u), withAlpha(kGold, 200));
 }
 

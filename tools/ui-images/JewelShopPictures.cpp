@@ -1,6 +1,7 @@
 // The jewel shop: the cell a jewel is offered in (a dark wooden tablet with a
-// gold rim and a lighter shelf under the name and price) and the cell's buy
-// button (normal, pressed, and the grey "bought" look).
+// gold rim and a lighter shelf under the name and price), the cell's buy
+// button (normal, pressed, and the grey "bought" look), and the shop's
+// buttons to the merchant's shop and to the jewel window.
 
 #include "tools/ui-images/Pictures.h"
 
@@ -33,6 +34,19 @@ void drawJewelShopPictures(Painter& p) {
       drawLabelButton(c, p.fonts, state == 3 ? "已购买" : "购买", state == 3 ? kShopBought : kShopBuy,
                       state == 2, u);
     });
+  }
+  const struct {
+    const char* stem;
+    const char* label;
+    Colour body;
+  } buttons[] = {{"images/ui/button/bt_jewel_merchant", "商店", Colour{44, 118, 190}},
+                 {"images/ui/button/bt_jewel_inlay", "珠宝镶嵌", Colour{46, 150, 56}}};
+  for (const auto& button : buttons) {
+    for (int state = 1; state <= 2; ++state) {
+      const std::string name = std::string(button.stem) + "_" + std::to_string(state) + ".png";
+      p.both({name, 62, 22, 124, 44},
+             [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, button.label, button.body, state == 2, u); });
+    }
   }
 }
 

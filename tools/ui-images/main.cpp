@@ -574,6 +574,7 @@ constexpr Caption kCaptions[] = {
     {"images/ui/panel/t18.png", "阵形"},       {"images/ui/panel/t66.png", "钓鱼奖励"},
     {"images/ui/panel/t67.png", "充值"},       {"images/ui/panel/t71.png", "奖励"},
     {"images/ui/panel/t73.png", "观星"},       {"images/ui/panel/t74.png", "摇钱树"},
+    {"images/ui/panel/t75.png", "珠宝镶嵌"},
     {"images/ui/union/title.png", "同盟刻印"}, {"images/ui/union/title-cat.png", "招财猫"},
     {"images/ui/car/title.png", "坐骑"},
 };

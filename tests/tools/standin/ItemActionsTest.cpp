@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -445,17 +446,28 @@ TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
     }
   }
   EXPECT_EQ(worn.size(), 12u);
-  // Each kind: more than a hundred free entries, ids once each.
+  // Every kind in the bag, ids once each. The free equipment, the free fates
+  // and the stacks take a slot each: they fill the VIP level's bag ("vipLvBags"
+  // 0:60|3:84|6:120 gives VIP 2 84 slots) but for the few left free. Jewels
+  // take none: more than a hundred.
+  std::map<std::string, int> free;
   for (const char* kind : {"equip", "item", "fate", "gem"}) {
     std::set<std::int64_t> ids;
-    int free = 0;
     for (const value& e : bag.at(kind).as_array()) {
       EXPECT_TRUE(ids.insert(e.at("id").as_int64()).second) << kind << " id " << e.at("id");
-      if (!e.as_object().contains("used") || e.at("used") == 0) ++free;
+      if (!e.as_object().contains("used") || e.at("used") == 0) ++free[kind];
     }
-    EXPECT_GT(free, 100) << kind;
+    EXPECT_GT(free[kind], 0) << kind;
   }
+  EXPECT_EQ(standin::showcaseBagCapacity(tables, standin::kShowcaseVip), 84);
+  EXPECT_EQ(free["equip"] + free["item"] + free["fate"], 84 - standin::kShowcaseFreeSlots);
+  EXPECT_GT(free["gem"], 100);
+  // A stack of every item the bag keeps, once each; a fate of every row.
   const array& stacks = bag.at("item").as_array();
+  std::set<std::int64_t> stacked;
+  for (const value& s : stacks) EXPECT_TRUE(stacked.insert(s.at("iid").as_int64()).second) << s.at("iid");
+  EXPECT_EQ(stacked.size(), 31u);
+  EXPECT_EQ(free["fate"], 7);
   EXPECT_TRUE(std::any_of(stacks.begin(), stacks.end(), [](const value& s) { return s.at("count").as_int64() > 100; }));
 
   // The stand-in takes its own jewels out and puts them back, and

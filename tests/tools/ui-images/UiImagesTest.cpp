@@ -104,8 +104,8 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
       "images/ui/panel/t13.png",       "images/ui/panel/t14.png", "images/ui/panel/t15.png",
       "images/ui/panel/t16.png",       "images/ui/panel/t17.png", "images/ui/panel/t18.png",
       "images/ui/panel/t66.png",       "images/ui/panel/t67.png", "images/ui/panel/t71.png",
-      "images/ui/panel/t73.png",       "images/ui/panel/t74.png", "images/ui/union/title.png",
-      "images/ui/union/title-cat.png", "images/ui/car/title.png",
+      "images/ui/panel/t73.png",       "images/ui/panel/t74.png", "images/ui/panel/t75.png",
+      "images/ui/union/title.png",     "images/ui/union/title-cat.png", "images/ui/car/title.png",
   };
   for (const char* caption : captions) {
     expectImage(caption, 100 * kPhoneScale, 26 * kPhoneScale);
