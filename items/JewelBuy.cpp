@@ -34,8 +34,7 @@ constexpr float kJewelShopContentMargin = 10;
 constexpr float kJewelShopViewWidth = 800;
 // Two rows of cells and their margins, no more: a view of 360 showed the top
 // of a third row under the second.
-constexpr float kJewelShopViewHeight =
-    2 * kJewelShopCellHeight + kJewelShopRowGap + kJewelShopContentMargin;
+constexpr float kJewelShopViewHeight = 2 * kJewelShopCellHeight + kJewelShopRowGap + kJewelShopContentMargin;
 // The box's corner in the layout, and how far in from the window's edges
 // the pad's frame leaves room: its band and trim end 30 points in, and the
 // box keeps 4 more from them.

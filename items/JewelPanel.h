@@ -3,7 +3,8 @@
 // the chosen hero's worn pieces in a column, the chosen piece's ring of jewel
 // slots and the bag showing the jewels not inlaid. A jewel dropped from the
 // bag onto a free open slot whose part it allows is inlaid ("gemInlay"); a
-// jewel dragged out of its slot is removed ("gemRemove").
+// jewel dragged out of its slot is removed ("gemRemove"). At the bottom right
+// a greyed upgrade button and one to the jewel shop.
 //
 // One gem request runs at a time. The changes go to the possessions cache
 // (PlayerDataHelper), which the window starts on entering and stops on

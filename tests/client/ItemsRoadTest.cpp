@@ -352,6 +352,8 @@ TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnBothPhones, ItemsPhoneRoadTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& tall) { return tall.param ? "Tall" : "Short"; });
+                         [](const ::testing::TestParamInfo<bool>& tall) {
+                           return tall.param ? "Tall" : "Short";
+                         });
 
 }  // namespace

@@ -192,8 +192,8 @@ TEST_F(ItemTrayTest, BatchSellMarksLeaveTheLevelDigitsClear) {
       ASSERT_NE(mark, nullptr);
       const CGRect box = mark->boundingBox();
       const CGPoint markLeft = piece->convertToWorldSpace(box.origin);
-      const CGPoint markRight = piece->convertToWorldSpace(
-          CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height});
+      const CGPoint markRight =
+          piece->convertToWorldSpace(CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height});
       EXPECT_GE(markLeft.x, digitsRight.x) << "tag " << tag;
       // Inside the slot.
       EXPECT_LE(markRight.x, piece->convertToWorldSpace(CGPoint{piece->contentSize().width, 0}).x);

@@ -765,7 +765,8 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
   std::filesystem::create_directories(folder);
-  for (const auto& [idiom, tall] : {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
+  for (const auto& [idiom, tall] :
+       {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
     SCOPED_TRACE(device);
     showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom, tall);
@@ -825,10 +826,12 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
       const CGRect& box = parts[i];
       EXPECT_GE(box.origin.x, std::max(0.0f, frame.origin.x + inset)) << i;
       EXPECT_GE(box.origin.y, std::max(0.0f, frame.origin.y + inset)) << i;
-      EXPECT_LE(box.origin.x + box.size.width, std::min(width_, frame.origin.x + frame.size.width - inset)) << i;
+      EXPECT_LE(box.origin.x + box.size.width, std::min(width_, frame.origin.x + frame.size.width - inset))
+          << i;
       EXPECT_LE(box.origin.y + box.size.height, std::min(height_, frame.origin.y + frame.size.height - inset))
           << i;
-      for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(overlap(box, parts[j])) << i << " " << j;
+      for (std::size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(overlap(box, parts[j])) << i << " " << j;
     }
     closeShop();
     GameConnectionRequest::removeAll();

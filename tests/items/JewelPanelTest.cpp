@@ -571,8 +571,8 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
     const CGRect screen{{left, bottom},
                         {std::min(width_, frame.origin.x + frame.size.width - side) - left,
                          std::min(height_, frame.origin.y + frame.size.height - band) - bottom}};
-    std::vector<std::pair<std::string, CGRect>> boxes = {{"bag", bag}, {"upgrade", worldBox(upgrade)},
-                                                         {"store", worldBox(store)}};
+    std::vector<std::pair<std::string, CGRect>> boxes = {
+        {"bag", bag}, {"upgrade", worldBox(upgrade)}, {"store", worldBox(store)}};
     for (int index = 1; index <= 6; ++index) {
       JewelTray* tray = panel->slotMgr()->trayAt(index);
       ASSERT_NE(tray, nullptr) << index;
@@ -587,7 +587,8 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
     // The columns' cells one above the other: each column's first cell
     // stands for its width.
     boxes.emplace_back("hero tab", worldBox(tabs.front()));
-    for (std::size_t i = 0; i < pieces.size(); ++i) boxes.emplace_back("piece " + std::to_string(i), worldBox(pieces[i]));
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      boxes.emplace_back("piece " + std::to_string(i), worldBox(pieces[i]));
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       const CGRect& box = boxes[i].second;
       EXPECT_GE(box.origin.x, screen.origin.x) << boxes[i].first;
@@ -625,7 +626,8 @@ TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const auto& [idiom, tall] : {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
+  for (const auto& [idiom, tall] :
+       {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
     enterJewels();
     JewelPanel* panel = open(idiom, tall);

@@ -49,12 +49,14 @@ void drawJewelPictures(Painter& p) {
   p.both({"images/ui/jewel/bg_slot.png", 210, 185, 420, 370}, drawJewelRingPlate);
   // Upgrading has only its greyed look (third, as the other buttons' off
   // looks); the shop its normal and pressed ones.
-  p.both({"images/ui/button/bt_jewel_upgrade_3.png", 55, 22, 110, 44},
-         [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, "珠宝升级", Colour{128, 128, 128}, false, u); });
+  p.both({"images/ui/button/bt_jewel_upgrade_3.png", 55, 22, 110, 44}, [&](Canvas& c, double u) {
+    drawLabelButton(c, p.fonts, "珠宝升级", Colour{128, 128, 128}, false, u);
+  });
   for (int state = 1; state <= 2; ++state) {
     const std::string name = "images/ui/button/bt_jewel_shop_" + std::to_string(state) + ".png";
-    p.both({name, 55, 22, 110, 44},
-           [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, "珠宝商店", Colour{196, 82, 40}, state == 2, u); });
+    p.both({name, 55, 22, 110, 44}, [&](Canvas& c, double u) {
+      drawLabelButton(c, p.fonts, "珠宝商店", Colour{196, 82, 40}, state == 2, u);
+    });
   }
 }
 

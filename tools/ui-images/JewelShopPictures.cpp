@@ -44,8 +44,9 @@ void drawJewelShopPictures(Painter& p) {
   for (const auto& button : buttons) {
     for (int state = 1; state <= 2; ++state) {
       const std::string name = std::string(button.stem) + "_" + std::to_string(state) + ".png";
-      p.both({name, 62, 22, 124, 44},
-             [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, button.label, button.body, state == 2, u); });
+      p.both({name, 62, 22, 124, 44}, [&](Canvas& c, double u) {
+        drawLabelButton(c, p.fonts, button.label, button.body, state == 2, u);
+      });
     }
   }
 }

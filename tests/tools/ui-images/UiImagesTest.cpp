@@ -98,14 +98,14 @@ TEST(UiImages, EveryImageOfTheTestBundleIsInTheResourcesAtItsSizes) {
 
 TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
   const char* captions[] = {
-      "images/ui/panel/t2.png",        "images/ui/panel/t3.png",  "images/ui/panel/t4.png",
-      "images/ui/panel/t5.png",        "images/ui/panel/t6.png",  "images/ui/panel/t7.png",
-      "images/ui/panel/t8.png",        "images/ui/panel/t10.png", "images/ui/panel/t11.png",
-      "images/ui/panel/t13.png",       "images/ui/panel/t14.png", "images/ui/panel/t15.png",
-      "images/ui/panel/t16.png",       "images/ui/panel/t17.png", "images/ui/panel/t18.png",
-      "images/ui/panel/t66.png",       "images/ui/panel/t67.png", "images/ui/panel/t71.png",
-      "images/ui/panel/t73.png",       "images/ui/panel/t74.png", "images/ui/panel/t75.png",
-      "images/ui/union/title.png",     "images/ui/union/title-cat.png", "images/ui/car/title.png",
+      "images/ui/panel/t2.png",    "images/ui/panel/t3.png",        "images/ui/panel/t4.png",
+      "images/ui/panel/t5.png",    "images/ui/panel/t6.png",        "images/ui/panel/t7.png",
+      "images/ui/panel/t8.png",    "images/ui/panel/t10.png",       "images/ui/panel/t11.png",
+      "images/ui/panel/t13.png",   "images/ui/panel/t14.png",       "images/ui/panel/t15.png",
+      "images/ui/panel/t16.png",   "images/ui/panel/t17.png",       "images/ui/panel/t18.png",
+      "images/ui/panel/t66.png",   "images/ui/panel/t67.png",       "images/ui/panel/t71.png",
+      "images/ui/panel/t73.png",   "images/ui/panel/t74.png",       "images/ui/panel/t75.png",
+      "images/ui/union/title.png", "images/ui/union/title-cat.png", "images/ui/car/title.png",
   };
   for (const char* caption : captions) {
     expectImage(caption, 100 * kPhoneScale, 26 * kPhoneScale);
