@@ -22,6 +22,7 @@
 #include "ui/RoleCard.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 using platform::Dict;
 using platform::Value;
@@ -35,7 +36,12 @@ constexpr _vxColor3B kCharactersButtonTextColour{220, 220, 220};
 constexpr float kCharactersDrawerSlide = 0.2f;
 constexpr float kCharactersDrawerY = 15;
 constexpr float kCharactersDrawerGap = 80;
-constexpr float kCharactersDrawerOut = 20;
+// The open drawer stands over the panel's pictures and labels; the menu then
+// comes over it, so that the close button in the corner it reaches stays
+// whole (no other button lies in its span). Both below the description box.
+constexpr int kCharactersDrawerClosedZ = 0;
+constexpr int kCharactersDrawerOpenZ = 7;
+constexpr int kCharactersMenuOverDrawerZ = 8;
 constexpr int kCharactersMenuZ = 6;
 constexpr int kCharactersListZ = 4;
 constexpr int kCharactersLabelZ = 4;
@@ -52,6 +58,10 @@ constexpr CharactersInfoLabel kCharactersInfoLabels[] = {
     {"role_name", {185, 105}},          {"role_level_string", {320, 105}}, {"skill_name", {455, 105}},
     {"role_zhanli_string", {185, 85}},  {"role_job", {320, 85}},           {"role_office", {455, 85}},
 };
+// The labels' size: half as large again as the buttons' texts, so that the
+// panel shrunk beside the bag still shows them legibly (16 came out ten
+// pixels high); the second row stands a row's height below the first.
+constexpr float kCharactersInfoSize = 24;
 
 platform::WeakRef<CharactersPanel>& charactersPanelInstance() {
   static platform::WeakRef<CharactersPanel> panel;
@@ -132,6 +142,8 @@ Ref<CharactersPanel> CharactersPanel::create(std::int32_t roleId) {
 
 CharactersPanel* CharactersPanel::share() { return charactersPanelInstance().lock().get(); }
 
+float CharactersPanel::measureScale() { return gameui::onPad() ? 1.0f : 0.5f; }
+
 std::int32_t CharactersPanel::ownRoleId() { return GameConfigure::shared().getPlayerRole(); }
 
 // ---- Entry and exit.
@@ -172,19 +184,31 @@ void CharactersPanel::onEnter() {
 
 void CharactersPanel::buildPanel() {
   CGSize size = contentSize();
+  // The frame is the pad's picture: on the phone, whose retina reads it at
+  // half its points, it is grown back to the pad's measure.
+  const float measure = measureScale();
   if (Ref<VxSprite> background = charactersSprite("images/ui/panel/p1.png")) {
     background->setAnchorPoint(CGPoint{0, 0});
     background->setPosition(CGPoint{0, 0});
+    background->setScale(1 / measure);
     addChild(background, 1);
-    size = background->contentSize();
+    size = CGSize{background->contentSize().width / measure, background->contentSize().height / measure};
     setContentSize(size);
   }
   CGSize window = size;
   if (VxDirector* director = VxDirector::sharedDirector()) window = director->winSize();
-  setPosition(CGPoint{(window.width - size.width) / 2, (window.height - size.height) / 2});
+  // Centred in the window at the device's measure.
+  setScale(measure);
+  setPosition(CGPoint{0, 0});
+  const CGRect box = boundingBox();
+  setPosition(CGPoint{(window.width - box.size.width) / 2 - box.origin.x,
+                      (window.height - box.size.height) / 2 - box.origin.y});
 
+  // The caption and the close button are the device's pictures: the pad's
+  // measure in the panel.
   if (Ref<VxSprite> title = charactersSprite("images/ui/panel/t8.png")) {
     title->setPosition(CGPoint{size.width / 2, size.height - 10});
+    title->setScale(1 / measure);
     addChild(title, 1);
   }
   menu_ = VxMenu::menuWithItems({});
@@ -197,6 +221,7 @@ void CharactersPanel::buildPanel() {
       if (Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(
               close.normal, close.selected, this, VX_SEL(CharactersPanel::closeCharacterPanel))) {
         item->setPosition(CGPoint{size.width - 43, size.height - 40});
+        item->setScale(1 / measure);
         menu_->addChild(item, 0, kCloseTag);
       }
     }
@@ -262,6 +287,8 @@ void CharactersPanel::showRoleList() {
     Ref<gameui::RoleCard> card = gameui::RoleCard::create(1);
     if (!card) continue;
     card->initFormID(roleId);
+    // A card comes in the device's measure: the pad's in the panel.
+    card->setScale(1 / measureScale());
     cards_->addChild(card);
     if (roleId == id_select_) cards_->setSelected(card.get());
   }
@@ -390,8 +417,18 @@ void CharactersPanel::updateLabel(std::int32_t roleId) {
       label->setString(text);
       continue;
     }
-    if (Ref<VxLabelTTF> label = charactersLabel(text, 16, kCharactersInfoColour, CGPoint{0, 0}, kVxAlignLeft)) {
-      label->setPosition(spec.at);
+    if (Ref<VxLabelTTF> label =
+            charactersLabel(text, kCharactersInfoSize, kCharactersInfoColour, CGPoint{0, 0}, kVxAlignLeft)) {
+      CGPoint at = spec.at;
+      if (index >= 3) {
+        // Clear of the row above (the first three, made before).
+        for (int above = 0; above < 3; ++above) {
+          if (VxNode* upper = getChildByTag(kFirstLabelTag + above)) {
+            at.y = std::min(at.y, upper->position().y - upper->contentSize().height);
+          }
+        }
+      }
+      label->setPosition(at);
       addChild(label, kCharactersLabelZ, tag);
     }
   }
@@ -577,7 +614,12 @@ void CharactersPanel::updateAttribute(std::int32_t roleId) {
   if (!board_) return;
   board_->setPosition(CGPoint{contentSize().width - board_->contentSize().width - kCharactersDrawerGap,
                               kCharactersDrawerY});
-  addChild(board_, 0);
+  addChild(board_, kCharactersDrawerClosedZ);
+}
+
+float CharactersPanel::drawerOpenX() const {
+  // Flush with the panel's right edge: past it stands the bag.
+  return contentSize().width - (board_ ? board_->contentSize().width : 0);
 }
 
 void CharactersPanel::showChooseRoleAttribute() {
@@ -589,13 +631,19 @@ void CharactersPanel::checkShowChooseRoleAttribute() {
     showChooseRoleAttribute();
     if (!board_) return;
     board_->setIsOpen(true);
-    // A move still running gives way to the new one.
+    // A move still running gives way to the new one. The open drawer stands
+    // over the panel's right side (past it stands the bag), so it comes in
+    // front of the panel's pictures; closing, it goes behind them at once.
     board_->stopAllActions();
-    board_->runAction(VxMoveTo::actionWithDuration(
-        kCharactersDrawerSlide, CGPoint{contentSize().width - kCharactersDrawerOut, kCharactersDrawerY}));
+    reorderChild(board_, kCharactersDrawerOpenZ);
+    if (menu_) reorderChild(menu_, kCharactersMenuOverDrawerZ);
+    board_->runAction(
+        VxMoveTo::actionWithDuration(kCharactersDrawerSlide, CGPoint{drawerOpenX(), kCharactersDrawerY}));
     return;
   }
   board_->stopAllActions();
+  reorderChild(board_, kCharactersDrawerClosedZ);
+  if (menu_) reorderChild(menu_, kCharactersMenuZ);
   board_->runAction(VxMoveTo::actionWithDuration(
       kCharactersDrawerSlide,
       CGPoint{contentSize().width - board_->contentSize().width - kCharactersDrawerGap, kCharactersDrawerY}));

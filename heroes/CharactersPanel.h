@@ -90,6 +90,10 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   static Ref<CharactersPanel> create(std::int32_t roleId);
   // The shared panel (the last one made), null once it has left the stage.
   static CharactersPanel* share();
+  // The panel is laid out in the pad's points on every device (its pictures
+  // are drawn so); the phone shows it at this scale, its own measure of a
+  // pad point, like the bag beside it: 1 on the pad, 0.5 on the phone.
+  static float measureScale();
 
   // ---- The panel.
   void onEnter() override;
@@ -241,6 +245,8 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   // ---- For tests and the older bag window.
   VxLayerList* cards() const { return cards_.get(); }
   Attribute* board() const { return board_.get(); }
+  // Where the open drawer stands: flush with the panel's right edge.
+  float drawerOpenX() const;
   VxMenu* menu() const { return menu_.get(); }
   VxMenuItemImage* weaponButton() const { return bt_weapon_.get(); }
   VxMenuItemImage* fateButton() const { return bt_fate_.get(); }

@@ -127,6 +127,8 @@ void CharactersPanel::showEqdes(std::int32_t part, std::int32_t quality) {
       gameui::formatText("images/ui/common/quality%iSelect.png", {static_cast<long long>(quality)}));
   if (!highlight) return;
   highlight->setPosition(charactersValidPart(part) ? charactersSlotPlace(part).highlight : CGPoint{0, 0});
+  // Pictures come in the device's measure: the pad's in the panel.
+  highlight->setScale(1 / measureScale());
   addChild(highlight, kCharactersHighlightZ, kHighlightTag);
 }
 
@@ -289,6 +291,7 @@ void CharactersPanel::showUpgradeButton(std::int32_t part) {
   if (images.normal) button->setNormalImage(images.normal);
   if (images.selected) button->setSelectedImage(images.selected);
   button->setPosition(charactersSlotPlace(part).button);
+  button->setScale(1 / measureScale());
   button->setTag(tag);
   button->setVisible(true);
   button->setIsEnabled(true);
@@ -321,6 +324,7 @@ void CharactersPanel::updateEquipment(std::int32_t roleId, std::int32_t part) {
   if (eid < 1) return;
   Ref<VxNode> picture = getEquipmentIconWithEID(eid);
   if (!picture) return;
+  picture->setScale(1 / measureScale());
   if (level >= 1) {
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(
         gameui::formatText("+%d", {static_cast<long long>(level)}), "Verdana-Bold", 20);
@@ -329,7 +333,9 @@ void CharactersPanel::updateEquipment(std::int32_t roleId, std::int32_t part) {
       label->setVerticalAlignment(kVxAlignMiddle);
       label->setHorizontalAlignment(kVxAlignLeft);
       label->setAnchorPoint(CGPoint{0, 0.5f});
-      label->setPosition(CGPoint{0, picture->contentSize().height - 4});
+      // The picture is in the device's measure, the label in the panel's.
+      label->setScale(measureScale());
+      label->setPosition(CGPoint{0, picture->contentSize().height - 4 * measureScale()});
       picture->addChild(label);
     }
   }
@@ -392,7 +398,9 @@ void CharactersPanel::showSelectEquipmentInfo(std::int32_t roleId, std::int32_t 
     return;
   }
   message_->message(getEquipMessage(worn));
-  const CGSize size = message_->contentSize();
+  message_->setScale(1 / measureScale());
+  const CGSize size{message_->contentSize().width * message_->scaleX(),
+                    message_->contentSize().height * message_->scaleY()};
   message_->setPosition(side ? CGPoint{point.x + 50, point.y - size.height / 2}
                              : CGPoint{point.x - 50 - size.width, point.y - size.height / 2});
   message_->setVisible(true);

@@ -39,24 +39,26 @@ bool otherWindowOpen(gameui::Window& host) {
 
 // Side by side, the character panel on the left and the bag on the right,
 // both centred in height, one scale for both so that together they fit the
-// window.
+// window. The panel is laid out in the pad's points: it is measured at the
+// device's measure of them, as the bag is.
 void placeOlderScreens(VxNode& character, VxNode& bag) {
   const CGSize window = gameui::windowSize();
-  const CGSize left = character.contentSize();
+  const float measure = CharactersPanel::measureScale();
+  const CGSize left{character.contentSize().width * measure, character.contentSize().height * measure};
   const CGSize right = bag.contentSize();
   const float wide = left.width + right.width;
   const float high = std::max(left.height, right.height);
   if (wide <= 0 || high <= 0) return;
   const float scale = std::min({1.0f, window.width / wide, window.height / high});
-  auto place = [&](VxNode& node, float x) {
-    node.setScale(scale);
+  auto place = [&](VxNode& node, float nodeScale, float x) {
+    node.setScale(nodeScale);
     // Moves the node so that its scaled box starts at (x, centred y).
     const CGRect box = node.boundingBox();
     const CGPoint at = node.position();
     node.setPosition(CGPoint{at.x + x - box.origin.x, at.y + (window.height - box.size.height) / 2 - box.origin.y});
   };
-  place(character, 0);
-  place(bag, window.width - right.width * scale);
+  place(character, scale * measure, 0);
+  place(bag, scale, window.width - right.width * scale);
 }
 
 }  // namespace

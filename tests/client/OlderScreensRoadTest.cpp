@@ -142,6 +142,17 @@ TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySide
   EXPECT_LE(left.origin.x + left.size.width, right.origin.x + 0.5);
   EXPECT_GE(left.origin.y, -0.5);
   EXPECT_LE(left.origin.y + left.size.height, screen.height + 0.5);
+  // The hero captions, legible: at least 14 pixels high, the second row
+  // clear of the first.
+  for (int index = 0; index < 6; ++index) {
+    VxNode* caption = characterPanel()->getChildByTag(CharactersPanel::kFirstLabelTag + index);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(worldBox(caption).size.height, 14) << index;
+    if (index >= 3) {
+      VxNode* upper = characterPanel()->getChildByTag(CharactersPanel::kFirstLabelTag + index - 3);
+      EXPECT_LE(worldBox(caption).origin.y + worldBox(caption).size.height, worldBox(upper).origin.y + 0.5);
+    }
+  }
   saveScreen("older-1-town");
 
   // The bag's close takes the bag off; the panel stays, and the map still
@@ -273,7 +284,8 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrAD
   PackagePanel* bag = bagWindow();
   ASSERT_EQ(ownHeroWears(characterId, 1), 0);
 
-  // The drawer slides out past the panel's right edge, and back.
+  // The drawer slides out to the panel's right edge, over the panel and
+  // short of the bag beside it, and back.
   VxNode* picture = panel->getChildByTag(CharactersPanel::kPictureAreaTag);
   ASSERT_NE(picture, nullptr);
   ASSERT_NE(panel->board(), nullptr);
@@ -281,7 +293,8 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrAD
   tap(centreOf(picture));
   advance(0.5);
   EXPECT_TRUE(panel->board()->isOpen());
-  EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - 20, 0.5);
+  EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - panel->board()->contentSize().width, 0.5);
+  EXPECT_LE(worldBox(panel->board()).origin.x + worldBox(panel->board()).size.width, worldBox(bag).origin.x + 0.5);
   saveScreen("older-5-drawer-open");
   tap(centreOf(picture));
   advance(0.5);
@@ -394,30 +407,86 @@ TEST_F(OlderScreensRoadTest, AnUpgradeButtonOfAnEmptySlotWearsTheBestFreePiece) 
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(best->uid), "used")), 1);
 }
 
-// On the retina phone the pair stands side by side too, scaled to the
-// screen, and a card's box opens over the bag.
-TEST_F(OlderScreensRoadTest, OnThePhoneBothStandSideBySideWithinTheScreen) {
-  device_ = platform::DeviceProfile::Idiom::Phone;
+// On both retina phones the pair stands side by side too, scaled to the
+// screen: the panel's inner parts (frame, hero column, labels, buttons)
+// within the panel and clear of the bag, the drawer opened within the panel,
+// and a card's box opens over the bag.
+class OlderScreensPhoneRoadTest : public OlderScreensRoadTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  OlderScreensPhoneRoadTest() {
+    device_ = platform::DeviceProfile::Idiom::Phone;
+    tallPhone_ = GetParam();
+  }
+  std::string picture(const std::string& name) const {
+    return "older-phone" + std::string(GetParam() ? "568" : "") + "-" + name;
+  }
+  // The box of a node lies within `outer`.
+  static void expectWithin(VxNode* node, const CGRect& outer, const char* what) {
+    ASSERT_NE(node, nullptr) << what;
+    const CGRect box = worldBox(node);
+    EXPECT_GE(box.origin.x, outer.origin.x - 0.5) << what;
+    EXPECT_GE(box.origin.y, outer.origin.y - 0.5) << what;
+    EXPECT_LE(box.origin.x + box.size.width, outer.origin.x + outer.size.width + 0.5) << what;
+    EXPECT_LE(box.origin.y + box.size.height, outer.origin.y + outer.size.height + 0.5) << what;
+  }
+};
+
+TEST_P(OlderScreensPhoneRoadTest, BothStandSideBySideWithinTheScreenAndThePanelsPartsWithinThePanel) {
   installOlderScreens();
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   ASSERT_GT(enterTheTown("小窗少侠"), 0);
+  ASSERT_TRUE(pumpUntil([this] { return bagSettled() && characterPanel()->bCanClose(); }));
   ASSERT_TRUE(settleBag());
   advance(1.0);
   const CGSize screen = director_->winSize();
-  const CGRect left = worldBox(characterPanel());
+  EXPECT_FLOAT_EQ(screen.width, GetParam() ? 568 : 480);
+  CharactersPanel* panel = characterPanel();
+  const CGRect left = worldBox(panel);
   const CGRect right = worldBox(bagWindow());
   EXPECT_NEAR(left.origin.x, 0, 0.5);
   EXPECT_NEAR(right.origin.x + right.size.width, screen.width, 0.5);
   EXPECT_LE(left.origin.x + left.size.width, right.origin.x + 0.5);
   EXPECT_LE(std::max(left.size.height, right.size.height), screen.height + 0.5);
-  saveScreen("older-phone-1-town");
+  // The panel at the pad's measure shrunk to the phone's: the frame, the
+  // column, the labels and the buttons within its width (short of the bag)
+  // and on the screen; the caption at the top may stand out above it.
+  const CGRect beside{CGPoint{left.origin.x, 0}, CGSize{left.size.width, screen.height}};
+  for (std::uint32_t i = 0; i < panel->children()->count(); ++i) {
+    auto* child = static_cast<VxNode*>(panel->children()->objectAtIndex(i));
+    if (child == panel->board() || !child->visible()) continue;
+    if (child->contentSize().width <= 0 || child->contentSize().height <= 0) continue;
+    expectWithin(child, beside, "a part of the panel");
+  }
+  for (int tag : {CharactersPanel::kCloseTag, CharactersPanel::kWeaponTag, CharactersPanel::kFateTag}) {
+    expectWithin(panel->menu()->getChildByTag(tag), left, "a button");
+  }
+  // The hero captions, legible: at least 12 pixels high (6 points).
+  for (int index = 0; index < 6; ++index) {
+    VxNode* caption = panel->getChildByTag(CharactersPanel::kFirstLabelTag + index);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(worldBox(caption).size.height, 6) << index;
+  }
+  saveScreen(picture("1-town"));
+
+  // The drawer opens within the panel.
+  tap(centreOf(panel->getChildByTag(CharactersPanel::kPictureAreaTag)));
+  advance(0.5);
+  ASSERT_TRUE(panel->board()->isOpen());
+  expectWithin(panel->board(), left, "the open drawer");
+  saveScreen(picture("2-drawer-open"));
+  tap(centreOf(panel->getChildByTag(CharactersPanel::kPictureAreaTag)));
+  advance(0.5);
+
   Card* piece = cardOnPage([](Card* card) { return card->getItemType() == 88; });
   ASSERT_NE(piece, nullptr);
   tap(centreOf(piece));
   advance(0.2);
   EXPECT_NE(detailBox(), nullptr);
-  saveScreen("older-phone-2-detail-box");
+  saveScreen(picture("3-detail-box"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPhones, OlderScreensPhoneRoadTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tall" : "Short"; });
 
 TEST_F(OlderScreensRoadTest, WithoutTheSwitchTheTownShowsNeither) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());

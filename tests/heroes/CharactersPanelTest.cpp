@@ -390,12 +390,19 @@ TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
   EXPECT_EQ(board->position().y, 15);
   EXPECT_FALSE(board->isOpen());
 
+  // Out to the panel's right edge (the bag stands past it), in front of the
+  // panel's pictures while open, behind the background again once closed.
+  const float openX = 760 - Attribute::kWidth;
+  EXPECT_EQ(board->zOrder(), 0);
   p->checkShowChooseRoleAttribute();
   EXPECT_TRUE(board->isOpen());
   advance(0.25);
-  EXPECT_FLOAT_EQ(board->position().x, 760 - 20);
+  EXPECT_FLOAT_EQ(board->position().x, openX);
+  EXPECT_GT(board->zOrder(), 6) << "over the labels, the plate and the experience label";
+  EXPECT_GT(p->menu()->zOrder(), board->zOrder()) << "the close button in its corner stays whole";
   p->checkShowChooseRoleAttribute();
   EXPECT_FALSE(board->isOpen());
+  EXPECT_EQ(board->zOrder(), 0);
   advance(0.25);
   EXPECT_FLOAT_EQ(board->position().x, closedX);
 
@@ -404,7 +411,7 @@ TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
   advance(0.1);
   const float halfWay = board->position().x;
   EXPECT_GT(halfWay, closedX);
-  EXPECT_LT(halfWay, 760 - 20);
+  EXPECT_LT(halfWay, openX);
   p->checkShowChooseRoleAttribute();
   advance(4 * kStep);
   EXPECT_LT(board->position().x, halfWay);
