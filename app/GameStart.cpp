@@ -543,7 +543,17 @@ void GameStart::showVersion() {
       gameui::formatText("v%@", {gameui::formatText("%@_%i", {bundleVersion(), static_cast<long long>(8)})});
   if (auto label = shadowLabel(text, kBold, 18, CGSize{0, 0}, 0, kGold)) {
     label->setAnchorPoint(CGPoint{1, 0});
-    label->setPosition(pad() ? CGPoint{win().width - 18, 8} : CGPoint{win().width - 9, 4});
+    CGPoint at = pad() ? CGPoint{win().width - 18, 8} : CGPoint{win().width - 9, 4};
+    // Over the frame's bottom bar where the two meet (the phone's bar lies
+    // across the screen's lower edge): the label stands on the bar's top.
+    if (VxNode* bar = content_ ? content_->getChildByTag(kBottomBarTag) : nullptr) {
+      const CGRect box = bar->boundingBox();
+      const float left = at.x - label->contentSize().width;
+      const bool across = left < box.origin.x + box.size.width && at.x > box.origin.x;
+      const float top = box.origin.y + box.size.height;
+      if (across && at.y < top && at.y + label->contentSize().height > box.origin.y) at.y = top;
+    }
+    label->setPosition(at);
     addChild(label, 100, kVersionTag);
   }
 }
@@ -623,7 +633,7 @@ void GameStart::showContent() {
   const std::string dir = "images/start/content/";
   addAt(content_, sprite(dir + "bar-1.png"), CGPoint{cx, cy + byDevice(265, 132)}, -100);
   addAt(content_, sprite(dir + "bar-2.png"), CGPoint{cx, byDevice(500, 215)}, -100);
-  addAt(content_, sprite(dir + "bar-3.png"), CGPoint{cx, byDevice(70, 0)}, -100);
+  addAt(content_, sprite(dir + "bar-3.png"), CGPoint{cx, byDevice(70, 0)}, -100, kBottomBarTag);
   addAt(content_, sprite(dir + "page-index.png"), CGPoint{cx, byDevice(95, 15)}, -100);
   if (auto back = sprite(dir + "bg.png")) {
     back->setAnchorPoint(CGPoint{0.5f, 1});

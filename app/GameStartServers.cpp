@@ -98,9 +98,11 @@ void GameStart::showLoading(bool loading) {
   if (!layer_server_) return;
   layer_server_->removeChildByTag(kLoadingTag, true);
   if (!loading || !selectTarget_) return;
-  // Under the tapped button, where the list will open.
-  auto label = shadowLabel(gameui::localizedText("start_loading_players"), kHeiti, byDevice(22, 13),
-                           CGSize{-1.5f, -1.5f}, 2, _vxColor4B{232, 178, 72, 255});
+  // Under the tapped button, where the list will open; in the size of the
+  // names the list will show there (the page's texts are the same size on
+  // every device).
+  auto label = shadowLabel(gameui::localizedText("start_loading_players"), kHeiti, 22, CGSize{-1.5f, -1.5f}, 2,
+                           _vxColor4B{232, 178, 72, 255});
   if (!label) return;
   CGPoint at = selectTarget_->convertToWorldSpace(CGPointZero);
   at = layer_server_->convertToNodeSpace(at);

@@ -105,6 +105,16 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::W
   }
 
   std::string device() const { return GetParam().name; }
+  static CGRect worldBox(VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
+  }
+  static bool overlap(const CGRect& a, const CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+  }
 
   // Draws the scene, keeps the picture and answers how many probe points
   // (a grid over the screen) are not the clear colour.
@@ -147,6 +157,15 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   const CGSize size = button->contentSize();
   tap(button->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   EXPECT_EQ(shoot("2-servers-loading"), shoot("2-servers-loading")) << "drawing twice gives the same picture";
+  // The version stands clear of the frame's bottom bar; the loading text is
+  // as large as the server names beside it.
+  VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
+  VxNode* bar = screen->content()->getChildByTag(GameStart::kBottomBarTag);
+  ASSERT_TRUE(version && bar);
+  EXPECT_FALSE(overlap(worldBox(version), worldBox(bar)));
+  VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
+  ASSERT_TRUE(loading);
+  EXPECT_GE(worldBox(loading).size.height, 20);
   screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
                                     Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));
   advance(0.5);

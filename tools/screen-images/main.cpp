@@ -225,7 +225,9 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/start/loading/bg-loading.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, kNight, Colour{120, 70, 60});
   });
-  both({"images/start/start-bg.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
+  // The start screen's backgrounds are as wide as the tall phone (568
+  // points); the 480-point phone shows their middle.
+  both({"images/start/start-bg.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, Colour{30, 60, 120}, kSky);
   });
   both({"logo.png", 200, 100, 400, 200}, [&](Canvas& c, double u) { drawLogo(c, fonts, u); });
@@ -275,10 +277,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   });
 
   // ---- Title page
-  both({"images/start/start-bg/bg1.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
+  both({"images/start/start-bg/bg1.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, Colour{40, 80, 150}, Colour{240, 180, 120});
   });
-  both({"images/start/start-bg/bg2.png", 480, 320, 1024, 768}, [](Canvas& c, double) {
+  both({"images/start/start-bg/bg2.png", 568, 320, 1024, 768}, [](Canvas& c, double) {
     const double w = c.width(), h = c.height();
     c.fill(convex({{0, h * 0.8}, {w * 0.35, h * 0.86}, {w * 0.35, h}, {0, h}}), Colour{60, 44, 30});
     c.fill(convex({{w, h * 0.76}, {w * 0.6, h * 0.88}, {w * 0.6, h}, {w, h}}), Colour{52, 40, 28});
@@ -356,11 +358,12 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/start/content/page-index.png", 120, 16, 240, 32}, [](Canvas& c, double) {
     c.fill(roundRect(0, 0, c.width(), c.height(), c.height() / 2.0), withAlpha(kInk, 160));
   });
-  // One row, stretched 580 times upward.
+  // One row, stretched 580 times upward: the page's body, opaque, so that
+  // the background does not show through it; its sides darken to a rim.
   both({"images/start/content/bg.png", 440, 1, 900, 1}, [](Canvas& c, double) {
     c.fill(whole(c), [&](double x, double) {
       const double edge = std::min(x, c.width() - x) / 12.0;
-      return withAlpha(kWoodDark, static_cast<int>(210 * std::min(1.0, edge)));
+      return mix(Colour{30, 18, 9}, kWoodDark, std::min(1.0, edge));
     });
   });
   for (int pressed = 0; pressed < 2; ++pressed) {
@@ -407,7 +410,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     Canvas pad(1024, 768);
     drawSeaScape(pad, Colour{60, 40, 80}, Colour{200, 120, 90});
     out.save("images/start/create/bg-create.jpg", pad);
-    Canvas phone(480 * kPhoneScale, 320 * kPhoneScale);
+    Canvas phone(568 * kPhoneScale, 320 * kPhoneScale);
     drawSeaScape(phone, Colour{60, 40, 80}, Colour{200, 120, 90});
     out.save("images/ui/wback/bg-create.jpg", phone);
   }
