@@ -3,6 +3,7 @@
 #include "engine/core/VxDirector.h"
 #include "quest/Task.h"
 #include "quest/TaskMenuItem.h"
+#include "ui/uiDevice.h"
 
 TaskDetailMenuItem::TaskDetailMenuItem() = default;
 TaskDetailMenuItem::~TaskDetailMenuItem() = default;
@@ -43,14 +44,37 @@ void TaskDetailMenuItem::setTask(Task* task) {
   lock_ = VxSprite::spriteWithFile(kLockImage);
   if (!lock_) lock_ = VxSprite::node();
   const CGSize size = contentSize();
-  lock_->setPosition(CGPoint{size.width - 20, size.height - 20});
+  // 20 points in from the upper right corner on the pad, the phone's measure
+  // of them on the phone's half-size face.
+  const float inset = gameui::onPad() ? 20.0f : 10.0f;
+  lock_->setPosition(CGPoint{size.width - inset, size.height - inset});
   addChild(lock_, kLockZ);
+  if (!pendingName_) clearLock();
+}
+
+void TaskDetailMenuItem::clearLock() {
+  const CGSize size = contentSize();
+  label_->setScale(1);
+  label_->setPosition(CGPoint{size.width / 2, size.height / 2});
+  if (!lock_) return;
+  const float lockLeft = lock_->position().x - lock_->contentSize().width / 2;
+  const float width = label_->contentSize().width;
+  const float overlap = size.width / 2 + width / 2 - lockLeft;
+  if (overlap <= 0) return;
+  if (width <= lockLeft) {
+    label_->setPosition(CGPoint{size.width / 2 - overlap, size.height / 2});
+    return;
+  }
+  if (width <= 0 || lockLeft <= 0) return;
+  label_->setScale(lockLeft / width);
+  label_->setPosition(CGPoint{lockLeft / 2, size.height / 2});
 }
 
 VxLabelFX* TaskDetailMenuItem::label() {
   if (pendingName_) {
     label_->setString(*pendingName_);
     pendingName_.reset();
+    clearLock();
   }
   return label_.get();
 }

@@ -55,4 +55,9 @@ class TaskDetailMenuItem : public VxNode {
   // The name the label has yet to show.
   std::optional<std::string> pendingName_;
   bool isMenuSelect_ = false;
+
+  // The name stands centred; with the lock in the corner it moves left as far
+  // as it overlaps the lock, and where the face is too narrow for both, it
+  // shrinks to the room left of the lock.
+  void clearLock();
 };

@@ -111,7 +111,10 @@ void TaskPanel::onEnter() {
   detailList_->setDetail(detail_.get());
   offerPanel_ = TaskOfferPanel::node();
   if (offerPanel_) {
-    offerPanel_->setPosition(pad ? CGPoint{229, h / 2 - 268} : CGPoint{tabsAt.x + tabs.width + 5, 16});
+    // Where the quest list stands, the tabs' width and the columns' gap right
+    // of the tabs, on both devices: at x 229 the pad's board would lie over
+    // the tabs' right edge and end short of the mask.
+    offerPanel_->setPosition(pad ? CGPoint{w / 2 - 208, h / 2 - 268} : CGPoint{tabsAt.x + tabs.width + 5, 16});
     offerPanel_->setVisible(false);
     addChild(offerPanel_);
   }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <string>
+
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
 #include "engine/actions/VxMoveBy.h"
@@ -59,11 +62,30 @@ RolePlayer* trackerPlayer() {
 
 // ---- Class level
 
+float TaskPattern::rightReach() {
+  const bool pad = gameui::onPad();
+  const float half = (pad ? kPadSide : kPhoneSide) / 2;
+  float reach = half;
+  // The frame and the animation are centred; the badge stands at its place.
+  auto widthOf = [](const std::string& file) {
+    Ref<VxSprite> picture = VxSprite::spriteWithFile(file);
+    return picture ? picture->contentSize().width : 0.0f;
+  };
+  reach = std::max(reach, widthOf(kBackgroundImage) / 2);
+  reach = std::max(reach, widthOf(std::string(kEffectFolder) + "0.png") / 2);
+  const float badgeX = pad ? 100.0f : 50.0f;
+  reach = std::max(reach, badgeX + widthOf(badgeFile(1)) / 2 - half);
+  return reach;
+}
+
 CGPoint TaskPattern::getPosition() {
   VxDirector* director = VxDirector::sharedDirector();
   const CGSize win = director ? director->winSize() : CGSize{};
   const bool pad = gameui::onPad();
-  CGPoint point{win.width - (pad ? 60.0f : 30.0f), win.height - (pad ? 140.0f : 70.0f)};
+  // At its place at the right edge, or as far left of it as its pictures
+  // reach beyond the square, so that none is cut by the edge.
+  const float x = std::min(win.width - (pad ? 60.0f : 30.0f), win.width - rightReach());
+  CGPoint point{x, win.height - (pad ? 140.0f : 70.0f)};
   const GameUI* hud = GameUI::existing();
   if (hud && !hud->isShowOtherUI()) point.x += pad ? 450.0f : 225.0f;
   return point;
@@ -100,7 +122,7 @@ std::string TaskPattern::badgeFile(int type) { return fmt::format(kBadgeFormat, 
 
 bool TaskPattern::init() {
   if (!VxSprite::init()) return false;
-  const float side = gameui::onPad() ? 121.0f : 60.5f;
+  const float side = gameui::onPad() ? kPadSide : kPhoneSide;
   setContentSize(CGSize{side, side});
   platform::WeakRef<TaskPattern> weak(this);
   checkTimer_ = platform::RunLoop::main().scheduleTimer(kCheckInterval, true, [weak] {

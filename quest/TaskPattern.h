@@ -43,6 +43,9 @@ class TaskPattern : public VxSprite, public VxTouchOneByOneDelegate {
   static constexpr double kCheckInterval = 1.0;
   static constexpr double kLockSeconds = 0.5;
   static constexpr float kSlideTime = 0.25f;
+  // The square's side.
+  static constexpr float kPadSide = 121.0f;
+  static constexpr float kPhoneSide = 60.5f;
   static constexpr float kPressedScale = 1.1f;
   static constexpr float kPointerSwing = 0.5f;
   static constexpr float kEffectFrameDelay = 0.125f;
@@ -58,6 +61,9 @@ class TaskPattern : public VxSprite, public VxTouchOneByOneDelegate {
   // Where the tracker stands on the HUD: off the right edge while the HUD's
   // other parts are hidden.
   static CGPoint getPosition();
+  // How far right of the tracker's centre its pictures reach: half the
+  // square, or more where the frame, the animation or the badge stand out.
+  static float rightReach();
   // The instance, made on first call.
   static TaskPattern* shared();
   // The instance when it exists, without making it.

@@ -30,6 +30,7 @@
 #include "quest/TaskDetailList.h"
 #include "quest/TaskList.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskOfferPanel.h"
 #include "quest/installQuestUiHooks.h"
 #include "quest/taskPanelState.h"
 #include "tests/world/RolesFixture.h"
@@ -161,6 +162,13 @@ class TaskPanelTest : public worldtest::RolesFixture {
   }
   static std::string shownTitle(TaskPanel* panel) { return panel->taskDetail()->titleLabel()->string(); }
 
+  // The world box of a node, in GL points.
+  static CGRect worldBoxOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
+  }
   // The world position of a node's centre, in GL points.
   static CGPoint centreOf(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -579,14 +587,30 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     gameui::Window::stopAll();
     advance(0.1);
 
+    // The bounty tab as the server fills it: the board's counts, and the
+    // reward box its reply puts up.
     enter(25, {17}, {{1, 1, 0}});
     panel = open(idiom);
     ASSERT_NE(panel, nullptr);
-    panel->setRewardBox();
+    ASSERT_FALSE(sentOf("bfTaskEnter").empty());
+    answerNewest(R"({"s": 1, "f": "bfTaskEnter", "d": {"exp": 40, "boxes": 3, "bMax": 5, "n1": 2, "times": 0,
+                     "isBox": 1, "tids": [31], "qualitys": [1], "status": [0]}})");
+    ASSERT_TRUE(panel->hasBox());
     advance(1.1);
     shoot("box-" + device + ".png");
-    // The box sits in the middle of the window, over the mask.
+    TaskOfferPanel* board = panel->taskOfferPanel();
+    EXPECT_EQ(board->offerCountLabel()->string(), "3/5");
+    EXPECT_EQ(board->refreshCountLabel()->string(), "2");
+    EXPECT_FALSE(board->offerScoreLabel()->string().empty());
+    // The box sits in the middle of the window, over the mask; the board
+    // stands clear of the tabs, and the mask covers the tabs and the board.
     EXPECT_FLOAT_EQ(centreOf(panel->boxMenuItem()).x, centreOf(panel).x);
+    const CGRect tabs = worldBoxOf(panel->taskList());
+    const CGRect offers = worldBoxOf(board);
+    const CGRect mask = worldBoxOf(panel->maskLayer());
+    EXPECT_GE(offers.origin.x, tabs.origin.x + tabs.size.width - 0.01f);
+    EXPECT_LE(mask.origin.x, tabs.origin.x + 0.01f);
+    EXPECT_GE(mask.origin.x + mask.size.width, offers.origin.x + offers.size.width - 0.01f);
     gameui::Window::stopAll();
     advance(0.1);
   }

@@ -123,8 +123,11 @@ TEST_F(TaskPatternTest, StandsAtTheRightEdgeAndSlidesOffWhileTheOtherPartsAreHid
     CGPoint shown;
     CGPoint hidden;
   };
-  for (const Case& c : {Case{Idiom::Pad, 121, {964, 628}, {1414, 628}},
-                        Case{Idiom::Phone, 60.5f, {450, 250}, {675, 250}}}) {
+  // The frame (136 points on the pad, 68 on the phone) stands out of the
+  // square: the tracker stands as far left of its place (W - 60, W - 30) as
+  // that, so that the edge cuts none of it.
+  for (const Case& c : {Case{Idiom::Pad, 121, {956, 628}, {1406, 628}},
+                        Case{Idiom::Phone, 60.5f, {446, 250}, {671, 250}}}) {
     SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
     TaskPattern* tracker = startTracker(c.idiom, 1);
     ASSERT_EQ(tracker->parent(), GameUI::existing());
@@ -133,6 +136,14 @@ TEST_F(TaskPatternTest, StandsAtTheRightEdgeAndSlidesOffWhileTheOtherPartsAreHid
     EXPECT_FLOAT_EQ(tracker->contentSize().height, c.side);
     expectPoint(tracker->position(), c.shown);
     expectPoint(TaskPattern::getPosition(), c.shown);
+    tracker->updateStatus(12, 0, 1);
+    for (int tag : {TaskPattern::kBackgroundTag, TaskPattern::kBadgeTag}) {
+      VxNode* child = tracker->getChildByTag(tag);
+      ASSERT_NE(child, nullptr) << tag;
+      const CGRect box = child->boundingBox();
+      const CGPoint right = tracker->convertToWorldSpace(CGPoint{box.origin.x + box.size.width, box.origin.y});
+      EXPECT_LE(right.x, director_->winSize().width + 0.01f) << tag;
+    }
 
     // The chapter banner hides the other parts: the tracker slides off in
     // 0.25 s, and back when they return.

@@ -25,8 +25,10 @@
 #include "hud/MainMenu.h"
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
+#include "tests/quest/questIcons.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/RoleThumbViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "world/GameEffects.h"
 #include "world/WorldHooks.h"
@@ -106,6 +108,15 @@ class UnlockAlertTest : public worldtest::RolesFixture {
   static bool shows(VxNode* node, const std::string& picture) {
     auto* sprite = dynamic_cast<VxSprite*>(node);
     return sprite && sprite->texture() == VxTextureCache::sharedTextureCache()->addImage(picture).get();
+  }
+
+  static const gameui::RoleThumbViewerContent* findThumb(const VxNode* node) {
+    if (auto* thumb = dynamic_cast<const gameui::RoleThumbViewerContent*>(node)) return thumb;
+    if (!node->children()) return nullptr;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      if (auto* found = findThumb(static_cast<const VxNode*>(node->children()->objectAtIndex(i)))) return found;
+    }
+    return nullptr;
   }
 
   Ref<UnlockCaller> caller_;
@@ -321,19 +332,23 @@ TEST_F(UnlockAlertTest, TheAlertShowsTheFunctionsPictureAndCaptionOrTheJoiningHe
 TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "unlock";
   std::filesystem::create_directories(folder);
+  // The hero who joins is one of the sample world's, whose thumbnail the
+  // stand-in serves.
+  questtest::useSampleQuestIconsAndThumbs(*hooks_);
+  constexpr std::int32_t kJoiningRoleId = 12;
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     GameUI::stopAll();
     enter(0, idiom);
     ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{std::to_string(kUnlockRoleId),
-                        platform::Dict{{"id", kUnlockRoleId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
+        platform::Dict{{std::to_string(kJoiningRoleId),
+                        platform::Dict{{"id", kJoiningRoleId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
         "role"));
     const struct {
       const char* name;
       std::int32_t unlockId;
       std::string info;
-    } shots[] = {{"function", 13, "打坐修炼开启"}, {"hero", 19, std::to_string(kUnlockRoleId)}};
+    } shots[] = {{"function", 13, "打坐修炼开启"}, {"hero", 19, std::to_string(kJoiningRoleId)}};
     for (const auto& shot : shots) {
       UnlockAlert::removeAlert();
       show(shot.unlockId, shot.info);
@@ -345,6 +360,13 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
       const int h = static_cast<int>(viewHeight_ * scale_);
       const std::string file = fmt::format("{}-{}.png", shot.name, pad ? "pad" : "phone");
       EXPECT_TRUE(platform::writePng(folder / file, pixels_.data(), w, h, w * 4));
+      if (shot.unlockId == 19) {
+        // The card shows the hero's thumbnail.
+        const gameui::RoleThumbViewerContent* thumb = findThumb(scene_.get());
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_NE(thumb->children(), nullptr);
+        EXPECT_GT(thumb->children() ? thumb->children()->count() : 0u, 0u) << "a blank card";
+      }
     }
   }
 }

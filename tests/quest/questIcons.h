@@ -1,6 +1,6 @@
 #pragma once
-// Quest icons (resource type 35) for the tests' pictures: the stand-in's
-// sample icons, copied into the user's documents folder (where the file
+// Quest icons (resource type 35) and hero thumbnails (type 24) for the tests'
+// pictures: the stand-in's samples, copied into the user's documents folder (where the file
 // utilities may read them) and named there by the resource-path hook.
 
 #include <filesystem>
@@ -12,14 +12,31 @@
 
 namespace questtest {
 
-inline void useSampleQuestIcons(gameui::GameHooks& hooks) {
-  const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui/task_icon";
-  const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-task-icons";
+// One folder of the stand-in's served resources copied into the user's
+// documents folder under `as`; the copy's path.
+inline std::filesystem::path copySampleResources(const char* folder, const char* as) {
+  const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources" / folder;
+  const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / as;
   std::error_code error;
   std::filesystem::create_directories(to, error);
   std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
+  return to;
+}
+
+inline void useSampleQuestIcons(gameui::GameHooks& hooks) {
+  const auto to = copySampleResources("images/ui/task_icon", "sample-task-icons");
   hooks.resourcePath = [to](int type, const std::string& name) -> std::string {
     return type == 35 ? (to / name).string() : std::string();
+  };
+}
+
+// The quest icons and the heroes' thumbnails (resource type 24).
+inline void useSampleQuestIconsAndThumbs(gameui::GameHooks& hooks) {
+  const auto icons = copySampleResources("images/ui/task_icon", "sample-task-icons");
+  const auto thumbs = copySampleResources("images/ui/characterIcon/recruit_icon", "sample-recruit-icons");
+  hooks.resourcePath = [icons, thumbs](int type, const std::string& name) -> std::string {
+    if (type == 35) return (icons / name).string();
+    return type == 24 ? (thumbs / name).string() : std::string();
   };
 }
 

@@ -294,6 +294,23 @@ void drawHeadIcons(ImageWriter& out, const World& world) {
     drawRoleHead(small, role);
     out.png(fmt::format("images/ui/characterIcon/team_icon/player_steam_{}.png", role.id), small);
   }
+  // Every role's thumbnail (type 24, the bundle has none): the hero from the
+  // waist up, which the recruit cards and the partner card of a hero who
+  // joins show; 113 x 147, the pad's points (the phone's retina halves it).
+  for (const World::Role& role : world.roles) {
+    Canvas c(113, 147);
+    const Colour body = colourOf(role.id * 11);
+    c.fill(roundRect(24, 92, 89, 160, 22), body);
+    c.fill(roundRect(50, 84, 63, 104, 4), Colour{238, 206, 170, 255});
+    c.fill(circle(56.5, 62, 26), Colour{238, 206, 170, 255});
+    c.fill(intersect(circle(56.5, 58, 28), roundRect(20, 20, 93, 52, 0)),
+           role.id == 35 ? Colour{210, 210, 215, 255} : Colour{40, 34, 30, 255});
+    c.fill(circle(47, 64, 3.2), Colour{34, 30, 40, 255});
+    c.fill(circle(66, 64, 3.2), Colour{34, 30, 40, 255});
+    drawOutlined(c, fonts, std::to_string(role.id), outlinedText(kLatinBold, 22, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 255}, 3),
+           0, 112, 113, 30);
+    out.png(fmt::format("images/ui/characterIcon/recruit_icon/player_dj_{}.png", role.id), c);
+  }
 }
 
 }  // namespace battleimages

@@ -23,7 +23,9 @@
 // - images/fight/sname/skilltxt<id>.png: each skill's name;
 // - images/ui/characterIcon/monster_icon/monster_icon_<id>.png,
 //   head_icon/player_icon_<id>.png and team_icon/player_steam_<id>.png: the
-//   heads of the monsters and of the roles the bundle has none for.
+//   heads of the monsters and of the roles the bundle has none for;
+// - images/ui/characterIcon/recruit_icon/player_dj_<id>.png: every role's
+//   thumbnail, from the waist up.
 //
 // Into BUNDLE_DIR (resources/, shipped with the client; each picture under its
 // plain name for the phone and its "-ipad" name for the pad, the same pixels,
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   for (const char* folder : {"images/fight/fbg", "images/fight/ani", "images/fight/eff", "images/fight/sname",
                              "images/ui/characterIcon/monster_icon", "images/ui/characterIcon/head_icon",
-                             "images/ui/characterIcon/team_icon"}) {
+                             "images/ui/characterIcon/team_icon",
+                             "images/ui/characterIcon/recruit_icon"}) {
     fs::remove_all(root / folder, error);
   }
   for (const char* folder : {"images/fight", "images/fonts/number_cut.png", "images/fonts/number_cut-ipad.png",
