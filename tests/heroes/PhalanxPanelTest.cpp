@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/playerRecord.h"
+#include "heroes/PhalanxInfoMenu.h"
+#include "heroes/PhalanxList.h"
+#include "heroes/PhalanxMemberList.h"
+#include "heroes/PhalanxMemberMenu.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/Window.h"
@@ -113,18 +120,62 @@ TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOn
   }
 }
 
-// With the application's own pictures.
-class PhalanxScreenshotTest : public PhalanxFixture {
+// With the application's own pictures: the heroes' heads from the bundle's
+// folder of resource type 62, and a party of the sample world's heroes (35
+// for 21, which has no pictures).
+class PhalanxScreenshotTest : public PhalanxFixture, public ::testing::WithParamInterface<int> {
  protected:
-  PhalanxScreenshotTest() { bundleResources_ = true; }
+  PhalanxScreenshotTest() {
+    bundleResources_ = true;
+    tallPhone_ = GetParam() == 568;
+  }
+  void SetUp() override {
+    PhalanxFixture::SetUp();
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return type == 62 ? "images/ui/characterIcon/mumber_icon/" + name : std::string();
+    };
+  }
+  static datatest::PlayerRecordBuilder sampleParty() {
+    datatest::PlayerRecordBuilder builder(7);
+    builder.player("level", 30).player("coin1", 1000).player("rid", kMainRole).player("posId", 5);
+    builder.hero(1, kMainRole).hero(2, 12).hero(3, 13).hero(4, 14, false).hero(5, 15).hero(6, 35);
+    builder.formation(5, 1, 1, {{2, 12}, {5, 13}, {8, kMainRole}});
+    return builder;
+  }
+  static CGRect worldBox(VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
+  }
 };
 
-TEST_F(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    open(idiom);
+TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
+  const std::vector<Idiom> idioms =
+      GetParam() == 568 ? std::vector<Idiom>{Idiom::Phone} : std::vector<Idiom>{Idiom::Pad, Idiom::Phone};
+  for (const Idiom idiom : idioms) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : GetParam() == 568 ? "phone568" : "phone";
+    open(idiom, sampleParty());
     advance(0.5);
     shoot("formation-window-" + device + ".png");
+    // Every hero card shows its head.
+    for (const Ref<PhalanxMemberMenu>& card : members()->memberArray()) {
+      VxNode* head = card->characterIcon();
+      ASSERT_NE(head, nullptr);
+      EXPECT_TRUE(head->children() && head->children()->count() > 0) << "a blank card for " << card->tag();
+    }
+    // The formation entries stand on the screen, their names and marks on
+    // their plates.
+    const float screen = director_->winSize().width;
+    for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
+      const CGRect box = worldBox(entry.get());
+      EXPECT_LE(box.origin.x + box.size.width, screen + 0.01f);
+      for (VxNode* part : {static_cast<VxNode*>(entry->title()), static_cast<VxNode*>(entry->levelup())}) {
+        if (!part || !part->visible()) continue;
+        const CGRect inner = worldBox(part);
+        EXPECT_LE(inner.origin.x + inner.size.width, box.origin.x + box.size.width + 0.5f) << entry->tag();
+      }
+    }
     const CGPoint to = slotPoint(7);
     press(slotPoint(2));
     moveTo(to);
@@ -136,6 +187,9 @@ TEST_F(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
     closeWindow();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhalanxScreenshotTest, ::testing::Values(480, 568),
+                         [](const auto& info) { return info.param == 568 ? "TallPhone" : "PadAndPhone"; });
 
 }  // namespace
 }  // namespace phalanxtest
