@@ -98,16 +98,16 @@ void GameStart::showLoading(bool loading) {
   if (!layer_server_) return;
   layer_server_->removeChildByTag(kLoadingTag, true);
   if (!loading || !selectTarget_) return;
-  // Under the tapped button, where the list will open; in the size of the
-  // names the list will show there (the page's texts are the same size on
-  // every device).
-  auto label = shadowLabel(gameui::localizedText("start_loading_players"), kHeiti, 22, CGSize{-1.5f, -1.5f}, 2,
-                           _vxColor4B{232, 178, 72, 255});
+  // Under the tapped button, where the list will open: in the middle of the
+  // gap between its row and the next (30 points on the pad, 15 on the
+  // phone), as large as that gap holds.
+  auto label = shadowLabel(gameui::localizedText("start_loading_players"), kHeiti, byDevice(22, 15),
+                           CGSize{-1.5f, -1.5f}, 2, _vxColor4B{232, 178, 72, 255});
   if (!label) return;
   CGPoint at = selectTarget_->convertToWorldSpace(CGPointZero);
   at = layer_server_->convertToNodeSpace(at);
   const CGSize size = selectTarget_->contentSize();
-  label->setPosition(CGPoint{at.x + size.width / 2, at.y - byDevice(24, 12)});
+  label->setPosition(CGPoint{at.x + size.width / 2, at.y - byDevice(15, 7.5f)});
   layer_server_->addChild(label, 200, kLoadingTag);
 }
 

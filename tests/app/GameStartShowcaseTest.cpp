@@ -158,14 +158,15 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   tap(button->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   EXPECT_EQ(shoot("2-servers-loading"), shoot("2-servers-loading")) << "drawing twice gives the same picture";
   // The version stands clear of the frame's bottom bar; the loading text is
-  // as large as the server names beside it.
+  // as large as the gap under the tapped row holds, and no smaller than the
+  // phone's 15 points.
   VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
   VxNode* bar = screen->content()->getChildByTag(GameStart::kBottomBarTag);
   ASSERT_TRUE(version && bar);
   EXPECT_FALSE(overlap(worldBox(version), worldBox(bar)));
   VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
   ASSERT_TRUE(loading);
-  EXPECT_GE(worldBox(loading).size.height, 20);
+  EXPECT_GE(worldBox(loading).size.height, 15);
   screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
                                     Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));
   advance(0.5);

@@ -130,7 +130,7 @@ class PhalanxFixture : public vxtest::OverlayFixture {
 
   // The player entered and the window on the scene on the device.
   PhalanxPanel* open(Idiom idiom, const datatest::PlayerRecordBuilder& builder = record()) {
-    start(idiom);
+    start(idiom, tallPhone_);
     store().initPlayerData(builder.build());
     panel_ = PhalanxPanel::node();
     panel_->setWindowType(PhalanxPanel::kWindowType);
@@ -257,6 +257,7 @@ class PhalanxFixture : public vxtest::OverlayFixture {
 
   gamelinktest::FakeSocket socket_;
   Ref<PhalanxPanel> panel_;
+  bool tallPhone_ = false;  // open() on a phone of 568 x 320 points
 };
 
 }  // namespace phalanxtest
