@@ -212,6 +212,7 @@ void GameStart::cleanAll() {
   }
   menu_ = nullptr;
   content_ = nullptr;
+  bottomBar_ = nullptr;
   scrollLayer_ = nullptr;
   layer_start_ = nullptr;
   layer_server_ = nullptr;
@@ -546,7 +547,9 @@ void GameStart::showVersion() {
     CGPoint at = pad() ? CGPoint{win().width - 18, 8} : CGPoint{win().width - 9, 4};
     // Over the frame's bottom bar where the two meet (the phone's bar lies
     // across the screen's lower edge): the label stands on the bar's top.
-    if (VxNode* bar = content_ ? content_->getChildByTag(kBottomBarTag) : nullptr) {
+    VxNode* bar =
+        content_ && bottomBar_ && bottomBar_->parent() == content_.get() ? bottomBar_.get() : nullptr;
+    if (bar) {
       const CGRect box = bar->boundingBox();
       const float left = at.x - label->contentSize().width;
       const bool across = left < box.origin.x + box.size.width && at.x > box.origin.x;
@@ -633,7 +636,8 @@ void GameStart::showContent() {
   const std::string dir = "images/start/content/";
   addAt(content_, sprite(dir + "bar-1.png"), CGPoint{cx, cy + byDevice(265, 132)}, -100);
   addAt(content_, sprite(dir + "bar-2.png"), CGPoint{cx, byDevice(500, 215)}, -100);
-  addAt(content_, sprite(dir + "bar-3.png"), CGPoint{cx, byDevice(70, 0)}, -100, kBottomBarTag);
+  bottomBar_ = sprite(dir + "bar-3.png");
+  addAt(content_, bottomBar_, CGPoint{cx, byDevice(70, 0)}, -100);
   addAt(content_, sprite(dir + "page-index.png"), CGPoint{cx, byDevice(95, 15)}, -100);
   if (auto back = sprite(dir + "bg.png")) {
     back->setAnchorPoint(CGPoint{0.5f, 1});

@@ -59,8 +59,6 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   static constexpr int kServerTag = 102;
   // The loading mark shown on the server page while a player list is fetched.
   static constexpr int kLoadingTag = 1334;
-  // The frame's bottom bar among the page's artwork (showContent).
-  static constexpr int kBottomBarTag = 1335;
 
   GameStart() = default;
   ~GameStart() override;
@@ -192,7 +190,8 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxNode* layerServer() const { return layer_server_.get(); }
   VxNode* layerCreate() const { return layer_create_.get(); }
   VxMenu* menu() const { return menu_.get(); }
-  VxNode* content() const { return content_.get(); }
+  // The frame's bottom bar among the page's artwork (showContent).
+  VxNode* bottomBar() const { return bottomBar_.get(); }
   VxScrollLayer* scrollLayer() const { return scrollLayer_.get(); }
   VxSprite* listPlayer() const { return listPlayer_.get(); }
   VxNode* noteBoard() const { return note_bg_.get(); }
@@ -245,6 +244,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
 
   Ref<VxMenu> menu_;
   Ref<VxLayer> content_;
+  Ref<VxSprite> bottomBar_;
   Ref<VxScrollLayer> scrollLayer_;
   Ref<VxLayer> layer_start_;
   Ref<VxLayer> layer_server_;

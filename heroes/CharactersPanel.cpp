@@ -63,6 +63,19 @@ constexpr CharactersInfoLabel kCharactersInfoLabels[] = {
 // pixels high); the second row stands a row's height below the first.
 constexpr float kCharactersInfoSize = 24;
 
+}  // namespace
+
+float charactersTextScale(float size) {
+  // The phone shows the panel at half its pad points, and the host shrinks
+  // the pair further to fit beside the bag: a text set in fewer pad points
+  // than this is grown to it there, so that its letters stay legible.
+  constexpr float kPhoneLegible = 22;
+  if (gameui::onPad() || !(size > 0)) return 1.0f;
+  return std::max(1.0f, kPhoneLegible / size);
+}
+
+namespace {
+
 platform::WeakRef<CharactersPanel>& charactersPanelInstance() {
   static platform::WeakRef<CharactersPanel> panel;
   return panel;
@@ -81,6 +94,7 @@ Ref<VxLabelTTF> charactersLabel(const std::string& text, float size, const _vxCo
   if (!label) return label;
   label->setColor(colour);
   label->setAnchorPoint(anchor);
+  label->setScale(charactersTextScale(size));
   return label;
 }
 

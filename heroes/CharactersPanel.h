@@ -56,6 +56,9 @@ struct CharactersPanelButtonImages {
   Ref<VxNode> selected;
 };
 CharactersPanelButtonImages charactersPanelButtonImages(const std::string& file, float factor);
+// The scale of a text of the panel set in `size` of its (pad) points: 1 on
+// the pad; on the phone, grown where it would be too small to read.
+float charactersTextScale(float size);
 
 class CharactersPanel : public VxLayerColor, public VxListDelegate, public CharacterPanelLink {
  public:

@@ -334,7 +334,7 @@ void CharactersPanel::updateEquipment(std::int32_t roleId, std::int32_t part) {
       label->setHorizontalAlignment(kVxAlignLeft);
       label->setAnchorPoint(CGPoint{0, 0.5f});
       // The picture is in the device's measure, the label in the panel's.
-      label->setScale(measureScale());
+      label->setScale(measureScale() * charactersTextScale(20));
       label->setPosition(CGPoint{0, picture->contentSize().height - 4 * measureScale()});
       picture->addChild(label);
     }

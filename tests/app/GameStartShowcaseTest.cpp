@@ -161,7 +161,7 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   // as large as the gap under the tapped row holds, and no smaller than the
   // phone's 15 points.
   VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
-  VxNode* bar = screen->content()->getChildByTag(GameStart::kBottomBarTag);
+  VxNode* bar = screen->bottomBar();
   ASSERT_TRUE(version && bar);
   EXPECT_FALSE(overlap(worldBox(version), worldBox(bar)));
   VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
