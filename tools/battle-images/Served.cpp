@@ -307,8 +307,6 @@ void drawHeadIcons(ImageWriter& out, const World& world) {
            role.id == 35 ? Colour{210, 210, 215, 255} : Colour{40, 34, 30, 255});
     c.fill(circle(47, 64, 3.2), Colour{34, 30, 40, 255});
     c.fill(circle(66, 64, 3.2), Colour{34, 30, 40, 255});
-    drawOutlined(c, fonts, std::to_string(role.id), outlinedText(kLatinBold, 22, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 255}, 3),
-           0, 112, 113, 30);
     out.png(fmt::format("images/ui/characterIcon/recruit_icon/player_dj_{}.png", role.id), c);
   }
 }
