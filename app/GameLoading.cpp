@@ -194,6 +194,11 @@ void GameLoading::showFight(const std::string& message, platform::Object* target
                             bool loading) {
   GameLoading* layer = show();
   if (!layer) return;
+  // The battle's loading screen shows its picture and tip as every loading
+  // screen does: the white frames of the first step play under the picture,
+  // and the second step takes it away before its white-out.
+  layer->loadBackground();
+  layer->showTips();
   layer->showMessage(message);
   if (loading) layer->showPercent(1.0f);
   layer->showFightLoadingStep1Target(target, call);

@@ -42,6 +42,14 @@ std::string FightAnimation::cutText(std::int32_t value) {
   return v < 0 ? "." + std::to_string(-v) : "/" + std::to_string(v);
 }
 
+float FightAnimation::numberHeight(bool pad) { return pad ? 49.0f : 24.0f * kPhoneNumberScale; }
+
+float FightAnimation::tipHeight(const std::string& image, bool pad) {
+  float height = 0;
+  if (Ref<VxSprite> tip = VxSprite::spriteWithFile(image)) height = tip->contentSize().height;
+  return height + (pad ? kTipRisePad : kTipRisePhone);
+}
+
 bool FightAnimation::chkeckHasAnimation(const std::string& name, int suit) const {
   if (suit < 1) return false;
   return checkHasAnimation(figureFolder(name + "_" + std::to_string(suit), dir_, kStand) + "%d.png");
@@ -173,7 +181,7 @@ void FightAnimation::showActionEffect(const std::string& image, const Ref<VxFini
         VxSequence::actions(VxDelayTime::actionWithDuration(rise), VxFadeTo::actionWithDuration(stay, 0)));
   }
   std::vector<Ref<VxFiniteTimeAction>> steps;
-  steps.push_back(VxMoveBy::actionWithDuration(rise, CGPoint{0, fightAnimationOnPad() ? 50.0f : 25.0f}));
+  steps.push_back(VxMoveBy::actionWithDuration(rise, CGPoint{0, fightAnimationOnPad() ? kTipRisePad : kTipRisePhone}));
   steps.push_back(VxDelayTime::actionWithDuration(stay));
   // The end runs before the node leaves, so that leaving cannot cut it off.
   if (end) steps.push_back(end);
@@ -188,7 +196,7 @@ void FightAnimation::showCut(std::int32_t value, float delay) {
   if (label) {
     label->setAnchorPoint(CGPoint{0.5f, 0});
     label->setVisible(false);
-    if (!pad) label->setScale(0.75f);
+    if (!pad) label->setScale(kPhoneNumberScale);
     addChild(label, 0, kNumberTag);
   }
   setScale(0);

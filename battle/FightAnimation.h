@@ -49,6 +49,14 @@ class FightAnimation : public AnimationViewer {
   // The text a number shows: "." and |value| when negative, "/" and value
   // otherwise.
   static std::string cutText(std::int32_t value);
+  // How far a number reaches above its point once grown (points), and how
+  // far a rising tip of `image` reaches above its starting point by the end
+  // of its rise (its height, 0 when it is missing, and the rise).
+  static float numberHeight(bool pad);
+  static float tipHeight(const std::string& image, bool pad);
+  static constexpr float kTipRisePad = 50.0f;
+  static constexpr float kTipRisePhone = 25.0f;
+  static constexpr float kPhoneNumberScale = 0.75f;
 
   int dir() const { return dir_; }
   void setDir(int dir) { dir_ = dir; }

@@ -461,6 +461,27 @@ FightAnimation* FightCharacter::addEffectNode(const CGPoint& anchor, const CGPoi
   return node.get();
 }
 
+FightAnimation* FightCharacter::addFloatingNode(CGPoint at, float height, int z) {
+  std::erase_if(floating_, [](const FloatingText& text) {
+    Ref<VxNode> node = text.node.lock();
+    return !node || !node->parent();
+  });
+  const float gap = fightCharacterOnPad() ? 2.0f : 1.0f;
+  // Each move goes above a band, so the search ends.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const FloatingText& text : floating_) {
+      if (at.y < text.top + gap && at.y + height + gap > text.bottom) {
+        at.y = text.top + gap;
+        moved = true;
+      }
+    }
+  }
+  FightAnimation* node = addEffectNode(CGPoint{0.5f, 0.5f}, at, z);
+  floating_.push_back(FloatingText{platform::WeakRef<VxNode>(node), at.y, at.y + height});
+  return node;
+}
+
 // ---- Name, bar, box
 
 void FightCharacter::showName() {
@@ -759,7 +780,7 @@ void FightCharacter::cutHP(std::int32_t change, std::int32_t hp, bool isBok, boo
   updateHP();
   if (change != 0) {
     const bool pad = fightCharacterOnPad();
-    addEffectNode(CGPoint{0.5f, 0.5f}, aboveHead(50, 25), kNumberZ)->showCut(change, 0);
+    addFloatingNode(aboveHead(50, 25), FightAnimation::numberHeight(pad), kNumberZ)->showCut(change, 0);
     if (change < 0) {
       if (animation_) {
         isHurting_ = true;
@@ -995,8 +1016,9 @@ void FightCharacter::showStatusTips(const std::string& effect) {
     actionOver();
     return;
   }
-  addEffectNode(CGPoint{0.5f, 0.5f}, aboveHead(20, 10), kStatusZ)
-      ->showActionEffect("images/fight/eff/" + effect + ".png", overAction());
+  const std::string image = "images/fight/eff/" + effect + ".png";
+  addFloatingNode(aboveHead(20, 10), FightAnimation::tipHeight(image, fightCharacterOnPad()), kStatusZ)
+      ->showActionEffect(image, overAction());
 }
 
 void FightCharacter::showStatusEffect(const std::string& effect, std::int32_t index) {
@@ -1039,7 +1061,7 @@ void FightCharacter::showActionEffect(std::int32_t code, bool isCheckAction) {
   static constexpr const char* kTips[] = {"ADD", "BOK", "COB", "COT", "CPR", "MIS", "PEN"};
   if (code < 51 || code > 57) return;
   const std::string image = fmt::format("images/fight/eff/{}.png", kTips[code - 51]);
-  addEffectNode(CGPoint{0.5f, 0.5f}, aboveHead(20, 10), kStatusZ)
+  addFloatingNode(aboveHead(20, 10), FightAnimation::tipHeight(image, fightCharacterOnPad()), kStatusZ)
       ->showActionEffect(image, isCheckAction ? overAction() : nullptr);
 }
 

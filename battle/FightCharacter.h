@@ -24,6 +24,7 @@
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WeakRef.h"
 #include "battle/FightAnimation.h"
 #include "world/ActionMove.h"
 
@@ -220,6 +221,11 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   // waiting for it.
   void afterOneOff();
   FightAnimation* addEffectNode(const CGPoint& anchor, const CGPoint& at, int z);
+  // A damage or healing number, or a rising tip, above the head at `at`,
+  // whose course covers `height` points upwards from there: it starts above
+  // those still shown when it would cross one, so that they never cover each
+  // other.
+  FightAnimation* addFloatingNode(CGPoint at, float height, int z);
   // Makes the walker (on entering the scene, or before a walk when it has not).
   void onEnterWalker();
 
@@ -258,4 +264,12 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   bool touchRegistered_ = false;
   // The texts the box shows now.
   std::vector<std::string> infoTexts_;
+  // The numbers and tips above the head while they are shown, with the band
+  // of heights each covers on its course.
+  struct FloatingText {
+    platform::WeakRef<VxNode> node;
+    float bottom = 0;
+    float top = 0;
+  };
+  std::vector<FloatingText> floating_;
 };

@@ -208,7 +208,13 @@ void FightGroup::showEffect(std::int32_t effectId, std::int32_t offset) {
 
 CGPoint FightGroup::getIconPosition() const {
   const CGSize win = fightGroupWinSize();
-  return iconPosition(isCurrentUser(), win.width, win.height, fightGroupOnPad());
+  CGPoint at = iconPosition(isCurrentUser(), win.width, win.height, fightGroupOnPad());
+  // The frame stands on the point and reaches up by its height: the rival's
+  // would cross the window's top edge, so it stands just inside it.
+  if (Ref<VxSprite> frame = VxSprite::spriteWithFile(kIconFrame)) {
+    at.y = std::min(at.y, win.height - frame->contentSize().height);
+  }
+  return at;
 }
 
 VxNode* FightGroup::headIcon() const { return player_ ? player_->getChildByTag(kHeadIconTag + groupId_) : nullptr; }

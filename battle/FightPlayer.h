@@ -64,6 +64,7 @@ class FightPlayer : public VxLayer {
   static constexpr int kExitButtonTag = 3;
   static constexpr int kSendButtonTag = 4;
   static constexpr int kTipTag = 5;
+  static constexpr int kTitleTag = 6;
   static constexpr int kFidTag = 7001;
 
   // Gaps after an entry, in seconds (see actionFight).
@@ -246,6 +247,8 @@ class FightPlayer : public VxLayer {
   static float gapAfter(int code);
   void clearGroups();
   void removeResultParts();
+  // The height of the reward list's centre on the victory panel.
+  float rewardHeight(CGSize win, bool pad) const;
   void moveSpeedButtons(CGPoint to);
 
   platform::Dict original_;

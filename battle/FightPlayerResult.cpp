@@ -30,6 +30,8 @@ constexpr const char* kDefeatedTitle = "images/ui/fight/defeated.png";
 constexpr const char* kViewImage = "images/ui/fight/bt_view.png";
 constexpr float kPhoneButtonScale = 1.3f;
 constexpr float kViewBoxScale = 1.2f;
+// The panel's border, inside which its buttons stand (points).
+constexpr float kPanelBorder = 6.0f;
 
 struct RewardCurrency {
   const char* key;
@@ -155,7 +157,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
     if (Ref<VxSprite> title = VxSprite::spriteWithFile(won ? kWinnerTitle : kDefeatedTitle)) {
       title->setAnchorPoint({0.5f, 1});
       title->setPosition({panel->contentSize().width / 2, panel->contentSize().height});
-      panel->addChild(title);
+      panel->addChild(title, 0, kTitleTag);
     }
     addChild(panel, kResultPanelZ, kResultPanelTag);
   }
@@ -191,6 +193,13 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
         if (Ref<FightPlayer> target = weak.lock()) target->doReplay();
       });
       add(view, {0.5f, 0.5f}, {pad ? 160.0f : 120.0f, y}, kViewButtonTag, 1);
+      // On a phone the button would cross the panel's right border: it
+      // stands just inside it.
+      if (panel && view) {
+        const float inside = panel->contentSize().width / 2 - kPanelBorder -
+                             view->contentSize().width * view->scaleX() / 2;
+        if (view->position().x > inside) view->setPosition({inside, y});
+      }
     }
     showResultButtons(menu.get(), shown);
     if (kind == 1) {
@@ -237,7 +246,7 @@ void FightPlayer::showReward(const std::string& text) {
         gameui::StringSprite::create(platform::utf16Substring(text, 0, kRewardTextMax), std::string("Verdana-Bold"),
                                      std::string("ffff00"), {1000, 512}, 18, 24, true);
     if (reward) {
-      reward->setPosition({win.width / 2, win.height / 2 + (pad ? 10.0f : 5.0f)});
+      reward->setPosition({win.width / 2, rewardHeight(win, pad)});
       addChild(reward, kRewardZ, kRewardTag);
     }
   }
@@ -245,6 +254,21 @@ void FightPlayer::showReward(const std::string& text) {
   if (VxNode* menu = getChildByTag(kResultMenuTag)) {
     if (VxNode* view = menu->getChildByTag(kViewButtonTag)) view->setVisible(true);
   }
+}
+
+float FightPlayer::rewardHeight(CGSize win, bool pad) const {
+  float at = win.height / 2 + (pad ? 10.0f : 5.0f);
+  // The list stands in the panel's body, halfway between the title hanging
+  // from its top and the buttons' tops, so that it touches neither.
+  VxNode* panel = getChildByTag(kResultPanelTag);
+  VxNode* menu = getChildByTag(kResultMenuTag);
+  VxNode* ok = menu ? menu->getChildByTag(kOkButtonTag) : nullptr;
+  if (!panel || !ok) return at;
+  float below = panel->position().y + panel->contentSize().height / 2;
+  if (VxNode* title = panel->getChildByTag(kTitleTag)) below -= title->contentSize().height;
+  const float above = menu->position().y + ok->position().y + ok->contentSize().height * ok->scaleY() / 2;
+  if (below > above) at = (below + above) / 2;
+  return at;
 }
 
 void FightPlayer::didFigthReward(const platform::Value& reply, const platform::Value& arg) {

@@ -248,6 +248,22 @@ TEST_F(GameLoadingTest, TheBattleTransitionCallsBackAfterEachStepAndThenGoes) {
   GameLoading::downloadPercent(0.3);
   EXPECT_EQ(layer->getChildByTag(GameLoading::kTagDownload), nullptr);
   EXPECT_FLOAT_EQ(layer->percent(), 1.0f);
+  // The picture and the tip show as on every loading screen, over the white
+  // frames: the screen is not a white sheet.
+  EXPECT_NE(layer->getChildByTag(GameLoading::kTagBackground), nullptr);
+  EXPECT_NE(layer->getChildByTag(GameLoading::kTagTitle), nullptr);
+  advance(kStep);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  int white = 0;
+  for (int y = 0; y < viewHeight_; y += 8) {
+    for (int x = 0; x < viewWidth_; x += 8) {
+      const auto p = at(x, y);
+      if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+    }
+  }
+  EXPECT_LT(white, (viewWidth_ / 8) * (viewHeight_ / 8) / 4) << "a white loading screen";
 
   advance(0.45);
   EXPECT_EQ(layer->runSpwRoot(), nullptr);
@@ -263,6 +279,7 @@ TEST_F(GameLoadingTest, TheBattleTransitionCallsBackAfterEachStepAndThenGoes) {
   EXPECT_EQ(layer->getChildByTag(GameLoading::kTagFightOut), nullptr);
   EXPECT_EQ(layer->getChildByTag(GameLoading::kTagBarFill), nullptr);
   EXPECT_EQ(layer->getChildByTag(GameLoading::kTagMessage), nullptr);
+  EXPECT_EQ(layer->getChildByTag(GameLoading::kTagBackground), nullptr);
   EXPECT_NE(layer->getChildByTag(GameLoading::kTagFightIn), nullptr);
   advance(0.9);
   EXPECT_EQ(caller->calls, 1);

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "battle/FightAnimation.h"
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightPlayer.h"
@@ -338,6 +341,72 @@ TEST_F(FightCharacterTest, StatusesLoopUntilRemovedAndHideDuringTheAttack) {
   EXPECT_EQ(character->getChildByTag(tag), nullptr);
   EXPECT_TRUE(character->effStatus().empty());
   EXPECT_TRUE(character->allStatus().empty());
+}
+
+// Where the numbers and the rising tips above a character stand on the
+// screen now: the boxes of the number labels and of the tip pictures shown.
+std::vector<CGRect> floatingBoxes(FightCharacter* character) {
+  std::vector<CGRect> boxes;
+  VxArray* children = character->children();
+  for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+    auto* node = dynamic_cast<FightAnimation*>(children->objectAtIndex(i));
+    if (!node || !node->visible()) continue;
+    const bool tip = node->zOrder() == FightCharacter::kStatusZ && node->tag() < FightCharacter::kStatusLoopTag;
+    VxNode* label = node->getChildByTag(FightAnimation::kNumberTag);
+    VxArray* parts = node->children();
+    for (std::uint32_t j = 0; parts && j < parts->count(); ++j) {
+      auto* part = dynamic_cast<VxNode*>(parts->objectAtIndex(j));
+      if (!part || !part->visible() || (part != label && !tip)) continue;
+      const CGSize size = part->contentSize();
+      const CGPoint a = part->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = part->convertToWorldSpace(CGPoint{size.width, size.height});
+      const CGRect box{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+      if (box.size.width > 0.5f && box.size.height > 0.5f) boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
+// A status word or hit tip never covers a damage number, whichever comes
+// first: a blocked hit shows both at once, a status often follows a hit, and
+// a second hit comes while the first one's tip rises.
+TEST_F(FightCharacterTest, NumbersAndTipsAboveTheHeadNeverCoverEachOther) {
+  const std::vector<std::string> cases[] = {
+      {"1:1.4:-100:900:1:0:0"},
+      {"1:1.4:-100:900:0:0:0", "31:1.4:7:2:BOK"},
+      {"1:1.4:-100:900:1:0:0", "1:1.4:-50:850:0:0:0"},
+      {"1:1.4:-100:900:1:0:0", "1:1.4:30:930:0:0:0", "31:1.4:7:2:BOK"},
+  };
+  for (const auto& entries : cases) {
+    SCOPED_TRACE(entries.front() + " +" + std::to_string(entries.size() - 1));
+    makeSides({member(1)}, {member(4)});
+    FightCharacter* character = group2_->getCharacterByIndex(4);
+    ASSERT_NE(character, nullptr);
+    int shown = 0;
+    for (const std::string& entry : entries) {
+      character->action(entry);
+      for (int i = 0; i < 6; ++i) {
+        step();
+        const std::vector<CGRect> boxes = floatingBoxes(character);
+        shown = std::max(shown, static_cast<int>(boxes.size()));
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+          for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const bool apart = boxes[a].origin.x + boxes[a].size.width <= boxes[b].origin.x ||
+                               boxes[b].origin.x + boxes[b].size.width <= boxes[a].origin.x ||
+                               boxes[a].origin.y + boxes[a].size.height <= boxes[b].origin.y ||
+                               boxes[b].origin.y + boxes[b].size.height <= boxes[a].origin.y;
+            EXPECT_TRUE(apart)
+                << "at " << now() << ": " << boxes[a].origin.y << ".." << boxes[a].origin.y + boxes[a].size.height
+                << " and " << boxes[b].origin.y << ".." << boxes[b].origin.y + boxes[b].size.height;
+          }
+        }
+      }
+    }
+    EXPECT_GE(shown, 2) << "the number and the tip were both shown";
+    advance(1.0);
+    group1_ = nullptr;
+    group2_ = nullptr;
+  }
 }
 
 // The character holds pictures but has none of its own: visiting it costs

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -175,6 +176,58 @@ TEST_F(FightGroupTest, TheWholeSideEffectSitsFiftyBelowTheMiddleOnPadAndPhone) {
   EXPECT_EQ(layer_->children()->count(), before + 2);
   ASSERT_EQ(handBacks_.size(), 1u);
   EXPECT_EQ(handBacks_[0].character, nullptr);
+}
+
+// The pictures under a node, shown and drawn.
+void collectPictures(VxNode* node, std::vector<VxSprite*>& into) {
+  if (!node || !node->visible()) return;
+  if (auto* sprite = dynamic_cast<VxSprite*>(node); sprite && sprite->texture()) into.push_back(sprite);
+  VxArray* children = node->children();
+  for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+    collectPictures(dynamic_cast<VxNode*>(children->objectAtIndex(i)), into);
+  }
+}
+
+// The head icons at the window's corners: the frame, the level bar and the
+// head in the frame stay inside the window on the phone and the pad, for a
+// role head and a monster head.
+TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
+  const auto resourcePath = hooks_->resourcePath;
+  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+    if (type == 60 || type == 61) return "images/heads/" + name;
+    return resourcePath(type, name);
+  };
+  for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
+    const bool pad = idiom == Idiom::Pad;
+    start(idiom);
+    const int frame = pad ? 136 : 68;
+    const int head = pad ? 120 : 60;
+    writeSolid("images/ui/characterIcon/big.png", frame, frame, {120, 120, 120, 255});
+    writeSolid("images/ui/button/bt_levelbar.png", pad ? 100 : 50, pad ? 26 : 13, {90, 60, 20, 255});
+    writeSolid("images/heads/player_icon_1.png", head, head, {200, 150, 120, 255});
+    writeSolid("images/heads/monster_icon_1.png", head, head, {150, 200, 120, 255});
+    for (const int iconType : {1, 2}) {
+      SCOPED_TRACE(std::string(pad ? "pad" : "phone") + ", icon type " + std::to_string(iconType));
+      auto side = [&](int classIndex) {
+        return std::to_string(classIndex) + ":0:20:" + std::to_string(iconType) + ":1:=" + member(0) + "=[]";
+      };
+      sides(side(0), side(1));
+      for (FightGroup* group : {group1_.get(), group2_.get()}) {
+        std::vector<VxSprite*> pictures;
+        collectPictures(group->headIcon(), pictures);
+        EXPECT_EQ(pictures.size(), 4u) << "the bar, its level, the frame and the head";
+        for (VxSprite* picture : pictures) {
+          const CGSize size = picture->contentSize();
+          const CGPoint a = picture->convertToWorldSpace(CGPoint{0, 0});
+          const CGPoint b = picture->convertToWorldSpace(CGPoint{size.width, size.height});
+          EXPECT_GE(std::min(a.x, b.x), -0.01f) << "side " << group->groupId();
+          EXPECT_GE(std::min(a.y, b.y), -0.01f) << "side " << group->groupId();
+          EXPECT_LE(std::max(a.x, b.x), width_ + 0.01f) << "side " << group->groupId();
+          EXPECT_LE(std::max(a.y, b.y), height_ + 0.01f) << "side " << group->groupId();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(FightGroupTest, TheHeadIconSlidesOutAndBackInHalfASecond) {

@@ -1,15 +1,18 @@
-// A battle on the road: in the town a tap on the bully walks the player to
-// him, his line shows, and its OK starts his battle (fight 2): the loading
-// screen covers the map, the battle is computed and played at speed factor 2
+// A battle on the road, on the pad and on both retina phones (480 and 568
+// points wide): in the town a tap on the bully walks the player to him, his
+// line shows, and its OK starts his battle (fight 2): the loading screen
+// covers the map, the battle is computed and played at speed factor 2
 // against the stand-in, the result screen's OK leaves it, and the map comes
-// back with the battle manager gone. The screens are kept as pictures under
-// <build>/test-output/client-road/.
+// back with the battle manager gone. A battle of fight 1, won, lists the
+// reward the stand-in pays for it on the victory panel. The screens are kept
+// as pictures under <build>/test-output/client-road/.
 
 #include <string>
 #include <vector>
 
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "data/GameConfigure.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
@@ -18,12 +21,23 @@
 
 namespace {
 
-class BattleRoadTest : public vxtest::ClientRoadFixture {
+struct Device {
+  platform::DeviceProfile::Idiom idiom;
+  int phoneWidth;
+  const char* suffix;
+};
+
+class BattleRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<Device> {
  protected:
+  BattleRoadTest() {
+    device_ = GetParam().idiom;
+    phoneWidth_ = GetParam().phoneWidth;
+  }
   void TearDown() override {
     FightPlayer::setSpeedFactor(1.0f);
     ClientRoadFixture::TearDown();
   }
+  std::string named(const std::string& name) const { return name + GetParam().suffix; }
   static MessageNPCAlert* npcMessage() {
     gameui::AlertManager* alerts = gameui::AlertManager::shared();
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
@@ -34,7 +48,7 @@ class BattleRoadTest : public vxtest::ClientRoadFixture {
   }
 };
 
-TEST_F(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
+TEST_P(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   createAndEnter("路见不平");
   advance(1.5);
@@ -54,16 +68,18 @@ TEST_F(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(FightManager::getFightType(), FightTypeById);
   EXPECT_EQ(FightManager::currentFightId(), 2);
-  saveScreen("8-battle-loading");
+  saveScreen(named("8-battle-loading"));
+  advance(0.6);
+  saveScreen(named("8-battle-loading-emblem"));
   // The first entries have played.
   ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
   advance(1.0);
-  saveScreen("9-battle-playing");
+  saveScreen(named("9-battle-playing"));
   ASSERT_TRUE(pumpUntil(resultShown));
   const platform::Dict record = FightManager::isFighting()->fightData();
   EXPECT_EQ(platform::get(record, "b"), platform::Value(2));
   advance(0.5);
-  saveScreen("10-battle-result");
+  saveScreen(named("10-battle-result"));
 
   // The result screen's OK.
   FightPlayer::shared()->doBack();
@@ -71,7 +87,57 @@ TEST_F(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   EXPECT_EQ(FightPlayer::shared(), nullptr);
   EXPECT_FALSE(FightManager::isWinFight());
   advance(1.5);
-  saveScreen("11-map-after-the-battle");
+  saveScreen(named("11-map-after-the-battle"));
 }
+
+TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("得胜归来");
+  advance(1.5);
+  FightPlayer::setSpeedFactor(2.0f);
+  const platform::Dict before = GameConfigure::shared().getPlayerInfo();
+
+  FightManager::shared()->startFightById(1, nullptr, {});
+  ASSERT_TRUE(pumpUntil(resultShown, 240.0));
+  ASSERT_TRUE(FightManager::isWinFight()) << "two wolves of level 1 against the new hero";
+  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared()->getChildByTag(FightPlayer::kRewardTag) != nullptr; }));
+  advance(0.5);
+  saveScreen(named("12-battle-won"));
+
+  // Fight 1's row pays 100 silver and 50 experience: both listed, both merged.
+  const platform::Dict after = GameConfigure::shared().getPlayerInfo();
+  EXPECT_EQ(platform::int64Value(platform::get(after, "coin1")) - platform::int64Value(platform::get(before, "coin1")),
+            100);
+  EXPECT_EQ(platform::int64Value(platform::get(after, "exp")) - platform::int64Value(platform::get(before, "exp")), 50);
+  FightPlayer* layer = FightPlayer::shared();
+  VxNode* reward = layer->getChildByTag(FightPlayer::kRewardTag);
+  VxNode* panel = layer->getChildByTag(FightPlayer::kResultPanelTag);
+  ASSERT_NE(panel, nullptr);
+  // The list stands inside the panel's body, on the screen.
+  const CGSize rewardSize = reward->contentSize();
+  const CGPoint low = reward->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = reward->convertToWorldSpace(CGPoint{rewardSize.width, rewardSize.height});
+  const CGSize panelSize = panel->contentSize();
+  const CGPoint panelLow = panel->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint panelHigh = panel->convertToWorldSpace(CGPoint{panelSize.width, panelSize.height});
+  EXPECT_GT(rewardSize.width, 0);
+  EXPECT_GE(low.x, panelLow.x);
+  EXPECT_LE(high.x, panelHigh.x);
+  EXPECT_GE(low.y, panelLow.y);
+  EXPECT_LE(high.y, panelHigh.y);
+
+  layer->doBack();
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest,
+                         ::testing::Values(Device{platform::DeviceProfile::Idiom::Pad, 480, ""},
+                                           Device{platform::DeviceProfile::Idiom::Phone, 480, "-phone"},
+                                           Device{platform::DeviceProfile::Idiom::Phone, 568, "-phone568"}),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                           return info.param.idiom == platform::DeviceProfile::Idiom::Pad
+                                      ? std::string("Pad")
+                                      : "Phone" + std::to_string(info.param.phoneWidth);
+                         });
 
 }  // namespace

@@ -367,3 +367,45 @@ TEST_F(QuestRoadTest, OutOfTownOverTheWorldMapToTheFieldItsRewardThenTheBanditsS
 }
 
 }  // namespace
+
+namespace {
+
+// Quest 5's own battle (a hero of the quest joins the player's side): it is
+// played and won, and after it the quest goes on to its unlocks.
+TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleWithItsHeroAndGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("护镇人");
+  ASSERT_GT(characterId, 0);
+  ASSERT_TRUE(pumpUntil([] { return runs(1, 0); }));
+  FightPlayer::setSpeedFactor(2.0f);
+  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& r) {
+    r["task"] = boost::json::object{
+        {"tasks", boost::json::array{boost::json::object{
+                      {"id", 8}, {"tid", 5}, {"step", 2}, {"status", 0}, {"isRun", true}}}},
+        {"taskIds", standin::completedQuestsText({1, 2, 3, 4})}};
+    r["player"].as_object()["chapter"] = 2;
+  }));
+  ASSERT_NO_FATAL_FAILURE(enterAgain());
+  ASSERT_TRUE(pumpUntil([] { return runs(5, 2); }));
+  ASSERT_TRUE(playUntil([] { return FightManager::isFighting() != nullptr; }));
+  EXPECT_EQ(FightManager::getFightType(), FightTypeCustomize);
+  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
+  advance(1.0);
+  saveScreen("quest-9-own-battle");
+  ASSERT_TRUE(pumpUntil(fightResultShown, 240.0));
+  advance(0.5);
+  saveScreen("quest-9-own-battle-end");
+  EXPECT_TRUE(FightManager::isWinFight());
+  FightPlayer::shared()->doBack();
+  for (int i = 0; i < 6; ++i) {
+    advance(0.25);
+    saveScreen("quest-9-after-" + std::to_string(i));
+  }
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
+  for (int i = 6; i < 16; ++i) {
+    advance(0.4);
+    saveScreen("quest-9-after-" + std::to_string(i));
+  }
+}
+
+}  // namespace

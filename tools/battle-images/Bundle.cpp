@@ -250,7 +250,8 @@ void drawResult(ImageWriter& out, platform::FontRasterizer& fonts) {
   // below its centre and a defeat's tip 90 above its bottom.
   Canvas panel(620, 240);
   const Shape box = roundRect(2, 2, 618, 238, 22);
-  panel.fill(box, Colour{25, 20, 30, 225});
+  // An opaque body: the battle must not show through the result.
+  panel.fill(box, Colour{25, 20, 30, 255});
   panel.fill(border(box, 4), kGold);
   panel.fill(border(inset(box, 8), 1.5), withAlpha(kGold, 140));
   saveBoth(out, "images/ui/fight/fightBg.png", panel);

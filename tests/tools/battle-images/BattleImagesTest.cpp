@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -52,6 +53,13 @@ std::optional<Size> pngSize(const fs::path& file) {
       platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!png) return std::nullopt;
   return Size{png->width, png->height};
+}
+
+std::optional<platform::PngImage> png(const fs::path& file) {
+  if (!fs::is_regular_file(file)) return std::nullopt;
+  const std::string bytes = vxtest::readFile(file);
+  return platform::decodePng(
+      platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // The frames "0<suffix>.png" to "<n-1><suffix>.png" of `folder`, at least
@@ -325,6 +333,69 @@ TEST(BattleImages, EveryTeamIconHasItsHead) {
       const std::string file = name + std::to_string(id) + ".png";
       EXPECT_TRUE(pngSize(kBundle / "images/ui" / file)) << file;
     }
+  }
+}
+
+// The result panel's body is opaque: the battle does not show through it.
+TEST(BattleImages, TheResultPanelsBodyIsOpaque) {
+  for (const char* name : {"images/ui/fight/fightBg.png", "images/ui/fight/fightBg-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto panel = png(kBundle / name);
+    ASSERT_TRUE(panel);
+    int seeThrough = 0;
+    // Inside the rounded corners.
+    for (int y = 24; y < panel->height - 24; ++y) {
+      for (int x = 24; x < panel->width - 24; ++x) {
+        if (panel->rgba[(static_cast<std::size_t>(y) * panel->width + x) * 4 + 3] < 255) ++seeThrough;
+      }
+    }
+    EXPECT_EQ(seeThrough, 0);
+  }
+}
+
+// The battle mirrors the rival side's head picture, so a head must read the
+// same both ways: no writing in it that would show backwards. Nor does a
+// background carry its name written in it.
+TEST(BattleImages, HeadsReadTheSameMirroredAndBackgroundsCarryNoName) {
+  std::vector<fs::path> heads;
+  for (const char* folder : {"images/ui/characterIcon/monster_icon", "images/ui/characterIcon/head_icon"}) {
+    if (!fs::is_directory(kServed / folder)) continue;
+    for (const auto& entry : fs::directory_iterator(kServed / folder)) heads.push_back(entry.path());
+  }
+  ASSERT_FALSE(heads.empty());
+  for (const fs::path& file : heads) {
+    SCOPED_TRACE(file.filename().string());
+    const auto head = png(file);
+    ASSERT_TRUE(head);
+    int differ = 0;
+    for (int y = 0; y < head->height; ++y) {
+      for (int x = 0; x < head->width / 2; ++x) {
+        const std::size_t a = (static_cast<std::size_t>(y) * head->width + x) * 4;
+        const std::size_t b = (static_cast<std::size_t>(y) * head->width + (head->width - 1 - x)) * 4;
+        for (int c = 0; c < 4; ++c) {
+          if (std::abs(int(head->rgba[a + c]) - int(head->rgba[b + c])) > 64) {
+            ++differ;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_LE(differ, head->width * head->height / 200) << "pixels that differ from their mirror image";
+  }
+  // The lower left corner of every background: ground only, no light
+  // lettering over it.
+  for (const auto& entry : fs::directory_iterator(kServed / "images/fight/fbg")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto background = png(entry.path());
+    ASSERT_TRUE(background);
+    int light = 0;
+    for (int y = background->height - 34; y < background->height; ++y) {
+      for (int x = 0; x < 220; ++x) {
+        const std::size_t p = (static_cast<std::size_t>(y) * background->width + x) * 4;
+        if (background->rgba[p] > 235 && background->rgba[p + 1] > 235 && background->rgba[p + 2] > 235) ++light;
+      }
+    }
+    EXPECT_EQ(light, 0);
   }
 }
 
