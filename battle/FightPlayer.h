@@ -146,6 +146,12 @@ class FightPlayer : public VxLayer {
     float exitX = 0;
   };
   static ResultButtons resultButtonsFor(bool won, int kind, bool beforeThirdChapter, bool pad);
+  // Whether a shown end puts up the result screen. A quest's own battle
+  // (kind 3) pays nothing here: its victory panel would stand empty before
+  // the quest's own result, so a won one leaves as an end not to be shown
+  // does; its defeat shows the defeat panel.
+  static bool showsResultFor(bool won, int kind);
+  static constexpr int kQuestFightKind = 3;
   // The reward text of a "fightWin" reply's "d" against the player record:
   // the text of "fight_get" and one " <label>X<gain>" per currency that grew
   // by 2 or more (coin1, coin2, coin3, train, exp); empty when none did.

@@ -111,6 +111,8 @@ FightPlayer::ResultButtons FightPlayer::resultButtonsFor(bool won, int kind, boo
   return shown;
 }
 
+bool FightPlayer::showsResultFor(bool won, int kind) { return !(won && kind == kQuestFightKind); }
+
 int FightPlayer::fightTipRow(std::uint32_t random) {
   return static_cast<int>((static_cast<std::uint64_t>(random) * kFightTipCount) >> 32);
 }
@@ -141,7 +143,8 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
   if (won) GameSoundManager::shared()->playWiner();
   if (fightplayer::fightId() == kFirstFightId) fightplayer::setIsWin(true);
 
-  if (!isShow) {
+  const int kind = fightplayer::fightType();
+  if (!isShow || !showsResultFor(won, kind)) {
     setTimer(kHiddenResultDelay, VX_SEL(FightPlayer::doBack));
     return;
   }
@@ -174,7 +177,6 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
     menu->addChild(item, z, tag);
   };
 
-  const int kind = fightplayer::fightType();
   const ResultButtons shown = resultButtonsFor(won, kind, GameConfigure::shared().isPlayerOnOneOrChapter(), pad);
   if (won) {
     add(resultButton(this, "images/ui/fight/bt_ok", &FightPlayer::doBack), {0.5f, 0.5f}, {0, y}, kOkButtonTag, 0);

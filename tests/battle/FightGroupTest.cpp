@@ -18,6 +18,7 @@
 #include "battle/FightGroup.h"
 #include "data/GameConfigure.h"
 #include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTextureCache.h"
 #include "platform/math/MatrixStack.h"
@@ -226,6 +227,19 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
           EXPECT_LE(std::max(a.y, b.y), height_ + 0.01f) << "side " << group->groupId();
         }
       }
+      // The rival's head is mirrored; no writing on the screen is: every
+      // label reads left to right.
+      std::vector<VxSprite*> all;
+      collectPictures(layer_.get(), all);
+      int labels = 0;
+      for (VxSprite* picture : all) {
+        if (!dynamic_cast<VxLabelTTF*>(picture)) continue;
+        ++labels;
+        const CGPoint left = picture->convertToWorldSpace(CGPoint{0, 0});
+        const CGPoint right = picture->convertToWorldSpace(CGPoint{picture->contentSize().width, 0});
+        EXPECT_GT(right.x, left.x) << "a mirrored label";
+      }
+      EXPECT_GE(labels, 4) << "the levels and the names of both sides";
     }
   }
 }

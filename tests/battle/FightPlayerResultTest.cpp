@@ -57,6 +57,16 @@ TEST(FightResultButtonsTest, ButtonsByOutcomeKindAndChapter) {
   }
 }
 
+TEST(FightResultButtonsTest, AWonQuestBattleLeavesWithoutAnEmptyPanel) {
+  // Kind 3 is a quest's own battle, which pays nothing here.
+  EXPECT_FALSE(FightPlayer::showsResultFor(true, 3));
+  EXPECT_TRUE(FightPlayer::showsResultFor(false, 3));
+  for (int kind : {0, 1, 2, 4, 5, 6, 7, 8, 9}) {
+    EXPECT_TRUE(FightPlayer::showsResultFor(true, kind)) << kind;
+    EXPECT_TRUE(FightPlayer::showsResultFor(false, kind)) << kind;
+  }
+}
+
 TEST(FightResultTipTest, TheTipRowIsUniformOverTwentyOneRows) {
   EXPECT_EQ(FightPlayer::fightTipRow(0), 0);
   EXPECT_EQ(FightPlayer::fightTipRow(0xFFFFFFFFu), 20);

@@ -370,9 +370,10 @@ TEST_F(QuestRoadTest, OutOfTownOverTheWorldMapToTheFieldItsRewardThenTheBanditsS
 
 namespace {
 
-// Quest 5's own battle (a hero of the quest joins the player's side): it is
-// played and won, and after it the quest goes on to its unlocks.
-TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleWithItsHeroAndGoesOn) {
+// Quest 5's own battle (a hero of the quest, 柳飞絮, joins the player's
+// side) is played and won; no empty result box stands before the quest's
+// own result: the battle leaves by itself, and the partner box follows.
+TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleAndItsPartnerBoxFollowsWithoutAnEmptyResult) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("护镇人");
   ASSERT_GT(characterId, 0);
@@ -390,22 +391,21 @@ TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleWithItsHeroAndGoesOn) {
   ASSERT_TRUE(playUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(FightManager::getFightType(), FightTypeCustomize);
   ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
-  advance(1.0);
-  saveScreen("quest-9-own-battle");
-  ASSERT_TRUE(pumpUntil(fightResultShown, 240.0));
   advance(0.5);
-  saveScreen("quest-9-own-battle-end");
-  EXPECT_TRUE(FightManager::isWinFight());
-  FightPlayer::shared()->doBack();
-  for (int i = 0; i < 6; ++i) {
-    advance(0.25);
-    saveScreen("quest-9-after-" + std::to_string(i));
-  }
+  saveScreen("quest-9-own-battle");
+  // To its end: no result box at any moment, and the map comes back.
+  bool boxShown = false;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        boxShown = boxShown || fightResultShown();
+        return FightPlayer::shared() == nullptr;
+      },
+      240.0));
+  EXPECT_FALSE(boxShown);
   ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
-  for (int i = 6; i < 16; ++i) {
-    advance(0.4);
-    saveScreen("quest-9-after-" + std::to_string(i));
-  }
+  ASSERT_TRUE(pumpUntil(unlockAlertShown));
+  advance(0.5);
+  saveScreen("quest-9-partner-joins");
 }
 
 }  // namespace
