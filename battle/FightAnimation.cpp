@@ -181,7 +181,8 @@ void FightAnimation::showActionEffect(const std::string& image, const Ref<VxFini
         VxSequence::actions(VxDelayTime::actionWithDuration(rise), VxFadeTo::actionWithDuration(stay, 0)));
   }
   std::vector<Ref<VxFiniteTimeAction>> steps;
-  steps.push_back(VxMoveBy::actionWithDuration(rise, CGPoint{0, fightAnimationOnPad() ? kTipRisePad : kTipRisePhone}));
+  steps.push_back(
+      VxMoveBy::actionWithDuration(rise, CGPoint{0, fightAnimationOnPad() ? kTipRisePad : kTipRisePhone}));
   steps.push_back(VxDelayTime::actionWithDuration(stay));
   // The end runs before the node leaves, so that leaving cannot cut it off.
   if (end) steps.push_back(end);

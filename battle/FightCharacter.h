@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/FightAnimation.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
-#include "battle/FightAnimation.h"
 #include "world/ActionMove.h"
 
 class FightGroup;

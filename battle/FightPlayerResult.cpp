@@ -198,8 +198,8 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
       // On a phone the button would cross the panel's right border: it
       // stands just inside it.
       if (panel && view) {
-        const float inside = panel->contentSize().width / 2 - kPanelBorder -
-                             view->contentSize().width * view->scaleX() / 2;
+        const float inside =
+            panel->contentSize().width / 2 - kPanelBorder - view->contentSize().width * view->scaleX() / 2;
         if (view->position().x > inside) view->setPosition({inside, y});
       }
     }

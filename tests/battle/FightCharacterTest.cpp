@@ -351,7 +351,8 @@ std::vector<CGRect> floatingBoxes(FightCharacter* character) {
   for (std::uint32_t i = 0; children && i < children->count(); ++i) {
     auto* node = dynamic_cast<FightAnimation*>(children->objectAtIndex(i));
     if (!node || !node->visible()) continue;
-    const bool tip = node->zOrder() == FightCharacter::kStatusZ && node->tag() < FightCharacter::kStatusLoopTag;
+    const bool tip =
+        node->zOrder() == FightCharacter::kStatusZ && node->tag() < FightCharacter::kStatusLoopTag;
     VxNode* label = node->getChildByTag(FightAnimation::kNumberTag);
     VxArray* parts = node->children();
     for (std::uint32_t j = 0; parts && j < parts->count(); ++j) {
@@ -360,7 +361,8 @@ std::vector<CGRect> floatingBoxes(FightCharacter* character) {
       const CGSize size = part->contentSize();
       const CGPoint a = part->convertToWorldSpace(CGPoint{0, 0});
       const CGPoint b = part->convertToWorldSpace(CGPoint{size.width, size.height});
-      const CGRect box{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+      const CGRect box{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                       {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
       if (box.size.width > 0.5f && box.size.height > 0.5f) boxes.push_back(box);
     }
   }
@@ -395,9 +397,9 @@ TEST_F(FightCharacterTest, NumbersAndTipsAboveTheHeadNeverCoverEachOther) {
                                boxes[b].origin.x + boxes[b].size.width <= boxes[a].origin.x ||
                                boxes[a].origin.y + boxes[a].size.height <= boxes[b].origin.y ||
                                boxes[b].origin.y + boxes[b].size.height <= boxes[a].origin.y;
-            EXPECT_TRUE(apart)
-                << "at " << now() << ": " << boxes[a].origin.y << ".." << boxes[a].origin.y + boxes[a].size.height
-                << " and " << boxes[b].origin.y << ".." << boxes[b].origin.y + boxes[b].size.height;
+            EXPECT_TRUE(apart) << "at " << now() << ": " << boxes[a].origin.y << ".."
+                               << boxes[a].origin.y + boxes[a].size.height << " and " << boxes[b].origin.y
+                               << ".." << boxes[b].origin.y + boxes[b].size.height;
           }
         }
       }

@@ -31,7 +31,7 @@ class BattleRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithP
  protected:
   BattleRoadTest() {
     device_ = GetParam().idiom;
-    phoneWidth_ = GetParam().phoneWidth;
+    tallPhone_ = GetParam().phoneWidth == 568;
   }
   void TearDown() override {
     FightPlayer::setSpeedFactor(1.0f);
@@ -100,15 +100,19 @@ TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) 
   FightManager::shared()->startFightById(1, nullptr, {});
   ASSERT_TRUE(pumpUntil(resultShown, 240.0));
   ASSERT_TRUE(FightManager::isWinFight()) << "two wolves of level 1 against the new hero";
-  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared()->getChildByTag(FightPlayer::kRewardTag) != nullptr; }));
+  ASSERT_TRUE(
+      pumpUntil([] { return FightPlayer::shared()->getChildByTag(FightPlayer::kRewardTag) != nullptr; }));
   advance(0.5);
   saveScreen(named("12-battle-won"));
 
   // Fight 1's row pays 100 silver and 50 experience: both listed, both merged.
   const platform::Dict after = GameConfigure::shared().getPlayerInfo();
-  EXPECT_EQ(platform::int64Value(platform::get(after, "coin1")) - platform::int64Value(platform::get(before, "coin1")),
+  EXPECT_EQ(platform::int64Value(platform::get(after, "coin1")) -
+                platform::int64Value(platform::get(before, "coin1")),
             100);
-  EXPECT_EQ(platform::int64Value(platform::get(after, "exp")) - platform::int64Value(platform::get(before, "exp")), 50);
+  EXPECT_EQ(
+      platform::int64Value(platform::get(after, "exp")) - platform::int64Value(platform::get(before, "exp")),
+      50);
   FightPlayer* layer = FightPlayer::shared();
   VxNode* reward = layer->getChildByTag(FightPlayer::kRewardTag);
   VxNode* panel = layer->getChildByTag(FightPlayer::kResultPanelTag);

@@ -390,7 +390,8 @@ TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleAndItsPartnerBoxFollowsWit
   ASSERT_TRUE(pumpUntil([] { return runs(5, 2); }));
   ASSERT_TRUE(playUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(FightManager::getFightType(), FightTypeCustomize);
-  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
+  ASSERT_TRUE(pumpUntil(
+      [] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
   advance(0.5);
   saveScreen("quest-9-own-battle");
   // To its end: no result box at any moment, and the map comes back.

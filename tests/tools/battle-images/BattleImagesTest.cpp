@@ -392,7 +392,8 @@ TEST(BattleImages, HeadsReadTheSameMirroredAndBackgroundsCarryNoName) {
     for (int y = background->height - 34; y < background->height; ++y) {
       for (int x = 0; x < 220; ++x) {
         const std::size_t p = (static_cast<std::size_t>(y) * background->width + x) * 4;
-        if (background->rgba[p] > 235 && background->rgba[p + 1] > 235 && background->rgba[p + 2] > 235) ++light;
+        if (background->rgba[p] > 235 && background->rgba[p + 1] > 235 && background->rgba[p + 2] > 235)
+          ++light;
       }
     }
     EXPECT_EQ(light, 0);
