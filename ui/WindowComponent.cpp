@@ -67,6 +67,27 @@ void drop(Ref<VxNode> node) {
   if (node) node->removeFromParentAndCleanup(true);
 }
 
+// Moves a child of the component down or in, as little as it takes, so that
+// its box lies on the screen: a caption standing above a frame as tall as
+// the screen.
+void keepOnScreen(VxNode& child, float componentScale) {
+  const CGSize window = windowSize();
+  if (window.width <= 0 || window.height <= 0 || componentScale <= 0) return;
+  const CGSize size = child.contentSize();
+  const CGPoint a = child.convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = child.convertToWorldSpace(CGPoint{size.width, size.height});
+  const auto shift = [](float low, float high, float limit) {
+    if (low < 0) return -low;
+    if (high > limit) return std::max(limit - high, -low);
+    return 0.0f;
+  };
+  const float dx = shift(std::min(a.x, b.x), std::max(a.x, b.x), window.width);
+  const float dy = shift(std::min(a.y, b.y), std::max(a.y, b.y), window.height);
+  if (dx == 0 && dy == 0) return;
+  const CGPoint at = child.position();
+  child.setPosition(CGPoint{at.x + dx / componentScale, at.y + dy / componentScale});
+}
+
 }  // namespace
 
 Ref<WindowComponent> WindowComponent::node() { return makeNode<WindowComponent>(); }
@@ -179,12 +200,15 @@ CGPoint WindowComponent::getClosePosition() const {
     buttonScaleX = closeBnt_->scaleX();
     buttonScaleY = closeBnt_->scaleY();
   }
-  CGPoint position{size.width * scaleX() - button.width * buttonScaleX / 2,
-                   size.height * scaleY() - button.height * buttonScaleY / 2};
-  // A frame as wide as the screen: on the 3.5-inch phone the button moves in
-  // from the edge the frame runs past.
-  if (size.width >= windowSize().width && !onTallPhone()) position.x -= 44;
-  return position;
+  // In the component's own space (the button is its child, so the scale that
+  // fits the frame to the screen applies to both): flush with the frame's
+  // upper-right corner, which fitFrameToWindow keeps on the screen.
+  return CGPoint{size.width - button.width * buttonScaleX / 2, size.height - button.height * buttonScaleY / 2};
+}
+
+float WindowComponent::fitScale(CGSize frame, CGSize window) {
+  if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return 1;
+  return std::min({1.0f, window.width / frame.width, window.height / frame.height});
 }
 
 int WindowComponent::ruleType() const {
@@ -202,12 +226,18 @@ void WindowComponent::initBackground() {
   setContentSize(frame->contentSize());
   addChildToCenter(*this, frame, -1);
   background_ = frame;
+  // A frame larger than the screen (the phone's full-screen frame on the
+  // 480-point phone, a pad-sized frame on a phone) shrinks, with everything
+  // on it, until the whole of it shows.
+  const float fit = fitScale(contentSize(), windowSize());
+  if (fit < 1) setScale(fit);
 
   if (const std::optional<std::string> captionPath = getCaptionPath()) {
     if (Ref<VxSprite> caption = VxSprite::spriteWithFile(*captionPath)) {
       if (!pad) caption->setScale(1.19f);
       caption->setPosition(getCaptionPosition());
       addChild(caption, 10);
+      keepOnScreen(*caption, scale());
       caption_ = caption;
     }
   }

@@ -2,7 +2,9 @@
 // The base of the game's windows. From its window type it picks the frame
 // image (by device), the caption image and the help ("rule") button, puts a
 // close button in the frame's upper-right corner, centres itself on the
-// screen, and closes its own window type through the window host. The frame
+// screen, shrinks itself when its frame is larger than the screen (so the
+// whole window shows on the 480-point phone), and closes its own window type
+// through the window host. The frame
 // and buttons are made anew at every entry into the scene, so a change of
 // window type or close-button priority shows at the next entry; the caption
 // and the rule button go with them, so a window that enters the scene again
@@ -62,7 +64,12 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   virtual std::optional<std::string> getCaptionPath() const;
   virtual Ref<VxSprite> getBackground(const std::string& path);
   CGPoint getCaptionPosition() const;
+  // In the component's space: on a phone flush with the frame's upper-right
+  // corner, on a pad 44 x 42 points in from it.
   CGPoint getClosePosition() const;
+  // The scale that brings a frame of this size wholly onto a window of that
+  // size: 1 when it fits already (a frame is never enlarged).
+  static float fitScale(CGSize frame, CGSize window);
   // The rule button type of the window type, or 0 for none.
   int ruleType() const;
 

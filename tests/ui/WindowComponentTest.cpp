@@ -113,7 +113,8 @@ TEST_F(WindowComponentTest, EnteringTheSceneBuildsTheFrameCaptionAndButtons) {
   const Case cases[] = {
       {"41 on a pad", Device::Pad, 41, {0, 0}, false, {}, 0, {}, 0, 0},
       {"41 on a phone", Device::TallPhone, 41, {568, 320}, false, {}, 0, {552.8f, 304.8f}, 0.95f, 0},
-      {"9 on a pad", Device::Pad, 9, {1024, 768}, true, {512, 758}, 1, {980, 726}, 1, 66},
+      // The caption of a frame as tall as the screen comes down onto it: 768 - 44 / 2.
+      {"9 on a pad", Device::Pad, 9, {1024, 768}, true, {512, 746}, 1, {980, 726}, 1, 66},
       {"9 on a phone",
        Device::TallPhone,
        9,
@@ -181,27 +182,52 @@ TEST_F(WindowComponentTest, EnteringTheSceneBuildsTheFrameCaptionAndButtons) {
   }
 }
 
-TEST_F(WindowComponentTest, ACloseButtonOnAFullWidthPhoneFrameMovesInOnTheShortScreen) {
+// A frame wider than the 480-point screen shrinks to it with everything on
+// it (the close button stays in its corner, on the screen); a frame that
+// fits keeps its size.
+TEST_F(WindowComponentTest, APhoneFrameWiderThanTheScreenShrinksWithItsCloseButtonInItsCorner) {
   struct Case {
     const char* name;
     Device device;
     int type;
-    float x, y;
+    float scale;
+    float x, y;  // the close button, in the component's space
   };
   // The button is 32 x 32 scaled 0.95: its half is 15.2 points.
   const Case cases[] = {
-      {"568-point screen, 568 frame", Device::TallPhone, 14, 568 - 15.2f, 320 - 15.2f},
-      {"480-point screen, 568 frame", Device::Phone, 14, 568 - 15.2f - 44, 320 - 15.2f},
-      {"568-point screen, 440 frame", Device::TallPhone, 30, 440 - 15.2f, 290 - 15.2f},
-      {"480-point screen, 440 frame", Device::Phone, 30, 440 - 15.2f, 290 - 15.2f},
+      {"568-point screen, 568 frame", Device::TallPhone, 14, 1, 568 - 15.2f, 320 - 15.2f},
+      {"480-point screen, 568 frame", Device::Phone, 14, 480.0f / 568, 568 - 15.2f, 320 - 15.2f},
+      {"568-point screen, 440 frame", Device::TallPhone, 30, 1, 440 - 15.2f, 290 - 15.2f},
+      {"480-point screen, 440 frame", Device::Phone, 30, 1, 440 - 15.2f, 290 - 15.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start(c.device);
     auto component = entered(c.type);
+    EXPECT_FLOAT_EQ(component->scale(), c.scale);
     ASSERT_NE(component->closeButton(), nullptr);
     EXPECT_NEAR(component->closeButton()->position().x, c.x, 1e-3);
     EXPECT_NEAR(component->closeButton()->position().y, c.y, 1e-3);
+    const CGSize frame = component->contentSize();
+    const CGPoint corner = component->convertToWorldSpace(CGPoint{frame.width, frame.height});
+    EXPECT_LE(corner.x, director_->winSize().width + 1e-3) << "the frame's right edge on the screen";
+  }
+}
+
+TEST(WindowComponentFit, TheScaleBringsAFrameOntoTheWindowAndNeverEnlargesIt) {
+  struct Case {
+    CGSize frame, window;
+    float scale;
+  };
+  const Case cases[] = {
+      {{568, 320}, {568, 320}, 1},          {{568, 320}, {480, 320}, 480.0f / 568},
+      {{480, 350}, {480, 320}, 320.0f / 350}, {{440, 290}, {480, 320}, 1},
+      {{960, 700}, {1024, 768}, 1},         {{0, 0}, {480, 320}, 1},
+      {{568, 320}, {0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(WindowComponent::fitScale(c.frame, c.window), c.scale)
+        << c.frame.width << "x" << c.frame.height << " on " << c.window.width << "x" << c.window.height;
   }
 }
 

@@ -1,0 +1,97 @@
+// Every window type's frame, caption, close and help buttons, drawn with the
+// application's own images, lie wholly on the screen of the pad and of both
+// retina phones (480 and 568 points wide): a frame larger than the screen
+// shrinks with everything on it, and the close button stays in the frame's
+// upper-right corner.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/nodes/VxSprite.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/RuleButton.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WindowComponent.h"
+
+namespace {
+
+using gameui::WindowComponent;
+using Idiom = platform::DeviceProfile::Idiom;
+
+struct Device {
+  const char* name;
+  Idiom idiom;
+  bool tall;
+};
+
+class WindowFitTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+ protected:
+  WindowFitTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(GetParam().idiom, GetParam().tall);
+  }
+
+  // The node's box on the screen, in points.
+  static CGRect worldBox(VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+  }
+
+  void expectOnScreen(VxNode* node, const std::string& what) const {
+    const CGRect box = worldBox(node);
+    EXPECT_GE(box.origin.x, -0.5f) << what;
+    EXPECT_GE(box.origin.y, -0.5f) << what;
+    EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f) << what;
+    EXPECT_LE(box.origin.y + box.size.height, height_ + 0.5f) << what;
+  }
+};
+
+TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
+  int framed = 0;
+  for (int type = 2; type <= 41; ++type) {
+    SCOPED_TRACE("window type " + std::to_string(type));
+    auto component = WindowComponent::node();
+    component->setWindowType(type);
+    scene_->addChild(component);
+    if (!component->background()) {
+      component->removeFromParent();
+      continue;
+    }
+    ++framed;
+    expectOnScreen(component.get(), "the frame");
+    const CGRect frame = worldBox(component.get());
+    // Centred on the screen.
+    EXPECT_NEAR(frame.origin.x + frame.size.width / 2, width_ / 2, 0.5f);
+    EXPECT_NEAR(frame.origin.y + frame.size.height / 2, height_ / 2, 0.5f);
+    // Never enlarged; shrunk only as far as the screen asks.
+    EXPECT_LE(component->scale(), 1.0f);
+    if (component->scale() < 1) {
+      EXPECT_TRUE(std::abs(frame.size.width - width_) < 0.5f || std::abs(frame.size.height - height_) < 0.5f)
+          << "a shrunk frame fills the screen's width or height";
+    }
+    ASSERT_NE(component->closeButton(), nullptr);
+    expectOnScreen(component->closeButton(), "the close button");
+    const CGRect close = worldBox(component->closeButton());
+    EXPECT_LE(close.origin.x + close.size.width, frame.origin.x + frame.size.width + 0.5f) << "inside the frame";
+    EXPECT_GT(close.origin.x + close.size.width, frame.origin.x + frame.size.width - 60) << "at its right edge";
+    EXPECT_GT(close.origin.y + close.size.height, frame.origin.y + frame.size.height - 60) << "at its top";
+    if (component->caption()) expectOnScreen(component->caption(), "the caption");
+    if (component->ruleButton()) expectOnScreen(component->ruleButton(), "the help button");
+    component->removeFromParent();
+  }
+  EXPECT_GE(framed, 26);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest,
+                         ::testing::Values(Device{"Pad", Idiom::Pad, false}, Device{"Phone", Idiom::Phone, false},
+                                           Device{"TallPhone", Idiom::Phone, true}),
+                         [](const auto& device) { return std::string(device.param.name); });
+
+}  // namespace
