@@ -454,6 +454,53 @@ TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
   }
 }
 
+// The bodies of the NPC box and of the quest alert hide the map: their
+// pixels are the same over a red and over a blue screen, and they lie on
+// the screen, on the pad and on both retina phones.
+TEST_F(QuestAlertsTest, TheNpcBoxAndTheQuestAlertHideWhatLiesBehindThem) {
+  questtest::useSampleQuestIcons(*hooks_);
+  npcOnMap(kNpcWithFunc);
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  };
+  for (const Device& device :
+       {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false}, Device{"tall phone", Idiom::Phone, true}}) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    start(device.idiom, device.tall);
+    player(20);
+    const auto onScreen = [&](VxNode* node) {
+      const CGSize size = node->contentSize();
+      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+      return a.x >= -0.5f && a.y >= -0.5f && b.x <= width_ + 0.5f && b.y <= height_ + 0.5f;
+    };
+    auto box = VxNode::makeNode<Counted<MessageNPCAlert>>();
+    box->setMessage("少侠来得正好，镇外山贼横行。");
+    box->setNpcId(kNpcWithFunc);
+    box->show();
+    ASSERT_EQ(box->parent(), scene_.get());
+    ASSERT_NE(box->background(), nullptr);
+    ASSERT_NE(box->okButton(), nullptr);
+    // Past the panel's rounded corners.
+    EXPECT_EQ(seeThroughPixels(box->background(), pad ? 16.0f : 8.0f), 0);
+    EXPECT_TRUE(onScreen(box->background()));
+    EXPECT_TRUE(onScreen(box->okButton()));
+    EXPECT_TRUE(onScreen(box->cancelButton()));
+    scene_->removeChild(box, true);
+
+    auto alert = VxNode::makeNode<Counted<TaskAlert>>();
+    alert->setTask(quest(1, "level:30:99"));
+    alert->show();
+    ASSERT_EQ(alert->parent(), scene_.get());
+    EXPECT_EQ(seeThroughPixels(alert.get(), pad ? 16.0f : 8.0f), 0);
+    EXPECT_TRUE(onScreen(alert.get()));
+    scene_->removeChild(alert, true);
+  }
+}
+
 }  // namespace
 
 namespace {

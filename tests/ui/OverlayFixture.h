@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,38 @@ class OverlayFixture : public UiImagesFixture {
   // The pixel at a GL point (origin lower-left) of the screen read last.
   Rgba atPoint(float x, float y) const {
     return at(static_cast<int>(x * static_cast<float>(scale_)), static_cast<int>(y * static_cast<float>(scale_)));
+  }
+
+  // How many pixels of the node's box, less `inset` points on each side,
+  // change when the screen behind the scene turns from red to blue: none
+  // where the node's body is opaque.
+  int seeThroughPixels(VxNode* node, float inset) {
+    clearScreen(0.9f, 0.1f, 0.1f, 1);
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> overRed = pixels_;
+    clearScreen(0.1f, 0.1f, 0.9f, 1);
+    scene_->visit();
+    readScreen();
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{inset, inset});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width - inset, size.height - inset});
+    const float k = static_cast<float>(scale_);
+    const int pixelWidth = viewWidth_ * scale_;
+    const int pixelHeight = viewHeight_ * scale_;
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(std::min(a.y, b.y) * k));
+         y < std::min(pixelHeight, static_cast<int>(std::max(a.y, b.y) * k)); ++y) {
+      for (int x = std::max(0, static_cast<int>(std::min(a.x, b.x) * k));
+           x < std::min(pixelWidth, static_cast<int>(std::max(a.x, b.x) * k)); ++x) {
+        const Rgba red = pixelAt(overRed, pixelWidth, x, pixelHeight - 1 - y);
+        const Rgba blue = at(x, y);
+        if (std::abs(red.r - blue.r) > 2 || std::abs(red.g - blue.g) > 2 || std::abs(red.b - blue.b) > 2) {
+          ++changed;
+        }
+      }
+    }
+    return changed;
   }
 
   // Touches at GL points (origin lower-left).

@@ -91,11 +91,12 @@ void drawQuestTitlePlate(Canvas& c, platform::FontRasterizer& fonts, const std::
   c.text(fonts, title, style, 0, 0, w, h);
 }
 
-// The NPC message box: a dark, half see-through plate with a gold rim.
+// The NPC message box: a dark plate, opaque so that the map does not show
+// through it, with a gold rim.
 void drawNpcMessagePanel(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 8 * u);
-  c.fill(plate, Colour{28, 18, 10, 215});
+  c.fill(plate, Colour{28, 18, 10});
   c.fill(border(plate, 1.2 * u), withAlpha(kGold, 230));
   c.fill(border(inset(plate, 3 * u), 0.6 * u), withAlpha(kGoldDark, 170));
 }

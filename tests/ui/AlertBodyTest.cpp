@@ -1,0 +1,103 @@
+// The bodies of the message alerts and of the info pop-up, drawn with the
+// application's own images, hide what lies behind them: their pixels are
+// the same over a red and over a blue screen, on the pad and on both retina
+// phones; and each lies wholly on the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/InfoAlert.h"
+#include "ui/MessageAlert.h"
+#include "ui/ShowItem.h"
+
+namespace {
+
+using gameui::AlertManager;
+using Idiom = platform::DeviceProfile::Idiom;
+
+struct Device {
+  const char* name;
+  Idiom idiom;
+  bool tall;
+};
+
+class AlertBodyTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+ protected:
+  AlertBodyTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(GetParam().idiom, GetParam().tall);
+  }
+  void TearDown() override {
+    AlertManager::stopAll();
+    gameui::ShowItem::removeAllTips();
+    gameui::ShowItem::stopAll();
+    if (scene_) scene_->removeAllChildrenWithCleanup(true);
+    OverlayFixture::TearDown();
+  }
+
+  bool pad() const { return GetParam().idiom == Idiom::Pad; }
+  // Past the frame's rounded rim.
+  float rim() const { return pad() ? 8.0f : 4.0f; }
+
+  void expectOnScreen(VxNode* node) const {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    EXPECT_GE(std::min(a.x, b.x), -0.5f);
+    EXPECT_GE(std::min(a.y, b.y), -0.5f);
+    EXPECT_LE(std::max(a.x, b.x), width_ + 0.5f);
+    EXPECT_LE(std::max(a.y, b.y), height_ + 0.5f);
+  }
+};
+
+TEST_P(AlertBodyTest, TheBodyOfEachMessageAlertHidesTheScreenBehindIt) {
+  struct Case {
+    const char* name;
+    int type;
+  };
+  for (const Case& c : {Case{"confirmation and cancel", 13}, Case{"error", 15}, Case{"timed bubble", 10}}) {
+    SCOPED_TRACE(c.name);
+    gameui::MessageAlert* alert = nullptr;
+    if (c.type == 13) {
+      alert = AlertManager::shared()->showUrgentMessage("确定离开队伍吗？", nullptr, {}, {}, scene_.get());
+    } else if (c.type == 15) {
+      alert = AlertManager::shared()->showError("网络连接失败", nullptr, {}, nullptr);
+    } else {
+      AlertManager::shared()->showMessageDelay("获得银两 x100", nullptr, {}, 5);
+    }
+    advance(0.25);  // queued ones show; a bubble has popped up to its size
+    if (!alert) alert = dynamic_cast<gameui::MessageAlert*>(AlertManager::shared()->runningAlert());
+    ASSERT_NE(alert, nullptr);
+    const Ref<gameui::MessageAlert> hold(alert);
+    ASSERT_NE(alert->parent(), nullptr);
+    EXPECT_EQ(alert->type(), c.type);
+    expectOnScreen(alert);
+    EXPECT_EQ(seeThroughPixels(alert, rim()), 0);
+    AlertManager::stopAll();
+    if (alert->parent()) alert->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_P(AlertBodyTest, TheInfoPopUpsBodyHidesTheScreenBehindIt) {
+  auto text = VxLabelTTF::labelWithString("点击任意处关闭", "Verdana-Bold", pad() ? 24.0f : 12.0f);
+  ASSERT_NE(text, nullptr);
+  gameui::InfoAlert* popup = gameui::InfoAlert::show(nullptr, text);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->parent(), nullptr);
+  expectOnScreen(popup);
+  EXPECT_EQ(seeThroughPixels(popup, rim()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AlertBodyTest,
+                         ::testing::Values(Device{"Pad", Idiom::Pad, false}, Device{"Phone", Idiom::Phone, false},
+                                           Device{"TallPhone", Idiom::Phone, true}),
+                         [](const auto& device) { return std::string(device.param.name); });
+
+}  // namespace
