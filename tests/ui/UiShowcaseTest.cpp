@@ -1,4 +1,5 @@
-// The toolkit drawn with the application's own images on a phone and a pad:
+// The toolkit drawn with the application's own images on both phones (480
+// and 568 points wide) and a pad:
 // a settings window, a window with a help button, a burst of toasts, a
 // remembered confirmation, a message box and rich text with colours, an
 // emoticon and a link. Each picture is kept under
@@ -40,14 +41,21 @@ bool isBlue(vxtest::Rgba p) { return p.b > 150 && p.r < 120; }
 bool isYellow(vxtest::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 120; }
 bool isDark(vxtest::Rgba p) { return p.r < 20 && p.g < 20 && p.b < 20; }
 
-class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Idiom> {
+// A device of the pictures: the pad, the 480-point phone or the 568-point one.
+struct Device {
+  const char* folder;
+  Idiom idiom;
+  bool tall;
+};
+
+class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
  protected:
   UiShowcaseTest() { bundleResources_ = true; }
 
   void SetUp() override {
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
-    start(GetParam());
+    start(GetParam().idiom, GetParam().tall);
     Window::setPanelMaker(14, [] { return Ref<VxNode>(WindowComponent::node()); });
     Window::setPanelMaker(5, [] { return Ref<VxNode>(WindowComponent::node()); });
   }
@@ -57,8 +65,8 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
     OverlayFixture::TearDown();
   }
 
-  bool pad() const { return GetParam() == Idiom::Pad; }
-  std::string device() const { return pad() ? "pad" : "phone"; }
+  bool pad() const { return GetParam().idiom == Idiom::Pad; }
+  std::string device() const { return GetParam().folder; }
 
   // Takes down whatever the last picture showed.
   void clearStage() {
@@ -225,7 +233,13 @@ TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
   EXPECT_TRUE(holds<gameui::BrowLayer>(text.get())) << "the emoticon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest, ::testing::Values(Idiom::Phone, Idiom::Pad),
-                         [](const auto& device) { return device.param == Idiom::Pad ? "Pad" : "Phone"; });
+INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest,
+                         ::testing::Values(Device{"phone", Idiom::Phone, false}, Device{"phone-tall", Idiom::Phone, true},
+                                           Device{"pad", Idiom::Pad, false}),
+                         [](const auto& device) {
+                           return std::string(device.param.idiom == Idiom::Pad ? "Pad"
+                                              : device.param.tall              ? "TallPhone"
+                                                                               : "Phone");
+                         });
 
 }  // namespace
