@@ -311,6 +311,7 @@ void PlayerPanel::showInfo(const platform::Notification& note) {
   const CGSize size = popup->contentSize();
   popup->setPosition(CGPoint{bagX + cell * std::trunc((p.x - bagX) / cell) - size.width,
                              bagY + cell * std::trunc((p.y - bagY) / cell) - size.height / 2});
+  popup->keepInsideWindow();
 }
 
 void PlayerPanel::powerUpdated(const platform::Notification& /*note*/) { updateEquipments(roleId_); }

@@ -1,5 +1,7 @@
 #include "items/ItemDescribetion.h"
 
+#include <algorithm>
+
 #include "data/PlayerDataHelper.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "items/HeroPanelLink.h"
@@ -111,6 +113,31 @@ void ItemDescribetion::onEnter() {
   } else if (!actions.empty()) {
     place(actions[0], CGPoint{0.5f, 0}, width / 2, kRightTag);
   }
+}
+
+void ItemDescribetion::keepInsideWindow() {
+  VxNode* holder = parent();
+  const CGSize window = gameui::windowSize();
+  if (!holder || window.width <= 0 || window.height <= 0) return;
+  const CGSize size = contentSize();
+  const CGPoint a = convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = convertToWorldSpace(CGPoint{size.width, size.height});
+  // Onto the screen from the far edge first, so that a pop-up larger than the
+  // screen keeps its lower-left part (where its buttons are) on it.
+  const auto shift = [](float low, float high, float limit) {
+    float by = 0;
+    if (high > limit) by = limit - high;
+    if (low + by < 0) by = -low;
+    return by;
+  };
+  const float dx = shift(std::min(a.x, b.x), std::max(a.x, b.x), window.width);
+  const float dy = shift(std::min(a.y, b.y), std::max(a.y, b.y), window.height);
+  if (dx == 0 && dy == 0) return;
+  // The move in world points, as the parent's space sees it.
+  const CGPoint from = holder->convertToNodeSpace(a);
+  const CGPoint to = holder->convertToNodeSpace(CGPoint{a.x + dx, a.y + dy});
+  const CGPoint at = position();
+  setPosition(CGPoint{at.x + to.x - from.x, at.y + to.y - from.y});
 }
 
 void ItemDescribetion::draw() {

@@ -43,6 +43,11 @@ class ItemDescribetion : public VxLayerColor {
   bool init() override;
   // The description and the buttons.
   void onEnter() override;
+  // Moves the pop-up in its parent, as little as it takes, so that the whole
+  // of it lies on the screen (its owner places it beside the tapped slot,
+  // which near the screen's edge would put part of it off the screen).
+  // Nothing without a parent or a window.
+  void keepInsideWindow();
   // The colour layer, then the box and its outline.
   void draw() override;
 

@@ -23,6 +23,8 @@
 #include "items/ItemSizer.h"
 #include "items/ItemTray.h"
 #include "items/installItemsUiHooks.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -40,8 +42,9 @@ class PlayerPanelTest : public HeroPanelFixture {
   }
 
   // The player entered and window 2 opened on the device.
-  PlayerPanel* open(Idiom idiom, const datatest::PlayerRecordBuilder& record = heroPanelRecord()) {
-    start(idiom);
+  PlayerPanel* open(Idiom idiom, const datatest::PlayerRecordBuilder& record = heroPanelRecord(),
+                    bool tall = false) {
+    start(idiom, tall);
     GameConfigure::shared().initPlayerData(record.build());
     auto makers = heroesWindowMakers();
     for (auto& maker : itemsWindowMakers()) makers.push_back(maker);
@@ -236,7 +239,8 @@ TEST_F(PlayerPanelTest, ADropIsTakenOnlyByTheSlotOfThePiecesPart) {
   ASSERT_NE(panel, nullptr);
   const CGPoint head = centreOf(panel->equipmentTray(1));
   const CGPoint body = centreOf(panel->equipmentTray(2));
-  const float half = panel->equipmentTray(1)->boundingBox().size.width / 2;
+  // On the screen: the window is shrunk onto the 480-point phone.
+  const float half = panel->equipmentTray(1)->boundingBox().size.width / 2 * panel->scale();
   EXPECT_FALSE(panel->requestShiftWithTouch(body, 601));
   EXPECT_FALSE(panel->requestShiftWithTouch(CGPoint{head.x + half + 2, head.y}, 601));
   EXPECT_TRUE(actions().empty());
@@ -363,6 +367,55 @@ TEST_F(PlayerPanelTest, ATappedSlotGetsItsPopupBesideItsColumnAndTheNextTouchEls
     EXPECT_NE(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
     tap(panel->convertToWorldSpace(CGPoint{30, 30}));
     EXPECT_EQ(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
+    close();
+  }
+}
+
+// The pop-up of a slot at the bag's edges (the bottom row, beside the
+// left column, the top row) lies wholly on the screen of the pad and of both
+// phones, moved no further than it takes: its place beside a slot in the
+// bag's middle is kept.
+TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  };
+  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
+                               Device{"tall phone", Idiom::Phone, true}}) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    const CGSize screen = director_->winSize();
+    ASSERT_EQ(screen.width, device.idiom == Idiom::Pad ? 1024 : (device.tall ? 568 : 480));
+    const bool pad = device.idiom == Idiom::Pad;
+    const float bagX = pad ? 567 : 283.5f, bagY = pad ? 80 : 40, cell = pad ? 92 : 46;
+    // Cells by column and row (row 0 at the bottom); the piece 601 is shown
+    // whatever the cell holds.
+    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{1, 2}}) {
+      SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
+      const CGPoint local{bagX + cell * (column + 0.5f), bagY + cell * (row + 0.5f)};
+      send(platform::TouchPhase::Began, panel->convertToWorldSpace(local));
+      send(platform::TouchPhase::Ended, panel->convertToWorldSpace(local));
+      GameConnection::post(kConnPost_request_showInfo, platform::Dict{{"id", 601}, {"type", 1}});
+      auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
+      ASSERT_NE(popup, nullptr);
+      const CGSize size = popup->contentSize();
+      const CGPoint a = popup->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = popup->convertToWorldSpace(CGPoint{size.width, size.height});
+      EXPECT_GE(a.x, -0.01f);
+      EXPECT_GE(a.y, -0.01f);
+      EXPECT_LE(b.x, screen.width + 0.01f);
+      EXPECT_LE(b.y, screen.height + 0.01f);
+      // Where it fits, it keeps its place: its right edge on the column's left.
+      const float y = bagY + cell * row - size.height / 2;
+      const CGPoint lowest = panel->convertToWorldSpace(CGPoint{0, y});
+      if (lowest.y >= 0 && panel->convertToWorldSpace(CGPoint{0, y + size.height}).y <= screen.height) {
+        EXPECT_FLOAT_EQ(popup->position().y, y);
+      }
+      EXPECT_NEAR(popup->position().x, bagX + cell * column - size.width, 0.01f);
+      panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
+    }
     close();
   }
 }
