@@ -1,5 +1,6 @@
 #include "ui/InfoAlert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -159,7 +160,16 @@ void InfoAlert::place() {
     const CGSize window = VxDirector::sharedDirector()->winSize();
     point = CGPoint{window.width / 2 - size.width / 2, window.height / 2 - size.height / 2};
   }
-  setPosition(CGPoint{std::round(point.x), std::round(point.y)});
+  point = CGPoint{std::round(point.x), std::round(point.y)};
+  // Beside a node near the screen's edge, the pop-up would run off the
+  // screen: it moves onto it, keeping its top-left part (where its content
+  // begins) on the screen when it is larger than the screen.
+  const CGSize window = windowSize();
+  if (window.width > 0 && window.height > 0) {
+    point.x = std::max(std::min(point.x, std::floor(window.width - size.width)), 0.0f);
+    point.y = std::min(std::max(point.y, 0.0f), std::floor(window.height - size.height));
+  }
+  setPosition(point);
 }
 
 void InfoAlert::countDown(float) {
