@@ -143,7 +143,8 @@ void ItemDescribetion::keepInsideWindow() {
 void ItemDescribetion::draw() {
   VxLayerColor::draw();
   const CGSize size = contentSize();
-  vxPrimBoxFilled(CGPoint{0, 0}, CGPoint{size.width, size.height}, _vxColor4F{0, 0, 0, 180.0f / 255});
+  // Opaque, so that the bag's icons do not show through the text.
+  vxPrimBoxFilled(CGPoint{0, 0}, CGPoint{size.width, size.height}, _vxColor4F{0, 0, 0, 1});
   vxPrimSetColorB(204, 125, 14, 168);
   vxPrimBoxOutline(CGPoint{0, 0}, CGPoint{size.width, size.height});
 }

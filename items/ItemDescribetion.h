@@ -4,7 +4,7 @@
 // the record's kind (equipment: equip and sell; fate: sell; item stacks by
 // their static type: chips merge and sell, gifts get, chests open, others
 // sell). A button hands its action to the hero panel (HeroPanelLink) and the
-// pop-up removes itself. It draws a black, translucent box with an amber
+// pop-up removes itself. It draws an opaque black box with an amber
 // outline.
 
 #include <cstdint>

@@ -102,6 +102,20 @@ TEST_F(ItemDescribetionTest, TheDescriptionSetsTheHeightAndAMissingOneKeepsIt) {
   EXPECT_NE(button(ItemDescribetion::kLeftTag), nullptr);
 }
 
+// The box hides the bag behind it: its pixels are the same over a red and
+// over a blue screen, on both devices.
+TEST_F(ItemDescribetionTest, TheBoxIsOpaque) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enterPlayer(idiom);
+    ItemDescribetion* popup = show(601, 1);
+    popup->setPosition(CGPoint{20, 10});
+    // Past the outline.
+    EXPECT_EQ(seeThroughPixels(popup, 2), 0);
+    popup->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(ItemDescribetionTest, EachButtonHandsItsActionOverAndThePopupGoes) {
   enterPlayer(Idiom::Pad);
   NotingHeroPanel& panel = notingPanel();
