@@ -92,10 +92,15 @@ void ClipLayer::visit() {
   if (!visible()) return;
   // The rectangle in whole points of the window; the stack turns it into
   // pixels and intersects it with the clip in force.
-  const CGPoint corner = parent() ? parent()->convertToWorldSpace(position()) : position();
+  // Both corners through the parents, so that a scaled window (one shrunk
+  // onto a small screen) clips to what it shows.
   const CGSize size = contentSize();
+  const CGPoint at = position();
+  const CGPoint corner = parent() ? parent()->convertToWorldSpace(at) : at;
+  const CGPoint far = parent() ? parent()->convertToWorldSpace(CGPoint{at.x + size.width, at.y + size.height})
+                               : CGPoint{at.x + size.width, at.y + size.height};
   const CGRect rect{{std::trunc(corner.x), std::trunc(corner.y)},
-                    {std::trunc(size.width), std::trunc(size.height)}};
+                    {std::trunc(far.x - corner.x), std::trunc(far.y - corner.y)}};
   VxScissorStack::push(rect);
   VxLayerColor::visit();
   VxScissorStack::pop();

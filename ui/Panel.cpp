@@ -63,8 +63,14 @@ void Panel::onEnter() {
   }
   contentLayer_->setContentSize(size);
   viewRect_ = CGRect{{0, 0}, size};
-  const CGPoint world = parent() ? parent()->convertToWorldSpace(position()) : position();
-  contentLayer_->setViewRect(CGRect{{world.x + 1, world.y + 1}, {size.width - 1, size.height - 1}});
+  // Both corners through the parents, so that a scaled window (one shrunk
+  // onto a small screen) clips to what it shows.
+  const CGPoint at = position();
+  const CGPoint world = parent() ? parent()->convertToWorldSpace(at) : at;
+  const CGPoint far = parent() ? parent()->convertToWorldSpace(CGPoint{at.x + size.width, at.y + size.height})
+                               : CGPoint{at.x + size.width, at.y + size.height};
+  contentLayer_->setViewRect(
+      CGRect{{world.x + 1, world.y + 1}, {far.x - world.x - 1, far.y - world.y - 1}});
   currentPage_ = 0;
   pageVelocity_ = kPageVelocity;
   pageDuration_ = kPageDuration;

@@ -97,16 +97,23 @@ void ScrollPanel::onEnter() {
   VxLayerColor::onEnter();
   currentPageIndex_ = 0;
   initScroll();
-  const CGPoint world = parent() ? parent()->convertToWorldSpace(position()) : position();
-  if (vertical()) {
-    cutRect_ = CGRect{{world.x + scrollRect_.origin.x, world.y + scrollRect_.origin.y}, scrollRect_.size};
-  } else {
+  if (!vertical()) {
     // A horizontal panel takes touches on, and clips to, its own rectangle.
     if (scrollRect_.size.width <= 0 || scrollRect_.size.height <= 0) {
       scrollRect_ = CGRect{{0, 0}, contentSize()};
     }
-    cutRect_ = CGRect{world, contentSize()};
   }
+  // Both corners through the parents, so that a scaled window (one shrunk
+  // onto a small screen) clips to what it shows.
+  const CGRect local = vertical() ? scrollRect_ : CGRect{{0, 0}, contentSize()};
+  const CGPoint at = position();
+  const auto world = [&](float x, float y) {
+    const CGPoint p{at.x + x, at.y + y};
+    return parent() ? parent()->convertToWorldSpace(p) : p;
+  };
+  const CGPoint a = world(local.origin.x, local.origin.y);
+  const CGPoint b = world(local.origin.x + local.size.width, local.origin.y + local.size.height);
+  cutRect_ = CGRect{a, {b.x - a.x, b.y - a.y}};
 }
 
 void ScrollPanel::onExit() {

@@ -100,11 +100,23 @@ CGPoint WidgetTable::worldOrigin() {
   return up ? up->convertToWorldSpace(position()) : position();
 }
 
+CGSize WidgetTable::worldSize() {
+  // Through the parents, so that a scaled window (one shrunk onto a small
+  // screen) takes touches on, and clips to, what it shows.
+  const CGPoint at = position();
+  const CGSize size = contentSize();
+  VxNode* up = parent();
+  if (!up) return size;
+  const CGPoint a = up->convertToWorldSpace(at);
+  const CGPoint b = up->convertToWorldSpace(CGPoint{at.x + size.width, at.y + size.height});
+  return CGSize{b.x - a.x, b.y - a.y};
+}
+
 bool WidgetTable::touchBegan(VxTouch* touch, VxEvent* /*event*/) {
   if (!touch || scrollTouch_) return false;
   const CGPoint point = touch->locationInGL();
   const CGPoint start = worldOrigin();
-  const CGSize size = contentSize();
+  const CGSize size = worldSize();
   if (!checkIn(point, start, CGPoint{start.x + size.width, start.y + size.height})) return false;
   scrollTouch_ = touch;
   touchSwipe_ = point;
@@ -156,7 +168,7 @@ void WidgetTable::touchCancelled(VxTouch* touch, VxEvent* /*event*/) {
 void WidgetTable::visit() {
   if (!visible()) return;
   const CGPoint origin = worldOrigin();
-  const CGSize size = contentSize();
+  const CGSize size = worldSize();
   // Whole points, as the clip box is given.
   VxScissorStack::push(CGRect{{std::trunc(origin.x), std::trunc(origin.y)},
                               {std::trunc(size.width), std::trunc(size.height)}});

@@ -90,6 +90,8 @@ class WidgetTable : public WidgetContainer {
  private:
   // The table's lower-left corner in world space.
   CGPoint worldOrigin();
+  // The table's size on the screen (its size as its parents scale it).
+  CGSize worldSize();
 
   Ref<WidgetContainer> canvas_;
   std::int32_t alignType_ = 0;
