@@ -69,8 +69,7 @@ void Panel::onEnter() {
   const CGPoint world = parent() ? parent()->convertToWorldSpace(at) : at;
   const CGPoint far = parent() ? parent()->convertToWorldSpace(CGPoint{at.x + size.width, at.y + size.height})
                                : CGPoint{at.x + size.width, at.y + size.height};
-  contentLayer_->setViewRect(
-      CGRect{{world.x + 1, world.y + 1}, {far.x - world.x - 1, far.y - world.y - 1}});
+  contentLayer_->setViewRect(CGRect{{world.x + 1, world.y + 1}, {far.x - world.x - 1, far.y - world.y - 1}});
   currentPage_ = 0;
   pageVelocity_ = kPageVelocity;
   pageDuration_ = kPageDuration;

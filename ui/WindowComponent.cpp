@@ -203,7 +203,8 @@ CGPoint WindowComponent::getClosePosition() const {
   // In the component's own space (the button is its child, so the scale that
   // fits the frame to the screen applies to both): flush with the frame's
   // upper-right corner, which fitFrameToWindow keeps on the screen.
-  return CGPoint{size.width - button.width * buttonScaleX / 2, size.height - button.height * buttonScaleY / 2};
+  return CGPoint{size.width - button.width * buttonScaleX / 2,
+                 size.height - button.height * buttonScaleY / 2};
 }
 
 float WindowComponent::fitScale(CGSize frame, CGSize window) {

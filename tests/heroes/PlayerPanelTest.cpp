@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemDescribetion.h"
@@ -27,7 +28,6 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
-#include "engine/nodes/VxLabelTTF.h"
 #include "ui/RoleCard.h"
 #include "ui/localizedFormat.h"
 

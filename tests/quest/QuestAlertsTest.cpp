@@ -465,8 +465,8 @@ TEST_F(QuestAlertsTest, TheNpcBoxAndTheQuestAlertHideWhatLiesBehindThem) {
     Idiom idiom;
     bool tall;
   };
-  for (const Device& device :
-       {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false}, Device{"tall phone", Idiom::Phone, true}}) {
+  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
+                               Device{"tall phone", Idiom::Phone, true}}) {
     SCOPED_TRACE(device.name);
     const bool pad = device.idiom == Idiom::Pad;
     start(device.idiom, device.tall);

@@ -96,7 +96,8 @@ TEST_P(AlertBodyTest, TheInfoPopUpsBodyHidesTheScreenBehindIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AlertBodyTest,
-                         ::testing::Values(Device{"Pad", Idiom::Pad, false}, Device{"Phone", Idiom::Phone, false},
+                         ::testing::Values(Device{"Pad", Idiom::Pad, false},
+                                           Device{"Phone", Idiom::Phone, false},
                                            Device{"TallPhone", Idiom::Phone, true}),
                          [](const auto& device) { return std::string(device.param.name); });
 

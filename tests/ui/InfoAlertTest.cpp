@@ -121,7 +121,12 @@ TEST_F(InfoAlertTest, PlacementBySite) {
       {"centred without a reference", nullptr, InfoAlert::kSiteOnParent, {}, {}, {0, 0}},
       // Where the point would put it off the screen, it moves onto it.
       {"at a point by its top-right", reference.get(), InfoAlert::kSiteAtPoint, {10, 20}, {1, 1}, {0, 0}},
-      {"past the upper-right corner", reference.get(), InfoAlert::kSiteAtPoint, {900, 700}, {0, 0}, {874, 688}},
+      {"past the upper-right corner",
+       reference.get(),
+       InfoAlert::kSiteAtPoint,
+       {900, 700},
+       {0, 0},
+       {874, 688}},
       {"by its top-right, just inside", reference.get(), InfoAlert::kSiteAtPoint, {60, 50}, {1, 1}, {10, 20}},
       {"to whole points", reference.get(), InfoAlert::kSiteAtPoint, {10.4f, 20.6f}, {0, 0}, {110, 71}},
       {"at a point without a reference", nullptr, InfoAlert::kSiteAtPoint, {10, 20}, {0, 0}, {0, 0}},

@@ -234,7 +234,8 @@ TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest,
-                         ::testing::Values(Device{"phone", Idiom::Phone, false}, Device{"phone-tall", Idiom::Phone, true},
+                         ::testing::Values(Device{"phone", Idiom::Phone, false},
+                                           Device{"phone-tall", Idiom::Phone, true},
                                            Device{"pad", Idiom::Pad, false}),
                          [](const auto& device) {
                            return std::string(device.param.idiom == Idiom::Pad ? "Pad"

@@ -79,8 +79,10 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
     ASSERT_NE(component->closeButton(), nullptr);
     expectOnScreen(component->closeButton(), "the close button");
     const CGRect close = worldBox(component->closeButton());
-    EXPECT_LE(close.origin.x + close.size.width, frame.origin.x + frame.size.width + 0.5f) << "inside the frame";
-    EXPECT_GT(close.origin.x + close.size.width, frame.origin.x + frame.size.width - 60) << "at its right edge";
+    EXPECT_LE(close.origin.x + close.size.width, frame.origin.x + frame.size.width + 0.5f)
+        << "inside the frame";
+    EXPECT_GT(close.origin.x + close.size.width, frame.origin.x + frame.size.width - 60)
+        << "at its right edge";
     EXPECT_GT(close.origin.y + close.size.height, frame.origin.y + frame.size.height - 60) << "at its top";
     if (component->caption()) expectOnScreen(component->caption(), "the caption");
     if (component->ruleButton()) expectOnScreen(component->ruleButton(), "the help button");
@@ -90,7 +92,8 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest,
-                         ::testing::Values(Device{"Pad", Idiom::Pad, false}, Device{"Phone", Idiom::Phone, false},
+                         ::testing::Values(Device{"Pad", Idiom::Pad, false},
+                                           Device{"Phone", Idiom::Phone, false},
                                            Device{"TallPhone", Idiom::Phone, true}),
                          [](const auto& device) { return std::string(device.param.name); });
 
