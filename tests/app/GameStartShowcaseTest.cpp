@@ -31,13 +31,14 @@ using platform::List;
 using platform::Value;
 
 // The devices: the pad, the phone and the tall phone.
-struct Device {
+struct StartDevice {
   Idiom idiom;
   bool tall;
   const char* name;
 };
 
-class GameStartShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+class GameStartShowcaseTest : public vxtest::OverlayFixture,
+                              public ::testing::WithParamInterface<StartDevice> {
  protected:
   GameStartShowcaseTest() { bundleResources_ = true; }
 
@@ -220,9 +221,9 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest,
-                         ::testing::Values(Device{Idiom::Phone, false, "phone"},
-                                           Device{Idiom::Phone, true, "phone568"},
-                                           Device{Idiom::Pad, false, "pad"}),
+                         ::testing::Values(StartDevice{Idiom::Phone, false, "phone"},
+                                           StartDevice{Idiom::Phone, true, "phone568"},
+                                           StartDevice{Idiom::Pad, false, "pad"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

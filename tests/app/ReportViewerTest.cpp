@@ -28,8 +28,8 @@ TEST(ReportViewerRulesTest, ConversationRowsGrowWithTheirMessage) {
     float pad;
     float phone;
   };
-  const Case cases[] = {{20, 38, 27}, {0, 38, 27}, {21.5f, 38, 27}, {22, 38, 27},
-                        {27.2f, 38, 33}, {28, 38, 33}, {40, 50, 45}, {61, 71, 66}};
+  const Case cases[] = {{20, 38, 27},    {0, 38, 27},  {21.5f, 38, 27}, {22, 38, 27},
+                        {27.2f, 38, 33}, {28, 38, 33}, {40, 50, 45},    {61, 71, 66}};
   for (const Case& c : cases) {
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, true), c.pad) << c.measured;
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, false), c.phone) << c.measured;
@@ -91,7 +91,8 @@ TEST_F(ReportViewerTest, OpensOnTheListWithTypeOneAndOnlyOnce) {
   EXPECT_EQ(open->selectType(), 4);
   for (int type = 1; type <= 5; ++type) {
     EXPECT_EQ(open->selectMark(type)->visible(), type == 4) << type;
-    EXPECT_EQ(open->titleOf(open->sbtn(type))->color(), type == 4 ? ReportViewer::kWhite : ReportViewer::kGold);
+    EXPECT_EQ(open->titleOf(open->sbtn(type))->color(),
+              type == 4 ? ReportViewer::kWhite : ReportViewer::kGold);
   }
 
   press(open->closeBtn());
@@ -191,13 +192,14 @@ TEST_F(ReportViewerTest, OnThePhoneTheScreenSlidesForTheKeyboardAndSendsAfterThe
 }
 
 // The devices: the pad, the phone and the tall phone.
-struct Device {
+struct TicketDevice {
   Idiom idiom;
   bool tall;
   const char* name;
 };
 
-class ReportViewerShowcaseTest : public ReportViewerTest, public ::testing::WithParamInterface<Device> {};
+class ReportViewerShowcaseTest : public ReportViewerTest,
+                                 public ::testing::WithParamInterface<TicketDevice> {};
 
 TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   const std::string device = GetParam().name;
@@ -242,9 +244,9 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest,
-                         ::testing::Values(Device{Idiom::Pad, false, "pad"},
-                                           Device{Idiom::Phone, false, "phone"},
-                                           Device{Idiom::Phone, true, "phone568"}),
+                         ::testing::Values(TicketDevice{Idiom::Pad, false, "pad"},
+                                           TicketDevice{Idiom::Phone, false, "phone"},
+                                           TicketDevice{Idiom::Phone, true, "phone568"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

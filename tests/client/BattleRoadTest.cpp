@@ -21,13 +21,13 @@
 
 namespace {
 
-struct Device {
+struct BattleDevice {
   platform::DeviceProfile::Idiom idiom;
   int phoneWidth;
   const char* suffix;
 };
 
-class BattleRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<Device> {
+class BattleRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<BattleDevice> {
  protected:
   BattleRoadTest() {
     device_ = GetParam().idiom;
@@ -72,7 +72,8 @@ TEST_P(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   advance(0.6);
   saveScreen(named("8-battle-loading-emblem"));
   // The first entries have played.
-  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
+  ASSERT_TRUE(pumpUntil(
+      [] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));
   advance(1.0);
   saveScreen(named("9-battle-playing"));
   ASSERT_TRUE(pumpUntil(resultShown));
@@ -135,10 +136,11 @@ TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest,
-                         ::testing::Values(Device{platform::DeviceProfile::Idiom::Pad, 480, ""},
-                                           Device{platform::DeviceProfile::Idiom::Phone, 480, "-phone"},
-                                           Device{platform::DeviceProfile::Idiom::Phone, 568, "-phone568"}),
-                         [](const ::testing::TestParamInfo<Device>& info) {
+                         ::testing::Values(BattleDevice{platform::DeviceProfile::Idiom::Pad, 480, ""},
+                                           BattleDevice{platform::DeviceProfile::Idiom::Phone, 480, "-phone"},
+                                           BattleDevice{platform::DeviceProfile::Idiom::Phone, 568,
+                                                        "-phone568"}),
+                         [](const ::testing::TestParamInfo<BattleDevice>& info) {
                            return info.param.idiom == platform::DeviceProfile::Idiom::Pad
                                       ? std::string("Pad")
                                       : "Phone" + std::to_string(info.param.phoneWidth);

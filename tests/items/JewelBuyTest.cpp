@@ -34,6 +34,7 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
+#include "tests/items/worldBoxes.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/GemActions.h"
@@ -83,17 +84,8 @@ const Value& jewelShopTables() {
   return tables;
 }
 
-// A node's box in world points.
-CGRect worldBox(VxNode* node) {
-  const CGSize size = node->contentSize();
-  const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-  const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-  return CGRect{low, {high.x - low.x, high.y - low.y}};
-}
-bool overlap(const CGRect& a, const CGRect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
+using vxtest::overlap;
+using vxtest::worldBox;
 
 class JewelBuyTest : public vxtest::OverlayFixture {
  protected:

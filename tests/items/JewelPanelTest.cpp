@@ -29,6 +29,7 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/JewelFixture.h"
+#include "tests/items/worldBoxes.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/SampleWorld.h"
@@ -103,7 +104,6 @@ class JewelPanelTest : public jeweltest::JewelFixture {
     }
     return open;
   }
-
 };
 
 TEST_F(JewelPanelTest, TheRingOpensTheSlotsThatThePiecesLimitGives) {
@@ -395,11 +395,12 @@ TEST_F(JewelPanelTest, AReplyAfterTheWindowClosedIsAppliedToTheRecordFromItsArgu
     bool inlay;
     bool applied;
   };
-  for (const Case& c : std::vector<Case>{{"inlay without d", R"({"s": 1, "f": "gemInlay"})", true, true},
-                                         {"inlay with d", R"({"s": 1, "f": "gemInlay", "d": []})", true, true},
-                                         {"remove without d", R"({"s": 1, "f": "gemRemove"})", false, true},
-                                         {"remove with d", R"({"s": 1, "f": "gemRemove", "d": {}})", false, true},
-                                         {"refused", R"({"s": 0, "f": "gemInlay"})", true, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"inlay without d", R"({"s": 1, "f": "gemInlay"})", true, true},
+                         {"inlay with d", R"({"s": 1, "f": "gemInlay", "d": []})", true, true},
+                         {"remove without d", R"({"s": 1, "f": "gemRemove"})", false, true},
+                         {"remove with d", R"({"s": 1, "f": "gemRemove", "d": {}})", false, true},
+                         {"refused", R"({"s": 0, "f": "gemInlay"})", true, false}}) {
     SCOPED_TRACE(c.what);
     enterJewels();
     JewelPanel* panel = open();
@@ -492,8 +493,7 @@ TEST_F(JewelStandinTest, AReplyAfterTheWindowClosedLeavesTheRecordAsTheNextInitH
   JewelPanel* panel = open();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->slotMgr()->jewelTrayArray().size(), 2u);
-  panel->requestShiftWithTouch(
-      panel->slotMgr()->convertToWorldSpace(panel->slotMgr()->posArray()[1]), 2);
+  panel->requestShiftWithTouch(panel->slotMgr()->convertToWorldSpace(panel->slotMgr()->posArray()[1]), 2);
   answerByStandinAfterClosing("gemInlay");
   expectRecordAsTheStandins();
 
@@ -510,13 +510,7 @@ class JewelPanelPicturesTest : public JewelPanelTest {
   JewelPanelPicturesTest() { bundleResources_ = true; }
 };
 
-// A node's box in world points.
-CGRect worldBox(VxNode* node) {
-  const CGSize size = node->contentSize();
-  const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-  const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-  return CGRect{low, {high.x - low.x, high.y - low.y}};
-}
+using vxtest::worldBox;
 // The nodes of class T under `node`, in depth-first order.
 template <class T>
 void collect(VxNode* node, std::vector<T*>& out) {
@@ -527,10 +521,7 @@ void collect(VxNode* node, std::vector<T*>& out) {
     collect(child, out);
   }
 }
-bool overlap(const CGRect& a, const CGRect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
+using vxtest::overlap;
 
 // The window has its caption and its two buttons, and on every device the
 // slots of the ring, the bag and the buttons lie apart and on the screen;

@@ -19,13 +19,13 @@ namespace {
 using gameui::AlertManager;
 using Idiom = platform::DeviceProfile::Idiom;
 
-struct Device {
+struct AlertDevice {
   const char* name;
   Idiom idiom;
   bool tall;
 };
 
-class AlertBodyTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+class AlertBodyTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<AlertDevice> {
  protected:
   AlertBodyTest() { bundleResources_ = true; }
 
@@ -96,9 +96,9 @@ TEST_P(AlertBodyTest, TheInfoPopUpsBodyHidesTheScreenBehindIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AlertBodyTest,
-                         ::testing::Values(Device{"Pad", Idiom::Pad, false},
-                                           Device{"Phone", Idiom::Phone, false},
-                                           Device{"TallPhone", Idiom::Phone, true}),
+                         ::testing::Values(AlertDevice{"Pad", Idiom::Pad, false},
+                                           AlertDevice{"Phone", Idiom::Phone, false},
+                                           AlertDevice{"TallPhone", Idiom::Phone, true}),
                          [](const auto& device) { return std::string(device.param.name); });
 
 }  // namespace

@@ -42,13 +42,13 @@ bool isYellow(vxtest::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 120; }
 bool isDark(vxtest::Rgba p) { return p.r < 20 && p.g < 20 && p.b < 20; }
 
 // A device of the pictures: the pad, the 480-point phone or the 568-point one.
-struct Device {
+struct ShowcaseDevice {
   const char* folder;
   Idiom idiom;
   bool tall;
 };
 
-class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<ShowcaseDevice> {
  protected:
   UiShowcaseTest() { bundleResources_ = true; }
 
@@ -166,7 +166,8 @@ TEST_P(UiShowcaseTest, QuestWindowWithItsHelpButton) {
 }
 
 TEST_P(UiShowcaseTest, ABurstOfToastsRisesToFiveHeights) {
-  for (int i = 1; i <= 5; ++i) ShowItem::showItemAct("第" + std::to_string(i) + "条提示#ffff00|获得|银两#ffffff| x100");
+  for (int i = 1; i <= 5; ++i)
+    ShowItem::showItemAct("第" + std::to_string(i) + "条提示#ffff00|获得|银两#ffffff| x100");
   advance(1.25);  // risen, resting
   auto toasts = onScene<gameui::StringSprite>();
   ASSERT_EQ(toasts.size(), 5u);
@@ -178,8 +179,8 @@ TEST_P(UiShowcaseTest, ABurstOfToastsRisesToFiveHeights) {
   }
   std::sort(heights.begin(), heights.end());
   const float base = height_ / 2 + (pad() ? 100 : 50);
-  const std::vector<float> rises = pad() ? std::vector<float>{50, 70, 90, 110, 130}
-                                         : std::vector<float>{15, 25, 35, 45, 55};
+  const std::vector<float> rises =
+      pad() ? std::vector<float>{50, 70, 90, 110, 130} : std::vector<float>{15, 25, 35, 45, 55};
   for (std::size_t i = 0; i < rises.size(); ++i) EXPECT_NEAR(heights[i], base + rises[i], 0.5f) << i;
 }
 
@@ -201,7 +202,8 @@ TEST_P(UiShowcaseTest, MessageBoxWithStyledRows) {
   // The border width is shared by all boxes: as at start, whatever ran before.
   gameui::MessageBox::setSharedBorderWidth(gameui::MessageBox::kStartBorderWidth);
   auto box = gameui::MessageBox::create({10, 10}, {255, 215, 0, 255});
-  box->message("力量#ffd700#20|  120#ffffff#20*敏捷#ffd700#20|  85#ffffff#20*^10*生命#00ff00#20|  3200#ffffff#20");
+  box->message(
+      "力量#ffd700#20|  120#ffffff#20*敏捷#ffd700#20|  85#ffffff#20*^10*生命#00ff00#20|  3200#ffffff#20");
   box->setPosition({std::round(width_ / 2 - box->contentSize().width / 2),
                     std::round(height_ / 2 - box->contentSize().height / 2)});
   scene_->addChild(box);
@@ -234,9 +236,9 @@ TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest,
-                         ::testing::Values(Device{"phone", Idiom::Phone, false},
-                                           Device{"phone-tall", Idiom::Phone, true},
-                                           Device{"pad", Idiom::Pad, false}),
+                         ::testing::Values(ShowcaseDevice{"phone", Idiom::Phone, false},
+                                           ShowcaseDevice{"phone-tall", Idiom::Phone, true},
+                                           ShowcaseDevice{"pad", Idiom::Pad, false}),
                          [](const auto& device) {
                            return std::string(device.param.idiom == Idiom::Pad ? "Pad"
                                               : device.param.tall              ? "TallPhone"

@@ -20,13 +20,13 @@ namespace {
 using gameui::WindowComponent;
 using Idiom = platform::DeviceProfile::Idiom;
 
-struct Device {
+struct FitDevice {
   const char* name;
   Idiom idiom;
   bool tall;
 };
 
-class WindowFitTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<Device> {
+class WindowFitTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<FitDevice> {
  protected:
   WindowFitTest() { bundleResources_ = true; }
 
@@ -92,9 +92,9 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest,
-                         ::testing::Values(Device{"Pad", Idiom::Pad, false},
-                                           Device{"Phone", Idiom::Phone, false},
-                                           Device{"TallPhone", Idiom::Phone, true}),
+                         ::testing::Values(FitDevice{"Pad", Idiom::Pad, false},
+                                           FitDevice{"Phone", Idiom::Phone, false},
+                                           FitDevice{"TallPhone", Idiom::Phone, true}),
                          [](const auto& device) { return std::string(device.param.name); });
 
 }  // namespace
