@@ -227,14 +227,18 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
 
   // The phones are retina phones, and no text of the screens is smaller
   // than 11 points (22 pixels there).
-  if (GetParam().idiom == Idiom::Phone) EXPECT_EQ(scale_, 2);
+  if (GetParam().idiom == Idiom::Phone) {
+    EXPECT_EQ(scale_, 2);
+  }
   for (int tab : {1, 2}) {
     screen()->selectTab(tab);
     std::vector<VxNode*> pending{screen()};
     while (!pending.empty()) {
       VxNode* node = pending.back();
       pending.pop_back();
-      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) EXPECT_GE(label->fontSize(), 11) << label->string();
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+        EXPECT_GE(label->fontSize(), 11) << label->string();
+      }
       if (!node->children()) continue;
       for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
         if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) pending.push_back(child);

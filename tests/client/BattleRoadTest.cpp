@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest,
                                            BattleDevice{platform::DeviceProfile::Idiom::Phone, 480, "-phone"},
                                            BattleDevice{platform::DeviceProfile::Idiom::Phone, 568,
                                                         "-phone568"}),
-                         [](const ::testing::TestParamInfo<BattleDevice>& info) {
-                           return info.param.idiom == platform::DeviceProfile::Idiom::Pad
+                         [](const ::testing::TestParamInfo<BattleDevice>& device) {
+                           return device.param.idiom == platform::DeviceProfile::Idiom::Pad
                                       ? std::string("Pad")
-                                      : "Phone" + std::to_string(info.param.phoneWidth);
+                                      : "Phone" + std::to_string(device.param.phoneWidth);
                          });
 
 }  // namespace

@@ -23,10 +23,10 @@
 #include "items/PPCardLayer.h"
 #include "items/PackageBox.h"
 #include "items/PackagePanel.h"
-#include "ui/AlertManager.h"
-#include "ui/MessageAlert.h"
 #include "main/olderScreens.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
 #include "ui/Window.h"
 #include "world/GameLayer.h"
 
@@ -95,7 +95,8 @@ class OlderScreensRoadTest : public vxtest::ClientRoadFixture {
     return count;
   }
   static PackageBox* detailBox() {
-    return bagWindow() ? dynamic_cast<PackageBox*>(bagWindow()->getChildByTag(PackagePanel::kBoxTag)) : nullptr;
+    return bagWindow() ? dynamic_cast<PackageBox*>(bagWindow()->getChildByTag(PackagePanel::kBoxTag))
+                       : nullptr;
   }
   // The own hero's piece of `part` in the record the stand-in keeps.
   std::int64_t ownHeroWears(std::int64_t characterId, int part) {
@@ -293,8 +294,10 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrAD
   tap(centreOf(picture));
   advance(0.5);
   EXPECT_TRUE(panel->board()->isOpen());
-  EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - panel->board()->contentSize().width, 0.5);
-  EXPECT_LE(worldBox(panel->board()).origin.x + worldBox(panel->board()).size.width, worldBox(bag).origin.x + 0.5);
+  EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - panel->board()->contentSize().width,
+              0.5);
+  EXPECT_LE(worldBox(panel->board()).origin.x + worldBox(panel->board()).size.width,
+            worldBox(bag).origin.x + 0.5);
   saveScreen("older-5-drawer-open");
   tap(centreOf(picture));
   advance(0.5);
@@ -404,7 +407,9 @@ TEST_F(OlderScreensRoadTest, AnUpgradeButtonOfAnEmptySlotWearsTheBestFreePiece) 
   VxNode* slot = panel->menu()->getChildByTag(CharactersPanel::kFirstSlotTag);
   ASSERT_NE(slot, nullptr);
   EXPECT_TRUE(slot->visible());
-  EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(best->uid), "used")), 1);
+  EXPECT_EQ(
+      platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(best->uid), "used")),
+      1);
 }
 
 // On both retina phones the pair stands side by side too, scaled to the
@@ -486,7 +491,7 @@ TEST_P(OlderScreensPhoneRoadTest, BothStandSideBySideWithinTheScreenAndThePanels
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPhones, OlderScreensPhoneRoadTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Tall" : "Short"; });
+                         [](const auto& tall) { return tall.param ? "Tall" : "Short"; });
 
 TEST_F(OlderScreensRoadTest, WithoutTheSwitchTheTownShowsNeither) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());

@@ -41,8 +41,9 @@ TEST_F(PhalanxPanelTest, OpensOnTheFormationInUseAndMarksItsHeroes) {
     for (const Ref<PhalanxMemberMenu>& member : members()->memberArray()) column.push_back(member->tag());
     EXPECT_EQ(column, (std::vector<std::int32_t>{kMainRole, 12, 13, 15, 21}));
     for (const Ref<PhalanxMemberMenu>& member : members()->memberArray()) {
-      const bool in = c.shown == 1 ? (member->tag() == kMainRole || member->tag() == 12 || member->tag() == 13)
-                                   : (member->tag() == kMainRole || member->tag() == 15);
+      const bool in = c.shown == 1
+                          ? (member->tag() == kMainRole || member->tag() == 12 || member->tag() == 13)
+                          : (member->tag() == kMainRole || member->tag() == 15);
       EXPECT_EQ(member->isInArray(), in) << member->tag();
     }
     closeWindow();
@@ -69,7 +70,8 @@ TEST_F(PhalanxPanelTest, ExitDropsTheGridAndTheTouchLock) {
   ASSERT_FALSE(live.empty());
   EXPECT_EQ(live.back()->target(), nullptr);
   link().socket(&socket_,
-                gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()), R"({"s":1,"f":"posSet","d":{"id":5}})"),
+                gamelinktest::replyFrame(static_cast<std::uint16_t>(live.back()->tag()),
+                                         R"({"s":1,"f":"posSet","d":{"id":5}})"),
                 0);
   platform::RunLoop::main().runOnce();
   EXPECT_EQ(slotOf(1, 2), 13);
@@ -97,7 +99,8 @@ TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOn
     bool intoSlot;
     std::int32_t stepAfter;
   };
-  for (const IntroCase& c : {IntroCase{"into slot 7", true, 8}, IntroCase{"dropped off every slot", false, 6}}) {
+  for (const IntroCase& c :
+       {IntroCase{"into slot 7", true, 8}, IntroCase{"dropped off every slot", false, 6}}) {
     SCOPED_TRACE(c.name);
     datatest::PlayerRecordBuilder builder = record();
     builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, 6}});
@@ -189,7 +192,7 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PhalanxScreenshotTest, ::testing::Values(480, 568),
-                         [](const auto& info) { return info.param == 568 ? "TallPhone" : "PadAndPhone"; });
+                         [](const auto& width) { return width.param == 568 ? "TallPhone" : "PadAndPhone"; });
 
 }  // namespace
 }  // namespace phalanxtest

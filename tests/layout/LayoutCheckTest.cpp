@@ -525,8 +525,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, LayoutCheckTest,
                          ::testing::Values(Device{"pad", Idiom::Pad, false},
                                            Device{"phone-retina", Idiom::Phone, false},
                                            Device{"phone-tall-retina", Idiom::Phone, true}),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& device) {
+                           std::string name = device.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
