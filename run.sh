@@ -17,7 +17,13 @@ build() {
   echo "run.sh: building the client and the stand-in servers (the first build takes several minutes; its log is $log)" >&2
   local tty=0
   [[ -t 2 ]] && tty=1
-  if ! (cd "$here" && cmake --preset release &&
+  # A tree that is configured already is not configured again (Ninja runs
+  # CMake itself when a CMakeLists.txt changed), unless the presets changed:
+  # a launch whose build is current starts the client at once.
+  local configure=true
+  local ninja_file="$here/build/release/build.ninja"
+  [[ -f "$ninja_file" && ! "$here/CMakePresets.json" -nt "$ninja_file" ]] && configure=false
+  if ! (cd "$here" && { ! $configure || cmake --preset release; } &&
         cmake --build --preset release --target vexgame vexgame-standin -j "$(nproc)") 2>&1 |
       tee "$log" | awk -v tty="$tty" '
         match($0, /^\[[0-9]+\/[0-9]+\]/) {

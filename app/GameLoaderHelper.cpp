@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/GameResourceLoader.h"
+#include "engine/support/VxFileUtils.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PathNames.h"
@@ -426,6 +427,8 @@ void GameLoaderHelper::unpack() {
 void GameLoaderHelper::doFireCallTarget() {
   if (isFire_) return;
   isFire_ = true;
+  // What was just saved or unpacked may have been looked for before.
+  VxFileUtils::sharedFileUtils()->forgetMissingFiles();
   Ref<GameLoaderHelper> keep(this);
   if (checkBondingOthers() && call_) {
     if (Ref<platform::Object> target = target_.lock()) call_(target.get());

@@ -116,27 +116,8 @@ Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   label->setVisible(visible);
 
   VxSprite* drawn = target->sprite();
-  const VxTexture2D* targetTexture = drawn->texture();
-  const std::optional<VxRenderTexture::Image> image = target->newCGImage();
-  const std::size_t texWidth = targetTexture->pixelsWide();
-  const std::size_t texHeight = targetTexture->pixelsHigh();
-  if (!image || image->width < 1 || image->height < 1 || static_cast<std::size_t>(image->width) > texWidth ||
-      static_cast<std::size_t>(image->height) > texHeight) {
-    return nullptr;
-  }
-  // The texture's rows as the render target holds them (the image's rows
-  // run top first, the target's from the bottom).
-  const std::size_t rowBytes = static_cast<std::size_t>(image->width) * 4;
-  std::vector<std::uint8_t> pixels(texWidth * texHeight * 4, 0);
-  for (int row = 0; row < image->height; ++row) {
-    std::memcpy(pixels.data() + static_cast<std::size_t>(row) * texWidth * 4,
-                image->rgba.data() + static_cast<std::size_t>(image->height - 1 - row) * rowBytes, rowBytes);
-  }
-  Ref<VxTexture2D> copy =
-      VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, static_cast<std::uint32_t>(texWidth),
-                                   static_cast<std::uint32_t>(texHeight), targetTexture->contentSizeInPixels());
+  Ref<VxTexture2D> copy = target->newPlainTexture();
   if (!copy) return nullptr;
-  copy->setAliasTexParameters();
   Ref<VxSprite> ring = VxSprite::spriteWithTexture(copy);
   if (!ring) return nullptr;
   ring->setScaleY(drawn->scaleY());
@@ -251,8 +232,10 @@ Ref<VxSprite> fightInfoText(const std::string& text, const _vxColor3B& colour) {
     label->visit();
   }
   target->end();
-  Ref<VxSprite> sprite =
-      VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()), CGRect{CGPointZero, size});
+  // Drawn once, shown every frame: from a plain copy of the target.
+  Ref<VxTexture2D> copy = target->newPlainTexture();
+  if (!copy) return nullptr;
+  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(copy, CGRect{CGPointZero, size});
   if (!sprite) return nullptr;
   sprite->setFlipY(true);
   return sprite;

@@ -185,7 +185,9 @@ void PlayerDataHelper::loadData() {
 }
 
 void PlayerDataHelper::loadPart() {
-  auto queue = make<platform::DispatchQueue>("PlayerDataHelper.loadPart");
+  // One serial queue for every load, kept like the power pass's: loads end in
+  // the order they were asked for, and none starts a thread of its own.
+  if (!partQueue_) partQueue_ = make<platform::DispatchQueue>("PlayerDataHelper.loadPart");
   Ref<PlayerDataHelper> self(this);
   // The block sorts copies; the main thread installs them.
   auto work = [equips = equips_, equipInfos = equipInfos_, equipSetInfos = equipSetInfos_]() {
@@ -200,7 +202,7 @@ void PlayerDataHelper::loadPart() {
     for (List& part : parts) sortEquipment(part, equipInfos, equipSetInfos);
     return parts;
   };
-  queue->async(std::move(work), [self](std::array<List, kParts> parts) {
+  partQueue_->async(std::move(work), [self](std::array<List, kParts> parts) {
     if (self->stopped_) return;
     self->partEquips_ = std::move(parts);
     for (std::int32_t rid : self->getRoleWithStatus(1)) self->powers_[idText(rid)] = 0;

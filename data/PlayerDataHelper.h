@@ -223,7 +223,9 @@ class PlayerDataHelper : public platform::Object {
   static platform::List mergeInto(const platform::List& record, const Changes& changes, bool& differs);
 
   GameConfigure& store_;
-  // The serial queue of the power passes, made by the first.
+  // The serial queues of the equipment loads and of the power passes, each
+  // made by its first use.
+  Ref<platform::DispatchQueue> partQueue_;
   Ref<platform::DispatchQueue> powerQueue_;
   bool isReady_ = false;
   bool isChecking_ = false;

@@ -31,8 +31,11 @@ class RuleButton : public VxSimpleButton, public InfoAlertDelegate {
 
   const std::optional<std::string>& name() const { return name_; }
   void setName(const std::optional<std::string>& name) { name_ = name; }
+  // A property of its own that the button does not draw with: the sprite's
+  // tint stays as it is, and both calls answer the property whichever type
+  // they are made through.
   _vxColor3B color() const override { return color_; }
-  void setColor(_vxColor3B color) { color_ = color; }
+  void setColor(const _vxColor3B& color) override { color_ = color; }
   std::int32_t size() const { return size_; }
   void setSize(std::int32_t size) { size_ = size; }
   std::int32_t type() const { return type_; }

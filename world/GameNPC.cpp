@@ -80,8 +80,10 @@ Ref<VxSprite> outlinedLabel(const std::string& text, float fontSize, const _vxCo
   target->begin();
   for (const Ref<VxSprite>& copy : copies) copy->visit();
   target->end();
-  Ref<VxSprite> sprite =
-      VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->sprite()->texture()), CGRect{CGPointZero, size});
+  // Drawn once, shown every frame: from a plain copy of the target.
+  Ref<VxTexture2D> copy = target->newPlainTexture();
+  if (!copy) return VxSprite::node();
+  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(copy, CGRect{CGPointZero, size});
   if (!sprite) return VxSprite::node();
   sprite->setFlipY(true);
   return sprite;

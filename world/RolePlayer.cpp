@@ -87,7 +87,10 @@ Ref<VxSprite> outlinedName(const std::string& name) {
   label->setPosition(centre);
   label->visit();
   target->end();
-  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(Ref<VxTexture2D>(target->texture()));
+  // Drawn once, shown every frame: from a plain copy of the target.
+  Ref<VxTexture2D> copy = target->newPlainTexture();
+  if (!copy) return VxSprite::node();
+  Ref<VxSprite> sprite = VxSprite::spriteWithTexture(copy);
   if (!sprite) return VxSprite::node();
   // Render targets are stored bottom row first.
   sprite->setFlipY(true);
@@ -628,15 +631,26 @@ void RolePlayer::walkPath(const MapManager::RunPath& path) {
 void RolePlayer::moveTo(const CGPoint& point) {
   if (!isShow_) {
     cancelSearches();
+    forgetArrival();
     setPosition(point);
     return;
   }
-  searchPath(point, [](RolePlayer& self, MapManager::RunPath path) { self.walkPath(path); });
+  // This walk replaces the one before, and with it that walk's arrival call.
+  searchPath(point, [](RolePlayer& self, MapManager::RunPath path) {
+    self.forgetArrival();
+    self.walkPath(path);
+  });
+}
+
+void RolePlayer::forgetArrival() {
+  target_.reset();
+  moveEndCall_ = Call();
 }
 
 void RolePlayer::moveTo(const CGPoint& point, platform::Object* target, Call call) {
   if (!isShow_) {
     cancelSearches();
+    forgetArrival();
     setPosition(point);
     // A one-shot timer of its own, so that quick jumps each call back.
     platform::WeakRef<platform::Object> weak(target);

@@ -142,7 +142,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   CGSize getRolePlayerSize() const;
 
   // ---- Walking
-  // Walks to a map point (a hidden role is put there at once).
+  // Walks to a map point (a hidden role is put there at once). An earlier
+  // walk's arrival call is dropped: that walk will not end where it meant to.
   void moveTo(const CGPoint& point);
   // The own player's walk: when a path is found the destination tile is
   // recorded ("move" sent) before the figure moves, and `call` is performed
@@ -254,6 +255,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   Ref<VxSprite> loading_;
   Ref<VxSprite> mapPointer_;
   platform::WeakRef<VxNode> followTarget_;
+  void forgetArrival();
+
   platform::WeakRef<platform::Object> target_;
   Call moveEndCall_;
   CGPoint targetPoint_{-1, -1};

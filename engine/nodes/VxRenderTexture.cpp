@@ -333,6 +333,33 @@ std::optional<VxRenderTexture::Image> VxRenderTexture::newCGImage() {
   return image;
 }
 
+Ref<VxTexture2D> VxRenderTexture::newPlainTexture() {
+  if (!texture_ || texture_->pixelFormat() != kVxPixelRGBA8888) return nullptr;
+  const std::uint32_t width = texture_->pixelsWide();
+  const std::uint32_t height = texture_->pixelsHigh();
+  if (width == 0 || height == 0) return nullptr;
+  std::vector<std::uint8_t> pixels;
+  try {
+    pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // The whole texture, in GL's row order, which is the target texture's own,
+  // read from the target's framebuffer; the one bound before is put back.
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, FBO_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  Ref<VxTexture2D> copy = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, width, height,
+                                                       texture_->contentSizeInPixels());
+  if (!copy) return nullptr;
+  copy->setAliasTexParameters();
+  return copy;
+}
+
 bool VxRenderTexture::saveToFile(const std::string& name) { return saveToFile(name, kVxSaveFormatJPEG); }
 
 bool VxRenderTexture::saveToFile(const std::string& name, int format) {

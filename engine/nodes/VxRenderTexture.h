@@ -88,6 +88,14 @@ class VxRenderTexture : public VxNode {
   std::optional<Image> newCGImage();
   // The same image.
   std::optional<Image> getUIImage() { return newCGImage(); }
+  // A plain texture holding the target's pixels as they are now: the same
+  // size, content size, filtering and row order (bottom row first), so that
+  // a sprite set up for the target's texture shows the same pixels from it.
+  // For a picture drawn once and shown for long: the software renderer
+  // stalls at every draw that samples a render target, a plain texture
+  // costs nothing more than any other. Null for a target that is not RGBA
+  // 8888 or cannot be read.
+  Ref<VxTexture2D> newPlainTexture();
   // saveToFile(name, kVxSaveFormatJPEG).
   bool saveToFile(const std::string& name);
   // Writes the content into the user's documents folder as JPEG (quality 90)

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/render/vxShaders.h"
+#include "platform/gl/GLContext.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ VxShaderCache* VxShaderCache::sharedShaderCache() {
   if (!cache) {
     auto made = make<VxShaderCache>();
     if (made->init()) cache = made;
+  } else if (cache->defaultsPending_ && platform::GLContext::anyCurrent()) {
+    cache->loadDefaultShaders();
   }
   return cache.get();
 }
@@ -84,7 +87,11 @@ bool VxShaderCache::init() {
     programs_.clear();
     programs_.reserve(10);
   }
-  loadDefaultShaders();
+  if (platform::GLContext::anyCurrent()) {
+    loadDefaultShaders();
+  } else {
+    defaultsPending_ = true;
+  }
   return true;
 }
 
@@ -93,6 +100,7 @@ void VxShaderCache::setBuiltinProgramSource(BuiltinProgramSource source) {
 }
 
 void VxShaderCache::loadDefaultShaders() {
+  defaultsPending_ = false;
   const BuiltinProgramSource& source = builtinProgramSource();
   for (const auto& builtin : kBuiltinPrograms) {
     const std::function<Ref<VxGLProgram>()> build = [&builtin]() -> Ref<VxGLProgram> {

@@ -2,7 +2,9 @@
 // The shader programs by key: the eight built-in programs (keys
 // kVxShader_...), built when the cache is made, and any program added later.
 // One shared cache, made on first use on the thread of the main GL context;
-// lookups are safe from the texture loader's thread too.
+// lookups are safe from the texture loader's thread too. Programs cannot be
+// built without a current GL context: a cache made before there is one
+// builds its built-in programs at the first sharedShaderCache once there is.
 
 #include <functional>
 #include <mutex>
@@ -32,7 +34,8 @@ class VxShaderCache : public platform::Object {
       std::function<Ref<VxGLProgram>(const std::string& key, const std::function<Ref<VxGLProgram>()>& build)>;
   static void setBuiltinProgramSource(BuiltinProgramSource source);
 
-  // An empty table, then loadDefaultShaders.
+  // An empty table, then loadDefaultShaders when a GL context is current
+  // (else at the first sharedShaderCache after one is).
   virtual bool init();
   // Builds the built-in programs and stores each under its key. A program
   // that does not build (logged by VxGLProgram) is left out.
@@ -46,4 +49,7 @@ class VxShaderCache : public platform::Object {
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Ref<VxGLProgram>> programs_;
+  // init found no current GL context: the built-in programs are still to be
+  // built. Read and written under the shared cache's lock.
+  bool defaultsPending_ = false;
 };

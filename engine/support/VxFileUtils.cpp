@@ -91,6 +91,7 @@ bool VxFileUtils::init() {
   fullPathCache_.clear();
   fullPathNoResolutionsCache_.clear();
   removeSuffixCache_.clear();
+  forgetMissingFilesLocked();
   suffixesDict_.clear();
   directoriesDict_.clear();
   for (const auto& key : kDeviceKeys) {
@@ -184,6 +185,7 @@ std::optional<std::string> VxFileUtils::fullPathForFilenameLocked(const std::str
     if (type != nullptr) *type = cached->second->resolutionType();
     return cached->second->fullpath();
   }
+  if (missing_.contains(filename)) return std::nullopt;
   const auto name = renamed(filename);
   if (!name) return std::nullopt;
 
@@ -209,7 +211,8 @@ std::optional<std::string> VxFileUtils::fullPathForFilenameLocked(const std::str
       }
     }
   }
-  return std::nullopt;  // not cached: a file added later is found next time
+  rememberMissing(missing_, filename);
+  return std::nullopt;
 }
 
 std::string VxFileUtils::fullPathFromRelativePath(const std::string& relPath, vxResolutionType* type) {
@@ -236,6 +239,7 @@ std::optional<std::string> VxFileUtils::fullPathIgnoringResolutionsLocked(const 
   if (auto cached = fullPathNoResolutionsCache_.find(filename); cached != fullPathNoResolutionsCache_.end()) {
     return cached->second;
   }
+  if (missingNoResolutions_.contains(filename)) return std::nullopt;
   const auto name = renamed(filename);
   if (!name) return std::nullopt;
   for (const auto& search : searchPath_) {
@@ -249,6 +253,7 @@ std::optional<std::string> VxFileUtils::fullPathIgnoringResolutionsLocked(const 
       return found;
     }
   }
+  rememberMissing(missingNoResolutions_, filename);
   return std::nullopt;
 }
 
@@ -390,16 +395,19 @@ std::string VxFileUtils::standarizePath(const std::string& path) {
 
 void VxFileUtils::setiPhoneRetinaDisplaySuffix(const std::string& suffix) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   suffixesDict_["iphonehd"] = suffix;
 }
 
 void VxFileUtils::setiPadSuffix(const std::string& suffix) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   suffixesDict_["ipad"] = suffix;
 }
 
 void VxFileUtils::setiPadRetinaDisplaySuffix(const std::string& suffix) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   suffixesDict_["ipadhd"] = suffix;
 }
 
@@ -421,6 +429,7 @@ void VxFileUtils::buildSearchResolutionsOrder() {
 }
 
 void VxFileUtils::buildSearchResolutionsOrderLocked() {
+  forgetMissingFilesLocked();
   auto& order = searchResolutionsOrder_;
   order.clear();
   switch (VxConfiguration::sharedConfiguration()->runningDevice()) {
@@ -443,6 +452,7 @@ void VxFileUtils::buildSearchResolutionsOrderLocked() {
 
 void VxFileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   const auto path = fullPathIgnoringResolutionsLocked(filename);
   if (!path) return;
   const auto list = platform::readPropertyList(*path);
@@ -459,6 +469,24 @@ void VxFileUtils::purgeCachedEntries() {
   fullPathCache_.clear();
   fullPathNoResolutionsCache_.clear();
   removeSuffixCache_.clear();
+  forgetMissingFilesLocked();
+}
+
+void VxFileUtils::forgetMissingFiles() {
+  std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
+}
+
+void VxFileUtils::forgetMissingFilesLocked() {
+  missing_.clear();
+  missingNoResolutions_.clear();
+  missingInSearchPath_.clear();
+}
+
+void VxFileUtils::rememberMissing(std::unordered_set<std::string>& missing, const std::string& name) {
+  static constexpr std::size_t kMostMissesKept = 4096;
+  if (missing.size() >= kMostMissesKept) missing.clear();
+  missing.insert(name);
 }
 
 fs::path VxFileUtils::bundle() const {
@@ -468,6 +496,7 @@ fs::path VxFileUtils::bundle() const {
 
 void VxFileUtils::setBundle(const fs::path& bundle) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   bundle_ = bundle;
 }
 
@@ -478,6 +507,7 @@ platform::Dict VxFileUtils::directoriesDict() const {
 
 void VxFileUtils::setDirectoriesDict(const platform::Dict& directories) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   directoriesDict_ = directories;
 }
 
@@ -488,6 +518,7 @@ platform::Dict VxFileUtils::suffixesDict() const {
 
 void VxFileUtils::setSuffixesDict(const platform::Dict& suffixes) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   suffixesDict_ = suffixes;
 }
 
@@ -498,6 +529,7 @@ std::vector<std::string> VxFileUtils::searchResolutionsOrder() const {
 
 void VxFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   searchResolutionsOrder_ = order;
 }
 
@@ -508,6 +540,7 @@ std::vector<std::string> VxFileUtils::searchPath() const {
 
 void VxFileUtils::setSearchPath(const std::vector<std::string>& searchPath) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   searchPath_ = searchPath;
 }
 
@@ -518,6 +551,7 @@ platform::Dict VxFileUtils::filenameLookup() const {
 
 void VxFileUtils::setFilenameLookup(const platform::Dict& lookup) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   filenameLookup_ = lookup;
 }
 
@@ -528,6 +562,7 @@ int VxFileUtils::searchMode() const {
 
 void VxFileUtils::setSearchMode(int mode) {
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   searchMode_ = mode;
 }
 
@@ -539,6 +574,7 @@ void VxFileUtils::addSearchPath(const std::string& path) {
   if (!isAbsolute(path) && !isAcceptableName(path)) return;
   if (path.find('\0') != std::string::npos) return;
   std::lock_guard lock(mutex_);
+  forgetMissingFilesLocked();
   const auto upper = upperCased(path);
   for (const auto& existing : searchPath_) {
     if (upperCased(existing) == upper) return;
@@ -590,6 +626,7 @@ std::string VxFileUtils::fullPathFromSearchPath(const std::string& target) {
   std::lock_guard lock(mutex_);
   if (!isAbsolute(target) && !isAcceptableName(target)) return "";
   if (isAbsolute(target) && !isAllowedAbsolute(target)) return "";
+  if (missingInSearchPath_.contains(target)) return target;
   for (const auto& search : searchPath_) {
     const auto candidate = platform::appendingPathComponent(search, target);
     for (const auto& key : searchResolutionsOrder_) {
@@ -598,6 +635,7 @@ std::string VxFileUtils::fullPathFromSearchPath(const std::string& target) {
       if (found) return *found;
     }
   }
+  rememberMissing(missingInSearchPath_, target);
   return target;
 }
 

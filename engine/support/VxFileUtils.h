@@ -3,7 +3,10 @@
 // each search path in order (the empty search path is the application bundle;
 // the game adds its download folder) and, within each, in every resolution
 // variant of the running device: a device suffix before the extension
-// (bag-ipad.png) or a device sub-folder. Results are cached; misses are not.
+// (bag-ipad.png) or a device sub-folder. Results are cached, and so are
+// misses, so that a missing picture asks the disk once: forgetMissingFiles
+// (called when a download or a pack's unpacking ends, and by every change of
+// the search settings) lets them be looked for again.
 //
 // Names from outside (server data, downloads, map entries) are refused when
 // they are empty, hold a NUL byte, start with "~" or have a ".." component; a
@@ -23,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/support/VxCacheValue.h"
@@ -122,8 +126,11 @@ class VxFileUtils : public platform::Object {
   // found with fullPathForFilenameIgnoringResolutions and keeps its renaming
   // table; anything else leaves the table as it was.
   void loadFilenameLookupDictionaryFromFile(const std::string& filename);
-  // Empties the three caches.
+  // Empties the caches, the misses among them.
   void purgeCachedEntries();
+  // Forgets only the names found missing, so that files that have just been
+  // written (a finished download, an unpacked pack) are found.
+  void forgetMissingFiles();
 
   std::filesystem::path bundle() const;
   void setBundle(const std::filesystem::path& bundle);
@@ -158,7 +165,7 @@ class VxFileUtils : public platform::Object {
   static bool hasFilePathByTarget(const std::string& target);
   bool checkHasTarget(const std::string& target);
   // The first existing variant over the search paths, or the name unchanged
-  // ("" when refused); neither cached nor renamed.
+  // ("" when refused); never renamed, and only a miss is remembered.
   std::string fullPathFromSearchPath(const std::string& target);
   // The variant tests of that search: a suffix variant, and a sub-folder
   // variant with the sub-folder before the name's folder.
@@ -179,6 +186,10 @@ class VxFileUtils : public platform::Object {
   std::string directoryForKey(const std::string& key) const;
   void buildSearchResolutionsOrderLocked();
   std::string removeSuffixFromFileLocked(const std::string& path);
+  void forgetMissingFilesLocked();
+  // Remembers a miss; the set starts again when it is full, so that names
+  // that come from outside cannot grow it without bound.
+  static void rememberMissing(std::unordered_set<std::string>& missing, const std::string& name);
 
   // Guards everything below; recursive because operations build on each other.
   mutable std::recursive_mutex mutex_;
@@ -186,6 +197,10 @@ class VxFileUtils : public platform::Object {
   std::unordered_map<std::string, Ref<VxCacheValue>> fullPathCache_;
   std::unordered_map<std::string, std::string> fullPathNoResolutionsCache_;
   std::unordered_map<std::string, std::string> removeSuffixCache_;
+  // Names looked for and not found, one set per kind of lookup.
+  std::unordered_set<std::string> missing_;
+  std::unordered_set<std::string> missingNoResolutions_;
+  std::unordered_set<std::string> missingInSearchPath_;
   platform::Dict directoriesDict_;
   platform::Dict suffixesDict_;
   platform::Dict filenameLookup_;

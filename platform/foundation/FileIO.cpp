@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <random>
@@ -53,7 +54,16 @@ void syncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+std::atomic<bool>& writesReachTheDisk() {
+  static std::atomic<bool> reach{true};
+  return reach;
+}
+
 }  // namespace
+
+void setAtomicWritesReachTheDisk(bool reach) { writesReachTheDisk().store(reach, std::memory_order_relaxed); }
+
+bool atomicWritesReachTheDisk() { return writesReachTheDisk().load(std::memory_order_relaxed); }
 
 bool writeFileAtomically(const fs::path& file, ByteView bytes, const AtomicWriteOptions& options,
                          std::error_code* error) {
@@ -63,7 +73,8 @@ bool writeFileAtomically(const fs::path& file, ByteView bytes, const AtomicWrite
   if (fd.get() < 0) return fail(error, lastError());
 
   errno = 0;
-  bool done = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
+  const bool flush = atomicWritesReachTheDisk();
+  bool done = writeAll(fd.get(), bytes.data(), bytes.size()) && (!flush || ::fsync(fd.get()) == 0);
   std::error_code problem = done ? std::error_code() : lastError();
   if (!fd.close() && done) {
     done = false;
@@ -78,7 +89,7 @@ bool writeFileAtomically(const fs::path& file, ByteView bytes, const AtomicWrite
     ::unlink(temporary.c_str());
     return fail(error, problem);
   }
-  syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+  if (flush) syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
   if (error != nullptr) error->clear();
   return true;
 }

@@ -31,8 +31,17 @@ struct AtomicWriteOptions {
   std::function<bool(const std::filesystem::path& temporary, const std::filesystem::path& target)> replace;
 };
 
+// Whether writeFileAtomically flushes what it writes to the disk (on unless
+// turned off). Test programs turn it off: their files live in temporary
+// folders that no crash will ever look for, and waiting on the disk at every
+// write made their runs take several times their CPU time. The client never
+// turns it off. Safe to call from any thread.
+void setAtomicWritesReachTheDisk(bool reach);
+bool atomicWritesReachTheDisk();
+
 // Replaces `file` with `bytes`: writes a temporary file in the same folder,
-// flushes it to disk, renames it over `file` and flushes the folder. On any
+// flushes it to disk, renames it over `file` and flushes the folder (the
+// flushes only while atomicWritesReachTheDisk). On any
 // failure the temporary file is removed and a previous `file` stays as it
 // was; the reason goes to `error` when given. The folder must exist.
 bool writeFileAtomically(const std::filesystem::path& file, ByteView bytes, const AtomicWriteOptions& options = {},

@@ -454,6 +454,11 @@ bool GLContext::isCurrent() const {
   return impl_->sdlContext && SDL_GL_GetCurrentContext() == impl_->sdlContext;
 }
 
+bool GLContext::anyCurrent() {
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) return true;
+  return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() != nullptr;
+}
+
 void GLContext::setBeforePresent(std::function<void()> hook) { impl_->beforePresent = std::move(hook); }
 
 void GLContext::present() {

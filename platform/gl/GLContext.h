@@ -61,6 +61,9 @@ class GLContext {
   void releaseCurrent();
   // Whether this context is current on the calling thread.
   bool isCurrent() const;
+  // Whether any GL context (of either back end, made here or elsewhere) is
+  // current on the calling thread.
+  static bool anyCurrent();
 
   // Ends a frame: calls the before-present hook, then swaps the window's
   // buffers, or flushes in headless mode.

@@ -28,7 +28,7 @@ const Value& tooltipTables() {
                   "8": {"id": 8, "quality": 1, "effect2": "MPS:5|MP:3", "effect4": "HP:1*#", "effect6": ""}},
     "eq_level": {"1_5": {"STR": 2.5}},
     "gem": {"51": {"id": 51, "name": "Ruby", "quality": 4, "parts": "1|4|9", "price": 30}},
-    "gem_level": {"51_10": {"HP": 100}},
+    "gem_level": {"51_10": {"HP": 100, "hurt_p": 4, "addHp": 9}},
     "item": {"41": {"id": 41, "name": "Potion", "quality": 3, "info": "Heals", "price": 0},
              "42": {"id": 42, "name": "Ore", "quality": 9, "info": "Ore|*", "price": 8}},
     "fate": {"21": {"id": 21, "name": "Swift wind", "quality": 3, "price": 0},
@@ -133,10 +133,12 @@ TEST_F(PlayerDataHelperTooltipsTest, SetEffectsNameWholeAttributeKeysOnly) {
 }
 
 TEST_F(PlayerDataHelperTooltipsTest, JewelsItemsAndFates) {
-  // Level 10: the current level only (the table stops there); level 11: nothing.
+  // Level 10: the current level only (the table stops there); level 11:
+  // nothing. The damage bonus and the recovery are read by the rows' own keys.
   EXPECT_EQ(helper().getJewelDescribe(802),
             "Ruby 10级#00ffff#20#0*^4*可交易#00ee00#16#0*可镶嵌部位:#eeeeee#16#0*头部,项链*"
             "^4*效果:#eeeeee#16#0*生命 #eeeeee#16#0|+100#00ee00#16#0*"
+            "伤害加成 #eeeeee#16#0|+4.0%#00ee00#16#0*生命回复 #eeeeee#16#0|+9#00ee00#16#0*"
             "^8*出售价格: 30 银币#eeeeee#16#0*^4*");
   EXPECT_EQ(helper().getJewelDescribe(803), std::nullopt);
 

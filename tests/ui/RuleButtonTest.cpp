@@ -269,6 +269,20 @@ TEST_F(RuleButtonTest, TheInitialSettingsFollowTheDevice) {
   }
 }
 
+TEST_F(RuleButtonTest, TheColourPropertyAnswersTheSameThroughEveryTypeAndNeverTintsTheButton) {
+  start(Idiom::Pad);
+  auto button = RuleButton::node();
+  VxRGBAProtocol& asColoured = *button;
+  asColoured.setColor(_vxColor3B{10, 20, 30});
+  EXPECT_EQ(button->color().g, 20);
+  button->setColor(_vxColor3B{40, 50, 60});
+  EXPECT_EQ(asColoured.color().b, 60);
+  const _vxColor3B shown = asColoured.displayedColor();
+  EXPECT_EQ(shown.r, 255);
+  EXPECT_EQ(shown.g, 255);
+  EXPECT_EQ(shown.b, 255);
+}
+
 TEST_F(RuleButtonTest, TypeFiftyThreeIsUnderlinedDarkBrownText) {
   start(Idiom::Pad);
   auto plain = addButton(53);

@@ -130,6 +130,23 @@ TEST_F(RolePlayerTest, OfTwoQuickWalksOnlyTheNewestWalksAndSendsMoveEvenWhenTheF
   EXPECT_EQ(second->calls, 1);
 }
 
+TEST_F(RolePlayerTest, APlainWalkDropsTheArrivalCallOfTheWalkItReplaces) {
+  RolePlayer* player = showPlayer();
+  ASSERT_NE(player, nullptr);
+  countSearches();
+  Ref<Completion> quest = make<Completion>();
+  player->moveTo(centre(9, 3), quest.get(), VX_SEL(Completion::done));
+  ASSERT_TRUE(searched(1));
+  advance(0.1f);
+  ASSERT_TRUE(player->isMoving());
+  // A tap on the map sends the player elsewhere before he arrives.
+  player->moveTo(centre(5, 3));
+  ASSERT_TRUE(searched(2));
+  ASSERT_TRUE(stepUntil([player] { return !player->isMoving(); }));
+  EXPECT_EQ(player->position(), centre(5, 3));
+  EXPECT_EQ(quest->calls, 0) << "the quest's walk never reached its end";
+}
+
 TEST_F(RolePlayerTest, ARoleRemovedOrHiddenWhileItsPathIsSoughtGetsNothing) {
   showPlayer();
   countSearches();

@@ -200,6 +200,54 @@ TEST_F(VxRenderTextureTest, SpriteShowsThePictureUpright) {
   EXPECT_EQ(vxtest::pixelAt(screen, kWidth, 11, kHeight - 7), kGreen);
 }
 
+TEST_F(VxRenderTextureTest, APlainCopyShowsTheSamePixelsAsTheTargetItself) {
+  attachView(1);
+  // Not a power of two, so that the texture is larger than the picture, and
+  // with translucent pixels, so that the blending counts.
+  constexpr int kW = 37;
+  constexpr int kH = 21;
+  auto rt = VxRenderTexture::renderTextureWithWidth(kW, kH);
+  ASSERT_TRUE(rt);
+  rt->begin();
+  layer(_vxColor4B{255, 0, 0, 255}, 0, 0, kW, kH / 2)->visit();
+  layer(_vxColor4B{0, 255, 0, 128}, 5, 3, 20, 15)->visit();
+  rt->end();
+  Ref<VxTexture2D> copy = rt->newPlainTexture();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->pixelsWide(), rt->texture()->pixelsWide());
+  EXPECT_EQ(copy->contentSizeInPixels().width, rt->texture()->contentSizeInPixels().width);
+  EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(gl_->defaultFramebuffer()))
+      << "the screen's framebuffer is put back";
+
+  const auto shown = [this](VxNode* node) {
+    glClearColor(0, 0, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    node->visit();
+    glFinish();
+    return gl_->readPixels();
+  };
+  // Set up as the target's own sprite, and as a plain flipped sprite.
+  rt->setPosition(CGPoint{20, 20});
+  const std::vector<std::uint8_t> fromTarget = shown(rt.get());
+  Ref<VxSprite> own = VxSprite::spriteWithTexture(copy);
+  ASSERT_TRUE(own);
+  own->setScaleY(rt->sprite()->scaleY());
+  own->setBlendFunc(rt->sprite()->blendFunc());
+  own->setOpacityModifyRGB(true);
+  own->setPosition(CGPoint{20, 20});
+  EXPECT_EQ(shown(own.get()), fromTarget);
+
+  const CGRect rect{CGPointZero, CGSize{kW, kH}};
+  Ref<VxSprite> plainTarget = VxSprite::spriteWithTexture(Ref<VxTexture2D>(rt->texture()), rect);
+  Ref<VxSprite> plainCopy = VxSprite::spriteWithTexture(copy, rect);
+  ASSERT_TRUE(plainTarget && plainCopy);
+  for (VxSprite* sprite : {plainTarget.get(), plainCopy.get()}) {
+    sprite->setFlipY(true);
+    sprite->setPosition(CGPoint{30, 24});
+  }
+  EXPECT_EQ(shown(plainCopy.get()), shown(plainTarget.get()));
+}
+
 TEST_F(VxRenderTextureTest, ChildrenAreDrawnIntoTheTextureOnlyWithAutoDraw) {
   attachView(1);
   auto rt = VxRenderTexture::renderTextureWithWidth(kWidth, kHeight);

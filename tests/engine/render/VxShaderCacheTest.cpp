@@ -163,6 +163,26 @@ TEST_F(VxShaderCacheTest, PurgeMakesTheNextCacheBuildNewPrograms) {
   EXPECT_NE(after, replacement);
 }
 
+TEST_F(VxShaderCacheTest, ACacheMadeWithoutACurrentContextBuildsItsProgramsOnceThereIsOne) {
+  platform::GLContext* gl = vxtest::HeadlessGL::context(kSize, kSize);
+  ASSERT_NE(gl, nullptr);
+  VxShaderCache::purgeSharedShaderCache();
+  gl->releaseCurrent();
+  ASSERT_FALSE(platform::GLContext::anyCurrent());
+  VxShaderCache* early = VxShaderCache::sharedShaderCache();
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->programForKey(kVxShader_PositionColor), nullptr) << "nothing built without a context";
+  EXPECT_EQ(VxShaderCache::sharedShaderCache(), early);
+
+  ASSERT_TRUE(gl->makeCurrent());
+  EXPECT_EQ(VxShaderCache::sharedShaderCache(), early) << "the same cache, now built";
+  for (const char* key : kBuiltinKeys) {
+    const Ref<VxGLProgram> program = early->programForKey(key);
+    ASSERT_NE(program, nullptr) << key;
+    EXPECT_NE(program->program(), 0u) << key;
+  }
+}
+
 TEST_F(VxShaderCacheTest, ABuiltinProgramSourceIsAskedForEveryKeyAndItsAnswerKept) {
   std::vector<std::string> asked;
   VxShaderCache::setBuiltinProgramSource(

@@ -176,6 +176,7 @@ TEST_F(VxTextureCacheTest, AMissingOrUndecodableFileGivesNothingAndIsTriedAgainL
   EXPECT_NE(cache_->description().find("num of textures =  0 "), std::string::npos);
 
   writeImage("late.png", 1, 1, Rgba{0, 0, 255, 255});  // downloaded meanwhile
+  VxFileUtils::sharedFileUtils()->forgetMissingFiles();  // as the download's end does
   EXPECT_TRUE(cache_->addImage("late.png"));
 }
 

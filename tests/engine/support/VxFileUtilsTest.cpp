@@ -121,20 +121,40 @@ TEST_F(VxFileUtilsTest, PadSearchTriesEveryVariantInTheBundleBeforeTheDownloadFo
   }
 }
 
-TEST_F(VxFileUtilsTest, MissesAreNotCachedButHitsStayCachedUntilPurged) {
+TEST_F(VxFileUtilsTest, MissesAreRememberedUntilForgottenAndHitsUntilPurged) {
   gameSettings(platform::DeviceProfile::Idiom::Pad);
   EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), std::nullopt);
   EXPECT_EQ(utils_->fullPathFromRelativePath("ui/bag.png"), "ui/bag.png");
+  EXPECT_EQ(utils_->fullPathForFilenameIgnoringResolutions("ui/bag.png"), std::nullopt);
+  EXPECT_FALSE(utils_->checkHasTarget("ui/bag.png"));
 
-  // Downloaded after the failed lookup: found without a purge.
+  // Written after the failed lookups: every kind of lookup still answers
+  // the remembered miss, without asking the disk again...
   vxtest::writeFile(download_ / "ui/bag.png", "x");
+  EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), std::nullopt);
+  EXPECT_EQ(utils_->fullPathForFilenameIgnoringResolutions("ui/bag.png"), std::nullopt);
+  EXPECT_FALSE(utils_->checkHasTarget("ui/bag.png"));
+  // ...until the misses are forgotten, as when a download ends.
+  utils_->forgetMissingFiles();
   EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), inDownload("ui/bag.png"));
+  EXPECT_EQ(utils_->fullPathForFilenameIgnoringResolutions("ui/bag.png"), inDownload("ui/bag.png"));
+  EXPECT_TRUE(utils_->checkHasTarget("ui/bag.png"));
 
   // A better variant appearing later is not seen until the purge.
   vxtest::writeFile(bundle_ / "ui/bag-ipad.png", "x");
+  utils_->forgetMissingFiles();
   EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), inDownload("ui/bag.png"));
   utils_->purgeCachedEntries();
   EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), inBundle("ui/bag-ipad.png"));
+}
+
+TEST_F(VxFileUtilsTest, AChangeOfTheSearchSettingsLooksForMissesAgain) {
+  gameSettings(platform::DeviceProfile::Idiom::Pad);
+  const fs::path extra = home_.path() / "extra";
+  vxtest::writeFile(extra / "ui/gem.png", "x");
+  EXPECT_EQ(utils_->fullPathForFilename("ui/gem.png"), std::nullopt);
+  utils_->addSearchPath(extra.string());
+  EXPECT_EQ(utils_->fullPathForFilename("ui/gem.png"), (extra / "ui/gem.png").string());
 }
 
 TEST_F(VxFileUtilsTest, PhoneWithGameSettingsTriesThePlainNameOnly) {
@@ -235,6 +255,7 @@ TEST_F(VxFileUtilsTest, TheWorkingFolderIsNeverSearched) {
   EXPECT_FALSE(fs::exists(cwd / "sub"));  // and nothing is created there
 
   vxtest::writeFile(bundle_ / "sub/here.png", "x");
+  utils_->forgetMissingFiles();
   EXPECT_EQ(utils_->fullPathForFilenameIgnoringResolutions("here.png"), inBundle("sub/here.png"));
 }
 

@@ -24,6 +24,20 @@ std::vector<std::string> filesIn(const fs::path& dir) {
 }
 
 TEST(FileIOTest, WriteReplacesTheContentAndLeavesNoTemporary) {
+  // The product's writes reach the disk; the test programs' do not wait for
+  // it. Both write the same.
+  for (const bool reach : {true, false}) {
+    SCOPED_TRACE(reach ? "flushed" : "not flushed");
+    setAtomicWritesReachTheDisk(reach);
+    vxtest::TempDir dir;
+    const auto file = dir / "config.json";
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("a")));
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("bc")));
+    EXPECT_EQ(vxtest::readFile(file), "bc");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"config.json"});
+  }
+  setAtomicWritesReachTheDisk(false);
+
   vxtest::TempDir dir;
   const auto file = dir / "state.json";
   const std::string binary("\x00\xff\n\x01", 4);
