@@ -20,6 +20,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/HeroCompany.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/ShowcaseBag.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   }
   EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(statusByRole, (std::map<std::int64_t, std::int64_t>{{1, 1}, {12, 1}, {11, 1}, {15, 1}, {13, 0}, {14, 0}}));
+
+  // The showcase fills the bag around the company's entries: up to its few
+  // free slots short of the VIP level's bag, not past it. Its recruit, come
+  // with the company, wears the showcase's set and stands in the formation.
+  EXPECT_EQ(standin::showcaseBagTaken(record),
+            standin::showcaseBagCapacity(tables, standin::kShowcaseVip) - standin::kShowcaseFreeSlots);
+  const object recruit = companyHero(record, 12);
+  const object* recruitHelm = companyEntry(record, "equip", standin::jsonField(recruit, "eq1"));
+  ASSERT_NE(recruitHelm, nullptr);
+  EXPECT_EQ(standin::jsonField(*recruitHelm, "eid"), 1021);
+  const object& formation = record.at("position").as_array().at(0).as_object();
+  int cells = 0;
+  for (int cell = 1; cell <= 15; ++cell) cells += standin::jsonField(formation, "s" + std::to_string(cell)) == 12;
+  EXPECT_EQ(cells, 1);
 
   // 韩铁衣 and 燕无双 wear whole sets, each piece marked worn; the showcase's
   // recruit is not dressed twice.
