@@ -161,10 +161,12 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   const object recruit = companyHero(record, 12);
   const std::int64_t ironId = standin::jsonField(iron, "id");
   const std::int64_t swordId = standin::jsonField(sword, "id");
-  const std::int64_t newHead = freePiece(record, 1051);  // quality 5, no level asked
-  const std::int64_t newBody = freePiece(record, 1042);
-  ASSERT_GT(newHead, 0);
-  ASSERT_GT(newBody, 0);
+  // The company's own free pieces of sets that ask no level: the quality-5
+  // sash and the quality-4 necklace.
+  const std::int64_t newSash = freePiece(record, 1055);
+  const std::int64_t newNecklace = freePiece(record, 1044);
+  ASSERT_GT(newSash, 0);
+  ASSERT_GT(newNecklace, 0);
   std::int64_t chips = 0;
   std::int64_t freeFate = 0;
   for (const value& s : record.at("ilist").at("item").as_array()) {
@@ -181,12 +183,12 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   };
   const Step steps[] = {
       {"wearEq",
-       object{{"id", newHead}, {"rid", ironId}},
-       object{{"id", newHead}, {"uid", standin::jsonField(iron, "eq1")}, {"rid", ironId}}},
+       object{{"id", newSash}, {"rid", ironId}},
+       object{{"id", newSash}, {"uid", standin::jsonField(iron, "eq5")}, {"rid", ironId}}},
       {"tackOffEq",
        object{{"id", std::to_string(standin::jsonField(sword, "eq6"))}, {"rid", std::to_string(swordId)}},
        object{{"id", standin::jsonField(sword, "eq6")}, {"rid", swordId}}},
-      {"eqMove", object{{"eid1", standin::jsonField(iron, "eq2")}, {"eid2", newBody}, {"rid", ironId}}, object{}},
+      {"eqMove", object{{"eid1", standin::jsonField(iron, "eq4")}, {"eid2", newNecklace}, {"rid", ironId}}, object{}},
       {"roleLeave",
        object{{"rid", std::to_string(standin::jsonField(recruit, "id"))}},
        object{{"rid", standin::jsonField(recruit, "id")}}},
@@ -205,8 +207,8 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   }
 
   const object changed = *world.enteredRecord(1);
-  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq1"), newHead);
-  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq2"), newBody);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq5"), newSash);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq4"), newNecklace);
   EXPECT_EQ(standin::jsonField(companyHero(changed, 15), "eq6"), 0);
   EXPECT_EQ(standin::jsonField(companyHero(changed, 12), "status"), 0);
   EXPECT_EQ(companyEntry(changed, "fate", freeFate), nullptr);
