@@ -10,6 +10,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 namespace {
 
@@ -25,31 +26,39 @@ struct AttributeSheetRow {
   const char* key;
   BaseAttribute::Field field;
   AttributeRowKind kind;
+  // Where the phone's sheet puts the row's left end.
+  CGPoint phone;
 };
+
+// The phone's columns: the title and the whole numbers at the left, the
+// percentages from the first whole number's height at the right; rows 30
+// points apart (a line of its letters is 28), the two groups of whole
+// numbers 10 points further apart.
+constexpr float kAttributePhoneRight = 200;
 
 // Bottom to top, as they are made: the percentages, the whole numbers, the
 // title. MPS, MPT, CBE and FAE have no row.
 constexpr AttributeSheetRow kAttributeSheetRows[] = {
-    {30, "characters_tuf", BaseAttribute::kTUF, AttributeRowKind::kPercent},
-    {50, "characters_pen", BaseAttribute::kPEN, AttributeRowKind::kPercent},
-    {70, "characters_cob", BaseAttribute::kCOB, AttributeRowKind::kPercent},
-    {90, "characters_cpr", BaseAttribute::kCPR, AttributeRowKind::kPercent},
-    {110, "characters_cri", BaseAttribute::kCRI, AttributeRowKind::kPercent},
-    {130, "characters_cot", BaseAttribute::kCOT, AttributeRowKind::kPercent},
-    {150, "characters_bok", BaseAttribute::kBOK, AttributeRowKind::kPercent},
-    {170, "characters_mis", BaseAttribute::kMIS, AttributeRowKind::kPercent},
-    {190, "characters_hit", BaseAttribute::kHIT, AttributeRowKind::kPercent},
-    {250, "characters_mp", BaseAttribute::kMP, AttributeRowKind::kWhole},
-    {270, "characters_spd", BaseAttribute::kSPD, AttributeRowKind::kWhole},
-    {290, "characters_def", BaseAttribute::kDEF, AttributeRowKind::kWhole},
-    {310, "characters_stk", BaseAttribute::kSTK, AttributeRowKind::kWhole},
-    {330, "characters_atk", BaseAttribute::kATK, AttributeRowKind::kWhole},
-    {350, "characters_hp", BaseAttribute::kHP, AttributeRowKind::kWhole},
-    {410, "characters_int", BaseAttribute::kINT, AttributeRowKind::kWhole},
-    {430, "characters_vit", BaseAttribute::kVIT, AttributeRowKind::kWhole},
-    {450, "characters_dex", BaseAttribute::kDEX, AttributeRowKind::kWhole},
-    {470, "characters_str", BaseAttribute::kSTR, AttributeRowKind::kWhole},
-    {510, "characters_property", BaseAttribute::kSTR, AttributeRowKind::kTitle},
+    {30, "characters_tuf", BaseAttribute::kTUF, AttributeRowKind::kPercent, {kAttributePhoneRight, 65}},
+    {50, "characters_pen", BaseAttribute::kPEN, AttributeRowKind::kPercent, {kAttributePhoneRight, 95}},
+    {70, "characters_cob", BaseAttribute::kCOB, AttributeRowKind::kPercent, {kAttributePhoneRight, 125}},
+    {90, "characters_cpr", BaseAttribute::kCPR, AttributeRowKind::kPercent, {kAttributePhoneRight, 155}},
+    {110, "characters_cri", BaseAttribute::kCRI, AttributeRowKind::kPercent, {kAttributePhoneRight, 185}},
+    {130, "characters_cot", BaseAttribute::kCOT, AttributeRowKind::kPercent, {kAttributePhoneRight, 215}},
+    {150, "characters_bok", BaseAttribute::kBOK, AttributeRowKind::kPercent, {kAttributePhoneRight, 245}},
+    {170, "characters_mis", BaseAttribute::kMIS, AttributeRowKind::kPercent, {kAttributePhoneRight, 275}},
+    {190, "characters_hit", BaseAttribute::kHIT, AttributeRowKind::kPercent, {kAttributePhoneRight, 305}},
+    {250, "characters_mp", BaseAttribute::kMP, AttributeRowKind::kWhole, {kAttributeRowX, 25}},
+    {270, "characters_spd", BaseAttribute::kSPD, AttributeRowKind::kWhole, {kAttributeRowX, 55}},
+    {290, "characters_def", BaseAttribute::kDEF, AttributeRowKind::kWhole, {kAttributeRowX, 85}},
+    {310, "characters_stk", BaseAttribute::kSTK, AttributeRowKind::kWhole, {kAttributeRowX, 115}},
+    {330, "characters_atk", BaseAttribute::kATK, AttributeRowKind::kWhole, {kAttributeRowX, 145}},
+    {350, "characters_hp", BaseAttribute::kHP, AttributeRowKind::kWhole, {kAttributeRowX, 175}},
+    {410, "characters_int", BaseAttribute::kINT, AttributeRowKind::kWhole, {kAttributeRowX, 215}},
+    {430, "characters_vit", BaseAttribute::kVIT, AttributeRowKind::kWhole, {kAttributeRowX, 245}},
+    {450, "characters_dex", BaseAttribute::kDEX, AttributeRowKind::kWhole, {kAttributeRowX, 275}},
+    {470, "characters_str", BaseAttribute::kSTR, AttributeRowKind::kWhole, {kAttributeRowX, 305}},
+    {510, "characters_property", BaseAttribute::kSTR, AttributeRowKind::kTitle, {kAttributeRowX, 345}},
 };
 static_assert(std::size(kAttributeSheetRows) == Attribute::kRowCount);
 
@@ -67,23 +76,29 @@ long long attributeWholeValue(float value) {
 
 }  // namespace
 
+CGSize Attribute::sheetSize() {
+  return gameui::onPad() ? CGSize{kWidth, kHeight} : CGSize{kPhoneWidth, kPhoneHeight};
+}
+
 Ref<Attribute> Attribute::create(const BaseAttribute& values) {
   Ref<Attribute> sheet = make<Attribute>();
-  if (!sheet->initWithColor(kFill, kWidth, kHeight)) return nullptr;
+  const CGSize size = sheetSize();
+  if (!sheet->initWithColor(gameui::onPad() ? kFill : kPhoneFill, size.width, size.height)) return nullptr;
   sheet->showAttribute(values);
   return sheet;
 }
 
 void Attribute::showAttribute(const BaseAttribute& values) {
   removeAllChildrenWithCleanup(true);
+  const bool pad = gameui::onPad();
   for (const AttributeSheetRow& row : kAttributeSheetRows) {
     std::string text;
-    float size = 16;
+    float size = pad ? kValueSize : kPhoneValueSize;
     _vxColor3B colour = kAttributeValueColour;
     switch (row.kind) {
       case AttributeRowKind::kTitle:
         text = gameui::localizedText(row.key);
-        size = 22;
+        size = pad ? kTitleSize : kPhoneTitleSize;
         colour = kAttributeTitleColour;
         break;
       case AttributeRowKind::kWhole:
@@ -99,7 +114,7 @@ void Attribute::showAttribute(const BaseAttribute& values) {
     if (!label) continue;
     label->setColor(colour);
     label->setAnchorPoint(CGPoint{0, 0.5f});
-    label->setPosition(CGPoint{kAttributeRowX, row.y});
+    label->setPosition(pad ? CGPoint{kAttributeRowX, row.y} : row.phone);
     addChild(label);
   }
 }

@@ -4,6 +4,13 @@
 // values under a title (all but MPS, MPT, CBE and FAE). It only shows the
 // values it is given; the panel slides it out and back and keeps the record
 // of where it is in `isOpen`.
+//
+// The pad shows one column of 150 x 540 points. The phone shows the panel at
+// a fraction of those points, where that column's letters would be too small
+// to read: there the sheet is laid out in its own measures, its letters as
+// large as the panel's other texts and its rows in two columns (the whole
+// numbers under the title, the percentages beside them), on a darker fill,
+// as it opens over the hero's pictures.
 
 #include <cstdint>
 
@@ -12,16 +19,28 @@
 
 class Attribute : public VxLayerColor {
  public:
+  // The pad's sheet.
   static constexpr float kWidth = 150;
   static constexpr float kHeight = 540;
   static constexpr _vxColor4B kFill{0, 0, 0, 150};
+  // The phone's sheet, in the panel's points.
+  static constexpr float kPhoneWidth = 410;
+  static constexpr float kPhoneHeight = 370;
+  static constexpr _vxColor4B kPhoneFill{0, 0, 0, 230};
+  // Letter sizes of the value rows and of the title.
+  static constexpr float kValueSize = 16;
+  static constexpr float kTitleSize = 22;
+  static constexpr float kPhoneValueSize = 22;
+  static constexpr float kPhoneTitleSize = 26;
   static constexpr _vxColor4B kOutline{204, 125, 14, 168};
   // Twenty labels: the title and nineteen values.
   static constexpr int kRowCount = 20;
 
   static Ref<Attribute> node() { return makeNode<Attribute>(); }
-  // A sheet of 150 x 540 filled with the values.
+  // A sheet of the device's size filled with the values.
   static Ref<Attribute> create(const BaseAttribute& values);
+  // The device's sheet: 150 x 540 on the pad, 410 x 370 on the phone.
+  static CGSize sheetSize();
 
   // Replaces every row with the rows of `values`.
   void showAttribute(const BaseAttribute& values);

@@ -13,7 +13,9 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxMoveTo.h"
+#include "engine/actions/VxSequence.h"
 #include "engine/core/VxDirector.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -36,6 +38,10 @@ constexpr _vxColor3B kCharactersButtonTextColour{220, 220, 220};
 constexpr float kCharactersDrawerSlide = 0.2f;
 constexpr float kCharactersDrawerY = 15;
 constexpr float kCharactersDrawerGap = 80;
+// The hero's frame (p6), over which the phone's drawer opens, and the room
+// kept under its top edge.
+constexpr CGRect kCharactersHeroFrame{{122, 18}, {420, 440}};
+constexpr float kCharactersDrawerFrameMargin = 5;
 // The open drawer stands over the panel's pictures and labels; the menu then
 // comes over it, so that the close button in the corner it reaches stays
 // whole (no other button lies in its span). Both below the description box.
@@ -626,14 +632,26 @@ void CharactersPanel::updateAttribute(std::int32_t roleId) {
   }
   board_ = Attribute::create(values);
   if (!board_) return;
-  board_->setPosition(CGPoint{contentSize().width - board_->contentSize().width - kCharactersDrawerGap,
-                              kCharactersDrawerY});
+  board_->setPosition(drawerClosedPosition());
+  // Closed, it lies wholly behind the background: it is not drawn.
+  board_->setVisible(false);
   addChild(board_, kCharactersDrawerClosedZ);
 }
 
-float CharactersPanel::drawerOpenX() const {
-  // Flush with the panel's right edge: past it stands the bag.
-  return contentSize().width - (board_ ? board_->contentSize().width : 0);
+CGPoint CharactersPanel::drawerClosedPosition() const {
+  return CGPoint{contentSize().width - (board_ ? board_->contentSize().width : 0) - kCharactersDrawerGap,
+                 kCharactersDrawerY};
+}
+
+CGPoint CharactersPanel::drawerOpenPosition() const {
+  const CGSize sheet = board_ ? board_->contentSize() : CGSize{0, 0};
+  // The pad: flush with the panel's right edge (past it stands the bag).
+  if (gameui::onPad()) return CGPoint{contentSize().width - sheet.width, kCharactersDrawerY};
+  // The phone's wider sheet: centred over the hero's frame, its top a little
+  // under the frame's, so that the weapon and fate buttons above stay clear.
+  const CGRect& frame = kCharactersHeroFrame;
+  return CGPoint{frame.origin.x + (frame.size.width - sheet.width) / 2,
+                 frame.origin.y + frame.size.height - kCharactersDrawerFrameMargin - sheet.height};
 }
 
 void CharactersPanel::showChooseRoleAttribute() {
@@ -646,22 +664,36 @@ void CharactersPanel::checkShowChooseRoleAttribute() {
     if (!board_) return;
     board_->setIsOpen(true);
     // A move still running gives way to the new one. The open drawer stands
-    // over the panel's right side (past it stands the bag), so it comes in
-    // front of the panel's pictures; closing, it goes behind them at once.
+    // over the panel's pictures, so it comes in front of them; closing, it
+    // goes behind them at once and is no longer drawn once it is back.
     board_->stopAllActions();
+    board_->setVisible(true);
     reorderChild(board_, kCharactersDrawerOpenZ);
-    if (menu_) reorderChild(menu_, kCharactersMenuOverDrawerZ);
-    board_->runAction(
-        VxMoveTo::actionWithDuration(kCharactersDrawerSlide, CGPoint{drawerOpenX(), kCharactersDrawerY}));
+    const CGPoint open = drawerOpenPosition();
+    // Where it reaches the close button's corner, the menu comes over it so
+    // that the button stays whole (no other button lies in the pad's span);
+    // the phone's drawer, clear of that corner, stays over the slots.
+    if (menu_) reorderChild(menu_, drawerReachesClose(open) ? kCharactersMenuOverDrawerZ : kCharactersMenuZ);
+    board_->runAction(VxMoveTo::actionWithDuration(kCharactersDrawerSlide, open));
     return;
   }
   board_->stopAllActions();
   reorderChild(board_, kCharactersDrawerClosedZ);
   if (menu_) reorderChild(menu_, kCharactersMenuZ);
-  board_->runAction(VxMoveTo::actionWithDuration(
-      kCharactersDrawerSlide,
-      CGPoint{contentSize().width - board_->contentSize().width - kCharactersDrawerGap, kCharactersDrawerY}));
+  // The action runs on the sheet: the sheet outlives it.
+  Attribute* sheet = board_.get();
+  board_->runAction(VxSequence::actions(VxMoveTo::actionWithDuration(kCharactersDrawerSlide, drawerClosedPosition()),
+                                        VxCallBlock::actionWithBlock([sheet] { sheet->setVisible(false); })));
   board_->setIsOpen(false);
+}
+
+bool CharactersPanel::drawerReachesClose(CGPoint open) const {
+  VxNode* close = menu_ ? menu_->getChildByTag(kCloseTag) : nullptr;
+  if (!close || !board_) return false;
+  const CGRect button = close->boundingBox();
+  const CGSize sheet = board_->contentSize();
+  return open.x < button.origin.x + button.size.width && open.x + sheet.width > button.origin.x &&
+         open.y < button.origin.y + button.size.height && open.y + sheet.height > button.origin.y;
 }
 
 // ---- Leaving the team.

@@ -248,8 +248,11 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   // ---- For tests and the older bag window.
   VxLayerList* cards() const { return cards_.get(); }
   Attribute* board() const { return board_.get(); }
-  // Where the open drawer stands: flush with the panel's right edge.
-  float drawerOpenX() const;
+  // Where the open drawer stands: on the pad flush with the panel's right
+  // edge; on the phone over the hero's frame, clear of the buttons above it.
+  CGPoint drawerOpenPosition() const;
+  // Where the closed drawer stands, wholly behind the panel's background.
+  CGPoint drawerClosedPosition() const;
   VxMenu* menu() const { return menu_.get(); }
   VxMenuItemImage* weaponButton() const { return bt_weapon_.get(); }
   VxMenuItemImage* fateButton() const { return bt_fate_.get(); }
@@ -269,6 +272,8 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   static std::int32_t ownRoleId();
   // Background, title, close button, menu, picture area, frame and plate.
   void buildPanel();
+  // Whether the drawer standing open at `open` reaches the close button.
+  bool drawerReachesClose(CGPoint open) const;
 
   // ---- Equipment slot helpers (CharactersPanelEquipment.cpp).
   // A re-sort's lists arrive on the main queue.

@@ -38,6 +38,9 @@ constexpr int kCharactersFullNoticeZ = 99;
 // The slot picture's children.
 constexpr int kSlotPictureFrameTag = 1;
 constexpr int kSlotPictureIconTag = 2;
+// The strengthening level stands over the icon, which fills most of the
+// frame: under it, the icon would hide it.
+constexpr int kSlotPictureLevelZ = 2;
 constexpr CGSize kSlotItemSize{64, 64};
 
 // Per part 1 to 6: the slot, its upgrade button and the highlight.
@@ -336,7 +339,7 @@ void CharactersPanel::updateEquipment(std::int32_t roleId, std::int32_t part) {
       // The picture is in the device's measure, the label in the panel's.
       label->setScale(measureScale() * charactersTextScale(20));
       label->setPosition(CGPoint{0, picture->contentSize().height - 4 * measureScale()});
-      picture->addChild(label);
+      picture->addChild(label, kSlotPictureLevelZ);
     }
   }
   const int tag = kFirstSlotTag - 1 + part;

@@ -32,7 +32,10 @@ Ref<VxLabelTTF> filterLabel(const std::string& text, const _vxColor3B& color) {
 
 std::string Filter::getFontName() { return "Verdana-Bold"; }
 
-float Filter::getFontSize() { return gameui::onPad() ? 18.0f : 10.0f; }
+// The phone's letters are a little larger than its pictures' half of the
+// pad's: the bag is shown shrunk beside the older character panel, where 10
+// points read smaller than a player can.
+float Filter::getFontSize() { return gameui::onPad() ? 18.0f : 11.0f; }
 
 _vxColor3B Filter::getFontColor(int index) {
   switch (index) {
@@ -194,7 +197,15 @@ void Filter::initPosition() {
     choice->setPosition(CGPoint{static_cast<float>(third), y});
     y -= choice->contentSize().height;
   }
-  const CGSize backSize = back ? back->contentSize() : CGSize{0, 0};
+  // The list's background holds every choice: it grows to them when they
+  // need more room than its picture gives.
+  if (back) {
+    const float height = back->contentSize().height;
+    const float needed = -buttonHeight - y;
+    back->setScaleY(height > 0 && needed > height ? needed / height : 1.0f);
+  }
+  const CGSize backSize =
+      back ? CGSize{back->contentSize().width, back->contentSize().height * back->scaleY()} : CGSize{0, 0};
   const CGSize buttonSize = button ? button->contentSize() : CGSize{0, 0};
   setContentSize(CGSize{std::max(backSize.width, buttonSize.width), backSize.height + buttonSize.height});
 }

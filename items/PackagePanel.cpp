@@ -85,6 +85,12 @@ void appendCards(List& to, List from) {
   for (Value& card : from) to.push_back(std::move(card));
 }
 
+// The grid's frame and the grid's place in the window's layout.
+CGRect packageGridFrame(bool pad) {
+  return pad ? CGRect{{25, 20}, {394, 487}} : CGRect{{12.5f, 10}, {197, 243.5f}};
+}
+CGPoint packageGridPlace(bool pad) { return pad ? CGPoint{33, 105} : CGPoint{20.5f, 95}; }
+
 }  // namespace
 
 PackagePanel::PackagePanel() = default;
@@ -144,6 +150,7 @@ void PackagePanel::onEnter() {
   nowQuality_ = -1;
   const bool pad = gameui::onPad();
   const float unit = pad ? 2.0f : 1.0f;
+  const float textSize = pad ? kTextSize : kPhoneTextSize;
 
   // Built once: a panel that comes back keeps its children.
   if (!packageMenu_) {
@@ -204,7 +211,7 @@ void PackagePanel::onEnter() {
     float x = pad ? 26.0f : 13.5f;
     float tabHeight = 0;
     for (int tag = 0; tag < 4; ++tag) {
-      auto looks = getToggleButton("images/ui/panel/t25.png", "images/ui/panel/t24.png", tabTexts[tag], 8 * unit,
+      auto looks = getToggleButton("images/ui/panel/t25.png", "images/ui/panel/t24.png", tabTexts[tag], textSize,
                                    _vxColor4B{169, 156, 123, 255}, _vxColor4B{255, 255, 255, 255});
       Ref<VxMenuItemToggle> tab =
           VxMenuItemToggle::itemWithTarget(this, VX_SEL(PackagePanel::tapped), {looks[0], looks[1]});
@@ -217,7 +224,7 @@ void PackagePanel::onEnter() {
     }
 
     const float b = h - titleHeight / 2 - tabHeight - (pad ? 20.0f : 10.0f);
-    Ref<VxLabelTTF> capacity = VxLabelTTF::labelWithString("", kPackagePanelFont, 8 * unit);
+    Ref<VxLabelTTF> capacity = VxLabelTTF::labelWithString("", kPackagePanelFont, textSize);
     if (capacity) {
       capacity->setAnchorPoint(CGPoint{0, 1});
       capacity->setPosition(CGPoint{pad ? 41.0f : 20.5f, b + (pad ? 5.0f : 1.0f)});
@@ -232,8 +239,9 @@ void PackagePanel::onEnter() {
     }
 
     if (Ref<gameui::MessageBox> frame = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255})) {
-      frame->setContentSize(pad ? CGSize{394, 487} : CGSize{197, 243.5f});
-      frame->setPosition(pad ? CGPoint{25, 20} : CGPoint{12.5f, 10});
+      const CGRect box = packageGridFrame(pad);
+      frame->setContentSize(box.size);
+      frame->setPosition(box.origin);
       addChild(frame, 0);
     }
   }
@@ -274,7 +282,7 @@ PPCardLayer* PackagePanel::ensureGrid() {
   const bool pad = gameui::onPad();
   const CGSize size = contentSize();
   layer->setContentSize(pad ? CGSize{size.width - 50, size.height - 40 - 3} : CGSize{size.width - 25, size.height - 20 - 3});
-  layer->setPosition(pad ? CGPoint{33, 105} : CGPoint{20.5f, 95});
+  layer->setPosition(packageGridPlace(pad));
   addChild(layer, 1, kGridTag);
   layer->setTarget(this);
   return layer.get();
@@ -324,11 +332,28 @@ void PackagePanel::showCards(const List& cards) {
   layer->setColumn(kGridColumns);
   layer->setCapacity(static_cast<std::int32_t>(std::min<std::size_t>(cards.size(), INT32_MAX)));
   layer->reload();
+  placeGrid(*layer);
   for (const Value& card : cards) {
     if (card.is_object()) layer->addItemWithDict(card.get_object());
   }
   layer->startPageIndex(keptPage_);
   if (isSaleSelect()) layer->setBatSale(true);
+}
+
+void PackagePanel::placeGrid(PPCardLayer& layer) {
+  const bool pad = gameui::onPad();
+  const CGRect frame = packageGridFrame(pad);
+  CGPoint at = packageGridPlace(pad);
+  // One page of cards (the grid holds all pages side by side) and the page
+  // dots under it.
+  const CGRect page = layer.cutRect();
+  const float top = page.origin.y + page.size.height;
+  const float right = page.origin.x + page.size.width;
+  // The phone's cards are larger for its frame than the pad's: there the
+  // grid comes down and in until its top row and right column are inside.
+  at.y = std::max(std::min(at.y, frame.origin.y + frame.size.height - top), frame.origin.y - page.origin.y);
+  at.x = std::max(std::min(at.x, frame.origin.x + frame.size.width - right), frame.origin.x - page.origin.x);
+  layer.setPosition(at);
 }
 
 void PackagePanel::endRebuild() {

@@ -70,6 +70,12 @@ class PackagePanel : public VxLayerColor {
   static constexpr int kSellSelectTag = 7;
   static constexpr int kCloseTag = 24;
 
+  // Letter sizes of the tabs and the capacity label: the pad's, and the
+  // phone's, larger than half the pad's so that they still read where the
+  // bag is shown shrunk (beside the older character panel).
+  static constexpr float kTextSize = 16;
+  static constexpr float kPhoneTextSize = 12;
+
   // A fragment stack is made whole from this many pieces.
   static constexpr std::int32_t kSplintersToSynthesize = 10;
   // The refresh's delay, seconds.
@@ -212,6 +218,10 @@ class PackagePanel : public VxLayerColor {
   void endRebuild();
   // The grid, made and added when missing.
   PPCardLayer* ensureGrid();
+  // Places the built grid: where the window's layout puts it, or, when its
+  // cards would reach past the frame drawn for them, at the nearest place
+  // that keeps them inside.
+  void placeGrid(PPCardLayer& layer);
   // Drops the grid's drag and cards, keeping its page in keptPage_.
   void emptyGrid();
   Ref<VxMenuItemSprite> makeButton(const char* base, int tag, CGPoint at, bool visible);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +153,61 @@ TEST_F(AttributeTest, DrawsAHalfDarkFillInsideAnOrangeOutline) {
   }
   EXPECT_TRUE(orange);
   sheet->removeFromParentAndCleanup(true);
+}
+
+// The phone shows the panel at half its points: there the sheet has letters
+// as large as the panel's other texts (the phone's floor is 22 of its
+// points), in two columns, every row inside the sheet and clear of the
+// others, with long values too.
+TEST_F(AttributeTest, ThePhoneSheetHasTwoColumnsOfLegibleRowsClearOfEachOther) {
+  start(Idiom::Phone);
+  BaseAttribute values;
+  values.STR = 12345;
+  values.HP = 1234567;
+  values.ATK = 99999;
+  values.HIT = 100;
+  values.CPR = 150.5f;
+  values.COB = 100;
+  Ref<Attribute> sheet = Attribute::create(values);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->contentSize().width, Attribute::kPhoneWidth);
+  EXPECT_EQ(sheet->contentSize().height, Attribute::kPhoneHeight);
+  EXPECT_GT(sheet->opacity(), 200) << "a darker fill: it opens over the hero's pictures";
+
+  std::vector<VxLabelTTF*> labels;
+  for (const auto& [y, row] : rows(sheet.get())) labels.push_back(row);
+  VxArray* children = sheet->children();
+  ASSERT_NE(children, nullptr);
+  ASSERT_EQ(children->count(), static_cast<std::uint32_t>(Attribute::kRowCount));
+  std::map<float, int> columns;
+  for (std::uint32_t i = 0; i < children->count(); ++i) {
+    auto* row = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i));
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(row->string());
+    const bool title = row->string() == gameui::localizedText("characters_property");
+    EXPECT_EQ(row->fontSize(), title ? Attribute::kPhoneTitleSize : Attribute::kPhoneValueSize);
+    EXPECT_GE(row->fontSize() * row->scaleY(), 22);
+    ++columns[row->position().x];
+    const CGRect box = row->boundingBox();
+    EXPECT_GE(box.origin.x, 0);
+    EXPECT_GE(box.origin.y, 0);
+    EXPECT_LE(box.origin.x + box.size.width, Attribute::kPhoneWidth);
+    EXPECT_LE(box.origin.y + box.size.height, Attribute::kPhoneHeight);
+    for (std::uint32_t j = i + 1; j < children->count(); ++j) {
+      auto* other = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(j));
+      ASSERT_NE(other, nullptr);
+      const CGRect o = other->boundingBox();
+      const float wide = std::min(box.origin.x + box.size.width, o.origin.x + o.size.width) -
+                         std::max(box.origin.x, o.origin.x);
+      const float high = std::min(box.origin.y + box.size.height, o.origin.y + o.size.height) -
+                         std::max(box.origin.y, o.origin.y);
+      EXPECT_FALSE(wide > 0 && high > 0) << "over " << other->string();
+    }
+  }
+  // The title and ten whole numbers, nine percentages beside them.
+  EXPECT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns.begin()->second, 11);
+  EXPECT_EQ(columns.rbegin()->second, 9);
 }
 
 }  // namespace

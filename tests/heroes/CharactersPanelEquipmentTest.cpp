@@ -188,14 +188,20 @@ TEST_F(CharactersPanelEquipmentTest, SlotsShowWornPiecesAndUpgradesWhereABetterP
     }
   }
   EXPECT_EQ(upgradeButton(1)->position(), (CGPoint{213, 412}));
-  // The strengthened helm carries its level.
-  bool hasLevel = false;
-  VxArray* children = slotItem(1)->normalImage()->children();
+  // The strengthened helm carries its level, over the icon that fills most
+  // of the frame.
+  VxLabelTTF* level = nullptr;
+  VxNode* picture = slotItem(1)->normalImage();
+  VxArray* children = picture->children();
   for (std::uint32_t i = 0; children && i < children->count(); ++i) {
-    if (auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i)))
-      hasLevel = label->string() == "+5";
+    if (auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i))) level = label;
   }
-  EXPECT_TRUE(hasLevel);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->string(), "+5");
+  for (VxNode* under : {picture->getChildByTag(1), picture->getChildByTag(2)}) {
+    ASSERT_NE(under, nullptr);
+    EXPECT_GT(level->zOrder(), under->zOrder()) << "the frame and the icon lie under the level";
+  }
   // The older bag asks the panel whether it is busy through the link.
   EXPECT_EQ(CharacterPanelLink::shared(), p);
 }

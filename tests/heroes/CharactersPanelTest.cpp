@@ -389,6 +389,7 @@ TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
   EXPECT_EQ(board->position().x, closedX);
   EXPECT_EQ(board->position().y, 15);
   EXPECT_FALSE(board->isOpen());
+  EXPECT_FALSE(board->visible()) << "closed, it lies wholly behind the background";
 
   // Out to the panel's right edge (the bag stands past it), in front of the
   // panel's pictures while open, behind the background again once closed.
@@ -400,11 +401,15 @@ TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
   EXPECT_FLOAT_EQ(board->position().x, openX);
   EXPECT_GT(board->zOrder(), 6) << "over the labels, the plate and the experience label";
   EXPECT_GT(p->menu()->zOrder(), board->zOrder()) << "the close button in its corner stays whole";
+  EXPECT_TRUE(board->visible());
   p->checkShowChooseRoleAttribute();
   EXPECT_FALSE(board->isOpen());
   EXPECT_EQ(board->zOrder(), 0);
-  advance(0.25);
+  advance(0.1);
+  EXPECT_TRUE(board->visible()) << "seen sliding back";
+  advance(0.15);
   EXPECT_FLOAT_EQ(board->position().x, closedX);
+  EXPECT_FALSE(board->visible());
 
   // Half-way out, a second tap starts the way back at once.
   p->checkShowChooseRoleAttribute();
@@ -418,6 +423,56 @@ TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {
   advance(0.25);
   EXPECT_FLOAT_EQ(board->position().x, closedX);
   EXPECT_EQ(p->board(), board);
+
+  // Opened again while closing: the hiding at the end of the way back is
+  // called off with it.
+  p->checkShowChooseRoleAttribute();
+  advance(0.25);
+  p->checkShowChooseRoleAttribute();
+  advance(0.1);
+  p->checkShowChooseRoleAttribute();
+  advance(0.5);
+  EXPECT_TRUE(board->isOpen());
+  EXPECT_TRUE(board->visible());
+  EXPECT_FLOAT_EQ(board->position().x, openX);
+}
+
+// The phone shows the panel at half its points: its sheet, wider and in two
+// columns of the panel's legible letters, opens over the hero's frame, inside
+// the panel and clear of the weapon, fate and close buttons; the slots stay
+// under it.
+TEST_F(CharactersPanelTest, OnThePhoneTheDrawerOpensOverTheHerosFrameClearOfTheButtons) {
+  start(Idiom::Phone);
+  store().initPlayerData(player().build());
+  CharactersPanel* p = openPanelOnly(12);
+  ASSERT_NE(p->board(), nullptr);
+  Attribute* board = p->board();
+  ASSERT_EQ(board->contentSize().width, Attribute::kPhoneWidth);
+  EXPECT_FALSE(board->visible());
+  EXPECT_EQ(board->position().x, p->contentSize().width - Attribute::kPhoneWidth - 80);
+
+  p->checkShowChooseRoleAttribute();
+  advance(0.25);
+  EXPECT_TRUE(board->visible());
+  const CGRect sheet = board->boundingBox();
+  EXPECT_GE(sheet.origin.x, 122);
+  EXPECT_GE(sheet.origin.y, 18);
+  EXPECT_LE(sheet.origin.x + sheet.size.width, 122 + 420);
+  EXPECT_LE(sheet.origin.y + sheet.size.height, 18 + 440);
+  for (VxNode* button : {static_cast<VxNode*>(p->weaponButton()), static_cast<VxNode*>(p->fateButton()),
+                         p->menu()->getChildByTag(CharactersPanel::kCloseTag)}) {
+    ASSERT_NE(button, nullptr);
+    const CGRect b = button->boundingBox();
+    EXPECT_TRUE(b.origin.y >= sheet.origin.y + sheet.size.height || b.origin.x >= sheet.origin.x + sheet.size.width)
+        << "button " << button->tag();
+  }
+  EXPECT_GT(board->zOrder(), p->menu()->zOrder()) << "over the slots";
+  auto* row = dynamic_cast<VxLabelTTF*>(board->children()->objectAtIndex(0));
+  ASSERT_NE(row, nullptr);
+  EXPECT_GE(row->fontSize() * row->scaleY(), 22);
+  p->checkShowChooseRoleAttribute();
+  advance(0.25);
+  EXPECT_FALSE(board->visible());
 }
 
 TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {

@@ -94,7 +94,7 @@ TEST_F(FilterTest, ChoicesTextsColoursAndQualities) {
   EXPECT_EQ(Filter::getFontName(), "Verdana-Bold");
   EXPECT_EQ(Filter::getFontSize(), 18);
   startOn(Idiom::Phone);
-  EXPECT_EQ(Filter::getFontSize(), 10);
+  EXPECT_EQ(Filter::getFontSize(), 11);
 }
 
 TEST_F(FilterTest, ElementsHangBelowTheOriginWithTheListClosed) {
@@ -127,6 +127,42 @@ TEST_F(FilterTest, ElementsHangBelowTheOriginWithTheListClosed) {
   f->removeFilterItem(0);
   f->removeFilterItem(9);
   EXPECT_NE(f->filterItem(Filter::kDropDownTag), nullptr);
+}
+
+// The phone's list picture (50 x 64) is lower than its five choices in the
+// phone's letters: it grows to hold them; the pad's holds them as it is.
+TEST_F(FilterTest, TheListBackgroundHoldsEveryChoice) {
+  for (const bool pad : {true, false}) {
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    if (!pad) {
+      startOn(Idiom::Phone);
+      writeSolid(Filter::kDropDownImage, 50, 14, {70, 60, 50, 255});
+      writeSolid(Filter::kListBackImage, 50, 64, {40, 35, 30, 255});
+      writeSolid(Filter::kChoiceImage, 48, 12, {200, 160, 60, 255});
+    }
+    auto f = filter();
+    VxNode* back = f->filterItem(Filter::kListBackTag);
+    ASSERT_NE(back, nullptr);
+    f->setDownItemsVisible(true);
+    const CGRect list = back->boundingBox();
+    float needed = 0;
+    for (int index = Filter::kFirstChoice; index <= Filter::kLastChoice; ++index) {
+      VxNode* choice = f->filterItem(index);
+      ASSERT_NE(choice, nullptr);
+      needed += choice->contentSize().height;
+      const CGRect box = choice->boundingBox();
+      EXPECT_GE(box.origin.y, list.origin.y - 0.01f) << index;
+      EXPECT_LE(box.origin.y + box.size.height, list.origin.y + list.size.height + 0.01f) << index;
+    }
+    if (pad) {
+      EXPECT_EQ(back->scaleY(), 1) << "room enough";
+    } else {
+      EXPECT_GT(back->scaleY(), 1);
+    }
+    EXPECT_FLOAT_EQ(f->contentSize().height, list.size.height + f->filterItem(Filter::kDropDownTag)->contentSize().height);
+    EXPECT_GE(list.size.height + 0.01f, needed);
+    f->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(FilterTest, ButtonOpensTheListAndAChoiceShowsItselfAndClosesIt) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/CharacterPanelLink.h"
@@ -329,6 +330,56 @@ TEST_F(PackagePanelTest, OpensOnTheEquipmentTabWithItsCardsAndCapacity) {
   EXPECT_EQ(dynamic_cast<VxMenuItemToggle*>(kept->getToggle(1001))->selectedIndex(), 0u);
   EXPECT_EQ(shownIds(kept.get()), (std::vector<std::int32_t>{3, 3, 3, 2, 1}));
   EXPECT_EQ(kept->grid()->column(), 4);
+}
+
+// The grid's cards stand inside the frame drawn for them, under the tabs and
+// the capacity label: on the pad where the window's layout puts the grid, on
+// the phone (whose cards are larger for its frame) at the nearest place that
+// keeps them inside. The texts over the grid are the device's size.
+TEST_F(PackagePanelTest, TheGridsCardsStayInsideTheirFrameUnderTheTabsAndTheCapacity) {
+  struct FrameCase {
+    Idiom idiom;
+    CGRect frame;
+    CGPoint place;  // where the grid stands
+    float textSize;
+  };
+  for (const FrameCase& c : {FrameCase{Idiom::Pad, {{25, 20}, {394, 487}}, {33, 105}, 16},
+                             FrameCase{Idiom::Phone, {{12.5f, 10}, {197, 243.5f}}, {17.5f, 61.5f}, 12}}) {
+    SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
+    PackagePanel* panel = open(record().equipment(1, 3001).equipment(2, 3101).item(3, 48, 25), c.idiom);
+    ASSERT_NE(panel, nullptr);
+    PPCardLayer* grid = panel->grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FLOAT_EQ(grid->position().x, c.place.x);
+    EXPECT_FLOAT_EQ(grid->position().y, c.place.y);
+    // One page with its dots, inside the frame.
+    const CGRect page = grid->cutRect();
+    const CGPoint low{grid->position().x + page.origin.x, grid->position().y + page.origin.y};
+    const CGPoint high{low.x + page.size.width, low.y + page.size.height};
+    EXPECT_GE(low.x, c.frame.origin.x);
+    EXPECT_GE(low.y, c.frame.origin.y);
+    EXPECT_LE(high.x, c.frame.origin.x + c.frame.size.width);
+    EXPECT_LE(high.y, c.frame.origin.y + c.frame.size.height);
+    // The capacity label and the tabs' texts above the cards.
+    VxLabelTTF* capacity = panel->capacityLabel();
+    ASSERT_NE(capacity, nullptr);
+    EXPECT_EQ(capacity->fontSize(), c.textSize);
+    EXPECT_GE(capacity->boundingBox().origin.y, high.y);
+    for (int tag = 0; tag < 4; ++tag) {
+      auto* tab = dynamic_cast<VxMenuItemToggle*>(panel->packageMenu()->getChildByTag(tag));
+      ASSERT_NE(tab, nullptr);
+      auto* look = tab->selectedItem();
+      ASSERT_NE(look, nullptr);
+      VxNode* image = dynamic_cast<VxMenuItemSprite*>(look)->normalImage();
+      ASSERT_NE(image, nullptr);
+      auto* text = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(0));
+      ASSERT_NE(text, nullptr) << tag;
+      EXPECT_EQ(text->fontSize(), c.textSize) << tag;
+      EXPECT_LE(text->contentSize().width, image->contentSize().width) << tag;
+      EXPECT_GE(tab->boundingBox().origin.y, high.y) << tag;
+    }
+    gameui::Window::shared()->removeAllChildrenWithCleanup(true);
+  }
 }
 
 TEST_F(PackagePanelTest, TouchesReachTheButtonsTabsAndFilter) {

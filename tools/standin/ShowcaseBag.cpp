@@ -104,8 +104,10 @@ class ShowcaseFiller {
       dress(recruitId, kShowcaseRecruitSet, levels);
     }
     // Item stacks and fates first, each at most half the slots left; the
-    // equipment takes the rest.
-    int slots = std::max(0, showcaseBagCapacity(tables_, kShowcaseVip) - kShowcaseFreeSlots);
+    // equipment takes the rest. What the bag holds already (the dressing
+    // above wears its pieces) counts against them.
+    int slots =
+        std::max(0, showcaseBagCapacity(tables_, kShowcaseVip) - kShowcaseFreeSlots - showcaseBagTaken(record_));
     slots -= itemStacks(slots / 2);
     slots -= fates(slots / 2);
     freeEquipment(slots);
@@ -126,7 +128,13 @@ class ShowcaseFiller {
   // The recruit in the team and in the first formation's first free cell
   // beside the middle one.
   object* recruitJoins() {
-    if (object* there = heroOf(kShowcaseRecruit)) return there;
+    if (object* there = heroOf(kShowcaseRecruit)) {
+      // Already owned (the hero company brings it along): it stands in the
+      // team and, as it would had it joined here, in the formation.
+      (*there)["status"] = 1;
+      standsInFormation();
+      return heroOf(kShowcaseRecruit);
+    }
     if (!showcaseRow(tables_, "role", kShowcaseRecruit)) return nullptr;
     object hero{{"id", showcaseNextId(roles())},
                 {"rid", kShowcaseRecruit},
@@ -139,17 +147,25 @@ class ShowcaseFiller {
       hero["fate" + std::to_string(slot)] = 0;
     }
     roles().push_back(std::move(hero));
+    standsInFormation();
+    return heroOf(kShowcaseRecruit);
+  }
+
+  // The recruit in the first formation's first free cell beside the middle
+  // one, unless it stands in a cell of it already.
+  void standsInFormation() {
     array& formations = record_["position"].as_array();
-    if (!formations.empty() && formations[0].is_object()) {
-      object& formation = formations[0].as_object();
-      for (const char* cell : {"s7", "s9", "s2", "s14"}) {
-        if (jsonField(formation, cell) == 0) {
-          formation[cell] = kShowcaseRecruit;
-          break;
-        }
+    if (formations.empty() || !formations[0].is_object()) return;
+    object& formation = formations[0].as_object();
+    for (int cell = 1; cell <= 15; ++cell) {
+      if (jsonField(formation, "s" + std::to_string(cell)) == kShowcaseRecruit) return;
+    }
+    for (const char* cell : {"s7", "s9", "s2", "s14"}) {
+      if (jsonField(formation, cell) == 0) {
+        formation[cell] = kShowcaseRecruit;
+        break;
       }
     }
-    return heroOf(kShowcaseRecruit);
   }
 
   // The hero with record id `heroId` wears pieces set + 1 to set + 6 at
@@ -297,6 +313,22 @@ int showcaseBagCapacity(const SampleWorld& tables, int vip) {
     if (level >= vip) return size;
   }
   return size;
+}
+
+int showcaseBagTaken(const boost::json::object& record) {
+  const auto bag = record.find("ilist");
+  if (bag == record.end() || !bag->value().is_object()) return 0;
+  int taken = 0;
+  for (const char* kind : {"equip", "fate", "item"}) {
+    const auto list = bag->value().as_object().find(kind);
+    if (list == bag->value().as_object().end() || !list->value().is_array()) continue;
+    for (const value& entry : list->value().as_array()) {
+      if (!entry.is_object()) continue;
+      // A stack takes its slot whatever it says; worn pieces and fates none.
+      if (std::string_view(kind) == "item" || jsonField(entry.as_object(), "used") == 0) ++taken;
+    }
+  }
+  return taken;
 }
 
 void addShowcaseBag(boost::json::object& record, const SampleWorld& tables) {

@@ -9,12 +9,13 @@
 // dresses both in a whole set (the own hero the quality-3 set strengthened
 // to levels 5-8, the recruit the quality-2 set at level 3), every worn piece
 // with jewels of its part in its open slots, and fills the bag up to a few
-// slots short of what its VIP level holds ("vipLvBags"; equipment, fates and
-// item stacks take a slot each): a stack of every item (one of them over a
-// hundred strengthening stones, and enough chips for a piece), a fate of
-// every row, and equipment of the rows in turn at levels 0-10 in the slots
-// left. Jewels take no slot: more than a hundred, of every row. Record ids
-// start after those the record holds.
+// slots short of what its VIP level holds ("vipLvBags"; unworn equipment,
+// unworn fates and item stacks take a slot each, those already in the bag
+// counted): a stack of every item (one of them over a hundred strengthening
+// stones, and enough chips for a piece), a fate of every row, and equipment
+// of the rows in turn at levels 0-10 in the slots left. Jewels take no slot:
+// more than a hundred, of every row. Record ids start after those the record
+// holds.
 
 #include <boost/json/object.hpp>
 
@@ -34,6 +35,10 @@ inline constexpr int kShowcaseVip = 2;
 // first entry whose level is `vip` or more, else the last entry's; 0 without
 // a valid entry.
 int showcaseBagCapacity(const SampleWorld& tables, int vip);
+
+// The bag slots `record` already fills: its unworn equipment and fates and
+// its item stacks.
+int showcaseBagTaken(const boost::json::object& record);
 
 // Adds the showcase bag to `record` (an "init" record) from the rows of
 // `tables`; a world without the rows it names adds what it can.

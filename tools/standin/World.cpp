@@ -356,8 +356,9 @@ boost::json::object* World::recordLocked(const Character& character, std::int64_
   auto found = records_.find(character.id);
   if (found != records_.end()) return &found->second;
   boost::json::object made = playerRecord(character, uid);
-  if (showcaseBag_ && tables_) addShowcaseBag(made, *tables_);
+  // The company first: the showcase fills the bag around what it put there.
   if (heroCompany_ && tables_) addHeroCompany(made, *tables_);
+  if (showcaseBag_ && tables_) addShowcaseBag(made, *tables_);
   if (!store_->transaction([&] { return store_->putRecord(character.id, made); })) {
     storeFailed();
     return nullptr;

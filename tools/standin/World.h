@@ -128,10 +128,11 @@ class World {
   // outlive this one.
   void setSampleWorld(const SampleWorld* tables);
   // Whether a character's record, when it is made, gets the showcase bag
-  // (ShowcaseBag.h) from the static tables; off until set.
+  // (ShowcaseBag.h) from the static tables, after the hero company, filling
+  // the bag around what the company put in it; off until set.
   void setShowcaseBag(bool on);
   // Whether a character's record, when it is made, gets the hero company
-  // (HeroCompany.h), after the showcase bag; off until set.
+  // (HeroCompany.h); off until set.
   void setHeroCompany(bool on);
 
   // ---- Players on the maps ----

@@ -20,6 +20,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/HeroCompany.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/ShowcaseBag.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   }
   EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(statusByRole, (std::map<std::int64_t, std::int64_t>{{1, 1}, {12, 1}, {11, 1}, {15, 1}, {13, 0}, {14, 0}}));
+
+  // The showcase fills the bag around the company's entries: up to its few
+  // free slots short of the VIP level's bag, not past it. Its recruit, come
+  // with the company, wears the showcase's set and stands in the formation.
+  EXPECT_EQ(standin::showcaseBagTaken(record),
+            standin::showcaseBagCapacity(tables, standin::kShowcaseVip) - standin::kShowcaseFreeSlots);
+  const object recruit = companyHero(record, 12);
+  const object* recruitHelm = companyEntry(record, "equip", standin::jsonField(recruit, "eq1"));
+  ASSERT_NE(recruitHelm, nullptr);
+  EXPECT_EQ(standin::jsonField(*recruitHelm, "eid"), 1021);
+  const object& formation = record.at("position").as_array().at(0).as_object();
+  int cells = 0;
+  for (int cell = 1; cell <= 15; ++cell) cells += standin::jsonField(formation, "s" + std::to_string(cell)) == 12;
+  EXPECT_EQ(cells, 1);
 
   // 韩铁衣 and 燕无双 wear whole sets, each piece marked worn; the showcase's
   // recruit is not dressed twice.
@@ -146,10 +161,12 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   const object recruit = companyHero(record, 12);
   const std::int64_t ironId = standin::jsonField(iron, "id");
   const std::int64_t swordId = standin::jsonField(sword, "id");
-  const std::int64_t newHead = freePiece(record, 1051);  // quality 5, no level asked
-  const std::int64_t newBody = freePiece(record, 1042);
-  ASSERT_GT(newHead, 0);
-  ASSERT_GT(newBody, 0);
+  // The company's own free pieces of sets that ask no level: the quality-5
+  // sash and the quality-4 necklace.
+  const std::int64_t newSash = freePiece(record, 1055);
+  const std::int64_t newNecklace = freePiece(record, 1044);
+  ASSERT_GT(newSash, 0);
+  ASSERT_GT(newNecklace, 0);
   std::int64_t chips = 0;
   std::int64_t freeFate = 0;
   for (const value& s : record.at("ilist").at("item").as_array()) {
@@ -166,12 +183,12 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   };
   const Step steps[] = {
       {"wearEq",
-       object{{"id", newHead}, {"rid", ironId}},
-       object{{"id", newHead}, {"uid", standin::jsonField(iron, "eq1")}, {"rid", ironId}}},
+       object{{"id", newSash}, {"rid", ironId}},
+       object{{"id", newSash}, {"uid", standin::jsonField(iron, "eq5")}, {"rid", ironId}}},
       {"tackOffEq",
        object{{"id", std::to_string(standin::jsonField(sword, "eq6"))}, {"rid", std::to_string(swordId)}},
        object{{"id", standin::jsonField(sword, "eq6")}, {"rid", swordId}}},
-      {"eqMove", object{{"eid1", standin::jsonField(iron, "eq2")}, {"eid2", newBody}, {"rid", ironId}}, object{}},
+      {"eqMove", object{{"eid1", standin::jsonField(iron, "eq4")}, {"eid2", newNecklace}, {"rid", ironId}}, object{}},
       {"roleLeave",
        object{{"rid", std::to_string(standin::jsonField(recruit, "id"))}},
        object{{"rid", standin::jsonField(recruit, "id")}}},
@@ -190,8 +207,8 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   }
 
   const object changed = *world.enteredRecord(1);
-  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq1"), newHead);
-  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq2"), newBody);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq5"), newSash);
+  EXPECT_EQ(standin::jsonField(companyHero(changed, 11), "eq4"), newNecklace);
   EXPECT_EQ(standin::jsonField(companyHero(changed, 15), "eq6"), 0);
   EXPECT_EQ(standin::jsonField(companyHero(changed, 12), "status"), 0);
   EXPECT_EQ(companyEntry(changed, "fate", freeFate), nullptr);

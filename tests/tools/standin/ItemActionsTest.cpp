@@ -108,6 +108,24 @@ void runItemCases(const std::vector<ItemCase>& cases) {
   }
 }
 
+// The slots a record's bag fills, as the client counts them: unworn pieces
+// and fates (an entry without "used" is unworn) and every item stack.
+TEST(StandinItemActions, TheBagSlotsTakenCountUnwornPiecesAndFatesAndEveryStack) {
+  struct TakenCase {
+    const char* record;
+    int taken;
+  };
+  for (const TakenCase& c : {
+           TakenCase{R"({})", 0},
+           TakenCase{R"({"ilist":[]})", 0},
+           TakenCase{R"({"ilist":{"equip":[{"id":1,"used":1},{"id":2,"used":0},{"id":3}]}})", 2},
+           TakenCase{R"({"ilist":{"fate":[{"id":1,"used":1},{"id":2,"used":0}],"gem":[{"id":1,"used":0}]}})", 1},
+           TakenCase{R"({"ilist":{"item":[{"id":1,"count":5},{"id":2,"count":150,"used":1},7],"equip":{}}})", 2},
+       }) {
+    EXPECT_EQ(standin::showcaseBagTaken(boost::json::parse(c.record).as_object()), c.taken) << c.record;
+  }
+}
+
 TEST(StandinItemActions, ChipsMakeTheirPieceAndChestsAndGiftsGiveTheirReward) {
   runItemCases({
       // 6 + 4 of the 11 chips, in list order: the first stack goes, the
