@@ -1,5 +1,6 @@
 #include "items/ItemManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -277,17 +278,27 @@ void ItemManager::offer(const platform::Value& entry, std::int32_t type) {
 
 void ItemManager::updateHiddenNote() {
   removeChildByTag(kHiddenNoteTag, true);
-  if (hiddenCount_ < 1) return;
   const bool pad = gameui::onPad();
-  Ref<VxLabelTTF> note = VxLabelTTF::labelWithString(
-      gameui::localizedFormat("bag_hidden_count", {static_cast<long long>(hiddenCount_)}), "Verdana-Bold",
-      pad ? 16.0f : 8.0f);
-  if (!note) return;
-  note->setColor(_vxColor3B{255, 236, 130});
-  note->setAnchorPoint(CGPoint{1, 0.5f});
-  note->setPosition(
-      CGPoint{contentSize().width - (pad ? 8.0f : 4.0f), itemManagerDotBand() / 2 - (pad ? 2.5f : 1.25f)});
-  addChild(note, kHiddenNoteZ, kHiddenNoteTag);
+  const float width = contentSize().width;
+  const float margin = pad ? 8.0f : 4.0f;
+  float barWidth = width;
+  if (hiddenCount_ > 0) {
+    Ref<VxLabelTTF> note = VxLabelTTF::labelWithString(
+        gameui::localizedFormat("bag_hidden_count", {static_cast<long long>(hiddenCount_)}), "Verdana-Bold",
+        pad ? 16.0f : 8.0f);
+    if (note) {
+      note->setColor(_vxColor3B{255, 236, 130});
+      note->setAnchorPoint(CGPoint{1, 0.5f});
+      note->setPosition(CGPoint{width - margin, itemManagerDotBand() / 2 - (pad ? 2.5f : 1.25f)});
+      addChild(note, kHiddenNoteZ, kHiddenNoteTag);
+      // The indicator's bar gives the note its end of the band.
+      barWidth = std::max(0.0f, width - note->contentSize().width - 2 * margin);
+    }
+  }
+  if (gameui::PageDot* dot = ensurePageDot()) {
+    dot->setSize(barWidth, pad ? 26.0f : 13.0f);
+    dot->setPosition(CGPoint{barWidth / 2, pad ? 15.0f : 7.5f});
+  }
 }
 
 ItemTray* ItemManager::eventForDeleteItemTray(std::int32_t id, std::int32_t type) {

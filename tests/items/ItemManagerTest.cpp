@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -481,31 +483,43 @@ TEST_F(ItemManagerTest, AFullBagDropsFurtherEntriesAndSaysHowMany) {
   EXPECT_EQ(itemManagerHiddenNote(bag), "");
 }
 
-// VIP 2 shows 84 of 100 pieces; the note of the other 16 stands in the
-// indicator's band, right of its seven dots, on both devices.
+// VIP 2 shows 84 of 100 pieces, VIP 3 96: the note of the others stands at
+// the right end of the indicator's band, clear of its bar and its dots, on
+// both devices.
 TEST_F(ItemManagerTest, TheNoteOfHiddenEntriesStandsInTheBandBesideTheDots) {
+  struct Case {
+    int vip;
+    int hidden;
+    std::uint32_t pages;
+  };
   for (Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
-    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
-    enterPieces(100, 2);
-    ItemManager* bag = showBag(idiom);
-    bag->updateContainerWithType(1);
-    advance(0.1);
-    EXPECT_EQ(bag->hiddenCount(), 16);
-    auto* note = dynamic_cast<VxNode*>(bag->getChildByTag(ItemManager::kHiddenNoteTag));
-    ASSERT_NE(note, nullptr);
-    const CGRect box = note->boundingBox();
-    const float band = idiom == Idiom::Pad ? 35.0f : 17.5f;
-    EXPECT_GE(box.origin.y, 0.0f);
-    EXPECT_LE(box.origin.y + box.size.height, band);
-    EXPECT_LE(box.origin.x + box.size.width, bag->contentSize().width);
-    gameui::PageDot* dots = bag->pageDot();
-    ASSERT_EQ(dots->dotCount(), 7u);
-    VxNode* last = dots->getChildByTag(gameui::PageDot::kFirstDotTag + 6);
-    ASSERT_NE(last, nullptr);
-    const CGRect lastBox = last->boundingBox();
-    EXPECT_GT(box.origin.x, dots->position().x + lastBox.origin.x + lastBox.size.width);
-    bag_->removeFromParentAndCleanup(true);
-    bag_ = nullptr;
+    for (const Case& c : {Case{2, 16, 7}, Case{3, 4, 8}}) {
+      SCOPED_TRACE(std::string(idiom == Idiom::Pad ? "pad" : "phone") + " VIP " + std::to_string(c.vip));
+      enterPieces(100, c.vip);
+      ItemManager* bag = showBag(idiom);
+      bag->updateContainerWithType(1);
+      advance(0.1);
+      EXPECT_EQ(bag->hiddenCount(), c.hidden);
+      auto* note = dynamic_cast<VxNode*>(bag->getChildByTag(ItemManager::kHiddenNoteTag));
+      ASSERT_NE(note, nullptr);
+      const CGRect box = note->boundingBox();
+      const float band = idiom == Idiom::Pad ? 35.0f : 17.5f;
+      EXPECT_GE(box.origin.y, 0.0f);
+      EXPECT_LE(box.origin.y + box.size.height, band);
+      EXPECT_LE(box.origin.x + box.size.width, bag->contentSize().width);
+      gameui::PageDot* dots = bag->pageDot();
+      ASSERT_EQ(dots->dotCount(), c.pages);
+      VxNode* last = dots->getChildByTag(gameui::PageDot::kFirstDotTag + static_cast<int>(c.pages) - 1);
+      ASSERT_NE(last, nullptr);
+      const CGRect lastBox = last->boundingBox();
+      EXPECT_GE(box.origin.x, dots->position().x + lastBox.origin.x + lastBox.size.width);
+      // The bar, centred on the row, ends before the note.
+      const float bar = dots->contentSize().width;
+      EXPECT_GE(box.origin.x, dots->position().x + bar / 2);
+      EXPECT_GE(dots->position().x - bar / 2, -0.01f);
+      bag_->removeFromParentAndCleanup(true);
+      bag_ = nullptr;
+    }
   }
 }
 
