@@ -203,6 +203,7 @@ std::vector<std::int32_t> GameConfigure::getTeamMember() const {
 
 void GameConfigure::removeTeamMember(std::int32_t id) {
   List list = getPlayerRoleList();
+  std::int32_t leaving = 0;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (!it->is_object() || recordlist::entryId(*it) != id ||
         platform::intValue(platform::get(*it, rl::kStatus)) != 1) {
@@ -210,11 +211,29 @@ void GameConfigure::removeTeamMember(std::int32_t id) {
     }
     Value changed = *it;
     changed.as_object()[rl::kStatus] = 0;
+    leaving = platform::intValue(platform::get(changed, rl::kRoleId));
     list.erase(it);
     list.push_back(std::move(changed));
     break;
   }
   addData(std::move(list), playerrecord::kRoles);
+  // A hero who leaves the line-up leaves every formation too, as the server
+  // takes him out of them: a cell that kept him would make every later
+  // arrangement of that formation one the server refuses.
+  if (leaving > 0) {
+    List formations = getPlayerPhalanxList();
+    bool changed = false;
+    for (Value& formation : formations) {
+      if (!formation.is_object()) continue;
+      for (std::string_view cell : fm::kCells) {
+        Dict& cells = formation.as_object();
+        if (platform::intValue(platform::get(cells, cell)) != leaving) continue;
+        cells[cell] = 0;
+        changed = true;
+      }
+    }
+    if (changed) addData(std::move(formations), playerrecord::kFormations);
+  }
   GameConnection::post(kConnPost_updateRolelist);
 }
 

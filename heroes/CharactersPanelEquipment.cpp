@@ -16,6 +16,7 @@
 #include "ui/AlertManager.h"
 #include "ui/ClickAnimation.h"
 #include "ui/EquipmentIconViewerContent.h"
+#include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
 #include "world/RoleManager.h"
@@ -472,7 +473,11 @@ void CharactersPanel::requestShiftWithPart(std::int32_t part) {
   if (!current) return;
   const std::optional<std::int64_t> cost =
       characterequipment::levelMoveCost(charactersStore(), current->level, top->level);
-  if (!cost) return;
+  if (!cost) {
+    // No strengthening table: no move to offer, and the button comes back.
+    doConfirmLevelError();
+    return;
+  }
   // The move's price is the size of the difference, whichever piece costs more.
   const long long price = std::llabs(*cost);
   gameui::AlertManager* alerts = gameui::AlertManager::shared();
@@ -662,8 +667,11 @@ void CharactersPanel::didunSetupEquipment(const Value& reply, const Value& arg) 
     const std::int32_t roleId = charactersIntOf(arg, "roleId");
     charactersStore().tackOffEquipment(platform::stringValue(platform::get(arg, "part")), roleId);
     charactersRefreshSuit(roleId);
-  } else if (byCurrenDropTarger_) {
-    charactersShowSlotIcon(byCurrenDropTarger_, true);
+  } else {
+    // The server's reason (a full bag among them) is said, not swallowed.
+    const Value& code = platform::get(reply, "m");
+    if (!code.is_null()) gameui::ShowItem::showErrorAct(code);
+    if (byCurrenDropTarger_) charactersShowSlotIcon(byCurrenDropTarger_, true);
   }
   updateChooseRoleEquipInfo();
   updateChangeEquip();

@@ -105,6 +105,13 @@ void PlayerPanel::requestShiftWithPart(std::int32_t part, const Dict& advice) {
 }
 
 void PlayerPanel::takeOffEquipment(const Dict& piece) {
+  // A piece taken off into a full bag would lie beyond its last page, where
+  // the player never sees it: it stays worn.
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!isRequesting_ && helper && helper->getPackageAmount() >= helper->getTotalPackageAmount()) {
+    gameui::ShowItem::showItemAct(gameui::localizedText("player_package_full"));
+    return;
+  }
   sendRequest("tackOffEq", piece, VX_SEL(PlayerPanel::didTakeOffEquipment), piece);
 }
 

@@ -232,9 +232,10 @@ std::optional<std::int64_t> levelMoveCost(const GameConfigure& store, std::int32
   const auto& table = store.staticRows().equipmentStrengTable;
   const GameRecord rows = table ? table() : GameRecord();
   if (!rows) return std::nullopt;
+  // A level without a row (an unstrengthened piece, when the table starts at
+  // level 1) costs nothing, as the server counts it.
   const Value& worn = platform::get(*rows, std::to_string(wornLevel));
   const Value& top = platform::get(*rows, std::to_string(topLevel));
-  if (!worn.is_object() || !top.is_object()) return std::nullopt;
   // Read as 32-bit values, so that the difference cannot overflow.
   return static_cast<std::int64_t>(equipFieldInt(worn, "mvCoin1")) - equipFieldInt(top, "mvCoin1");
 }

@@ -110,8 +110,8 @@ std::optional<std::string> getEquipMessage(const GameConfigure& store, std::int3
                                            std::int32_t roleId);
 
 // The silver a level move costs: the strengthening row's "mvCoin1" of the
-// worn piece's level minus that of the better piece's level; nothing when
-// either row is missing.
+// worn piece's level minus that of the better piece's level, a level without
+// a row counting 0; nothing without the strengthening table.
 std::optional<std::int64_t> levelMoveCost(const GameConfigure& store, std::int32_t wornLevel,
                                           std::int32_t topLevel);
 

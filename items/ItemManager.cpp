@@ -1,10 +1,12 @@
 #include "items/ItemManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "data/PlayerDataHelper.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxScissorStack.h"
 #include "items/HeroPanelLink.h"
 #include "items/ItemCanvas.h"
@@ -12,6 +14,7 @@
 #include "items/JewelDropTarget.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/PageDot.h"
+#include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -265,6 +268,37 @@ void ItemManager::deleteAllContainer() {
     canvas_->removeFromParentAndCleanup(true);
     canvas_ = nullptr;
   }
+  hiddenCount_ = 0;
+  updateHiddenNote();
+}
+
+void ItemManager::offer(const platform::Value& entry, std::int32_t type) {
+  if (canvas_ && !canvas_->addItem(entry, type)) ++hiddenCount_;
+}
+
+void ItemManager::updateHiddenNote() {
+  removeChildByTag(kHiddenNoteTag, true);
+  const bool pad = gameui::onPad();
+  const float width = contentSize().width;
+  const float margin = pad ? 8.0f : 4.0f;
+  float barWidth = width;
+  if (hiddenCount_ > 0) {
+    Ref<VxLabelTTF> note = VxLabelTTF::labelWithString(
+        gameui::localizedFormat("bag_hidden_count", {static_cast<long long>(hiddenCount_)}), "Verdana-Bold",
+        pad ? 16.0f : 8.0f);
+    if (note) {
+      note->setColor(_vxColor3B{255, 236, 130});
+      note->setAnchorPoint(CGPoint{1, 0.5f});
+      note->setPosition(CGPoint{width - margin, itemManagerDotBand() / 2 - (pad ? 2.5f : 1.25f)});
+      addChild(note, kHiddenNoteZ, kHiddenNoteTag);
+      // The indicator's bar gives the note its end of the band.
+      barWidth = std::max(0.0f, width - note->contentSize().width - 2 * margin);
+    }
+  }
+  if (gameui::PageDot* dot = ensurePageDot()) {
+    dot->setSize(barWidth, pad ? 26.0f : 13.0f);
+    dot->setPosition(CGPoint{barWidth / 2, pad ? 15.0f : 7.5f});
+  }
 }
 
 ItemTray* ItemManager::eventForDeleteItemTray(std::int32_t id, std::int32_t type) {
@@ -274,13 +308,15 @@ ItemTray* ItemManager::eventForDeleteItemTray(std::int32_t id, std::int32_t type
 void ItemManager::eventForAddJewel(const platform::Value& jewel) {
   if (jewel.is_null() || !canvas_) return;
   if (showType_ != 0 && showType_ != 5) return;
-  canvas_->addItem(jewel, ItemTray::kJewel);
+  offer(jewel, ItemTray::kJewel);
+  updateHiddenNote();
 }
 
 void ItemManager::eventForAddEquipment(const platform::Value& equipment) {
   if (equipment.is_null() || !canvas_) return;
   if (showType_ != 0 && showType_ != 1) return;
-  canvas_->addItem(equipment, ItemTray::kEquipment);
+  offer(equipment, ItemTray::kEquipment);
+  updateHiddenNote();
 }
 
 void ItemManager::addItem(ItemTray* tray, const platform::Value& entry, std::int32_t type) {
@@ -327,61 +363,57 @@ ItemCanvas* ItemManager::newCanvas() {
   return canvas_;
 }
 
-namespace {
-
-void itemManagerAddUnused(ItemCanvas& canvas, const platform::List& list, std::int32_t type) {
-  for (const platform::Value& entry : list) {
-    if (itemManagerUnused(entry)) canvas.addItem(entry, type);
-  }
-}
-
-void itemManagerAddAll(ItemCanvas& canvas, const platform::List& list, std::int32_t type) {
-  for (const platform::Value& entry : list) canvas.addItem(entry, type);
-}
-
-}  // namespace
-
 void ItemManager::showJewel() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddUnused(*canvas, helper->jewels(), ItemTray::kJewel);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& jewel : helper->jewels()) {
+    if (itemManagerUnused(jewel)) offer(jewel, ItemTray::kJewel);
+  }
+  updateHiddenNote();
 }
 
 void ItemManager::showAll() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddUnused(*canvas, helper->equips(), ItemTray::kEquipment);
-  itemManagerAddUnused(*canvas, helper->fates(), ItemTray::kFate);
-  itemManagerAddAll(*canvas, helper->items(), ItemTray::kItem);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& piece : helper->equips()) {
+    if (itemManagerUnused(piece)) offer(piece, ItemTray::kEquipment);
+  }
+  for (const platform::Value& fate : helper->fates()) {
+    if (itemManagerUnused(fate)) offer(fate, ItemTray::kFate);
+  }
+  for (const platform::Value& stack : helper->items()) offer(stack, ItemTray::kItem);
+  updateHiddenNote();
 }
 
 void ItemManager::showFate() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddUnused(*canvas, helper->fates(), ItemTray::kFate);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& fate : helper->fates()) {
+    if (itemManagerUnused(fate)) offer(fate, ItemTray::kFate);
+  }
+  updateHiddenNote();
 }
 
 void ItemManager::showFodder() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddAll(*canvas, helper->getItemArrayWithType(1), ItemTray::kItem);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& stack : helper->getItemArrayWithType(1)) offer(stack, ItemTray::kItem);
+  updateHiddenNote();
 }
 
 void ItemManager::showExpendable() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddAll(*canvas, helper->getItemArrayWithType(2), ItemTray::kItem);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& stack : helper->getItemArrayWithType(2)) offer(stack, ItemTray::kItem);
+  updateHiddenNote();
 }
 
 void ItemManager::showEquipment() {
-  ItemCanvas* canvas = newCanvas();
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!canvas || !helper) return;
-  itemManagerAddUnused(*canvas, helper->equips(), ItemTray::kEquipment);
-  itemManagerAddAll(*canvas, helper->getItemArrayWithType(3), ItemTray::kItem);
+  if (!newCanvas() || !helper) return;
+  for (const platform::Value& piece : helper->equips()) {
+    if (itemManagerUnused(piece)) offer(piece, ItemTray::kEquipment);
+  }
+  for (const platform::Value& stack : helper->getItemArrayWithType(3)) offer(stack, ItemTray::kItem);
+  updateHiddenNote();
 }

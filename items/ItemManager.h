@@ -15,6 +15,9 @@
 //   5 jewels: jewels not inlaid (6)
 //
 // in the order of PlayerDataHelper's lists; any other code shows nothing.
+// The strip holds at most 5 + VIP pages; what does not fit (jewels take no
+// bag slot, and rewards may pass the bag's capacity) is not shown, and the
+// indicator's band says how many entries that is ("+n" at its right end).
 //
 // `shared()` is the view made last, weak: it answers null once that view is
 // gone, and a view going away clears it only when it is the one named. A view
@@ -39,6 +42,9 @@ class ItemManager : public VxLayer {
  public:
   static constexpr int kPageDotTag = 2033;
   static constexpr int kPageDotZ = 1;
+  // The note of the entries not shown, in the indicator's band.
+  static constexpr int kHiddenNoteTag = 2034;
+  static constexpr int kHiddenNoteZ = 3;
   static constexpr int kCanvasZ = 2;
   static constexpr std::int32_t kTouchPriority = -170;
   static constexpr float kHoldSeconds = 0.2f;
@@ -109,6 +115,8 @@ class ItemManager : public VxLayer {
   void showExpendable();
   void showEquipment();
   std::int32_t getContainerAmount() const { return 0; }
+  // Entries of the filter shown that found no slot (the pages were full).
+  std::int32_t hiddenCount() const { return hiddenCount_; }
 
   std::int32_t showType() const { return showType_; }
   void setShowType(std::int32_t code) { showType_ = code; }
@@ -134,6 +142,10 @@ class ItemManager : public VxLayer {
   // that takes it, and the icon goes back to its cell.
   void dropHeldTray(CGPoint point);
   void cancelTracking();
+  // Puts an entry into the strip, counting it as hidden when no slot is left.
+  void offer(const platform::Value& entry, std::int32_t type);
+  // The note of the hidden entries: shown with their count, or removed.
+  void updateHiddenNote();
 
   Ref<VxTouch> scrollTouch_;
   CGPoint touchSwipe_{0, 0};
@@ -145,4 +157,5 @@ class ItemManager : public VxLayer {
   std::int32_t showType_ = -1;
   bool isMarkModel_ = false;
   CGSize dimension_{0, 0};
+  std::int32_t hiddenCount_ = 0;
 };

@@ -173,6 +173,34 @@ TEST_F(GameConfigureHeroesTest, TheLineUpPutsTheMainCharacterFirst) {
   EXPECT_EQ(watcher->notes.size(), 2u);
 }
 
+// A hero who leaves the line-up leaves every formation with him, as the
+// server takes him out of them; the others keep their cells.
+TEST_F(GameConfigureHeroesTest, AHeroWhoLeavesTheLineUpLeavesEveryFormation) {
+  datatest::PlayerRecordBuilder builder(1024);
+  builder.player("rid", 11).hero(1, 11).hero(5, 20).hero(6, 30);
+  builder.formation(7, 2, 1, {{8, 11}, {2, 20}, {9, 30}}).formation(8, 3, 1, {{5, 20}, {8, 11}});
+  enterRecord(builder);
+
+  store->removeTeamMember(5);
+  const Value first = store->getPlayerPhalanxById(7);
+  const Value second = store->getPlayerPhalanxById(8);
+  struct Cell {
+    const Value& formation;
+    const char* cell;
+    int rid;
+  };
+  for (const Cell& c : {Cell{first, "s2", 0}, Cell{first, "s8", 11}, Cell{first, "s9", 30},
+                        Cell{second, "s5", 0}, Cell{second, "s8", 11}}) {
+    EXPECT_EQ(platform::intValue(platform::get(c.formation, c.cell)), c.rid) << c.cell;
+  }
+  EXPECT_EQ(ids("position"), (Ints{7, 8}));
+
+  // An id that names no hero of the line-up changes no formation.
+  store->removeTeamMember(99);
+  EXPECT_EQ(store->getPlayerPhalanxById(7), first);
+  EXPECT_EQ(store->getPlayerPhalanxById(8), second);
+}
+
 TEST_F(GameConfigureHeroesTest, TheQualityOfAHeroName) {
   // Role 11 has row quality 3, role 12 row quality 0.
   enterRecord(datatest::sampleRecord().heroField(3, "quality", 4));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,26 @@ TEST_F(CharactersPanelEquipmentTest, UpgradeWearsTheBestFreePieceOrOffersALevelM
   }
 }
 
+// A table that starts at level 1 still prices a move onto an unstrengthened
+// piece: its missing row counts 0, and the whole row of level 5 is asked.
+TEST_F(CharactersPanelEquipmentTest, ALevelMoveOntoAnUnstrengthenedPieceIsOfferedWithoutALevelZeroRow) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"5", Dict{{"mvCoin1", 1500}}}}, "str_eq"));
+  datatest::PlayerRecordBuilder builder = record();
+  builder.player("coin1", 5000);
+  builder.equipment(501, 3001, 5).wear(1, 1, 501);
+  builder.equipment(601, 3101, 0);
+  CharactersPanel* p = openCharacters(builder);
+  VxNode* button = upgradeButton(1);
+  ASSERT_NE(button, nullptr);
+  p->shiftkEquipmentCallBack(button);
+  gameui::MessageAlert* alert = runningAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), gameui::localizedFormat("characters_wait_sure", {1500LL}));
+  alert->call()(alert->target());
+  ASSERT_EQ(sentOf("eqMove").size(), 1u);
+  EXPECT_EQ(sentOf("eqMove")[0], Value(Dict{{"eid1", 501}, {"eid2", 601}, {"rid", 1}}));
+}
+
 TEST_F(CharactersPanelEquipmentTest, WearReplyPutsThePieceOnAndTheReSortShowsIt) {
   CharactersPanel* p = openCharacters(equipped());
   p->shiftkEquipmentCallBack(upgradeButton(3));
@@ -406,7 +427,14 @@ TEST_F(CharactersPanelEquipmentTest, DragOutTakesOffAndReleaseInsideSnapsBack) {
   EXPECT_EQ(takeOffs[0], Value(Dict{{"id", 502}, {"rid", 1}}));
   EXPECT_FALSE(slotShown(2));
   EXPECT_EQ(p->draggedPicture(), nullptr);
+  // The refusal's reason (a full bag, say) is shown as its error text.
+  auto shownCodes = std::make_shared<std::vector<int>>();
+  hooks_->errorText = [shownCodes](int code) {
+    shownCodes->push_back(code);
+    return "错误 " + std::to_string(code);
+  };
   answerNewest(R"({"f":"tackOffEq","s":0,"m":7})");
+  EXPECT_EQ(*shownCodes, std::vector<int>{7});
   EXPECT_TRUE(slotIconShown(2));
   EXPECT_EQ(wornOn(1, 2), 502);
   settleResort();

@@ -290,6 +290,32 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(601), "level")), 8);
 }
 
+// A piece is taken off only into a free bag entry: the bag's pages hold
+// 12 x (5 + VIP) entries, and one beyond them would never be seen.
+TEST_F(PlayerPanelTest, APieceIsTakenOffOnlyIntoAFreeBagEntry) {
+  // The fixture's bag takes 9 entries; 51 stacks more fill the 60 of VIP 0.
+  datatest::PlayerRecordBuilder record = heroPanelRecord();
+  for (int n = 0; n < 51; ++n) record.item(900 + n, 41, 1);
+  PlayerPanel* panel = open(Idiom::Pad, record);
+  ASSERT_NE(panel, nullptr);
+  panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
+  EXPECT_TRUE(actions().empty());
+  EXPECT_FALSE(panel->isRequesting());
+  EXPECT_EQ(toasts(), 1u);
+  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
+
+  // One stack sold: exactly one entry is free, and the piece goes into it.
+  const Value sold(Dict{{"delIids", List{950}}});
+  GameConfigure::shared().updatePackage(sold);
+  helper().updateALL(sold);
+  panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
+  ASSERT_EQ(actions(), std::vector<std::string>{"tackOffEq"});
+  answer(R"({"s": 1, "f": "tackOffEq", "d": {"id": 501, "rid": 1}})");
+  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 0);
+  EXPECT_EQ(panel->capacityLabel()->string(),
+            gameui::localizedFormat("player_package_capacity", {60LL, 60LL}));
+}
+
 TEST_F(PlayerPanelTest, TheBatchSaleAsksFirstSendsTheSelectionAndMergesTheReply) {
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);

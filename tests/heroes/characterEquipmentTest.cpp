@@ -289,7 +289,20 @@ TEST_F(CharacterEquipmentTextTest, NoDescriptionWithoutThePieceOrItsRow) {
 TEST_F(CharacterEquipmentTextTest, LevelMoveCostIsTheDifferenceOfTheMoveRows) {
   EXPECT_EQ(characterequipment::levelMoveCost(store(), 5, 3), 1300);
   EXPECT_EQ(characterequipment::levelMoveCost(store(), 0, 3), -700);
-  EXPECT_FALSE(characterequipment::levelMoveCost(store(), 5, 4));
+  // A level without a row counts 0, as the server counts it.
+  EXPECT_EQ(characterequipment::levelMoveCost(store(), 5, 4), 2000);
+
+  // A table that starts at level 1: a move onto an unstrengthened piece is
+  // priced all the same.
+  equipTables_.as_object()["str_eq"].as_object().erase("0");
+  EXPECT_EQ(characterequipment::levelMoveCost(store(), 5, 0), 2000);
+  EXPECT_EQ(characterequipment::levelMoveCost(store(), 0, 0), 0);
+
+  // Without the table there is no price.
+  GameConfigure::StaticRows rows = store().staticRows();
+  rows.equipmentStrengTable = nullptr;
+  store().setStaticRows(rows);
+  EXPECT_FALSE(characterequipment::levelMoveCost(store(), 5, 3));
 }
 
 TEST_F(CharacterEquipmentTextTest, SnapshotOfTheStoreSortsEveryOwnedPiece) {

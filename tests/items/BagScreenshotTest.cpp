@@ -112,5 +112,25 @@ TEST_F(BagScreenshotTest, BagOnPadAndPhone) {
   }
 }
 
+// A bag fuller than its pages (VIP 3: eight pages, 96 slots, of 110 stacks):
+// the indicator's band says how many entries are not shown, beside its dots.
+TEST_F(BagScreenshotTest, FullBagOnPadAndPhone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    datatest::PlayerRecordBuilder builder = record(30, 3);
+    for (int i = 0; i < 110; ++i) builder.item(700 + i, 101 + i % 2, 1 + i);
+    enter(builder);
+    start(idiom);
+    Ref<ItemManager> bag = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
+    bag->setPosition(pad ? CGPoint{567, 80} : CGPoint{283.5f, 40});
+    scene_->addChild(bag, 10);
+    bag->updateContainerWithType(0);
+    EXPECT_EQ(bag->hiddenCount(), 14);
+    shoot(std::string("bag-full-") + (pad ? "pad" : "phone") + ".png");
+    bag->removeFromParentAndCleanup(true);
+    PlayerDataHelper::stopAll();
+  }
+}
+
 }  // namespace
 }  // namespace itemstest

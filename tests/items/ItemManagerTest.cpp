@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxScissorStack.h"
 #include "items/HeroPanelLink.h"
 #include "items/ItemCanvas.h"
@@ -17,6 +20,7 @@
 #include "items/JewelDropTarget.h"
 #include "tests/items/ItemsFixture.h"
 #include "ui/PageDot.h"
+#include "ui/localizedFormat.h"
 
 namespace itemstest {
 namespace {
@@ -453,14 +457,70 @@ TEST_F(ItemManagerTest, AddedPiecesGoToTheFirstFreeSlotOnlyUnderTheirFilters) {
   EXPECT_EQ(bag->eventForDeleteItemTray(901, 6), nullptr);
 }
 
-TEST_F(ItemManagerTest, FullBagDropsFurtherEntriesSilently) {
+// The note of the entries a full bag does not show: its text, or "" when
+// there is none.
+std::string itemManagerHiddenNote(ItemManager* bag) {
+  auto* note = dynamic_cast<VxLabelTTF*>(bag->getChildByTag(ItemManager::kHiddenNoteTag));
+  return note ? note->string() : std::string();
+}
+
+TEST_F(ItemManagerTest, AFullBagDropsFurtherEntriesAndSaysHowMany) {
   enterPieces(60);
   ItemManager* bag = showBag();
   bag->updateContainerWithType(1);
   EXPECT_EQ(bag->canvas()->pageCount(), 5);
+  // Exactly full: every entry shown, no note.
+  EXPECT_EQ(bag->hiddenCount(), 0);
+  EXPECT_EQ(itemManagerHiddenNote(bag), "");
   bag->eventForAddEquipment(Dict{{"id", 2001}, {"eid", 3001}});
   EXPECT_EQ(bag->canvas()->pageCount(), 5);
   EXPECT_EQ(shown(bag).size(), 60u);
+  EXPECT_EQ(bag->hiddenCount(), 1);
+  EXPECT_EQ(itemManagerHiddenNote(bag), gameui::localizedFormat("bag_hidden_count", {1LL}));
+  // A filter whose entries fit says nothing.
+  bag->updateContainerWithType(3);
+  EXPECT_EQ(bag->hiddenCount(), 0);
+  EXPECT_EQ(itemManagerHiddenNote(bag), "");
+}
+
+// VIP 2 shows 84 of 100 pieces, VIP 3 96: the note of the others stands at
+// the right end of the indicator's band, clear of its bar and its dots, on
+// both devices.
+TEST_F(ItemManagerTest, TheNoteOfHiddenEntriesStandsInTheBandBesideTheDots) {
+  struct Case {
+    int vip;
+    int hidden;
+    std::uint32_t pages;
+  };
+  for (Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
+    for (const Case& c : {Case{2, 16, 7}, Case{3, 4, 8}}) {
+      SCOPED_TRACE(std::string(idiom == Idiom::Pad ? "pad" : "phone") + " VIP " + std::to_string(c.vip));
+      enterPieces(100, c.vip);
+      ItemManager* bag = showBag(idiom);
+      bag->updateContainerWithType(1);
+      advance(0.1);
+      EXPECT_EQ(bag->hiddenCount(), c.hidden);
+      auto* note = dynamic_cast<VxNode*>(bag->getChildByTag(ItemManager::kHiddenNoteTag));
+      ASSERT_NE(note, nullptr);
+      const CGRect box = note->boundingBox();
+      const float band = idiom == Idiom::Pad ? 35.0f : 17.5f;
+      EXPECT_GE(box.origin.y, 0.0f);
+      EXPECT_LE(box.origin.y + box.size.height, band);
+      EXPECT_LE(box.origin.x + box.size.width, bag->contentSize().width);
+      gameui::PageDot* dots = bag->pageDot();
+      ASSERT_EQ(dots->dotCount(), c.pages);
+      VxNode* last = dots->getChildByTag(gameui::PageDot::kFirstDotTag + static_cast<int>(c.pages) - 1);
+      ASSERT_NE(last, nullptr);
+      const CGRect lastBox = last->boundingBox();
+      EXPECT_GE(box.origin.x, dots->position().x + lastBox.origin.x + lastBox.size.width);
+      // The bar, centred on the row, ends before the note.
+      const float bar = dots->contentSize().width;
+      EXPECT_GE(box.origin.x, dots->position().x + bar / 2);
+      EXPECT_GE(dots->position().x - bar / 2, -0.01f);
+      bag_->removeFromParentAndCleanup(true);
+      bag_ = nullptr;
+    }
+  }
 }
 
 TEST_F(ItemManagerTest, SharedIsTheNewestViewAndEachStripReportsToItsOwn) {

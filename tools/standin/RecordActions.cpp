@@ -228,12 +228,16 @@ Reply posStudy(Context& c) {
 // the formation's level (its level row's text not empty), each hero one of
 // the line-up and placed once, and the main character kept in it. The
 // formation and its level are the character's own, whatever the request says.
+// A cell that still names a hero who has left the line-up, where the stored
+// record names him too, is a leftover of a record kept before a leaving hero
+// left the formations as well: it is stored empty instead of refused.
 Reply posSet(Context& c) {
   object* formation = findIn(c.formations(), "id", c.arg("id"));
   if (!formation) return refuse(kErrorBadRequest);
   const object* row = c.tables.levelRow("pos_level", jsonField(*formation, "posId"), jsonField(*formation, "level"));
   if (!row) return refuse(kErrorBadRequest);
   std::set<std::int64_t> placed;
+  std::array<std::int64_t, 16> cells{};
   for (int cell = 1; cell <= 15; ++cell) {
     std::int64_t rid = c.arg(slotKey("s", cell));
     if (rid == 0) continue;
@@ -241,12 +245,17 @@ Reply posSet(Context& c) {
     if (open == row->end() || !open->value().is_string() || open->value().as_string().empty())
       return refuse(kErrorBadRequest);
     object* hero = findIn(c.roles(), "rid", rid);
+    if (rid > 0 && hero && jsonField(*hero, "status") != 1 &&
+        jsonField(*formation, slotKey("s", cell)) == rid)
+      continue;
     if (rid < 0 || !hero || jsonField(*hero, "status") != 1 || !placed.insert(rid).second) {
       return refuse(kErrorBadRequest);
     }
+    cells[static_cast<std::size_t>(cell)] = rid;
   }
   if (!placed.count(jsonField(c.player(), "rid"))) return refuse(kErrorBadRequest);
-  for (int cell = 1; cell <= 15; ++cell) (*formation)[slotKey("s", cell)] = c.arg(slotKey("s", cell));
+  for (int cell = 1; cell <= 15; ++cell)
+    (*formation)[slotKey("s", cell)] = cells[static_cast<std::size_t>(cell)];
   return Reply{1, std::nullopt, object{{"id", c.arg("id")}}};
 }
 
@@ -288,6 +297,9 @@ Reply invite(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
+// A hero leaves the line-up ("status" 1 to 0) or comes back (0 to 1). One
+// who leaves leaves every formation too: his cells become empty. One who
+// comes back stands in none until he is placed again.
 Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
@@ -295,6 +307,16 @@ Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
     return refuse(kErrorBadRequest);
   }
   (*hero)["status"] = to;
+  if (to == 0) {
+    const std::int64_t rid = jsonField(*hero, "rid");
+    for (value& formation : c.formations()) {
+      if (!formation.is_object()) continue;
+      for (int cell = 1; cell <= 15; ++cell) {
+        const std::string key = slotKey("s", cell);
+        if (jsonField(formation.as_object(), key) == rid) formation.as_object()[key] = 0;
+      }
+    }
+  }
   return Reply{1, std::nullopt, object{{"rid", c.arg("rid")}}};
 }
 
@@ -322,8 +344,10 @@ Reply armUpgrade(Context& c) {
                object{{"rid", c.arg("rid")}, {"armLevel", level}, {"train", c.coins("train")}}};
 }
 
-// A weapon reset gives back the training points of every level bought; the
-// second kind, offered from level 5, costs 5 ingots per level.
+// A weapon reset gives back the training points of every level bought (the
+// "arm_exp" rows 0 to the weapon's level, as the confirmation shows them);
+// the second kind, offered from level 5, costs 5 ingots per level and gives
+// half as many points again on top.
 Reply skillBack(Context& c) {
   std::int64_t type = c.arg("type");
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
@@ -338,6 +362,7 @@ Reply skillBack(Context& c) {
   for (std::int64_t l = 0; l <= level; ++l) {
     if (const object* row = c.tables.row("arm_exp", l, "level")) refund += jsonField(*row, "exp");
   }
+  if (type == 2) refund += refund / 2;
   c.setCoins("train", c.coins("train") + refund);
   c.setCoins("coin2", c.coins("coin2") - ingots);
   (*hero)["armLevel"] = 0;
@@ -383,6 +408,8 @@ Reply wearEq(Context& c) {
                object{{"id", c.arg("id")}, {"uid", old > 0 ? old : 0}, {"rid", c.arg("rid")}}};
 }
 
+// A piece taken off goes into the bag: refused when the bag has no free
+// entry, so that it never lies beyond the last page.
 Reply tackOffEq(Context& c) {
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
@@ -390,6 +417,7 @@ Reply tackOffEq(Context& c) {
   if (!piece) return refuse(kErrorNoEquipment);
   for (int part = 1; part <= 6; ++part) {
     if (jsonField(*hero, slotKey("eq", part)) == c.arg("id")) {
+      if (bagEntriesInUse(c.record) >= bagCapacity(c.record)) return refuse(kErrorBagFull);
       (*hero)[slotKey("eq", part)] = 0;
       (*piece)["used"] = 0;
       return Reply{1, std::nullopt, object{{"id", c.arg("id")}, {"rid", c.arg("rid")}}};
@@ -799,6 +827,8 @@ Reply ctreeExchange(Context& c) {
 // kind the bag cannot hold (a hero, "r") or a bad entry.
 bool grantGoods(Context& c, const array& goods, object& delta) {
   for (const char* kind : {"item", "equip", "fate", "car"}) jsonList(delta, kind);
+  const object* levelRow = c.tables.row("role_exp", jsonField(c.player(), "level"), "level");
+  const std::int64_t sittingExperience = levelRow ? jsonField(*levelRow, "siteExp") : 0;
   for (const value& g : goods) {
     if (!g.is_object()) return false;
     const object& good = g.as_object();
@@ -812,7 +842,10 @@ bool grantGoods(Context& c, const array& goods, object& delta) {
       static const std::map<std::int64_t, const char*> currencies{{1, "coin1"}, {2, "coin2"}, {3, "coin3"},
                                                                   {4, "exp"},   {5, "exp"},   {6, "train"}};
       if (auto currency = currencies.find(id); currency != currencies.end()) {
-        c.setCoins(currency->second, c.coins(currency->second) + count);
+        // Sitting experience (item 5) counts in hours of sitting: each is the
+        // "siteExp" of the level the character had when the goods came.
+        const std::int64_t amount = id == 5 ? count * sittingExperience : count;
+        c.setCoins(currency->second, c.coins(currency->second) + amount);
         delta[currency->second] = c.coins(currency->second);
       } else if (id == 7) {
         // A reward kind the bag does not keep.
@@ -1403,6 +1436,30 @@ bool isSitting(const boost::json::object& record) {
   if (sit == record.end() || !sit->value().is_object()) return false;
   const auto since = sit->value().as_object().find("since");
   return since != sit->value().as_object().end() && since->value().is_int64() && since->value().as_int64() > 0;
+}
+
+std::int64_t bagCapacity(const boost::json::object& record) {
+  auto player = record.find("player");
+  const std::int64_t vip =
+      player != record.end() && player->value().is_object()
+          ? std::clamp<std::int64_t>(jsonField(player->value().as_object(), "vip"), 0, 1000)
+          : 0;
+  return kBagPageSlots * (kBagBasePages + vip);
+}
+
+std::int64_t bagEntriesInUse(const boost::json::object& record) {
+  auto bag = record.find("ilist");
+  if (bag == record.end() || !bag->value().is_object()) return 0;
+  std::int64_t used = 0;
+  for (const char* kind : {"equip", "fate", "item"}) {
+    auto list = bag->value().as_object().find(kind);
+    if (list == bag->value().as_object().end() || !list->value().is_array()) continue;
+    for (const value& entry : list->value().as_array()) {
+      if (!entry.is_object()) continue;
+      if (std::string_view(kind) == "item" || jsonField(entry.as_object(), "used") == 0) ++used;
+    }
+  }
+  return used;
 }
 
 std::span<const std::string_view> recordActions() {

@@ -38,11 +38,20 @@ inline constexpr int kErrorBadRequest = 2;
 inline constexpr int kErrorNoRole = 4;
 inline constexpr int kErrorNoSilver = 10;
 inline constexpr int kErrorNoIngot = 11;
+inline constexpr int kErrorBagFull = 12;
 inline constexpr int kErrorLevel = 13;
 inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
 inline constexpr int kErrorNoChips = 16;
 inline constexpr int kErrorNoEquipment = 31;
+
+// The bag holds 12 entries a page on 5 + VIP pages: an unworn piece of
+// equipment, an unworn fate or an item stack takes one; worn pieces, mounts
+// and jewels none.
+inline constexpr std::int64_t kBagPageSlots = 12;
+inline constexpr std::int64_t kBagBasePages = 5;
+std::int64_t bagCapacity(const boost::json::object& record);
+std::int64_t bagEntriesInUse(const boost::json::object& record);
 
 // Chips of one kind that make their piece ("useItem").
 inline constexpr std::int64_t kChipsPerPiece = 10;

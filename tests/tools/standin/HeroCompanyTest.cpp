@@ -19,6 +19,7 @@
 
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/HeroCompany.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/ShowcaseBag.h"
 
@@ -155,6 +156,12 @@ TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanys
   world.setShowcaseBag(true);
   world.setHeroCompany(true);
   const std::int64_t id = enter("o", "丙", 1, 1);
+  // A piece is taken off only into a free bag entry: the VIP level gives the
+  // bag a page more than the showcase and the company fill.
+  ASSERT_TRUE(world.editRecord(id, [](object& r) {
+    const std::int64_t pages = standin::bagEntriesInUse(r) / standin::kBagPageSlots + 1;
+    r["player"].as_object()["vip"] = std::max<std::int64_t>(0, pages - standin::kBagBasePages);
+  }));
   const object record = *world.enteredRecord(1);
   const object iron = companyHero(record, 11);
   const object sword = companyHero(record, 15);

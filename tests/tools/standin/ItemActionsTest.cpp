@@ -466,8 +466,8 @@ TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
   EXPECT_EQ(worn.size(), 12u);
   // Every kind in the bag, ids once each. The free equipment, the free fates
   // and the stacks take a slot each: they fill the VIP level's bag ("vipLvBags"
-  // 0:60|3:84|6:120 gives VIP 2 84 slots) but for the few left free. Jewels
-  // take none: more than a hundred.
+  // gives VIP 2 84 slots) but for the few left free. Jewels take none: more
+  // than a hundred.
   std::map<std::string, int> free;
   for (const char* kind : {"equip", "item", "fate", "gem"}) {
     std::set<std::int64_t> ids;

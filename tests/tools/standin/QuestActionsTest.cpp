@@ -13,7 +13,10 @@
 #include <boost/json/serialize.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -401,6 +404,46 @@ TEST_F(StandinQuestActionsTest, QuestStateIsKeptAcrossLeavingInitAndARestart) {
   EXPECT_EQ(reopened.at("map"), (array{object{{"mid", 2}, {"data", "205:{8, 16}:3:1"}}}));
   // The last user quest id handed out, so that none comes back.
   EXPECT_EQ(reopened.at("questSerial"), 2);
+}
+
+// Sitting experience (item 5) in a quest's reward is paid as the reward alert
+// shows it: its count times the "siteExp" of the character's level. Here
+// quest 1's reward is two hours of it and the levels' rows give 15, 25 and 30.
+TEST(StandinQuestRewards, SittingExperienceIsPaidAsItsCountTimesTheLevelsSiteExp) {
+  namespace fs = std::filesystem;
+  vxtest::TempDir folder;
+  fs::copy(standin::SampleWorld::defaultFolder(), folder.path(), fs::copy_options::recursive);
+  array rewards = boost::json::parse(vxtest::readFile(folder / "reward.json")).as_array();
+  const char* sitting = R"([{"t": "i", "i": 5, "c": 2}])";
+  for (value& row : rewards) {
+    if (row.at("id") == 1) row.as_object()["reward"] = sitting;
+  }
+  std::ofstream(folder / "reward.json", std::ios::trunc) << boost::json::serialize(rewards);
+
+  struct Case {
+    std::int64_t level;
+    std::int64_t exp;  // below the level's own "exp", so that no level is gained
+  };
+  for (const Case& c : {Case{1, 30}, Case{3, 50}, Case{4, 60}}) {
+    SCOPED_TRACE(c.level);
+    standintest::WorldBench bench;
+    std::string error;
+    std::optional<standin::SampleWorld> loaded = standin::SampleWorld::load(folder.path().string(), &error);
+    ASSERT_TRUE(loaded) << error;
+    bench.tables = std::move(*loaded);
+    const std::int64_t id = bench.enter("a", "李", 1, 1);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(bench.world.editRecord(id, [&](object& r) {
+      r["player"].as_object()["level"] = c.level;
+      r["player"].as_object()["exp"] = 0;
+    }));
+    ASSERT_EQ(bench.world.act(1, "taskActive", object{{"id", 1}})->status, 1);
+    standin::Reply paid = *bench.world.act(1, "taskComplete", object{{"id", 1}});
+    ASSERT_EQ(paid.status, 1);
+    EXPECT_EQ(paid.data.at("exp"), c.exp);
+    EXPECT_EQ(paid.data.at("rwitems"), boost::json::parse(sitting));
+    EXPECT_EQ(bench.world.enteredRecord(1)->at("player").at("exp"), c.exp);
+  }
 }
 
 }  // namespace

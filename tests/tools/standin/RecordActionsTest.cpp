@@ -2,7 +2,10 @@
 // tables: what each answers, and what it changes or leaves alone.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/support/TempDir.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/World.h"
@@ -70,6 +74,15 @@ void waitingGoods(object& r) {
       {"id": 2, "type": 2, "items": "[{\"t\":\"i\",\"i\":203,\"c\":2}]"},
       {"id": 3, "type": 1, "items": "[{\"t\":\"e\",\"i\":2,\"c\":1,\"tr\":0}]"},
       {"id": 4, "type": 4, "items": "[{\"t\":\"r\",\"i\":12,\"c\":1}]"}])");
+}
+
+// `stacks` more item stacks, each taking a bag entry, and the VIP level.
+std::function<void(object&)> bagHolding(int stacks, int vip) {
+  return [stacks, vip](object& r) {
+    r["player"].as_object()["vip"] = vip;
+    array& items = r["ilist"].as_object()["item"].as_array();
+    for (int n = 0; n < stacks; ++n) items.push_back(object{{"id", 100 + n}, {"iid", 101}, {"count", 1}});
+  };
 }
 
 struct Case {
@@ -156,6 +169,24 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"posSet", R"({"id": 1, "s8": 2, "s10": 11})", {}, 0, "2", {}},  // cell 10 closed at level 1
       // The record's own level counts, not the one the request names.
       {"posSet", R"({"id": 1, "level": 2, "posId": 3, "s8": 2, "s1": 11})", {}, 0, "2", {}},
+      // A cell the record still gives a hero who has left the line-up (kept
+      // from before leaving emptied the formations): stored empty.
+      {"posSet",
+       R"({"id": 1, "s8": 2, "s9": 12})",
+       [](object& r) { r["position"].as_array()[0].as_object()["s9"] = 12; },
+       1,
+       R"({"id":1})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("position").at(0).at("s9"), 0);
+         EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
+       }},
+      // ... but not in a cell of its own choosing.
+      {"posSet",
+       R"({"id": 1, "s8": 2, "s7": 12})",
+       [](object& r) { r["position"].as_array()[0].as_object()["s9"] = 12; },
+       0,
+       "2",
+       {}},
       // Heroes.
       // Recruiting 13 takes 2 of item 101 (the whole stack 4) and 5 of item 201.
       {"invite",
@@ -184,6 +215,22 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        1,
        R"({"rid":2})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("status"), 0); }},
+      // A hero who leaves the line-up leaves every formation too.
+      {"roleLeave",
+       R"({"rid": 2})",
+       [](object& r) {
+         r["position"].as_array()[0].as_object()["s9"] = 11;
+         r["position"].as_array().push_back(
+             object{{"id", 2}, {"posId", 2}, {"level", 1}, {"s5", 11}, {"s8", 2}});
+       },
+       1,
+       R"({"rid":2})",
+       [](const object& r) {
+         EXPECT_EQ(r.at("position").at(0).at("s9"), 0);
+         EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
+         EXPECT_EQ(r.at("position").at(1).at("s5"), 0);
+         EXPECT_EQ(r.at("position").at(1).at("s8"), 2);
+       }},
       {"roleLeave", R"({"rid": "2"})", {}, 1, R"({"rid":2})", {}},  // the parameter text "rid::%d"
       {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},  // the main character
       {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},  // out already
@@ -217,11 +264,19 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(hero(r, 2).at("sk"), 5);  // the role's own skill
        }},
       {"skillBack", R"({"rid": 2, "type": 2})", {}, 0, "2", {}},  // the paid reset from level 5
+      // At level 5: 100 + 400 + 900 + 1600 + 2500 = 5500 points back; paying 5
+      // ingots a level gives half as many again.
+      {"skillBack",
+       R"({"rid": 2, "type": 1})",
+       [](object& r) { r["roles"].as_array()[1].as_object()["armLevel"] = 5; },
+       1,
+       R"({"rid":2,"train":6500,"coin2":100})",
+       {}},
       {"skillBack",
        R"({"rid": 2, "type": 2})",
        [](object& r) { r["roles"].as_array()[1].as_object()["armLevel"] = 5; },
        1,
-       R"({"rid":2,"train":6500,"coin2":75})",  // 100 + 400 + 900 + 1600 + 2500 back, 5 ingots a level
+       R"({"rid":2,"train":9250,"coin2":75})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("armLevel"), 0); }},
       {"skillBack",
        R"({"rid": 2, "type": 2})",
@@ -273,6 +328,23 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(entry(r, "equip", 1).at("used"), 0);
        }},
       {"tackOffEq", R"({"id": 2, "rid": 1})", {}, 0, "2", {}},  // not worn
+      // The bag holds 12 x (5 + VIP) entries: two free pieces, a free fate and
+      // four stacks take seven; worn pieces, mounts and jewels none. The piece
+      // goes into the last free entry, never beyond it.
+      {"tackOffEq",
+       R"({"id": 1, "rid": 1})",
+       [](object& r) {
+         bagHolding(52, 0)(r);
+         r["ilist"].as_object()["gem"] = boost::json::parse(R"([{"id": 1, "gid": 1, "used": 0}])");
+         r["ilist"].as_object()["car"] = boost::json::parse(R"([{"id": 1, "cid": 1}])");
+       },
+       1,
+       R"({"id":1,"rid":1})",
+       [](const object& r) { EXPECT_EQ(hero(r, 1).at("eq1"), 0); }},
+      {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(53, 0), 0, "12", {}},  // exactly full
+      {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(53, 1), 1, R"({"id":1,"rid":1})", {}},
+      {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(65, 1), 0, "12", {}},
+      {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(90, 0), 0, "12", {}},  // over it already
       // Sent as the parameter text "id::%i|rid::%i": the values come as texts.
       {"tackOffEq",
        R"({"id": "1", "rid": "1"})",
@@ -590,6 +662,37 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
       EXPECT_EQ(record, before);
     }
+  }
+}
+
+// A level move onto an unstrengthened piece: its level has no row in the
+// sample world's table, and counts 0 whether or not the table has a level-0
+// row. The worn piece's level 4 row asks 2,000 silver.
+TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWithoutALevelZeroRow) {
+  namespace fs = std::filesystem;
+  vxtest::TempDir folder;
+  fs::copy(standin::SampleWorld::defaultFolder(), folder.path(), fs::copy_options::recursive);
+  array rows = boost::json::parse(vxtest::readFile(folder / "str_eq.json")).as_array();
+  ASSERT_NE(rows[0].at("level"), 0);
+  rows.insert(rows.begin(), object{{"level", 0}, {"useId", 203}, {"count", 0}, {"mvCoin", 0}, {"mvCoin1", 0},
+                                   {"coin1", 0}});
+  std::ofstream(folder / "str_eq.json", std::ios::trunc) << boost::json::serialize(rows);
+  std::string error;
+  const std::optional<standin::SampleWorld> withLevelZero =
+      standin::SampleWorld::load(folder.path().string(), &error);
+  ASSERT_TRUE(withLevelZero) << error;
+
+  for (const standin::SampleWorld* world : {&tables(), &*withLevelZero}) {
+    object record = fixtureRecord();
+    record["ilist"].as_object()["equip"].as_array()[1].as_object()["level"] = 0;
+    std::optional<standin::Reply> reply = standin::answerActionOnRecord(
+        "eqMove", object{{"rid", 1}, {"eid1", 1}, {"eid2", 2}}, record, world);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 1);
+    EXPECT_EQ(reply->data.at("coin1"), 3000);
+    EXPECT_EQ(entry(record, "equip", 1).at("level"), 0);
+    EXPECT_EQ(entry(record, "equip", 2).at("level"), 4);
+    EXPECT_EQ(hero(record, 1).at("eq1"), 2);
   }
 }
 
