@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -248,7 +249,8 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
         std::uniform_real_distribution<float> across(0.2f, 0.8f);
         const CGPoint at{box.origin.x + box.size.width * across(rng_),
                          box.origin.y + box.size.height * across(rng_)};
-        out.push_back({at, soakNodeName(node), isCloseOrBack(node)});
+        const std::string owner = node->parent() ? soakNodeName(node->parent()) + "/" : "";
+        out.push_back({at, owner + soakNodeName(node), isCloseOrBack(node)});
       }
     }
     for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
@@ -315,7 +317,13 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
       return std::uniform_int_distribution<std::size_t>(0, count - 1)(rng_);
     };
     if (roll < 50 && !spots.empty()) {
-      const SoakSpot& spot = spots[pick(spots.size())];
+      // Targets tapped less often weigh more, so that the taps reach the
+      // buttons of deeper screens rather than the ones always on screen.
+      std::vector<double> weights;
+      for (const SoakSpot& spot : spots) weights.push_back(1.0 / (1.0 + tapsOn_[spot.name]));
+      const SoakSpot& spot =
+          spots[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(rng_)];
+      ++tapsOn_[spot.name];
       log.add(stamp() + "tap " + soakPoint(spot.at) + " on " + spot.name);
       soakTap(spot.at);
     } else if (roll < 57 && !exits.empty()) {
@@ -434,6 +442,7 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
   }
 
   std::mt19937_64 rng_;
+  std::map<std::string, int> tapsOn_;
   std::vector<Ref<VxTexture2D>> closeOrBackTextures_;
 };
 
