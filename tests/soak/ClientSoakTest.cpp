@@ -74,6 +74,7 @@ struct SoakSpot {
   CGPoint at;
   std::string name;
   bool closeOrBack = false;
+  bool inWindow = false;  // on the window host
 };
 
 std::string soakNodeName(VxNode* node) {
@@ -250,7 +251,9 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
         const CGPoint at{box.origin.x + box.size.width * across(rng_),
                          box.origin.y + box.size.height * across(rng_)};
         const std::string owner = node->parent() ? soakNodeName(node->parent()) + "/" : "";
-        out.push_back({at, owner + soakNodeName(node), isCloseOrBack(node)});
+        bool inWindow = false;
+        for (VxNode* n = node; n && !inWindow; n = n->parent()) inWindow = n == gameui::Window::existing();
+        out.push_back({at, owner + soakNodeName(node), isCloseOrBack(node), inWindow});
       }
     }
     for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
@@ -299,10 +302,20 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     send(platform::TouchPhase::Ended, to);
   }
 
+  // The game time, the map and the windows open (their tags on the host).
   std::string stamp() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "t=%.2f ", now());
-    return text;
+    char text[48];
+    MapManager* map = MapManager::existing();
+    std::snprintf(text, sizeof text, "t=%.2f map %d ", now(), map ? map->mapId() : 0);
+    std::string out = text;
+    if (gameui::Window* host = gameui::Window::existing()) {
+      for (std::uint32_t i = 0; host->children() && i < host->children()->count(); ++i) {
+        if (auto* child = dynamic_cast<VxNode*>(host->children()->objectAtIndex(i))) {
+          out += "window " + std::to_string(child->tag()) + " ";
+        }
+      }
+    }
+    return out;
   }
 
   // One tap or drag, chosen by the seed.
@@ -319,8 +332,15 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     if (roll < 50 && !spots.empty()) {
       // Targets tapped less often weigh more, so that the taps reach the
       // buttons of deeper screens rather than the ones always on screen.
+      // While a window is open most taps go to it, so that its inner
+      // screens are reached before a tap elsewhere closes it.
+      const bool windowOpen =
+          std::any_of(spots.begin(), spots.end(), [](const SoakSpot& shown) { return shown.inWindow; });
+      const bool intoWindow = windowOpen && std::uniform_int_distribution<int>(0, 4)(rng_) > 0;
       std::vector<double> weights;
-      for (const SoakSpot& spot : spots) weights.push_back(1.0 / (1.0 + tapsOn_[spot.name]));
+      for (const SoakSpot& spot : spots) {
+        weights.push_back(intoWindow && !spot.inWindow ? 0.0 : 1.0 / (1.0 + tapsOn_[spot.name]));
+      }
       const SoakSpot& spot =
           spots[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(rng_)];
       ++tapsOn_[spot.name];
@@ -450,7 +470,7 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
 
 class ClientSoakDeviceTest : public ClientSoakTest, public ::testing::WithParamInterface<std::size_t> {};
 
-std::uint64_t soakSeed() {
+std::uint64_t soakRunSeed() {
   static const std::uint64_t seed = [] {
     vxsoak::SoakOptions& options = vxsoak::soakOptions();
     if (!options.seedGiven) {
@@ -465,11 +485,13 @@ std::uint64_t soakSeed() {
 
 TEST_P(ClientSoakDeviceTest, RandomTapsNeverCrashOrStrand) {
   const vxsoak::SoakOptions& options = vxsoak::soakOptions();
-  soak(soakDevices()[GetParam()], soakSeed(), options.taps, options.minutes);
+  soak(soakDevices()[GetParam()], soakRunSeed(), options.taps, options.minutes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ClientSoakDeviceTest, ::testing::Range<std::size_t>(0, 3),
-                         [](const auto& info) { return std::string(soakDevices()[info.param].name); });
+                         [](const auto& soakProfile) {
+                           return std::string(soakDevices()[soakProfile.param].name);
+                         });
 
 // --- The seeds that once failed, each replayed as it ran.
 
@@ -509,8 +531,8 @@ TEST_P(ClientSoakSeedTest, ASeedThatOnceFailedPlaysThrough) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ClientSoakSeedTest);
 INSTANTIATE_TEST_SUITE_P(Seeds, ClientSoakSeedTest, ::testing::ValuesIn(soakSeedCases()),
-                         [](const auto& info) {
-                           return info.param.device + "_" + std::to_string(info.param.seed);
+                         [](const auto& soakCase) {
+                           return soakCase.param.device + "_" + std::to_string(soakCase.param.seed);
                          });
 
 }  // namespace
