@@ -58,7 +58,7 @@ function(vx_glob_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# vx_add_test(<name> SOURCES <file>... LIBS <target>... [SHARDS <n>] [ALONE <filter>...])
+# vx_add_test(<name> SOURCES <file>... LIBS <target>... [SHARDS <n>] [ALONE <filter>...] [OWN_MAIN])
 # One GoogleTest executable on GL ES 2.0 and OpenAL Soft's silent output (no
 # test plays to the machine's sound card; the test presets add the rest of the
 # tests' environment).
@@ -74,14 +74,20 @@ endfunction()
 # left out of the whole run and registered as <name>.alone<k>. With
 # VX_TEST_PER_CASE, each test is registered on its own instead (a process per
 # test, named as GoogleTest names it), for a developer who picks tests with
-# `ctest -R`.
+# `ctest -R`. An OWN_MAIN executable has a main of its own among its sources
+# (a program with options of its own) and is not registered: its caller
+# registers the runs it wants, with their options.
 function(vx_add_test name)
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support vx_test_main GTest::gmock GTest::gtest vx_flags)
+  if(T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest vx_flags)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support vx_test_main GTest::gmock GTest::gtest vx_flags)
+  endif()
   set_target_properties(${name} PROPERTIES VX_NO_FUZZ_COVERAGE ON)
   # The tests' own sources are most of what the tree compiles, and their
   # time goes into the libraries they drive: optimising them (the more so
@@ -99,6 +105,9 @@ function(vx_add_test name)
     set_target_properties(${name} PROPERTIES
       CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;compile"
       CXX_LINKER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;link")
+    return()
+  endif()
+  if(T_OWN_MAIN)
     return()
   endif()
   set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;ALSOFT_DRIVERS=null")
