@@ -97,7 +97,7 @@ class WebEndpoint {
   void release();
 
   // The most requests keepRequests keeps.
-  static constexpr std::size_t kKeptRequests = 256;
+  static constexpr std::size_t kKeptRequests = 4096;
   // Keeps the latest `limit` requests read for received() (kKeptRequests
   // from the start); 0 stops keeping and forgets those kept, so that an
   // endpoint serving for hours does not grow.
