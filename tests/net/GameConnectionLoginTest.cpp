@@ -126,8 +126,11 @@ TEST_F(GameLoginTest, SignsInCreatesAndEntersACharacter) {
   EXPECT_TRUE(watcher->notes.back().object.is_array());
   EXPECT_TRUE(watcher->notes.back().object.as_array().empty());
 
-  // A name holding the parameter text's separators reaches the server whole.
-  enterNew("小明|rid::6", 3);
+  // The name goes in a parameter dictionary, whole (a name holding the
+  // parameter text's separators reaches the link whole too, as
+  // GameConnectionRequestTest shows, but the server refuses it, as the client
+  // does before sending).
+  enterNew("小明", 3);
   EXPECT_EQ(link().actionType(), GameConnection::kStateInGame);
   EXPECT_EQ(states, (std::vector<int>{101, 102, 201, 202, 301}));
   EXPECT_EQ(watcher->names(), (std::vector<std::string>{"ConnPost_login", "ConnPost_playerList", "ConnPost_start",
@@ -136,7 +139,7 @@ TEST_F(GameLoginTest, SignsInCreatesAndEntersACharacter) {
   EXPECT_EQ(started.state, GameConnection::kStateLoggedIn);
   boost::json::array characters = world.playersOf("8", "player-1");
   ASSERT_EQ(characters.size(), 1u);
-  EXPECT_EQ(characters[0].at("name"), "小明|rid::6");
+  EXPECT_EQ(characters[0].at("name"), "小明");
   EXPECT_EQ(characters[0].at("rid"), 3);
   EXPECT_EQ(platform::intValue(started.object), characters[0].at("id").as_int64());
   EXPECT_EQ(link().currentPlayerId(), characters[0].at("id").as_int64());

@@ -259,15 +259,24 @@ void GameEndpoint::push(const std::string& name, boost::json::object data) {
   });
 }
 
+std::string GameEndpoint::pushFrame(const std::string& name, boost::json::value data) {
+  std::string json = replyJson(name, Reply{1, std::nullopt, std::move(data)});
+  {
+    std::lock_guard lock(mutex_);
+    if (json == lastPushJson_) return lastPushFrame_;
+  }
+  std::string bytes = frame(kPushTag, encipherReplyBody(json));
+  std::lock_guard lock(mutex_);
+  lastPushJson_ = std::move(json);
+  lastPushFrame_ = bytes;
+  return bytes;
+}
+
 void GameEndpoint::pushTo(std::uint64_t connection, const std::string& name, boost::json::value data) {
-  std::string bytes =
-      frame(kPushTag, encipherReplyBody(replyJson(name, Reply{1, std::nullopt, std::move(data)})));
-  asio::post(io_->context, [this, connection, bytes = std::move(bytes)] {
-    forEachConnection([&](Connection& client) {
-      if (client.id() == connection) {
-        client.sendFrame(bytes);
-      }
-    });
+  asio::post(io_->context, [this, connection, bytes = pushFrame(name, std::move(data))] {
+    auto found = io_->connections.find(connection);
+    if (found == io_->connections.end()) return;
+    if (auto client = found->second.lock()) client->sendFrame(bytes);
   });
 }
 
@@ -341,11 +350,18 @@ void GameEndpoint::log(const std::string& what) {
 }
 
 std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::string& outcome) {
+  if (request.dataNotObject) {
+    outcome = "data not an object, refused, s 0";
+    return frame(request.tag, encipherReplyBody(
+                                  replyJson(request.action, Reply{0, boost::json::value(kErrorBadRequest)})));
+  }
   RequestHandler handler;
   RequestGate gate;
+  bool unknown = false;
   {
     std::lock_guard lock(mutex_);
     auto found = handlers_.find(request.action);
+    unknown = found == handlers_.end() && otherActions_;
     handler = found != handlers_.end() ? found->second : otherActions_;
     gate = gate_;
   }
@@ -358,7 +374,7 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::st
     outcome = "no reply";
     return std::nullopt;
   }
-  outcome = (gated ? "refused, s " : "s ") + std::to_string(reply->status);
+  outcome = (gated ? "refused, s " : unknown ? "unknown action, s " : "s ") + std::to_string(reply->status);
   return frame(request.tag, encipherReplyBody(replyJson(request.action, *reply)));
 }
 

@@ -25,6 +25,10 @@
 
 namespace standin {
 
+// Error codes (rows of the sample world's "error" table) of refusals.
+inline constexpr int kErrorBadRequest = 2;     // data the action cannot take
+inline constexpr int kErrorUnknownAction = 8;  // an action the server does not know
+
 // A scripted reply; "f" is always the request's action.
 struct Reply {
   int status = 1;                                   // "s"
@@ -53,8 +57,10 @@ class GameEndpoint {
 
   std::uint16_t port() const { return port_; }
 
-  // Script. Actions without a handler go to the handler of other actions,
-  // and without one get {"s":1,"f":action,"d":{}}.
+  // Script. Actions without a handler go to the handler of other actions
+  // (logged as unknown actions), and without one get {"s":1,"f":action,"d":{}}.
+  // A request whose "d" is no object is refused with kErrorBadRequest before
+  // the gate and the handlers.
   void onAction(const std::string& action, ReplyHandler handler);
   void onRequest(const std::string& action, RequestHandler handler);
   void onOtherActions(RequestHandler handler);
@@ -70,7 +76,8 @@ class GameEndpoint {
   void push(const std::string& name, boost::json::object data = {});
   // The same to one client (Request::connection); nothing when it has gone.
   // Pushed from a handler, it follows that handler's reply (unless the
-  // reply is delayed).
+  // reply is delayed). The same push to many clients in a row (a map's
+  // change told to each player on it) is enciphered once.
   void pushTo(std::uint64_t connection, const std::string& name, boost::json::value data = boost::json::object());
   // Called on the endpoint's thread with the number of each connection that
   // ends, however it ends (after its handlers have run).
@@ -112,6 +119,9 @@ class GameEndpoint {
   // The reply frame to `request`, or nothing when scripted to stay silent;
   // `outcome` says which, for the log.
   std::optional<std::string> replyTo(const Request& request, std::string& outcome);
+  // The frame of push `name` with `data`: the last one made again when it is
+  // the same push.
+  std::string pushFrame(const std::string& name, boost::json::value data);
   void log(const std::string& what);
   void recordRequest(Request request);
   void connectionOpened();
@@ -139,6 +149,9 @@ class GameEndpoint {
   std::size_t requestCount_ = 0;
   std::size_t connections_ = 0;
   bool split_ = false;
+  // The last push frame made and the JSON text it carries.
+  std::string lastPushJson_;
+  std::string lastPushFrame_;
 
   std::thread thread_;
 };

@@ -84,12 +84,14 @@ std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view bod
   const auto& object = value.get_object();
   const auto* action = object.if_contains("f");
   const auto* data = object.if_contains("d");
-  if (!action || !action->is_string() || (data && !data->is_object())) {
+  if (!action || !action->is_string()) {
     return std::nullopt;
   }
   Request request{tag, std::string(action->get_string()), {}};
-  if (data) {
+  if (data && data->is_object()) {
     request.data = data->get_object();
+  } else if (data) {
+    request.dataNotObject = true;
   }
   return request;
 }

@@ -33,6 +33,7 @@ struct Request {
   std::string action;            // "f"
   boost::json::object data;      // "d", empty when left out
   std::uint64_t connection = 0;  // which client sent it: GameEndpoint numbers them from 1
+  bool dataNotObject = false;    // "d" was there but no object; `data` is then empty
 };
 
 // Header and body as one frame.
@@ -56,7 +57,8 @@ std::optional<std::string> decipherReplyBody(std::string_view body);
 std::string encodeRequestBody(std::string_view json);
 // The request in a body, or nothing when it is not one zlib stream (gzip is
 // refused), inflates to more than `cap` bytes, is not a JSON object, or has
-// no text "f" or a "d" that is not an object.
+// no text "f". A "d" that is not an object is marked (dataNotObject), so that
+// the request can be refused on its tag.
 std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body,
                                          std::size_t cap = kMaxInflatedText);
 

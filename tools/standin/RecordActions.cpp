@@ -1300,22 +1300,36 @@ Reply enterMap(Context& c) {
   return Reply{1, std::nullopt, object{{"mid", mid}}};
 }
 
-// "preMapUpdate" {"pmid"}: the map the character left.
+// "preMapUpdate" {"pmid"}: the map the character left, a map of the "map"
+// table.
 Reply preMapUpdate(Context& c) {
-  c.player()["preMId"] = c.arg("pmid");
+  const std::int64_t mid = c.arg("pmid");
+  if (!c.tables.row("map", mid)) return refuse(kErrorBadRequest);
+  c.player()["preMId"] = mid;
   return Reply{};
 }
 
 // "cliAttrSet" {"key", "value"}: a client attribute of the record (the
-// tutorial's step, ...).
+// tutorial's step, the world map's text, ...). A client keeps small things
+// there: a short key, and a number or a short text; a new key only while the
+// record holds fewer than kMaxClientAttributes.
 Reply cliAttrSet(Context& c) {
   auto key = c.data.find("key");
   auto attribute = c.data.find("value");
   if (key == c.data.end() || !key->value().is_string() || key->value().as_string().empty() ||
-      attribute == c.data.end()) {
+      key->value().as_string().size() > kMaxClientAttributeKey || attribute == c.data.end()) {
     return refuse(kErrorBadRequest);
   }
-  jsonObject(c.record, "cliAttr")[key->value().as_string()] = attribute->value();
+  const value& given = attribute->value();
+  const bool number =
+      given.is_int64() || given.is_uint64() || (given.is_double() && std::isfinite(given.get_double()));
+  const bool text = given.is_string() && given.get_string().size() <= kMaxClientAttributeText;
+  if (!number && !text) return refuse(kErrorBadRequest);
+  object& attributes = jsonObject(c.record, "cliAttr");
+  if (!attributes.contains(key->value().as_string()) && attributes.size() >= kMaxClientAttributes) {
+    return refuse(kErrorBadRequest);
+  }
+  attributes[key->value().as_string()] = given;
   return Reply{};
 }
 

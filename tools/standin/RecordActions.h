@@ -14,6 +14,7 @@
 // daily counts and draws, the chapter challenge, fishing,
 // the tower, reward codes, achievements) are refused the same way.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,9 +33,9 @@
 
 namespace standin {
 
-// Error codes ("error" table) the actions answer with.
+// Error codes ("error" table) the actions answer with (and kErrorBadRequest,
+// GameEndpoint.h).
 inline constexpr int kErrorNoGuild = -2;
-inline constexpr int kErrorBadRequest = 2;
 inline constexpr int kErrorNoRole = 4;
 inline constexpr int kErrorNoSilver = 10;
 inline constexpr int kErrorNoIngot = 11;
@@ -52,6 +53,12 @@ inline constexpr std::int64_t kBagPageSlots = 12;
 inline constexpr std::int64_t kBagBasePages = 5;
 std::int64_t bagCapacity(const boost::json::object& record);
 std::int64_t bagEntriesInUse(const boost::json::object& record);
+
+// The bounds of the client attributes ("cliAttrSet"): bytes of a key and of
+// a text value, and attributes in a record.
+inline constexpr std::size_t kMaxClientAttributeKey = 32;
+inline constexpr std::size_t kMaxClientAttributeText = 1024;
+inline constexpr std::size_t kMaxClientAttributes = 32;
 
 // Chips of one kind that make their piece ("useItem").
 inline constexpr std::int64_t kChipsPerPiece = 10;

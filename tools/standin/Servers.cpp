@@ -60,6 +60,8 @@ Servers::Servers(const ServersOptions& options) {
   game_->setLog(options.log);
   login_->setLog(options.log);
   web_ = std::make_unique<WebEndpoint>(options.webPort);
+  web_->setLog(options.log);
+  playerList_->setLog(options.log);
   resources_ = std::make_unique<WebResources>(
       *web_, std::string(kResourcesPrefix),
       options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
@@ -73,7 +75,12 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveGame(*game_);
   fightReports_ = std::make_unique<FightReports>(*web_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
-  game_->onRequest("fightReport", [this](const Request& r) { return std::optional<Reply>(fightReports_->answer(r.data)); });
+  game_->onRequest("fightReport", [this](const Request& r) {
+    // A game action like the others: refused before "enter".
+    if (!world_.entered(r.connection))
+      return std::optional<Reply>(Reply{0, boost::json::value("未进入游戏")});
+    return std::optional<Reply>(fightReports_->answer(r.data));
+  });
   servePlayerList(*playerList_, [this](const std::string& sns, const std::string& sid) {
     return world_.playersOf(sns, sid);
   });

@@ -9,15 +9,41 @@
 
 namespace standin {
 
-std::string deflateZlib(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    throw std::runtime_error("zlib compress failed");
+namespace {
+
+// One compressor per thread, kept between streams: its state (about 256 KiB)
+// made and freed per frame costs more than the compression of a small reply,
+// as the allocator hands it back to the system each time.
+class KeptDeflater {
+ public:
+  KeptDeflater() {
+    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("zlib deflateInit failed");
   }
-  out.resize(size);
-  return out;
+  ~KeptDeflater() { deflateEnd(&z_); }
+  KeptDeflater(const KeptDeflater&) = delete;
+  KeptDeflater& operator=(const KeptDeflater&) = delete;
+
+  std::string deflate(std::string_view bytes) {
+    if (deflateReset(&z_) != Z_OK) throw std::runtime_error("zlib deflateReset failed");
+    std::string out(deflateBound(&z_, static_cast<uLong>(bytes.size())), '\0');
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z_.avail_in = static_cast<uInt>(bytes.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out.data());
+    z_.avail_out = static_cast<uInt>(out.size());
+    if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib compress failed");
+    out.resize(out.size() - z_.avail_out);
+    return out;
+  }
+
+ private:
+  z_stream z_{};
+};
+
+}  // namespace
+
+std::string deflateZlib(std::string_view bytes) {
+  thread_local KeptDeflater deflater;
+  return deflater.deflate(bytes);
 }
 
 std::optional<std::string> inflateStream(std::string_view bytes, Wrapping wrapping, std::size_t cap,

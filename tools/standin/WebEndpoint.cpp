@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -126,10 +127,21 @@ struct WebEndpoint::Impl {
   std::uint16_t port = 0;
   std::thread thread;
 
-  mutable std::mutex mutex;  // guards the three below
+  mutable std::mutex mutex;  // guards the five below
   std::map<std::string, WebHandler, std::less<>> handlers;
-  std::vector<WebRequest> received;
+  std::deque<WebRequest> received;
+  std::size_t keptLimit = kKeptRequests;
   int connections = 0;
+  ActivityLog* log = nullptr;
+
+  void logLine(const std::string& what) {
+    ActivityLog* to = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      to = log;
+    }
+    if (to) to->write(port, what);
+  }
 
   // Used on the server's thread only.
   bool released = false;
@@ -167,7 +179,10 @@ asio::awaitable<void> WebEndpoint::Impl::serve(tcp::socket socket) {
     WebHandler handler;
     {
       std::lock_guard lock(mutex);
-      received.push_back(seen);
+      if (keptLimit > 0) {
+        if (received.size() == keptLimit) received.pop_front();
+        received.push_back(seen);
+      }
       if (auto it = handlers.find(seen.path); it != handlers.end()) handler = it->second;
     }
     WebAnswer answer = notFound();
@@ -184,7 +199,13 @@ asio::awaitable<void> WebEndpoint::Impl::serve(tcp::socket socket) {
                                        std::chrono::duration<double>(answer.delaySeconds)));
       co_await delay.async_wait(kNoThrow);
     }
-    if (answer.drop) co_return;  // closes the socket unanswered
+    const std::string logged =
+        "request " + ActivityLog::printable(seen.method) + " \"" + ActivityLog::printable(seen.path) + "\": ";
+    if (answer.drop) {
+      logLine(logged + "dropped");
+      co_return;  // closes the socket unanswered
+    }
+    logLine(logged + std::to_string(answer.status));
 
     const bool closes = answer.truncateAfter || answer.closeDelimited || !request.keep_alive();
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " +
@@ -255,9 +276,20 @@ void WebEndpoint::release() {
   });
 }
 
+void WebEndpoint::keepRequests(std::size_t limit) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->keptLimit = limit;
+  while (impl_->received.size() > limit) impl_->received.pop_front();
+}
+
 std::vector<WebRequest> WebEndpoint::received() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->received;
+  return {impl_->received.begin(), impl_->received.end()};
+}
+
+void WebEndpoint::setLog(ActivityLog* log) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log = log;
 }
 
 std::size_t WebEndpoint::receivedFor(std::string_view path) const {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/standin/ActivityLog.h"
+
 namespace standin {
 
 using WebFields = std::vector<std::pair<std::string, std::string>>;
@@ -94,10 +96,20 @@ class WebEndpoint {
   // Lets held answers go on; answers that reach their hold later do not wait.
   void release();
 
-  // Every request read so far, in order.
+  // The most requests keepRequests keeps.
+  static constexpr std::size_t kKeptRequests = 4096;
+  // Keeps the latest `limit` requests read for received() (kKeptRequests
+  // from the start); 0 stops keeping and forgets those kept, so that an
+  // endpoint serving for hours does not grow.
+  void keepRequests(std::size_t limit = kKeptRequests);
+  // The requests kept, in the order they came.
   std::vector<WebRequest> received() const;
   // How many of them asked for `path`.
   std::size_t receivedFor(std::string_view path) const;
+  // Writes a line to `log` per request: its method, path (never the query
+  // or the body) and the answer's status (none: no lines). The log must
+  // outlive the endpoint.
+  void setLog(ActivityLog* log);
   // Connections accepted so far.
   int connections() const;
 

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/standin/ActivityLog.h"
+#include "tools/standin/PlayerNames.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/HeroCompany.h"
@@ -53,22 +55,6 @@ std::optional<std::int64_t> integer(const boost::json::object& data, const char*
     }
   }
   return std::nullopt;
-}
-
-// Code points of a UTF-8 text, or nothing when it is not UTF-8.
-std::optional<std::size_t> codePoints(const std::string& text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return std::nullopt;
-    }
-    i += length;
-    ++count;
-  }
-  return count;
 }
 
 // The integer under `key` of a record's object; 0 when absent or not one.
@@ -137,7 +123,9 @@ void World::serveLogin(GameEndpoint& login, const std::string& gameHost, std::ui
   login.onAction("loginSNS", [this, gameHost, gamePort](const std::string&, const boost::json::object& data) {
     return std::optional<Reply>(loginSNS(data, gameHost, gamePort));
   });
-  login.onOtherActions([](const Request&) { return std::optional<Reply>(refuse("未知请求")); });
+  login.onOtherActions([](const Request&) {
+    return std::optional<Reply>(Reply{0, boost::json::value(kErrorUnknownAction)});
+  });
 }
 
 void World::serveGame(GameEndpoint& game) {
@@ -176,6 +164,12 @@ void World::serveGame(GameEndpoint& game) {
   });
   game.onRequest("TeamFight",
                  [this](const Request& r) { return std::optional<Reply>(teamFight(r.connection, r.data)); });
+  // An action the stand-in does not know is refused, never answered with a
+  // success that hides it; the endpoint's log names it.
+  game.onOtherActions([](const Request& r) {
+    std::cerr << "standin: unknown action \"" << ActivityLog::printable(r.action) << "\" refused\n";
+    return std::optional<Reply>(Reply{0, boost::json::value(kErrorUnknownAction)});
+  });
   setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::value data) {
     game.pushTo(connection, name, std::move(data));
   });
@@ -248,8 +242,8 @@ Reply World::create(std::uint64_t connection, const boost::json::object& data) {
   Account* account = sessionAccount(connection);
   if (!account) return refuse("未登录");
   if (account->characters.size() >= kMaxCharacters) return refuse("角色数量已达上限");
-  std::optional<std::size_t> length = name ? codePoints(*name) : std::nullopt;
-  if (!length || *length == 0 || *length > kMaxNameLength) return refuse("名字长度不对");
+  if (!name) return refuse("请输入角色名");
+  if (std::optional<std::string> refusal = nameRefusal(*name)) return refuse(*refusal);
   if (!roleId || *roleId <= 0) return refuse("请选择角色");
   for (const auto& [uid, other] : accounts_) {
     for (const Character& character : other.characters) {
@@ -583,6 +577,22 @@ std::optional<SimulatedPlayer> World::presenceLocked(std::int64_t id) const {
   return std::nullopt;
 }
 
+std::optional<std::int64_t> World::mapOfLocked(std::int64_t characterId) const {
+  // The stored record read in place: an entered character always has one.
+  if (auto stored = records_.find(characterId); stored != records_.end()) {
+    const boost::json::object* player = objectAt(stored->second, "player");
+    return player ? number(*player, "mapId") : 0;
+  }
+  std::optional<SimulatedPlayer> presence = presenceLocked(characterId);
+  return presence ? std::optional<std::int64_t>(presence->mapId) : std::nullopt;
+}
+
+bool World::entered(std::uint64_t connection) const {
+  std::lock_guard lock(mutex_);
+  auto session = sessions_.find(connection);
+  return session != sessions_.end() && session->second.entered != 0;
+}
+
 boost::json::array World::entryOf(const SimulatedPlayer& player) {
   return boost::json::array{player.id,     player.name,  player.level,         player.roleId,  player.suitId,
                             player.carId,  tileText(player.tile), player.state, player.guildName};
@@ -603,8 +613,7 @@ void World::announceLocked(const std::optional<SimulatedPlayer>& before,
     if (otherKey) push[otherKey].as_array().push_back(std::move(otherItem));
     for (const auto& [connection, session] : sessions_) {
       if (session.entered == 0 || session.entered == id) continue;
-      std::optional<SimulatedPlayer> other = presenceLocked(session.entered);
-      if (other && other->mapId == mapId) pushSink_(connection, "mapChange", push);
+      if (mapOfLocked(session.entered) == mapId) pushSink_(connection, "mapChange", push);
     }
   };
   const bool sameMap = before && after && before->mapId == after->mapId;

@@ -61,8 +61,7 @@ using PushSink = std::function<void(std::uint64_t connection, const std::string&
 
 class World {
  public:
-  // The longest character name, in UTF-8 code points.
-  static constexpr std::size_t kMaxNameLength = 12;
+  // A character's name passes the client's rules (PlayerNames.h).
   // The most characters an account holds.
   static constexpr std::size_t kMaxCharacters = 3;
 
@@ -112,6 +111,8 @@ class World {
   // The last battle power reported for the character; nothing for an
   // unknown character.
   std::optional<std::int64_t> battlePowerOf(std::int64_t characterId) const;
+  // Whether a character is entered on the connection.
+  bool entered(std::uint64_t connection) const;
   // The "init" data of the character entered on the connection; nothing
   // when none is.
   std::optional<boost::json::object> enteredRecord(std::uint64_t connection) const;
@@ -232,6 +233,9 @@ class World {
   // A player as the map's others see it: the entered character with that id
   // or the simulated player; nothing when it is on no map.
   std::optional<SimulatedPlayer> presenceLocked(std::int64_t id) const;
+  // The map of entered character `characterId` (as presenceLocked gives it,
+  // read without making the player); nothing when it is on no map.
+  std::optional<std::int64_t> mapOfLocked(std::int64_t characterId) const;
   // Tells the players on the maps what changed between `before` and `after`
   // of one player (nothing: not on a map).
   void announceLocked(const std::optional<SimulatedPlayer>& before, const std::optional<SimulatedPlayer>& after);

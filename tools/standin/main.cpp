@@ -110,11 +110,15 @@ each:
 and serves until it gets SIGINT or SIGTERM. Then, on standard output too
 (./run.sh keeps it in build/standin.log), one line per connection opened and
 closed on the login and game endpoints and per request, with the time (UTC),
-the port, the connection, the tag, the action and the outcome:
+the port, the connection, the tag, the action and the outcome (an action it
+does not know is refused and logged as such), and one line per request to
+the web server and the player list, with its method, path and status:
   2026-01-02T10:20:30.456Z 127.0.0.1:PORT connection 3 opened
   2026-01-02T10:20:30.460Z 127.0.0.1:PORT connection 3 request tag 1 "login1": s 1
+  2026-01-02T10:20:30.470Z 127.0.0.1:PORT connection 3 request tag 2 "nope": unknown action, s 0
   2026-01-02T10:20:31.002Z 127.0.0.1:PORT connection 3 closed
-It never holds a login key, a session or a request's body.
+  2026-01-02T10:20:31.100Z 127.0.0.1:PORT request GET "/game/res/map/town01.tmx": 200
+It never holds a login key, a session, a query or a request's body.
 
 Options:
   --game-port N          the game endpoint's port (default 0: a port the
@@ -266,6 +270,9 @@ int main(int argc, char** argv) {
   options.log = &log;
   try {
     standin::Servers servers(options);
+    // Serving for hours: the log has every request, nothing keeps them.
+    servers.web().keepRequests(0);
+    servers.playerList().keepRequests(0);
     if (!settingsFile.empty()) {
       std::ofstream out(settingsFile, std::ios::trunc);
       out << boost::json::serialize(servers.clientSettings()) << '\n';

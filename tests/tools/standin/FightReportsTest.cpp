@@ -154,6 +154,15 @@ TEST(StandinFightReportsTest, FightReportPointsAtTheKeptTextOnTheWebServer) {
   standin::Reply sns = servers.world().loginSNS(object{{"t", 8}, {"sid", "r"}, {"session", "s"}}, "h", 1);
   object login{{"f", "login1"}, {"d", object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}}};
   ASSERT_EQ(standintest::ask(client, 1, login).at("s"), 1);
+  // Refused before a character is entered, as every game action is.
+  EXPECT_EQ(standintest::ask(client, 2, object{{"f", "fightReport"}, {"d", object{{"id", 1}}}}).at("s"), 0);
+  const object made =
+      standintest::ask(client, 2, object{{"f", "new"}, {"d", object{{"name", "看客"}, {"rid", 2}}}});
+  ASSERT_EQ(made.at("s"), 1);
+  ASSERT_EQ(standintest::ask(client, 2, object{{"f", "enter"}, {"d", object{{"id", made.at("d").at("id")}}}})
+                .at("s"),
+            1);
+  ASSERT_TRUE(client.readFrame()) << "the record's push";
 
   for (std::int64_t id = 1; id <= stored; ++id) {
     object reply = standintest::ask(client, 2, object{{"f", "fightReport"}, {"d", object{{"id", id}}}});

@@ -244,6 +244,34 @@ TEST(GameEndpointTest, KeepsTheLatestRequestsOnlyWhenAsked) {
   EXPECT_TRUE(server.received().empty());
 }
 
+// A request whose "d" is no object is refused on its tag (never left
+// unanswered) before the gate and the handler see it.
+TEST(GameEndpointTest, DataThatIsNoObjectIsRefusedOnItsTag) {
+  std::ostringstream lines;
+  ActivityLog log(lines);
+  GameEndpoint server;
+  server.setLog(&log);
+  int seen = 0;
+  server.onAction("enter", [&seen](auto&, auto&) {
+    ++seen;
+    return std::optional<Reply>(Reply{});
+  });
+  server.setGate([&seen](const Request&) {
+    ++seen;
+    return std::optional<Reply>();
+  });
+  Client client(server.port());
+  client.write(request(21, R"({"f":"enter","d":[1,2]})"));
+  Decoded refused = decode(client.readFrame());
+  EXPECT_EQ(refused.tag, 21);
+  EXPECT_EQ(refused.json, parsedJson(R"({"s":0,"m":2,"f":"enter","d":{}})"));
+  client.write(request(22, R"({"f":"enter","d":{"id":1}})"));
+  EXPECT_EQ(decode(client.readFrame()).json.at("s"), 1);
+  EXPECT_EQ(seen, 2) << "the gate and the handler saw the second request only";
+  EXPECT_NE(lines.str().find("request tag 21 \"enter\": data not an object, refused, s 0"), std::string::npos)
+      << lines.str();
+}
+
 TEST(GameEndpointTest, LogsConnectionsAndRequestsWithoutKeysOrBodies) {
   std::ostringstream lines;
   ActivityLog log(lines);

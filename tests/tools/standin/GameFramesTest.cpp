@@ -76,6 +76,22 @@ TEST(GameFramesTest, RequestWithoutDataHasEmptyData) {
   EXPECT_TRUE(request->data.empty());
 }
 
+// Data that is no object is marked, so that the request is refused on its
+// tag; the action is kept for the refusal.
+TEST(GameFramesTest, DataThatIsNoObjectIsMarked) {
+  for (const char* json :
+       {R"({"f":"enter","d":[1]})", R"({"f":"enter","d":"id::1"})", R"({"f":"enter","d":null})"}) {
+    auto request = decodeRequestBody(4, encodeRequestBody(json));
+    ASSERT_TRUE(request) << json;
+    EXPECT_EQ(request->action, "enter");
+    EXPECT_TRUE(request->dataNotObject) << json;
+    EXPECT_TRUE(request->data.empty()) << json;
+  }
+  for (const char* json : {R"({"f":"enter","d":{"id":1}})", R"({"f":"enter"})"}) {
+    EXPECT_FALSE(decodeRequestBody(4, encodeRequestBody(json))->dataNotObject) << json;
+  }
+}
+
 TEST(GameFramesTest, BadRequestBodiesAreRefused) {
   std::string whole = encodeRequestBody(R"({"f":"enter","d":{"id":12}})");
   const std::pair<const char*, std::string> cases[] = {
@@ -86,9 +102,9 @@ TEST(GameFramesTest, BadRequestBodiesAreRefused) {
       {"not an object", encodeRequestBody(R"(["f","enter"])")},
       {"no action", encodeRequestBody(R"({"d":{}})")},
       {"action not text", encodeRequestBody(R"({"f":7})")},
-      {"data not an object", encodeRequestBody(R"({"f":"enter","d":[1]})")},
       // {"f":"enter","d":{"id":12}} as gzip and as a raw deflate stream: only zlib is read.
-      {"gzip", fromHex("1f8b0800000000000203ab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b500d1f51dad1b000000")},
+      {"gzip",
+       fromHex("1f8b0800000000000203ab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b500d1f51dad1b000000")},
       {"raw deflate", fromHex("ab564a53b2524acd2b492d52d2514a51b2aa56ca04928646b5b500")},
   };
   for (const auto& [name, body] : cases) {

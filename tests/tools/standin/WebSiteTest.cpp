@@ -7,12 +7,14 @@
 #include <boost/system/system_error.hpp>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/ActivityLog.h"
 #include "tools/standin/WebEndpoint.h"
 
 namespace standin {
@@ -107,6 +109,40 @@ TEST(WebEndpointTest, HandlersSeeTheRequestAndScriptsReplaceThem) {
   EXPECT_EQ(received[0].target, "/echo?a=1&&flag&b=x%3Dy&a=2&%41=%");
   EXPECT_EQ(received[0].queryValue("a"), "1");
   EXPECT_EQ(received[0].queryValue("missing"), std::nullopt);
+}
+
+// The requests kept for tests are the latest few (none once told so), and
+// each request is logged by method, path and status, never its query.
+TEST(WebEndpointTest, KeepsABoundedListOfRequestsAndLogsEachOne) {
+  std::ostringstream lines;
+  ActivityLog log(lines);
+  WebEndpoint web;
+  web.setLog(&log);
+  web.answer("/a", WebAnswer{.body = "a"});
+  web.answer("/gone", WebAnswer{.drop = true});
+  web.keepRequests(2);
+  for (const char* target : {"/a?n=1", "/a?n=2", "/missing?session=s3cret", "/a?n=3"}) webGet(web, target);
+  const auto kept = web.received();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].target, "/missing?session=s3cret");
+  EXPECT_EQ(kept[1].target, "/a?n=3");
+  EXPECT_EQ(web.receivedFor("/a"), 1u);
+  web.keepRequests(0);
+  EXPECT_TRUE(web.received().empty());
+  webGet(web, "/a");
+  EXPECT_TRUE(web.received().empty());
+  EXPECT_THROW(webGet(web, "/gone"), boost::system::system_error);
+
+  std::vector<std::string> tails;
+  std::istringstream in(lines.str());
+  for (std::string line; std::getline(in, line);) tails.push_back(line.substr(line.find(' ') + 1));
+  const std::string port = "127.0.0.1:" + std::to_string(web.port());
+  const std::vector<std::string> expected = {
+      port + " request GET \"/a\": 200",       port + " request GET \"/a\": 200",
+      port + " request GET \"/missing\": 404", port + " request GET \"/a\": 200",
+      port + " request GET \"/a\": 200",       port + " request GET \"/gone\": dropped"};
+  EXPECT_EQ(tails, expected);
+  EXPECT_EQ(lines.str().find("s3cret"), std::string::npos);
 }
 
 TEST(WebEndpointTest, ListensOnAGivenPort) {

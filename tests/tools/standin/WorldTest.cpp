@@ -80,8 +80,21 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
   };
   const Case refused[] = {
       {object{{"name", ""}, {"rid", 1}}, "empty name"},
-      {object{{"name", "一二三四五六七八九十一二三"}, {"rid", 1}}, "13 characters"},
+      {object{{"name", "林动天下无双"}, {"rid", 1}}, "18 bytes"},
+      {object{{"name", "abcdefghijklmnop"}, {"rid", 1}}, "16 bytes"},
       {object{{"name", "\xff\xfe"}, {"rid", 1}}, "not UTF-8"},
+      {object{{"name", "a\xc0\xaf"}, {"rid", 1}}, "an overlong form"},
+      {object{{"name", "a\xed\xa0\x80"}, {"rid", 1}}, "a surrogate"},
+      // What the client refuses: a field separator of the battle records, a
+      // token of the markup names are shown in, a special character, a blank.
+      {object{{"name", "甲:乙"}, {"rid", 1}}, "colon"},
+      {object{{"name", "甲|乙"}, {"rid", 1}}, "bar"},
+      {object{{"name", "甲=乙"}, {"rid", 1}}, "equals"},
+      {object{{"name", "x{!1"}, {"rid", 1}}, "emoticon opener"},
+      {object{{"name", "甲}"}, {"rid", 1}}, "closer"},
+      {object{{"name", "#甲"}, {"rid", 1}}, "hash"},
+      {object{{"name", "甲_乙"}, {"rid", 1}}, "underscore"},
+      {object{{"name", "甲 乙"}, {"rid", 1}}, "blank"},
       {object{{"name", "张三"}, {"rid", 1}}, "taken"},
       {object{{"name", "李四"}}, "no role"},
       {object{{"name", "李四"}, {"rid", 0}}, "role 0"},
@@ -92,7 +105,9 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
     EXPECT_EQ(reply.status, 0) << c.why;
     EXPECT_TRUE(reply.message.has_value()) << c.why;
   }
-  EXPECT_EQ(world.create(kConnection, object{{"name", "一二三四五六七八九十一二"}, {"rid", 1}}).status, 1);
+  // 15 bytes, and the punctuation the client lets through.
+  EXPECT_EQ(world.create(kConnection, object{{"name", "林动天下无"}, {"rid", 1}}).status, 1);
+  EXPECT_EQ(world.create(kConnection, object{{"name", "a.b,c{d"}, {"rid", 1}}).status, 1);
 
   // Another account cannot take the name either, nor enter this account's character.
   logIn("v", kConnection + 1);
@@ -100,7 +115,7 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
   EXPECT_EQ(world.enter(kConnection + 1, object{{"id", first}}).status, 0);
 
   boost::json::array players = world.playersOf("8", "u");
-  ASSERT_EQ(players.size(), 2u);
+  ASSERT_EQ(players.size(), 3u);
   EXPECT_EQ(players[0].at("name"), "张三");
   EXPECT_EQ(players[0].at("level"), 1);
   EXPECT_TRUE(world.playersOf("8", "nobody").empty());
@@ -118,7 +133,8 @@ TEST_F(StandinWorldTest, AnAccountHoldsAtMostThreeCharacters) {
 }
 
 // What each endpoint answers before a login: the login port only "loginSNS",
-// the game port only "login1", whatever else a test scripted.
+// the game port only "login1", whatever else a test scripted; once logged
+// in, an action it does not know is refused as unknown.
 TEST_F(StandinWorldTest, EachPortRefusesWhatItDoesNotServe) {
   standin::GameEndpoint login;
   standin::GameEndpoint game;
@@ -131,7 +147,7 @@ TEST_F(StandinWorldTest, EachPortRefusesWhatItDoesNotServe) {
   for (const char* action : {"login1", "players", "new", "logout", "anything"}) {
     object reply = ask(atLogin, ++tag, object{{"f", action}, {"d", object{}}});
     EXPECT_EQ(reply["s"], 0) << "login port, " << action;
-    EXPECT_TRUE(reply["m"].is_string()) << "login port, " << action;
+    EXPECT_EQ(reply["m"], standin::kErrorUnknownAction) << "login port, " << action;
   }
   object sns = ask(atLogin, ++tag, object{{"f", "loginSNS"}, {"d", object{{"t", 8}, {"sid", "u"}, {"session", "s"}}}});
   ASSERT_EQ(sns["s"], 1);
@@ -145,9 +161,13 @@ TEST_F(StandinWorldTest, EachPortRefusesWhatItDoesNotServe) {
   EXPECT_EQ(ask(atGame, ++tag, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", "wrong"}}}})["s"], 0);
   EXPECT_EQ(ask(atGame, ++tag, object{{"f", "players"}})["s"], 0);
   EXPECT_EQ(ask(atGame, ++tag, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}})["s"], 1);
-  for (const char* action : {"players", "scripted", "anything"}) {
+  for (const char* action : {"players", "scripted"}) {
     EXPECT_EQ(ask(atGame, ++tag, object{{"f", action}})["s"], 1) << "logged in, " << action;
   }
+  // What it does not know stays refused, with its own code.
+  object unknown = ask(atGame, ++tag, object{{"f", "anything"}});
+  EXPECT_EQ(unknown["s"], 0);
+  EXPECT_EQ(unknown["m"], standin::kErrorUnknownAction);
 }
 
 TEST_F(StandinWorldTest, EnteringAndLeaving) {
