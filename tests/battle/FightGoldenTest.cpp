@@ -1,6 +1,6 @@
 // Golden battle records: small battles of the sample world computed with a
 // fixed seed on the virtual clock (three heroes against a fight row of three
-// monsters with skills and a status that burns each round, a world boss, an
+// monsters with skills and a status, fight 5, a world boss, an
 // abyss floor) are kept as JSON under tests/fixtures/battle/ and compared
 // byte for byte; a second run gives the same bytes. Run with
 // VX_UPDATE_BATTLE_GOLDEN=1 to write the files anew after the sample world's
@@ -106,7 +106,7 @@ class FightGoldenTest : public FightStartFixture {
 };
 
 TEST_F(FightGoldenTest, ThreeHeroesAgainstAFightRowOfThreeWithSkillsAndABurn) {
-  expectGolden("golden-fight-row.json", [] { FightAction::startFight(4); });
+  expectGolden("golden-fight-row.json", [] { FightAction::startFight(5); });
 }
 
 TEST_F(FightGoldenTest, AWorldBossAtPartOfItsHp) {

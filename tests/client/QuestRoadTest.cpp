@@ -6,11 +6,16 @@
 // the server and then its window; after leaving the world and entering again
 // the quest resumes at the step the server keeps. The chapter's last quest
 // ends the chapter on the server, and the next chapter's first quest opens
-// with its banner. Quest 3 leads out of town: the field's chapter opens on
-// the world map, the walk goes over it to the field, a traveller is added
-// there with his effect, and his thanks pay the reward; quest 4's bandit
-// stage opens with the first bandit's dialogue, and his battle is won. The
-// screens are kept as pictures under
+// with its banner. From quest 3 the story is played to its end by taps
+// alone: the field's chapter opens on the world map, the walk goes over it
+// to the field, a traveller is added there with his effect, and his thanks
+// pay the reward; quest 4's bandit stage opens with the first bandit's
+// dialogue, its three battles and the quest's own are played to their
+// results and won, each well under a minute of battle time, the effect on
+// the player plays, the escort is taken off the field and the hunter's
+// thanks pay the reward and end the chapter; quest 5 opens with the next
+// chapter's banner and its cut scene, its battle beside the heroine is won,
+// and the mayor's thanks end it. The screens are kept as pictures under
 // <build>/test-output/client-road/.
 
 #include <cmath>
@@ -18,6 +23,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <boost/json/object.hpp>
 
@@ -99,6 +105,48 @@ class QuestRoadTest : public vxtest::ClientRoadFixture {
     FightPlayer* player = FightPlayer::shared();
     return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
   }
+  // A battle the road played: its fight id (0 for a quest's own line-up),
+  // whether it was won, and the battle time from its start to its result.
+  struct PlayedBattle {
+    int fightId = 0;
+    bool won = false;
+    double seconds = 0;
+  };
+  // Plays the battle under way as a player does: its playback runs to the
+  // result, whose OK is tapped (a quest's own battle leaves by itself), and
+  // the map comes back. False when it has not ended.
+  bool playBattleThrough() {
+    const double begun = now();
+    PlayedBattle played;
+    played.fightId = FightManager::currentFightId();
+    // A battle that leaves by itself is decided while its manager still is.
+    if (!pumpUntil(
+            [&played] {
+              played.won = played.won || FightManager::isWinFight();
+              return fightResultShown() || !FightManager::isFighting();
+            },
+            600.0)) {
+      return false;
+    }
+    played.seconds = now() - begun;
+    if (fightResultShown()) {
+      // The reward the server pays shows on the result before the tap.
+      pumpUntil([] { return !linkBusy(); }, 10.0);
+      advance(0.5);
+      saveScreen("quest-battle-" + std::to_string(battles_.size() + 1) + "-result");
+      VxNode* menu = FightPlayer::shared()->getChildByTag(FightPlayer::kResultMenuTag);
+      VxNode* ok = menu ? menu->getChildByTag(FightPlayer::kOkButtonTag) : nullptr;
+      if (!ok) {
+        ADD_FAILURE() << "a result without its OK button";
+        return false;
+      }
+      const CGSize size = ok->contentSize();
+      tap(ok->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+    }
+    battles_.push_back(played);
+    return pumpUntil([] { return FightManager::isFighting() == nullptr; }, 120.0);
+  }
+  std::vector<PlayedBattle> battles_;
   // Plays on as a player would, by taps only, until `done`: a dialogue
   // open is tapped on, a quest whose step waits for the player gets a tap on
   // the tracker, and otherwise the clock goes on. False when `done` has not
@@ -108,6 +156,17 @@ class QuestRoadTest : public vxtest::ClientRoadFixture {
       if (done()) return true;
       if (TaskTalk::isTalking()) {
         advance(0.6);
+        tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+        continue;
+      }
+      // During a battle the map is away: the battle is played to its end.
+      if (FightManager::isFighting()) {
+        if (!playBattleThrough()) return false;
+        continue;
+      }
+      // An unlock alert takes a tap once its first seconds have gone.
+      if (unlockAlertShown()) {
+        advance(3.1);
         tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
         continue;
       }
@@ -261,6 +320,8 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
         {"tasks", boost::json::array{boost::json::object{
                       {"id", 7}, {"tid", 4}, {"step", 5}, {"status", 0}, {"isRun", true}}}},
         {"taskIds", standin::completedQuestsText({1, 2, 3})}};
+    // The level the stage's battles have brought, which quest 5 asks for.
+    r["player"].as_object()["level"] = 3;
   }));
   ASSERT_NO_FATAL_FAILURE(enterAgain());
   ASSERT_TRUE(pumpUntil([] { return runs(4, 5); }));
@@ -285,21 +346,21 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   EXPECT_EQ(currentQuest()->taskId(), 5);
 }
 
-TEST_F(QuestRoadTest, OutOfTownOverTheWorldMapToTheFieldItsRewardThenTheBanditsStageDialogueAndItsBattleWon) {
+TEST_F(QuestRoadTest, FromQuestThreeToTheEndOfTheStoryByTapsAloneEveryBattleWonQuickly) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("出镇人");
   ASSERT_GT(characterId, 0);
   ASSERT_TRUE(pumpUntil([] { return runs(1, 0); }));
-  FightPlayer::setSpeedFactor(2.0f);
 
-  // The character has done the town's quests and holds quest 3 at its
-  // start; the world map shows the town's chapter only.
+  // The character has done the town's quests (which brought level 2) and
+  // holds quest 3 at its start; the world map shows the town's chapter only.
   ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& r) {
     r["task"] = boost::json::object{
         {"tasks", boost::json::array{boost::json::object{
                       {"id", 5}, {"tid", 3}, {"step", 0}, {"status", 0}, {"isRun", false}}}},
         {"taskIds", standin::completedQuestsText({1, 2})}};
     r["player"].as_object()["wMap"] = "1:1";
+    r["player"].as_object()["level"] = 2;
   }));
   ASSERT_NO_FATAL_FAILURE(enterAgain());
   ASSERT_TRUE(pumpUntil([] {
@@ -356,14 +417,70 @@ TEST_F(QuestRoadTest, OutOfTownOverTheWorldMapToTheFieldItsRewardThenTheBanditsS
   advance(0.6);
   saveScreen("quest-8-stage-dialogue");
 
-  // Its battle is won, and the result screen's OK leaves it.
-  ASSERT_TRUE(playUntil([] { return FightManager::isFighting() != nullptr; }));
-  ASSERT_TRUE(pumpUntil(fightResultShown));
+  // The stage's three battles and the quest's own are played and won by
+  // taps alone, each well under a minute of battle time; then the effect on
+  // the player (14).
+  ASSERT_TRUE(playUntil(
+      [] { return GameEffects::checkIsEffects() && GameEffects::existing()->targetEffectId() == 14; },
+      900.0));
   advance(0.5);
-  saveScreen("quest-8-battle-end");
-  EXPECT_TRUE(FightManager::isWinFight());
-  FightPlayer::shared()->doBack();
-  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(2); }));
+  saveScreen("quest-10-effect-on-the-player");
+  std::vector<int> fought;
+  for (const PlayedBattle& battle : battles_) {
+    fought.push_back(battle.fightId);
+    EXPECT_TRUE(battle.won) << "fight " << battle.fightId;
+    EXPECT_LT(battle.seconds, 50.0) << "fight " << battle.fightId;
+    std::fprintf(stderr, "fight %d: %.1f s of battle time\n", battle.fightId, battle.seconds);
+  }
+  EXPECT_EQ(fought, (std::vector<int>{1, 2, 4, 2}));
+  EXPECT_TRUE(StageManager::currentStageId() == 0) << "the stage is over";
+
+  // The escort is taken off the field (on the server too), and the hunter's
+  // thanks end quest 4: done, its reward paid, the chapter over and quest 5
+  // pushed with the next chapter's banner.
+  ASSERT_TRUE(playUntil([] { return runs(4, 5); }, 120.0));
+  EXPECT_EQ(NPCManager::shared()->getNPCById(205), nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return storedFieldNpcs().find("205") == std::string::npos; }, 10.0))
+      << storedFieldNpcs();
+  const boost::json::object beforeFour = storedRecord(characterId);
+  ASSERT_TRUE(playUntil([] {
+    Task* next = currentQuest();
+    return next && next->taskId() == 5;
+  }));
+  const boost::json::object afterFour = storedRecord(characterId);
+  EXPECT_EQ(standin::completedQuests(afterFour), (std::set<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(afterFour.at("player").at("chapter"), 2);
+  EXPECT_EQ(afterFour.at("player").at("coin2").to_number<std::int64_t>(),
+            beforeFour.at("player").at("coin2").to_number<std::int64_t>() + 20);
+  auto owns = [](const boost::json::object& record, const char* list, const char* key, std::int64_t id) {
+    for (const boost::json::value& entry : record.at("ilist").at(list).as_array()) {
+      if (entry.at(key).to_number<std::int64_t>() == id) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(owns(afterFour, "equip", "eid", 101));
+  EXPECT_TRUE(owns(afterFour, "fate", "fid", 1));
+  // The battles' experience has raised the character to the level quest 5
+  // asks for.
+  EXPECT_GE(afterFour.at("player").at("level").to_number<std::int64_t>(), 3);
+  EXPECT_EQ(GameConfigure::shared().getPlayerLevel(),
+            afterFour.at("player").at("level").to_number<std::int64_t>());
+
+  // Quest 5 by taps alone: the chapter banner, the cut scene, the battle of
+  // the heroine, her card and the unlocks, the mayor's thanks.
+  ASSERT_TRUE(playUntil(
+      [] { return GameEffects::checkIsEffects() && GameEffects::existing()->targetEffectId() == 10; }, 60.0));
+  advance(1.5);
+  saveScreen("quest-11-chapter-banner");
+  const std::size_t battlesBefore = battles_.size();
+  ASSERT_TRUE(
+      playUntil([&] { return standin::completedQuests(storedRecord(characterId)).contains(5); }, 900.0));
+  advance(1.5);
+  saveScreen("quest-12-chapter-end");
+  ASSERT_EQ(battles_.size(), battlesBefore + 1) << "quest 5's own battle";
+  EXPECT_TRUE(battles_.back().won);
+  EXPECT_LT(battles_.back().seconds, 50.0);
+  std::fprintf(stderr, "quest 5's battle: %.1f s of battle time\n", battles_.back().seconds);
 }
 
 }  // namespace
@@ -385,6 +502,7 @@ TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleAndItsPartnerBoxFollowsWit
                       {"id", 8}, {"tid", 5}, {"step", 2}, {"status", 0}, {"isRun", true}}}},
         {"taskIds", standin::completedQuestsText({1, 2, 3, 4})}};
     r["player"].as_object()["chapter"] = 2;
+    r["player"].as_object()["level"] = 3;
   }));
   ASSERT_NO_FATAL_FAILURE(enterAgain());
   ASSERT_TRUE(pumpUntil([] { return runs(5, 2); }));

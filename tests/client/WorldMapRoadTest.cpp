@@ -1,5 +1,5 @@
-// The world map on the road against the stand-in: a new character's world
-// map holds the town's and the field's chapters, so a switch from the town
+// The world map on the road against the stand-in: once the story has opened
+// the field's chapter beside the town's, a switch from the town
 // to the field travels over it (the figure arrives at the town's chapter,
 // then at the field's, then the field is entered and the screen goes); the
 // way back does the same; and the world map opened by hand on the town
@@ -55,8 +55,14 @@ class WorldMapRoadTest : public vxtest::ClientRoadFixture,
 
 TEST_P(WorldMapRoadTest, SwitchesBetweenTownAndFieldTravelOverTheWorldMapAndATapTravelsToo) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
-  createAndEnter("行路人");
-  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getPlayerInfo(), "wMap")), "1:1|2:2");
+  const std::int32_t characterId = createAndEnter("行路人");
+  // A new character's world map holds the town's chapter alone; the story
+  // opens the field's (as quest 3 does, on the server and then here).
+  EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getPlayerInfo(), "wMap")), "1:1");
+  EXPECT_FALSE(WorldMap::checkShowWorldMap(2, 1));
+  ASSERT_TRUE(servers_.world().editRecord(
+      characterId, [](boost::json::object& r) { r["player"].as_object()["wMap"] = "1:1|2:2"; }));
+  GameConfigure::shared().setUserWorldMap("1:1|2:2");
   EXPECT_TRUE(WorldMap::checkShowWorldMap(2, 1));
   const float half = device_ == platform::DeviceProfile::Idiom::Pad ? 1.0f : 0.5f;
   const CGPoint town{0, 0};

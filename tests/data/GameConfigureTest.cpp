@@ -338,12 +338,11 @@ TEST_F(PlayerStateStoreTest, TheStandInsInitRecordIsAcceptedWhole) {
             platform::intValue(platform::get(player(), "posId")));
   EXPECT_EQ(platform::intValue(platform::get(formation, "s8")), 4);
 
-  // Its texts read: the town map of the first chapter (and the field's
-  // chapter beside it), its entry point, the first quest and nothing complete
-  // yet.
+  // Its texts read: the town map of the first chapter alone (the story opens
+  // the field's), its entry point, the first quest and nothing complete yet.
   const auto worldMap = playerrecord::parseWorldMap(platform::stringValue(platform::get(player(), "wMap")));
-  EXPECT_EQ(worldMap, (std::vector<playerrecord::WorldMapEntry>{{standin::kStartChapterId, standin::kStartMapId},
-                                                                {standin::kFieldChapterId, standin::kFieldMapId}}));
+  EXPECT_EQ(worldMap,
+            (std::vector<playerrecord::WorldMapEntry>{{standin::kStartChapterId, standin::kStartMapId}}));
   EXPECT_EQ(store->getPlayerCliAttr("World--map"),
             Value(std::to_string(standin::kStartChapterId) + ":" + std::to_string(standin::kStartMapId)));
   EXPECT_EQ(platform::intValue(platform::get(player(), "mapId")), standin::kStartMapId);

@@ -82,18 +82,18 @@ TEST_F(SampleWorldHeroTest, TheMainCharactersAttributesAndPower) {
   // 12 VIT x 15 + 5, then 5 %: 194.25.
   EXPECT_EQ(a.HP, 194);
   EXPECT_EQ(a.DEF, 6);
-  EXPECT_EQ(a.ATK, 40);  // 14 STR x 2 + the weapon's 12
-  EXPECT_EQ(a.STK, 47);
+  EXPECT_EQ(a.ATK, 54);  // 14 STR x 3 + the weapon's 12
+  EXPECT_EQ(a.STK, 61);
   EXPECT_EQ(a.SPD, 10);  // 10 + 5 % = 10.5, truncated
   EXPECT_EQ(a.HIT, 96);
   EXPECT_FLOAT_EQ(a.COT, 1.4f);
-  EXPECT_EQ(BaseAttributePower(a), 160);
-  EXPECT_EQ(store->getTotalPowerResult(), 160);
+  EXPECT_EQ(BaseAttributePower(a), 167);
+  EXPECT_EQ(store->getTotalPowerResult(), 167);
 
   GameConnection::addPost(kPlayerDataHelper_Event_Update_Power, recorder.get(), VX_SEL(Recorder::onNote));
   PlayerDataHelper::start(*store);
   ASSERT_TRUE(platform::RunLoop::main().runUntil([this] { return !recorder->notes.empty(); }, 10.0));
-  EXPECT_EQ(PlayerDataHelper::shared()->getTotalPower(), 160);
+  EXPECT_EQ(PlayerDataHelper::shared()->getTotalPower(), 167);
   EXPECT_EQ(platform::get(Value(*PlayerDataHelper::shared()->getRoleDescribetion(1)), "HP"), Value(194));
 }
 

@@ -29,10 +29,7 @@ boost::json::object startingFormation(const Character& character) {
 
 }  // namespace
 
-std::string startWorldMap() {
-  return std::to_string(kStartChapterId) + ":" + std::to_string(kStartMapId) + "|" + std::to_string(kFieldChapterId) +
-         ":" + std::to_string(kFieldMapId);
-}
+std::string startWorldMap() { return std::to_string(kStartChapterId) + ":" + std::to_string(kStartMapId); }
 
 boost::json::object playerRecord(const Character& character, std::int64_t uid) {
   boost::json::object player{

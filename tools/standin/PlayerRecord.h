@@ -17,9 +17,9 @@ namespace standin {
 // Where a new character starts in the sample world.
 inline constexpr std::int64_t kStartChapterId = 1;
 inline constexpr std::int64_t kStartMapId = 1;  // the town
-// The field's chapter, on the new character's world map from the start (the
-// coachman takes him there), so that a switch between town and field
-// travels over the world map.
+// The field's chapter. A new character's world map holds only the town's
+// chapter: the field's entry is the story's to open (quest 3), so that the
+// world map is no way round the story.
 inline constexpr std::int64_t kFieldChapterId = 2;
 inline constexpr std::int64_t kFieldMapId = 2;
 // The town's start tile (its map's "start" object).
@@ -29,7 +29,7 @@ inline constexpr std::int64_t kStartFormationId = 1;  // row of the formation ta
 inline constexpr std::int64_t kStartCoins = 1000;
 
 // The new character's world map ("wMap"): chapter and map joined by ":",
-// chapters joined by "|".
+// chapters joined by "|"; the starting chapter alone.
 std::string startWorldMap();
 
 // The "init" data of `character`, a character of account `uid`.

@@ -2,6 +2,7 @@
 
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/GemActions.h"
+#include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
 
@@ -1505,22 +1506,27 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
                                           boost::json::object& record, const SampleWorld* tables,
                                           std::vector<ActionPush>* pushes) {
   auto found = actionTable().find(action);
-  if (found == actionTable().end()) {
-    object work = record;
-    std::vector<ActionPush> made;
-    std::optional<Reply> reply = answerQuestAction(action, data, work, tables, made);
-    if (reply && reply->status == 1) {
-      record = std::move(work);
-      if (pushes) std::move(made.begin(), made.end(), std::back_inserter(*pushes));
-    }
-    return reply;
-  }
+  std::vector<ActionPush> made;
   object work = record;
-  makeRecordLists(work);
-  Tables rows(tables);
-  Context context{data, work, rows};
-  Reply reply = found->second(context);
-  if (reply.status == 1) record = std::move(work);
+  std::optional<Reply> reply;
+  if (found == actionTable().end()) {
+    reply = answerQuestAction(action, data, work, tables, made);
+  } else {
+    makeRecordLists(work);
+    Tables rows(tables);
+    Context context{data, work, rows};
+    reply = found->second(context);
+  }
+  if (!reply || reply->status != 1) return reply;
+  // Experience the action brought may raise the level: the reply keeps the
+  // total it reports, and the character is told its new level and what is
+  // left of its experience.
+  // The level goes first, so that quests it unlocks are known as open.
+  if (raiseLevelByExperience(work, tables)) {
+    made.insert(made.begin(), ActionPush{"upLevel", object{{"player", work.at("player")}}});
+  }
+  record = std::move(work);
+  if (pushes) std::move(made.begin(), made.end(), std::back_inserter(*pushes));
   return reply;
 }
 

@@ -100,6 +100,16 @@ std::int64_t suitOf(const boost::json::object& record, std::int64_t roleId) {
   return 0;
 }
 
+// The character's entry of a player list, at the level its record has
+// reached (the record, once made, holds the level experience raises).
+boost::json::object listedAtRecordLevel(boost::json::object entry, std::int64_t characterId,
+                                        const std::map<std::int64_t, boost::json::object>& records) {
+  auto stored = records.find(characterId);
+  const boost::json::object* player = stored != records.end() ? objectAt(stored->second, "player") : nullptr;
+  if (player && number(*player, "level") >= 1) entry["level"] = number(*player, "level");
+  return entry;
+}
+
 std::string randomKey() {
   static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   unsigned char bytes[16];
@@ -231,7 +241,9 @@ Reply World::players(std::uint64_t connection) {
   Account* account = sessionAccount(connection);
   if (!account) return refuse("未登录");
   boost::json::array list;
-  for (const Character& character : account->characters) list.push_back(toJson(character));
+  for (const Character& character : account->characters) {
+    list.push_back(listedAtRecordLevel(toJson(character), character.id, records_));
+  }
   return Reply{1, std::nullopt, std::move(list)};
 }
 
@@ -430,13 +442,16 @@ void World::pushSittingExperience() {
       boost::json::object* record = recordLocked(character, account->uid);
       if (!record || !isSitting(*record)) break;
       std::optional<Reply> counted;
+      std::vector<ActionPush> pushes;
       announcingLocked(character.id, [&] {
         return changeRecordLocked(character, account->uid, [&](boost::json::object& changed) {
-          counted = answerActionOnRecord("onlineSitExp", {}, changed, tables_);
+          counted = answerActionOnRecord("onlineSitExp", {}, changed, tables_, &pushes);
         });
       });
       if (counted && counted->status == 1 && pushSink_) {
         pushSink_(connection, "addSitExp", boost::json::object{{"exp", counted->data.at("addExp")}});
+        // A level the sitting has reached.
+        for (ActionPush& push : pushes) pushSink_(connection, push.name, std::move(push.data));
       }
       break;
     }
@@ -701,7 +716,9 @@ boost::json::array World::playersOf(const std::string& sns, const std::string& s
   if (user == uidOfUser_.end()) return list;
   auto account = accounts_.find(user->second);
   if (account == accounts_.end()) return list;
-  for (const Character& character : account->second.characters) list.push_back(toJson(character));
+  for (const Character& character : account->second.characters) {
+    list.push_back(listedAtRecordLevel(toJson(character), character.id, records_));
+  }
   return list;
 }
 

@@ -271,7 +271,9 @@ TEST_F(StandinBattleActionsTest, RewardsAndSpeedUpsAreInTheWorldsFileBeforeTheAn
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);
   EXPECT_EQ(reopened.at("player").at("coin1"), before.at("coin1").as_int64() + 100);
-  EXPECT_EQ(reopened.at("player").at("exp"), before.at("exp").as_int64() + 250);
+  // 250 experience: level 2 (100 of it), the rest kept.
+  EXPECT_EQ(reopened.at("player").at("level"), before.at("level").as_int64() + 1);
+  EXPECT_EQ(reopened.at("player").at("exp"), before.at("exp").as_int64() + 250 - 100);
   EXPECT_EQ(reopened.at("vip").at("FSpeedNum"), standin::kFreeSpeedUpsPerDay - 1);
   EXPECT_EQ(reopened, after);
 }

@@ -162,7 +162,7 @@ TEST(InitRecordWorld, TheStartingStateRefersToTheSampleWorld) {
     }
     EXPECT_TRUE(onItsMap) << entry;
   }
-  EXPECT_EQ(entries, 2) << text;
+  EXPECT_EQ(entries, 1) << text << ": the town's chapter alone, the story opens the others";
 }
 
 }  // namespace

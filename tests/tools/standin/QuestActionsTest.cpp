@@ -106,11 +106,16 @@ TEST_F(StandinQuestActionsTest, AQuestIsActivatedMovedOneStepAtATimeAndCompleted
             boost::json::parse(R"([{"t": "i", "i": 1, "c": 500}, {"t": "i", "i": 4, "c": 100}])"));
   EXPECT_EQ(player().at("coin1"), coins + 500);
   EXPECT_EQ(done(), (std::set<std::int64_t>{1}));
-  // Quest 2 (unlock "task:1") follows: pushed after the reply and kept.
+  // Its experience reaches level 2, which the character is told first; then
+  // quest 2 (unlock "task:1") follows: pushed after the reply and kept.
+  EXPECT_EQ(player().at("level"), 2);
+  EXPECT_EQ(player().at("exp"), 0);
   std::vector<standintest::Pushed> pushed = taken();
-  ASSERT_EQ(pushed.size(), 1u);
-  EXPECT_EQ(pushed[0].name, "taskPush");
-  EXPECT_EQ(pushed[0].data, (array{questEntry(2, 2, 0, false)}));
+  ASSERT_EQ(pushed.size(), 2u);
+  EXPECT_EQ(pushed[0].name, "upLevel");
+  EXPECT_EQ(pushed[0].data.at("player"), player());
+  EXPECT_EQ(pushed[1].name, "taskPush");
+  EXPECT_EQ(pushed[1].data, (array{questEntry(2, 2, 0, false)}));
   EXPECT_EQ(quests(), (array{questEntry(2, 2, 0, false)}));
   EXPECT_EQ(refusal("taskComplete", {{"id", 1}}), standin::kErrorNoQuest) << "it has left the list";
 
@@ -160,7 +165,7 @@ TEST_F(StandinQuestActionsTest, RequestsForUnknownLockedOrDoneQuestsAreRefusedAn
 }
 
 TEST_F(StandinQuestActionsTest, TheLastRecognisedUnlockClauseDecidesActivation) {
-  // Quest 3: "task:2|level:1:99"; quest 41: "task:5|role:13".
+  // Quest 3: "task:2|level:2:99"; quest 41: "task:5|role:13".
   struct Case {
     std::int64_t questId;
     std::set<std::int64_t> completed;
@@ -169,13 +174,11 @@ TEST_F(StandinQuestActionsTest, TheLastRecognisedUnlockClauseDecidesActivation) 
     bool unlocked;
   };
   const Case cases[] = {
-      {3, {}, 1, false, true},     // the level clause is the last recognised one
-      {3, {2}, 99, false, false},  // the maximum is exclusive
-      {3, {2}, 98, false, true},
-      {41, {5}, 1, false, false},  // the role clause decides
-      {41, {}, 1, true, true},
-      {4, {3}, 1, false, true},
-      {4, {2}, 1, false, false},
+      {3, {}, 2, false, true},                                 // the level clause is the last recognised one
+      {3, {2}, 1, false, false},                               // below its minimum
+      {3, {2}, 99, false, false},                              // the maximum is exclusive
+      {3, {2}, 98, false, true},  {41, {5}, 1, false, false},  // the role clause decides
+      {41, {}, 1, true, true},    {4, {3}, 1, false, true},   {4, {2}, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quest " << c.questId << " at level " << c.level);
@@ -210,6 +213,8 @@ TEST_F(StandinQuestActionsTest, TheQuestsThatFollowADoneOneArePushedOnce) {
     now.insert(c.questId);
     EXPECT_EQ(done(), now);
     std::vector<standintest::Pushed> pushed = taken();
+    // A level the quest's experience reached is no quest.
+    std::erase_if(pushed, [](const standintest::Pushed& p) { return p.name == "upLevel"; });
     std::vector<std::int64_t> pushedQuests;
     for (const standintest::Pushed& p : pushed) {
       EXPECT_EQ(p.name, "taskPush");
@@ -263,8 +268,12 @@ TEST_F(StandinQuestActionsTest, AChapterEndsOnlyWithItsLastQuestAtItsEndOrDone) 
 
 TEST_F(StandinQuestActionsTest, AWorldMapEntryOpensOnlyWhenTheRunningStepOrTheChaptersFirstQuestOpensIt) {
   auto send = [&](const char* text) { return refusal("worldMap", {{"data", text}}); };
-  EXPECT_EQ(player().at("wMap"), "1:1|2:2");
-  EXPECT_EQ(send("1:1|2:2"), 0) << "nothing new";
+  // A new character holds the town's chapter alone: the field's is the
+  // story's to open, so the world map is no way round it.
+  EXPECT_EQ(player().at("wMap"), "1:1");
+  EXPECT_EQ(send("1:1"), 0) << "nothing new";
+  EXPECT_EQ(send("1:1|2:2"), standin::kErrorMapNotOpened) << "no quest opens the field's chapter yet";
+  editPlayer("wMap", "1:1|2:2");
   EXPECT_EQ(send("1:1"), standin::kErrorMapNotOpened) << "an entry dropped";
   EXPECT_EQ(send("1:1|2:2|3:2"), standin::kErrorMapNotOpened) << "no quest opens it";
   for (const char* malformed : {"1", "1:x", "1:1|1:2", "1:1|", "|", "1:1:1"}) {
