@@ -313,7 +313,9 @@ void GameLoading::loadBackground() {
   if (auto logo = VxSprite::spriteWithFile("logo.png")) {
     if (inGame) {
       if (!pad) {
-        logo->setPosition(CGPoint{405, 280});
+        // The picture is as wide as the tall phone, centred: the logo keeps
+        // its place on the 480-point screen, (405, 280).
+        logo->setPosition(CGPoint{405 + (size.width - 480) / 2, 280});
         logo->setScale(0.5f);
         background->addChild(logo);
       }

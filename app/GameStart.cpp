@@ -641,7 +641,9 @@ void GameStart::showContent() {
   addAt(content_, sprite(dir + "page-index.png"), CGPoint{cx, byDevice(95, 15)}, -100);
   if (auto back = sprite(dir + "bg.png")) {
     back->setAnchorPoint(CGPoint{0.5f, 1});
-    back->setScaleY(580);
+    // A line picture stretched down from under the top bar to the bottom
+    // bar: 580 points on the pad, the phone's half-height page half as far.
+    back->setScaleY(byDevice(580, 290));
     addAt(content_, back, CGPoint{cx, cy + byDevice(263, 131)}, -101);
   }
 }

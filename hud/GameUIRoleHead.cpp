@@ -112,8 +112,10 @@ void GameUIRoleHead::build() {
     arrow->setTarget(this);
     arrow->setCall(VX_SEL(GameUIRoleHead::menuCallbackBack));
     arrow->setPriority(MyMenu::kTouchPriority);
+    // Under the bar's left end, its whole width on the screen (the part
+    // stands at the screen's left edge).
     const CGSize size = arrow->contentSize();
-    arrow->setPosition(CGPoint{size.width / 6, -size.height / 2});
+    arrow->setPosition(CGPoint{size.width / 2, -size.height / 2});
     addChild(arrow, 0, kArrowTag);
     if (Ref<VxSprite> look = VxSprite::spriteWithFile(kToggleImage)) {
       Ref<VxMenuItemSprite> toggle = VxMenuItemSprite::itemWithNormalSprite(

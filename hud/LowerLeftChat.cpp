@@ -123,8 +123,9 @@ void LowerLeftChat::onEnter() {
       if (pad) {
         open->setPosition(CGPoint{open->contentSize().width / 2, 100});
       } else {
+        // Half its enlarged width from the left edge: all of it on the screen.
         open->setScale(1.3f);
-        open->setPosition(CGPoint{open->contentSize().width / 2, 30});
+        open->setPosition(CGPoint{open->contentSize().width * open->scaleX() / 2, 30});
       }
       addChild(open, -1, kOpenTag);
     }

@@ -284,7 +284,9 @@ CGPoint MainMenu::phoneSlot(std::size_t k, bool shown) const {
 
 CGPoint MainMenu::controlPosition() const {
   const CGSize win = gameui::windowSize();
-  return phone_ ? CGPoint{win.width - 25, 30} : CGPoint{win.width - 60, 60};
+  // On the phone 28 points from the right edge: turned by 45 degrees while
+  // the bar is unfolded, the enlarged button's corners stay on the screen.
+  return phone_ ? CGPoint{win.width - 28, 30} : CGPoint{win.width - 60, 60};
 }
 
 // ---- Lists.

@@ -6,6 +6,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/PlayerDataHelper.h"
+#include "items/Accoutre.h"
 #include "items/ActorAccoutre.h"
 #include "items/JewelSlot.h"
 #include "items/JewelTray.h"
@@ -28,6 +29,16 @@ platform::WeakRef<JewelPanel>& jewelPanelInstance() {
 
 std::int32_t jewelPanelInt(const platform::Value& dict, std::string_view key) {
   return playerhelper::intForKey(dict, key);
+}
+
+// A column as tall as six pieces one above the other (a hero wears six at
+// most), so that a fully dressed hero's last piece shows whole and stays on
+// the screen; the hero tabs take the same height, their tops level.
+void jewelPanelFitColumn(gameui::WidgetTable& column) {
+  const float cell = jewelwindow::scaled(Accoutre::kSide);
+  const float gap = column.alignGap();
+  const CGSize size = column.contentSize();
+  column.setContentSize(CGSize{size.width, std::max(size.height, 6 * (cell + gap) + gap)});
 }
 
 }  // namespace
@@ -80,6 +91,7 @@ void JewelPanel::initAccoutreMgr() {
   if (accoutreMgr_) return;
   accoutreMgr_ = ActorAccoutre::defaultInstance(this, VX_SEL(JewelPanel::showJewelPanelBy));
   if (!accoutreMgr_) return;
+  jewelPanelFitColumn(*accoutreMgr_);
   accoutreMgr_->setPosition(leftPartPoint(kAccoutreAt));
   addChild(accoutreMgr_, 0);
 }
@@ -88,6 +100,7 @@ void JewelPanel::initMemberMgr() {
   if (memberMgr_) return;
   memberMgr_ = PlayerMember::defaultInstance(this, VX_SEL(JewelPanel::showEquipmentBy), startIndex_);
   if (!memberMgr_) return;
+  jewelPanelFitColumn(*memberMgr_);
   memberMgr_->setPosition(leftPartPoint(kMemberAt));
   addChild(memberMgr_, 0);
 }

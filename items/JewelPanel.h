@@ -47,9 +47,8 @@ class JewelPanel : public gameui::WindowComponent, public JewelDropTarget {
   static constexpr float kPhoneButtonY = 25;
   // The columns, the ring and the bag (pad points; the phone halves the
   // first three and has the bag's own). The columns stand above the frame's
-  // lower band (their last cells slide under their lower edge), the
-  // equipment column left of where the ring's sixth slot begins, and the bag
-  // right of the ring.
+  // lower band, as tall as six pieces, the equipment column left of where
+  // the ring's sixth slot begins, and the bag right of the ring.
   static constexpr CGPoint kMemberAt{26, 32};
   static constexpr CGPoint kAccoutreAt{120, 32};
   static constexpr CGPoint kRingAt{425, 300};

@@ -284,7 +284,7 @@ TEST_F(MainMenuTest, FoldingHidesTheButtonsButThePhonesRoleButtonAndUnfoldingFan
     clicks_ = 0;
     MainMenu* menu = startBar(idiom, barFunctions(kEveryBarFunction));
     const float w = pad ? 1024 : 480;
-    const CGPoint control = pad ? CGPoint{w - 60, 60} : CGPoint{w - 25, 30};
+    const CGPoint control = pad ? CGPoint{w - 60, 60} : CGPoint{w - 28, 30};
     expectPoint(menu->controlButton()->position(), control);
     EXPECT_EQ(menu->controlButton()->priority(), -6);
     EXPECT_FLOAT_EQ(menu->controlButton()->rotation(), 45);
@@ -621,7 +621,7 @@ TEST_F(MainMenuTest, HeadlessScreenshotsUnfoldedAndFolded) {
       EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
       // The control button covers its place; the first row slot shows a
       // button only while unfolded (and the phone's role button stays).
-      const vxtest::Rgba control = atPoint(pad ? 1024 - 60 : 480 - 25, pad ? 60 : 30);
+      const vxtest::Rgba control = atPoint(pad ? 1024 - 60 : 480 - 28, pad ? 60 : 30);
       EXPECT_FALSE(control.r == 51 && control.g == 76 && control.b == 51);
       const CGPoint slot = pad ? CGPoint{1024 - 144 - 87 * 3, 60} : CGPoint{480 - 80 - 50 * 3, 30};
       const vxtest::Rgba first = atPoint(slot.x, slot.y);

@@ -553,12 +553,12 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
     }
     const CGRect bag = worldBox(panel->itemMgr());
     // What the screen shows of the frame's field: the pad's frame has a band
-    // of 30 points, the phones' one of 12.5 above and below, in the window's
+    // of 16 points, the phones' one of 12.5 above and below, in the window's
     // own points (a window larger than the screen is shown smaller).
     const CGRect frame = worldBox(panel);
     const float shown = frame.size.height / panel->contentSize().height;
-    const float side = (device.idiom == Idiom::Pad ? 30 : 0) * shown;
-    const float band = (device.idiom == Idiom::Pad ? 30 : 12.5f) * shown;
+    const float side = (device.idiom == Idiom::Pad ? 16 : 0) * shown;
+    const float band = (device.idiom == Idiom::Pad ? 16 : 12.5f) * shown;
     const float left = std::max(0.0f, frame.origin.x + side);
     const float bottom = std::max(0.0f, frame.origin.y + band);
     const CGRect screen{{left, bottom},

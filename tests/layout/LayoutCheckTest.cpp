@@ -5,7 +5,10 @@
 // readable, no labels over each other and no picture over a label (but the
 // allowed pairs of allowed-pairs.txt), no missing picture, no see-through
 // panel. The windows are every type the window host has a maker for, so a new
-// window is checked without being listed here.
+// window is checked without being listed here. Some screens open from
+// others: the hero panel's bag with its ticks of a batch sale, its filter
+// list and an item's pop-up; the quest alerts; the quest tracker with its
+// pointer.
 //
 // Each device leaves its report, contact sheet and pictures under
 // <build>/test-output/layout/. A finding fails the test unless
@@ -25,12 +28,17 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "engine/render/vxMissingImages.h"
+#include "heroes/PlayerPanel.h"
 #include "hud/GameUI.h"
+#include "items/ItemManager.h"
+#include "items/ItemSizer.h"
 #include "main/olderScreens.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
+#include "quest/TaskManager.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
+#include "quest/UnlockAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
@@ -251,6 +259,8 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::With
   void checkStartScreens();
   void checkWorldScreens();
   void checkWindows();
+  void checkBagScreens();
+  void checkQuestAlerts();
   void checkAlertsAndToasts();
   void checkQuestDialogue();
   void checkWorldMap();
@@ -357,6 +367,124 @@ void LayoutCheckTest::checkWindows() {
   }
   if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
   settle(0.5);
+}
+
+// The hero panel's bag: batch-sale ticks on the first row's slots, the
+// filter's list, and the pop-up of a tapped slot.
+void LayoutCheckTest::checkBagScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(PlayerPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  PlayerPanel* panel = PlayerPanel::shared();
+  if (!panel || !panel->bag() || !panel->markButton() || !panel->sizer()) {
+    ADD_FAILURE() << "the hero panel's bag did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  // The centre of the bag's slot in `column` of its top row.
+  ItemManager* bag = panel->bag();
+  const auto slotCentre = [bag](int column) {
+    const CGSize size = bag->contentSize();
+    const float cell = size.width / 3;
+    return bag->convertToWorldSpace(CGPoint{cell * (column + 0.5f), size.height - cell / 2});
+  };
+
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+  for (int column = 0; column < 3; ++column) {
+    tap(slotCentre(column));
+    advance(0.6);
+  }
+  settle(0.5);
+  check("bag-batch-sale", roots());
+  tap(centreOf(panel->markButton()));
+  advance(0.6);
+
+  tap(slotCentre(0));
+  settle(0.5);
+  check("bag-item-pop-up", roots());
+  tap(CGPoint{2, 2});
+  advance(0.6);
+
+  panel->sizer()->showSelectArray();
+  settle(0.5);
+  check("bag-filter-list", roots());
+  panel->sizer()->updateBySizer(1);
+  advance(0.6);
+
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  gameui::AlertManager::stopAll();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// The quest status alert of the running quest, the unlock alerts of a
+// function and of a joining hero, and the tracker with its pointer after
+// the player has stood idle.
+void LayoutCheckTest::checkQuestAlerts() {
+  struct Kind {
+    const char* screen;
+    std::function<bool()> show;
+  };
+  const std::vector<Kind> kinds = {
+      {"quest-alert",
+       [] {
+         TaskManager* quests = TaskManager::shared();
+         Task* task = quests ? quests->runingTask() : nullptr;
+         if (!task && quests && !quests->taskList().empty()) task = quests->taskList().front().get();
+         if (!task) return false;
+         gameui::AlertManager::shared()->showTaskAlert(Ref<platform::Object>(task), nullptr, {}, false);
+         return true;
+       }},
+      {"quest-unlock",
+       [] {
+         UnlockAlert::show(platform::Dict{{"unlockID", 1}, {"unlockInfo", "布阵开启"}}, nullptr, {});
+         return true;
+       }},
+      {"quest-unlock-hero",
+       [] {
+         UnlockAlert::show(platform::Dict{{"unlockID", UnlockAlert::kHeroUnlock}, {"unlockInfo", "招募开启"}},
+                           nullptr, {});
+         return true;
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    const auto before = sceneChildren();
+    if (!kind.show()) {
+      ADD_FAILURE() << "no " << kind.screen << " on " << device();
+      continue;
+    }
+    settle(1.0);
+    std::vector<VxNode*> roots = addedSince(before);
+    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+      if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
+    }
+    if (UnlockAlert* unlock = UnlockAlert::shared()) roots.push_back(unlock);
+    check(kind.screen, roots);
+    UnlockAlert::removeAlert();
+    gameui::AlertManager::stopAll();
+    for (VxNode* added : addedSince(before)) {
+      if (added->parent()) added->removeFromParentAndCleanup(true);
+    }
+    settle(0.5);
+  }
+
+  TaskPattern* tracker = TaskPattern::shared();
+  if (!tracker || !tracker->parent()) {
+    ADD_FAILURE() << "no quest tracker on " << device();
+    return;
+  }
+  // Seven seconds idle in the first chapters: the pointer bounces beside it.
+  advance(9.0);
+  check("quest-tracker", {tracker});
 }
 
 void LayoutCheckTest::checkAlertsAndToasts() {
@@ -516,6 +644,8 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkQuestDialogue();
   checkAlertsAndToasts();
   checkWindows();
+  checkBagScreens();
+  checkQuestAlerts();
   checkWorldMap();
   checkBattle();
   expectListedFindingsStillShow();

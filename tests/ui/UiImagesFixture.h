@@ -51,7 +51,7 @@ inline const std::vector<UiImage>& uiImages() {
       {"images/ui/panel/p2.png", 880, 640, 0, 0, {90, 60, 41, 255}, true},
       {"images/ui/panel/p3.png", 600, 430, 0, 0, {90, 60, 42, 255}, true},
       {"images/ui/panel/p4.png", 900, 660, 0, 0, {90, 60, 43, 255}, true},
-      {"images/ui/panel/p5.png", 960, 700, 0, 0, {90, 60, 44, 255}, true},
+      {"images/ui/panel/p5.png", 960, 600, 0, 0, {90, 60, 44, 255}, true},
       {"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0, {90, 60, 45, 255}, true},
       {"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0, {20, 20, 60, 255}, true},
       {"images/ui/wback/fun_bg.jpg", 568, 320, 0, 0, {90, 60, 46, 255}},

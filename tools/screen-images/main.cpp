@@ -222,11 +222,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   };
 
   // ---- Loading screen
-  both({"images/start/loading/bg-loading.jpg", 480, 320, 1024, 768}, [](Canvas& c, double) {
+  // The loading screen's and the start screen's backgrounds are as wide as
+  // the tall phone (568 points); the 480-point phone shows their middle.
+  both({"images/start/loading/bg-loading.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, kNight, Colour{120, 70, 60});
   });
-  // The start screen's backgrounds are as wide as the tall phone (568
-  // points); the 480-point phone shows their middle.
   both({"images/start/start-bg.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, Colour{30, 60, 120}, kSky);
   });

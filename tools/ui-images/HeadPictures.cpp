@@ -96,6 +96,21 @@ void drawHeadPictures(Painter& p) {
     c.fill(roundRect(30 * u, 4 * u, w - 54 * u, h - 4 * u, 3 * u), withAlpha(kField, 230));
     c.fill(border(roundRect(30 * u, 4 * u, w - 54 * u, h - 4 * u, 3 * u), 0.7 * u), withAlpha(kGold, 160));
   });
+  // The chat window's input row: a plate from the channel button to the send
+  // button, with the well of the text field between the channel button and
+  // the emoticon button (as fractions of the plate's width: the pad's plate
+  // and the phone's, which the window stretches a little).
+  const auto inputRow = [](double wellFrom, double wellTo) {
+    return [wellFrom, wellTo](Canvas& c, double u) {
+      drawHudPlate(c, u, 5 * u, 210);
+      const double w = c.width(), h = c.height();
+      const Shape well = roundRect(w * wellFrom, 4 * u, w * wellTo, h - 4 * u, 3 * u);
+      c.fill(well, withAlpha(kField, 235));
+      c.fill(border(well, 0.7 * u), withAlpha(kGold, 160));
+    };
+  };
+  p.both({"images/ui/chat/typeboundbig.png", 360, 23, 720, 46}, inputRow(0.12, 0.8));
+  p.both({"images/ui/wback/chatBigInput_bg.png", 420, 22, 0, 0}, inputRow(0.155, 0.72));
   const Colour channel{60, 120, 190}, send{46, 150, 56};
   p.both({"images/ui/chat/btn_channel.png", 25, 15, 50, 30},
          [](Canvas& c, double u) { drawHudPlate(c, u, 4 * u, 230); });

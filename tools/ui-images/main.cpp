@@ -666,14 +666,20 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
                              {"images/ui/panel/p2.png", 880, 640, 0, 0},
                              {"images/ui/panel/p3.png", 600, 430, 0, 0},
                              {"images/ui/panel/p4.png", 900, 660, 0, 0},
-                             {"images/ui/panel/p5.png", 960, 700, 0, 0}};
+                             {"images/ui/panel/p5.png", 960, 600, 0, 0}};
   // Only the pad shows these: its size, under the plain name.
   auto padOnly = [&](const Sized& s, const std::function<void(Canvas&)>& draw) {
     Canvas pad(s.pw, s.ph);
     draw(pad);
     out.save(s.name, pad);
   };
-  for (const Sized& s : padFrames) padOnly(s, [](Canvas& c) { drawFrame(c, 2, 30, 26); });
+  for (const Sized& s : padFrames) {
+    // The large frame's windows lay their content from 18 points above its
+    // bottom edge and keep the top band for the caption and the close button:
+    // a narrow band lets that content sit on the field.
+    const bool large = s.name == "images/ui/panel/p5.png";
+    padOnly(s, [large](Canvas& c) { drawFrame(c, 2, large ? 16 : 30, large ? 20 : 26); });
+  }
   padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c) {
     drawFrame(c, 2, 30, 26);
     // The hero's side on the left: a darker pane with its own trim.
