@@ -637,7 +637,10 @@ void GameStart::showContent() {
   addAt(content_, sprite(dir + "bar-1.png"), CGPoint{cx, cy + byDevice(265, 132)}, -100);
   addAt(content_, sprite(dir + "bar-2.png"), CGPoint{cx, byDevice(500, 215)}, -100);
   bottomBar_ = sprite(dir + "bar-3.png");
-  addAt(content_, bottomBar_, CGPoint{cx, byDevice(70, 0)}, -100);
+  // On the phone the bar stands on the screen's lower edge (centred on it,
+  // half of it would hang below the screen).
+  const float barY = bottomBar_ && !pad() ? bottomBar_->contentSize().height / 2 : 0.0f;
+  addAt(content_, bottomBar_, CGPoint{cx, byDevice(70, barY)}, -100);
   addAt(content_, sprite(dir + "page-index.png"), CGPoint{cx, byDevice(95, 15)}, -100);
   if (auto back = sprite(dir + "bg.png")) {
     back->setAnchorPoint(CGPoint{0.5f, 1});

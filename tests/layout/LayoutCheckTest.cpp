@@ -451,7 +451,7 @@ void LayoutCheckTest::checkQuestAlerts() {
        }},
       {"quest-unlock-hero",
        [] {
-         UnlockAlert::show(platform::Dict{{"unlockID", UnlockAlert::kHeroUnlock}, {"unlockInfo", "招募开启"}},
+         UnlockAlert::show(platform::Dict{{"unlockID", UnlockAlert::kHeroUnlock}, {"unlockInfo", "12"}},
                            nullptr, {});
          return true;
        }},
