@@ -241,7 +241,9 @@ TEST_F(HammerPanelTest, APieceDroppedOffTheAnvilArcsHomeInDistanceOverAThousandS
   EXPECT_TRUE(icon->isMoving());
   EXPECT_TRUE(panel->isMove());
   send(platform::TouchPhase::Moved, onScreen(panel, away));
-  EXPECT_EQ(icon->position(), away);
+  // Within a rounding of the touch's way from the view into the panel.
+  EXPECT_NEAR(icon->position().x, away.x, 1e-3f);
+  EXPECT_NEAR(icon->position().y, away.y, 1e-3f);
   send(platform::TouchPhase::Ended, onScreen(panel, away));
   advance(0.375);
   EXPECT_TRUE(icon->isMoving());
