@@ -184,14 +184,10 @@ TEST_F(QuestRoadTest, TheFirstQuestsWalkToTheMayorAndTheSmithTheUnlockAlertAndRe
   }));
   EXPECT_EQ(standin::completedQuests(storedRecord(characterId)), (std::set<std::int64_t>{1}));
 
-  // The walk to the smith ends step 0; the server keeps step 1, and the
-  // smith's dialogue opens by itself.
+  // The tap that starts it walks to the smith at once; the walk ends step
+  // 0, the server keeps step 1, and the smith's dialogue opens by itself.
   advance(1.0);
   ASSERT_TRUE(TaskManager::existing()->checkReadyTask()) << "a quest at step 0 waits in the ready slot";
-  ASSERT_NO_FATAL_FAILURE(tapTracker());
-  ASSERT_TRUE(pumpUntil([] { return runs(2, 0); }));
-  advance(1.0);
-  EXPECT_FALSE(TaskManager::existing()->runingTask()->isDoingStep()) << "the walk waits for the tap";
   ASSERT_NO_FATAL_FAILURE(tapTracker());
   ASSERT_TRUE(pumpUntil([] { return runs(2, 1) && TaskTalk::isTalking(); }));
   EXPECT_LT(distanceToStandPoint(102), 40.0f);
