@@ -690,16 +690,18 @@ bool TaskManager::announcingFunction() const { return announcing_ && isOwnUnlock
 
 void TaskManager::endFunctionAnnouncement() {
   announcing_ = false;
-  announceOpenedFunctions();
+  // Only those alerts call here, and the one calling goes once its call is
+  // over: the next one takes its place.
+  announceOpenedFunctions(true);
   if (announcing_ || !readyHeld_) return;
   readyHeld_ = false;
   startUserReadyTask();
 }
 
-void TaskManager::announceOpenedFunctions() {
+void TaskManager::announceOpenedFunctions(bool replaceEnding) {
   if (openedFunctions_.empty()) return;
   // One alert at a time: another one (a quest step's) is left to end first.
-  if (UnlockAlert::isUnlocking()) {
+  if (UnlockAlert::isUnlocking() && !replaceEnding) {
     if (!announceWaiting_) {
       announceWaiting_ = true;
       afterCall(kAnnounceRetryDelay, [](TaskManager& manager) {

@@ -298,7 +298,8 @@ class TaskManager : public platform::Object {
   // Shows the unlock alert of the next function a completed quest opened;
   // each alert's end (endFunctionAnnouncement) shows the next, and after
   // the last one the quest held in the ready slot meanwhile starts.
-  void announceOpenedFunctions();
+  // `replaceEnding`: the alert up is one of those, ending.
+  void announceOpenedFunctions(bool replaceEnding = false);
   void endFunctionAnnouncement();
   // The unlock alert on screen is one of those (and was not replaced).
   bool isOwnUnlockAlert() const;

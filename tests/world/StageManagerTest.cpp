@@ -187,7 +187,7 @@ TEST_F(StageManagerTest, AScriptsEndKeepsTheBattleChosenSinceAndItsMonsterGoesAf
   finishBattle(true);
   ASSERT_EQ(scripts_.size(), 1u);
   standBeside(3, CGPoint{-10, 0});
-  letTheCheckRun();
+  advance(Monster::kCheckStartDelay + 0.25);
   ASSERT_EQ(battles_.size(), 2u);
   EXPECT_EQ(battles_[1].fightId, 6);
 
