@@ -266,6 +266,14 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   EXPECT_EQ(MapManager::existing()->mapId(), 2);
   ASSERT_TRUE(talkThrough());
 
+  // The quest opens the formations: their unlock alert shows at once, and
+  // its tap (after its pause) adds their button.
+  ASSERT_TRUE(pumpUntil([] { return unlockAlertShown(); }));
+  EXPECT_EQ(UnlockAlert::shared()->unlockId(), 1);
+  advance(3.1);
+  tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+  ASSERT_TRUE(pumpUntil([] { return !UnlockAlert::isUnlocking(); }));
+
   // The server moves the character to chapter 2 and pushes its first quest,
   // which opens with the chapter banner by itself.
   ASSERT_TRUE(pumpUntil([] {
