@@ -62,9 +62,9 @@ bool hammerRectHolds(const CGRect& rect, CGPoint point) {
          point.y <= rect.origin.y + rect.size.height;
 }
 
-// The tutorial's step as an unsigned number, so that the unread value counts
-// as large.
-std::uint32_t hammerIntroStep() { return static_cast<std::uint32_t>(Intro::getCurrenStep()); }
+// The tutorial's step reached, read from the record when it is still unread
+// (an unread step is never taken for a large one).
+std::int32_t hammerIntroStep() { return Intro::readCurrenStep(); }
 
 Ref<GameDB> hammerDB() { return GameDB::shared(); }
 
@@ -110,10 +110,31 @@ void HammerPanel::onEnter() {
   setTouchEnabled(true);
   openWindow();
   reload();
-  Intro::share()->runIntroTager(getChildByTag(kSlotFrameTag), kSlotStep);
+  pointSlotStep();
   isDisplayEffect_ = false;
   isMove_ = false;
   isSende_ = false;
+}
+
+void HammerPanel::pointSlotStep() {
+  // The step asks for a piece to be dragged onto the anvil: it points at
+  // the first piece's slot, and its finger goes to the anvil. A hero
+  // without pieces has nothing to drag: no step.
+  VxNode* slot = getChildByTag(kSlotFrameTag);
+  VxNode* anvil = getChildByTag(kAnvilTag);
+  if (!iconAt(0) || !slot || !anvil) return;
+  Intro::share()->runIntroDrag(slot, anvil, kSlotStep);
+}
+
+void HammerPanel::backToSlotStep() {
+  // Nothing lies on the anvil (a piece was dropped elsewhere or taken off
+  // it): the tutorial goes back to the drag it asks for.
+  if (selectedIcon()) return;
+  for (std::int32_t step = Intro::readCurrenStep(); step > kSlotStep && step <= kStrengthenStep;
+       step = Intro::readCurrenStep()) {
+    Intro::share()->runBackIntro();
+  }
+  if (Intro::readCurrenStep() == kSlotStep) pointSlotStep();
 }
 
 void HammerPanel::openWindow() {
@@ -191,7 +212,7 @@ void HammerPanel::buttonSet() {
     strengthenItem_->setPosition(pad ? CGPoint{345, 55} : CGPoint{230, 32});
     windowMenu_->addChild(strengthenItem_, 1);
   }
-  if (hammerIntroStep() > static_cast<std::uint32_t>(kGetOreShownAfter)) {
+  if (hammerIntroStep() > kGetOreShownAfter) {
     Intro::share()->runIntroTager(getOreItem_.get(), kGetOreStep);
   } else if (getOreItem_) {
     getOreItem_->setVisible(false);
@@ -200,7 +221,7 @@ void HammerPanel::buttonSet() {
 
 void HammerPanel::closeWindow() {
   WindowComponent::closeWindow();
-  if (hammerIntroStep() <= static_cast<std::uint32_t>(kGetOreStep)) Intro::stopAll();
+  if (hammerIntroStep() <= kGetOreStep) Intro::stopAll();
 }
 
 void HammerPanel::reload() {
@@ -226,7 +247,17 @@ void HammerPanel::reload() {
 
 void HammerPanel::selectedEvent(VxLayerList* list, VxListItem* item) {
   if (!list || list->tag() != kHeroListTag) return;
-  if (auto* card = dynamic_cast<gameui::RoleCard*>(item)) showEquipmentArray(card->RoleID());
+  auto* card = dynamic_cast<gameui::RoleCard*>(item);
+  if (!card) return;
+  showEquipmentArray(card->RoleID());
+  // Another hero's pieces: the drag step points at them (or goes, when the
+  // hero has none).
+  if (Intro::readCurrenStep() != kSlotStep) return;
+  if (iconAt(0)) {
+    pointSlotStep();
+  } else {
+    Intro::stopAll();
+  }
 }
 
 void HammerPanel::clearInfo() {
@@ -352,6 +383,7 @@ void HammerPanel::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
   const CGPoint point = convertTouchToNodeSpace(touch);
   const std::vector<EquipmentIcon*> all = icons();
   if (checkCollide(point)) {
+    bool landing = false;
     for (EquipmentIcon* icon : all) {
       if (icon->isSelect() && !isDisplayEffect_ && !isSende_) {
         // The piece that lay on the anvil makes room for the new one.
@@ -360,10 +392,15 @@ void HammerPanel::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
         clearInfo();
       } else if (icon->isMoving()) {
         flyToAnvil(icon);
+        landing = true;
       }
     }
-    Intro::share()->removeCurrenTipsAndNextStep(kAnvilStep);
-    Intro::share()->runIntroTager(strengthenItem_.get(), kStrengthenStep);
+    // Only a piece that lands on the anvil moves the tutorial on to the
+    // strengthen button.
+    if (landing) {
+      Intro::share()->removeCurrenTipsAndNextStep(kAnvilStep);
+      Intro::share()->runIntroTager(strengthenItem_.get(), kStrengthenStep);
+    }
     return;
   }
   for (EquipmentIcon* icon : all) {
@@ -374,7 +411,10 @@ void HammerPanel::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
       equipmentForDefault(icon);
     }
   }
-  if (!selectedIcon()) clearInfo();
+  if (!selectedIcon()) {
+    clearInfo();
+    backToSlotStep();
+  }
 }
 
 void HammerPanel::flyHome(EquipmentIcon* icon) {

@@ -158,6 +158,11 @@ class HammerPanel : public gameui::WindowComponent, public VxListDelegate {
  private:
   // The icons present, in tag order.
   std::vector<EquipmentIcon*> icons() const;
+  // The tutorial's drag step: from the first piece's slot to the anvil.
+  void pointSlotStep();
+  // With nothing on the anvil, the tutorial goes back from the anvil or
+  // strengthen step to the drag step.
+  void backToSlotStep();
   // A hint that rises and fades from above the anvil.
   void showHint(const std::string& key);
   void flyHome(EquipmentIcon* icon);

@@ -181,14 +181,19 @@ class Task : public NPCQuest {
   // step, a lost one keeps it.
   void doSetpFightResult();
 
-  // The quest starts (the manager chose it).
-  void start();
+  // The quest starts (the manager chose it). `byPlayer`: the player's tap
+  // on the tracker started it, and that tap also carries out a first step
+  // that would otherwise wait for the player.
+  void start(bool byPlayer = false);
   // Binds the step's NPC and stage and updates the tracker.
   void checkStatus();
   // The next step becomes current.
   void startStep();
-  // Carries out the current step (after kStepOperationDelay).
+  // Carries out the current step (after kStepOperationDelay). While the
+  // map is still being loaded the step waits for it to be shown
+  // (waitsForMap; the manager runs it then).
   void runStep() override;
+  bool waitsForMap() const { return waitsForMap_; }
   // Ends the current step; the manager settles the end a moment later.
   void endStep();
   // Settles the end: the step index moves on and the next step starts, or
@@ -242,6 +247,7 @@ class Task : public NPCQuest {
   std::int32_t parentAction_ = 0;
   std::int32_t execute_ = 0;
   bool isDoingStep_ = false;
+  bool waitsForMap_ = false;
   std::uint32_t stepGeneration_ = 0;
   std::vector<platform::RunLoop::TimerId> performs_;
 };

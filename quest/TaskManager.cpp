@@ -11,6 +11,7 @@
 #include "net/gameNotifications.h"
 #include "quest/Task.h"
 #include "quest/TaskTalk.h"
+#include "quest/UnlockAlert.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
@@ -387,11 +388,17 @@ void TaskManager::setReadyTask(Task* task) {
 
 bool TaskManager::checkReadyTask() const { return readyTask_ != nullptr; }
 
-void TaskManager::startUserReadyTask() {
+void TaskManager::startUserReadyTask(bool byPlayer) {
   if (!readyTask_) return;
+  // The unlock alert of a function the last quest opened is up: the next
+  // quest starts once the player has seen it.
+  if (announcingFunction()) {
+    readyHeld_ = true;
+    return;
+  }
   const Ref<Task> task(readyTask_);
   readyTask_ = nullptr;
-  didStartUserTask(task.get());
+  didStartUserTask(task.get(), byPlayer);
 }
 
 void TaskManager::startUserTaskFormUi(std::int32_t userTaskId) {
@@ -413,13 +420,13 @@ void TaskManager::restartUserTask(std::int32_t userTaskId) {
   if (task && task->type() == kTypeMain) setReadyTask(task);
 }
 
-void TaskManager::didStartUserTask(Task* task) {
+void TaskManager::didStartUserTask(Task* task, bool byPlayer) {
   if (!task) return;
   const Ref<Task> held(task);
   runingTask_ = task;
   currentType_ = task->type();
   removeLockTask(task->userTaskId());
-  task->start();
+  task->start(byPlayer);
 }
 
 void TaskManager::removeLockTask(std::int32_t userTaskId) {
@@ -450,11 +457,15 @@ void TaskManager::checkStepStatusByInit() {
 
 void TaskManager::checkStepStatusByOver() {
   if (!runingTask_) return;
-  const std::int32_t action = runingTask_->currentAction();
+  const Ref<Task> task(runingTask_);
+  const std::int32_t action = task->currentAction();
   if ((action >= Task::kActionTalk && action <= Task::kActionUnlock) || action == Task::kActionFight ||
       action == Task::kActionFightAction || action == Task::kActionOpenMap) {
-    runingTask_->checkStatus();
+    task->checkStatus();
   }
+  // A step that came while the map was loading is carried out now that it
+  // is shown.
+  if (task->waitsForMap()) task->runStep();
 }
 
 void TaskManager::checkStepStatusByCloseWindow() {
@@ -474,7 +485,12 @@ void TaskManager::checkStepRuning() {
 void TaskManager::executeTask() {
   if (!runingTask_) {
     // A completion the server refused is sent again.
-    if (unrewardedTaskId_ > 0 && !completing_) sendTaskComplete(unrewardedTaskId_);
+    if (completing_) return;
+    if (skipRefused_) {
+      sendSkipChapterComplete();
+    } else if (unrewardedTaskId_ > 0) {
+      sendTaskComplete(unrewardedTaskId_);
+    }
     return;
   }
   if (runingTask_->currentAction() == Task::kActionDone && runingTask_->isDone()) {
@@ -587,7 +603,17 @@ void TaskManager::didCompleteTask() {
       if (RolePlayer* player = roles ? roles->player() : nullptr) player->showTaskStatus(false);
     }
     sendTaskComplete(task.get());
-    if (task->type() != kTypeOffer) addCompleteTask(task->taskId());
+    if (task->type() != kTypeOffer) {
+      // The functions this quest opens (its "funcs" rows) show their unlock
+      // alert and their HUD button now, not only at the next start.
+      const std::vector<std::int32_t> closed = functionsOpenedBy(task->taskId());
+      addCompleteTask(task->taskId());
+      const GameConfigure& store = GameConfigure::shared();
+      for (std::int32_t function : closed) {
+        if (store.checkPlayerFunction(function)) openedFunctions_.push_back(function);
+      }
+      announceOpenedFunctions();
+    }
   }
   forgetTask(task.get());
   std::erase_if(taskList_, [&task](const Ref<Task>& listed) { return listed == task; });
@@ -640,6 +666,60 @@ void TaskManager::didGetRewarded(const platform::Value& reply, const platform::V
   completeTaskType_ = 0;
 }
 
+std::vector<std::int32_t> TaskManager::functionsOpenedBy(std::int32_t taskId) const {
+  std::vector<std::int32_t> functions;
+  const GameConfigure& store = GameConfigure::shared();
+  const GameConfigure::StaticRows& rows = store.staticRows();
+  if (!rows.funcs || taskId < 1) return functions;
+  for (std::int32_t function = UnlockAlert::kFirstFunction; function <= UnlockAlert::kLastFunction;
+       ++function) {
+    // Only functions with an entry of their own on the HUD are announced.
+    if (UnlockAlert::menuButtonForUnlock(function) == 0 && function != kFunctionDaily) continue;
+    if (platform::intValue(platform::get(rows.funcs(function), "tid")) != taskId) continue;
+    if (!store.checkPlayerFunction(function)) functions.push_back(function);
+  }
+  return functions;
+}
+
+bool TaskManager::isOwnUnlockAlert() const {
+  const UnlockAlert* alert = UnlockAlert::shared();
+  return alert && alert->target() == this;
+}
+
+bool TaskManager::announcingFunction() const { return announcing_ && isOwnUnlockAlert(); }
+
+void TaskManager::endFunctionAnnouncement() {
+  announcing_ = false;
+  // Only those alerts call here, and the one calling goes once its call is
+  // over: the next one takes its place.
+  announceOpenedFunctions(true);
+  if (announcing_ || !readyHeld_) return;
+  readyHeld_ = false;
+  startUserReadyTask();
+}
+
+void TaskManager::announceOpenedFunctions(bool replaceEnding) {
+  if (openedFunctions_.empty()) return;
+  // One alert at a time: another one (a quest step's) is left to end first.
+  if (UnlockAlert::isUnlocking() && !replaceEnding) {
+    if (!announceWaiting_) {
+      announceWaiting_ = true;
+      afterCall(kAnnounceRetryDelay, [](TaskManager& manager) {
+        manager.announceWaiting_ = false;
+        manager.announceOpenedFunctions();
+      });
+    }
+    return;
+  }
+  const std::int32_t function = openedFunctions_.front();
+  openedFunctions_.erase(openedFunctions_.begin());
+  platform::Dict data;
+  data["unlockID"] = function;
+  data["unlockInfo"] = "";
+  UnlockAlert::show(data, this, VX_SEL(TaskManager::endFunctionAnnouncement));
+  announcing_ = UnlockAlert::isUnlocking();
+}
+
 bool TaskManager::checkTaskByTaskFinish() {
   if (completeTaskType_ != kTypeOffer) return false;
   for (auto it = lockList_.begin(); it != lockList_.end(); ++it) {
@@ -668,6 +748,7 @@ void TaskManager::skipChapter() {
                                          runingTask_->taskId() <= kSkipLastQuest
                                    : isCompleteTask(kSkipFirstQuest) && !isCompleteTask(kSkipLastQuest);
   if (!offered) return;
+  rememberSkippedQuest();
   pauseTask();
   const RoleManager* roles = RoleManager::existing();
   if (RolePlayer* player = roles ? roles->player() : nullptr) player->stopMoveAndTask();
@@ -680,11 +761,28 @@ void TaskManager::skipChapter() {
 void TaskManager::refreshSkipEvent() { taskManagerClassState().skipAsked = false; }
 
 void TaskManager::canelSkipChapter() {
+  skippedIcon_ = 0;
+  skippedType_ = 0;
   after(kSkipAskAgainDelay, &TaskManager::refreshSkipEvent);
   checkStartUserTask();
 }
 
+void TaskManager::rememberSkippedQuest() {
+  const Task* shown = runingTask_ ? runingTask_ : readyTask_;
+  if (!shown) {
+    for (const Ref<Task>& task : taskList_) {
+      if (task->type() == kTypeMain && task->status() != kStatusDone && !isCompleteTask(task->taskId())) {
+        shown = task.get();
+        break;
+      }
+    }
+  }
+  skippedIcon_ = shown && shown->icon() > 0 ? shown->icon() : kSkippedQuestIcon;
+  skippedType_ = shown ? shown->type() : kTypeMain;
+}
+
 void TaskManager::doSkipChapter() {
+  if (skippedIcon_ <= 0) rememberSkippedQuest();
   pauseTask();
   taskList_.clear();
   GameConfigure& store = GameConfigure::shared();
@@ -705,15 +803,28 @@ void TaskManager::freeTaskAndChapterComplete() {
       store.getUserWorldMapForString(kSkipNextChapter, platform::intValue(platform::get(chapter, "mid")));
   GameConnection::request("worldMap", sent, nullptr, {});
   pauseTask();
+  sendSkipChapterComplete();
+}
+
+void TaskManager::sendSkipChapterComplete() {
+  completing_ = true;
   GameConnection::request("chapterComplete", platform::Dict(), this,
                           VX_SEL(TaskManager::didChapterCompleteForSkip));
 }
 
 void TaskManager::didChapterCompleteForSkip(const platform::Value& reply, const platform::Value&) {
+  completing_ = false;
   if (!replySucceeded(reply)) {
+    // The player holds no quest now: the tracker keeps the skipped one, and
+    // its tap sends the chapter's end again.
     showQuestReplyError(reply);
+    skipRefused_ = true;
+    if (!runingTask_ && !readyTask_) updateTracker(skippedIcon_, 0, skippedType_);
     return;
   }
+  skipRefused_ = false;
+  skippedIcon_ = 0;
+  skippedType_ = 0;
   GameConfigure::shared().forSkipChapterReload();
 }
 

@@ -44,6 +44,14 @@ class TaskManager : public platform::Object {
   static constexpr std::int32_t kFunctionOffer = 17;
   static constexpr std::int32_t kFunctionHidden = 18;
   static constexpr std::int32_t kOfferIcon = 1006;
+  // The daily activities: a function with a HUD entry but no main-menu
+  // button.
+  static constexpr std::int32_t kFunctionDaily = 11;
+  // Seconds between looks for the end of another unlock alert before the
+  // next opened function is announced.
+  static constexpr double kAnnounceRetryDelay = 1.0;
+  // The tracker's icon for a skipped chapter when its quest had none.
+  static constexpr std::int32_t kSkippedQuestIcon = 1;
   // Status of a done quest.
   static constexpr std::int32_t kStatusDone = 2;
   // Delays, in seconds.
@@ -130,7 +138,10 @@ class TaskManager : public platform::Object {
   bool checkCanSkipChapter() const;
   bool isCompleteTask(std::int64_t questId) const;
   bool checkReadyTask() const;
-  void startUserReadyTask();
+  // Starts the quest of the ready slot and empties the slot. `byPlayer`:
+  // the tracker's tap starts it, and carries out its first step too.
+  void startUserReadyTask() { startUserReadyTask(false); }
+  void startUserReadyTask(bool byPlayer);
   void freeTaskStep();
 
   // ---- Fields ----
@@ -169,7 +180,7 @@ class TaskManager : public platform::Object {
   void didGetRewarded(const platform::Value& reply, const platform::Value& args);
   void startUserTaskFormUi(std::int32_t userTaskId);
   void removeLockTask(std::int32_t userTaskId);
-  void didStartUserTask(Task* task);
+  void didStartUserTask(Task* task, bool byPlayer = false);
   void pauseTask();
   void refreshSkipEvent();
   void canelSkipChapter();
@@ -281,6 +292,22 @@ class TaskManager : public platform::Object {
   void clearCompleted();
   void markCompleted(std::int64_t taskId);
   void updateTracker(std::int32_t taskId, std::int32_t stepIcon, std::int32_t type) const;
+  // The functions with a HUD entry whose "funcs" row names quest `taskId`
+  // and that are not open yet.
+  std::vector<std::int32_t> functionsOpenedBy(std::int32_t taskId) const;
+  // Shows the unlock alert of the next function a completed quest opened;
+  // each alert's end (endFunctionAnnouncement) shows the next, and after
+  // the last one the quest held in the ready slot meanwhile starts.
+  // `replaceEnding`: the alert up is one of those, ending.
+  void announceOpenedFunctions(bool replaceEnding = false);
+  void endFunctionAnnouncement();
+  // The unlock alert on screen is one of those (and was not replaced).
+  bool isOwnUnlockAlert() const;
+  bool announcingFunction() const;
+  // Keeps the icon and type of the quest the skip leaves (the running or
+  // waiting one, else the first main quest not done).
+  void rememberSkippedQuest();
+  void sendSkipChapterComplete();
 
   std::vector<Ref<Task>> taskList_;
   std::vector<Ref<Task>> lockList_;
@@ -308,5 +335,17 @@ class TaskManager : public platform::Object {
   std::int32_t unrewardedIcon_ = 0;
   std::int32_t unrewardedType_ = 0;
   bool rewardRefused_ = false;
+  // The opening chapter's skip: the quest the tracker showed when it was
+  // asked (its icon and type), and whether the server refused the skip's
+  // "chapterComplete" (the tracker's tap then sends it again).
+  std::int32_t skippedIcon_ = 0;
+  std::int32_t skippedType_ = 0;
+  bool skipRefused_ = false;
+  // Functions opened by completed quests, still to be announced.
+  std::vector<std::int32_t> openedFunctions_;
+  bool announceWaiting_ = false;
+  bool announcing_ = false;
+  // The ready quest would have started while an announcement was up.
+  bool readyHeld_ = false;
   std::vector<platform::RunLoop::TimerId> timers_;
 };

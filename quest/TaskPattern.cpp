@@ -364,7 +364,8 @@ void TaskPattern::runQuest() {
   TaskManager* tasks = TaskManager::shared();
   const auto startReady = [tasks] {
     if (RolePlayer* player = trackerPlayer()) player->showTaskStatus(true);
-    tasks->startUserReadyTask();
+    // The tap both starts the quest and carries out its first step.
+    tasks->startUserReadyTask(true);
   };
   if (!TaskManager::isTaskManagerRobot()) {
     if (!tasks->checkReadyTask()) {

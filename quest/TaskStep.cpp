@@ -49,6 +49,13 @@ std::int32_t taskStepCurrentMapId() {
   return map ? map->mapId() : 0;
 }
 
+// The game runs and its map is still being loaded (or is away for a
+// battle): what a step does there would not be seen.
+bool taskStepMapLoading() {
+  const MapManager* map = MapManager::existing();
+  return Game::checkIsInGameing() && map && !map->isLoadMapOver();
+}
+
 }  // namespace
 
 void Task::setIsDoingStep(bool value) { isDoingStep_ = value; }
@@ -67,7 +74,7 @@ void Task::cancelPerforms() {
 
 // ---- Starting and running
 
-void Task::start() {
+void Task::start(bool byPlayer) {
   if (isDone()) return;
   loadStepData();
   checkStatus();
@@ -82,7 +89,7 @@ void Task::start() {
     Game* game = Game::existing();
     if (game && game->bStartGame()) {
       game->setBStartGame(false);
-      return;
+      if (!byPlayer) return;
     }
     runStep();
     return;
@@ -90,12 +97,21 @@ void Task::start() {
   if (currentAction_ == kActionAddNpc || currentAction_ == kActionOpenMap ||
       currentAction_ == kActionOpenExternalMap) {
     performAfter(kAutoStartDelay, &Task::runStep);
+    return;
   }
-  // Every other step waits for the player (doTask).
+  // Every other step waits for the player (doTask); the tap that started
+  // the quest is that player's tap.
+  if (byPlayer) doTask();
 }
 
 void Task::runStep() {
   if (!TaskManager::isCanRunTask() || isDone()) return;
+  if (taskStepMapLoading()) {
+    // Carried out once the map is shown (TaskManager::checkStepStatusByOver).
+    waitsForMap_ = true;
+    return;
+  }
+  waitsForMap_ = false;
   isDoingStep_ = false;
   void (Task::*operation)() = nullptr;
   switch (currentAction_) {
@@ -404,7 +420,11 @@ void Task::startStep() {
     runStep();
     return;
   }
-  if (currentAction_ == kActionMove && parentAction_ == kActionEffects) {
+  // A walk right after a step that showed nothing of its own (an effect,
+  // a world-map entry opened) goes on by itself: the tap that led here
+  // has something to show.
+  if (currentAction_ == kActionMove && (parentAction_ == kActionEffects || parentAction_ == kActionOpenMap ||
+                                        parentAction_ == kActionOpenExternalMap)) {
     performAfter(kMoveAfterEffectDelay, &Task::runStep);
     return;
   }
@@ -426,12 +446,13 @@ void Task::startStep() {
       if (parentAction_ == kActionMoveToNPC) doStepFightEnd();
       break;
     case kActionOpenMap:
+    case kActionOpenExternalMap:
+      // Opening a world-map entry shows nothing: it needs no tap.
       isDoingStep_ = true;
       runStep();
       break;
     default:
-      // Walks, customised battles, world-map entries and the rest wait for
-      // the player.
+      // Walks, customised battles and the rest wait for the player.
       break;
   }
 }

@@ -249,6 +249,9 @@ void UnlockAlert::doCallBack(float /*dt*/) {
 void UnlockAlert::unlock() {
   if (unlockId_ < kFirstFunction || unlockId_ > kLastFunction) return;
   GameConfigure& configure = GameConfigure::shared();
+  // A function open already (its bit, or the quest of its "funcs" row done)
+  // needs no bit: nothing to send.
+  if (configure.checkPlayerFunction(unlockId_)) return;
   const auto funcs =
       static_cast<std::uint32_t>(platform::intValue(platform::get(configure.getPlayerInfo(), "funcs")));
   configure.updatePlayerFuncs(GameConfigure::withFunction(funcs, unlockId_));

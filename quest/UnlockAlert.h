@@ -82,7 +82,8 @@ class UnlockAlert : public gameui::GameAlert, public VxTouchOneByOneDelegate {
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
   void doCallBack(float dt);
   // Sets the function's bit of "funcs" (ids kFirstFunction to kLastFunction
-  // only) and sends it.
+  // only) and sends it; nothing for a function open already (its bit, or
+  // the quest of its "funcs" row done).
   void unlock();
 
   std::int32_t unlockId() const { return unlockId_; }

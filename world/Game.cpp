@@ -640,6 +640,9 @@ void Game::startAll() {
   isInGameing_ = true;
   GameLoading::isInGameing(true);
   store.loadData();
+  // The tutorial's stored step is read now, with the record: a window asking
+  // for it before would take the unread step for a large one.
+  Intro::readCurrenStep();
   addChild(Ref<VxNode>(GameLayer::shared()), 0);
   addChild(Ref<VxNode>(GameUI::shared()), 10);
   mapLoadStarted_ = false;

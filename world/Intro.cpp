@@ -27,6 +27,7 @@
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
 #include "world/AnimationViewer.h"
 
@@ -57,6 +58,21 @@ bool introWindowOpen() {
 bool introMainMenuOpen() {
   GameUI* hud = GameUI::existing();
   return hud && hud->isOpenMainMenu();
+}
+
+// The window that holds `node`, or null.
+gameui::WindowComponent* introWindowOf(VxNode* node) {
+  for (VxNode* at = node; at; at = at->parent()) {
+    if (auto* window = dynamic_cast<gameui::WindowComponent*>(at)) return window;
+  }
+  return nullptr;
+}
+
+// The touch lies on `node`'s box (its own space, edges included).
+bool introTouchOn(VxNode* node, VxTouch* touch) {
+  const CGPoint at = node->convertTouchToNodeSpace(touch);
+  const CGSize size = node->contentSize();
+  return at.x >= 0 && at.y >= 0 && at.x <= size.width && at.y <= size.height;
 }
 
 // One whole number of a drop position ("600"), none for anything else.
@@ -187,8 +203,19 @@ bool Intro::touchInTarget(VxTouch* touch) const {
 bool Intro::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   // A tip that is not on screen blocks nothing: the player could not see
   // what to press.
-  if (!isForce_ || !visible()) return false;
-  return !touchInTarget(touch);
+  if (!isForce_ || !visible() || !touch) return false;
+  if (touchInTarget(touch)) return false;
+  if (pointsAtNode_) {
+    VxNode* target = currenTager();
+    // A target that has gone can no longer be pressed.
+    if (!target || !target->isRunning()) return false;
+    // The window of the target keeps all its controls and its close button.
+    if (gameui::WindowComponent* window = introWindowOf(target)) {
+      if (introTouchOn(window, touch)) return false;
+      if (VxNode* close = window->closeButton(); close && introTouchOn(close, touch)) return false;
+    }
+  }
+  return true;
 }
 
 void Intro::vxTouchEnded(VxTouch* /*touch*/, VxEvent* /*event*/) { gameui::ShowItem::showItemAct(content_); }
@@ -204,7 +231,16 @@ void Intro::takeRow(std::int32_t step) {
   content_ = platform::stringValue(platform::get(row, "content"));
 }
 
-void Intro::runIntroTager(VxNode* node, std::int32_t step) {
+void Intro::runIntroTager(VxNode* node, std::int32_t step) { pointAt(node, step, nullptr); }
+
+void Intro::runIntroDrag(VxNode* node, VxNode* dropTarget, std::int32_t step) {
+  if (!node || !dropTarget) return;
+  // The same step asked again points anew.
+  if (step == readCurrenStep()) VxNode::setVisible(false);
+  pointAt(node, step, dropTarget);
+}
+
+void Intro::pointAt(VxNode* node, std::int32_t step, VxNode* dropTarget) {
   const std::int32_t current = readCurrenStep();
   if (current < step) {
     VxNode::setVisible(false);
@@ -215,10 +251,16 @@ void Intro::runIntroTager(VxNode* node, std::int32_t step) {
   introStepReached() = step;
   saveStep(step, false);
   currenTager_ = node;
+  pointsAtNode_ = true;
   isIntoNode_ = false;
   setPosition(CGPoint{0, 0});
   takeRow(step);
-  dropPos_ = dropPositionFor(GameDB::shared()->getIntro(step), step, gameui::onPad(), gameui::onTallPhone());
+  if (VxNode* dropParent = dropTarget ? dropTarget->parent() : nullptr) {
+    dropPos_ = dropParent->convertToWorldSpace(dropTarget->position());
+  } else {
+    dropPos_ =
+        dropPositionFor(GameDB::shared()->getIntro(step), step, gameui::onPad(), gameui::onTallPhone());
+  }
   addToGame();
   VxNode* tagerParent = node ? node->parent() : nullptr;
   point_ = tagerParent ? tagerParent->convertToWorldSpace(node->position()) : CGPoint{0, 0};
@@ -235,6 +277,7 @@ void Intro::runIntroInTager(VxNode* node, std::int32_t step) {
   introStepReached() = step;
   saveStep(step, false);
   currenTager_ = node;
+  pointsAtNode_ = true;
   takeRow(step);
   isInto_ = true;
   isIntoNode_ = true;
@@ -251,6 +294,7 @@ void Intro::runIntroTagerPoint(std::int32_t step) {
   // The fixed point is no node: a tip of an earlier in-target step is not
   // carried over to it.
   currenTager_.reset();
+  pointsAtNode_ = false;
   isIntoNode_ = false;
   takeRow(step);
   addToGame();

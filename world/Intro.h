@@ -109,6 +109,11 @@ class Intro : public VxLayer {
   // Points step `step` at `node` (a window's button): a newer step replaces
   // the tip shown, an older one or the same one while shown is ignored.
   void runIntroTager(VxNode* node, std::int32_t step);
+  // A drag step: points step `step` at `node` with the finger moving to
+  // `dropTarget`'s place on the screen (the window knows where the drag
+  // goes; the row's drop position is not used). Asked again for the step
+  // it shows, it points anew (the window's content has changed).
+  void runIntroDrag(VxNode* node, VxNode* dropTarget, std::int32_t step);
   // A step whose bubble sits inside `node` (shown without a window open).
   void runIntroInTager(VxNode* node, std::int32_t step);
   // A step pointing at kFixedPoint with kFixedSize.
@@ -147,6 +152,10 @@ class Intro : public VxLayer {
   bool init() override;
   void onEnter() override;
   void onExit() override;
+  // Blocking mode claims a touch outside the target, except in the window
+  // that holds the target (its controls, its close button) and except when
+  // the step's target node has gone: a player who does something else is
+  // never left without a way on.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
 
@@ -176,6 +185,9 @@ class Intro : public VxLayer {
   bool isBlocking() const { return blocking_; }
 
  private:
+  // runIntroTager with the finger's destination: the row's drop position,
+  // or `dropTarget`'s place when given.
+  void pointAt(VxNode* node, std::int32_t step, VxNode* dropTarget);
   // Reads the row of `step` into dir, type, force, logo and content.
   void takeRow(std::int32_t step);
   // The current bubble, finger and fire go (an in-target bubble from its
@@ -195,6 +207,8 @@ class Intro : public VxLayer {
   Ref<VxSprite> makeBubble();
 
   platform::WeakRef<VxNode> currenTager_;
+  // The step points at a node (not at the fixed point).
+  bool pointsAtNode_ = false;
   bool isInto_ = false;
   bool isForce_ = false;
   bool isIntoNode_ = false;

@@ -16,6 +16,7 @@
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/StageManager.h"
+#include "world/WorldHooks.h"
 #include "world/stageMonsterText.h"
 
 namespace {
@@ -242,6 +243,12 @@ void Monster::checkTimer(float dt) {
   }
   if (Game* game = Game::existing(); game && game->isTurnning()) return;
   if (!actionMove_) return;
+  // While a quest dialogue or a stage script plays the monsters wait: no
+  // battle may start before it is over.
+  if (gameworld::askHook(gameworld::worldHooks().isTaskTalking, false)) {
+    runTime_ = 0;
+    return;
+  }
 
   actionMove_->update(dt);
   bool patrolTick = false;
@@ -323,6 +330,17 @@ void Monster::fight() {
   stopChecks();
   unschedule(VX_SEL(Monster::doFight));
   scheduleOnce(VX_SEL(Monster::doFight), kFightDelay);
+}
+
+void Monster::watchAgain() {
+  unschedule(VX_SEL(Monster::doFight));
+  isFollow_ = false;
+  if (actionMove_) {
+    actionMove_->stop();
+    actionMove_->setCall({});
+    actionMove_->setSpeed(reach().patrolSpeed);
+  }
+  startMonsterAction(true);
 }
 
 void Monster::doFight(float) {

@@ -103,6 +103,10 @@ class Monster : public VxSprite, public VxTouchOneByOneDelegate {
   void restart();
   // Stops the checks and kFightDelay later asks for the battle (doFight).
   void fight();
+  // A battle that was not started: the monster gives up its chase and its
+  // checks start again (kCheckStartDelay later), so it may catch the player
+  // anew.
+  void watchAgain();
   void doFight(float dt);
   // z in the parent = 5000 - y.
   void updateZ();

@@ -178,6 +178,18 @@ bool StageManager::mayFight(const Monster* monster) const {
 
 void StageManager::startFight(std::int32_t fightId) {
   Monster* monster = nullptr;
+  // No battle starts while a stage script (or a quest dialogue) plays: the
+  // script's end would act on the new battle, and the new battle's own
+  // "before" script could not play. The monster gives up its catch and
+  // watches again; it may catch the player once the script is over.
+  if (gameworld::askHook(gameworld::worldHooks().isTaskTalking, false)) {
+    if (hasMonsters_) {
+      for (const Ref<Monster>& listed : monsters_) {
+        if (listed->fightId() == fightId) listed->watchAgain();
+      }
+    }
+    return;
+  }
   if (hasMonsters_) {
     for (const Ref<Monster>& listed : monsters_) {
       if (listed->fightId() == fightId) {
@@ -221,6 +233,10 @@ void StageManager::endFight() {
   GameConfigure::shared().setUserStage(stageId_, killCount_);
   Monster* fought = getFightMonster();
   if (fought) fought->startMonsterAction(false);
+  // What the removal after the "behind" script is for: this battle and its
+  // monster, whatever happens on the map while the script plays.
+  beatenFightId_ = chooseFightId_;
+  beatenIndex_ = fought ? fought->index() : -1;
   const platform::Value* behind = fought ? scriptFor(fought->index(), "behind") : nullptr;
   const gameworld::WorldHooks& hooks = gameworld::worldHooks();
   if (behind && hooks.showStageTask) {
@@ -233,12 +249,27 @@ void StageManager::endFight() {
 }
 
 void StageManager::removeTargetMonster() {
-  if (Monster* fought = getFightMonster()) {
-    const Ref<Monster> keep(fought);
-    removeMonsterFromMap(fought);
+  // Only the monster the won battle was fought with goes, and only that
+  // battle's id is forgotten: a battle chosen since keeps its own.
+  // Without a won battle on record, the chosen battle's monster.
+  const bool recorded = beatenFightId_ != 0 || beatenIndex_ >= 0;
+  const std::int32_t beatenFightId = recorded ? std::exchange(beatenFightId_, 0) : chooseFightId_;
+  const std::int32_t beatenIndex = std::exchange(beatenIndex_, -1);
+  Monster* beaten = recorded ? nullptr : getFightMonster();
+  if (recorded && hasMonsters_ && beatenIndex >= 0) {
+    for (const Ref<Monster>& monster : monsters_) {
+      if (monster->index() == beatenIndex) {
+        beaten = monster.get();
+        break;
+      }
+    }
+  }
+  if (beaten) {
+    const Ref<Monster> keep(beaten);
+    removeMonsterFromMap(beaten);
     monsters_.erase(std::find(monsters_.begin(), monsters_.end(), keep));
   }
-  chooseFightId_ = 0;
+  if (chooseFightId_ == beatenFightId) chooseFightId_ = 0;
   checkStageOver();
 }
 
@@ -288,6 +319,8 @@ void StageManager::cleanStageData() {
   other_.clear();
   task_ = {};
   chooseFightId_ = 0;
+  beatenFightId_ = 0;
+  beatenIndex_ = -1;
 }
 
 Monster* StageManager::getFightMonster() const {

@@ -75,10 +75,14 @@ class StageManager : public platform::Object {
   // A monster caught the player: its battle starts (after its "before"
   // script). Only the monster whose index equals the kill count may start
   // one; any other fight id is ignored.
+  // None starts while a stage script or a quest dialogue plays: the
+  // monster then watches again.
   void startFight(std::int32_t fightId);
   void intoFight();
   // The battle's callback (the map is back and the monsters placed again).
   void endFight();
+  // Removes the monster of the battle won last (after its "behind" script)
+  // and forgets that battle's id, not a battle chosen since.
   void removeTargetMonster();
   // With no monsters left, ends the stage's quest step and the stage;
   // otherwise points the player at the next monster.
@@ -127,5 +131,9 @@ class StageManager : public platform::Object {
   bool hasMonsters_ = false;
   platform::WeakRef<platform::Object> task_;
   std::int32_t chooseFightId_ = 0;
+  // The won battle whose monster waits for its "behind" script to end:
+  // its fight id and the monster's index (-1 for none).
+  std::int32_t beatenFightId_ = 0;
+  std::int32_t beatenIndex_ = -1;
   std::vector<platform::RunLoop::TimerId> timers_;
 };

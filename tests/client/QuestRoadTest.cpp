@@ -243,14 +243,10 @@ TEST_F(QuestRoadTest, TheFirstQuestsWalkToTheMayorAndTheSmithTheUnlockAlertAndRe
   }));
   EXPECT_EQ(standin::completedQuests(storedRecord(characterId)), (std::set<std::int64_t>{1}));
 
-  // The walk to the smith ends step 0; the server keeps step 1, and the
-  // smith's dialogue opens by itself.
+  // The tap that starts it walks to the smith at once; the walk ends step
+  // 0, the server keeps step 1, and the smith's dialogue opens by itself.
   advance(1.0);
   ASSERT_TRUE(TaskManager::existing()->checkReadyTask()) << "a quest at step 0 waits in the ready slot";
-  ASSERT_NO_FATAL_FAILURE(tapTracker());
-  ASSERT_TRUE(pumpUntil([] { return runs(2, 0); }));
-  advance(1.0);
-  EXPECT_FALSE(TaskManager::existing()->runingTask()->isDoingStep()) << "the walk waits for the tap";
   ASSERT_NO_FATAL_FAILURE(tapTracker());
   ASSERT_TRUE(pumpUntil([] { return runs(2, 1) && TaskTalk::isTalking(); }));
   EXPECT_LT(distanceToStandPoint(102), 40.0f);
@@ -330,6 +326,14 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   ASSERT_TRUE(pumpUntil([] { return TaskTalk::isTalking(); }));
   EXPECT_EQ(MapManager::existing()->mapId(), 2);
   ASSERT_TRUE(talkThrough());
+
+  // The quest opens the formations: their unlock alert shows at once, and
+  // its tap (after its pause) adds their button.
+  ASSERT_TRUE(pumpUntil([] { return unlockAlertShown(); }));
+  EXPECT_EQ(UnlockAlert::shared()->unlockId(), 1);
+  advance(3.1);
+  tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+  ASSERT_TRUE(pumpUntil([] { return !UnlockAlert::isUnlocking(); }));
 
   // The server moves the character to chapter 2 and pushes its first quest,
   // which opens with the chapter banner by itself.

@@ -478,6 +478,102 @@ TEST_F(HammerPanelTest, ClosingDuringTheAnvilsTutorialStepsEndsTheTutorialsLayer
   }
 }
 
+// The drag step of a new player (a blocking row whose own drop position
+// lies elsewhere): its finger goes from the first piece to the anvil, and
+// the window stays usable: another piece goes onto the anvil, and the close
+// button closes the window.
+TEST_F(HammerPanelTest, TheDragStepPointsFromTheFirstPieceToTheAnvilAndTheWindowStaysUsable) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"10", Dict{{"dir", 3},
+                                                         {"type", 1},
+                                                         {"force", 1},
+                                                         {"islogo", 0},
+                                                         {"content", "拖到铁砧上"},
+                                                         {"dropPosition", "600:200"},
+                                                         {"dropPositionIP", "600:200"}}}},
+                                        "intro"));
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enter(record(/*introStep=*/2));
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    advance(0.75);
+    Intro* intro = Intro::existing();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kSlotStep);
+    ASSERT_TRUE(intro->visible());
+    ASSERT_TRUE(intro->isBlocking());
+    ASSERT_NE(intro->finger(), nullptr);
+    const CGPoint from = intro->finger()->position();
+    const CGRect piece = panel->iconAt(0)->rect();
+    const CGPoint fromInWindow = panel->convertToNodeSpace(from);
+    EXPECT_TRUE(fromInWindow.x >= piece.origin.x && fromInWindow.x <= piece.origin.x + piece.size.width &&
+                fromInWindow.y >= piece.origin.y && fromInWindow.y <= piece.origin.y + piece.size.height)
+        << "the finger starts on the first piece";
+    advance(2.0);
+    EXPECT_TRUE(panel->checkCollide(panel->convertToNodeSpace(intro->finger()->position())))
+        << "the finger drags onto the anvil";
+
+    // The second piece, not the first, goes onto the anvil.
+    toAnvil(panel, 1);
+    ASSERT_EQ(panel->selectedIcon(), panel->iconAt(1));
+    EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kStrengthenStep);
+
+    // The close button closes the window.
+    VxNode* close = panel->closeButton();
+    ASSERT_NE(close, nullptr);
+    const CGSize size = close->contentSize();
+    tap(close->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+    advance(0.5);
+    EXPECT_FALSE(gameui::Window::existing() &&
+                 gameui::Window::existing()->isHasWindowByType(HammerPanel::kWindowType));
+    Intro::stopAll();
+  }
+}
+
+// What the player does besides the drag never leaves the tutorial pointing
+// elsewhere: a tap on the empty anvil does not move it on, a piece dropped
+// off the anvil brings the drag back, and a hero without pieces has no drag
+// to point at (the other hero's pieces have it again).
+TEST_F(HammerPanelTest, TheDragStepFollowsWhatThePlayerDoesInstead) {
+  enter(record(/*introStep=*/10));
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  tap(onScreen(panel, HammerPanel::anvilPoint()));
+  EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kSlotStep);
+
+  drag(panel, HammerPanel::slotPoint(0), CGPoint{40, 40});
+  advance(1.0);
+  EXPECT_EQ(panel->selectedIcon(), nullptr);
+  EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kSlotStep);
+  ASSERT_NE(Intro::existing(), nullptr);
+  ASSERT_NE(Intro::existing()->finger(), nullptr);
+
+  auto* list = dynamic_cast<VxLayerList*>(panel->getChildByTag(HammerPanel::kHeroListTag));
+  ASSERT_NE(list, nullptr);
+  list->setSelected(dynamic_cast<VxListItem*>(list->children()->objectAtIndex(1)));
+  EXPECT_EQ(Intro::existing(), nullptr);
+  list->setSelected(dynamic_cast<VxListItem*>(list->children()->objectAtIndex(0)));
+  ASSERT_NE(Intro::existing(), nullptr);
+  EXPECT_NE(Intro::existing()->finger(), nullptr);
+  EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kSlotStep);
+  Intro::stopAll();
+}
+
+// The stored step is read before the window asks for it: an unread step
+// never counts as a large one, so the get-ore step (14) is not jumped to.
+TEST_F(HammerPanelTest, AnUnreadTutorialStepIsReadNotTakenForALargeOne) {
+  enter(record(/*introStep=*/2));
+  Intro::resetCurrenStep();
+  ASSERT_EQ(Intro::getCurrenStep(), Intro::kUnreadStep);
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->getOreItem()->visible());
+  EXPECT_EQ(Intro::readCurrenStep(), HammerPanel::kSlotStep);
+  panel->closeWindow();
+  EXPECT_EQ(Intro::existing(), nullptr);
+}
+
 TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndSaysItIsNotOpenAtIt) {
   start(Idiom::Pad);
   ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{MiningManager::kEnterLevelKey, "15"}}, "setting"));

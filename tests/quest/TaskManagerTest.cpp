@@ -9,9 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "net/gameNotifications.h"
+#include "quest/UnlockAlert.h"
+#include "tests/quest/TaskManagerFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
-#include "tests/quest/TaskManagerFixture.h"
 
 namespace questtest {
 namespace {
@@ -494,6 +495,85 @@ TEST_F(TaskManagerTest, TheSkippedChapterIsSettledAndTheManagerRebuiltFromTheNew
   advance(TaskManager::kRebootChoiceDelay + 0.01);
   ASSERT_NE(tasks->readyTask(), nullptr);  // chapter 2's opening quest
   EXPECT_EQ(tasks->readyTask()->userTaskId(), 805);
+}
+
+// A refused "chapterComplete" of the skip leaves the player holding no
+// quest: the tracker keeps the skipped quest, and its tap sends the
+// chapter's end again until the server takes it.
+TEST_F(TaskManagerTest, ARefusedSkipOfTheChapterIsSentAgainFromTheTracker) {
+  addRow(3, script({Dict{{"action", 1}}, Dict{{"action", 1}}}), 1, 0, Dict{{"icon", 12}});
+  enter(datatest::PlayerRecordBuilder()
+            .player(pr::player::kChapter, 1)
+            .player(pr::player::kWorldMap, "1:1001")
+            .quest(103, 3, 1)
+            .completedQuests({1, 2}));
+  TaskManager* tasks = started();
+  advance(TaskManager::kReadyStartDelay + 0.01);
+  ASSERT_NE(tasks->runingTask(), nullptr);
+  tasks->skipChapter();
+  ASSERT_EQ(tasks->runingTask(), nullptr);
+  gameui::AlertManager::stopAll();
+  // Confirmed: the record's quests are gone and the chapter is settled.
+  store().removeUserTaskList();
+  tasks->setTaskList({});
+  forgetSent();
+  tasks->freeTaskAndChapterComplete();
+  tracker.clear();
+  answer(refused());
+  EXPECT_EQ(tracker, (std::vector<Tracker>{{12, 0, 1}}));  // something to tap
+  tasks->executeTask();
+  tasks->executeTask();  // once while it is on its way
+  EXPECT_EQ(countSent("chapterComplete"), 2u);
+  answer(ok());
+  EXPECT_EQ(sentActions().back(), "init");  // the record is loaded anew
+  tasks->executeTask();
+  EXPECT_EQ(countSent("chapterComplete"), 2u);
+}
+
+// A completed quest that opens functions through their "funcs" rows shows
+// each function's unlock alert in turn (its HUD button follows its tap),
+// now rather than at the next start; a function open already, or one
+// without an entry of its own on the HUD, is not announced, and nothing is
+// sent for a function its quest opens.
+TEST_F(TaskManagerTest, FunctionsACompletedQuestOpensAreAnnouncedOneAfterAnother) {
+  GameConfigure::StaticRows rows = store().staticRows();
+  rows.funcs = [](std::int64_t id) -> Value {
+    if (id == 1 || id == 2 || id == 3 || id == 16) return Dict{{"id", id}, {"tid", 2}};
+    if (id == 7) return Dict{{"id", id}, {"tid", 5}};
+    return Value();
+  };
+  store().setStaticRows(std::move(rows));
+  addRow(2, talkScript());
+  addRow(3, script({Dict{{"action", 1}}, Dict{{"action", 1}}}));
+  enter(datatest::PlayerRecordBuilder()
+            .player(pr::player::kFunctions, 1 << 3)
+            .quest(102, 2)
+            .quest(103, 3, 1)
+            .completedQuests({1}));
+  TaskManager* tasks = manager();
+  tasks->start();
+  tasks->startUserTaskFormUi(102);
+  ASSERT_FALSE(store().checkPlayerFunction(1));
+  tasks->runingTask()->setStatus(Task::kStatusDone);
+  forgetSent();
+  tasks->completeTask();
+  EXPECT_TRUE(store().checkPlayerFunction(1));
+  // The next quest, which would start by itself, waits for the alerts.
+  tasks->setReadyTask(tasks->getUserTaskById(103));
+  advance(TaskManager::kReadyStartDelay + 0.01);
+  EXPECT_EQ(tasks->runingTask(), nullptr);
+  std::vector<std::int32_t> shown;
+  for (int n = 0; n < 4 && UnlockAlert::isUnlocking(); ++n) {
+    shown.push_back(UnlockAlert::shared()->unlockId());
+    EXPECT_EQ(tasks->runingTask(), nullptr);
+    UnlockAlert::shared()->doCallBack(0);  // its tap, and the call after it
+  }
+  EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 2}));
+  ASSERT_NE(tasks->runingTask(), nullptr);
+  EXPECT_EQ(tasks->runingTask()->userTaskId(), 103);
+  EXPECT_FALSE(UnlockAlert::isUnlocking());
+  EXPECT_EQ(countSent("funcsUpdate"), 0u);
+  UnlockAlert::removeAlert();
 }
 
 TEST_F(TaskManagerTest, OfferQuestsAreDroppedFromTheListAndTheRecord) {

@@ -202,6 +202,66 @@ TEST_F(TaskStepTest, AnAutomaticStepRightAfterEnteringWaitsForOneTap) {
   EXPECT_EQ(countSent("mapUpdate"), 1);
 }
 
+// The tracker's tap that starts a waiting quest is the tap its first step
+// waits for: the step is carried out at once. Started otherwise, it waits.
+TEST_F(TaskStepTest, TheTapThatStartsAWaitingQuestCarriesOutItsFirstStep) {
+  placeNpc(5, CGPoint{12, 3});
+  struct Case {
+    const char* what;
+    Value step;
+    bool byPlayer;
+    bool startGame;  // right after entering the game
+  };
+  const Value toNpc = stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 5}});
+  const Value walk = stepOf(2, Dict{{"mapId", kMapId}, {"point", "{9, 9}"}});
+  const Value talk = stepOf(1, List{Dict{{"nid", 0}, {"rid", 0}, {"msg", "hello"}}});
+  const Value automatic = stepOf(4, Dict{{"npcId", 6}, {"mapId", kMapId}, {"point", "{4, 4}"}}, 1);
+  for (const Case& c :
+       {Case{"a walk to an NPC", toNpc, true, false}, Case{"a walk", walk, true, false},
+        Case{"a dialogue", talk, true, false}, Case{"an automatic step", automatic, true, true},
+        Case{"a walk started by the game", toNpc, false, false},
+        Case{"an automatic step right after entering", automatic, false, true}}) {
+    SCOPED_TRACE(c.what);
+    socket_.writes.clear();
+    Task* task = running({c.step, stepOf(1)});
+    manager_->setRuningTask(nullptr);
+    manager_->setReadyTask(task);
+    Game::shared()->setBStartGame(c.startGame);
+    manager_->startUserReadyTask(c.byPlayer);
+    advance(Task::kStepOperationDelay + kStep);
+    EXPECT_EQ(task->isDoingStep(), c.byPlayer);
+    EXPECT_EQ(manager_->proxyTaskId() == kQuestId, c.byPlayer);
+    TaskTalk::stopAll();
+    TaskManager::stopAll();
+    RoleManager::shared()->stopMovePlayer();
+    gameui::MovingAlert::removeBanner();
+    manager_ = TaskManager::shared();
+  }
+}
+
+// A step that comes while the map is still loading waits for it to be
+// shown: an NPC added and its effect are seen, not played behind the
+// loading screen. The map shown carries it out.
+TEST_F(TaskStepTest, AStepWaitsForAMapStillLoadingAndRunsOnceItIsShown) {
+  Game::shared()->setIsInGameing(true);
+  MapManager::shared()->setIsLoadMapOver(false);
+  Task* task = running({stepOf(4, Dict{{"npcId", 6}, {"mapId", kMapId}, {"point", "{4, 4}"}}, 1), stepOf(1)});
+  task->start();
+  advance(1.0);
+  EXPECT_FALSE(wasSent("mapUpdate"));
+  EXPECT_TRUE(task->waitsForMap());
+  task->doTask();  // a tap while it loads changes nothing
+  advance(1.0);
+  EXPECT_FALSE(wasSent("mapUpdate"));
+
+  MapManager::shared()->setIsLoadMapOver(true);
+  manager_->checkStepStatusByOver();  // the world scene: the map is shown
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_EQ(countSent("mapUpdate"), 1);
+  EXPECT_FALSE(task->waitsForMap());
+  Game::shared()->setIsInGameing(false);
+}
+
 TEST_F(TaskStepTest, ADoneQuestDoesNothing) {
   Task* task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}}, 1)}, 0, Task::kStatusDone);
   task->start();
@@ -499,25 +559,13 @@ TEST_F(TaskStepTest, StartStepRunsOrWaitsByActionAndTheActionBefore) {
     std::int32_t action, parent, autoRun;
     bool runs;
   };
-  for (const Case& c : {Case{1, 1, 0, true},
-                        Case{4, 1, 0, true},
-                        Case{5, 1, 0, true},
-                        Case{6, 1, 0, true},
-                        Case{7, 1, 0, true},
-                        Case{12, 1, 0, true},
-                        Case{2, 1, 0, false},
-                        Case{2, 7, 0, true},
-                        Case{2, 1, 1, true},
-                        Case{3, 1, 0, false},
-                        Case{3, 9, 0, true},
-                        Case{3, 10, 0, true},
-                        Case{9, 1, 0, false},
-                        Case{9, 3, 0, true},
-                        Case{10, 1, 0, false},
-                        Case{10, 3, 0, true},
-                        Case{11, 3, 0, false},
-                        Case{13, 1, 0, false},
-                        Case{8, 1, 0, true}}) {
+  for (const Case& c :
+       {Case{1, 1, 0, true},   Case{4, 1, 0, true},  Case{5, 1, 0, true},   Case{6, 1, 0, true},
+        Case{7, 1, 0, true},   Case{12, 1, 0, true}, Case{2, 1, 0, false},  Case{2, 7, 0, true},
+        Case{2, 12, 0, true},  Case{2, 13, 0, true}, Case{2, 1, 1, true},   Case{3, 1, 0, false},
+        Case{3, 9, 0, true},   Case{3, 10, 0, true}, Case{9, 1, 0, false},  Case{9, 3, 0, true},
+        Case{10, 1, 0, false}, Case{10, 3, 0, true}, Case{11, 3, 0, false}, Case{13, 1, 0, true},
+        Case{8, 1, 0, true}}) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << " after " << c.parent << " auto " << c.autoRun);
     socket_.writes.clear();
     Task* task = running({stepWith(c.parent), stepWith(c.action, c.autoRun)}, 1);

@@ -28,6 +28,7 @@
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 #include "world/AnimationViewer.h"
 #include "world/WorldHooks.h"
 
@@ -620,6 +621,86 @@ TEST_F(IntroTest, BlockingModeLetsOnlyTheTargetBeTouched) {
   tap(CGPoint{100, 100});
   EXPECT_EQ(probe->began, expected + 1);
   VxDirector::sharedDirector()->touchDispatcher()->removeDelegate(probe.get());
+}
+
+// A blocking step inside a window keeps the player out of the rest of the
+// screen, never out of that window; a target that has gone blocks nothing.
+TEST_F(IntroTest, BlockingModeKeepsTheTargetsWindowUsableAndLetsGoWhenTheTargetGoes) {
+  Ref<IntroTouchProbe> probe = IntroTouchProbe::node();
+  VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(probe.get(), 0, true);
+  enterStep(Value(5));
+  openWindow();
+  Ref<gameui::WindowComponent> window = gameui::WindowComponent::node();
+  window->setContentSize(CGSize{400, 300});
+  scene_->addChild(window, 6);
+  Ref<VxNode> button = VxNode::node();
+  button->setContentSize(CGSize{60, 40});
+  button->setPosition(CGPoint{100, 100});
+  window->addChild(button);
+  Intro* intro = Intro::share();
+  intro->runIntroTager(button.get(), 5);
+  advance(0.75);
+  ASSERT_TRUE(intro->visible());
+  ASSERT_TRUE(intro->isBlocking());
+
+  struct Case {
+    const char* what;
+    CGPoint at;  // in the window's space
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"the target", {100, 100}, true},        {"elsewhere in the window", {350, 250}, true},
+      {"the window's corner", {0, 0}, true},   {"outside the window", {-40, 150}, false},
+      {"above the window", {200, 340}, false},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tap(window->convertToWorldSpace(c.at));
+    expected += c.reaches ? 1 : 0;
+    EXPECT_EQ(probe->began, expected);
+  }
+
+  // The window's content changes and the target goes: nothing is blocked.
+  button->removeFromParentAndCleanup(true);
+  button = nullptr;
+  tap(window->convertToWorldSpace(CGPoint{-40, 150}));
+  EXPECT_EQ(probe->began, expected + 1);
+  window->removeFromParentAndCleanup(true);
+  VxDirector::sharedDirector()->touchDispatcher()->removeDelegate(probe.get());
+}
+
+// A drag step whose window knows where the drag goes: the finger moves from
+// the target to that node's place, whatever the row says, and the same
+// step asked again points anew.
+TEST_F(IntroTest, ADragStepsFingerGoesToTheNodeItIsGivenAndTheSameStepPointsAnew) {
+  enterStep(Value(10));
+  openWindow();
+  Ref<VxNode> drop = VxNode::node();
+  drop->setPosition(CGPoint{150, 120});
+  targetParent_ = nullptr;
+  VxNode* from = target();
+  targetParent_->addChild(drop);
+  Intro* intro = Intro::share();
+  intro->runIntroDrag(from, drop.get(), 10);
+  VxSprite* finger = intro->finger();
+  ASSERT_NE(finger, nullptr);
+  expectPoint(finger->position(), kTargetOnScreen);
+  step();
+  advance(2.0);
+  expectPoint(finger->position(), CGPoint{250, 170});  // (150, 120) in a parent at (100, 50)
+  advance(0.75);
+  ASSERT_TRUE(intro->visible());
+
+  // The content moves: asked again for its own step, it points at the new place.
+  from->setPosition(CGPoint{200, 100});
+  intro->runIntroDrag(from, drop.get(), 10);
+  ASSERT_NE(intro->finger(), nullptr);
+  expectPoint(intro->finger()->position(), CGPoint{300, 150});
+  EXPECT_EQ(Intro::readCurrenStep(), 10);
+  // An older step is ignored.
+  intro->runIntroDrag(from, drop.get(), 9);
+  expectPoint(intro->finger()->position(), CGPoint{300, 150});
 }
 
 TEST_F(IntroTest, StepTwentySixIsFinishedOnlyAfterItsTaskAndTwentySevenMovesOn) {

@@ -132,6 +132,74 @@ TEST_F(StageManagerTest, AWonBattleWithABehindScriptRemovesTheMonsterOnlyWhenThe
   EXPECT_EQ(player()->followTarget(), monsterAt(3));
 }
 
+// The next monster reaches the player while the beaten monster's "behind"
+// script still plays: no battle starts (and no "before" script) until the
+// script is over, the script's end removes the beaten monster only, and
+// the next monster then fights.
+TEST_F(StageManagerTest, NoBattleStartsWhileAStageScriptPlaysAndItsEndRemovesOnlyTheBeatenMonster) {
+  bool playing = false;
+  worldHooks_->isTaskTalking = [&playing] { return playing; };
+  worldHooks_->showStageTask = [this, &playing](const platform::Value& script, platform::Object* target,
+                                                const platform::Selector<>& call) {
+    scripts_.push_back(AskedScript{script, platform::WeakRef<platform::Object>(target), call});
+    playing = true;
+  };
+  StageManager* stage = placeStage(kFiveMonsters, 2);
+  stage->setOther(platform::List{platform::Dict{{"index", 2}, {"behind", "谢谢少侠"}},
+                                 platform::Dict{{"index", 3}, {"before", "看招"}}});
+  standBeside(2, CGPoint{0, 10});
+  letTheCheckRun();
+  ASSERT_EQ(battles_.size(), 1u);
+  finishBattle(true);
+  ASSERT_EQ(scripts_.size(), 1u);  // monster 2's "behind"
+
+  // Monster 3 (a watcher whose start lies to its right) with the player
+  // past it, and asked for its battle outright: neither starts anything.
+  standBeside(3, CGPoint{-10, 0});
+  advance(2.0);
+  stage->startFight(6);
+  advance(Monster::kCheckStartDelay + 0.25);
+  EXPECT_EQ(battles_.size(), 1u);
+  EXPECT_EQ(scripts_.size(), 1u);
+  ASSERT_NE(monsterAt(3), nullptr);
+  EXPECT_TRUE(monsterAt(3)->isChecking());
+  EXPECT_FALSE(monsterAt(3)->isFollow());
+
+  playing = false;
+  const AskedScript behind = scripts_[0];
+  if (Ref<platform::Object> target = behind.target.lock()) behind.call(target.get());
+  EXPECT_EQ(placedIndices(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(stage->chooseFightId(), 0);
+  standBeside(3, CGPoint{-10, 0});
+  letTheCheckRun();
+  ASSERT_EQ(scripts_.size(), 2u);
+  EXPECT_EQ(platform::stringValue(scripts_[1].script), "看招");
+  EXPECT_EQ(stage->chooseFightId(), 6);
+}
+
+// Without a way to know that a script plays, a battle chosen meanwhile
+// keeps its id when the script ends, and its own monster goes after it.
+TEST_F(StageManagerTest, AScriptsEndKeepsTheBattleChosenSinceAndItsMonsterGoesAfterIt) {
+  StageManager* stage = placeStage(kFiveMonsters, 2);
+  stage->setOther(platform::List{platform::Dict{{"index", 2}, {"behind", "谢谢少侠"}}});
+  standBeside(2, CGPoint{0, 10});
+  letTheCheckRun();
+  finishBattle(true);
+  ASSERT_EQ(scripts_.size(), 1u);
+  standBeside(3, CGPoint{-10, 0});
+  advance(Monster::kCheckStartDelay + 0.25);
+  ASSERT_EQ(battles_.size(), 2u);
+  EXPECT_EQ(battles_[1].fightId, 6);
+
+  finishScript();
+  EXPECT_EQ(stage->chooseFightId(), 6);
+  finishBattle(true);
+  EXPECT_EQ(stage->killCount(), 4);
+  EXPECT_EQ(placedIndices(), (std::vector<int>{4}));
+  EXPECT_EQ(stage->chooseFightId(), 0);
+  EXPECT_EQ(player()->followTarget(), monsterAt(4));
+}
+
 TEST_F(StageManagerTest, TheLastMonsterEndsTheQuestStepAndRemovesTheStage) {
   for (bool atStageStep : {true, false}) {
     SCOPED_TRACE(atStageStep ? "the quest is at the stage step" : "no quest at a stage step");
