@@ -10,6 +10,7 @@
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakRef.h"
 
 using platform::Bytes;
 using platform::ByteView;
@@ -67,7 +68,7 @@ Ref<GameConnectionRequest> GameConnectionRequest::request() {
 
 GameConnectionRequest::GameConnectionRequest(std::int32_t tag) : tag_(tag) {}
 
-GameConnectionRequest::~GameConnectionRequest() = default;
+GameConnectionRequest::~GameConnectionRequest() { stopReplyTimer(); }
 
 void GameConnectionRequest::addToMemory(const Ref<GameConnectionRequest>& request) {
   if (request) liveList().push_back(request);
@@ -79,6 +80,7 @@ void GameConnectionRequest::removeMemory(GameConnectionRequest* request) {
   if (it == list.end()) return;
   Ref<GameConnectionRequest> keep = *it;  // ends after it has left the list
   list.erase(it);
+  keep->stopReplyTimer();
 }
 
 const std::vector<Ref<GameConnectionRequest>>& GameConnectionRequest::liveRequests() { return liveList(); }
@@ -87,13 +89,18 @@ void GameConnectionRequest::removeAll() {
   auto list = std::exchange(liveList(), {});
   receiving.reset();
   tagCounter = 0;
+  for (const auto& request : list) request->stopReplyTimer();
 }
 
 void GameConnectionRequest::removePending() {
   auto list = std::exchange(liveList(), {});
   receiving.reset();
   for (auto& request : list) {
-    if (request->tag() == kPushTag) liveList().push_back(std::move(request));
+    if (request->tag() == kPushTag) {
+      liveList().push_back(std::move(request));
+    } else {
+      request->stopReplyTimer();
+    }
   }
 }
 
@@ -147,7 +154,30 @@ void GameConnectionRequest::action() {
     });
     return;
   }
+  startReplyTimer();
   GameConnection::share().sendRequest(this);
+}
+
+void GameConnectionRequest::startReplyTimer() {
+  if (tag_ == kPushTag || replyTimer_ != 0) return;
+  platform::WeakRef<GameConnectionRequest> weak(this);
+  replyTimer_ = platform::RunLoop::main().scheduleTimer(gameReplyTimeout(), false, [weak] {
+    if (Ref<GameConnectionRequest> request = weak.lock()) request->replyTimedOut();
+  });
+}
+
+void GameConnectionRequest::stopReplyTimer() {
+  if (replyTimer_ == 0) return;
+  platform::RunLoop::main().cancelTimer(std::exchange(replyTimer_, 0));
+}
+
+void GameConnectionRequest::replyTimedOut() {
+  replyTimer_ = 0;
+  const auto& list = liveList();
+  if (std::none_of(list.begin(), list.end(), [this](const auto& r) { return r.get() == this; })) return;
+  // Its reply is being gathered: it is about to be delivered.
+  if (receiving.get() == this) return;
+  deliver(failureReply());
 }
 
 void GameConnectionRequest::receiveData(ByteView frame) {

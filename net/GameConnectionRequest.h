@@ -10,6 +10,12 @@
 // counter values share one wire tag: a reply is matched on the low 16 bits,
 // and a new request skips every tag whose wire tag is 0, the push tag, or
 // that of a request still in the list.
+//
+// A request handed to the link waits gameReplyTimeout() seconds of the main
+// run loop's clock for its reply; then it gets the failure reply, delivered
+// as a reply that did not decode is, and leaves the list, so that a reply
+// coming later finds no request and is dropped. The push listener has no
+// time-out.
 
 #include <cstdint>
 #include <string_view>
@@ -69,10 +75,11 @@ class GameConnectionRequest : public platform::Object {
   // Encodes the request object into requestData() and drops it. Answers
   // false when the body cannot be made or is longer than the link takes.
   bool getRequestData();
-  // Encodes the request and hands it to the shared GameConnection. A request
-  // that cannot be encoded gets the failure reply on the next turn of the
-  // main run loop (never inside the call that made it) and leaves the list;
-  // one that the list lost meanwhile (removeAll, removePending) gets nothing.
+  // Encodes the request and hands it to the shared GameConnection, and
+  // starts its reply time-out. A request that cannot be encoded gets the
+  // failure reply on the next turn of the main run loop (never inside the
+  // call that made it) and leaves the list; one that the list lost meanwhile
+  // (removeAll, removePending) gets nothing, its time-out included.
   void action();
 
   // Appends one frame of the reply; a complete reply is decoded and delivered.
@@ -114,6 +121,11 @@ class GameConnectionRequest : public platform::Object {
   // then ends the request unless it is the push listener.
   void deliver(const platform::Value& reply);
   bool hasTargetOrCall() const { return target_ || static_cast<bool>(call_); }
+  // The reply time-out: started once the request is with the link, stopped
+  // when it leaves the live list.
+  void startReplyTimer();
+  void stopReplyTimer();
+  void replyTimedOut();
 
   std::int32_t tag_;
   platform::Object* target_ = nullptr;
@@ -126,4 +138,5 @@ class GameConnectionRequest : public platform::Object {
   platform::Bytes requestData_;
   std::uint32_t responseLength_ = 0;
   platform::Bytes responseData_;
+  std::uint64_t replyTimer_ = 0;
 };

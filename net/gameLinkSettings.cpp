@@ -14,6 +14,12 @@ std::size_t gameMaxReplyLength() {
   return length > 0 ? static_cast<std::size_t>(length) : kGameDefaultMaxReplyLength;
 }
 
+double gameReplyTimeout() {
+  const double seconds = platform::UserDefaults::standard().doubleForKey("GameReplyTimeout");
+  // Also refuses NaN and an infinity, which would never come due.
+  return seconds > 0 && seconds < 1e9 ? seconds : kGameDefaultReplyTimeout;
+}
+
 std::string gameWebServer() {
   std::string base = platform::UserDefaults::standard().stringForKey("GameWebServer");
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -15,6 +15,11 @@ std::size_t gameMaxBodyLength();
 // reply is refused as one that does not inflate.
 std::size_t gameMaxReplyLength();
 
+// "GameReplyTimeout": the seconds a request waits for its reply (default 20)
+// before the link gives it the failure reply; a value that is not above 0
+// counts as the default. Measured on the main run loop's clock.
+double gameReplyTimeout();
+
 // "GameWebServer": the base URL of the game's web server, which serves the
 // server list (default "http://127.0.0.1:8080"), without a trailing "/".
 std::string gameWebServer();
@@ -24,3 +29,4 @@ bool gameServerListPlainFallback();
 
 inline constexpr std::size_t kGameDefaultMaxBodyLength = 16u << 20;
 inline constexpr std::size_t kGameDefaultMaxReplyLength = 16u << 20;
+inline constexpr double kGameDefaultReplyTimeout = 20.0;

@@ -8,7 +8,9 @@
 #include "net/GameConnection.h"
 #include "net/gameLinkSettings.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/net/GameLinkTestSupport.h"
 
 namespace gamelinktest {
@@ -189,6 +191,80 @@ TEST_F(GameLinkTest, ReplyToAFreedTargetIsPostedWithItsArgument) {
   EXPECT_EQ(recorder->notes[0].value, json(R"({"json":{"s":1,"f":"mail"},"arg":{}})"));
   EXPECT_EQ(recorder->notes[1].value, json(R"({"json":{"s":1,"f":"bag"},"arg":{"page":2}})"));
   EXPECT_TRUE(GameConnectionRequest::liveRequests().empty());
+}
+
+// A request whose reply never comes gets the failure reply once the reply
+// time-out has passed on the main loop's clock, and not a moment before; its
+// late reply is dropped. A panel that has gone gets it posted like any reply;
+// the push listener and requests that the link dropped are never timed out.
+TEST_F(GameLinkTest, ARequestWithoutItsReplyGetsTheFailureReplyAtTheTimeOutAndNotBefore) {
+  platform::VirtualClock clock(50.0);
+  platform::Clock::setShared(&clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { platform::Clock::setShared(nullptr); }
+  } realClockAgain;
+  platform::RunLoop& loop = platform::RunLoop::main();
+  auto& defaults = platform::UserDefaults::standard();
+  GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
+  link().preparePushListener();
+  auto passes = [&](double seconds) {
+    clock.advance(seconds);
+    loop.runOnce();
+  };
+  struct Case {
+    const char* setting;  // nullptr: the bundle's default
+    double seconds;
+  };
+  for (const Case& c : {Case{nullptr, 20.0}, Case{"3.5", 3.5}, Case{"0", 20.0}, Case{"-4", 20.0}}) {
+    SCOPED_TRACE(c.setting ? c.setting : "default");
+    if (c.setting) defaults.setObject("GameReplyTimeout", std::stod(c.setting));
+    recorder->replies.clear();
+    recorder->notes.clear();
+    auto panel = make<Recorder>();
+    GameConnection::request("enter", "id::7", recorder.get(), VX_SEL(Recorder::didReply), Dict{{"n", 1}});
+    const auto enterTag = static_cast<std::uint16_t>(GameConnectionRequest::liveRequests().back()->tag());
+    GameConnection::request("bag", "", panel.get(), VX_SEL(Recorder::didReply), Dict{{"page", 2}});
+    GameConnection::freeRequest(panel.get());
+    passes(1.0);
+    GameConnection::request("mail", "", recorder.get(), VX_SEL(Recorder::didReply));
+    passes(c.seconds - 1.0 - 1.0 / 64);
+    EXPECT_TRUE(recorder->replies.empty()) << "nothing before the time-out";
+    EXPECT_EQ(GameConnectionRequest::liveRequests().size(), 4u);
+
+    passes(1.0 / 64);
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0].first, kFailure);
+    EXPECT_EQ(recorder->replies[0].second, json(R"({"n":1})"));
+    ASSERT_EQ(recorder->notes.size(), 1u);
+    EXPECT_EQ(recorder->notes[0].value, json(R"({"json":{"s":"0","m":"#ERROR 1"},"arg":{"page":2}})"));
+    EXPECT_TRUE(panel->replies.empty());
+    ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 2u) << "the push listener and \"mail\" stay";
+    EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), GameConnectionRequest::kPushTag);
+
+    // Too late: the reply finds no request.
+    feed(replyFrame(enterTag, R"({"s":1,"f":"enter"})"));
+    EXPECT_EQ(recorder->replies.size(), 1u);
+    // "mail" is answered in time: no failure follows.
+    feed(replyFrame(static_cast<std::uint16_t>(GameConnectionRequest::liveRequests()[1]->tag()),
+                    R"({"s":1})"));
+    ASSERT_EQ(recorder->replies.size(), 2u);
+    EXPECT_EQ(recorder->replies[1].first, json(R"({"s":1})"));
+    passes(c.seconds);
+    EXPECT_EQ(recorder->replies.size(), 2u);
+    EXPECT_EQ(recorder->notes.size(), 1u);
+    defaults.removeObjectForKey("GameReplyTimeout");
+  }
+
+  // A request the link dropped (its connection went, or the link stopped)
+  // owes nothing: no failure reply comes for it.
+  recorder->replies.clear();
+  GameConnection::request("bag", "", recorder.get(), VX_SEL(Recorder::didReply));
+  GameConnectionRequest::removePending();
+  GameConnection::request("mail", "", recorder.get(), VX_SEL(Recorder::didReply));
+  GameConnectionRequest::removeAll();
+  passes(30.0);
+  EXPECT_TRUE(recorder->replies.empty());
+  EXPECT_EQ(recorder->retainCount(), 1u);
 }
 
 TEST_F(GameLinkTest, RequestWithoutTargetAndCallEndsWhenWritten) {
