@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -303,6 +304,17 @@ std::string Game::updatePageAddress() {
 void Game::doReenterGame() { GameConnection::post(kConnPost_passStart); }
 void Game::doReenterGameOnScene() { doReenterGame(); }
 void Game::confirmQuit() { quitGame(); }
+
+void Game::retryEntry() {
+  GameConnection& link = GameConnection::share();
+  const std::int32_t playerId = link.currentPlayerId();
+  if (isInGameing_) endAll();
+  // The old connection may still owe its answers: a new one starts clean.
+  GameConnection::stopAll();
+  link.setCurrentPlayerId(playerId);
+  loginGame();
+}
+
 void Game::retryStaticData() {
   GameDB::shared()->checkOutVersion(platform::intValue(serverListValue("db_ver")));
 }
@@ -425,22 +437,27 @@ void Game::onConnection(const platform::Notification& note) {
     playerList();
   } else if (name == kConnPost_start) {
     recordSinceStart_ = startAllOnRecord_ = false;
+    stopAwaitingRecord();
+    enterOwed_ = true;
     GameStart::hide();
     showLoading(localizedText("starting"), true);
     showBar(0);
   } else if (name == kConnPost_enter) {
     // The world starts from the entered character's record, which the
     // server pushes as "init" about the reply: it waits for one that has
-    // not come yet.
+    // not come yet, for at most the link's reply time-out.
+    enterOwed_ = false;
     if (recordSinceStart_) {
       after(this, kStartAllDelay, &Game::startAll);
     } else {
       startAllOnRecord_ = true;
+      awaitRecord();
     }
   } else if (name == kConnPost_init) {
     recordSinceStart_ = true;
     if (startAllOnRecord_) {
       startAllOnRecord_ = false;
+      stopAwaitingRecord();
       after(this, kStartAllDelay, &Game::startAll);
     }
   } else if (name == kConnPost_disconnect) {
@@ -456,7 +473,13 @@ void Game::onConnection(const platform::Notification& note) {
     gameui::AlertManager::shared()->showError(localizedText("game_netword_timeout"), this, VX_SEL(Game::confirmQuit),
                                       this);
   } else if (name == kConnPost_enterError) {
-    stopEntry(entryErrorText(note.value));
+    // "enter" without an answer (the link's failure reply after its
+    // time-out) may well pass another time; a refusal is the server's word.
+    if (std::exchange(enterOwed_, false) && note.value == GameConnectionRequest::failureReply()) {
+      stopEntryWithRetry();
+    } else {
+      stopEntry(entryErrorText(note.value));
+    }
   }
 }
 
@@ -679,6 +702,8 @@ void Game::checkTime(float) {
 
 void Game::endAll() {
   const gameworld::WorldHooks& hooks = worldHooks();
+  stopAwaitingRecord();
+  enterOwed_ = false;
   // A map download under way or its next attempt no longer leads anywhere.
   awaitingMapDownload_ = false;
   mapDownloadFailures_ = 0;
@@ -818,6 +843,15 @@ void Game::doTrunToMap() {
     showLoading(localizedText("load_map"), false);
     return;
   }
+  // Nothing of the map shown has gone yet: a map that cannot be shown is
+  // refused here, before it is left and before the server hears of it.
+  const MapManager::MapCheck check = MapManager::checkMapCanShow(GameDB::shared()->getMapInfo(mapId));
+  if (!check.canShow) {
+    // A file that does not read is fetched anew by the next try.
+    for (const std::string& file : check.unreadableFiles) GameResourceLoader::removeStoredFile(file);
+    mapSwitchFailed(localizedText("game_map_load_error"));
+    return;
+  }
   PlayerSitManager::shared()->stopSit();
   GameLoading::showMessage("", this, VX_SEL(Game::showMap), true);
   showBar(0);
@@ -850,7 +884,10 @@ void Game::endJumpMaps(const Value& reply, const Value&) {
   // The server refused the map: its error is shown and the map being left
   // comes back, so that the player is never left on the loading screen.
   const Value& m = platform::get(reply, "m");
-  if (m.is_string() && !m.as_string().empty()) {
+  if (reply == GameConnectionRequest::failureReply()) {
+    // No answer came (or none that reads): the link's own text is no word for a player.
+    gameui::ShowItem::showItemAct(localizedText("game_network_error"));
+  } else if (m.is_string() && !m.as_string().empty()) {
     gameui::ShowItem::showItemAct(std::string(m.as_string()));
   } else {
     gameui::ShowItem::showErrorAct(m);
@@ -900,7 +937,7 @@ void Game::retryAfterMapDownload(const Value& row, void (Game::*step)()) {
   // 4 s; after the third, the error alert.
   ++mapDownloadFailures_;
   if (mapDownloadFailures_ > kMapDownloadRetries) {
-    mapDownloadFailed();
+    mapDownloadFailed(step);
     return;
   }
   platform::WeakRef<Game> weak(this);
@@ -913,15 +950,59 @@ void Game::retryAfterMapDownload(const Value& row, void (Game::*step)()) {
       });
 }
 
-void Game::mapDownloadFailed() {
+void Game::mapDownloadFailed(void (Game::*step)()) {
   mapDownloadFailures_ = 0;
+  if (step == &Game::doTrunToMap && isInGameing_) {
+    mapSwitchFailed(localizedText("game_map_download_error"));
+    return;
+  }
   stopEntry(localizedText("game_map_download_error"));
+}
+
+void Game::mapSwitchFailed(const std::string& text) {
+  isTurnning_ = false;
+  awaitingMapDownload_ = false;
+  mapDownloadFailures_ = 0;
+  // Whoever waited for the new map is not called: it was never reached.
+  trunTarget_ = {};
+  trunCall_ = {};
+  if (MapManager* map = MapManager::existing()) {
+    if (map->mapId() > 0) setMapId(map->mapId());
+  }
+  // A world-map travel that led here goes too: it would keep every touch.
+  WorldMap::stopAll();
+  GameLoading::urgentHide();
+  gameui::AlertManager::shared()->showError(text, nullptr, {}, this);
 }
 
 void Game::stopEntry(const std::string& text) {
   isTurnning_ = false;
   startAllOnRecord_ = false;
+  stopAwaitingRecord();
   gameui::AlertManager::shared()->showError(text, this, VX_SEL(Game::confirmQuit), this);
+}
+
+void Game::stopEntryWithRetry() {
+  isTurnning_ = false;
+  startAllOnRecord_ = false;
+  stopAwaitingRecord();
+  gameui::AlertManager::shared()->showMessage(localizedText("game_enter_timeout"), this,
+                                              VX_SEL(Game::retryEntry), VX_SEL(Game::confirmQuit), this);
+}
+
+void Game::awaitRecord() {
+  stopAwaitingRecord();
+  platform::WeakRef<Game> weak(this);
+  recordTimer_ = platform::RunLoop::main().scheduleTimer(gameReplyTimeout(), false, [weak] {
+    Ref<Game> alive = weak.lock();
+    if (!alive) return;
+    alive->recordTimer_ = 0;
+    if (alive->startAllOnRecord_) alive->stopEntryWithRetry();
+  });
+}
+
+void Game::stopAwaitingRecord() {
+  if (recordTimer_ != 0) platform::RunLoop::main().cancelTimer(std::exchange(recordTimer_, 0));
 }
 
 // ---- Children.

@@ -168,6 +168,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   void updateDeclined();
   // The confirmation of the disconnection and error alerts: quitGame.
   void confirmQuit();
+  // The OK of the alert of an entry without answer: a new sign-in on a new
+  // connection that enters the same character (its cancel is confirmQuit).
+  void retryEntry();
   // The confirmation of the static-data error alert: the version check again,
   // which fetches the tables still missing.
   void retryStaticData();
@@ -210,10 +213,19 @@ class Game : public VxScene, public SNSHelperDelegate {
   // retries are used up (the error alert is shown).
   void retryAfterMapDownload(const platform::Value& row, void (Game::*step)());
   void doReenterGameOnScene();
-  void mapDownloadFailed();
+  void mapDownloadFailed(void (Game::*step)());
   // The way into the world stopped: the error alert, whose OK quits to the
   // start screen (the link stopped, so that the next start logs in anew).
   void stopEntry(const std::string& text);
+  // "enter" got no answer, or its character's record ("init") did not follow
+  // within the link's reply time-out: the alert whose buttons try again
+  // (retryEntry) or go back to the start screen (confirmQuit).
+  void stopEntryWithRetry();
+  void awaitRecord();
+  void stopAwaitingRecord();
+  // A switch inside the world to a map that cannot be shown: the loading
+  // screen goes, the alert says why, and the player stays on the map shown.
+  void mapSwitchFailed(const std::string& text);
   void afterStartAllDownload();
   void afterTrunDownload();
 
@@ -235,6 +247,10 @@ class Game : public VxScene, public SNSHelperDelegate {
   // "start"; an "enter" reply that came first waits for it to start the world.
   bool recordSinceStart_ = false;
   bool startAllOnRecord_ = false;
+  // "enter" is on its way (from "ConnPost_start" to its answer).
+  bool enterOwed_ = false;
+  // The wait for "init" after the answer to "enter" (0: none).
+  std::uint64_t recordTimer_ = 0;
   std::uint64_t mapRetryTimer_ = 0;
   // "ConnPost_loadMap_start" came since startAll asked for the map.
   bool mapLoadStarted_ = false;
