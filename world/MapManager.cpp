@@ -18,6 +18,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/tilemap/VxTMXLayer.h"
+#include "engine/tilemap/VxTMXLayerInfo.h"
 #include "engine/tilemap/VxTMXObjectGroup.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -173,6 +174,41 @@ bool MapManager::checkDownloadMapSource(const platform::Value& row, platform::Ob
   }
   GameResourceLoader::shared()->syncDownloadHelpers(helpers);
   return true;
+}
+
+namespace {
+
+// The map file reads and has a visible layer (of that name, when one is
+// given) that has tiles and a tile set to draw them from.
+bool mapFileHasLayer(const std::string& file, std::string_view name) {
+  Ref<TiledMapInfo> info = TiledMapInfo::formatWithTMXFile(file);
+  if (!info || info->tilesets().empty()) return false;
+  for (const Ref<VxTMXLayerInfo>& layer : info->layers()) {
+    if (!layer || !layer->visible()) continue;
+    if (!name.empty() && layer->name() != name) continue;
+    if (VxTMXTiledMap::findTilesetForLayer(*layer, *info)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MapManager::MapCheck MapManager::checkMapCanShow(const platform::Value& row) {
+  MapCheck check;
+  const platform::Value& file = platform::get(row, "tiledFile");
+  if (!file.is_string()) return check;
+  const std::string tiledFile = platform::stringValue(file);
+  const std::optional<std::string> logicFile = worldmap::logicMapFile(tiledFile);
+  const std::optional<std::string> displayFile = worldmap::displayMapFile(tiledFile);
+  if (!logicFile || !displayFile) return check;
+  check.canShow = true;
+  for (const auto& [path, layer] :
+       {std::pair{*logicFile, std::string_view("collide")}, std::pair{*displayFile, std::string_view()}}) {
+    if (mapFileHasLayer(path, layer)) continue;
+    check.canShow = false;
+    if (VxFileUtils::hasFilePathByTarget(path)) check.unreadableFiles.push_back(path);
+  }
+  return check;
 }
 
 bool MapManager::checkDownloadMapSourceById(std::int32_t mapId, platform::Object* target, const Call& call) {

@@ -104,6 +104,17 @@ class MapManager : public VxLayer {
   // without a usable "tiledFile". An empty list means the map is complete.
   static std::optional<std::vector<std::string>> missingMapFiles(const platform::Value& row);
   static bool checkDownloadMapSourceById(std::int32_t mapId, platform::Object* target, const Call& call);
+  // Whether the map of a row can be shown once its files are on disk: the
+  // row names a usable "tiledFile", the logic file reads and has a visible
+  // "collide" layer with a tile set, and the display file reads and has a
+  // visible layer with tiles and a tile set (one the display map builds).
+  // The files are read, nothing is built and nothing is posted.
+  struct MapCheck {
+    bool canShow = false;
+    // The map files that are there but do not read or lack their layer.
+    std::vector<std::string> unreadableFiles;
+  };
+  static MapCheck checkMapCanShow(const platform::Value& row);
 
   // ---- Map life ----
   // Removes the current map, then loads the row of targetMapId (below 1: the
