@@ -396,6 +396,7 @@ void FightManager::didLoadFightReport(const platform::Value& reply, const platfo
   const std::string url = platform::stringValue(platform::get(platform::get(reply, "d"), "url"));
   // Replays come only from the game's own web hosts.
   if (!fightReplayAddressAllowed(url, fightReplayHosts())) {
+    gameui::ShowItem::showItemAct(gameui::localizedText("fight_replay_refused"));
     endFight();
     return;
   }

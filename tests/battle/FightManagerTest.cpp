@@ -14,7 +14,9 @@
 #include "tests/battle/FightStartFixture.h"
 #include "tools/standin/WebEndpoint.h"
 #include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 #include "world/GameEffects.h"
 
 namespace battletest {
@@ -32,6 +34,24 @@ class FightManagerTest : public FightStartFixture {
   static bool mapTouchesOn() { return GameLayer::isShowing() && GameLayer::shared()->isTouchEnabled(); }
   // The map is on the world layer again.
   static bool mapShown() { return MapManager::existing() && MapManager::existing()->parent(); }
+
+  // A toast with that text is on the scene.
+  bool toastShown(const std::string& text) const {
+    for (gameui::StringSprite* toast : toasts()) {
+      if (toast->contentStr() == text) return true;
+    }
+    return false;
+  }
+  std::vector<gameui::StringSprite*> toasts() const {
+    std::vector<gameui::StringSprite*> found;
+    for (gameui::StringSprite* sprite : onScene<gameui::StringSprite>()) {
+      if (sprite->zOrder() == gameui::ShowItem::kZ) found.push_back(sprite);
+    }
+    return found;
+  }
+  void removeToasts() {
+    for (gameui::StringSprite* toast : toasts()) toast->removeFromParentAndCleanup(true);
+  }
 
   // Runs the loop until `done`, stepping the virtual clock too (downloads
   // come over a real connection).
@@ -203,23 +223,28 @@ TEST_F(FightManagerTest, AReplayIsFetchedFromTheWebHostDecodedAndPlayedOrLeftWit
     const char* name;
     std::string reply;
     bool plays;
-    bool toast;
-    std::string path;  // fetched from the web endpoint
+    const char* toast;  // the key of the toast's text; nullptr: no toast
+    std::string path;   // fetched from the web endpoint
   };
   const std::string host = web.url("/replay/");
   const std::vector<Case> cases = {
-      {"refused", R"({"s":0,"f":"fightReport"})", false, true, ""},
-      {"other host", R"({"s":1,"f":"fightReport","d":{"url":"http://127.0.0.2:9/replay/good"}})", false, false, ""},
-      {"not http", R"({"s":1,"f":"fightReport","d":{"url":"file:///etc/passwd"}})", false, false, ""},
-      {"unreadable", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(bad"}})", false, false,
+      {"refused", R"({"s":0,"f":"fightReport"})", false, "fight_read_fail", ""},
+      {"other host", R"({"s":1,"f":"fightReport","d":{"url":"http://127.0.0.2:9/replay/good"}})", false,
+       "fight_replay_refused", ""},
+      {"not http", R"({"s":1,"f":"fightReport","d":{"url":"file:///etc/passwd"}})", false,
+       "fight_replay_refused", ""},
+      {"unreadable", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(bad"}})", false, nullptr,
        "/replay/bad"},
-      {"missing", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(gone"}})", false, false,
+      {"missing", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(gone"}})", false, nullptr,
        "/replay/gone"},
-      {"good", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(good"}})", true, false, "/replay/good"},
+      {"good", R"({"s":1,"f":"fightReport","d":{"url":")" + host + R"(good"}})", true, nullptr,
+       "/replay/good"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     socket_.writes.clear();
+    removeToasts();
+    gameui::ShowItem::removeAllTips();
     gameui::ShowItem::stopAll();
     Ref<FightStarter> starter = make<FightStarter>();
     const std::size_t fetched = c.path.empty() ? 0 : web.receivedFor(c.path);
@@ -228,14 +253,20 @@ TEST_F(FightManagerTest, AReplayIsFetchedFromTheWebHostDecodedAndPlayedOrLeftWit
     ASSERT_EQ(actions(), std::vector<std::string>{"fightReport"});
     EXPECT_EQ(platform::get(sent()[0], "d"), gamelinktest::json(R"({"id":9})"));
     answer(c.reply);
-    EXPECT_EQ(gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen()) > 0,
-              c.toast);
+    EXPECT_EQ(
+        gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen()) > 0,
+        c.toast != nullptr);
     if (c.plays) {
       ASSERT_TRUE(stepUntil([] { return FightPlayer::shared() != nullptr; }));
       EXPECT_EQ(FightManager::shared()->fightData(), record);
       FightManager::shared()->endFight();
     }
     ASSERT_TRUE(stepUntil([] { return mapShown(); }));
+    if (c.toast) {
+      // The toast plays once the loading screen has gone.
+      const std::string text = gameui::localizedText(c.toast);
+      EXPECT_TRUE(stepUntil([&] { return toastShown(text); })) << text;
+    }
     if (!c.path.empty()) {
       EXPECT_GT(web.receivedFor(c.path), fetched);
     }
