@@ -56,20 +56,21 @@ class MapSwitchStopsTest : public vxtest::ClientRoadFixture, public ::testing::W
     vxtest::ClientRoadFixture::TearDown();
   }
 
-  // The field's row in the stored "map" table without "tiledFile".
+  // The "map" table stored with the field's row without "tiledFile" (the
+  // sample world has the town and the field).
   void fieldRowWithoutFile() {
     GameDB& db = *GameDB::shared();
-    savedMapTable_ = db.readTable("map");
-    ASSERT_NE(savedMapTable_, nullptr);
-    platform::Dict table = *savedMapTable_;
-    ASSERT_TRUE(table["2"].is_object());
+    savedMapRows_ = platform::Dict{{"1", db.getMapInfo(1)}, {"2", db.getMapInfo(2)}};
+    ASSERT_TRUE(savedMapRows_["2"].is_object());
+    platform::Dict table = savedMapRows_;
     table["2"].as_object().erase("tiledFile");
     ASSERT_TRUE(db.writeDB(table, "map"));
     db.emptyMemoryCache();
     ASSERT_FALSE(platform::get(db.getMapInfo(2), "tiledFile").is_string());
+    ASSERT_TRUE(platform::get(db.getMapInfo(1), "tiledFile").is_string());
   }
   void mapTableAsServed() {
-    GameDB::shared()->writeDB(*savedMapTable_, "map");
+    GameDB::shared()->writeDB(savedMapRows_, "map");
     GameDB::shared()->emptyMemoryCache();
   }
   // The field's display file as the stand-in serves it, then `bytes` instead.
@@ -95,7 +96,7 @@ class MapSwitchStopsTest : public vxtest::ClientRoadFixture, public ::testing::W
   }
 
  private:
-  GameRecord savedMapTable_;
+  platform::Dict savedMapRows_;
   std::string savedDisplayFile_;
 };
 
