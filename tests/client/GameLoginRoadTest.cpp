@@ -248,15 +248,20 @@ TEST_F(GameLoginRoadTest, ARefusedMapEntryShowsTheServersErrorAndReloadsTheMapBe
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   ASSERT_GT(createAndEnter("归雁"), 0);
 
-  // A map the server does not know: refused; map 1 comes back, the loading
-  // screen goes.
-  game()->trunToMap(99);
-  EXPECT_TRUE(game()->isTurnning());
+  // A map the server refuses: map 1 comes back, the loading screen goes.
+  // (A map the client cannot show, such as one without a row, is refused
+  // before the server is asked: MapSwitchStopsTest.)
+  servers_.game().onAction("enterMap", [](const std::string&, const boost::json::object&) {
+    return std::optional<standin::Reply>(standin::Reply{0, boost::json::value("此地暂不可往")});
+  });
+  game()->trunToMap(2);
+  ASSERT_TRUE(pumpUntil([this] { return game()->isTurnning(); }));
   ASSERT_TRUE(pumpUntil([this] { return !game()->isTurnning(); }));
   EXPECT_EQ(gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen()), 1u)
       << "the server's error as a toast";
   ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
   EXPECT_TRUE(RoleManager::shared()->player()->parent());
+  servers_.world().serveGame(servers_.game());
 
   // A known map with its files fetched: the switch ends with the call.
   struct Called : platform::Object {
