@@ -21,6 +21,7 @@
 #include "data/GameDB.h"
 #include "engine/support/VxFileUtils.h"
 #include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
@@ -377,8 +378,6 @@ TEST_F(GameSceneTest, ARefusedEntryAlertsWithTheServersTextOrTheNetworkError) {
       {R"({"s":0})", networkError},
       // A code the error table does not know.
       {R"({"s":0,"m":987654})", networkError},
-      // What a reply that did not decode reads as.
-      {R"({"s":"0","m":"#ERROR 1"})", networkError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -392,6 +391,17 @@ TEST_F(GameSceneTest, ARefusedEntryAlertsWithTheServersTextOrTheNetworkError) {
     GameStart::hide();
     advance(1.5);  // the alert queue's pause
   }
+
+  // No answer (the link's failure reply after its time-out, or a reply that
+  // did not decode): the alert offers to try again; its cancel goes back.
+  GameConnection::post(kConnPost_start);
+  GameConnection::post(kConnPost_enterError, GameConnectionRequest::failureReply());
+  std::vector<gameui::MessageAlert*> alerts = onScene<gameui::MessageAlert>();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->message(), gameui::localizedText("game_enter_timeout"));
+  EXPECT_EQ(alerts[0]->type(), gameui::MessageAlert::kTypeConfirmCancel);
+  alerts[0]->selectN0(nullptr);
+  EXPECT_TRUE(GameStart::isOpen());
 }
 
 // A static-data update that gave up leaves the error on the loading screen
