@@ -843,9 +843,12 @@ void Game::doTrunToMap() {
     showLoading(localizedText("load_map"), false);
     return;
   }
-  // Nothing of the map shown has gone yet: a map that cannot be shown is
-  // refused here, before it is left and before the server hears of it.
-  const MapManager::MapCheck check = MapManager::checkMapCanShow(GameDB::shared()->getMapInfo(mapId));
+  // Nothing of the map shown has gone yet: a map of the static data that
+  // cannot be shown is refused here, before it is left and before the server
+  // hears of it. A map id without a row is the server's to refuse.
+  const Value row = GameDB::shared()->getMapInfo(mapId);
+  const MapManager::MapCheck check =
+      row.is_object() ? MapManager::checkMapCanShow(row) : MapManager::MapCheck{true, {}};
   if (!check.canShow) {
     // A file that does not read is fetched anew by the next try.
     for (const std::string& file : check.unreadableFiles) GameResourceLoader::removeStoredFile(file);
