@@ -249,7 +249,7 @@ TEST_F(GameLoginRoadTest, ARefusedMapEntryShowsTheServersErrorAndReloadsTheMapBe
   ASSERT_GT(createAndEnter("归雁"), 0);
 
   // A map the server refuses: map 1 comes back, the loading screen goes.
-  // (A map the client cannot show, such as one without a row, is refused
+  // (A map of the static data that the client cannot show is refused
   // before the server is asked: MapSwitchStopsTest.)
   servers_.game().onAction("enterMap", [](const std::string&, const boost::json::object&) {
     return std::optional<standin::Reply>(standin::Reply{0, boost::json::value("此地暂不可往")});
