@@ -322,8 +322,8 @@ TEST_F(WeaponTest, HeroesShowTheirOwnPropertiesQualityOneStopsAtTenAndPlainlessH
   // Quality 1 at weapon level 12: level 10's values, level 11's next list.
   select(12);
   EXPECT_EQ(label(w->effects()), "攻击：100\n");
-  EXPECT_EQ(label(w->perEffects()), "命中：5.0%\n");
-  EXPECT_EQ(label(w->nextEffect()), "攻击：+110\n命中：+5.5%\n");
+  EXPECT_EQ(label(w->perEffects()), "命中：5.0%\n伤害加成：20.0%\n");
+  EXPECT_EQ(label(w->nextEffect()), "攻击：+110\n命中：+5.5%\n伤害加成：+22.0%\n");
   // A hero whose weapon has only percentages shows none of the last plain
   // values.
   select(13);

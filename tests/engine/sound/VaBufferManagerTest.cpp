@@ -10,6 +10,7 @@
 
 #include "engine/sound/VaBufferLoadRequest.h"
 #include "engine/sound/VaSoundEngine.h"
+#include "engine/support/VxFileUtils.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/engine/sound/SoundTestSupport.h"
@@ -86,6 +87,7 @@ TEST_F(VaBufferManagerTest, FailedLoadFreesTheIdAndIsTriedAgain) {
   EXPECT_EQ(manager_->bufferForFile("late.wav", true), -1);
   EXPECT_EQ(manager_->bufferForFile("late.wav", false), -1);
   writeToneWav("late.wav", 0.1);
+  VxFileUtils::sharedFileUtils()->forgetMissingFiles();  // as a finished download does
   EXPECT_EQ(manager_->bufferForFile("late.wav", true), 0);
 }
 
