@@ -28,6 +28,7 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/RoleCard.h"
 #include "ui/localizedFormat.h"
 
@@ -402,13 +403,7 @@ TEST_F(PlayerPanelTest, ATappedSlotGetsItsPopupBesideItsColumnAndTheNextTouchEls
 // phones, moved no further than it takes: its place beside a slot in the
 // bag's middle is kept.
 TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
-                               Device{"tall phone", Idiom::Phone, true}}) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
     ASSERT_NE(panel, nullptr);

@@ -30,6 +30,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/items/JewelFixture.h"
 #include "tests/items/worldBoxes.h"
+#include "tests/support/EveryDevice.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/SampleWorld.h"
@@ -528,13 +529,7 @@ using vxtest::overlap;
 // the shop button opens the jewel shop in the window's place, the greyed
 // upgrade button does nothing.
 TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
-                               Device{"tall phone", Idiom::Phone, true}}) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     enterJewels();
     // Piece 503 opens all six slots.

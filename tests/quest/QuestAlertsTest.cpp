@@ -25,6 +25,7 @@
 #include "quest/installQuestUiHooks.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/VxSimpleButton.h"
@@ -460,13 +461,7 @@ TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
 TEST_F(QuestAlertsTest, TheNpcBoxAndTheQuestAlertHideWhatLiesBehindThem) {
   questtest::useSampleQuestIcons(*hooks_);
   npcOnMap(kNpcWithFunc);
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
-                               Device{"tall phone", Idiom::Phone, true}}) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     const bool pad = device.idiom == Idiom::Pad;
     start(device.idiom, device.tall);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/items/worldBoxes.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -33,13 +34,7 @@ class ChatPanelTest : public vxtest::OverlayFixture {
 };
 
 TEST_F(ChatPanelTest, TheInputRowLiesInsideTheFrameWithTheFieldBetweenItsButtons) {
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device& device : {Device{"pad", Idiom::Pad, false}, Device{"phone", Idiom::Phone, false},
-                               Device{"tall phone", Idiom::Phone, true}}) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     start(device.idiom, device.tall);
     Ref<ChatPanel> panel = ChatPanel::node();
