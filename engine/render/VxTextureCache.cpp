@@ -259,6 +259,11 @@ void VxTextureCache::addImageAsync(const std::string& path, platform::Object* ta
 
 // ---- Listings ----
 
+std::vector<std::string> VxTextureCache::keys() const {
+  std::lock_guard lock(mutex_);
+  return keys_;
+}
+
 std::string VxTextureCache::description() const {
   std::lock_guard lock(mutex_);
   const std::string keys = "(" + platform::join(keys_, ", ") + ")";

@@ -80,6 +80,8 @@ class VxTextureCache : public platform::Object {
 
   // The texture cached under exactly `key` (not standardised), or null.
   Ref<VxTexture2D> textureForKey(const std::string& key) const;
+  // The keys of the cached textures, in the order they were stored.
+  std::vector<std::string> keys() const;
 
   void removeAllTextures();
   // Drops every texture that only the cache holds.

@@ -4,21 +4,32 @@
 // with frames of virtual time until it ends; a record that neither ends nor
 // is left within a bound of frames set by its length is a hang, and stops
 // the run.
-
+//
+// What the playback draws with is made once, at start-up: a whole record is
+// played there, and every texture it loads (the loading screen's, the
+// characters', the result screen's; taken after each frame) is held for the
+// run, so that the battle's
+// clean-up between inputs, which drops the textures nothing holds, does not
+// make each input decode them again. Music and sound effects are off: the
+// playback's course does not depend on them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/GameLoading.h"
+#include "app/GameSoundManager.h"
 #include "battle/FightPlayer.h"
 #include "battle/FightRecord.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureCache.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
@@ -46,24 +57,31 @@ VxScene* fuzzScene() {
   return scene.get();
 }
 
+// The textures held for the run, by key; filled while `holdingTextures`.
+bool holdingTextures = false;
+std::map<std::string, Ref<VxTexture2D>>& heldTextures() {
+  static std::map<std::string, Ref<VxTexture2D>> held;
+  return held;
+}
+
+void holdCachedTextures() {
+  VxTextureCache* textures = VxTextureCache::sharedTextureCache();
+  for (const std::string& key : textures->keys()) {
+    if (heldTextures().contains(key)) continue;
+    if (Ref<VxTexture2D> texture = textures->textureForKey(key)) heldTextures().emplace(key, texture);
+  }
+}
+
 void fuzzFrame() {
   fuzzClock().advance(kFuzzFrame);
   platform::RunLoop::main().runOnce();
   VxDirector::sharedDirector()->scheduler()->update(kFuzzFrame);
+  if (holdingTextures) holdCachedTextures();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  platform::Clock::setShared(&fuzzClock());
-  startHeadlessFuzzDirector("fight-playback-fuzz");
-  gameui::gameHooks().gameScene = []() -> VxNode* { return fuzzScene(); };
-  fuzzScene();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), std::min(size, kLongestInput));
+// Plays the record of the input's first three lines; false when it neither
+// ended nor left within its bound of frames.
+bool playFuzzRecord(std::string_view input) {
   std::vector<std::string> lines = platform::split(input, '\n');
   lines.resize(3);
   platform::Dict record{{"a", ""}, {"b", 0}, {"c", 0}, {"1", lines[0].c_str()}, {"2", lines[1].c_str()},
@@ -85,6 +103,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FightPlayer::stopAll();
   GameLoading::urgentHide();
   for (int i = 0; i < 4; ++i) fuzzFrame();
-  if (layer && !ended) __builtin_trap();
+  return !layer || ended;
+}
+
+// Both sides with a character each, most kinds of entry and the end, once
+// with each side winning (the result screens differ).
+constexpr std::string_view kWholeRecords[] = {
+    "0:0:10:2:1:=4:m1:3000:101:0:Slime:0:100:12:2:5:1.500000:0:2:0:0:7:0:2500:=[]\n"
+    "1:7:10:1:1:7=4:r1:3000:101:0:Hero:0:100:1:1:5:1.000000:0:2:0:0:7:0:2500:=[]\n"
+    "70:0.1|11:1.4:0.4|21:1.4|1:0.4:-500:2500:0:1:0|12:1.4|98|42:0:3:0|3:0.4|99:1:1\n",
+    "0:0:10:2:1:=4:m1:3000:101:0:Slime:0:100:12:2:5:1.500000:0:2:0:0:7:0:2500:=[]\n"
+    "1:7:10:1:1:7=4:r1:3000:101:0:Hero:0:100:1:1:5:1.000000:0:2:0:0:7:0:2500:=[]\n"
+    "70:0.1|11:1.4:0.4|21:1.4|1:0.4:-500:2500:0:1:0|12:1.4|98|42:0:3:0|3:0.4|99:0:1\n",
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  platform::Clock::setShared(&fuzzClock());
+  startHeadlessFuzzDirector("fight-playback-fuzz");
+  gameui::gameHooks().gameScene = []() -> VxNode* { return fuzzScene(); };
+  fuzzScene();
+  GameSoundManager::shared()->setIsPlayBackgroundMusic(false);
+  GameSoundManager::shared()->setIsPlayEffectMusic(false);
+  holdingTextures = true;
+  for (std::string_view record : kWholeRecords) {
+    if (!playFuzzRecord(record)) std::abort();
+  }
+  holdingTextures = false;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), std::min(size, kLongestInput));
+  if (!playFuzzRecord(input)) __builtin_trap();
   return 0;
 }

@@ -247,10 +247,12 @@ TEST_F(VxTextureCacheTest, RemovalsDropOnlyWhatTheyName) {
   Ref<VxTexture2D> held = cache_->addImage("held.png");  // as a sprite would hold it
   ASSERT_TRUE(held);
   ASSERT_TRUE(cache_->addImage("loose.png"));
+  EXPECT_EQ(cache_->keys(), (std::vector<std::string>{"held.png", "loose.png"}));
 
   cache_->removeUnusedTextures();
   EXPECT_EQ(cache_->textureForKey("held.png"), held);
   EXPECT_EQ(cache_->textureForKey("loose.png"), nullptr);
+  EXPECT_EQ(cache_->keys(), std::vector<std::string>{"held.png"});
 
   cache_->removeTexture(nullptr);
   cache_->removeTextureForKey("./held.png");  // not the key as stored
