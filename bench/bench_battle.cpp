@@ -12,11 +12,15 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GLCallTimer.h"
 #include "HeadlessStage.h"
 #include "battle/FightAction.h"
 #include "battle/FightCharacter.h"
@@ -208,11 +212,21 @@ BENCHMARK(BM_ReplayDecode200K)->Unit(benchmark::kMicrosecond);
 // over the battle pictures of the bundle and the resource server, on the
 // headless GL context at 960 x 640. The CPU time is the main thread's (the
 // engine's share), the real time the whole frame with the software
-// rasteriser's threads.
+// rasteriser's threads. Counters, per frame: the draws (vxDrawCallCount), the
+// main thread's CPU time, its time inside GL calls (timed by GLCallTimer.h,
+// waiting for the rasteriser in glFinish included) and that time's share of
+// the frame's real time.
 
 namespace battleframe {
 
 namespace fs = std::filesystem;
+
+// CPU time of the calling thread so far.
+std::int64_t mainThreadCpuNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 struct FrameStage {
   HeadlessStage headless;
@@ -306,6 +320,9 @@ void BM_PlaybackFrameThirtyCharacters(benchmark::State& state) {
   std::size_t next = 0;
   std::size_t numbers = 0;
   std::size_t draws = 0;
+  const std::int64_t glBefore = glcalltimer::threadGLNanos();
+  const std::int64_t cpuBefore = mainThreadCpuNanos();
+  const auto wallBefore = std::chrono::steady_clock::now();
   for (auto _ : state) {
     // A number on the next character; its HP stays the same, so the bars
     // keep drawing.
@@ -318,10 +335,21 @@ void BM_PlaybackFrameThirtyCharacters(benchmark::State& state) {
     drawFrame(s->scene.get());
     draws += vxDrawCallCount - drawsBefore;
   }
+  const double wallNanos = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallBefore)
+          .count());
+  const auto glNanos = static_cast<double>(glcalltimer::threadGLNanos() - glBefore);
+  const auto cpuNanos = static_cast<double>(mainThreadCpuNanos() - cpuBefore);
   state.counters["characters"] = static_cast<double>(all.size());
   state.counters["draws_per_frame"] =
-      state.iterations() ? static_cast<double>(draws) / static_cast<double>(state.iterations()) : 0.0;
+      benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
   state.counters["numbers"] = static_cast<double>(numbers);
+  // Per frame, in microseconds: the main thread's CPU time, and its time
+  // inside GL calls (waiting for the rasteriser's threads in glFinish
+  // included); and the share of the frame's real time spent inside GL calls.
+  state.counters["main_cpu_us"] = benchmark::Counter(cpuNanos / 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["gl_us"] = benchmark::Counter(glNanos / 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["gl_share"] = wallNanos > 0 ? glNanos / wallNanos : 0.0;
 }
 BENCHMARK(BM_PlaybackFrameThirtyCharacters)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

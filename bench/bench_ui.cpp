@@ -26,6 +26,17 @@
 // frame-animation loader, cold (pictures decoded and cached) and warm (all in
 // the sprite-frame cache). Goal: under 10 ms cold.
 //
+// IconWindow200: a window of 200 item icon loaders on the pad profile, every
+// other one's picture missing, with the download folder as a second search
+// path (as in the game): one iteration opens the window and draws ten
+// frames (the indicators turning). The file lookup remembers the names it
+// found missing; "remembered" 0 is the reference without that: the misses are
+// forgotten before the opening and before every frame. Counters: the
+// existence tests on the file system (stat and lstat calls, counted by this
+// program's own definitions of them) per opening and per frame, and the
+// pictures requested per opening. Goal: no existence test in a frame, and
+// none for a missing icon once its miss is remembered.
+//
 // DisplayUI: the HUD root building its five parts, the function bar with a
 // full row and column of buttons among them, on both profiles; "Draw" adds
 // the frame in which the HUD first shows. Goal: under 20 ms.
@@ -41,9 +52,12 @@
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +95,35 @@
 #include "ui/WindowComponent.h"
 #include "world/Car.h"
 #include "world/WorldHooks.h"
+
+// The file system's existence tests this program makes, counted: the
+// program's own stat and lstat take the calls of the engine and of the
+// standard library's file system functions, and pass them on to the C
+// library's.
+namespace {
+std::atomic<long> benchStatCalls{0};
+
+template <class Fn>
+Fn benchNextDefinition(const char* name) {
+  void* found = dlsym(RTLD_NEXT, name);
+  if (!found) std::abort();
+  return reinterpret_cast<Fn>(found);
+}
+}  // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict info) noexcept {
+  using Stat = int (*)(const char*, struct stat*);
+  static const Stat real = benchNextDefinition<Stat>("stat");
+  benchStatCalls.fetch_add(1, std::memory_order_relaxed);
+  return real(path, info);
+}
+
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict info) noexcept {
+  using Stat = int (*)(const char*, struct stat*);
+  static const Stat real = benchNextDefinition<Stat>("lstat");
+  benchStatCalls.fetch_add(1, std::memory_order_relaxed);
+  return real(path, info);
+}
 
 namespace {
 
@@ -459,6 +502,98 @@ void BM_FigureFolder30(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FigureFolder30)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// IconWindow200: a window of 200 item icon loaders, one iteration opening it
+// and drawing ten frames.
+void BM_IconWindow200(benchmark::State& state) {
+  if (!useProfile(DeviceProfile::Idiom::Pad)) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  const bool remembered = state.range(0) != 0;
+  state.SetLabel(remembered ? "misses remembered" : "misses forgotten");
+  constexpr int kIcons = 200;
+  constexpr int kFrames = 10;
+  VxFileUtils* files = VxFileUtils::sharedFileUtils();
+  const fs::path root = stage().bundle.root;
+  for (int id = 0; id < kIcons / 2; ++id)
+    writePicture(root / fmt::format("images/ui/item/item{}-ipad.png", id), 63, 63, id);
+  // The game's second search path, the download folder, where the missing
+  // pictures would arrive.
+  const std::vector<std::string> searchPath = files->searchPath();
+  files->addSearchPath((root / "download").string());
+  files->purgeCachedEntries();
+  gameui::ScopedGameHooks hooks;
+  hooks->resourcePath = [](int type, const std::string& name) {
+    return type == 33 ? "images/ui/item/" + name : std::string();
+  };
+  long requests = 0;
+  hooks->requestResource = [&requests](const std::string&, bool, int, platform::Object*,
+                                       const platform::Selector<>&) -> Ref<gameui::ResourceRequest> {
+    ++requests;
+    return make<BenchRequest>();
+  };
+  VxNode* scene = stage().scene.get();
+  VxScheduler* scheduler = VxDirector::sharedDirector()->scheduler();
+  auto open = [&] {
+    auto window = VxNode::node();
+    for (int i = 0; i < kIcons; ++i) {
+      // Every other icon is present (ids 0 to 99); the others are missing.
+      auto icon = gameui::ItemIconViewerContent::create(i % 2 == 0 ? i / 2 : 1000 + i);
+      icon->setPosition(CGPoint{static_cast<float>(i % 20) * 50 + 32, static_cast<float>(i / 20) * 75 + 32});
+      window->addChild(icon);
+    }
+    scene->addChild(window);
+    return window;
+  };
+  // One opening first, until the indicator's frames are in: the steady state.
+  {
+    auto warm = open();
+    platform::RunLoop::main().runUntil(
+        [] {
+          return VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+                     "images/animations/defaultItem/0.png") != nullptr;
+        },
+        5.0);
+    warm->removeFromParentAndCleanup(true);
+  }
+  requests = 0;
+  long openings = 0;
+  long openingStats = 0;
+  long frameStats = 0;
+  for (auto _ : state) {
+    if (!remembered) files->forgetMissingFiles();
+    long before = benchStatCalls.load();
+    auto window = open();
+    openingStats += benchStatCalls.load() - before;
+    ++openings;
+    before = benchStatCalls.load();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      if (!remembered) files->forgetMissingFiles();
+      platform::RunLoop::main().runOnce();
+      scheduler->update(1.0f / 60);
+      drawFrame(scene);
+    }
+    frameStats += benchStatCalls.load() - before;
+    state.PauseTiming();
+    window->removeFromParentAndCleanup(true);
+    window.reset();
+    state.ResumeTiming();
+  }
+  files->setSearchPath(searchPath);
+  files->purgeCachedEntries();
+  const double n = openings ? static_cast<double>(openings) : 1.0;
+  state.counters["stats_per_opening"] = static_cast<double>(openingStats) / n;
+  state.counters["stats_per_frame"] = static_cast<double>(frameStats) / (n * kFrames);
+  state.counters["requests_per_opening"] = static_cast<double>(requests) / n;
+}
+
+BENCHMARK(BM_IconWindow200)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("remembered")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
