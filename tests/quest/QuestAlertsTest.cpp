@@ -380,8 +380,10 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
     int mapType;
     bool shown;
   };
-  for (const Case& c : {Case{kNone, 1, true}, Case{kNone, 3, true}, Case{kNone, 10, true},
-                        Case{kMapType, 4, false}, Case{kMapType, 9, false}, Case{kMapType, 6, false},
+  for (const Case& c : {Case{kNone, 0, true}, Case{kNone, 1, true}, Case{kNone, 2, true},
+                        Case{kNone, 3, true}, Case{kMapType, 4, false}, Case{kMapType, 5, false},
+                        Case{kMapType, 6, false}, Case{kMapType, 7, false}, Case{kMapType, 8, false},
+                        Case{kMapType, 9, false}, Case{kNone, 10, true}, Case{kNone, 11, true},
                         Case{kWindow, 1, false}, Case{kDialogue, 1, false}, Case{kStageDialogue, 1, false}}) {
     SCOPED_TRACE(std::to_string(c.block) + " on map type " + std::to_string(c.mapType));
     MapManager::shared()->setMapType(c.mapType);
