@@ -194,7 +194,7 @@ TEST_F(UnlockAlertTest, EachFunctionAddsItsOwnHudEntry) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(button->visible());
     }
-    EXPECT_EQ(UnlockAlert::menuButtonForUnlock(c.unlockId), c.menuButton);
+    EXPECT_EQ(GameConfigure::menuButtonForFunction(c.unlockId), c.menuButton);
   }
 }
 
