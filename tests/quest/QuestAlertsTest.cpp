@@ -25,6 +25,7 @@
 #include "quest/installQuestUiHooks.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -419,7 +420,7 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
 
 // Pictures of both alerts on both devices, for a person to look at.
 TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
   questtest::useSampleQuestIcons(*hooks_);
   npcOnMap(kNpcWithFunc);
