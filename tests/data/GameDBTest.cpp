@@ -483,16 +483,20 @@ TEST_F(GameDBTest, AFailedKeychainSaveKeepsTheOldNamesForTheNextStart) {
   restart();
   keychain->failSaves = true;
   EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
-  restart();
-  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")), name);
-  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")), password);
-  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role")));
+  // The file still holds the old items only; the record file is where it was.
+  platform::Keychain saved(dir / "keychain.json");
+  EXPECT_EQ(saved.find(GameDB::kRecordService, datatest::md5Hex("file_role")), name);
+  EXPECT_EQ(saved.find(GameDB::kRecordService, datatest::md5Hex("password_role")), password);
+  EXPECT_FALSE(saved.find(GameDB::kRecordService, datatest::md5Hex("file__role")));
   EXPECT_TRUE(fs::exists(recordDir() / ("_" + name + "_")));
-  // Saved this time.
-  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+  // Saved whole once saving works again (here by the keychain's last save).
+  keychain->failSaves = false;
   restart();
   EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role")), name);
+  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("password__role")), password);
   EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")));
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")));
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
 }
 
 TEST_F(GameDBTest, OldItemsLeftBesideTheNewOnesGoWithTheirFileOnceTheRecordIsRead) {

@@ -115,15 +115,23 @@ TEST_F(RecordSecretsTest, AFailedSaveOfTheNewItemKeepsTheOldOne) {
   // Answered from memory all the same.
   EXPECT_EQ(find("role"), kRecordSecretsA);
   EXPECT_EQ(recordsecrets::forgetOld(*keychain, kRecordSecretsService, "password_", "role"), std::nullopt);
-  restart();
-  EXPECT_EQ(item("file_role"), kRecordSecretsA);
-  EXPECT_EQ(item("file__role"), std::nullopt);
-  EXPECT_EQ(item("password_role"), kRecordSecretsB);
-  // The next start moves it.
-  EXPECT_EQ(find("role"), kRecordSecretsA);
+  // The file still holds the old items only.
+  platform::Keychain saved(dir / "keychain.json");
+  EXPECT_EQ(saved.find(kRecordSecretsService, md5Hex("file_role")), kRecordSecretsA);
+  EXPECT_EQ(saved.find(kRecordSecretsService, md5Hex("file__role")), std::nullopt);
+  EXPECT_EQ(saved.find(kRecordSecretsService, md5Hex("password_role")), kRecordSecretsB);
+  // The next save that succeeds (here the keychain's last) writes the new
+  // item, and the deletion done meanwhile; the old item that the failed move
+  // kept goes at the next look-up.
+  keychain->failSaves = false;
   restart();
   EXPECT_EQ(item("file__role"), kRecordSecretsA);
+  EXPECT_EQ(item("password_role"), std::nullopt);
+  EXPECT_EQ(item("file_role"), kRecordSecretsA);
+  EXPECT_EQ(find("role"), kRecordSecretsA);
+  restart();
   EXPECT_EQ(item("file_role"), std::nullopt);
+  EXPECT_EQ(item("file__role"), kRecordSecretsA);
 }
 
 TEST_F(RecordSecretsTest, ANameStartingWithAnUnderscoreLeavesTheOtherNamesItemAlone) {
