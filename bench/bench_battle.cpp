@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GLCallTimer.h"
 #include "HeadlessStage.h"
 #include "battle/FightAction.h"
@@ -260,7 +261,7 @@ FrameStage* frameStage() {
       std::error_code ignored;
       fs::remove_all(frameStage()->bundle, ignored);
     });
-    const fs::path source(VX_SOURCE_DIR);
+    const fs::path source(vxbench::buildpaths::kSourceDir);
     fs::copy(source / "resources" / "images", s->bundle / "images", fs::copy_options::recursive);
     for (const char* pack : {"r1", "m1"}) {
       if (!platform::zip::unzipFile(source / "tools/standin/resources/images/fight/ani" / (std::string(pack) + ".qy"),

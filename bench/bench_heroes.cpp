@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -55,7 +56,7 @@ FormationStage* formationStage() {
       std::error_code ignored;
       fs::remove_all(formationStage()->home, ignored);
     });
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(VX_SOURCE_DIR) / "resources");
+    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(formationStage()->scene.get()); };

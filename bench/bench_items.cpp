@@ -33,18 +33,19 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/PlayerDataHelper.h"
 #include "data/playerRecord.h"
 #include "engine/core/VxScene.h"
 #include "engine/support/VxFileUtils.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Value.h"
 #include "items/CardLayer.h"
 #include "items/ItemCanvas.h"
 #include "items/ItemManager.h"
 #include "items/cardDictionary.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
 
 namespace {
@@ -108,7 +109,7 @@ CardGridStage* cardGridStage() {
       std::error_code ignored;
       fs::remove_all(cardGridStage()->home, ignored);
     });
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(VX_SOURCE_DIR) / "resources");
+    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     // The icons stand for downloaded ones: every icon is one picture of the
     // bundle, so the loaders find their files as they would after a download.

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameResourceLoader.h"
+#include "BuildPaths.h"
 #include "HeadlessStage.h"
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "data/playerRecord.h"
@@ -18,17 +19,17 @@
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "quest/Task.h"
+#include "quest/TaskDetailList.h"
+#include "quest/TaskManager.h"
+#include "quest/TaskPanel.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "ui/GameHooks.h"
 #include "world/MapManager.h"
-#include "platform/foundation/Value.h"
-#include "net/GameConnectionRequest.h"
-#include "platform/foundation/RunLoop.h"
-#include "quest/Task.h"
-#include "quest/TaskManager.h"
-#include "quest/TaskDetailList.h"
-#include "quest/TaskPanel.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ QuestFrameStage* questFrameStage() {
       std::error_code ignored;
       fs::remove_all(questFrameStage()->home, ignored);
     });
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(VX_SOURCE_DIR) / "resources");
+    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     gameui::gameHooks().resourcePath = [](int type, const std::string& name) {
       return GameResourceLoader::getFilePathByType(type, name);

@@ -67,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -141,7 +142,7 @@ struct Bundle {
   Bundle() {
     root = fs::temp_directory_path() / ("bench_ui." + std::to_string(::getpid()));
     fs::create_directories(root / "images");
-    const fs::path source(VX_SOURCE_DIR);
+    const fs::path source(vxbench::buildpaths::kSourceDir);
     std::error_code error;
     if (fs::is_directory(source / "resources/images")) {
       fs::copy(source / "resources/images", root / "images", fs::copy_options::recursive, error);

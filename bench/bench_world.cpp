@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -53,13 +54,13 @@
 #include "tools/world-maps/WorldMaps.h"
 #include "ui/GameHooks.h"
 #include "world/AStarPathFinder.h"
-#include "world/GameTipsHelper.h"
 #include "world/AnimationRole.h"
 #include "world/GameLayer.h"
+#include "world/GameTipsHelper.h"
 #include "world/MapCipher.h"
 #include "world/MapManager.h"
-#include "world/RoleManager.h"
 #include "world/Monster.h"
+#include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -321,7 +322,8 @@ World* world() {
     // The role figures' GL context and scene, with a bundle of our own.
     RoleStage* stage = roleStage();
     if (!stage) return w;
-    fs::copy(fs::path(VX_SOURCE_DIR) / "resources" / "images", w->folder / "images", fs::copy_options::recursive);
+    fs::copy(fs::path(vxbench::buildpaths::kSourceDir) / "resources" / "images", w->folder / "images",
+             fs::copy_options::recursive);
     writeMaps(w->folder, "bench128", 128);
     writeMaps(w->folder, "bench200", 200);
     VxFileUtils::sharedFileUtils()->setBundle(w->folder);

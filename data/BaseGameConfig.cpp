@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "data/DeviceIdentity.h"
-#include "platform/crypto/Md5.h"
+#include "data/RecordSecrets.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Keychain.h"
@@ -214,15 +214,14 @@ std::string BaseGameConfig::getRandomPassword(std::string_view key) {
 }
 
 std::string BaseGameConfig::generatedSecret(std::string_view kind, std::string_view key) {
-  // The word ("file_" or "password_"), an underscore, the key: two
-  // underscores between them.
-  const std::string account = platform::crypto::md5Hex(std::string(kind) + "_" + std::string(key));
-  if (std::optional<std::string> kept = keychain_.find(kRecordService, account);
-      kept && isSecretText(*kept)) {
+  if (std::optional<std::string> kept =
+          recordsecrets::find(keychain_, kRecordService, kind, key, isSecretText)) {
+    // Read under the new account: an item the old one still holds is superseded.
+    recordsecrets::forgetOld(keychain_, kRecordService, kind, key);
     return *kept;
   }
   std::string made = platform::crypto::randomString(kSecretLength, platform::crypto::kDigitsAndLowercase);
-  keychain_.set(kRecordService, account, made);
+  keychain_.set(kRecordService, recordsecrets::account(kind, key), made);
   return made;
 }
 

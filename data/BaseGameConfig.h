@@ -113,7 +113,9 @@ class BaseGameConfig : public platform::Object {
   // a-z, made with the system's random generator when first asked for and
   // kept in the keychain (service kRecordService, account the lowercase hex
   // MD5 of "file__<key>" / "password__<key>": two underscores). A kept value
-  // of another form is replaced by a new one.
+  // of another form is replaced by a new one. A value kept under the account
+  // of earlier builds (one underscore) is moved to the new account, and the
+  // old item deleted (data/RecordSecrets.h).
   std::string getRandomFileName(std::string_view key);
   std::string getRandomPassword(std::string_view key);
   // Keeps a copy of `record` under `key`, replacing any earlier one. The

@@ -440,6 +440,10 @@ class GameConfigure : public BaseGameConfig {
   // Whether function `functionId` is open: its bit of "funcs" (ids 0 to 31),
   // or else its "funcs" row's quest, when that is not 0 and complete.
   bool checkPlayerFunction(std::int64_t functionId) const;
+  // The main-menu button that opening function `functionId` adds (the one
+  // table of them, also read by the unlock alert and the quest manager); 0
+  // for a function without one.
+  static std::int32_t menuButtonForFunction(std::int64_t functionId);
   // The main menu's buttons: 11 (settings) and 10 (hero panel), then the
   // button of each open function, in the order of functions 1, 2, 3, 6, 7,
   // 8, 9, 12, 13, 21 (buttons 7, 4, 6, 8, 5, 13, 12, 3, 2, 14).

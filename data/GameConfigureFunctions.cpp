@@ -56,6 +56,13 @@ bool GameConfigure::checkPlayerFunction(std::int64_t functionId) const {
   return questId != 0 && isCompleteTask(questId);
 }
 
+std::int32_t GameConfigure::menuButtonForFunction(std::int64_t functionId) {
+  for (const MenuButton& entry : kFunctionButtons) {
+    if (entry.function == functionId) return entry.button;
+  }
+  return 0;
+}
+
 std::vector<std::int32_t> GameConfigure::getUserMenuList() const {
   std::vector<std::int32_t> buttons(kFixedButtons.begin(), kFixedButtons.end());
   for (const MenuButton& entry : kFunctionButtons) {

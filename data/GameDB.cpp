@@ -13,11 +13,11 @@
 #include <system_error>
 #include <utility>
 
+#include "data/RecordSecrets.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Base64.h"
-#include "platform/crypto/Md5.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/crypto/Zlib.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -708,20 +708,25 @@ fs::path GameDB::downloadDir() const { return libraryDownloadDir(sources_.librar
 
 std::optional<std::string> GameDB::secret(std::string_view kind, std::string_view name, bool make) {
   if (!sources_.keychain) return std::nullopt;
-  // The word ("file_" or "password_"), an underscore, the name: two
-  // underscores between them.
-  std::string text(kind);
-  text += '_';
-  text += name;
-  const std::string account = platform::crypto::md5Hex(text);
-  if (std::optional<std::string> kept = sources_.keychain->find(kRecordService, account);
-      kept && isRecordSecretText(*kept)) {
+  if (std::optional<std::string> kept =
+          recordsecrets::find(*sources_.keychain, kRecordService, kind, name, isRecordSecretText)) {
     return kept;
   }
   if (!make) return std::nullopt;
   std::string made = platform::crypto::randomString(kRecordSecretLength, platform::crypto::kDigitsAndLowercase);
-  sources_.keychain->set(kRecordService, account, made);
+  sources_.keychain->set(kRecordService, recordsecrets::account(kind, name), made);
   return made;
+}
+
+void GameDB::forgetOldNames(std::string_view name, std::string_view fileName) {
+  if (!sources_.keychain) return;
+  recordsecrets::forgetOld(*sources_.keychain, kRecordService, "password_", name);
+  const std::optional<std::string> oldFile =
+      recordsecrets::forgetOld(*sources_.keychain, kRecordService, "file_", name);
+  // The file the old item named, unless it is the one just read.
+  if (!oldFile || *oldFile == fileName || !isRecordSecretText(*oldFile)) return;
+  std::error_code error;
+  fs::remove(recordDir() / ("_" + *oldFile + "_"), error);
 }
 
 std::optional<fs::path> GameDB::recordFile(std::string_view name, bool make) {
@@ -755,6 +760,8 @@ GameRecord GameDB::readDBFromFile(std::string_view name) {
   if (!plist) return nullptr;
   std::optional<Value> value = platform::parsePropertyList(platform::ByteView(*plist));
   if (!value || !value->is_object()) return nullptr;
+  // Read under the new names: what the old ones kept has been superseded.
+  forgetOldNames(name, file->filename().string().substr(1, kRecordSecretLength));
   return std::make_shared<const Dict>(std::move(value->get_object()));
 }
 

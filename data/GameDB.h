@@ -16,9 +16,11 @@
 // AES-256-CBC under its password); the 16-character name and password come
 // from the system's random generator and are kept in the keychain (service
 // kRecordService, accounts the lowercase hex MD5 of "file__<record>" and
-// "password__<record>", two underscores). Downloaded tables wait in
-// "Caches/_tmp_" of the library folder until the reload has stored them; the
-// file ".version" there names the data version they are of. The record
+// "password__<record>", two underscores; the items earlier builds kept under
+// one underscore are moved there, and dropped with the file they named once
+// a record has been read under the new ones: data/RecordSecrets.h).
+// Downloaded tables wait in "Caches/_tmp_" of the library folder until the
+// reload has stored them; the file ".version" there names the data version they are of. The record
 // "game_tables" keeps which tables of the version being installed are stored
 // and which did not decode.
 
@@ -256,6 +258,10 @@ class GameDB : public platform::Object {
   // The keychain's name or password of a record; made when `make` and
   // missing (or not of the made form).
   std::optional<std::string> secret(std::string_view kind, std::string_view name, bool make);
+  // After record `name` was read under the new keychain accounts (its file
+  // "_<fileName>_"): deletes the items of the one-underscore accounts and the
+  // other file the old name item named.
+  void forgetOldNames(std::string_view name, std::string_view fileName);
 
   void getCompletionData(std::optional<platform::Bytes> bytes);
   void planDownloads(std::int32_t version);

@@ -119,9 +119,7 @@ void TaskAlert::setTask(const Ref<platform::Object>& task) { task_ = task; }
 
 void TaskAlert::show() {
   if (parent() != nullptr) return;
-  const MapManager* map = MapManager::existing();
-  const std::int32_t mapType = map ? map->mapType() : 0;
-  if (mapType >= 4 && mapType <= 9) return;
+  if (!MapManager::currentRules().showTaskAlert) return;
   if (taskAlertWindowOpen() || FightManager::isFighting() != nullptr) return;
   if (TaskTalk::isTalking() || StageTask::isTalking() || GameStart::isOpen()) return;
   VxNode* scene = gameui::gameHooks().gameScene();

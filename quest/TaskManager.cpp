@@ -674,7 +674,7 @@ std::vector<std::int32_t> TaskManager::functionsOpenedBy(std::int32_t taskId) co
   for (std::int32_t function = UnlockAlert::kFirstFunction; function <= UnlockAlert::kLastFunction;
        ++function) {
     // Only functions with an entry of their own on the HUD are announced.
-    if (UnlockAlert::menuButtonForUnlock(function) == 0 && function != kFunctionDaily) continue;
+    if (GameConfigure::menuButtonForFunction(function) == 0 && function != kFunctionDaily) continue;
     if (platform::intValue(platform::get(rows.funcs(function), "tid")) != taskId) continue;
     if (!store.checkPlayerFunction(function)) functions.push_back(function);
   }

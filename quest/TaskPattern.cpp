@@ -36,13 +36,7 @@ Ref<TaskPattern>& taskPatternInstance() {
   return tracker;
 }
 
-int trackerMapType() {
-  const MapManager* map = MapManager::existing();
-  return map ? map->mapType() : 0;
-}
-
-// Maps where quests do not run: the tracker leaves the HUD there.
-bool trackerOffMap(int mapType) { return mapType >= 4 && mapType <= 10; }
+MapManager::TaskTracker trackerMapRule() { return MapManager::currentRules().taskTracker; }
 
 bool trackerWindowOpen() {
   gameui::Window* window = gameui::Window::existing();
@@ -169,11 +163,15 @@ void TaskPattern::onExit() {
 }
 
 void TaskPattern::checkStatus() {
-  const int mapType = trackerMapType();
-  if (trackerOffMap(mapType)) {
-    display();
-  } else if (mapType >= 1 && mapType <= 3) {
-    redisplay();
+  switch (trackerMapRule()) {
+    case MapManager::TaskTracker::OffHud:
+      display();
+      break;
+    case MapManager::TaskTracker::OnHud:
+      redisplay();
+      break;
+    case MapManager::TaskTracker::Unchanged:
+      break;
   }
 }
 
@@ -192,7 +190,7 @@ bool TaskPattern::checkCanUpdateTime() const {
   if (gameui::AlertManager::hasAlertShared() || trackerWindowOpen() || WorldMap::isShow()) return false;
   const Intro* intro = Intro::existing();
   if (intro && intro->visible()) return false;
-  if (trackerOffMap(trackerMapType())) return false;
+  if (trackerMapRule() == MapManager::TaskTracker::OffHud) return false;
   const RolePlayer* player = trackerPlayer();
   return player && !player->isRunning() && player->state() == 0;
 }

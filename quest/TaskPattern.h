@@ -94,7 +94,8 @@ class TaskPattern : public VxSprite, public VxTouchOneByOneDelegate {
   void checkTimeCount();
   void onEnter() override;
   void onExit() override;
-  // On or off the HUD by the current map type.
+  // On or off the HUD, or left as it is, by the current map type's rule
+  // (MapManager::TypeRules::taskTracker).
   void checkStatus();
   void endPointOut();
   bool checkPointOut() const;

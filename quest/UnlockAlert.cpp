@@ -33,15 +33,6 @@ VxTouchDispatcher* unlockTouchDispatcher() {
   return director ? director->touchDispatcher() : nullptr;
 }
 
-struct UnlockMenuButton {
-  std::int32_t unlockId;
-  std::int32_t button;
-};
-
-// The HUD main-menu button each function adds.
-constexpr UnlockMenuButton kUnlockMenuButtons[] = {{1, 7},  {2, 4},  {3, 6},  {6, 8},  {7, 5},
-                                                   {8, 13}, {9, 12}, {12, 3}, {13, 2}, {21, 14}};
-
 }  // namespace
 
 // ---- Class-level ----
@@ -83,13 +74,6 @@ void UnlockAlert::removeAlert() {
 bool UnlockAlert::isUnlocking() { return unlockAlertInstance() != nullptr; }
 
 UnlockAlert* UnlockAlert::shared() { return unlockAlertInstance().get(); }
-
-std::int32_t UnlockAlert::menuButtonForUnlock(std::int32_t unlockId) {
-  for (const UnlockMenuButton& entry : kUnlockMenuButtons) {
-    if (entry.unlockId == unlockId) return entry.button;
-  }
-  return 0;
-}
 
 std::string UnlockAlert::pictureImage(std::int32_t unlockId) {
   return fmt::format("images/ui/alert/unlock/unlock{}.png", unlockId);
@@ -203,7 +187,7 @@ void UnlockAlert::doActions() {
 void UnlockAlert::unlockFuntion() {
   setVisible(false);
   if (GameUI* hud = GameUI::existing()) {
-    if (const std::int32_t button = menuButtonForUnlock(unlockId_); button != 0) {
+    if (const std::int32_t button = GameConfigure::menuButtonForFunction(unlockId_); button != 0) {
       hud->unfoldMainMenu();
       hud->addMenuItem(button);
     } else if (unlockId_ == 16 || unlockId_ == 17 || unlockId_ == 18) {

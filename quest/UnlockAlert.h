@@ -57,8 +57,6 @@ class UnlockAlert : public gameui::GameAlert, public VxTouchOneByOneDelegate {
   // The alert, or null.
   static UnlockAlert* shared();
 
-  // The HUD main-menu button that function `unlockId` adds, 0 for none.
-  static std::int32_t menuButtonForUnlock(std::int32_t unlockId);
   // The function picture's file name.
   static std::string pictureImage(std::int32_t unlockId);
 

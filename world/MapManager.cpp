@@ -87,30 +87,37 @@ bool MapManager::RunSnapshot::isOpen(const CGPoint& tile) const {
 // ---- Rules by map type
 
 MapManager::TypeRules MapManager::rulesForType(std::int32_t mapType) {
+  constexpr TaskTracker on = TaskTracker::OnHud;
+  constexpr TaskTracker off = TaskTracker::OffHud;
   switch (mapType) {
     case 1:
-      return {true, true, true, true, true};
+      return {true, true, true, true, true, on};
     case 2:
-      return {true, true, true, false, false};
+      return {true, true, true, false, false, on};
     case 3:
-      return {true, true, true, true, false};
+      return {true, true, true, true, false, on};
     case 4:
-      return {true, false, false, true, false};
+      return {true, false, false, true, false, off};
     case 5:
-      return {false, false, false, false, false};
+      return {false, false, false, false, false, off};
     case 6:
-      return {true, false, false, true, false};
+      return {true, false, false, true, false, off};
     case 7:
-      return {true, true, false, true, false};
+      return {true, true, false, true, false, off};
     case 8:
-      return {true, false, false, true, false};
+      return {true, false, false, true, false, off};
     case 9:
-      return {true, false, false, true, false};
+      return {true, false, false, true, false, off};
     case 10:
-      return {true, true, true, false, false};
+      return {true, true, true, false, false, off};
     default:
-      return {true, true, true, false, true};
+      return {true, true, true, false, true, TaskTracker::Unchanged};
   }
+}
+
+MapManager::TypeRules MapManager::currentRules() {
+  const MapManager* map = existing();
+  return rulesForType(map ? map->mapType() : 0);
 }
 
 // ---- The single instance

@@ -71,15 +71,24 @@ class MapManager : public VxLayer {
     bool empty() const { return nodes.empty() && !pointText; }
   };
 
+  // Where the HUD's quest tracker goes when a map of the type is entered:
+  // onto the HUD, off it, or left where it is.
+  enum class TaskTracker { OnHud, OffHud, Unchanged };
+
   // Rules of a map type (see canSetLocation and the check... operations).
+  // The only place the map types are told apart for these: the quest alert
+  // and the quest tracker read them from here.
   struct TypeRules {
     bool setLocation;
     bool runTask;
     bool showTaskAlert;
     bool manyPeople;
     bool logParent;
+    TaskTracker taskTracker;
   };
   static TypeRules rulesForType(std::int32_t mapType);
+  // The rules of the current map's type; of no type (0) when there is no map.
+  static TypeRules currentRules();
 
   MapManager();
   ~MapManager() override;

@@ -14,6 +14,11 @@
 
 namespace platform {
 
+namespace buildpaths {
+// The source tree's bundle folder (platform/CMakeLists.txt, vx_build_paths).
+extern const char* const kDefaultBundleDir;
+}  // namespace buildpaths
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,11 +70,7 @@ fs::path findBundle() {
       dir = dir.parent_path();
     }
   }
-#ifdef VX_DEFAULT_BUNDLE_DIR
-  return fs::path(VX_DEFAULT_BUNDLE_DIR);
-#else
-  return ec ? fs::path("resources") : exe.parent_path() / "resources";
-#endif
+  return fs::path(buildpaths::kDefaultBundleDir);
 }
 
 fs::path userFolder(int which) {

@@ -16,6 +16,7 @@
 #include "app/AppHooks.h"
 #include "engine/input/VxLayer.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -298,7 +299,7 @@ TEST_F(GameLoadingTest, TheScreenDrawsItsBackgroundBarAndOutlinedTexts) {
   clearScreen(0, 0, 0, 1);
   scene_->visit();
   readScreen();
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "loading-screen";
+  const auto folder = vxtest::testOutputDir() / "loading-screen";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(platform::writePng(folder / "pad.png", pixels_.data(), viewWidth_, viewHeight_,
                                  static_cast<std::size_t>(viewWidth_) * 4));

@@ -23,6 +23,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/GameHooks.h"
 
 namespace {
@@ -37,7 +38,7 @@ class GameSoundManagerTest : public vxtest::sound::LoopbackSoundTest {
     for (int index = 0; index < GameSoundManager::kMusicCount; ++index) {
       const std::string name = GameSoundManager::musicFile(index);
       if (name.empty()) continue;
-      std::ifstream in(std::filesystem::path(VX_RESOURCES_DIR) / name, std::ios::binary);
+      std::ifstream in(vxtest::resourcesDir() / name, std::ios::binary);
       ASSERT_TRUE(in) << name;
       writeResource(name, std::string(std::istreambuf_iterator<char>(in), {}));
     }

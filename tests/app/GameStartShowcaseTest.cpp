@@ -19,6 +19,7 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxTextField.h"
@@ -125,7 +126,7 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture,
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "start-screen" / device();
+    const auto folder = vxtest::testOutputDir() / "start-screen" / device();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));

@@ -16,6 +16,7 @@
 #include "engine/support/VxArray.h"
 #include "platform/image/PngCodec.h"
 #include "tests/app/TicketFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -57,7 +58,7 @@ class ReportViewerTest : public vxtest::TicketFixture {
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "ticket-screens" / device;
+    const auto folder = vxtest::testOutputDir() / "ticket-screens" / device;
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));

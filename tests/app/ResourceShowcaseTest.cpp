@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/image/PngCodec.h"
 #include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tools/standin/Servers.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -40,7 +41,7 @@ class ResourceShowcaseTest : public vxtest::SpriteFixture {
     SpriteFixture::SetUp();
     if (HasFatalFailure()) return;
     // The application's own images (indicator frames, placeholders).
-    VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+    VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     platform::FileLocations::shared().reset();
     GameResourceLoader::purgeShared();
@@ -65,7 +66,7 @@ class ResourceShowcaseTest : public vxtest::SpriteFixture {
     clearScreen(0.1f, 0.12f, 0.1f, 1);
     scene_->visit();
     readScreen();
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "resource-showcase";
+    const auto folder = vxtest::testOutputDir() / "resource-showcase";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), viewWidth_, viewHeight_,
                                    static_cast<std::size_t>(viewWidth_) * 4));

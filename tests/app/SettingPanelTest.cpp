@@ -33,6 +33,7 @@
 #include "platform/app/Touch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/VxModalPresenter.h"
 #include "ui/Window.h"
@@ -444,7 +445,7 @@ class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::With
   // Opens the window with the bundle's pictures; the phone is a retina one
   // (2 pixels a point), whose pictures they are.
   SettingPanel* openWithBundle(bool pad) {
-    VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+    VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
     start(pad ? Device::Pad : Device::Phone);
     if (HasFatalFailure()) return nullptr;
     if (!pad) {
@@ -464,7 +465,7 @@ class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::With
     scene_->visit();
     readScreen();
     const int w = viewWidth_ * scale_, h = viewHeight_ * scale_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "settings" / device;
+    const auto folder = vxtest::testOutputDir() / "settings" / device;
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));

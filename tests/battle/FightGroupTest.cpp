@@ -25,6 +25,7 @@
 #include "platform/math/MatrixStack.h"
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/VxSimpleButton.h"
 
 namespace {
@@ -285,7 +286,7 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   clearScreen(0.1f, 0.15f, 0.2f, 1);
   scene_->visit();
   readScreen();
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "battle";
+  const auto folder = vxtest::testOutputDir() / "battle";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(platform::writePng(folder / "playback-frame.png", pixels_.data(), static_cast<int>(width_),
                                  static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
@@ -390,7 +391,7 @@ class FightArtFrameTest : public vxtest::FightViewFixture {};
 // server, on a pad: a person looks at it.
 TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   namespace fs = std::filesystem;
-  const fs::path resources(VX_RESOURCES_DIR);
+  const fs::path resources = vxtest::resourcesDir();
   const fs::path server = resources.parent_path() / "tools" / "standin" / "resources" / "images" / "fight";
   const fs::path bundle = home_.path();
   fs::remove_all(bundle / "images" / "fight");
@@ -434,7 +435,7 @@ TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   clearScreen(0, 0, 0, 1);
   scene_->visit();
   readScreen();
-  const auto folder = fs::path(VX_TEST_OUTPUT_DIR) / "battle";
+  const auto folder = vxtest::testOutputDir() / "battle";
   fs::create_directories(folder);
   EXPECT_TRUE(platform::writePng(folder / "playback-frame-pictures.png", pixels_.data(), static_cast<int>(width_),
                                  static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));

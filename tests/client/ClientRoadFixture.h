@@ -31,6 +31,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "platform/net/ActiveHttp.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
@@ -291,7 +292,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     readScreen();
     const int w = viewWidth_ * scale_;  // in pixels: the retina phone has two a point
     const int h = viewHeight_ * scale_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "client-road";
+    const auto folder = vxtest::testOutputDir() / "client-road";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }

@@ -241,6 +241,27 @@ TEST_F(BaseGameConfigTest, GeneratedNamesAndPasswordsAreMadeOnceAndKeptInTheKeyc
   }
 }
 
+TEST_F(BaseGameConfigTest, NamesKeptUnderTheOldAccountsAreMovedAndTheOldItemsDeleted) {
+  // As an earlier build kept them: one underscore.
+  keychain->set("com.service.game", md5Hex("file_user_1_2"), "0123456789abcdef");
+  keychain->set("com.service.game", md5Hex("password_user_1_2"), "abcdefghij012345");
+  // A new item beside an old one: the new one holds.
+  keychain->set("com.service.game", md5Hex("file__user_1_3"), "klmnopqrst678901");
+  keychain->set("com.service.game", md5Hex("file_user_1_3"), "0000000000000000");
+  restart();
+  Ref<Store> store = newStore();
+  EXPECT_EQ(store->getRandomFileName("user_1_2"), "0123456789abcdef");
+  EXPECT_EQ(store->getRandomPassword("user_1_2"), "abcdefghij012345");
+  EXPECT_EQ(store->getRandomFileName("user_1_3"), "klmnopqrst678901");
+  restart();
+  EXPECT_EQ(keychain->find("com.service.game", md5Hex("file__user_1_2")), "0123456789abcdef");
+  EXPECT_EQ(keychain->find("com.service.game", md5Hex("password__user_1_2")), "abcdefghij012345");
+  for (const char* old : {"file_user_1_2", "password_user_1_2", "file_user_1_3"}) {
+    EXPECT_FALSE(keychain->find("com.service.game", md5Hex(old))) << old;
+  }
+  EXPECT_EQ(keychain->find("com.service.game", md5Hex("file__user_1_3")), "klmnopqrst678901");
+}
+
 TEST_F(BaseGameConfigTest, APasswordGivenToSaveIsKeptNowhere) {
   const std::string password = "Secret-Pass-4242";
   Ref<Store> store = signedIn();

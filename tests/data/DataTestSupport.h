@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Keychain.h"
 #include "tests/net/GameLinkTestSupport.h"  // the temporary home of the executable
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace datatest {
@@ -119,7 +120,7 @@ class DeviceFixture : public ::testing::Test {
     defaults.reset();
     defaults = std::make_unique<platform::UserDefaults>(dir / "defaults.json");
     keychain = std::make_unique<platform::Keychain>(dir / "keychain.json");
-    device = std::make_unique<platform::Device>(*defaults, VX_RESOURCES_DIR);
+    device = std::make_unique<platform::Device>(*defaults, vxtest::resourcesDir());
     identity = std::make_unique<DeviceIdentity>(*device, *keychain);
   }
 

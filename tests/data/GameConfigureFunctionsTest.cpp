@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,28 @@ TEST_F(GameConfigureFunctionsTest, TheMenuListsTheButtonsOfOpenFunctionsInMenuOr
   for (const Case& c : cases) {
     enter(c.funcs, c.completed);
     EXPECT_EQ(store->getUserMenuList(), c.buttons) << c.why;
+  }
+}
+
+TEST_F(GameConfigureFunctionsTest, EachFunctionsMenuButtonIsTheOneItsBitPutsOnTheMenu) {
+  const std::vector<std::pair<std::int64_t, std::int32_t>> withButton = {
+      {1, 7}, {2, 4}, {3, 6}, {6, 8}, {7, 5}, {8, 13}, {9, 12}, {12, 3}, {13, 2}, {21, 14}};
+  for (std::int64_t function = 0; function < 32; ++function) {
+    SCOPED_TRACE(function);
+    std::int32_t button = 0;
+    for (const auto& [f, b] : withButton) {
+      if (f == function) button = b;
+    }
+    EXPECT_EQ(GameConfigure::menuButtonForFunction(function), button);
+    // The lookup and the menu list read one table: the function's bit alone
+    // adds exactly its button.
+    enter(Value(static_cast<std::int32_t>(std::uint32_t{1} << function)));
+    std::vector<std::int32_t> menu = {11, 10};
+    if (button != 0) menu.push_back(button);
+    EXPECT_EQ(store->getUserMenuList(), menu);
+  }
+  for (const std::int64_t outside : {-1LL, 32LL, 40LL}) {
+    EXPECT_EQ(GameConfigure::menuButtonForFunction(outside), 0) << outside;
   }
 }
 

@@ -450,6 +450,82 @@ TEST_F(GameDBTest, RecordFilesHoldNoPlaintextAndSurviveARestart) {
   EXPECT_FALSE(db->checkOutVersion(1));
 }
 
+// The record "role" as an earlier build kept it: its name and password under
+// the one-underscore accounts only. Answers them.
+std::pair<std::string, std::string> keepRoleUnderOldNames(platform::Keychain& keychain) {
+  const std::string name = *keychain.find(GameDB::kRecordService, datatest::md5Hex("file__role"));
+  const std::string password = *keychain.find(GameDB::kRecordService, datatest::md5Hex("password__role"));
+  keychain.remove(GameDB::kRecordService, datatest::md5Hex("file__role"));
+  keychain.remove(GameDB::kRecordService, datatest::md5Hex("password__role"));
+  keychain.set(GameDB::kRecordService, datatest::md5Hex("file_role"), name);
+  keychain.set(GameDB::kRecordService, datatest::md5Hex("password_role"), password);
+  return {name, password};
+}
+
+TEST_F(GameDBTest, ARecordKeptUnderTheOldNamesIsReadAndItsItemsMovedToTheNewOnes) {
+  update();
+  const auto [name, password] = keepRoleUnderOldNames(*keychain);
+  restart();
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+  restart();
+  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role")), name);
+  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("password__role")), password);
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")));
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")));
+  // The file keeps its name: the moved item names it.
+  EXPECT_TRUE(fs::exists(recordDir() / ("_" + name + "_")));
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+}
+
+TEST_F(GameDBTest, AFailedKeychainSaveKeepsTheOldNamesForTheNextStart) {
+  update();
+  const auto [name, password] = keepRoleUnderOldNames(*keychain);
+  restart();
+  keychain->failSaves = true;
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+  // The file still holds the old items only; the record file is where it was.
+  platform::Keychain saved(dir / "keychain.json");
+  EXPECT_EQ(saved.find(GameDB::kRecordService, datatest::md5Hex("file_role")), name);
+  EXPECT_EQ(saved.find(GameDB::kRecordService, datatest::md5Hex("password_role")), password);
+  EXPECT_FALSE(saved.find(GameDB::kRecordService, datatest::md5Hex("file__role")));
+  EXPECT_TRUE(fs::exists(recordDir() / ("_" + name + "_")));
+  // Saved whole once saving works again (here by the keychain's last save).
+  keychain->failSaves = false;
+  restart();
+  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role")), name);
+  EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("password__role")), password);
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")));
+  EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")));
+  EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+}
+
+TEST_F(GameDBTest, OldItemsLeftBesideTheNewOnesGoWithTheirFileOnceTheRecordIsRead) {
+  update();
+  const std::string name = *keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role"));
+  const fs::path current = recordDir() / ("_" + name + "_");
+  // An old name item naming another file, and one naming the current file.
+  const std::string otherName = "abcdefghij012345";
+  const fs::path other = recordDir() / ("_" + otherName + "_");
+  struct Case {
+    std::string oldName;
+    bool otherFileKept;
+  };
+  for (const Case& c : {Case{otherName, false}, Case{name, true}}) {
+    SCOPED_TRACE(c.oldName);
+    vxtest::writeFile(other, "an earlier build's record");
+    keychain->set(GameDB::kRecordService, datatest::md5Hex("file_role"), c.oldName);
+    keychain->set(GameDB::kRecordService, datatest::md5Hex("password_role"), "0000000000000000");
+    restart();
+    EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(7), "name")), "spy");
+    restart();
+    EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("file_role")));
+    EXPECT_FALSE(keychain->find(GameDB::kRecordService, datatest::md5Hex("password_role")));
+    EXPECT_EQ(fs::exists(other), c.otherFileKept);
+    EXPECT_TRUE(fs::exists(current));
+    EXPECT_EQ(keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role")), name);
+  }
+}
+
 TEST_F(GameDBTest, ARecordThatDoesNotDecipherReadsAsNothing) {
   update();
   const auto roleName = keychain->find(GameDB::kRecordService, datatest::md5Hex("file__role"));

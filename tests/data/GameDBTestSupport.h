@@ -86,16 +86,18 @@ inline std::string encodeTable(std::string_view json, bool gzip = false) {
   return std::string(body.begin(), body.end());
 }
 
-// A keychain over a file that counts how often the file is rewritten.
+// A keychain over a file that counts how often the file is rewritten, and
+// whose rewrites can be made to fail at the last step.
 class CountingKeychain : public platform::Keychain {
  public:
   using Keychain::Keychain;
   int saves = 0;
+  bool failSaves = false;
 
  protected:
   bool replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target) override {
     ++saves;
-    return Keychain::replaceFile(temporary, target);
+    return !failSaves && Keychain::replaceFile(temporary, target);
   }
 };
 

@@ -30,6 +30,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
@@ -245,7 +246,7 @@ class PhalanxFixture : public vxtest::OverlayFixture {
   }
 
   void shoot(const std::string& name) {
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "heroes";
+    const auto folder = vxtest::testOutputDir() / "heroes";
     std::filesystem::create_directories(folder);
     clearScreen(0, 0, 0, 1);
     scene_->visit();

@@ -28,6 +28,7 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/RoleCard.h"
 #include "ui/localizedFormat.h"
@@ -444,9 +445,9 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
 // Pictures for a person to look at: the panel with a pop-up, on both devices.
 TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   bundleResources_ = true;
-  VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   auto shoot = [&](const std::string& name) {
     clearScreen(0, 0, 0, 1);

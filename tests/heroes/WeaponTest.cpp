@@ -16,6 +16,7 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/RoleCard.h"
 #include "ui/WeaponViewerContent.h"
 #include "ui/Window.h"
@@ -417,8 +418,7 @@ class WeaponScreenshotTest : public WeaponTest {
     // The stand-in's weapon pictures and rune tablets, where the file
     // utilities read them; the fixture's rune skills 201 and 202 show the
     // sample world's tablets of skills 1 and 2.
-    const auto from =
-        std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
     const auto to =
         std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
     std::error_code error;

@@ -22,6 +22,7 @@
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "world/MapManager.h"
@@ -432,7 +433,7 @@ TEST_F(GameUITest, QuestUpdatesReachTheTrackerAndAllZeroEndsItsPointer) {
 // skip-chapter button where it stands.
 TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
   canSkip_ = true;
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

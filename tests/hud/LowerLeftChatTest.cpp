@@ -26,6 +26,7 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
@@ -424,7 +425,7 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
 // Pictures of the HUD's role head and open chat strip on both devices, for a
 // person to look at.
 TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
   struct Device {
     Idiom idiom;

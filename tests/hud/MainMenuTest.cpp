@@ -29,6 +29,7 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -599,7 +600,7 @@ TEST_F(MainMenuTest, MapTypesShowTheBarAndAChapterHidesItWhereTheChapterRulesFol
 // Pictures of the HUD with the bar unfolded and folded on both devices, for
 // a person to look at.
 TEST_F(MainMenuTest, HeadlessScreenshotsUnfoldedAndFolded) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

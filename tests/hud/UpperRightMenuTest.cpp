@@ -21,6 +21,7 @@
 #include "hud/GameUI.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
@@ -519,7 +520,7 @@ TEST_F(UpperRightMenuTest, TheRewardBadgeCountsMailOfTypeTwoAndHintsGoOnlyOnPres
 // Pictures of the HUD's upper-right corner on both devices, map name shown,
 // for a person to look at.
 TEST_F(UpperRightMenuTest, HeadlessScreenshotsOfTheCornerOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "hud";
+  const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

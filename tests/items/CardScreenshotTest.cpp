@@ -16,6 +16,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class CardScreenshotTest : public cardstest::CardsFixture {
     CardsFixture::SetUp();
     if (HasFatalFailure()) return;
     // The sample icons, where the file utilities read them.
-    const auto from =
-        std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources/images/ui";
+    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
     const auto to =
         std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-card-icons";
     std::error_code error;
@@ -70,7 +70,7 @@ class CardScreenshotTest : public cardstest::CardsFixture {
   }
 
   void shoot(const std::string& name) {
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+    const auto folder = vxtest::testOutputDir() / "items";
     std::filesystem::create_directories(folder);
     advance(0.1);
     clearScreen(0.16f, 0.12f, 0.08f, 1);

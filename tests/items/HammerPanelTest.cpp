@@ -31,6 +31,7 @@
 #include "minigames/MiningManager.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -621,7 +622,7 @@ TEST_F(HammerPanelWithoutFramesTest, MissingForgingFramesEndTheForgingAtOnce) {
 // Pictures of the window for a person to look at, on both devices: a piece
 // on the anvil with its information.
 TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";

@@ -30,6 +30,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -649,7 +650,7 @@ TEST_F(ItemSynthesizeTest, CardShowsQualityIconAndCount) {
 }
 
 TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   auto shoot = [&](const std::string& name) {
     clearScreen(0, 0, 0, 1);

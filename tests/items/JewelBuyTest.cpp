@@ -36,6 +36,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/items/worldBoxes.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -755,7 +756,7 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 }
 
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   for (const auto& [idiom, tall] :
        {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {

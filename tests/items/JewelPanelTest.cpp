@@ -30,6 +30,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/items/JewelFixture.h"
 #include "tests/items/worldBoxes.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -604,7 +605,7 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
 // Pictures of the window for a person to look at, on both devices: the first
 // hero's head piece with its jewel.
 TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "items";
+  const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   auto shoot = [&](const std::string& name) {
     clearScreen(0, 0, 0, 1);

@@ -42,6 +42,7 @@
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
@@ -60,7 +61,7 @@ struct Device {
   bool tall;
 };
 
-const std::filesystem::path kLayoutDir = VX_LAYOUT_DIR;
+const std::filesystem::path kLayoutDir = vxtest::sourceDir() / "tests" / "layout";
 
 class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<Device> {
  protected:
@@ -79,7 +80,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::With
 
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
-    vxlayout::writeDeviceReport(std::filesystem::path(VX_TEST_OUTPUT_DIR) / "layout", device(), results_);
+    vxlayout::writeDeviceReport(vxtest::testOutputDir() / "layout", device(), results_);
     if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
     WorldMap::stopAll();
     TaskTalk::stopAll();
@@ -179,7 +180,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::With
     probe.capture(scene);
     readScreen();
     const std::vector<std::uint8_t> shown = pixels_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "layout" / device();
+    const auto folder = vxtest::testOutputDir() / "layout" / device();
     std::filesystem::create_directories(folder);
     platform::writePng(folder / (screen + ".png"), shown.data(), pixelWidth(), pixelHeight(),
                        static_cast<std::size_t>(pixelWidth()) * 4);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,7 +28,7 @@ void writeScript(const fs::path& file, const std::string& text) {
 class RunScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path repository = fs::path(VX_RESOURCES_DIR).parent_path();
+    const fs::path repository = vxtest::resourcesDir().parent_path();
     fs::create_directories(root());
     fs::copy_file(repository / "run.sh", root() / "run.sh");
     writeScript(root() / "scripts/install-deps.sh", "exit 0\n");

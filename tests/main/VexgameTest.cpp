@@ -28,6 +28,11 @@
 
 extern char** environ;
 
+namespace vxtest::buildpaths {
+// The client program of this build tree (tests/main/CMakeLists.txt, vx_build_paths).
+extern const char* const kVexgameProgram;
+}  // namespace vxtest::buildpaths
+
 namespace {
 
 struct Result {
@@ -119,7 +124,7 @@ std::vector<std::string> homeIn(const vxtest::TempDir& dir) {
 }
 
 Result runVexgame(const std::vector<std::string>& args, const vxtest::TempDir& dir) {
-  Child child(VX_VEXGAME_PATH, args, dir.path(), homeIn(dir));
+  Child child(vxtest::buildpaths::kVexgameProgram, args, dir.path(), homeIn(dir));
   EXPECT_TRUE(child.started());
   return child.wait();
 }
@@ -257,7 +262,7 @@ TEST(Vexgame, ARunThatCannotStartSaysWhyInOneLine) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::vector<std::string> env = homeIn(dir);
     if (!c.bundle.empty()) env.push_back("VEXGAME_BUNDLE=" + c.bundle);
-    Child child(VX_VEXGAME_PATH, args, dir.path(), env);
+    Child child(vxtest::buildpaths::kVexgameProgram, args, dir.path(), env);
     ASSERT_TRUE(child.started());
     auto result = child.wait();
     EXPECT_EQ(result.exitCode, 1);
@@ -375,8 +380,8 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
   for (int sig : {SIGINT, SIGTERM}) {
     vxtest::TempDir dir;
     const auto shot = dir / "last.png";
-    Child child(VX_VEXGAME_PATH, {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path(),
-                homeIn(dir));
+    Child child(vxtest::buildpaths::kVexgameProgram,
+                {"--headless", "--size", "32x32", "--screenshot", shot.string()}, dir.path(), homeIn(dir));
     ASSERT_TRUE(child.started());
     // The signal comes once the client handles it (a slow start must not
     // meet the default action).
@@ -393,8 +398,9 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
 TEST(Vexgame, DisplayThatCannotBeOpenedFallsBackToOffscreen) {
   vxtest::TempDir dir;
   const auto shot = dir / "fallback.png";
-  Child child(VX_VEXGAME_PATH, {"--frames", "2", "--size", "40x30", "--screenshot", shot.string()},
-              dir.path(), {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", homeIn(dir)[0]});
+  Child child(vxtest::buildpaths::kVexgameProgram,
+              {"--frames", "2", "--size", "40x30", "--screenshot", shot.string()}, dir.path(),
+              {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", homeIn(dir)[0]});
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -410,8 +416,8 @@ TEST(Vexgame, WindowUnderAVirtualDisplay) {
   // keeps; the client's own leaks are checked by every other test.
   const char* asan = std::getenv("ASAN_OPTIONS");
   Child child("xvfb-run",
-              {"-a", "-s", "-screen 0 1024x768x24", VX_VEXGAME_PATH, "--frames", "3", "--size", "200x100",
-               "--screenshot", shot.string()},
+              {"-a", "-s", "-screen 0 1024x768x24", vxtest::buildpaths::kVexgameProgram, "--frames", "3",
+               "--size", "200x100", "--screenshot", shot.string()},
               dir.path(),
               {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", homeIn(dir)[0]});
   ASSERT_TRUE(child.started());

@@ -25,6 +25,7 @@
 #include "quest/installQuestUiHooks.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -380,8 +381,10 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
     int mapType;
     bool shown;
   };
-  for (const Case& c : {Case{kNone, 1, true}, Case{kNone, 3, true}, Case{kNone, 10, true},
-                        Case{kMapType, 4, false}, Case{kMapType, 9, false}, Case{kMapType, 6, false},
+  for (const Case& c : {Case{kNone, 0, true}, Case{kNone, 1, true}, Case{kNone, 2, true},
+                        Case{kNone, 3, true}, Case{kMapType, 4, false}, Case{kMapType, 5, false},
+                        Case{kMapType, 6, false}, Case{kMapType, 7, false}, Case{kMapType, 8, false},
+                        Case{kMapType, 9, false}, Case{kNone, 10, true}, Case{kNone, 11, true},
                         Case{kWindow, 1, false}, Case{kDialogue, 1, false}, Case{kStageDialogue, 1, false}}) {
     SCOPED_TRACE(std::to_string(c.block) + " on map type " + std::to_string(c.mapType));
     MapManager::shared()->setMapType(c.mapType);
@@ -417,7 +420,7 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
 
 // Pictures of both alerts on both devices, for a person to look at.
 TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
   questtest::useSampleQuestIcons(*hooks_);
   npcOnMap(kNpcWithFunc);

@@ -29,6 +29,7 @@
 #include "quest/TaskManager.h"
 #include "quest/taskPanelState.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -814,7 +815,7 @@ TEST_F(TaskOfferPanelTest, RepliesAfterTheBoardLeftAreStillAppliedAndFailuresOnl
 // Pictures of the board for a person to look at: a done offer, a taken one
 // and two open ones, finish buttons (VIP 3), five bounty points.
 TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
   setPlayer("vip", 3);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {

@@ -33,6 +33,7 @@
 #include "quest/TaskOfferPanel.h"
 #include "quest/installQuestUiHooks.h"
 #include "quest/taskPanelState.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameMoney.h"
@@ -563,7 +564,7 @@ TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMergedWithoutTheWindow
 // tab with a quest locked by level selected, and the bounty tab with the
 // reward box landed over its mask.
 TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "questwindow";
+  const auto folder = vxtest::testOutputDir() / "questwindow";
   std::filesystem::create_directories(folder);
   auto shoot = [&](const std::string& name) {
     clearScreen(0, 0, 0, 1);

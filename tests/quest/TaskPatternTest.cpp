@@ -20,6 +20,7 @@
 #include "quest/TaskTalk.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameAlert.h"
@@ -492,7 +493,7 @@ TEST_F(TaskPatternTest, TheEmptySquareStillTakesTapsAndOnlyEndsTheFirstTutorialS
 // Pictures of the tracker with its arrow on both devices, for a person to
 // look at.
 TEST_F(TaskPatternTest, HeadlessScreenshotsOfTheTrackerWithItsArrow) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
   questtest::useSampleQuestIcons(*hooks_);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {

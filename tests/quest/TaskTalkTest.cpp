@@ -14,20 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelFX.h"
-#include "app/GameResourceLoader.h"
 #include "hud/GameUI.h"
 #include "platform/image/PngCodec.h"
-#include "world/GameLayer.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameAlert.h"
 #include "ui/TalkNpcViewerContent.h"
 #include "ui/TalkRoleViewerContent.h"
 #include "ui/Window.h"
+#include "world/GameLayer.h"
 #include "world/MapManager.h"
 #include "world/RoleManager.h"
 
@@ -312,7 +313,7 @@ class TaskTalkScreenshotTest : public TaskTalkTest {
 
 TEST_F(TaskTalkScreenshotTest, HeadlessScreenshotsOnPadAndPhone) {
   ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{{"101", platform::Dict{{"name", "镇长"}}}}, "npc"));
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "quest";
+  const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

@@ -26,6 +26,7 @@
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RoleThumbViewerContent.h"
@@ -194,7 +195,7 @@ TEST_F(UnlockAlertTest, EachFunctionAddsItsOwnHudEntry) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(button->visible());
     }
-    EXPECT_EQ(UnlockAlert::menuButtonForUnlock(c.unlockId), c.menuButton);
+    EXPECT_EQ(GameConfigure::menuButtonForFunction(c.unlockId), c.menuButton);
   }
 }
 
@@ -330,7 +331,7 @@ TEST_F(UnlockAlertTest, TheAlertShowsTheFunctionsPictureAndCaptionOrTheJoiningHe
 // Pictures of the alert for a person to look at: a function with its
 // caption and a joining hero, on both devices.
 TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "unlock";
+  const auto folder = vxtest::testOutputDir() / "unlock";
   std::filesystem::create_directories(folder);
   // The hero who joins is one of the sample world's, whose thumbnail the
   // stand-in serves.

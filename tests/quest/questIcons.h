@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/foundation/FileLocations.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/GameHooks.h"
 
 namespace questtest {
@@ -15,7 +16,7 @@ namespace questtest {
 // One folder of the stand-in's served resources copied into the user's
 // documents folder under `as`; the copy's path.
 inline std::filesystem::path copySampleResources(const char* folder, const char* as) {
-  const auto from = std::filesystem::path(VX_RESOURCES_DIR).parent_path() / "tools/standin/resources" / folder;
+  const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources" / folder;
   const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / as;
   std::error_code error;
   std::filesystem::create_directories(to, error);

@@ -37,6 +37,7 @@
 #include "quest/TaskTalk.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/soak/SoakOptions.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Widget.h"
 #include "ui/Window.h"
@@ -505,7 +506,7 @@ struct SoakSeedCase {
 // failed-seeds.txt: "<device> <seed> <taps>", a '#' starts a comment.
 std::vector<SoakSeedCase> soakSeedCases() {
   std::vector<SoakSeedCase> cases;
-  std::ifstream in(std::string(VX_SOAK_DIR) + "/failed-seeds.txt");
+  std::ifstream in(vxtest::sourceDir() / "tests" / "soak" / "failed-seeds.txt");
   std::string line;
   while (std::getline(in, line)) {
     const std::string data = line.substr(0, line.find('#'));

@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/BuildPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -47,8 +48,6 @@ std::string readFile(const std::filesystem::path& file) {
   return out.str();
 }
 
-std::filesystem::path fixture(const std::string& name) {
-  return std::filesystem::path(VX_TEST_FIXTURES_DIR) / name;
-}
+std::filesystem::path fixture(const std::string& name) { return vxtest::fixturesDir() / name; }
 
 }  // namespace vxtest

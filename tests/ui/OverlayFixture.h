@@ -23,6 +23,7 @@
 #include "platform/app/Touch.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/GameHooks.h"
 
@@ -42,7 +43,7 @@ class OverlayFixture : public UiImagesFixture {
     if (HasFatalFailure()) return;
     if (bundleResources_) {
       // The application's own images and sheets.
-      VxFileUtils::sharedFileUtils()->setBundle(VX_RESOURCES_DIR);
+      VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
       VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     } else {
       writeUiImages();

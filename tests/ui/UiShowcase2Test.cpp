@@ -14,6 +14,7 @@
 
 #include "engine/nodes/VxSprite.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/PanelFixture.h"
 #include "ui/PageDot.h"
 #include "ui/StringSprite.h"
@@ -86,7 +87,7 @@ class UiShowcase2Test : public vxtest::PanelFixture, public ::testing::WithParam
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "ui-showcase-2" / device();
+    const auto folder = vxtest::testOutputDir() / "ui-showcase-2" / device();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4))

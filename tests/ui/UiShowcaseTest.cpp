@@ -16,6 +16,7 @@
 
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/BrowLayer.h"
@@ -85,7 +86,7 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
     const std::size_t stride = static_cast<std::size_t>(w) * 4;
-    const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "ui-showcase" / device();
+    const auto folder = vxtest::testOutputDir() / "ui-showcase" / device();
     std::filesystem::create_directories(folder);
     // The read pixels come top row first, as a picture file wants them.
     EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, stride)) << name;

@@ -18,6 +18,7 @@
 
 #include "data/GameConnectionHelper.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -462,7 +463,7 @@ class CarShotTest : public CarTest {
 };
 
 TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "mounts";
+  const auto folder = vxtest::testOutputDir() / "mounts";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

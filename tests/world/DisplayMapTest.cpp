@@ -18,6 +18,7 @@
 #include "platform/image/PngCodec.h"
 #include "platform/zip/Unzip.h"
 #include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/GameLayer.h"
 #include "world/TiledLayer.h"
@@ -379,7 +380,7 @@ TEST_F(DisplayMapTest, TheGeneratedTownIsDrawnAroundItsStartTile) {
   // unpacked pack of pictures.
   device(Idiom::Pad);
   const std::filesystem::path resources =
-      std::filesystem::path(VX_RESOURCES_DIR) / ".." / "tools" / "standin" / "resources" / "gmaps";
+      vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
   std::filesystem::create_directories(home_.path() / "gmaps");
   std::filesystem::copy_file(resources / "town01-m.map", home_.path() / "gmaps" / "town01-m.map");
   const std::string pack = vxtest::readFile(resources / "town01.qy");
@@ -406,7 +407,7 @@ TEST_F(DisplayMapTest, TheGeneratedTownIsDrawnAroundItsStartTile) {
   clearScreen();
   scene_->visit();
   readScreen();
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "world-maps";
+  const auto folder = vxtest::testOutputDir() / "world-maps";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(platform::writePng(folder / "town01-start.png", pixels_.data(), 1024, 768, 1024 * 4));
   // The plaza's grey flagstones under the start, the street's sand-brown

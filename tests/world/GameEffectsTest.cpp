@@ -27,6 +27,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/Window.h"
 #include "world/GameNPC.h"
@@ -539,7 +540,7 @@ TEST_F(GameEffectsTest, ALockWithoutACallSwallowsEveryTouchAndOneWithACallGoesAt
 // Pictures of the effects for a person to look at: the centred caption, the
 // chapter banner and the partner panel, on both devices.
 TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "effects";
+  const auto folder = vxtest::testOutputDir() / "effects";
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(GameDB::shared()->writeDB(
       platform::Dict{{std::to_string(kRoleId),

@@ -25,6 +25,7 @@
 #include "net/gameNotifications.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -144,7 +145,7 @@ class GameSceneTest : public vxtest::OverlayFixture {
   // The player's map is the stand-in's town, its files in the store as a
   // download leaves them (after enter(), whose cache wipe would take them).
   void townInStore() {
-    const fs::path served = fs::path(VX_RESOURCES_DIR) / ".." / "tools" / "standin" / "resources" / "gmaps";
+    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
     const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
     fs::create_directories(store / "town01");
     for (const char* file : {"town01-a.map", "town01-m.map"}) {

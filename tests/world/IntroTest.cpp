@@ -24,6 +24,7 @@
 #include "hud/MainMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/WorldStoreTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
@@ -784,7 +785,7 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
 TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
   gameworld::ScopedWorldHooks world;
   world->checkCanSkipChapter = [] { return true; };
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "intro";
+  const auto folder = vxtest::testOutputDir() / "intro";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

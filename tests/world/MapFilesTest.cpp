@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/zip/Unzip.h"
 #include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/BaseMap.h"
@@ -28,7 +29,7 @@ namespace {
 using namespace worldtest;
 namespace fs = std::filesystem;
 
-const fs::path kStandinResources = fs::path(VX_RESOURCES_DIR) / ".." / "tools" / "standin" / "resources";
+const fs::path kStandinResources = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources";
 
 std::string text(const platform::Dict& object, const char* key) {
   const platform::Value* v = object.if_contains(key);

@@ -505,17 +505,28 @@ TEST_F(MapManagerTest, DownloadCheckRefusesRowsWithoutASafeFileAndSkipsPresentFi
 // ---- Rules by map type
 
 TEST_F(MapManagerTest, RulesByMapType) {
+  using Tracker = MapManager::TaskTracker;
+  constexpr Tracker on = Tracker::OnHud;
+  constexpr Tracker off = Tracker::OffHud;
   struct Row {
     int type;
     bool location, task, alert, many, logParent;
+    Tracker tracker;
   };
   const std::vector<Row> table = {
-      {1, true, true, true, true, true},      {2, true, true, true, false, false},
-      {3, true, true, true, true, false},     {4, true, false, false, true, false},
-      {5, false, false, false, false, false}, {6, true, false, false, true, false},
-      {7, true, true, false, true, false},    {8, true, false, false, true, false},
-      {9, true, false, false, true, false},   {10, true, true, true, false, false},
-      {0, true, true, true, false, true},     {11, true, true, true, false, true},
+      {1, true, true, true, true, true, on},
+      {2, true, true, true, false, false, on},
+      {3, true, true, true, true, false, on},
+      {4, true, false, false, true, false, off},
+      {5, false, false, false, false, false, off},
+      {6, true, false, false, true, false, off},
+      {7, true, true, false, true, false, off},
+      {8, true, false, false, true, false, off},
+      {9, true, false, false, true, false, off},
+      {10, true, true, true, false, false, off},
+      {0, true, true, true, false, true, Tracker::Unchanged},
+      {11, true, true, true, false, true, Tracker::Unchanged},
+      {-1, true, true, true, false, true, Tracker::Unchanged},
   };
   auto manager = MapManager::node();
   PlayerSitManager::shared()->start();
@@ -530,7 +541,20 @@ TEST_F(MapManagerTest, RulesByMapType) {
     EXPECT_EQ(manager->checkMapCanShowTaskAlert(), r.alert);
     EXPECT_EQ(manager->checkMapCanManyPeople(), r.many);
     EXPECT_EQ(MapManager::rulesForType(r.type).logParent, r.logParent);
+    EXPECT_EQ(MapManager::rulesForType(r.type).taskTracker, r.tracker);
   }
+}
+
+TEST_F(MapManagerTest, CurrentRulesFollowTheSharedMapOrTypeZeroWithoutOne) {
+  MapManager::stopAll();
+  EXPECT_EQ(MapManager::currentRules().taskTracker, MapManager::TaskTracker::Unchanged);
+  EXPECT_TRUE(MapManager::currentRules().showTaskAlert);
+  MapManager::shared()->setMapType(10);
+  EXPECT_EQ(MapManager::currentRules().taskTracker, MapManager::TaskTracker::OffHud);
+  EXPECT_TRUE(MapManager::currentRules().showTaskAlert);
+  MapManager::shared()->setMapType(7);
+  EXPECT_FALSE(MapManager::currentRules().showTaskAlert);
+  MapManager::stopAll();
 }
 
 TEST_F(MapManagerTest, SharedInstanceLivesUntilStopAll) {

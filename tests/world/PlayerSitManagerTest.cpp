@@ -10,6 +10,7 @@
 
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/localizedFormat.h"
@@ -289,7 +290,7 @@ class PlayerSitShowcaseTest : public PlayerSitManagerTest {
 };
 
 TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "sitting";
+  const auto folder = vxtest::testOutputDir() / "sitting";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

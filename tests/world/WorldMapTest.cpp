@@ -22,6 +22,7 @@
 #include "engine/core/VxTouchHandler.h"
 #include "engine/input/VxLayer.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "world/AnimationRole.h"
@@ -390,7 +391,7 @@ TEST_F(WorldMapTest, AChaptersMapChangesOnlyForAChapterAndAMapAboveZero) {
 // Pictures of the world map on both devices for a person to look at: the
 // seven chapters, the figure landed on the first one's place.
 TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
-  const auto folder = std::filesystem::path(VX_TEST_OUTPUT_DIR) / "worldmap";
+  const auto folder = vxtest::testOutputDir() / "worldmap";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;

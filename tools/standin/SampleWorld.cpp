@@ -9,6 +9,11 @@
 
 namespace standin {
 
+namespace buildpaths {
+// The source tree's sample world (tools/standin/CMakeLists.txt, vx_build_paths).
+extern const char* const kWorldDir;
+}  // namespace buildpaths
+
 namespace {
 
 constexpr TableForm kPlain = TableForm::kPlain;
@@ -136,7 +141,7 @@ std::string formFault(const TableInfo& table, const boost::json::value& json) {
 
 std::span<const TableInfo> sampleTables() { return kTables; }
 
-std::string SampleWorld::defaultFolder() { return VX_STANDIN_WORLD_DIR; }
+std::string SampleWorld::defaultFolder() { return buildpaths::kWorldDir; }
 
 std::optional<SampleWorld> SampleWorld::load(const std::string& folder, std::string* error) {
   SampleWorld world;

@@ -9,6 +9,11 @@
 
 namespace standin {
 
+namespace buildpaths {
+// The source tree's resource folder (tools/standin/CMakeLists.txt, vx_build_paths).
+extern const char* const kResourcesDir;
+}  // namespace buildpaths
+
 namespace {
 
 constexpr int kPortTries = 20;
@@ -130,7 +135,7 @@ Servers::~Servers() {
   game_.reset();
 }
 
-std::string Servers::defaultResourcesFolder() { return VX_STANDIN_RESOURCES_DIR; }
+std::string Servers::defaultResourcesFolder() { return buildpaths::kResourcesDir; }
 
 boost::json::object Servers::clientSettings() const {
   return {{"GameWebServer", web_->url("")},

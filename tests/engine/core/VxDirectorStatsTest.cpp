@@ -22,6 +22,7 @@
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST_F(VxDirectorStatsTest, BuiltInImagesAreTheFilesOfTheBundle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::ifstream in(std::filesystem::path(VX_RESOURCES_DIR) / c.file, std::ios::binary);
+    std::ifstream in(vxtest::resourcesDir() / c.file, std::ios::binary);
     ASSERT_TRUE(in);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ class DeviceTest : public ::testing::Test {
 
 TEST_F(DeviceTest, SystemVersionAndMachineComeFromTheSystem) {
   UserDefaults defaults(defaultsFile);
-  Device device(defaults, VX_RESOURCES_DIR);
+  Device device(defaults, vxtest::resourcesDir());
   EXPECT_FALSE(device.systemVersion().empty());
   EXPECT_FALSE(device.machine().empty());
   EXPECT_EQ(device.machine().find(','), std::string::npos);
@@ -58,7 +59,7 @@ TEST_F(DeviceTest, SystemVersionAndMachineComeFromTheSystem) {
 
 TEST_F(DeviceTest, TheShippedBundleNamesItselfAndItsVersions) {
   UserDefaults defaults(defaultsFile);
-  Device device(defaults, VX_RESOURCES_DIR);
+  Device device(defaults, vxtest::resourcesDir());
   EXPECT_EQ(device.bundleIdentifier(), "org.vexgame.client");
   EXPECT_TRUE(isThreePartVersion(device.bundleShortVersion())) << device.bundleShortVersion();
   EXPECT_TRUE(isThreePartVersion(device.bundleVersion())) << device.bundleVersion();
@@ -101,19 +102,19 @@ TEST_F(DeviceTest, AdvertisingIdentifierIsAUuidKeptAcrossCallsAndStarts) {
   std::string first;
   {
     UserDefaults defaults(defaultsFile);
-    Device device(defaults, VX_RESOURCES_DIR);
+    Device device(defaults, vxtest::resourcesDir());
     first = device.advertisingIdentifier();
     EXPECT_TRUE(isUppercaseUuid(first)) << first;
     EXPECT_EQ(device.advertisingIdentifier(), first);
   }
   UserDefaults restarted(defaultsFile);
-  Device again(restarted, VX_RESOURCES_DIR);
+  Device again(restarted, vxtest::resourcesDir());
   EXPECT_EQ(again.advertisingIdentifier(), first);
 
   // Another installation (other user defaults) gets another identifier.
   vxtest::TempDir other;
   UserDefaults otherDefaults(other / "defaults.json");
-  EXPECT_NE(Device(otherDefaults, VX_RESOURCES_DIR).advertisingIdentifier(), first);
+  EXPECT_NE(Device(otherDefaults, vxtest::resourcesDir()).advertisingIdentifier(), first);
 }
 
 TEST_F(DeviceTest, AStoredAdvertisingIdentifierThatIsNoUuidIsReplaced) {
@@ -124,7 +125,7 @@ TEST_F(DeviceTest, AStoredAdvertisingIdentifierThatIsNoUuidIsReplaced) {
     SCOPED_TRACE(boost::json::serialize(value));
     UserDefaults defaults(defaultsFile);
     defaults.setObject(Device::kAdvertisingIdentifierKey, value);
-    Device device(defaults, VX_RESOURCES_DIR);
+    Device device(defaults, vxtest::resourcesDir());
     const std::string identifier = device.advertisingIdentifier();
     EXPECT_EQ(identifier.size(), 36u);
     EXPECT_NE(Value(identifier), value);
@@ -132,7 +133,7 @@ TEST_F(DeviceTest, AStoredAdvertisingIdentifierThatIsNoUuidIsReplaced) {
   }
   UserDefaults defaults(defaultsFile);
   defaults.setString(Device::kAdvertisingIdentifierKey, "1B4E28BA-2FA1-41D2-883F-0016D3CCA427");
-  EXPECT_EQ(Device(defaults, VX_RESOURCES_DIR).advertisingIdentifier(),
+  EXPECT_EQ(Device(defaults, vxtest::resourcesDir()).advertisingIdentifier(),
             "1B4E28BA-2FA1-41D2-883F-0016D3CCA427");
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -106,7 +107,7 @@ TEST_F(FileLocationsTest, BundleFromEnvironmentOrSourceTree) {
   }
   ScopedEnv env("VEXGAME_BUNDLE", std::nullopt);
   locations.reset();
-  EXPECT_EQ(locations.bundleRoot().lexically_normal(), fs::path(VX_RESOURCES_DIR).lexically_normal());
+  EXPECT_EQ(locations.bundleRoot().lexically_normal(), vxtest::resourcesDir().lexically_normal());
 }
 
 TEST_F(FileLocationsTest, JoinInsideRefusesNamesThatLeaveTheRoot) {

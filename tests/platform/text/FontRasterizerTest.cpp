@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/foundation/FileLocations.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -56,9 +57,7 @@ long totalInk(const TextBitmap& b) {
 
 class FontRasterizerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fonts.loadAliases(std::filesystem::path(VX_RESOURCES_DIR) / "fonts" / "aliases.json"));
-  }
+  void SetUp() override { ASSERT_TRUE(fonts.loadAliases(vxtest::resourcesDir() / "fonts" / "aliases.json")); }
 
   TextStyle style(std::string font = "Helvetica", float size = 20) {
     TextStyle s;

@@ -19,16 +19,17 @@
 #include "platform/foundation/Value.h"
 #include "platform/image/PngCodec.h"
 #include "platform/zip/Unzip.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_SOURCE_DIR;
+const fs::path kSource = vxtest::sourceDir();
 const fs::path kWorld = kSource / "tools/standin/world";
 const fs::path kServed = kSource / "tools/standin/resources";
-const fs::path kBundle = VX_RESOURCES_DIR;
+const fs::path kBundle = vxtest::resourcesDir();
 
 platform::List table(const std::string& name) {
   const auto value = platform::parseJson(vxtest::readFile(kWorld / (name + ".json")));

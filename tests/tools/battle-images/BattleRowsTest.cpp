@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kWorld = fs::path(VX_SOURCE_DIR) / "tools/standin/world";
+const fs::path kWorld = vxtest::sourceDir() / "tools/standin/world";
 
 // A table, read once and kept, so that its rows outlive every loop over them.
 const platform::Value& file(const std::string& name) {

@@ -22,6 +22,7 @@
 
 #include <boost/json/object.hpp>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/ActivityLog.h"
 #include "tools/standin/GameEndpoint.h"
@@ -77,7 +78,7 @@ void scanClientSource(const fs::path& file, ClientActionScan& scan) {
 
 ClientActionScan scanClientActions() {
   ClientActionScan scan;
-  for (const fs::directory_entry& folder : fs::directory_iterator(VX_SOURCE_DIR)) {
+  for (const fs::directory_entry& folder : fs::directory_iterator(vxtest::sourceDir())) {
     const std::string name = folder.path().filename().string();
     if (!folder.is_directory() || name.starts_with(".") || name.starts_with("build") ||
         kNotClientFolders.contains(name)) {
@@ -94,7 +95,7 @@ ClientActionScan scanClientActions() {
 
 // The list beside this test: action -> the feature it belongs to.
 std::map<std::string, std::string> notBuiltActions() {
-  std::ifstream in(std::string(VX_SOURCE_DIR) + "/tests/tools/standin/client-actions-not-built.txt");
+  std::ifstream in(vxtest::sourceDir() / "tests/tools/standin/client-actions-not-built.txt");
   EXPECT_TRUE(in) << "client-actions-not-built.txt is missing";
   std::map<std::string, std::string> listed;
   std::string line;

@@ -20,6 +20,11 @@
 
 extern char** environ;
 
+namespace vxtest::buildpaths {
+// The stand-in program of this build tree (tests/CMakeLists.txt, vx_build_paths).
+extern const char* const kStandinProgram;
+}  // namespace vxtest::buildpaths
+
 namespace {
 
 using boost::json::object;
@@ -35,7 +40,7 @@ class Program {
   Program(const fs::path& home, const std::vector<std::string>& arguments) {
     int out[2];
     if (pipe(out) != 0) return;
-    std::vector<std::string> words{VX_STANDIN_PROGRAM};
+    std::vector<std::string> words{vxtest::buildpaths::kStandinProgram};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -212,8 +217,8 @@ TEST_F(StandinProgramTest, SimulatedPlayersAreOnTheTownBeforeAnyoneComes) {
 
 TEST_F(StandinProgramTest, AWrongCountOfSimulatedPlayersIsRefused) {
   for (const char* count : {"51", "-1", "x", "1.5", ""}) {
-    const std::string command =
-        std::string(VX_STANDIN_PROGRAM) + " --simulated-players '" + count + "' >/dev/null 2>&1";
+    const std::string command = std::string(vxtest::buildpaths::kStandinProgram) + " --simulated-players '" +
+                                count + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << count;
     EXPECT_EQ(WEXITSTATUS(status), 2) << count;

@@ -21,13 +21,14 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiImagesFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kResources = VX_RESOURCES_DIR;
+const fs::path kResources = vxtest::resourcesDir();
 
 struct Decoded {
   int width = 0;

@@ -15,13 +15,14 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_SOURCE_DIR;
+const fs::path kSource = vxtest::sourceDir();
 const fs::path kWorld = kSource / "tools/standin/world";
 const fs::path kServed = kSource / "tools/standin/resources";
 
