@@ -138,6 +138,17 @@ void Task::runStep() {
 void Task::doStepTalk() {
   TaskManager* manager = TaskManager::existing();
   if (!manager) return;
+  // A dialogue already on screen is left alone. It may be this step's own,
+  // opened by a walk that arrived while this operation waited for its delay
+  // (a tracker tap during the walk runs the step again): taking the step's
+  // guard for a new walk now would leave that dialogue's end acting on
+  // nothing, and the step would never end. Another dialogue (a stage
+  // script's) would refuse this one anyway; the step then waits for the tap.
+  if (TaskTalk::isTalking()) {
+    const TaskManager::ProxyToken& guard = manager->proxyToken();
+    isDoingStep_ = guard.generation != 0 && guard.userTaskId == userTaskId_ && guard.step == step_;
+    return;
+  }
   isDoingStep_ = true;
   const Value& ret = platform::get(runingStepData_, "ret");
   const std::int32_t mapId = platform::intValue(platform::get(ret, "mid"));

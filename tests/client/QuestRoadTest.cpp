@@ -38,6 +38,7 @@
 #include "tools/standin/QuestActions.h"
 #include "world/GameEffects.h"
 #include "world/GameNPC.h"
+#include "world/Inbetweening.h"
 #include "world/NPCManager.h"
 #include "world/StageManager.h"
 #include "world/WorldMap.h"
@@ -350,11 +351,7 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   EXPECT_EQ(currentQuest()->taskId(), 5);
 }
 
-// Off until it passes every time: about one run in six on a loaded machine
-// stops for good at quest 4's fifth step (the player standing, nothing owed by
-// the link) after the four battles. Run it by hand with
-// --gtest_also_run_disabled_tests.
-TEST_F(QuestRoadTest, DISABLED_FromQuestThreeToTheEndOfTheStoryByTapsAloneEveryBattleWonQuickly) {
+TEST_F(QuestRoadTest, FromQuestThreeToTheEndOfTheStoryByTapsAloneEveryBattleWonQuickly) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("出镇人");
   ASSERT_GT(characterId, 0);
@@ -480,6 +477,19 @@ TEST_F(QuestRoadTest, DISABLED_FromQuestThreeToTheEndOfTheStoryByTapsAloneEveryB
       [] { return GameEffects::checkIsEffects() && GameEffects::existing()->targetEffectId() == 10; }, 60.0));
   advance(1.5);
   saveScreen("quest-11-chapter-banner");
+  ASSERT_TRUE(GameEffects::checkIsEffects());
+  EXPECT_EQ(GameEffects::existing()->targetEffectId(), 10) << "the banner still on screen";
+  EXPECT_NE(Game::shared()->getChildByTag(GameEffects::kCaptionTag), nullptr) << "the banner's picture";
+  EXPECT_EQ(storedRecord(characterId).at("player").at("chapter"), 2);
+  // Then, by itself, the quest's cut scene: its picture over the screen (no
+  // tap now: a tap on it would skip it).
+  ASSERT_TRUE(pumpUntil(
+      [] { return GameEffects::checkIsEffects() && GameEffects::existing()->targetEffectId() == 16; }, 60.0));
+  EXPECT_EQ(platform::stringValue(GameEffects::existing()->otherMessage()), "cg1");
+  ASSERT_TRUE(pumpUntil([] { return Inbetweening::current() != nullptr; }, 10.0));
+  EXPECT_EQ(Inbetweening::current()->parent(), Game::shared()) << "the cut scene on the game scene";
+  advance(0.5);
+  saveScreen("quest-11-cut-scene");
   const std::size_t battlesBefore = battles_.size();
   ASSERT_TRUE(
       playUntil([&] { return standin::completedQuests(storedRecord(characterId)).contains(5); }, 900.0));

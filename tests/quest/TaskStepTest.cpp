@@ -180,6 +180,45 @@ TEST_F(TaskStepTest, TappingWhileTheStepsDialogueIsOnScreenDoesNothing) {
   TaskTalk::stopAll();
 }
 
+// A tracker tap during the walk to the NPC runs the step again after its
+// short delay; when the walk arrives within that delay, the dialogue opens
+// first. The late run must leave it alone, so that its end still ends the
+// step. (Here the player stands by the NPC, so that each run's walk ends at
+// once: the first run opens the dialogue, the second comes after it.)
+TEST_F(TaskStepTest, ATalkStepRunAgainWhileItsDialogueIsOpenLeavesItToEndTheStep) {
+  GameNPC* npc = placeNpc(7, CGPoint{10, 10});
+  ASSERT_NE(npc, nullptr);
+  RoleManager::shared()->player()->setPosition(npc->getPlayerPoint());
+  const Value talk = Dict{{"action", 1},
+                          {"auto", 0},
+                          {"data", List{Dict{{"nid", 7}, {"rid", 0}, {"msg", "hello"}}}},
+                          {"ret", Dict{{"mid", kMapId}, {"nid", 7}}}};
+  Task* task = running({talk, stepOf(2, Dict{{"mapId", kMapId}, {"point", "{15, 3}"}})});
+  task->start();
+  task->doTask();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  ASSERT_TRUE(TaskTalk::isTalking());
+  EXPECT_TRUE(task->isDoingStep());
+  TaskTalk::existing()->endTalk();
+  advance(TaskManager::kEndStepDelay + kStep);
+  EXPECT_EQ(task->step(), 1) << "the dialogue's end ended the step";
+
+  // Another dialogue on screen when the step runs: the step waits for the
+  // tap after it.
+  Task* again = running({talk});
+  again->start();
+  TaskTalk::show(List{Dict{{"nid", 0}, {"rid", 0}, {"msg", "a stage line"}}}, nullptr, {});
+  again->runStep();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_FALSE(again->isDoingStep());
+  TaskTalk::stopAll();
+  again->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_TRUE(TaskTalk::isTalking());
+  EXPECT_TRUE(again->isDoingStep());
+}
+
 TEST_F(TaskStepTest, AnAutomaticStepRightAfterEnteringWaitsForOneTap) {
   Game::shared()->setBStartGame(true);
   Task* task = running({stepOf(4, Dict{{"npcId", 5}, {"mapId", kMapId}, {"point", "{4, 4}"}}, 1)});
