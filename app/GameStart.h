@@ -174,11 +174,18 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   struct NameCheck {
     std::string name;
     std::string refusal;
+    // Refused for a markup token or special character (GameFilter).
+    bool byFilter = false;
   };
   static NameCheck checkNameLength(std::string_view name);
   // The width rule of a name: at most 75 points wide in the system font at
   // the system font size.
   static bool nameFitsWidth(const std::string& name);
+  // Every rule a new character's name is held to before "new" goes out, in
+  // order: the length rule, GameFilter::validContract ("start_not_use",
+  // byFilter), the width rule ("start_not_use"). The stand-in game server
+  // holds names to the same rules but the width (tools/standin/PlayerNames.h).
+  static NameCheck checkName(std::string_view typed);
   // The index a 32-bit draw gives in a pool of n names: r = draw mod 100 (n -
   // 1), r / 100 rounded to the nearest; 0 for pools of one or none.
   static std::size_t randomNameIndex(std::size_t n, std::uint32_t draw);

@@ -538,6 +538,18 @@ GameStart::NameCheck GameStart::checkNameLength(std::string_view name) {
 
 bool GameStart::nameFitsWidth(const std::string& name) { return systemTextWidth(name, kSystemFontSize) <= 75; }
 
+GameStart::NameCheck GameStart::checkName(std::string_view typed) {
+  NameCheck check = checkNameLength(typed);
+  if (!check.refusal.empty()) return check;
+  if (!GameFilter::validContract(check.name)) {
+    check.refusal = "start_not_use";
+    check.byFilter = true;
+  } else if (!nameFitsWidth(check.name)) {
+    check.refusal = "start_not_use";
+  }
+  return check;
+}
+
 void GameStart::doCreate(platform::Object* /*sender*/) {
   click();
   if (nameInput_) {
@@ -545,18 +557,12 @@ void GameStart::doCreate(platform::Object* /*sender*/) {
     if (name_label_) name_label_->setString(select_role_name_);
     if (input_role_name_) input_role_name_ = nameInput_->text();
   }
-  const NameCheck check = checkNameLength(input_role_name_ ? *input_role_name_ : select_role_name_);
+  const NameCheck check = checkName(input_role_name_ ? *input_role_name_ : select_role_name_);
   if (!check.refusal.empty()) {
+    if (check.byFilter) {
+      if (gameui::Window* window = gameui::Window::shared()) window->setVisible(true);
+    }
     gameui::ShowItem::showItemAct(gameui::localizedText(check.refusal));
-    return;
-  }
-  if (!GameFilter::validContract(check.name)) {
-    if (gameui::Window* window = gameui::Window::shared()) window->setVisible(true);
-    gameui::ShowItem::showItemAct(gameui::localizedText("start_not_use"));
-    return;
-  }
-  if (!nameFitsWidth(check.name)) {
-    gameui::ShowItem::showItemAct(gameui::localizedText("start_not_use"));
     return;
   }
   resetIntroStep();

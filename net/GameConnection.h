@@ -29,7 +29,9 @@
 // (connection refused, timed out, connection closed, unreadable reply,
 // sign-in refused, no address, ...); a closing in 202
 // or 301 ends in 0 with "ConnPost_disconnect", posted once however many
-// closing reports the socket makes. A refused "enter", or a refused "leave"
+// closing reports the socket makes. Any closing gives every request still
+// waiting for its reply the failure reply (but the link's own, which these
+// notices end). A refused "enter", or a refused "leave"
 // before a switch or a creation in game, posts "ConnPost_enterError" with the
 // reply and keeps the state. There is no heartbeat and no automatic
 // reconnection.
@@ -139,7 +141,9 @@ class GameConnection : public platform::Object {
   }
 
   // ---- Connection and login (GameConnectionLogin.cpp).
-  // Ends all activity: empties the live request list, sets the tag counter
+  // Ends all activity: empties the live request list (each request still
+  // waiting for its reply gets the failure reply on the next turn of the
+  // main run loop, GameConnectionRequest::failPending), sets the tag counter
   // back, cancels the link's delayed calls and the server-list fetch under
   // way, and stops the link.
   static void stopAll();

@@ -66,8 +66,10 @@ void GameConnection::setActionType(std::int32_t state) {
 }
 
 void GameConnection::stopAll() {
-  GameConnectionRequest::removeAll();
   GameConnection& link = share();
+  // Whoever waits for a reply hears that none will come.
+  GameConnectionRequest::failPending(&link);
+  GameConnectionRequest::removeAll();
   link.cancelDelayedCalls();
   link.stop();
 }
@@ -174,8 +176,9 @@ void GameConnection::didLogin(const Value& reply, const Value& /*args*/) {
 void GameConnection::socketDidDisconnect(GameLinkSocket* /*socket*/, bool final,
                                          const platform::TcpSocketError* error) {
   // Nothing more comes from the connection that has gone: what it still owed
-  // and the bytes of a frame it had begun go with it.
-  GameConnectionRequest::removePending();
+  // gets the failure reply, and the bytes of a frame it had begun go. The
+  // link's own exchanges end below, by its state.
+  GameConnectionRequest::failPending(this);
   dropReceiveData();
   switch (actionType_) {
     case kStateLoginSNS:

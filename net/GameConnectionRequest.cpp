@@ -24,6 +24,13 @@ std::vector<Ref<GameConnectionRequest>>& liveList() {
   return list;
 }
 
+// Requests out of the list that are owed the failure reply (failPending),
+// until they get it or end; freeRequest reaches them here.
+std::vector<GameConnectionRequest*>& owedList() {
+  static std::vector<GameConnectionRequest*> list;
+  return list;
+}
+
 std::int64_t tagCounter = 0;
 // The request whose reply is being gathered.
 Ref<GameConnectionRequest> receiving;
@@ -68,7 +75,10 @@ Ref<GameConnectionRequest> GameConnectionRequest::request() {
 
 GameConnectionRequest::GameConnectionRequest(std::int32_t tag) : tag_(tag) {}
 
-GameConnectionRequest::~GameConnectionRequest() { stopReplyTimer(); }
+GameConnectionRequest::~GameConnectionRequest() {
+  stopReplyTimer();
+  std::erase(owedList(), this);
+}
 
 void GameConnectionRequest::addToMemory(const Ref<GameConnectionRequest>& request) {
   if (request) liveList().push_back(request);
@@ -102,6 +112,30 @@ void GameConnectionRequest::removePending() {
       request->stopReplyTimer();
     }
   }
+}
+
+void GameConnectionRequest::failPending(const platform::Object* owner) {
+  std::vector<Ref<GameConnectionRequest>> owed;
+  for (const auto& request : liveList()) {
+    if (request->tag() != kPushTag && request->call_ && request->target_ != owner) owed.push_back(request);
+  }
+  removePending();
+  if (owed.empty()) return;
+  for (const auto& request : owed) owedList().push_back(request.get());
+  // Out of the list, no reply or time-out reaches them; the callers hear on
+  // a turn of their own, as from the time-out (a delayed post, which goes
+  // with the loop's timers when they are all cancelled).
+  platform::RunLoop::main().post(
+      [owed = std::move(owed)] {
+        for (const auto& request : owed) {
+          auto& list = owedList();
+          const auto it = std::find(list.begin(), list.end(), request.get());
+          if (it == list.end()) continue;
+          list.erase(it);
+          request->deliver(failureReply());
+        }
+      },
+      0.0);
 }
 
 void GameConnectionRequest::setTarget(platform::Object* target) {
@@ -249,6 +283,7 @@ void GameConnectionRequest::didSendDataWithTag(std::int64_t tag) {
 void GameConnectionRequest::freeRequest(const platform::Object* target) {
   if (!target) return;
   auto list = liveList();  // forgetting a target may end it, and it may hold requests
+  for (const auto& owed : owedList()) list.emplace_back(owed);
   for (const auto& request : list) {
     if (request->target() == target) request->free();
   }

@@ -15,7 +15,8 @@
 // run loop's clock for its reply; then it gets the failure reply, delivered
 // as a reply that did not decode is, and leaves the list, so that a reply
 // coming later finds no request and is dropped. The push listener has no
-// time-out.
+// time-out. A request whose connection closes, or whose link stops, before
+// its reply gets the same failure reply on the next turn (failPending).
 
 #include <cstdint>
 #include <string_view>
@@ -52,9 +53,17 @@ class GameConnectionRequest : public platform::Object {
   // gathered and sets the tag counter back to 0: what the link's stopAll does.
   static void removeAll();
   // Empties the live list but for the push listener and forgets the reply
-  // being gathered; the tag counter goes on. For a connection that has gone:
-  // its replies will never come.
+  // being gathered; the tag counter goes on. Nothing is delivered.
   static void removePending();
+  // Ends every request still waiting for its reply, for a connection that
+  // has gone or a link that stops: as removePending(), and then, on the next
+  // turn of the main run loop (never inside the call), each of them gets the
+  // failure reply once, as at its time-out: its target is called, or the
+  // reply is posted when the target was freed (freeRequest) meanwhile, even
+  // after it left the list. Requests aimed at
+  // `owner` (the link, which ends its own exchanges through its notices)
+  // and those without a call end without it.
+  static void failPending(const platform::Object* owner);
 
   // A null target is ignored. The target is held until delivery, except the
   // shared GameConnection, which is never held.
@@ -79,7 +88,7 @@ class GameConnectionRequest : public platform::Object {
   // starts its reply time-out. A request that cannot be encoded gets the
   // failure reply on the next turn of the main run loop (never inside the
   // call that made it) and leaves the list; one that the list lost meanwhile
-  // (removeAll, removePending) gets nothing, its time-out included.
+  // (removeAll, removePending, failPending) gets nothing more from it.
   void action();
 
   // Appends one frame of the reply; a complete reply is decoded and delivered.

@@ -8,6 +8,7 @@
 #include "ui/StretchingImg.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -128,8 +129,12 @@ void ChatPanel::creatChatPanel() {
     }
     bg.addChild(hint, 1, kHintTag);
   }
+  // The close button takes its touches before the HUD's menus, as every
+  // window's does: on a phone the frame fills the screen and the button
+  // lies over the HUD's upper-right menu, which would otherwise swallow them.
   if (Ref<VxSimpleButton> close =
-          VxSimpleButton::spriteWithFile(kCloseImage, "", this, VX_SEL(ChatPanel::callBackClose))) {
+          VxSimpleButton::spriteWithFile(kCloseImage, "", this, VX_SEL(ChatPanel::callBackClose),
+                                         gameui::WindowComponent::kDefaultClosePriority)) {
     const CGSize c = close->contentSize();
     if (pad) {
       close->setPosition(CGPoint{size.width - c.width / 2 - 10, size.height - c.height / 2 - 10});

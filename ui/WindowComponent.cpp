@@ -54,7 +54,10 @@ constexpr TypeLook kLooks[] = {
     {35, "images/ui/panel/p5.png", "images/ui/panel/t75.png", 0},
     {38, "images/ui/panel/p5.png", "images/ui/panel/t74.png", 52},
     {39, "images/ui/panel/p4.png", "images/ui/panel/t13.png", 0},
-    {41, nullptr, nullptr, 0},
+    // The event notice has a frame (and so a close button) on a pad too: a
+    // window without one could never be closed, and while it is open the map
+    // takes no touches.
+    {41, "images/ui/panel/p5.png", nullptr, 0},
 };
 
 const TypeLook* lookOf(int type) {

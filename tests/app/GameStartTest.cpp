@@ -9,10 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/AppHooks.h"
@@ -26,10 +27,11 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/CharacterNameCases.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/OverlayFixture.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/WebSite.h"
-#include "tests/ui/OverlayFixture.h"
 #include "ui/EventLayer.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -117,6 +119,28 @@ TEST(GameStartRulesTest, NameWidthRule) {
   for (const auto& [name, fits] : cases) {
     EXPECT_TRUE(GameStart::checkNameLength(name).refusal.empty()) << name;
     EXPECT_EQ(GameStart::nameFitsWidth(name), fits) << name;
+  }
+}
+
+// The page refuses exactly the names the stand-in game server refuses
+// (standin_tests' PlayerNamesTest reads the same table), each with the
+// toast of its rule; only a refusal for a markup token or special character
+// shows the shared window layer.
+TEST(GameStartRulesTest, NamesAreCheckedAsTheGameServerChecksThem) {
+  for (const testsupport::CharacterNameCase& c : testsupport::kCharacterNameCases) {
+    const GameStart::NameCheck check = GameStart::checkName(c.name);
+    EXPECT_EQ(check.refusal.empty(), c.accepted) << c.why << ": " << c.name;
+    EXPECT_EQ(check.name, c.name) << c.why;
+  }
+  const std::tuple<const char*, const char*, bool> refusals[] = {
+      {"  ", "start_input_name", false},           {"a b", "start_not_use", false},
+      {"林动天下无双", "start_name_long", false},  {"甲:乙", "start_not_use", true},
+      {"WWWWWWWWWWWWWWW", "start_not_use", false},  // passes all but the width rule
+  };
+  for (const auto& [typed, refusal, byFilter] : refusals) {
+    const GameStart::NameCheck check = GameStart::checkName(typed);
+    EXPECT_EQ(check.refusal, refusal) << typed;
+    EXPECT_EQ(check.byFilter, byFilter) << typed;
   }
 }
 

@@ -21,11 +21,11 @@ namespace {
 
 constexpr double kBound = 10.0;  // seconds any awaited step may take before the test fails
 
-const char* const kWatched[] = {kConnPost_login.data(),        kConnPost_playerList.data(),
-                                kConnPost_start.data(),        kConnPost_enter.data(),
-                                kConnPost_InGame_New.data(),   kConnPost_CreateRoleError.data(),
-                                kConnPost_connect_timeout.data(), kConnPost_disconnect.data(),
-                                kConnPost_writeDataSecurity.data()};
+const char* const kWatched[] = {
+    kConnPost_login.data(),           kConnPost_playerList.data(), kConnPost_start.data(),
+    kConnPost_enter.data(),           kConnPost_InGame_New.data(), kConnPost_CreateRoleError.data(),
+    kConnPost_connect_timeout.data(), kConnPost_disconnect.data(), kConnPost_writeDataSecurity.data(),
+    kConnPost_enterError.data()};
 
 // Notes each notification with the link's state when it came.
 class Watcher : public platform::Object {
@@ -178,18 +178,21 @@ TEST_F(GameLoginTest, ALostLinkIsReportedOnceInGame) {
   EXPECT_EQ(watcher->count(kConnPost_connect_timeout), 0);
   EXPECT_EQ(link().actionType(), GameConnection::kStateIdle);
   EXPECT_FALSE(link().isConnection());
-  // The request the lost connection owed is gone; the push listener stays.
+  // The request the lost connection owed got the failure reply, once; the
+  // push listener stays.
   ASSERT_EQ(GameConnectionRequest::liveRequests().size(), 1u);
   EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), GameConnectionRequest::kPushTag);
-  EXPECT_TRUE(caller->replies.empty());
+  ASSERT_EQ(caller->replies.size(), 1u);
+  EXPECT_EQ(caller->replies[0].first, GameConnectionRequest::failureReply());
+  EXPECT_EQ(watcher->count(kConnPost_enterError), 0);
 }
 
 TEST_F(GameLoginTest, ANewCharacterInGameLeavesFirst) {
   signIn();
-  enterNew("甲", 1);
+  enterNew("阿甲", 1);
   int firstId = link().currentPlayerId();
   game.delayAction("leave", std::chrono::milliseconds(50));
-  link().newPlayer("乙", 2);
+  link().newPlayer("阿乙", 2);
   EXPECT_EQ(watcher->count(kConnPost_InGame_New), 1);
   ASSERT_TRUE(waitFor(kConnPost_enter, 2));
   EXPECT_EQ(actionsOn(game), (std::vector<std::string>{"login1", "new", "enter", "leave", "new", "enter"}));
@@ -219,7 +222,7 @@ TEST_F(GameLoginTest, ARefusedCharacterIsPostedWithTheReply) {
 
 TEST_F(GameLoginTest, LogoutReachesTheServerAndClosesTheLink) {
   signIn();
-  enterNew("丙", 4);
+  enterNew("阿丙", 4);
   link().logout();
   EXPECT_EQ(link().actionType(), GameConnection::kStateIdle);
   EXPECT_EQ(link().currentPlayerId(), 0);

@@ -1,6 +1,7 @@
 #include "net/GameConnectionRequest.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -255,8 +256,8 @@ TEST_F(GameLinkTest, ARequestWithoutItsReplyGetsTheFailureReplyAtTheTimeOutAndNo
     defaults.removeObjectForKey("GameReplyTimeout");
   }
 
-  // A request the link dropped (its connection went, or the link stopped)
-  // owes nothing: no failure reply comes for it.
+  // A request taken out of the list by removePending or removeAll (a test's
+  // or a bench's clean slate) owes nothing: no failure reply comes for it.
   recorder->replies.clear();
   GameConnection::request("bag", "", recorder.get(), VX_SEL(Recorder::didReply));
   GameConnectionRequest::removePending();
@@ -265,6 +266,85 @@ TEST_F(GameLinkTest, ARequestWithoutItsReplyGetsTheFailureReplyAtTheTimeOutAndNo
   passes(30.0);
   EXPECT_TRUE(recorder->replies.empty());
   EXPECT_EQ(recorder->retainCount(), 1u);
+}
+
+// A connection that closes, or a link that stops, while requests wait
+// gives each of them the failure reply on the next turn of the main run loop
+// and never again (no time-out, no late reply follows); the reply of a
+// target freed meanwhile is posted. The link's own requests end without it (its notices speak for
+// them), the push listener outlives a closing, and a request without a call
+// just ends.
+TEST_F(GameLinkTest, RequestsWaitingWhenTheLinkEndsGetTheFailureReplyOnce) {
+  platform::VirtualClock clock(50.0);
+  platform::Clock::setShared(&clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { platform::Clock::setShared(nullptr); }
+  } realClockAgain;
+  platform::RunLoop& loop = platform::RunLoop::main();
+  GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
+  GameConnection::addPost(kConnPost_enterError, recorder.get(), VX_SEL(Recorder::onNote));
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+    bool keepsPushListener;
+  };
+  const Case cases[] = {
+      {"the connection closes",
+       [this] {
+         // Both closing reports a socket makes.
+         link().socketDidDisconnect(&socket, false);
+         link().socketDidDisconnect(&socket, true);
+       },
+       true},
+      {"the link stops", [] { GameConnection::stopAll(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder->replies.clear();
+    recorder->notes.clear();
+    link().setLinkSocket(&socket);
+    link().preparePushListener();
+    auto panel = make<Recorder>();
+    GameConnection::request("bag", "", recorder.get(), VX_SEL(Recorder::didReply), Dict{{"n", 1}});
+    GameConnection::request("mail", "", recorder.get(), VX_SEL(Recorder::didReply));
+    GameConnection::request("shop", "", panel.get(), VX_SEL(Recorder::didReply), Dict{{"page", 2}});
+    GameConnection::request("enter", "id::7", &link(), VX_SEL(GameConnection::didEnterPlayer));
+    GameConnection::request("CBEUpdate", "", nullptr, {});
+    const auto bagTag = static_cast<std::uint16_t>(GameConnectionRequest::liveRequests()[1]->tag());
+    // Half a reply buffered: it goes with the connection.
+    const Bytes bagReply = replyFrame(bagTag, R"({"s":1,"f":"bag"})");
+    feed(Bytes(bagReply.begin(), bagReply.begin() + 8));
+
+    c.end();
+    // The panel goes with the world the link served, before the next turn.
+    GameConnection::freeRequest(panel.get());
+    EXPECT_TRUE(recorder->replies.empty()) << "never inside the closing or the stop";
+    EXPECT_TRUE(recorder->notes.empty());
+    ASSERT_EQ(GameConnectionRequest::liveRequests().size(), c.keepsPushListener ? 1u : 0u);
+    if (c.keepsPushListener) {
+      EXPECT_EQ(GameConnectionRequest::liveRequests()[0]->tag(), GameConnectionRequest::kPushTag);
+    }
+
+    loop.runOnce();
+    ASSERT_EQ(recorder->replies.size(), 2u);
+    EXPECT_EQ(recorder->replies[0].first, kFailure);
+    EXPECT_EQ(recorder->replies[0].second, json(R"({"n":1})"));
+    EXPECT_EQ(recorder->replies[1].first, kFailure);
+    ASSERT_EQ(recorder->notes.size(), 1u) << "the freed panel's reply posted; no \"enter\" error";
+    EXPECT_EQ(recorder->notes[0].name, kConnPost_writeDataSecurity);
+    EXPECT_EQ(recorder->notes[0].value, json(R"({"json":{"s":"0","m":"#ERROR 1"},"arg":{"page":2}})"));
+    EXPECT_TRUE(panel->replies.empty());
+
+    // Once: neither the time-out nor a late reply brings another.
+    feed(bagReply);
+    clock.advance(gameReplyTimeout() + 1.0);
+    loop.runOnce();
+    EXPECT_EQ(recorder->replies.size(), 2u);
+    EXPECT_EQ(recorder->notes.size(), 1u);
+    EXPECT_EQ(recorder->retainCount(), 1u);
+    EXPECT_EQ(panel->retainCount(), 1u);
+    GameConnectionRequest::removeAll();
+  }
 }
 
 TEST_F(GameLinkTest, RequestWithoutTargetAndCallEndsWhenWritten) {

@@ -11,7 +11,11 @@
 // or back button and taps on the map (on the start screens, where there is
 // no map, every touch target) are tried in turn, and if none of them changes
 // anything within 30 s more the test fails with the seed and the last
-// hundred taps.
+// hundred taps. A window is held to more: once the soak has tapped one of
+// its close or back buttons, it must be gone within 30 s of game time, and
+// none may stay open for 120 s; else its close and back buttons (the map
+// when it has none) are tapped in turn for 30 s more, and a window still
+// open then fails the test the same way.
 //
 // The seeds that once failed are in failed-seeds.txt beside this file, one
 // run each, replayed by ClientSoakSeedTest.
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -63,6 +68,9 @@ const std::vector<SoakDevice>& soakDevices() {
 // Game time without any change after which the way out is looked for, and
 // the time the ways out have to change something.
 constexpr double kSoakStillSeconds = 30.0;
+// Game time a window may stay open, whatever is tapped, before its way out
+// is looked for.
+constexpr double kSoakWindowOpenSeconds = 120.0;
 
 // The pictures of close and back buttons.
 constexpr const char* kSoakCloseOrBackImages[] = {
@@ -134,6 +142,9 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     };
     std::string still = fingerprint();
     double stillSince = now();
+    windowsSeen_ = openWindows();
+    windowsSince_ = now();
+    closeTappedAt_.reset();
     long outOfWorld = 0;
     long made = 0;
     for (; minutes > 0 ? wallSeconds() < minutes * 60 : made < taps; ++made) {
@@ -154,6 +165,28 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
                  << kSoakStillSeconds << " s more (" << device.name << ", seed " << seed
                  << "): " << roadState();
         }
+        still = fingerprint();
+        stillSince = now();
+      }
+      if (std::string windows = openWindows(); windows != windowsSeen_) {
+        windowsSeen_ = std::move(windows);
+        windowsSince_ = now();
+        closeTappedAt_.reset();
+      } else if (!windowsSeen_.empty() && ((closeTappedAt_ && now() - *closeTappedAt_ >= kSoakStillSeconds) ||
+                                           now() - windowsSince_ >= kSoakWindowOpenSeconds)) {
+        const bool tapped = closeTappedAt_.has_value();
+        if (!closeWindow(log)) {
+          log.print("a window open that no tap closes");
+          FAIL() << "the window open (" << windowsSeen_ << ") stayed open "
+                 << (tapped ? "after a tap on its close or back button"
+                            : "for " + std::to_string(kSoakWindowOpenSeconds) + " s")
+                 << ", and its close and back buttons (or taps on the map) did not close it in "
+                 << kSoakStillSeconds << " s more (" << device.name << ", seed " << seed
+                 << "): " << roadState();
+        }
+        windowsSeen_ = openWindows();
+        windowsSince_ = now();
+        closeTappedAt_.reset();
         still = fingerprint();
         stillSince = now();
       }
@@ -346,10 +379,12 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
           spots[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(rng_)];
       ++tapsOn_[spot.name];
       log.add(stamp() + "tap " + soakPoint(spot.at) + " on " + spot.name);
+      noteCloseTap(spot);
       soakTap(spot.at);
     } else if (roll < 57 && !exits.empty()) {
       const SoakSpot& spot = *exits[pick(exits.size())];
       log.add(stamp() + "tap " + soakPoint(spot.at) + " on close/back " + spot.name);
+      noteCloseTap(spot);
       soakTap(spot.at);
     } else if (roll < 72) {
       const CGPoint at = randomPoint();
@@ -396,6 +431,49 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     }
     if (now() - start < kSoakStillSeconds) pumpFor(kSoakStillSeconds - (now() - start));
     return fingerprint() != before;
+  }
+
+  // The windows open on the host, each by its tag and node (the pictures
+  // dragged over it and its fades are none); empty without one.
+  std::string openWindows() const {
+    gameui::Window* host = gameui::Window::existing();
+    if (!host || !visibleOnStage(host)) return "";
+    std::string out;
+    for (std::uint32_t i = 0; host->children() && i < host->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(host->children()->objectAtIndex(i));
+      if (!child || child->tag() < gameui::Window::kFirstType || child->tag() > gameui::Window::kLastType)
+        continue;
+      char text[48];
+      std::snprintf(text, sizeof text, "%swindow %d at %p", out.empty() ? "" : ", ", child->tag(),
+                    static_cast<void*>(child));
+      out += text;
+    }
+    return out;
+  }
+
+  // A tap on a window's close or back button starts the time it has to go.
+  void noteCloseTap(const SoakSpot& spot) {
+    if (spot.closeOrBack && spot.inWindow && !closeTappedAt_ && !windowsSeen_.empty()) closeTappedAt_ = now();
+  }
+
+  // The way out of a window that stays open: its close and back buttons in
+  // turn, taps on the map when it shows none. True when the windows open
+  // changed within kSoakStillSeconds.
+  bool closeWindow(vxsoak::TapLog& log) {
+    const std::string before = openWindows();
+    const double start = now();
+    for (std::size_t n = 0; now() - start < kSoakStillSeconds; ++n) {
+      std::vector<SoakSpot> exits;
+      for (const SoakSpot& spot : liveSpots()) {
+        if (spot.closeOrBack && spot.inWindow) exits.push_back(spot);
+      }
+      const SoakSpot spot = exits.empty() ? SoakSpot{mapPoint(), "the map"} : exits[n % exits.size()];
+      log.add(stamp() + "window's way out: tap " + soakPoint(spot.at) + " on " + spot.name);
+      soakTap(spot.at);
+      pumpFor(1.5);
+      if (openWindows() != before) return true;
+    }
+    return false;
   }
 
   // Signs in again after the soak left the world: the start screen's way in,
@@ -464,8 +542,55 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
 
   std::mt19937_64 rng_;
   std::map<std::string, int> tapsOn_;
+  // The windows open, since when, and the first tap on one of their close
+  // or back buttons.
+  std::string windowsSeen_;
+  double windowsSince_ = 0;
+  std::optional<double> closeTappedAt_;
   std::vector<Ref<VxTexture2D>> closeOrBackTextures_;
 };
+
+// --- The soak's own check of windows, on a window that does not close.
+
+// A framed window whose close button does nothing.
+class SoakStuckWindow : public gameui::WindowComponent {
+ public:
+  void closeWindow() override {}
+};
+
+TEST_F(ClientSoakTest, AWindowNoTapClosesIsFoundAndOneThatClosesIsNot) {
+  constexpr int kType = 4;  // a framed window with a close button and no rule button
+  vxsoak::TapLog& log = vxsoak::currentTapLog();
+  log.begin("pad", 0);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("巡查窗口");
+  ASSERT_TRUE(mapShown(1)) << roadState();
+  gameui::Window* host = gameui::Window::shared();
+  const auto closeButtonShown = [&] {
+    const std::vector<SoakSpot> spots = liveSpots();
+    return std::any_of(spots.begin(), spots.end(),
+                       [](const SoakSpot& spot) { return spot.closeOrBack && spot.inWindow; });
+  };
+
+  Ref<SoakStuckWindow> stuck = VxNode::makeNode<SoakStuckWindow>();
+  ASSERT_TRUE(stuck);
+  stuck->setWindowType(kType);
+  ASSERT_TRUE(host->addChild(stuck, 10, kType));
+  ASSERT_FALSE(openWindows().empty());
+  ASSERT_TRUE(closeButtonShown());
+  EXPECT_FALSE(closeWindow(log));
+  EXPECT_NE(log.lines().back().find("way out"), std::string::npos);
+  host->removeChild(stuck, true);
+  EXPECT_TRUE(openWindows().empty());
+
+  Ref<gameui::WindowComponent> closes = gameui::WindowComponent::node();
+  ASSERT_TRUE(closes);
+  closes->setWindowType(kType);
+  ASSERT_TRUE(host->addChild(closes, 10, kType));
+  ASSERT_TRUE(closeButtonShown());
+  EXPECT_TRUE(closeWindow(log));
+  EXPECT_TRUE(openWindows().empty());
+}
 
 // --- The soak on each device profile, as long as the command line says.
 

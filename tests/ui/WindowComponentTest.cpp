@@ -78,7 +78,7 @@ TEST_F(WindowComponentTest, ImagesAndRuleButtonFollowTheWindowTypeAndTheDevice) 
       {35, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t75.png", 0},
       {38, "images/ui/panel/p5.png", kFunBg, "images/ui/panel/t74.png", 52},
       {39, "images/ui/panel/p4.png", kFunBg, "images/ui/panel/t13.png", 0},
-      {41, nullptr, kFunBg, nullptr, 0},
+      {41, "images/ui/panel/p5.png", kFunBg, nullptr, 0},
       {15, nullptr, kFunBg, nullptr, 0},  // a plain layer's type
       {0, nullptr, kFunBg, nullptr, 0},
   };
@@ -111,7 +111,8 @@ TEST_F(WindowComponentTest, EnteringTheSceneBuildsTheFrameCaptionAndButtons) {
     float ruleOffset;  // left of the close button; 0: no rule button
   };
   const Case cases[] = {
-      {"41 on a pad", Device::Pad, 41, {0, 0}, false, {}, 0, {}, 0, 0},
+      // A frame, so a close button: a window without one would never close.
+      {"41 on a pad", Device::Pad, 41, {960, 600}, false, {}, 0, {916, 558}, 1, 0},
       {"41 on a phone", Device::TallPhone, 41, {568, 320}, false, {}, 0, {552.8f, 304.8f}, 0.95f, 0},
       // The caption of a frame as tall as the screen comes down onto it: 768 - 44 / 2.
       {"9 on a pad", Device::Pad, 9, {1024, 768}, true, {512, 746}, 1, {980, 726}, 1, 66},

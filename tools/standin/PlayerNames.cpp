@@ -35,6 +35,7 @@ bool isUtf8(std::string_view text) {
 std::optional<std::string> nameRefusal(std::string_view name) {
   if (name.empty()) return "请输入角色名";
   if (!isUtf8(name) || name.find(' ') != std::string_view::npos) return "该名字不可用";
+  if (name.size() < kMinNameBytes) return "该名字不可用";
   if (name.size() > kMaxNameBytes) return "名字太长了";
   for (std::string_view token : kMarkupTokens) {
     if (name.find(token) != std::string_view::npos) return "该名字不可用";

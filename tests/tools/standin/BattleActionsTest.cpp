@@ -92,9 +92,9 @@ object battleData(const object& record) {
 }
 
 TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam) {
-  const std::int64_t a = enter("a", "甲", 1, 1);
-  const std::int64_t b = enter("b", "乙", 2, 3);
-  const std::int64_t c = enter("c", "丙", 3, 5);
+  const std::int64_t a = enter("a", "阿甲", 1, 1);
+  const std::int64_t b = enter("b", "阿乙", 2, 3);
+  const std::int64_t c = enter("c", "阿丙", 3, 5);
   setLevel(a, 10);
   setLevel(b, 20);
   setLevel(c, 5);
@@ -172,7 +172,7 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
 }
 
 TEST_F(StandinBattleActionsTest, AWonBattleIsRewardedFromTheFightRowNotFromTheClaim) {
-  const std::int64_t id = enter("a", "甲", 1, 1);
+  const std::int64_t id = enter("a", "阿甲", 1, 1);
   setLevel(id, 10);
   struct Case {
     object data;
@@ -212,7 +212,7 @@ TEST_F(StandinBattleActionsTest, AWonBattleIsRewardedFromTheFightRowNotFromTheCl
 }
 
 TEST_F(StandinBattleActionsTest, FreeSpeedUpsFallOncePerRequestAndComeBackEachDay) {
-  enter("a", "甲", 1, 1);
+  enter("a", "阿甲", 1, 1);
   const std::int64_t day = standin::currentDay();
   auto vip = [&] { return world.enteredRecord(1)->at("vip").as_object(); };
   EXPECT_EQ(vip(), (object{{"FSpeedNum", standin::kFreeSpeedUpsPerDay}, {"FSpeedDay", day}}))
@@ -260,14 +260,14 @@ TEST_F(StandinBattleActionsTest, RewardsAndSpeedUpsAreInTheWorldsFileBeforeTheAn
   std::int64_t id = 0;
   {
     std::unique_ptr<standin::World> w = open();
-    id = enter(*w, "a", "甲", 1, 1);
+    id = enter(*w, "a", "阿甲", 1, 1);
     before = w->enteredRecord(1)->at("player").as_object();
     ASSERT_EQ(w->act(1, "fightWin", object{{"fid", 1}})->status, 1);
     ASSERT_EQ(w->act(1, "speedUp", object{{"mul", 2}})->status, 1);
     after = *w->enteredRecord(1);
   }
   std::unique_ptr<standin::World> w = open();
-  enter(*w, "a", "甲", 1, 1);
+  enter(*w, "a", "阿甲", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);
   EXPECT_EQ(reopened.at("player").at("coin1"), before.at("coin1").as_int64() + 100);
@@ -286,7 +286,7 @@ TEST(StandinBattleRequestsTest, TheGameEndpointAnswersEachBattleRequest) {
     return standintest::ask(client, 7, object{{"f", action}, {"d", std::move(data)}});
   };
   ASSERT_EQ(ask("login1", {{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}).at("s"), 1);
-  const object made = ask("new", {{"name", "甲"}, {"rid", 1}});
+  const object made = ask("new", {{"name", "阿甲"}, {"rid", 1}});
   ASSERT_EQ(made.at("s"), 1);
   ASSERT_EQ(ask("enter", {{"id", made.at("d").at("id")}}).at("s"), 1);
   ASSERT_TRUE(client.readFrame()) << "the record pushed after entering";

@@ -26,7 +26,7 @@ using boost::json::object;
 class StandinClientAttributesTest : public ::testing::Test, public standintest::WorldBench {};
 
 TEST_F(StandinClientAttributesTest, TheTutorialStepIsKeptInTheRecordAcrossInitAndReentry) {
-  const std::int64_t id = enter("a", "甲", 1);
+  const std::int64_t id = enter("a", "阿甲", 1);
   ASSERT_NE(id, 0);
   ASSERT_EQ(world.act(1, "cliAttrSet", object{{"key", "introstep"}, {"value", 6}})->status, 1);
   EXPECT_EQ(world.enteredRecord(1)->at("cliAttr").at("introstep"), 6);
@@ -51,7 +51,7 @@ TEST_F(StandinClientAttributesTest, TheTutorialStepIsKeptInTheRecordAcrossInitAn
 // A client keeps small things there: short keys, numbers and short texts,
 // a bounded number of keys. Anything else is refused and nothing is stored.
 TEST_F(StandinClientAttributesTest, OnlySmallAttributesOfTheClientsKindsAreStored) {
-  ASSERT_NE(enter("a", "甲", 1), 0);
+  ASSERT_NE(enter("a", "阿甲", 1), 0);
   const std::string worldMap = "1:1|2:2|3:3";
   for (const object& good :
        {object{{"key", "World--map"}, {"value", worldMap}}, object{{"key", "introstep"}, {"value", 12}},
@@ -94,7 +94,7 @@ TEST_F(StandinClientAttributesTest, OnlySmallAttributesOfTheClientsKindsAreStore
 
 // "preMapUpdate" names a map of the "map" table, or nothing is stored.
 TEST_F(StandinClientAttributesTest, TheMapLeftIsAMapOfItsTable) {
-  ASSERT_NE(enter("a", "甲", 1), 0);
+  ASSERT_NE(enter("a", "阿甲", 1), 0);
   ASSERT_EQ(world.act(1, "preMapUpdate", object{{"pmid", 2}})->status, 1);
   for (const object& bad : {object{{"pmid", 999999}}, object{{"pmid", 0}}, object{{"pmid", -1}}, object{}}) {
     EXPECT_EQ(world.act(1, "preMapUpdate", bad)->status, 0) << boost::json::serialize(bad);

@@ -64,7 +64,7 @@ class StandinHeroCompanyTest : public ::testing::Test, public standintest::World
 TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithSetsAndFates) {
   world.setShowcaseBag(true);
   world.setHeroCompany(true);
-  enter("c", "甲", 1, 1);
+  enter("c", "阿甲", 1, 1);
   const object record = *world.enteredRecord(1);
 
   std::set<std::int64_t> qualities;
@@ -123,7 +123,7 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   // Without the showcase the company brings the quality-2 recruit itself;
   // given twice it adds nobody.
   world.setShowcaseBag(false);
-  const std::int64_t plain = enter("p", "乙", 2, 1);
+  const std::int64_t plain = enter("p", "阿乙", 2, 1);
   object alone = *world.enteredRecord(2);
   EXPECT_EQ(standin::jsonField(companyHero(alone, 12), "status"), 1);
   const std::size_t heroes = alone.at("roles").as_array().size();
@@ -155,7 +155,7 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
 TEST_F(StandinHeroCompanyTest, TheOlderScreensRequestsAreAnsweredFromTheCompanysRowsAndSurviveReentry) {
   world.setShowcaseBag(true);
   world.setHeroCompany(true);
-  const std::int64_t id = enter("o", "丙", 1, 1);
+  const std::int64_t id = enter("o", "阿丙", 1, 1);
   // A piece is taken off only into a free bag entry: the VIP level gives the
   // bag a page more than the showcase and the company fill.
   ASSERT_TRUE(world.editRecord(id, [](object& r) {

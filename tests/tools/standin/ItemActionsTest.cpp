@@ -411,7 +411,7 @@ TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) 
   object kept;
   {
     std::unique_ptr<standin::World> w = open();
-    id = enter(*w, "c", "丙", 1, 1);
+    id = enter(*w, "c", "阿丙", 1, 1);
     ASSERT_TRUE(w->editRecord(id, [](object& r) {
       const object fixture = itemRecord();
       r["ilist"] = fixture.at("ilist");
@@ -428,7 +428,7 @@ TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) 
     EXPECT_EQ(*w->enteredRecord(1), kept) << "entered again";
   }
   std::unique_ptr<standin::World> w = open();
-  enter(*w, "c", "丙", 1, 1);
+  enter(*w, "c", "阿丙", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);
   EXPECT_EQ(reopened.at("ilist"), kept.at("ilist"));
@@ -441,7 +441,7 @@ TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) 
 // entry it holds is one the stand-in's own actions accept.
 TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
   world.setShowcaseBag(true);
-  const std::int64_t id = enter("d", "丁", 1, 1);
+  const std::int64_t id = enter("d", "阿丁", 1, 1);
   const object record = *world.enteredRecord(1);
   const object& bag = record.at("ilist").as_object();
   EXPECT_EQ(record.at("player").at("vip"), standin::kShowcaseVip);
@@ -503,7 +503,7 @@ TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
 
   // Off, a new character's bag is empty; editRecord gives it the showcase.
   world.setShowcaseBag(false);
-  const std::int64_t plain = enter("e", "戊", 2, 1);
+  const std::int64_t plain = enter("e", "阿戊", 2, 1);
   EXPECT_TRUE(world.enteredRecord(2)->at("ilist").at("equip").as_array().empty());
   ASSERT_TRUE(world.editRecord(plain, [&](object& r) { standin::addShowcaseBag(r, tables); }));
   EXPECT_EQ(world.enteredRecord(2)->at("roles").as_array().size(), 2u);

@@ -78,11 +78,11 @@ class StandinMapLinkTest : public ::testing::Test {
 TEST_F(StandinMapLinkTest, TwoClientsSeeEachOthersWalks) {
   Client first(servers_.game().port());
   Client second(servers_.game().port());
-  const std::int64_t a = enter(first, "a", "甲");
-  const std::int64_t b = enter(second, "b", "乙");
+  const std::int64_t a = enter(first, "a", "阿甲");
+  const std::int64_t b = enter(second, "b", "阿乙");
   EXPECT_EQ(pushed(first, "mapChange"),
             (object{{"mid", 1},
-                    {"enters", array{value(array{b, "乙", 1, 3, 0, 0, "{20, 17}", 0, ""})}},
+                    {"enters", array{value(array{b, "阿乙", 1, 3, 0, 0, "{20, 17}", 0, ""})}},
                     {"leaves", array{}},
                     {"moves", array{}},
                     {"up", array{}}}));
@@ -98,8 +98,8 @@ TEST_F(StandinMapLinkTest, TwoClientsSeeEachOthersWalks) {
   EXPECT_TRUE(refused["m"].is_string());
   object listed = ask(first, "mapPlayers");
   EXPECT_EQ(listed["s"], 1);
-  EXPECT_EQ(listed["d"], (array{value(array{b, "乙", 1, 3, 0, 0, "{22, 16}", 0, ""})}));
-  EXPECT_EQ(ask(second, "mapPlayers")["d"], (array{value(array{a, "甲", 1, 3, 0, 0, "{20, 15}", 0, ""})}));
+  EXPECT_EQ(listed["d"], (array{value(array{b, "阿乙", 1, 3, 0, 0, "{22, 16}", 0, ""})}));
+  EXPECT_EQ(ask(second, "mapPlayers")["d"], (array{value(array{a, "阿甲", 1, 3, 0, 0, "{20, 15}", 0, ""})}));
 
   // The stand-in's own player enters; both are told.
   {

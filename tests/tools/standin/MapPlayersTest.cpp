@@ -69,7 +69,7 @@ class StandinMapPlayersTest : public ::testing::Test, public standintest::WorldB
 
 TEST_F(StandinMapPlayersTest, AWalkKeepsAnOpenTileOfTheMapAndRefusesAnyOther) {
   EXPECT_EQ(world.move(1, object{{"pos", "{1, 1}"}}).status, 0) << "nobody entered";
-  enter("a", "甲", 1);
+  enter("a", "阿甲", 1);
   struct Case {
     value pos;
     bool accepted;
@@ -96,15 +96,15 @@ TEST_F(StandinMapPlayersTest, AWalkKeepsAnOpenTileOfTheMapAndRefusesAnyOther) {
   EXPECT_EQ(kept, "{3, 2}");
 
   // On a map the stand-in has no grid for, no tile can be judged.
-  const std::int64_t other = enter("b", "乙", 2);
+  const std::int64_t other = enter("b", "阿乙", 2);
   ASSERT_TRUE(world.editRecord(other, [](object& r) { r["player"].as_object()["mapId"] = 99; }));
   EXPECT_EQ(world.move(2, object{{"pos", "{1, 1}"}}).status, 0);
 }
 
 TEST_F(StandinMapPlayersTest, AnEntryIsNineValuesReadFromTheStoredRecord) {
   EXPECT_EQ(world.mapPlayers(2).status, 0) << "nobody entered";
-  const std::int64_t a = enter("a", "甲", 1);
-  enter("b", "乙", 2);
+  const std::int64_t a = enter("a", "阿甲", 1);
+  enter("b", "阿乙", 2);
   const object original = *world.enteredRecord(1);
   struct Case {
     const char* what;
@@ -119,24 +119,30 @@ TEST_F(StandinMapPlayersTest, AnEntryIsNineValuesReadFromTheStoredRecord) {
   };
   const Case cases[] = {
       {"a new record: its start point lies off this small map, so the map's start tile",
-       [](object&, object&) {}, array{a, "甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
-      {"level, mount and sitting", [](object& p, object&) {
+       [](object&, object&) {}, array{a, "阿甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
+      {"level, mount and sitting",
+       [](object& p, object&) {
          p["level"] = 7;
          p["car"] = 2;
          p["state"] = 1;
        },
-       array{a, "甲", 7, 2, 0, 2, "{1, 1}", 1, ""}},
-      {"an open tile", [](object& p, object&) { p["pos"] = "{3, 2}"; }, array{a, "甲", 1, 2, 0, 0, "{3, 2}", 0, ""}},
+       array{a, "阿甲", 7, 2, 0, 2, "{1, 1}", 1, ""}},
+      {"an open tile", [](object& p, object&) { p["pos"] = "{3, 2}"; },
+       array{a, "阿甲", 1, 2, 0, 0, "{3, 2}", 0, ""}},
       {"a closed tile", [](object& p, object&) { p["pos"] = "{2, 2}"; },
-       array{a, "甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
-      {"no tile", [](object& p, object&) { p["pos"] = "here"; }, array{a, "甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
+       array{a, "阿甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
+      {"no tile", [](object& p, object&) { p["pos"] = "here"; },
+       array{a, "阿甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
       {"the suit worn is the equipment's id",
        withSuit(5, array{object{{"id", 4}, {"eid", 101}}, object{{"id", 5}, {"eid", 103}}}),
-       array{a, "甲", 1, 2, 103, 0, "{1, 1}", 0, ""}},
+       array{a, "阿甲", 1, 2, 103, 0, "{1, 1}", 0, ""}},
       {"a suit slot naming nothing in the bag", withSuit(9, array{object{{"id", 5}, {"eid", 103}}}),
-       array{a, "甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
-      {"a guild", [](object&, object& r) { r["ally"] = object{{"n", "青龙会"}}; },
-       array{a, "甲", 1, 2, 0, 0, "{1, 1}", 0, "青龙会"}},
+       array{a, "阿甲", 1, 2, 0, 0, "{1, 1}", 0, ""}},
+      {"a guild",
+       [](object&, object& r) {
+         r["ally"] = object{{"n", "青龙会"}};
+       },
+       array{a, "阿甲", 1, 2, 0, 0, "{1, 1}", 0, "青龙会"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(world.editRecord(a, [&](object& record) {
@@ -148,14 +154,14 @@ TEST_F(StandinMapPlayersTest, AnEntryIsNineValuesReadFromTheStoredRecord) {
 }
 
 TEST_F(StandinMapPlayersTest, TheListHoldsTheOthersOnTheSameMapOnly) {
-  const std::int64_t a = enter("a", "甲", 1);
-  const std::int64_t b = enter("b", "乙", 2);
-  const std::int64_t c = enter("c", "丙", 3);
+  const std::int64_t a = enter("a", "阿甲", 1);
+  const std::int64_t b = enter("b", "阿乙", 2);
+  const std::int64_t c = enter("c", "阿丙", 3);
   placeOn(c, 2);
   // Logged in, its character not entered: on no map.
   Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "d"}, {"session", "s"}}, "h", 1);
   world.login1(4, object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}});
-  ASSERT_EQ(world.create(4, object{{"name", "丁"}, {"rid", 1}}).status, 1);
+  ASSERT_EQ(world.create(4, object{{"name", "阿丁"}, {"rid", 1}}).status, 1);
   SimulatedPlayer simulated{900001, "路人", 3, 4, 0, 1, 1, Tile{3, 1}, 0, ""};
   ASSERT_TRUE(world.putSimulated(simulated));
 
@@ -181,10 +187,10 @@ TEST_F(StandinMapPlayersTest, TheListHoldsTheOthersOnTheSameMapOnly) {
 }
 
 TEST_F(StandinMapPlayersTest, PushesTellTheOtherPlayersOnTheMapWhatChanged) {
-  const std::int64_t a = enter("a", "甲", 1);
+  const std::int64_t a = enter("a", "阿甲", 1);
   EXPECT_TRUE(taken().empty()) << "nobody else is on the map";
-  const std::int64_t b = enter("b", "乙", 2);
-  const array bEntry{b, "乙", 1, 2, 0, 0, "{1, 1}", 0, ""};
+  const std::int64_t b = enter("b", "阿乙", 2);
+  const array bEntry{b, "阿乙", 1, 2, 0, 0, "{1, 1}", 0, ""};
   auto expect = [&](std::vector<std::pair<std::uint64_t, object>> wanted, const char* why) {
     std::vector<Pushed> got = taken();
     ASSERT_EQ(got.size(), wanted.size()) << why;
@@ -195,7 +201,7 @@ TEST_F(StandinMapPlayersTest, PushesTellTheOtherPlayersOnTheMapWhatChanged) {
     }
   };
   expect({{1, push(1, {bEntry}, {}, {}, {})}}, "b entered");
-  const std::int64_t c = enter("c", "丙", 3);
+  const std::int64_t c = enter("c", "阿丙", 3);
   taken();
   world.leave(3);
   placeOn(c, 2);
@@ -210,12 +216,12 @@ TEST_F(StandinMapPlayersTest, PushesTellTheOtherPlayersOnTheMapWhatChanged) {
   expect({}, "a refused walk and a walk to where a stands");
 
   ASSERT_TRUE(world.editRecord(a, [](object& r) { r["player"].as_object()["state"] = 1; }));
-  expect({{2, push(1, {}, {}, {}, {array{a, "甲", 1, 2, 0, 0, "{3, 1}", 1, ""}})}}, "a sat down");
+  expect({{2, push(1, {}, {}, {}, {array{a, "阿甲", 1, 2, 0, 0, "{3, 1}", 1, ""}})}}, "a sat down");
   ASSERT_TRUE(world.editRecord(a, [](object& r) {
     r["player"].as_object()["pos"] = "{1, 2}";
     r["player"].as_object()["car"] = 1;
   }));
-  expect({{2, push(1, {}, {}, {array{a, "{1, 2}"}}, {array{a, "甲", 1, 2, 0, 1, "{1, 2}", 1, ""}})}},
+  expect({{2, push(1, {}, {}, {array{a, "{1, 2}"}}, {array{a, "阿甲", 1, 2, 0, 1, "{1, 2}", 1, ""}})}},
          "a moved and mounted at once");
   ASSERT_TRUE(world.editRecord(a, [](object& r) { r["player"].as_object()["coin1"] = 5; }));
   expect({}, "nothing the others see changed");
@@ -223,7 +229,8 @@ TEST_F(StandinMapPlayersTest, PushesTellTheOtherPlayersOnTheMapWhatChanged) {
   // "enterMap": a leaves map 1 for map 2, where c is; its tile there is
   // map 2's start tile until it walks.
   ASSERT_EQ(world.act(1, "enterMap", object{{"mid", 2}})->status, 1);
-  expect({{2, push(1, {}, {a}, {}, {})}, {3, push(2, {array{a, "甲", 1, 2, 0, 1, "{0, 0}", 1, ""}}, {}, {}, {})}},
+  expect({{2, push(1, {}, {a}, {}, {})},
+          {3, push(2, {array{a, "阿甲", 1, 2, 0, 1, "{0, 0}", 1, ""}}, {}, {}, {})}},
          "a changed maps");
   ASSERT_EQ(world.act(1, "enterMap", object{{"mid", 77}})->status, 0);
   expect({}, "a refused map change");
@@ -246,7 +253,7 @@ TEST_F(StandinMapPlayersTest, TheTileIsKeptInTheRecordAcrossEnterInitAndARestart
   std::int64_t id = 0;
   {
     std::unique_ptr<World> w = open();
-    id = enter(*w, "a", "甲", 1);
+    id = enter(*w, "a", "阿甲", 1);
     ASSERT_EQ(w->move(1, object{{"pos", "{3, 2}"}}).status, 1);
     ASSERT_EQ(w->act(1, "cliAttrSet", object{{"key", "step"}, {"value", 4}})->status, 1);
     ASSERT_EQ(w->leave(1).status, 1);
@@ -255,7 +262,7 @@ TEST_F(StandinMapPlayersTest, TheTileIsKeptInTheRecordAcrossEnterInitAndARestart
     ASSERT_EQ(w->move(1, object{{"pos", "{1, 2}"}}).status, 1);
   }
   std::unique_ptr<World> w = open();
-  enter(*w, "a", "甲", 1);
+  enter(*w, "a", "阿甲", 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   std::optional<object> record = w->enteredRecord(1);
   ASSERT_TRUE(record);
@@ -265,7 +272,7 @@ TEST_F(StandinMapPlayersTest, TheTileIsKeptInTheRecordAcrossEnterInitAndARestart
 }
 
 TEST_F(StandinMapPlayersTest, SimulatedPlayersArePushedLikeCharacters) {
-  enter("a", "甲", 1);
+  enter("a", "阿甲", 1);
   SimulatedPlayer p{900001, "路人", 3, 4, 0, 0, 1, Tile{3, 1}, 0, "帮"};
   ASSERT_TRUE(world.putSimulated(p));
   SimulatedPlayer walked = p;

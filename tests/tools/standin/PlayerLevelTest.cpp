@@ -54,8 +54,8 @@ TEST(StandinPlayerLevelTest, ExperienceRaisesTheLevelByTheRowsUpToTheTopLevel) {
 class StandinLevelUpTest : public ::testing::Test, public standintest::WorldBench {};
 
 TEST_F(StandinLevelUpTest, ALevelUpByExperienceIsToldToTheCharacterSeenByTheOthersAndListed) {
-  const std::int64_t a = enter("a", "甲", 1);
-  const std::int64_t b = enter("b", "乙", 2);
+  const std::int64_t a = enter("a", "阿甲", 1);
+  const std::int64_t b = enter("b", "阿乙", 2);
   ASSERT_NE(a, 0);
   ASSERT_NE(b, 0);
   taken();
@@ -104,7 +104,7 @@ TEST_F(StandinLevelUpTest, ALevelUpByExperienceIsToldToTheCharacterSeenByTheOthe
 }
 
 TEST_F(StandinLevelUpTest, AQuestsLevelClauseOpensWhenExperienceHasRaisedTheLevel) {
-  enter("a", "甲", 1);
+  enter("a", "阿甲", 1);
   // Quest 3 asks for level 2 ("task:2|level:2:99"), held by a character of level 1.
   ASSERT_TRUE(world.editRecord(world.enteredRecord(1)->at("player").at("id").as_int64(), [](object& r) {
     r["task"] =

@@ -42,7 +42,7 @@ object questEntry(std::int64_t id, std::int64_t questId, std::int64_t step, bool
 class StandinQuestActionsTest : public ::testing::Test, public standintest::WorldBench {
  protected:
   void SetUp() override {
-    characterId_ = enter("a", "李", 1, 1);
+    characterId_ = enter("a", "李白", 1, 1);
     ASSERT_NE(characterId_, 0);
   }
 
@@ -382,7 +382,7 @@ TEST_F(StandinQuestActionsTest, QuestStateIsKeptAcrossLeavingInitAndARestart) {
   object kept;
   {
     std::unique_ptr<standin::World> w = open();
-    id = enter(*w, "b", "乙", 1, 1);
+    id = enter(*w, "b", "阿乙", 1, 1);
     ASSERT_EQ(w->act(1, "taskActive", object{{"id", 1}})->status, 1);
     ASSERT_EQ(w->act(1, "taskComplete", object{{"id", 1}})->status, 1);
     ASSERT_EQ(w->act(1, "taskActive", object{{"id", 2}})->status, 1);
@@ -402,7 +402,7 @@ TEST_F(StandinQuestActionsTest, QuestStateIsKeptAcrossLeavingInitAndARestart) {
     EXPECT_EQ(*w->enteredRecord(1), kept) << "entered again";
   }
   std::unique_ptr<standin::World> w = open();
-  enter(*w, "b", "乙", 1, 1);
+  enter(*w, "b", "阿乙", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);
   EXPECT_EQ(reopened.at("task"), kept.at("task"));
@@ -440,7 +440,7 @@ TEST(StandinQuestRewards, SittingExperienceIsPaidAsItsCountTimesTheLevelsSiteExp
     std::optional<standin::SampleWorld> loaded = standin::SampleWorld::load(folder.path().string(), &error);
     ASSERT_TRUE(loaded) << error;
     bench.tables = std::move(*loaded);
-    const std::int64_t id = bench.enter("a", "李", 1, 1);
+    const std::int64_t id = bench.enter("a", "李白", 1, 1);
     ASSERT_NE(id, 0);
     ASSERT_TRUE(bench.world.editRecord(id, [&](object& r) {
       r["player"].as_object()["level"] = c.level;

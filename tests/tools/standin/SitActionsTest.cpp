@@ -21,7 +21,7 @@ using standin::Reply;
 class StandinSitActionsTest : public ::testing::Test, public standintest::WorldBench {
  protected:
   std::int64_t id = 0;
-  void SetUp() override { id = enter("a", "坐", 1, 1); }
+  void SetUp() override { id = enter("a", "坐客", 1, 1); }
   object record() { return *world.enteredRecord(1); }
   // The sitting began `seconds` earlier, as if that time had passed.
   void sitSince(std::int64_t seconds, std::int64_t used = -1) {
@@ -69,7 +69,7 @@ TEST_F(StandinSitActionsTest, TheDaysSitTimeRunsOutAndThenNoSittingStarts) {
 // sitting has earned so far; standing characters and other players get none.
 TEST_F(StandinSitActionsTest, ASittingCharacterIsPushedItsSittingsExperience) {
   const std::int64_t level = record().at("player").at("level").as_int64();
-  const std::int64_t other = enter("b", "站", 2, 1);
+  const std::int64_t other = enter("b", "站客", 2, 1);
   ASSERT_NE(other, 0);
   taken();
   world.pushSittingExperience();

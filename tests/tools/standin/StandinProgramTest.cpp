@@ -146,7 +146,7 @@ TEST_F(StandinProgramTest, AKilledStandInKeepsWhatItConfirmed) {
     EXPECT_EQ(program.line("data"), (home_ / "standin-world.sqlite3").string());
     auto client = logIn(program);
     ASSERT_TRUE(client);
-    object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}});
+    object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "阿甲"}, {"rid", 2}}}});
     ASSERT_EQ(made["s"], 1);
     id = made["d"].at("id").as_int64();
     program.kill();
@@ -159,7 +159,7 @@ TEST_F(StandinProgramTest, AKilledStandInKeepsWhatItConfirmed) {
     boost::json::array list = players(*client);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].at("id"), id);
-    EXPECT_EQ(list[0].at("name"), "甲");
+    EXPECT_EQ(list[0].at("name"), "阿甲");
 
     // A record's change lasts too.
     ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", id}}}})["s"], 1);
@@ -195,7 +195,7 @@ TEST_F(StandinProgramTest, SimulatedPlayersAreOnTheTownBeforeAnyoneComes) {
   ASSERT_TRUE(program.line("game")) << "the program did not start";
   auto client = logIn(program);
   ASSERT_TRUE(client);
-  object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}});
+  object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "阿甲"}, {"rid", 2}}}});
   ASSERT_EQ(made["s"], 1);
   ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", made["d"].at("id")}}}})["s"], 1);
   // Their turns go on meanwhile: pushes before the reply are passed over.

@@ -67,8 +67,8 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
     object d = logIn(*world, "u", 1);
     key = std::string(d.at("key").as_string());
     uid = d.at("uid").as_int64();
-    first = world->create(1, object{{"name", "甲"}, {"rid", 2}}).data.at("id").as_int64();
-    world->create(1, object{{"name", "乙"}, {"rid", 3}});
+    first = world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id").as_int64();
+    world->create(1, object{{"name", "阿乙"}, {"rid", 3}});
     ASSERT_EQ(world->enter(1, object{{"id", first}}).status, 1);
     ASSERT_EQ(world->updateCBE(1, object{{"CBE", 750}, {"cbes", object{}}}).status, 1);
     ASSERT_EQ(world->act(1, "cliAttrSet", object{{"key", "step"}, {"value", 4}})->status, 1);
@@ -80,7 +80,7 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
   ASSERT_TRUE(world);
   boost::json::array players = world->playersOf("8", "u");
   ASSERT_EQ(players.size(), 2u);
-  EXPECT_EQ(players[0].at("name"), "甲");
+  EXPECT_EQ(players[0].at("name"), "阿甲");
   EXPECT_EQ(players[1].at("rid"), 3);
   EXPECT_GT(players[0].at("tLogout").as_int64(), 0);
   EXPECT_EQ(world->battlePowerOf(first), 750);
@@ -96,8 +96,8 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
 
   // New accounts and characters are numbered after the stored ones.
   EXPECT_EQ(logIn(*world, "v", 2).at("uid"), uid + 1);
-  EXPECT_GT(world->create(2, object{{"name", "丙"}, {"rid", 2}}).data.at("id").as_int64(), first + 1);
-  EXPECT_EQ(world->create(2, object{{"name", "甲"}, {"rid", 2}}).status, 0) << "the stored name is taken";
+  EXPECT_GT(world->create(2, object{{"name", "阿丙"}, {"rid", 2}}).data.at("id").as_int64(), first + 1);
+  EXPECT_EQ(world->create(2, object{{"name", "阿甲"}, {"rid", 2}}).status, 0) << "the stored name is taken";
 
   std::ifstream in(file_, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -109,13 +109,13 @@ TEST_F(StandinWorldStoreTest, FreshStartsEmpty) {
     std::unique_ptr<World> world = open();
     ASSERT_TRUE(world);
     logIn(*world, "u", 1);
-    world->create(1, object{{"name", "甲"}, {"rid", 2}});
+    world->create(1, object{{"name", "阿甲"}, {"rid", 2}});
   }
   std::unique_ptr<World> world = open(true);
   ASSERT_TRUE(world);
   EXPECT_TRUE(world->playersOf("8", "u").empty());
   EXPECT_EQ(logIn(*world, "u", 1).at("uid"), World::kFirstUid);
-  EXPECT_EQ(world->create(1, object{{"name", "甲"}, {"rid", 2}}).data.at("id"), World::kFirstCharacterId);
+  EXPECT_EQ(world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id"), World::kFirstCharacterId);
 }
 
 TEST_F(StandinWorldStoreTest, AFileThatIsNoWorldIsRefusedNamingIt) {
@@ -136,7 +136,7 @@ TEST_F(StandinWorldStoreTest, AChangeTheDatabaseRefusesIsNotMade) {
   std::unique_ptr<World> world = open();
   ASSERT_TRUE(world);
   logIn(*world, "u", 1);
-  const std::int64_t id = world->create(1, object{{"name", "甲"}, {"rid", 2}}).data.at("id").as_int64();
+  const std::int64_t id = world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id").as_int64();
 
   sideways("DROP TABLE records");
   Reply entered = world->enter(1, object{{"id", id}});
@@ -146,7 +146,7 @@ TEST_F(StandinWorldStoreTest, AChangeTheDatabaseRefusesIsNotMade) {
   EXPECT_FALSE(world->editRecord(id, [](object& record) { record["x"] = 1; }));
 
   sideways("DROP TABLE characters");
-  EXPECT_EQ(world->create(1, object{{"name", "乙"}, {"rid", 2}}).status, 0);
+  EXPECT_EQ(world->create(1, object{{"name", "阿乙"}, {"rid", 2}}).status, 0);
   EXPECT_EQ(world->playersOf("8", "u").size(), 1u);
   EXPECT_EQ(world->loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "h", 1).status, 1)
       << "a known user signs in without a write";

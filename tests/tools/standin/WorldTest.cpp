@@ -63,7 +63,7 @@ TEST_F(StandinWorldTest, SignInGivesOneAccountPerChannelUserAndAFreshKeyEachTime
 
 TEST_F(StandinWorldTest, ActionsNeedALoggedInConnection) {
   EXPECT_EQ(world.players(kConnection).status, 0);
-  EXPECT_EQ(world.create(kConnection, object{{"name", "a"}, {"rid", 1}}).status, 0);
+  EXPECT_EQ(world.create(kConnection, object{{"name", "阿甲"}, {"rid", 1}}).status, 0);
   EXPECT_EQ(world.enter(kConnection, object{{"id", 101}}).status, 0);
   EXPECT_EQ(world.leave(kConnection).status, 0);
   logIn("u");
@@ -80,10 +80,11 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
   };
   const Case refused[] = {
       {object{{"name", ""}, {"rid", 1}}, "empty name"},
+      {object{{"name", "abc"}, {"rid", 1}}, "3 bytes"},
       {object{{"name", "林动天下无双"}, {"rid", 1}}, "18 bytes"},
       {object{{"name", "abcdefghijklmnop"}, {"rid", 1}}, "16 bytes"},
-      {object{{"name", "\xff\xfe"}, {"rid", 1}}, "not UTF-8"},
-      {object{{"name", "a\xc0\xaf"}, {"rid", 1}}, "an overlong form"},
+      {object{{"name", "\xff\xfe\xfd\xfc"}, {"rid", 1}}, "not UTF-8"},
+      {object{{"name", "ab\xc0\xaf"}, {"rid", 1}}, "an overlong form"},
       {object{{"name", "a\xed\xa0\x80"}, {"rid", 1}}, "a surrogate"},
       // What the client refuses: a field separator of the battle records, a
       // token of the markup names are shown in, a special character, a blank.
@@ -123,13 +124,13 @@ TEST_F(StandinWorldTest, CharactersAreCheckedAndKept) {
 
 TEST_F(StandinWorldTest, AnAccountHoldsAtMostThreeCharacters) {
   logIn("u");
-  for (const char* name : {"甲", "乙", "丙"}) create(name);
-  Reply fourth = world.create(kConnection, object{{"name", "丁"}, {"rid", 2}});
+  for (const char* name : {"阿甲", "阿乙", "阿丙"}) create(name);
+  Reply fourth = world.create(kConnection, object{{"name", "阿丁"}, {"rid", 2}});
   EXPECT_EQ(fourth.status, 0);
   EXPECT_TRUE(fourth.message && fourth.message->is_string());
   EXPECT_EQ(world.playersOf("8", "u").size(), 3u);
   logIn("v", kConnection + 1);
-  create("丁", kConnection + 1);  // another account has room
+  create("阿丁", kConnection + 1);  // another account has room
 }
 
 // What each endpoint answers before a login: the login port only "loginSNS",
@@ -172,8 +173,8 @@ TEST_F(StandinWorldTest, EachPortRefusesWhatItDoesNotServe) {
 
 TEST_F(StandinWorldTest, EnteringAndLeaving) {
   logIn("u");
-  std::int64_t a = create("甲");
-  std::int64_t b = create("乙");
+  std::int64_t a = create("阿甲");
+  std::int64_t b = create("阿乙");
   EXPECT_EQ(world.enter(kConnection, object{{"id", 12345}}).status, 0);
   Reply entered = world.enter(kConnection, object{{"id", a}});
   ASSERT_EQ(entered.status, 1);
@@ -193,7 +194,7 @@ TEST_F(StandinWorldTest, TheReportedBattlePowerIsKeptForTheEnteredCharacter) {
   const object report{{"CBE", 750}, {"cbes", object{{"11", 300}, {"12", 450}}}};
   EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // not logged in
   logIn("u");
-  std::int64_t a = create("甲");
+  std::int64_t a = create("阿甲");
   EXPECT_EQ(world.updateCBE(kConnection, report).status, 0);  // nobody entered
   ASSERT_EQ(world.enter(kConnection, object{{"id", a}}).status, 1);
   for (const object& bad : {object{{"cbes", object{}}}, object{{"CBE", "x"}, {"cbes", object{}}},
@@ -217,7 +218,7 @@ TEST_F(StandinWorldTest, AClosedConnectionEndsItsSession) {
     standintest::Client client(game.port());
     auto send = [&](std::uint16_t tag, const object& json) { return !ask(client, tag, json).empty(); };
     ASSERT_TRUE(send(1, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}}));
-    ASSERT_TRUE(send(2, object{{"f", "new"}, {"d", object{{"name", "甲"}, {"rid", 2}}}}));
+    ASSERT_TRUE(send(2, object{{"f", "new"}, {"d", object{{"name", "阿甲"}, {"rid", 2}}}}));
     std::int64_t id = world.playersOf("8", "u")[0].at("id").as_int64();
     ASSERT_TRUE(send(3, object{{"f", "enter"}, {"d", object{{"id", id}}}}));
     ASSERT_TRUE(game.waitForRequests(3));
