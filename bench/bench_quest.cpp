@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameResourceLoader.h"
 #include "HeadlessStage.h"
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "data/playerRecord.h"
@@ -18,17 +18,18 @@
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "hud/installHudHooks.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "quest/Task.h"
+#include "quest/TaskDetailList.h"
+#include "quest/TaskManager.h"
+#include "quest/TaskPanel.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "ui/GameHooks.h"
 #include "world/MapManager.h"
-#include "platform/foundation/Value.h"
-#include "net/GameConnectionRequest.h"
-#include "platform/foundation/RunLoop.h"
-#include "quest/Task.h"
-#include "quest/TaskManager.h"
-#include "quest/TaskDetailList.h"
-#include "quest/TaskPanel.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void BM_QuestTrackerArrowAndDialogueFrame(benchmark::State& state) {
     return;
   }
   MapManager::shared()->setMapType(1);
+  installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
   if (!hud->parent()) s->scene->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();

@@ -44,6 +44,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "hud/installHudHooks.h"
 #include "net/GameConnection.h"
 #include "net/GameLinkSocket.h"
 #include "net/gameNotifications.h"
@@ -53,13 +54,13 @@
 #include "tools/world-maps/WorldMaps.h"
 #include "ui/GameHooks.h"
 #include "world/AStarPathFinder.h"
-#include "world/GameTipsHelper.h"
 #include "world/AnimationRole.h"
 #include "world/GameLayer.h"
+#include "world/GameTipsHelper.h"
 #include "world/MapCipher.h"
 #include "world/MapManager.h"
-#include "world/RoleManager.h"
 #include "world/Monster.h"
+#include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -574,6 +575,7 @@ StageManager* placeThirtyStageMonsters(World* w) {
   stage->checkStageOnInit();
   stage->checkStageRunOnMap();
   if (!stage->monsters() || stage->monsters()->size() != 30) return nullptr;
+  installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
   if (!hud->parent()) w->scene->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();
