@@ -3,8 +3,7 @@
 // the world map need of the head-up display. The HUD (hud/) stands on the
 // world, so the world reaches it only through these slots, which the HUD
 // fills at start (hud/installHudHooks.cpp). An empty slot does nothing and
-// answers its default, as if there were no HUD: the HUD's own operations are
-// only ever asked of a HUD that exists, but for `root`, which makes it.
+// answers its default, as if there were no HUD.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +20,7 @@ struct HudHooks {
   // GameUI::shared: the root, made empty on first use; default null.
   std::function<VxNode*()> root;
   std::function<void()> stopAll;    // GameUI::stopAll
-  std::function<void()> displayUI;  // the root's displayUI
+  std::function<void()> displayUI;  // the root's displayUI (the root made first when missing)
   // The operations below act on the root when it exists and do nothing
   // (or answer NO) when it does not.
   std::function<void()> updateStatus;            // the visibility rules of the current map
