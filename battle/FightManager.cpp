@@ -12,6 +12,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTextureCache.h"
+#include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "platform/net/HttpClient.h"
 #include "ui/AlertManager.h"
@@ -22,7 +23,6 @@
 #include "ui/localizedFormat.h"
 #include "world/GameEffects.h"
 #include "world/GameLayer.h"
-#include "world/GameUI.h"
 #include "world/PlayerSit.h"
 
 namespace {

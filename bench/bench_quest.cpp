@@ -19,6 +19,7 @@
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "hud/installHudHooks.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -172,6 +173,7 @@ void BM_QuestTrackerArrowAndDialogueFrame(benchmark::State& state) {
     return;
   }
   MapManager::shared()->setMapType(1);
+  installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
   if (!hud->parent()) s->scene->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();

@@ -83,6 +83,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
+#include "hud/installHudHooks.h"
 #include "platform/app/DeviceProfile.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
@@ -709,6 +710,7 @@ void displayUI(benchmark::State& state, bool draw) {
   gameworld::ScopedWorldHooks hooks;
   hooks->checkCanSkipChapter = [] { return true; };
   enterBarPlayer();
+  installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
   stage().scene->addChild(Ref<VxNode>(hud), 10);
   for (auto _ : state) {

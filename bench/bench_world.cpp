@@ -45,6 +45,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
+#include "hud/installHudHooks.h"
 #include "net/GameConnection.h"
 #include "net/GameLinkSocket.h"
 #include "net/gameNotifications.h"
@@ -576,6 +577,7 @@ StageManager* placeThirtyStageMonsters(World* w) {
   stage->checkStageOnInit();
   stage->checkStageRunOnMap();
   if (!stage->monsters() || stage->monsters()->size() != 30) return nullptr;
+  installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
   if (!hud->parent()) w->scene->addChild(Ref<VxNode>(hud), 10);
   hud->displayUI();

@@ -7,6 +7,7 @@
 #include "events/installEventsUiHooks.h"
 #include "guild/installGuildUiHooks.h"
 #include "heroes/installHeroesUiHooks.h"
+#include "hud/installHudHooks.h"
 #include "items/ItemsHooks.h"
 #include "items/installItemsUiHooks.h"
 #include "main/installWorldHooks.h"
@@ -22,6 +23,7 @@ void installGameServices() {
   installAppUiHooks();
   installWorldUiHooks();
   installWorldAppHooks();
+  installHudHooks();
   installWorldFeatureHooks();
   installBattleUiHooks();
   installQuestUiHooks();

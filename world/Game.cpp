@@ -41,7 +41,7 @@
 #include "world/GameLayer.h"
 #include "world/GameTipsHelper.h"
 #include "world/GameTouchPoint.h"
-#include "hud/GameUI.h"
+#include "world/HudHooks.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/PlayerSitManager.h"
@@ -54,7 +54,9 @@
 
 using gameui::localizedFormat;
 using gameui::localizedText;
+using gameworld::askHook;
 using gameworld::callHook;
+using gameworld::hudHooks;
 using gameworld::worldHooks;
 using platform::Value;
 
@@ -610,7 +612,7 @@ void Game::onGoodsGive(const platform::Notification&) {
   GameConfigure& store = GameConfigure::shared();
   if (!store.checkPlayerIsFirstRecharge()) return;
   store.closePlayerFirstRecharge();
-  if (GameUI* hud = GameUI::existing()) hud->updateStatus();
+  callHook(hudHooks().updateStatus);
 }
 
 platform::Dict Game::getLoginUserInfo() const {
@@ -667,7 +669,7 @@ void Game::startAll() {
   // for it before would take the unread step for a large one.
   Intro::readCurrenStep();
   addChild(Ref<VxNode>(GameLayer::shared()), 0);
-  addChild(Ref<VxNode>(GameUI::shared()), 10);
+  if (VxNode* hud = askHook(hudHooks().root, static_cast<VxNode*>(nullptr))) addChild(Ref<VxNode>(hud), 10);
   mapLoadStarted_ = false;
   GameLayer::shared()->showMap();
   // A display file that did not read starts no map load, which would never
@@ -681,8 +683,8 @@ void Game::startAll() {
     return;
   }
   callHook(worldHooks().startTasks);
-  GameUI::shared()->displayUI();
-  GameUI::shared()->updateStatus();
+  callHook(hudHooks().displayUI);
+  callHook(hudHooks().updateStatus);
   PlayerSitManager::shared()->start();
   callHook(worldHooks().startWorldBoss);
   callHook(worldHooks().startUnionBoss);
@@ -735,7 +737,7 @@ void Game::endAll() {
   PlayerSitManager::stopAll();
   Intro::stopAll();
   callHook(hooks.stopStageTask);
-  GameUI::stopAll();
+  callHook(hudHooks().stopAll);
   gameui::Window::stopAll();
   GameLayer::stopAll();
   GameFilter::stopAll();
@@ -794,7 +796,7 @@ void Game::checkSystemByMapOver() {
   callHook(hooks.checkFishingStatus);
   callHook(hooks.checkTaskStepByOver);
   if (gameui::AlertManager::hasAlertShared()) gameui::AlertManager::shared()->checkStatus();
-  if (GameUI* hud = GameUI::existing()) hud->updateStatus();
+  callHook(hudHooks().updateStatus);
   callHook(hooks.updateWorldBossTips);
   StageManager::shared()->checkStageRunOnMap();
   callHook(hooks.checkEndFight);
@@ -910,7 +912,7 @@ void Game::endJumpMaps(const Value& reply, const Value&) {
 void Game::doShowMap() {
   if (MapManager* map = MapManager::existing()) map->setTargetMapId(targetMapId());
   if (GameLayer::isShowing()) GameLayer::shared()->showMap();
-  if (GameUI* hud = GameUI::existing()) hud->updateStatus();
+  callHook(hudHooks().updateStatus);
   WorldMap::stopAll();
   isTurnning_ = false;
   Ref<platform::Object> target = trunTarget_.lock();

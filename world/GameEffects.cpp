@@ -19,8 +19,6 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
-#include "hud/GameUI.h"
-#include "hud/LowerLeftChat.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -31,11 +29,15 @@
 #include "ui/uiDevice.h"
 #include "world/GameLayer.h"
 #include "world/GameNPC.h"
+#include "world/HudHooks.h"
 #include "world/Inbetweening.h"
 #include "world/Intro.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
+
+using gameworld::callHook;
+using gameworld::hudHooks;
 
 namespace {
 
@@ -274,10 +276,8 @@ void GameEffects::abandon() {
   if (targetEffectId_ == 7) {
     if (RolePlayer* player = effectsOwnPlayer()) player->closeLoading();
   } else if (targetEffectId_ == 10) {
-    if (GameUI* hud = GameUI::existing()) {
-      hud->openUI();
-      hud->openOtherUI();
-    }
+    callHook(hudHooks().openUI);
+    callHook(hudHooks().openOtherUI);
   }
   if (VxNode* scene = effectsScene()) {
     scene->removeChildByTag(kEffectTag, true);
@@ -403,7 +403,7 @@ bool GameEffects::playEffect(std::int32_t effectId) {
       return true;
     case 8:
     case 9:
-      if (GameUI* hud = GameUI::existing()) hud->setVisible(effectId == 8);
+      callHook(hudHooks().setVisible, effectId == 8);
       return true;
     case 10:
       playChapterBanner();
@@ -460,7 +460,7 @@ void GameEffects::playMapZoom(float scale) {
 }
 
 void GameEffects::playScrollingCaption() {
-  LowerLeftChat::clearText();
+  callHook(hudHooks().clearChatText);
   effectsShowBlackScreen(255, 4.0f);
   VxNode* scene = effectsScene();
   if (!scene) return;
@@ -482,7 +482,7 @@ void GameEffects::playScrollingCaption() {
 }
 
 void GameEffects::playCentredCaption() {
-  LowerLeftChat::clearText();
+  callHook(hudHooks().clearChatText);
   effectsShowBlackScreen(255, 2.0f);
   VxNode* scene = effectsScene();
   if (!scene) return;
@@ -508,10 +508,8 @@ void GameEffects::playCentredCaption() {
 }
 
 void GameEffects::playChapterBanner() {
-  if (GameUI* hud = GameUI::existing()) {
-    hud->closeUI();
-    hud->closeOtherUI();
-  }
+  callHook(hudHooks().closeUI);
+  callHook(hudHooks().closeOtherUI);
   effectsShowBlackScreen(128, 4.0f);
   VxNode* scene = effectsScene();
   if (!scene) return;
@@ -530,7 +528,7 @@ void GameEffects::playChapterBanner() {
 }
 
 void GameEffects::playCover() {
-  LowerLeftChat::clearText();
+  callHook(hudHooks().clearChatText);
   VxNode* scene = effectsScene();
   Ref<VxSprite> cover = effectsStretchedMark(true);
   if (!scene || !cover) return;
@@ -682,10 +680,8 @@ void GameEffects::endEffects() {
   if (targetEffectId_ == 7) {
     if (RolePlayer* player = effectsOwnPlayer()) player->closeLoading();
   } else if (targetEffectId_ == 10) {
-    if (GameUI* hud = GameUI::existing()) {
-      hud->openUI();
-      hud->openOtherUI();
-    }
+    callHook(hudHooks().openUI);
+    callHook(hudHooks().openOtherUI);
   }
   VxNode* scene = effectsScene();
   if (scene) {

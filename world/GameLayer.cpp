@@ -13,13 +13,15 @@
 #include "net/gameNotifications.h"
 #include "platform/app/DeviceProfile.h"
 #include "ui/ClickAnimation.h"
-#include "hud/GameUI.h"
-#include "hud/LowerLeftChat.h"
+#include "world/HudHooks.h"
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
 #include "world/RoleOption.h"
 #include "world/StageManager.h"
+
+using gameworld::callHook;
+using gameworld::hudHooks;
 
 namespace {
 
@@ -213,7 +215,7 @@ void GameLayer::vxTouchEnded(VxTouch* touch, VxEvent* event) {
   if (!player || !player->isCanRun()) return;
   player->setTargetPoint(CGPointZero);
   RoleManager::shared()->movePlayerTo(point);
-  if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
+  callHook(hudHooks().openChat);
   RoleOption::binding(nullptr);
 }
 
@@ -254,11 +256,10 @@ void GameLayer::vxTouchesEnded(VxTouchSet* touches, VxEvent* event) {
   const int moved = std::abs(static_cast<int>(std::trunc(touch_distance_ - end_touch_distance_)));
   const int threshold = MapManager::isPad() ? kPinchPad : kPinchPhone;
   if (moved > threshold) {
-    GameUI* hud = GameUI::shared();
     if (end_touch_distance_ > touch_distance_) {
-      hud->closeUI();
+      callHook(hudHooks().closeUI);
     } else {
-      hud->openUI();
+      callHook(hudHooks().openUI);
     }
   }
   clearGesture();

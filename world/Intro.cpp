@@ -18,8 +18,6 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
-#include "hud/GameUI.h"
-#include "hud/MainMenu.h"
 #include "net/GameConnection.h"
 #include "net/gameRequestFormat.h"
 #include "platform/foundation/RunLoop.h"
@@ -30,6 +28,10 @@
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
 #include "world/AnimationViewer.h"
+#include "world/HudHooks.h"
+
+using gameworld::askHook;
+using gameworld::hudHooks;
 
 namespace {
 
@@ -55,10 +57,7 @@ bool introWindowOpen() {
   return window && window->isHasWindow();
 }
 
-bool introMainMenuOpen() {
-  GameUI* hud = GameUI::existing();
-  return hud && hud->isOpenMainMenu();
-}
+bool introMainMenuOpen() { return askHook(hudHooks().isOpenMainMenu, false); }
 
 // The window that holds `node`, or null.
 gameui::WindowComponent* introWindowOf(VxNode* node) {
@@ -322,8 +321,8 @@ void Intro::runIntroUnLockTask(std::int32_t unlockId) {
 }
 
 void Intro::delayShowUnLockMenuBtnTip(std::int32_t buttonTag) {
-  const Ref<MainMenu> menu = MainMenu::share();
-  if (VxSimpleButton* button = menu ? menu->getButtonWithTag(buttonTag) : nullptr)
+  if (VxSimpleButton* button =
+          askHook(hudHooks().mainMenuButton, static_cast<VxSimpleButton*>(nullptr), buttonTag))
     runIntroTager(button, kUnlockStep);
 }
 
@@ -482,8 +481,7 @@ void Intro::makeTips() {
 
   showCurrenTips();
   if (isLogo_) {
-    GameUI* hud = GameUI::existing();
-    if (!hud || !hud->isOpenMainMenu() || !hud->isShowUI()) {
+    if (!askHook(hudHooks().isOpenMainMenu, false) || !askHook(hudHooks().isShowUI, false)) {
       hideCurrenTips();
       return;
     }

@@ -17,7 +17,6 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
-#include "hud/LowerLeftChat.h"
 #include "platform/foundation/GeometryText.h"
 #include "ui/GameHooks.h"
 #include "ui/VxSimpleButton.h"
@@ -25,10 +24,14 @@
 #include "ui/uiDevice.h"
 #include "world/AnimationRole.h"
 #include "world/Game.h"
+#include "world/HudHooks.h"
+#include "world/MapManager.h"
 #include "world/NpcEffects.h"
 #include "world/RoleManager.h"
-#include "world/MapManager.h"
 #include "world/RolePlayer.h"
+
+using gameworld::callHook;
+using gameworld::hudHooks;
 
 namespace {
 
@@ -186,7 +189,7 @@ bool WorldMap::init() {
 
 void WorldMap::onEnter() {
   VxLayer::onEnter();
-  if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventCloseChat(nullptr);
+  callHook(hudHooks().closeChat);
   if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
   if (VxTouchDispatcher* touches = VxDirector::sharedDirector()->touchDispatcher())
     touches->addTargetedDelegate(this, kTouchPriority, true);

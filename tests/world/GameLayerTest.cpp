@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/GameConfigure.h"
+#include "hud/GameUI.h"
 #include "platform/app/Touch.h"
 #include "tests/ui/OverlayFixture.h"
 #include "world/GameLayer.h"
-#include "world/GameUI.h"
 #include "world/RoleManager.h"
 
 namespace {

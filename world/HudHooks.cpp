@@ -1,0 +1,10 @@
+#include "world/HudHooks.h"
+
+namespace gameworld {
+
+HudHooks& hudHooks() {
+  static HudHooks hooks;
+  return hooks;
+}
+
+}  // namespace gameworld
