@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "heroes/PlayerPanel.h"
+#include "hud/LowerLeftChat.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -121,4 +122,6 @@ void installWorldFeatureHooks() {
   };
   // Its ticket button opens the ticket screens.
   gameapp::appHooks().showReporter = [] { GameReporter::shared()->show(); };
+  // The loading screens empty the chat strip's text line.
+  gameapp::appHooks().clearChatText = [] { LowerLeftChat::clearText(); };
 }
