@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/battle/FightModelFixture.h"
 
 namespace fighttest {
@@ -333,9 +331,9 @@ TEST_F(FightDamageTest, ACounterAttackStrikesAtTheCounterAttackersOwnLevel) {
   script.fail();          // no combo
   a->fight();
   EXPECT_EQ(script.left(), 0u);
-  const Strings entries = newEntries();
-  EXPECT_NE(std::find(entries.begin(), entries.end(), "1:1.0:-280:2720:0:0:0"), entries.end())
-      << ::testing::PrintToString(entries);
+  EXPECT_EQ(newEntries(),
+            (Strings{"11:1.0:0.2", "21:1.0", "1:0.2:-925:4075:0:0:0", "2:0.2:20", "2:1.0:30", "54:0.2",
+                     "11:0.2:1.0", "21:0.2", "1:1.0:-280:2720:0:0:0", "12:0.2", "12:1.0", "2:1.0:30"}));
 }
 
 TEST_F(FightDamageTest, TheFormationCellHealsBackAShareOfTheDamageByItsChance) {

@@ -407,11 +407,13 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"eqStr", R"({"eid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 299; }, 0, "10", {}},
       // Exactly the price, and exactly the 5 stones in stacks of 4 and 1.
-      {"eqStr", R"({"eid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 300; }, 1, nullptr,
-       [](const object& r) {
-         EXPECT_EQ(entry(r, "equip", 3).at("level"), 1);
-         EXPECT_EQ(player(r, "coin1"), 0);
-       }},
+      {"eqStr",
+       R"({"eid": 3})",
+       [](object& r) { r["player"].as_object()["coin1"] = 300; },
+       1,
+       R"({"item":[{"id":1,"iid":203,"count":3}],"delIids":[],"coin1":0,
+           "equip":[{"id":3,"eid":102,"level":1,"used":0}]})",
+       {}},
       {"eqStr", R"({"eid": 1})",
        [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 1; }, 1,
        R"({"item":[],"delIids":[1,2],"coin1":3500,"equip":[{"id":1,"eid":101,"level":5,"used":1}]})",
