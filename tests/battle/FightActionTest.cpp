@@ -30,15 +30,28 @@ class FightActionTest : public FightStartFixture {
     // Monsters 301 (level 3) and 302 (level 8) that neither hurt nor fall.
     table("monster", Dict{{"301", Dict{{"name", "slime"}, {"act", "m1"}}},
                           {"302", Dict{{"name", "wolf"}, {"act", "m2"}}},
+                          {"303", Dict{{"name", "bat"}, {"act", "m3"}}},
                           {"5", Dict{{"name", "boss"}, {"type", 2}, {"act", "m5"}}},
                           {"43", Dict{{"name", "guide"}, {"act", "m43"}}}});
     table("monster_level_301", Dict{{"3", Dict{{"HP", 1000000}, {"SPD", 10}}},
                                     {"20", Dict{{"HP", 1000}, {"ATK", 100}, {"SPD", 10}}}});
     table("monster_level_302", Dict{{"8", Dict{{"HP", 1000000}, {"SPD", 20}}}});
+    // Bats all of speed 10: DEX 5 at level 5, DEX 1 at levels 2 and 3, none at 9.
+    table("monster_level_303", Dict{{"2", Dict{{"HP", 1000000}, {"SPD", 10}, {"DEX", 1}}},
+                                    {"3", Dict{{"HP", 1000000}, {"SPD", 10}, {"DEX", 1}}},
+                                    {"5", Dict{{"HP", 1000000}, {"SPD", 10}, {"DEX", 5}}},
+                                    {"9", Dict{{"HP", 1000000}, {"SPD", 10}}}});
     table("monster_level_5", Dict{{"12", Dict{{"HP", 20000}, {"SPD", 5}}}, {"40", Dict{{"HP", 1000}}}});
-    table("fight", Dict{{"5", Dict{{"id", 5}, {"s2", "301:3"}, {"s7", "302:8"}, {"icon", 301}, {"BG", "fbg05"}}},
-                        {"6", Dict{{"id", 6}, {"s1", "301:3"}, {"BG", "fbg06"}}},
-                        {"7", Dict{{"id", 7}, {"BG", "fbg07"}}}});
+    table("fight",
+          Dict{{"5", Dict{{"id", 5}, {"s2", "301:3"}, {"s7", "302:8"}, {"icon", 301}, {"BG", "fbg05"}}},
+               {"6", Dict{{"id", 6}, {"s1", "301:3"}, {"BG", "fbg06"}}},
+               {"7", Dict{{"id", 7}, {"BG", "fbg07"}}},
+               {"8", Dict{{"id", 8},
+                          {"s1", "303:9"},
+                          {"s2", "303:2"},
+                          {"s3", "303:3"},
+                          {"s4", "303:5"},
+                          {"BG", "fbg08"}}}});
     table("role", Dict{{"1", Dict{{"name", "own"}}}, {"3", Dict{{"name", "archer"}}}, {"35", Dict{{"name", "guard"}}}});
     // The own hero neither hurts nor falls; another player's archer is weak.
     table("role_level_1", Dict{{"20", Dict{{"VIT", 1}, {"HP", 1000000}, {"SPD", 15}}}});
@@ -125,6 +138,21 @@ TEST_F(FightActionTest, RoundsComeOneToFiveMillisecondsApartAndStopWithTheDriver
     platform::RunLoop::main().runOnce();
   }
   EXPECT_EQ(FightManager::isFighting(), nullptr);
+}
+
+TEST_F(FightActionTest, EqualSpeedsTurnByDexThenByLevel) {
+  player();
+  FightAction::startFight(8);  // the first round runs at once
+  ASSERT_NE(FightAction::existing(), nullptr);
+  std::vector<int> levels;
+  for (const Ref<FightMember>& member : FightAction::existing()->allMember()) {
+    if (member->selfTeam() != nullptr && member->selfTeam()->classIndex() == 0) {
+      levels.push_back(member->level());
+    }
+  }
+  // Loaded 9, 2, 3, 5: the most DEX first however low its level, then the
+  // higher level among equal DEX, the bat without DEX last.
+  EXPECT_EQ(levels, (std::vector<int>{5, 3, 2, 9}));
 }
 
 TEST_F(FightActionTest, AtTheRoundCapTheUserLoses) {

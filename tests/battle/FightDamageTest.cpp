@@ -320,6 +320,22 @@ TEST_F(FightDamageTest, TheTargetCounterAttacksAndTheAttackerCombos) {
                                    "12:1.0"}));
 }
 
+TEST_F(FightDamageTest, ACounterAttackStrikesAtTheCounterAttackersOwnLevel) {
+  // The level-25 target strikes back at ATK 1000 against the level-50
+  // attacker's DEF 500: 35% of 1000 x (1 - 500 x sqrt(2500) / (112500 +
+  // 12500)) = 280; at the attacker's level it would be 323.
+  Ref<FightMember> a = attacker(attributes({{Fld::kDEF, 500}}));
+  Ref<FightMember> t = defender(attributes({{Fld::kATK, 1000}, {Fld::kHIT, 100}, {Fld::kCOT, 100.5f}}), 25);
+  script.pass().fail(4);  // the blow: hit; no penetration, critical, block; no heal back
+  script.pass().fail();   // the counter: hit; the attacker's heal back
+  script.fail();          // no combo
+  a->fight();
+  EXPECT_EQ(script.left(), 0u);
+  EXPECT_EQ(newEntries(),
+            (Strings{"11:1.0:0.2", "21:1.0", "1:0.2:-925:4075:0:0:0", "2:0.2:20", "2:1.0:30", "54:0.2",
+                     "11:0.2:1.0", "21:0.2", "1:1.0:-280:2720:0:0:0", "12:0.2", "12:1.0", "2:1.0:30"}));
+}
+
 TEST_F(FightDamageTest, TheFormationCellHealsBackAShareOfTheDamageByItsChance) {
   Ref<FightMember> t = defender();
   t->addPosition("ADD_HURT_HP_P:50:30");

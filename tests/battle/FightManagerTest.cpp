@@ -159,17 +159,47 @@ TEST_F(FightManagerTest, NoBattleMayStartWhileAStoryEffectPlaysNorFromItsEndCall
   GameEffects::remove();
 }
 
-TEST_F(FightManagerTest, ADuelWhoseReplyComesDuringADialogueTakesTheFailurePath) {
-  FightManager::shared()->startFightPlayerBySociality(88, starter_.get(), FightStarter::doneCall());
-  advance(kTransition);
-  hooks_->isQuestTalking = [] { return true; };
-  EXPECT_FALSE(FightManager::checkCanStartFight());
-  answer(R"({"s":1,"f":"socialFight","d":{"player":{"id":88,"posId":1},"position":[],"roles":[]}})");
-  advance(0.25);
-  EXPECT_EQ(FightManager::isFighting(), nullptr);
-  hooks_->isQuestTalking = [] { return false; };
-  FightManager::checkEndFight();
-  EXPECT_EQ(starter_->calls, 0);
+// The rival's data loads (it starts the battle when nothing is open), so
+// that only the dialogue or the window decides.
+TEST_F(FightManagerTest, ADuelWhoseReplyComesDuringADialogueOrWithAWindowOpenTakesTheFailurePath) {
+  table("role",
+        platform::Dict{{"1", platform::Dict{{"name", "own"}}}, {"3", platform::Dict{{"name", "archer"}}}});
+  table("role_level_1", platform::Dict{{"20", platform::Dict{{"VIT", 1}, {"HP", 1000000}, {"SPD", 15}}}});
+  table("role_level_3", platform::Dict{{"30", platform::Dict{{"VIT", 1}, {"HP", 1000000}, {"SPD", 15}}}});
+  datatest::PlayerRecordBuilder record(kOwnId);
+  record.player("id", kOwnId).player("rid", 1).player("level", 20).player("name", "Own").player("posId", 1);
+  record.hero(1, 1).formation(1, 7, 1, {{1, 1}});
+  GameConfigure::shared().initPlayerData(record.build());
+  enum class Open { kNothing, kDialogue, kWindow };
+  struct Case {
+    const char* what;
+    Open open;
+  };
+  for (const Case& c : {Case{"nothing open", Open::kNothing}, Case{"a dialogue", Open::kDialogue},
+                        Case{"a window", Open::kWindow}}) {
+    SCOPED_TRACE(c.what);
+    Ref<FightStarter> starter = make<FightStarter>();
+    FightManager::shared()->startFightPlayerBySociality(88, starter.get(), FightStarter::doneCall());
+    advance(kTransition);
+    if (c.open == Open::kDialogue) hooks_->isQuestTalking = [] { return true; };
+    if (c.open == Open::kWindow) gameui::Window::shared()->addChild(VxNode::node(), 0, 7);
+    EXPECT_EQ(FightManager::checkCanStartFight(), c.open == Open::kNothing);
+    answer(R"({"s":1,"f":"socialFight","d":{"player":{"id":88,"level":30,"rid":3,"posId":2},)"
+           R"("position":[{"id":1,"s1":1},{"id":2,"s5":3}],"roles":[{"rid":3,"sk":0,"armLevel":1}]}})");
+    if (c.open == Open::kNothing) {
+      EXPECT_NE(FightAction::existing(), nullptr) << "the battle is computed";
+      FightAction::stopAll();
+      FightManager::stopAll();
+      continue;
+    }
+    EXPECT_EQ(FightAction::existing(), nullptr);
+    advance(0.25);
+    EXPECT_EQ(FightManager::isFighting(), nullptr);
+    hooks_->isQuestTalking = [] { return false; };
+    gameui::Window::shared()->removeAllWindows();
+    FightManager::checkEndFight();
+    EXPECT_EQ(starter->calls, 0);
+  }
 }
 
 TEST_F(FightManagerTest, StopAllLetsTheManagerGoWithoutACallbackAndItsPendingStepsDoNothing) {

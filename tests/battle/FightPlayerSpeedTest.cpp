@@ -154,13 +154,17 @@ TEST_F(FightPlayerSpeedTest, RepliesThatGrantNothingShowTheTipAndKeepTheLevel) {
   struct Case {
     const char* reply;
     int freeBefore;
+    int freeAtReply;  // the count when the reply comes (spent elsewhere meanwhile)
     bool tip;
     int freeAfter;
   };
   const Case cases[] = {
-      {R"({"s":1,"d":{"FSpeedNum":-1}})", 2, true, -1},
-      {R"({"s":1,"d":{}})", 2, true, 2},
-      {R"({"s":0,"m":5})", 2, false, 2},
+      {R"({"s":1,"d":{"FSpeedNum":-1}})", 2, 2, true, -1},
+      {R"({"s":1,"d":{}})", 2, 2, true, 2},
+      {R"({"s":0,"m":5})", 2, 2, false, 2},
+      // None left when the reply came: a count of 0 or more grants nothing.
+      {R"({"s":1,"d":{"FSpeedNum":0}})", 2, 0, true, 0},
+      {R"({"s":1,"d":{"FSpeedNum":3}})", 2, 0, true, 3},
   };
   writeSetting("0:1|3:1.5|6:2");
   for (const Case& c : cases) {
@@ -170,6 +174,9 @@ TEST_F(FightPlayerSpeedTest, RepliesThatGrantNothingShowTheTipAndKeepTheLevel) {
     ASSERT_NE(layer, nullptr);
     const int tipsBefore = tipCount();
     layer->doSpeed(layer->getChildByTag(FightPlayer::kSpeedButtonTag));
+    platform::Dict vip = GameConfigure::shared().getVipConfig();
+    vip["FSpeedNum"] = c.freeAtReply;
+    GameConfigure::shared().updateVipConfig(vip);
     answer(c.reply);
     EXPECT_EQ(layer->speedIndex(), 0);
     EXPECT_FLOAT_EQ(FightPlayer::speedFactor(), 1.0f);

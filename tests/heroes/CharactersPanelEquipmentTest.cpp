@@ -221,6 +221,8 @@ TEST_F(CharactersPanelEquipmentTest, UpgradeWearsTheBestFreePieceOrOffersALevelM
            UpgradeCase{"the better coat needs level 50", 2, 1000, 1500, 300, "characters_level_low", ""},
            UpgradeCase{"move 1200 with 1000 silver", 1, 1000, 1500, 300, "characters_no_money", ""},
            UpgradeCase{"move 1200 with 5000 silver", 1, 5000, 1500, 300, "characters_wait_sure", "eqMove"},
+           UpgradeCase{"move 1200 with exactly 1200 silver", 1, 1200, 1500, 300, "characters_wait_sure",
+                       "eqMove"},
            UpgradeCase{"a move of -1200 still needs 1200", 1, 1000, 300, 1500, "characters_no_money", ""},
            UpgradeCase{"a move of -1200 is offered at 1200", 1, 5000, 300, 1500, "characters_wait_sure",
                        "eqMove"},

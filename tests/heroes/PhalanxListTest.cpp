@@ -179,6 +179,31 @@ TEST_F(PhalanxListTest, UseAndMoneyRefusalsSendNothing) {
   EXPECT_FALSE(list()->isRequesting());
 }
 
+TEST_F(PhalanxListTest, ExactlyThePriceInSilverIsEnoughToLearnOrRaise) {
+  struct PriceCase {
+    const char* name;
+    std::int32_t formation;
+    std::int64_t silver;
+    void (PhalanxList::*act)();
+    const char* request;
+  };
+  for (const PriceCase& c :
+       {PriceCase{"learning at 500", 9, 500, &PhalanxList::studyPhalanx, "posStudy"},
+        PriceCase{"raising to level 2 at 300", 1, 300, &PhalanxList::levelupPhalanx, "posUpgrade"}}) {
+    SCOPED_TRACE(c.name);
+    socket_.writes.clear();
+    open(Idiom::Pad, record().player("coin1", c.silver));
+    list()->clickPhalanxWithId(c.formation);
+    ASSERT_EQ(list()->cost(), c.silver);
+    gameui::AlertManager::stopAll();
+    (list()->*c.act)();
+    EXPECT_EQ(sentOf(c.request).size(), 1u);
+    EXPECT_TRUE(list()->isRequesting());
+    closeWindow();
+    GameConnectionRequest::removeAll();
+  }
+}
+
 TEST_F(PhalanxListTest, LearntFormationHasLevelOneEmptySlotsThenTheMainRoleIsSet) {
   open(Idiom::Pad);
   list()->clickPhalanxWithId(9);

@@ -245,6 +245,9 @@ TEST_F(PlayerPanelTest, ADropIsTakenOnlyByTheSlotOfThePiecesPart) {
   const float half = panel->equipmentTray(1)->boundingBox().size.width / 2 * panel->scale();
   EXPECT_FALSE(panel->requestShiftWithTouch(body, 601));
   EXPECT_FALSE(panel->requestShiftWithTouch(CGPoint{head.x + half + 2, head.y}, 601));
+  // The slot takes a circle, not its square: a corner of the square lies
+  // outside it (0.8 of the half-width along each axis is 1.13 from the centre).
+  EXPECT_FALSE(panel->requestShiftWithTouch(CGPoint{head.x + 0.8f * half, head.y + 0.8f * half}, 601));
   EXPECT_TRUE(actions().empty());
   EXPECT_TRUE(panel->requestShiftWithTouch(CGPoint{head.x + half - 1, head.y}, 601));
   EXPECT_EQ(sentOf("wearEq"), std::vector<Value>{Value(Dict{{"id", 601}, {"rid", 1}})});

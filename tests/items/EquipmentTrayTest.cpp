@@ -14,6 +14,7 @@
 #include "platform/app/Touch.h"
 #include "tests/items/HeroPanelFixture.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/localizedFormat.h"
 
 namespace heropaneltest {
 namespace {
@@ -105,17 +106,32 @@ TEST_F(EquipmentTrayTest, ALevelMoveConfirmedSendsThePiecesItPricedNotAdviceRefi
   EXPECT_EQ(platform::intValue(platform::get(platform::get(sentAdvice, "data"), "id")), 601);
 }
 
-TEST_F(EquipmentTrayTest, SilverShortOfTheMoveOnlyInforms) {
-  enterPlayer(Idiom::Pad, heroPanelRecord(1499));
-  NotingHeroPanel& panel = notingPanel();
-  EquipmentTray* tray = slot(1, 11);
-  tray->doUpdateEquipment(nullptr);
-  gameui::MessageAlert* alert = runningAlert();
-  ASSERT_NE(alert, nullptr);
-  EXPECT_NE(alert->message().find("1500"), std::string::npos) << alert->message();
-  Ref<gameui::MessageAlert> keep(alert);
-  alert->selectOK(nullptr);
-  EXPECT_TRUE(panel.calls.empty());
+TEST_F(EquipmentTrayTest, SilverShortOfTheMoveOnlyInformsAndExactlyItsPriceIsAsked) {
+  struct SilverCase {
+    std::int32_t silver;
+    const char* key;  // the alert's text
+    bool sends;       // on its OK
+  };
+  for (const SilverCase& c :
+       {SilverCase{1499, "equipment_no_money", false}, SilverCase{1500, "equipment_change_spend", true}}) {
+    SCOPED_TRACE(c.silver);
+    enterPlayer(Idiom::Pad, heroPanelRecord(c.silver));
+    NotingHeroPanel& panel = notingPanel();
+    panel.calls.clear();
+    EquipmentTray* tray = slot(1, 11);
+    tray->doUpdateEquipment(nullptr);
+    gameui::MessageAlert* alert = runningAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), gameui::localizedFormat(c.key, {1500LL}));
+    Ref<gameui::MessageAlert> keep(alert);
+    alert->selectOK(nullptr);
+    EXPECT_EQ(panel.names(),
+              c.sends ? std::vector<std::string>{"requestShiftWithPart"} : std::vector<std::string>{});
+    gameui::AlertManager::stopAll();
+    tray_->removeFromParentAndCleanup(true);
+    PlayerDataHelper::stopAll();
+    settleHelper();
+  }
 }
 
 TEST_F(EquipmentTrayTest, InBatchSellModeTheAdviceButtonDoesNothingButADragStillTakesOff) {

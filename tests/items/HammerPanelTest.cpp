@@ -425,6 +425,26 @@ TEST_F(HammerPanelTest, NoNextLevelOrTooLittleMaterialShowsAHintAndSendsNothing)
   }
 }
 
+TEST_F(HammerPanelTest, ExactlyTheMaterialNeededIsEnoughHereAndAtTheStandIn) {
+  // Level 5 takes 5 of item 203: stacks of 4 and 1.
+  datatest::PlayerRecordBuilder r = record(100, 4);
+  r.set(playerrecord::kBag, Dict{{"equip", List{Dict{{"id", 1}, {"eid", 101}, {"level", 4}, {"used", 1}},
+                                                Dict{{"id", 2}, {"eid", 102}, {"level", 0}, {"used", 1}}}},
+                                 {"item", List{Dict{{"id", 21}, {"iid", 203}, {"count", 4}},
+                                               Dict{{"id", 22}, {"iid", 203}, {"count", 1}}}}});
+  enter(r);
+  HammerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  toAnvil(panel, 0);
+  ASSERT_EQ(panel->selectedIcon(), panel->iconAt(0));
+  panel->strengthen(nullptr);
+  ASSERT_EQ(sentOf("eqStr").size(), 1u);
+  EXPECT_EQ(risingSprites(panel, HammerPanel::kHintZ), 0) << "no hint";
+  answerFromStandin("eqStr");
+  EXPECT_EQ(levelOf(1), 5);
+  EXPECT_TRUE(panel->isDisplayEffect()) << "accepted: the forging plays";
+}
+
 TEST_F(HammerPanelTest, AReplyAfterTheWindowClosedStillReachesTheRecord) {
   GameConnectionHelper::shared().start();
   enter(record());

@@ -377,6 +377,7 @@ struct JewelBuyCase {
   bool sends;  // at once
   bool asks;
   bool toast;
+  std::int64_t gift = 0;  // gift ingots ("coin3") besides `money`
 };
 
 TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
@@ -386,12 +387,17 @@ TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
       {"ingots, asked", 0, 30, false, true, false, true, false},
       {"ingots, remembered", 0, 30, true, true, true, false, false},
       {"ingots, short", 0, 29, true, true, false, false, true},
+      // Gift ingots count with the bought ones.
+      {"ingots, 10 bought and 20 gift", 0, 10, true, true, true, false, false, 20},
+      {"ingots, all 30 gift", 0, 0, true, true, true, false, false, 30},
+      {"ingots, 9 bought and 20 gift", 0, 9, true, true, false, false, true, 20},
       {"touch began outside the panel", 2, 500, false, false, false, false, false},
   };
   for (const JewelBuyCase& c : cases) {
     SCOPED_TRACE(c.what);
     setPlayer("coin1", c.cell == 2 ? c.money : 0);
     setPlayer("coin2", c.cell == 0 ? c.money : 0);
+    setPlayer("coin3", c.gift);
     showOffer(List{101, 102, 102});
     store().recordPlayerSetting("no.remind.gem.shop.gold", Value(c.remembered));
     socket_.writes.clear();

@@ -406,6 +406,39 @@ TEST_F(TaskStepTest, AWalkToAMissingNpcWaitsForTheTap) {
   EXPECT_FALSE(RoleManager::shared()->player()->isMoving());
 }
 
+// ---- Stages
+
+// During the stage's own step the tracker's tap walks the player on to the
+// next monster, the first not beaten yet, and runs nothing else.
+TEST_F(TaskStepTest, ATapDuringARunningStageWalksThePlayerToTheNextMonster) {
+  gameworld::ScopedWorldHooks hooks;
+  hooks->checkStageMonsterInit = [] { return true; };
+  GameDB& db = *GameDB::shared();
+  ASSERT_TRUE(
+      db.writeDB(Dict{{"301", Dict{{"id", 301}, {"type", 1}, {"offset", 10}, {"body", 1}}}}, "monster"));
+  ASSERT_TRUE(db.writeDB(
+      Dict{{"1", Dict{{"id", 1}, {"mapId", kMapId}, {"monster", "301:{15, 15}:1|301:{5, 17}:2"}}}}, "stage"));
+  GameConfigure::shared().setUserStage(1, 1);  // the first monster is beaten
+  StageManager* stage = StageManager::shared();
+  stage->checkStageOnInit();
+  countSearches();
+  Task* task = running({stepOf(9, Dict{{"sid", 1}})});
+  task->start();
+  advance(1.0);
+  ASSERT_EQ(stage->getTracePoint(), (CGPoint{5, 17}));
+  EXPECT_FALSE(RoleManager::shared()->player()->isMoving());
+
+  const int searchesBefore = delivered_;
+  task->doTask();
+  ASSERT_TRUE(searched(searchesBefore + 1));  // the walk's path, found on its own thread
+  EXPECT_EQ(moves(), std::vector<std::string>{"{5, 17}"});
+  EXPECT_TRUE(RoleManager::shared()->player()->isMoving());
+  EXPECT_EQ(RoleManager::shared()->player()->targetPoint(), centre(5, 17));
+  advance(Task::kStepOperationDelay + kStep);
+  EXPECT_EQ(task->currentAction(), 9);
+  EXPECT_EQ(StageManager::currentStageId(), 1);
+}
+
 // ---- Battles
 
 TEST_F(TaskStepTest, ABattleWithoutAWalkToAnNpcStartsHalfASecondLaterWhereThePlayerStands) {

@@ -146,6 +146,10 @@ TEST_F(ActionMoveTest, AFigureTurnsOnlyWhenTheNextSegmentsAgree) {
       {"right, up-right, right, right", {{10, 0}, {20, 10}, {30, 10}, {40, 10}}, {3, 3, 3, 3}},
       {"right, then up three times", {{10, 0}, {10, 10}, {10, 20}, {10, 30}}, {3, 1, 1, 1}},
       {"right, up, then right twice", {{10, 0}, {10, 10}, {20, 10}, {30, 10}}, {3, 3, 3, 3}},
+      // The look-ahead starts past the segment that follows: the up step
+      // turns (the two segments after the right one go up), the right step
+      // keeps facing up (the last segment goes up).
+      {"right, up, right, up, up", {{10, 0}, {10, 10}, {20, 10}, {20, 20}, {20, 30}}, {3, 1, 1, 1, 1}},
       // Fewer than two points left after the target: the figure turns at once.
       {"right, then down", {{10, 0}, {10, -10}}, {3, 5}},
       {"right, down, down", {{10, 0}, {10, -10}, {10, -20}}, {3, 5, 5}},

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/support/VxArray.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/UserDefaults.h"
@@ -46,6 +48,18 @@ class RoleManagerTest : public RolesFixture {
   std::vector<int> ids() {
     std::vector<int> out;
     for (const auto& role : roles().players()) out.push_back(role->player_id());
+    return out;
+  }
+  // The other players drawn on the map: the role sprites among the map
+  // layer's children, whatever the list says.
+  std::vector<int> drawnIds() {
+    std::vector<int> out;
+    const VxArray* children = GameLayer::shared()->content()->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      auto* role = dynamic_cast<RolePlayer*>(children->objectAtIndex(i));
+      if (role && role != roles().player()) out.push_back(role->player_id());
+    }
+    std::sort(out.begin(), out.end());
     return out;
   }
   std::vector<int> shownIds() {
@@ -143,6 +157,7 @@ TEST_F(RoleManagerTest, PushesApplyEntersLeavesMovesAndUpInThatOrder) {
                                               Value(platform::List{102, "{8, 5}"})})},
                {"up", Value(platform::List{entry(104, "{5, 5}", 11, 0, 1)})}}));
   EXPECT_EQ(ids(), (std::vector<int>{102, 104}));
+  EXPECT_EQ(drawnIds(), (std::vector<int>{102, 104})) << "who leaves is taken off the map too";
   EXPECT_EQ(roles().getOtherPlayerByPid(104)->state(), 1);
   EXPECT_EQ(roles().getOtherPlayerByPid(104)->level(), 11);
   RolePlayer* mover = roles().getOtherPlayerByPid(102);

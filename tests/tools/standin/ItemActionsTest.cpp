@@ -346,6 +346,44 @@ TEST_F(StandinGemShopTest, AnOfferedJewelIsBoughtOnceForItsPrice) {
   }
 }
 
+TEST_F(StandinGemShopTest, ExactlyThePriceBuysAndGiftIngotsCountWithTheBoughtOnes) {
+  struct PriceCase {
+    const char* what;
+    bool inIngots;
+    std::int64_t shortBy;  // below the price, all told
+    std::int64_t bought;   // of the ingots, the bought ones ("coin2"); the rest gift
+  };
+  const PriceCase cases[] = {
+      {"silver, exactly the price", false, 0, 0},
+      {"one bought ingot, the rest gift", true, 0, 1},
+      {"all gift ingots", true, 0, 0},
+      {"gift ingots, one short", true, 1, 0},
+  };
+  for (const PriceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    record = itemRecord();
+    const std::vector<std::int64_t> offered = sids(act("gemShop"));
+    auto cell = std::find_if(offered.begin(), offered.end(), [&c](std::int64_t sid) {
+      return (shopRow(sid).at("coin3").as_int64() >= 1) == c.inIngots;
+    });
+    ASSERT_NE(cell, offered.end());
+    const std::int64_t price = shopRow(*cell).at(c.inIngots ? "coin3" : "coin1").as_int64();
+    ASSERT_GT(price, c.bought);
+    object& player = record["player"].as_object();
+    player["coin1"] = c.inIngots ? 0 : price - c.shortBy;
+    player["coin2"] = c.inIngots ? c.bought : 0;
+    player["coin3"] = c.inIngots ? price - c.shortBy - c.bought : 0;
+    if (c.shortBy > 0) {
+      EXPECT_EQ(refusal("gemShopBuy", object{{"sid", *cell}}), standin::kErrorNoIngot);
+      continue;
+    }
+    ASSERT_EQ(act("gemShopBuy", object{{"sid", *cell}}).status, 1);
+    EXPECT_EQ(coin("coin1"), 0);
+    EXPECT_EQ(coin("coin2"), 0);
+    EXPECT_EQ(coin("coin3"), 0);
+  }
+}
+
 TEST_F(StandinGemShopTest, CellsUnlockAtTheirOrdinalsCostUpToTheMost) {
   act("gemShop");
   record["player"].as_object()["coin2"] = 10000;

@@ -105,11 +105,14 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        },
        1, R"({"playerPhalanxId":2})", [](const object& r) { EXPECT_EQ(player(r, "posId"), 2); }},
       {"posActive", R"({"pid": 9})", {}, 0, "2", {}},  // no such record
-      {"posActive", R"({"pid": 2, "playerPhalanxId": 1})",
+      {"posActive",
+       R"({"pid": 2, "playerPhalanxId": 1})",
        [](object& r) {
          r["position"].as_array().push_back(object{{"id", 2}, {"posId", 2}, {"level", 1}, {"s5", 11}});
        },
-       0, "2", {}},  // without the main character
+       0,
+       "2",
+       {}},  // without the main character
       {"posUpgrade",
        R"({"pid": 1, "posId": 2, "level": 7})",
        {},
@@ -126,9 +129,19 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        0,
        "2",
        {}},  // no level 3
-      {"posUpgrade", R"({"pid": 1})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13",
+      {"posUpgrade",
+       R"({"pid": 1})",
+       [](object& r) { r["player"].as_object()["level"] = 9; },
+       0,
+       "13",
        {}},  // level 2 needs 10
       {"posUpgrade", R"({"pid": 1})", [](object& r) { r["player"].as_object()["coin1"] = 999; }, 0, "10", {}},
+      {"posUpgrade",
+       R"({"pid": 1})",
+       [](object& r) { r["player"].as_object()["coin1"] = 1000; },
+       1,
+       R"({"posId":1,"level":2,"coin1":0})",
+       {}},  // exactly the price
       {"posStudy",
        R"({"pid": 2, "posId": 9})",
        {},
@@ -145,14 +158,20 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"posStudy", R"({"pid": 77})", {}, 0, "2", {}},  // no such formation
       {"posStudy", R"({"pid": 8})", {}, 0, "13", {}},  // offered from level 25
       {"posStudy", R"({"pid": 6})", {}, 0, "2", {}},   // quest 3 not done
-      {"posStudy", R"({"pid": 6})",
+      {"posStudy",
+       R"({"pid": 6})",
        [](object& r) {
          r["player"].as_object()["coin1"] = 6000;
          r["task"].as_object()["taskIds"] = standin::completedQuestsText({3});
        },
-       1, R"({"pid":2,"coin1":0})", {}},
-      {"posStudy", R"({"pid": 6})",
-       [](object& r) { r["task"].as_object()["taskIds"] = standin::completedQuestsText({3}); }, 0, "10",
+       1,
+       R"({"pid":2,"coin1":0})",
+       {}},
+      {"posStudy",
+       R"({"pid": 6})",
+       [](object& r) { r["task"].as_object()["taskIds"] = standin::completedQuestsText({3}); },
+       0,
+       "10",
        {}},  // 6,000 silver
       {"posSet",
        R"({"id": 1, "posId": 1, "level": 1, "s8": 2, "s9": 11})",
@@ -171,11 +190,8 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"posSet", R"({"id": 1, "level": 2, "posId": 3, "s8": 2, "s1": 11})", {}, 0, "2", {}},
       // A cell the record still gives a hero who has left the line-up (kept
       // from before leaving emptied the formations): stored empty.
-      {"posSet",
-       R"({"id": 1, "s8": 2, "s9": 12})",
-       [](object& r) { r["position"].as_array()[0].as_object()["s9"] = 12; },
-       1,
-       R"({"id":1})",
+      {"posSet", R"({"id": 1, "s8": 2, "s9": 12})",
+       [](object& r) { r["position"].as_array()[0].as_object()["s9"] = 12; }, 1, R"({"id":1})",
        [](const object& r) {
          EXPECT_EQ(r.at("position").at(0).at("s9"), 0);
          EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
@@ -216,15 +232,13 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        R"({"rid":2})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("status"), 0); }},
       // A hero who leaves the line-up leaves every formation too.
-      {"roleLeave",
-       R"({"rid": 2})",
+      {"roleLeave", R"({"rid": 2})",
        [](object& r) {
          r["position"].as_array()[0].as_object()["s9"] = 11;
          r["position"].as_array().push_back(
              object{{"id", 2}, {"posId", 2}, {"level", 1}, {"s5", 11}, {"s8", 2}});
        },
-       1,
-       R"({"rid":2})",
+       1, R"({"rid":2})",
        [](const object& r) {
          EXPECT_EQ(r.at("position").at(0).at("s9"), 0);
          EXPECT_EQ(r.at("position").at(0).at("s8"), 2);
@@ -232,8 +246,8 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
          EXPECT_EQ(r.at("position").at(1).at("s8"), 2);
        }},
       {"roleLeave", R"({"rid": "2"})", {}, 1, R"({"rid":2})", {}},  // the parameter text "rid::%d"
-      {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},  // the main character
-      {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},  // out already
+      {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},               // the main character
+      {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},               // out already
       {"roleLeave", R"({"rid": 8})", {}, 0, "4", {}},
       {"roleReturn",
        R"({"rid": 3})",
@@ -272,10 +286,8 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        1,
        R"({"rid":2,"train":6500,"coin2":100})",
        {}},
-      {"skillBack",
-       R"({"rid": 2, "type": 2})",
-       [](object& r) { r["roles"].as_array()[1].as_object()["armLevel"] = 5; },
-       1,
+      {"skillBack", R"({"rid": 2, "type": 2})",
+       [](object& r) { r["roles"].as_array()[1].as_object()["armLevel"] = 5; }, 1,
        R"({"rid":2,"train":9250,"coin2":75})",
        [](const object& r) { EXPECT_EQ(hero(r, 2).at("armLevel"), 0); }},
       {"skillBack",
@@ -292,7 +304,13 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"armSkill", R"({"rid": 2, "sid": 1})", {}, 0, "2", {}},  // the weapon's skill before level 3
       // The training points: the record's total, nothing changed.
       {"train", R"({})", {}, 1, R"({"train":1000})", {}, true},
-      {"train", R"({})", [](object& r) { r["player"].as_object().erase("train"); }, 1, R"({"train":0})", {}, true},
+      {"train",
+       R"({})",
+       [](object& r) { r["player"].as_object().erase("train"); },
+       1,
+       R"({"train":0})",
+       {},
+       true},
       // Equipment.
       {"wearEq",
        R"({"id": 2, "rid": 1})",
@@ -331,16 +349,13 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       // The bag holds 12 x (5 + VIP) entries: two free pieces, a free fate and
       // four stacks take seven; worn pieces, mounts and jewels none. The piece
       // goes into the last free entry, never beyond it.
-      {"tackOffEq",
-       R"({"id": 1, "rid": 1})",
+      {"tackOffEq", R"({"id": 1, "rid": 1})",
        [](object& r) {
          bagHolding(52, 0)(r);
          r["ilist"].as_object()["gem"] = boost::json::parse(R"([{"id": 1, "gid": 1, "used": 0}])");
          r["ilist"].as_object()["car"] = boost::json::parse(R"([{"id": 1, "cid": 1}])");
        },
-       1,
-       R"({"id":1,"rid":1})",
-       [](const object& r) { EXPECT_EQ(hero(r, 1).at("eq1"), 0); }},
+       1, R"({"id":1,"rid":1})", [](const object& r) { EXPECT_EQ(hero(r, 1).at("eq1"), 0); }},
       {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(53, 0), 0, "12", {}},  // exactly full
       {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(53, 1), 1, R"({"id":1,"rid":1})", {}},
       {"tackOffEq", R"({"id": 1, "rid": 1})", bagHolding(65, 1), 0, "12", {}},
@@ -369,6 +384,12 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        0,
        "10",
        {}},
+      {"eqMove",
+       R"({"rid": 1, "eid1": 1, "eid2": 2})",
+       [](object& r) { r["player"].as_object()["coin1"] = 1500; },
+       1,
+       R"({"eid1":1,"eid2":2,"coin1":0})",
+       {}},                                                               // exactly the price
       {"eqMove", R"({"rid": 1, "eid1": 1, "eid2": 3})", {}, 0, "2", {}},  // another part
       {"eqStr",
        R"({"eid": 3})",
@@ -385,6 +406,18 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        "14",
        {}},
       {"eqStr", R"({"eid": 3})", [](object& r) { r["player"].as_object()["coin1"] = 299; }, 0, "10", {}},
+      // Exactly the price, and exactly the 5 stones in stacks of 4 and 1.
+      {"eqStr",
+       R"({"eid": 3})",
+       [](object& r) { r["player"].as_object()["coin1"] = 300; },
+       1,
+       R"({"item":[{"id":1,"iid":203,"count":3}],"delIids":[],"coin1":0,
+           "equip":[{"id":3,"eid":102,"level":1,"used":0}]})",
+       {}},
+      {"eqStr", R"({"eid": 1})",
+       [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 1; }, 1,
+       R"({"item":[],"delIids":[1,2],"coin1":3500,"equip":[{"id":1,"eid":101,"level":5,"used":1}]})",
+       [](const object& r) { EXPECT_EQ(entry(r, "equip", 1).at("level"), 5); }},
       // Fates.
       {"wearFt",
        R"({"id": 2, "rid": 1, "place": 5})",
