@@ -11,7 +11,6 @@ void AnimationMonster::onEnter() {
 }
 
 void AnimationMonster::onExit() {
-  freeDownload();
   f1_.reset();
   f2_.reset();
   aniName_.clear();
@@ -27,10 +26,9 @@ void AnimationMonster::showAnimationByMonsterId(int monsterId, int type) {
 
 void AnimationMonster::checkLoadMonster() { showFigure(false); }
 
-void AnimationMonster::showFigure(bool afterDownload) {
-  if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
-  const std::string path = resourcePath(kResourceType, fmt::format("m{}", targetId_));
-  if (!hasFigureOrFetch(path, kResourceType, afterDownload)) return;
+std::string AnimationMonster::figureName() const { return fmt::format("m{}", targetId_); }
+
+void AnimationMonster::showFigureFolder(const std::string& path) {
   removePlaceholder();
   // The sets of an earlier figure never arrive here.
   checkRemoveHelp();

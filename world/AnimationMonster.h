@@ -38,13 +38,14 @@ class AnimationMonster : public AnimationViewer {
   void setAniName(const std::string& name) { aniName_ = name; }
   int targetId() const { return targetId_; }
   int targetType() const { return targetType_; }
-  bool isWaitingForPack() const { return isDownloading(); }
 
   void onEnter() override;
   void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  int figureType() const override { return kResourceType; }
+  std::string figureName() const override;
+  void showFigureFolder(const std::string& path) override;
 
   int targetId_ = 0;
   int targetType_ = 0;

@@ -10,11 +10,6 @@ void AnimationNPC::onEnter() {
   setAnchorPoint(CGPoint{0.5f, 0});
 }
 
-void AnimationNPC::onExit() {
-  freeDownload();
-  AnimationViewer::onExit();
-}
-
 void AnimationNPC::showAnimationByNPCId(int npcId) {
   npcId_ = npcId;
   VxSprite* shown = showPlaceholder();
@@ -24,11 +19,9 @@ void AnimationNPC::showAnimationByNPCId(int npcId) {
 
 void AnimationNPC::showNpcAnimation() { showFigure(false); }
 
-void AnimationNPC::showFigure(bool afterDownload) {
-  if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
-  const std::string path = resourcePath(kResourceType, fmt::format("npc_{}", npcId_));
-  if (hasFigureOrFetch(path, kResourceType, afterDownload)) showAnimationByPath(path + "/%d.png");
-}
+std::string AnimationNPC::figureName() const { return fmt::format("npc_{}", npcId_); }
+
+void AnimationNPC::showFigureFolder(const std::string& path) { showAnimationByPath(path + "/%d.png"); }
 
 void AnimationNPC::playAnimation(const Frames& frames) {
   removePlaceholder();

@@ -34,13 +34,13 @@ class AnimationNPC : public AnimationViewer {
   void updateParent();
 
   int npc_id() const { return npcId_; }
-  bool isWaitingForPack() const { return isDownloading(); }
 
   void onEnter() override;
-  void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  int figureType() const override { return kResourceType; }
+  std::string figureName() const override;
+  void showFigureFolder(const std::string& path) override;
 
   int npcId_ = 0;
 };

@@ -38,7 +38,6 @@ void AnimationRole::onEnter() {
 }
 
 void AnimationRole::onExit() {
-  freeDownload();
   runFrames_.clear();
   unschedule(VX_SEL(AnimationRole::checkRuning));
   AnimationViewer::onExit();
@@ -46,21 +45,18 @@ void AnimationRole::onExit() {
 
 void AnimationRole::showRole() { showFigure(false); }
 
-void AnimationRole::showFigure(bool afterDownload) {
-  if (roleId_ == 0) {
-    freeDownload();
-    showBase();
-    updateParent();
-    return;
-  }
-  if (isDownloading() && forgetDownload()) return;  // failed: the placeholder stays
-  const std::string path = resourcePath(kResourceType, packName(roleId_, suitId_));
-  if (hasFigureOrFetch(path, kResourceType, afterDownload)) {
-    removeBase();
-    loadActionFrames();
-  } else {
-    showBase();
-  }
+std::string AnimationRole::figureName() const {
+  return roleId_ == 0 ? std::string() : packName(roleId_, suitId_);
+}
+
+void AnimationRole::showFigureFolder(const std::string& /*path*/) {
+  removeBase();
+  loadActionFrames();
+  updateParent();
+}
+
+void AnimationRole::showNoFigure() {
+  showBase();
   updateParent();
 }
 

@@ -82,13 +82,16 @@ class AnimationRole : public AnimationViewer {
   bool isHasRole() const { return isHasRole_; }
   int runIndex() const { return runIndex_; }
   const Frames& runFrames() const { return runFrames_; }
-  bool isWaitingForPack() const { return isDownloading(); }
 
   void onEnter() override;
   void onExit() override;
 
  private:
-  void showFigure(bool afterDownload) override;
+  int figureType() const override { return kResourceType; }
+  // The pack's name; none for role id 0, which shows the placeholder.
+  std::string figureName() const override;
+  void showFigureFolder(const std::string& path) override;
+  void showNoFigure() override;
   void loadActionFrames();
   void showBase();
   void removeBase();

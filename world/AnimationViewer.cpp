@@ -106,6 +106,7 @@ void AnimationViewer::setHelp(const Ref<AnimationHelper>& load) {
 bool AnimationViewer::isLoading() const { return !help_.expired() || AnimationPlayer::isLoading(); }
 
 void AnimationViewer::onExit() {
+  freeDownload();
   checkRemoveHelp();
   AnimationPlayer::onExit();
 }
@@ -146,20 +147,25 @@ bool AnimationViewer::forgetDownload() {
   return failed;
 }
 
-bool AnimationViewer::isDownloading() const { return !download_.expired(); }
-
-bool AnimationViewer::startDownload(const std::string& path, int type, const platform::Selector<>& call) {
-  freeDownload();
-  auto request = gameui::gameHooks().requestResource(path + ".qy", true, type, this, call);
-  download_ = request;
-  return request != nullptr;
-}
-
-bool AnimationViewer::hasFigureOrFetch(const std::string& path, int type, bool afterDownload) {
-  if (path.empty()) return false;
-  if (VxFileUtils::hasFilePathByTarget(path)) return true;
-  if (!afterDownload) startDownload(path, type, VX_SEL(AnimationViewer::packArrived));
-  return false;
+void AnimationViewer::showFigure(bool afterDownload) {
+  const std::string name = figureName();
+  if (name.empty()) {
+    freeDownload();
+    showNoFigure();
+    return;
+  }
+  if (isWaitingForPack() && forgetDownload()) return;  // failed: the placeholder stays
+  const std::string path = resourcePath(figureType(), name);
+  if (!path.empty() && VxFileUtils::hasFilePathByTarget(path)) {
+    showFigureFolder(path);
+    return;
+  }
+  if (!path.empty() && !afterDownload) {
+    freeDownload();
+    download_ = gameui::gameHooks().requestResource(path + ".qy", true, figureType(), this,
+                                                    VX_SEL(AnimationViewer::packArrived));
+  }
+  showNoFigure();
 }
 
 void AnimationViewer::freeDownload() {

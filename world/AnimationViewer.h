@@ -12,7 +12,11 @@
 //   go on); an empty list still plays nothing and runs nothing;
 // - its own removal, which tells a target first (not held: a target that has
 //   gone is not called);
-// - the placeholder picture and the pack downloads of the figures.
+// - the placeholder picture, and the step every figure takes to show
+//   itself: a figure names its pack; the viewer shows the pack's folder
+//   when it is on the device, or asks for the pack and shows the figure
+//   again when it arrives (a pending download is dropped when the viewer
+//   leaves).
 // The toolkit makes it through the `makeAnimationViewer` hook, which
 // installWorldUiHooks sets.
 
@@ -80,6 +84,8 @@ class AnimationViewer : public gameui::AnimationPlayer {
   // The load this viewer waits for, or none.
   Ref<AnimationHelper> help() const;
   bool isLoading() const override;
+  // Whether a figure waits for its pack's download.
+  bool isWaitingForPack() const { return !download_.expired(); }
 
   void onExit() override;
 
@@ -93,24 +99,24 @@ class AnimationViewer : public gameui::AnimationPlayer {
   // placeholder's, plus 5 (10 on a pad), plus |its y| in whole points.
   static float placeholderHeight(const VxSprite* placeholder);
 
-  // Pack downloads of the figures. The pending download ends: answers true
-  // when it failed; it is freed and forgotten in any case.
-  bool forgetDownload();
-  bool isDownloading() const;
-  // Asks for the pack of `path` (path + ".qy", unpacked), of a resource
-  // type, calling `call` on this viewer when it ends. False when nothing
-  // could be asked.
-  bool startDownload(const std::string& path, int type, const platform::Selector<>& call);
-  // The pending download is freed (it calls nothing) and forgotten.
-  void freeDownload();
-  // The figure's folder `path` of a resource type: true when it is on the
-  // device. Otherwise its pack is asked for, and the download's end calls
-  // showFigure(true); nothing is asked when this call is that end already
-  // (a pack that came without its folder counts as failed: asking again
-  // would fetch it for ever) or when there is no path.
-  bool hasFigureOrFetch(const std::string& path, int type, bool afterDownload);
-  // Shows the figure again, after its pack's download when afterDownload.
-  virtual void showFigure(bool /*afterDownload*/) {}
+  // The figures' pack step. A figure names its pack: the resource type and
+  // the name under it ("npc_3"), an empty name when it has no figure to show.
+  virtual int figureType() const { return 0; }
+  virtual std::string figureName() const { return {}; }
+  // Shows the figure, after its pack's download when afterDownload. With no
+  // figure to show, a pending download is dropped and showNoFigure() called.
+  // A pending download that failed ends here: the placeholder stays. When
+  // the figure's folder is on the device, showFigureFolder(its path);
+  // otherwise its pack (path + ".qy", unpacked) is asked for, whose
+  // download's end calls showFigure(true), and showNoFigure() is called.
+  // Nothing is asked when this call is that end already (a pack that came
+  // without its folder counts as failed: asking again would fetch it for
+  // ever) or when the path is empty.
+  void showFigure(bool afterDownload);
+  // The figure's folder is on the device ("images/npcs/npc_3").
+  virtual void showFigureFolder(const std::string& /*path*/) {}
+  // There is no figure to show yet: none at all, or its pack is asked for.
+  virtual void showNoFigure() {}
   // The resource path of a name under a type ("images/npcs/npc_3").
   static std::string resourcePath(int type, const std::string& name);
   // The load the viewer now waits for (not held).
@@ -122,5 +128,10 @@ class AnimationViewer : public gameui::AnimationPlayer {
   platform::WeakRef<AnimationHelper> help_;
   platform::WeakRef<gameui::ResourceRequest> download_;
 
+  // The pending download ends: answers true when it failed; it is freed and
+  // forgotten in any case.
+  bool forgetDownload();
+  // The pending download is freed (it calls nothing) and forgotten.
+  void freeDownload();
   void packArrived() { showFigure(true); }
 };

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "app/AppHooks.h"
-#include "engine/input/VxLayer.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
@@ -30,21 +29,6 @@ class Caller : public platform::Object {
  public:
   void called() { ++calls; }
   int calls = 0;
-};
-
-// A layer under the loading screen that counts the touches it gets.
-class TouchCounter : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
 };
 
 class GameLoadingTest : public OverlayFixture {
@@ -222,9 +206,7 @@ TEST_F(GameLoadingTest, AShowWithinTheHideDelaySurvivesTheStaleHide) {
 
 TEST_F(GameLoadingTest, TouchesGoNowhereElseWhileTheLayerExists) {
   start(Idiom::Pad);
-  Ref<TouchCounter> below = VxNode::makeNode<TouchCounter>();
-  below->setTouchEnabled(true);
-  scene_->addChild(below, 10);
+  Ref<vxtest::TouchCounterLayer> below = addTouchCounter();
   tap(CGPoint{100, 100});
   EXPECT_EQ(below->touches, 1);
 

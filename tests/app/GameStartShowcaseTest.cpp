@@ -20,6 +20,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxTextField.h"
@@ -31,15 +32,8 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-// The devices: the pad, the phone and the tall phone.
-struct StartDevice {
-  Idiom idiom;
-  bool tall;
-  const char* name;
-};
-
 class GameStartShowcaseTest : public vxtest::OverlayFixture,
-                              public ::testing::WithParamInterface<StartDevice> {
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   GameStartShowcaseTest() { bundleResources_ = true; }
 
@@ -106,7 +100,7 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture,
     platform::FileLocations::shared().reset();
   }
 
-  std::string device() const { return GetParam().name; }
+  std::string device() const { return GetParam().picture; }
   static CGRect worldBox(VxNode* node) {
     const CGSize size = node->contentSize();
     const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
@@ -221,10 +215,7 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   shoot("7-create-long-name");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest,
-                         ::testing::Values(StartDevice{Idiom::Phone, false, "phone"},
-                                           StartDevice{Idiom::Phone, true, "phone568"},
-                                           StartDevice{Idiom::Pad, false, "pad"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

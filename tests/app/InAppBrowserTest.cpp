@@ -13,7 +13,6 @@
 
 #include "app/AdServiceHelper.h"
 #include "app/AdTracking.h"
-#include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "platform/app/SystemBrowser.h"
 #include "tests/ui/OverlayFixture.h"
@@ -23,20 +22,6 @@
 namespace {
 
 using vxtest::OverlayFixture;
-
-class BrowserTouchCounter : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
 
 class InAppBrowserTest : public OverlayFixture {
  protected:
@@ -163,9 +148,7 @@ TEST_F(InAppBrowserTest, APageThatFailsHidesTheBackgroundAndLeavesThePageAsItWas
 
 TEST_F(InAppBrowserTest, OnlyTheCloseButtonClosesItAndNothingBelowGetsATouch) {
   start(Idiom::Pad);
-  Ref<BrowserTouchCounter> below = VxNode::makeNode<BrowserTouchCounter>();
-  below->setTouchEnabled(true);
-  scene_->addChild(below, 10);
+  Ref<vxtest::TouchCounterLayer> below = addTouchCounter();
 
   InAppBrowser* first = InAppBrowser::show("a.example", "一");
   ASSERT_NE(first, nullptr);

@@ -17,6 +17,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/app/TicketFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -192,18 +193,11 @@ TEST_F(ReportViewerTest, OnThePhoneTheScreenSlidesForTheKeyboardAndSendsAfterThe
   EXPECT_EQ(service_.postsTo("/question/").size(), 1u);
 }
 
-// The devices: the pad, the phone and the tall phone.
-struct TicketDevice {
-  Idiom idiom;
-  bool tall;
-  const char* name;
-};
-
 class ReportViewerShowcaseTest : public ReportViewerTest,
-                                 public ::testing::WithParamInterface<TicketDevice> {};
+                                 public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
 TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
-  const std::string device = GetParam().name;
+  const std::string device = GetParam().picture;
   start(GetParam().idiom, GetParam().tall);
   const std::int64_t first = service_.add("1", "7", 2, "充值后元宝没有到账，订单号 20261213，请尽快处理");
   service_.answer(first, "您好，已为您补发，请重新登录查收。如仍有问题请继续回复。");
@@ -248,10 +242,7 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest,
-                         ::testing::Values(TicketDevice{Idiom::Pad, false, "pad"},
-                                           TicketDevice{Idiom::Phone, false, "phone"},
-                                           TicketDevice{Idiom::Phone, true, "phone568"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ReportViewerShowcaseTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -15,29 +15,28 @@
 #include "data/GameConfigure.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/AlertManager.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
 
 namespace {
 
-struct BattleDevice {
-  platform::DeviceProfile::Idiom idiom;
-  int phoneWidth;
-  const char* suffix;
-};
-
-class BattleRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<BattleDevice> {
+class BattleRoadTest : public vxtest::ClientRoadFixture,
+                       public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   BattleRoadTest() {
     device_ = GetParam().idiom;
-    tallPhone_ = GetParam().phoneWidth == 568;
+    tallPhone_ = GetParam().tall;
   }
   void TearDown() override {
     FightPlayer::setSpeedFactor(1.0f);
     ClientRoadFixture::TearDown();
   }
-  std::string named(const std::string& name) const { return name + GetParam().suffix; }
+  // The pad's pictures go by the bare name, the phones' by "-phone" and "-phone568" after it.
+  std::string named(const std::string& name) const {
+    return GetParam().idiom == platform::DeviceProfile::Idiom::Pad ? name : name + "-" + GetParam().picture;
+  }
   static MessageNPCAlert* npcMessage() {
     gameui::AlertManager* alerts = gameui::AlertManager::shared();
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
@@ -135,15 +134,7 @@ TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) 
   ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest,
-                         ::testing::Values(BattleDevice{platform::DeviceProfile::Idiom::Pad, 480, ""},
-                                           BattleDevice{platform::DeviceProfile::Idiom::Phone, 480, "-phone"},
-                                           BattleDevice{platform::DeviceProfile::Idiom::Phone, 568,
-                                                        "-phone568"}),
-                         [](const ::testing::TestParamInfo<BattleDevice>& device) {
-                           return device.param.idiom == platform::DeviceProfile::Idiom::Pad
-                                      ? std::string("Pad")
-                                      : "Phone" + std::to_string(device.param.phoneWidth);
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "heroes/PhalanxMemberMenu.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/Window.h"
 
 namespace phalanxtest {
@@ -126,11 +127,12 @@ TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOn
 // With the application's own pictures: the heroes' heads from the bundle's
 // folder of resource type 62, and a party of the sample world's heroes (35
 // for 21, which has no pictures).
-class PhalanxScreenshotTest : public PhalanxFixture, public ::testing::WithParamInterface<int> {
+class PhalanxScreenshotTest : public PhalanxFixture,
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   PhalanxScreenshotTest() {
     bundleResources_ = true;
-    tallPhone_ = GetParam() == 568;
+    tallPhone_ = GetParam().tall;
   }
   void SetUp() override {
     PhalanxFixture::SetUp();
@@ -154,45 +156,41 @@ class PhalanxScreenshotTest : public PhalanxFixture, public ::testing::WithParam
 };
 
 TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
-  const std::vector<Idiom> idioms =
-      GetParam() == 568 ? std::vector<Idiom>{Idiom::Phone} : std::vector<Idiom>{Idiom::Pad, Idiom::Phone};
-  for (const Idiom idiom : idioms) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : GetParam() == 568 ? "phone568" : "phone";
-    open(idiom, sampleParty());
-    advance(0.5);
-    shoot("formation-window-" + device + ".png");
-    // Every hero card shows its head.
-    for (const Ref<PhalanxMemberMenu>& card : members()->memberArray()) {
-      VxNode* head = card->characterIcon();
-      ASSERT_NE(head, nullptr);
-      EXPECT_TRUE(head->children() && head->children()->count() > 0) << "a blank card for " << card->tag();
-    }
-    // The formation entries stand on the screen, their names and marks on
-    // their plates.
-    const float screen = director_->winSize().width;
-    for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
-      const CGRect box = worldBox(entry.get());
-      EXPECT_LE(box.origin.x + box.size.width, screen + 0.01f);
-      for (VxNode* part : {static_cast<VxNode*>(entry->title()), static_cast<VxNode*>(entry->levelup())}) {
-        if (!part || !part->visible()) continue;
-        const CGRect inner = worldBox(part);
-        EXPECT_LE(inner.origin.x + inner.size.width, box.origin.x + box.size.width + 0.5f) << entry->tag();
-      }
-    }
-    const CGPoint to = slotPoint(7);
-    press(slotPoint(2));
-    moveTo(to);
-    moveTo(to);
-    advance(0.2);
-    EXPECT_TRUE(grid()->phalanxAttributeTips()->visible());
-    shoot("formation-drag-" + device + ".png");
-    release(to);
-    closeWindow();
+  const std::string device = GetParam().picture;
+  open(GetParam().idiom, sampleParty());
+  advance(0.5);
+  shoot("formation-window-" + device + ".png");
+  // Every hero card shows its head.
+  for (const Ref<PhalanxMemberMenu>& card : members()->memberArray()) {
+    VxNode* head = card->characterIcon();
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->children() && head->children()->count() > 0) << "a blank card for " << card->tag();
   }
+  // The formation entries stand on the screen, their names and marks on
+  // their plates.
+  const float screen = director_->winSize().width;
+  for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
+    const CGRect box = worldBox(entry.get());
+    EXPECT_LE(box.origin.x + box.size.width, screen + 0.01f);
+    for (VxNode* part : {static_cast<VxNode*>(entry->title()), static_cast<VxNode*>(entry->levelup())}) {
+      if (!part || !part->visible()) continue;
+      const CGRect inner = worldBox(part);
+      EXPECT_LE(inner.origin.x + inner.size.width, box.origin.x + box.size.width + 0.5f) << entry->tag();
+    }
+  }
+  const CGPoint to = slotPoint(7);
+  press(slotPoint(2));
+  moveTo(to);
+  moveTo(to);
+  advance(0.2);
+  EXPECT_TRUE(grid()->phalanxAttributeTips()->visible());
+  shoot("formation-drag-" + device + ".png");
+  release(to);
+  closeWindow();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PhalanxScreenshotTest, ::testing::Values(480, 568),
-                         [](const auto& width) { return width.param == 568 ? "TallPhone" : "PadAndPhone"; });
+INSTANTIATE_TEST_SUITE_P(Screens, PhalanxScreenshotTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace
 }  // namespace phalanxtest

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/net/StandinLinkFixture.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
 #include "ui/AlertManager.h"
@@ -42,25 +45,12 @@ const Value& panelStandinTables() {
   return tables;
 }
 
-class PanelStandinSeen : public platform::Object {
- public:
-  std::vector<std::string> names;
-  void onNote(const platform::Notification& note) { names.push_back(note.name); }
-  bool has(std::string_view name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
-};
-
 class PlayerPanelStandinTest : public vxtest::OverlayFixture {
  protected:
   void SetUp() override {
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
-    for (const auto& [key, value] : servers_.clientSettings()) defaults().setObject(key, value);
-    GameConnection::stopAll();
-    link().setServerInfo({});
-    seen_ = make<PanelStandinSeen>();
-    for (std::string_view name : {kConnPost_getServersInfo, kConnPost_login, kConnPost_init, kConnPost_getPlayerInfo}) {
-      GameConnection::addPost(name, seen_.get(), VX_SEL(PanelStandinSeen::onNote));
-    }
+    standin_.emplace(std::initializer_list<std::string_view>{kConnPost_getPlayerInfo}, kPanelStandinBound);
   }
   void TearDown() override {
     gameui::Window::stopAll();
@@ -69,21 +59,15 @@ class PlayerPanelStandinTest : public vxtest::OverlayFixture {
     gameui::ShowItem::stopAll();
     PlayerDataHelper::stopAll();
     GameConnectionHelper::stopAll();
-    GameConnection::removePostTarget(seen_.get());
-    GameConnection::stopAll();
-    link().setServerInfo({});
+    if (standin_) standin_->finish();
     GameConfigure::stopAll();
-    for (const auto& [key, value] : servers_.clientSettings()) defaults().removeObjectForKey(key);
     OverlayFixture::TearDown();
   }
 
   static GameConnection& link() { return GameConnection::share(); }
-  static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-  bool waitFor(std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return seen_->has(name); }, kPanelStandinBound);
-  }
+  bool waitFor(std::string_view name) { return standin_->waitFor(name); }
   bool reload() {
-    seen_->names.clear();
+    standin_->notes->seen.clear();
     GameConfigure::shared().reloadPlayerAllData();
     return waitFor(kConnPost_getPlayerInfo);
   }
@@ -120,19 +104,13 @@ class PlayerPanelStandinTest : public vxtest::OverlayFixture {
     return platform::RunLoop::main().runUntil(applied, kPanelStandinBound);
   }
 
-  standin::Servers servers_;
-  Ref<PanelStandinSeen> seen_;
+  std::optional<gamelinktest::StandinLink> standin_;
 };
 
 TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNextInitSaysIt) {
-  link().loadServersInfo();
-  ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
-  link().loginSNSUser(Dict{{"SNSID", 8}, {"sid", "panel-player"}, {"session", "s"}});
-  ASSERT_TRUE(waitFor(kConnPost_login));
-  link().newPlayer("林动", 2);
-  ASSERT_TRUE(waitFor(kConnPost_init));
+  ASSERT_TRUE(standin_->enterNewPlayer("panel-player", "林动", 2));
   // The hero wears 9001 (level 0) on the head; 9002 (level 2) waits.
-  ASSERT_TRUE(servers_.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+  ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
     boost::json::array& equips = record["ilist"].as_object()["equip"].as_array();
     equips.push_back(boost::json::object{
         {"id", 9001}, {"eid", 1}, {"level", 0}, {"used", 1}, {"isTrade", 1}, {"gem", boost::json::object()}});

@@ -27,6 +27,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
@@ -217,13 +218,8 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
 // buttons; open, it lies within the screen. The input hint starts right of
 // the channel button.
 TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelButton) {
-  struct Device {
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device device :
-       {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
-    SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     GameUI* hud = startHud(device.idiom, device.tall);
     LowerLeftChat* strip = hud->chat();
     // The plate's right edge on the screen: the widest of the layer's
@@ -304,13 +300,8 @@ TEST(LowerLeftChatMarkupTest, EachChannelBuildsItsLine) {
 // drawn as coloured text on every device: no label and no drawn glyph shows
 // the markup's codes, and each part takes its colour.
 TEST_F(LowerLeftChatTest, RewardLinesShowColouredTextNotTheirCodes) {
-  struct Device {
-    Idiom idiom;
-    bool tall;
-  };
-  for (const Device device :
-       {Device{Idiom::Pad, false}, Device{Idiom::Phone, false}, Device{Idiom::Phone, true}}) {
-    SCOPED_TRACE(device.idiom == Idiom::Pad ? "pad" : device.tall ? "tall phone" : "phone");
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     GameUI* hud = startHud(device.idiom, device.tall);
     LowerLeftChat* strip = hud->chat();
     gameui::AlertManager::shared()->showReceiveItemWithArray(
@@ -427,14 +418,7 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
 TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
   const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
-  struct Device {
-    Idiom idiom;
-    bool tall;
-    const char* picture;
-  };
-  for (const Device device :
-       {Device{Idiom::Pad, false, "head-chat-pad.png"}, Device{Idiom::Phone, false, "head-chat-phone.png"},
-        Device{Idiom::Phone, true, "head-chat-phone568.png"}}) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     const Idiom idiom = device.idiom;
     const bool pad = idiom == Idiom::Pad;
     GameUI* hud = startHud(idiom, device.tall);
@@ -449,7 +433,8 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / device.picture, pixels_.data(), w, h, w * 4));
+    EXPECT_TRUE(platform::writePng(folder / ("head-chat-" + std::string(device.picture) + ".png"),
+                                   pixels_.data(), w, h, w * 4));
     // The head's bar and the strip's plate cover the cleared background.
     GameUIRoleHead* head = hud->roleHead();
     const CGPoint bar =

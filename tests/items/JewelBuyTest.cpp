@@ -37,6 +37,7 @@
 #include "tests/items/worldBoxes.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -764,9 +765,10 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
-  for (const auto& [idiom, tall] :
-       {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const Idiom idiom = each.idiom;
+    const bool tall = each.tall;
+    const std::string device = each.picture;
     SCOPED_TRACE(device);
     showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom, tall);
     advance(2.5);  // past the scroll bar's fade

@@ -615,9 +615,10 @@ TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const auto& [idiom, tall] :
-       {std::pair{Idiom::Pad, false}, {Idiom::Phone, false}, {Idiom::Phone, true}}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : tall ? "tallphone" : "phone";
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const Idiom idiom = each.idiom;
+    const bool tall = each.tall;
+    const std::string device = each.picture;
     enterJewels();
     JewelPanel* panel = open(idiom, tall);
     ASSERT_NE(panel, nullptr);

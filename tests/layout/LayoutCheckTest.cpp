@@ -43,6 +43,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
@@ -53,17 +54,10 @@
 
 namespace {
 
-using Idiom = platform::DeviceProfile::Idiom;
-
-struct Device {
-  const char* name;
-  Idiom idiom;
-  bool tall;
-};
-
 const std::filesystem::path kLayoutDir = vxtest::sourceDir() / "tests" / "layout";
 
-class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::WithParamInterface<Device> {
+class LayoutCheckTest : public vxtest::ClientRoadFixture,
+                        public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   LayoutCheckTest() {
     device_ = GetParam().idiom;
@@ -88,7 +82,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture, public ::testing::With
     ClientRoadFixture::TearDown();
   }
 
-  std::string device() const { return GetParam().name; }
+  std::string device() const { return GetParam().profile; }
   int pixelWidth() const { return viewWidth_ * scale_; }
   int pixelHeight() const { return viewHeight_ * scale_; }
 
@@ -652,14 +646,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   expectListedFindingsStillShow();
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LayoutCheckTest,
-                         ::testing::Values(Device{"pad", Idiom::Pad, false},
-                                           Device{"phone-retina", Idiom::Phone, false},
-                                           Device{"phone-tall-retina", Idiom::Phone, true}),
-                         [](const auto& device) {
-                           std::string name = device.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, LayoutCheckTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

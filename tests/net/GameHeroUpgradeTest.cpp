@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/net/StandinLinkFixture.h"
 #include "tools/standin/Servers.h"
 
 namespace gamelinktest {
@@ -19,37 +20,14 @@ namespace {
 
 constexpr double kUpgradeBound = 10.0;
 
-class Seen : public platform::Object {
- public:
-  std::vector<std::string> names;
-  void onNote(const platform::Notification& note) { names.push_back(note.name); }
-  bool has(std::string_view name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
-};
-
 TEST(GameHeroUpgrade, AWeaponUpgradeRoundTripsAndChangesTheRecordOnBothSides) {
-  standin::Servers servers;
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  for (const auto& [key, value] : servers.clientSettings()) defaults.setObject(key, value);
-  GameConnection& link = GameConnection::share();
-  GameConnection::stopAll();
-  link.setServerInfo({});
-  Ref<Seen> seen = make<Seen>();
-  for (std::string_view name : {kConnPost_getServersInfo, kConnPost_login, kConnPost_enter, kConnPost_init,
-                                kConnPost_getPlayerInfo, kConnPost_writeDataSecurity}) {
-    GameConnection::addPost(name, seen.get(), VX_SEL(Seen::onNote));
-  }
-  auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return seen->has(name); }, kUpgradeBound);
-  };
-  link.loadServersInfo();
-  ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
-  link.loginSNSUser(Dict{{"SNSID", 8}, {"sid", "hero-player"}, {"session", "s"}});
-  ASSERT_TRUE(waitFor(kConnPost_login));
-  link.newPlayer("林动", 2);
-  ASSERT_TRUE(waitFor(kConnPost_init));
+  StandinLink standinLink({kConnPost_getPlayerInfo, kConnPost_writeDataSecurity}, kUpgradeBound);
+  GameConnection& link = StandinLink::link();
+  auto waitFor = [&](std::string_view name) { return standinLink.waitFor(name); };
+  ASSERT_TRUE(standinLink.enterNewPlayer("hero-player", "林动", 2));
 
   // The character has the training points and the level for weapon level 2.
-  ASSERT_TRUE(servers.world().editRecord(link.currentPlayerId(), [](boost::json::object& record) {
+  ASSERT_TRUE(standinLink.servers.world().editRecord(link.currentPlayerId(), [](boost::json::object& record) {
     record["player"].as_object()["train"] = 500;
     record["player"].as_object()["level"] = 20;
   }));
@@ -70,17 +48,14 @@ TEST(GameHeroUpgrade, AWeaponUpgradeRoundTripsAndChangesTheRecordOnBothSides) {
 
   // The stand-in kept the change: the record asked for again says the same.
   store.addData(platform::Value(platform::List()), "roles");
-  seen->names.clear();
+  standinLink.notes->seen.clear();
   store.reloadPlayerAllData();
   ASSERT_TRUE(waitFor(kConnPost_getPlayerInfo));
   EXPECT_EQ(store.getPlayerTrain(), 100);
   EXPECT_EQ(platform::intValue(platform::get(store.getRoleById(1), "armLevel")), 2);
 
   GameConnectionHelper::stopAll();
-  GameConnection::removePostTarget(seen.get());
-  GameConnection::stopAll();
-  link.setServerInfo({});
-  for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
+  standinLink.finish();
 }
 
 }  // namespace

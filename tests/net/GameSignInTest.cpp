@@ -16,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/net/StandinLinkFixture.h"
 #include "tools/standin/Servers.h"
 
 namespace gamelinktest {
@@ -23,43 +24,29 @@ namespace {
 
 constexpr double kSignInBound = 10.0;
 
-class Notes : public platform::Object {
+// The answer of the game server's player list.
+class PlayerListReply : public platform::Object {
  public:
-  std::vector<std::pair<std::string, int>> seen;  // name, link state when posted
   Value players;
   bool playersCalled = false;
 
-  void onNote(const platform::Notification& note) {
-    seen.emplace_back(note.name, GameConnection::share().actionType());
-  }
   void didGetPlayers(const Value& list) {
     players = list;
     playersCalled = true;
   }
-  bool has(std::string_view name) const {
-    return std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return s.first == name; });
-  }
 };
 
 TEST(GameSignIn, FromTheServerListIntoTheGame) {
-  standin::Servers servers;
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  for (const auto& [key, value] : servers.clientSettings()) defaults.setObject(key, value);
-  GameConnection& link = GameConnection::share();
-  GameConnection::stopAll();
-  link.setServerInfo({});
-
-  Ref<Notes> notes = make<Notes>();
-  for (std::string_view name : {kConnPost_getServersInfo, kConnPost_getServersInfoError, kConnPost_login,
-                                kConnPost_playerList, kConnPost_start, kConnPost_enter, kConnPost_init,
-                                kConnPost_connect_timeout, kConnPost_disconnect}) {
-    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
-  }
+  StandinLink standinLink(
+      {kConnPost_getServersInfo, kConnPost_getServersInfoError, kConnPost_login, kConnPost_playerList,
+       kConnPost_start, kConnPost_enter, kConnPost_init, kConnPost_connect_timeout, kConnPost_disconnect},
+      kSignInBound);
+  standin::Servers& servers = standinLink.servers;
+  GameConnection& link = StandinLink::link();
+  const Ref<LinkNotes>& notes = standinLink.notes;
   std::vector<int> states;
   link.setStateObserver([&](int state) { states.push_back(state); });
-  auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kSignInBound);
-  };
+  auto waitFor = [&](std::string_view name) { return standinLink.waitFor(name); };
 
   link.loadServersInfo();
   ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
@@ -92,17 +79,15 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   EXPECT_EQ(platform::stringValue(platform::get((*players)[0], "name")), "林动");
 
   // The record asked for again comes back whole.
-  GameConnection::addPost(kConnPost_getPlayerInfo, notes.get(), VX_SEL(Notes::onNote));
+  standinLink.watch({kConnPost_getPlayerInfo});
   GameConfigure::shared().reloadPlayerAllData();
   ASSERT_TRUE(waitFor(kConnPost_getPlayerInfo));
   EXPECT_EQ(platform::stringValue(platform::get(GameConfigure::shared().getDataBykey("player"), "name")), "林动");
 
   // Pushes from the game server merge into the record and are announced,
   // the new totals before the package.
-  for (std::string_view name : {kConnPost_updatePackageLuck, kConnPost_updatePlayerInfo, kConnPost_updatePackage,
-                                kConnPost_goodsGive}) {
-    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
-  }
+  standinLink.watch({kConnPost_updatePackageLuck, kConnPost_updatePlayerInfo, kConnPost_updatePackage,
+                     kConnPost_goodsGive});
   const std::size_t before = notes->seen.size();
   servers.game().push("update", boost::json::object{{"coin2", 500}});
   ASSERT_TRUE(waitFor(kConnPost_updatePackage));
@@ -116,11 +101,13 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
   EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 650);
 
   // The player list of the game server, over HTTP on its port + 1.
-  link.getServerPlayers(Value(channel), standin::Servers::kServerId, notes.get(), VX_SEL(Notes::didGetPlayers));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notes->playersCalled; }, kSignInBound));
-  ASSERT_TRUE(notes->players.is_array());
-  ASSERT_EQ(notes->players.as_array().size(), 1u);
-  EXPECT_EQ(platform::stringValue(platform::get(notes->players.as_array()[0], "name")), "林动");
+  Ref<PlayerListReply> list = make<PlayerListReply>();
+  link.getServerPlayers(Value(channel), standin::Servers::kServerId, list.get(),
+                        VX_SEL(PlayerListReply::didGetPlayers));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return list->playersCalled; }, kSignInBound));
+  ASSERT_TRUE(list->players.is_array());
+  ASSERT_EQ(list->players.as_array().size(), 1u);
+  EXPECT_EQ(platform::stringValue(platform::get(list->players.as_array()[0], "name")), "林动");
 
   // The stand-in going away is a lost link, reported once.
   servers.game().dropAll();
@@ -130,30 +117,19 @@ TEST(GameSignIn, FromTheServerListIntoTheGame) {
                           [](const auto& s) { return s.first == "ConnPost_disconnect"; }),
             1);
 
-  GameConnection::removePostTarget(notes.get());
   link.setStateObserver(nullptr);
-  GameConnection::stopAll();
-  link.setServerInfo({});
-  for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
+  standinLink.finish();
 }
 
 // The static data the server list announces, from the stand-in's sample world.
 TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
-  standin::Servers servers;
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  for (const auto& [key, value] : servers.clientSettings()) defaults.setObject(key, value);
-  GameConnection& link = GameConnection::share();
-  link.setServerInfo({});
+  StandinLink standinLink({kConnPost_getServersInfo, kConnPost_updateDB_start, kConnPost_updateDB_reload,
+                           kConnPost_updateDB_Over, kConnPost_updateDB_error},
+                          kSignInBound);
+  GameConnection& link = StandinLink::link();
   GameDB::cleanCache();
-
-  Ref<Notes> notes = make<Notes>();
-  for (std::string_view name : {kConnPost_getServersInfo, kConnPost_updateDB_start, kConnPost_updateDB_reload,
-                                kConnPost_updateDB_Over, kConnPost_updateDB_error}) {
-    GameConnection::addPost(name, notes.get(), VX_SEL(Notes::onNote));
-  }
-  auto waitFor = [&](std::string_view name) {
-    return platform::RunLoop::main().runUntil([&] { return notes->has(name); }, kSignInBound);
-  };
+  const Ref<LinkNotes>& notes = standinLink.notes;
+  auto waitFor = [&](std::string_view name) { return standinLink.waitFor(name); };
   link.loadServersInfo();
   ASSERT_TRUE(waitFor(kConnPost_getServersInfo));
   const int version = platform::intValue(platform::get(link.serverInfo(), "db_ver"));
@@ -178,8 +154,7 @@ TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
   GameConnection::removePostTarget(notes.get());
   GameDB::cleanCache();
   GameDB::stopAll();  // its reload queue ends with it
-  link.setServerInfo({});
-  for (const auto& [key, value] : servers.clientSettings()) defaults.removeObjectForKey(key);
+  standinLink.finish();
 }
 
 }  // namespace

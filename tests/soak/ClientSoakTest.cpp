@@ -43,27 +43,13 @@
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/soak/SoakOptions.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Widget.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 
 namespace {
-
-using Idiom = platform::DeviceProfile::Idiom;
-
-struct SoakDevice {
-  const char* name;
-  Idiom idiom;
-  bool tall;
-};
-
-const std::vector<SoakDevice>& soakDevices() {
-  static const std::vector<SoakDevice> devices = {{"pad", Idiom::Pad, false},
-                                                  {"phone_retina", Idiom::Phone, false},
-                                                  {"phone_tall_retina", Idiom::Phone, true}};
-  return devices;
-}
 
 // Game time without any change after which the way out is looked for, and
 // the time the ways out have to change something.
@@ -110,12 +96,13 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
   }
 
   // Plays `taps` taps (or `minutes` of wall time) with `seed` on the device.
-  void soak(const SoakDevice& device, std::uint64_t seed, long taps, double minutes) {
+  void soak(const vxtest::DeviceCase& device, std::uint64_t seed, long taps, double minutes) {
     device_ = device.idiom;
     tallPhone_ = device.tall;
+    const std::string deviceName = vxtest::deviceKey(device);
     vxsoak::TapLog& log = vxsoak::currentTapLog();
-    log.begin(device.name, seed);
-    std::fprintf(stderr, "soak: %s, seed %" PRIu64 ", %s\n", device.name, seed,
+    log.begin(deviceName, seed);
+    std::fprintf(stderr, "soak: %s, seed %" PRIu64 ", %s\n", deviceName.c_str(), seed,
                  minutes > 0 ? (std::to_string(minutes) + " minutes").c_str()
                              : (std::to_string(taps) + " taps").c_str());
     rng_.seed(seed);
@@ -162,7 +149,7 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
           log.print("a state nothing leaves");
           FAIL() << "nothing changed the screen for " << kSoakStillSeconds
                  << " s of game time, and no close or back button or tap on the map changed it in "
-                 << kSoakStillSeconds << " s more (" << device.name << ", seed " << seed
+                 << kSoakStillSeconds << " s more (" << deviceName << ", seed " << seed
                  << "): " << roadState();
         }
         still = fingerprint();
@@ -197,10 +184,11 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
       }
     }
     const double wall = wallSeconds();
-    std::fprintf(
-        stderr,
-        "soak: %s, seed %" PRIu64 ": %ld taps in %.1f s of wall time (%.2f taps/s), %.0f s of game time\n",
-        device.name, seed, made, wall, wall > 0 ? static_cast<double>(made) / wall : 0.0, now() - gameStart);
+    std::fprintf(stderr,
+                 "soak: %s, seed %" PRIu64
+                 ": %ld taps in %.1f s of wall time (%.2f taps/s), %.0f s of game time\n",
+                 deviceName.c_str(), seed, made, wall, wall > 0 ? static_cast<double>(made) / wall : 0.0,
+                 now() - gameStart);
   }
 
   // Taps made outside the world after which the soak signs in again itself:
@@ -594,7 +582,8 @@ TEST_F(ClientSoakTest, AWindowNoTapClosesIsFoundAndOneThatClosesIsNot) {
 
 // --- The soak on each device profile, as long as the command line says.
 
-class ClientSoakDeviceTest : public ClientSoakTest, public ::testing::WithParamInterface<std::size_t> {};
+class ClientSoakDeviceTest : public ClientSoakTest,
+                             public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
 std::uint64_t soakRunSeed() {
   static const std::uint64_t seed = [] {
@@ -611,13 +600,11 @@ std::uint64_t soakRunSeed() {
 
 TEST_P(ClientSoakDeviceTest, RandomTapsNeverCrashOrStrand) {
   const vxsoak::SoakOptions& options = vxsoak::soakOptions();
-  soak(soakDevices()[GetParam()], soakRunSeed(), options.taps, options.minutes);
+  soak(GetParam(), soakRunSeed(), options.taps, options.minutes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ClientSoakDeviceTest, ::testing::Range<std::size_t>(0, 3),
-                         [](const auto& soakProfile) {
-                           return std::string(soakDevices()[soakProfile.param].name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, ClientSoakDeviceTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 // --- The seeds that once failed, each replayed as it ran.
 
@@ -648,10 +635,11 @@ class ClientSoakSeedTest : public ClientSoakTest, public ::testing::WithParamInt
 
 TEST_P(ClientSoakSeedTest, ASeedThatOnceFailedPlaysThrough) {
   const SoakSeedCase& c = GetParam();
-  const auto& devices = soakDevices();
   const auto device =
-      std::find_if(devices.begin(), devices.end(), [&](const SoakDevice& d) { return c.device == d.name; });
-  ASSERT_NE(device, devices.end()) << "no device profile \"" << c.device << "\" in: " << c.line;
+      std::find_if(std::begin(vxtest::kEveryDevice), std::end(vxtest::kEveryDevice),
+                   [&](const vxtest::DeviceCase& d) { return c.device == vxtest::deviceKey(d); });
+  ASSERT_NE(device, std::end(vxtest::kEveryDevice))
+      << "no device profile \"" << c.device << "\" in: " << c.line;
   soak(*device, c.seed, c.taps, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/nodes/VxLabelTTF.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/InfoAlert.h"
@@ -19,13 +20,8 @@ namespace {
 using gameui::AlertManager;
 using Idiom = platform::DeviceProfile::Idiom;
 
-struct AlertDevice {
-  const char* name;
-  Idiom idiom;
-  bool tall;
-};
-
-class AlertBodyTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<AlertDevice> {
+class AlertBodyTest : public vxtest::OverlayFixture,
+                      public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   AlertBodyTest() { bundleResources_ = true; }
 
@@ -95,10 +91,7 @@ TEST_P(AlertBodyTest, TheInfoPopUpsBodyHidesTheScreenBehindIt) {
   EXPECT_EQ(seeThroughPixels(popup, rim()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, AlertBodyTest,
-                         ::testing::Values(AlertDevice{"Pad", Idiom::Pad, false},
-                                           AlertDevice{"Phone", Idiom::Phone, false},
-                                           AlertDevice{"TallPhone", Idiom::Phone, true}),
-                         [](const auto& device) { return std::string(device.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, AlertBodyTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayer.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
@@ -28,6 +29,22 @@
 #include "ui/GameHooks.h"
 
 namespace vxtest {
+
+// A layer that counts the touches it is given: put under a screen, it tells
+// which touches the screen lets through to what lies below.
+class TouchCounterLayer : public VxLayer {
+ public:
+  bool init() override {
+    if (!VxLayer::init()) return false;
+    setTouchMode(kVxTouchModeSingleTouch);
+    return true;
+  }
+  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
+    ++touches;
+    return true;
+  }
+  int touches = 0;
+};
 
 class OverlayFixture : public UiImagesFixture {
  protected:
@@ -142,6 +159,14 @@ class OverlayFixture : public UiImagesFixture {
   void tap(CGPoint gl) {
     send(platform::TouchPhase::Began, gl);
     send(platform::TouchPhase::Ended, gl);
+  }
+
+  // A touch counter on the scene at `z`, taking touches (at priority 0).
+  Ref<TouchCounterLayer> addTouchCounter(int z = 10) {
+    Ref<TouchCounterLayer> counter = VxNode::makeNode<TouchCounterLayer>();
+    counter->setTouchEnabled(true);
+    scene_->addChild(counter, z);
+    return counter;
   }
 
   // The scene's children of class T.

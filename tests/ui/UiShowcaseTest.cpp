@@ -17,6 +17,7 @@
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/BrowLayer.h"
@@ -42,14 +43,8 @@ bool isBlue(vxtest::Rgba p) { return p.b > 150 && p.r < 120; }
 bool isYellow(vxtest::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 120; }
 bool isDark(vxtest::Rgba p) { return p.r < 20 && p.g < 20 && p.b < 20; }
 
-// A device of the pictures: the pad, the 480-point phone or the 568-point one.
-struct ShowcaseDevice {
-  const char* folder;
-  Idiom idiom;
-  bool tall;
-};
-
-class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<ShowcaseDevice> {
+class UiShowcaseTest : public vxtest::OverlayFixture,
+                       public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   UiShowcaseTest() { bundleResources_ = true; }
 
@@ -67,7 +62,7 @@ class UiShowcaseTest : public vxtest::OverlayFixture, public ::testing::WithPara
   }
 
   bool pad() const { return GetParam().idiom == Idiom::Pad; }
-  std::string device() const { return GetParam().folder; }
+  std::string device() const { return GetParam().picture; }
 
   // Takes down whatever the last picture showed.
   void clearStage() {
@@ -236,14 +231,7 @@ TEST_P(UiShowcaseTest, RichTextWithColoursAnEmoticonAndALink) {
   EXPECT_TRUE(holds<gameui::BrowLayer>(text.get())) << "the emoticon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest,
-                         ::testing::Values(ShowcaseDevice{"phone", Idiom::Phone, false},
-                                           ShowcaseDevice{"phone-tall", Idiom::Phone, true},
-                                           ShowcaseDevice{"pad", Idiom::Pad, false}),
-                         [](const auto& device) {
-                           return std::string(device.param.idiom == Idiom::Pad ? "Pad"
-                                              : device.param.tall              ? "TallPhone"
-                                                                               : "Phone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, UiShowcaseTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/nodes/VxSprite.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RuleButton.h"
 #include "ui/VxSimpleButton.h"
@@ -20,13 +21,8 @@ namespace {
 using gameui::WindowComponent;
 using Idiom = platform::DeviceProfile::Idiom;
 
-struct FitDevice {
-  const char* name;
-  Idiom idiom;
-  bool tall;
-};
-
-class WindowFitTest : public vxtest::OverlayFixture, public ::testing::WithParamInterface<FitDevice> {
+class WindowFitTest : public vxtest::OverlayFixture,
+                      public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   WindowFitTest() { bundleResources_ = true; }
 
@@ -91,10 +87,7 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
   EXPECT_GE(framed, 26);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest,
-                         ::testing::Values(FitDevice{"Pad", Idiom::Pad, false},
-                                           FitDevice{"Phone", Idiom::Phone, false},
-                                           FitDevice{"TallPhone", Idiom::Phone, true}),
-                         [](const auto& device) { return std::string(device.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

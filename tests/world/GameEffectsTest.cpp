@@ -21,7 +21,6 @@
 #include "data/GameDB.h"
 #include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
-#include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTextureCache.h"
@@ -51,23 +50,6 @@ class EffectCaller : public platform::Object {
 
  private:
   platform::VirtualClock& clock_;
-};
-
-// A layer under the lock that counts the touches it is given.
-class EffectsTouchCounter : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    setTouchPriority(0);
-    setTouchEnabled(true);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
 };
 
 platform::Value effectEntry(int eid, platform::Value other = nullptr) {
@@ -498,8 +480,7 @@ TEST_F(GameEffectsTest, TheChapterBannerShowsThePlayersChapter) {
 
 TEST_F(GameEffectsTest, ALockWithoutACallSwallowsEveryTouchAndOneWithACallGoesAtTheFirst) {
   showMap(Idiom::Pad);
-  Ref<EffectsTouchCounter> below = VxNode::makeNode<EffectsTouchCounter>();
-  scene_->addChild(below, 1);
+  Ref<vxtest::TouchCounterLayer> below = addTouchCounter(1);
   GameEffectsBlockTouck::lockScreen();
   GameEffectsBlockTouck* lock = GameEffectsBlockTouck::current();
   ASSERT_NE(lock, nullptr);

@@ -13,7 +13,6 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/VxTouchHandler.h"
-#include "engine/input/VxLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/InbetweeningViewerContent.h"
 #include "ui/VxSimpleButton.h"
@@ -35,20 +34,6 @@ class CutSceneOwner : public platform::Object {
 
  private:
   platform::VirtualClock& clock_;
-};
-
-class CutSceneTouchCounter : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
 };
 
 const platform::Value kPicture = platform::Dict{{"path", "cg1.png"}};
@@ -184,9 +169,7 @@ TEST_F(InbetweeningTest, ItClaimsEveryTouchAtMinus255WithTheSkipButtonAtMinus50)
   for (Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
     start(idiom);
-    Ref<CutSceneTouchCounter> below = VxNode::makeNode<CutSceneTouchCounter>();
-    below->setTouchEnabled(true);
-    scene_->addChild(below, 10);
+    Ref<vxtest::TouchCounterLayer> below = addTouchCounter();
     Inbetweening* cut = show(false);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(scene_->getChildByTag(Inbetweening::kTag), cut);

@@ -20,7 +20,6 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/VxTouchHandler.h"
-#include "engine/input/VxLayer.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
@@ -30,21 +29,6 @@
 #include "world/NpcEffects.h"
 
 namespace {
-
-// A layer under the world map that counts the touches it is given.
-class WorldMapTouchCounter : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
 
 // The player's world map: chapters 1 and 2 on maps 1001 (the map shown)
 // and 1002, chapter 9 (no slot) on map 1003, chapter 7 on 1004.
@@ -340,9 +324,7 @@ TEST_F(WorldMapTest, OpeningStopsTheWalkAndTheScreenTakesEveryTouchUntilLeft) {
   ASSERT_NE(map, nullptr);
   WorldMap::stopAll();
 
-  Ref<WorldMapTouchCounter> below = VxNode::makeNode<WorldMapTouchCounter>();
-  below->setTouchEnabled(true);
-  scene_->addChild(below, 10);
+  Ref<vxtest::TouchCounterLayer> below = addTouchCounter();
   tap(CGPoint{30, 30});
   ASSERT_EQ(below->touches, 1);
 

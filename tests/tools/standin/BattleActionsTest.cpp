@@ -248,25 +248,18 @@ TEST_F(StandinBattleActionsTest, FreeSpeedUpsFallOncePerRequestAndComeBackEachDa
 TEST_F(StandinBattleActionsTest, RewardsAndSpeedUpsAreInTheWorldsFileBeforeTheAnswer) {
   vxtest::TempDir data;
   const std::string file = (data / "world.sqlite3").string();
-  auto open = [&] {
-    std::string error;
-    auto w = std::make_unique<standin::World>();
-    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
-    prepare(*w);
-    return w;
-  };
   object before;
   object after;
   std::int64_t id = 0;
   {
-    std::unique_ptr<standin::World> w = open();
+    std::unique_ptr<standin::World> w = openWorld(file);
     id = enter(*w, "a", "阿甲", 1, 1);
     before = w->enteredRecord(1)->at("player").as_object();
     ASSERT_EQ(w->act(1, "fightWin", object{{"fid", 1}})->status, 1);
     ASSERT_EQ(w->act(1, "speedUp", object{{"mul", 2}})->status, 1);
     after = *w->enteredRecord(1);
   }
-  std::unique_ptr<standin::World> w = open();
+  std::unique_ptr<standin::World> w = openWorld(file);
   enter(*w, "a", "阿甲", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);
@@ -281,15 +274,11 @@ TEST_F(StandinBattleActionsTest, RewardsAndSpeedUpsAreInTheWorldsFileBeforeTheAn
 TEST(StandinBattleRequestsTest, TheGameEndpointAnswersEachBattleRequest) {
   standin::Servers servers;
   standintest::Client client(servers.game().port());
-  Reply sns = servers.world().loginSNS(object{{"t", 8}, {"sid", "q"}, {"session", "s"}}, "h", 1);
   auto ask = [&](const char* action, object data) {
     return standintest::ask(client, 7, object{{"f", action}, {"d", std::move(data)}});
   };
-  ASSERT_EQ(ask("login1", {{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}).at("s"), 1);
-  const object made = ask("new", {{"name", "阿甲"}, {"rid", 1}});
-  ASSERT_EQ(made.at("s"), 1);
-  ASSERT_EQ(ask("enter", {{"id", made.at("d").at("id")}}).at("s"), 1);
-  ASSERT_TRUE(client.readFrame()) << "the record pushed after entering";
+  ASSERT_NE(standintest::logInOnLink(servers.world(), client, "q"), 0);
+  ASSERT_NE(standintest::enterNewOnLink(client, "阿甲", 1), 0);
   // Refusals show that the stand-in's own answer came, not the default one.
   for (const char* action : {"arenaStart", "socialFight", "TeamFight", "fightWin", "speedUp"}) {
     const object reply = ask(action, {});

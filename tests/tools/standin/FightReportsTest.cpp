@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
-#include "tests/tools/standin/StandinTestSupport.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/Servers.h"
 
 namespace {
@@ -151,18 +151,10 @@ TEST(StandinFightReportsTest, FightReportPointsAtTheKeptTextOnTheWebServer) {
   EXPECT_EQ(stored, static_cast<std::int64_t>(samples) + 1);
 
   standintest::Client client(servers.game().port());
-  standin::Reply sns = servers.world().loginSNS(object{{"t", 8}, {"sid", "r"}, {"session", "s"}}, "h", 1);
-  object login{{"f", "login1"}, {"d", object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}}};
-  ASSERT_EQ(standintest::ask(client, 1, login).at("s"), 1);
+  ASSERT_NE(standintest::logInOnLink(servers.world(), client, "r"), 0);
   // Refused before a character is entered, as every game action is.
   EXPECT_EQ(standintest::ask(client, 2, object{{"f", "fightReport"}, {"d", object{{"id", 1}}}}).at("s"), 0);
-  const object made =
-      standintest::ask(client, 2, object{{"f", "new"}, {"d", object{{"name", "看客"}, {"rid", 2}}}});
-  ASSERT_EQ(made.at("s"), 1);
-  ASSERT_EQ(standintest::ask(client, 2, object{{"f", "enter"}, {"d", object{{"id", made.at("d").at("id")}}}})
-                .at("s"),
-            1);
-  ASSERT_TRUE(client.readFrame()) << "the record's push";
+  ASSERT_NE(standintest::enterNewOnLink(client, "看客"), 0);
 
   for (std::int64_t id = 1; id <= stored; ++id) {
     object reply = standintest::ask(client, 2, object{{"f", "fightReport"}, {"d", object{{"id", id}}}});

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/tools/standin/StandinTestSupport.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -45,11 +45,7 @@ class InitRecordTest : public ::testing::Test {
 
   // A client logged in as channel user `sid`; answers the account's uid.
   std::int64_t logIn(Client& client, const std::string& sid) {
-    Reply sns = world.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", game.port());
-    const object& d = sns.data.as_object();
-    send(client, 1, object{{"user", d.at("uid")}, {"key", d.at("key")}}, "login1");
-    EXPECT_EQ(readFrame(client).json.at("s"), 1);
-    return d.at("uid").as_int64();
+    return standintest::logInOnLink(world, client, sid, game.port());
   }
   static void send(Client& client, std::uint16_t tag, const object& data, const std::string& action) {
     client.write(frame(tag, encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));

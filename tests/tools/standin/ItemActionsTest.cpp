@@ -438,17 +438,10 @@ class StandinItemRecordTest : public ::testing::Test, public standintest::WorldB
 TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  auto open = [&] {
-    std::string error;
-    auto w = std::make_unique<standin::World>();
-    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
-    prepare(*w);
-    return w;
-  };
   std::int64_t id = 0;
   object kept;
   {
-    std::unique_ptr<standin::World> w = open();
+    std::unique_ptr<standin::World> w = openWorld(file);
     id = enter(*w, "c", "阿丙", 1, 1);
     ASSERT_TRUE(w->editRecord(id, [](object& r) {
       const object fixture = itemRecord();
@@ -465,7 +458,7 @@ TEST_F(StandinItemRecordTest, TheBagAndTheOfferAreKeptAcrossEntriesAndARestart) 
     ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
     EXPECT_EQ(*w->enteredRecord(1), kept) << "entered again";
   }
-  std::unique_ptr<standin::World> w = open();
+  std::unique_ptr<standin::World> w = openWorld(file);
   enter(*w, "c", "阿丙", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/tools/standin/StandinTestSupport.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/SimulatedPlayers.h"
 
@@ -61,14 +61,8 @@ class StandinMapLinkTest : public ::testing::Test {
   }
   // Logs a client in, makes a character and enters it; answers its id.
   std::int64_t enter(Client& client, const std::string& sid, const std::string& name) {
-    standin::Reply sns =
-        servers_.world().loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 1);
-    EXPECT_EQ(ask(client, "login1", object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}})["s"], 1);
-    object made = ask(client, "new", object{{"name", name}, {"rid", 3}});
-    const std::int64_t id = made["d"].at("id").as_int64();
-    EXPECT_EQ(ask(client, "enter", object{{"id", id}})["s"], 1);
-    pushed(client, "init");
-    return id;
+    standintest::logInOnLink(servers_.world(), client, sid);
+    return standintest::enterNewOnLink(client, name, 3);
   }
 
   standin::Servers servers_;

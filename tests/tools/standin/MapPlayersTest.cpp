@@ -159,8 +159,7 @@ TEST_F(StandinMapPlayersTest, TheListHoldsTheOthersOnTheSameMapOnly) {
   const std::int64_t c = enter("c", "阿丙", 3);
   placeOn(c, 2);
   // Logged in, its character not entered: on no map.
-  Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "d"}, {"session", "s"}}, "h", 1);
-  world.login1(4, object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}});
+  standintest::signIn(world, "d", 4);
   ASSERT_EQ(world.create(4, object{{"name", "阿丁"}, {"rid", 1}}).status, 1);
   SimulatedPlayer simulated{900001, "路人", 3, 4, 0, 1, 1, Tile{3, 1}, 0, ""};
   ASSERT_TRUE(world.putSimulated(simulated));
@@ -243,16 +242,9 @@ TEST_F(StandinMapPlayersTest, PushesTellTheOtherPlayersOnTheMapWhatChanged) {
 TEST_F(StandinMapPlayersTest, TheTileIsKeptInTheRecordAcrossEnterInitAndARestart) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  auto open = [&] {
-    std::string error;
-    auto w = std::make_unique<World>();
-    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
-    prepare(*w);
-    return w;
-  };
   std::int64_t id = 0;
   {
-    std::unique_ptr<World> w = open();
+    std::unique_ptr<World> w = openWorld(file);
     id = enter(*w, "a", "阿甲", 1);
     ASSERT_EQ(w->move(1, object{{"pos", "{3, 2}"}}).status, 1);
     ASSERT_EQ(w->act(1, "cliAttrSet", object{{"key", "step"}, {"value", 4}})->status, 1);
@@ -261,7 +253,7 @@ TEST_F(StandinMapPlayersTest, TheTileIsKeptInTheRecordAcrossEnterInitAndARestart
     EXPECT_EQ(posOf(*w, 1), "{3, 2}");
     ASSERT_EQ(w->move(1, object{{"pos", "{1, 2}"}}).status, 1);
   }
-  std::unique_ptr<World> w = open();
+  std::unique_ptr<World> w = openWorld(file);
   enter(*w, "a", "阿甲", 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   std::optional<object> record = w->enteredRecord(1);

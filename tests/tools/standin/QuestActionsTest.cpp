@@ -371,17 +371,10 @@ TEST_F(StandinQuestActionsTest, AFunctionBitNeedsAnUnlockStepTheCharacterHasReac
 TEST_F(StandinQuestActionsTest, QuestStateIsKeptAcrossLeavingInitAndARestart) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  auto open = [&] {
-    std::string error;
-    auto w = std::make_unique<standin::World>();
-    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
-    prepare(*w);
-    return w;
-  };
   std::int64_t id = 0;
   object kept;
   {
-    std::unique_ptr<standin::World> w = open();
+    std::unique_ptr<standin::World> w = openWorld(file);
     id = enter(*w, "b", "阿乙", 1, 1);
     ASSERT_EQ(w->act(1, "taskActive", object{{"id", 1}})->status, 1);
     ASSERT_EQ(w->act(1, "taskComplete", object{{"id", 1}})->status, 1);
@@ -401,7 +394,7 @@ TEST_F(StandinQuestActionsTest, QuestStateIsKeptAcrossLeavingInitAndARestart) {
     ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
     EXPECT_EQ(*w->enteredRecord(1), kept) << "entered again";
   }
-  std::unique_ptr<standin::World> w = open();
+  std::unique_ptr<standin::World> w = openWorld(file);
   enter(*w, "b", "阿乙", 1, 1);
   ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
   const object reopened = *w->enteredRecord(1);

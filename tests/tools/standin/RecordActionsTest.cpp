@@ -14,6 +14,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/World.h"
@@ -790,8 +791,7 @@ TEST(StandinRecordActions, AnUnknownActionIsNotAnsweredAndAWorldWithoutTablesRef
 TEST(StandinRecordActions, TheWorldKeepsTheRecordAcrossRequestsAndEntries) {
   standin::World world;
   world.setSampleWorld(&tables());
-  standin::Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "h", 1);
-  ASSERT_EQ(world.login1(1, object{{"user", sns.data.at("uid")}, {"key", sns.data.at("key")}}).status, 1);
+  standintest::signIn(world, "u", 1);
   std::int64_t id = world.create(1, object{{"name", "林动"}, {"rid", 2}}).data.at("id").as_int64();
   // Nothing is answered before a character is entered.
   std::optional<standin::Reply> early = world.act(1, "armUpgrade", object{{"rid", 1}});

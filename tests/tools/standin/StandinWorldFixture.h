@@ -1,26 +1,130 @@
 #pragma once
 // The set-up the stand-in's world tests share: a World in memory over the
 // sample world's tables and a set of map grids, whose pushes are kept for the
-// test to read, and a way to sign a channel user in and enter a new
-// character on a connection.
+// test to read, and the ways a test signs a channel user in and enters a new
+// character, on a connection of a World directly or over the game link.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/GameFrames.h"
 #include "tools/standin/MapGrid.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
+#include "tools/standin/WorldStore.h"
 
 namespace standintest {
+
+// Channel user `sid` signs in ("loginSNS") as the login endpoint signs it in,
+// naming the game endpoint 127.0.0.1:`gamePort`; answers the reply's data
+// (uid, key, ip, port, time), or {} when refused.
+inline boost::json::object channelSignIn(standin::World& w, const std::string& sid,
+                                         std::uint16_t gamePort = 9000) {
+  using boost::json::object;
+  standin::Reply sns = w.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", gamePort);
+  EXPECT_EQ(sns.status, 1) << "the sign-in of " << sid;
+  return sns.status == 1 ? sns.data.as_object() : object{};
+}
+
+// The "login1" request of a sign-in's data.
+inline boost::json::object loginRequest(const boost::json::object& signedIn) {
+  return boost::json::object{{"user", signedIn.at("uid")}, {"key", signedIn.at("key")}};
+}
+
+// Signs channel user `sid` in and logs `connection` in; answers the sign-in's data.
+inline boost::json::object signIn(standin::World& w, const std::string& sid, std::uint64_t connection) {
+  boost::json::object signedIn = channelSignIn(w, sid);
+  EXPECT_EQ(w.login1(connection, loginRequest(signedIn)).status, 1) << "the login of " << sid;
+  return signedIn;
+}
+
+// Signs channel user `sid` in on `connection`, makes a character of role
+// `roleId` called `name` and enters it; answers its id, or 0 when the account
+// could not make it (it has made it before).
+inline std::int64_t enterNew(standin::World& w, const std::string& sid, const std::string& name,
+                             std::uint64_t connection, std::int64_t roleId = 2) {
+  using boost::json::object;
+  signIn(w, sid, connection);
+  standin::Reply made = w.create(connection, object{{"name", name}, {"rid", roleId}});
+  if (made.status != 1) return 0;
+  const std::int64_t id = made.data.as_object().at("id").as_int64();
+  EXPECT_EQ(w.enter(connection, object{{"id", id}}).status, 1);
+  return id;
+}
+
+// A reply's status, null when the reply had none (or none came).
+inline boost::json::value statusOf(const boost::json::object& reply) {
+  const boost::json::value* status = reply.if_contains("s");
+  return status ? *status : boost::json::value(nullptr);
+}
+
+// Sends one request over the game link and answers the reply's JSON ({} when
+// none came); the frame that comes next must be that reply, not a push.
+inline boost::json::object askOnLink(Client& client, std::uint16_t tag, const boost::json::object& request) {
+  client.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(request))));
+  std::optional<std::string> whole = client.readFrame();
+  EXPECT_TRUE(whole) << "no reply to " << boost::json::serialize(request);
+  if (!whole) return {};
+  EXPECT_EQ(standin::frameTag(*whole), tag)
+      << "a frame came before the reply to " << boost::json::serialize(request);
+  std::optional<std::string> text =
+      standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
+  EXPECT_TRUE(text) << "the reply does not decipher";
+  return text ? boost::json::parse(*text).as_object() : boost::json::object{};
+}
+
+// Over the game link: channel user `sid` signs in on `w` and `client` sends
+// "login1" with the key; answers the account's uid, or 0 when refused.
+inline std::int64_t logInOnLink(standin::World& w, Client& client, const std::string& sid,
+                                std::uint16_t gamePort = 9000) {
+  using boost::json::object;
+  const object signedIn = channelSignIn(w, sid, gamePort);
+  if (signedIn.empty()) return 0;
+  const boost::json::value status =
+      statusOf(askOnLink(client, 1, object{{"f", "login1"}, {"d", loginRequest(signedIn)}}));
+  EXPECT_EQ(status, 1) << "the login of " << sid;
+  return status == 1 ? signedIn.at("uid").as_int64() : 0;
+}
+
+// Over the game link of a logged-in `client`: makes a character of role
+// `roleId` called `name` and enters it, then reads the "init" push that
+// follows the reply; answers its id, or 0 when refused.
+inline std::int64_t enterNewOnLink(Client& client, const std::string& name, std::int64_t roleId = 2) {
+  using boost::json::object;
+  const object made =
+      askOnLink(client, 2, object{{"f", "new"}, {"d", object{{"name", name}, {"rid", roleId}}}});
+  EXPECT_EQ(statusOf(made), 1) << "making " << name;
+  if (statusOf(made) != 1) return 0;
+  const std::int64_t id = made.at("d").at("id").as_int64();
+  const object entered = askOnLink(client, 3, object{{"f", "enter"}, {"d", object{{"id", id}}}});
+  EXPECT_EQ(statusOf(entered), 1) << "entering " << name;
+  if (statusOf(entered) != 1) return 0;
+  std::optional<std::string> push = client.readFrame();
+  EXPECT_TRUE(push) << "no record pushed after entering";
+  if (push) {
+    EXPECT_EQ(standin::frameTag(*push), standin::kPushTag);
+    std::optional<std::string> text =
+        standin::decipherReplyBody(std::string_view(*push).substr(standin::kHeaderSize));
+    EXPECT_TRUE(text && boost::json::parse(*text).at("f") == "init")
+        << "the push after entering is no record";
+  }
+  return id;
+}
 
 struct Pushed {
   std::uint64_t connection;
@@ -47,24 +151,25 @@ class WorldBench {
     });
   }
 
-  // Signs channel user `sid` in on `connection`, makes a character of role
-  // `roleId` called `name` and enters it; answers its id, or 0 when the
-  // account could not make it (it has made it before).
+  // A world kept in the SQLite file `file` (made when missing), loaded from
+  // it and prepared as the bench's own: the stand-in started again over the
+  // same database.
+  std::unique_ptr<standin::World> openWorld(const std::string& file) {
+    std::string error;
+    auto w = std::make_unique<standin::World>();
+    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
+    prepare(*w);
+    return w;
+  }
+
+  // enterNew() on `w`, or on the bench's world.
   std::int64_t enter(standin::World& w, const std::string& sid, const std::string& name,
                      std::uint64_t connection, std::int64_t roleId = 2) {
-    using boost::json::object;
-    standin::Reply sns = w.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
-    const object& d = sns.data.as_object();
-    EXPECT_EQ(w.login1(connection, object{{"user", d.at("uid")}, {"key", d.at("key")}}).status, 1);
-    standin::Reply made = w.create(connection, object{{"name", name}, {"rid", roleId}});
-    if (made.status != 1) return 0;
-    const std::int64_t id = made.data.as_object().at("id").as_int64();
-    EXPECT_EQ(w.enter(connection, object{{"id", id}}).status, 1);
-    return id;
+    return enterNew(w, sid, name, connection, roleId);
   }
   std::int64_t enter(const std::string& sid, const std::string& name, std::uint64_t connection,
                      std::int64_t roleId = 2) {
-    return enter(world, sid, name, connection, roleId);
+    return enterNew(world, sid, name, connection, roleId);
   }
 
   // The pushes since the last call, and forgets them.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/World.h"
 
 namespace {
@@ -37,14 +38,6 @@ class StandinWorldStoreTest : public ::testing::Test {
     EXPECT_TRUE(world->load(std::move(store), &error)) << error;
     return world;
   }
-  // Signs the channel user in and logs `connection` in; answers the login reply's data.
-  static object logIn(World& world, const std::string& sid, std::uint64_t connection) {
-    Reply sns = world.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
-    EXPECT_EQ(sns.status, 1);
-    object d = sns.data.as_object();
-    EXPECT_EQ(world.login1(connection, object{{"user", d.at("uid")}, {"key", d.at("key")}}).status, 1);
-    return d;
-  }
   // Runs `sql` on the file through a connection of its own.
   void sideways(const char* sql) {
     sqlite3* db = nullptr;
@@ -64,7 +57,7 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
   {
     std::unique_ptr<World> world = open();
     ASSERT_TRUE(world);
-    object d = logIn(*world, "u", 1);
+    object d = standintest::signIn(*world, "u", 1);
     key = std::string(d.at("key").as_string());
     uid = d.at("uid").as_int64();
     first = world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id").as_int64();
@@ -87,7 +80,7 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
 
   // The login key was not kept: the old one no longer logs in, a new sign-in does.
   EXPECT_EQ(world->login1(1, object{{"user", uid}, {"key", key}}).status, 0);
-  EXPECT_EQ(logIn(*world, "u", 1).at("uid"), uid);
+  EXPECT_EQ(standintest::signIn(*world, "u", 1).at("uid"), uid);
   ASSERT_EQ(world->enter(1, object{{"id", first}}).status, 1);
   std::optional<object> record = world->enteredRecord(1);
   ASSERT_TRUE(record);
@@ -95,7 +88,7 @@ TEST_F(StandinWorldStoreTest, AReopenedWorldHasWhatTheLastOneConfirmed) {
   EXPECT_EQ(record->at("player").at("coin1"), 5);
 
   // New accounts and characters are numbered after the stored ones.
-  EXPECT_EQ(logIn(*world, "v", 2).at("uid"), uid + 1);
+  EXPECT_EQ(standintest::signIn(*world, "v", 2).at("uid"), uid + 1);
   EXPECT_GT(world->create(2, object{{"name", "阿丙"}, {"rid", 2}}).data.at("id").as_int64(), first + 1);
   EXPECT_EQ(world->create(2, object{{"name", "阿甲"}, {"rid", 2}}).status, 0) << "the stored name is taken";
 
@@ -108,13 +101,13 @@ TEST_F(StandinWorldStoreTest, FreshStartsEmpty) {
   {
     std::unique_ptr<World> world = open();
     ASSERT_TRUE(world);
-    logIn(*world, "u", 1);
+    standintest::signIn(*world, "u", 1);
     world->create(1, object{{"name", "阿甲"}, {"rid", 2}});
   }
   std::unique_ptr<World> world = open(true);
   ASSERT_TRUE(world);
   EXPECT_TRUE(world->playersOf("8", "u").empty());
-  EXPECT_EQ(logIn(*world, "u", 1).at("uid"), World::kFirstUid);
+  EXPECT_EQ(standintest::signIn(*world, "u", 1).at("uid"), World::kFirstUid);
   EXPECT_EQ(world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id"), World::kFirstCharacterId);
 }
 
@@ -135,7 +128,7 @@ TEST_F(StandinWorldStoreTest, AFileThatIsNoWorldIsRefusedNamingIt) {
 TEST_F(StandinWorldStoreTest, AChangeTheDatabaseRefusesIsNotMade) {
   std::unique_ptr<World> world = open();
   ASSERT_TRUE(world);
-  logIn(*world, "u", 1);
+  standintest::signIn(*world, "u", 1);
   const std::int64_t id = world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id").as_int64();
 
   sideways("DROP TABLE records");

@@ -6,7 +6,7 @@
 
 #include "tools/standin/World.h"
 
-#include "tests/tools/standin/StandinTestSupport.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 
 namespace {
 
@@ -21,16 +21,9 @@ constexpr std::uint64_t kConnection = 7;
 
 class StandinWorldTest : public ::testing::Test {
  protected:
-  // Signs the channel user in and logs the connection in; answers the uid.
-  std::int64_t logIn(const std::string& sid, std::uint64_t connection = kConnection) {
-    Reply sns = world.loginSNS(object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
-    EXPECT_EQ(sns.status, 1);
-    const object& d = sns.data.as_object();
-    EXPECT_EQ(d.at("ip"), "127.0.0.1");
-    EXPECT_EQ(d.at("port"), 9000);
-    EXPECT_GT(d.at("time").as_int64(), 0);
-    EXPECT_EQ(world.login1(connection, object{{"user", d.at("uid")}, {"key", d.at("key")}}).status, 1);
-    return d.at("uid").as_int64();
+  // Signs the channel user in and logs the connection in.
+  void logIn(const std::string& sid, std::uint64_t connection = kConnection) {
+    standintest::signIn(world, sid, connection);
   }
   std::int64_t create(const std::string& name, std::uint64_t connection = kConnection) {
     Reply reply = world.create(connection, object{{"name", name}, {"rid", 2}});
@@ -49,6 +42,11 @@ TEST_F(StandinWorldTest, SignInGivesOneAccountPerChannelUserAndAFreshKeyEachTime
   EXPECT_NE(first.data.at("uid"), other.data.at("uid"));
   EXPECT_NE(first.data.at("key"), again.data.at("key"));
   EXPECT_EQ(first.data.at("key").as_string().size(), 16u);
+  // The reply names the game endpoint it was given, and the time.
+  const object named = standintest::channelSignIn(world, "w", 9000);
+  EXPECT_EQ(named.at("ip"), "127.0.0.1");
+  EXPECT_EQ(named.at("port"), 9000);
+  EXPECT_GT(named.at("time").as_int64(), 0);
 
   // Only the latest key logs in.
   EXPECT_EQ(world.login1(1, object{{"user", first.data.at("uid")}, {"key", first.data.at("key")}}).status, 0);
@@ -212,15 +210,10 @@ TEST_F(StandinWorldTest, TheReportedBattlePowerIsKeptForTheEnteredCharacter) {
 TEST_F(StandinWorldTest, AClosedConnectionEndsItsSession) {
   standin::GameEndpoint game;
   world.serveGame(game);
-  Reply sns = world.loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "127.0.0.1", game.port());
-  const object& d = sns.data.as_object();
   {
     standintest::Client client(game.port());
-    auto send = [&](std::uint16_t tag, const object& json) { return !ask(client, tag, json).empty(); };
-    ASSERT_TRUE(send(1, object{{"f", "login1"}, {"d", object{{"user", d.at("uid")}, {"key", d.at("key")}}}}));
-    ASSERT_TRUE(send(2, object{{"f", "new"}, {"d", object{{"name", "阿甲"}, {"rid", 2}}}}));
-    std::int64_t id = world.playersOf("8", "u")[0].at("id").as_int64();
-    ASSERT_TRUE(send(3, object{{"f", "enter"}, {"d", object{{"id", id}}}}));
+    ASSERT_NE(standintest::logInOnLink(world, client, "u", game.port()), 0);
+    ASSERT_NE(standintest::enterNewOnLink(client, "阿甲"), 0);
     ASSERT_TRUE(game.waitForRequests(3));
     EXPECT_EQ(world.playersOf("8", "u")[0].at("tLogout"), 0);
   }
