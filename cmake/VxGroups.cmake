@@ -68,8 +68,12 @@ endfunction()
 # starting a process (the shared libraries, a GL context) costs about as much
 # as a test, and the tests of one executable pass in any order in one
 # process (tests/support/main/TestMain.cpp starts each without the timers of
-# the one before). A failure still names its tests: GoogleTest lists the failed ones
-# at the end of the output CTest shows. Each ALONE filter is a test that must
+# the one before). The whole run and each shard take their tests in an order
+# shuffled from VX_TEST_SHUFFLE_SEED (GoogleTest's --gtest_shuffle; a shard
+# holds the same tests as unshuffled, in another order), which costs nothing
+# over the sources' order and catches a test that leans on an earlier one.
+# A failure still names its tests: GoogleTest lists the failed ones at the end
+# of the output CTest shows, after the seed at its start. Each ALONE filter is a test that must
 # run in a process of its own (a start that only a fresh process makes): it is
 # left out of the whole run and registered as <name>.alone<k>. With
 # VX_TEST_PER_CASE, each test is registered on its own instead (a process per
@@ -117,6 +121,10 @@ function(vx_add_test name)
       PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
     return()
   endif()
+  set(order)
+  if(VX_TEST_SHUFFLE_SEED)
+    set(order --gtest_shuffle --gtest_random_seed=${VX_TEST_SHUFFLE_SEED})
+  endif()
   set(whole_filter "*")
   if(T_ALONE)
     list(JOIN T_ALONE ":" alone)
@@ -138,13 +146,13 @@ function(vx_add_test name)
   math(EXPR cost "${files} / ${T_SHARDS}")
   # Whole runs under the sanitizers take minutes; the bound is for a hang.
   if(T_SHARDS EQUAL 1)
-    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter})
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost})
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_filter=${whole_filter})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
     set_tests_properties(${name}.shard${shard} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
       TIMEOUT 1800 COST ${cost})

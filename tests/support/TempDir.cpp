@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/foundation/FileLocations.h"
+
 namespace vxtest {
 
 TempDir::TempDir() {
@@ -25,6 +27,9 @@ ScopedHome::ScopedHome() {
     previous_ = old;
   }
   ::setenv("VEXGAME_HOME", dir_.path().c_str(), 1);
+  // The folders are worked out once from the home: the next test's files
+  // (the static tables GameDB writes among them) go to its own home.
+  platform::FileLocations::shared().reset();
 }
 
 ScopedHome::~ScopedHome() {
@@ -33,6 +38,7 @@ ScopedHome::~ScopedHome() {
   } else {
     ::unsetenv("VEXGAME_HOME");
   }
+  platform::FileLocations::shared().reset();
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& bytes) {
