@@ -15,7 +15,10 @@
 // its close or back buttons, it must be gone within 30 s of game time, and
 // none may stay open for 120 s; else its close and back buttons (the map
 // when it has none) are tapped in turn for 30 s more, and a window still
-// open then fails the test the same way.
+// open then fails the test the same way. What stands over everything and
+// takes every touch is a way out too, in both checks: the buttons of an
+// alert (a confirmation over a window) and the close button of the web page
+// shown over the game.
 //
 // The seeds that once failed are in failed-seeds.txt beside this file, one
 // run each, replayed by ClientSoakSeedTest.
@@ -34,6 +37,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/InAppBrowser.h"
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxMenuItem.h"
 #include "engine/input/VxMenuItemSprite.h"
@@ -44,6 +48,9 @@
 #include "tests/soak/SoakOptions.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/AlertManager.h"
+#include "ui/GameAlert.h"
+#include "ui/VxModalPresenter.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Widget.h"
 #include "ui/Window.h"
@@ -70,6 +77,9 @@ struct SoakSpot {
   std::string name;
   bool closeOrBack = false;
   bool inWindow = false;  // on the window host
+  // On what stands over everything and takes every touch: an alert's
+  // targets, the close button of the web page over the game.
+  bool overlayWayOut = false;
 };
 
 std::string soakNodeName(VxNode* node) {
@@ -263,8 +273,19 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     return dynamic_cast<VxTouchOneByOneDelegate*>(node) != nullptr;
   }
 
+  static bool inAlert(VxNode* node) {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (dynamic_cast<gameui::GameAlert*>(n)) return true;
+    }
+    return false;
+  }
+
   void collectSpots(VxNode* node, std::vector<SoakSpot>& out) {
     if (!node || !node->visible()) return;
+    // The web page's close button is a coloured box the page itself hit-tests.
+    if (auto* browser = dynamic_cast<InAppBrowser*>(node); browser && browser->closeButton()) {
+      out.push_back({browser->closeButtonCenter(), "InAppBrowser/close", true, false, true});
+    }
     if (takesTaps(node)) {
       const CGRect box = screenBox(node);
       if (box.size.width > 0) {
@@ -275,7 +296,7 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
         const std::string owner = node->parent() ? soakNodeName(node->parent()) + "/" : "";
         bool inWindow = false;
         for (VxNode* n = node; n && !inWindow; n = n->parent()) inWindow = n == gameui::Window::existing();
-        out.push_back({at, owner + soakNodeName(node), isCloseOrBack(node), inWindow});
+        out.push_back({at, owner + soakNodeName(node), isCloseOrBack(node), inWindow, inAlert(node)});
       }
     }
     for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
@@ -394,21 +415,22 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
   }
 
   // The ways out of a screen that has not changed: its close and back
-  // buttons, then taps on the map (on the start screens every touch
-  // target). True when one of them changed something.
+  // buttons and what stands over everything (an alert's targets, the web
+  // page's close button), then taps on the map (on the start screens every
+  // touch target). True when one of them changed something.
   bool findWayOut(vxsoak::TapLog& log) {
     const std::string before = fingerprint();
     const double start = now();
     std::vector<SoakSpot> tries;
     const std::vector<SoakSpot> spots = liveSpots();
     for (const SoakSpot& spot : spots) {
-      if (spot.closeOrBack) tries.push_back(spot);
+      if (spot.closeOrBack || spot.overlayWayOut) tries.push_back(spot);
     }
     const bool inWorld = Game::checkIsInGameing();
     for (int n = 0; n < 6; ++n) tries.push_back({mapPoint(), "the map", false});
     if (!inWorld) {
       for (const SoakSpot& spot : spots) {
-        if (!spot.closeOrBack) tries.push_back(spot);
+        if (!spot.closeOrBack && !spot.overlayWayOut) tries.push_back(spot);
       }
     }
     for (const SoakSpot& spot : tries) {
@@ -445,7 +467,8 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
   }
 
   // The way out of a window that stays open: its close and back buttons in
-  // turn, taps on the map when it shows none. True when the windows open
+  // turn, with the targets of an alert or the web page's close button over
+  // it, taps on the map when it shows none. True when the windows open
   // changed within kSoakStillSeconds.
   bool closeWindow(vxsoak::TapLog& log) {
     const std::string before = openWindows();
@@ -453,7 +476,7 @@ class ClientSoakTest : public vxtest::ClientRoadFixture {
     for (std::size_t n = 0; now() - start < kSoakStillSeconds; ++n) {
       std::vector<SoakSpot> exits;
       for (const SoakSpot& spot : liveSpots()) {
-        if (spot.closeOrBack && spot.inWindow) exits.push_back(spot);
+        if ((spot.closeOrBack && spot.inWindow) || spot.overlayWayOut) exits.push_back(spot);
       }
       const SoakSpot spot = exits.empty() ? SoakSpot{mapPoint(), "the map"} : exits[n % exits.size()];
       log.add(stamp() + "window's way out: tap " + soakPoint(spot.at) + " on " + spot.name);
@@ -578,6 +601,48 @@ TEST_F(ClientSoakTest, AWindowNoTapClosesIsFoundAndOneThatClosesIsNot) {
   ASSERT_TRUE(closeButtonShown());
   EXPECT_TRUE(closeWindow(log));
   EXPECT_TRUE(openWindows().empty());
+}
+
+// What takes every touch over a window (a confirmation with the window as
+// its father, the web page over the game) is tapped on the way out: the
+// window's own close button under it takes no tap until it is gone.
+TEST_F(ClientSoakTest, AWindowUnderAnAlertOrAWebPageClosesThroughIt) {
+  constexpr int kType = 4;
+  vxsoak::TapLog& log = vxsoak::currentTapLog();
+  log.begin("pad", 0);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("巡查遮挡");
+  ASSERT_TRUE(mapShown(1)) << roadState();
+  gameui::Window* host = gameui::Window::shared();
+
+  for (const bool webPage : {false, true}) {
+    SCOPED_TRACE(webPage ? "the web page" : "an alert");
+    Ref<gameui::WindowComponent> window = gameui::WindowComponent::node();
+    ASSERT_TRUE(window);
+    window->setWindowType(kType);
+    ASSERT_TRUE(host->addChild(window, 10, kType));
+    if (webPage) {
+      ASSERT_TRUE(InAppBrowser::show("http://example.com/", "soak"));
+    } else {
+      ASSERT_TRUE(gameui::AlertManager::shared()->showMessage("soak", nullptr, {}, {}, window.get()));
+    }
+    pumpFor(0.5);
+    const std::vector<SoakSpot> spots = liveSpots();
+    ASSERT_TRUE(
+        std::any_of(spots.begin(), spots.end(), [](const SoakSpot& spot) { return spot.overlayWayOut; }));
+
+    // The window's close button alone leaves it open.
+    const auto close = std::find_if(spots.begin(), spots.end(),
+                                    [](const SoakSpot& spot) { return spot.closeOrBack && spot.inWindow; });
+    ASSERT_NE(close, spots.end());
+    soakTap(close->at);
+    pumpFor(1.5);
+    ASSERT_FALSE(openWindows().empty());
+
+    EXPECT_TRUE(closeWindow(log));
+    EXPECT_TRUE(openWindows().empty());
+    EXPECT_EQ(VxModalPresenter::presentedView(), nullptr);
+  }
 }
 
 // --- The soak on each device profile, as long as the command line says.

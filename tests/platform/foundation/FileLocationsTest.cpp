@@ -68,10 +68,11 @@ TEST_F(FileLocationsTest, UserFoldersLiveUnderTheGameHome) {
 TEST_F(FileLocationsTest, FollowsTheEnvironmentAfterReset) {
   vxtest::ScopedHome first;
   EXPECT_EQ(locations.libraryDir(), first.path() / "Library");
-  vxtest::ScopedHome second;
+  vxtest::TempDir other;
+  ScopedEnv second("VEXGAME_HOME", (other / "home").string());
   EXPECT_EQ(locations.libraryDir(), first.path() / "Library");  // kept until reset
   locations.reset();
-  EXPECT_EQ(locations.libraryDir(), second.path() / "Library");
+  EXPECT_EQ(locations.libraryDir(), other / "home" / "Library");
 }
 
 TEST_F(FileLocationsTest, WithoutGameHomeUsesXdgFolders) {
