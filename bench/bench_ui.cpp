@@ -340,6 +340,17 @@ void runFrames(float seconds) {
   for (float t = 0; t < seconds; t += 0.05f) scheduler->update(0.05f);
 }
 
+// Runs the main loop until the icons' waiting indicator has its frames (a
+// first opening loads them), so that what is measured is the steady state.
+void waitForIndicatorFrames() {
+  platform::RunLoop::main().runUntil(
+      [] {
+        return VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+                   "images/animations/defaultItem/0.png") != nullptr;
+      },
+      5.0);
+}
+
 void openWindow(benchmark::State& state, bool draw) {
   const int type = static_cast<int>(state.range(0));
   if (!useProfile(idiomOf(static_cast<int>(state.range(1))))) {
@@ -453,12 +464,7 @@ void BM_IconBagPage60(benchmark::State& state) {
   // One page first, until the indicator's frames are in: the steady state.
   {
     auto warm = page();
-    platform::RunLoop::main().runUntil(
-        [] {
-          return VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
-                     "images/animations/defaultItem/0.png") != nullptr;
-        },
-        5.0);
+    waitForIndicatorFrames();
     warm->removeFromParentAndCleanup(true);
   }
   requests = 0;
@@ -551,12 +557,7 @@ void BM_IconWindow200(benchmark::State& state) {
   // One opening first, until the indicator's frames are in: the steady state.
   {
     auto warm = open();
-    platform::RunLoop::main().runUntil(
-        [] {
-          return VxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
-                     "images/animations/defaultItem/0.png") != nullptr;
-        },
-        5.0);
+    waitForIndicatorFrames();
     warm->removeFromParentAndCleanup(true);
   }
   requests = 0;

@@ -40,7 +40,7 @@ namespace {
 std::int32_t gLastDir = 0;
 float gLastScaleX = 0;
 
-bool onPad() { return MapManager::isPad(); }
+bool playerOnPad() { return MapManager::isPad(); }
 
 // The walks' searches run on a few serial "mapfinder" queues, taken in turn,
 // so that the searches of many players run on several cores without a
@@ -58,10 +58,10 @@ platform::DispatchQueue& finderQueue() {
 }
 
 // A pad value, or its phone counterpart.
-float padOr(float pad, float phone) { return onPad() ? pad : phone; }
+float padOr(float pad, float phone) { return playerOnPad() ? pad : phone; }
 
 constexpr _vxColor3B kNameColor{38, 198, 255};
-constexpr float kOutline = 1.2f;
+constexpr float kNameOutline = 1.2f;
 
 // The name drawn with a black outline into a texture of the label's size.
 Ref<VxSprite> outlinedName(const std::string& name) {
@@ -74,9 +74,9 @@ Ref<VxSprite> outlinedName(const std::string& name) {
   Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(w, h);
   if (!target || !target->sprite()) return VxSprite::node();
   const CGPoint centre{size.width / 2, size.height / 2};
-  static constexpr CGPoint kOffsets[8] = {{kOutline, 0},        {0, -kOutline},        {-kOutline, 0},
-                                          {0, kOutline},        {kOutline, kOutline},  {-kOutline, kOutline},
-                                          {-kOutline, -kOutline}, {kOutline, -kOutline}};
+  static constexpr CGPoint kOffsets[8] = {{kNameOutline, 0},        {0, -kNameOutline},        {-kNameOutline, 0},
+                                          {0, kNameOutline},        {kNameOutline, kNameOutline},  {-kNameOutline, kNameOutline},
+                                          {-kNameOutline, -kNameOutline}, {kNameOutline, -kNameOutline}};
   target->begin();
   label->setColor(_vxColor3B{0, 0, 0});
   for (const CGPoint& offset : kOffsets) {
@@ -95,7 +95,7 @@ Ref<VxSprite> outlinedName(const std::string& name) {
   // Render targets are stored bottom row first.
   sprite->setFlipY(true);
   sprite->setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-  if (!onPad()) sprite->setScale(0.5f);
+  if (!playerOnPad()) sprite->setScale(0.5f);
   return sprite;
 }
 
@@ -398,13 +398,13 @@ void RolePlayer::showSitEffect() {
   const float m = cvc_ ? static_cast<float>(cvc_->inSkyHigh()) : 0.0f;
   if (!sitEffect1_) {
     sitEffect1_ = AnimationViewer::node();
-    sitEffect1_->setPosition(CGPoint{0, onPad() ? m + 30 : m / 2 + 15});
+    sitEffect1_->setPosition(CGPoint{0, playerOnPad() ? m + 30 : m / 2 + 15});
     addChild(Ref<VxNode>(sitEffect1_), kFigureZ - 1, kSitEffect1Tag);
     sitEffect1_->showAnimationByPathForever("images/animations/sit/1/%d.png");
   }
   if (!sitEffect2_) {
     sitEffect2_ = AnimationViewer::node();
-    sitEffect2_->setPosition(CGPoint{0, onPad() ? m + 70 : m / 2 + 35});
+    sitEffect2_->setPosition(CGPoint{0, playerOnPad() ? m + 70 : m / 2 + 35});
     addChild(Ref<VxNode>(sitEffect2_), 32767, kSitEffect2Tag);
     sitEffect2_->showAnimationByPathForever("images/animations/sit/2/%d.png");
   }
@@ -424,7 +424,7 @@ void RolePlayer::showName() {
   const float y = viewer_ ? viewer_->position().y + viewer_->contentSize().height : 0.0f;
   nameLabel_->setPosition(CGPoint{0, y < 0 ? 130.0f : y});
   if (!allyName_.empty()) {
-    const bool pad = onPad();
+    const bool pad = playerOnPad();
     Ref<gameui::StringSprite> ally = gameui::StringSprite::create(
         "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
         std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, pad ? 16 : 40, pad ? 18 : 48, true);

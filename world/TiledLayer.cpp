@@ -20,7 +20,7 @@
 namespace {
 
 // The class-wide state: the live layers (main thread only) and the map point.
-std::vector<TiledLayer*>& live() {
+std::vector<TiledLayer*>& liveTiledLayers() {
   static std::vector<TiledLayer*> layers;
   return layers;
 }
@@ -42,7 +42,7 @@ TiledLayer::~TiledLayer() { leaveLiveLayers(); }
 void TiledLayer::checkMapPoint(const CGPoint& mapPoint) {
   storedMapPoint() = mapPoint;
   // A check may post notices whose observers remove layers: walk a held copy.
-  std::vector<Ref<TiledLayer>> layers(live().begin(), live().end());
+  std::vector<Ref<TiledLayer>> layers(liveTiledLayers().begin(), liveTiledLayers().end());
   for (const Ref<TiledLayer>& layer : layers) {
     if (layer->live_) layer->checkShow();
   }
@@ -58,12 +58,12 @@ CGRect TiledLayer::viewRect(const CGPoint& mapPoint) {
   return CGRect{CGPoint{x, y}, CGSize{win.width + m, win.height + m}};
 }
 
-std::vector<TiledLayer*> TiledLayer::liveLayers() { return live(); }
+std::vector<TiledLayer*> TiledLayer::liveLayers() { return liveTiledLayers(); }
 
 void TiledLayer::leaveLiveLayers() {
   if (!live_) return;
   live_ = false;
-  auto& layers = live();
+  auto& layers = liveTiledLayers();
   layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
 }
 
@@ -75,7 +75,7 @@ bool TiledLayer::initWithTilesetInfo(const Ref<VxTMXTilesetInfo>& tileset, const
   if (!setUpWithoutTexture(tileset, layerInfo, mapInfo)) return false;
   if (!live_) {
     live_ = true;
-    live().push_back(this);
+    liveTiledLayers().push_back(this);
   }
   return true;
 }
