@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/GameDB.h"
 #include "data/playerRecord.h"
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
@@ -49,6 +50,9 @@ class PlayerStateStoreTest : public DeviceFixture {
     GameConnection::share().setLinkSocket(nullptr);
     GameConnection::share().dropReceiveData();
     GameConnectionRequest::removeAll();
+    // The updaters read tables through the shared store, made over this
+    // fixture's home: it must not outlive it.
+    GameDB::stopAll();
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.

@@ -593,6 +593,7 @@ TEST_F(GameDBTest, AReadRacingAReloadDoesNotPutTheOlderRecordBack) {
 // one) meanwhile never ends the one they hold.
 TEST(GameDBSharedTest, WorkersHoldingTheStoreOutliveItsReplacement) {
   vxtest::ScopedHome home;
+  GameDB::remove();  // a store made before holds another home's folders
   const Dict role{{"1", Dict{{"id", 1}, {"name", "swordsman"}}}};
   ASSERT_TRUE(GameDB::shared()->writeDB(role, "role"));
 
