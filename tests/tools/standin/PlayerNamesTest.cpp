@@ -13,7 +13,9 @@ TEST(PlayerNamesTest, RefusesWhatTheClientRefuses) {
   for (const testsupport::CharacterNameCase& c : testsupport::kCharacterNameCases) {
     const std::optional<std::string> refusal = standin::nameRefusal(c.name);
     EXPECT_EQ(!refusal.has_value(), c.accepted) << c.why << ": " << c.name;
-    if (refusal) EXPECT_FALSE(refusal->empty()) << c.why;
+    if (refusal) {
+      EXPECT_FALSE(refusal->empty()) << c.why;
+    }
   }
 }
 
