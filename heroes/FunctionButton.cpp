@@ -1,0 +1,64 @@
+#include "heroes/FunctionButton.h"
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+const _vxColor3B kFunctionInfoColour{220, 220, 220};
+
+}  // namespace
+
+Ref<FunctionButton> FunctionButton::makeWeapon() {
+  Ref<FunctionButton> button = node();
+  if (button) button->setFunc(kWeapon);
+  return button;
+}
+
+Ref<FunctionButton> FunctionButton::makeFate() {
+  Ref<FunctionButton> button = node();
+  if (button) button->setFunc(kFate);
+  return button;
+}
+
+bool FunctionButton::init() {
+  if (!VxSimpleButton::init()) return false;
+  setPriority(kTouchPriority);
+  setTouchScale(kPressedScale);
+  if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kPlate)) {
+    setContentSize(plate->contentSize());
+    plate->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
+    addChild(plate, kPlateZ);
+  }
+  return true;
+}
+
+void FunctionButton::onEnter() {
+  VxSimpleButton::onEnter();
+  removeChildByTag(kIconTag, true);
+  const char* file = func_ == kWeapon ? kWeaponIcon : func_ == kFate ? kFateIcon : nullptr;
+  if (!file) return;
+  if (Ref<VxSprite> icon = VxSprite::spriteWithFile(file)) {
+    icon->setPosition(CGPoint{icon->contentSize().width / 2, contentSize().height / 2});
+    addChild(icon, kIconZ, kIconTag);
+  }
+}
+
+VxLabelTTF* FunctionButton::infoLabel() const { return dynamic_cast<VxLabelTTF*>(getChildByTag(kInfoTag)); }
+
+void FunctionButton::setInfo(const std::optional<std::string>& text) {
+  if (!text) return;
+  VxLabelTTF* label = infoLabel();
+  if (!label) {
+    const bool pad = gameui::onPad();
+    Ref<VxLabelTTF> made = VxLabelTTF::labelWithString("", "Verdana-Bold", 16);
+    if (!made) return;
+    made->setColor(kFunctionInfoColour);
+    made->setAnchorPoint(CGPoint{0, 0.5f});
+    made->setPosition(CGPoint{pad ? 61.0f : 30.5f, contentSize().height / 2});
+    if (!pad) made->setScale(0.5f);
+    addChild(made, kInfoZ, kInfoTag);
+    label = made.get();
+  }
+  label->setString(*text);
+}
