@@ -7,6 +7,10 @@ namespace {
 
 const _vxColor3B kFunctionInfoColour{220, 220, 220};
 
+// The plate and the icons are drawn at the pad's points on both devices (the
+// older character panel shows them so); the phone's button is half as big.
+float functionPictureScale() { return gameui::onPad() ? 1.0f : 0.5f; }
+
 }  // namespace
 
 Ref<FunctionButton> FunctionButton::makeWeapon() {
@@ -26,7 +30,9 @@ bool FunctionButton::init() {
   setPriority(kTouchPriority);
   setTouchScale(kPressedScale);
   if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kPlate)) {
-    setContentSize(plate->contentSize());
+    plate->setScale(functionPictureScale());
+    setContentSize(CGSize{plate->contentSize().width * functionPictureScale(),
+                          plate->contentSize().height * functionPictureScale()});
     plate->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
     addChild(plate, kPlateZ);
   }
@@ -39,7 +45,9 @@ void FunctionButton::onEnter() {
   const char* file = func_ == kWeapon ? kWeaponIcon : func_ == kFate ? kFateIcon : nullptr;
   if (!file) return;
   if (Ref<VxSprite> icon = VxSprite::spriteWithFile(file)) {
-    icon->setPosition(CGPoint{icon->contentSize().width / 2, contentSize().height / 2});
+    icon->setScale(functionPictureScale());
+    icon->setPosition(
+        CGPoint{icon->contentSize().width * functionPictureScale() / 2, contentSize().height / 2});
     addChild(icon, kIconZ, kIconTag);
   }
 }

@@ -140,14 +140,17 @@ TEST_F(HeroWidgetsTest, FunctionButtonsCarryTheirIconAndKeepTheirTextOnAnAbsentO
       EXPECT_EQ(button.func(), c.func);
       EXPECT_EQ(button.priority(), FunctionButton::kTouchPriority);
       EXPECT_FLOAT_EQ(button.touchScale(), 1.1f);
-      EXPECT_GT(button.contentSize().width, 0) << "the plate gives the size";
+      // The plate gives the size: 190 x 36 points on the pad, half on the phone.
+      EXPECT_FLOAT_EQ(button.contentSize().width, pad ? 190.0f : 95.0f);
+      EXPECT_FLOAT_EQ(button.contentSize().height, pad ? 36.0f : 18.0f);
       scene_->addChild(c.button);
       scene_->removeChild(c.button, true);
       scene_->addChild(c.button);
       auto* icon = dynamic_cast<VxSprite*>(button.getChildByTag(FunctionButton::kIconTag));
       ASSERT_EQ(icon != nullptr, c.icon) << c.func;
       if (icon) {
-        EXPECT_FLOAT_EQ(icon->position().x, icon->contentSize().width / 2) << "against the left edge";
+        EXPECT_FLOAT_EQ(icon->position().x, icon->boundingBox().size.width / 2) << "against the left edge";
+        EXPECT_LE(icon->boundingBox().size.height, button.contentSize().height);
         int icons = 0;
         for (std::uint32_t i = 0; i < button.children()->count(); ++i) {
           if (static_cast<VxNode*>(button.children()->objectAtIndex(i))->tag() == FunctionButton::kIconTag)
