@@ -124,9 +124,10 @@ TEST(OtherPlayerDistinctValuesTest, ArraysAndDictionariesOfObjectsOnly) {
       {"text and numbers differ", Value(List{Dict{{"k", 1}}, Dict{{"k", "1"}}}), List{1, "1"}},
       {"a dictionary of objects",
        Value(Dict{{"a", Dict{{"k", 5}}}, {"b", Dict{{"k", 5}}}, {"c", Dict{{"k", 6}}}}), List{5, 6}},
-      {"entries that are no objects", Value(List{1, "k", List{Dict{{"k", 9}}}, Dict{{"k", 4}}}), List{4}},
+      {"entries that are no objects", Value(List{1, "k", List{Value(Dict{{"k", 9}})}, Dict{{"k", 4}}}),
+       List{4}},
       {"a dictionary of scalars", Value(Dict{{"k", 1}, {"a", 2}}), List{}},
-      {"a null key value", Value(List{Dict{{"k", nullptr}}}), List{}},
+      {"a null key value", Value(List{Value(Dict{{"k", nullptr}})}), List{}},
       {"a number", Value(7), List{}},
       {"text", Value("k"), List{}},
       {"null", Value(), List{}},
@@ -197,9 +198,10 @@ TEST_F(OtherPlayerPanelTest, TooltipMarkupIsExactAndEscaped) {
   };
   for (const Case& c : cases) EXPECT_EQ(info.getEquipDescribe(c.ueid, c.rid), c.markup) << c.what;
   EXPECT_EQ(info.getEquipDescribe(99, 3), std::nullopt) << "no such piece";
-  EXPECT_EQ(OtherPlayerInfo(Value(Dict{{"ilist", Dict{{"equip", List{Dict{{"id", 1}, {"eid", 77}}}}}}}))
-                .getEquipDescribe(1, 0),
-            std::nullopt)
+  EXPECT_EQ(
+      OtherPlayerInfo(Value(Dict{{"ilist", Dict{{"equip", List{Value(Dict{{"id", 1}, {"eid", 77}})}}}}}))
+          .getEquipDescribe(1, 0),
+      std::nullopt)
       << "a kind without a row";
 }
 

@@ -57,8 +57,9 @@ TEST_F(StandinLookPlayerTest, AnswersTheHeroesAndWhatTheyWearByIdOrName) {
            {"id", b}, {"name", "阿乙"}, {"level", 12}, {"rid", 3}, {"vip", bRecord.at("player").at("vip")}}},
       {"roles", bRecord.at("roles")},
       {"ilist",
-       object{{"equip", array{object{{"id", 7}, {"eid", 2}, {"level", 3}, {"used", 1}, {"isTrade", 1}}}},
-              {"fate", array{object{{"id", 4}, {"fid", 1}, {"exp", 60}}}}}},
+       object{
+           {"equip", array{value(object{{"id", 7}, {"eid", 2}, {"level", 3}, {"used", 1}, {"isTrade", 1}})}},
+           {"fate", array{value(object{{"id", 4}, {"fid", 1}, {"exp", 60}})}}}},
       {"CBE", object{{"CBE", 1234}, {"CBES", object{{"3", 1000}, {"12", 234}}}}}};
   const object ofWalker = boost::json::parse(R"({
       "player": {"id": 900001, "name": "路人", "level": 30, "rid": 4},
