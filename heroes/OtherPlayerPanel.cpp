@@ -121,8 +121,9 @@ void OtherPlayerPanel::buildFrame() {
     tray->setPosition(slotCentre(part));
     addChild(tray, 5, kFirstSlotTag + part);
   }
-  msgMgr_ =
-      gameui::MessageBox::create(pad ? CGPoint{10, 20} : CGPoint{5, 10}, _vxColor4B{128, 128, 128, 200});
+  // Nearly opaque: it stands over the panel's own texts.
+  msgMgr_ = gameui::MessageBox::create(pad ? CGPoint{10, 20} : CGPoint{5, 10}, _vxColor4B{128, 128, 128, 200},
+                                       _vxColor4B{0, 0, 0, 235});
   if (msgMgr_) {
     msgMgr_->setAdjustWidth(pad ? 30.0f : 15.0f);
     msgMgr_->setVisible(false);
@@ -278,6 +279,8 @@ void OtherPlayerPanel::updateCharacterImage(std::int32_t rid) {
   removeChildByTag(kPictureTag, true);
   if (Ref<VxNode> figure = gameui::RoleImageViewerContent::create(rid)) {
     figure->setAnchorPoint(CGPoint{0.5f, 0});
+    // The figures are drawn at the same points on both devices.
+    figure->setScale(otherPanelScale());
     figure->setPosition(contentPoint(344, 135));
     addChild(figure, 4, kPictureTag);
   }
@@ -310,7 +313,18 @@ void OtherPlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int3
   const float h = msgMgr_->contentSize().height * msgMgr_->scaleY();
   CGPoint at = part >= 4 && part <= 6 ? CGPoint{centre.x - e - w, centre.y - h / 2}
                                       : CGPoint{centre.x + e, centre.y - h / 2};
-  // Kept on the screen: a box taller than the space below the slot moves up.
+  // Between the plates above and the captions below where it fits there,
+  // and on the screen in any case.
+  float low = 0, high = contentSize().height;
+  for (int i = 0; i < 6; ++i) {
+    if (VxLabelTTF* label = captionLabel(i)) {
+      low = std::max(low, label->boundingBox().origin.y + label->boundingBox().size.height);
+    }
+  }
+  for (VxNode* top : {static_cast<VxNode*>(armSpr_.get()), static_cast<VxNode*>(fateSpr_.get())}) {
+    if (top) high = std::min(high, top->boundingBox().origin.y);
+  }
+  if (h <= high - low) at.y = std::clamp(at.y, low, high - h);
   const CGSize window = gameui::windowSize();
   if (window.width > 0 && window.height > 0) {
     CGPoint world = convertToWorldSpace(at);

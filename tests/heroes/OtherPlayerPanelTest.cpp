@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/render/vxMissingImages.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
 #include "tests/heroes/PhalanxFixture.h"
@@ -213,6 +215,10 @@ class OtherPlayerPanelDeviceTest : public OtherPlayerPanelTest,
 
 TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   const bool pad = GetParam().idiom == Idiom::Pad;
+  std::set<std::string> missing;
+  vxSetMissingImageObserver([&missing](const std::string& path) {
+    if (path.starts_with("images/ui/")) missing.insert(path);
+  });
   OtherPlayerPanel* panel = openOn(GetParam());
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(OtherPlayerPanel::shown(), panel);
@@ -280,6 +286,8 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   EXPECT_EQ(panel->slot(1)->ueid(), 0);
   EXPECT_EQ(panel->slot(2)->ueid(), 7);
   shoot(std::string("other-player-panel-") + GetParam().picture + ".png");
+  vxSetMissingImageObserver(nullptr);
+  EXPECT_TRUE(missing.empty()) << "missing: " << *missing.begin();
 
   // The close button.
   panel->doExit(nullptr);
