@@ -75,16 +75,16 @@ TEST_F(StandinLookPlayerTest, AnswersTheHeroesAndWhatTheyWearByIdOrName) {
     std::uint64_t connection;
     object data;
     std::optional<object> answer;  // nothing: refused
-    int code = 0;                  // the refusal's code
+    int code;                      // the refusal's code
   };
   const Case cases[] = {
-      {"a character by id, with its name", 1, {{"pid", b}, {"name", "阿乙"}}, ofB},
-      {"a character by id as text", 1, {{"pid", std::to_string(b)}}, ofB},
-      {"a character by name", 1, {{"name", "阿乙"}}, ofB},
-      {"a character by name, id 0", 1, {{"pid", 0}, {"name", "阿乙"}}, ofB},
-      {"oneself", 2, {{"pid", b}}, ofB},
-      {"a simulated player by id", 1, {{"pid", 900001}}, ofWalker},
-      {"a simulated player by name", 1, {{"name", "路人"}}, ofWalker},
+      {"a character by id, with its name", 1, {{"pid", b}, {"name", "阿乙"}}, ofB, 0},
+      {"a character by id as text", 1, {{"pid", std::to_string(b)}}, ofB, 0},
+      {"a character by name", 1, {{"name", "阿乙"}}, ofB, 0},
+      {"a character by name, id 0", 1, {{"pid", 0}, {"name", "阿乙"}}, ofB, 0},
+      {"oneself", 2, {{"pid", b}}, ofB, 0},
+      {"a simulated player by id", 1, {{"pid", 900001}}, ofWalker, 0},
+      {"a simulated player by name", 1, {{"name", "路人"}}, ofWalker, 0},
       {"an id nobody has", 1, {{"pid", 12345}, {"name", "阿乙"}}, std::nullopt, standin::kErrorNoRole},
       {"a name nobody has", 1, {{"name", "无名"}}, std::nullopt, standin::kErrorNoRole},
       {"neither id nor name", 1, {}, std::nullopt, standin::kErrorBadRequest},
