@@ -27,13 +27,13 @@ const List& otherList(const Value& v, std::string_view key) {
   return platform::listValue(platform::get(v, key));
 }
 
-void collectFrom(const Value& entry, std::string_view key, List& out) {
+void collectDistinctFrom(const Value& entry, std::string_view key, List& out) {
   const Value& found = platform::get(entry, key);
   if (found.is_null() || !entry.is_object()) return;
   if (std::find(out.begin(), out.end(), found) == out.end()) out.push_back(found);
 }
 
-const Value& findById(const List& list, std::int32_t id) {
+const Value& otherFindById(const List& list, std::int32_t id) {
   for (const Value& entry : list) {
     if (entry.is_object() && otherInt(entry, "id") == id) return entry;
   }
@@ -45,9 +45,9 @@ const Value& findById(const List& list, std::int32_t id) {
 List collectDistinctValues(const Value& container, std::string_view key) {
   List out;
   if (const List* list = container.if_array()) {
-    for (const Value& entry : *list) collectFrom(entry, key, out);
+    for (const Value& entry : *list) collectDistinctFrom(entry, key, out);
   } else if (const Dict* dict = container.if_object()) {
-    for (const auto& entry : *dict) collectFrom(entry.value(), key, out);
+    for (const auto& entry : *dict) collectDistinctFrom(entry.value(), key, out);
   }
   return out;
 }
@@ -99,11 +99,11 @@ const Value& OtherPlayerInfo::getEquipForRole(std::int32_t rid, std::int32_t ind
 }
 
 const Value& OtherPlayerInfo::getEquipmentById(std::int32_t id) const {
-  return findById(otherList(platform::get(info_, "ilist"), "equip"), id);
+  return otherFindById(otherList(platform::get(info_, "ilist"), "equip"), id);
 }
 
 const Value& OtherPlayerInfo::getFate(std::int32_t id) const {
-  return findById(otherList(platform::get(info_, "ilist"), "fate"), id);
+  return otherFindById(otherList(platform::get(info_, "ilist"), "fate"), id);
 }
 
 std::int64_t OtherPlayerInfo::getFateExperience(std::int32_t rid) const {
