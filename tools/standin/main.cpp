@@ -61,7 +61,8 @@ without them. It serves:
     changes level, suit, mount or sitting; the battles' "arenaStart"
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
-    power and id), "fightWin" {"fid"} (the reward of the stand-in's own
+    power and id), "lookPlayer" {"pid", "name"} (another player's heroes,
+    their worn pieces and fates and the powers last reported), "fightWin" {"fid"} (the reward of the stand-in's own
     fight row), "stageUpdate" {"stage"} (the stage text: known stages,
     counts within their monsters, a count rising by one only after the
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}
