@@ -29,6 +29,7 @@
 #include "heroes/PhalanxDetail.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
+#include "heroes/fateMerge.h"
 #include "items/PackagePanel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -386,5 +387,39 @@ void BM_AttributeShow(benchmark::State& state) {
 }
 BENCHMARK(BM_AttributeShow)->Unit(benchmark::kMicrosecond);
 
+// ---- The fates window: merge all's overflow check.
+
+// MergeAllOverflowCheck: whether merging all unworn fates would overflow,
+// over a grid of 1,000 fates of 20 static ids in four kinds, every one of
+// quality 2 and no sum reaching a maximum (the whole walk): each cell's
+// kind mask made once from its level row (24 attribute columns), then the
+// check. Goal: under 2 ms.
+void BM_MergeAllOverflowCheck(benchmark::State& state) {
+  const std::vector<std::string> columns{"STR", "DEX", "VIT", "INT", "HP",  "MP",     "ATK",   "STK",
+                                         "DEF", "SPD", "MPS", "MPR", "HIT", "MIS",    "BOK",   "COT",
+                                         "CRI", "CPR", "PEN", "TUF", "COB", "HURT_P", "ADDHP", "ADDHP_P"};
+  std::vector<platform::Value> rows;
+  for (int fid = 0; fid < 20; ++fid) {
+    platform::Dict row{{"level", 1}, {"exp", 0}};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      row[columns[c]] = c % 4 == static_cast<std::size_t>(fid % 4) ? 5 : 0;
+    rows.emplace_back(std::move(row));
+  }
+  for (auto _ : state) {
+    std::vector<fates::MergeAllCell> cells(1000);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      fates::MergeAllCell& cell = cells[k];
+      cell.holdsFate = true;
+      cell.fid = static_cast<std::int32_t>(k % 20);
+      cell.exp = 0;
+      cell.quality = 2;
+      cell.kind = fates::fateKindMask(rows[k % 20], columns);
+    }
+    const bool overflows =
+        fates::mergeAllOverflows(cells, [](std::int32_t) -> std::int64_t { return 1000000; });
+    benchmark::DoNotOptimize(overflows);
+  }
+}
+BENCHMARK(BM_MergeAllOverflowCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
