@@ -27,16 +27,16 @@ constexpr _vxColor3B kSacrificeSealColour{0xEB, 0xB4, 0x46};
 constexpr _vxColor3B kSacrificeInfoColour{0xFE, 0xEC, 0x82};
 constexpr float kSacrificePhoneButtonScale = 1.5f;
 constexpr float kSacrificePhoneLabelScale = 0.7f;
-constexpr int kRecruitWindowType = 10;
+constexpr int kSacrificeRecruitWindowType = 10;
 
-constexpr const char* kTigerStampKey = "sacrifice_tiger_stamp";
-constexpr const char* kDragonStampKey = "sacrifice_dragon_stamp";
+constexpr const char* kSacrificeTigerStampKey = "sacrifice_tiger_stamp";
+constexpr const char* kSacrificeDragonStampKey = "sacrifice_dragon_stamp";
 
-std::int32_t sealIdOf(const char* key) {
+std::int32_t sacrificeSealIdOf(const char* key) {
   return GameConfigure::shared().getItemIdByName(gameui::localizedText(key));
 }
 
-std::int32_t sealCountOf(std::int32_t itemId) {
+std::int32_t sacrificeSealCountOf(std::int32_t itemId) {
   return itemId < 1 ? 0 : GameConfigure::shared().getPlayerItemCountByIid(itemId);
 }
 
@@ -44,8 +44,8 @@ std::int32_t sealCountOf(std::int32_t itemId) {
 
 SacrificePanel::~SacrificePanel() { GameConnection::freeRequest(this); }
 
-std::int32_t SacrificePanel::tigerSealId() { return sealIdOf(kTigerStampKey); }
-std::int32_t SacrificePanel::dragonSealId() { return sealIdOf(kDragonStampKey); }
+std::int32_t SacrificePanel::tigerSealId() { return sacrificeSealIdOf(kSacrificeTigerStampKey); }
+std::int32_t SacrificePanel::dragonSealId() { return sacrificeSealIdOf(kSacrificeDragonStampKey); }
 
 std::string SacrificePanel::animationFolder(int kind) {
   return fmt::format("images/animations/seal/{}/", kind);
@@ -214,8 +214,8 @@ void SacrificePanel::updatePanel() {
   }
   if (freeItem_) freeItem_->setVisible(freeCount_ > 0);
   if (goldItem_) goldItem_->setVisible(freeCount_ <= 0 && goldCount_ > 0);
-  if (tigerLabel_) tigerLabel_->setString(std::to_string(sealCountOf(tigerSealId())));
-  if (dragonLabel_) dragonLabel_->setString(std::to_string(sealCountOf(dragonSealId())));
+  if (tigerLabel_) tigerLabel_->setString(std::to_string(sacrificeSealCountOf(tigerSealId())));
+  if (dragonLabel_) dragonLabel_->setString(std::to_string(sacrificeSealCountOf(dragonSealId())));
 }
 
 void SacrificePanel::getSealTapped(platform::Object* sender) {
@@ -325,9 +325,9 @@ void SacrificePanel::getSeal() {
         AnimationViewer::loadFileByFileFullPath(animationFolder(currentSealType_), "%d.png"), kFrameSeconds);
   }
   if (currentSealType_ == kTigerSeal) {
-    showMessageWithName(gameui::localizedText(kTigerStampKey), currentSealCount_);
+    showMessageWithName(gameui::localizedText(kSacrificeTigerStampKey), currentSealCount_);
   } else if (currentSealType_ == kDragonSeal) {
-    showMessageWithName(gameui::localizedText(kDragonStampKey), currentSealCount_);
+    showMessageWithName(gameui::localizedText(kSacrificeDragonStampKey), currentSealCount_);
   } else if (currentSealType_ == kNothing) {
     gameui::ShowItem::showItemAct(gameui::localizedText("sacrifice_nothing"));
   } else if (currentSealType_ == kMultiple) {
@@ -352,5 +352,5 @@ void SacrificePanel::setButtonBusy(float /*dt*/) { isBusy_ = false; }
 
 void SacrificePanel::doToRecruit(platform::Object* /*sender*/) {
   if (isBusy_) return;
-  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kRecruitWindowType);
+  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kSacrificeRecruitWindowType);
 }

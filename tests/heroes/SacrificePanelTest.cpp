@@ -30,7 +30,7 @@ namespace {
 // Items: the tiger seal 601 (quality 3), the dragon seal 602 (quality 4),
 // a potion 101. "fete_rate": row n has "act" n (1 tiger, 2 dragon, 3
 // nothing, 4 several); row 9 has an "act" of no kind.
-constexpr std::int32_t kTigerItem = 601, kDragonItem = 602, kPotionItem = 101;
+constexpr std::int32_t kSacrificeTigerItem = 601, kSacrificeDragonItem = 602, kSacrificePotionItem = 101;
 constexpr std::int32_t kSacrificeCost = 20;
 
 class SacrificePanelTest : public PhalanxFixture {
@@ -44,13 +44,15 @@ class SacrificePanelTest : public PhalanxFixture {
     installDataUiHooks();
     GameDB& db = *GameDB::shared();
     ASSERT_TRUE(db.writeDB(
-        Dict{
-            {"601",
-             Dict{{"id", kTigerItem}, {"name", text("sacrifice_tiger_stamp")}, {"type", 7}, {"quality", 3}}},
-            {"602",
-             Dict{
-                 {"id", kDragonItem}, {"name", text("sacrifice_dragon_stamp")}, {"type", 7}, {"quality", 4}}},
-            {"101", Dict{{"id", kPotionItem}, {"name", "金疮药"}, {"type", 1}, {"quality", 1}}}},
+        Dict{{"601", Dict{{"id", kSacrificeTigerItem},
+                          {"name", text("sacrifice_tiger_stamp")},
+                          {"type", 7},
+                          {"quality", 3}}},
+             {"602", Dict{{"id", kSacrificeDragonItem},
+                          {"name", text("sacrifice_dragon_stamp")},
+                          {"type", 7},
+                          {"quality", 4}}},
+             {"101", Dict{{"id", kSacrificePotionItem}, {"name", "金疮药"}, {"type", 1}, {"quality", 1}}}},
         "item"));
     Dict rates;
     for (int id : {1, 2, 3, 4, 9}) rates[std::to_string(id)] = Dict{{"id", id}, {"act", id}, {"rate", 10}};
@@ -73,7 +75,7 @@ class SacrificePanelTest : public PhalanxFixture {
   static datatest::PlayerRecordBuilder sacrificer(std::int32_t id, int coin2, int coin3) {
     datatest::PlayerRecordBuilder builder(id);
     builder.player("level", 30).player("rid", kMainRole).player("coin2", coin2).player("coin3", coin3);
-    builder.hero(1, kMainRole).item(50, kTigerItem, 3).item(51, kDragonItem, 3);
+    builder.hero(1, kMainRole).item(50, kSacrificeTigerItem, 3).item(51, kSacrificeDragonItem, 3);
     return builder;
   }
 
@@ -115,7 +117,7 @@ class SacrificePanelTest : public PhalanxFixture {
   void answerFete(int frid, std::vector<std::pair<std::int32_t, int>> stacks) {
     List items;
     for (const auto& [iid, count] : stacks) {
-      const int id = iid == kTigerItem ? 50 : iid == kDragonItem ? 51 : 52;
+      const int id = iid == kSacrificeTigerItem ? 50 : iid == kSacrificeDragonItem ? 51 : 52;
       items.push_back(Dict{{"id", id}, {"iid", iid}, {"count", count}, {"isTrade", 1}});
     }
     answer(platform::toJson(Dict{{"s", 1}, {"f", "fete"}, {"d", Dict{{"frid", frid}, {"item", items}}}}));
@@ -215,13 +217,13 @@ TEST_F(SacrificeWithoutPicturesTest, EachResultNamesItsOwnSealAndCountAtOnceWith
   const ResultCase cases[] = {
       {"tiger, then a potion",
        1,
-       {{kTigerItem, 5}, {kPotionItem, 1}},
+       {{kSacrificeTigerItem, 5}, {kSacrificePotionItem, 1}},
        sealToast("sacrifice_tiger_stamp", 3, 2),
        5,
        3},
-      {"dragon", 2, {{kDragonItem, 4}}, sealToast("sacrifice_dragon_stamp", 4, 1), 3, 4},
+      {"dragon", 2, {{kSacrificeDragonItem, 4}}, sealToast("sacrifice_dragon_stamp", 4, 1), 3, 4},
       {"nothing", 3, {}, text("sacrifice_nothing"), 3, 3},
-      {"several", 4, {{kTigerItem, 4}, {kDragonItem, 5}}, text("sacrifice_multiple"), 4, 5},
+      {"several", 4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}}, text("sacrifice_multiple"), 4, 5},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,7 +260,7 @@ TEST_F(SacrificePanelTest, TheResultWaitsForTheEndOfTheSacrificeAnimation) {
   enterWith(1, 0);
   tap(window->freeItem());
   const std::size_t before = toasts().size();
-  answerFete(1, {{kTigerItem, 4}});
+  answerFete(1, {{kSacrificeTigerItem, 4}});
   advance(0.2);
   auto* viewer = dynamic_cast<VxSprite*>(window->getChildByTag(SacrificePanel::kAnimationTag));
   ASSERT_NE(viewer, nullptr);
@@ -362,7 +364,7 @@ TEST_F(SacrificePanelTest, RecruitmentOpensOnlyAfterTheBusyTimeAndALateReplyIsSt
           R"({"s":1,"f":"fete","d":{"frid":1,"item":[{"id":50,"iid":601,"count":6,"isTrade":1}]}})"),
       0);
   platform::RunLoop::main().runOnce();
-  EXPECT_EQ(store().getPlayerItemCountByIid(kTigerItem), 6);
+  EXPECT_EQ(store().getPlayerItemCountByIid(kSacrificeTigerItem), 6);
 }
 
 TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
@@ -391,7 +393,7 @@ TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
     }
     shoot(std::string("sacrifice-") + device.picture + ".png");
     tap(window->freeItem());
-    answerFete(4, {{kTigerItem, 4}, {kDragonItem, 5}});
+    answerFete(4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}});
     advance(0.3);
     shoot(std::string("sacrifice-animation-") + device.picture + ".png");
     close();
