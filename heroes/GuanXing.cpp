@@ -192,7 +192,8 @@ void GuanXing::onEnter() {
   scheduleOnce(VX_SEL(GuanXing::loadFateList), kFirstLoadDelay);
   if (GXCardLayer* layer = grid()) {
     const std::vector<Card*> all = layer->getLayerItemArray();
-    if (!all.empty() && Intro::existing()) Intro::share()->runIntroTager(all.front(), kIntroGridStep);
+    if (Intro* intro = Intro::existing(); intro && !all.empty())
+      intro->runIntroTager(all.front(), kIntroGridStep);
   }
 }
 
@@ -336,12 +337,16 @@ void GuanXing::startBuild(bool used, bool unused) {
         return ask;
       },
       [self](BuiltLists built) {
-        if (Ref<GuanXing> window = self.lock()) window->receiveLists(std::move(built));
+        if (Ref<GuanXing> window = self.lock()) {
+          window->receiveLists(built.usedGeneration, built.unusedGeneration, std::move(built.lists));
+        }
       });
 }
 
-void GuanXing::receiveLists(BuiltLists built) {
+void GuanXing::receiveLists(std::uint64_t usedGeneration, std::uint64_t unusedGeneration,
+                            fates::FateLists lists) {
   if (!onStage_) return;
+  BuiltLists built{usedGeneration, unusedGeneration, std::move(lists)};
   // Only the newest build of each list counts.
   if (built.usedGeneration != usedGeneration_) built.usedGeneration = 0;
   if (built.unusedGeneration != unusedGeneration_) built.unusedGeneration = 0;
@@ -661,7 +666,7 @@ void GuanXing::menuCallbackBack(platform::Object* item) {
   if (node->tag() == kMergeAllTag) {
     onekeySynthesizeFate();
   } else if (node->tag() == kStarGazingTag) {
-    if (Intro::existing()) Intro::share()->removeCurrenTipsAndNextStep(kIntroStarStep);
+    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(kIntroStarStep);
     if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kStarGazingWindowType);
   }
 }

@@ -77,6 +77,7 @@ class GuanXing : public gameui::WindowComponent,
   // rule (seconds from the touch's start).
   static constexpr float kHoldDelay = 0.1f;
   static constexpr double kItemMoveAfter = 60;
+  static constexpr int kHoldActionTag = 0x6778;
   // The first list build waits this long after opening.
   static constexpr float kFirstLoadDelay = 0.51f;
   // Tutorial steps run through the window.
@@ -126,6 +127,10 @@ class GuanXing : public gameui::WindowComponent,
   // grows by a page (its fates close up) first.
   Card* getNoItemCard();
   static platform::List getDictArrayWithArray(const std::vector<Card*>& cards);
+  // The main-queue step of a build: lists of a build that are not the newest
+  // of their kind (generation), or that arrive after the window has left
+  // the stage, are dropped; during a drag or a request they wait.
+  void receiveLists(std::uint64_t usedGeneration, std::uint64_t unusedGeneration, fates::FateLists lists);
   const platform::List& usedFateArray() const { return usedFateArray_; }
   const platform::List& unUsedFateArray() const { return unUsedFateArray_; }
 
@@ -235,10 +240,10 @@ class GuanXing : public gameui::WindowComponent,
     fates::FateLists lists;
   };
   void startBuild(bool used, bool unused);
-  void receiveLists(BuiltLists built);
   void applyLists(const BuiltLists& built);
   // Applies a build that waited for a drag or a request, when neither holds.
   void applyWaitingLists();
+  void startHoldTimer();
   void stopHoldTimer();
   void placeGrid();
   void endTouch();
