@@ -319,6 +319,11 @@ Card* GuanXing::getPartCard(int n) const {
 
 // ---- The fate lists.
 
+fates::FateListSnapshot GuanXing::takeFateSnapshot() {
+  GameConfigure& store = GameConfigure::shared();
+  return fates::FateListSnapshot{store.getPlayerFateList(), store.staticRows().fate};
+}
+
 void GuanXing::loadFateList(float /*dt*/) { startBuild(true, true); }
 void GuanXing::loadUsedFateList() { startBuild(true, false); }
 void GuanXing::loadUnUsedFateList() { startBuild(false, true); }
@@ -328,8 +333,7 @@ void GuanXing::startBuild(bool used, bool unused) {
   if (used) ask.usedGeneration = ++usedGeneration_;
   if (unused) ask.unusedGeneration = ++unusedGeneration_;
   if (!fateQueue_) fateQueue_ = make<platform::DispatchQueue>("GuanXing.fates");
-  GameConfigure& store = GameConfigure::shared();
-  fates::FateListSnapshot snapshot{store.getPlayerFateList(), store.staticRows().fate};
+  fates::FateListSnapshot snapshot = takeFateSnapshot();
   platform::WeakRef<GuanXing> self(this);
   fateQueue_->async(
       [snapshot = std::move(snapshot), ask]() mutable {
@@ -561,6 +565,19 @@ bool GuanXing::isEqualFateWithCard(Card* card, Card* otherCard) const {
   if (card->getBaseID() == otherCard->getBaseID()) return true;
   return fates::sameFateKind(kindMaskOf(card->getBaseID(), card->itemLevel()),
                              kindMaskOf(otherCard->getBaseID(), otherCard->itemLevel()));
+}
+
+std::vector<fates::FateKindMask> GuanXing::gridKindMasks() const {
+  std::vector<fates::FateKindMask> masks;
+  GXCardLayer* layer = grid();
+  if (!layer) return masks;
+  const std::vector<Card*> all = layer->getLayerItemArray();
+  masks.reserve(all.size());
+  for (Card* card : all) {
+    masks.push_back(card->isOwnItem() ? kindMaskOf(card->getBaseID(), card->itemLevel())
+                                      : fates::FateKindMask{});
+  }
+  return masks;
 }
 
 bool GuanXing::isCouldWearFateWithCard(Card* card) const {

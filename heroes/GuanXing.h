@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/VxTouch.h"
 #include "engine/input/VxMenu.h"
@@ -114,6 +115,8 @@ class GuanXing : public gameui::WindowComponent,
   Card* getPartCard(int n) const;
 
   // ---- The fate lists (built on the window's queue).
+  // What a list build reads, taken on the main thread.
+  static fates::FateListSnapshot takeFateSnapshot();
   void loadFateList(float dt = 0);
   void loadUsedFateList();
   void loadUnUsedFateList();
@@ -146,6 +149,10 @@ class GuanXing : public gameui::WindowComponent,
   bool isEqualFateWithCard(Card* card, Card* otherCard) const;
   // The kind mask of a card's fate (its static id and level, from the cache).
   fates::FateKindMask kindMaskOf(std::int32_t fid, std::int32_t level) const;
+  // The kind masks of the grid's cards in their order (a card without a fate
+  // has an empty mask), each read once: walks that compare many cards use
+  // these rather than isEqualFateWithCard.
+  std::vector<fates::FateKindMask> gridKindMasks() const;
   bool isCouldWearFateWithCard(Card* card) const;
   bool checkWearFate() const;
 
