@@ -88,8 +88,8 @@ class GuanXingTest : public ItemsFixture {
     return builder;
   }
 
-  GuanXing* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Pad) {
-    start(idiom);
+  GuanXing* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Pad, bool tall = false) {
+    start(idiom, tall);
     store().initPlayerData(builder.build());
     Ref<GuanXing> window = GuanXing::create();
     window->setWindowType(GuanXing::kWindowType);
@@ -208,7 +208,7 @@ class GuanXingTest : public ItemsFixture {
   // A point of the window far from slots, grid and hero list.
   CGPoint emptyPoint(GuanXing* window) const {
     const CGPoint h = window->heroPoint();
-    return window->convertToWorldSpace(CGPoint{h.x, h.y + (width_ > 600 ? 230.0f : 120.0f)});
+    return window->convertToWorldSpace(CGPoint{h.x, h.y + (width_ > 600 ? 230.0f : 118.0f)});
   }
 
   Dict settings_;
@@ -387,6 +387,43 @@ TEST_F(GuanXingTest, WearingSendsTheSlotAndTheHeroRecordAndFillsTheSlotOnTheRepl
   EXPECT_EQ(slotIds(window), (std::vector<std::int32_t>{0, 0, 501, 0, 0, 0}));
   EXPECT_EQ(window->touchCard(), nullptr);
   EXPECT_FALSE(window->isSend());
+}
+
+TEST_F(GuanXingTest, TheWindowLiesWithinBothPhones) {
+  // The phone layout is given from the screen's centre: on 480 and on 568
+  // points every part, and the take-off question, lie on the screen.
+  for (const bool tall : {false, true}) {
+    GuanXing* window = open(team().fate(501, 61).fate(502, 62).wearFate(1, 1, 501), Idiom::Phone, tall);
+    const float width = tall ? 568.0f : 480.0f;
+    ASSERT_EQ(width_, width);
+    const auto inside = [&](VxNode* node, CGRect local, const char* what) {
+      ASSERT_NE(node, nullptr) << what;
+      const CGPoint a = node->convertToWorldSpace(local.origin);
+      const CGPoint b = node->convertToWorldSpace(
+          CGPoint{local.origin.x + local.size.width, local.origin.y + local.size.height});
+      EXPECT_GE(std::min(a.x, b.x), -0.5f) << what << " on " << width;
+      EXPECT_GE(std::min(a.y, b.y), -0.5f) << what << " on " << width;
+      EXPECT_LE(std::max(a.x, b.x), width + 0.5f) << what << " on " << width;
+      EXPECT_LE(std::max(a.y, b.y), 320.5f) << what << " on " << width;
+    };
+    const auto whole = [](VxNode* node) { return CGRect{{0, 0}, node->contentSize()}; };
+    for (int n = 1; n <= 6; ++n) inside(window->getPartCard(n), whole(window->getPartCard(n)), "slot");
+    inside(window->grid(), window->grid()->cutRect(), "grid");
+    inside(window->cards(), whole(window->cards()), "hero list");
+    inside(window->getChildByTag(GuanXing::kHeroBackTag),
+           whole(window->getChildByTag(GuanXing::kHeroBackTag)), "hero field");
+    for (int tag : {GuanXing::kStarGazingTag, GuanXing::kMergeAllTag}) {
+      VxNode* button = window->menu()->getChildByTag(tag);
+      inside(button, whole(button), "button");
+    }
+    dragTo(window->getPartCard(1), emptyPoint(window));
+    VxNode* question = window->getChildByTag(GuanXing::kBoxTag);
+    ASSERT_NE(dynamic_cast<gameui::CFDialog*>(question), nullptr);
+    inside(question, whole(question), "question");
+    window->bottonNoBackCall(nullptr);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
 }
 
 TEST_F(GuanXingTest, RefusedDropsSendNothingAndPutTheFateBack) {
