@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxSequence.h"
 #include "heroes/GuanXing.h"
 #include "items/Card.h"
 #include "platform/foundation/Clock.h"
@@ -40,7 +43,7 @@ void GXCardLayer::onExit() {
 void GXCardLayer::stopHoldTimer() {
   if (!holdTimerOn_) return;
   holdTimerOn_ = false;
-  unschedule(VX_SEL(GXCardLayer::isMoveItemBackCall));
+  stopActionByTag(kHoldActionTag);
 }
 
 Card* GXCardLayer::cardAt(CGPoint gl) const {
@@ -65,7 +68,11 @@ bool GXCardLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   isMoveItem_ = isMovePackage_ = isMoveTouch_ = false;
   startMovePos_ = pageStartMovePos_ = p;
   holdTimerOn_ = true;
-  scheduleOnce(VX_SEL(GXCardLayer::isMoveItemBackCall), kHoldDelay);
+  Ref<VxFiniteTimeAction> hold =
+      VxSequence::actions(VxDelayTime::actionWithDuration(kHoldDelay),
+                          VxCallBlock::actionWithBlock([this] { isMoveItemBackCall(); }));
+  hold->setTag(kHoldActionTag);
+  runAction(hold);
   return true;
 }
 
@@ -78,10 +85,10 @@ bool GXCardLayer::startDrag(VxTouch* touch, bool tutorial) {
   owner->setIsTouchGXItem(true);
   owner->changeTouchGXCard(card, touch);
   if (tutorial) {
-    if (Intro* intro = Intro::share()) {
-      intro->removeCurrenTipsAndNextStep(GuanXing::kIntroGridStep);
+    // Each call asks for the tutorial again: ending a step may end it.
+    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(GuanXing::kIntroGridStep);
+    if (Intro* intro = Intro::existing())
       intro->runIntroTager(owner->getPartCard(1), GuanXing::kIntroSlotStep);
-    }
   }
   return true;
 }

@@ -23,6 +23,7 @@ class GXCardLayer : public CardLayer {
   static constexpr float kDeadZone = 20;
   static constexpr double kPageOnlyAfter = 50;
   static constexpr double kItemAfter = 60;
+  static constexpr int kHoldActionTag = 0x6779;
 
   // A transparent layer of the window's size.
   static Ref<GXCardLayer> create();

@@ -192,7 +192,8 @@ void GuanXing::onEnter() {
   scheduleOnce(VX_SEL(GuanXing::loadFateList), kFirstLoadDelay);
   if (GXCardLayer* layer = grid()) {
     const std::vector<Card*> all = layer->getLayerItemArray();
-    if (!all.empty() && Intro::existing()) Intro::share()->runIntroTager(all.front(), kIntroGridStep);
+    if (Intro* intro = Intro::existing(); intro && !all.empty())
+      intro->runIntroTager(all.front(), kIntroGridStep);
   }
 }
 
@@ -318,6 +319,11 @@ Card* GuanXing::getPartCard(int n) const {
 
 // ---- The fate lists.
 
+fates::FateListSnapshot GuanXing::takeFateSnapshot() {
+  GameConfigure& store = GameConfigure::shared();
+  return fates::FateListSnapshot{store.getPlayerFateList(), store.staticRows().fate};
+}
+
 void GuanXing::loadFateList(float /*dt*/) { startBuild(true, true); }
 void GuanXing::loadUsedFateList() { startBuild(true, false); }
 void GuanXing::loadUnUsedFateList() { startBuild(false, true); }
@@ -327,8 +333,7 @@ void GuanXing::startBuild(bool used, bool unused) {
   if (used) ask.usedGeneration = ++usedGeneration_;
   if (unused) ask.unusedGeneration = ++unusedGeneration_;
   if (!fateQueue_) fateQueue_ = make<platform::DispatchQueue>("GuanXing.fates");
-  GameConfigure& store = GameConfigure::shared();
-  fates::FateListSnapshot snapshot{store.getPlayerFateList(), store.staticRows().fate};
+  fates::FateListSnapshot snapshot = takeFateSnapshot();
   platform::WeakRef<GuanXing> self(this);
   fateQueue_->async(
       [snapshot = std::move(snapshot), ask]() mutable {
@@ -336,12 +341,16 @@ void GuanXing::startBuild(bool used, bool unused) {
         return ask;
       },
       [self](BuiltLists built) {
-        if (Ref<GuanXing> window = self.lock()) window->receiveLists(std::move(built));
+        if (Ref<GuanXing> window = self.lock()) {
+          window->receiveLists(built.usedGeneration, built.unusedGeneration, std::move(built.lists));
+        }
       });
 }
 
-void GuanXing::receiveLists(BuiltLists built) {
+void GuanXing::receiveLists(std::uint64_t usedGeneration, std::uint64_t unusedGeneration,
+                            fates::FateLists lists) {
   if (!onStage_) return;
+  BuiltLists built{usedGeneration, unusedGeneration, std::move(lists)};
   // Only the newest build of each list counts.
   if (built.usedGeneration != usedGeneration_) built.usedGeneration = 0;
   if (built.unusedGeneration != unusedGeneration_) built.unusedGeneration = 0;
@@ -558,6 +567,19 @@ bool GuanXing::isEqualFateWithCard(Card* card, Card* otherCard) const {
                              kindMaskOf(otherCard->getBaseID(), otherCard->itemLevel()));
 }
 
+std::vector<fates::FateKindMask> GuanXing::gridKindMasks() const {
+  std::vector<fates::FateKindMask> masks;
+  GXCardLayer* layer = grid();
+  if (!layer) return masks;
+  const std::vector<Card*> all = layer->getLayerItemArray();
+  masks.reserve(all.size());
+  for (Card* card : all) {
+    masks.push_back(card->isOwnItem() ? kindMaskOf(card->getBaseID(), card->itemLevel())
+                                      : fates::FateKindMask{});
+  }
+  return masks;
+}
+
 bool GuanXing::isCouldWearFateWithCard(Card* card) const {
   if (!card) return false;
   for (int n = 1; n <= fates::kSlotCount; ++n) {
@@ -661,7 +683,7 @@ void GuanXing::menuCallbackBack(platform::Object* item) {
   if (node->tag() == kMergeAllTag) {
     onekeySynthesizeFate();
   } else if (node->tag() == kStarGazingTag) {
-    if (Intro::existing()) Intro::share()->removeCurrenTipsAndNextStep(kIntroStarStep);
+    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(kIntroStarStep);
     if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kStarGazingWindowType);
   }
 }

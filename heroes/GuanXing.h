@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/VxTouch.h"
 #include "engine/input/VxMenu.h"
@@ -77,6 +78,7 @@ class GuanXing : public gameui::WindowComponent,
   // rule (seconds from the touch's start).
   static constexpr float kHoldDelay = 0.1f;
   static constexpr double kItemMoveAfter = 60;
+  static constexpr int kHoldActionTag = 0x6778;
   // The first list build waits this long after opening.
   static constexpr float kFirstLoadDelay = 0.51f;
   // Tutorial steps run through the window.
@@ -113,6 +115,8 @@ class GuanXing : public gameui::WindowComponent,
   Card* getPartCard(int n) const;
 
   // ---- The fate lists (built on the window's queue).
+  // What a list build reads, taken on the main thread.
+  static fates::FateListSnapshot takeFateSnapshot();
   void loadFateList(float dt = 0);
   void loadUsedFateList();
   void loadUnUsedFateList();
@@ -126,6 +130,10 @@ class GuanXing : public gameui::WindowComponent,
   // grows by a page (its fates close up) first.
   Card* getNoItemCard();
   static platform::List getDictArrayWithArray(const std::vector<Card*>& cards);
+  // The main-queue step of a build: lists of a build that are not the newest
+  // of their kind (generation), or that arrive after the window has left
+  // the stage, are dropped; during a drag or a request they wait.
+  void receiveLists(std::uint64_t usedGeneration, std::uint64_t unusedGeneration, fates::FateLists lists);
   const platform::List& usedFateArray() const { return usedFateArray_; }
   const platform::List& unUsedFateArray() const { return unUsedFateArray_; }
 
@@ -141,6 +149,10 @@ class GuanXing : public gameui::WindowComponent,
   bool isEqualFateWithCard(Card* card, Card* otherCard) const;
   // The kind mask of a card's fate (its static id and level, from the cache).
   fates::FateKindMask kindMaskOf(std::int32_t fid, std::int32_t level) const;
+  // The kind masks of the grid's cards in their order (a card without a fate
+  // has an empty mask), each read once: walks that compare many cards use
+  // these rather than isEqualFateWithCard.
+  std::vector<fates::FateKindMask> gridKindMasks() const;
   bool isCouldWearFateWithCard(Card* card) const;
   bool checkWearFate() const;
 
@@ -235,10 +247,10 @@ class GuanXing : public gameui::WindowComponent,
     fates::FateLists lists;
   };
   void startBuild(bool used, bool unused);
-  void receiveLists(BuiltLists built);
   void applyLists(const BuiltLists& built);
   // Applies a build that waited for a drag or a request, when neither holds.
   void applyWaitingLists();
+  void startHoldTimer();
   void stopHoldTimer();
   void placeGrid();
   void endTouch();

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "data/GameConfigure.h"
+#include "engine/actions/VxCallBlock.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxSequence.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenu.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -55,10 +58,20 @@ bool guanXingDragHolds(VxNode* node, CGPoint p) {
 
 // ---- Touch routing.
 
+void GuanXing::startHoldTimer() {
+  stopHoldTimer();
+  holdTimerOn_ = true;
+  Ref<VxFiniteTimeAction> hold =
+      VxSequence::actions(VxDelayTime::actionWithDuration(kHoldDelay),
+                          VxCallBlock::actionWithBlock([this] { isMoveItemBackCall(); }));
+  hold->setTag(kHoldActionTag);
+  runAction(hold);
+}
+
 void GuanXing::stopHoldTimer() {
   if (!holdTimerOn_) return;
   holdTimerOn_ = false;
-  unschedule(VX_SEL(GuanXing::isMoveItemBackCall));
+  stopActionByTag(kHoldActionTag);
 }
 
 bool GuanXing::vxTouchBegan(VxTouch* touch, VxEvent* event) {
@@ -77,9 +90,7 @@ bool GuanXing::vxTouchBegan(VxTouch* touch, VxEvent* event) {
   touchStartTime_ = platform::Clock::shared().now();
   startTouch_ = touch;
   isMoveItem_ = isMovePackage_ = isMoveTouch_ = false;
-  stopHoldTimer();
-  holdTimerOn_ = true;
-  scheduleOnce(VX_SEL(GuanXing::isMoveItemBackCall), kHoldDelay);
+  startHoldTimer();
 
   if (cards_ && cards_->vxTouchBegan(touch, event)) {
     isCardsTouch_ = true;
@@ -392,9 +403,10 @@ void GuanXing::didUsedFate(const Value& reply, const Value& snapshot) {
     wearFateText(true, slot ? slot->getItemID() : fateId);
     updateFateForceWithRoleID(cardRoleRID_);
     loadUsedFateList();
-    if (Intro* intro = Intro::share()) {
-      intro->removeCurrenTipsAndNextStep(kIntroSlotStep);
-      if (menu_) intro->runIntroTager(menu_->getChildByTag(kStarGazingTag), kIntroStarStep);
+    // Each call asks for the tutorial again: ending a step may end it.
+    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(kIntroSlotStep);
+    if (Intro* intro = Intro::existing(); intro && menu_) {
+      intro->runIntroTager(menu_->getChildByTag(kStarGazingTag), kIntroStarStep);
     }
   } else {
     if (guanXingDragInt(reply, "s") != 1) showTextWithString(gameui::localizedText("guanxing_no_operate"));

@@ -169,17 +169,19 @@ void GuanXing::onekeySynthesizeFate() {
 bool GuanXing::isOwnOutExpFate() const {
   GXCardLayer* layer = grid();
   if (!layer) return false;
-  std::vector<fates::MergeAllCell> cells;
-  for (Card* card : layer->getLayerItemArray()) {
-    fates::MergeAllCell cell;
+  const std::vector<Card*> cards = layer->getLayerItemArray();
+  // Each card's kind read once: the walk compares every pair.
+  const std::vector<fates::FateKindMask> kinds = gridKindMasks();
+  std::vector<fates::MergeAllCell> cells(cards.size());
+  for (std::size_t k = 0; k < cards.size() && k < kinds.size(); ++k) {
+    Card* card = cards[k];
+    fates::MergeAllCell& cell = cells[k];
     cell.holdsFate = card && card->isOwnItem();
-    if (cell.holdsFate) {
-      cell.fid = card->getBaseID();
-      cell.exp = card->itemExp();
-      cell.quality = card->itemQuality();
-      cell.kind = kindMaskOf(cell.fid, card->itemLevel());
-    }
-    cells.push_back(cell);
+    if (!cell.holdsFate) continue;
+    cell.fid = card->getBaseID();
+    cell.exp = card->itemExp();
+    cell.quality = card->itemQuality();
+    cell.kind = kinds[k];
   }
   return fates::mergeAllOverflows(cells, [this](std::int32_t fid) { return getFateMaxExpWithFid(fid); });
 }

@@ -96,6 +96,7 @@ void drawBagPictures(Painter& p);
 void drawJewelPictures(Painter& p);
 void drawHeroPanelPictures(Painter& p);
 void drawFormationPictures(Painter& p);
+void drawFatesPictures(Painter& p);
 void drawWeaponPictures(Painter& p);
 void drawOlderScreensPictures(Painter& p);
 void drawSacrificePictures(Painter& p);

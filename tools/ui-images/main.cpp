@@ -761,6 +761,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
   drawSacrificePictures(painter);
