@@ -396,6 +396,8 @@ TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
     answerFete(4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}});
     advance(0.3);
     shoot(std::string("sacrifice-animation-") + device.picture + ".png");
+    advance(1.0);
+    shoot(std::string("sacrifice-result-") + device.picture + ".png");
     close();
     gameui::ShowItem::removeAllTips();
     advance(4.0);
