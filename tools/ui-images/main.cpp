@@ -761,9 +761,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
   drawHeroWidgetPictures(painter);
+  drawSacrificePictures(painter);
   return out.ok;
 }
 
