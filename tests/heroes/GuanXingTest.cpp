@@ -500,6 +500,31 @@ TEST_F(GuanXingTest, TakingOffAsksFirstAndRefusesAFullBag) {
   EXPECT_EQ(sentOf("tackOffFt").size(), 1u);
 }
 
+TEST_F(GuanXingTest, ATakenOffFateGoesToTheCellItWasDroppedOnOrTheFirstFreeOne) {
+  // Twelve unworn fates fill the first page.
+  auto builder = team().fate(501, 62).wearFate(1, 1, 501).fate(502, 65).wearFate(1, 2, 502);
+  for (std::int32_t i = 0; i < 11; ++i) builder.fate(600 + i, 61);
+  GuanXing* window = open(builder);
+  ASSERT_EQ(window->grid()->getPagesCount(), 1);
+  // Onto the one free cell: that very cell.
+  Card* free = emptyGridCard(window);
+  ASSERT_NE(free, nullptr);
+  dragTo(window->getPartCard(2), centreOf(free));
+  window->unUsedBottonYesBackCall(nullptr);
+  answer(R"({"s": 1, "d": {"uid": 502}})");
+  EXPECT_EQ(free->getItemID(), 502);
+  EXPECT_EQ(window->grid()->getPagesCount(), 1);
+  // Outside the grid with every cell taken: a new page, the fates closing up.
+  dragTo(window->getPartCard(1), emptyPoint(window));
+  window->unUsedBottonYesBackCall(nullptr);
+  answer(R"({"s": 1, "d": {"uid": 501}})");
+  EXPECT_EQ(window->grid()->getPagesCount(), 2);
+  const std::vector<std::int32_t> ids = gridIds(window);
+  ASSERT_EQ(ids.size(), 13u);
+  EXPECT_EQ(ids.back(), 501);
+  EXPECT_EQ(slotIds(window), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(GuanXingTest, AQuickTapShowsTheDetailAndAHoldDoesNot) {
   GuanXing* window = open(team().fate(501, 61).fate(502, 62).wearFate(1, 1, 501));
   Card* slot = window->getPartCard(1);
