@@ -209,7 +209,7 @@ BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
 
 // ---- The fates window.
 
-// Fates*: a player owning 1,000 fates of 60 kinds (a quarter worn, by six
+// Fates*: a player owning 1,000 fates of 60 kinds (36 worn, by six
 // heroes), each kind raising one or two of the 24 attributes, on the
 // 960 x 640 stage.
 // FatesSnapshot: what a list build reads, taken on the main thread. Goal:
@@ -384,8 +384,9 @@ void BM_FatesDragFrame(benchmark::State& state) {
     record.phase = platform::TouchPhase::Moved;
     record.location = {centre.x + static_cast<float>(k % 200),
                        view.height - centre.y - static_cast<float>(k % 50)};
-    touch->update(record);
-    window->vxTouchMoved(touch.get(), nullptr);
+    // The same finger (id 1) at its new place.
+    Ref<VxTouch> moved = make<VxTouch>(record);
+    window->vxTouchMoved(moved.get(), nullptr);
     glClear(GL_COLOR_BUFFER_BIT);
     s->scene->visit();
     const auto visited = std::chrono::steady_clock::now();

@@ -165,6 +165,10 @@ class GuanXingTest : public ItemsFixture {
     }
     return out;
   }
+  // The markup texts under a node.
+  static void collectTexts(VxNode* node, std::vector<std::string>& out) {
+    collectAlertTexts(node, true, out);
+  }
   // The texts of the opening-level pop-ups on the window.
   static void collectAlertTexts(VxNode* node, bool inAlert, std::vector<std::string>& out) {
     if (!node) return;
@@ -373,6 +377,14 @@ TEST_F(GuanXingTest, WearingSendsTheSlotAndTheHeroRecordAndFillsTheSlotOnTheRepl
   EXPECT_TRUE(window->getPartCard(3)->itemUsed());
   EXPECT_FALSE(wind->isOwnItem());
   EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(12), "fate3")), 501);
+  // The worn-fate text: the name in its "qcolors" colour, then each raised
+  // attribute of its level row.
+  std::vector<std::string> texts;
+  for (std::uint32_t i = 0; i < window->children()->count(); ++i) {
+    auto* text = dynamic_cast<gameui::StringSprite*>(window->children()->objectAtIndex(i));
+    if (text && text->zOrder() == GuanXing::kMessageZ) texts.push_back(text->contentStr().value_or(""));
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{"Wind#31B652#20#0|已装备*力量#eeeeee#16#0|+5#00ee00#16#0*"});
   // The grid is not rebuilt: the cell stays empty.
   ASSERT_TRUE(settle());
   EXPECT_EQ(gridIds(window), (std::vector<std::int32_t>{502}));
@@ -458,11 +470,16 @@ TEST_F(GuanXingTest, RefusedDropsSendNothingAndPutTheFateBack) {
 TEST_F(GuanXingTest, TakingOffAsksFirstAndRefusesAFullBag) {
   // A bag of 2 holding one unworn fate: room for one more.
   settings_["vipLvBags"] = "0:2";
+  // A name holding markup stays one field of the question.
+  tables().as_object()["fate"].as_object()["61"].as_object()["name"] = "Wi|nd#*";
   applyRows();
   GuanXing* window = open(team().fate(501, 61).fate(502, 62).wearFate(1, 2, 501));
   dragTo(window->getPartCard(2), emptyPoint(window));
   auto* dialog = dynamic_cast<gameui::CFDialog*>(window->getChildByTag(GuanXing::kBoxTag));
   ASSERT_NE(dialog, nullptr);
+  std::vector<std::string> question;
+  collectTexts(dialog, question);
+  EXPECT_EQ(question, std::vector<std::string>{"确定卸下|Wind#0694D8#20#0|吗？"});
   EXPECT_TRUE(sentOf("tackOffFt").empty());
   // Cancelling puts it back.
   window->bottonNoBackCall(nullptr);
@@ -498,6 +515,31 @@ TEST_F(GuanXingTest, TakingOffAsksFirstAndRefusesAFullBag) {
   EXPECT_TRUE(window->getPartCard(4)->isOwnItem());
   tap(emptyPoint(window));
   EXPECT_EQ(sentOf("tackOffFt").size(), 1u);
+}
+
+TEST_F(GuanXingTest, ATakenOffFateGoesToTheCellItWasDroppedOnOrTheFirstFreeOne) {
+  // Twelve unworn fates fill the first page.
+  auto builder = team().fate(501, 62).wearFate(1, 1, 501).fate(502, 65).wearFate(1, 2, 502);
+  for (std::int32_t i = 0; i < 11; ++i) builder.fate(600 + i, 61);
+  GuanXing* window = open(builder);
+  ASSERT_EQ(window->grid()->getPagesCount(), 1);
+  // Onto the one free cell: that very cell.
+  Card* free = emptyGridCard(window);
+  ASSERT_NE(free, nullptr);
+  dragTo(window->getPartCard(2), centreOf(free));
+  window->unUsedBottonYesBackCall(nullptr);
+  answer(R"({"s": 1, "d": {"uid": 502}})");
+  EXPECT_EQ(free->getItemID(), 502);
+  EXPECT_EQ(window->grid()->getPagesCount(), 1);
+  // Outside the grid with every cell taken: a new page, the fates closing up.
+  dragTo(window->getPartCard(1), emptyPoint(window));
+  window->unUsedBottonYesBackCall(nullptr);
+  answer(R"({"s": 1, "d": {"uid": 501}})");
+  EXPECT_EQ(window->grid()->getPagesCount(), 2);
+  const std::vector<std::int32_t> ids = gridIds(window);
+  ASSERT_EQ(ids.size(), 13u);
+  EXPECT_EQ(ids.back(), 501);
+  EXPECT_EQ(slotIds(window), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(GuanXingTest, AQuickTapShowsTheDetailAndAHoldDoesNot) {
