@@ -642,8 +642,7 @@ void GuanXing::addDialogWithTaget(int kind, const std::optional<std::string>& te
     words->setIsWrapping(true);
     words->parse();
     words->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    // The text is laid out in pad points; the phone's dialog is half as big.
-    if (!pad) words->setScale(0.5f);
+    // Given in pad points: the string sprite halves its sizes on the phone itself.
     words->setPosition(CGPoint{dialogSize.width / 2, dialogSize.height / 2 + (pad ? 20.0f : 10.0f)});
     dialog->addChild(words, 1);
   }
