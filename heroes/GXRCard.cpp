@@ -1,0 +1,155 @@
+#include "heroes/GXRCard.h"
+
+#include <fmt/format.h>
+
+#include "data/GameDB.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "heroes/starGazing.h"
+#include "ui/FateIconViewerContent.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+std::int32_t gxrCardInt(const platform::Value& record, const char* key) {
+  return platform::intValue(platform::get(record, key));
+}
+
+}  // namespace
+
+bool GXRCard::init() {
+  if (!AnimationViewer::init()) return false;
+  const float side = stargazing::stripMetrics(gameui::onPad()).cardSide;
+  setAnchorPoint(CGPoint{0.5f, 0.5f});
+  setContentSize(CGSize{side, side});
+  if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kPlateImage)) {
+    plate->setPosition(CGPoint{side / 2, side / 2});
+    addChild(plate, -2, kPlateTag);
+  }
+  return true;
+}
+
+void GXRCard::onEnter() {
+  AnimationViewer::onEnter();
+  setNull();
+}
+
+void GXRCard::setNull() {
+  type_ = stargazing::kKindFate;
+  setCardID(1);
+  setCount(1);
+  setIsTrade(0);
+}
+
+void GXRCard::changeItemWithDict(const platform::Value& record) {
+  const std::int32_t bid = gxrCardInt(record, "bid");
+  const int kind = gxrCardInt(record, "type");
+  if (bid <= 0 && (kind < 0 || kind > 4)) return;
+  type_ = kind;
+  itemID_ = gxrCardInt(record, "id");
+  setCardID(bid);
+  setCount(gxrCardInt(record, "count"));
+  setIsTrade(gxrCardInt(record, "isTrade"));
+}
+
+void GXRCard::changeItemWithOther(const GXRCard* other) {
+  if (!other) return;
+  type_ = other->type_;
+  itemID_ = other->itemID_;
+  setCardID(other->cardID_);
+  setCount(other->count_);
+  setIsTrade(other->isTrade_);
+}
+
+void GXRCard::setCardID(std::int32_t cardId) {
+  cardID_ = cardId;
+  removeChildByTag(kIconTag, true);
+  const CGSize size = contentSize();
+  const CGPoint centre{size.width / 2, size.height / 2};
+  Ref<VxNode> icon;
+  if (type_ == 0 || type_ == stargazing::kKindMaterial) {
+    const int picture = type_ == 0 ? cardId : 1;
+    icon = VxSprite::spriteWithFile(fmt::format("images/ui/object-icon/{}.png", picture));
+  } else if (type_ == stargazing::kKindFate) {
+    const platform::Value& row = stargazing::fateRow(cardId);
+    Ref<gameui::FateIconViewerContent> fate = gameui::FateIconViewerContent::create(cardId);
+    if (fate) {
+      fate->setIgnoreAnchorPointForPosition(false);
+      fate->setAnchorPoint(CGPoint{0.5f, 0.5f});
+      fate->setQuality(platform::intValue(platform::get(row, "quality")));
+      icon = fate;
+    }
+    if (row.is_object()) setName(platform::stringValue(platform::get(row, "name")));
+  }
+  if (!icon) return;
+  icon->setPosition(centre);
+  addChild(icon, -1, kIconTag);
+}
+
+void GXRCard::setCount(std::int32_t count) {
+  if (count < 1) return;
+  count_ = count;
+  if (type_ == stargazing::kKindFate) {
+    const Ref<GameDB> db = GameDB::shared();
+    const platform::Value row = db ? db->getFateInfo(cardID_) : platform::Value();
+    if (!row.is_object()) return;
+    const std::string name = platform::stringValue(platform::get(row, "name"));
+    setName(count >= 2 ? fmt::format("{}x{}", name, count) : name);
+  } else if (type_ == 0 || type_ == stargazing::kKindMaterial) {
+    setName(fmt::format("{}", count));
+  }
+}
+
+void GXRCard::setIsTrade(std::int32_t isTrade) {
+  isTrade_ = isTrade;
+  VxSprite* mark = tradeMark();
+  if (isTrade == 1 && !mark) {
+    if (Ref<VxSprite> made = VxSprite::spriteWithFile(kTradeImage)) {
+      made->setAnchorPoint(CGPoint{1, 1});
+      made->setPosition(CGPoint{contentSize().width, contentSize().height});
+      addChild(made, 0, kTradeTag);
+      mark = made.get();
+    }
+  }
+  if (mark) mark->setVisible(isTrade == 1);
+}
+
+void GXRCard::setName(const std::optional<std::string>& name) {
+  if (!name) return;
+  VxLabelTTF* label = nameLabel();
+  if (!label) {
+    const float font = stargazing::stripMetrics(gameui::onPad()).nameFont;
+    Ref<VxLabelTTF> made = VxLabelTTF::labelWithString(*name, kFont, font);
+    if (!made) return;
+    addChild(made, 0, kNameTag);
+    label = made.get();
+    label->setVisible(true);
+  } else {
+    label->setString(*name);
+  }
+  placeName();
+}
+
+void GXRCard::setNameVisible(bool visible) {
+  if (VxLabelTTF* label = nameLabel()) label->setVisible(visible);
+}
+
+void GXRCard::placeName() {
+  VxLabelTTF* label = nameLabel();
+  if (!label) return;
+  const CGSize size = contentSize();
+  const float under = stargazing::stripMetrics(gameui::onPad()).nameOffset;
+  label->setPosition(CGPoint{size.width / 2, size.height / 2 - under});
+}
+
+CGRect GXRCard::rect() const {
+  const float side = stargazing::stripMetrics(gameui::onPad()).cardSide;
+  const CGPoint at = position();
+  return CGRect{{at.x - anchorPoint().x * side, at.y - anchorPoint().y * side}, {side, side}};
+}
+
+VxLabelTTF* GXRCard::nameLabel() const { return dynamic_cast<VxLabelTTF*>(getChildByTag(kNameTag)); }
+
+VxSprite* GXRCard::tradeMark() const { return dynamic_cast<VxSprite*>(getChildByTag(kTradeTag)); }
+
+VxNode* GXRCard::icon() const { return getChildByTag(kIconTag); }

@@ -1,0 +1,77 @@
+#pragma once
+// GXRCard: a drawn good of the star-gazing room as a small card: a plate,
+// the good's icon (an object icon, or a fate icon with its quality's glow),
+// its name or count under it and the trade mark in its top-right corner.
+// The card is the size of its touch square (48 points on a pad, 24 on a
+// phone), anchored at its centre; the name label lies under the centre (50
+// points on a pad, 22.5 on a phone). A card names the wait entry it
+// belongs to; fate names and qualities come from the room's fate table.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "world/AnimationViewer.h"
+
+class VxLabelTTF;
+class VxSprite;
+
+class GXRCard : public AnimationViewer {
+ public:
+  static constexpr int kIconTag = 0;
+  static constexpr int kNameTag = 1;
+  static constexpr int kTradeTag = 2;
+  static constexpr int kPlateTag = 3;
+  static constexpr const char* kTradeImage = "images/ui/common/yuanbao.png";
+  static constexpr const char* kPlateImage = "images/ui/panel/GXRCard.png";
+  static constexpr const char* kFont = "Verdana-Bold";
+
+  static Ref<GXRCard> node() { return makeNode<GXRCard>(); }
+
+  // Anchor at the centre, the touch square's size, the plate under it.
+  bool init() override;
+  // The base entry, then setNull: a fresh card shows fate 1.
+  void onEnter() override;
+  void setNull();
+
+  // From a result record {"type", "id", "bid", "count", "isTrade"}; a
+  // record whose "bid" is not positive and whose "type" lies outside 0 to
+  // 4 changes nothing.
+  void changeItemWithDict(const platform::Value& record);
+  // Kind, wait entry, template id, count and trade flag of another card.
+  void changeItemWithOther(const GXRCard* other);
+
+  // The template id: the icon of the kind anew; a fate names the card.
+  void setCardID(std::int32_t cardId);
+  // Below 1 ignored; otherwise the count and the name it gives.
+  void setCount(std::int32_t count);
+  // 1 shows the trade mark, anything else hides it.
+  void setIsTrade(std::int32_t isTrade);
+  // Nothing changes the name; otherwise the label shows the text.
+  void setName(const std::optional<std::string>& name);
+  void setNameVisible(bool visible);
+
+  std::int32_t getItemID() const { return itemID_; }
+  void setItemID(std::int32_t id) { itemID_ = id; }
+  int type() const { return type_; }
+  void setType(int type) { type_ = type; }
+  std::int32_t cardID() const { return cardID_; }
+  std::int32_t count() const { return count_; }
+  std::int32_t isTrade() const { return isTrade_; }
+  // The touch square in the parent's space.
+  CGRect rect() const;
+
+  VxLabelTTF* nameLabel() const;
+  VxSprite* tradeMark() const;
+  VxNode* icon() const;
+
+ private:
+  void placeName();
+
+  int type_ = 2;
+  std::int32_t itemID_ = 0;
+  std::int32_t cardID_ = 0;
+  std::int32_t count_ = 0;
+  std::int32_t isTrade_ = 0;
+};
