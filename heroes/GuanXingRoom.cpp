@@ -652,8 +652,9 @@ void GuanXingRoom::showMessageWithType(int type) {
 }
 
 void GuanXingRoom::closeDrawStep() {
+  // Ending a step lets the tutorial's layer go: the next step asks anew.
+  if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(kDrawStep);
   if (Intro* intro = Intro::share()) {
-    intro->removeCurrenTipsAndNextStep(kDrawStep);
     if (VxMenuItem* item = menuItem(kGetAllTag)) intro->runIntroTager(item, kCollectStep);
   }
 }
