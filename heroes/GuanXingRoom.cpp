@@ -1,6 +1,7 @@
 #include "heroes/GuanXingRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -236,6 +237,9 @@ void GuanXingRoom::buildLayout() {
     keep(display, 3, money.tag);
   }
 
+  if (Ref<gameui::GameMoney> sample = gameui::GameMoney::gameMoneyWithType(1, 0)) {
+    priceHeight_ = sample->contentSize().height;
+  }
   buildMenu();
   if (menu_) keep(menu_, 3, -1);
 
@@ -485,8 +489,11 @@ void GuanXingRoom::setButtoPos() {
   VxMenuItem* toggle = menuItem(kBatchToggleTag);
   VxMenuItem* ingot = menuItem(kIngotTag);
   const float toggleY = toggle ? toggle->position().y : 0.0f;
-  const float y =
-      static_cast<float>(static_cast<int>(toggleY + (ingot ? ingot->contentSize().height / 2 : 0.0f)));
+  // The row stands high enough for the prices under it to stay on screen.
+  const float half = ingot ? ingot->contentSize().height / 2 : 0.0f;
+  const float scaledHalf = ingot ? half * ingot->scaleY() : 0.0f;
+  const float y = std::max(static_cast<float>(static_cast<int>(toggleY + half)),
+                           std::ceil(priceHeight_ + scaledHalf + (pad ? 2.0f : 1.0f)));
   const auto visible = [this](int tag) {
     VxMenuItem* item = menuItem(tag);
     return item && item->visible();

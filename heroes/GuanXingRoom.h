@@ -218,4 +218,6 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   Ref<GXRCard> flyingCard_;
   Ref<GXRRole> role_;
   std::vector<Ref<VxNode>> built_;
+  // The height of a price display, which the button row leaves under it.
+  float priceHeight_ = 0;
 };

@@ -126,7 +126,7 @@ class StarGazingFixture : public worldtest::RolesFixture {
                              "bt_bat_height_guanxing", "bt_gxr_all_get"}) {
       for (int state = 1; state <= 3; ++state) {
         pictures.push_back(
-            {fmt::format("images/ui/button/{}_{}.png", stem, state), 60, 24, {44, 118, 190, 255}});
+            {fmt::format("images/ui/button/{}_{}.png", stem, state), 60, 22, {44, 118, 190, 255}});
       }
     }
     for (const Picture& p : pictures) {

@@ -135,7 +135,7 @@ void drawGuanXingRoomPictures(Painter& p) {
   for (const auto& button : buttons) {
     for (int state = 1; state <= 3; ++state) {
       const std::string name = fmt::format("{}_{}.png", button.stem, state);
-      p.both({name, 60, 24, 136, 48}, [&](Canvas& c, double u) {
+      p.both({name, 60, 22, 136, 44}, [&](Canvas& c, double u) {
         drawLabelButton(c, p.fonts, button.label, state == 3 ? kStarOff : button.body, state == 2, u);
       });
     }
