@@ -26,42 +26,56 @@ bool GXRCard::init() {
     plate->setPosition(CGPoint{side / 2, side / 2});
     addChild(plate, -2, kPlateTag);
   }
+  fresh_ = true;
   return true;
 }
 
 void GXRCard::onEnter() {
   AnimationViewer::onEnter();
-  setNull();
+  // A card filled before it entered keeps what it holds.
+  if (fresh_) setNull();
 }
 
 void GXRCard::setNull() {
+  fresh_ = false;
   type_ = stargazing::kKindFate;
-  setCardID(1);
-  setCount(1);
-  setIsTrade(0);
+  fill(1, 1, 0);
 }
 
 void GXRCard::changeItemWithDict(const platform::Value& record) {
   const std::int32_t bid = gxrCardInt(record, "bid");
   const int kind = gxrCardInt(record, "type");
   if (bid <= 0 && (kind < 0 || kind > 4)) return;
+  fresh_ = false;
   type_ = kind;
   itemID_ = gxrCardInt(record, "id");
-  setCardID(bid);
-  setCount(gxrCardInt(record, "count"));
-  setIsTrade(gxrCardInt(record, "isTrade"));
+  fill(bid, gxrCardInt(record, "count"), gxrCardInt(record, "isTrade"));
 }
 
 void GXRCard::changeItemWithOther(const GXRCard* other) {
   if (!other) return;
+  fresh_ = false;
   type_ = other->type_;
   itemID_ = other->itemID_;
-  setCardID(other->cardID_);
-  setCount(other->count_);
-  setIsTrade(other->isTrade_);
+  fill(other->cardID_, other->count_, other->isTrade_);
 }
 
-void GXRCard::setCardID(std::int32_t cardId) {
+// The template id, count and trade flag at once: the label is rendered once,
+// with the name the count gives, else the one the template id gives.
+void GXRCard::fill(std::int32_t cardId, std::int32_t count, std::int32_t isTrade) {
+  std::optional<std::string> name = placeIcon(cardId);
+  if (count >= 1) {
+    count_ = count;
+    if (std::optional<std::string> counted = countName(count)) name = std::move(counted);
+  }
+  setName(name);
+  setIsTrade(isTrade);
+}
+
+void GXRCard::setCardID(std::int32_t cardId) { setName(placeIcon(cardId)); }
+
+std::optional<std::string> GXRCard::placeIcon(std::int32_t cardId) {
+  std::optional<std::string> name;
   cardID_ = cardId;
   removeChildByTag(kIconTag, true);
   const CGSize size = contentSize();
@@ -79,25 +93,31 @@ void GXRCard::setCardID(std::int32_t cardId) {
       fate->setQuality(platform::intValue(platform::get(row, "quality")));
       icon = fate;
     }
-    if (row.is_object()) setName(platform::stringValue(platform::get(row, "name")));
+    if (row.is_object()) name = platform::stringValue(platform::get(row, "name"));
   }
-  if (!icon) return;
-  icon->setPosition(centre);
-  addChild(icon, -1, kIconTag);
+  if (icon) {
+    icon->setPosition(centre);
+    addChild(icon, -1, kIconTag);
+  }
+  return name;
 }
 
 void GXRCard::setCount(std::int32_t count) {
   if (count < 1) return;
   count_ = count;
+  setName(countName(count));
+}
+
+std::optional<std::string> GXRCard::countName(std::int32_t count) const {
   if (type_ == stargazing::kKindFate) {
     const Ref<GameDB> db = GameDB::shared();
     const platform::Value row = db ? db->getFateInfo(cardID_) : platform::Value();
-    if (!row.is_object()) return;
+    if (!row.is_object()) return std::nullopt;
     const std::string name = platform::stringValue(platform::get(row, "name"));
-    setName(count >= 2 ? fmt::format("{}x{}", name, count) : name);
-  } else if (type_ == 0 || type_ == stargazing::kKindMaterial) {
-    setName(fmt::format("{}", count));
+    return count >= 2 ? fmt::format("{}x{}", name, count) : name;
   }
+  if (type_ == 0 || type_ == stargazing::kKindMaterial) return fmt::format("{}", count);
+  return std::nullopt;
 }
 
 void GXRCard::setIsTrade(std::int32_t isTrade) {
@@ -124,7 +144,7 @@ void GXRCard::setName(const std::optional<std::string>& name) {
     addChild(made, 0, kNameTag);
     label = made.get();
     label->setVisible(true);
-  } else {
+  } else if (label->string() != *name) {
     label->setString(*name);
   }
   placeName();

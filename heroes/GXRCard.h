@@ -31,7 +31,8 @@ class GXRCard : public AnimationViewer {
 
   // Anchor at the centre, the touch square's size, the plate under it.
   bool init() override;
-  // The base entry, then setNull: a fresh card shows fate 1.
+  // The base entry, then setNull for a card that nothing filled yet: a
+  // fresh card shows fate 1.
   void onEnter() override;
   void setNull();
 
@@ -68,10 +69,17 @@ class GXRCard : public AnimationViewer {
 
  private:
   void placeName();
+  void fill(std::int32_t cardId, std::int32_t count, std::int32_t isTrade);
+  // The icon of the template id's kind anew; the fate's name, if any.
+  std::optional<std::string> placeIcon(std::int32_t cardId);
+  // The name a count gives (none for kinds 1 and 3 or a fate without row).
+  std::optional<std::string> countName(std::int32_t count) const;
 
   int type_ = 2;
   std::int32_t itemID_ = 0;
   std::int32_t cardID_ = 0;
   std::int32_t count_ = 0;
   std::int32_t isTrade_ = 0;
+  // Nothing has filled the card since it was made.
+  bool fresh_ = true;
 };

@@ -63,9 +63,23 @@ void GXRCardLayer::visit() {
       CGPoint{cutRect_.origin.x + cutRect_.size.width, cutRect_.origin.y + cutRect_.size.height + slot_});
   const CGRect clip{{std::min(corner.x, far.x), std::min(corner.y, far.y)},
                     {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}};
+  // Cards wholly outside the window (a slot's margin kept for the names
+  // and glows) would draw nothing inside the clip: they are not visited.
+  const float left = cutRect_.origin.x - slot_ - position().x;
+  const float right = cutRect_.origin.x + cutRect_.size.width + slot_ - position().x;
+  culled_.clear();
+  for (const Ref<GXRCard>& card : cards_) {
+    const float x = card->position().x;
+    if ((x < left || x > right) && card->visible()) {
+      card->setVisible(false);
+      culled_.push_back(card.get());
+    }
+  }
   VxScissorStack::push(clip);
   VxLayerColor::visit();
   VxScissorStack::pop();
+  for (GXRCard* card : culled_) card->setVisible(true);
+  culled_.clear();
 }
 
 // ---- Places ----
@@ -85,9 +99,9 @@ void GXRCardLayer::updateItemWithDictArr(const platform::List& records) {
   for (const platform::Value& record : records) {
     Ref<GXRCard> card = GXRCard::node();
     if (!card) continue;
-    addChild(card);
-    card->setPosition(startPos_);
     card->changeItemWithDict(record);
+    card->setPosition(startPos_);
+    addChild(card);
     cards_.push_back(card);
   }
   if (cards_.empty()) return;

@@ -48,7 +48,8 @@ class GXRCardLayer : public VxLayerColor {
   // The list let go.
   void onExit() override;
   void registerWithTouchDispatcher() override;
-  // The cards clipped to the window (and one slot above it).
+  // The cards clipped to the window (and one slot above it); cards wholly
+  // outside it are left out of the visit.
   void visit() override;
 
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
@@ -112,4 +113,6 @@ class GXRCardLayer : public VxLayerColor {
   bool isTouchMove_ = false;
   CGPoint startMovePos_{0, 0};
   CGPoint layerStartMovePos_{0, 0};
+  // The cards a visit leaves out, shown again after it (not held).
+  std::vector<GXRCard*> culled_;
 };

@@ -209,6 +209,20 @@ TEST_F(GXRCardLayerTest, RemovingLeavesTheRestInTheirSlotsAndSnaps) {
   EXPECT_EQ(s->getCardsCount(), 0u);
 }
 
+TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndShowsThemAgain) {
+  GXRCardLayer* s = strip(40);
+  // A card hidden by its owner stays hidden.
+  s->cards()[0]->setVisible(false);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  for (std::size_t i = 1; i < 40; ++i) EXPECT_TRUE(s->cards()[i]->visible()) << i;
+  EXPECT_FALSE(s->cards()[0]->visible());
+  // The newest card, at the start, is drawn: its plate is not the backdrop.
+  const vxtest::Rgba plate = atPoint(kStart.x, kStart.y);
+  EXPECT_FALSE(plate.r == 0 && plate.g == 0 && plate.b == 0);
+}
+
 TEST_F(GXRCardLayerTest, CardsShowNamesCountsAndTheTradeMark) {
   strip(0);
   Ref<GXRCard> card = GXRCard::node();
