@@ -107,7 +107,9 @@ TEST_F(GXRCardLayerTest, DragsSnapToTheRangeOrTheNearestSlot) {
     drag(500, 500 + c.dragBy);
     EXPECT_FALSE(s->isTouchMove());
     advance(0.25);
-    if (c.endX != c.dragBy) EXPECT_NE(s->position().x, c.endX) << "moves over half a second";
+    if (c.endX != c.dragBy) {
+      EXPECT_NE(s->position().x, c.endX) << "moves over half a second";
+    }
     advance(0.3);
     EXPECT_FLOAT_EQ(s->position().x, c.endX) << c.cards << " cards dragged by " << c.dragBy;
     EXPECT_FLOAT_EQ(s->position().y, 0);
