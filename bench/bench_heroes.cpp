@@ -424,9 +424,11 @@ StarStrip starStrip(FormationStage* s, int cards) {
 }
 
 // StarStripFill: the strip emptied and filled anew from 300 wait records
-// (the room's reload), the cards made, named and sent to their slots.
-// Goal: under 5 ms.
-void BM_StarStripFill(benchmark::State& state) {
+// (the room's reload), the cards made and sent to their slots. Goal: under
+// 5 ms. StarStripFillFirstFrame: the same and the first frame drawn, which
+// renders the names of the cards whose slots lie in the window and draws
+// all 300 cards leaving the strip start.
+void starStripFill(benchmark::State& state, bool draw) {
   FormationStage* s = formationStage();
   if (!s) {
     state.SkipWithError("no headless GL context");
@@ -436,12 +438,16 @@ void BM_StarStripFill(benchmark::State& state) {
   for (auto _ : state) {
     star.strip->removeAllItem();
     star.strip->updateItemWithDictArr(star.records);
+    if (draw) drawFrame(s->scene.get());
   }
   if (star.strip->getCardsCount() != 300) state.SkipWithError("the strip did not take 300 cards");
   star.room->removeFromParentAndCleanup(true);
   stargazing::stage() = {};
 }
+void BM_StarStripFill(benchmark::State& state) { starStripFill(state, false); }
 BENCHMARK(BM_StarStripFill)->Unit(benchmark::kMicrosecond);
+void BM_StarStripFillFirstFrame(benchmark::State& state) { starStripFill(state, true); }
+BENCHMARK(BM_StarStripFillFirstFrame)->Unit(benchmark::kMicrosecond);
 
 // StarStripDragFrame: one frame of a finger dragging a strip of 200 cards
 // (the strip follows the touch, its cards clipped to the window), drawn.

@@ -136,21 +136,37 @@ void GXRCard::setIsTrade(std::int32_t isTrade) {
 
 void GXRCard::setName(const std::optional<std::string>& name) {
   if (!name) return;
+  if (deferName_ && !nameLabel()) {
+    pendingName_ = *name;
+    return;
+  }
+  renderName(*name, true);
+}
+
+void GXRCard::renderName(const std::string& name, bool show) {
   VxLabelTTF* label = nameLabel();
   if (!label) {
     const float font = stargazing::stripMetrics(gameui::onPad()).nameFont;
-    Ref<VxLabelTTF> made = VxLabelTTF::labelWithString(*name, kFont, font);
+    Ref<VxLabelTTF> made = VxLabelTTF::labelWithString(name, kFont, font);
     if (!made) return;
     addChild(made, 0, kNameTag);
     label = made.get();
-    label->setVisible(true);
-  } else if (label->string() != *name) {
-    label->setString(*name);
+    label->setVisible(show);
+  } else if (label->string() != name) {
+    label->setString(name);
   }
   placeName();
 }
 
+void GXRCard::showPendingName() {
+  if (!pendingName_) return;
+  const std::string name = std::move(*pendingName_);
+  pendingName_.reset();
+  renderName(name, nameShown_);
+}
+
 void GXRCard::setNameVisible(bool visible) {
+  nameShown_ = visible;
   if (VxLabelTTF* label = nameLabel()) label->setVisible(visible);
 }
 

@@ -52,6 +52,12 @@ class GXRCard : public AnimationViewer {
   // Nothing changes the name; otherwise the label shows the text.
   void setName(const std::optional<std::string>& name);
   void setNameVisible(bool visible);
+  // A card whose names wait until it is first drawn (the strip's cards: a
+  // long strip renders only the names it shows). Set before it is filled.
+  void setDeferName(bool defer) { deferName_ = defer; }
+  // Renders a name that waits (with the visibility asked for meanwhile).
+  void showPendingName();
+  const std::optional<std::string>& pendingName() const { return pendingName_; }
 
   std::int32_t getItemID() const { return itemID_; }
   void setItemID(std::int32_t id) { itemID_ = id; }
@@ -69,6 +75,7 @@ class GXRCard : public AnimationViewer {
 
  private:
   void placeName();
+  void renderName(const std::string& name, bool show);
   void fill(std::int32_t cardId, std::int32_t count, std::int32_t isTrade);
   // The icon of the template id's kind anew; the fate's name, if any.
   std::optional<std::string> placeIcon(std::int32_t cardId);
@@ -82,4 +89,7 @@ class GXRCard : public AnimationViewer {
   std::int32_t isTrade_ = 0;
   // Nothing has filled the card since it was made.
   bool fresh_ = true;
+  bool deferName_ = false;
+  std::optional<std::string> pendingName_;
+  bool nameShown_ = true;
 };

@@ -65,15 +65,23 @@ void GXRCardLayer::visit() {
                     {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}};
   // Cards wholly outside the window (a slot's margin kept for the names
   // and glows) would draw nothing inside the clip: they are not visited.
+  // Names wait until a card's slot is in the window.
   const float left = cutRect_.origin.x - slot_ - position().x;
   const float right = cutRect_.origin.x + cutRect_.size.width + slot_ - position().x;
   culled_.clear();
-  for (const Ref<GXRCard>& card : cards_) {
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    GXRCard* card = cards_[i].get();
     const float x = card->position().x;
-    if ((x < left || x > right) && card->visible()) {
-      card->setVisible(false);
-      culled_.push_back(card.get());
+    if (x < left || x > right) {
+      if (card->visible()) {
+        card->setVisible(false);
+        culled_.push_back(card);
+      }
     }
+    // A card whose slot lies in the window shows its name; one only passing
+    // through it on its way out does not render one.
+    const float slotX = slotOf(i).x;
+    if (slotX >= left && slotX <= right) card->showPendingName();
   }
   VxScissorStack::push(clip);
   VxLayerColor::visit();
@@ -99,6 +107,7 @@ void GXRCardLayer::updateItemWithDictArr(const platform::List& records) {
   for (const platform::Value& record : records) {
     Ref<GXRCard> card = GXRCard::node();
     if (!card) continue;
+    card->setDeferName(true);
     card->changeItemWithDict(record);
     card->setPosition(startPos_);
     addChild(card);

@@ -49,7 +49,8 @@ class GXRCardLayer : public VxLayerColor {
   void onExit() override;
   void registerWithTouchDispatcher() override;
   // The cards clipped to the window (and one slot above it); cards wholly
-  // outside it are left out of the visit.
+  // outside it are left out of the visit, and those whose slot lies in it
+  // render the names they were filled with.
   void visit() override;
 
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
@@ -59,7 +60,7 @@ class GXRCardLayer : public VxLayerColor {
 
   // Adds a card per result record, each at the strip start, the cards
   // already there moving to their slots: the first record ends furthest
-  // right.
+  // right. Their names are rendered when first drawn.
   void updateItemWithDictArr(const platform::List& records);
   // A landed result: a copy of the card taken in at the strip start on
   // screen, after the newest card still at or right of it.

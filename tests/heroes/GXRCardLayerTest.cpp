@@ -211,7 +211,7 @@ TEST_F(GXRCardLayerTest, RemovingLeavesTheRestInTheirSlotsAndSnaps) {
   EXPECT_EQ(s->getCardsCount(), 0u);
 }
 
-TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndShowsThemAgain) {
+TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndNamesThoseItShows) {
   GXRCardLayer* s = strip(40);
   // A card hidden by its owner stays hidden.
   s->cards()[0]->setVisible(false);
@@ -220,6 +220,18 @@ TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndShowsThemAgain) {
   readScreen();
   for (std::size_t i = 1; i < 40; ++i) EXPECT_TRUE(s->cards()[i]->visible()) << i;
   EXPECT_FALSE(s->cards()[0]->visible());
+  // Names render once a card's slot is in the window: the newest have
+  // theirs, the oldest (29 slots right) still wait.
+  EXPECT_NE(s->cards()[39]->nameLabel(), nullptr);
+  EXPECT_EQ(s->cards()[39]->nameLabel()->string(), "破军");
+  EXPECT_EQ(s->cards()[1]->nameLabel(), nullptr);
+  EXPECT_EQ(s->cards()[1]->pendingName(), std::optional<std::string>("破军"));
+  // Scrolled to the oldest, they render theirs.
+  drag(500, 500 - 3000);
+  advance(0.6);
+  scene_->visit();
+  ASSERT_NE(s->cards()[1]->nameLabel(), nullptr);
+  EXPECT_EQ(s->cards()[1]->nameLabel()->string(), "破军");
   // The newest card, at the start, is drawn: its plate is not the backdrop.
   const vxtest::Rgba plate = atPoint(kStart.x, kStart.y);
   EXPECT_FALSE(plate.r == 0 && plate.g == 0 && plate.b == 0);
