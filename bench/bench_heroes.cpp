@@ -30,12 +30,14 @@
 #include "engine/support/VxFileUtils.h"
 #include "heroes/Attribute.h"
 #include "heroes/GXCardLayer.h"
+#include "heroes/GXRCardLayer.h"
 #include "heroes/GuanXing.h"
 #include "heroes/PhalanxDetail.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
 #include "heroes/fateMerge.h"
 #include "heroes/fateRules.h"
+#include "heroes/starGazing.h"
 #include "items/PackagePanel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -621,5 +623,106 @@ void BM_MergeAllOverflowCheck(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MergeAllOverflowCheck)->Unit(benchmark::kMicrosecond);
+// ---- The star-gazing room's strip of waiting results.
+
+// A strip in a room-sized node on the 960 x 640 stage, its start where the
+// room puts it, the fate table of three fates; `cards` fate records of as
+// many wait entries, each of the three fates in turn, every third with a
+// count of 2 and every fifth tradeable.
+struct StarStrip {
+  Ref<VxNode> room;
+  Ref<GXRCardLayer> strip;
+  platform::List records;
+};
+
+StarStrip starStrip(FormationStage* s, int cards) {
+  GameDB::shared()->writeDB(
+      platform::Dict{{"1", platform::Dict{{"id", 1}, {"name", "天机"}, {"quality", 1}}},
+                     {"21", platform::Dict{{"id", 21}, {"name", "破军"}, {"quality", 2}}},
+                     {"31", platform::Dict{{"id", 31}, {"name", "贪狼"}, {"quality", 3}}}},
+      "fate");
+  stargazing::stage().stripStart = CGPoint{145, 72.5f};
+  stargazing::stage().fates = GameDB::shared()->readDB("fate");
+  StarStrip made{VxNode::node(), GXRCardLayer::node(), {}};
+  s->scene->addChild(made.room);
+  made.room->addChild(made.strip);
+  const int fates[] = {1, 21, 31};
+  for (int i = 0; i < cards; ++i) {
+    made.records.push_back(platform::Dict{{"type", 2},
+                                          {"id", i + 1},
+                                          {"bid", fates[i % 3]},
+                                          {"count", i % 3 == 0 ? 2 : 1},
+                                          {"isTrade", i % 5 == 0 ? 1 : 0}});
+  }
+  return made;
+}
+
+// StarStripFill: the strip emptied and filled anew from 300 wait records
+// (the room's reload), the cards made and sent to their slots. Goal: under
+// 5 ms. StarStripFillFirstFrame: the same and the first frame drawn, which
+// renders the names of the cards whose slots lie in the window and draws
+// all 300 cards leaving the strip start.
+void starStripFill(benchmark::State& state, bool draw) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  StarStrip star = starStrip(s, 300);
+  for (auto _ : state) {
+    star.strip->removeAllItem();
+    star.strip->updateItemWithDictArr(star.records);
+    if (draw) drawFrame(s->scene.get());
+  }
+  if (star.strip->getCardsCount() != 300) state.SkipWithError("the strip did not take 300 cards");
+  star.room->removeFromParentAndCleanup(true);
+  stargazing::stage() = {};
+}
+void BM_StarStripFill(benchmark::State& state) { starStripFill(state, false); }
+BENCHMARK(BM_StarStripFill)->Unit(benchmark::kMicrosecond);
+void BM_StarStripFillFirstFrame(benchmark::State& state) { starStripFill(state, true); }
+BENCHMARK(BM_StarStripFillFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// StarStripDragFrame: one frame of a finger dragging a strip of 200 cards
+// (the strip follows the touch, its cards clipped to the window), drawn.
+// Goal: under 1 ms of the main thread's CPU.
+void BM_StarStripDragFrame(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  StarStrip star = starStrip(s, 200);
+  star.strip->updateItemWithDictArr(star.records);
+  // The cards at their slots before the drag.
+  for (const Ref<GXRCard>& card : star.strip->cards()) card->stopAllActions();
+  for (std::size_t i = 0; i < star.strip->cards().size(); ++i) {
+    star.strip->cards()[i]->setPosition(star.strip->slotOf(i));
+  }
+  const float height = VxDirector::sharedDirector()->winSize().height;
+  const auto touchAt = [height](float x) {
+    platform::Touch record;
+    record.id = 1;
+    record.location = record.previousLocation = {x, height - 72.5f};
+    return platform::make<VxTouch>(record);
+  };
+  const Ref<VxTouch> began = touchAt(300);
+  if (!star.strip->vxTouchBegan(began.get(), nullptr)) {
+    state.SkipWithError("the strip did not take the touch");
+    return;
+  }
+  int k = 0;
+  for (auto _ : state) {
+    // Back and forth over some forty slots.
+    const float x = 300 - static_cast<float>(k % 1200);
+    const Ref<VxTouch> moved = touchAt(x);
+    star.strip->vxTouchMoved(moved.get(), nullptr);
+    drawFrame(s->scene.get());
+    ++k;
+  }
+  star.room->removeFromParentAndCleanup(true);
+  stargazing::stage() = {};
+}
+BENCHMARK(BM_StarStripDragFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

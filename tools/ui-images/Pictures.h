@@ -90,6 +90,7 @@ void drawQuestWindowPictures(Painter& p);
 void drawQuestEffectsPictures(Painter& p);
 void drawSynthesisPictures(Painter& p);
 void drawCardPictures(Painter& p);
+void drawGuanXingRoomPictures(Painter& p);
 void drawJewelShopPictures(Painter& p);
 void drawHammerPictures(Painter& p);
 void drawBagPictures(Painter& p);

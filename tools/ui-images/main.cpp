@@ -755,6 +755,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawQuestEffectsPictures(painter);
   drawSynthesisPictures(painter);
   drawCardPictures(painter);
+  drawGuanXingRoomPictures(painter);
   drawJewelShopPictures(painter);
   drawHammerPictures(painter);
   drawBagPictures(painter);
