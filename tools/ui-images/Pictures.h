@@ -98,5 +98,6 @@ void drawHeroPanelPictures(Painter& p);
 void drawFormationPictures(Painter& p);
 void drawWeaponPictures(Painter& p);
 void drawOlderScreensPictures(Painter& p);
+void drawRecruitPictures(Painter& p);
 
 }  // namespace uiimages

@@ -763,6 +763,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFormationPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
+  drawRecruitPictures(painter);
   return out.ok;
 }
 
