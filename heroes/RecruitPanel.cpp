@@ -33,7 +33,8 @@ void RecruitPanel::onEnter() {
 
   recruitRoleList_ = RecruitRoleList::node();
   if (recruitRoleList_) {
-    recruitRoleList_->setPosition(pad ? CGPoint{size.width / 2 - 410, size.height / 2 - 232} : CGPoint{44, 15});
+    recruitRoleList_->setPosition(pad ? CGPoint{size.width / 2 - 410, size.height / 2 - 232}
+                                      : CGPoint{44, 15});
     addChild(recruitRoleList_, kListZ);
     recruitRoleList_->setDelegate(this);
   }

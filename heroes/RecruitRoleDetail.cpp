@@ -29,8 +29,12 @@ using platform::Value;
 constexpr const char* kDetailFont = "Verdana-Bold";
 constexpr int kDetailLabelZ = 100;
 
-std::int32_t detailInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
-std::string detailText(const Value& row, const char* key) { return platform::stringValue(platform::get(row, key)); }
+std::int32_t detailInt(const Value& row, const char* key) {
+  return platform::intValue(platform::get(row, key));
+}
+std::string detailText(const Value& row, const char* key) {
+  return platform::stringValue(platform::get(row, key));
+}
 
 bool detailContains(const CGRect& r, CGPoint p) {
   return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
@@ -109,14 +113,16 @@ bool RecruitRoleDetail::init() {
     if (scrollLeft_) scrollLeft_->setPosition(pad ? CGPoint{6, 6} : CGPoint{3, 3});
     if (scrollMiddle_) scrollMiddle_->setPosition(pad ? CGPoint{8, 6} : CGPoint{4, 3});
   }
-  sealNameLabel_ = addLabel(14, _vxColor3B{236, 226, 202}, CGPoint{0, 0.5f}, CGPoint{85, 107}, CGPoint{52, 67}, 0.7f, 0);
-  sealNumLabel_ = addLabel(10, _vxColor3B{241, 236, 215}, CGPoint{1, 0.5f}, CGPoint{273, 104}, CGPoint{170, 66}, 0.9f, 0);
-  nameLabel_ = addLabel(20, _vxColor3B{254, 236, 130}, CGPoint{0.5f, 0.5f}, CGPoint{w / 2, 405}, CGPoint{w / 2, 265},
-                        0.6f, kDetailLabelZ);
-  jobLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{28, 374}, CGPoint{15, 247}, 0.6f,
-                       kDetailLabelZ);
-  skillLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{148, 374}, CGPoint{100, 247}, 0.6f,
-                         kDetailLabelZ);
+  sealNameLabel_ =
+      addLabel(14, _vxColor3B{236, 226, 202}, CGPoint{0, 0.5f}, CGPoint{85, 107}, CGPoint{52, 67}, 0.7f, 0);
+  sealNumLabel_ =
+      addLabel(10, _vxColor3B{241, 236, 215}, CGPoint{1, 0.5f}, CGPoint{273, 104}, CGPoint{170, 66}, 0.9f, 0);
+  nameLabel_ = addLabel(20, _vxColor3B{254, 236, 130}, CGPoint{0.5f, 0.5f}, CGPoint{w / 2, 405},
+                        CGPoint{w / 2, 265}, 0.6f, kDetailLabelZ);
+  jobLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{28, 374}, CGPoint{15, 247},
+                       0.6f, kDetailLabelZ);
+  skillLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{148, 374}, CGPoint{100, 247},
+                         0.6f, kDetailLabelZ);
   initMenu();
   setScroll(0);
   return true;
@@ -254,7 +260,8 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
       if (!pad) box->setScale(1.215f);
       addChild(box, 0, kInfoBoxTag);
       const float size = pad ? 14 : 7;
-      if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("recruit_info"), kDetailFont, size)) {
+      if (Ref<VxLabelTTF> title =
+              VxLabelTTF::labelWithString(gameui::localizedText("recruit_info"), kDetailFont, size)) {
         title->setColor(_vxColor3B{247, 158, 49});
         title->setAnchorPoint(CGPoint{0, 0.5f});
         title->setPosition(pad ? CGPoint{12, 109} : CGPoint{6, 54.5f});
@@ -312,7 +319,8 @@ void RecruitRoleDetail::getRoleTapped(platform::Object* /*sender*/) {
     return;
   }
   recruiting_ = true;
-  GameConnection::request("invite", fmt::format("rid::{}", currentRoleId_), this, VX_SEL(RecruitRoleDetail::didGetRole));
+  GameConnection::request("invite", fmt::format("rid::{}", currentRoleId_), this,
+                          VX_SEL(RecruitRoleDetail::didGetRole));
 }
 
 void RecruitRoleDetail::didGetRole(const Value& reply, const Value& /*arg*/) {
@@ -334,13 +342,16 @@ void RecruitRoleDetail::didGetRole(const Value& reply, const Value& /*arg*/) {
   const bool pad = gameui::onPad();
   const CGPoint at{pad ? 440.0f : 220.0f, contentSize().height / 2 + (pad ? 200.0f : 100.0f)};
   if (VxNode* father = parent()) {
-    gameui::ClickAnimation::showInLayer(father, 99, kSuccessTag, nullptr, at, "images/animations/uiupsucces/", false);
-    gameui::ClickAnimation::showSpriteInLayer(father, 99, nullptr, at, at, "images/ui/panel/recruit_ok.png", false);
+    gameui::ClickAnimation::showInLayer(father, 99, kSuccessTag, nullptr, at, "images/animations/uiupsucces/",
+                                        false);
+    gameui::ClickAnimation::showSpriteInLayer(father, 99, nullptr, at, at, "images/ui/panel/recruit_ok.png",
+                                              false);
   }
   if (rid == recruit::kIntroRoleId) {
     if (Intro* intro = Intro::share()) {
       intro->removeCurrenTipsAndNextStep(recruit::kIntroRecruitStep);
-      if (VxNode* close = RecruitPanel::introCloseButton()) intro->runIntroTager(close, recruit::kIntroCloseStep);
+      if (VxNode* close = RecruitPanel::introCloseButton())
+        intro->runIntroTager(close, recruit::kIntroCloseStep);
     }
   }
 }
@@ -377,7 +388,8 @@ void RecruitRoleDetail::didGetRoleAgain(const Value& reply, const Value& /*arg*/
     if (heroId != -1) {
       updateByRoleId(heroId);
       Ref<platform::Object> held = delegate_.lock();
-      if (auto* delegate = dynamic_cast<RecruitPanelDelegate*>(held.get())) delegate->updateListWithRoleId(heroId);
+      if (auto* delegate = dynamic_cast<RecruitPanelDelegate*>(held.get()))
+        delegate->updateListWithRoleId(heroId);
     }
   }
   detailToast("recruit_rejoin");
@@ -392,7 +404,7 @@ void RecruitRoleDetail::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
 void RecruitRoleDetail::touchEndedAt(CGPoint glPoint) {
   const CGPoint point = convertToNodeSpace(glPoint);
   const CGRect figure = gameui::onPad() ? CGRect{CGPoint{80, 160}, CGSize{120, 170}}
-                                         : CGRect{CGPoint{30, 100}, CGSize{125, 105}};
+                                        : CGRect{CGPoint{30, 100}, CGSize{125, 105}};
   if (!playSkill_ && detailContains(figure, point)) playRoleSkill();
 }
 

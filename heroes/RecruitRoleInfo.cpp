@@ -27,7 +27,9 @@ bool& recruitIntroMarkerShown() {
   return shown;
 }
 
-std::int32_t recruitCardInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
+std::int32_t recruitCardInt(const Value& row, const char* key) {
+  return platform::intValue(platform::get(row, key));
+}
 
 std::string recruitCardText(const Value& row, const char* key) {
   return platform::stringValue(platform::get(row, key));
@@ -48,7 +50,6 @@ std::map<std::string, std::string> recruitTypes() {
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -131,7 +132,8 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
     addChild(badge, kJobZ);
   }
 
-  if (Ref<gameui::RoleThumbViewerContent> picture = gameui::RoleThumbViewerContent::create(roleId, !revealed)) {
+  if (Ref<gameui::RoleThumbViewerContent> picture =
+          gameui::RoleThumbViewerContent::create(roleId, !revealed)) {
     picture->setAnchorPoint(CGPoint{0, 0});
     picture->setPosition(CGPoint{2, 1});
     addChild(picture, kPictureZ);
@@ -157,9 +159,13 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
       facts.ownsHero = [](std::int64_t rid) {
         return rid > 0 && rid <= INT32_MAX && isExistRole(static_cast<std::int32_t>(rid));
       };
-      facts.heroName = [db](std::int64_t rid) { return db ? recruitCardText(db->getRoleInfo(rid), "name") : std::string(); };
+      facts.heroName = [db](std::int64_t rid) {
+        return db ? recruitCardText(db->getRoleInfo(rid), "name") : std::string();
+      };
       facts.questDone = [&store](std::int64_t quest) { return store.isCompleteTask(quest); };
-      facts.questName = [&store](std::int64_t quest) { return recruitCardText(store.getTaskInfoById(quest), "name"); };
+      facts.questName = [&store](std::int64_t quest) {
+        return recruitCardText(store.getTaskInfoById(quest), "name");
+      };
       recruit::HiddenHeroConditions conditions = recruit::hiddenHeroConditions(invs, facts);
       conditionStatusArray_ = std::move(conditions.lines);
       unlock_ = conditions.met;
@@ -168,7 +174,8 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
 
   const Value owned = store.getPlayerRoleFromListById(roleId);
   std::int32_t status = unlock_ ? recruit::kStatusRecruitable : recruit::kStatusLocked;
-  if (owned.is_object()) status = recruitCardInt(owned, "status") != 0 ? recruit::kStatusInTeam : recruit::kStatusLeft;
+  if (owned.is_object())
+    status = recruitCardInt(owned, "status") != 0 ? recruit::kStatusInTeam : recruit::kStatusLeft;
   roleType_ = std::to_string(recruitCardInt(row, "type"));
   updateByStatus(status);
 }

@@ -31,7 +31,9 @@ bool recruitListContains(const CGRect& r, CGPoint p) {
          p.y <= r.origin.y + r.size.height;
 }
 
-std::int64_t recruitListInt(const Value& row, const char* key) { return platform::int64Value(platform::get(row, key)); }
+std::int64_t recruitListInt(const Value& row, const char* key) {
+  return platform::int64Value(platform::get(row, key));
+}
 
 template <class Visit>
 void forEachChild(VxNode* node, Visit visit) {
@@ -168,8 +170,8 @@ bool RecruitRoleList::init() {
   }
 
   const CGSize size = contentSize();
-  listLayer_->setContentSize(
-      CGSize{size.width, size.height * static_cast<float>(static_cast<std::int64_t>(heroPages_) + otherPages_)});
+  listLayer_->setContentSize(CGSize{
+      size.width, size.height * static_cast<float>(static_cast<std::int64_t>(heroPages_) + otherPages_)});
   panel_ = VxPanel::panelWithContent(listLayer_, size);
   if (!panel_) return false;
   if (otherPages_ > 0) {

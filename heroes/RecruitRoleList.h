@@ -15,8 +15,8 @@
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "heroes/recruitRules.h"
-#include "platform/foundation/WeakRef.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WeakRef.h"
 #include "ui/VxPanel.h"
 
 class RecruitPanelDelegate;

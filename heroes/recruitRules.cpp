@@ -27,9 +27,8 @@ std::vector<Condition> readConditions(std::string_view invs) {
     Condition c;
     c.key = entry.substr(0, first);
     const std::size_t second = entry.find(':', first + 1);
-    c.value = recruitLeadingInteger(std::string_view(entry).substr(first + 1, second == std::string::npos
-                                                                                  ? std::string::npos
-                                                                                  : second - first - 1));
+    c.value = recruitLeadingInteger(std::string_view(entry).substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
     if (second != std::string::npos) {
       c.hasText = true;
       c.text = entry.substr(second + 1);
@@ -51,7 +50,8 @@ HiddenHeroConditions hiddenHeroConditions(std::string_view invs, const Condition
   for (const Condition& c : readConditions(invs)) {
     if (c.key == "lv") {
       const bool met = facts.level >= c.value;
-      out.lines.push_back(gameui::localizedFormat("recruit_over_level", {static_cast<long long>(c.value), recruitFlag(met)}));
+      out.lines.push_back(
+          gameui::localizedFormat("recruit_over_level", {static_cast<long long>(c.value), recruitFlag(met)}));
       out.met = out.met && met;
     } else if (c.key == "rid") {
       const bool owned = facts.ownsHero && facts.ownsHero(c.value);
@@ -114,7 +114,8 @@ CGPoint otherHeroCardPosition(const ListGeometry& g, std::int32_t j, std::int32_
   const std::int64_t n = std::max<std::int64_t>(j, 0);
   const std::int64_t page = n / kOtherHeroesPerPage;
   const std::int64_t place = n % kOtherHeroesPerPage;
-  const double baseY = g.start.y + g.pageHeight * (static_cast<double>(otherPages) - 1 - static_cast<double>(page));
+  const double baseY =
+      g.start.y + g.pageHeight * (static_cast<double>(otherPages) - 1 - static_cast<double>(page));
   return CGPoint{g.start.x + g.step.x * static_cast<float>(place % 4),
                  static_cast<float>(baseY + (place < 4 ? g.step.y : 0))};
 }
