@@ -348,10 +348,11 @@ void RecruitRoleDetail::didGetRole(const Value& reply, const Value& /*arg*/) {
                                               false);
   }
   if (rid == recruit::kIntroRoleId) {
-    if (Intro* intro = Intro::share()) {
-      intro->removeCurrenTipsAndNextStep(recruit::kIntroRecruitStep);
-      if (VxNode* close = RecruitPanel::introCloseButton())
-        intro->runIntroTager(close, recruit::kIntroCloseStep);
+    // Ending a step takes the tutorial's layer away: the next step asks for
+    // it anew.
+    if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(recruit::kIntroRecruitStep);
+    if (VxNode* close = RecruitPanel::introCloseButton()) {
+      if (Intro* intro = Intro::share()) intro->runIntroTager(close, recruit::kIntroCloseStep);
     }
   }
 }

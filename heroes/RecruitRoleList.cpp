@@ -239,8 +239,9 @@ void RecruitRoleList::vxSPTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
 }
 
 void RecruitRoleList::tapAt(CGPoint glPoint) {
-  // A drag that ends over a card is no tap.
-  if (!panel_ || !panel_->isTouchValid() || !listLayer_) return;
+  // A drag that ends over a card is no tap; a locked panel (the tutorial's
+  // step) never drags, and takes no touch to judge.
+  if (!panel_ || !listLayer_ || !(panel_->isLock() || panel_->isTouchValid())) return;
   const CGPoint inList = convertToNodeSpace(glPoint);
   const CGSize size = contentSize();
   if (!recruitListContains(CGRect{CGPoint{0, 0}, size}, inList)) return;

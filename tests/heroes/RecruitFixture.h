@@ -5,8 +5,8 @@
 //
 // Rows: hero groups of seven indices. Group one (indices 1-7, shown from
 // level 1): ordinary heroes 31-36, hero 32 named with a ":" inside, and the
-// hidden hero 37 ("lv:20|rid:32|vip:5|max:40"). Group two (indices 8-14,
-// shown from level 30, read first although its indices are larger): 21-26
+// hidden hero 37 ("lv:20|rid:32|vip:5|max:40"), read first (the list reads
+// the largest ids first). Group two (indices 8-14, shown from level 30): 21-26
 // (22 from level 40, 24 waits for quest 77, 25 names quest 0 and needs no
 // seal) and the hidden hero 27 ("tid:77:<text>|lv:99"). Role 1 (index 0) is
 // the player's own; 5 (index 0) is never listed. Other heroes 20001-20009.

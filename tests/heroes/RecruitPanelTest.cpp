@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "heroes/recruitRules.h"
 #include "tests/heroes/RecruitFixture.h"
@@ -70,8 +71,8 @@ TEST_F(RecruitPanelTest, PagesFollowTheLargestVisibleIndexAndTheListOpensOnTheLa
     int heroPages;
     int selected;
   };
-  // Group two's rows come first by id but group one's are read too: at
-  // level 30 both show, two pages whatever row came first.
+  // Group one's rows are read first (largest ids first) but group two's
+  // indices are larger: at level 30 both show, on two pages.
   for (const PageCase& c : {PageCase{30, 2, 36}, PageCase{10, 1, 36}, PageCase{0, 0, -1}}) {
     SCOPED_TRACE(c.level);
     openRecruit(Idiom::Pad, recruitRecord(c.level));
@@ -169,6 +170,9 @@ TEST_F(RecruitPanelTest, TapsSelectAndBadgeTapsActAtOnceButADragEndingOnACardDoe
   moveTo(CGPoint{to.x - 60, to.y});
   moveTo(to);
   release(to);
+  // The panel took the touch from the window; had the window still ended
+  // it there, the list would not call it a tap either.
+  list()->tapAt(to);
   EXPECT_EQ(detail()->currentRoleId(), 26);
   EXPECT_FALSE(card(25)->isSelected());
   advance(3.5);  // the panel coasts and springs back
@@ -331,6 +335,30 @@ TEST_F(RecruitPanelTest, GetSealReplacesTheWindowWithTheSacrifice) {
   EXPECT_FALSE(host->isHasWindowByType(RecruitPanel::kWindowType));
   gameui::Window::stopAll();
   gameui::Window::clearPanelMakers();
+}
+
+TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton) {
+  datatest::PlayerRecordBuilder builder(7);
+  builder.player("level", 30).player("rid", 1).hero(1, 1).hero(4, 32).item(9, kSeal, 3);
+  builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, recruit::kIntroRecruitStep}});
+  RecruitPanel* window = openRecruit(Idiom::Pad, builder);
+  // Step 3 points at hero 21's badge and holds the list still.
+  ASSERT_NE(Intro::existing(), nullptr);
+  EXPECT_TRUE(list()->panel()->isLock());
+  EXPECT_EQ(RecruitPanel::introCloseButton(), window->closeButton());
+  EXPECT_EQ(card(21)->currentRoleStatus(), recruit::kStatusRecruitable);
+
+  tap(badgePoint(21));
+  ASSERT_EQ(sentOf("invite").size(), 1u);
+  answer(R"({"s":1,"f":"invite","d":{"rid":21,"role":[{"id":8,"rid":21,"status":1}],"delIids":[9]}})");
+  EXPECT_EQ(Intro::getCurrenStep(), recruit::kIntroCloseStep);
+  EXPECT_EQ(card(21)->currentRoleStatus(), recruit::kStatusInTeam);
+
+  window->closeWindow();
+  EXPECT_EQ(Intro::getCurrenStep(), recruit::kIntroCloseStep + 1);
+  closeRecruit();
+  EXPECT_EQ(RecruitPanel::introCloseButton(), nullptr);
+  gameui::Window::stopAll();
 }
 
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
