@@ -309,6 +309,18 @@ void drawHeadIcons(ImageWriter& out, const World& world) {
     c.fill(circle(66, 64, 3.2), Colour{34, 30, 40, 255});
     out.png(fmt::format("images/ui/characterIcon/recruit_icon/player_dj_{}.png", role.id), c);
   }
+  // The hidden variant of every thumbnail (a recruit card before its hero is
+  // revealed): the same outline as a dark silhouette in a faint glow.
+  for (const World::Role& role : world.roles) {
+    Canvas c(113, 147);
+    const Shape figure = unite(unite(roundRect(24, 92, 89, 160, 22), roundRect(50, 84, 63, 104, 4)),
+                               unite(circle(56.5, 62, 26), circle(56.5, 58, 28)));
+    const Shape glow =
+        unite(roundRect(21, 89, 92, 163, 25), unite(circle(56.5, 62, 29), circle(56.5, 58, 31)));
+    c.fill(glow, Colour{120, 130, 170, 70});
+    c.fill(figure, Colour{24, 22, 34, 255});
+    out.png(fmt::format("images/ui/characterIcon/recruit_icon/player_dj_{}_1.png", role.id), c);
+  }
 }
 
 }  // namespace battleimages

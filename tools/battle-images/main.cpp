@@ -25,7 +25,8 @@
 //   head_icon/player_icon_<id>.png and team_icon/player_steam_<id>.png: the
 //   heads of the monsters and of the roles the bundle has none for;
 // - images/ui/characterIcon/recruit_icon/player_dj_<id>.png: every role's
-//   thumbnail, from the waist up.
+//   thumbnail, from the waist up, and player_dj_<id>_1.png its hidden
+//   variant, a silhouette.
 //
 // Into BUNDLE_DIR (resources/, shipped with the client; each picture under its
 // plain name for the phone and its "-ipad" name for the pad, the same pixels,

@@ -2,6 +2,7 @@
 
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/GemActions.h"
+#include "tools/standin/HeroActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
@@ -262,45 +263,9 @@ Reply posSet(Context& c) {
 
 // Heroes.
 
-Reply invite(Context& c) {
-  std::int64_t rid = c.arg("rid");
-  const object* role = c.tables.row("role", rid);
-  // Roles with an "index" are the characters a player starts as.
-  if (!role || jsonField(*role, "index") != 0 || findIn(c.roles(), "rid", rid)) return refuse(kErrorBadRequest);
-  if (jsonField(c.player(), "level") < jsonField(*role, "invLV")) return refuse(kErrorLevel);
-  object delta;
-  // "invs": the items the recruitment takes, "iid:count|...".
-  auto cost = role->find("invs");
-  std::string needs =
-      cost != role->end() && cost->value().is_string() ? std::string(cost->value().get_string()) : "";
-  for (std::size_t start = 0; start < needs.size();) {
-    std::size_t end = std::min(needs.find('|', start), needs.size());
-    std::string pair = needs.substr(start, end - start);
-    std::size_t colon = pair.find(':');
-    std::int64_t iid = jsonInteger(value(pair.substr(0, colon)));
-    std::int64_t count = colon == std::string::npos ? 1 : jsonInteger(value(pair.substr(colon + 1)));
-    if (iid > 0 && count > 0 && !c.takeItems(iid, count, delta)) return refuse(kErrorNoItem);
-    start = end + 1;
-  }
-  object hero{{"id", largestId(c.roles()) + 1},
-              {"rid", rid},
-              {"status", 1},
-              {"armLevel", 1},
-              {"sk", 0},
-              {"quality", 0}};
-  for (int slot = 1; slot <= 6; ++slot) {
-    hero[slotKey("eq", slot)] = 0;
-    hero[slotKey("fate", slot)] = 0;
-  }
-  c.roles().push_back(hero);
-  delta["rid"] = rid;
-  delta["role"] = array{hero};
-  return Reply{1, std::nullopt, std::move(delta)};
-}
-
-// A hero leaves the line-up ("status" 1 to 0) or comes back (0 to 1). One
-// who leaves leaves every formation too: his cells become empty. One who
-// comes back stands in none until he is placed again.
+// A hero leaves the line-up ("status" 1 to 0); calling him back
+// ("roleReturn") is the heroes' (HeroActions.h). One who leaves leaves every
+// formation too: his cells become empty.
 Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
   object* hero = findIn(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
@@ -505,42 +470,6 @@ Reply mergeItem(Context& c) {
   if (!c.takeItems(c.arg("srcId"), jsonField(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
   c.giveItems(c.arg("desId"), count, delta);
   return Reply{1, std::nullopt, std::move(delta)};
-}
-
-// Fates.
-
-Reply wearFt(Context& c) {
-  std::int64_t id = c.arg("id");
-  std::int64_t place = c.arg("place");
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
-  if (!hero) return refuse(kErrorNoRole);
-  object* fate = findIn(c.bag("fate"), "id", id);
-  if (!fate) return refuse(kErrorNoItem);
-  bool wornHere = false;
-  for (int slot = 1; slot <= 6; ++slot) wornHere = wornHere || jsonField(*hero, slotKey("fate", slot)) == id;
-  std::int64_t inSlot = place >= 1 && place <= 6 ? jsonField(*hero, slotKey("fate", place)) : -1;
-  if (inSlot < 0 || (inSlot > 0 && inSlot != id) || (jsonField(*fate, "used") == 1 && !wornHere)) {
-    return refuse(kErrorBadRequest);
-  }
-  for (int slot = 1; slot <= 6; ++slot) {
-    if (jsonField(*hero, slotKey("fate", slot)) == id) (*hero)[slotKey("fate", slot)] = 0;
-  }
-  (*hero)[slotKey("fate", place)] = id;
-  (*fate)["used"] = 1;
-  return Reply{1, std::nullopt, object{{"id", id}, {"rid", c.arg("rid")}}};
-}
-
-Reply tackOffFt(Context& c) {
-  std::int64_t id = c.arg("id");
-  std::int64_t place = c.arg("place");
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
-  if (!hero) return refuse(kErrorNoRole);
-  object* fate = findIn(c.bag("fate"), "id", id);
-  if (!fate) return refuse(kErrorNoItem);
-  if (place < 1 || place > 6 || jsonField(*hero, slotKey("fate", place)) != id) return refuse(kErrorBadRequest);
-  (*hero)[slotKey("fate", place)] = 0;
-  (*fate)["used"] = 0;
-  return Reply{1, std::nullopt, object{{"uid", id}}};
 }
 
 // The batch sale: free equipment and fates and whole item stacks, for the
@@ -920,102 +849,6 @@ Reply waitFetch(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
-// Fates.
-
-// Feeds fate `fedId` into `keeperId`: the keeper gains the fed fate's
-// gathered "exp" plus its base worth (the "exp" of level 1 of its
-// "fate_level" group), and reaches every level of its own group whose "exp"
-// its total now covers; the fed fate leaves the bag and the hero wearing it.
-void feedFate(Context& c, std::int64_t keeperId, std::int64_t fedId, object& delta) {
-  array& fates = c.bag("fate");
-  const object* fed = findIn(fates, "id", fedId);
-  std::int64_t gained = jsonField(*fed, "exp");
-  if (const object* row = c.tables.levelRow("fate_level", jsonField(*fed, "fid"), 1)) {
-    gained += jsonField(*row, "exp");
-  }
-  for (value& h : c.roles()) {
-    if (!h.is_object()) continue;
-    for (int slot = 1; slot <= 6; ++slot) {
-      if (jsonField(h.as_object(), slotKey("fate", slot)) == fedId) h.as_object()[slotKey("fate", slot)] = 0;
-    }
-  }
-  fates.erase(
-      std::remove_if(fates.begin(), fates.end(),
-                     [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == fedId; }),
-      fates.end());
-  jsonList(delta, "delFids").push_back(fedId);
-  object& keeper = *findIn(fates, "id", keeperId);
-  const std::int64_t exp = jsonField(keeper, "exp") + gained;
-  std::int64_t level = jsonField(keeper, "level");
-  while (const object* next = c.tables.levelRow("fate_level", jsonField(keeper, "fid"), level + 1)) {
-    if (exp < jsonField(*next, "exp")) break;
-    ++level;
-  }
-  keeper["exp"] = exp;
-  keeper["level"] = level;
-}
-
-// "mergeFt": fate "id1" is fed into fate "id2"; both owned and distinct.
-// The answer holds the one merged fate under "fate".
-Reply mergeFt(Context& c) {
-  const std::int64_t fed = c.arg("id1");
-  const std::int64_t keeper = c.arg("id2");
-  if (!findIn(c.bag("fate"), "id", fed) || !findIn(c.bag("fate"), "id", keeper)) return refuse(kErrorNoItem);
-  if (fed == keeper) return refuse(kErrorBadRequest);
-  object delta;
-  feedFate(c, keeper, fed, delta);
-  delta["fate"] = array{*findIn(c.bag("fate"), "id", keeper)};
-  return Reply{1, std::nullopt, std::move(delta)};
-}
-
-// "mergeAllFt": every free fate of quality 0 (the fates made to be fed) is
-// fed into the first free fate of the highest quality above 0.
-Reply mergeAllFt(Context& c) {
-  std::vector<std::int64_t> fodder;
-  std::int64_t keeper = 0;
-  std::int64_t best = 0;
-  for (const value& v : c.bag("fate")) {
-    if (!v.is_object() || jsonField(v.as_object(), "used") == 1) continue;
-    const object* row = c.tables.row("fate", jsonField(v.as_object(), "fid"));
-    const std::int64_t quality = row ? jsonField(*row, "quality") : 0;
-    if (!row) continue;
-    if (quality == 0) {
-      fodder.push_back(jsonField(v.as_object(), "id"));
-    } else if (quality > best) {
-      best = quality;
-      keeper = jsonField(v.as_object(), "id");
-    }
-  }
-  if (fodder.empty() || keeper == 0) return refuse(kErrorBadRequest);
-  object delta;
-  for (std::int64_t fed : fodder) feedFate(c, keeper, fed, delta);
-  delta["fate"] = array{*findIn(c.bag("fate"), "id", keeper)};
-  return Reply{1, std::nullopt, std::move(delta)};
-}
-
-// "enterHitFate": the draws left today. The stand-in keeps no daily count,
-// so each is the day's allowance for the player's VIP level
-// ("hitFateCoin1Max", "hitFateCoin2Max": "vip:count|..."); no free draws.
-Reply enterHitFate(Context& c) {
-  auto allowance = [&](std::string_view key) {
-    std::string text = settingOf(c.tables, key);
-    std::int64_t count = 0;
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = std::min(text.find('|', start), text.size());
-      std::string pair = text.substr(start, end - start);
-      std::size_t colon = pair.find(':');
-      if (colon != std::string::npos && jsonInteger(value(pair.substr(0, colon))) <= jsonField(c.player(), "vip")) {
-        count = jsonInteger(value(pair.substr(colon + 1)));
-      }
-      start = end + 1;
-    }
-    return count;
-  };
-  return Reply{
-      1, std::nullopt,
-      object{{"num1", allowance("hitFateCoin1Max")}, {"num2", allowance("hitFateCoin2Max")}, {"num3", 0}}};
-}
-
 // ---- Battles.
 
 // The level of the monster of a fight-row cell ("monster:level", or
@@ -1341,9 +1174,9 @@ Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
 // - Boss cool-downs: no boss fight runs, so nothing is cooling down.
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - Creating a guild, sacrifices, the chapter challenge, star-gazing draws,
-//   fishing turns and the tower's chests: the stand-in keeps no guilds,
-//   daily counts, challenge progress, draws, fishing turn or tower floor.
+// - Creating a guild, the chapter challenge, fishing turns and the tower's
+//   chests: the stand-in keeps no guilds, challenge progress, fishing turn
+//   or tower floor.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1351,6 +1184,11 @@ using Action = Reply (*)(Context&);
 // The bounty board's actions (BountyActions.h), at the stand-in's time.
 Reply bountyAction(std::string_view action, Context& c) {
   return answerBountyAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
+
+// The heroes' actions (HeroActions.h), at the stand-in's time.
+Reply heroAction(std::string_view action, Context& c) {
+  return answerHeroAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
 // The jewels' actions (GemActions.h), at the stand-in's time.
@@ -1367,21 +1205,20 @@ const std::map<std::string_view, Action>& actionTable() {
       {"posUpgrade", posUpgrade},
       {"posStudy", posStudy},
       {"posSet", posSet},
-      {"invite", invite},
-      {"roleReturn", [](Context& c) { return roleStatus(c, 0, 1); }},
       {"roleLeave", [](Context& c) { return roleStatus(c, 1, 0); }},
       {"armUpgrade", armUpgrade},
       {"skillBack", skillBack},
       {"armSkill", armSkill},
       // The training points: the record's total.
-      {"train", [](Context& c) { return Reply{1, std::nullopt, object{{"train", c.coins("train")}}}; }},
+      {"train",
+       [](Context& c) {
+         return Reply{1, std::nullopt, object{{"train", c.coins("train")}}};
+       }},
       {"wearEq", wearEq},
       {"tackOffEq", tackOffEq},
       {"eqMove", eqMove},
       {"eqStr", eqStr},
       {"mergeItem", mergeItem},
-      {"wearFt", wearFt},
-      {"tackOffFt", tackOffFt},
       {"sellAll", sellAll},
       {"shopBuy", shopBuy},
       {"carExchange", carExchange},
@@ -1391,9 +1228,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"foodEat", foodEat},
       {"ctreeExchange", ctreeExchange},
       {"waitFetch", waitFetch},
-      {"mergeFt", mergeFt},
-      {"mergeAllFt", mergeAllFt},
-      {"enterHitFate", enterHitFate},
       {"fightWin", fightWin},
       {"stageUpdate", stageUpdate},
       {"speedUp", speedUp},
@@ -1408,12 +1242,21 @@ const std::map<std::string_view, Action>& actionTable() {
       {"rewardCode", notKept},
       {"achiReward", notKept},
       {"allyCreate", notKept},
-      {"fete", notKept},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},
       {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},
       {"bfTaskRe", [](Context& c) { return bountyAction("bfTaskRe", c); }},
       {"bfTaskBox", [](Context& c) { return bountyAction("bfTaskBox", c); }},
+      {"invite", [](Context& c) { return heroAction("invite", c); }},
+      {"roleReturn", [](Context& c) { return heroAction("roleReturn", c); }},
+      {"wearFt", [](Context& c) { return heroAction("wearFt", c); }},
+      {"tackOffFt", [](Context& c) { return heroAction("tackOffFt", c); }},
+      {"mergeFt", [](Context& c) { return heroAction("mergeFt", c); }},
+      {"mergeAllFt", [](Context& c) { return heroAction("mergeAllFt", c); }},
+      {"enterHitFate", [](Context& c) { return heroAction("enterHitFate", c); }},
+      {"hitFate", [](Context& c) { return heroAction("hitFate", c); }},
+      {"enterFete", [](Context& c) { return heroAction("enterFete", c); }},
+      {"fete", [](Context& c) { return heroAction("fete", c); }},
       {"gemInlay", [](Context& c) { return gemAction("gemInlay", c); }},
       {"gemRemove", [](Context& c) { return gemAction("gemRemove", c); }},
       {"gemShop", [](Context& c) { return gemAction("gemShop", c); }},
@@ -1424,7 +1267,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"tBoxKill", notKept},
       {"tBoxReset", notKept},
       {"tBoxHitEnd", notKept},
-      {"hitFate", notKept},
       {"fishUp", notKept},
       {"deepBox", notKept},
   };

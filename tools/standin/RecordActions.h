@@ -1,18 +1,20 @@
 #pragma once
-// The game actions that change a character's record: formations, heroes and
-// their weapons, equipment, fates and their merging, the wait list, the
+// The game actions that change a character's record: formations, heroes
+// leaving the line-up and their weapons, equipment, the wait list, the
 // bag's sale, use, strengthening and fusion, the shops, dishes, the money
 // tree, the mounts' exchange, the world's map entry ("enterMap"), the map
 // left ("preMapUpdate") and the client attributes ("cliAttrSet"), a won
 // battle's reward ("fightWin"), the stage progress ("stageUpdate") and the
 // day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
-// are the world's (World.h). Each reads the request's data, checks it
+// are the world's (World.h); recruitment, fates, star-gazing draws and the
+// sacrifice are the heroes' (HeroActions.h), the bounty board's and the
+// jewels' their own (BountyActions.h, GemActions.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (guilds, boss cool-downs,
-// daily counts and draws, the chapter challenge, fishing,
-// the tower, reward codes, achievements) are refused the same way.
+// the chapter challenge, fishing, the tower, reward codes, achievements) are
+// refused the same way.
 
 #include <cstddef>
 #include <cstdint>

@@ -37,7 +37,11 @@ without them. It serves:
     at most per account), "enter", "leave", "logout" and "init" over
     accounts and characters (an entered character's record is pushed as
     "init"); "CBEUpdate"; the actions that change the entered character's
-    record (formations, heroes, weapons, equipment, fates and their merging,
+    record (formations, heroes and their recruitment (by the recruitment
+    list's conditions and seals, up to "rolesMax"), weapons, equipment,
+    fates (in the slots "fateLevels" opens, one of a kind) and their
+    merging, the day's star-gazing draws and sacrifices (counted in the
+    record, seeded),
     strengthening, fusion (charged in the one currency the recipe shows:
     "coin2", else "coin3", else "coin1"), the batch sale, item use (ten
     chips across their stacks make the piece their row names; chests and
@@ -144,10 +148,11 @@ Options:
                          asks for it; characters made before keep their
                          bag)
   --hero-company         give each character made from now on heroes of
-                         every quality 0 to 5, in the team and out of it,
-                         two of them in whole sets, worn fates with
-                         experience, training points, silver and ingots,
-                         and a few free pieces, stacks and fates (./run.sh
+                         every quality 0 to 5, a team of seven and two
+                         out of it, two of them in whole sets, worn fates
+                         with experience, training points, silver, ingots
+                         and seals, star-gazing draws waiting, and a few
+                         free pieces, stacks and fates (./run.sh
                          asks for it)
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
                          on the town, there from the start: one turn every

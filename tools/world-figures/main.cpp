@@ -7,8 +7,9 @@
 // server hands out on demand) go the figure packs, each a ".qy" zip archive
 // whose top folder has the pack's name and is unpacked into the pack's folder:
 //
-// - images/animations/role/r<role>.qy and r<role>_<suit>.qy (the six starting
-//   roles, plain and in each body armour of the sample world): "1/<dir>/<n>.png"
+// - images/animations/role/r<role>.qy (every hero of the sample world) and
+//   r<role>_<suit>.qy (the six starting roles in each body armour of the
+//   sample world): "1/<dir>/<n>.png"
 //   standing and "2/<dir>/<n>.png" running in the directions 1 (up) to 5
 //   (down), the left-hand side being the right-hand one mirrored, and
 //   "3/<n>.png" sitting, without a direction;
@@ -80,7 +81,15 @@ constexpr int kMonsterFrames = 4;
 // the body armours they can wear (equipment of part 2: the suit is the worn
 // body armour's equipment id), every figure id of the NPC table, and the
 // monsters with their type.
-constexpr int kRoles[] = {1, 2, 3, 4, 5, 6};
+constexpr int kRoles[] = {1,  2,  3,  4,  5,  6,  11, 12, 13, 14,    15,   16,
+                          17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002};
+// The starting roles (ids below 7) are also drawn in each body armour.
+constexpr int kFirstRecruit = 7;
+// The heroines ("sex" 2 of their role rows): long hair.
+constexpr int kFemaleRoles[] = {2, 4, 6, 12, 15, 16, 18, 23, 20002};
+bool isFemaleRole(int role) {
+  return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
+}
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
 constexpr int kNpcFigures[] = {101, 102, 103, 104, 105, 106, 201, 204};
 struct MonsterFigure {
@@ -155,15 +164,15 @@ void drawHead(Canvas& c, double cx, double cy, int dir, Colour hair, bool longHa
 enum class Action { Stand = 1, Run = 2, Sit = 3 };
 
 // One frame of a role figure: the hero's colour on the tunic, a chest plate
-// in the suit's colour over it when a suit is worn; long hair for the even
-// (female) roles. The feet stand on the frame's bottom edge.
+// in the suit's colour over it when a suit is worn; long hair for the
+// heroines. The feet stand on the frame's bottom edge.
 Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
   Canvas c(kRoleWidth, kRoleHeight);
   const double cx = kRoleWidth / 2.0;
   const Colour body = colourOf(role * 11);
-  const Colour hair = role % 2 == 0 ? Colour{90, 50, 30, 255} : Colour{40, 34, 30, 255};
+  const bool longHair = isFemaleRole(role);
+  const Colour hair = longHair ? Colour{90, 50, 30, 255} : Colour{40, 34, 30, 255};
   const Colour trousers{70, 64, 80, 255};
-  const bool longHair = role % 2 == 0;
 
   auto drawTorso = [&](double top, double bottom) {
     c.fill(roundRect(cx - 14, top, cx + 14, bottom, 6), shade(body, 0.6));
@@ -326,6 +335,7 @@ void drawRolePacks(ImageWriter& out) {
   suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
   for (int role : kRoles) {
     for (int suit : suits) {
+      if (suit > 0 && role >= kFirstRecruit) continue;
       PackWriter pack(out, "images/animations/role",
                       suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
       for (int dir = 1; dir <= 5; ++dir) {

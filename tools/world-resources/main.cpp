@@ -106,7 +106,7 @@ void emblem(Canvas& c, const Shape& shape, Colour colour, double top, double bot
 enum class Kind { Item, Equipment, Fate, Jewel, Mount };
 
 // What an item is, for its emblem (the sample world's "item" rows).
-enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope };
+enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope, Seal };
 
 Goods goodsOf(int id) {
   switch (id) {
@@ -122,6 +122,9 @@ Goods goodsOf(int id) {
       return Goods::Purse;
     case 104:
       return Goods::Token;
+    case 121:
+    case 122:
+      return Goods::Seal;
     case 201:
     case 202:
     case 211:
@@ -223,6 +226,23 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
       c.fill(border(roundRect(cx - r * 0.3, cy - r * 0.56, cx + r * 0.3, cy + r * 0.56, r * 0.1), 0.8 * u),
              Colour{120, 60, 30, 255});
       c.fill(circle(cx, cy, r * 0.18), Colour{190, 40, 40, 255});
+      break;
+    }
+    case Goods::Seal: {
+      // A square seal with a crouching knob: gold for the tiger seal (121),
+      // jade for the dragon seal (122); its face bears a red square.
+      const bool tiger = id == 121;
+      const Colour body = tiger ? Colour{226, 176, 64, 255} : Colour{86, 178, 130, 255};
+      emblem(c,
+             unite(roundRect(cx - r * 0.62, cy + r * 0.05, cx + r * 0.62, cy + r * 0.72, r * 0.1),
+                   ellipse(cx, cy - r * 0.22, r * 0.46, r * 0.36)),
+             body, top, bottom, u);
+      c.fill(ellipse(cx - r * 0.2, cy - r * 0.3, r * 0.08, r * 0.07), Colour{60, 40, 20, 255});
+      c.fill(ellipse(cx + r * 0.2, cy - r * 0.3, r * 0.08, r * 0.07), Colour{60, 40, 20, 255});
+      c.fill(roundRect(cx - r * 0.34, cy + r * 0.22, cx + r * 0.34, cy + r * 0.58, r * 0.04),
+             Colour{190, 40, 40, 255});
+      c.fill(border(roundRect(cx - r * 0.26, cy + r * 0.28, cx + r * 0.26, cy + r * 0.52, r * 0.02), 0.7 * u),
+             tiger ? Colour{250, 220, 150, 255} : Colour{200, 240, 210, 255});
       break;
     }
     case Goods::Fragment: {
@@ -410,17 +430,17 @@ void drawIcons(ImageWriter& out) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201, 202,
-                                                             203, 204, 205, 211, 212, 213, 221, 222,
-                                                             223, 224, 225, 301, 302, 303, 304, 305,
-                                                             306, 311, 312, 321, 322, 331, 332}},
+      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201, 202, 203,
+                                                             204, 205, 211, 212, 213, 221, 222, 223, 224,
+                                                             225, 301, 302, 303, 304, 305, 306, 311, 312,
+                                                             321, 322, 331, 332, 121, 122}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
        {1,    2,    101,  102,  103,  104,  105,  106,  1001, 1002, 1003, 1004, 1005, 1006, 1011,
         1012, 1013, 1014, 1015, 1016, 1021, 1022, 1023, 1024, 1025, 1026, 1031, 1032, 1033, 1034,
         1035, 1036, 1041, 1042, 1043, 1044, 1045, 1046, 1051, 1052, 1053, 1054, 1055, 1056}},
-      {Kind::Fate, "images/ui/fate/soul{}.png", kSmallIcon, {1, 2, 3, 4, 5, 6, 37}},
+      {Kind::Fate, "images/ui/fate/soul{}.png", kSmallIcon, {1, 2, 3, 4, 5, 6, 7, 8, 37}},
       {Kind::Jewel, "images/ui/jewel/jewel{}.png", kSmallIcon, {1, 2, 3, 11, 12, 13, 14, 15, 16}},
       {Kind::Mount, "images/ui/carIcons/car{}.png", kSmallIcon, {1, 2, 3, 4, 5}},
   };
@@ -594,9 +614,11 @@ struct WeaponPicture {
   int id;
   Arm arm;
 };
-constexpr WeaponPicture kWeaponPictures[] = {{1, Arm::Sword},  {3, Arm::Bow},    {5, Arm::Staff},
-                                             {11, Arm::Sword}, {12, Arm::Bow},   {13, Arm::Staff},
-                                             {14, Arm::Staff}, {15, Arm::Sword}, {35, Arm::Sword}};
+constexpr WeaponPicture kWeaponPictures[] = {
+    {1, Arm::Sword},  {3, Arm::Bow},    {5, Arm::Staff},  {11, Arm::Sword},    {12, Arm::Bow},
+    {13, Arm::Staff}, {14, Arm::Staff}, {15, Arm::Sword}, {16, Arm::Staff},    {17, Arm::Sword},
+    {18, Arm::Bow},   {19, Arm::Staff}, {20, Arm::Sword}, {21, Arm::Sword},    {22, Arm::Bow},
+    {23, Arm::Staff}, {24, Arm::Staff}, {35, Arm::Sword}, {20001, Arm::Sword}, {20002, Arm::Bow}};
 // The sets a body armour can belong to ("sid" of the equipment of part 2):
 // the main role's picture follows the set of what it wears.
 constexpr int kBodySets[] = {1, 2, 10, 11, 12, 13, 14, 15};

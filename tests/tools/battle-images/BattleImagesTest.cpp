@@ -334,6 +334,11 @@ TEST(BattleImages, EveryTeamIconHasItsHead) {
       const std::string file = name + std::to_string(id) + ".png";
       EXPECT_TRUE(pngSize(kBundle / "images/ui" / file)) << file;
     }
+    // The recruit card's thumbnail and its hidden variant (type 24), served.
+    for (const std::string suffix : {"", "_1"}) {
+      const std::string file = "player_dj_" + std::to_string(id) + suffix + ".png";
+      EXPECT_TRUE(pngSize(kServed / "images/ui/characterIcon/recruit_icon" / file)) << file;
+    }
   }
 }
 

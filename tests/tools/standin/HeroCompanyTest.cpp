@@ -18,6 +18,7 @@
 #include <boost/json/value.hpp>
 
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/HeroActions.h"
 #include "tools/standin/HeroCompany.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
@@ -77,7 +78,29 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
     EXPECT_TRUE(recordIds.insert(standin::jsonField(h.as_object(), "id")).second);
   }
   EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(statusByRole, (std::map<std::int64_t, std::int64_t>{{1, 1}, {12, 1}, {11, 1}, {15, 1}, {13, 0}, {14, 0}}));
+  EXPECT_EQ(statusByRole,
+            (std::map<std::int64_t, std::int64_t>{
+                {1, 1}, {12, 1}, {11, 1}, {15, 1}, {19, 1}, {16, 1}, {17, 1}, {13, 0}, {14, 0}}));
+  // Seals for a recruit, and draws waiting to be collected.
+  std::map<std::int64_t, std::int64_t> seals;
+  for (const value& s : record.at("ilist").at("item").as_array()) {
+    const std::int64_t iid = standin::jsonField(s.as_object(), "iid");
+    if (iid == 121 || iid == 122) seals[iid] += standin::jsonField(s.as_object(), "count");
+  }
+  EXPECT_GE(seals[121], 3);
+  EXPECT_GE(seals[122], 3);
+  const array& waiting = record.at("iwait").as_array();
+  ASSERT_EQ(waiting.size(), 3u);
+  for (const value& w : waiting) EXPECT_EQ(standin::jsonField(w.as_object(), "type"), 1);
+  // The team of seven takes one recruit, then is full: a hero out of it is
+  // not called back.
+  std::optional<standin::Reply> recruited = world.act(1, "invite", object{{"rid", 21}});
+  ASSERT_TRUE(recruited);
+  EXPECT_EQ(recruited->status, 1);
+  std::optional<standin::Reply> calledBack =
+      world.act(1, "roleReturn", object{{"rid", standin::jsonField(companyHero(record, 13), "id")}});
+  ASSERT_TRUE(calledBack);
+  EXPECT_EQ(calledBack->message, value(standin::kErrorTeamFull));
 
   // The showcase fills the bag around the company's entries: up to its few
   // free slots short of the VIP level's bag, not past it. Its recruit, come
@@ -103,7 +126,9 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
       EXPECT_EQ(standin::jsonField(*piece, "used"), 1);
     }
   }
-  // The own hero's fates come to 15 experience (3 at the panel's fifth), 韩铁衣's to 100.
+  // The own hero's fates come to 15 experience (3 at the panel's fifth),
+  // 韩铁衣's to 100; a level-1 character's fates sit in slot 1, the one its
+  // level opens, and none is the experience fate.
   for (auto [roleId, exp] : {std::pair<std::int64_t, std::int64_t>{1, 15}, {11, 100}, {15, 0}}) {
     const object hero = companyHero(record, roleId);
     std::int64_t sum = 0;
@@ -113,6 +138,8 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
       const object* fate = companyEntry(record, "fate", id);
       ASSERT_NE(fate, nullptr);
       EXPECT_EQ(standin::jsonField(*fate, "used"), 1);
+      EXPECT_EQ(slot, 1);
+      EXPECT_NE(standin::jsonField(*fate, "fid"), 37);
       sum += standin::jsonField(*fate, "exp");
     }
     EXPECT_EQ(sum, exp) << roleId;
@@ -127,7 +154,7 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   object alone = *world.enteredRecord(2);
   EXPECT_EQ(standin::jsonField(companyHero(alone, 12), "status"), 1);
   const std::size_t heroes = alone.at("roles").as_array().size();
-  EXPECT_EQ(heroes, 6u);
+  EXPECT_EQ(heroes, 9u);
   // Its own bag: free pieces of every part, twelve fragments of one kind,
   // free fates; fewer entries than the smallest bag holds (60).
   std::set<std::int64_t> freeParts;

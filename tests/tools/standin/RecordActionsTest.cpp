@@ -205,27 +205,6 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        "2",
        {}},
       // Heroes.
-      // Recruiting 13 takes 2 of item 101 (the whole stack 4) and 5 of item 201.
-      {"invite",
-       R"({"rid": 13})",
-       {},
-       1,
-       nullptr,
-       [](const object& r) {
-         EXPECT_EQ(hero(r, 4).at("rid"), 13);
-         EXPECT_EQ(hero(r, 4).at("status"), 1);
-         EXPECT_EQ(entry(r, "item", 3).at("count"), 7);
-         EXPECT_EQ(entry(r, "item", 4).size(), 0u);
-       }},
-      {"invite",
-       R"({"rid": 13})",
-       [](object& r) { r["ilist"].as_object()["item"].as_array()[2].as_object()["count"] = 4; },
-       0,
-       "14",
-       {}},
-      {"invite", R"({"rid": 13})", [](object& r) { r["player"].as_object()["level"] = 9; }, 0, "13", {}},
-      {"invite", R"({"rid": 12})", {}, 0, "2", {}},  // owned
-      {"invite", R"({"rid": 3})", {}, 0, "2", {}},   // a starting role
       {"roleLeave",
        R"({"rid": 2})",
        {},
@@ -250,12 +229,6 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"roleLeave", R"({"rid": 1})", {}, 0, "2", {}},               // the main character
       {"roleLeave", R"({"rid": 3})", {}, 0, "2", {}},               // out already
       {"roleLeave", R"({"rid": 8})", {}, 0, "4", {}},
-      {"roleReturn",
-       R"({"rid": 3})",
-       {},
-       1,
-       R"({"rid":3})",
-       [](const object& r) { EXPECT_EQ(hero(r, 3).at("status"), 1); }},
       {"armUpgrade",
        R"({"rid": 2})",
        {},
@@ -419,28 +392,6 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        [](object& r) { r["ilist"].as_object()["item"].as_array()[1].as_object()["count"] = 1; }, 1,
        R"({"item":[],"delIids":[1,2],"coin1":3500,"equip":[{"id":1,"eid":101,"level":5,"used":1}]})",
        [](const object& r) { EXPECT_EQ(entry(r, "equip", 1).at("level"), 5); }},
-      // Fates.
-      {"wearFt",
-       R"({"id": 2, "rid": 1, "place": 5})",
-       {},
-       1,
-       R"({"id":2,"rid":1})",
-       [](const object& r) {
-         EXPECT_EQ(hero(r, 1).at("fate2"), 0);
-         EXPECT_EQ(hero(r, 1).at("fate5"), 2);
-       }},
-      {"wearFt", R"({"id": 1, "rid": 1, "place": 2})", {}, 0, "2", {}},  // the slot holds another fate
-      {"wearFt", R"({"id": 2, "rid": 2, "place": 1})", {}, 0, "2", {}},  // worn by another hero
-      {"tackOffFt",
-       R"({"id": 2, "rid": 1, "place": 2})",
-       {},
-       1,
-       R"({"uid":2})",
-       [](const object& r) {
-         EXPECT_EQ(hero(r, 1).at("fate2"), 0);
-         EXPECT_EQ(entry(r, "fate", 2).at("used"), 0);
-       }},
-      {"tackOffFt", R"({"id": 2, "rid": 1, "place": 3})", {}, 0, "2", {}},
       // The bag.
       {"sellAll",
        R"({"equip": [2], "fate": [1], "item": [3, 4]})",
@@ -631,46 +582,6 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        0,
        "2",
        {}},
-      // Merging fates: the fed fate's gathered experience and its base worth
-      // (its level 1 row) go to the kept one.
-      {"mergeFt", R"({"id1": 1, "id2": 2, "rid": 1})",
-       [](object& r) {
-         r["ilist"].as_object()["fate"] = boost::json::parse(
-             R"([{"id": 1, "fid": 1, "level": 2, "exp": 350, "used": 0},
-                 {"id": 2, "fid": 2, "level": 1, "exp": 0, "used": 1}])");
-       },
-       1, R"({"delFids":[1],"fate":[{"id":2,"fid":2,"level":2,"exp":450,"used":1}]})",
-       [](const object& r) {
-         EXPECT_EQ(entry(r, "fate", 1).size(), 0u);
-         EXPECT_EQ(hero(r, 1).at("fate2"), 2);
-       }},
-      {"mergeFt",
-       R"({"id1": 2, "id2": 1, "rid": 1})",
-       {},
-       1,
-       R"({"delFids":[2],"fate":[{"id":1,"fid":1,"used":0,"exp":100,"level":1}]})",
-       [](const object& r) { EXPECT_EQ(hero(r, 1).at("fate2"), 0); }},  // a worn fate fed leaves its hero
-      {"mergeFt", R"({"id1": 1, "id2": 1})", {}, 0, "2", {}},
-      {"mergeFt", R"({"id1": 9, "id2": 1})", {}, 0, "14", {}},
-      // Merging all: the free fates of quality 0 (37) go to the best free one.
-      {"mergeAllFt", R"({})",
-       [](object& r) {
-         array& fates = r["ilist"].as_object()["fate"].as_array();
-         fates.push_back(object{{"id", 3}, {"fid", 37}, {"used", 0}, {"exp", 0}});
-         fates.push_back(object{{"id", 4}, {"fid", 37}, {"used", 0}, {"exp", 10}});
-       },
-       1, R"({"delFids":[3,4],"fate":[{"id":1,"fid":1,"used":0,"exp":110,"level":1}]})",
-       [](const object& r) { EXPECT_EQ(r.at("ilist").at("fate").as_array().size(), 2u); }},
-      {"mergeAllFt", R"({})", {}, 0, "2", {}},  // nothing to feed
-      // The draws left: the day's allowance for the VIP level.
-      {"enterHitFate", R"({})", {}, 1, R"({"num1":10,"num2":5,"num3":0})", {}, true},
-      {"enterHitFate",
-       R"({})",
-       [](object& r) { r["player"].as_object()["vip"] = 4; },
-       1,
-       R"({"num1":15,"num2":10,"num3":0})",
-       {},
-       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.data);
@@ -732,18 +643,17 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 
 // The actions whose state the stand-in does not keep are refused, never
 // answered with a success that changes nothing: no character is in a guild,
-// and no boss cool-down, draw, challenge, fishing turn, tower chest, reward
-// code or achievement exists.
+// and no boss cool-down, challenge, fishing turn, tower chest, reward code or
+// achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
-      {"allyQuit", standin::kErrorNoGuild},        {"allyCat", standin::kErrorNoGuild},
-      {"allyGrave", standin::kErrorNoGuild},       {"allybossCdEnd", standin::kErrorNoGuild},
-      {"allyCreate", standin::kErrorBadRequest},   {"bossCdEnd", standin::kErrorBadRequest},
-      {"rewardCode", standin::kErrorBadRequest},   {"achiReward", standin::kErrorBadRequest},
-      {"fete", standin::kErrorBadRequest},         {"tBoxEnter", standin::kErrorBadRequest},
-      {"tBoxKill", standin::kErrorBadRequest},     {"tBoxReset", standin::kErrorBadRequest},
-      {"tBoxHitEnd", standin::kErrorBadRequest},   {"hitFate", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},       {"deepBox", standin::kErrorBadRequest},
+      {"allyQuit", standin::kErrorNoGuild},      {"allyCat", standin::kErrorNoGuild},
+      {"allyGrave", standin::kErrorNoGuild},     {"allybossCdEnd", standin::kErrorNoGuild},
+      {"allyCreate", standin::kErrorBadRequest}, {"bossCdEnd", standin::kErrorBadRequest},
+      {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
+      {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
+      {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
+      {"fishUp", standin::kErrorBadRequest},     {"deepBox", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);

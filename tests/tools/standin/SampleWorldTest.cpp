@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/HeroActions.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/WebSite.h"
@@ -309,6 +310,28 @@ Extract unlockClause(const std::string& kind) {
   };
 }
 
+// The argument of the recruitment conditions ("kind:value[:text]|...") of
+// kind `kind`; 0 names nothing.
+Extract conditionOf(const std::string& kind) {
+  return [kind](const json::value& value) {
+    std::vector<std::int64_t> ids;
+    for (const auto& entry : split(std::string(value.as_string()), '|')) {
+      auto parts = split(entry, ':');
+      if (parts.size() >= 2 && parts[0] == kind) ids.push_back(integerOf(json::value(parts[1])).value_or(-1));
+    }
+    return positive(ids);
+  };
+}
+
+// The number itself, but for `except` (a row that has no group).
+Extract numberBut(std::int64_t except) {
+  return [except](const json::value& value) {
+    auto id = integerOf(value);
+    if (id && *id == except) return std::vector<std::int64_t>{};
+    return id ? positive({*id}) : std::vector<std::int64_t>{-1};
+  };
+}
+
 // The argument of an NPC's function of type `type`.
 Extract npcFunction(int type) {
   return [type](const json::value& value) {
@@ -337,7 +360,9 @@ std::vector<Reference> references() {
       {"role", "sk1", "skill"},
       {"role", "sk2", "skill"},
       {"role", "id", "group:role_level"},
-      {"role", "invs", "item", entryField(0)},
+      {"role", "useId", "item"},
+      {"role", "invs", "role", conditionOf("rid")},
+      {"role", "invs", "task", conditionOf("tid")},
       {"arm", "sk1", "skill"},
       {"arm", "sk2", "skill"},
       {"arm", "id", "group:arm_level"},
@@ -346,7 +371,7 @@ std::vector<Reference> references() {
       {"equip", "sid", "eq_set"},
       {"equip", "part", "group:eq_level"},
       {"str_eq", "useId", "item"},
-      {"fate", "id", "group:fate_level"},
+      {"fate", "id", "group:fate_level", numberBut(standin::kExpFateFid)},
       {"fate_rate", "fid", "fate"},
       {"gem", "id", "group:gem_level"},
       {"gem", "parts", "group:eq_level", entryField(0)},
@@ -490,13 +515,119 @@ TEST(SampleWorldTest, IdsThatReferToRowsReferToRowsThatExist) {
   }
 }
 
-TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
-  // Six starting roles, chosen by their "index" 1 to 6, each with its levels.
-  std::set<std::int64_t> indexes;
+// The recruitment list: two groups of seven indexes, each index once, the
+// last of each group a hidden hero whose conditions hold every kind; the
+// ordinary heroes want seals, and two heroes above the recruited ids are only
+// shown when owned.
+TEST(SampleWorldTest, TheRecruitmentListHoldsTwoGroupsOfSeven) {
+  std::map<std::int64_t, const json::object*> byIndex;
+  int others = 0;
   for (const json::object* role : rowsOf("role")) {
-    if (auto index = integerOf(role->at("index")); index && *index > 0) indexes.insert(*index);
+    const std::int64_t id = *integerOf(role->at("id"));
+    const std::int64_t index = *integerOf(role->at("index"));
+    if (id > standin::kMostRecruitRoleId) {
+      ++others;
+      EXPECT_EQ(index, 0);
+      EXPECT_FALSE(std::string(role->at("info").as_string()).empty());
+      continue;
+    }
+    if (index == 0) continue;
+    EXPECT_TRUE(byIndex.emplace(index, role).second) << "index " << index << " twice";
+    for (const char* column : {"disLV", "invLV", "useId", "useNum", "type", "office", "info", "invs"}) {
+      EXPECT_TRUE(role->contains(column)) << id << " lacks " << column;
+    }
   }
-  EXPECT_EQ(indexes, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(others, 2);
+  ASSERT_EQ(byIndex.size(), 14u);
+  EXPECT_EQ(byIndex.begin()->first, 1);
+  EXPECT_EQ(byIndex.rbegin()->first, 14);
+  for (std::int64_t hidden : {7, 14}) {
+    std::set<std::string> kinds;
+    for (const auto& entry : split(std::string(byIndex[hidden]->at("invs").as_string()), '|')) {
+      kinds.insert(split(entry, ':').at(0));
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"lv", "rid", "tid", "vip", "max"})) << "index " << hidden;
+  }
+  // Every office is a job text, so that each card finds its job badge.
+  const std::set<std::string> jobs{"剑客", "射手", "术士", "侠客", "将军", "游侠", "道长", "医者"};
+  for (const json::object* role : rowsOf("role")) {
+    EXPECT_TRUE(jobs.contains(std::string(role->at("office").as_string()))) << role->at("id");
+  }
+}
+
+// The seals are the items named by the texts "sacrifice_tiger_stamp" and
+// "sacrifice_dragon_stamp" (the client finds them by name), and the
+// sacrifice's rows give them.
+TEST(SampleWorldTest, TheSealsAreTheItemsTheSacrificeTextsName) {
+  const fs::path strings = fs::path(SampleWorld::defaultFolder()).parent_path().parent_path().parent_path() /
+                           "resources" / "zh-Hans.lproj" / "Localizable.strings";
+  std::ifstream in(strings);
+  ASSERT_TRUE(in) << strings;
+  std::map<std::string, std::string> texts;
+  for (std::string line; std::getline(in, line);) {
+    const auto parts = split(line, '"');
+    if (parts.size() >= 4 && parts[0].empty()) texts[parts[1]] = parts[3];
+  }
+  std::set<std::int64_t> seals;
+  for (const char* key : {"sacrifice_tiger_stamp", "sacrifice_dragon_stamp"}) {
+    ASSERT_TRUE(texts.contains(key)) << key;
+    int named = 0;
+    for (const json::object* item : rowsOf("item")) {
+      if (item->at("name") == texts[key].c_str()) {
+        ++named;
+        seals.insert(*integerOf(item->at("id")));
+      }
+    }
+    EXPECT_EQ(named, 1) << key;
+  }
+  std::set<std::int64_t> given;
+  for (const json::object* row : rowsOf("fete_rate")) {
+    if (*integerOf(row->at("num")) > 0) given.insert(*integerOf(row->at("iid")));
+  }
+  EXPECT_EQ(given, seals);
+  // Recruits pay in seals.
+  for (const json::object* role : rowsOf("role")) {
+    if (*integerOf(role->at("index")) > 0)
+      EXPECT_TRUE(seals.contains(*integerOf(role->at("useId")))) << role->at("id");
+  }
+}
+
+// Fates of every quality 0 to 5, two of them of one kind (the same
+// attributes), each with ten levels; the experience fate has no levels and
+// a worth of its own when fed.
+TEST(SampleWorldTest, FatesCoverEveryQualityWithTenLevels) {
+  std::set<std::int64_t> qualities;
+  std::map<std::string, int> kinds;
+  const json::object& levels = world().table("fate_level")->as_object();
+  for (const json::object* fate : rowsOf("fate")) {
+    const std::int64_t id = *integerOf(fate->at("id"));
+    if (id == standin::kExpFateFid) {
+      EXPECT_FALSE(levels.contains(std::to_string(id)));
+      EXPECT_GT(integerOf(fate->at("feedExp")).value_or(0), 0);
+      continue;
+    }
+    qualities.insert(*integerOf(fate->at("quality")));
+    const json::array& rows = levels.at(std::to_string(id)).as_array();
+    EXPECT_EQ(rows.size(), 10u) << id;
+    std::string raised;
+    for (const auto& [key, value] : rows.at(0).as_object()) {
+      if (key != "level" && key != "exp") raised += std::string(key) + " ";
+    }
+    ++kinds[raised];
+  }
+  EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](const auto& kind) { return kind.second >= 2; }));
+}
+
+TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
+  // Six starting roles 1 to 6, chosen by their id, out of the recruitment
+  // list ("index" 0); every role has its levels (the references).
+  std::set<std::int64_t> ids;
+  for (const json::object* role : rowsOf("role")) {
+    ids.insert(*integerOf(role->at("id")));
+    if (*integerOf(role->at("id")) <= 6) EXPECT_EQ(integerOf(role->at("index")), 0) << role->at("id");
+  }
+  for (std::int64_t id = 1; id <= 6; ++id) EXPECT_TRUE(ids.contains(id)) << id;
 
   // A set of six pieces, one per part.
   std::map<std::int64_t, std::set<std::int64_t>> setParts;

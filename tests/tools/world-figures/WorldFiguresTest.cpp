@@ -117,19 +117,21 @@ std::optional<std::string> inkIn(const fs::path& file, int x0, int y0, int x1, i
   return std::nullopt;
 }
 
-TEST(WorldFigures, EveryStartingRoleHasPlainAndSuitPacksWithStandRunAndSit) {
+TEST(WorldFigures, EveryHeroHasItsPackAndTheStartingRolesTheirSuitsWithStandRunAndSit) {
   std::vector<std::int64_t> suits{0};
   for (const auto& row : table("equip")) {
     if (number(row, "part") == 2) suits.push_back(number(row, "id"));
   }
   ASSERT_GT(suits.size(), 1u) << "the sample world has body armour";
-  int roles = 0;
+  int startingRoles = 0;
   for (const auto& row : table("role")) {
-    const std::int64_t index = number(row, "index");
-    if (index < 1 || index > 6) continue;
-    ++roles;
+    const std::int64_t role = number(row, "id");
+    // The six starting roles (ids 1 to 6) walk in every body armour; every
+    // other hero plainly.
+    const bool starting = role >= 1 && role <= 6;
+    startingRoles += starting;
     for (const std::int64_t suit : suits) {
-      const std::int64_t role = number(row, "id");
+      if (suit > 0 && !starting) continue;
       const std::string name = suit > 0 ? "r" + std::to_string(role) + "_" + std::to_string(suit)
                                         : "r" + std::to_string(role);
       SCOPED_TRACE(name);
@@ -144,7 +146,7 @@ TEST(WorldFigures, EveryStartingRoleHasPlainAndSuitPacksWithStandRunAndSit) {
       expectFrames(figure / "3");
     }
   }
-  EXPECT_EQ(roles, 6) << "six starting roles";
+  EXPECT_EQ(startingRoles, 6) << "six starting roles";
 }
 
 TEST(WorldFigures, EveryNpcAndMonsterFigureHasItsPack) {

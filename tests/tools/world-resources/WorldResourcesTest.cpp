@@ -138,7 +138,7 @@ TEST(WorldResources, EveryHeroHasItsWeaponPictureAndEveryWeaponItsRuneTablets) {
   int heroes = 0;
   for (const auto& row : table("role")) {
     const int id = number(row, "id");
-    const bool starting = number(row, "index") >= 1;
+    const bool starting = id >= 1 && id <= 6;
     const int picture = starting && id % 2 == 0 ? id - 1 : id;
     SCOPED_TRACE("role " + std::to_string(id));
     expectServed("images/ui/weapon/" + std::to_string(picture) + ".png", device(80, 80));
