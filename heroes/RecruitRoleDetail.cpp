@@ -26,26 +26,26 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kDetailFont = "Verdana-Bold";
-constexpr int kDetailLabelZ = 100;
+constexpr const char* kRecruitDetailFont = "Verdana-Bold";
+constexpr int kRecruitDetailLabelZ = 100;
 
-std::int32_t detailInt(const Value& row, const char* key) {
+std::int32_t recruitDetailInt(const Value& row, const char* key) {
   return platform::intValue(platform::get(row, key));
 }
-std::string detailText(const Value& row, const char* key) {
+std::string recruitDetailText(const Value& row, const char* key) {
   return platform::stringValue(platform::get(row, key));
 }
 
-bool detailContains(const CGRect& r, CGPoint p) {
+bool recruitDetailContains(const CGRect& r, CGPoint p) {
   return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
          p.y <= r.origin.y + r.size.height;
 }
 
-void detailToast(const char* key) { gameui::ShowItem::showItemAct(gameui::localizedText(key)); }
+void recruitDetailToast(const char* key) { gameui::ShowItem::showItemAct(gameui::localizedText(key)); }
 
 // Scales a sprite to a size (or to a width keeping its height) when it has
 // one.
-void detailFitWidth(VxSprite* sprite, float width) {
+void recruitDetailFitWidth(VxSprite* sprite, float width) {
   if (!sprite || sprite->contentSize().width <= 0) return;
   sprite->setScaleX(width / sprite->contentSize().width);
 }
@@ -56,7 +56,7 @@ RecruitRoleDetail::~RecruitRoleDetail() { GameConnection::freeRequest(this); }
 
 Ref<VxLabelTTF> RecruitRoleDetail::addLabel(float fontSize, _vxColor3B colour, CGPoint anchor, CGPoint padAt,
                                             CGPoint phoneAt, float phoneScale, int z) {
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", kDetailFont, fontSize);
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", kRecruitDetailFont, fontSize);
   if (!label) return label;
   label->setColor(colour);
   label->setAnchorPoint(anchor);
@@ -97,7 +97,7 @@ bool RecruitRoleDetail::init() {
   if (sealBg_) {
     sealBg_->setAnchorPoint(CGPoint{0, 0});
     sealBg_->setPosition(pad ? CGPoint{9, 75} : CGPoint{4, 47});
-    if (!pad) detailFitWidth(sealBg_.get(), 167.5f);
+    if (!pad) recruitDetailFitWidth(sealBg_.get(), 167.5f);
     addChild(sealBg_);
     const char* pieces[] = {"images/ui/common/progress1.png", "images/ui/common/progress2.png",
                             "images/ui/common/progress3.png"};
@@ -118,11 +118,11 @@ bool RecruitRoleDetail::init() {
   sealNumLabel_ =
       addLabel(10, _vxColor3B{241, 236, 215}, CGPoint{1, 0.5f}, CGPoint{273, 104}, CGPoint{170, 66}, 0.9f, 0);
   nameLabel_ = addLabel(20, _vxColor3B{254, 236, 130}, CGPoint{0.5f, 0.5f}, CGPoint{w / 2, 405},
-                        CGPoint{w / 2, 265}, 0.6f, kDetailLabelZ);
+                        CGPoint{w / 2, 265}, 0.6f, kRecruitDetailLabelZ);
   jobLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{28, 374}, CGPoint{15, 247},
-                       0.6f, kDetailLabelZ);
+                       0.6f, kRecruitDetailLabelZ);
   skillLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{148, 374}, CGPoint{100, 247},
-                         0.6f, kDetailLabelZ);
+                         0.6f, kRecruitDetailLabelZ);
   initMenu();
   setScroll(0);
   return true;
@@ -159,13 +159,14 @@ void RecruitRoleDetail::initMenu() {
     button->setVisible(spec.shown);
     addChild(button, 0, spec.tag);
   }
-  ownLabel_ = VxLabelTTF::labelWithString(gameui::localizedText("recruit_done_recruit"), kDetailFont, 16);
+  ownLabel_ =
+      VxLabelTTF::labelWithString(gameui::localizedText("recruit_done_recruit"), kRecruitDetailFont, 16);
   if (ownLabel_) {
     ownLabel_->setColor(_vxColor3B{65, 197, 186});
     ownLabel_->setPosition(otherAt);
     if (!pad) ownLabel_->setScale(0.7f);
     ownLabel_->setVisible(false);
-    addChild(ownLabel_, kDetailLabelZ);
+    addChild(ownLabel_, kRecruitDetailLabelZ);
   }
 }
 
@@ -231,7 +232,7 @@ void RecruitRoleDetail::initDetail(std::int32_t roleId) {
 void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
   Ref<GameDB> db = GameDB::shared();
   const Value row = db ? db->getRoleInfo(roleId) : Value();
-  const std::int32_t seal = detailInt(row, "useId");
+  const std::int32_t seal = recruitDetailInt(row, "useId");
   playSkill_ = false;
   const bool pad = gameui::onPad();
 
@@ -239,11 +240,12 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
     currentRoleId_ = roleId;
     initDetail(roleId);
     playRoleNormal();
-    if (nameLabel_) nameLabel_->setString(detailText(row, "name"));
-    if (jobLabel_) jobLabel_->setString(gameui::localizedFormat("recruit_office", {detailText(row, "job")}));
-    const Value skill = db ? db->getSkillInfo(detailInt(row, "sk2")) : Value();
+    if (nameLabel_) nameLabel_->setString(recruitDetailText(row, "name"));
+    if (jobLabel_)
+      jobLabel_->setString(gameui::localizedFormat("recruit_office", {recruitDetailText(row, "job")}));
+    const Value skill = db ? db->getSkillInfo(recruitDetailInt(row, "sk2")) : Value();
     if (skillLabel_ && skill.is_object()) {
-      skillLabel_->setString(gameui::localizedFormat("recruit_stk", {detailText(skill, "name")}));
+      skillLabel_->setString(gameui::localizedFormat("recruit_stk", {recruitDetailText(skill, "name")}));
     }
     if (isCanRecruit(roleId)) {
       // Item 0 is no item: a row without a seal shows no icon.
@@ -253,7 +255,8 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
           addChild(icon, 0, kSealIconTag);
         }
       }
-      if (sealNameLabel_) sealNameLabel_->setString(detailText(db ? db->getItemInfo(seal) : Value(), "name"));
+      if (sealNameLabel_)
+        sealNameLabel_->setString(recruitDetailText(db ? db->getItemInfo(seal) : Value(), "name"));
     } else if (Ref<VxSprite> box = VxSprite::spriteWithFile("images/ui/panel/p38.png")) {
       box->setAnchorPoint(CGPoint{0, 0});
       box->setPosition(CGPoint{4, 5});
@@ -261,14 +264,15 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
       addChild(box, 0, kInfoBoxTag);
       const float size = pad ? 14 : 7;
       if (Ref<VxLabelTTF> title =
-              VxLabelTTF::labelWithString(gameui::localizedText("recruit_info"), kDetailFont, size)) {
+              VxLabelTTF::labelWithString(gameui::localizedText("recruit_info"), kRecruitDetailFont, size)) {
         title->setColor(_vxColor3B{247, 158, 49});
         title->setAnchorPoint(CGPoint{0, 0.5f});
         title->setPosition(pad ? CGPoint{12, 109} : CGPoint{6, 54.5f});
         box->addChild(title);
       }
-      if (Ref<VxLabelTTF> info = VxLabelTTF::labelWithString(detailText(row, "info"), kDetailFont, size,
-                                                             pad ? CGSize{258, 90} : CGSize{129, 45}, 0)) {
+      if (Ref<VxLabelTTF> info =
+              VxLabelTTF::labelWithString(recruitDetailText(row, "info"), kRecruitDetailFont, size,
+                                          pad ? CGSize{258, 90} : CGSize{129, 45}, 0)) {
         info->setColor(_vxColor3B{240, 231, 197});
         info->setAnchorPoint(CGPoint{0, 1});
         info->setPosition(pad ? CGPoint{12, 95} : CGPoint{6, 47.5f});
@@ -279,12 +283,12 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
   if (!isCanRecruit(roleId)) return;
 
   const GameConfigure& store = GameConfigure::shared();
-  useNum_ = detailInt(row, "useNum");
+  useNum_ = recruitDetailInt(row, "useNum");
   std::int32_t status = 0;
   const Value owned = store.getPlayerRoleFromListById(roleId);
   if (owned.is_object()) {
     currentUseNum_ = useNum_;
-    status = detailInt(owned, "status") == 1 ? recruit::kStatusInTeam : recruit::kStatusLeft;
+    status = recruitDetailInt(owned, "status") == 1 ? recruit::kStatusInTeam : recruit::kStatusLeft;
   } else {
     currentUseNum_ = store.getPlayerItemCountByIid(seal);
     Ref<RecruitRoleInfo> card = RecruitRoleInfo::initWithRoleId(roleId);
@@ -311,11 +315,11 @@ void RecruitRoleDetail::getRoleTapped(platform::Object* /*sender*/) {
   if (recruiting_) return;
   // A full hero team is said first, whatever the seals.
   if (static_cast<std::int64_t>(GameConfigure::shared().getTeamMember().size()) >= rolesMax()) {
-    detailToast("recruit_role_full");
+    recruitDetailToast("recruit_role_full");
     return;
   }
   if (currentUseNum_ < useNum_) {
-    detailToast("recruit_no_stamp");
+    recruitDetailToast("recruit_no_stamp");
     return;
   }
   recruiting_ = true;
@@ -326,8 +330,8 @@ void RecruitRoleDetail::getRoleTapped(platform::Object* /*sender*/) {
 void RecruitRoleDetail::didGetRole(const Value& reply, const Value& /*arg*/) {
   recruiting_ = false;
   const Value d = platform::get(reply, "d");
-  if (detailInt(reply, "s") != 1 || !d.is_object()) return;
-  const std::int32_t rid = detailInt(d, "rid");
+  if (recruitDetailInt(reply, "s") != 1 || !d.is_object()) return;
+  const std::int32_t rid = recruitDetailInt(d, "rid");
   GameConfigure& store = GameConfigure::shared();
   store.updatePackage(d);
   const platform::List& roles = platform::listValue(platform::get(d, "role"));
@@ -361,28 +365,28 @@ void RecruitRoleDetail::getRoleAgainTapped(platform::Object* /*sender*/) {
   if (backing_) return;
   GameConfigure& store = GameConfigure::shared();
   if (static_cast<std::int64_t>(store.getTeamMember().size()) >= rolesMax()) {
-    detailToast("recruit_role_full");
+    recruitDetailToast("recruit_role_full");
     return;
   }
   const Value owned = store.getPlayerRoleFromListById(currentRoleId_);
   if (!owned.is_object()) return;
   backing_ = true;
-  GameConnection::request("roleReturn", fmt::format("rid::{}", detailInt(owned, "id")), this,
+  GameConnection::request("roleReturn", fmt::format("rid::{}", recruitDetailInt(owned, "id")), this,
                           VX_SEL(RecruitRoleDetail::didGetRoleAgain));
 }
 
 void RecruitRoleDetail::didGetRoleAgain(const Value& reply, const Value& /*arg*/) {
   backing_ = false;
-  if (detailInt(reply, "s") != 1) return;
+  if (recruitDetailInt(reply, "s") != 1) return;
   const Value d = platform::get(reply, "d");
   if (d.is_object()) {
-    const std::int32_t recordId = detailInt(d, "rid");
+    const std::int32_t recordId = recruitDetailInt(d, "rid");
     GameConfigure& store = GameConfigure::shared();
     store.updatePlayerRoleWithId(recordId, 1);
     std::int32_t heroId = -1;
     for (const Value& hero : store.getPlayerRoleList()) {
-      if (detailInt(hero, "id") == recordId) {
-        heroId = detailInt(hero, "rid");
+      if (recruitDetailInt(hero, "id") == recordId) {
+        heroId = recruitDetailInt(hero, "rid");
         break;
       }
     }
@@ -393,10 +397,12 @@ void RecruitRoleDetail::didGetRoleAgain(const Value& reply, const Value& /*arg*/
         delegate->updateListWithRoleId(heroId);
     }
   }
-  detailToast("recruit_rejoin");
+  recruitDetailToast("recruit_rejoin");
 }
 
-void RecruitRoleDetail::getNoRoleTapped(platform::Object* /*sender*/) { detailToast("recruit_no_recruit"); }
+void RecruitRoleDetail::getNoRoleTapped(platform::Object* /*sender*/) {
+  recruitDetailToast("recruit_no_recruit");
+}
 
 void RecruitRoleDetail::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
   if (touch) touchEndedAt(touch->locationInGL());
@@ -406,7 +412,7 @@ void RecruitRoleDetail::touchEndedAt(CGPoint glPoint) {
   const CGPoint point = convertToNodeSpace(glPoint);
   const CGRect figure = gameui::onPad() ? CGRect{CGPoint{80, 160}, CGSize{120, 170}}
                                         : CGRect{CGPoint{30, 100}, CGSize{125, 105}};
-  if (!playSkill_ && detailContains(figure, point)) playRoleSkill();
+  if (!playSkill_ && recruitDetailContains(figure, point)) playRoleSkill();
 }
 
 void RecruitRoleDetail::onEnter() {

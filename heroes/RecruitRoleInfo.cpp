@@ -35,7 +35,7 @@ std::string recruitCardText(const Value& row, const char* key) {
   return platform::stringValue(platform::get(row, key));
 }
 
-float padOr(float pad, float phone) { return gameui::onPad() ? pad : phone; }
+float recruitCardPadOr(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
 // "recruitType": type numbers and texts, "1:text|2:text".
 std::map<std::string, std::string> recruitTypes() {
@@ -80,7 +80,7 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   const std::int32_t frame = quality >= 2 && quality <= 4 ? quality : 1;
   bg_ = VxSprite::spriteWithFile(fmt::format("images/ui/panel/recruit_itembg_{}_1.png", frame));
   currentBg_ = VxSprite::spriteWithFile(fmt::format("images/ui/panel/recruit_itembg_{}_2.png", frame));
-  const CGSize size = bg_ ? bg_->contentSize() : CGSize{padOr(116, 58), padOr(172, 86)};
+  const CGSize size = bg_ ? bg_->contentSize() : CGSize{recruitCardPadOr(116, 58), recruitCardPadOr(172, 86)};
   setContentSize(size);
   for (const Ref<VxSprite>& face : {bg_, currentBg_}) {
     if (!face) continue;
@@ -92,7 +92,7 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   statusLabel_ = VxLabelTTF::labelWithString("", kRecruitCardFont, 13);
   if (statusLabel_) {
     statusLabel_->setColor(kRecruitCardInk);
-    statusLabel_->setPosition(CGPoint{size.width / 2, padOr(12.5f, 6.25f)});
+    statusLabel_->setPosition(CGPoint{size.width / 2, recruitCardPadOr(12.5f, 6.25f)});
     if (!pad) statusLabel_->setScale(0.5f);
     statusLabel_->setVisible(false);
     addChild(statusLabel_, kStatusLabelZ);
@@ -111,7 +111,7 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
                                            kRecruitCardFont, 13);
   if (nameLabel_) {
     nameLabel_->setColor(kRecruitCardInk);
-    nameLabel_->setPosition(CGPoint{size.width / 2, padOr(156, 78.5f)});
+    nameLabel_->setPosition(CGPoint{size.width / 2, recruitCardPadOr(156, 78.5f)});
     if (!pad) nameLabel_->setScale(0.6f);
     addChild(nameLabel_);
   }
@@ -128,7 +128,7 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   if (!badge) badge = VxSprite::spriteWithFile("images/ui/panel/recruit_job1.png");
   if (badge) {
     badge->setAnchorPoint(CGPoint{0.5f, 1});
-    badge->setPosition(CGPoint{padOr(15, 7), padOr(144, 72)});
+    badge->setPosition(CGPoint{recruitCardPadOr(15, 7), recruitCardPadOr(144, 72)});
     addChild(badge, kJobZ);
   }
 

@@ -36,7 +36,7 @@ std::int64_t recruitListInt(const Value& row, const char* key) {
 }
 
 template <class Visit>
-void forEachChild(VxNode* node, Visit visit) {
+void recruitForEachChild(VxNode* node, Visit visit) {
   if (!node || !node->children()) return;
   for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
     if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) {
@@ -196,7 +196,7 @@ void RecruitRoleList::draw() {
 }
 
 void RecruitRoleList::setCurrentRoleInfoWithId(std::int32_t roleId) {
-  forEachChild(listLayer_.get(), [roleId](VxNode* child) {
+  recruitForEachChild(listLayer_.get(), [roleId](VxNode* child) {
     if (child->tag() == kHiddenCardTag) {
       if (auto* hidden = dynamic_cast<RecruitHideRoleInfo*>(child)) {
         if (hidden->currentRoleId() == roleId) {
@@ -220,7 +220,7 @@ void RecruitRoleList::setCurrentRoleInfoWithId(std::int32_t roleId) {
 
 RecruitRoleInfo* RecruitRoleList::cardOf(std::int32_t roleId) const {
   RecruitRoleInfo* found = nullptr;
-  forEachChild(listLayer_.get(), [&](VxNode* child) {
+  recruitForEachChild(listLayer_.get(), [&](VxNode* child) {
     RecruitRoleInfo* card = recruitHeroCardOf(child);
     if (card && card->currentRoleId() == roleId) found = card;
     return found == nullptr;
@@ -248,7 +248,7 @@ void RecruitRoleList::tapAt(CGPoint glPoint) {
   const CGPoint point = listLayer_->convertToNodeSpace(glPoint);
 
   VxNode* hit = nullptr;
-  forEachChild(listLayer_.get(), [&](VxNode* child) {
+  recruitForEachChild(listLayer_.get(), [&](VxNode* child) {
     if (recruitListContains(child->boundingBox(), point)) hit = child;
     return hit == nullptr;
   });
