@@ -89,15 +89,6 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   }
   if (currentBg_) currentBg_->setVisible(false);
 
-  statusLabel_ = VxLabelTTF::labelWithString("", kRecruitCardFont, 13);
-  if (statusLabel_) {
-    statusLabel_->setColor(kRecruitCardInk);
-    statusLabel_->setPosition(CGPoint{size.width / 2, recruitCardPadOr(12.5f, 6.25f)});
-    if (!pad) statusLabel_->setScale(0.5f);
-    statusLabel_->setVisible(false);
-    addChild(statusLabel_, kStatusLabelZ);
-  }
-
   const GameConfigure& store = GameConfigure::shared();
   const Value player(store.getPlayerInfo());
   const std::int32_t level = recruitCardInt(player, "level");
@@ -211,14 +202,24 @@ void RecruitRoleInfo::updateByStatus(std::int32_t status) {
     addChild(badge, kBadgeZ, kBadgeTag);
   }
   currentRoleStatus_ = status;
-  if (statusLabel_) {
-    if (status == recruit::kStatusInTeam) {
-      const auto type = recruitTypeDict_.find(roleType_);
-      statusLabel_->setString(type == recruitTypeDict_.end() ? std::string() : type->second);
-      statusLabel_->setVisible(true);
+  if (status == recruit::kStatusInTeam) {
+    // Made when first shown: most cards of a long list never show it.
+    const auto type = recruitTypeDict_.find(roleType_);
+    const std::string text = type == recruitTypeDict_.end() ? std::string() : type->second;
+    if (!statusLabel_) {
+      statusLabel_ = VxLabelTTF::labelWithString(text, kRecruitCardFont, 13);
+      if (statusLabel_) {
+        statusLabel_->setColor(kRecruitCardInk);
+        statusLabel_->setPosition(CGPoint{contentSize().width / 2, recruitCardPadOr(12.5f, 6.25f)});
+        if (!gameui::onPad()) statusLabel_->setScale(0.5f);
+        addChild(statusLabel_, kStatusLabelZ);
+      }
     } else {
-      statusLabel_->setVisible(false);
+      statusLabel_->setString(text);
     }
+    if (statusLabel_) statusLabel_->setVisible(true);
+  } else if (statusLabel_) {
+    statusLabel_->setVisible(false);
   }
 }
 

@@ -50,6 +50,7 @@ class RecruitRoleInfo : public VxLayerColor {
   std::int32_t currentRoleId() const { return currentRoleId_; }
   std::int32_t currentRoleStatus() const { return currentRoleStatus_; }
   const std::vector<std::string>& conditionStatusArray() const { return conditionStatusArray_; }
+  // The recruit-type label: null until the card first shows state 3.
   VxLabelTTF* statusLabel() const { return statusLabel_.get(); }
   VxLabelTTF* nameLabel() const { return nameLabel_.get(); }
   VxSprite* bg() const { return bg_.get(); }
