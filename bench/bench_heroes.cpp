@@ -11,6 +11,8 @@
 // Goal: under 30 ms.
 // WeaponSwitchHero: the open window shows another hero (menu, labels,
 // properties, requirement, runes and skill name rebuilt). Goal: under 3 ms.
+//
+// Fates*: the fates window's lists, grid, kinds and drag (see below).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,12 +26,17 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/VxTouch.h"
 #include "engine/support/VxFileUtils.h"
 #include "heroes/Attribute.h"
+#include "heroes/GXCardLayer.h"
+#include "heroes/GuanXing.h"
 #include "heroes/PhalanxDetail.h"
 #include "heroes/RecruitRoleList.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
+#include "heroes/fateMerge.h"
+#include "heroes/fateRules.h"
 #include "items/PackagePanel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -200,6 +207,200 @@ void BM_WeaponSwitchHero(benchmark::State& state) {
   window->removeFromParentAndCleanup(true);
 }
 BENCHMARK(BM_WeaponSwitchHero)->Unit(benchmark::kMicrosecond);
+
+// ---- The fates window.
+
+// Fates*: a player owning 1,000 fates of 60 kinds (36 worn, by six
+// heroes), each kind raising one or two of the 24 attributes, on the
+// 960 x 640 stage.
+// FatesSnapshot: what a list build reads, taken on the main thread. Goal:
+// under 0.3 ms.
+// FatesBuildLists: both lists built from it (the part that runs on the
+// window's queue). Goal: under 1 ms.
+// FatesGrid120: the window's grid made anew for 120 unworn fates (ten
+// pages) and its first frame drawn. Goal: under 16 ms.
+// FatesKindMasks1000: the kind masks of a grid of 1,000 fates, each read
+// once (what a walk over the grid's fates compares). Goal, with the walk of
+// isOwnOutExpFate over them: under 2 ms.
+// FatesDragFrame: one frame of a fate dragged over a grid of 20 pages: the
+// touch moves, the icon follows, the scene is visited (the main thread's
+// CPU; the GL's finish is reported as finish_ms). Goal: under 1 ms.
+void fatesBenchPlayer(int fates, int wornEvery) {
+  GameDB& db = *GameDB::shared();
+  const char* columns[] = {"STR", "DEX", "VIT", "INT", "HP",  "MP",     "ATK",   "STK",
+                           "DEF", "SPD", "MPS", "MPT", "HIT", "MIS",    "BOK",   "COT",
+                           "CRI", "CPR", "PEN", "TUF", "COB", "hurt_p", "addHp", "addHp_p"};
+  platform::Dict rows, roles;
+  for (int kind = 0; kind < 60; ++kind) {
+    const int fid = 100 + kind;
+    rows[std::to_string(fid)] = platform::Dict{{"id", fid}, {"quality", kind % 6}, {"name", "命格"}};
+    platform::Dict levels;
+    for (int level = 1; level <= 10; ++level) {
+      platform::Dict row{{"level", level}, {"exp", 100 * (level - 1) * level}};
+      row[columns[kind % 24]] = 3 * level;
+      if (kind % 3 == 0) row[columns[(kind + 5) % 24]] = level;
+      levels[std::to_string(level)] = row;
+    }
+    db.writeDB(levels, "fate_level_" + std::to_string(fid));
+  }
+  db.writeDB(rows, "fate");
+  platform::List heroes, owned;
+  for (int k = 0; k < 6; ++k) {
+    roles[std::to_string(11 + k)] =
+        platform::Dict{{"id", 11 + k}, {"name", "英雄"}, {"armId", 0}, {"sk2", 0}};
+    heroes.push_back(platform::Dict{{"id", 1 + k}, {"rid", 11 + k}, {"status", 1}});
+  }
+  db.writeDB(roles, "role");
+  int worn = 0;
+  for (int k = 0; k < fates; ++k) {
+    const bool used = wornEvery > 0 && k % wornEvery == 0 && worn < 36;
+    platform::Dict fate{{"id", 50000 + k},       {"fid", 100 + (k * 7) % 60}, {"level", 1 + k % 10},
+                        {"exp", (k * 13) % 900}, {"used", used ? 1 : 0},      {"isTrade", 1}};
+    if (used) {
+      heroes[static_cast<std::size_t>(worn / 6)].as_object()["fate" + std::to_string(1 + worn % 6)] =
+          50000 + k;
+      ++worn;
+    }
+    owned.push_back(fate);
+  }
+  GameConfigure::shared().initPlayerData(
+      platform::Dict{{"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 60}}},
+                     {"roles", heroes},
+                     {"ilist", platform::Dict{{"equip", platform::List()},
+                                              {"item", platform::List()},
+                                              {"fate", owned},
+                                              {"car", platform::List()},
+                                              {"gem", platform::List()}}}});
+  GameConfigure::StaticRows staticRows = GameConfigure::defaultStaticRows();
+  staticRows.setting = [](std::string_view key) {
+    return key == "fateLevels" ? platform::Value("1|1|1|1|1|1") : platform::Value();
+  };
+  GameConfigure::shared().setStaticRows(staticRows);
+}
+
+void BM_FatesSnapshot(benchmark::State& state) {
+  if (!formationStage()->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  fatesBenchPlayer(1000, 4);
+  for (auto _ : state) {
+    fates::FateListSnapshot snapshot = GuanXing::takeFateSnapshot();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_FatesSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_FatesBuildLists(benchmark::State& state) {
+  if (!formationStage()->headless.gl) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  fatesBenchPlayer(1000, 4);
+  const fates::FateListSnapshot snapshot = GuanXing::takeFateSnapshot();
+  std::size_t unworn = 0;
+  for (auto _ : state) {
+    fates::FateLists lists = fates::buildFateLists(snapshot);
+    unworn = lists.unused.size();
+    benchmark::DoNotOptimize(lists);
+  }
+  state.counters["unworn"] = static_cast<double>(unworn);
+}
+BENCHMARK(BM_FatesBuildLists)->Unit(benchmark::kMicrosecond);
+
+// The fates window on the stage with its lists applied.
+Ref<GuanXing> fatesBenchWindow(FormationStage* s) {
+  Ref<GuanXing> window = GuanXing::create();
+  window->setWindowType(GuanXing::kWindowType);
+  s->scene->addChild(window, 10);
+  window->loadFateList();
+  platform::RunLoop::main().runUntil([&] { return !window->unUsedFateArray().empty(); }, 10.0);
+  return window;
+}
+
+void BM_FatesGrid120(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  fatesBenchPlayer(120, 0);
+  Ref<GuanXing> window = fatesBenchWindow(s);
+  const platform::List cards = window->unUsedFateArray();
+  for (auto _ : state) {
+    window->updateFatePackage(&cards);
+    drawFrame(s->scene.get());
+  }
+  window->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_FatesGrid120)->Unit(benchmark::kMillisecond);
+
+void BM_FatesKindMasks1000(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  fatesBenchPlayer(1000, 0);
+  Ref<GuanXing> window = fatesBenchWindow(s);
+  window->getFateLevels();
+  for (auto _ : state) {
+    std::vector<fates::FateKindMask> masks = window->gridKindMasks();
+    benchmark::DoNotOptimize(masks);
+    benchmark::DoNotOptimize(window->isOwnOutExpFate());
+  }
+  window->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_FatesKindMasks1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FatesDragFrame(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  fatesBenchPlayer(240, 0);
+  Ref<GuanXing> window = fatesBenchWindow(s);
+  GXCardLayer* grid = window->grid();
+  if (!grid || grid->getPagesCount() != 20) {
+    state.SkipWithError("the grid does not hold 20 pages");
+    return;
+  }
+  // A touch down on the ring's centre (no part claims it), then a fate of
+  // the grid lifted under it.
+  const CGPoint centre = window->convertToWorldSpace(window->heroPoint());
+  const CGSize view = VxDirector::sharedDirector()->winSize();
+  platform::Touch record;
+  record.id = 1;
+  record.phase = platform::TouchPhase::Began;
+  record.location = record.previousLocation = {centre.x, view.height - centre.y};
+  Ref<VxTouch> touch = make<VxTouch>(record);
+  window->vxTouchBegan(touch.get(), nullptr);
+  window->setIsTouchGXItem(true);
+  window->changeTouchGXCard(grid->getLayerItemArray().front(), touch.get());
+  double finishSeconds = 0;
+  int k = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    record.phase = platform::TouchPhase::Moved;
+    record.location = {centre.x + static_cast<float>(k % 200),
+                       view.height - centre.y - static_cast<float>(k % 50)};
+    // The same finger (id 1) at its new place.
+    Ref<VxTouch> moved = make<VxTouch>(record);
+    window->vxTouchMoved(moved.get(), nullptr);
+    glClear(GL_COLOR_BUFFER_BIT);
+    s->scene->visit();
+    const auto visited = std::chrono::steady_clock::now();
+    glFinish();
+    finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - visited).count();
+    state.SetIterationTime(std::chrono::duration<double>(visited - start).count());
+    ++k;
+  }
+  state.counters["finish_ms"] = benchmark::Counter(finishSeconds * 1000, benchmark::Counter::kAvgIterations);
+  window->changeTouchGXCard(nullptr);
+  window->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_FatesDragFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- The older bag window.
 
@@ -387,6 +588,40 @@ void BM_AttributeShow(benchmark::State& state) {
 }
 BENCHMARK(BM_AttributeShow)->Unit(benchmark::kMicrosecond);
 
+// ---- The fates window: merge all's overflow check.
+
+// MergeAllOverflowCheck: whether merging all unworn fates would overflow,
+// over a grid of 1,000 fates of 20 static ids in four kinds, every one of
+// quality 2 and no sum reaching a maximum (the whole walk): each cell's
+// kind mask made once from its level row (24 attribute columns), then the
+// check. Goal: under 2 ms.
+void BM_MergeAllOverflowCheck(benchmark::State& state) {
+  const std::vector<std::string> columns{"STR", "DEX", "VIT", "INT", "HP",  "MP",     "ATK",   "STK",
+                                         "DEF", "SPD", "MPS", "MPR", "HIT", "MIS",    "BOK",   "COT",
+                                         "CRI", "CPR", "PEN", "TUF", "COB", "HURT_P", "ADDHP", "ADDHP_P"};
+  std::vector<platform::Value> rows;
+  for (int fid = 0; fid < 20; ++fid) {
+    platform::Dict row{{"level", 1}, {"exp", 0}};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      row[columns[c]] = c % 4 == static_cast<std::size_t>(fid % 4) ? 5 : 0;
+    rows.emplace_back(std::move(row));
+  }
+  for (auto _ : state) {
+    std::vector<fates::MergeAllCell> cells(1000);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      fates::MergeAllCell& cell = cells[k];
+      cell.holdsFate = true;
+      cell.fid = static_cast<std::int32_t>(k % 20);
+      cell.exp = 0;
+      cell.quality = 2;
+      cell.kind = fates::fateKindMask(rows[k % 20], columns);
+    }
+    const bool overflows =
+        fates::mergeAllOverflows(cells, [](std::int32_t) -> std::int64_t { return 1000000; });
+    benchmark::DoNotOptimize(overflows);
+  }
+}
+BENCHMARK(BM_MergeAllOverflowCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -427,6 +427,19 @@ class BenchRequest : public gameui::ResourceRequest {
   void free() override {}
 };
 
+// Item icons (resource type 33) are looked up under images/ui/item/; a
+// missing one asks for a download, counted in requests and never answered.
+void countIconRequests(gameui::GameHooks& hooks, long& requests) {
+  hooks.resourcePath = [](int type, const std::string& name) {
+    return type == 33 ? "images/ui/item/" + name : std::string();
+  };
+  hooks.requestResource = [&requests](const std::string&, bool, int, platform::Object*,
+                                      const platform::Selector<>&) -> Ref<gameui::ResourceRequest> {
+    ++requests;
+    return make<BenchRequest>();
+  };
+}
+
 void BM_IconBagPage60(benchmark::State& state) {
   if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
     state.SkipWithError("no headless GL context");
@@ -441,15 +454,8 @@ void BM_IconBagPage60(benchmark::State& state) {
   }
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   gameui::ScopedGameHooks hooks;
-  hooks->resourcePath = [](int type, const std::string& name) {
-    return type == 33 ? "images/ui/item/" + name : std::string();
-  };
   long requests = 0;
-  hooks->requestResource = [&requests](const std::string&, bool, int, platform::Object*,
-                                       const platform::Selector<>&) -> Ref<gameui::ResourceRequest> {
-    ++requests;
-    return make<BenchRequest>();
-  };
+  countIconRequests(*hooks, requests);
   VxNode* scene = stage().scene.get();
   auto page = [&] {
     auto holder = VxNode::node();
@@ -532,15 +538,8 @@ void BM_IconWindow200(benchmark::State& state) {
   files->addSearchPath((root / "download").string());
   files->purgeCachedEntries();
   gameui::ScopedGameHooks hooks;
-  hooks->resourcePath = [](int type, const std::string& name) {
-    return type == 33 ? "images/ui/item/" + name : std::string();
-  };
   long requests = 0;
-  hooks->requestResource = [&requests](const std::string&, bool, int, platform::Object*,
-                                       const platform::Selector<>&) -> Ref<gameui::ResourceRequest> {
-    ++requests;
-    return make<BenchRequest>();
-  };
+  countIconRequests(*hooks, requests);
   VxNode* scene = stage().scene.get();
   VxScheduler* scheduler = VxDirector::sharedDirector()->scheduler();
   auto open = [&] {

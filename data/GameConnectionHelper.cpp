@@ -51,7 +51,12 @@ void wearFateCard(GameConfigure& store, const Value& arg) {
 
 void mergeFates(GameConfigure& store, const Value& d, const Value& arg) {
   const List& merged = platform::listValue(platform::get(d, "fate"));
-  if (merged.size() != 1) return;
+  // Without the one merged fate nothing is worn or taken off, but what the
+  // reply deletes and adds still reaches the record.
+  if (merged.size() != 1) {
+    store.updatePackage(d);
+    return;
+  }
   const Value& target = platform::get(arg, "tagetCardDict");
   const Value& consumed = platform::get(arg, "touchCardDict");
   const std::int32_t heroId = intOf(arg, "cardRoleID");

@@ -1,8 +1,9 @@
 // The game scene's road against the stand-in servers in-process: from the
 // first frame through the channel login, the server list and the static
-// data to the start screen; the login that finds no character and opens the
-// creation page; a new character entering the world with its map fetched
-// and shown; a switch to a character on another server (the world left, a
+// data to the start screen; the next launch in the same home, whose stored
+// static data goes straight to the start screen; the login that finds no
+// character and opens the creation page; a new character entering the world
+// with its map fetched and shown; a switch to a character on another server (the world left, a
 // logout, a new login); the return to the foreground with the socket closed;
 // a login that enters the last character left when none is chosen (the
 // in-game browser closing as the world is left); map
@@ -17,6 +18,7 @@
 #include "hud/GameUIRoleHead.h"
 #include "platform/app/SystemBrowser.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tools/standin/WebSite.h"
 #include "ui/VxModalPresenter.h"
 #include "world/AnimationRole.h"
 #include "world/WorldHooks.h"
@@ -205,6 +207,63 @@ TEST_F(GameLoginRoadTest, FromTheFirstFrameToTheWorldAndBackThroughEveryLoginTur
   // No character chosen: the one that left last is entered.
   ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
   EXPECT_EQ(GameConfigure::shared().playerId(), first);
+}
+
+// Counts the static-data pass's notifications while it lives.
+class LoginRoadDataPass : public platform::Object {
+ public:
+  ~LoginRoadDataPass() override { GameConnection::removePostTarget(this); }
+  int seen = 0;
+  void onNote(const platform::Notification&) { ++seen; }
+};
+
+TEST_F(GameLoginRoadTest, ALaunchWhoseStaticDataIsStoredGoesStraightToTheStartScreen) {
+  Ref<LoginRoadDataPass> pass = make<LoginRoadDataPass>();
+  for (std::string_view name :
+       {kConnPost_updateDB_start, kConnPost_updateDB_progress, kConnPost_updateDB_reload}) {
+    GameConnection::addPost(name, pass.get(), VX_SEL(LoginRoadDataPass::onNote));
+  }
+  const std::string tables = std::string(standin::kTablesFolder) + "/";
+  const auto tableRequests = [&] {
+    std::size_t count = 0;
+    for (const standin::WebRequest& request : servers_.web().received()) {
+      if (request.path.starts_with(tables)) ++count;
+    }
+    return count;
+  };
+
+  // The first launch fetches and stores every table, the loading screen
+  // counting them.
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  EXPECT_GT(pass->seen, 0);
+  EXPECT_EQ(tableRequests(), static_cast<std::size_t>(GameDB::kTableCount));
+
+  // The next launch in the same home: the stored version is the list's, so
+  // the check ends the pass at once, with no table asked for and no count
+  // on the loading screen. Only the scene's own timers stand between the
+  // launch and the start screen: the server list's request, a moment after
+  // the client's version check, and the loading screen's fade.
+  GameStart::hide();
+  GameLoading::urgentHide();
+  Game::stopAll();
+  GameDB::stopAll();
+  GameConnection::stopAll();
+  GameConnection::share().setServerInfo({});
+  SNSHelper::resetShared();
+  installGameServices();
+  pass->seen = 0;
+  const double launchedAt = now();
+  Game::isRetinaDisplay(true);
+  scene_ = Game::shared();
+  scene_->setContentSize(director_->winSize());
+  SNSHelper::initSNS({});
+  director_->replaceScene(scene_);
+  director_->drawScene();
+  ASSERT_TRUE(pumpUntil([] { return GameStart::isOpen() && !GameLoading::isShowing(); }));
+  EXPECT_EQ(notes_->count(kConnPost_updateDB_Over), 2);
+  EXPECT_EQ(pass->seen, 0);
+  EXPECT_EQ(tableRequests(), static_cast<std::size_t>(GameDB::kTableCount));
+  EXPECT_LE(now() - launchedAt, Game::kServersInfoDelay + GameLoading::kHideDelay + 4 * kStep);
 }
 
 TEST_F(GameLoginRoadTest, ANewCharacterWithoutCurrentIdEntersTheLastOneLeft) {

@@ -81,17 +81,20 @@ TEST_F(GameConnectionHelperTest, AWeaponAtLevelThreeActivatesItsFirstSkill) {
   EXPECT_EQ(field(hero(2), "sk"), 5);
 }
 
-TEST_F(GameConnectionHelperTest, AFateMergeAppliesOnlyWithOneNewFate) {
+TEST_F(GameConnectionHelperTest, AFateMergeWearsOnlyWithOneNewFateAndAlwaysKeepsWhatItDeletes) {
   // Hero 1 wears 601 in slot 1; 603 is consumed.
   const std::string arg =
       R"({"tagetCardDict": {"id": 601, "used": 1}, "touchCardDict": {"id": 603, "used": 0},
           "cardPlace": 1, "cardRoleID": 1})";
-  const Value before = store->getDataBykey("ilist");
   const Value roles = record("roles");
-  apply("mergeFt", R"({"fate": []})", arg);
-  apply("mergeFt", R"({"fate": [{"id": 610}, {"id": 611}]})", arg);
-  EXPECT_EQ(record("ilist"), before);
+  // Without exactly one merged fate the slots stay, but the delta is merged:
+  // a fate the server deleted does not stay in the record.
+  apply("mergeFt", R"({"fate": [], "delFids": [603]})", arg);
+  EXPECT_TRUE(store->getPlayerFateInfoById(603).is_null());
+  apply("mergeFt", R"({"fate": [{"id": 610, "fid": 21}, {"id": 611, "fid": 21}]})", arg);
+  EXPECT_FALSE(store->getPlayerFateInfoById(611).is_null());
   EXPECT_EQ(record("roles"), roles);
+  EXPECT_EQ(field(hero(1), "fate1"), 601);
 
   apply("mergeFt", R"({"fate": [{"id": 610, "fid": 21, "level": 3, "used": 0}], "delFids": [601, 603]})",
         arg);

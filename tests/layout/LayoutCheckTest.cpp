@@ -7,8 +7,9 @@
 // panel. The windows are every type the window host has a maker for, so a new
 // window is checked without being listed here. Some screens open from
 // others: the hero panel's bag with its ticks of a batch sale, its filter
-// list and an item's pop-up; the quest alerts; the quest tracker with its
-// pointer.
+// list and an item's pop-up; another player's panel (the stand-in's
+// "lookPlayer" answer for the character itself) with an equipment tooltip;
+// the quest alerts; the quest tracker with its pointer.
 //
 // Each device leaves its report, contact sheet and pictures under
 // <build>/test-output/layout/. A finding fails the test unless
@@ -28,6 +29,8 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "engine/render/vxMissingImages.h"
+#include "heroes/OtherEquipmentTray.h"
+#include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
 #include "hud/GameUI.h"
 #include "items/ItemManager.h"
@@ -55,6 +58,16 @@
 namespace {
 
 const std::filesystem::path kLayoutDir = vxtest::sourceDir() / "tests" / "layout";
+
+// Keeps the reply of a request sent through the client's link.
+class LayoutReplyCatcher : public platform::Object {
+ public:
+  void got(const platform::Value& reply, const platform::Value& /*arg*/) { reply_ = reply; }
+  const std::optional<platform::Value>& reply() const { return reply_; }
+
+ private:
+  std::optional<platform::Value> reply_;
+};
 
 class LayoutCheckTest : public vxtest::ClientRoadFixture,
                         public ::testing::WithParamInterface<vxtest::DeviceCase> {
@@ -255,6 +268,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkWorldScreens();
   void checkWindows();
   void checkBagScreens();
+  void checkOtherPlayerPanel();
   void checkQuestAlerts();
   void checkAlertsAndToasts();
   void checkQuestDialogue();
@@ -418,6 +432,49 @@ void LayoutCheckTest::checkBagScreens() {
   }
   gameui::AlertManager::stopAll();
   gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// Another player's panel, opened with the stand-in's "lookPlayer" answer for
+// the character itself (the hero company: a team of seven, worn pieces), and
+// the tooltip of a right-column slot that holds a piece.
+void LayoutCheckTest::checkOtherPlayerPanel() {
+  Ref<LayoutReplyCatcher> catcher = platform::make<LayoutReplyCatcher>();
+  const std::int32_t self = GameConfigure::shared().playerId();
+  GameConnection::request("lookPlayer", platform::Dict{{"pid", self}, {"name", "布局巡查"}}, catcher.get(),
+                          VX_SEL(LayoutReplyCatcher::got));
+  if (!pumpUntil([&] { return catcher->reply().has_value(); }, 20.0) ||
+      platform::intValue(platform::get(*catcher->reply(), "s")) != 1) {
+    ADD_FAILURE() << "no \"lookPlayer\" answer on " << device();
+    return;
+  }
+  const auto before = sceneChildren();
+  OtherPlayerPanel* panel = OtherPlayerPanel::show(platform::get(*catcher->reply(), "d"));
+  if (!panel || panel->tabRoleIds().empty()) {
+    ADD_FAILURE() << "another player's panel did not open on " << device();
+    return;
+  }
+  settle(1.5);
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  check("other-player-panel", roots());
+  for (std::int32_t part : {4, 5, 6, 1, 2, 3}) {
+    OtherEquipmentTray* tray = panel->slot(part);
+    if (!tray || tray->ueid() < 1) continue;
+    tap(centreOf(tray));
+    settle(0.5);
+    if (panel->tooltip() && panel->tooltip()->visible()) {
+      check("other-player-tooltip", roots());
+      break;
+    }
+  }
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
   settle(0.5);
 }
 
@@ -640,6 +697,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkAlertsAndToasts();
   checkWindows();
   checkBagScreens();
+  checkOtherPlayerPanel();
   checkQuestAlerts();
   checkWorldMap();
   checkBattle();

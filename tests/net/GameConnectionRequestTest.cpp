@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/ScopedVirtualClock.h"
 
 namespace gamelinktest {
 namespace {
@@ -199,11 +200,7 @@ TEST_F(GameLinkTest, ReplyToAFreedTargetIsPostedWithItsArgument) {
 // late reply is dropped. A panel that has gone gets it posted like any reply;
 // the push listener and requests that the link dropped are never timed out.
 TEST_F(GameLinkTest, ARequestWithoutItsReplyGetsTheFailureReplyAtTheTimeOutAndNotBefore) {
-  platform::VirtualClock clock(50.0);
-  platform::Clock::setShared(&clock);
-  struct RealClockAgain {
-    ~RealClockAgain() { platform::Clock::setShared(nullptr); }
-  } realClockAgain;
+  ScopedVirtualClock clock(50.0);
   platform::RunLoop& loop = platform::RunLoop::main();
   auto& defaults = platform::UserDefaults::standard();
   GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
@@ -275,11 +272,7 @@ TEST_F(GameLinkTest, ARequestWithoutItsReplyGetsTheFailureReplyAtTheTimeOutAndNo
 // them), the push listener outlives a closing, and a request without a call
 // just ends.
 TEST_F(GameLinkTest, RequestsWaitingWhenTheLinkEndsGetTheFailureReplyOnce) {
-  platform::VirtualClock clock(50.0);
-  platform::Clock::setShared(&clock);
-  struct RealClockAgain {
-    ~RealClockAgain() { platform::Clock::setShared(nullptr); }
-  } realClockAgain;
+  ScopedVirtualClock clock(50.0);
   platform::RunLoop& loop = platform::RunLoop::main();
   GameConnection::addPost(kConnPost_writeDataSecurity, recorder.get(), VX_SEL(Recorder::onNote));
   GameConnection::addPost(kConnPost_enterError, recorder.get(), VX_SEL(Recorder::onNote));

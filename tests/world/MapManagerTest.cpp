@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakRef.h"
 #include "tests/engine/nodes/SpriteFixture.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/AStarLayer.h"
 #include "world/AStartMap.h"
@@ -373,11 +374,7 @@ TEST_F(MapManagerTest, APathSearchedOnTheMapfinderQueueComesBackOnTheMainQueue) 
 }
 
 TEST_F(MapManagerTest, RemovingTheMapCancelsTheFinderAndKeepsItThreeSeconds) {
-  platform::VirtualClock clock(100.0);
-  platform::Clock::setShared(&clock);
-  struct Restore {
-    ~Restore() { platform::Clock::setShared(nullptr); }
-  } restore;
+  ScopedVirtualClock clock(100.0);
   device(Idiom::Pad);
   writeMaps("rm", field(4, 4), 4);
   MapManager& manager = load("rm");

@@ -174,6 +174,8 @@ void World::serveGame(GameEndpoint& game) {
   });
   game.onRequest("TeamFight",
                  [this](const Request& r) { return std::optional<Reply>(teamFight(r.connection, r.data)); });
+  game.onRequest("lookPlayer",
+                 [this](const Request& r) { return std::optional<Reply>(lookPlayer(r.connection, r.data)); });
   // An action the stand-in does not know is refused, never answered with a
   // success that hides it; the endpoint's log names it.
   game.onOtherActions([](const Request& r) {
@@ -344,6 +346,7 @@ Reply World::updateCBE(std::uint64_t connection, const boost::json::object& data
     reported.battlePower = *power;
     if (!store_->transaction([&] { return store_->putCharacter(account->uid, reported); })) return storeFailed();
     character = reported;
+    heroPowers_[character.id] = powers->value().get_object();
   }
   return Reply{1, std::nullopt, boost::json::object{{"CBE", *power}}};
 }

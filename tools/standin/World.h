@@ -59,6 +59,17 @@ struct SimulatedPlayer {
 // Sends a push (name and data) to one connection.
 using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::value data)>;
 
+// "lookPlayer" asked on a connection without an entered character ("error"
+// table: please log in first).
+inline constexpr int kErrorNotEntered = 3;
+
+// What "lookPlayer" answers of a player's record ("init" data): "player"
+// (id, name, level, rid, vip), "roles", the worn entries of "ilist" "equip"
+// and "fate", and "CBE" {"CBE": `power`, "CBES": `heroPowers`, rid as
+// decimal text -> power}.
+boost::json::object lookPlayerData(const boost::json::object& record, std::int64_t power,
+                                   const boost::json::object& heroPowers);
+
 class World {
  public:
   // A character's name passes the client's rules (PlayerNames.h).
@@ -195,6 +206,11 @@ class World {
   Reply socialFight(std::uint64_t connection, const boost::json::object& data);
   // "TeamFight" {"tid"}: the practice team {"players", "mb", "lid"}.
   Reply teamFight(std::uint64_t connection, const boost::json::object& data);
+  // "lookPlayer" {"pid", "name"}: the character or simulated player with
+  // that id (or, without an id, that name) as another player's panel shows
+  // it (lookPlayerData). Refused with an error code for an unknown player, a
+  // request naming neither, or without an entered character.
+  Reply lookPlayer(std::uint64_t connection, const boost::json::object& data);
   // The arena's ranking, the ids of rank 1, 2, ...
   std::vector<std::int64_t> arenaRanking() const;
 
@@ -263,6 +279,8 @@ class World {
   bool heroCompany_ = false;
   std::map<std::int64_t, MapGrid> grids_;
   std::map<std::int64_t, SimulatedPlayer> simulated_;
+  // The heroes' powers ("cbes") each character reported last, by character id.
+  std::map<std::int64_t, boost::json::object> heroPowers_;
   PushSink pushSink_;
   std::unique_ptr<WorldStore> store_;
   std::int64_t lastUid_ = kFirstUid - 1;

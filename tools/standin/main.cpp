@@ -61,7 +61,8 @@ without them. It serves:
     changes level, suit, mount or sitting; the battles' "arenaStart"
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
-    power and id), "fightWin" {"fid"} (the reward of the stand-in's own
+    power and id), "lookPlayer" {"pid", "name"} (another player's heroes,
+    their worn pieces and fates and the powers last reported), "fightWin" {"fid"} (the reward of the stand-in's own
     fight row), "stageUpdate" {"stage"} (the stage text: known stages,
     counts within their monsters, a count rising by one only after the
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}
@@ -90,10 +91,9 @@ without them. It serves:
     from VIP "bfFinishVip", with its points and "bf_task" reward) and
     "bfTaskBox" (the reward box: "bfBoxNeedExp" points spent on the reward
     row of "bfBoxReward"), kept in the record's "bfTask"; the guild, boss,
-    draw, sacrifice, challenge, fishing,
-    tower, reward-code and achievement actions of the reply applier are
-    refused ("s":0), since it keeps no such state; any other action is
-    answered {"s":1,"f":<action>,"d":{}}.
+    challenge, fishing, tower, reward-code and achievement actions of the
+    reply applier are refused ("s":0), since it keeps no such state; any
+    other action is refused with the code of an unknown action (8).
 Requests are read as zlib streams (gzip is refused) of at most 64 MiB of
 text; replies are compressed, then enciphered, as the real servers do.
 

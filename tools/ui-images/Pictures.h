@@ -96,8 +96,11 @@ void drawBagPictures(Painter& p);
 void drawJewelPictures(Painter& p);
 void drawHeroPanelPictures(Painter& p);
 void drawFormationPictures(Painter& p);
+void drawFatesPictures(Painter& p);
 void drawWeaponPictures(Painter& p);
 void drawOlderScreensPictures(Painter& p);
+void drawHeroWidgetPictures(Painter& p);
+void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
 
 }  // namespace uiimages

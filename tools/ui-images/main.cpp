@@ -761,8 +761,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
+  drawHeroWidgetPictures(painter);
+  drawSacrificePictures(painter);
   drawRecruitPictures(painter);
   return out.ok;
 }

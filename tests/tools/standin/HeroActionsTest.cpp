@@ -136,7 +136,9 @@ void runHeroCases(const std::vector<HeroCase>& cases) {
     const Reply reply = heroAct(record, c.action, boost::json::parse(c.data).as_object());
     EXPECT_EQ(reply.status, c.status);
     if (c.status == 1) {
-      if (c.answer) EXPECT_EQ(reply.data, boost::json::parse(c.answer)) << boost::json::serialize(reply.data);
+      if (c.answer) {
+        EXPECT_EQ(reply.data, boost::json::parse(c.answer)) << boost::json::serialize(reply.data);
+      }
       EXPECT_NE(record, before);
       if (c.changed) c.changed(record);
     } else {

@@ -587,8 +587,9 @@ TEST(SampleWorldTest, TheSealsAreTheItemsTheSacrificeTextsName) {
   EXPECT_EQ(given, seals);
   // Recruits pay in seals.
   for (const json::object* role : rowsOf("role")) {
-    if (*integerOf(role->at("index")) > 0)
+    if (*integerOf(role->at("index")) > 0) {
       EXPECT_TRUE(seals.contains(*integerOf(role->at("useId")))) << role->at("id");
+    }
   }
 }
 
@@ -625,7 +626,9 @@ TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
   std::set<std::int64_t> ids;
   for (const json::object* role : rowsOf("role")) {
     ids.insert(*integerOf(role->at("id")));
-    if (*integerOf(role->at("id")) <= 6) EXPECT_EQ(integerOf(role->at("index")), 0) << role->at("id");
+    if (*integerOf(role->at("id")) <= 6) {
+      EXPECT_EQ(integerOf(role->at("index")), 0) << role->at("id");
+    }
   }
   for (std::int64_t id = 1; id <= 6; ++id) EXPECT_TRUE(ids.contains(id)) << id;
 

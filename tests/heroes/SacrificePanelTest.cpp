@@ -1,0 +1,408 @@
+// The sacrifice window against fake replies: the day's counts choose the
+// button, one "fete" waits at a time, a tap with nothing left only says so,
+// each result names its own seal and count (also when the delta changes more
+// than the seal), the result shows after the animation or, without one, at
+// once; a paid sacrifice asks until the player chooses not to be asked,
+// which lasts across a restart and is the player's own; short ingots, a
+// refused "fete", the busy time before recruitment, a reply after the window
+// left, and the window on every device.
+
+#include "heroes/SacrificePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/uiHooks.h"
+#include "engine/input/VxMenuItemToggle.h"
+#include "heroes/installHeroesUiHooks.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/MessageAlert.h"
+#include "ui/Window.h"
+#include "ui/itemColors.h"
+
+namespace phalanxtest {
+namespace {
+
+// Items: the tiger seal 601 (quality 3), the dragon seal 602 (quality 4),
+// a potion 101. "fete_rate": row n has "act" n (1 tiger, 2 dragon, 3
+// nothing, 4 several); row 9 has an "act" of no kind.
+constexpr std::int32_t kSacrificeTigerItem = 601, kSacrificeDragonItem = 602, kSacrificePotionItem = 101;
+constexpr std::int32_t kSacrificeCost = 20;
+
+class SacrificePanelTest : public PhalanxFixture {
+ protected:
+  explicit SacrificePanelTest(bool pictures = true) { bundleResources_ = pictures; }
+
+  void SetUp() override {
+    PhalanxFixture::SetUp();
+    if (HasFatalFailure()) return;
+    installHeroesUiHooks();
+    installDataUiHooks();
+    GameDB& db = *GameDB::shared();
+    ASSERT_TRUE(db.writeDB(
+        Dict{{"601", Dict{{"id", kSacrificeTigerItem},
+                          {"name", text("sacrifice_tiger_stamp")},
+                          {"type", 7},
+                          {"quality", 3}}},
+             {"602", Dict{{"id", kSacrificeDragonItem},
+                          {"name", text("sacrifice_dragon_stamp")},
+                          {"type", 7},
+                          {"quality", 4}}},
+             {"101", Dict{{"id", kSacrificePotionItem}, {"name", "金疮药"}, {"type", 1}, {"quality", 1}}}},
+        "item"));
+    Dict rates;
+    for (int id : {1, 2, 3, 4, 9}) rates[std::to_string(id)] = Dict{{"id", id}, {"act", id}, {"rate", 10}};
+    ASSERT_TRUE(db.writeDB(rates, "fete_rate"));
+    ASSERT_TRUE(db.writeDB(Dict{{"feteCoin2Num", std::to_string(kSacrificeCost)}}, "setting"));
+    ASSERT_TRUE(db.writeDB(Dict{{"5", Dict{{"id", 5}, {"info", "祭祀次数不足"}}}}, "error"));
+  }
+
+  void TearDown() override {
+    for (std::int32_t player : {7, 8}) {
+      if (touchedPlayer_[player == 7 ? 0 : 1]) forget(player);
+    }
+    if (window_) window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+    gameui::Window::stopAll();
+    PhalanxFixture::TearDown();
+  }
+
+  // Player `id` with three of each seal and the ingots given.
+  static datatest::PlayerRecordBuilder sacrificer(std::int32_t id, int coin2, int coin3) {
+    datatest::PlayerRecordBuilder builder(id);
+    builder.player("level", 30).player("rid", kMainRole).player("coin2", coin2).player("coin3", coin3);
+    builder.hero(1, kMainRole).item(50, kSacrificeTigerItem, 3).item(51, kSacrificeDragonItem, 3);
+    return builder;
+  }
+
+  // The window opened on the device for the player; its "enterFete" is
+  // answered with the counts given (none: left waiting).
+  SacrificePanel* open(Idiom idiom, const datatest::PlayerRecordBuilder& builder, bool tall = false) {
+    start(idiom, tall);
+    store().initPlayerData(builder.build());
+    touchedPlayer_[platform::intValue(platform::get(platform::get(builder.build(), "player"), "id")) == 8
+                       ? 1
+                       : 0] = true;
+    return reopen();
+  }
+  SacrificePanel* reopen() {
+    window_ = SacrificePanel::node();
+    window_->setWindowType(SacrificePanel::kWindowType);
+    scene_->addChild(window_, 10, SacrificePanel::kWindowType);
+    advance(0.1);
+    return window_.get();
+  }
+  void enterWith(int free, int paid) {
+    ASSERT_EQ(sentOf("enterFete").size(), enterFetesBefore_ + 1);
+    enterFetesBefore_ = sentOf("enterFete").size();
+    answer(platform::toJson(Dict{{"s", 1}, {"f", "enterFete"}, {"d", Dict{{"num1", free}, {"num2", paid}}}}));
+  }
+  void close() {
+    if (window_) window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+    advance(0.1);
+  }
+
+  // A tap on a sacrifice button, then the busy time waited out.
+  void tap(VxMenuItemSprite* item) {
+    window_->getSealTapped(item);
+    advance(SacrificePanel::kBusySeconds + 0.1);
+  }
+  // The "fete" reply: the "fete_rate" row and the new stacks (item id ->
+  // count, in that order).
+  void answerFete(int frid, std::vector<std::pair<std::int32_t, int>> stacks) {
+    List items;
+    for (const auto& [iid, count] : stacks) {
+      const int id = iid == kSacrificeTigerItem ? 50 : iid == kSacrificeDragonItem ? 51 : 52;
+      items.push_back(Dict{{"id", id}, {"iid", iid}, {"count", count}, {"isTrade", 1}});
+    }
+    answer(platform::toJson(Dict{{"s", 1}, {"f", "fete"}, {"d", Dict{{"frid", frid}, {"item", items}}}}));
+  }
+
+  static std::string sealToast(const char* key, std::int32_t quality, int count) {
+    return gameui::localizedFormat("sacrifice_get",
+                                   {text(key), itemQualityHexString(quality), static_cast<long long>(count)});
+  }
+  static bool has(const std::vector<std::string>& shown, const std::string& wanted) {
+    return std::find(shown.begin(), shown.end(), wanted) != shown.end();
+  }
+  static gameui::MessageAlert* confirmation() {
+    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+  }
+  static std::string remindKeyOf(std::int32_t player) {
+    return std::string(SacrificePanel::kRemindKey) + "+" + std::to_string(player);
+  }
+  static void forget(std::int32_t player) {
+    platform::UserDefaults::standard().removeObjectForKey(remindKeyOf(player));
+  }
+
+  Ref<SacrificePanel> window_;
+  std::size_t enterFetesBefore_ = 0;
+  bool touchedPlayer_[2] = {false, false};
+};
+
+// The same window without the bundle's pictures: no animation to play.
+class SacrificeWithoutPicturesTest : public SacrificePanelTest {
+ protected:
+  SacrificeWithoutPicturesTest() : SacrificePanelTest(false) {}
+};
+
+TEST_F(SacrificePanelTest, TheDayCountsChooseTheButtonAndOnlyOneFeteWaitsAtATime) {
+  SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
+  // Until the counts come, neither button shows.
+  EXPECT_FALSE(window->freeItem()->visible());
+  EXPECT_FALSE(window->goldItem()->visible());
+  enterWith(1, 2);
+  EXPECT_TRUE(window->freeItem()->visible());
+  EXPECT_FALSE(window->goldItem()->visible());
+  EXPECT_EQ(window->buttonInfo()->string(), gameui::localizedFormat("sacrifice_free_count", {1LL}));
+  EXPECT_EQ(window->tigerLabel()->string(), "3");
+
+  tap(window->freeItem());
+  ASSERT_EQ(sentOf("fete").size(), 1u);
+  EXPECT_EQ(sentOf("fete")[0], Value(Dict{{"type", 1}}));
+  EXPECT_EQ(pendingArg(), Value(Dict{{"isFree", "YES"}}));
+  // The busy time is over but the reply has not come: a second tap, or a
+  // confirmation answered late, sends nothing.
+  tap(window->freeItem());
+  window->confirmUseGold();
+  EXPECT_EQ(sentOf("fete").size(), 1u);
+
+  answerFete(3, {});
+  advance(2.0);
+  // The last free one is used: the paid button shows while paid ones remain.
+  EXPECT_EQ(window->freeCount(), 0);
+  EXPECT_FALSE(window->freeItem()->visible());
+  EXPECT_TRUE(window->goldItem()->visible());
+  EXPECT_EQ(window->buttonInfo()->string(), gameui::localizedFormat("sacrifice_yuanbao_count", {2LL}));
+  store().recordPlayerSetting(SacrificePanel::kRemindKey, Value(true));
+  for (int k = 0; k < 2; ++k) {
+    tap(window->goldItem());
+    answerFete(3, {});
+    advance(2.0);
+  }
+  EXPECT_EQ(sentOf("fete").size(), 3u);
+  // After the last of both, no button shows.
+  EXPECT_FALSE(window->freeItem()->visible());
+  EXPECT_FALSE(window->goldItem()->visible());
+}
+
+TEST_F(SacrificePanelTest, WithNothingLeftATapOnlySaysSoAndAFailedEnterLeavesTheButtonsHidden) {
+  SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
+  answer(R"({"s":0,"f":"enterFete","m":5})");
+  EXPECT_FALSE(window->freeItem()->visible());
+  EXPECT_FALSE(window->goldItem()->visible());
+  for (VxMenuItemSprite* item : {window->freeItem(), window->goldItem()}) {
+    tap(item);
+    EXPECT_TRUE(sentOf("fete").empty());
+  }
+  const std::vector<std::string> shown = toasts();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], text("sacrifice_full"));
+}
+
+TEST_F(SacrificeWithoutPicturesTest, EachResultNamesItsOwnSealAndCountAtOnceWithoutAnAnimation) {
+  struct ResultCase {
+    const char* name;
+    int frid;
+    std::vector<std::pair<std::int32_t, int>> stacks;  // the delta's stacks, in order
+    std::string toast;                                 // empty: none
+    int tigers, dragons;
+  };
+  // The delta's last stack is not always the seal won.
+  const ResultCase cases[] = {
+      {"tiger, then a potion",
+       1,
+       {{kSacrificeTigerItem, 5}, {kSacrificePotionItem, 1}},
+       sealToast("sacrifice_tiger_stamp", 3, 2),
+       5,
+       3},
+      {"dragon", 2, {{kSacrificeDragonItem, 4}}, sealToast("sacrifice_dragon_stamp", 4, 1), 3, 4},
+      {"nothing", 3, {}, text("sacrifice_nothing"), 3, 3},
+      {"several", 4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}}, text("sacrifice_multiple"), 4, 5},
+  };
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
+    enterWith(5, 0);
+    tap(window->freeItem());
+    const std::size_t before = toasts().size();
+    answerFete(c.frid, c.stacks);
+    advance(0.05);
+    const std::vector<std::string> shown = toasts();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(shown.back(), c.toast);
+    EXPECT_EQ(window->tigerLabel()->string(), std::to_string(c.tigers));
+    EXPECT_EQ(window->dragonLabel()->string(), std::to_string(c.dragons));
+    EXPECT_EQ(window->freeCount(), 4);
+    // A row whose "act" is of no kind keeps the last result's.
+    if (c.frid == 4) {
+      tap(window->freeItem());
+      const std::size_t more = toasts().size();
+      answerFete(9, {});
+      advance(0.05);
+      ASSERT_EQ(toasts().size(), more + 1);
+      EXPECT_EQ(toasts().back(), text("sacrifice_multiple"));
+      EXPECT_EQ(window->currentSealType(), SacrificePanel::kMultiple);
+    }
+    close();
+    gameui::ShowItem::removeAllTips();
+    advance(5.0);
+  }
+}
+
+TEST_F(SacrificePanelTest, TheResultWaitsForTheEndOfTheSacrificeAnimation) {
+  SacrificePanel* window = open(Idiom::Phone, sacrificer(7, 100, 0));
+  enterWith(1, 0);
+  tap(window->freeItem());
+  const std::size_t before = toasts().size();
+  answerFete(1, {{kSacrificeTigerItem, 4}});
+  advance(0.2);
+  auto* viewer = dynamic_cast<VxSprite*>(window->getChildByTag(SacrificePanel::kAnimationTag));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FLOAT_EQ(viewer->scale(), SacrificePanel::kPhoneAnimationScale);
+  EXPECT_EQ(toasts().size(), before);
+  advance(1.0);
+  ASSERT_EQ(toasts().size(), before + 1);
+  EXPECT_EQ(toasts().back(), sealToast("sacrifice_tiger_stamp", 3, 1));
+  // The result's own animation loops in the viewer's place.
+  EXPECT_NE(window->getChildByTag(SacrificePanel::kAnimationTag), viewer);
+}
+
+TEST_F(SacrificePanelTest, APaidSacrificeAsksUntilThePlayerChoosesNotToBeAskedWhichLastsAcrossARestart) {
+  // Ingots of both kinds count; too few: a toast and nothing sent.
+  SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 10, 9));
+  enterWith(0, 5);
+  tap(window->goldItem());
+  EXPECT_TRUE(sentOf("fete").empty());
+  EXPECT_EQ(confirmation(), nullptr);
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), text("sacrifice_no_yuanbao"));
+  close();
+
+  window = open(Idiom::Pad, sacrificer(7, 10, 10));
+  enterWith(0, 5);
+  tap(window->goldItem());
+  EXPECT_TRUE(sentOf("fete").empty());
+  gameui::MessageAlert* alert = confirmation();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(),
+            gameui::localizedFormat("sacrifice_spend", {static_cast<long long>(kSacrificeCost)}));
+  ASSERT_NE(alert->toggle(), nullptr);
+  alert->toggle()->activate();
+  alert->selectOK(nullptr);
+  ASSERT_EQ(sentOf("fete").size(), 1u);
+  EXPECT_EQ(sentOf("fete")[0], Value(Dict{{"type", 2}}));
+  EXPECT_EQ(pendingArg(), Value(Dict{{"isFree", "NO"}}));
+  answerFete(3, {});
+  // The choice is on disk, under the player's own key.
+  EXPECT_TRUE(platform::UserDefaults(platform::UserDefaults::standard().file()).boolForKey(remindKeyOf(7)));
+
+  // The game starts again: the record is read anew and the window opens.
+  close();
+  gameui::AlertManager::stopAll();
+  GameConfigure::stopAll();
+  advance(2.0);
+  window = open(Idiom::Pad, sacrificer(7, 40, 0));
+  enterWith(0, 5);
+  tap(window->goldItem());
+  EXPECT_EQ(confirmation(), nullptr);
+  EXPECT_EQ(sentOf("fete").size(), 2u);
+  answerFete(3, {});
+  close();
+
+  // Another player on the same device is still asked.
+  GameConfigure::stopAll();
+  window = open(Idiom::Pad, sacrificer(8, 40, 0));
+  enterWith(0, 5);
+  tap(window->goldItem());
+  EXPECT_NE(confirmation(), nullptr);
+  EXPECT_EQ(sentOf("fete").size(), 2u);
+}
+
+TEST_F(SacrificePanelTest, ARefusedFeteShowsItsErrorAndChangesNoCount) {
+  SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
+  enterWith(2, 0);
+  tap(window->freeItem());
+  const std::size_t before = toasts().size();
+  answer(R"({"s":0,"f":"fete","m":5})");
+  advance(0.1);
+  ASSERT_EQ(toasts().size(), before + 1);
+  EXPECT_EQ(toasts().back(), "祭祀次数不足");
+  EXPECT_EQ(window->freeCount(), 2);
+  EXPECT_EQ(window->getChildByTag(SacrificePanel::kAnimationTag), nullptr);
+  EXPECT_FALSE(window->isSending());
+  tap(window->freeItem());
+  EXPECT_EQ(sentOf("fete").size(), 2u);
+}
+
+TEST_F(SacrificePanelTest, RecruitmentOpensOnlyAfterTheBusyTimeAndALateReplyIsStillMerged) {
+  SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
+  GameConnectionHelper::shared().start();
+  enterWith(1, 0);
+  window->getSealTapped(window->freeItem());
+  window->doToRecruit(nullptr);
+  advance(0.5);
+  EXPECT_FALSE(gameui::Window::shared()->isHasWindowByType(10));
+  advance(SacrificePanel::kBusySeconds);
+  window->doToRecruit(nullptr);
+  advance(0.5);
+  EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(10));
+
+  // The "fete" still waits when the window goes; its reply reaches the record.
+  close();
+  const auto& live = GameConnectionRequest::liveRequests();
+  ASSERT_EQ(live.size(), 1u);
+  link().socket(
+      &socket_,
+      gamelinktest::replyFrame(
+          static_cast<std::uint16_t>(live.back()->tag()),
+          R"({"s":1,"f":"fete","d":{"frid":1,"item":[{"id":50,"iid":601,"count":6,"isTrade":1}]}})"),
+      0);
+  platform::RunLoop::main().runOnce();
+  EXPECT_EQ(store().getPlayerItemCountByIid(kSacrificeTigerItem), 6);
+}
+
+TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    SacrificePanel* window = open(device.idiom, sacrificer(7, 100, 0), device.tall);
+    enterWith(3, 5);
+    advance(0.5);
+    // Every drawn part of the window inside the screen.
+    std::vector<VxNode*> parts{window};
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      VxNode* node = parts[k];
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+        auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i));
+        if (child && child->visible()) parts.push_back(child);
+      }
+      // What draws: pictures and texts (menus and plain nodes only hold).
+      if (!dynamic_cast<VxSprite*>(node) && !dynamic_cast<VxLabelTTF*>(node)) continue;
+      const CGSize size = node->contentSize();
+      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+      EXPECT_GE(std::min(a.x, b.x), -0.5f) << typeid(*node).name();
+      EXPECT_GE(std::min(a.y, b.y), -0.5f) << typeid(*node).name();
+      EXPECT_LE(std::max(a.x, b.x), width_ + 0.5f) << typeid(*node).name();
+      EXPECT_LE(std::max(a.y, b.y), height_ + 0.5f) << typeid(*node).name();
+    }
+    shoot(std::string("sacrifice-") + device.picture + ".png");
+    tap(window->freeItem());
+    answerFete(4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}});
+    advance(0.3);
+    shoot(std::string("sacrifice-animation-") + device.picture + ".png");
+    advance(1.0);
+    shoot(std::string("sacrifice-result-") + device.picture + ".png");
+    close();
+    gameui::ShowItem::removeAllTips();
+    advance(4.0);
+  }
+}
+
+}  // namespace
+}  // namespace phalanxtest
