@@ -33,6 +33,7 @@
 #include "heroes/GXRCardLayer.h"
 #include "heroes/GuanXing.h"
 #include "heroes/PhalanxDetail.h"
+#include "heroes/RecruitRoleList.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
 #include "heroes/fateMerge.h"
@@ -726,3 +727,54 @@ void BM_StarStripDragFrame(benchmark::State& state) {
 BENCHMARK(BM_StarStripDragFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- The recruitment list.
+
+// RecruitListBuild: the recruitment window's hero list built and drawn once
+// over 300 role rows (40 groups of seven indices, every group shown, and 20
+// other heroes, some owned), each card with its frames, name, badge,
+// picture and state, the hidden heroes with their condition lines. Goal:
+// under 20 ms.
+void recruitBenchRows() {
+  platform::Dict roles;
+  for (int index = 1; index <= 280; ++index) {
+    const int id = 100 + index;
+    platform::Dict row{{"id", id},     {"index", index},       {"name", "英雄"},   {"disLV", 1},
+                       {"invLV", 1},   {"quality", index % 5}, {"office", "剑客"}, {"type", 1},
+                       {"useId", 501}, {"useNum", 3},          {"invs", ""}};
+    if (index % 7 == 0) row["invs"] = "lv:10|rid:101|tid:5:击败山贼|vip:3|max:40";
+    if (index % 7 == 3) row["invs"] = "tid:5";
+    roles[std::to_string(id)] = row;
+  }
+  for (int j = 0; j < 20; ++j) {
+    roles[std::to_string(20001 + j)] = platform::Dict{{"id", 20001 + j}, {"index", 0}, {"name", "外援"}};
+  }
+  GameDB::shared()->writeDB(roles, "role");
+  GameDB::shared()->writeDB(platform::Dict{{"recruitType", "1:猛将|2:谋士"}, {"rolesMax", 8}}, "setting");
+  platform::List heroes{platform::Dict{{"id", 1}, {"rid", 11}, {"status", 1}}};
+  for (int k = 0; k < 10; ++k) {
+    heroes.push_back(platform::Dict{{"id", 2 + k}, {"rid", 101 + 9 * k}, {"status", k % 2}});
+  }
+  heroes.push_back(platform::Dict{{"id", 20}, {"rid", 20003}, {"status", 0}});
+  GameConfigure::shared().initPlayerData(platform::Dict{
+      {"player", platform::Dict{{"id", 7}, {"rid", 11}, {"level", 30}, {"vip", 0}}}, {"roles", heroes}});
+}
+
+void BM_RecruitListBuild(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  recruitBenchRows();
+  for (auto _ : state) {
+    Ref<RecruitRoleList> list = RecruitRoleList::node();
+    s->scene->addChild(list, 10);
+    drawFrame(s->scene.get());
+    state.PauseTiming();
+    if (list->heroPages() != 40 || list->otherPages() != 3) state.SkipWithError("the list lacks pages");
+    list->removeFromParentAndCleanup(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RecruitListBuild)->Unit(benchmark::kMillisecond);

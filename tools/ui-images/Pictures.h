@@ -102,5 +102,6 @@ void drawWeaponPictures(Painter& p);
 void drawOlderScreensPictures(Painter& p);
 void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
+void drawRecruitPictures(Painter& p);
 
 }  // namespace uiimages

@@ -119,7 +119,7 @@ void drawQuestEffectsPictures(Painter& p) {
   const Colour rims[] = {Colour{150, 120, 80}, Colour{49, 182, 82}, Colour{6, 148, 216}, Colour{180, 40, 200}};
   for (int q = 1; q <= 4; ++q) {
     const std::string name = fmt::format("images/ui/panel/recruit_itembg_{}_1.png", q);
-    p.both({name, 64, 88, 128, 176}, [&](Canvas& c, double u) { drawQuestCardBack(c, rims[q - 1], u); });
+    p.both({name, 58, 86, 116, 172}, [&](Canvas& c, double u) { drawQuestCardBack(c, rims[q - 1], u); });
   }
   const char* jobs[] = {"剑", "射", "术", "侠", "将", "游", "道", "医"};
   for (int n = 1; n <= 8; ++n) {

@@ -767,6 +767,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawOlderScreensPictures(painter);
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
+  drawRecruitPictures(painter);
   return out.ok;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// A hidden hero's card in the recruitment list: a tall frame (a second one
+// when selected) holding the hero's own card at its top and, under it, the
+// hero's condition lines, each with a tick when met.
+
+#include <cstdint>
+
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxSprite.h"
+#include "heroes/RecruitRoleInfo.h"
+
+class RecruitHideRoleInfo : public VxLayerColor {
+ public:
+  static constexpr const char* kTickImage = "images/ui/common/done.png";
+
+  static Ref<RecruitHideRoleInfo> node() { return makeNode<RecruitHideRoleInfo>(); }
+
+  // The two frames; the card takes the normal frame's size.
+  bool init() override;
+  // Takes the hero card as a child at its top, with its id, and lists the
+  // card's condition lines under it.
+  void setRecruitRoleInfo(const Ref<RecruitRoleInfo>& card);
+  // As the wrapped card's select, and this card's own frames.
+  void select(bool selected);
+
+  bool isSelected() const { return isSelected_; }
+  std::int32_t currentRoleId() const { return currentRoleId_; }
+  RecruitRoleInfo* recruitRoleInfo() const { return recruitRoleInfo_.get(); }
+
+ private:
+  Ref<VxSprite> bg_, currentBg_;
+  Ref<RecruitRoleInfo> recruitRoleInfo_;
+  float iconX_ = 0, labelX_ = 0, startY_ = 0, offsetY_ = 0;
+  bool isSelected_ = false;
+  std::int32_t currentRoleId_ = 0;
+};

@@ -1,0 +1,392 @@
+// The recruitment window: the pages it builds from the player's level, the
+// page it opens on, the cards' states and a hidden hero's lines, taps
+// (select, recruit and call back from the badge, a drag that ends on a card
+// doing nothing), the seal bar, recruiting and calling back with their
+// refusals and replies, the sacrifice window from the get-seal button, and
+// the window on both devices.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/playerRecord.h"
+#include "heroes/installHeroesUiHooks.h"
+#include "heroes/recruitRules.h"
+#include "tests/heroes/RecruitFixture.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+
+namespace recruittest {
+namespace {
+
+class RecruitPanelTest : public RecruitFixture {
+ protected:
+  bool toasted(const char* key) const {
+    const std::vector<std::string> all = toasts();
+    return std::find(all.begin(), all.end(), text(key)) != all.end();
+  }
+  static bool shown(VxNode* node) { return node && node->visible(); }
+  // The texts of a hidden card's condition labels, and its ticks.
+  static std::vector<std::string> lineTexts(RecruitHideRoleInfo* hidden) {
+    std::vector<std::string> out;
+    for (VxNode* child : childrenOf(hidden)) {
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child)) out.push_back(label->string());
+    }
+    return out;
+  }
+  static int ticks(RecruitHideRoleInfo* hidden) {
+    int n = 0;
+    for (VxNode* child : childrenOf(hidden)) {
+      auto* sprite = dynamic_cast<VxSprite*>(child);
+      if (sprite && child->position().x == (gameui::onPad() ? 18 : 7)) ++n;
+    }
+    return n;
+  }
+  static std::vector<VxNode*> childrenOf(VxNode* node) {
+    std::vector<VxNode*> out;
+    if (!node || !node->children()) return out;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) out.push_back(child);
+    }
+    return out;
+  }
+  RecruitHideRoleInfo* hiddenCard(std::int32_t roleId) const {
+    for (VxNode* child : childrenOf(list()->listLayer())) {
+      auto* hidden = dynamic_cast<RecruitHideRoleInfo*>(child);
+      if (hidden && hidden->currentRoleId() == roleId) return hidden;
+    }
+    return nullptr;
+  }
+  float middleWidth() const {
+    VxSprite* middle = detail()->scrollMiddle();
+    return middle->contentSize().width * middle->scaleX();
+  }
+};
+
+TEST_F(RecruitPanelTest, PagesFollowTheLargestVisibleIndexAndTheListOpensOnTheLastHeroPage) {
+  struct PageCase {
+    int level;
+    int heroPages;
+    int selected;
+  };
+  // Group one's rows are read first (largest ids first) but group two's
+  // indices are larger: at level 30 both show, on two pages.
+  for (const PageCase& c : {PageCase{30, 2, 36}, PageCase{10, 1, 36}, PageCase{0, 0, -1}}) {
+    SCOPED_TRACE(c.level);
+    openRecruit(Idiom::Pad, recruitRecord(c.level));
+    EXPECT_EQ(list()->heroPages(), c.heroPages);
+    EXPECT_EQ(list()->otherPages(), 2);
+    EXPECT_EQ(list()->lastRoleId(), c.selected);
+    const float h = list()->contentSize().height;
+    EXPECT_FLOAT_EQ(list()->listLayer()->contentSize().height, h * static_cast<float>(c.heroPages + 2));
+    // The last hero page fills the view (the first page of other heroes
+    // without hero pages).
+    const float top = h * static_cast<float>(std::max(c.heroPages - 1, 0));
+    EXPECT_FLOAT_EQ(list()->listLayer()->position().y, top + h - list()->listLayer()->contentSize().height);
+    // Index 0 never shows, even for a hero the player owns.
+    EXPECT_EQ(card(1), nullptr);
+    EXPECT_EQ(card(5), nullptr);
+    EXPECT_NE(card(20001), nullptr);
+    if (c.heroPages == 0) {
+      EXPECT_EQ(detail()->currentRoleId(), 0);
+      EXPECT_EQ(card(31), nullptr);
+    } else {
+      EXPECT_EQ(detail()->currentRoleId(), c.selected);
+      EXPECT_TRUE(card(c.selected)->isSelected());
+    }
+    EXPECT_EQ(card(21) != nullptr, c.level >= 30);
+    closeRecruit();
+  }
+
+  // Without other heroes the list opens at its bottom.
+  writeRecruitTables(false);
+  openRecruit(Idiom::Pad, recruitRecord(30));
+  EXPECT_EQ(list()->otherPages(), 0);
+  EXPECT_FLOAT_EQ(list()->listLayer()->position().y, 0);
+  // The cards of index 8-14 lie on the bottom page, 1-7 on the one above.
+  EXPECT_FLOAT_EQ(card(24)->position().y, 27);
+  EXPECT_FLOAT_EQ(card(34)->position().y, 27 + 420);
+}
+
+TEST_F(RecruitPanelTest, CardStatesAndTheHiddenHeroesLines) {
+  openRecruit(Idiom::Pad, recruitRecord(30));
+  struct StateCase {
+    std::int32_t roleId;
+    std::int32_t status;
+    bool unlock, unlockLook;
+  };
+  for (const StateCase& c :
+       {StateCase{21, recruit::kStatusInTeam, true, true}, StateCase{22, recruit::kStatusLocked, false, true},
+        StateCase{23, recruit::kStatusLeft, true, true}, StateCase{24, recruit::kStatusLocked, false, true},
+        StateCase{25, recruit::kStatusRecruitable, true, true},
+        StateCase{26, recruit::kStatusRecruitable, true, true},
+        StateCase{27, recruit::kStatusLocked, false, true},
+        StateCase{37, recruit::kStatusRecruitable, true, true},
+        StateCase{20001, recruit::kStatusLocked, false, false},
+        StateCase{20002, recruit::kStatusLeft, true, true}}) {
+    SCOPED_TRACE(c.roleId);
+    RecruitRoleInfo* info = card(c.roleId);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->currentRoleStatus(), c.status);
+    EXPECT_EQ(info->unlock(), c.unlock);
+    EXPECT_EQ(info->unlockLook(), c.unlockLook);
+    EXPECT_EQ(shown(info->statusLabel()), c.status == recruit::kStatusInTeam);
+  }
+  EXPECT_EQ(card(21)->statusLabel()->string(), "猛将");
+  EXPECT_EQ(card(20001)->nameLabel()->string(), "???");
+
+  // The rid line names a hero whose name holds ":"; the flag still reads.
+  RecruitHideRoleInfo* hidden = hiddenCard(37);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(lineTexts(hidden), (std::vector<std::string>{"等级20", "招得关:平", "40级可招"}));
+  EXPECT_EQ(ticks(hidden), 2);
+  EXPECT_EQ(lineTexts(hiddenCard(27)), (std::vector<std::string>{"击败山贼", "等级99"}));
+  EXPECT_EQ(ticks(hiddenCard(27)), 0);
+  closeRecruit();
+
+  // Quest 77 done: hero 24 may be recruited; a VIP player sees the "vip"
+  // line instead of "max".
+  openRecruit(Idiom::Pad, recruitRecord(30, 1, 2).completedQuests({77}));
+  EXPECT_EQ(card(24)->currentRoleStatus(), recruit::kStatusRecruitable);
+  EXPECT_EQ(lineTexts(hiddenCard(37)), (std::vector<std::string>{"等级20", "招得关:平", "5级可招"}));
+  EXPECT_EQ(lineTexts(hiddenCard(27)), (std::vector<std::string>{"击败山贼", "等级99"}));
+  EXPECT_EQ(ticks(hiddenCard(27)), 1);
+}
+
+TEST_F(RecruitPanelTest, TapsSelectAndBadgeTapsActAtOnceButADragEndingOnACardDoesNothing) {
+  openRecruit(Idiom::Pad, recruitRecord(30));
+  // A tap on the card shows it.
+  tap(cardPoint(26));
+  EXPECT_TRUE(card(26)->isSelected());
+  EXPECT_FALSE(card(36)->isSelected());
+  EXPECT_EQ(detail()->currentRoleId(), 26);
+  EXPECT_TRUE(sentOf("invite").empty());
+
+  // A drag that ends on another card neither selects nor recruits.
+  const CGPoint to = badgePoint(25);
+  press(CGPoint{to.x - 120, to.y});
+  moveTo(CGPoint{to.x - 60, to.y});
+  moveTo(to);
+  release(to);
+  // The panel took the touch from the window; had the window still ended
+  // it there, the list would not call it a tap either.
+  list()->tapAt(to);
+  EXPECT_EQ(detail()->currentRoleId(), 26);
+  EXPECT_FALSE(card(25)->isSelected());
+  advance(3.5);  // the panel coasts and springs back
+  EXPECT_TRUE(sentOf("invite").empty());
+
+  // A tap on a recruitable card's badge recruits at once (hero 25 needs no
+  // seal).
+  tap(badgePoint(25));
+  EXPECT_EQ(detail()->currentRoleId(), 25);
+  ASSERT_EQ(sentOf("invite").size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("invite")[0], "rid")), 25);
+
+  // On a departed hero's badge it calls the hero back with its record id.
+  tap(badgePoint(23));
+  ASSERT_EQ(sentOf("roleReturn").size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("roleReturn")[0], "rid")), 3);
+}
+
+TEST_F(RecruitPanelTest, SealBarShowsTheRealFraction) {
+  openRecruit(Idiom::Pad, recruitRecord(30, 1));
+  RecruitRoleDetail* d = detail();
+  struct ScrollCase {
+    float fraction;
+    float width;
+  };
+  for (const ScrollCase& c : {ScrollCase{0.3f, 75.3f}, ScrollCase{0.01f, 4}, ScrollCase{2, 251}}) {
+    SCOPED_TRACE(c.fraction);
+    d->setScroll(c.fraction);
+    EXPECT_TRUE(d->scrollLeft()->visible() && d->scrollMiddle()->visible() && d->scrollRight()->visible());
+    EXPECT_NEAR(middleWidth(), c.width, 1e-3);
+    EXPECT_NEAR(d->scrollRight()->position().x, 8 + c.width, 1e-3);
+  }
+  d->setScroll(0);
+  EXPECT_FALSE(d->scrollLeft()->visible() || d->scrollMiddle()->visible() || d->scrollRight()->visible());
+
+  // One seal of three: a third of the bar, "1 / 3".
+  d->updateByRoleId(26);
+  EXPECT_EQ(d->sealNumLabel()->string(), "1 / 3");
+  EXPECT_NEAR(middleWidth(), 251.0f / 3, 1e-3);
+  EXPECT_EQ(d->sealNameLabel()->string(), "虎印");
+  EXPECT_TRUE(shown(d->button(RecruitRoleDetail::kRecruitTag)));
+  // No seal needed: a full bar; an owned hero: a full bar and the owned mark.
+  d->updateByRoleId(25);
+  EXPECT_EQ(d->sealNumLabel()->string(), "1 / 0");
+  EXPECT_NEAR(middleWidth(), 251, 1e-3);
+  d->updateByRoleId(21);
+  EXPECT_EQ(d->sealNumLabel()->string(), "3 / 3");
+  EXPECT_TRUE(shown(d->ownLabel()));
+  EXPECT_FALSE(shown(d->button(RecruitRoleDetail::kRecruitTag)));
+  // A locked hero: the locked button, which only says why.
+  d->updateByRoleId(22);
+  ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kLockedTag)));
+  d->getNoRoleTapped(nullptr);
+  advance(0.1);
+  EXPECT_TRUE(toasted("recruit_no_recruit"));
+  // Another hero: its description instead of seals.
+  d->updateByRoleId(20002);
+  EXPECT_FALSE(shown(d->sealBg()));
+  EXPECT_NE(d->getChildByTag(RecruitRoleDetail::kInfoBoxTag), nullptr);
+}
+
+TEST_F(RecruitPanelTest, AFullTeamIsSaidBeforeMissingSealsAndARecruitGoesOutOnce) {
+  // Four in the team (rolesMax 4) and no seal: the team comes first.
+  openRecruit(Idiom::Pad, recruitRecord(30, 0).hero(6, 31));
+  RecruitRoleDetail* d = detail();
+  d->updateByRoleId(26);
+  d->getRoleTapped(nullptr);
+  advance(0.1);
+  EXPECT_TRUE(toasted("recruit_role_full"));
+  EXPECT_FALSE(toasted("recruit_no_stamp"));
+  EXPECT_TRUE(sentOf("invite").empty());
+  d->getRoleAgainTapped(nullptr);
+  EXPECT_TRUE(sentOf("roleReturn").empty());
+  closeRecruit();
+
+  // Room, but one seal of three.
+  openRecruit(Idiom::Pad, recruitRecord(30, 1));
+  detail()->updateByRoleId(26);
+  detail()->getRoleTapped(nullptr);
+  advance(0.1);
+  EXPECT_TRUE(toasted("recruit_no_stamp"));
+  EXPECT_TRUE(sentOf("invite").empty());
+  closeRecruit();
+
+  // A refusal clears the busy flag and changes nothing.
+  openRecruit(Idiom::Pad, recruitRecord(30, 3));
+  d = detail();
+  d->updateByRoleId(25);
+  d->getRoleTapped(nullptr);
+  answer(R"({"s":0,"m":"1203"})");
+  EXPECT_FALSE(d->recruiting());
+  EXPECT_FALSE(store().getPlayerRoleFromListById(25).is_object());
+  EXPECT_EQ(card(25)->currentRoleStatus(), recruit::kStatusRecruitable);
+
+  // Three seals: one "invite" however often tapped; the reply takes the
+  // seals, adds the hero and turns its card and the panel to "in the team".
+  d->updateByRoleId(26);
+  d->getRoleTapped(nullptr);
+  d->getRoleTapped(nullptr);
+  // (the refused one went out before it)
+  ASSERT_EQ(sentOf("invite").size(), 2u);
+  EXPECT_TRUE(d->recruiting());
+  answer(R"({"s":1,"f":"invite","d":{"rid":26,"role":[{"id":8,"rid":26,"status":1}],"delIids":[9]}})");
+  EXPECT_FALSE(d->recruiting());
+  EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(26), "id")), 8);
+  EXPECT_EQ(store().getPlayerItemCountByIid(kSeal), 0);
+  EXPECT_EQ(card(26)->currentRoleStatus(), recruit::kStatusInTeam);
+  EXPECT_EQ(d->roleStatus(), recruit::kStatusInTeam);
+}
+
+TEST_F(RecruitPanelTest, CallBackGoesOutOnceAndItsReplyPutsTheHeroBackInTheTeam) {
+  openRecruit(Idiom::Pad, recruitRecord(30));
+  RecruitRoleDetail* d = detail();
+  d->updateByRoleId(23);
+  ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kCallBackTag)));
+  d->getRoleAgainTapped(nullptr);
+  d->getRoleAgainTapped(nullptr);
+  ASSERT_EQ(sentOf("roleReturn").size(), 1u);
+  answer(R"({"s":1,"f":"roleReturn","d":{"rid":3}})");
+  EXPECT_FALSE(d->backing());
+  EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(23), "status")), 1);
+  EXPECT_EQ(card(23)->currentRoleStatus(), recruit::kStatusInTeam);
+  EXPECT_EQ(d->roleStatus(), recruit::kStatusInTeam);
+  advance(0.1);
+  EXPECT_TRUE(toasted("recruit_rejoin"));
+}
+
+TEST_F(RecruitPanelTest, AReplyAfterTheWindowLeftReachesTheRecord) {
+  GameConnectionHelper::shared().start();
+  openRecruit(Idiom::Pad, recruitRecord(30, 3));
+  detail()->updateByRoleId(26);
+  detail()->getRoleTapped(nullptr);
+  ASSERT_EQ(sentOf("invite").size(), 1u);
+  const int tag = static_cast<int>(GameConnectionRequest::liveRequests().back()->tag());
+  closeRecruit();
+  link().socket(
+      &socket_,
+      gamelinktest::replyFrame(
+          static_cast<std::uint16_t>(tag),
+          R"({"s":1,"f":"invite","d":{"rid":26,"role":[{"id":8,"rid":26,"status":1}],"delIids":[9]}})"),
+      0);
+  platform::RunLoop::main().runOnce();
+  EXPECT_TRUE(store().getPlayerRoleFromListById(26).is_object());
+  EXPECT_EQ(store().getPlayerItemCountByIid(kSeal), 0);
+}
+
+TEST_F(RecruitPanelTest, GetSealReplacesTheWindowWithTheSacrifice) {
+  installHeroesUiHooks();
+  start(Idiom::Pad);
+  store().initPlayerData(recruitRecord(30).build());
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->showWindow(RecruitPanel::kWindowType, true), 1);
+  advance(0.5);
+  auto* window = dynamic_cast<RecruitPanel*>(host->getChildByTag(RecruitPanel::kWindowType));
+  ASSERT_NE(window, nullptr);
+  window->recruitRoleDetail()->getSealTapped(nullptr);
+  advance(0.5);
+  EXPECT_TRUE(host->isHasWindowByType(RecruitPanel::kSacrificeWindowType));
+  EXPECT_FALSE(host->isHasWindowByType(RecruitPanel::kWindowType));
+  gameui::Window::stopAll();
+  gameui::Window::clearPanelMakers();
+}
+
+TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton) {
+  datatest::PlayerRecordBuilder builder(7);
+  builder.player("level", 30).player("rid", 1).hero(1, 1).hero(4, 32).item(9, kSeal, 3);
+  builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, recruit::kIntroRecruitStep}});
+  RecruitPanel* window = openRecruit(Idiom::Pad, builder);
+  // Step 3 points at hero 21's badge and holds the list still.
+  ASSERT_NE(Intro::existing(), nullptr);
+  EXPECT_TRUE(list()->panel()->isLock());
+  EXPECT_EQ(RecruitPanel::introCloseButton(), window->closeButton());
+  EXPECT_EQ(card(21)->currentRoleStatus(), recruit::kStatusRecruitable);
+
+  tap(badgePoint(21));
+  ASSERT_EQ(sentOf("invite").size(), 1u);
+  answer(R"({"s":1,"f":"invite","d":{"rid":21,"role":[{"id":8,"rid":21,"status":1}],"delIids":[9]}})");
+  EXPECT_EQ(Intro::getCurrenStep(), recruit::kIntroCloseStep);
+  EXPECT_EQ(card(21)->currentRoleStatus(), recruit::kStatusInTeam);
+
+  window->closeWindow();
+  EXPECT_EQ(Intro::getCurrenStep(), recruit::kIntroCloseStep + 1);
+  closeRecruit();
+  EXPECT_EQ(RecruitPanel::introCloseButton(), nullptr);
+  gameui::Window::stopAll();
+}
+
+TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
+  for (const auto& [idiom, tall] :
+       {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {
+    SCOPED_TRACE(tall ? "tall phone" : (idiom == Idiom::Pad ? "pad" : "phone"));
+    tallPhone_ = tall;
+    RecruitPanel* window = openRecruit(idiom, recruitRecord(30));
+    for (VxNode* part : {static_cast<VxNode*>(list()), static_cast<VxNode*>(detail())}) {
+      const CGSize size = part->contentSize();
+      const CGPoint a = part->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = part->convertToWorldSpace(CGPoint{size.width, size.height});
+      EXPECT_GE(a.x, 0);
+      EXPECT_GE(a.y, 0);
+      EXPECT_LE(b.x, static_cast<float>(width_));
+      EXPECT_LE(b.y, static_cast<float>(height_));
+    }
+    // The list and the detail panel do not overlap.
+    EXPECT_LE(list()->convertToWorldSpace(CGPoint{list()->contentSize().width, 0}).x,
+              detail()->convertToWorldSpace(CGPoint{0, 0}).x);
+    // A tap on a card works on every device.
+    tap(cardPoint(26));
+    EXPECT_EQ(detail()->currentRoleId(), 26);
+    shoot(std::string("recruit-") + (idiom == Idiom::Pad ? "pad" : tall ? "phone-tall" : "phone") + ".png");
+    (void)window;
+    closeRecruit();
+  }
+}
+
+}  // namespace
+}  // namespace recruittest
