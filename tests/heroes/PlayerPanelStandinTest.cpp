@@ -133,7 +133,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   PlayerPanel* panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithDescribetion(9002);
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9002; }));
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9002), "used"), 1);
@@ -142,7 +142,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 9002}, {"data", Dict{{"id", 9001}}}});
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9001; }));
   EXPECT_EQ(field(piece(9001), "level"), 2);
   EXPECT_EQ(field(piece(9002), "level"), 0);
@@ -152,7 +152,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->takeOffEquipment(Dict{{"id", 9001}, {"rid", heroId}});
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 0; }));
 
   // What the client holds is what the stand-in kept.
