@@ -62,6 +62,19 @@ std::string playerPanelText(const Value& value) {
   return {};
 }
 
+// Sees every touch begin at the panel's priority and claims none.
+class PlayerPanelTouchWatch : public platform::Object, public VxTouchOneByOneDelegate {
+ public:
+  explicit PlayerPanelTouchWatch(PlayerPanel* panel) : panel_(panel) {}
+  bool vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) override {
+    if (Ref<PlayerPanel> panel = panel_.lock()) panel->touchBegan(touch);
+    return false;
+  }
+
+ private:
+  platform::WeakRef<PlayerPanel> panel_;
+};
+
 }  // namespace
 
 PlayerPanel::PlayerPanel() = default;
@@ -78,6 +91,8 @@ bool PlayerPanel::init() {
   if (!gameui::WindowComponent::init()) return false;
   PlayerDataHelper::start();
   playerPanelInstance() = this;
+  // Taken now: a panel going away meanwhile clears the class's.
+  wantedRole_ = showRole_;
   return true;
 }
 
@@ -109,10 +124,13 @@ void PlayerPanel::onEnter() {
   PlayerDataHelper::start();
   isSend_ = false;
   isButtonTouch_ = false;
-  // Sees every touch on the panel before the bag, slots and buttons, and
-  // claims none.
-  setTouchPriority(kTouchPriority);
+  setTouchPriority(kWindowPriority);
   setTouchEnabled(true);
+  if (!touchWatch_) touchWatch_ = make<PlayerPanelTouchWatch>(this);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+    touches->addTargetedDelegate(dynamic_cast<VxTouchOneByOneDelegate*>(touchWatch_.get()), kTouchPriority,
+                                 false);
+  }
   GameConnection::addPost(kConnPost_request_showInfo, this,
                           VX_SEL_OF(PlayerPanel, requestShowItemTrayDescribe, const platform::Notification&));
   GameConnection::addPost(kPlayerDataHelper_Event_Update_Power, this,
@@ -143,6 +161,9 @@ void PlayerPanel::onExit() {
   unschedule(VX_SEL(PlayerPanel::checkLoad));
   loading_ = false;
   setTouchEnabled(false);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+    touches->removeDelegate(touchWatch_.get());
+  }
   GameConnection::removePostTarget(this);
   // Replies still on their way go to the store's reply applier.
   GameConnection::freeRequest(this);
@@ -199,7 +220,8 @@ void PlayerPanel::showRoleTabs() {
   tabs_->alignItemsVerticallyWithPadding(pad ? 4.0f : 2.51f);
   adjustRoleTabsPosition();
   addChild(tabs_, kTabsZ);
-  const std::int32_t wanted = showRole_;
+  const std::int32_t wanted = wantedRole_;
+  wantedRole_ = 0;
   showRole_ = 0;
   if (wanted != 0 && activationTab(wanted)) return;
   if (!items.empty()) activationTab(items.front()->tag());
@@ -478,7 +500,16 @@ void PlayerPanel::updateCharacterImage(std::int32_t rid) {
   Ref<gameui::RoleImageViewerContent> figure = gameui::RoleImageViewerContent::create(rid);
   if (!figure) return;
   figure->setAnchorPoint(CGPoint{0.5f, 0});
-  figure->setPosition(onPadLayout() ? CGPoint{343, 135} : CGPoint{215.5f, 87.5f});
+  const bool pad = onPadLayout();
+  const CGPoint at = pad ? CGPoint{343, 135} : CGPoint{215.5f, 87.5f};
+  figure->setPosition(at);
+  // A picture taller than the plate above its feet is shrunk to the plate's
+  // top (the phone's pictures stand taller than its plate).
+  if (VxSprite* picture = figure->viewer()) {
+    const float height = picture->contentSize().height * picture->scaleY();
+    const float room = contentSize().height - (pad ? 66.0f : 29.0f) - at.y;
+    if (height > room && room > 0) figure->setScale(room / height);
+  }
   addChild(figure, kFigureZ, kFigureTag);
 }
 
@@ -696,8 +727,8 @@ void PlayerPanel::closeWindow() {
 
 // ---- Touches.
 
-bool PlayerPanel::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
-  if (!touch) return false;
+void PlayerPanel::touchBegan(VxTouch* touch) {
+  if (!touch) return;
   panelPos_ = convertTouchToNodeSpace(touch);
   if (msgMgr_ && msgMgr_->visible()) msgMgr_->setVisible(false);
   if (isInLayerWithTouch(panelPos_)) {
@@ -708,7 +739,7 @@ bool PlayerPanel::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
         rDescribetion_->doEnter();
       }
     }
-    return false;
+    return;
   }
   // A touch on the pop-up itself is its buttons' or its reading.
   if (VxNode* popup = getChildByTag(kDescribetionTag)) {
@@ -717,5 +748,4 @@ bool PlayerPanel::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
     if (!(p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height))
       removeChildByTag(kDescribetionTag, true);
   }
-  return false;
 }

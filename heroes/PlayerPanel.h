@@ -61,7 +61,12 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   static constexpr std::int64_t kWeaponFunction = 6;
   static constexpr std::int64_t kFateFunction = 7;
 
+  // The panel's own look at every touch (claiming none), before the bag,
+  // slots and buttons.
   static constexpr std::int32_t kTouchPriority = -180;
+  // After all of them: the window takes what none of its parts took, so
+  // that nothing under it sees a touch on it.
+  static constexpr std::int32_t kWindowPriority = -1;
   static constexpr std::int32_t kTabPriority = -60;
   static constexpr std::int32_t kFallOutPriority = -150;
   static constexpr std::size_t kMostTabs = 7;
@@ -108,10 +113,10 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
 
   void onEnter() override;
   void onExit() override;
-  // Notes where the touch began, hides the equipment tooltip, and toggles
-  // the attribute tooltip on the figure or removes the item pop-up
-  // elsewhere (unless the touch lies on the pop-up). Claims nothing.
-  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+  // Every touch that begins on the panel, first: notes where, hides the
+  // equipment tooltip, and toggles the attribute tooltip on the figure or
+  // removes the item pop-up elsewhere (unless the touch lies on the pop-up).
+  void touchBegan(VxTouch* touch);
 
   // ---- Opening.
   // Once a frame until the hero data is ready, then start().
@@ -251,7 +256,10 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   Ref<VxSimpleButton> fallOut_;
   Ref<FunctionButton> weaponButton_;
   Ref<FunctionButton> fateButton_;
+  Ref<platform::Object> touchWatch_;
   std::int32_t roleId_ = 0;
+  // The remembered hero when the panel was made.
+  std::int32_t wantedRole_ = 0;
   CGPoint panelPos_{0, 0};
   bool isSend_ = false;
   bool isButtonTouch_ = false;

@@ -155,10 +155,11 @@ TEST_F(PlayerDataHelperTest, RequestsDuringAPassRunOnePassAfterItWhosePowerIsPub
   const std::int32_t wornPower = helper().totalPower();
   helper().updateAllPower();
   ASSERT_TRUE(helper().isChecking());
-  // Two changes during the pass: two pieces of hero 1 come off.
+  // Two changes during the pass: a piece of hero 1 comes off, hero 2
+  // leaves the party.
   helper().doEquipmentAction(1, 501, 0);
   helper().updateAllPower();
-  helper().doEquipmentAction(1, 502, 0);
+  helper().fallOut(2);
   helper().updateAllPower();
   ASSERT_TRUE(settle());
   EXPECT_EQ(recorder->notes.size(), notesBefore + 1);

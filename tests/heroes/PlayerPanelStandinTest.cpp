@@ -1,5 +1,6 @@
 // The hero panel against the stand-in servers in-process: a wear, a level
-// move and a take-off, each asked for and then left by closing the panel
+// move, a take-off and a hero sent out, each asked for and then left by
+// closing the panel
 // before the reply came. The link's applier brings each reply into the
 // record, and the record asked for again with "init" says the same.
 
@@ -155,6 +156,25 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 0; }));
 
+  // A second hero of the team sent out.
+  ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+    boost::json::object second = record["roles"].as_array()[0].as_object();
+    second["id"] = 9100;
+    second["rid"] = 3;
+    second["status"] = 1;
+    record["roles"].as_array().push_back(second);
+  }));
+  ASSERT_TRUE(reload());
+  const auto secondStatus = [] { return field(GameConfigure::shared().getRoleById(9100), "status"); };
+  ASSERT_EQ(secondStatus(), 1);
+  PlayerPanel::setShowRole(3);
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->roleId(), 3);
+  panel->memberForLeave();
+  ASSERT_TRUE(panel->isSend());
+  ASSERT_TRUE(closeAndAwait([&] { return secondStatus() == 0; }));
+
   // What the client holds is what the stand-in kept.
   const Value heroBefore = hero();
   const Value pieces = piecesById();
@@ -166,6 +186,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), silver);
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9001), "level"), 2);
+  EXPECT_EQ(secondStatus(), 0);
 }
 
 }  // namespace
