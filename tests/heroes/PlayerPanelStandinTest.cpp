@@ -1,6 +1,6 @@
 // The hero panel against the stand-in servers in-process: a wear, a level
-// move, a take-off and a hero sent out, each asked for and then left by
-// closing the panel
+// move, a take-off, a hero sent out and a sale, each asked for and then left
+// by closing the panel
 // before the reply came. The link's applier brings each reply into the
 // record, and the record asked for again with "init" says the same.
 
@@ -174,6 +174,22 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   panel->memberForLeave();
   ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return secondStatus() == 0; }));
+
+  // A free piece sold.
+  ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+    record["ilist"].as_object()["equip"].as_array().push_back(boost::json::object{
+        {"id", 9003}, {"eid", 1}, {"level", 0}, {"used", 0}, {"isTrade", 1}, {"gem", boost::json::object()}});
+  }));
+  ASSERT_TRUE(reload());
+  ASSERT_TRUE(piece(9003).is_object());
+  const std::int32_t silverBeforeSale = GameConfigure::shared().getPlayerMoney();
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  PlayerDataHelper::shared()->addBatchItem(9003, 1);
+  panel->batckSellItems();
+  ASSERT_TRUE(panel->isSend());
+  ASSERT_TRUE(closeAndAwait([&] { return !piece(9003).is_object(); }));
+  EXPECT_GT(GameConfigure::shared().getPlayerMoney(), silverBeforeSale);
 
   // What the client holds is what the stand-in kept.
   const Value heroBefore = hero();
