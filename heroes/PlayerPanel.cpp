@@ -89,7 +89,6 @@ PlayerPanel::~PlayerPanel() {
 
 bool PlayerPanel::init() {
   if (!gameui::WindowComponent::init()) return false;
-  PlayerDataHelper::start();
   playerPanelInstance() = this;
   // Taken now: a panel going away meanwhile clears the class's.
   wantedRole_ = showRole_;
@@ -120,7 +119,8 @@ void PlayerPanel::onEnter() {
   gameui::WindowComponent::onEnter();
   playerPanelInstance() = this;
   HeroPanelLink::setShared(this, this);
-  // A panel that enters again (the data was stopped on exit) loads anew.
+  // Started on entry, not when made: a panel that never enters the stage
+  // leaves nothing running; one that enters again loads anew.
   PlayerDataHelper::start();
   isSend_ = false;
   isButtonTouch_ = false;
