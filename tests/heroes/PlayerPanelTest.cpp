@@ -882,6 +882,14 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
       EXPECT_FLOAT_EQ(size.width, 568);
       EXPECT_FLOAT_EQ(panel->scale(), device.tall ? 1.0f : 480.0f / 568.0f);
     }
+    // The bag's view clips to the bag as it lies on the screen: no column of
+    // the next page shows beside it.
+    CGRect clip{};
+    ASSERT_TRUE(panel->bag()->clipRect(clip));
+    const CGSize bagSize = panel->bag()->contentSize();
+    const CGPoint bagFar = panel->bag()->convertToWorldSpace(CGPoint{bagSize.width, bagSize.height});
+    EXPECT_NEAR(clip.origin.x + clip.size.width, bagFar.x, 1.0f);
+    EXPECT_NEAR(clip.origin.y + clip.size.height, bagFar.y, 1.0f);
     close();
   }
 }
