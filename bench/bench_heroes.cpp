@@ -25,7 +25,9 @@
 #include "HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "data/PlayerDataHelper.h"
 #include "engine/core/VxScene.h"
+#include "engine/core/VxScheduler.h"
 #include "engine/core/VxTouch.h"
 #include "engine/support/VxFileUtils.h"
 #include "heroes/Attribute.h"
@@ -33,6 +35,7 @@
 #include "heroes/GXRCardLayer.h"
 #include "heroes/GuanXing.h"
 #include "heroes/PhalanxDetail.h"
+#include "heroes/PlayerPanel.h"
 #include "heroes/RecruitRoleList.h"
 #include "heroes/Weapon.h"
 #include "heroes/characterEquipment.h"
@@ -403,6 +406,158 @@ void BM_FatesDragFrame(benchmark::State& state) {
   window->removeFromParentAndCleanup(true);
 }
 BENCHMARK(BM_FatesDragFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- The hero panel.
+
+// HeroPanelOpenFirstFrame: the hero panel (window 2) put on the 960 x 640
+// stage for a player with seven heroes in the team, each wearing six
+// pieces, and 500 bag entries (300 free pieces of 60 kinds, 150 item stacks,
+// 50 fates), until its first frame with the tabs and the first hero is
+// drawn: the hero data loaded and its part lists sorted, the tabs, figure,
+// captions, slots and the bag's first page made. Goal: under 30 ms.
+// HeroPanelSwitchHero: the open panel shows another hero (figure, fate and
+// weapon lines, captions, attributes, power or send-out, six slots with
+// their advice). Goal: under 3 ms.
+void heroPanelBenchPlayer() {
+  GameDB& db = *GameDB::shared();
+  platform::Dict roles, equip, sets, items, fates;
+  platform::List heroes, pieces, stacks, souls;
+  for (int sid = 1; sid <= 10; ++sid) {
+    sets[std::to_string(sid)] =
+        platform::Dict{{"id", sid}, {"quality", sid % 6}, {"lv", 10 * (sid % 4)}, {"cond", 0}};
+  }
+  for (int kind = 0; kind < 60; ++kind) {
+    const int eid = 5000 + kind;
+    equip[std::to_string(eid)] =
+        platform::Dict{{"id", eid},      {"part", 1 + kind % 6}, {"sid", 1 + kind % 10}, {"limit", 1},
+                       {"name", "装备"}, {"ATK", 5 + kind},      {"HP", 20 + kind}};
+  }
+  for (int kind = 0; kind < 20; ++kind) {
+    const int iid = 700 + kind;
+    items[std::to_string(iid)] = platform::Dict{
+        {"id", iid}, {"type", 1 + kind % 5}, {"quality", kind % 6}, {"stack", 10}, {"name", "材料"}};
+  }
+  for (int fid = 1; fid <= 10; ++fid) {
+    fates[std::to_string(fid)] = platform::Dict{{"id", fid}, {"quality", fid % 6}, {"name", "命魂"}};
+  }
+  int next = 30000;
+  for (int h = 0; h < 7; ++h) {
+    const int rid = h == 0 ? 1 : 1000 + h;
+    roles[std::to_string(rid)] = platform::Dict{{"id", rid},  {"name", "英雄"}, {"armId", 0},
+                                                {"sk2", 100}, {"job", "武将"},  {"office", "先锋"}};
+    platform::Dict hero{{"id", 1 + h}, {"rid", rid}, {"status", 1}, {"armLevel", 0}};
+    for (int part = 1; part <= 6; ++part) {
+      const int id = next++;
+      pieces.push_back(platform::Dict{
+          {"id", id}, {"eid", 5000 + part - 1 + 6 * h}, {"level", h}, {"used", 1}, {"isTrade", 1}});
+      hero["eq" + std::to_string(part)] = id;
+    }
+    heroes.push_back(hero);
+  }
+  for (int k = 0; k < 300; ++k) {
+    pieces.push_back(platform::Dict{
+        {"id", next++}, {"eid", 5000 + (k * 7) % 60}, {"level", k % 13}, {"used", 0}, {"isTrade", 1}});
+  }
+  for (int k = 0; k < 150; ++k) {
+    stacks.push_back(
+        platform::Dict{{"id", 40000 + k}, {"iid", 700 + k % 20}, {"count", 1 + k % 10}, {"isTrade", 1}});
+  }
+  for (int k = 0; k < 50; ++k) {
+    souls.push_back(platform::Dict{
+        {"id", 50000 + k}, {"fid", 1 + k % 10}, {"level", 1}, {"exp", 0}, {"used", 0}, {"isTrade", 1}});
+  }
+  db.writeDB(roles, "role");
+  db.writeDB(equip, "equip");
+  db.writeDB(sets, "eq_set");
+  db.writeDB(items, "item");
+  db.writeDB(fates, "fate");
+  db.writeDB(platform::Dict{{"100", platform::Dict{{"id", 100}, {"name", "固守"}, {"info", "守住阵脚"}}}},
+             "skill");
+  platform::Dict formation{{"id", 5}, {"posId", 1}, {"level", 1}};
+  for (int slot = 1; slot <= 15; ++slot) formation["s" + std::to_string(slot)] = 0;
+  formation["s8"] = 1;
+  GameConfigure::shared().initPlayerData(platform::Dict{
+      {"player",
+       platform::Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"posId", 5}, {"vip", 10}, {"name", "林动"}}},
+      {"roles", heroes},
+      {"position", platform::List{formation}},
+      {"ilist", platform::Dict{{"equip", pieces},
+                               {"item", stacks},
+                               {"fate", souls},
+                               {"car", platform::List()},
+                               {"gem", platform::List()}}}});
+}
+
+// Turns the main loop and draws frames until the panel shows its first hero.
+bool heroPanelFirstFrame(FormationStage* s, PlayerPanel* panel) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    platform::RunLoop::main().runOnce();
+    VxDirector::sharedDirector()->scheduler()->update(1.0f / 60);
+    drawFrame(s->scene.get());
+    if (panel->roleId() != 0) return true;
+  }
+  return false;
+}
+
+void BM_HeroPanelOpenFirstFrame(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  heroPanelBenchPlayer();
+  for (auto _ : state) {
+    Ref<PlayerPanel> panel = PlayerPanel::node();
+    panel->setWindowType(PlayerPanel::kWindowType);
+    s->scene->addChild(panel, 11, PlayerPanel::kWindowType);
+    if (!heroPanelFirstFrame(s, panel.get())) {
+      state.SkipWithError("the hero panel showed no hero");
+      break;
+    }
+    state.PauseTiming();
+    // The power pass the opening started ends before the panel goes.
+    platform::RunLoop::main().runUntil(
+        [] {
+          PlayerDataHelper* h = PlayerDataHelper::shared();
+          return !h || !h->isChecking();
+        },
+        10.0);
+    panel->removeFromParentAndCleanup(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HeroPanelOpenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeroPanelSwitchHero(benchmark::State& state) {
+  FormationStage* s = formationStage();
+  if (!s) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  heroPanelBenchPlayer();
+  Ref<PlayerPanel> panel = PlayerPanel::node();
+  panel->setWindowType(PlayerPanel::kWindowType);
+  s->scene->addChild(panel, 11, PlayerPanel::kWindowType);
+  if (!heroPanelFirstFrame(s, panel.get())) {
+    state.SkipWithError("the hero panel showed no hero");
+    return;
+  }
+  platform::RunLoop::main().runUntil(
+      [] {
+        PlayerDataHelper* h = PlayerDataHelper::shared();
+        return h && !h->isChecking();
+      },
+      10.0);
+  const std::vector<std::int32_t> tabs = panel->tabRoles();
+  std::size_t k = 0;
+  for (auto _ : state) {
+    panel->activationTab(tabs[++k % tabs.size()]);
+  }
+  state.counters["tabs"] = static_cast<double>(tabs.size());
+  panel->removeFromParentAndCleanup(true);
+}
+BENCHMARK(BM_HeroPanelSwitchHero)->Unit(benchmark::kMicrosecond);
 
 // ---- The older bag window.
 

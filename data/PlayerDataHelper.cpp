@@ -212,8 +212,14 @@ void PlayerDataHelper::loadPart() {
 }
 
 void PlayerDataHelper::updateAllPower() {
-  if (isChecking_) return;
+  // A change made while a pass runs was not in its snapshot: one more pass
+  // follows it, however many changes came meanwhile.
+  if (isChecking_) {
+    powerAgain_ = true;
+    return;
+  }
   isChecking_ = true;
+  powerAgain_ = false;
   // The record learns the model's lists first, on this thread, so that the
   // pass reads them; the pass itself works on a snapshot.
   writeData();
@@ -230,6 +236,11 @@ void PlayerDataHelper::updateAllPower() {
                [self](PowerResult result) {
                  self->isChecking_ = false;
                  if (self->stopped_) return;
+                 // Outdated before it ended: the next pass publishes.
+                 if (self->powerAgain_) {
+                   self->updateAllPower();
+                   return;
+                 }
                  for (auto& [rid, power] : result.powers) self->powers_[rid] = power;
                  for (auto& [rid, attributes] : result.attributes) self->attributes_[rid] = attributes;
                  self->totalPower_ = result.total;
@@ -911,9 +922,13 @@ std::int32_t PlayerDataHelper::checkBatchSell() const {
 
 void PlayerDataHelper::cleanupBatchData() { batchs_.clear(); }
 
-void PlayerDataHelper::updateDataByBatchEnd() {
-  const auto sold = [this](std::string_view key, List& list) {
-    for (const Value& id : platform::listValue(platform::get(batchs_, key))) {
+void PlayerDataHelper::updateDataByBatchEnd() { updateDataByBatchEnd(batchs_); }
+
+void PlayerDataHelper::updateDataByBatchEnd(const Dict& soldIds) {
+  // A copy: the list may be the batch list, emptied below.
+  const Dict ids = soldIds;
+  const auto sold = [&ids](std::string_view key, List& list) {
+    for (const Value& id : platform::listValue(platform::get(ids, key))) {
       removeById(list, platform::intValue(id));
     }
   };

@@ -66,7 +66,8 @@ class PlayerDataHelper : public platform::Object {
 
   void loadData();
   void loadPart();
-  // Starts a power pass unless one runs (the request is then dropped).
+  // Starts a power pass; asked while one runs, one more pass starts when it
+  // ends, and only that one publishes its result.
   void updateAllPower();
   void postBattlePower();
   // Merges the model's changes into the record (main thread).
@@ -170,6 +171,10 @@ class PlayerDataHelper : public platform::Object {
   // After the server confirmed the sale: the sold entries leave the lists
   // (and the part lists, so that no sold piece is offered again).
   void updateDataByBatchEnd();
+  // The same for the ids of a sale as it was sent ({"equip", "fate",
+  // "item"}), whatever the list holds by the time the reply comes; the list
+  // is emptied.
+  void updateDataByBatchEnd(const platform::Dict& soldIds);
 
   // ---- Tooltips (PlayerDataHelperTooltips.cpp): rich-text markup of an
   // owned piece, jewel, item stack or fate; nothing when the entry or its
@@ -229,6 +234,7 @@ class PlayerDataHelper : public platform::Object {
   Ref<platform::DispatchQueue> powerQueue_;
   bool isReady_ = false;
   bool isChecking_ = false;
+  bool powerAgain_ = false;
   bool stopped_ = false;
   platform::List roles_, equips_, fates_, items_, jewels_;
   platform::Dict roleInfos_, equipInfos_, equipSetInfos_, fateInfos_, itemInfos_, jewelInfos_,

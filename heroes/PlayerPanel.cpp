@@ -2,29 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <fmt/format.h>
 
 #include "data/GameConfigure.h"
 #include "data/PlayerDataHelper.h"
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxLabelTTF.h"
-#include "ui/RoleCard.h"
-#include "ui/VxLayerList.h"
+#include "engine/nodes/VxSprite.h"
+#include "heroes/FunctionButton.h"
+#include "heroes/PowerSprite.h"
+#include "heroes/RoleDescribetion.h"
+#include "heroes/Weapon.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemDescribetion.h"
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
-#include "items/ItemTray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/WeakRef.h"
+#include "ui/AlertManager.h"
+#include "ui/ButtonGroup.h"
 #include "ui/MessageBox.h"
-#include "ui/StringSprite.h"
+#include "ui/RoleIconViewerContent.h"
+#include "ui/RoleImageViewerContent.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 using platform::Dict;
 using platform::List;
@@ -37,17 +44,36 @@ platform::WeakRef<PlayerPanel>& playerPanelInstance() {
   return panel;
 }
 
-// Sees every touch begin before any handler can swallow it, claims none:
-// the panel learns where the last touch began and closes its pop-up.
+constexpr const char* kPanelFont = "Verdana-Bold";
+constexpr _vxColor3B kCaptionColour{204, 125, 14};
+
+// Caption places, in tag order, on the pad and on the phone.
+constexpr CGPoint kPadCaptions[6] = {{185, 110}, {320, 110}, {455, 110}, {185, 90}, {320, 90}, {455, 90}};
+constexpr CGPoint kPhoneCaptions[6] = {{144.5f, 66}, {216, 66}, {285.5f, 66},
+                                       {144.5f, 56}, {216, 56}, {285.5f, 56}};
+
+// The bag's cell, pad and phone.
+constexpr float kPadCell = 92;
+constexpr float kPhoneCell = 46;
+
+std::string playerPanelText(const Value& value) {
+  if (value.is_string()) return std::string(value.get_string());
+  if (value.is_number()) return std::to_string(platform::intValue(value));
+  return {};
+}
+
+// Sees every touch begin at the panel's priority and claims none.
 class PlayerPanelTouchWatch : public platform::Object, public VxTouchOneByOneDelegate {
  public:
-  std::function<void(VxTouch*)> onBegan;
+  explicit PlayerPanelTouchWatch(PlayerPanel* panel) : panel_(panel) {}
   bool vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) override {
-    if (onBegan) onBegan(touch);
+    if (Ref<PlayerPanel> panel = panel_.lock()) panel->touchBegan(touch);
     return false;
   }
-};
 
+ private:
+  platform::WeakRef<PlayerPanel> panel_;
+};
 
 }  // namespace
 
@@ -57,85 +83,384 @@ PlayerPanel::~PlayerPanel() {
   HeroPanelLink::clearShared(this);
   GameConnection::removePostTarget(this);
   GameConnection::freeRequest(this);
+  // The remembered hero is for the opening it was set for.
+  showRole_ = 0;
+}
+
+bool PlayerPanel::init() {
+  if (!gameui::WindowComponent::init()) return false;
+  playerPanelInstance() = this;
+  // Taken now: a panel going away meanwhile clears the class's.
+  wantedRole_ = showRole_;
+  return true;
 }
 
 PlayerPanel* PlayerPanel::shared() { return playerPanelInstance().lock().get(); }
 
 bool PlayerPanel::onPadLayout() const { return gameui::onPad(); }
 
+CGPoint PlayerPanel::equipmentSlotPosition(std::int32_t part) {
+  if (part < 1 || part > 6) return CGPoint{0, 0};
+  const bool pad = gameui::onPad();
+  const bool left = part <= 3;
+  const int row = (part - 1) % 3;
+  if (pad) return CGPoint{left ? 180.0f : 505.0f, row == 0 ? 380.0f : (row == 1 ? 283.0f : 185.0f)};
+  return CGPoint{left ? 134.0f : 296.5f, row == 0 ? 215.0f : (row == 1 ? 166.5f : 117.5f)};
+}
+
+bool PlayerPanel::isInLayerWithTouch(CGPoint p) {
+  if (gameui::onPad()) return p.x >= 230 && p.x <= 450 && p.y >= 140 && p.y <= 420;
+  return p.x >= 159 && p.x <= 245 && p.y >= 114 && p.y <= 230;
+}
+
+// ---- Opening.
+
 void PlayerPanel::onEnter() {
   gameui::WindowComponent::onEnter();
   playerPanelInstance() = this;
   HeroPanelLink::setShared(this, this);
+  // Started on entry, not when made: a panel that never enters the stage
+  // leaves nothing running; one that enters again loads anew.
   PlayerDataHelper::start();
-  setTouchPriority(kTouchPriority);
+  isSend_ = false;
+  isButtonTouch_ = false;
+  setTouchPriority(kWindowPriority);
   setTouchEnabled(true);
-  if (!touchWatch_) {
-    Ref<PlayerPanelTouchWatch> watch = make<PlayerPanelTouchWatch>();
-    platform::WeakRef<PlayerPanel> self(this);
-    watch->onBegan = [self](VxTouch* touch) {
-      if (Ref<PlayerPanel> panel = self.lock()) panel->touchBeganAnywhere(touch);
-    };
-    touchWatch_ = watch;
+  if (!touchWatch_) touchWatch_ = make<PlayerPanelTouchWatch>(this);
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+    touches->addTargetedDelegate(dynamic_cast<VxTouchOneByOneDelegate*>(touchWatch_.get()), kTouchPriority,
+                                 false);
   }
-  if (VxTouchDispatcher* touches = gameui::touchDispatcher())
-    touches->addTargetedDelegate(dynamic_cast<VxTouchOneByOneDelegate*>(touchWatch_.get()), kWatchPriority, false);
-  GameConnection::addPost(kConnPost_request_showInfo, this, VX_SEL(PlayerPanel::showInfo));
-  GameConnection::addPost(kPlayerDataHelper_Event_Update_Power, this, VX_SEL(PlayerPanel::powerUpdated));
+  GameConnection::addPost(kConnPost_request_showInfo, this,
+                          VX_SEL_OF(PlayerPanel, requestShowItemTrayDescribe, const platform::Notification&));
+  GameConnection::addPost(kPlayerDataHelper_Event_Update_Power, this,
+                          VX_SEL(PlayerPanel::updaterRoleMessage));
   if (!built_) {
     built_ = true;
-    buildRoleColumn();
+    showFoundation();
+    showPackageBackground();
+    showCharacterBackground();
+    showFunctionBnts();
+    showFunctions_1();
     showEquipmentTabs();
+    showLabels();
     showPackage();
-    buildButtons();
+    rDescribetion_ = RoleDescribetion::showDescribetion();
+    if (rDescribetion_) {
+      const CGSize size = contentSize();
+      rDescribetion_->setPosition(onPadLayout() ? CGPoint{size.width, 0} : CGPoint{size.width - 5, 13.5f});
+      addChild(rDescribetion_, kTopZ);
+      rDescribetion_->doExit();
+    }
   }
-  // A list forgets its delegate when it leaves the stage.
-  if (roleList_) roleList_->setDelegate(this);
-  selectRole(roleId_);
-  updateCapacity();
+  loading_ = true;
+  schedule(VX_SEL(PlayerPanel::checkLoad));
 }
 
 void PlayerPanel::onExit() {
-  GameConnection::removePostTarget(this);
-  // Replies still on their way go to the link's applier of the record.
-  GameConnection::freeRequest(this);
-  isRequesting_ = false;
-  HeroPanelLink::clearShared(this);
-  if (playerPanelInstance().lock().get() == this) playerPanelInstance().reset();
+  unschedule(VX_SEL(PlayerPanel::checkLoad));
+  loading_ = false;
   setTouchEnabled(false);
-  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(touchWatch_.get());
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher()) {
+    touches->removeDelegate(touchWatch_.get());
+  }
+  GameConnection::removePostTarget(this);
+  // Replies still on their way go to the store's reply applier.
+  GameConnection::freeRequest(this);
+  isSend_ = false;
+  HeroPanelLink::clearShared(this);
   PlayerDataHelper::stopAll();
+  if (RoleManager* roles = RoleManager::existing()) {
+    if (RolePlayer* figure = roles->player()) figure->updateSuit();
+  }
   gameui::WindowComponent::onExit();
 }
 
-void PlayerPanel::touchBeganAnywhere(VxTouch* touch) {
-  lastTouchPoint_ = touch->locationInGL();
-  if (VxNode* popup = getChildByTag(kDescribetionTag)) {
-    const CGPoint p = popup->convertTouchToNodeSpace(touch);
-    const CGSize size = popup->contentSize();
-    if (!(p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height))
-      removeChildByTag(kDescribetionTag, true);
+void PlayerPanel::checkLoad(float /*dt*/) {
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper || !helper->isReady()) return;
+  unschedule(VX_SEL(PlayerPanel::checkLoad));
+  loading_ = false;
+  start();
+}
+
+void PlayerPanel::start() {
+  showRoleTabs();
+  updatePackageAmount();
+}
+
+void PlayerPanel::showRoleTabs() {
+  if (tabs_) {
+    tabs_->removeFromParentAndCleanup(true);
+    tabs_ = nullptr;
+  }
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper) return;
+  const bool pad = onPadLayout();
+  VxMenu::Items items;
+  for (std::int32_t rid : helper->getRoleWithStatus(1)) {
+    if (rid < 1) continue;
+    if (items.size() >= kMostTabs) break;
+    Ref<VxMenuItemImage> tab = VxMenuItemImage::itemWithNormalSprite(
+        VxSprite::spriteWithFile("images/ui/panel/t26.png"),
+        VxSprite::spriteWithFile("images/ui/panel/t27.png"), this, VX_SEL(PlayerPanel::doSelectRole));
+    if (!tab) continue;
+    tab->setTag(rid);
+    if (Ref<gameui::RoleIconViewerContent> head = gameui::RoleIconViewerContent::create(rid, 2)) {
+      const CGSize size = tab->contentSize();
+      head->setPosition(CGPoint{size.width / 2 + (pad ? 0.0f : 0.75f), size.height / 2});
+      tab->addChild(head);
+    }
+    if (!pad) tab->setScale(1.1f);
+    items.push_back(tab);
+  }
+  tabs_ = gameui::ButtonGroup::menuWithArray(items);
+  if (!tabs_) return;
+  tabs_->setHandlerPriority(kTabPriority);
+  tabs_->alignItemsVerticallyWithPadding(pad ? 4.0f : 2.51f);
+  adjustRoleTabsPosition();
+  addChild(tabs_, kTabsZ);
+  const std::int32_t wanted = wantedRole_;
+  wantedRole_ = 0;
+  showRole_ = 0;
+  if (wanted != 0 && activationTab(wanted)) return;
+  if (!items.empty()) activationTab(items.front()->tag());
+}
+
+void PlayerPanel::adjustRoleTabsPosition() {
+  if (!tabs_) return;
+  const float h = contentSize().height;
+  const float half = tabs_->contentSize().height / 2;
+  tabs_->setPosition(onPadLayout() ? CGPoint{79.45f, h - 66 - 2 - half - 0.5f}
+                                   : CGPoint{81, h - 33 - 2 - half + 4.5f});
+}
+
+bool PlayerPanel::activationTab(std::int32_t rid) {
+  VxMenuItem* tab = roleTab(rid);
+  if (!tab) return false;
+  tabs_->setSelectedItem(tab);
+  return true;
+}
+
+void PlayerPanel::deleteRoleTab(std::int32_t rid) {
+  if (rid < 1 || !tabs_) return;
+  const std::int32_t own = GameConfigure::shared().getPlayerRole();
+  if (rid == own) return;
+  VxMenuItem* tab = roleTab(rid);
+  if (!tab) return;
+  tabs_->removeChild(Ref<VxNode>(tab), true);
+  tabs_->alignItemsVerticallyWithPadding(4);
+  adjustRoleTabsPosition();
+  activationTab(own);
+}
+
+namespace {
+
+// The tabs of a group, top down.
+std::vector<VxMenuItem*> playerPanelTabsOf(const gameui::ButtonGroup* group) {
+  std::vector<VxMenuItem*> out;
+  if (!group || !group->children()) return out;
+  for (std::uint32_t i = 0; i < group->children()->count(); ++i) {
+    if (auto* item = dynamic_cast<VxMenuItem*>(group->children()->objectAtIndex(i))) out.push_back(item);
+  }
+  return out;
+}
+
+}  // namespace
+
+VxMenuItem* PlayerPanel::roleTab(std::int32_t rid) const {
+  for (VxMenuItem* item : playerPanelTabsOf(tabs_.get())) {
+    if (item->tag() == rid) return item;
+  }
+  return nullptr;
+}
+
+std::vector<std::int32_t> PlayerPanel::tabRoles() const {
+  std::vector<std::int32_t> out;
+  for (VxMenuItem* item : playerPanelTabsOf(tabs_.get())) out.push_back(item->tag());
+  return out;
+}
+
+std::int32_t PlayerPanel::selectedTabRole() const {
+  if (!tabs_) return 0;
+  const std::int32_t index = tabs_->getSelectedIndex();
+  const std::vector<VxMenuItem*> items = playerPanelTabsOf(tabs_.get());
+  return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[index]->tag() : 0;
+}
+
+void PlayerPanel::setButtonEnabled(bool busy) { isButtonTouch_ = busy; }
+
+// ---- Building.
+
+void PlayerPanel::showFoundation() {
+  const bool pad = onPadLayout();
+  fallOut_ =
+      VxSimpleButton::spriteWithFile("images/ui/button/bt_fallout_1.png", "images/ui/button/bt_fallout_2.png",
+                                     this, VX_SEL(PlayerPanel::doFallOut), kFallOutPriority);
+  if (fallOut_) {
+    fallOut_->setPosition(pad ? CGPoint{343, 50} : CGPoint{220.5f, 35});
+    if (!pad) fallOut_->setScale(1.3f);
+    fallOut_->setVisible(false);
+    addChild(fallOut_, kSlotZ, kFallOutTag);
+  }
+  power_ = PowerSprite::node();
+  if (power_) {
+    power_->setPosition(pad ? CGPoint{343, 50} : CGPoint{215.5f, 35});
+    power_->setVisible(false);
+    addChild(power_, kSlotZ, kPowerTag);
+  }
+  msgMgr_ = gameui::MessageBox::create(CGPoint{10, 15}, _vxColor4B{128, 128, 128, 200});
+  if (msgMgr_) {
+    msgMgr_->setAdjustWidth(pad ? 30 : 15);
+    if (!pad) msgMgr_->setScale(0.5f);
+    msgMgr_->setVisible(false);
+    addChild(msgMgr_, kTooltipZ);
   }
 }
 
-// ---- Content.
+void PlayerPanel::showPackageBackground() {
+  Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/character_panel/bg-package.png");
+  if (!back) return;
+  const float h = contentSize().height;
+  back->setAnchorPoint(CGPoint{1, 1});
+  if (onPadLayout()) {
+    back->setPosition(CGPoint{848, h - 66});
+  } else {
+    back->setPosition(CGPoint{522, h - 29});
+    if (back->contentSize().height > 0) back->setScaleY(275 / back->contentSize().height);
+    back->setScaleX(1.23f);
+  }
+  addChild(back, kBackgroundZ);
+}
+
+void PlayerPanel::showCharacterBackground() {
+  Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/character_panel/bg-character.png");
+  if (!back) return;
+  const float h = contentSize().height;
+  back->setAnchorPoint(CGPoint{0, 1});
+  if (onPadLayout()) {
+    back->setPosition(CGPoint{127, h - 66});
+  } else {
+    back->setPosition(CGPoint{107.5f, h - 29});
+    if (back->contentSize().height > 0) back->setScale(275 / back->contentSize().height);
+  }
+  addChild(back, kBackgroundZ);
+}
+
+void PlayerPanel::showFunctionBnts() {
+  const bool pad = onPadLayout();
+  weaponButton_ = FunctionButton::makeWeapon();
+  if (weaponButton_) {
+    weaponButton_->setTarget(this);
+    weaponButton_->setCall(VX_SEL(PlayerPanel::doFunctionWeapon));
+    weaponButton_->setPosition(pad ? CGPoint{230, 480} : CGPoint{159, 270});
+    if (!pad) weaponButton_->setScale(1.1f);
+    addChild(weaponButton_, kWeaponButtonZ, kWeaponButtonTag);
+  }
+  fateButton_ = FunctionButton::makeFate();
+  if (fateButton_) {
+    fateButton_->setTarget(this);
+    fateButton_->setCall(VX_SEL(PlayerPanel::doFunctionFate));
+    fateButton_->setPosition(pad ? CGPoint{455, 480} : CGPoint{271.5f, 270});
+    if (!pad) fateButton_->setScale(1.1f);
+    addChild(fateButton_, kFunctionZ, kFateButtonTag);
+  }
+}
+
+namespace {
+
+void playerPanelAddFunction(PlayerPanel& panel, const std::string& images, VxSimpleButton::Call call, int tag,
+                            bool left) {
+  const bool pad = gameui::onPad();
+  Ref<VxSimpleButton> button =
+      VxSimpleButton::spriteWithFile(images + "_1.png", images + "_2.png", &panel, call);
+  if (!button) return;
+  const float w = panel.contentSize().width;
+  if (pad) {
+    button->setPosition(CGPoint{w - (left ? 235.0f : 95.0f), 50});
+  } else {
+    button->setPosition(CGPoint{w - (left ? 177.5f : 89.5f), 35});
+    button->setScale(1.27f);
+  }
+  panel.addChild(button, PlayerPanel::kFunctionZ, tag);
+}
+
+}  // namespace
+
+void PlayerPanel::showFunctions_1() {
+  for (int tag = kSynthesizeTag; tag <= 916; ++tag) removeChildByTag(tag, true);
+  playerPanelAddFunction(*this, "images/ui/button/bt_synthesize", VX_SEL(PlayerPanel::doSynthesize),
+                         kSynthesizeTag, true);
+  playerPanelAddFunction(*this, "images/ui/button/bt_batch_sell", VX_SEL(PlayerPanel::doBatchSell),
+                         kBatchSellTag, false);
+}
+
+void PlayerPanel::showFunctions_2() {
+  for (int tag = kSynthesizeTag; tag <= 916; ++tag) removeChildByTag(tag, true);
+  playerPanelAddFunction(*this, "images/ui/button/bt_return", VX_SEL(PlayerPanel::doCanelBatchModel),
+                         kReturnTag, true);
+  playerPanelAddFunction(*this, "images/ui/button/bt_sell_select", VX_SEL(PlayerPanel::doConfirmBatchModel),
+                         kSellSelectedTag, false);
+}
+
+VxSimpleButton* PlayerPanel::functionButton(int tag) const {
+  return dynamic_cast<VxSimpleButton*>(getChildByTag(tag));
+}
+
+void PlayerPanel::showEquipmentTabs() {
+  const bool pad = onPadLayout();
+  for (std::int32_t part = 1; part <= 6; ++part) {
+    if (getChildByTag(kFirstSlotTag + part)) continue;
+    Ref<EquipmentTray> tray = EquipmentTray::node();
+    if (!tray) continue;
+    tray->setPart(part);
+    if (!pad) tray->setScale(kPhoneSlotScale);
+    tray->setPosition(equipmentSlotPosition(part));
+    addChild(tray, kSlotZ, kFirstSlotTag + part);
+  }
+}
+
+EquipmentTray* PlayerPanel::equipmentTray(std::int32_t part) const {
+  return dynamic_cast<EquipmentTray*>(getChildByTag(kFirstSlotTag + part));
+}
+
+void PlayerPanel::showLabels() {
+  const bool pad = onPadLayout();
+  for (int i = 0; i < 6; ++i) {
+    if (getChildByTag(kFirstCaptionTag + i)) continue;
+    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", kPanelFont, pad ? 16 : 9);
+    if (!label) continue;
+    label->setColor(kCaptionColour);
+    label->setAnchorPoint(CGPoint{0, 0});
+    label->setVerticalAlignment(1);
+    label->setHorizontalAlignment(0);
+    label->setPosition(pad ? kPadCaptions[i] : kPhoneCaptions[i]);
+    addChild(label, kCaptionZ, kFirstCaptionTag + i);
+  }
+}
+
+VxLabelTTF* PlayerPanel::caption(int index) const {
+  return dynamic_cast<VxLabelTTF*>(getChildByTag(kFirstCaptionTag + index));
+}
+
+VxLabelTTF* PlayerPanel::capacityLabel() const {
+  return dynamic_cast<VxLabelTTF*>(getChildByTag(kCapacityTag));
+}
 
 void PlayerPanel::showPackage() {
   const bool pad = onPadLayout();
   if (!bag_) {
     bag_ = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     if (bag_) {
-      bag_->setPosition(pad ? CGPoint{kBagX * 2, kBagY * 2} : CGPoint{kBagX, kBagY});
-      addChild(bag_, kBagZ);
+      bag_->setPosition(pad ? CGPoint{567, 80} : CGPoint{363.5f, 56});
+      addChild(bag_, kSlotZ);
     }
   }
   if (!sizer_) {
     sizer_ = ItemSizer::node();
     if (sizer_) {
       sizer_->setAnchorPoint(CGPoint{1, 0.5f});
-      const float right = (pad ? kBagX * 2 : kBagX) + (bag_ ? bag_->contentSize().width : 0);
-      const float top = (pad ? kBagY * 2 : kBagY) + (bag_ ? bag_->contentSize().height : 0);
-      sizer_->setPosition(CGPoint{right, top + (pad ? 24.0f : 12.0f)});
+      sizer_->setPosition(pad ? CGPoint{840, 500} : CGPoint{506, 270});
       addChild(sizer_, kTopZ);
       sizer_->setTarget(this);
       sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));
@@ -144,45 +469,83 @@ void PlayerPanel::showPackage() {
   }
 }
 
-void PlayerPanel::updatePackage(std::int32_t index) {
-  // A button action under way keeps its bag.
-  if (isRequesting_) {
-    if (sizer_) {
-      sizer_->setTarget(this);
-      sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));
+// ---- The hero shown.
+
+void PlayerPanel::doSelectRole(platform::Object* sender) {
+  if (isButtonTouch_) return;
+  auto* tab = dynamic_cast<VxNode*>(sender);
+  if (!tab) return;
+  setButtonEnabled(true);
+  roleId_ = tab->tag();
+  showCharacter(roleId_);
+  setButtonEnabled(false);
+}
+
+void PlayerPanel::showCharacter(std::int32_t rid) {
+  updateCharacterImage(rid);
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) {
+    if (fateButton_) {
+      fateButton_->setInfo(
+          gameui::localizedFormat("player_fate", {static_cast<long long>(helper->getFateExperience(rid))}));
     }
-    return;
   }
-  if (bag_) bag_->updateContainerWithType(index - 1);
-  if (sizer_) {
-    sizer_->setTarget(this);
-    sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));
-  }
-  setMarkModel(false);
-  updateCapacity();
+  updateWeaponFunctions(rid);
+  updateCharacterInfo(rid);
+  updateOther(rid);
+  updateEquipments(rid);
 }
 
-void PlayerPanel::showEquipmentTabs() {
-  if (!trays_.empty()) return;
+void PlayerPanel::updateCharacterImage(std::int32_t rid) {
+  removeChildByTag(kFigureTag, true);
+  Ref<gameui::RoleImageViewerContent> figure = gameui::RoleImageViewerContent::create(rid);
+  if (!figure) return;
+  figure->setAnchorPoint(CGPoint{0.5f, 0});
   const bool pad = onPadLayout();
-  // Parts 1 to 3 in the left column, 4 to 6 in the right one, top down.
-  for (std::int32_t part = 1; part <= 6; ++part) {
-    Ref<EquipmentTray> tray = EquipmentTray::node();
-    if (!tray) continue;
-    tray->setPart(part);
-    if (!pad) tray->setScale(kPhoneSlotScale);
-    const int column = part <= 3 ? 0 : 1;
-    const float row = static_cast<float>((part - 1) % 3);
-    const float x = pad ? 215.0f + 105.0f * column : 130.0f + 75.0f * column;
-    const float y = pad ? 520.0f - 120.0f * row : 230.0f - 60.0f * row;
-    tray->setPosition(CGPoint{x, y});
-    addChild(tray, kSlotZ, kFirstSlotTag + part);
-    trays_.push_back(tray);
+  const CGPoint at = pad ? CGPoint{343, 135} : CGPoint{215.5f, 87.5f};
+  figure->setPosition(at);
+  // A picture taller than the plate above its feet is shrunk to the plate's
+  // top (the phone's pictures stand taller than its plate).
+  if (VxSprite* picture = figure->viewer()) {
+    const float height = picture->contentSize().height * picture->scaleY();
+    const float room = contentSize().height - (pad ? 66.0f : 29.0f) - at.y;
+    if (height > room && room > 0) figure->setScale(room / height);
   }
+  addChild(figure, kFigureZ, kFigureTag);
 }
 
-EquipmentTray* PlayerPanel::equipmentTray(std::int32_t part) const {
-  return dynamic_cast<EquipmentTray*>(getChildByTag(kFirstSlotTag + part));
+void PlayerPanel::updateWeaponFunctions(std::int32_t rid) {
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper || !weaponButton_) return;
+  weaponButton_->setInfo(gameui::localizedFormat(
+      "player_rank",
+      {helper->getWeaponName(rid).value_or(""), static_cast<long long>(helper->getWeaponLevel(rid))}));
+}
+
+void PlayerPanel::updateCharacterInfo(std::int32_t rid) {
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper) return;
+  const List texts = helper->getRoleCaption(rid);
+  if (texts.size() >= 6) {
+    for (int i = 0; i < 6; ++i) {
+      if (VxLabelTTF* label = caption(i)) label->setString(playerPanelText(texts[i]));
+    }
+  }
+  if (rDescribetion_) rDescribetion_->showAttribute(helper->getRoleDescribetion(rid).value_or(Dict()));
+}
+
+void PlayerPanel::updateOther(std::int32_t rid) {
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (rid <= 9) {
+    if (power_) {
+      power_->updatePower(helper ? helper->totalPower() : 0);
+      power_->setVisible(true);
+    }
+    if (fallOut_) fallOut_->setVisible(false);
+  } else {
+    if (fallOut_) fallOut_->setVisible(true);
+    if (power_) power_->setVisible(false);
+  }
+  if (fallOut_ && !GameConfigure::shared().checkPlayerFunction(kRecruitFunction)) fallOut_->setVisible(false);
 }
 
 void PlayerPanel::updateEquipments(std::int32_t rid) {
@@ -194,149 +557,195 @@ void PlayerPanel::updateEquipments(std::int32_t rid) {
   }
 }
 
-void PlayerPanel::buildRoleColumn() {
-  roleIds_ = GameConfigure::shared().getTeamMember();
-  const bool pad = onPadLayout();
-  roleList_ = VxLayerList::listWith(VxLayerList::kColumn, pad ? CGPoint{0, 10} : CGPoint{0, 5}, 0,
-                                    pad ? 8 : 4);
-  if (!roleList_) return;
-  roleList_->setIsDownward(true);
-  for (std::int32_t rid : roleIds_) {
-    Ref<gameui::RoleCard> card = gameui::RoleCard::create(2);
-    if (!card) continue;
-    card->initFormID(rid);
-    roleList_->addChild(card);
-  }
-  const CGSize listSize = roleList_->contentSize();
-  const float top = pad ? 610.0f : 270.0f;
-  roleList_->setPosition(CGPoint{pad ? 55.0f : 55.0f, top - listSize.height});
-  addChild(roleList_, kButtonZ);
+void PlayerPanel::updaterRoleMessage(const platform::Notification& /*note*/) {
+  if (roleId_ == 0) return;
+  updateOther(roleId_);
+  updateCharacterInfo(roleId_);
 }
 
-gameui::RoleCard* PlayerPanel::roleCard(std::int32_t rid) const {
-  if (!roleList_ || !roleList_->children()) return nullptr;
-  for (std::uint32_t i = 0; i < roleList_->children()->count(); ++i) {
-    auto* card = dynamic_cast<gameui::RoleCard*>(roleList_->children()->objectAtIndex(i));
-    if (card && card->RoleID() == rid) return card;
+// ---- Bag.
+
+std::int32_t PlayerPanel::filterIndex() const { return sizer_ ? sizer_->selectIndex() : 1; }
+
+void PlayerPanel::updatePackage(std::int32_t index) {
+  if (isButtonTouch_) return;
+  if (bag_) bag_->updateContainerWithType(index >= 1 && index <= 6 ? index - 1 : 0);
+  showFunctions_1();
+  if (sizer_) {
+    sizer_->setTarget(this);
+    sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));
   }
-  return nullptr;
+  updatePackageAmount();
 }
 
-void PlayerPanel::selectedEvent(VxLayerList* /*list*/, VxListItem* item) {
-  auto* card = dynamic_cast<gameui::RoleCard*>(item);
-  if (card && card->RoleID() != roleId_) selectRole(card->RoleID());
-}
-
-void PlayerPanel::selectRole(std::int32_t rid) {
-  const bool known = std::find(roleIds_.begin(), roleIds_.end(), rid) != roleIds_.end();
-  if (!known) {
-    const bool wanted = std::find(roleIds_.begin(), roleIds_.end(), showRole_) != roleIds_.end();
-    rid = wanted ? showRole_ : (roleIds_.empty() ? 0 : roleIds_.front());
-  }
-  roleId_ = rid;
-  removeChildByTag(kDescribetionTag, true);
-  updateEquipments(roleId_);
-  if (gameui::RoleCard* card = roleCard(roleId_)) {
-    if (!card->isSelect()) roleList_->setSelected(card);
-  }
-}
-
-void PlayerPanel::updateCapacity() {
+void PlayerPanel::updatePackageAmount() {
+  if (!sizer_) return;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
   if (!helper) return;
   const std::string text = gameui::localizedFormat(
-      "player_package_capacity", {static_cast<long long>(helper->getPackageAmount()),
-                                  static_cast<long long>(helper->getTotalPackageAmount())});
-  const bool pad = onPadLayout();
-  if (!capacity_) {
-    capacity_ = VxLabelTTF::labelWithString(text, "Verdana-Bold", pad ? 20 : 10);
-    if (!capacity_) return;
-    capacity_->setAnchorPoint(CGPoint{0, 0.5f});
-    capacity_->setPosition(pad ? CGPoint{kBagX * 2, 60} : CGPoint{kBagX, 30});
-    addChild(capacity_, kButtonZ);
+      "player_capacity", {static_cast<long long>(helper->getPackageAmount(filterIndex())),
+                          static_cast<long long>(helper->getTotalPackageAmount())});
+  if (VxLabelTTF* label = capacityLabel()) {
+    label->setString(text);
     return;
   }
-  capacity_->setString(text);
-}
-
-void PlayerPanel::buildButtons() {
   const bool pad = onPadLayout();
-  const auto add = [&](const char* const images[2], platform::Selector<platform::Object*> call, CGPoint at) {
-    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(images[0], images[1], this, call);
-    if (!button) return button;
-    button->setPosition(at);
-    addChild(button, kButtonZ);
-    return button;
-  };
-  // Batch sale in a column right of the bag, synthesis under the slots.
-  markButton_ = add(kMarkImages, VX_SEL(PlayerPanel::doMarkModel), pad ? CGPoint{895, 260} : CGPoint{490, 130});
-  sellButton_ = add(kSellImages, VX_SEL(PlayerPanel::doSellAll), pad ? CGPoint{895, 200} : CGPoint{490, 100});
-  synthesizeButton_ =
-      add(kSynthesizeImages, VX_SEL(PlayerPanel::doSynthesize), pad ? CGPoint{267, 150} : CGPoint{167.5f, 50});
-  if (sellButton_) sellButton_->setVisible(false);
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kPanelFont, pad ? 16 : 9);
+  if (!label) return;
+  label->setAnchorPoint(CGPoint{0, 0.5f});
+  label->setPosition(pad ? CGPoint{570, 500} : CGPoint{355, 270});
+  addChild(label, kSlotZ, kCapacityTag);
 }
 
-void PlayerPanel::doMarkModel(platform::Object* /*sender*/) { setMarkModel(!isMarkModel()); }
-
-void PlayerPanel::setMarkModel(bool on) {
-  if (bag_) {
-    if (!on) bag_->freeSelect();
-    bag_->openMarketModel(on);
-  }
-  if (!on) {
-    if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->cleanupBatchData();
-  }
-  if (markButton_) markButton_->setSelected(on);
-  if (sellButton_) sellButton_->setVisible(on);
+void PlayerPanel::requestShowItemTrayDescribe(const platform::Notification& note) {
+  requestShowItemTrayDescribe(platform::intValue(platform::get(note.value, "id")),
+                              platform::intValue(platform::get(note.value, "type")));
 }
 
-void PlayerPanel::doSellAll(platform::Object* /*sender*/) { requestSellWithDescribetion(); }
-
-void PlayerPanel::doSynthesize(platform::Object* /*sender*/) {
-  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kSynthesizeWindowType);
-}
-
-void PlayerPanel::showInfo(const platform::Notification& note) {
-  const std::int32_t id = platform::intValue(platform::get(note.value, "id"));
-  const std::int32_t type = platform::intValue(platform::get(note.value, "type"));
+void PlayerPanel::requestShowItemTrayDescribe(std::int32_t id, std::int32_t type) {
   removeChildByTag(kDescribetionTag, true);
   Ref<ItemDescribetion> popup = ItemDescribetion::showDescribetion(id, type);
   if (!popup) return;
-  addChild(popup, kTopZ, kDescribetionTag);  // builds its content, which sets its height
-  const bool pad = onPadLayout();
-  const float scale = pad ? 2 : 1;
-  const float bagX = kBagX * scale, bagY = kBagY * scale, cell = kCell * scale;
-  CGPoint p{bagX, bagY};
-  if (lastTouchPoint_) p = convertToNodeSpace(*lastTouchPoint_);
+  addChild(popup, kTopZ, kDescribetionTag);  // builds its content, which sets its size
+  // Beside the tapped cell: its right edge on the cell column's left edge,
+  // its middle on the cell row's lower edge. The grid is the bag's own.
+  const float cell = onPadLayout() ? kPadCell : kPhoneCell;
+  const CGPoint origin = bag_ ? bag_->position() : CGPoint{0, 0};
   const CGSize size = popup->contentSize();
-  popup->setPosition(CGPoint{bagX + cell * std::trunc((p.x - bagX) / cell) - size.width,
-                             bagY + cell * std::trunc((p.y - bagY) / cell) - size.height / 2});
+  popup->setPosition(
+      CGPoint{origin.x + cell * std::trunc((panelPos_.x - origin.x) / cell) - size.width,
+              origin.y + cell * std::trunc((panelPos_.y - origin.y) / cell) - size.height / 2});
   popup->keepInsideWindow();
 }
 
-void PlayerPanel::powerUpdated(const platform::Notification& /*note*/) { updateEquipments(roleId_); }
+// ---- Buttons.
 
-void PlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int32_t part) {
-  if (ueid < 1) return;
+void PlayerPanel::doSynthesize(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  EquipmentTray* tray = equipmentTray(part);
-  if (!helper || !tray) return;
-  const std::optional<std::string> text = helper->getEquipDescribe(ueid, roleId_);
-  if (!text) return;
-  removeChildByTag(kDescribetionTag, true);
-  Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{}, _vxColor4B{204, 125, 14, 168});
-  Ref<gameui::StringSprite> label = gameui::StringSprite::create(
-      *text, std::string("Verdana-Bold"), std::string("#ffffff"), CGSize{240, 400}, 16, 18, true);
-  if (!box || !label) return;
-  const float margin = onPadLayout() ? 10 : 5;
-  const CGSize textSize = label->contentSize();
-  box->setContentSize(CGSize{textSize.width + 2 * margin, textSize.height + 2 * margin});
-  label->setPosition(CGPoint{margin + textSize.width / 2, margin + textSize.height / 2});
-  box->addChild(label);
-  const CGRect slot = tray->boundingBox();
-  const float y = slot.origin.y + slot.size.height / 2 - box->contentSize().height / 2;
-  // Inside the panel, top edge first.
-  const float highest = contentSize().height - box->contentSize().height;
-  box->setPosition(CGPoint{slot.origin.x + slot.size.width + margin, std::max(0.0f, std::min(y, highest))});
-  addChild(box, kTopZ, kDescribetionTag);
+  if (helper && helper->isReady() && !helper->isChecking()) {
+    if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kSynthesizeWindowType);
+    return;
+  }
+  setButtonEnabled(false);
+}
+
+void PlayerPanel::doBatchSell(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->cleanupBatchData();
+  if (bag_) bag_->openMarketModel(true);
+  showFunctions_2();
+  setButtonEnabled(false);
+}
+
+void PlayerPanel::doCanelBatchModel(platform::Object* /*sender*/) {
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->cleanupBatchData();
+  if (bag_) {
+    bag_->freeSelect();
+    bag_->openMarketModel(false);
+  }
+  showFunctions_1();
+}
+
+void PlayerPanel::doConfirmBatchModel(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  const std::int32_t count = helper ? helper->checkBatchSell() : 0;
+  gameui::AlertManager* alerts = gameui::AlertManager::shared();
+  if (count < 1) {
+    alerts->showMessage(gameui::localizedText("player_select"), this, VX_SEL(PlayerPanel::doCanelBatchs),
+                        VX_SEL(PlayerPanel::doCanelBatchs));
+    return;
+  }
+  alerts->showMessage(gameui::localizedFormat("player_select_sure", {static_cast<long long>(count)}), this,
+                      VX_SEL(PlayerPanel::batckSellItems), VX_SEL(PlayerPanel::doCanelBatchs));
+}
+
+void PlayerPanel::doCanelBatchs() {
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->cleanupBatchData();
+  if (bag_) bag_->freeSelect();
+  setButtonEnabled(false);
+}
+
+void PlayerPanel::doFallOut(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (helper && helper->isReady()) memberForLeave();
+  setButtonEnabled(false);
+}
+
+namespace {
+
+// The weapon and fate buttons: the window of an unlocked function, else the
+// "player_no_open" alert.
+bool playerPanelOpenFunction(PlayerPanel& panel, std::int64_t function, int window) {
+  if (!GameConfigure::shared().checkPlayerFunction(function)) {
+    gameui::AlertManager::shared()->showMessage(gameui::localizedText("player_no_open"), &panel, {}, {},
+                                                &panel);
+    return false;
+  }
+  if (gameui::Window* host = gameui::Window::shared()) host->showWindow(window);
+  return true;
+}
+
+}  // namespace
+
+void PlayerPanel::doFunctionWeapon(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper || !helper->isReady()) {
+    setButtonEnabled(false);
+    return;
+  }
+  if (GameConfigure::shared().checkPlayerFunction(kWeaponFunction)) Weapon::setRoleID(roleId_);
+  if (!playerPanelOpenFunction(*this, kWeaponFunction, kWeaponWindowType)) setButtonEnabled(false);
+}
+
+void PlayerPanel::doFunctionFate(platform::Object* /*sender*/) {
+  if (isButtonTouch_) return;
+  setButtonEnabled(true);
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper || !helper->isReady()) {
+    setButtonEnabled(false);
+    return;
+  }
+  if (!playerPanelOpenFunction(*this, kFateFunction, kFateWindowType)) setButtonEnabled(false);
+}
+
+void PlayerPanel::doExitPanel(platform::Object* /*sender*/) { closeWindow(); }
+
+void PlayerPanel::closeWindow() {
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper || !helper->isReady() || helper->isChecking()) return;
+  if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(kWindowType);
+}
+
+// ---- Touches.
+
+void PlayerPanel::touchBegan(VxTouch* touch) {
+  if (!touch) return;
+  panelPos_ = convertTouchToNodeSpace(touch);
+  if (msgMgr_ && msgMgr_->visible()) msgMgr_->setVisible(false);
+  if (isInLayerWithTouch(panelPos_)) {
+    if (rDescribetion_) {
+      if (rDescribetion_->visible()) {
+        rDescribetion_->doExit();
+      } else {
+        rDescribetion_->doEnter();
+      }
+    }
+    return;
+  }
+  // A touch on the pop-up itself is its buttons' or its reading.
+  if (VxNode* popup = getChildByTag(kDescribetionTag)) {
+    const CGPoint p = popup->convertTouchToNodeSpace(touch);
+    const CGSize size = popup->contentSize();
+    if (!(p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height))
+      removeChildByTag(kDescribetionTag, true);
+  }
 }

@@ -1,4 +1,4 @@
-// The hero panel's bag and equipment requests and their replies.
+// The hero panel's equipment, bag and team requests and their replies.
 
 #include <cmath>
 
@@ -10,6 +10,7 @@
 #include "items/ItemTray.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
+#include "ui/MessageBox.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
 
@@ -23,16 +24,26 @@ std::int32_t playerPanelIntOf(const Value& dict, std::string_view key) {
   return platform::intValue(platform::get(dict, key));
 }
 
-// Static item types the panel uses: chips merge, chests open, gifts are got.
-constexpr std::int32_t kPanelChipType = 3;
-constexpr std::int32_t kPanelChestType = 4;
-constexpr std::int32_t kPanelGiftType = 7;
+bool playerPanelSucceeded(const Value& reply) {
+  return playerPanelIntOf(reply, "s") == 1 && platform::get(reply, "d").is_object();
+}
+
+void playerPanelShowRefusal(const Value& reply) {
+  const Value& code = platform::get(reply, "m");
+  if (!code.is_null()) gameui::ShowItem::showErrorAct(code);
+}
+
+// Static item kinds the panel uses: chips merge, chests open, level-bound
+// gifts open from their level.
+constexpr std::int32_t kPanelChipKind = 3;
+constexpr std::int32_t kPanelChestKind = 4;
+constexpr std::int32_t kPanelLevelBoundKind = 7;
 
 }  // namespace
 
 bool PlayerPanel::sendRequest(const char* action, const Dict& data, GameReplyCall call, Dict arg) {
-  if (isRequesting_) return false;
-  isRequesting_ = true;
+  if (isSend_) return false;
+  isSend_ = true;
   GameConnection::request(action, data, this, std::move(call), std::move(arg));
   return true;
 }
@@ -42,31 +53,45 @@ std::int32_t PlayerPanel::shownHeroId() const {
   return helper ? helper->getUserRoleId(roleId_) : 0;
 }
 
-void PlayerPanel::showRefusal(const Value& reply) {
-  const Value& code = platform::get(reply, "m");
-  if (!code.is_null()) gameui::ShowItem::showErrorAct(code);
-}
-
 bool PlayerPanel::isMarkModel() const { return bag_ && bag_->isMarkModel(); }
 
+void PlayerPanel::wearEquipment(std::int32_t ueid) {
+  const Dict wear{{"id", ueid}, {"rid", shownHeroId()}};
+  sendRequest("wearEq", wear, VX_SEL(PlayerPanel::didEquipment), wear);
+}
+
+void PlayerPanel::equipmentMove(const Dict& move) {
+  sendRequest("eqMove", move, VX_SEL(PlayerPanel::didEquipmentMove), move);
+}
+
+// ---- Wearing, moving, taking off.
+
 bool PlayerPanel::requestShiftWithTouch(CGPoint worldPoint, std::int32_t ueid) {
-  if (ueid < 1 || isMarkModel() || isRequesting_) return false;
+  if (ueid < 1 || isMarkModel()) return false;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
   if (!helper) return false;
   for (std::int32_t part = 1; part <= 6; ++part) {
     EquipmentTray* tray = equipmentTray(part);
-    if (!tray) continue;
+    if (!tray || !tray->parent()) continue;
+    // The slot's centre and half its width, both on the screen.
+    const CGPoint centre = tray->parent()->convertToWorldSpace(tray->position());
     const CGSize size = tray->contentSize();
-    const CGPoint centre = tray->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
-    const CGPoint corner = tray->convertToWorldSpace(CGPoint{size.width, size.height / 2});
-    const float half = std::fabs(corner.x - centre.x);
+    const CGPoint middle = tray->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+    const CGPoint edge = tray->convertToWorldSpace(CGPoint{size.width, size.height / 2});
+    const float half = std::fabs(edge.x - middle.x);
     if (std::hypot(worldPoint.x - centre.x, worldPoint.y - centre.y) > half) continue;
+    // The level comes before the part: a piece above the player's level is
+    // refused on any slot.
     if (!helper->checkEquipmentCanKitUp(ueid)) {
       gameui::ShowItem::showItemAct(gameui::localizedText("error_level_reach"));
       return false;
     }
     if (helper->getEquipmentPart(ueid) != tray->part()) continue;
-    return sendRequest("wearEq", Dict{{"id", ueid}, {"rid", shownHeroId()}}, VX_SEL(PlayerPanel::didEquipment));
+    // Taken only when the request went out; while another waits the piece
+    // goes back to its cell.
+    if (isSend_) return false;
+    wearEquipment(ueid);
+    return true;
   }
   return false;
 }
@@ -75,70 +100,101 @@ void PlayerPanel::requestShiftWithDescribetion(std::int32_t ueid) {
   if (ueid < 1) return;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
   if (!helper) return;
-  // The same check as a drop on the slot: a piece above the player's level
-  // is refused here, not sent.
+  // The same level check as a drop on a slot.
   if (!helper->checkEquipmentCanKitUp(ueid)) {
     gameui::ShowItem::showItemAct(gameui::localizedText("error_level_reach"));
     return;
   }
-  sendRequest("wearEq", Dict{{"id", ueid}, {"rid", shownHeroId()}}, VX_SEL(PlayerPanel::didEquipment));
+  wearEquipment(ueid);
 }
 
 void PlayerPanel::requestShiftWithPart(std::int32_t part, const Dict& advice) {
-  const std::int32_t action = playerPanelIntOf(advice, "action");
+  const Value& action = platform::get(advice, "action");
+  if (!action.is_number()) return;
   const std::int32_t advised = playerPanelIntOf(platform::get(advice, "data"), "id");
   if (advised < 1) return;
-  if (action == 1) {
-    sendRequest("wearEq", Dict{{"id", advised}, {"rid", shownHeroId()}}, VX_SEL(PlayerPanel::didEquipment));
-  } else if (action == 2) {
-    // The piece the confirmation priced, else the one worn now.
-    std::int32_t worn = playerPanelIntOf(advice, "eid1");
-    if (worn < 1) {
-      PlayerDataHelper* helper = PlayerDataHelper::shared();
-      worn = helper ? helper->getEquipIdForRole(roleId_, part - 1) : 0;
+  switch (platform::intValue(action)) {
+    case 1:
+      wearEquipment(advised);
+      return;
+    case 2: {
+      // The piece the confirmation priced, else the one worn on that part.
+      std::int32_t worn = playerPanelIntOf(advice, "eid1");
+      if (worn < 1) {
+        PlayerDataHelper* helper = PlayerDataHelper::shared();
+        worn = helper ? helper->getEquipIdForRole(roleId_, part - 1) : 0;
+      }
+      if (worn < 1) return;
+      equipmentMove(Dict{{"rid", shownHeroId()}, {"eid1", worn}, {"eid2", advised}});
+      return;
     }
-    if (worn < 1) return;
-    const std::int32_t heroId = shownHeroId();
-    sendRequest("eqMove", Dict{{"rid", heroId}, {"eid1", worn}, {"eid2", advised}},
-                VX_SEL(PlayerPanel::didEquipmentMove), Dict{{"rid", heroId}});
+    default:
+      return;
   }
 }
 
+void PlayerPanel::requestShiftWithPart(std::int32_t part, std::int32_t /*role*/, const Dict& advice) {
+  requestShiftWithPart(part, advice);
+}
+
 void PlayerPanel::takeOffEquipment(const Dict& piece) {
+  if (isSend_) return;
   // A piece taken off into a full bag would lie beyond its last page, where
   // the player never sees it: it stays worn.
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!isRequesting_ && helper && helper->getPackageAmount() >= helper->getTotalPackageAmount()) {
+  if (helper && helper->getPackageAmount() >= helper->getTotalPackageAmount()) {
     gameui::ShowItem::showItemAct(gameui::localizedText("player_package_full"));
     return;
   }
   sendRequest("tackOffEq", piece, VX_SEL(PlayerPanel::didTakeOffEquipment), piece);
 }
 
+void PlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int32_t part) {
+  if (ueid < 1 || !msgMgr_) return;
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper) return;
+  const std::optional<std::string> text = helper->getEquipDescribe(ueid, roleId_);
+  if (!text) return;
+  msgMgr_->message(*text);
+  const CGPoint slot = equipmentSlotPosition(part);
+  const CGSize box = msgMgr_->contentSize();
+  const bool left = part <= 3;
+  if (onPadLayout()) {
+    msgMgr_->setPosition(left ? CGPoint{slot.x + 50, slot.y - box.height / 2}
+                              : CGPoint{slot.x - 50 - box.width, slot.y - box.height / 2});
+  } else {
+    msgMgr_->setPosition(left ? CGPoint{slot.x - box.width / 4 + 30, slot.y - box.height / 2}
+                              : CGPoint{slot.x - 3 * box.width / 4 - 30, slot.y - box.height / 2});
+  }
+  msgMgr_->setVisible(true);
+}
+
+// ---- Items and sale.
+
 void PlayerPanel::doUseItem(std::int32_t id, std::int32_t slotType) {
   if (slotType != 3) return;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
   if (!helper) return;
-  const std::int32_t itemType = helper->getItemType(id);
-  switch (itemType) {
-    case kPanelGiftType:
-      if (!helper->checkCanUseItem(id)) {
-        gameui::ShowItem::showItemAct(gameui::localizedText("player_level_low"));
-        return;
-      }
-      break;
-    case kPanelChestType:
-      break;
-    case kPanelChipType:
+  switch (helper->getItemType(id)) {
+    case kPanelChipKind:
       if (helper->getItemCountById(id) < kChipsToMerge) {
         gameui::ShowItem::showItemAct(gameui::localizedText("player_no_chip"));
         return;
       }
-      break;
+      sendRequest("useItem", Dict{{"id", id}}, VX_SEL(PlayerPanel::didUserItem), Dict{{"id", id}});
+      return;
+    case kPanelLevelBoundKind:
+      if (!helper->checkCanUseItem(id)) {
+        gameui::ShowItem::showItemAct(gameui::localizedText("player_level_low"));
+        return;
+      }
+      [[fallthrough]];
+    case kPanelChestKind:
+      sendRequest("useItem", Dict{{"id", id}}, VX_SEL(PlayerPanel::didReceiveAward), Dict{{"id", id}});
+      return;
     default:
       return;
   }
-  sendRequest("useItem", Dict{{"id", id}}, VX_SEL(PlayerPanel::didUseItem), Dict{{"type", itemType}});
 }
 
 void PlayerPanel::requestSellWithDescribetion() {
@@ -151,21 +207,34 @@ void PlayerPanel::requestSellWithDescribetion() {
   }
   gameui::AlertManager::shared()->showMessage(
       gameui::localizedFormat("player_select_sure", {static_cast<long long>(count)}), this,
-      VX_SEL(PlayerPanel::confirmSell), VX_SEL(PlayerPanel::cancelSell));
+      VX_SEL(PlayerPanel::batckSellItems), VX_SEL(PlayerPanel::doCanelBatchs));
 }
 
-void PlayerPanel::confirmSell() {
+void PlayerPanel::batckSellItems() {
+  // However it ends, the panel takes buttons again.
+  setButtonEnabled(false);
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (!helper || isRequesting_) return;
-  Dict selection;
-  for (const char* key : {"equip", "fate", "item"})
-    selection[key] = platform::listValue(platform::get(helper->batchs(), key));
-  sendRequest("sellAll", selection, VX_SEL(PlayerPanel::didSellAll));
+  if (!helper || isSend_) return;
+  // Only the kinds marked; the reply drops what was sent, not what the list
+  // holds by then.
+  Dict sale;
+  for (const char* key : {"equip", "fate", "item"}) {
+    const List& ids = platform::listValue(platform::get(helper->batchs(), key));
+    if (!ids.empty()) sale[key] = ids;
+  }
+  if (sale.empty()) return;
+  sendRequest("sellAll", sale, VX_SEL(PlayerPanel::didBatckSellItems), sale);
 }
 
-void PlayerPanel::cancelSell() {
-  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->cleanupBatchData();
-  if (bag_) bag_->freeSelect();
+void PlayerPanel::memberForLeave() {
+  if (isSend_) return;
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!helper) return;
+  const std::int32_t heroId = playerPanelIntOf(helper->getRole(roleId_), "id");
+  if (heroId < 1) return;
+  isSend_ = true;
+  GameConnection::request("roleLeave", "rid::" + std::to_string(heroId), this, VX_SEL(PlayerPanel::didLeave),
+                          Dict{{"rid", heroId}});
 }
 
 // ---- Replies.
@@ -185,32 +254,24 @@ void PlayerPanel::swapInBag(std::int32_t wornId, std::int32_t offId) {
 }
 
 void PlayerPanel::didEquipment(const Value& reply, const Value& /*arg*/) {
-  isRequesting_ = false;
-  const Value& d = platform::get(reply, "d");
+  isSend_ = false;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (playerPanelIntOf(reply, "s") != 1 || !d.is_object()) {
-    showRefusal(reply);
-    return;
-  }
-  if (!helper) return;
+  if (!playerPanelSucceeded(reply) || !helper) return;
+  const Value& d = platform::get(reply, "d");
   const std::int32_t on = playerPanelIntOf(d, "id");
   const std::int32_t off = playerPanelIntOf(d, "uid");
   helper->doEquipmentAction(playerPanelIntOf(d, "rid"), off, on);
   updateEquipments(roleId_);
   helper->updateAllPower();
   swapInBag(on, off);
-  updateCapacity();
+  updatePackageAmount();
 }
 
 void PlayerPanel::didEquipmentMove(const Value& reply, const Value& arg) {
-  isRequesting_ = false;
-  const Value& d = platform::get(reply, "d");
+  isSend_ = false;
   PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (playerPanelIntOf(reply, "s") != 1 || !d.is_object()) {
-    showRefusal(reply);
-    return;
-  }
-  if (!helper) return;
+  if (!playerPanelSucceeded(reply) || !helper) return;
+  const Value& d = platform::get(reply, "d");
   const std::int32_t eid1 = playerPanelIntOf(d, "eid1");
   const std::int32_t eid2 = playerPanelIntOf(d, "eid2");
   if (platform::get(d, "coin1").is_number()) GameConfigure::shared().updatePlayerMoney(playerPanelIntOf(d, "coin1"));
@@ -219,55 +280,84 @@ void PlayerPanel::didEquipmentMove(const Value& reply, const Value& arg) {
   updateEquipments(roleId_);
   helper->updateAllPower();
   swapInBag(eid2, eid1);
-  updateCapacity();
+  updatePackageAmount();
 }
 
 void PlayerPanel::didTakeOffEquipment(const Value& reply, const Value& arg) {
-  isRequesting_ = false;
-  PlayerDataHelper* helper = PlayerDataHelper::shared();
-  if (playerPanelIntOf(reply, "s") != 1 || !platform::get(reply, "d").is_object()) {
-    showRefusal(reply);
+  isSend_ = false;
+  if (playerPanelIntOf(reply, "s") != 1) {
+    playerPanelShowRefusal(reply);
     return;
   }
-  if (!helper) return;
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!platform::get(reply, "d").is_object() || !helper) return;
   const std::int32_t id = playerPanelIntOf(arg, "id");
   helper->doEquipmentAction(playerPanelIntOf(arg, "rid"), id, 0);
   updateEquipments(roleId_);
   helper->updateAllPower();
   if (bag_) bag_->eventForAddEquipment(helper->getEquipmentById(id));
-  updateCapacity();
+  updatePackageAmount();
 }
 
-void PlayerPanel::didUseItem(const Value& reply, const Value& /*arg*/) {
-  isRequesting_ = false;
+void PlayerPanel::didBatckSellItems(const Value& reply, const Value& arg) {
+  isSend_ = false;
+  if (!playerPanelSucceeded(reply)) return;
   const Value& d = platform::get(reply, "d");
-  if (playerPanelIntOf(reply, "s") != 1 || !d.is_object()) {
-    showRefusal(reply);
+  GameConfigure& store = GameConfigure::shared();
+  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardAll);
+  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
+  store.updatePackage(d);
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared())
+    helper->updateDataByBatchEnd(platform::dictValue(arg));
+  updatePackage(filterIndex());
+}
+
+void PlayerPanel::didReceiveAward(const Value& reply, const Value& /*arg*/) {
+  isSend_ = false;
+  if (!playerPanelSucceeded(reply)) {
+    playerPanelShowRefusal(reply);
     return;
   }
+  const Value& d = platform::get(reply, "d");
   GameConfigure& store = GameConfigure::shared();
-  const std::optional<List> received = store.getPackageAddData(d);
+  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardAll);
+  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
   store.updatePackage(d);
   if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->updateALL(d);
-  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
-  if (bag_) bag_->updateContainerWithType(bag_->showType());
-  setMarkModel(false);
-  updateCapacity();
+  updatePackage(filterIndex());
 }
 
-void PlayerPanel::didSellAll(const Value& reply, const Value& /*arg*/) {
-  isRequesting_ = false;
-  const Value& d = platform::get(reply, "d");
-  if (playerPanelIntOf(reply, "s") != 1 || !d.is_object()) {
-    showRefusal(reply);
+void PlayerPanel::didUserItem(const Value& reply, const Value& /*arg*/) {
+  isSend_ = false;
+  if (!playerPanelSucceeded(reply)) {
+    playerPanelShowRefusal(reply);
     return;
   }
+  const Value& d = platform::get(reply, "d");
   GameConfigure& store = GameConfigure::shared();
-  const std::optional<List> received = store.getPackageAddData(d);
-  store.updatePackage(d);
+  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardEquipment);
   if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
-  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->updateDataByBatchEnd();
-  if (bag_) bag_->updateContainerWithType(bag_->showType());
-  setMarkModel(false);
-  updateCapacity();
+  store.updatePackage(d);
+  if (PlayerDataHelper* helper = PlayerDataHelper::shared()) {
+    const List& made = platform::listValue(platform::get(d, "equip"));
+    if (!made.empty()) helper->addEquipmentWithData(made.front());
+    if (platform::get(d, "delIids").is_array())
+      helper->removeItemsWithArray(platform::listValue(platform::get(d, "delIids")));
+    if (platform::get(d, "item").is_array())
+      helper->updateItemsWithArray(platform::listValue(platform::get(d, "item")));
+  }
+  updatePackage(filterIndex());
+}
+
+void PlayerPanel::didLeave(const Value& reply, const Value& /*arg*/) {
+  isSend_ = false;
+  PlayerDataHelper* helper = PlayerDataHelper::shared();
+  if (!playerPanelSucceeded(reply) || !helper) return;
+  const std::int32_t heroId = playerPanelIntOf(platform::get(reply, "d"), "rid");
+  const std::int32_t rid = playerPanelIntOf(helper->getRoleById(heroId), "rid");
+  helper->fallOut(heroId);
+  GameConfigure::shared().removeTeamMember(heroId);
+  deleteRoleTab(rid);
+  // The team is smaller: its power is another.
+  helper->updateAllPower();
 }

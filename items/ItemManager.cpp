@@ -87,9 +87,14 @@ void ItemManager::syncPageDot() {
 
 bool ItemManager::clipRect(CGRect& out) const {
   if (state_ == kDragging) return false;
-  const CGPoint corner = const_cast<ItemManager*>(this)->convertToWorldSpace(CGPoint{0, 0});
+  // Both corners on the screen: a window shrunk onto a small screen shrinks
+  // its bag's view too.
+  auto* self = const_cast<ItemManager*>(this);
   const CGSize size = contentSize();
-  out = CGRect{{std::trunc(corner.x), std::trunc(corner.y)}, {std::trunc(size.width), std::trunc(size.height)}};
+  const CGPoint corner = self->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint far = self->convertToWorldSpace(CGPoint{size.width, size.height});
+  out = CGRect{{std::trunc(std::min(corner.x, far.x)), std::trunc(std::min(corner.y, far.y))},
+               {std::trunc(std::fabs(far.x - corner.x)), std::trunc(std::fabs(far.y - corner.y))}};
   return true;
 }
 

@@ -133,16 +133,17 @@ TEST_F(ItemsRoadTest, TheHeroPanelFiltersTheShowcaseBagAndAPieceIsWornFromItsPop
   EXPECT_GT(helper->getPackageAmount(), 60);
   EXPECT_LT(helper->getPackageAmount(), 84);
   ASSERT_NE(panel->capacityLabel(), nullptr);
-  EXPECT_EQ(panel->capacityLabel()->string(),
-            gameui::localizedFormat("player_package_capacity",
-                                    {static_cast<long long>(helper->getPackageAmount()), 84LL}));
-  // Batch-sale mode shows its ticks, and leaves.
-  ASSERT_NE(panel->markButton(), nullptr);
-  tap(centreOf(panel->markButton()));
+  EXPECT_EQ(
+      panel->capacityLabel()->string(),
+      gameui::localizedFormat("player_capacity", {static_cast<long long>(helper->getPackageAmount()), 84LL}));
+  // Batch-sale mode shows its ticks, and its return button leaves it.
+  ASSERT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
+  tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
   advance(0.6);
   ASSERT_TRUE(panel->isMarkModel());
   saveScreen("items-1a-batch-sale");
-  tap(centreOf(panel->markButton()));
+  ASSERT_NE(panel->functionButton(PlayerPanel::kReturnTag), nullptr);
+  tap(centreOf(panel->functionButton(PlayerPanel::kReturnTag)));
   advance(0.6);
   ASSERT_FALSE(panel->isMarkModel());
 
@@ -321,12 +322,13 @@ TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
   saveScreen(prefix() + "1-hero-panel");
 
   // Batch-sale mode: the ticks beside the pieces' level digits.
-  ASSERT_NE(panel->markButton(), nullptr);
-  tap(centreOf(panel->markButton()));
+  ASSERT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
+  tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
   advance(0.6);
   ASSERT_TRUE(panel->isMarkModel());
   saveScreen(prefix() + "2-batch-sale");
-  tap(centreOf(panel->markButton()));
+  ASSERT_NE(panel->functionButton(PlayerPanel::kReturnTag), nullptr);
+  tap(centreOf(panel->functionButton(PlayerPanel::kReturnTag)));
   advance(0.6);
 
   // The filter's list over the bag.

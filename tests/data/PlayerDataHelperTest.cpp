@@ -145,14 +145,31 @@ TEST_F(PlayerDataHelperTest, LoadingSortsThePartsAndAPassPublishesThePowers) {
   EXPECT_TRUE(helper().isReady());
 }
 
-TEST_F(PlayerDataHelperTest, ASecondRequestDuringAPassIsDropped) {
+// A pass reads a snapshot taken when it starts: a change made while it runs
+// is counted by one more pass after it, however often it is asked for, and
+// only that pass's power is published.
+TEST_F(PlayerDataHelperTest, RequestsDuringAPassRunOnePassAfterItWhosePowerIsPublished) {
   startWith(datatest::sampleRecord());
   ASSERT_TRUE(settle());
+  const std::size_t notesBefore = recorder->notes.size();
+  const std::int32_t wornPower = helper().totalPower();
   helper().updateAllPower();
-  EXPECT_TRUE(helper().isChecking());
+  ASSERT_TRUE(helper().isChecking());
+  // Two changes during the pass: a piece of hero 1 comes off, hero 2
+  // leaves the party.
+  helper().doEquipmentAction(1, 501, 0);
+  helper().updateAllPower();
+  helper().fallOut(2);
   helper().updateAllPower();
   ASSERT_TRUE(settle());
-  EXPECT_EQ(recorder->notes.size(), 2u);
+  EXPECT_EQ(recorder->notes.size(), notesBefore + 1);
+  const std::int32_t finalPower = helper().totalPower();
+  EXPECT_NE(finalPower, wornPower);
+  // What a fresh pass over the same pieces gives.
+  helper().updateAllPower();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(helper().totalPower(), finalPower);
+  EXPECT_EQ(recorder->notes.size(), notesBefore + 2);
 }
 
 TEST_F(PlayerDataHelperTest, StoppingWithWorkOutstandingReportsWhatIsThereAndPublishesNothing) {

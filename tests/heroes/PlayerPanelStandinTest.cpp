@@ -1,5 +1,6 @@
 // The hero panel against the stand-in servers in-process: a wear, a level
-// move and a take-off, each asked for and then left by closing the panel
+// move, a take-off, a hero sent out and a sale, each asked for and then left
+// by closing the panel
 // before the reply came. The link's applier brings each reply into the
 // record, and the record asked for again with "init" says the same.
 
@@ -133,7 +134,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   PlayerPanel* panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithDescribetion(9002);
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9002; }));
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9002), "used"), 1);
@@ -142,7 +143,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 9002}, {"data", Dict{{"id", 9001}}}});
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9001; }));
   EXPECT_EQ(field(piece(9001), "level"), 2);
   EXPECT_EQ(field(piece(9002), "level"), 0);
@@ -152,8 +153,43 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   panel = openPanel();
   ASSERT_NE(panel, nullptr);
   panel->takeOffEquipment(Dict{{"id", 9001}, {"rid", heroId}});
-  ASSERT_TRUE(panel->isRequesting());
+  ASSERT_TRUE(panel->isSend());
   ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 0; }));
+
+  // A second hero of the team sent out.
+  ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+    boost::json::object second = record["roles"].as_array()[0].as_object();
+    second["id"] = 9100;
+    second["rid"] = 3;
+    second["status"] = 1;
+    record["roles"].as_array().push_back(second);
+  }));
+  ASSERT_TRUE(reload());
+  const auto secondStatus = [] { return field(GameConfigure::shared().getRoleById(9100), "status"); };
+  ASSERT_EQ(secondStatus(), 1);
+  PlayerPanel::setShowRole(3);
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->roleId(), 3);
+  panel->memberForLeave();
+  ASSERT_TRUE(panel->isSend());
+  ASSERT_TRUE(closeAndAwait([&] { return secondStatus() == 0; }));
+
+  // A free piece sold.
+  ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
+    record["ilist"].as_object()["equip"].as_array().push_back(boost::json::object{
+        {"id", 9003}, {"eid", 1}, {"level", 0}, {"used", 0}, {"isTrade", 1}, {"gem", boost::json::object()}});
+  }));
+  ASSERT_TRUE(reload());
+  ASSERT_TRUE(piece(9003).is_object());
+  const std::int32_t silverBeforeSale = GameConfigure::shared().getPlayerMoney();
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  PlayerDataHelper::shared()->addBatchItem(9003, 1);
+  panel->batckSellItems();
+  ASSERT_TRUE(panel->isSend());
+  ASSERT_TRUE(closeAndAwait([&] { return !piece(9003).is_object(); }));
+  EXPECT_GT(GameConfigure::shared().getPlayerMoney(), silverBeforeSale);
 
   // What the client holds is what the stand-in kept.
   const Value heroBefore = hero();
@@ -166,6 +202,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), silver);
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9001), "level"), 2);
+  EXPECT_EQ(secondStatus(), 0);
 }
 
 }  // namespace

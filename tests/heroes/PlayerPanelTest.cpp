@@ -1,12 +1,13 @@
-// The hero panel opened through the window host: what it builds (the hero
-// column, the six slots, the bag and its filter), the hero it shows, its
-// registration as the items' hero panel from entry to exit, and its
-// requests: one at a time, each check made before anything is sent (level of
-// a piece worn from the pop-up or a drop, chips, a gift's level), the drop
-// onto the slot of the piece's part, replies applied to slots, bag and
-// cache, refusals shown as the toast of their error code, the batch sale
-// with its confirmation, and the description pop-up beside the tapped column.
-// Screenshots on both devices.
+// The hero panel opened through the window host: what it builds (the tabs
+// of the team, the figure's captions, the six slots, the bag and its
+// filter), the hero it shows, its registration as the items' hero panel
+// from entry to exit, and its requests: one at a time, each check made
+// before anything is sent (level of a piece worn from the pop-up or a drop,
+// chips, a gift's level), the drop onto the slot of the piece's part,
+// replies applied to slots, bag and cache, the refusals that show their
+// error code, the batch sale with its confirmation, sending a hero out, and
+// the pop-ups placed beside the tapped cell or slot. Screenshots on both
+// devices.
 
 #include "heroes/PlayerPanel.h"
 
@@ -16,7 +17,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "heroes/FunctionButton.h"
+#include "heroes/PowerSprite.h"
+#include "heroes/RoleDescribetion.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemDescribetion.h"
@@ -30,11 +35,16 @@
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "ui/RoleCard.h"
+#include "ui/ButtonGroup.h"
+#include "ui/MessageBox.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
 
 namespace heropaneltest {
 namespace {
+
+// Recruitment, weapons and fates unlocked.
+constexpr std::int32_t kPanelFunctions = (1 << 2) | (1 << 6) | (1 << 7);
 
 class PlayerPanelTest : public HeroPanelFixture {
  protected:
@@ -43,11 +53,15 @@ class PlayerPanelTest : public HeroPanelFixture {
     HeroPanelFixture::TearDown();
   }
 
-  // The player entered and window 2 opened on the device.
+  // The player entered and window 2 opened on the device, on the first
+  // frame after the hero data is ready.
   PlayerPanel* open(Idiom idiom, const datatest::PlayerRecordBuilder& record = heroPanelRecord(),
                     bool tall = false) {
+    return openRecord(idiom, record.build(), tall);
+  }
+  PlayerPanel* openRecord(Idiom idiom, const Dict& record, bool tall = false) {
     start(idiom, tall);
-    GameConfigure::shared().initPlayerData(record.build());
+    GameConfigure::shared().initPlayerData(record);
     auto makers = heroesWindowMakers();
     for (auto& maker : itemsWindowMakers()) makers.push_back(maker);
     gameui::Window::setPanelMakers(makers);
@@ -70,12 +84,21 @@ class PlayerPanelTest : public HeroPanelFixture {
   // The bag slots, in page and tag order, as (slot type, id).
   static std::vector<std::pair<int, int>> bagSlots(PlayerPanel* panel) {
     std::vector<std::pair<int, int>> out;
-    std::vector<ItemTray*> trays;
-    collectTrays(panel->bag(), trays);
-    for (ItemTray* tray : trays) {
+    for (ItemTray* tray : traysOf(panel)) {
       if (!tray->isNone()) out.emplace_back(tray->type(), tray->number());
     }
     return out;
+  }
+  static std::vector<ItemTray*> traysOf(PlayerPanel* panel) {
+    std::vector<ItemTray*> trays;
+    collectTrays(panel->bag(), trays);
+    return trays;
+  }
+  static ItemTray* trayOf(PlayerPanel* panel, int type, int id) {
+    for (ItemTray* tray : traysOf(panel)) {
+      if (tray->type() == type && tray->number() == id) return tray;
+    }
+    return nullptr;
   }
   static void collectTrays(VxNode* node, std::vector<ItemTray*>& out) {
     if (!node || !node->children()) return;
@@ -92,26 +115,37 @@ class PlayerPanelTest : public HeroPanelFixture {
     const CGSize size = node->contentSize();
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
   }
+  static std::string labelText(VxNode* node) {
+    auto* label = dynamic_cast<VxLabelTTF*>(node);
+    return label ? label->string() : std::string("(none)");
+  }
+  // A function button's line of text.
+  static std::string infoOf(VxNode* button) {
+    return button ? labelText(button->getChildByTag(3100)) : "(none)";
+  }
+  // A tap on a point of the panel's own space.
+  void tapPanel(PlayerPanel* panel, CGPoint local) { tap(panel->convertToWorldSpace(local)); }
 };
 
-TEST_F(PlayerPanelTest, OpensWithTheHeroColumnSlotsBagAndFilterAndIsTheHeroPanelUntilItCloses) {
+TEST_F(PlayerPanelTest, OpensWithTheTabsSlotsBagAndFilterAndIsTheHeroPanelUntilItCloses) {
   struct Case {
     Idiom idiom;
     CGPoint bagAt;
     CGSize bagSize;
     float slotScale;
+    CGPoint head, ring;
   };
-  for (const Case& c : {Case{Idiom::Pad, {567, 80}, {276, 368 + 35}, 1},
-                        Case{Idiom::Phone, {283.5f, 40}, {138, 184 + 17.5f}, 1.1f}}) {
+  for (const Case& c :
+       {Case{Idiom::Pad, {567, 80}, {276, 368 + 35}, 1, {180, 380}, {505, 185}},
+        Case{Idiom::Phone, {363.5f, 56}, {138, 184 + 17.5f}, 1.1f, {134, 215}, {296.5f, 117.5f}}}) {
     SCOPED_TRACE(c.slotScale);
     PlayerPanel* panel = open(c.idiom);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(HeroPanelLink::shared(), panel);
     ASSERT_NE(PlayerDataHelper::shared(), nullptr);
-    EXPECT_EQ(panel->roleIds(), (std::vector<std::int32_t>{11, 12}));
-    ASSERT_NE(panel->roleCard(12), nullptr);
-    EXPECT_EQ(panel->shownRole(), 11);
-    EXPECT_TRUE(panel->roleCard(11)->isSelect());
+    EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 12}));
+    EXPECT_EQ(panel->roleId(), 11);
+    EXPECT_EQ(panel->selectedTabRole(), 11);
     for (int part = 1; part <= 6; ++part) {
       EquipmentTray* tray = panel->equipmentTray(part);
       ASSERT_NE(tray, nullptr);
@@ -119,6 +153,11 @@ TEST_F(PlayerPanelTest, OpensWithTheHeroColumnSlotsBagAndFilterAndIsTheHeroPanel
       EXPECT_EQ(tray->part(), part);
       EXPECT_FLOAT_EQ(tray->scale(), c.slotScale);
     }
+    EXPECT_FLOAT_EQ(panel->equipmentTray(1)->position().x, c.head.x);
+    EXPECT_FLOAT_EQ(panel->equipmentTray(1)->position().y, c.head.y);
+    EXPECT_FLOAT_EQ(panel->equipmentTray(6)->position().x, c.ring.x);
+    EXPECT_FLOAT_EQ(panel->equipmentTray(6)->position().y, c.ring.y);
+    EXPECT_EQ(PlayerPanel::equipmentSlotPosition(7).x, 0);
     EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
     ASSERT_NE(panel->bag(), nullptr);
     EXPECT_FLOAT_EQ(panel->bag()->position().x, c.bagAt.x);
@@ -130,16 +169,27 @@ TEST_F(PlayerPanelTest, OpensWithTheHeroColumnSlotsBagAndFilterAndIsTheHeroPanel
     // All: the free pieces, the fate, the stacks.
     EXPECT_EQ(bagSlots(panel), (std::vector<std::pair<int, int>>{
                                    {1, 601}, {1, 602}, {1, 603}, {2, 801}, {3, 701}, {3, 702}, {3, 703}, {3, 704}, {3, 705}}));
-    EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_package_capacity", {9LL, 60LL}));
+    ASSERT_NE(panel->capacityLabel(), nullptr);
+    EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {9LL, 60LL}));
+    // The captions: name, level, skill, power, job, office.
+    EXPECT_EQ(labelText(panel->caption(0)), "林动");
+    EXPECT_EQ(labelText(panel->caption(1)), "30");
+    // Normal mode: synthesis and batch sale.
+    EXPECT_NE(panel->functionButton(PlayerPanel::kSynthesizeTag), nullptr);
+    EXPECT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
+    EXPECT_EQ(panel->functionButton(PlayerPanel::kReturnTag), nullptr);
 
-    // Another hero: its slots.
-    panel->selectRole(12);
+    // Another hero: its slots and its name.
+    ASSERT_TRUE(panel->activationTab(12));
+    EXPECT_EQ(panel->roleId(), 12);
     EXPECT_EQ(panel->equipmentTray(1)->ueid(), 0);
-    EXPECT_TRUE(panel->roleCard(12)->isSelect());
-    // The filter's call shows its code, and the filter is armed again.
+    EXPECT_EQ(labelText(panel->caption(0)), "青檀");
+    // The filter's call shows its kind and counts its entries, and the
+    // filter is armed again.
     panel->sizer()->setSelectIndex(4);
     EXPECT_EQ(panel->bag()->showType(), 3);
     EXPECT_EQ(bagSlots(panel), (std::vector<std::pair<int, int>>{{2, 801}}));
+    EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {1LL, 60LL}));
     EXPECT_TRUE(panel->sizer()->call() == VX_SEL(PlayerPanel::updatePackage));
 
     close();
@@ -149,56 +199,192 @@ TEST_F(PlayerPanelTest, OpensWithTheHeroColumnSlotsBagAndFilterAndIsTheHeroPanel
   }
 }
 
+// Until the hero data is ready the panel shows its frame, bag and empty
+// slots but no tabs and no hero.
+TEST_F(PlayerPanelTest, TabsAndTheHeroComeOnTheFirstFrameAfterTheDataIsReady) {
+  start(Idiom::Pad);
+  GameConfigure::shared().initPlayerData(heroPanelRecord().build());
+  gameui::Window::setPanelMakers(heroesWindowMakers());
+  ASSERT_EQ(gameui::Window::shared()->showWindow(PlayerPanel::kWindowType, true), 1);
+  PlayerPanel* panel = PlayerPanel::shared();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->roleTabs(), nullptr);
+  EXPECT_EQ(panel->roleId(), 0);
+  EXPECT_NE(panel->bag(), nullptr);
+  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 0);
+  ASSERT_TRUE(settleHelper());
+  advance(0.05);
+  EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 12}));
+  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
+}
+
+TEST_F(PlayerPanelTest, TheTabsAreTheTeamUpToSevenAndTheRememberedHerosIsSelectedOnce) {
+  // Nine heroes in the team, one on the bench.
+  datatest::PlayerRecordBuilder record = heroPanelRecord();
+  for (int n = 3; n <= 9; ++n) record.hero(n, 10 + n);
+  record.hero(10, 30, false);
+  struct Case {
+    const char* name;
+    std::int32_t remembered;
+    std::int32_t shown;
+  };
+  for (const Case& c : {Case{"main menu", 0, 11}, Case{"role head", 14, 14},
+                        Case{"beyond the seventh", 19, 11}, Case{"on the bench", 30, 11}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPanel::setShowRole(c.remembered);
+    PlayerPanel* panel = open(Idiom::Pad, record);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(panel->roleId(), c.shown);
+    EXPECT_EQ(panel->selectedTabRole(), c.shown);
+    // Used once: the next opening shows the first.
+    EXPECT_EQ(PlayerPanel::showRole(), 0);
+    close();
+  }
+  PlayerPanel* panel = open(Idiom::Phone, record);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->roleId(), 11);
+  // The column hangs from the frame's top, beside the figure.
+  const float top = panel->contentSize().height - 33 - 2 + 4.5f;
+  EXPECT_NEAR(panel->roleTabs()->position().y + panel->roleTabs()->contentSize().height / 2, top, 0.01f);
+  EXPECT_FLOAT_EQ(panel->roleTabs()->position().x, 81);
+}
+
 TEST_F(PlayerPanelTest, ItOpensOnTheHeroTheRoleHeadAskedForAndItsButtonOpensSynthesis) {
   PlayerPanel::setShowRole(12);
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->shownRole(), 12);
-  ASSERT_NE(panel->synthesizeButton(), nullptr);
+  EXPECT_EQ(panel->roleId(), 12);
   gameui::Window::endOpenWindow();
   panel->doSynthesize(nullptr);
   EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(PlayerPanel::kSynthesizeWindowType));
+}
+
+// The worn fates' experience over five: 10 + 0 + 14 gives 4.
+TEST_F(PlayerPanelTest, TheFateButtonShowsTheWornFatesExperienceOverFive) {
+  datatest::PlayerRecordBuilder record = heroPanelRecord();
+  record.fate(811, 21).fate(812, 21).fate(813, 21).wearFate(1, 1, 811).wearFate(1, 2, 812).wearFate(1, 3,
+                                                                                                    813);
+  Dict built = record.build();
+  for (Value& fate : built["ilist"].as_object()["fate"].as_array()) {
+    const std::int64_t id = fate.as_object()["id"].to_number<std::int64_t>();
+    fate.as_object()["exp"] = id == 811 ? 10 : (id == 813 ? 14 : 0);
+  }
+  PlayerPanel* panel = openRecord(Idiom::Pad, built);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(infoOf(panel->fateButton()), gameui::localizedFormat("player_fate", {4LL}));
+  panel->activationTab(12);
+  EXPECT_EQ(infoOf(panel->fateButton()), gameui::localizedFormat("player_fate", {0LL}));
+}
+
+// The player's own character (rid 1 to 9) shows the team's power; a
+// recruited hero the send-out button, while recruitment is unlocked.
+TEST_F(PlayerPanelTest, OwnCharacterShowsThePowerARecruitTheSendOutButton) {
+  struct Case {
+    std::int32_t rid;
+    bool recruitment;
+    bool power;
+    bool sendOut;
+  };
+  for (const Case& c : {Case{9, true, true, false}, Case{10, true, false, true},
+                        Case{10, false, false, false}, Case{9, false, true, false}}) {
+    SCOPED_TRACE(fmt::format("rid {} recruitment {}", c.rid, c.recruitment));
+    datatest::PlayerRecordBuilder record(7);
+    record.player("rid", 9).player("level", 30).player("funcs", c.recruitment ? kPanelFunctions : 0);
+    record.hero(1, 9).hero(2, 10);
+    PlayerDataHelper::stopAll();
+    PlayerPanel::setShowRole(c.rid);
+    PlayerPanel* panel = open(Idiom::Pad, record);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->roleId(), c.rid);
+    ASSERT_NE(panel->powerDisplay(), nullptr);
+    ASSERT_NE(panel->fallOutButton(), nullptr);
+    EXPECT_EQ(panel->powerDisplay()->visible(), c.power);
+    EXPECT_EQ(panel->fallOutButton()->visible(), c.sendOut);
+    close();
+  }
 }
 
 TEST_F(PlayerPanelTest, OneRequestAtATimeTheOthersAreDropped) {
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithDescribetion(601);
-  EXPECT_TRUE(panel->isRequesting());
+  EXPECT_TRUE(panel->isSend());
   panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
   panel->doUseItem(704, 3);
   panel->requestShiftWithPart(1, Dict{{"action", 1}, {"data", Dict{{"id", 603}}}});
+  panel->memberForLeave();
+  // A drag onto the slot while the wear waits is refused: the piece goes
+  // back to its cell.
   EXPECT_FALSE(panel->requestShiftWithTouch(centreOf(panel->equipmentTray(1)), 601));
   ASSERT_EQ(actions(), std::vector<std::string>{"wearEq"});
   EXPECT_EQ(sentOf("wearEq")[0], Value(Dict{{"id", 601}, {"rid", 1}}));
 
-  // A sale confirmed meanwhile is dropped too.
+  // A sale confirmed meanwhile is dropped too, and the panel takes buttons
+  // again: the confirmation left it busy.
+  panel->doBatchSell(nullptr);
   helper().addBatchItem(603, 1);
-  panel->requestSellWithDescribetion();
+  panel->doConfirmBatchModel(nullptr);
+  EXPECT_TRUE(panel->isButtonTouch());
   Ref<gameui::MessageAlert> alert(runningAlert());
   ASSERT_NE(alert, nullptr);
   alert->selectOK(nullptr);
   ASSERT_EQ(actions(), std::vector<std::string>{"wearEq"});
+  EXPECT_FALSE(panel->isButtonTouch());
+  // The marks stay for another try.
+  EXPECT_EQ(helper().checkBatchSell(), 1);
+  EXPECT_TRUE(panel->isMarkModel());
 
   answer(R"({"s": 0, "m": 3, "f": "wearEq"})");
-  EXPECT_FALSE(panel->isRequesting());
+  EXPECT_FALSE(panel->isSend());
   panel->doUseItem(704, 3);
   EXPECT_EQ(actions(), (std::vector<std::string>{"wearEq", "useItem"}));
   EXPECT_EQ(sentOf("useItem")[0], Value(Dict{{"id", 704}}));
 }
 
-TEST_F(PlayerPanelTest, ARefusedRequestShowsTheToastOfItsErrorCode) {
-  PlayerPanel* panel = open(Idiom::Pad);
+// "tackOffEq" and "useItem" refusals show the toast of their error code;
+// the others leave the panel as it was without a word.
+TEST_F(PlayerPanelTest, RefusalsOfTakeOffAndUseShowTheirErrorTheOthersNothing) {
+  datatest::PlayerRecordBuilder record = heroPanelRecord();
+  record.player("funcs", kPanelFunctions);
+  PlayerPanel* panel = open(Idiom::Pad, record);
   ASSERT_NE(panel, nullptr);
   struct Case {
     const char* action;
     std::function<void()> ask;
+    bool toast;
   };
   const std::vector<Case> cases = {
-      {"wearEq", [&] { panel->requestShiftWithDescribetion(601); }},
-      {"eqMove", [&] { panel->requestShiftWithPart(1, Dict{{"action", 2}, {"data", Dict{{"id", 601}}}}); }},
-      {"tackOffEq", [&] { panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}}); }},
-      {"useItem", [&] { panel->doUseItem(704, 3); }},
+      {"wearEq", [&] { panel->requestShiftWithDescribetion(601); }, false},
+      {"eqMove",
+       [&] {
+         panel->requestShiftWithPart(1, Dict{{"action", 2}, {"data", Dict{{"id", 601}}}});
+       },
+       false},
+      {"tackOffEq",
+       [&] {
+         panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
+       },
+       true},
+      {"useItem", [&] { panel->doUseItem(704, 3); }, true},
+      {"useItem",
+       [&] {
+         helper().updateItemsWithArray(List{Value(Dict{{"id", 703}, {"iid", 42}, {"count", 4}})});
+         panel->doUseItem(703, 3);
+       },
+       true},
+      {"sellAll",
+       [&] {
+         helper().addBatchItem(603, 1);
+         panel->batckSellItems();
+       },
+       false},
+      {"roleLeave",
+       [&] {
+         panel->activationTab(12);
+         panel->memberForLeave();
+       },
+       false},
   };
   int code = 3;
   for (const Case& c : cases) {
@@ -207,11 +393,14 @@ TEST_F(PlayerPanelTest, ARefusedRequestShowsTheToastOfItsErrorCode) {
     c.ask();
     ASSERT_EQ(actions().back(), c.action);
     answer(fmt::format(R"({{"s": 0, "m": {}, "f": "{}"}})", code, c.action));
-    EXPECT_EQ(errorCodes_, std::vector<int>{code});
+    EXPECT_FALSE(panel->isSend());
+    EXPECT_EQ(errorCodes_, c.toast ? std::vector<int>{code} : std::vector<int>{});
     ++code;
   }
   // Nothing changed.
-  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
+  EXPECT_EQ(helper().getEquipIdForRole(11, 0), 501);
+  EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 12}));
+  EXPECT_TRUE(helper().getEquipmentById(603).is_object());
 }
 
 TEST_F(PlayerPanelTest, ChecksBeforeSendingRefuseUnsent) {
@@ -230,7 +419,7 @@ TEST_F(PlayerPanelTest, ChecksBeforeSendingRefuseUnsent) {
   EXPECT_TRUE(actions().empty());
   EXPECT_EQ(toasts(), 4u);
 
-  // A tenth chip: the merge goes.
+  // A tenth chip, in the other stack: the merge goes.
   helper().updateItemsWithArray(List{Value(Dict{{"id", 703}, {"iid", 42}, {"count", 4}})});
   panel->doUseItem(703, 3);
   EXPECT_EQ(actions(), std::vector<std::string>{"useItem"});
@@ -241,21 +430,63 @@ TEST_F(PlayerPanelTest, ADropIsTakenOnlyByTheSlotOfThePiecesPart) {
   ASSERT_NE(panel, nullptr);
   const CGPoint head = centreOf(panel->equipmentTray(1));
   const CGPoint body = centreOf(panel->equipmentTray(2));
+  const CGPoint ring = centreOf(panel->equipmentTray(6));
   // On the screen: the window is shrunk onto the 480-point phone.
   const float half = panel->equipmentTray(1)->boundingBox().size.width / 2 * panel->scale();
-  EXPECT_FALSE(panel->requestShiftWithTouch(body, 601));
-  EXPECT_FALSE(panel->requestShiftWithTouch(CGPoint{head.x + half + 2, head.y}, 601));
-  // The slot takes a circle, not its square: a corner of the square lies
-  // outside it (0.8 of the half-width along each axis is 1.13 from the centre).
-  EXPECT_FALSE(panel->requestShiftWithTouch(CGPoint{head.x + 0.8f * half, head.y + 0.8f * half}, 601));
+  struct Case {
+    const char* name;
+    CGPoint at;
+    std::int32_t ueid;
+    std::size_t toasts;
+  };
+  for (const Case& c : {Case{"a head piece on the body slot", body, 601, 0},
+                        Case{"a head piece on the ring slot", ring, 601, 0},
+                        Case{"just beyond the head slot", {head.x + half + 2, head.y}, 601, 0},
+                        // The slot takes a circle, not its square: a corner of the square lies
+                        // outside it (0.8 of the half-width along each axis is 1.13 from the centre).
+                        Case{"the head slot's corner", {head.x + 0.8f * half, head.y + 0.8f * half}, 601, 0},
+                        Case{"between head and body", {head.x, (head.y + body.y) / 2}, 601, 0},
+                        // The level is checked before the part: the ring slot refuses it too.
+                        Case{"a piece above the level on the ring slot", ring, 602, 1}}) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = toasts();
+    EXPECT_FALSE(panel->requestShiftWithTouch(c.at, c.ueid));
+    EXPECT_EQ(toasts() - before, c.toasts);
+  }
   EXPECT_TRUE(actions().empty());
   EXPECT_TRUE(panel->requestShiftWithTouch(CGPoint{head.x + half - 1, head.y}, 601));
   EXPECT_EQ(sentOf("wearEq"), std::vector<Value>{Value(Dict{{"id", 601}, {"rid", 1}})});
   answer(R"({"s": 1, "f": "wearEq", "d": {"id": 601, "uid": 501, "rid": 1}})");
   // In batch-sell mode no drop is taken.
-  panel->setMarkModel(true);
+  panel->doBatchSell(nullptr);
   EXPECT_FALSE(panel->requestShiftWithTouch(head, 603));
   EXPECT_EQ(actions().size(), 1u);
+}
+
+// A piece dragged out of the bag onto its slot: the wear is asked for; a
+// refusal leaves the piece in its cell and the slot as it was.
+TEST_F(PlayerPanelTest, ARefusedWearLeavesThePieceInItsCell) {
+  PlayerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  ItemTray* tray = trayOf(panel, 1, 601);
+  ASSERT_NE(tray, nullptr);
+  const CGPoint from = centreOf(tray);
+  const CGPoint restsAt = tray->position();
+  const CGPoint to = centreOf(panel->equipmentTray(1));
+  send(platform::TouchPhase::Began, from);
+  advance(0.3);
+  send(platform::TouchPhase::Moved, CGPoint{(from.x + to.x) / 2, (from.y + to.y) / 2});
+  send(platform::TouchPhase::Moved, to);
+  send(platform::TouchPhase::Ended, to);
+  advance(0.1);
+  ASSERT_EQ(sentOf("wearEq"), std::vector<Value>{Value(Dict{{"id", 601}, {"rid", 1}})});
+  answer(R"({"s": 0, "m": 5, "f": "wearEq"})");
+  advance(0.5);
+  EXPECT_EQ(trayOf(panel, 1, 601), tray);
+  EXPECT_FLOAT_EQ(tray->position().x, restsAt.x);
+  EXPECT_FLOAT_EQ(tray->position().y, restsAt.y);
+  EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
+  EXPECT_FALSE(panel->isSend());
 }
 
 TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
@@ -270,6 +501,8 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(panel->equipmentTray(1)->ueid(), 601);
   EXPECT_EQ(bagSlots(panel), (std::vector<std::pair<int, int>>{{1, 501}, {1, 602}, {1, 603}, {3, 702}, {3, 703}}));
   EXPECT_EQ(platform::intValue(platform::get(helper().getEquipmentById(501), "used")), 0);
+  EXPECT_TRUE(helper().isChecking());
+  ASSERT_TRUE(settleHelper());
 
   // The level move: 601 (level 3) off, 501 (level 8) on, the levels swapped.
   panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 601}, {"data", Dict{{"id", 501}}}});
@@ -280,6 +513,7 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(helper().getEquipmentLevel(501), 3);
   EXPECT_EQ(helper().getEquipmentLevel(601), 8);
   EXPECT_EQ(bagSlots(panel), (std::vector<std::pair<int, int>>{{1, 601}, {1, 602}, {1, 603}, {3, 702}, {3, 703}}));
+  ASSERT_TRUE(settleHelper());
 
   // Taking 501 off puts it into the first free slot.
   panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
@@ -287,12 +521,36 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(panel->equipmentTray(1)->ueid(), 0);
   EXPECT_EQ(bagSlots(panel),
             (std::vector<std::pair<int, int>>{{1, 601}, {1, 602}, {1, 603}, {3, 702}, {3, 703}, {1, 501}}));
-  EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_package_capacity", {10LL, 60LL}));
+  // Equipment and chips under the equipment filter.
+  EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {6LL, 60LL}));
 
   // The cache goes back into the record when the panel closes.
+  ASSERT_TRUE(settleHelper());
   close();
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getRoleById(1), "eq1")), 0);
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(601), "level")), 8);
+}
+
+// Two changes answered during one power pass: the power shown at the end is
+// the one of the last change, as a fresh pass computes it.
+TEST_F(PlayerPanelTest, TwoChangesInOnePassShowTheFinalPower) {
+  PlayerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  panel->requestShiftWithDescribetion(601);
+  answer(R"({"s": 1, "f": "wearEq", "d": {"id": 601, "uid": 501, "rid": 1}})");
+  ASSERT_TRUE(helper().isChecking());
+  panel->takeOffEquipment(Dict{{"id", 601}, {"rid", 1}});
+  answer(R"({"s": 1, "f": "tackOffEq", "d": {"id": 601, "rid": 1}})");
+  ASSERT_TRUE(settleHelper());
+  advance(0.05);
+  const std::int32_t shown = helper().totalPower();
+  const std::string caption = labelText(panel->caption(3));
+  helper().updateAllPower();
+  ASSERT_TRUE(settleHelper());
+  advance(0.05);
+  EXPECT_EQ(helper().totalPower(), shown);
+  EXPECT_EQ(labelText(panel->caption(3)), caption);
+  EXPECT_EQ(caption, platform::stringValue(helper().getRoleCaption(11)[3]));
 }
 
 // A piece is taken off only into a free bag entry: the bag's pages hold
@@ -305,7 +563,7 @@ TEST_F(PlayerPanelTest, APieceIsTakenOffOnlyIntoAFreeBagEntry) {
   ASSERT_NE(panel, nullptr);
   panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
   EXPECT_TRUE(actions().empty());
-  EXPECT_FALSE(panel->isRequesting());
+  EXPECT_FALSE(panel->isSend());
   EXPECT_EQ(toasts(), 1u);
   EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
 
@@ -317,59 +575,219 @@ TEST_F(PlayerPanelTest, APieceIsTakenOffOnlyIntoAFreeBagEntry) {
   ASSERT_EQ(actions(), std::vector<std::string>{"tackOffEq"});
   answer(R"({"s": 1, "f": "tackOffEq", "d": {"id": 501, "rid": 1}})");
   EXPECT_EQ(panel->equipmentTray(1)->ueid(), 0);
-  EXPECT_EQ(panel->capacityLabel()->string(),
-            gameui::localizedFormat("player_package_capacity", {60LL, 60LL}));
+  EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {60LL, 60LL}));
 }
 
-TEST_F(PlayerPanelTest, TheBatchSaleAsksFirstSendsTheSelectionAndMergesTheReply) {
+TEST_F(PlayerPanelTest, TheBatchSaleAsksFirstSendsTheMarkedKindsAndMergesTheReply) {
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);
-  // Nothing selected: no question.
+  // Nothing in the list from the pop-up's sell: no question.
   panel->requestSellWithDescribetion();
   EXPECT_EQ(runningAlert(), nullptr);
 
-  // The toggle turns batch-sell mode on with its sell button, and off
-  // again with the selection cleared.
-  ASSERT_NE(panel->markButton(), nullptr);
-  ASSERT_NE(panel->sellButton(), nullptr);
-  EXPECT_FALSE(panel->sellButton()->visible());
-  panel->doMarkModel(nullptr);
+  // Batch sale swaps the buttons to return and sell-selected; return puts
+  // the normal pair back and empties the list.
+  panel->doBatchSell(nullptr);
   EXPECT_TRUE(panel->isMarkModel());
-  EXPECT_TRUE(panel->sellButton()->visible());
+  EXPECT_EQ(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
+  ASSERT_NE(panel->functionButton(PlayerPanel::kReturnTag), nullptr);
+  ASSERT_NE(panel->functionButton(PlayerPanel::kSellSelectedTag), nullptr);
   helper().addBatchItem(702, 3);
-  panel->doMarkModel(nullptr);
+  panel->doCanelBatchModel(nullptr);
   EXPECT_FALSE(panel->isMarkModel());
-  EXPECT_FALSE(panel->sellButton()->visible());
+  EXPECT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
   EXPECT_EQ(helper().checkBatchSell(), 0);
 
-  panel->doMarkModel(nullptr);
+  // Sell-selected with nothing marked: "player_select", whose buttons both
+  // leave the bag in mark mode with no marks.
+  for (bool ok : {true, false}) {
+    panel->doBatchSell(nullptr);
+    panel->doConfirmBatchModel(nullptr);
+    Ref<gameui::MessageAlert> empty(runningAlert());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->message(), gameui::localizedText("player_select"));
+    if (ok) {
+      empty->selectOK(nullptr);
+    } else {
+      empty->selectN0(nullptr);
+    }
+    EXPECT_TRUE(panel->isMarkModel());
+    EXPECT_EQ(helper().checkBatchSell(), 0);
+    EXPECT_FALSE(panel->isButtonTouch());
+    advance(1.5);
+  }
+
   helper().addBatchItem(603, 1);
   helper().addBatchItem(701, 3);
-  panel->requestSellWithDescribetion();
+  panel->doConfirmBatchModel(nullptr);
   Ref<gameui::MessageAlert> alert(runningAlert());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->message(), gameui::localizedFormat("player_select_sure", {2LL}));
-  // Cancelled: the selection is gone.
+  // Cancelled: the list is gone, the bag still marks.
   alert->selectN0(nullptr);
   EXPECT_EQ(helper().checkBatchSell(), 0);
+  EXPECT_TRUE(panel->isMarkModel());
+  EXPECT_FALSE(panel->isButtonTouch());
   EXPECT_TRUE(actions().empty());
   advance(1.5);
 
   helper().addBatchItem(603, 1);
   helper().addBatchItem(701, 3);
-  panel->requestSellWithDescribetion();
+  panel->doConfirmBatchModel(nullptr);
   alert = runningAlert();
   ASSERT_NE(alert, nullptr);
   alert->selectOK(nullptr);
-  ASSERT_EQ(sentOf("sellAll"),
-            std::vector<Value>{gamelinktest::json(R"({"equip": [603], "fate": [], "item": [701]})")});
+  EXPECT_FALSE(panel->isButtonTouch());
+  ASSERT_EQ(sentOf("sellAll"), std::vector<Value>{gamelinktest::json(R"({"equip": [603], "item": [701]})")});
+  // Marked while the sale is on its way: not sold, not dropped.
+  helper().addBatchItem(602, 1);
   answer(R"({"s": 1, "f": "sellAll", "d": {"coin1": 5100, "delEids": [603], "delIids": [701]}})");
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 5100);
   EXPECT_FALSE(helper().getEquipmentById(603).is_object());
+  EXPECT_FALSE(helper().getItem(701).is_object());
+  EXPECT_TRUE(helper().getEquipmentById(602).is_object());
   EXPECT_FALSE(GameConfigure::shared().getPlayerEquipInfoById(603).is_object());
   EXPECT_FALSE(panel->isMarkModel());
+  EXPECT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
   EXPECT_EQ(bagSlots(panel), (std::vector<std::pair<int, int>>{
                                  {1, 601}, {1, 602}, {2, 801}, {3, 702}, {3, 703}, {3, 704}, {3, 705}}));
+}
+
+// The sent ids are what a sale's reply takes out of the hero data, whatever
+// the list holds by then.
+TEST_F(PlayerPanelTest, ASaleReplyDropsTheIdsItSent) {
+  PlayerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  panel->doBatchSell(nullptr);
+  helper().addBatchItem(603, 1);
+  panel->batckSellItems();
+  ASSERT_EQ(actions(), std::vector<std::string>{"sellAll"});
+  // The list changed meanwhile: 603 unmarked, 602 marked.
+  helper().cleanupBatchData();
+  helper().addBatchItem(602, 1);
+  answer(R"({"s": 1, "f": "sellAll", "d": {"coin1": 5020, "delEids": [603]}})");
+  EXPECT_FALSE(helper().getEquipmentById(603).is_object());
+  EXPECT_TRUE(helper().getEquipmentById(602).is_object());
+  EXPECT_EQ(helper().checkBatchSell(), 0);
+}
+
+TEST_F(PlayerPanelTest, SendingAHeroOutRemovesItsTabSelectsTheOwnAndCountsThePowerAgain) {
+  datatest::PlayerRecordBuilder record = heroPanelRecord();
+  record.player("funcs", kPanelFunctions).hero(3, 13);
+  PlayerPanel::setShowRole(12);
+  PlayerPanel* panel = open(Idiom::Pad, record);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->roleId(), 12);
+  ASSERT_TRUE(panel->fallOutButton()->visible());
+  panel->doFallOut(nullptr);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sentOf("roleLeave")[0], Value(Dict{{"rid", 2}}));
+  answer(R"({"s": 1, "f": "roleLeave", "d": {"rid": 2}})");
+  EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 13}));
+  EXPECT_EQ(panel->roleId(), 11);
+  EXPECT_EQ(panel->selectedTabRole(), 11);
+  EXPECT_EQ(GameConfigure::shared().getTeamMember(), (std::vector<std::int32_t>{11, 13}));
+  EXPECT_TRUE(helper().isChecking());
+  // The own character's tab stays whatever asks.
+  panel->deleteRoleTab(11);
+  panel->deleteRoleTab(0);
+  EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 13}));
+  ASSERT_TRUE(settleHelper());
+  close();
+}
+
+TEST_F(PlayerPanelTest, TheWeaponAndFateButtonsOpenTheirWindowOnlyWhenUnlocked) {
+  for (bool unlocked : {false, true}) {
+    SCOPED_TRACE(unlocked);
+    datatest::PlayerRecordBuilder record = heroPanelRecord();
+    record.player("funcs", unlocked ? kPanelFunctions : 0);
+    PlayerPanel* panel = open(Idiom::Pad, record);
+    ASSERT_NE(panel, nullptr);
+    gameui::Window::endOpenWindow();
+    panel->doFunctionWeapon(nullptr);
+    if (unlocked) {
+      EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(PlayerPanel::kWeaponWindowType));
+    } else {
+      Ref<gameui::MessageAlert> alert(runningAlert());
+      ASSERT_NE(alert, nullptr);
+      EXPECT_EQ(alert->message(), gameui::localizedText("player_no_open"));
+      EXPECT_FALSE(panel->isButtonTouch());
+      alert->selectOK(nullptr);
+      advance(1.5);
+      close();
+    }
+    gameui::Window::shared()->removeAllWindows();
+    advance(0.5);
+  }
+}
+
+// Touches: the figure toggles the attribute slide; elsewhere a touch closes
+// the item pop-up and hides the equipment tooltip. The close button waits
+// for the power pass.
+TEST_F(PlayerPanelTest, TouchesToggleTheSlideAndCloseThePopupsAndClosingWaitsForThePass) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    PlayerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    RoleDescribetion* slide = panel->attributeTooltip();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_FALSE(slide->visible());
+    const CGPoint figure = idiom == Idiom::Pad ? CGPoint{340, 300} : CGPoint{200, 170};
+    EXPECT_TRUE(PlayerPanel::isInLayerWithTouch(figure));
+    tapPanel(panel, figure);
+    advance(0.3);
+    EXPECT_TRUE(slide->visible());
+    tapPanel(panel, figure);
+    advance(0.3);
+    EXPECT_FALSE(slide->visible());
+
+    panel->requestShowEquipmentDescribe(501, 1);
+    ASSERT_TRUE(panel->equipmentTooltip()->visible());
+    panel->requestShowItemTrayDescribe(601, 1);
+    ASSERT_NE(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
+    tapPanel(panel, CGPoint{30, 30});
+    EXPECT_FALSE(panel->equipmentTooltip()->visible());
+    EXPECT_EQ(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
+
+    helper().updateAllPower();
+    panel->closeWindow();
+    advance(0.5);
+    EXPECT_EQ(PlayerPanel::shared(), panel);
+    ASSERT_TRUE(settleHelper());
+    panel->closeWindow();
+    advance(0.5);
+    EXPECT_EQ(PlayerPanel::shared(), nullptr);
+  }
+}
+
+// The equipment tooltip beside its slot: right of the left column, left of
+// the right one, its middle at the slot's height.
+TEST_F(PlayerPanelTest, TheEquipmentTooltipLiesBesideItsSlot) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    PlayerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    gameui::MessageBox* box = panel->equipmentTooltip();
+    ASSERT_NE(box, nullptr);
+    for (std::int32_t part : {1, 3, 4, 6}) {
+      SCOPED_TRACE(part);
+      panel->requestShowEquipmentDescribe(501, part);
+      ASSERT_TRUE(box->visible());
+      const CGPoint slot = PlayerPanel::equipmentSlotPosition(part);
+      const CGSize size = box->contentSize();
+      const float x = pad ? (part <= 3 ? slot.x + 50 : slot.x - 50 - size.width)
+                          : (part <= 3 ? slot.x - size.width / 4 + 30 : slot.x - 3 * size.width / 4 - 30);
+      EXPECT_FLOAT_EQ(box->position().x, x);
+      EXPECT_FLOAT_EQ(box->position().y, slot.y - size.height / 2);
+      box->setVisible(false);
+    }
+    // No piece, no text: nothing shows.
+    panel->requestShowEquipmentDescribe(0, 1);
+    panel->requestShowEquipmentDescribe(999, 1);
+    EXPECT_FALSE(box->visible());
+    close();
+  }
 }
 
 TEST_F(PlayerPanelTest, ATappedSlotGetsItsPopupBesideItsColumnAndTheNextTouchElsewhereRemovesIt) {
@@ -377,7 +795,7 @@ TEST_F(PlayerPanelTest, ATappedSlotGetsItsPopupBesideItsColumnAndTheNextTouchEls
     Idiom idiom;
     float bagX, bagY, cell;
   };
-  for (const Case& c : {Case{Idiom::Pad, 567, 80, 92}, Case{Idiom::Phone, 283.5f, 40, 46}}) {
+  for (const Case& c : {Case{Idiom::Pad, 567, 80, 92}, Case{Idiom::Phone, 363.5f, 56, 46}}) {
     SCOPED_TRACE(c.cell);
     PlayerPanel* panel = open(c.idiom);
     ASSERT_NE(panel, nullptr);
@@ -414,10 +832,10 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
     const CGSize screen = director_->winSize();
     ASSERT_EQ(screen.width, device.idiom == Idiom::Pad ? 1024 : (device.tall ? 568 : 480));
     const bool pad = device.idiom == Idiom::Pad;
-    const float bagX = pad ? 567 : 283.5f, bagY = pad ? 80 : 40, cell = pad ? 92 : 46;
+    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 80 : 56, cell = pad ? 92 : 46;
     // Cells by column and row (row 0 at the bottom); the piece 601 is shown
     // whatever the cell holds.
-    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{1, 2}}) {
+    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{2, 0}, std::pair{0, 3}, std::pair{1, 2}}) {
       SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
       const CGPoint local{bagX + cell * (column + 0.5f), bagY + cell * (row + 0.5f)};
       send(platform::TouchPhase::Began, panel->convertToWorldSpace(local));
@@ -441,6 +859,37 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
       EXPECT_NEAR(popup->position().x, bagX + cell * column - size.width, 0.01f);
       panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
     }
+    close();
+  }
+}
+
+// The window lies wholly on the screen of every device: the frame given
+// for 568 points is fitted to the 480-point phone, never cut.
+TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    const CGSize screen = director_->winSize();
+    const CGSize size = panel->contentSize();
+    const CGPoint a = panel->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = panel->convertToWorldSpace(CGPoint{size.width, size.height});
+    EXPECT_GE(a.x, -0.01f);
+    EXPECT_GE(a.y, -0.01f);
+    EXPECT_LE(b.x, screen.width + 0.01f);
+    EXPECT_LE(b.y, screen.height + 0.01f);
+    if (device.idiom != Idiom::Pad) {
+      EXPECT_FLOAT_EQ(size.width, 568);
+      EXPECT_FLOAT_EQ(panel->scale(), device.tall ? 1.0f : 480.0f / 568.0f);
+    }
+    // The bag's view clips to the bag as it lies on the screen: no column of
+    // the next page shows beside it.
+    CGRect clip{};
+    ASSERT_TRUE(panel->bag()->clipRect(clip));
+    const CGSize bagSize = panel->bag()->contentSize();
+    const CGPoint bagFar = panel->bag()->convertToWorldSpace(CGPoint{bagSize.width, bagSize.height});
+    EXPECT_NEAR(clip.origin.x + clip.size.width, bagFar.x, 1.0f);
+    EXPECT_NEAR(clip.origin.y + clip.size.height, bagFar.y, 1.0f);
     close();
   }
 }

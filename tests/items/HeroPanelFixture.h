@@ -201,7 +201,7 @@ class HeroPanelFixture : public worldtest::RolesFixture {
   }
 
   // Solid stand-ins for the pictures the slots, the pop-up, the bag and
-  // the panel draw, at their sizes in phone points and under "-ipad".
+  // the panel (tabs, plates, buttons, power digits) draw, at their sizes in phone points and under "-ipad".
   void writePanelImages() {
     struct Picture {
       std::string name;
@@ -226,6 +226,20 @@ class HeroPanelFixture : public worldtest::RolesFixture {
         {"images/ui/button/bt_synthesize_1.png", 48, 20, {90, 200, 90, 255}},
         {"images/ui/button/bt_synthesize_2.png", 48, 20, {60, 160, 60, 255}},
         {"images/ui/button/bts_open_1.png", 40, 18, {220, 180, 60, 255}},
+        {"images/ui/button/bt_return_1.png", 48, 20, {90, 90, 90, 255}},
+        {"images/ui/button/bt_return_2.png", 48, 20, {60, 60, 60, 255}},
+        {"images/ui/button/bt_sell_select_1.png", 48, 20, {200, 120, 90, 255}},
+        {"images/ui/button/bt_sell_select_2.png", 48, 20, {160, 90, 60, 255}},
+        {"images/ui/button/bt_fallout_1.png", 40, 15, {200, 60, 60, 255}},
+        {"images/ui/button/bt_fallout_2.png", 40, 15, {160, 40, 40, 255}},
+        {"images/ui/panel/t26.png", 47, 29, {110, 80, 50, 255}},
+        {"images/ui/panel/t27.png", 47, 29, {150, 110, 60, 255}},
+        {"images/ui/panel/t30.png", 95, 18, {70, 50, 30, 255}},
+        {"images/ui/panel/character_panel/bg-character.png", 215, 275, {60, 42, 28, 255}},
+        {"images/ui/panel/character_panel/bg-package.png", 136, 275, {60, 42, 28, 255}},
+        {"images/ui/panel/character_panel/power-bg.png", 150, 20, {40, 30, 20, 255}},
+        {"images/ui/panel/character_panel/power-title.png", 30, 12, {220, 180, 60, 255}},
+        {"images/ui/num/num-2.png", 75, 13, {250, 200, 80, 255}},
     };
     for (const char* button : {"equip", "sell", "merge", "get"}) {
       for (int state = 1; state <= 2; ++state) {

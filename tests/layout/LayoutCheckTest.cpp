@@ -386,7 +386,7 @@ void LayoutCheckTest::checkBagScreens() {
   settle(1.5);
   settleWindows();
   PlayerPanel* panel = PlayerPanel::shared();
-  if (!panel || !panel->bag() || !panel->markButton() || !panel->sizer()) {
+  if (!panel || !panel->bag() || !panel->functionButton(PlayerPanel::kBatchSellTag) || !panel->sizer()) {
     ADD_FAILURE() << "the hero panel's bag did not open on " << device();
     return;
   }
@@ -403,7 +403,7 @@ void LayoutCheckTest::checkBagScreens() {
     return bag->convertToWorldSpace(CGPoint{cell * (column + 0.5f), size.height - cell / 2});
   };
 
-  tap(centreOf(panel->markButton()));
+  tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
   advance(0.6);
   for (int column = 0; column < 3; ++column) {
     tap(slotCentre(column));
@@ -411,7 +411,7 @@ void LayoutCheckTest::checkBagScreens() {
   }
   settle(0.5);
   check("bag-batch-sale", roots());
-  tap(centreOf(panel->markButton()));
+  if (VxSimpleButton* back = panel->functionButton(PlayerPanel::kReturnTag)) tap(centreOf(back));
   advance(0.6);
 
   tap(slotCentre(0));

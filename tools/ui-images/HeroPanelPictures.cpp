@@ -1,6 +1,7 @@
-// The hero panel's pictures: the six empty worn-equipment slots, each with a
-// faint outline of its body part, the worn slot's advice arrow, the
-// description pop-up's buttons, and the batch-sale toggle and sell button.
+// The hero panel's pictures: the figure's and the bag's backgrounds, the six
+// empty worn-equipment slots, each with a faint outline of its body part, the
+// worn slot's advice arrow, the description pop-up's buttons, and the
+// batch-sale toggle and sell button.
 
 #include <string>
 #include <vector>
@@ -58,9 +59,29 @@ void drawAdviceArrow(Canvas& c, double u, bool pressed) {
   c.fill(roundRect(w * 0.4, h * 0.48, w * 0.6, h * 0.8, 0.5 * u), kWhite);
 }
 
+// A recessed dark field in a gold rim: the plate behind the figure and its
+// slots, and behind the bag. `stage` lights the floor the figure stands on.
+void drawPanelPlate(Canvas& c, double u, bool stage) {
+  const double w = c.width(), h = c.height();
+  const Shape plate = roundRect(0, 0, w, h, 6 * u);
+  c.fill(plate, kGoldDark);
+  c.fill(inset(plate, 1.5 * u), Colour{52, 36, 24});
+  c.fill(inset(plate, 3 * u), Colour{72, 50, 32});
+  if (stage) {
+    // A pale ellipse near the bottom middle, where the figure's feet go.
+    c.fill(ellipse(w / 2, h * 0.9, w * 0.22, h * 0.04), Colour{96, 70, 44});
+    c.fill(ellipse(w / 2, h * 0.9, w * 0.16, h * 0.028), Colour{116, 86, 54});
+  }
+}
+
 }  // namespace
 
 void drawHeroPanelPictures(Painter& p) {
+  // Phone points, then pad pixels (the pad draws them at their size).
+  p.both({"images/ui/panel/character_panel/bg-character.png", 215, 275, 430, 550},
+         [](Canvas& c, double u) { drawPanelPlate(c, u, true); });
+  p.both({"images/ui/panel/character_panel/bg-package.png", 136, 275, 290, 590},
+         [](Canvas& c, double u) { drawPanelPlate(c, u, false); });
   for (int part = 1; part <= 6; ++part) {
     p.both({"images/ui/panel/character_panel/eq" + std::to_string(part) + ".png", 43, 43, 86, 86},
            [part](Canvas& c, double u) { drawEmptyWornSlot(c, u, part); });
