@@ -11,6 +11,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "heroes/FunctionButton.h"
+#include "heroes/GuanXing.h"
 #include "heroes/PowerSprite.h"
 #include "heroes/RoleDescribetion.h"
 #include "heroes/Weapon.h"
@@ -714,6 +715,7 @@ void PlayerPanel::doFunctionFate(platform::Object* /*sender*/) {
     setButtonEnabled(false);
     return;
   }
+  if (GameConfigure::shared().checkPlayerFunction(kFateFunction)) GuanXing::setRoleID(roleId_);
   if (!playerPanelOpenFunction(*this, kFateFunction, kFateWindowType)) setButtonEnabled(false);
 }
 

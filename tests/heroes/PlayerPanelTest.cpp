@@ -9,6 +9,7 @@
 // the pop-ups placed beside the tapped cell or slot. Screenshots on both
 // devices.
 
+#include "heroes/GuanXing.h"
 #include "heroes/PlayerPanel.h"
 
 #include <gtest/gtest.h>
@@ -707,6 +708,15 @@ TEST_F(PlayerPanelTest, TheWeaponAndFateButtonsOpenTheirWindowOnlyWhenUnlocked) 
     panel->doFunctionWeapon(nullptr);
     if (unlocked) {
       EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(PlayerPanel::kWeaponWindowType));
+      // The fates window opens on the hero the panel shows.
+      gameui::Window::shared()->removeAllWindows();
+      advance(0.5);
+      panel = open(Idiom::Pad, record);
+      ASSERT_NE(panel, nullptr);
+      gameui::Window::endOpenWindow();
+      panel->doFunctionFate(nullptr);
+      EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(GuanXing::kWindowType));
+      EXPECT_EQ(GuanXing::preselectedRoleID(), panel->roleId());
     } else {
       Ref<gameui::MessageAlert> alert(runningAlert());
       ASSERT_NE(alert, nullptr);
