@@ -174,8 +174,14 @@ void GXRCard::placeName() {
   VxLabelTTF* label = nameLabel();
   if (!label) return;
   const CGSize size = contentSize();
-  const float under = stargazing::stripMetrics(gameui::onPad()).nameOffset;
-  label->setPosition(CGPoint{size.width / 2, size.height / 2 - under});
+  const bool pad = gameui::onPad();
+  const stargazing::StripMetrics metrics = stargazing::stripMetrics(pad);
+  label->setPosition(CGPoint{size.width / 2, size.height / 2 - metrics.nameOffset});
+  // A name wider than its slot is drawn smaller, so that neighbours' names
+  // keep a gap between them and the first stays inside the strip's window.
+  const float room = metrics.slot - (pad ? 4.0f : 2.0f);
+  const float width = label->contentSize().width;
+  label->setScale(width > room ? room / width : 1.0f);
 }
 
 CGRect GXRCard::rect() const {

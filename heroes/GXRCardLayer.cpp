@@ -36,9 +36,9 @@ void GXRCardLayer::onExit() {
 void GXRCardLayer::setStartPos(CGPoint start) {
   startPos_ = start;
   // The window: ten slots from half a slot left of the start, two slots
-  // high from most of a slot under it.
+  // high from most of a slot under it, names included.
   const bool pad = gameui::onPad();
-  const float under = slot_ - (pad ? 5.0f : 2.5f);
+  const float under = slot_ - (pad ? 3.0f : 2.5f);
   cutRect_ = CGRect{{startPos_.x - slot_ / 2, startPos_.y - under},
                     {slot_ * static_cast<float>(visibleSlots_), 2 * slot_}};
 }

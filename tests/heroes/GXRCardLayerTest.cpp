@@ -77,7 +77,8 @@ TEST_F(GXRCardLayerTest, FillingPutsTheFirstRecordFurthestRightAndTheNewestAtThe
   EXPECT_GT(s->cards()[1]->position().x, windowEnd);
   EXPECT_LT(s->cards()[2]->position().x, windowEnd);
   EXPECT_FLOAT_EQ(s->cutRect().origin.x, kStart.x - 31.5f);
-  EXPECT_FLOAT_EQ(s->cutRect().origin.y, kStart.y - 58);
+  // From under the cards' names (their labels reach 59.5 points under the start).
+  EXPECT_FLOAT_EQ(s->cutRect().origin.y, kStart.y - 60);
   EXPECT_FLOAT_EQ(s->cutRect().size.width, 630);
   EXPECT_FLOAT_EQ(s->cutRect().size.height, 126);
   // Shown cards count the eleventh slot's end too (ends included).

@@ -714,9 +714,10 @@ TEST_F(PlayerPanelTest, TheWeaponAndFateButtonsOpenTheirWindowOnlyWhenUnlocked) 
       panel = open(Idiom::Pad, record);
       ASSERT_NE(panel, nullptr);
       gameui::Window::endOpenWindow();
-      panel->doFunctionFate(nullptr);
+      const std::int32_t shown = panel->roleId();
+      panel->doFunctionFate(nullptr);  // the panel leaves for the fates window
       EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(GuanXing::kWindowType));
-      EXPECT_EQ(GuanXing::preselectedRoleID(), panel->roleId());
+      EXPECT_EQ(GuanXing::preselectedRoleID(), shown);
     } else {
       Ref<gameui::MessageAlert> alert(runningAlert());
       ASSERT_NE(alert, nullptr);
