@@ -22,6 +22,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/heroes/HeroStandinFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/net/StandinLinkFixture.h"
 #include "tests/ui/OverlayFixture.h"
@@ -35,8 +36,6 @@ namespace {
 using platform::Dict;
 using platform::Value;
 
-constexpr double kPanelStandinBound = 10.0;
-
 // The stand-in's rows of the two head pieces' kind, as the client reads them.
 const Value& panelStandinTables() {
   static const Value tables = gamelinktest::json(R"({
@@ -46,35 +45,8 @@ const Value& panelStandinTables() {
   return tables;
 }
 
-class PlayerPanelStandinTest : public vxtest::OverlayFixture {
+class PlayerPanelStandinTest : public herostandin::HeroStandinFixture {
  protected:
-  void SetUp() override {
-    OverlayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    standin_.emplace(std::initializer_list<std::string_view>{kConnPost_getPlayerInfo}, kPanelStandinBound);
-  }
-  void TearDown() override {
-    gameui::Window::stopAll();
-    gameui::Window::clearPanelMakers();
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::stopAll();
-    PlayerDataHelper::stopAll();
-    GameConnectionHelper::stopAll();
-    if (standin_) standin_->finish();
-    GameConfigure::stopAll();
-    OverlayFixture::TearDown();
-  }
-
-  static GameConnection& link() { return GameConnection::share(); }
-  bool waitFor(std::string_view name) { return standin_->waitFor(name); }
-  bool reload() {
-    standin_->notes->seen.clear();
-    GameConfigure::shared().reloadPlayerAllData();
-    return waitFor(kConnPost_getPlayerInfo);
-  }
-  static std::int32_t field(const Value& entry, std::string_view key) {
-    return platform::intValue(platform::get(entry, key));
-  }
   static Value hero() { return GameConfigure::shared().getPlayerRoleList().front(); }
   static Value piece(std::int32_t id) { return GameConfigure::shared().getPlayerEquipInfoById(id); }
   // The owned pieces by id: the client keeps pieces it changed after the
@@ -93,19 +65,16 @@ class PlayerPanelStandinTest : public vxtest::OverlayFixture {
           PlayerDataHelper* helper = PlayerDataHelper::shared();
           return helper && helper->isReady() && !helper->isChecking();
         },
-        kPanelStandinBound);
+        herostandin::kBound);
     advance(0.5);
     return PlayerPanel::shared();
   }
   // The panel closes at once; the reply comes later and is applied.
-  bool closeAndAwait(const std::function<bool()>& applied) {
-    gameui::Window::shared()->removeWindow(PlayerPanel::kWindowType);
-    advance(0.5);
+  bool closePanelAndAwait(const std::function<bool()>& applied) {
+    const bool done = closeAndAwait(PlayerPanel::kWindowType, applied);
     EXPECT_EQ(PlayerPanel::shared(), nullptr);
-    return platform::RunLoop::main().runUntil(applied, kPanelStandinBound);
+    return done;
   }
-
-  std::optional<gamelinktest::StandinLink> standin_;
 };
 
 TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNextInitSaysIt) {
@@ -135,7 +104,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithDescribetion(9002);
   ASSERT_TRUE(panel->isSend());
-  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9002; }));
+  ASSERT_TRUE(closePanelAndAwait([&] { return field(hero(), "eq1") == 9002; }));
   EXPECT_EQ(field(piece(9001), "used"), 0);
   EXPECT_EQ(field(piece(9002), "used"), 1);
 
@@ -144,7 +113,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   ASSERT_NE(panel, nullptr);
   panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 9002}, {"data", Dict{{"id", 9001}}}});
   ASSERT_TRUE(panel->isSend());
-  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 9001; }));
+  ASSERT_TRUE(closePanelAndAwait([&] { return field(hero(), "eq1") == 9001; }));
   EXPECT_EQ(field(piece(9001), "level"), 2);
   EXPECT_EQ(field(piece(9002), "level"), 0);
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 4000);
@@ -154,7 +123,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   ASSERT_NE(panel, nullptr);
   panel->takeOffEquipment(Dict{{"id", 9001}, {"rid", heroId}});
   ASSERT_TRUE(panel->isSend());
-  ASSERT_TRUE(closeAndAwait([&] { return field(hero(), "eq1") == 0; }));
+  ASSERT_TRUE(closePanelAndAwait([&] { return field(hero(), "eq1") == 0; }));
 
   // A second hero of the team sent out.
   ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
@@ -173,7 +142,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   ASSERT_EQ(panel->roleId(), 3);
   panel->memberForLeave();
   ASSERT_TRUE(panel->isSend());
-  ASSERT_TRUE(closeAndAwait([&] { return secondStatus() == 0; }));
+  ASSERT_TRUE(closePanelAndAwait([&] { return secondStatus() == 0; }));
 
   // A free piece sold.
   ASSERT_TRUE(standin_->servers.world().editRecord(link().currentPlayerId(), [](boost::json::object& record) {
@@ -188,7 +157,7 @@ TEST_F(PlayerPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNe
   PlayerDataHelper::shared()->addBatchItem(9003, 1);
   panel->batckSellItems();
   ASSERT_TRUE(panel->isSend());
-  ASSERT_TRUE(closeAndAwait([&] { return !piece(9003).is_object(); }));
+  ASSERT_TRUE(closePanelAndAwait([&] { return !piece(9003).is_object(); }));
   EXPECT_GT(GameConfigure::shared().getPlayerMoney(), silverBeforeSale);
 
   // What the client holds is what the stand-in kept.

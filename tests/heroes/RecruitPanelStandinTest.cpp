@@ -20,6 +20,7 @@
 #include "net/gameNotifications.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/heroes/HeroStandinFixture.h"
 #include "tests/net/StandinLinkFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
@@ -33,7 +34,6 @@ namespace {
 using platform::Dict;
 using platform::Value;
 
-constexpr double kRecruitStandinBound = 10.0;
 constexpr std::int32_t kRecruitStandinTiger = 121;
 
 // A table of the sample world as the client stores it: rows by id, or the
@@ -52,49 +52,15 @@ Dict recruitWorldTable(const char* name, const char* key) {
   return table;
 }
 
-class RecruitPanelStandinTest : public vxtest::OverlayFixture {
+class RecruitPanelStandinTest : public herostandin::HeroStandinFixture {
  protected:
-  void SetUp() override {
-    OverlayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    standin_.emplace(std::initializer_list<std::string_view>{kConnPost_getPlayerInfo}, kRecruitStandinBound);
-  }
-  void TearDown() override {
-    gameui::Window::stopAll();
-    gameui::Window::clearPanelMakers();
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::stopAll();
-    GameConnectionHelper::stopAll();
-    if (standin_) standin_->finish();
-    GameConfigure::stopAll();
-    GameDB::stopAll();
-    OverlayFixture::TearDown();
-  }
-
-  static GameConnection& link() { return GameConnection::share(); }
-  bool reload() {
-    standin_->notes->seen.clear();
-    GameConfigure::shared().reloadPlayerAllData();
-    return standin_->waitFor(kConnPost_getPlayerInfo);
-  }
   static Value heroOf(std::int32_t rid) { return GameConfigure::shared().getPlayerRoleFromListById(rid); }
-  static std::int32_t field(const Value& entry, std::string_view key) {
-    return platform::intValue(platform::get(entry, key));
-  }
 
   RecruitPanel* openRecruit() {
     EXPECT_EQ(gameui::Window::shared()->showWindow(RecruitPanel::kWindowType, true), 1);
     advance(0.5);
     return dynamic_cast<RecruitPanel*>(gameui::Window::shared()->getChildByTag(RecruitPanel::kWindowType));
   }
-  bool closeAndAwait(const std::function<bool()>& applied) {
-    gameui::Window::shared()->removeWindow(RecruitPanel::kWindowType);
-    advance(0.5);
-    EXPECT_EQ(gameui::Window::shared()->getChildByTag(RecruitPanel::kWindowType), nullptr);
-    return platform::RunLoop::main().runUntil(applied, kRecruitStandinBound);
-  }
-
-  std::optional<gamelinktest::StandinLink> standin_;
 };
 
 TEST_F(RecruitPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheNextInitSaysIt) {
@@ -126,7 +92,7 @@ TEST_F(RecruitPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheN
   window->recruitRoleDetail()->updateByRoleId(12);
   window->recruitRoleDetail()->getRoleTapped(nullptr);
   ASSERT_TRUE(window->recruitRoleDetail()->recruiting());
-  ASSERT_TRUE(closeAndAwait([] { return heroOf(12).is_object(); }));
+  ASSERT_TRUE(closeAndAwait(RecruitPanel::kWindowType, [] { return heroOf(12).is_object(); }));
   EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(kRecruitStandinTiger), 2);
 
   // Calling 莫问 back.
@@ -135,7 +101,7 @@ TEST_F(RecruitPanelStandinTest, AWindowClosedBeforeItsReplyLeavesTheRecordAsTheN
   window->recruitRoleDetail()->updateByRoleId(19);
   window->recruitRoleDetail()->getRoleAgainTapped(nullptr);
   ASSERT_TRUE(window->recruitRoleDetail()->backing());
-  ASSERT_TRUE(closeAndAwait([] { return field(heroOf(19), "status") == 1; }));
+  ASSERT_TRUE(closeAndAwait(RecruitPanel::kWindowType, [] { return field(heroOf(19), "status") == 1; }));
 
   // What the client holds is what the stand-in kept.
   const Value recruited = heroOf(12);
