@@ -887,9 +887,9 @@ BENCHMARK(BM_StarStripDragFrame)->Unit(benchmark::kMicrosecond);
 
 // RecruitListBuild: the recruitment window's hero list built and drawn once
 // over 300 role rows (40 groups of seven indices, every group shown, and 20
-// other heroes, some owned), each card with its frames, name, badge,
-// picture and state, the hidden heroes with their condition lines. Goal:
-// under 20 ms.
+// other heroes, some owned), each card with its frames, badge, picture and
+// state; the cards in the list's view drawn, rendering their names and the
+// hidden heroes' condition lines. Goal: under 20 ms.
 void recruitBenchRows() {
   platform::Dict roles;
   for (int index = 1; index <= 280; ++index) {

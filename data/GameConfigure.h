@@ -160,6 +160,10 @@ class GameConfigure : public BaseGameConfig {
   platform::List getPlayerFateList() const;
   platform::List getPlayerCarList() const;
   platform::List getPlayerJewels() const;
+  // The fate list as stored, for a reader on the main thread that takes only
+  // what it needs from it (an empty list when there is none); valid until the
+  // next edit of the record.
+  const platform::List& storedPlayerFateList() const { return bagList("fate"); }
   platform::Value getPlayerEquipInfoById(std::int32_t id) const;
   platform::Value getPlayerItemInfoById(std::int32_t id) const;
   platform::Value getPlayerFateInfoById(std::int32_t id) const;

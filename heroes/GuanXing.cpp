@@ -321,7 +321,7 @@ Card* GuanXing::getPartCard(int n) const {
 
 fates::FateListSnapshot GuanXing::takeFateSnapshot() {
   GameConfigure& store = GameConfigure::shared();
-  return fates::FateListSnapshot{store.getPlayerFateList(), store.staticRows().fate};
+  return fates::FateListSnapshot{fates::fateRecordsOf(store.storedPlayerFateList()), store.staticRows().fate};
 }
 
 void GuanXing::loadFateList(float /*dt*/) { startBuild(true, true); }

@@ -35,10 +35,22 @@ void RecruitHideRoleInfo::setRecruitRoleInfo(const Ref<RecruitRoleInfo>& card) {
   const bool pad = gameui::onPad();
   card->setPosition(pad ? CGPoint{10, 180} : CGPoint{7, 127});
   addChild(card);
+  pendingLines_ = card->conditionStatusArray();
+}
 
+void RecruitHideRoleInfo::visit() {
+  if (visible()) showLines();
+  VxLayerColor::visit();
+}
+
+void RecruitHideRoleInfo::showLines() {
+  if (pendingLines_.empty()) return;
+  const std::vector<std::string> lines = std::move(pendingLines_);
+  pendingLines_.clear();
+  const bool pad = gameui::onPad();
   float y = startY_;
   bool first = true;
-  for (const std::string& line : card->conditionStatusArray()) {
+  for (const std::string& line : lines) {
     // A hero's or a quest's name may hold ":" itself: the flag follows the
     // last one.
     const auto [text, met] = recruit::splitConditionLine(line);

@@ -4,6 +4,8 @@
 // hero's condition lines, each with a tick when met.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxSprite.h"
@@ -18,8 +20,12 @@ class RecruitHideRoleInfo : public VxLayerColor {
   // The two frames; the card takes the normal frame's size.
   bool init() override;
   // Takes the hero card as a child at its top, with its id, and lists the
-  // card's condition lines under it.
+  // card's condition lines under it (rendered at the first drawing, or by
+  // showLines).
   void setRecruitRoleInfo(const Ref<RecruitRoleInfo>& card);
+  // Makes the condition lines' labels and ticks now if they are not made yet.
+  void showLines();
+  void visit() override;
   // As the wrapped card's select, and this card's own frames.
   void select(bool selected);
 
@@ -30,6 +36,8 @@ class RecruitHideRoleInfo : public VxLayerColor {
  private:
   Ref<VxSprite> bg_, currentBg_;
   Ref<RecruitRoleInfo> recruitRoleInfo_;
+  // The condition lines until their labels are made.
+  std::vector<std::string> pendingLines_;
   float iconX_ = 0, labelX_ = 0, startY_ = 0, offsetY_ = 0;
   bool isSelected_ = false;
   std::int32_t currentRoleId_ = 0;

@@ -74,7 +74,6 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   recruitTypeDict_ = recruitTypes();
   Ref<GameDB> db = GameDB::shared();
   const Value row = db ? db->getRoleInfo(roleId) : Value();
-  const bool pad = gameui::onPad();
 
   const std::int32_t quality = recruitCardInt(row, "quality");
   const std::int32_t frame = quality >= 2 && quality <= 4 ? quality : 1;
@@ -97,15 +96,11 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
   const bool other = roleId >= recruit::kFirstOtherHeroId;
   const bool revealed = other ? isExistRole(roleId) : level >= revealLevel;
 
-  // The name is a plain label: nothing in it is markup.
-  nameLabel_ = VxLabelTTF::labelWithString(revealed ? recruitCardText(row, "name") : std::string("???"),
-                                           kRecruitCardFont, 13);
-  if (nameLabel_) {
-    nameLabel_->setColor(kRecruitCardInk);
-    nameLabel_->setPosition(CGPoint{size.width / 2, recruitCardPadOr(156, 78.5f)});
-    if (!pad) nameLabel_->setScale(0.6f);
-    addChild(nameLabel_);
-  }
+  // The name is a plain label (nothing in it is markup), rendered when the
+  // card is first drawn.
+  if (nameLabel_) nameLabel_->removeFromParentAndCleanup(true);
+  nameLabel_ = nullptr;
+  pendingName_ = revealed ? recruitCardText(row, "name") : std::string("???");
 
   const std::string office = recruitCardText(row, "office");
   int job = 1;
@@ -169,6 +164,28 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
     status = recruitCardInt(owned, "status") != 0 ? recruit::kStatusInTeam : recruit::kStatusLeft;
   roleType_ = std::to_string(recruitCardInt(row, "type"));
   updateByStatus(status);
+}
+
+void RecruitRoleInfo::makeNameLabel() {
+  if (!pendingName_) return;
+  const std::string name = std::move(*pendingName_);
+  pendingName_.reset();
+  nameLabel_ = VxLabelTTF::labelWithString(name, kRecruitCardFont, 13);
+  if (!nameLabel_) return;
+  nameLabel_->setColor(kRecruitCardInk);
+  nameLabel_->setPosition(CGPoint{contentSize().width / 2, recruitCardPadOr(156, 78.5f)});
+  if (!gameui::onPad()) nameLabel_->setScale(0.6f);
+  addChild(nameLabel_);
+}
+
+VxLabelTTF* RecruitRoleInfo::nameLabel() {
+  makeNameLabel();
+  return nameLabel_.get();
+}
+
+void RecruitRoleInfo::visit() {
+  if (visible()) makeNameLabel();
+  VxLayerColor::visit();
 }
 
 void RecruitRoleInfo::updateByStatus(std::int32_t status) {

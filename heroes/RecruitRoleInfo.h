@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class RecruitRoleInfo : public VxLayerColor {
   // window).
   void onEnter() override;
   void onExit() override;
+  // Makes the name label at the card's first drawing: a long list draws only
+  // the cards in its view, and most never render theirs.
+  void visit() override;
   // The window forgets that the marker was shown (it leaves).
   static void clearIntroMarker();
 
@@ -52,16 +56,20 @@ class RecruitRoleInfo : public VxLayerColor {
   const std::vector<std::string>& conditionStatusArray() const { return conditionStatusArray_; }
   // The recruit-type label: null until the card first shows state 3.
   VxLabelTTF* statusLabel() const { return statusLabel_.get(); }
-  VxLabelTTF* nameLabel() const { return nameLabel_.get(); }
+  // The name label, made now if the card has not been drawn yet.
+  VxLabelTTF* nameLabel();
   VxSprite* bg() const { return bg_.get(); }
   VxSprite* currentBg() const { return currentBg_.get(); }
 
  private:
   void build(std::int32_t roleId);
+  void makeNameLabel();
 
   Ref<VxSprite> bg_, currentBg_;
   Ref<VxLabelTTF> statusLabel_, nameLabel_;
   std::vector<std::string> conditionStatusArray_;
+  // The name's text until its label is made.
+  std::optional<std::string> pendingName_;
   std::map<std::string, std::string> recruitTypeDict_;
   std::string roleType_;
   bool isSelected_ = false;

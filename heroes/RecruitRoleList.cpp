@@ -195,6 +195,37 @@ void RecruitRoleList::draw() {
   vxPrimBoxOutline(CGPoint{0, 0}, CGPoint{size.width, size.height});
 }
 
+void RecruitRoleList::visit() {
+  if (!visible() || !listLayer_) {
+    VxLayerColor::visit();
+    return;
+  }
+  // The view in the list layer's space.
+  const CGSize size = contentSize();
+  const CGPoint low = listLayer_->convertToNodeSpace(convertToWorldSpace(CGPoint{0, 0}));
+  const CGPoint high = listLayer_->convertToNodeSpace(convertToWorldSpace(CGPoint{size.width, size.height}));
+  const float left = std::min(low.x, high.x);
+  const float right = std::max(low.x, high.x);
+  const float bottom = std::min(low.y, high.y);
+  const float top = std::max(low.y, high.y);
+  culled_.clear();
+  recruitForEachChild(listLayer_.get(), [&](VxNode* child) {
+    if (!child->visible()) return true;
+    // A card's frames may reach past its box to the right and upwards (the
+    // hidden card's, scaled on the phone): a quarter of its size is kept.
+    const CGRect box = child->boundingBox();
+    if (box.origin.x + box.size.width * 1.25f < left || box.origin.x > right ||
+        box.origin.y + box.size.height * 1.25f < bottom || box.origin.y > top) {
+      child->setVisible(false);
+      culled_.push_back(child);
+    }
+    return true;
+  });
+  VxLayerColor::visit();
+  for (VxNode* child : culled_) child->setVisible(true);
+  culled_.clear();
+}
+
 void RecruitRoleList::setCurrentRoleInfoWithId(std::int32_t roleId) {
   recruitForEachChild(listLayer_.get(), [roleId](VxNode* child) {
     if (child->tag() == kHiddenCardTag) {

@@ -37,6 +37,10 @@ class RecruitRoleList : public VxLayerColor {
   bool init() override;
   // The area, then its outline.
   void draw() override;
+  // Cards wholly outside the list's view are left out of the visit: they
+  // would draw nothing inside the panel's clip, and their labels wait until
+  // they first come into view.
+  void visit() override;
 
   // Role rows with ids above 20000, by id; their count and pages.
   static std::vector<platform::Value> getOtherRoleList();
@@ -78,6 +82,7 @@ class RecruitRoleList : public VxLayerColor {
   Ref<VxLayer> listLayer_;
   Ref<VxPanel> panel_;
   std::vector<platform::Value> otherRoles_;
+  std::vector<VxNode*> culled_;
   recruit::ListGeometry geometry_;
   std::int32_t heroPages_ = 0;
   std::int32_t otherPages_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "items/cardDictionary.h"
@@ -19,6 +20,12 @@ namespace {
 
 std::int32_t fateRulesInt(const Value& dict, std::string_view key) {
   return platform::intValue(platform::get(dict, key));
+}
+
+FateRecord fateRulesFields(const Value& record) {
+  return FateRecord{fateRulesInt(record, "id"),    fateRulesInt(record, "fid"),
+                    fateRulesInt(record, "level"), fateRulesInt(record, "exp"),
+                    fateRulesInt(record, "used"),  fateRulesInt(record, "isTrade")};
 }
 
 }  // namespace
@@ -51,18 +58,31 @@ std::int32_t slotOpenLevel(const std::optional<std::array<std::int32_t, kSlotCou
   return (*levels)[static_cast<std::size_t>(slot - 1)];
 }
 
-Dict fateCardDict(const Value& record, std::int32_t quality) {
+std::vector<FateRecord> fateRecordsOf(const List& records) {
+  std::vector<FateRecord> out;
+  out.reserve(records.size());
+  for (const Value& record : records) {
+    if (record.is_object()) out.push_back(fateRulesFields(record));
+  }
+  return out;
+}
+
+Dict fateCardDict(const FateRecord& record, std::int32_t quality) {
   CardFields fields;
   fields.itemSystemType = kItemSystemTypeFate;
-  fields.id = fateRulesInt(record, "id");
-  fields.bid = fateRulesInt(record, "fid");
-  fields.level = fateRulesInt(record, "level");
-  fields.exp = fateRulesInt(record, "exp");
-  fields.isTrade = fateRulesInt(record, "isTrade");
+  fields.id = record.id;
+  fields.bid = record.fid;
+  fields.level = record.level;
+  fields.exp = record.exp;
+  fields.isTrade = record.isTrade;
   fields.count = 1;
   fields.quality = quality;
-  fields.used = fateRulesInt(record, "used") == 1;
+  fields.used = record.used == 1;
   return makeCardDict(fields);
+}
+
+Dict fateCardDict(const Value& record, std::int32_t quality) {
+  return fateCardDict(fateRulesFields(record), quality);
 }
 
 std::optional<std::int32_t> fateQuality(const Value& row) {
@@ -83,14 +103,18 @@ FateLists buildFateLists(const FateListSnapshot& snapshot, bool wantUsed, bool w
   };
   std::vector<Entry> entries;
   entries.reserve(snapshot.fates.size());
+  std::unordered_map<std::int32_t, std::optional<std::int32_t>> qualities;
   for (std::size_t i = 0; i < snapshot.fates.size(); ++i) {
-    const Value& record = snapshot.fates[i];
-    if (!record.is_object()) continue;
-    const std::int32_t fid = fateRulesInt(record, "fid");
-    const Value row = snapshot.fateRow ? snapshot.fateRow(fid) : Value();
-    const std::optional<std::int32_t> quality = fateQuality(row);
+    const FateRecord& record = snapshot.fates[i];
+    const std::int32_t fid = record.fid;
+    // A static row is read once per static id.
+    auto known = qualities.find(fid);
+    if (known == qualities.end()) {
+      known = qualities.emplace(fid, fateQuality(snapshot.fateRow ? snapshot.fateRow(fid) : Value())).first;
+    }
+    const std::optional<std::int32_t> quality = known->second;
     if (!quality) continue;
-    const std::int32_t used = fateRulesInt(record, "used");
+    const std::int32_t used = record.used;
     if (used == 1 ? !wantUsed : (used != 0 || !wantUnused)) continue;
     entries.push_back(Entry{*quality, fid, i, used == 1});
   }

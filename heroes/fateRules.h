@@ -44,11 +44,25 @@ std::int32_t slotOpenLevel(const std::optional<std::array<std::int32_t, kSlotCou
 
 // ---- The fate lists.
 
-// What a build reads, taken on the main thread: a copy of the player's fate
-// records ("id", "fid", "level", "exp", "used", "isTrade") and the reader of
-// static "fate" rows by id, which may be called from any thread.
+// The fields of a fate record that a build reads, each as its integer value
+// (0 when missing).
+struct FateRecord {
+  std::int32_t id = 0;
+  std::int32_t fid = 0;
+  std::int32_t level = 0;
+  std::int32_t exp = 0;
+  std::int32_t used = 0;
+  std::int32_t isTrade = 0;
+};
+// The fields of each dictionary among `records`, in list order; entries that
+// are no dictionary are left out.
+std::vector<FateRecord> fateRecordsOf(const platform::List& records);
+
+// What a build reads, taken on the main thread: the fields of the player's
+// fate records (read from the store in place, nothing else copied) and the
+// reader of static "fate" rows by id, which may be called from any thread.
 struct FateListSnapshot {
-  platform::List fates;
+  std::vector<FateRecord> fates;
   std::function<platform::Value(std::int64_t)> fateRow;
 };
 
@@ -62,6 +76,7 @@ struct FateLists {
 // The card dictionary of a fate record (item system type 90, count 1, the
 // worn flag from "used"), of that quality.
 platform::Dict fateCardDict(const platform::Value& record, std::int32_t quality);
+platform::Dict fateCardDict(const FateRecord& record, std::int32_t quality);
 // The quality that a fate row gives: 0 without a row, nothing when the row
 // gives one outside 0 to 5.
 std::optional<std::int32_t> fateQuality(const platform::Value& row);

@@ -293,6 +293,27 @@ TEST_F(GuanXingTest, TheGridHoldsUnwornFatesByQualityAndStaticIdInWholePages) {
   EXPECT_TRUE(gridIds(window).empty());
 }
 
+// The snapshot reads the store's list in place; what it took stays as it was
+// when the store changes afterwards (the build runs later, on the queue).
+TEST_F(GuanXingTest, AFateSnapshotKeepsTheFatesAsTakenWhileTheStoreChanges) {
+  open(team().fate(501, 61).fate(502, 62, 3));
+  const fates::FateListSnapshot snapshot = GuanXing::takeFateSnapshot();
+  setFateExp(502, 250);
+  store().updatePackage(Value(Dict{{"delFids", List{501}}}));
+  ASSERT_EQ(snapshot.fates.size(), 2u);
+  EXPECT_EQ(snapshot.fates[0].id, 501);
+  EXPECT_EQ(snapshot.fates[1].id, 502);
+  EXPECT_EQ(snapshot.fates[1].level, 3);
+  EXPECT_EQ(snapshot.fates[1].exp, 0);
+  std::vector<std::int32_t> built;
+  for (const Value& card : fates::buildFateLists(snapshot).unused)
+    built.push_back(platform::intValue(platform::get(card, "id")));
+  EXPECT_EQ(built, (std::vector<std::int32_t>{502, 501}));
+  const fates::FateListSnapshot later = GuanXing::takeFateSnapshot();
+  ASSERT_EQ(later.fates.size(), 1u);
+  EXPECT_EQ(later.fates[0].exp, 250);
+}
+
 TEST_F(GuanXingTest, OnlyTheNewestBuildOfAListAppliesAndNoneAfterExit) {
   GuanXing* window = open(team().fate(501, 61).fate(502, 62));
   ASSERT_NE(window->fateQueue(), nullptr);

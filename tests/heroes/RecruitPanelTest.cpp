@@ -31,6 +31,7 @@ class RecruitPanelTest : public RecruitFixture {
   // The texts of a hidden card's condition labels, and its ticks.
   static std::vector<std::string> lineTexts(RecruitHideRoleInfo* hidden) {
     std::vector<std::string> out;
+    if (hidden) hidden->showLines();
     for (VxNode* child : childrenOf(hidden)) {
       if (auto* label = dynamic_cast<VxLabelTTF*>(child)) out.push_back(label->string());
     }
@@ -38,11 +39,20 @@ class RecruitPanelTest : public RecruitFixture {
   }
   static int ticks(RecruitHideRoleInfo* hidden) {
     int n = 0;
+    if (hidden) hidden->showLines();
     for (VxNode* child : childrenOf(hidden)) {
       auto* sprite = dynamic_cast<VxSprite*>(child);
       if (sprite && child->position().x == (gameui::onPad() ? 18 : 7)) ++n;
     }
     return n;
+  }
+  // The texts of a node's own labels, as made so far.
+  static std::vector<std::string> madeLabelTexts(VxNode* node) {
+    std::vector<std::string> out;
+    for (VxNode* child : childrenOf(node)) {
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child)) out.push_back(label->string());
+    }
+    return out;
   }
   static std::vector<VxNode*> childrenOf(VxNode* node) {
     std::vector<VxNode*> out;
@@ -153,6 +163,29 @@ TEST_F(RecruitPanelTest, CardStatesAndTheHiddenHeroesLines) {
   EXPECT_EQ(lineTexts(hiddenCard(37)), (std::vector<std::string>{"等级20", "招得关:平", "5级可招"}));
   EXPECT_EQ(lineTexts(hiddenCard(27)), (std::vector<std::string>{"击败山贼", "等级99"}));
   EXPECT_EQ(ticks(hiddenCard(27)), 1);
+}
+
+// A drawing renders the labels of the cards in the list's view only; a card
+// scrolled into view renders its own at the next drawing, as before, and
+// keeps them; the cards out of view are still drawn again once back.
+TEST_F(RecruitPanelTest, CardsRenderTheirLabelsWhenFirstInView) {
+  openRecruit(Idiom::Pad, recruitRecord(30));
+  scene_->visit();
+  // The last hero page (indices 8 to 14) is in view, the first one not.
+  EXPECT_EQ(madeLabelTexts(card(26)), (std::vector<std::string>{"寻常"}));
+  EXPECT_EQ(madeLabelTexts(hiddenCard(27)), (std::vector<std::string>{"击败山贼", "等级99"}));
+  EXPECT_TRUE(madeLabelTexts(card(33)).empty());
+  EXPECT_TRUE(madeLabelTexts(hiddenCard(37)).empty());
+  EXPECT_TRUE(card(33)->visible());
+
+  list()->panel()->updateContentToTop(0);
+  scene_->visit();
+  EXPECT_EQ(madeLabelTexts(card(33)), (std::vector<std::string>{"丙"}));
+  EXPECT_EQ(madeLabelTexts(hiddenCard(37)), (std::vector<std::string>{"等级20", "招得关:平", "40级可招"}));
+  EXPECT_EQ(madeLabelTexts(card(26)), (std::vector<std::string>{"寻常"}));
+  scene_->visit();
+  EXPECT_EQ(madeLabelTexts(hiddenCard(37)).size(), 3u);
+  closeRecruit();
 }
 
 TEST_F(RecruitPanelTest, TapsSelectAndBadgeTapsActAtOnceButADragEndingOnACardDoesNothing) {

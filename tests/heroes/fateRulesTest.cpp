@@ -79,10 +79,11 @@ std::vector<std::int32_t> fateRulesIds(const List& cards) {
 TEST(FateRulesTest, ListsOrderUnwornByQualityThenStaticIdAndKeepWornInPassOrder) {
   fates::FateListSnapshot snapshot;
   snapshot.fateRow = fateRulesRow;
-  snapshot.fates = List{fateRulesRecord(10, 2, 0), fateRulesRecord(11, 4, 0), fateRulesRecord(12, 3, 0),
-                        fateRulesRecord(13, 1, 0), fateRulesRecord(14, 6, 0), fateRulesRecord(15, 5, 0),
-                        fateRulesRecord(20, 4, 1), fateRulesRecord(21, 1, 1), fateRulesRecord(22, 2, 1),
-                        fateRulesRecord(23, 3, 1), Value("not a record")};
+  snapshot.fates = fates::fateRecordsOf(
+      List{fateRulesRecord(10, 2, 0), fateRulesRecord(11, 4, 0), fateRulesRecord(12, 3, 0),
+           fateRulesRecord(13, 1, 0), fateRulesRecord(14, 6, 0), fateRulesRecord(15, 5, 0),
+           fateRulesRecord(20, 4, 1), fateRulesRecord(21, 1, 1), fateRulesRecord(22, 2, 1),
+           fateRulesRecord(23, 3, 1), Value("not a record")});
   const fates::FateLists lists = fates::buildFateLists(snapshot);
   // Quality 5 before 4; at quality 4 the higher static id (3) first; a fate
   // without a row counts as quality 0; quality 9 is left out.
@@ -100,6 +101,44 @@ TEST(FateRulesTest, ListsOrderUnwornByQualityThenStaticIdAndKeepWornInPassOrder)
   const fates::FateLists onlyUsed = fates::buildFateLists(snapshot, true, false);
   EXPECT_TRUE(onlyUsed.unused.empty());
   EXPECT_EQ(onlyUsed.used.size(), 4u);
+}
+
+// A list build reads each record's six fields once, as the card reads them
+// from the dictionary: numbers given as text, missing fields as 0, entries
+// that are no dictionary left out, and the card the same either way.
+TEST(FateRulesTest, RecordFieldsReadAsTheCardReadsThem) {
+  const List records{
+      Dict{{"id", 31}, {"fid", 2}, {"level", 3}, {"exp", 40}, {"used", 1}, {"isTrade", 1}},
+      Value(7),
+      Dict{{"id", "32"}, {"fid", "4"}, {"level", "5"}, {"exp", "60"}, {"used", "0"}, {"isTrade", "1"}},
+      Dict{{"id", 33}, {"fid", 1}},
+      Value(),
+      Dict{{"id", 34}, {"fid", 3}, {"used", 2}, {"exp", 2.9}},
+  };
+  const std::vector<fates::FateRecord> read = fates::fateRecordsOf(records);
+  ASSERT_EQ(read.size(), 4u);
+  const std::size_t dictionaries[] = {0, 2, 3, 5};
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    const Value& record = records[dictionaries[k]];
+    const std::string context = boost::json::serialize(record);
+    EXPECT_EQ(read[k].id, platform::intValue(platform::get(record, "id"))) << context;
+    EXPECT_EQ(read[k].fid, platform::intValue(platform::get(record, "fid"))) << context;
+    EXPECT_EQ(read[k].level, platform::intValue(platform::get(record, "level"))) << context;
+    EXPECT_EQ(read[k].exp, platform::intValue(platform::get(record, "exp"))) << context;
+    EXPECT_EQ(read[k].used, platform::intValue(platform::get(record, "used"))) << context;
+    EXPECT_EQ(read[k].isTrade, platform::intValue(platform::get(record, "isTrade"))) << context;
+    EXPECT_EQ(fates::fateCardDict(read[k], 3), fates::fateCardDict(record, 3)) << context;
+  }
+  EXPECT_EQ(read[1].id, 32);
+  EXPECT_EQ(read[1].exp, 60);
+  EXPECT_EQ(read[2].level, 0);
+  EXPECT_FALSE(cardFieldsOf(fates::fateCardDict(read[3], 1)).used);  // "used" 2 is not worn
+
+  // The build over them: the worn one in its list, the others by quality.
+  fates::FateListSnapshot snapshot{read, fateRulesRow};
+  const fates::FateLists lists = fates::buildFateLists(snapshot);
+  EXPECT_EQ(fateRulesIds(lists.used), (std::vector<std::int32_t>{31}));
+  EXPECT_EQ(fateRulesIds(lists.unused), (std::vector<std::int32_t>{33, 32}));
 }
 
 // Level rows of fate 7: levels 1 to 12 at 100 exp a level (1: 100), fate 8
