@@ -135,16 +135,7 @@ void GXCardLayer::vxTouchMoved(VxTouch* touch, VxEvent* /*event*/) {
 void GXCardLayer::vxTouchEnded(VxTouch* touch, VxEvent* event) {
   if (!gxCardSameTouch(touch, startTouch_.get())) return;
   stopHoldTimer();
-  if (!isMoveItem_ && !isMovePackage_) {
-    // A tap: the list selects the card under it and calls back.
-    if (Ref<VxLayerList> list = cards_.lock()) {
-      list->vxTouchBegan(touch, event);
-      list->vxTouchEnded(touch, event);
-    }
-  } else if (isMovePackage_) {
-    const CGPoint p = convertToNodeSpace(touch->locationInGL());
-    updatePageWithMovePos(CGPoint{p.x - pageStartMovePos_.x, p.y - pageStartMovePos_.y});
-  }
+  endTapOrPageDrag(touch, event);  // an item drag is the window's to end
   touchStartTime_ = -1;
   isMoveTouch_ = true;
   startTouch_ = nullptr;

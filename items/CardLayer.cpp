@@ -294,6 +294,22 @@ void CardLayer::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
   updatePageWithMovePos(CGPoint{p.x - pageStartMovePos_.x, p.y - pageStartMovePos_.y});
 }
 
+bool CardLayer::endTapOrPageDrag(VxTouch* touch, VxEvent* event) {
+  if (!isMoveItem_ && !isMovePackage_) {
+    if (Ref<VxLayerList> list = cards_.lock()) {
+      list->vxTouchBegan(touch, event);
+      list->vxTouchEnded(touch, event);
+    }
+    return true;
+  }
+  if (isMovePackage_) {
+    const CGPoint p = convertToNodeSpace(touch->locationInGL());
+    updatePageWithMovePos(CGPoint{p.x - pageStartMovePos_.x, p.y - pageStartMovePos_.y});
+    return true;
+  }
+  return false;
+}
+
 void CardLayer::vxTouchCancelled(VxTouch* /*touch*/, VxEvent* /*event*/) {
   // The drag is dropped: the cards go back to the page they were on.
   touchStartTime_ = -1;

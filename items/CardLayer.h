@@ -117,6 +117,10 @@ class CardLayer : public VxLayerColor, public VxListDelegate {
   // The page of the card at list index i.
   std::int32_t pageOfIndex(std::size_t index) const;
   bool touchInCut(CGPoint local) const;
+  // The end of a touch that was a tap (the list selects the card under it
+  // and calls back) or a page drag (the grid settles on a page): true when
+  // it was either, false for an item drag, which the grid ends itself.
+  bool endTapOrPageDrag(VxTouch* touch, VxEvent* event);
 
   platform::WeakRef<VxLayerList> cards_;
   std::int32_t row_ = 4;

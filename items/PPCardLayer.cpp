@@ -149,17 +149,9 @@ void PPCardLayer::vxTouchMoved(VxTouch* touch, VxEvent* event) {
 
 void PPCardLayer::vxTouchEnded(VxTouch* touch, VxEvent* event) {
   stopHoldTimer();
-  if (touch) {
-    if (!isMoveItem_ && !isMovePackage_) {
-      // A tap: the list selects the card under the finger and calls back.
-      if (Ref<VxLayerList> list = cards_.lock()) {
-        list->vxTouchBegan(touch, event);
-        list->vxTouchEnded(touch, event);
-      }
-    } else if (isMovePackage_) {
-      const CGPoint p = convertToNodeSpace(touch->locationInGL());
-      updatePageWithMovePos(CGPoint{p.x - pageStartMovePos_.x, p.y - pageStartMovePos_.y});
-    } else if (Ref<Card> card = currenCard_.lock()) {
+  // A tap or a page drag ends in the grid; an item drag ends here.
+  if (touch && !endTapOrPageDrag(touch, event)) {
+    if (Ref<Card> card = currenCard_.lock()) {
       gameui::Window* host = ppHost();
       const bool inDropArea = host && host->convertToNodeSpace(touch->locationInGL()).x < kDropLimitX;
       const std::int32_t id = card->getItemID();
