@@ -141,8 +141,9 @@ void Task::loadStepData() {
 }
 
 std::int32_t Task::getNextAction() const {
-  if (step_ + 1 >= stepCount_ || step_ + 1 < 0) return 0;
-  return platform::intValue(platform::get(getStepDataByIndex(step_ + 1), "action"));
+  const std::int64_t next = std::int64_t{step_} + 1;
+  if (next >= stepCount_ || next < 0) return 0;
+  return platform::intValue(platform::get(getStepDataByIndex(static_cast<std::int32_t>(next)), "action"));
 }
 
 std::int32_t Task::getStageId() const {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     task->loadStepData();
     questRowCheck(task->runingStepData().is_object());
     questRowCheck(task->currentAction() == platform::intValue(platform::get(task->runingStepData(), "action")));
-    if (step >= count - 1) questRowCheck(task->getNextAction() == 0);
+    if (std::int64_t{step} + 1 >= count) questRowCheck(task->getNextAction() == 0);
     (void)task->getStageId();
     (void)task->getLatelyMoveStepData();
     (void)Task::stepTile(platform::get(task->runingStepData(), "data"));

@@ -4,6 +4,8 @@
 
 #include "quest/Task.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "data/GameDB.h"
@@ -95,7 +97,7 @@ TEST_F(TaskRecordTest, LoadingAStepTakesItsActionAutoAndTheActionBeforeIt) {
   }
   // getNextAction looks one step on, and is 0 from the last step of "count".
   task->setStepCount(4);
-  for (const auto& [step, next] : {std::pair{0, 10}, {2, 57}, {3, 0}, {4, 0}, {-1, 3}}) {
+  for (const auto& [step, next] : {std::pair{0, 10}, {2, 57}, {3, 0}, {4, 0}, {-1, 3}, {INT32_MAX, 0}, {INT32_MIN, 0}}) {
     SCOPED_TRACE(step);
     task->setStep(step);
     EXPECT_EQ(task->getNextAction(), next);
