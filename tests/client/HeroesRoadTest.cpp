@@ -3,7 +3,10 @@
 // portrait, its fate button opens the fates window on the hero shown, whose
 // star-gazing button opens the star-gazing room; a draw there puts its result
 // on the server's wait list and the collect-all button takes the list into
-// the bag. The screens are kept as pictures under
+// the bag. From the main menu the recruitment window recruits the free hero,
+// its get-seal button leads to the sacrifice window, where a free sacrifice
+// is made, and its recruit button leads back. The screens are kept as
+// pictures under
 // <build>/test-output/client-road/heroes-*.png.
 
 #include <cstdint>
@@ -17,8 +20,12 @@
 #include "heroes/GuanXing.h"
 #include "heroes/GuanXingRoom.h"
 #include "heroes/PlayerPanel.h"
+#include "heroes/RecruitPanel.h"
+#include "heroes/RecruitRoleInfo.h"
+#include "heroes/SacrificePanel.h"
 #include "hud/GameUI.h"
 #include "hud/GameUIRoleHead.h"
+#include "hud/MainMenu.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/Window.h"
 #include "world/Intro.h"
@@ -41,6 +48,34 @@ class HeroesRoadTest : public vxtest::ClientRoadFixture {
     gameui::Window* windows = gameui::Window::existing();
     if (!windows || !windows->isHasWindowByType(type)) return nullptr;
     return windows->getChildByTag(type);
+  }
+  // What the stand-in keeps for the character: whether a hero of that role
+  // is in its company, and how many of an item its stacks hold.
+  bool storedHero(std::int64_t characterId, std::int64_t roleId) {
+    bool found = false;
+    EXPECT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) {
+      for (const auto& hero : r["roles"].as_array()) {
+        if (hero.is_object() && hero.as_object().contains("rid") &&
+            hero.as_object().at("rid").to_number<std::int64_t>() == roleId)
+          found = true;
+      }
+    }));
+    return found;
+  }
+  std::int64_t storedItems(std::int64_t characterId, std::int64_t itemId) {
+    std::int64_t count = 0;
+    EXPECT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) {
+      const auto* stacks = r["ilist"].as_object().if_contains("item");
+      if (!stacks || !stacks->is_array()) return;
+      for (const auto& stack : stacks->as_array()) {
+        if (!stack.is_object()) continue;
+        const auto& entry = stack.as_object();
+        if (entry.contains("iid") && entry.at("iid").to_number<std::int64_t>() == itemId &&
+            entry.contains("count"))
+          count += entry.at("count").to_number<std::int64_t>();
+      }
+    }));
+    return count;
   }
   // The number of wait-list entries the stand-in keeps for the character.
   std::size_t storedWaiting(std::int64_t characterId) {
@@ -112,6 +147,76 @@ TEST_F(HeroesRoadTest, ThePortraitLeadsToTheFatesAndTheStarGazingRoomWhereADrawI
   ASSERT_TRUE(pumpUntil([&] { return storedWaiting(characterId) == 0 && !linkBusy(); }));
   advance(1.0);
   saveScreen("heroes-5-collected");
+}
+
+TEST_F(HeroesRoadTest, TheMainMenuLeadsToRecruitmentWhereAHeroJoinsAndOnToAFreeSacrifice) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  servers_.world().setHeroCompany(true);
+  const std::int32_t characterId = createAndEnter("招贤少侠");
+  ASSERT_GT(characterId, 0);
+  advance(1.5);
+  constexpr std::int32_t kFreeHero = 21;  // recruited without seals
+  ASSERT_FALSE(storedHero(characterId, kFreeHero));
+
+  // The recruitment button of the main menu, unfolded first when folded.
+  GameUI* hud = GameUI::existing();
+  ASSERT_NE(hud, nullptr);
+  MainMenu* menu = hud->mainMenu();
+  ASSERT_NE(menu, nullptr);
+  if (!menu->OpenMenu()) {
+    ASSERT_NE(menu->controlButton(), nullptr);
+    tap(heroesRoadCentre(menu->controlButton()));
+    ASSERT_TRUE(pumpUntil([menu] { return menu->OpenMenu(); }));
+    advance(1.0);
+  }
+  VxNode* recruitment = menu->getButtonWithTag(MainMenu::kRecruitment);
+  ASSERT_NE(recruitment, nullptr);
+  tap(heroesRoadCentre(recruitment));
+  ASSERT_TRUE(pumpUntil([] { return heroesRoadWindow(RecruitPanel::kWindowType) != nullptr; }));
+  advance(1.0);
+  auto* panel = dynamic_cast<RecruitPanel*>(heroesRoadWindow(RecruitPanel::kWindowType));
+  ASSERT_NE(panel, nullptr);
+  saveScreen("heroes-6-recruitment");
+
+  // The free hero's card, then the detail's recruit button: it joins.
+  RecruitRoleInfo* card = panel->recruitRoleList()->cardOf(kFreeHero);
+  ASSERT_NE(card, nullptr);
+  tap(heroesRoadCentre(card));
+  ASSERT_TRUE(pumpUntil([panel] { return panel->recruitRoleDetail()->currentRoleId() == kFreeHero; }));
+  advance(0.5);
+  VxSimpleButton* recruit = panel->recruitRoleDetail()->button(RecruitRoleDetail::kRecruitTag);
+  ASSERT_NE(recruit, nullptr);
+  tap(heroesRoadCentre(recruit));
+  ASSERT_TRUE(pumpUntil([&] { return storedHero(characterId, kFreeHero) && !linkBusy(); }));
+  advance(1.5);
+  saveScreen("heroes-7-recruited");
+
+  // Get seals: the sacrifice window in its place; a free sacrifice is made
+  // (it may win a seal, or nothing), and the seals never fall.
+  VxSimpleButton* getSeal = panel->recruitRoleDetail()->button(RecruitRoleDetail::kGetSealTag);
+  ASSERT_NE(getSeal, nullptr);
+  tap(heroesRoadCentre(getSeal));
+  ASSERT_TRUE(pumpUntil([] { return heroesRoadWindow(SacrificePanel::kWindowType) != nullptr; }));
+  ASSERT_TRUE(pumpUntil([] { return !linkBusy(); }));
+  advance(1.0);
+  auto* sacrifice = dynamic_cast<SacrificePanel*>(heroesRoadWindow(SacrificePanel::kWindowType));
+  ASSERT_NE(sacrifice, nullptr);
+  const std::int32_t free = sacrifice->freeCount();
+  ASSERT_GT(free, 0);
+  const auto storedSeals = [&] {
+    return storedItems(characterId, SacrificePanel::tigerSealId()) +
+           storedItems(characterId, SacrificePanel::dragonSealId());
+  };
+  const std::int64_t seals = storedSeals();
+  tap(heroesRoadCentre(sacrifice->freeItem()));
+  ASSERT_TRUE(pumpUntil([&] { return sacrifice->freeCount() == free - 1 && !linkBusy(); }));
+  EXPECT_GE(storedSeals(), seals);
+  advance(2.0);
+  saveScreen("heroes-8-sacrifice");
+
+  // Its recruit button leads back to recruitment.
+  tap(heroesRoadCentre(sacrifice->recruitButton()));
+  ASSERT_TRUE(pumpUntil([] { return heroesRoadWindow(RecruitPanel::kWindowType) != nullptr; }));
 }
 
 }  // namespace
