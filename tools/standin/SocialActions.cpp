@@ -18,15 +18,15 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-Reply refusal(int code) { return Reply{0, value(code)}; }
+Reply socialRefusal(int code) { return Reply{0, value(code)}; }
 
-std::int64_t secondsNow() {
+std::int64_t socialNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
 // The text under `key`; nothing when absent or not text.
-std::optional<std::string> textAt(const object& data, std::string_view key) {
+std::optional<std::string> socialText(const object& data, std::string_view key) {
   const value* found = data.if_contains(key);
   if (!found || !found->is_string()) return std::nullopt;
   return std::string(found->get_string());
@@ -34,7 +34,7 @@ std::optional<std::string> textAt(const object& data, std::string_view key) {
 
 // The text without control characters (below a space, and DEL). UTF-8 keeps
 // every byte of a longer character above 0x7f, so bytes are looked at alone.
-std::string withoutControls(const std::string& text) {
+std::string withoutControlCharacters(const std::string& text) {
   std::string kept;
   kept.reserve(text.size());
   for (char c : text) {
@@ -45,22 +45,22 @@ std::string withoutControls(const std::string& text) {
 }
 
 // The guild a record's character belongs to ("ally" "n"); empty for none.
-std::string guildOf(const object& record) {
+std::string socialGuildOf(const object& record) {
   const value* guild = record.if_contains("ally");
   if (!guild || !guild->is_object()) return {};
-  return textAt(guild->get_object(), "n").value_or("");
+  return socialText(guild->get_object(), "n").value_or("");
 }
 
-std::int64_t recordLevel(const object& record, std::int64_t otherwise) {
+std::int64_t socialRecordLevel(const object& record, std::int64_t otherwise) {
   const value* player = record.if_contains("player");
   const std::int64_t level = player && player->is_object() ? jsonField(player->get_object(), "level") : 0;
   return level >= 1 ? level : otherwise;
 }
 
-// Takes one item `iid` out of the first stack that holds it, noting the
+// Takes one item `iid` out of the first stack that listHolds it, noting the
 // change in `delta` ({"item": [the stack], "delIids": [its id when
-// emptied]}); false when no stack holds it.
-bool takeOneItem(object& record, std::int64_t iid, object& delta) {
+// emptied]}); false when no stack listHolds it.
+bool takeOneSocialItem(object& record, std::int64_t iid, object& delta) {
   array& items = jsonList(jsonObject(record, "ilist"), "item");
   for (auto it = items.begin(); it != items.end(); ++it) {
     if (!it->is_object() || jsonField(it->as_object(), "iid") != iid ||
@@ -84,7 +84,7 @@ bool takeOneItem(object& record, std::int64_t iid, object& delta) {
   return false;
 }
 
-std::int64_t largestId(const array& list) {
+std::int64_t largestSocialId(const array& list) {
   std::int64_t largest = 0;
   for (const value& entry : list) {
     if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
@@ -92,7 +92,7 @@ std::int64_t largestId(const array& list) {
   return largest;
 }
 
-bool holds(const std::vector<ListedPlayer>& list, std::int64_t id) {
+bool listHolds(const std::vector<ListedPlayer>& list, std::int64_t id) {
   return std::any_of(list.begin(), list.end(), [id](const ListedPlayer& p) { return p.id == id; });
 }
 
@@ -143,8 +143,9 @@ std::optional<ListedPlayer> SocialActions::livePlayerLocked(std::int64_t id) con
     for (const Character& character : account.characters) {
       if (character.id != id) continue;
       auto record = world_.records_.find(id);
-      const std::int64_t level =
-          record != world_.records_.end() ? recordLevel(record->second, character.level) : character.level;
+      const std::int64_t level = record != world_.records_.end()
+                                     ? socialRecordLevel(record->second, character.level)
+                                     : character.level;
       return ListedPlayer{character.id, character.name, character.roleId, level};
     }
   }
@@ -199,20 +200,20 @@ void SocialActions::relayLocked(const array& line, Accepts&& to) const {
 
 Reply SocialActions::chatSend(std::uint64_t connection, const object& data) {
   const std::int64_t channel = jsonField(data, "t");
-  const std::optional<std::string> written = textAt(data, "m");
+  const std::optional<std::string> written = socialText(data, "m");
   std::lock_guard lock(world_.mutex_);
   std::int64_t uid = 0;
   const Character* me = world_.enteredLocked(connection, &uid);
-  if (!me) return refusal(kErrorNotEntered);
+  if (!me) return socialRefusal(kErrorNotEntered);
   if (channel != kChatWorld && channel != kChatHorn && channel != kChatGuild && channel != kChatPrivate) {
-    return refusal(kErrorBadRequest);
+    return socialRefusal(kErrorBadRequest);
   }
-  if (!written) return refusal(kErrorBadRequest);
-  const std::string text = withoutControls(*written);
-  if (text.find_first_not_of(' ') == std::string::npos) return refusal(kErrorBadRequest);
-  if (utf16Units(text) > kMostChatUnits) return refusal(kErrorChatTooLong);
+  if (!written) return socialRefusal(kErrorBadRequest);
+  const std::string text = withoutControlCharacters(*written);
+  if (text.find_first_not_of(' ') == std::string::npos) return socialRefusal(kErrorBadRequest);
+  if (utf16Units(text) > kMostChatUnits) return socialRefusal(kErrorChatTooLong);
   const object* record = world_.recordLocked(*me, uid);
-  if (!record) return refusal(kErrorNotKept);
+  if (!record) return socialRefusal(kErrorNotKept);
   const array line{channel, value(text), value(me->name)};
 
   switch (channel) {
@@ -220,27 +221,27 @@ Reply SocialActions::chatSend(std::uint64_t connection, const object& data) {
       object delta;
       bool paid = false;
       const bool kept = world_.changeRecordLocked(
-          *me, uid, [&](object& changed) { paid = takeOneItem(changed, kHornItemId, delta); });
-      if (!paid) return refusal(kErrorNoHorn);
-      if (!kept) return refusal(kErrorNotKept);
+          *me, uid, [&](object& changed) { paid = takeOneSocialItem(changed, kHornItemId, delta); });
+      if (!paid) return socialRefusal(kErrorNoHorn);
+      if (!kept) return socialRefusal(kErrorNotKept);
       relayLocked(line, [](std::int64_t) { return true; });
       return Reply{1, std::nullopt, std::move(delta)};
     }
     case kChatGuild: {
-      const std::string guild = guildOf(*record);
-      if (guild.empty()) return refusal(kErrorNoGuild);
+      const std::string guild = socialGuildOf(*record);
+      if (guild.empty()) return socialRefusal(kErrorNoGuild);
       relayLocked(line, [&](std::int64_t id) {
         auto other = world_.records_.find(id);
-        return other != world_.records_.end() && guildOf(other->second) == guild;
+        return other != world_.records_.end() && socialGuildOf(other->second) == guild;
       });
       return Reply{};
     }
     case kChatPrivate: {
       const std::int64_t partner = jsonField(data, "id");
-      if (partner <= 0 || partner == me->id) return refusal(kErrorNoPartner);
+      if (partner <= 0 || partner == me->id) return socialRefusal(kErrorNoPartner);
       if (world_.simulated_.contains(partner)) return Reply{};
-      if (!onLineLocked(partner)) return refusal(kErrorPartnerOffline);
-      if (holds(world_.blacklists_[partner], me->id)) return refusal(kErrorPartnerRefuses);
+      if (!onLineLocked(partner)) return socialRefusal(kErrorPartnerOffline);
+      if (listHolds(world_.blacklists_[partner], me->id)) return socialRefusal(kErrorPartnerRefuses);
       relayLocked(line, [partner](std::int64_t id) { return id == partner; });
       return Reply{};
     }
@@ -261,9 +262,9 @@ Reply SocialActions::mail(std::uint64_t connection) {
   std::lock_guard lock(world_.mutex_);
   std::int64_t uid = 0;
   const Character* me = world_.enteredLocked(connection, &uid);
-  if (!me) return refusal(kErrorNotEntered);
+  if (!me) return socialRefusal(kErrorNotEntered);
   const object* record = world_.recordLocked(*me, uid);
-  if (!record) return refusal(kErrorNotKept);
+  if (!record) return socialRefusal(kErrorNotKept);
   const value* mails = record->if_contains("mail");
   return Reply{1, std::nullopt, mails && mails->is_array() ? *mails : value(array())};
 }
@@ -273,8 +274,8 @@ Reply SocialActions::mailReceive(std::uint64_t connection, const object& data) {
   std::lock_guard lock(world_.mutex_);
   std::int64_t uid = 0;
   const Character* me = world_.enteredLocked(connection, &uid);
-  if (!me) return refusal(kErrorNotEntered);
-  if (id <= 0) return refusal(kErrorBadRequest);
+  if (!me) return socialRefusal(kErrorNotEntered);
+  if (id <= 0) return socialRefusal(kErrorBadRequest);
   std::optional<Reply> reply;
   std::vector<ActionPush> pushes;
   const bool kept = world_.changeRecordLocked(*me, uid, [&](object& record) {
@@ -288,7 +289,7 @@ Reply SocialActions::mailReceive(std::uint64_t connection, const object& data) {
     };
     auto [mails, found] = mailAt();
     if (found == mails->end()) {
-      reply = refusal(kErrorNoSuchMail);
+      reply = socialRefusal(kErrorNoSuchMail);
       return;
     }
     const std::int64_t waiting = jsonField(found->as_object(), "wid");
@@ -304,7 +305,7 @@ Reply SocialActions::mailReceive(std::uint64_t connection, const object& data) {
       std::optional<Reply> fetched = answerActionOnRecord("waitFetch", object{{"type", 4}, {"id", waiting}},
                                                           record, world_.tables_, &pushes);
       if (!fetched || fetched->status != 1) {
-        reply = fetched ? *fetched : refusal(kErrorBadRequest);
+        reply = fetched ? *fetched : socialRefusal(kErrorBadRequest);
         pushes.clear();
         return;
       }
@@ -314,9 +315,9 @@ Reply SocialActions::mailReceive(std::uint64_t connection, const object& data) {
     left->erase(at);
     reply = Reply{1, std::nullopt, std::move(delta)};
   });
-  if (!reply) return refusal(kErrorBadRequest);
+  if (!reply) return socialRefusal(kErrorBadRequest);
   if (reply->status != 1) return *reply;
-  if (!kept) return refusal(kErrorNotKept);
+  if (!kept) return socialRefusal(kErrorNotKept);
   for (ActionPush& push : pushes) pushLocked(connection, push.name, std::move(push.data));
   return *reply;
 }
@@ -328,7 +329,7 @@ bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDra
       if (character.id != characterId) continue;
       array mails;
       array waiting;
-      const std::int64_t now = secondsNow();
+      const std::int64_t now = socialNow();
       const bool kept = world_.changeRecordLocked(character, uid, [&](object& record) {
         for (const MailDraft& draft : drafts) {
           std::int64_t wid = 0;
@@ -340,14 +341,14 @@ bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDra
               goods.push_back(std::move(entry));
             }
             array& entries = jsonList(record, "iwait");
-            wid = largestId(entries) + 1;
+            wid = largestSocialId(entries) + 1;
             object entry{{"id", wid}, {"type", 4}, {"items", boost::json::serialize(goods)}};
             entries.push_back(entry);
             waiting.push_back(std::move(entry));
           }
           // Mail ids count on and are never given twice, deleted mails' too.
           const std::int64_t mailId =
-              std::max(jsonField(record, "mailSeq"), largestId(jsonList(record, "mail"))) + 1;
+              std::max(jsonField(record, "mailSeq"), largestSocialId(jsonList(record, "mail"))) + 1;
           record["mailSeq"] = mailId;
           object made{{"id", mailId},
                       {"t", draft.type},
@@ -407,8 +408,8 @@ Reply SocialActions::socialGetInfo(std::uint64_t connection, const object& data)
   const std::int64_t page = jsonField(data, "page");
   std::lock_guard lock(world_.mutex_);
   const Character* me = world_.enteredLocked(connection);
-  if (!me) return refusal(kErrorNotEntered);
-  if (type < 1 || type > 3 || page < 1) return refusal(kErrorBadRequest);
+  if (!me) return socialRefusal(kErrorNotEntered);
+  if (type < 1 || type > 3 || page < 1) return socialRefusal(kErrorBadRequest);
   std::vector<ListedPlayer> players;
   if (type == 1 || type == 2) {
     players = listLocked(type == 1 ? Relation::Friend : Relation::Blacklist, me->id);
@@ -421,7 +422,7 @@ Reply SocialActions::socialGetInfo(std::uint64_t connection, const object& data)
       if (session.entered != 0) online.insert(session.entered);
     }
     for (std::int64_t id : online) {
-      if (id == me->id || holds(friends, id) || holds(blacklist, id)) continue;
+      if (id == me->id || listHolds(friends, id) || listHolds(blacklist, id)) continue;
       if (std::optional<ListedPlayer> player = livePlayerLocked(id)) players.push_back(*player);
     }
   }
@@ -436,11 +437,11 @@ Reply SocialActions::socialGetInfo(std::uint64_t connection, const object& data)
 
 Reply SocialActions::changeList(std::uint64_t connection, ListChange change, const object& data) {
   const std::int64_t pid = jsonField(data, "pid");
-  const std::string name = textAt(data, "name").value_or("");
+  const std::string name = socialText(data, "name").value_or("");
   std::lock_guard lock(world_.mutex_);
   const Character* me = world_.enteredLocked(connection);
-  if (!me) return refusal(kErrorNotEntered);
-  if (pid <= 0 && name.empty()) return refusal(kErrorBadRequest);
+  if (!me) return socialRefusal(kErrorNotEntered);
+  if (pid <= 0 && name.empty()) return socialRefusal(kErrorBadRequest);
   const bool adding = change == ListChange::AddFriend || change == ListChange::AddBlack;
   const Relation list = change == ListChange::AddFriend || change == ListChange::DelFriend
                             ? Relation::Friend
@@ -455,28 +456,29 @@ Reply SocialActions::changeList(std::uint64_t connection, ListChange change, con
                               [&](const ListedPlayer& p) { return pid > 0 ? p.id == pid : p.name == name; });
     if (found != listed.end()) player = *found;
   }
-  if (player && player->id == me->id) return refusal(kErrorListsSelf);
-  if (!player) return refusal(kErrorNoSuchPlayer);
+  if (player && player->id == me->id) return socialRefusal(kErrorListsSelf);
+  if (!player) return socialRefusal(kErrorNoSuchPlayer);
   const std::int64_t id = player->id;
 
   if (!adding) {
-    if (!holds(listed, id)) return refusal(list == Relation::Friend ? kErrorNotFriend : kErrorNotBlacklisted);
+    if (!listHolds(listed, id))
+      return socialRefusal(list == Relation::Friend ? kErrorNotFriend : kErrorNotBlacklisted);
     if (!world_.store_->transaction([&] { return world_.store_->removeListed(list, me->id, id); })) {
-      return refusal(kErrorNotKept);
+      return socialRefusal(kErrorNotKept);
     }
     std::erase_if(listed, [id](const ListedPlayer& p) { return p.id == id; });
     return Reply{};
   }
-  if (holds(listed, id))
-    return refusal(list == Relation::Friend ? kErrorFriendAlready : kErrorBlacklistedAlready);
-  if (listed.size() >= kMostListed) return refusal(kErrorListFull);
+  if (listHolds(listed, id))
+    return socialRefusal(list == Relation::Friend ? kErrorFriendAlready : kErrorBlacklistedAlready);
+  if (listed.size() >= kMostListed) return socialRefusal(kErrorListFull);
   std::vector<ListedPlayer>& otherList = listLocked(other, me->id);
-  const bool onOther = holds(otherList, id);
+  const bool onOther = listHolds(otherList, id);
   if (!world_.store_->transaction([&] {
         return world_.store_->putListed(list, me->id, *player) &&
                (!onOther || world_.store_->removeListed(other, me->id, id));
       })) {
-    return refusal(kErrorNotKept);
+    return socialRefusal(kErrorNotKept);
   }
   listed.push_back(*player);
   std::erase_if(otherList, [id](const ListedPlayer& p) { return p.id == id; });
