@@ -177,6 +177,15 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   const auto stillWaiting = now.at("d").at("iwait").as_array();
   EXPECT_TRUE(std::none_of(stillWaiting.begin(), stillWaiting.end(),
                            [&](const value& w) { return w.at("id") == gift->at("wid"); }));
+
+  // The welcome comes with the first entry alone.
+  b.pushes.clear();
+  ASSERT_EQ(b.ask("leave", object{}).at("s"), 1);
+  ASSERT_EQ(b.ask("enter", object{{"id", b.id}}).at("s"), 1);
+  ASSERT_TRUE(b.take("init"));
+  ASSERT_EQ(b.ask("mail", object{}).at("d").as_array().size(), 3u);
+  const std::vector<std::string> again = b.pending();
+  EXPECT_EQ(std::count(again.begin(), again.end(), "mailPush"), 0);
 }
 
 }  // namespace
