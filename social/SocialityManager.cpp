@@ -103,7 +103,11 @@ void SocialityItem::setName(const std::string& name) {
   Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name, kSocialityFont, socialityFontSize());
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
-  label->setPosition(CGPoint{gameui::onPad() ? 75.0f : 37.5f, SocialityManager::rowHeight() / 2});
+  const bool pad = gameui::onPad();
+  label->setPosition(CGPoint{pad ? 75.0f : 37.5f, SocialityManager::rowHeight() / 2});
+  // A long name shrinks to end before the level.
+  const float room = pad ? 252.0f - 75.0f - 6.0f : 126.0f - 37.5f - 3.0f;
+  if (label->contentSize().width > room) label->setScale(room / label->contentSize().width);
   addChild(label, 1, kNameTag);
   recolour();
 }
