@@ -27,6 +27,6 @@ std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
 }
 
 void installSocialUiHooks() {
-  ListenChatData::shared();
+  ListenChatData::share();
   gameui::Window::setPanelMakers(socialWindowMakers());
 }
