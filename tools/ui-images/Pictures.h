@@ -104,5 +104,6 @@ void drawOlderScreensPictures(Painter& p);
 void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
+void drawChatPanelPictures(Painter& p);
 
 }  // namespace uiimages
