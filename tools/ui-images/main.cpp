@@ -744,6 +744,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawMenuPictures(painter);
   drawIntroPictures(painter);
   drawHeadPictures(painter);
+  drawChatPictures(painter);
   drawBarPictures(painter);
   drawCarPictures(painter);
   drawWorldMapPictures(painter);
@@ -769,6 +770,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
   drawFriendsPictures(painter);
+  drawChatPanelPictures(painter);
   return out.ok;
 }
 
