@@ -15,6 +15,7 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/render/VxScissorStack.h"
 #include "net/GameConnection.h"
+#include "social/ChatPanelBase.h"
 #include "social/SocialHelper.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -553,7 +554,7 @@ void SocialityManager::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
         const std::int32_t pid = row->pid();
         const std::string name = row->name();
         if (isFriendList_) {
-          openPrivateChat(name, pid);
+          ChatPanelBase::sendPrivateChannle(name, pid);
         } else if (host) {
           host->setAction(inWindow, pid, name);
         }
@@ -592,9 +593,4 @@ void SocialityManager::visit() {
   VxScissorStack::push(rect);
   VxLayer::visit();
   VxScissorStack::pop();
-}
-
-void SocialityManager::openPrivateChat(const std::string& name, std::int32_t pid) {
-  (void)name;
-  (void)pid;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/image/PngCodec.h"
+#include "social/ChatPanel.h"
+#include "social/installSocialUiHooks.h"
 #include "tests/social/FriendsFixture.h"
 #include "tests/support/EveryDevice.h"
 
@@ -294,6 +296,29 @@ TEST_F(SocialityManagerTest, ATapOnARowOpensTheWindowsMenuAndTouchesElsewhereHid
   window = nullptr;
   tap(onRowTwo);
   EXPECT_TRUE(list->rowOf(2)->isSelected());
+}
+
+TEST_F(SocialityManagerTest, InTheChatWindowsFriendListATapOpensAPrivateChatAndNoMenu) {
+  start(Idiom::Phone);
+  gameui::Window::setPanelMakers(socialWindowMakers());
+  view_ = SocialityManager::create(SocialityManager::friendListSize());
+  view_->setIsFriendList(true);
+  view_->setCanvasWithType(SocialityManager::kFriendCanvas);
+  view_->setPosition(CGPoint{40, 40});
+  Ref<RecordingMenuHost> window = RecordingMenuHost::node();
+  scene_->addChild(window);
+  view_->setMenuHost(window.get());
+  scene_->addChild(view_, 10);
+  advance(0.2);
+  loadPage(SocialHelper::kFriends, List{member(5, 1, 2, "阿戊"), member(6)});
+  SocialityCanvas* list = friendsList();
+  tap(list->convertToWorldSpace(CGPoint{30, list->rowOf(5)->position().y + 8}));
+  ChatPanel* chat = ChatPanel::getChatPanel();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->privateTargetName(), "阿戊");
+  EXPECT_EQ(chat->privateTargetPid(), 5);
+  EXPECT_TRUE(window->shown.empty());
+  gameui::Window::clearPanelMakers();
 }
 
 TEST_F(SocialityManagerTest, EachViewResetsTheClientAndAViewThatWentHearsNothing) {
