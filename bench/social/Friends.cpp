@@ -1,12 +1,10 @@
 // The friends lists' drawing.
 //
 // FriendsListDraw: one frame of a relationship list view holding 500
-// friends (the bundle's pictures, a 960 x 640 stage, the phone's row
-// metrics of a view 184 x 164), scrolled to its top, its middle or its end
-// (range 0, 1, 2). Goal: under 1 ms of the main thread's CPU a frame.
-// Measured (bench preset, llvmpipe on this machine, shared with other
-// builds): 0.23-0.28 ms of CPU a frame; with LP_NUM_THREADS=0, the
-// rasteriser on the main thread too, 0.48-0.57 ms. The list visits only the
+// friends (the bundle's pictures, a 960 x 640 stage, a view 184 x 164),
+// scrolled to its top, its middle or its end (range 0, 1, 2). Goal: under 1 ms of the main thread's CPU a
+// frame. Measured (bench preset, llvmpipe on this machine, shared with other builds): 0.23-0.28 ms of CPU a
+// frame; with LP_NUM_THREADS=0, the rasteriser on the main thread too, 0.48-0.57 ms. The list visits only the
 // rows inside its view.
 // FriendsPagesMerged: 510 friends arriving as 34 pages of 15 and merged into
 // the list one page at a time, with no frame drawn. Reported for scale
