@@ -5,14 +5,15 @@
 #include "app/GameReporter.h"
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
+#include "data/GameConfigure.h"
 #include "heroes/PlayerPanel.h"
-#include "hud/LowerLeftChat.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
+#include "social/LowerLeftChat.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -97,11 +98,13 @@ void installWorldFeatureHooks() {
     TaskManager* tasks = TaskManager::existing();
     if (Task* task = tasks ? tasks->runingTask() : nullptr) task->checkPlayerWalk(tile);
   };
-  // The history goes with the listener; a new one listens from now on.
+  // The game start empties the overall chat history; the channel
+  // histories go too when another player than the last one starts.
   hooks.clearChatHistory = [] {
-    ListenChatData::stopAll();
-    ListenChatData::shared();
+    const platform::Dict player = GameConfigure::shared().getPlayerInfo();
+    ListenChatData::share()->startGame(platform::intValue(platform::get(player, "id")));
   };
+  hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

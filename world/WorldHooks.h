@@ -15,6 +15,8 @@
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 
+class VxNode;
+
 namespace gameworld {
 
 struct WorldHooks {
@@ -74,6 +76,9 @@ struct WorldHooks {
   std::function<void()> stopMail;                 // GameMail::stopAll
   std::function<void()> stopSocial;               // SocialHelper::stopAll
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
+  // The HUD's chat strip (LowerLeftChat::node), tag 1002 of the HUD root;
+  // empty: the HUD puts a bare layer there.
+  std::function<Ref<VxNode>()> makeChatStrip;
 
   // ---- Heroes.
   // PlayerPanel::setShowRole:, before the hero panel opens (0: the player's
@@ -88,6 +93,8 @@ struct WorldHooks {
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
   std::function<bool()> isUnionPracticeShown;     // the practice team screen is open; default NO
+  // A chat link's practice team (UnionPracticeCreatJoin::joinTeam:tbid:).
+  std::function<void(int teamId, int boxId)> joinPracticeTeam;
 
   // ---- Dungeons, bosses and arena.
   std::function<void()> stopTimeBox;

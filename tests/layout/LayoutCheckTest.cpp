@@ -36,12 +36,15 @@
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
 #include "main/olderScreens.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
+#include "social/AlertTuba.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
@@ -274,6 +277,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkQuestDialogue();
   void checkWorldMap();
   void checkBattle();
+  void checkHornBanner();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -335,6 +339,12 @@ void LayoutCheckTest::checkWorldScreens() {
   check("hud-bar-unfolded", hudRoots);
   hud->closeMainMenu();
   advance(1.0);
+  // The strip with a world line and a private line, as another player's
+  // pushes bring them.
+  GameConnection::post(kConnPost_ChatPush,
+                       platform::parseJson(R"([[1, "大家好，今晚一起打副本吗？", "阿青"],)"
+                                           R"( [5, "{!07}组队吗？我在城门口等你", "小白"]])")
+                           .value());
   hud->openLowerLeftChat();
   advance(1.0);
   check("hud-chat-open", hudRoots);
@@ -690,11 +700,32 @@ void LayoutCheckTest::checkBattle() {
   settle(1.0);
 }
 
+// The horn banner with two texts scrolling through its strip.
+void LayoutCheckTest::checkHornBanner() {
+  AlertTuba* banner = AlertTuba::share();
+  if (!banner) {
+    ADD_FAILURE() << "no horn banner on " << device();
+    return;
+  }
+  banner->addPost("布局巡查：今晚八点城门集合，一起去打山贼！");
+  banner->addPost("Horn test: every text scrolls through the strip");
+  if (!pumpUntil([banner] { return banner->tc() && banner->tc()->visible(); }, 20.0)) {
+    ADD_FAILURE() << "the horn banner did not open on " << device();
+    AlertTuba::stopAll();
+    return;
+  }
+  advance(4.0);
+  check("horn-banner", {banner});
+  AlertTuba::stopAll();
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
   checkQuestDialogue();
   checkAlertsAndToasts();
+  checkHornBanner();
   checkWindows();
   checkBagScreens();
   checkOtherPlayerPanel();

@@ -79,6 +79,7 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u);
 void drawMenuPictures(Painter& p);
 void drawIntroPictures(Painter& p);
 void drawHeadPictures(Painter& p);
+void drawChatPictures(Painter& p);
 void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);
@@ -103,5 +104,7 @@ void drawOlderScreensPictures(Painter& p);
 void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
+void drawFriendsPictures(Painter& p);
+void drawChatPanelPictures(Painter& p);
 
 }  // namespace uiimages

@@ -744,6 +744,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawMenuPictures(painter);
   drawIntroPictures(painter);
   drawHeadPictures(painter);
+  drawChatPictures(painter);
   drawBarPictures(painter);
   drawCarPictures(painter);
   drawWorldMapPictures(painter);
@@ -768,6 +769,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
+  drawFriendsPictures(painter);
+  drawChatPanelPictures(painter);
   return out.ok;
 }
 
