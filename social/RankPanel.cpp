@@ -52,7 +52,7 @@ Ref<VxLabelTTF> rankLabelOf(const std::string& text, float size, float scale) {
 // The columns' x on a pad: rank, name, level, value (halved on a phone).
 constexpr float kRankColumns[] = {148, 247, 335, 428};
 
-float contentWidth(const VxLabelTTF* label) { return label ? label->contentSize().width : 0; }
+float rankContentWidth(const VxLabelTTF* label) { return label ? label->contentSize().width : 0; }
 
 }  // namespace
 
@@ -412,7 +412,7 @@ void RankPanel::showLabel(int type, std::int32_t rank, std::int32_t data) {
   const float gap = pad ? 5.0f : 2.5f;
   auto after = [gap](VxLabelTTF* title, VxLabelTTF* value, float phoneOffset, bool phone) {
     const CGPoint at = title->position();
-    value->setPosition(CGPoint{at.x + contentWidth(title) + (phone ? phoneOffset : gap), at.y});
+    value->setPosition(CGPoint{at.x + rankContentWidth(title) + (phone ? phoneOffset : gap), at.y});
   };
   rankLabel_->setString(fmt::format("{}", rank));
   if (type == kArenaRank) {
