@@ -121,7 +121,9 @@ TEST_F(RankPanelStandinTest, AWindowLeftBeforeItsReplyLetsItGoAndTheNextOneWorks
   EXPECT_EQ(window(), nullptr);
   // The reply comes to nobody.
   for (const Ref<GameConnectionRequest>& request : GameConnectionRequest::liveRequests()) {
-    if (request->args()) EXPECT_EQ(request->target(), nullptr);
+    if (request->args()) {
+      EXPECT_EQ(request->target(), nullptr);
+    }
   }
   platform::RunLoop::main().runUntil([] { return pageRequests() == 0; }, kRankStandinBound);
   EXPECT_EQ(pageRequests(), 0u);

@@ -374,8 +374,9 @@ TEST_F(RankPanelTest, TheOwnRankLineAndTheHeadersFollowTheKind) {
       const CGRect title = window->rankTitle()->boundingBox();
       const CGRect rank = window->rankLabel()->boundingBox();
       EXPECT_GE(rank.origin.x, title.origin.x + title.size.width);
-      if (c.mineTitle)
+      if (c.mineTitle) {
         EXPECT_LT(rank.origin.x + rank.size.width, window->mineTitle()->boundingBox().origin.x);
+      }
     }
     // After the arena, the level kind puts the phone's titles back.
     window->selectTag(1);
