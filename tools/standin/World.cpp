@@ -183,6 +183,8 @@ void World::serveGame(GameEndpoint& game) {
                  [this](const Request& r) { return std::optional<Reply>(teamFight(r.connection, r.data)); });
   game.onRequest("lookPlayer",
                  [this](const Request& r) { return std::optional<Reply>(lookPlayer(r.connection, r.data)); });
+  game.onRequest("rankEnter",
+                 [this](const Request& r) { return std::optional<Reply>(rankEnter(r.connection, r.data)); });
   // An action the stand-in does not know is refused, never answered with a
   // success that hides it; the endpoint's log names it.
   game.onOtherActions([](const Request& r) {

@@ -219,6 +219,10 @@ class World {
   Reply lookPlayer(std::uint64_t connection, const boost::json::object& data);
   // The arena's ranking, the ids of rank 1, 2, ...
   std::vector<std::int64_t> arenaRanking() const;
+  // "rankEnter" {"t", "p"}: a page of a ranking of the characters and the
+  // generated players (RankActions.h). Refused with kErrorNotEntered without
+  // an entered character.
+  Reply rankEnter(std::uint64_t connection, const boost::json::object& data);
 
   // A simulated player enters its map, or changes there (the map's players
   // are told as for a character); false for an id that a character has.

@@ -62,7 +62,10 @@ without them. It serves:
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
     power and id), "lookPlayer" {"pid", "name"} (another player's heroes,
-    their worn pieces and fates and the powers last reported), "fightWin" {"fid"} (the reward of the stand-in's own
+    their worn pieces and fates and the powers last reported), "rankEnter"
+    {"t", "p"} (pages of ten of the level, battle-power and arena rankings
+    of the characters and 120 made-up players, ten pages at most, with
+    "mine" and "next"), "fightWin" {"fid"} (the reward of the stand-in's own
     fight row), "stageUpdate" {"stage"} (the stage text: known stages,
     counts within their monsters, a count rising by one only after the
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}

@@ -106,5 +106,6 @@ void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
 void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
+void drawRankPictures(Painter& p);
 
 }  // namespace uiimages

@@ -771,6 +771,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawRecruitPictures(painter);
   drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
+  drawRankPictures(painter);
   return out.ok;
 }
 
