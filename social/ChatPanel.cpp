@@ -24,12 +24,12 @@ platform::WeakRef<ChatPanel>& openChatPanel() {
   return panel;
 }
 
-constexpr const char* kChannelImage = "images/ui/chat/btn_channel.png";
-constexpr const char* kChannelLabelImage = "images/ui/chat/btn_channel_1.png";
-constexpr const char* kEmoticonImage = "images/ui/chat/btn_openemo.png";
-constexpr const char* kSendImage = "images/ui/chat/btn_enter.png";
+constexpr const char* kChatWindowChannelImage = "images/ui/chat/btn_channel.png";
+constexpr const char* kChatWindowChannelLabelImage = "images/ui/chat/btn_channel_1.png";
+constexpr const char* kChatWindowEmoticonImage = "images/ui/chat/btn_openemo.png";
+constexpr const char* kChatWindowSendImage = "images/ui/chat/btn_enter.png";
 constexpr _vxColor3B kChatWindowHintColour{117, 81, 21};
-constexpr _vxColor3B kFriendsTitleColour{255, 127, 0};
+constexpr _vxColor3B kChatWindowFriendsTitleColour{255, 127, 0};
 
 float chatWindowPick(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
@@ -147,7 +147,7 @@ void ChatPanel::buttonCallOpenFriend(platform::Object* /*sender*/) {
   }
   if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("chat_friend_list"),
                                                           "Verdana-Bold", chatWindowPick(14, 10))) {
-    title->setColor(kFriendsTitleColour);
+    title->setColor(kChatWindowFriendsTitleColour);
     title->setPosition(CGPoint{size.width / 2, size.height - chatWindowPick(10, 8)});
     back->addChild(title);
   }
@@ -236,24 +236,24 @@ void ChatPanel::creatChatPanel() {
     }
     bg.addChild(input);
   }
-  if (Ref<VxSimpleButton> channel =
-          VxSimpleButton::spriteWithFile(kChannelImage, "", this, VX_SEL(ChatPanel::buttonCallBack))) {
+  if (Ref<VxSimpleButton> channel = VxSimpleButton::spriteWithFile(kChatWindowChannelImage, "", this,
+                                                                   VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) channel->setScale(1.7f);
     channel->setPosition(CGPoint{chatWindowPick(125, 60), rowY});
-    if (Ref<VxSprite> label = VxSprite::spriteWithFile(kChannelLabelImage)) {
+    if (Ref<VxSprite> label = VxSprite::spriteWithFile(kChatWindowChannelLabelImage)) {
       label->setPosition(CGPoint{channel->contentSize().width / 2, channel->contentSize().height / 2});
       channel->addChild(label, 1, kChannelLabelTag);
     }
     bg.addChild(channel, 1, kChannelTag);
   }
-  if (Ref<VxSimpleButton> emoticon =
-          VxSimpleButton::spriteWithFile(kEmoticonImage, "", this, VX_SEL(ChatPanel::buttonCallBack))) {
+  if (Ref<VxSimpleButton> emoticon = VxSimpleButton::spriteWithFile(kChatWindowEmoticonImage, "", this,
+                                                                    VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) emoticon->setScale(1.6f);
     emoticon->setPosition(CGPoint{chatWindowPick(715, 357), rowY});
     bg.addChild(emoticon, 1, kEmoticonTag);
   }
   if (Ref<VxSimpleButton> send =
-          VxSimpleButton::spriteWithFile(kSendImage, "", this, VX_SEL(ChatPanel::buttonCallBack))) {
+          VxSimpleButton::spriteWithFile(kChatWindowSendImage, "", this, VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) send->setScale(1.6f);
     send->setPosition(CGPoint{chatWindowPick(753, 394), rowY});
     bg.addChild(send, 1, kSendTag);
