@@ -166,7 +166,9 @@ TEST_F(ChatPanelTest, FiveTabsSitSideBySideOnTheInnerFrameTheWorldTabChosen) {
       EXPECT_EQ(tab->selected(), i == 0) << i;
       const CGRect box = worldBox(tab);
       EXPECT_TRUE(chatBoxInside(box, frameBox)) << i;
-      if (i > 0) EXPECT_GE(box.origin.x, previous.origin.x + previous.size.width - 0.5f) << i;
+      if (i > 0) {
+        EXPECT_GE(box.origin.x, previous.origin.x + previous.size.width - 0.5f) << i;
+      }
       previous = box;
     }
     // Above the line list's view.
