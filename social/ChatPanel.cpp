@@ -258,16 +258,20 @@ void ChatPanel::creatChatPanel() {
     send->setPosition(CGPoint{chatWindowPick(753, 394), rowY});
     bg.addChild(send, 1, kSendTag);
   }
+  // The text field's left edge (view points), and in the frame's points.
+  const float fieldX = pad ? 236.0f : win.width / 2 - 132;
+  const float fieldLeft = bg.convertToNodeSpace(CGPoint{fieldX, 0}).x;
   if (Ref<VxLabelTTF> hint =
           VxLabelTTF::labelWithString(gameui::localizedText("chat_input_text"), "Verdana-Bold", 16)) {
     hint->setColor(kChatWindowHintColour);
-    hint->setPosition(CGPoint{chatWindowPick(210, 123), rowY});
-    // The hint starts right of the channel button, never behind it.
+    // The hint starts where the field does, inside the input's well, and
+    // never behind the channel button.
+    float from = fieldLeft + chatWindowPick(4, 2);
     if (VxNode* channel = bg.getChildByTag(kChannelTag)) {
-      const float from = chatWindowRightOf(*channel) + chatWindowPick(4, 2);
-      const float half = hint->contentSize().width / 2;
-      if (hint->position().x - half < from) hint->setPosition(CGPoint{from + half, rowY});
+      from = std::max(from, chatWindowRightOf(*channel) + chatWindowPick(4, 2));
     }
+    hint->setAnchorPoint(CGPoint{0, 0.5f});
+    hint->setPosition(CGPoint{from, rowY});
     bg.addChild(hint, 1, kHintTag);
   }
   if (Ref<VxSimpleButton> friends = VxSimpleButton::spriteWithFile(kFriendsButtonImage, "", this,
@@ -298,7 +302,6 @@ void ChatPanel::creatChatPanel() {
   VxTextField* field = textBox();
   if (!field) return;
   const float fieldHeight = chatWindowPick(30, 15);
-  const float fieldX = pad ? 236.0f : win.width / 2 - 132;
   float fieldWidth = chatWindowPick(540, 250);
   if (VxNode* emoticon = bg.getChildByTag(kEmoticonTag)) {
     const float emoticonLeft = bg.convertToWorldSpace(CGPoint{chatWindowLeftOf(*emoticon), rowY}).x;

@@ -1,12 +1,12 @@
 // The chat window: its frame and input row on the pad and both phones with
 // the application's pictures (the frame on the screen, the row's parts
-// inside it, the hint right of the channel button, the text field level
-// with the row between the channel and the emoticon buttons, on the view
-// while the window is and gone with it); the tabs over the inner frame; the
-// lines of the chosen tab's channel only (the world tab shows world lines,
-// the guild tab its history and then new guild lines); the friends list,
-// which any touch on the window closes; and the chat strip closed when the
-// window opens.
+// inside it, the hint right of the channel button and over the text field,
+// the field level with the row between the channel and the emoticon
+// buttons, on the view while the window is and gone with it); the tabs over
+// the inner frame; the lines of the chosen tab's channel only (the world tab
+// shows world lines, the guild tab its history and then new guild lines, a
+// tab chosen again draws each line once); the friends list, which any touch
+// on the window closes; and the chat strip closed while the window is open.
 
 #include "social/ChatPanel.h"
 
@@ -145,6 +145,9 @@ TEST_F(ChatPanelTest, TheInputRowLiesInsideTheFrameWithTheFieldBetweenItsButtons
     EXPECT_GE(f.origin.x, row[0].second.origin.x + row[0].second.size.width);
     EXPECT_LE(f.origin.x + f.size.width, row[1].second.origin.x);
     EXPECT_GT(f.size.width, 0);
+    // The hint shows where the field is.
+    EXPECT_GE(row[3].second.origin.x, f.origin.x - 0.5f);
+    EXPECT_LE(row[3].second.origin.x + row[3].second.size.width, f.origin.x + f.size.width + 0.5f);
 
     panel_->removeFromParentAndCleanup(true);
     panel_ = nullptr;
