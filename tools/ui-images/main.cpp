@@ -769,6 +769,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
+  drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
   return out.ok;
 }
