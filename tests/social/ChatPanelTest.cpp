@@ -21,6 +21,7 @@
 #include "net/gameNotifications.h"
 #include "social/ListenChatData.h"
 #include "social/LowerLeftChat.h"
+#include "social/SocialHelper.h"
 #include "social/SocialityManager.h"
 #include "tests/items/worldBoxes.h"
 #include "tests/support/EveryDevice.h"
@@ -45,6 +46,8 @@ class ChatPanelTest : public vxtest::OverlayFixture {
   void TearDown() override {
     if (panel_ && panel_->parent()) panel_->removeFromParentAndCleanup(true);
     panel_ = nullptr;
+    // The friends list asked the friends client for a page.
+    SocialHelper::stopAll();
     ListenChatData::stop();
     OverlayFixture::TearDown();
   }
