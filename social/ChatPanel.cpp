@@ -148,7 +148,9 @@ void ChatPanel::buttonCallOpenFriend(platform::Object* /*sender*/) {
   if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("chat_friend_list"),
                                                           "Verdana-Bold", chatWindowPick(14, 10))) {
     title->setColor(kChatWindowFriendsTitleColour);
-    title->setPosition(CGPoint{size.width / 2, size.height - chatWindowPick(10, 8)});
+    // Under the frame's rim, not over it.
+    const float under = size.height - static_cast<float>(border) - title->contentSize().height / 2;
+    title->setPosition(CGPoint{size.width / 2, std::min(size.height - chatWindowPick(10, 8), under)});
     back->addChild(title);
   }
   layer->addChild(back, 1, kFriendsListTag);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -273,6 +274,19 @@ TEST_F(ChatPanelTest, AnyTouchOnTheWindowClosesTheFriendsList) {
       }
     }
     EXPECT_TRUE(hasView);
+    // Its title lies inside the frame's rim and above the list view.
+    for (std::uint32_t i = 0; list->children() && i < list->children()->count(); ++i) {
+      auto* title = dynamic_cast<VxLabelTTF*>(list->children()->objectAtIndex(i));
+      if (!title) continue;
+      const CGRect box = title->boundingBox();
+      const float rim = device.idiom == Idiom::Pad ? 8 : 4;
+      EXPECT_LE(box.origin.y + box.size.height, list->contentSize().height - rim + 0.5f);
+      for (std::uint32_t j = 0; j < list->children()->count(); ++j) {
+        if (auto* view = dynamic_cast<SocialityManager*>(list->children()->objectAtIndex(j))) {
+          EXPECT_GE(box.origin.y, view->position().y + view->contentSize().height - 0.5f);
+        }
+      }
+    }
     // A second tap on the button gives a new list, the old one gone.
     advance(0.6);
     tap(CGPoint{at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2});
