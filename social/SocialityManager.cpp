@@ -503,6 +503,11 @@ SocialityMenuHost* SocialityManager::menuHost(Ref<VxNode>& keep) const {
 }
 
 bool SocialityManager::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  // A view not on the screen (it or a parent hidden) leaves touches to
+  // what is shown.
+  for (const VxNode* node = this; node; node = node->parent()) {
+    if (!node->visible()) return false;
+  }
   removeCurrentSelected();
   const CGPoint at = touch->locationInGL();
   const CGSize size = contentSize();

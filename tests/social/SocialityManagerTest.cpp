@@ -291,6 +291,16 @@ TEST_F(SocialityManagerTest, ATapOnARowOpensTheWindowsMenuAndTouchesElsewhereHid
   EXPECT_GE(window->hides, hides + 3);
   EXPECT_EQ(window->shown.size(), 1u);
 
+  // A hidden view takes no touches: they reach what lies under it.
+  Ref<vxtest::TouchCounterLayer> under = addTouchCounter(5);
+  view_->setVisible(false);
+  tap(onRowTwo);
+  EXPECT_EQ(under->touches, 1);
+  EXPECT_EQ(window->shown.size(), 1u);
+  view_->setVisible(true);
+  tap(onRowTwo);
+  EXPECT_EQ(under->touches, 1);
+
   // A window that has gone is asked nothing.
   window->removeFromParentAndCleanup(true);
   window = nullptr;
