@@ -5,6 +5,7 @@
 // clearText. Also pictures of the HUD's role head and strip for a person to
 // look at.
 
+#include "social/ChatPanel.h"
 #include "social/LowerLeftChat.h"
 
 #include <gtest/gtest.h>
@@ -471,6 +472,32 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
       EXPECT_FALSE(pixel.r == 51 && pixel.g == 76 && pixel.b == 51) << at.x << ", " << at.y;
     }
     GameUI::stopAll();
+  }
+}
+
+// Private chat opens the strip on the pad and the chat window on the phone,
+// with the partner, the "name:" prefix in the strip's field and the private
+// channel.
+TEST_F(LowerLeftChatTest, PrivateChatOpensTheStripOnThePadAndTheWindowOnThePhone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    startHud(idiom);
+    gameui::Window::setPanelMaker(31, []() -> Ref<VxNode> { return ChatPanel::node(); });
+    ChatPanelBase::sendPrivateChannle("阿青", 42);
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
+    ChatPanel* window = ChatPanel::getChatPanel();
+    EXPECT_EQ(window != nullptr, !pad);
+    ChatPanelBase* target = pad ? static_cast<ChatPanelBase*>(strip) : window;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->privateTargetName(), "阿青");
+    EXPECT_EQ(target->privateTargetPid(), 42);
+    EXPECT_EQ(target->currenChannel(), 5);
+    EXPECT_EQ(strip->isChatOpen(), pad);
+    if (pad) EXPECT_EQ(strip->textBox()->text(), "阿青:");
+    GameUI::stopAll();
+    closeWindows();
   }
 }
 
