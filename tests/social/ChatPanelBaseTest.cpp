@@ -393,6 +393,11 @@ TEST_F(ChatPanelBaseTest, ABurstWhileClosedEndsOnTheSameScreen) {
   panel->setCurrenReadChannel(1);
   advance(0.05);
   EXPECT_TRUE(panel->chatHistory().empty());
+  // A two-entry system line, as an item toast posts it, is queued and drawn.
+  GameConnection::post(kConnPost_ChatPush, chat(R"([["6", "获得 银两x5"]])"));
+  ASSERT_EQ(panel->chatHistory().size(), 1u);
+  advance(0.05);
+  EXPECT_EQ(panel->drawn().back(), "[系统]获得 银两x5");
 
   // Drawn as they come...
   other_ = BasePanelUnderTest::node();
