@@ -20,6 +20,7 @@
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "social/AlertTuba.h"
 #include "social/ListenChatData.h"
 #include "social/LowerLeftChat.h"
 #include "social/SocialHelper.h"
@@ -49,6 +50,8 @@ class ChatPanelTest : public vxtest::OverlayFixture {
     panel_ = nullptr;
     // The friends list asked the friends client for a page.
     SocialHelper::stopAll();
+    // Horn lines pushed here reached the banner.
+    AlertTuba::stopAll();
     ListenChatData::stop();
     OverlayFixture::TearDown();
   }
