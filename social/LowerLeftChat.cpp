@@ -68,6 +68,8 @@ void LowerLeftChat::onEnter() {
   if (textBox() && gameui::onPad()) textBox()->addToView();
   ChatStrip::registerStrip(this);
   setChatInterval(kChatIntervalOnEnter);
+  // The lines fill the message area at least.
+  setBaseHeight(gameui::onPad() ? 80 : 52);
 }
 
 void LowerLeftChat::onExit() {
@@ -90,7 +92,6 @@ void LowerLeftChat::creatChatBg() {
   messageArea_ = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, area.width, area.height);
   setContent(messageArea_);
   setAblWidth(380);
-  setBaseHeight(static_cast<std::int32_t>(area.height));
   Ref<VxPanel> scroll = VxPanel::panelWithContent(messageArea_, pad ? CGPoint{10, 45} : CGPoint{5, 0}, area);
   if (scroll) layer->addChild(scroll, 0);
   setPanel(scroll);

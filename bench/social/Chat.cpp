@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "BuildPaths.h"
-#include "HeadlessStage.h"
+#include "../BuildPaths.h"
+#include "../HeadlessStage.h"
 #include "engine/core/VxScene.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
@@ -136,7 +136,7 @@ long residentKb() {
 
 // 100,000 lines, one push each, to a shut strip and an open one that draws
 // one line every 100; reports the resident memory's growth after a first
-// 10,000 that fill every bound.
+// 10,000 that fill every bound, and over the last 45,000 alone.
 void BM_ChatHundredThousandLines(benchmark::State& state) {
   ChatStage* s = chatStage();
   if (!s) {
@@ -144,21 +144,27 @@ void BM_ChatHundredThousandLines(benchmark::State& state) {
     return;
   }
   long growth = 0;
+  long lastHalf = 0;
   for (auto _ : state) {
     Ref<LowerLeftChat> shut = stripOnScene(s, false);
     Ref<LowerLeftChat> open = stripOnScene(s, true);
     long before = 0;
+    long middle = 0;
     for (int i = 0; i < 100000; ++i) {
       if (i == 10000) before = residentKb();
+      if (i == 55000) middle = residentKb();
       GameConnection::post(kConnPost_ChatPush, chatLines(1, i));
       if (i % 100 == 0) open->addHistroy();
     }
-    growth = residentKb() - before;
+    const long after = residentKb();
+    growth = after - before;
+    lastHalf = after - middle;
     shut->removeFromParentAndCleanup(true);
     open->removeFromParentAndCleanup(true);
     ListenChatData::stop();
   }
   state.counters["rss_growth_kb"] = static_cast<double>(growth);
+  state.counters["rss_growth_last_45000_kb"] = static_cast<double>(lastHalf);
 }
 BENCHMARK(BM_ChatHundredThousandLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 

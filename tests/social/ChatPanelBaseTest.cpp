@@ -15,6 +15,7 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "net/gameNotifications.h"
+#include "platform/app/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
@@ -392,6 +393,11 @@ TEST_F(ChatPanelBaseTest, ABurstWhileClosedEndsOnTheSameScreen) {
   panel->setCurrenReadChannel(1);
   advance(0.05);
   EXPECT_TRUE(panel->chatHistory().empty());
+  // A two-entry system line, as an item toast posts it, is queued and drawn.
+  GameConnection::post(kConnPost_ChatPush, chat(R"([["6", "获得 银两x5"]])"));
+  ASSERT_EQ(panel->chatHistory().size(), 1u);
+  advance(0.05);
+  EXPECT_EQ(panel->drawn().back(), "[系统]获得 银两x5");
 
   // Drawn as they come...
   other_ = BasePanelUnderTest::node();
@@ -418,6 +424,39 @@ TEST_F(ChatPanelBaseTest, ABurstWhileClosedEndsOnTheSameScreen) {
   EXPECT_LT(shown.size(), ChatPanelBase::kMaxQueuedLines) << "the queue holds more than the screen";
   EXPECT_EQ(panel_->drawn(), shown);
   EXPECT_EQ(shown.back(), "[世界]玩家2 : 第499行");
+}
+
+}  // namespace
+
+namespace {
+
+// Editing lifts the panel 0.1 s later only where typing brings a keyboard up
+// on the screen; the end of editing lowers it only when it was lifted.
+TEST_F(ChatPanelBaseTest, TheFieldLiftsThePanelOnlyForAScreenKeyboard) {
+  enterPlayer(false, false);
+  for (const bool screenKeyboard : {false, true}) {
+    SCOPED_TRACE(screenKeyboard ? "screen keyboard" : "no screen keyboard");
+    platform::Application::shared().setScreenKeyboard(screenKeyboard);
+    BasePanelUnderTest* panel = openPanel();
+    panel->setKbBaseHigth(720);
+    panel->textBox()->setFrame(CGRect{{65, 720}, {260, 30}});
+    const float y = panel->chatLayer()->position().y;
+    EXPECT_TRUE(panel->textFieldShouldBeginEditing(panel->textBox()));
+    panel->textFieldDidBeginEditing(panel->textBox());
+    advance(0.05);
+    EXPECT_FALSE(panel->keyBoradOpen()) << "not before 0.1 s";
+    advance(0.3);
+    EXPECT_EQ(panel->keyBoradOpen(), screenKeyboard);
+    EXPECT_FLOAT_EQ(panel->chatLayer()->position().y, y + (screenKeyboard ? 400.0f : 0.0f));
+    EXPECT_FLOAT_EQ(panel->textBox()->frame().origin.y, screenKeyboard ? 320.0f : 720.0f);
+    panel->textFieldDidEndEditing(panel->textBox());
+    advance(0.1);
+    EXPECT_FALSE(panel->keyBoradOpen());
+    EXPECT_FLOAT_EQ(panel->chatLayer()->position().y, y);
+    EXPECT_FLOAT_EQ(panel->textBox()->frame().origin.y, 720.0f);
+    panel->removeFromParentAndCleanup(true);
+  }
+  platform::Application::shared().setScreenKeyboard(std::nullopt);
 }
 
 }  // namespace

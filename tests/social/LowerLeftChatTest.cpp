@@ -5,6 +5,7 @@
 // clearText. Also pictures of the HUD's role head and strip for a person to
 // look at.
 
+#include "social/ChatPanel.h"
 #include "social/LowerLeftChat.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "platform/image/PngCodec.h"
 #include "social/ListenChatData.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/items/worldBoxes.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
@@ -450,7 +452,8 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     const bool pad = idiom == Idiom::Pad;
     GameUI* hud = startHud(idiom, device.tall);
     pushChat(
-        R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"]])");
+        R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"],)"
+        R"( [5,"{!07}组队吗？","小白"]])");
     gameui::AlertManager::shared()->showReceiveItemWithArray(
         platform::List{platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}});
     hud->openLowerLeftChat();
@@ -470,7 +473,56 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
       const vxtest::Rgba pixel = atPoint(at.x, at.y);
       EXPECT_FALSE(pixel.r == 51 && pixel.g == 76 && pixel.b == 51) << at.x << ", " << at.y;
     }
+    if (pad) {
+      // The channel list and the emoticon picker open on the screen.
+      LowerLeftChat* strip = LowerLeftChat::share();
+      VxNode* layer = strip->chatLayer();
+      strip->buttonCallBack(layer->getChildByTag(LowerLeftChat::kChannelTag));
+      strip->buttonCallBack(layer->getChildByTag(LowerLeftChat::kEmoticonTag));
+      advance(0.1);
+      const CGRect screen{{0, 0}, {width_, height_}};
+      for (const int tag : {LowerLeftChat::kChannelListTag, LowerLeftChat::kEmoticonPickerTag}) {
+        VxNode* part = layer->getChildByTag(tag);
+        ASSERT_NE(part, nullptr) << tag;
+        const CGRect box = vxtest::worldBox(part);
+        EXPECT_GE(box.origin.x, screen.origin.x) << tag;
+        EXPECT_GE(box.origin.y, screen.origin.y) << tag;
+        EXPECT_LE(box.origin.x + box.size.width, screen.size.width) << tag;
+        EXPECT_LE(box.origin.y + box.size.height, screen.size.height) << tag;
+      }
+      EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kChannelListTag)->children()->count(), 4u);
+      clearScreen(0.2f, 0.3f, 0.2f, 1);
+      scene_->visit();
+      readScreen();
+      EXPECT_TRUE(platform::writePng(folder / "chat-channels-faces-pad.png", pixels_.data(), w, h, w * 4));
+    }
     GameUI::stopAll();
+  }
+}
+
+// Private chat opens the strip on the pad and the chat window on the phone,
+// with the partner, the "name:" prefix in the strip's field and the private
+// channel.
+TEST_F(LowerLeftChatTest, PrivateChatOpensTheStripOnThePadAndTheWindowOnThePhone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    startHud(idiom);
+    gameui::Window::setPanelMaker(31, []() -> Ref<VxNode> { return ChatPanel::node(); });
+    ChatPanelBase::sendPrivateChannle("阿青", 42);
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
+    ChatPanel* window = ChatPanel::getChatPanel();
+    EXPECT_EQ(window != nullptr, !pad);
+    ChatPanelBase* target = pad ? static_cast<ChatPanelBase*>(strip) : window;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->privateTargetName(), "阿青");
+    EXPECT_EQ(target->privateTargetPid(), 42);
+    EXPECT_EQ(target->currenChannel(), 5);
+    EXPECT_EQ(strip->isChatOpen(), pad);
+    if (pad) EXPECT_EQ(strip->textBox()->text(), "阿青:");
+    GameUI::stopAll();
+    closeWindows();
   }
 }
 

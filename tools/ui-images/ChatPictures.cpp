@@ -43,15 +43,16 @@ void drawChatPictures(Painter& p) {
     }
     // The list's buttons: the channel, and the one chosen now (pressed look).
     const std::string item = "images/ui/chat/btn_channel_s" + n + ".png";
-    p.both({item.c_str(), 28, 14, 56, 28},
+    p.both({item.c_str(), 24, 13, 48, 26},
            [&](Canvas& c, double u) { drawLabelButton(c, fonts, ch.label, ch.colour, false, u); });
     const std::string chosen = "images/ui/chat/btn_channel_ss" + n + ".png";
-    p.both({chosen.c_str(), 28, 14, 56, 28},
+    p.both({chosen.c_str(), 24, 13, 48, 26},
            [&](Canvas& c, double u) { drawLabelButton(c, fonts, ch.label, ch.colour, true, u); });
   }
   // The channel list's plate: four buttons, 25 points apart on the phone
-  // (scaled twice as wide there), 50 on the pad.
-  p.both({"images/ui/chat/channelbg.png", 36, 112, 80, 224},
+  // (scaled twice as wide there), 50 on the pad; centred on the channel
+  // button near the screen's left edge, it stays on the screen.
+  p.both({"images/ui/chat/channelbg.png", 28, 112, 56, 224},
          [](Canvas& c, double u) { drawChatPlate(c, u, 4 * u, 215); });
   // The emoticon picker's plate, stretched with borders of 5.
   p.both({"images/ui/chat/emobg.png", 20, 20, 40, 40},

@@ -239,12 +239,21 @@ constexpr Colour kEye{60, 34, 10};
 constexpr Colour kMouth{150, 30, 20};
 constexpr Colour kTear{80, 170, 255};
 
-// The number of frames of each emoticon.
-constexpr int kFrameCounts[] = {3, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 2, 3, 2, 3, 2, 2, 2, 2, 3};
+// The number of frames of each emoticon: 0 to 19 drawn each its own way,
+// 20 to 36 (the chat's picker offers 1 to 36) the designs of 1 to 17 again
+// in a skin of their own.
+constexpr int kFrameCounts[] = {3, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 2, 3, 2, 3, 2, 2, 2, 2,
+                                3, 2, 2, 2, 3, 2, 2, 3, 2, 2, 2, 2, 3, 2, 3, 2, 2, 2};
 constexpr int kEmoticons = static_cast<int>(std::size(kFrameCounts));
+constexpr int kOwnDesigns = 20;
 
-void drawFace(FaceFrame& f, int number, int frame) {
+void drawFace(FaceFrame& f, int face, int frame) {
+  const int number = face < kOwnDesigns ? face : face - kOwnDesigns + 1;
   Colour skin = kFaceYellow;
+  if (face >= kOwnDesigns) {
+    const Colour tints[] = {{255, 170, 190}, {150, 220, 250}, {255, 180, 90}, {190, 235, 150}};
+    skin = tints[(face - kOwnDesigns) % 4];
+  }
   if (number == 5) skin = frame == 1 ? Colour{250, 110, 60} : Colour{236, 60, 40};
   if (number == 15) skin = Colour{170, 206, 255};
   if (number == 16) skin = Colour{176, 110, 230};
