@@ -18,7 +18,7 @@
 
 class GameUIRoleHead;
 class LowerLeftChat;
-class MailList;
+class MailColumn;
 class MainMenu;
 class UpperRightMenu;
 class VxSimpleButton;
@@ -139,7 +139,9 @@ class GameUI : public VxLayer {
   UpperRightMenu* upperRightMenu() const;
   LowerLeftChat* chat() const;
   GameUIRoleHead* roleHead() const;
-  MailList* mailList() const;
+  // The mail column's node, and the column when the node is one.
+  VxNode* mailList() const;
+  MailColumn* mailColumn() const;
   VxSimpleButton* skipChapterButton() const;
 
  private:

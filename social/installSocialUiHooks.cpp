@@ -1,12 +1,15 @@
 #include "social/installSocialUiHooks.h"
 
 #include "social/ChatPanel.h"
+#include "social/GameMail.h"
 #include "social/ListenChatData.h"
+#include "social/MailList.h"
 #include "social/MailViewer.h"
 #include "social/RankPanel.h"
 #include "social/RewardPanel.h"
 #include "social/SocialityPanel.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
   return {
@@ -29,4 +32,14 @@ std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
 void installSocialUiHooks() {
   ListenChatData::shared();
   gameui::Window::setPanelMakers(socialWindowMakers());
+  // The mail store from the game start to its end, and the HUD's mail
+  // buttons.
+  gameworld::WorldHooks& world = gameworld::worldHooks();
+  world.startMail = [] { GameMail::shared()->start(); };
+  world.stopMail = [] { GameMail::stopAll(); };
+  world.mailCountByType = [](int type) {
+    const GameMail* store = GameMail::existing();
+    return store ? store->getCountByType(type) : 0;
+  };
+  world.makeMailColumn = [] { return Ref<VxNode>(MailList::node()); };
 }

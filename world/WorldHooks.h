@@ -15,6 +15,8 @@
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 
+class VxNode;
+
 namespace gameworld {
 
 struct WorldHooks {
@@ -74,6 +76,9 @@ struct WorldHooks {
   std::function<void()> stopMail;                 // GameMail::stopAll
   std::function<void()> stopSocial;               // SocialHelper::stopAll
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
+  // The HUD's mail-button column (part 1004), a new MailList; empty: the HUD
+  // stands a bare transparent layer in its place.
+  std::function<Ref<VxNode>()> makeMailColumn;
 
   // ---- Heroes.
   // PlayerPanel::setShowRole:, before the hero panel opens (0: the player's
