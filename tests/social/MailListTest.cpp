@@ -89,6 +89,16 @@ TEST_F(MailListTest, ThreeSlotsGoToTheFightRewardTheOtherRewardAndTheFirstMessag
   }
 }
 
+TEST_F(MailListTest, APushOfTwoMessagesAndATypeThreeMailShowsTwoButtons) {
+  MailList* list = showList(Idiom::Pad, List{});
+  GameConnection::post(kConnPost_MailPush,
+                       Value(Dict{{"mail", List{message(1), Value(Dict{{"id", 2}, {"t", 3}}), message(3)}}}));
+  advance(0.5);
+  EXPECT_EQ(tags(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list->content()->children()->count(), 2u);
+  EXPECT_EQ(xs(), (std::vector<float>{60, 120}));
+}
+
 TEST_F(MailListTest, ButtonsStandInARowCentredInTheirContent) {
   // Pad: content 180 x 60 at (-90, 0), spacing 60, row at 30.
   MailList* list = showList(Idiom::Pad, List{message(1), message(2), message(3)});
