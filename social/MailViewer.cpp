@@ -76,9 +76,8 @@ void MailViewer::build() {
     ok_->setPosition(CGPoint{p.width / 2, pad ? 42.0f : 26.0f});
     panel_->addChild(ok_, 2);
   }
-  // The pad's title size would cover the text on a phone's panel.
   title_ = VxLabelFX::labelWithString(platform::stringValue(platform::get(mail, "title")), CGSize{0, 0}, 1,
-                                      kFont, pad ? 28 : 16, CGSize{-1.5f, -1.5f}, 1.0f);
+                                      kFont, 28, CGSize{-1.5f, -1.5f}, 1.0f);
   if (title_) {
     title_->setAnchorPoint(CGPoint{0.5f, 1});
     title_->setPosition(CGPoint{p.width / 2, p.height - (pad ? 60 : 30)});

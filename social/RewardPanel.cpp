@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/foundation/WeakRef.h"
 #include "social/GameMail.h"
@@ -114,7 +115,9 @@ void RewardItem::setDate(const std::string& date) {
   if (gameui::onPad()) {
     label->setPosition(CGPoint{426, h - 23});
   } else {
-    label->setScale(0.5f);
+    // Half size would be under 6 points on the 480-point phone, where the
+    // frame shrinks.
+    label->setScale(kPhoneDateScale);
     label->setPosition(CGPoint{213, h - 11.5f});
   }
   addChild(label, 1, kDateTag);
@@ -148,6 +151,23 @@ void RewardItem::updateLabel() {
   if (btn_) btn_->setPosition(CGPoint{btn_->position().x, h / 2});
 }
 
+// ---- The list.
+
+void RewardList::visit() {
+  if (viewHeight_ > 0 && children()) {
+    // The band of the list in view, in the list's own space.
+    const float low = -position().y;
+    const float high = low + viewHeight_;
+    for (std::uint32_t i = 0; i < children()->count(); ++i) {
+      auto* row = dynamic_cast<RewardItem*>(children()->objectAtIndex(i));
+      if (!row) continue;
+      const float y = row->position().y;
+      row->setVisible(y + row->contentSize().height > low && y < high);
+    }
+  }
+  VxLayerColor::visit();
+}
+
 // ---- The window.
 
 RewardPanel* RewardPanel::shared() { return openRewardPanel().lock().get(); }
@@ -176,11 +196,16 @@ void RewardPanel::build() {
   }
   const bool pad = gameui::onPad();
   const CGSize size = contentSize();
+  // The layout is made for a frame 873 x 520 points on a pad (568 x 320 on
+  // a phone); on a larger frame it stands in the middle.
+  const CGPoint shift{std::max(0.0f, (size.width - (pad ? 873.0f : 568.0f)) / 2),
+                      std::max(0.0f, (size.height - (pad ? 520.0f : 320.0f)) / 2) * 0.6f};
+  const auto at = [shift](CGPoint p) { return CGPoint{p.x + shift.x, p.y + shift.y}; };
 
   Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255});
   if (box) {
     box->setContentSize(pad ? CGSize{823, 491} : CGSize{470, 276});
-    box->setPosition(pad ? CGPoint{25, 9} : CGPoint{49, 15});
+    box->setPosition(at(pad ? CGPoint{25, 9} : CGPoint{49, 15}));
     addChild(box, 1);
     box_ = box;
     if (Ref<VxSprite> header = VxSprite::spriteWithFile(kHeaderImage)) {
@@ -217,7 +242,8 @@ void RewardPanel::build() {
     divider->setAnchorPoint(CGPoint{0.5f, 0.5f});
     const float w = divider->contentSize().width;
     if (w > 0) divider->setScaleX((pad ? 804 : 460) / w);
-    divider->setPosition(pad ? CGPoint{432, 105} : CGPoint{242, 52});
+    // Centred on the box.
+    divider->setPosition(at(pad ? CGPoint{25 + 823 / 2.0f, 105} : CGPoint{49 + 470 / 2.0f, 52}));
     addChild(divider, 2);
     divider_ = divider;
   }
@@ -225,15 +251,17 @@ void RewardPanel::build() {
                                            VX_SEL(RewardPanel::doGetAll), kButtonPriority);
   if (getAll_) {
     if (!pad) getAll_->setScale(1.3f);
-    getAll_->setPosition(CGPoint{size.width / 2, pad ? 63.0f : 33.0f});
+    getAll_->setPosition(CGPoint{size.width / 2, (pad ? 63.0f : 33.0f) + shift.y});
     addChild(getAll_, 2);
   }
-  content_ = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, pad ? 802.5f : 462, pad ? 320 : 200);
+  content_ = RewardList::node();
   if (!content_) return;
+  content_->setContentSize(pad ? CGSize{802.5f, 320} : CGSize{462, 200});
+  content_->setViewHeight(pad ? 320 : 200);
   panel_ = VxPanel::panelWithContent(content_, content_->contentSize());
   if (!panel_) return;
   panel_->setAnchorPoint(CGPoint{0, 0});
-  panel_->setPosition(pad ? CGPoint{33, 112} : CGPoint{53, 57});
+  panel_->setPosition(at(pad ? CGPoint{33, 112} : CGPoint{53, 57}));
   addChild(panel_, 10);
 }
 

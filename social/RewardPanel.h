@@ -35,6 +35,7 @@ class RewardItem : public VxLayer {
   static constexpr const char* kGetImage = "images/ui/mail/btn-get-1.png";
   static constexpr const char* kGetPressedImage = "images/ui/mail/btn-get-2.png";
   static constexpr std::int32_t kButtonPriority = -57;
+  static constexpr float kPhoneDateScale = 0.65f;
 
   static Ref<RewardItem> node() { return makeNode<RewardItem>(); }
 
@@ -69,6 +70,20 @@ class RewardItem : public VxLayer {
   Ref<VxSimpleButton> btn_;
 };
 
+// The list's content: the rows, of which only those in the panel's view
+// are drawn (a long list scrolls without visiting the rows out of sight).
+class RewardList : public VxLayerColor {
+ public:
+  static Ref<RewardList> node() { return makeNode<RewardList>(); }
+  bool init() override { return initWithColor(_vxColor4B{0, 0, 0, 0}); }
+  // The height of the view the list is scrolled in.
+  void setViewHeight(float height) { viewHeight_ = height; }
+  void visit() override;
+
+ private:
+  float viewHeight_ = 0;
+};
+
 class RewardPanel : public gameui::WindowComponent {
  public:
   static constexpr int kWindowType = 17;
@@ -94,14 +109,14 @@ class RewardPanel : public gameui::WindowComponent {
   void doGetAll(platform::Object* sender);
 
   VxPanel* panel() const { return panel_.get(); }
-  VxLayerColor* content() const { return content_.get(); }
+  RewardList* content() const { return content_.get(); }
   VxSimpleButton* getAllButton() const { return getAll_.get(); }
 
  private:
   void build();
 
   Ref<VxPanel> panel_;
-  Ref<VxLayerColor> content_;
+  Ref<RewardList> content_;
   Ref<VxNode> box_;
   Ref<VxNode> divider_;
   Ref<VxSimpleButton> getAll_;

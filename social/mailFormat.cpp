@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <limits>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -98,6 +99,12 @@ std::optional<std::string> attachmentLine(const Value& items, const MailRows& ro
 platform::List formatMails(const platform::List& mails, const platform::List& waits, const MailRows& rows) {
   platform::List out;
   out.reserve(mails.size());
+  // The first entry of each id.
+  std::unordered_map<std::int64_t, const Value*> entries;
+  entries.reserve(waits.size());
+  for (const Value& entry : waits) {
+    if (entry.is_object()) entries.emplace(platform::int64Value(platform::get(entry, "id")), &entry);
+  }
   for (const Value& mail : mails) {
     if (!mail.is_object()) continue;
     if (platform::intValue(platform::get(mail, "t")) == kDroppedMail) continue;
@@ -110,14 +117,13 @@ platform::List formatMails(const platform::List& mails, const platform::List& wa
     const Value& wid = platform::get(copy, "wid");
     bool appended = false;
     if (!wid.is_null()) {
-      const std::int64_t widId = platform::int64Value(wid);
-      for (const Value& entry : waits) {
-        if (!entry.is_object() || platform::int64Value(platform::get(entry, "id")) != widId) continue;
-        if (const std::optional<std::string> line = attachmentLine(platform::get(entry, "items"), rows)) {
+      const auto entry = entries.find(platform::int64Value(wid));
+      if (entry != entries.end()) {
+        if (const std::optional<std::string> line =
+                attachmentLine(platform::get(*entry->second, "items"), rows)) {
           param += *line;
           appended = true;
         }
-        break;
       }
     }
     if (hadParam || appended) copy["param"] = std::move(param);

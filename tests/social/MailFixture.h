@@ -65,7 +65,8 @@ class MailFixture : public vxtest::OverlayFixture {
     OverlayFixture::TearDown();
   }
 
-  // Solid stand-ins of the mail pictures at their sizes in points (phone)
+  // Solid stand-ins of the mail pictures at their sizes in points (phone,
+  // twice that on a retina phone)
   // and under "-ipad": the buttons 24 x 24 (48 on the pad), reward icons 1
   // and 3 (20 and 30 points square), the reader's panel and parts, the
   // reward window's rows and buttons.
@@ -92,8 +93,10 @@ class MailFixture : public vxtest::OverlayFixture {
         {"images/ui/panel/columnTop-1.png", 100, 12, 200, 24, {90, 60, 30, 255}},
         {"images/ui/bound.png", 16, 16, 32, 32, {50, 35, 20, 220}},
     };
+    // A retina phone's pictures have two pixels a point.
+    const int k = retinaPhone_ ? 2 : 1;
     for (const Picture& p : pictures) {
-      writeSolid(p.name, p.w, p.h, p.colour);
+      writeSolid(p.name, p.w * k, p.h * k, p.colour);
       writeSolid(padName(p.name), p.padW, p.padH, p.colour);
     }
   }

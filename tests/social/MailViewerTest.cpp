@@ -24,6 +24,9 @@ using mailtest::Value;
 class MailViewerTest : public mailtest::MailFixture {
  protected:
   void SetUp() override {
+    // The phones are retina phones, on which the title's shadowed label is
+    // drawn at half its size in points.
+    retinaPhone_ = true;
     MailFixture::SetUp();
     if (HasFatalFailure()) return;
     writeMailImages();
