@@ -7,10 +7,11 @@
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/support/VxArray.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
-#include "hud/MailList.h"
+#include "hud/MailColumn.h"
 #include "hud/MainMenu.h"
 #include "hud/UpperRightMenu.h"
 #include "net/GameConnection.h"
@@ -103,10 +104,16 @@ void GameUI::displayUI() {
   head->setTag(kRoleHeadTag);
   addChild(head);
 
-  Ref<MailList> mail = MailList::node();
-  mail->setAnchorPoint(CGPoint{0, 0});
-  addChild(mail, -10, kMailListTag);
-  mail->showMailList();
+  // The column is the social feature's; without it a bare layer keeps its
+  // place.
+  Ref<VxNode> mail = gameworld::askHook(gameworld::worldHooks().makeMailColumn, Ref<VxNode>());
+  if (!mail)
+    mail = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, MailColumn::kWidth, MailColumn::kHeight);
+  if (mail) {
+    mail->setAnchorPoint(CGPoint{0, 0});
+    addChild(mail, -10, kMailListTag);
+    if (MailColumn* column = dynamic_cast<MailColumn*>(mail.get())) column->showMailList();
+  }
 
   for (int tag = kMainMenuTag; tag <= kMailListTag; ++tag) {
     if (VxNode* part = getChildByTag(tag)) part->setPosition(getPartPosition(tag));
@@ -359,7 +366,9 @@ GameUIRoleHead* GameUI::roleHead() const {
   return dynamic_cast<GameUIRoleHead*>(getChildByTag(kRoleHeadTag));
 }
 
-MailList* GameUI::mailList() const { return dynamic_cast<MailList*>(getChildByTag(kMailListTag)); }
+VxNode* GameUI::mailList() const { return getChildByTag(kMailListTag); }
+
+MailColumn* GameUI::mailColumn() const { return dynamic_cast<MailColumn*>(mailList()); }
 
 VxSimpleButton* GameUI::skipChapterButton() const {
   return dynamic_cast<VxSimpleButton*>(getChildByTag(kSkipChapterTag));

@@ -18,7 +18,7 @@
 
 class GameUIRoleHead;
 class ChatStrip;
-class MailList;
+class MailColumn;
 class MainMenu;
 class UpperRightMenu;
 class VxSimpleButton;
@@ -140,7 +140,9 @@ class GameUI : public VxLayer {
   // The chat strip, null when the part is a bare layer.
   ChatStrip* chat() const;
   GameUIRoleHead* roleHead() const;
-  MailList* mailList() const;
+  // The mail column's node, and the column when the node is one.
+  VxNode* mailList() const;
+  MailColumn* mailColumn() const;
   VxSimpleButton* skipChapterButton() const;
 
  private:

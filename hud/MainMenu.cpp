@@ -20,7 +20,7 @@
 #include "engine/support/vxPointExtension.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUI.h"
-#include "hud/MailList.h"
+#include "hud/MailColumn.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/WeakRef.h"
@@ -75,10 +75,7 @@ void endTutorialStep(std::int32_t step) {
   if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(step);
 }
 
-MailList* hudMailList() {
-  GameUI* hud = GameUI::existing();
-  return hud ? hud->mailList() : nullptr;
-}
+MailColumn* hudMailList() { return MailColumn::shared(); }
 
 }  // namespace
 
@@ -325,7 +322,7 @@ void MainMenu::addMenuItem(std::int32_t buttonId, std::int32_t dir) {
   GameConfigure::shared().updateUserMenuList(buttonId);
   sortAllMenuItem(true);
   if (phone_) sortAllIphoneMenuItem(true);
-  if (MailList* mail = hudMailList()) mail->moveTop();
+  if (MailColumn* mail = hudMailList()) mail->moveTop();
 }
 
 void MainMenu::removeMenuItem(std::int32_t buttonId, std::int32_t dir) {
@@ -459,7 +456,7 @@ void MainMenu::closeMenu() {
   // A fan-out still under way would show the buttons again behind the fold.
   endUnfold();
   endRaise();
-  if (MailList* mail = hudMailList()) mail->moveDown();
+  if (MailColumn* mail = hudMailList()) mail->moveDown();
   if (Intro* intro = Intro::existing()) intro->hideCurrenTips();
   const CGPoint control = controlPosition();
   if (VxSimpleButton* button = controlButton()) {
@@ -481,7 +478,7 @@ void MainMenu::closeMenu() {
 
 void MainMenu::unfoldMenu() {
   if (openMenu_) return;
-  if (MailList* mail = hudMailList()) mail->moveTop();
+  if (MailColumn* mail = hudMailList()) mail->moveTop();
   if (GameUI* hud = GameUI::existing()) hud->closeLowerLeftChat();
   CGPoint from = controlPosition();
   if (phone_) from.x -= 4;

@@ -1,7 +1,9 @@
 #include "social/installSocialUiHooks.h"
 
 #include "social/ChatPanel.h"
+#include "social/GameMail.h"
 #include "social/ListenChatData.h"
+#include "social/MailList.h"
 #include "social/MailViewer.h"
 #include "social/RankPanel.h"
 #include "social/RewardPanel.h"
@@ -33,4 +35,14 @@ void installSocialUiHooks() {
   gameui::Window::setPanelMakers(socialWindowMakers());
   // The game's end drops the friends client with its stores.
   gameworld::worldHooks().stopSocial = [] { SocialHelper::stopAll(); };
+  // The mail store from the game start to its end, and the HUD's mail
+  // buttons.
+  gameworld::WorldHooks& world = gameworld::worldHooks();
+  world.startMail = [] { GameMail::shared()->start(); };
+  world.stopMail = [] { GameMail::stopAll(); };
+  world.mailCountByType = [](int type) {
+    const GameMail* store = GameMail::existing();
+    return store ? store->getCountByType(type) : 0;
+  };
+  world.makeMailColumn = [] { return Ref<VxNode>(MailList::node()); };
 }

@@ -79,6 +79,9 @@ struct WorldHooks {
   // The HUD's chat strip (LowerLeftChat::node), tag 1002 of the HUD root;
   // empty: the HUD puts a bare layer there.
   std::function<Ref<VxNode>()> makeChatStrip;
+  // The HUD's mail-button column (part 1004), a new MailList; empty: the HUD
+  // stands a bare transparent layer in its place.
+  std::function<Ref<VxNode>()> makeMailColumn;
 
   // ---- Heroes.
   // PlayerPanel::setShowRole:, before the hero panel opens (0: the player's

@@ -17,13 +17,13 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
-#include "hud/MailList.h"
 #include "hud/MainMenu.h"
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/hud/RecordingMailColumn.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "world/MapManager.h"
@@ -77,6 +77,7 @@ class GameUITest : public vxtest::OverlayFixture {
 
 TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   world_->mailCountByType = [](int type) { return type == 2 ? 4 : 0; };
+  world_->makeMailColumn = [] { return Ref<VxNode>(vxtest::RecordingMailColumn::node()); };
   GameUI* hud = startHud(Idiom::Pad, 1);
   ASSERT_NE(hud->mainMenu(), nullptr);
   ASSERT_NE(hud->upperRightMenu(), nullptr);
@@ -92,7 +93,10 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   EXPECT_EQ(hud->mailList()->zOrder(), -10);
   EXPECT_FLOAT_EQ(hud->mailList()->contentSize().width, 720);
   EXPECT_FLOAT_EQ(hud->mailList()->contentSize().height, 60);
-  EXPECT_TRUE(hud->mailList()->isMailListShown());
+  ASSERT_NE(hud->mailColumn(), nullptr);
+  EXPECT_EQ(static_cast<vxtest::RecordingMailColumn*>(hud->mailColumn())->layouts, 1)
+      << "the column lays its buttons out once it is built";
+  EXPECT_EQ(MailColumn::shared(), hud->mailColumn());
   // The menu heard of the map type (type 1 shows the map item) and read the
   // mail count onto the reward button.
   UpperRightMenu* upper = hud->upperRightMenu();
@@ -122,6 +126,22 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   hud->partialRenewal(6, false);
   EXPECT_FALSE(hud->checkPartVisible(0));
   EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartChat));
+}
+
+TEST_F(GameUITest, WithoutAMailColumnHookABareLayerKeepsPart1004) {
+  GameUI* hud = startHud(Idiom::Phone, 1);
+  VxNode* part = hud->mailList();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(hud->mailColumn(), nullptr);
+  EXPECT_EQ(MailColumn::shared(), nullptr);
+  EXPECT_EQ(part->zOrder(), -10);
+  EXPECT_FLOAT_EQ(part->contentSize().width, 720);
+  EXPECT_FLOAT_EQ(part->contentSize().height, 60);
+  expectPoint(part->position(), CGPoint{240, 80});
+  // The bar's folding and unfolding find no column and change nothing.
+  hud->unfoldMainMenu();
+  hud->closeMainMenu();
+  EXPECT_EQ(part->children() ? part->children()->count() : 0u, 0u);
 }
 
 TEST_F(GameUITest, MapTypesDecideWhichPartsShowAndWhetherTheChapterRulesFollow) {

@@ -23,13 +23,13 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/support/VxArray.h"
 #include "hud/GameUI.h"
-#include "hud/MailList.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/hud/RecordingMailColumn.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -87,6 +87,7 @@ class MainMenuTest : public vxtest::OverlayFixture {
         .set("userMenu", platform::List{});
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(mapType);
+    world_->makeMailColumn = [] { return Ref<VxNode>(vxtest::RecordingMailColumn::node()); };
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
     hud->displayUI();
@@ -132,6 +133,11 @@ class MainMenuTest : public vxtest::OverlayFixture {
         shown.push_back(id);
     }
     return shown;
+  }
+
+  // The HUD's mail column, which startBar makes a recording one.
+  static vxtest::RecordingMailColumn* mailColumn() {
+    return static_cast<vxtest::RecordingMailColumn*>(MailColumn::shared());
   }
 
   gameworld::ScopedWorldHooks world_;
@@ -235,7 +241,7 @@ TEST_F(MainMenuTest, AddingAButtonListsItOnceStoresItAndLaysItOutAgain) {
   VxSimpleButton* bag = menu->getButtonWithTag(MainMenu::kBag);
   ASSERT_NE(bag, nullptr);
   EXPECT_FLOAT_EQ(bag->scale(), 0) << "a new button grows at its slot";
-  EXPECT_TRUE(GameUI::shared()->mailList()->isRaised());
+  EXPECT_TRUE(mailColumn()->raised);
   advance(0.5);
   EXPECT_FLOAT_EQ(bag->scale(), 1);
   expectPoint(bag->position(), CGPoint{1024 - 144 - 87, 60});
@@ -297,7 +303,7 @@ TEST_F(MainMenuTest, FoldingHidesTheButtonsButThePhonesRoleButtonAndUnfoldingFan
     EXPECT_EQ(clicks_, 1);
     EXPECT_FALSE(menu->OpenMenu());
     EXPECT_TRUE(GameUI::shared()->chat()->isChatOpen());
-    EXPECT_FALSE(GameUI::shared()->mailList()->isRaised());
+    EXPECT_FALSE(mailColumn()->raised);
     advance(0.5);
     EXPECT_FLOAT_EQ(menu->controlButton()->rotation(), 0);
     expectPoint(menu->getChildByTag(MainMenu::kStripTag)->position(), CGPoint{w / 2, pad ? -30.0f : -15.0f});

@@ -46,6 +46,8 @@
 #include "quest/UnlockAlert.h"
 #include "social/AlertTuba.h"
 #include "social/ChatPanel.h"
+#include "social/MailViewer.h"
+#include "social/RewardPanel.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
@@ -280,6 +282,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkBattle();
   void checkHornBanner();
   void checkChatWindowFriends();
+  void checkMailScreens();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -741,6 +744,56 @@ void LayoutCheckTest::checkChatWindowFriends() {
   settle(0.5);
 }
 
+// The mail: a message and two reward mails pushed, the HUD's mail buttons,
+// the reader with the message and the reward window with both rewards.
+void LayoutCheckTest::checkMailScreens() {
+  std::string text = "亲爱的玩家：";
+  for (int i = 0; i < 12; ++i) text += "感谢您一直以来对游戏的支持，我们准备了一份礼物。";
+  const auto mailOf = [](platform::Dict mail) { return platform::Value(std::move(mail)); };
+  platform::List mails{
+      mailOf({{"id", 901}, {"t", 1}, {"title", "系统公告"}, {"content", text}, {"ct", 1394000000}}),
+      mailOf({{"id", 902},
+              {"t", 2},
+              {"title", "竞技场奖励"},
+              {"content", 1},
+              {"param", "恭喜您在竞技场获得第3名。"},
+              {"ct", 1394000000},
+              {"wid", 9902}}),
+      mailOf({{"id", 903},
+              {"t", 2},
+              {"title", "登录奖励"},
+              {"content", 3},
+              {"param", "感谢您的登录，请收下奖励。"},
+              {"ct", 1394086400},
+              {"wid", 9903}})};
+  platform::List waits{
+      mailOf({{"id", 9902}, {"type", 4}, {"items", R"([{"t":"i","i":101,"c":3},{"t":"f","i":2,"c":1}])"}}),
+      mailOf({{"id", 9903}, {"type", 4}, {"items", R"([{"t":"i","i":5,"c":2},{"t":"i","i":204,"c":10}])"}})};
+  GameConnection::post(kConnPost_MailPush, platform::Value(platform::Dict{{"mail", mails}, {"wait", waits}}));
+  settle(1.0);
+  if (GameUI* hud = GameUI::existing()) check("hud-mail-buttons", {hud});
+
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  MailViewer::show(901);
+  settle(1.5);
+  settleWindows();
+  check("mail-reader", roots());
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  settle(0.5);
+  gameui::Window::shared()->showWindow(RewardPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  check("mail-rewards", roots());
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -751,6 +804,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkChatWindowFriends();
   checkBagScreens();
   checkOtherPlayerPanel();
+  checkMailScreens();
   checkQuestAlerts();
   checkWorldMap();
   checkBattle();

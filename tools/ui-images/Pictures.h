@@ -107,5 +107,6 @@ void drawRecruitPictures(Painter& p);
 void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
+void drawMailPictures(Painter& p);
 
 }  // namespace uiimages

@@ -781,6 +781,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
+  drawMailPictures(painter);
   return out.ok;
 }
 

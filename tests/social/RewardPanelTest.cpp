@@ -1,0 +1,222 @@
+// The reward window: its rows from the store's reward mails (order, places,
+// minimum height, icons by kind with the fallback, the date, a taller row
+// for a long description), collecting one by a tap, collecting all, and the
+// row that comes back after a failed collection.
+
+#include "social/RewardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "social/installSocialUiHooks.h"
+#include "tests/social/MailFixture.h"
+
+namespace {
+
+using mailtest::List;
+using mailtest::Value;
+
+// The time zone of the process, set for the test and put back.
+class RewardTimeZone {
+ public:
+  explicit RewardTimeZone(const char* zone) {
+    if (const char* saved = std::getenv("TZ")) saved_ = saved;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~RewardTimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  RewardTimeZone(const RewardTimeZone&) = delete;
+  RewardTimeZone& operator=(const RewardTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+class RewardPanelTest : public mailtest::MailFixture {
+ protected:
+  void SetUp() override {
+    MailFixture::SetUp();
+    if (HasFatalFailure()) return;
+    writeMailImages();
+    gameui::Window::setPanelMakers(socialWindowMakers());
+  }
+
+  RewardPanel* openWindow(Idiom idiom, const List& mails) {
+    start(idiom);
+    enter({}, Value(mails));
+    store().start();
+    gameui::Window* host = gameui::Window::shared();
+    if (!host->parent()) scene_->addChild(Ref<VxNode>(host));
+    host->showWindow(RewardPanel::kWindowType, true);
+    advance(0.5);
+    return RewardPanel::shared();
+  }
+  std::vector<RewardItem*> rows(RewardPanel* panel) const {
+    std::vector<RewardItem*> out;
+    VxNode* content = panel->content();
+    for (std::uint32_t i = 0; content && content->children() && i < content->children()->count(); ++i) {
+      if (auto* row = dynamic_cast<RewardItem*>(content->children()->objectAtIndex(i))) out.push_back(row);
+    }
+    return out;
+  }
+  static CGPoint centreOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+};
+
+TEST_F(RewardPanelTest, RowsStackFromTheTopOverAListOfAtLeastTheMinimumHeight) {
+  struct Case {
+    Idiom idiom;
+    float width, minimum;
+    std::vector<float> ys;
+  };
+  const Case cases[] = {
+      {Idiom::Pad, 802.5f, 320, {250, 166, 82}},
+      // A one-line description is 15 points high on a phone: its rows are
+      // 19 + 15 + 5 = 39 points.
+      {Idiom::Phone, 462, 200, {159, 113, 67}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
+    RewardPanel* panel = openWindow(c.idiom, List{reward(1, 3), message(2), reward(3, 1), reward(4, 7)});
+    ASSERT_NE(panel, nullptr);
+    const std::vector<RewardItem*> found = rows(panel);
+    ASSERT_EQ(found.size(), 3u);
+    std::vector<float> ys;
+    std::vector<int> ids;
+    for (RewardItem* row : found) {
+      ys.push_back(row->position().y);
+      ids.push_back(row->btnTag());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(ys, c.ys);
+    EXPECT_FLOAT_EQ(panel->content()->contentSize().width, c.width);
+    EXPECT_FLOAT_EQ(panel->content()->contentSize().height, c.minimum);
+    // The collect buttons act on the open window at -57, tagged with the mail.
+    for (RewardItem* row : found) {
+      ASSERT_NE(row->btn(), nullptr);
+      EXPECT_EQ(row->btn()->tag(), row->btnTag());
+      EXPECT_EQ(row->btn()->priority(), -57);
+    }
+    gameui::Window::stopAll();
+    GameMail::stopAll();
+    advance(0.1);
+  }
+  // No reward mails: the empty list keeps its minimum height.
+  RewardPanel* empty = openWindow(Idiom::Pad, List{message(1)});
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(rows(empty).empty());
+  EXPECT_FLOAT_EQ(empty->content()->contentSize().height, 320);
+}
+
+TEST_F(RewardPanelTest, ARowShowsItsKindsIconTitleDescriptionAndLocalDate) {
+  RewardTimeZone zone("CST-8");
+  List mails{reward(1, 3, 0, "战斗奖励"), reward(2, 7)};
+  // 0:30 on 5 March 2014 in UTC+8.
+  mails[0].as_object()["ct"] = 1393951800;
+  RewardPanel* panel = openWindow(Idiom::Pad, mails);
+  ASSERT_NE(panel, nullptr);
+  const std::vector<RewardItem*> found = rows(panel);
+  ASSERT_EQ(found.size(), 2u);
+  RewardItem* row = found[0];
+  EXPECT_EQ(row->date(), "2014-3-5");
+  EXPECT_EQ(row->icon(), 3);
+  EXPECT_EQ(row->title(), "奖励邮件");
+  EXPECT_EQ(row->content(), "战斗奖励");
+  auto* date = dynamic_cast<VxLabelTTF*>(row->getChildByTag(RewardItem::kDateTag));
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->string(), "2014-3-5");
+  // Kind 3 has its own icon (30 points); kind 7 has none and shows icon 1.
+  ASSERT_NE(row->getChildByTag(RewardItem::kIconTag), nullptr);
+  EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kIconTag)->contentSize().width, 30);
+  ASSERT_NE(found[1]->getChildByTag(RewardItem::kIconTag), nullptr);
+  EXPECT_FLOAT_EQ(found[1]->getChildByTag(RewardItem::kIconTag)->contentSize().width, 20);
+}
+
+TEST_F(RewardPanelTest, ALongDescriptionMakesItsRowTallerAndThePartsMoveWithIt) {
+  std::string longText;
+  for (int i = 0; i < 160; ++i) longText += "奖";
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    RewardPanel* panel = openWindow(idiom, List{reward(1, 3, 0, longText), reward(2, 3)});
+    ASSERT_NE(panel, nullptr);
+    const std::vector<RewardItem*> found = rows(panel);
+    ASSERT_EQ(found.size(), 2u);
+    RewardItem* row = found[0];
+    const float h = row->contentSize().height;
+    EXPECT_GT(h, pad ? 70 : 35);
+    EXPECT_FLOAT_EQ(found[1]->contentSize().height, pad ? 70 : 39) << "a one-line description";
+    EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kIconTag)->position().y, h / 2);
+    EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kTitleTag)->position().y, h - (pad ? 22 : 11));
+    EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kDateTag)->position().y, h - (pad ? 23 : 11.5f));
+    EXPECT_FLOAT_EQ(row->btn()->position().y, h / 2);
+    VxNode* back = row->getChildByTag(RewardItem::kBackgroundTag);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->contentSize().height * back->scaleY(), h);
+    // The text's top stays below the title.
+    EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kContentTag)->position().y, h - (pad ? 38 : 19));
+    gameui::Window::stopAll();
+    GameMail::stopAll();
+    advance(0.1);
+  }
+}
+
+TEST_F(RewardPanelTest, CollectingOneRemovesItsRowAndTheBadgeCountsOneLess) {
+  RewardPanel* panel = openWindow(Idiom::Phone, List{reward(1, 3), reward(2, 1)});
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(rows(panel).size(), 2u);
+  tap(centreOf(rows(panel)[0]->btn()));
+  EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1}));
+  ASSERT_EQ(rows(panel).size(), 1u);
+  EXPECT_EQ(rows(panel)[0]->btnTag(), 2);
+  EXPECT_EQ(store().getCountByType(2), 1);
+
+  // A failed collection brings the row back.
+  answer(R"({"s":0,"m":"#ERROR 1"})");
+  EXPECT_EQ(rows(panel).size(), 2u);
+  EXPECT_EQ(rows(panel)[1]->btnTag(), 1);
+
+  // A drag that ends on a button collects nothing.
+  const CGPoint button = centreOf(rows(panel)[0]->btn());
+  send(platform::TouchPhase::Began, CGPoint{button.x, button.y - 40});
+  for (int dy = 30; dy >= 0; dy -= 10) {
+    send(platform::TouchPhase::Moved, CGPoint{button.x, button.y - static_cast<float>(dy)});
+  }
+  send(platform::TouchPhase::Ended, button);
+  advance(1.5);
+  EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(RewardPanelTest, CollectAllClosesTheWindowAndSendsTheRequestsInSequence) {
+  RewardPanel* panel = openWindow(Idiom::Phone, List{reward(1, 3), message(9), reward(2, 1), reward(3, 5)});
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->getAllButton(), nullptr);
+  EXPECT_EQ(panel->getAllButton()->priority(), -57);
+  tap(centreOf(panel->getAllButton()));
+  advance(0.5);
+  EXPECT_EQ(RewardPanel::shared(), nullptr);
+  EXPECT_EQ(gameui::Window::shared()->getChildByTag(RewardPanel::kWindowType), nullptr);
+  EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1}));
+  answer(R"({"s":1})");
+  answer(R"({"s":1})");
+  answer(R"({"s":1})");
+  EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(heldIds(), (std::vector<std::int64_t>{9}));
+}
+
+}  // namespace
