@@ -39,9 +39,9 @@ float tubaPick(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 // The opening and closing take this long per step.
 float tubaStep() { return tubaPick(0.5f, 0.25f); }
 
-constexpr _vxColor4B kBarColour{50, 50, 50, 200};
-constexpr const char* kDefaultColour = "ffff00";
-constexpr const char* kDefaultFont = "Verdana-Bold";
+constexpr _vxColor4B kTubaBarColour{50, 50, 50, 200};
+constexpr const char* kTubaDefaultColour = "ffff00";
+constexpr const char* kTubaDefaultFont = "Verdana-Bold";
 
 // The leading digits of a field, held below a million (0 without digits).
 long tubaLeadingNumber(std::string_view field) {
@@ -63,7 +63,7 @@ int tubaFontSize(std::string_view field, bool pad) {
 std::string tubaFontName(std::string_view field) {
   std::string named =
       field.empty() ? std::string() : gameui::fontNameForIndex(static_cast<int>(tubaLeadingNumber(field)));
-  return named.empty() ? std::string(kDefaultFont) : named;
+  return named.empty() ? std::string(kTubaDefaultFont) : named;
 }
 
 }  // namespace
@@ -85,10 +85,10 @@ Ref<VxSprite> TubaContent::rowForText(const std::string& text) {
   float x = gap;
   for (const std::string& segment : platform::split(text, '|')) {
     const std::vector<std::string> fields = platform::split(segment, '#');
-    const std::string colour = fields.size() > 1 ? fields[1] : std::string(kDefaultColour);
+    const std::string colour = fields.size() > 1 ? fields[1] : std::string(kTubaDefaultColour);
     const int size = fields.size() > 2 && !fields[2].empty() ? tubaFontSize(fields[2], pad)
                                                              : static_cast<int>(tubaPick(16, 15));
-    const std::string font = fields.size() > 3 ? tubaFontName(fields[3]) : std::string(kDefaultFont);
+    const std::string font = fields.size() > 3 ? tubaFontName(fields[3]) : std::string(kTubaDefaultFont);
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(fields.empty() ? std::string() : fields[0], font,
                                                         static_cast<float>(size));
     if (!label) continue;
@@ -221,7 +221,7 @@ void AlertTuba::showTuBa(float /*dt*/) {
   tc_ = TubaContent::node();
   left_ = VxSprite::spriteWithFile(kCapPicture);
   rigth_ = VxSprite::spriteWithFile(kCapPicture);
-  bg_ = VxLayerColor::layerWithColor(kBarColour, 1, tubaPick(33, 20));
+  bg_ = VxLayerColor::layerWithColor(kTubaBarColour, 1, tubaPick(33, 20));
   if (!tc_ || !bg_) {
     closed();
     return;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "platform/foundation/WeakRef.h"
+#include "social/LowerLeftChat.h"
+#include "social/SocialHelper.h"
+#include "social/SocialityManager.h"
 #include "ui/StretchingImg.h"
-#include "ui/VxSimpleButton.h"
+#include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "ui/localizedFormat.h"
@@ -19,15 +24,16 @@ platform::WeakRef<ChatPanel>& openChatPanel() {
   return panel;
 }
 
-constexpr const char* kChannelImage = "images/ui/chat/btn_channel.png";
-constexpr const char* kChannelLabelImage = "images/ui/chat/btn_channel_1.png";
-constexpr const char* kEmoticonImage = "images/ui/chat/btn_openemo.png";
-constexpr const char* kSendImage = "images/ui/chat/btn_enter.png";
+constexpr const char* kChatWindowChannelImage = "images/ui/chat/btn_channel.png";
+constexpr const char* kChatWindowChannelLabelImage = "images/ui/chat/btn_channel_1.png";
+constexpr const char* kChatWindowEmoticonImage = "images/ui/chat/btn_openemo.png";
+constexpr const char* kChatWindowSendImage = "images/ui/chat/btn_enter.png";
 constexpr _vxColor3B kChatWindowHintColour{117, 81, 21};
+constexpr _vxColor3B kChatWindowFriendsTitleColour{255, 127, 0};
 
 float chatWindowPick(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
-// The right edge of a child of the chat layer, in the layer's points.
+// The edges of a child of the chat layer, in the layer's points.
 float chatWindowRightOf(const VxNode& node) {
   return node.position().x + node.contentSize().width * std::fabs(node.scaleX()) / 2;
 }
@@ -35,55 +41,189 @@ float chatWindowLeftOf(const VxNode& node) {
   return node.position().x - node.contentSize().width * std::fabs(node.scaleX()) / 2;
 }
 
+// The history of a tab's channel.
+const ChatLines& chatWindowHistory(std::int32_t channel) { return ListenChatData::share()->history(channel); }
+
 }  // namespace
 
 ChatPanel* ChatPanel::getChatPanel() { return openChatPanel().lock().get(); }
 
 ChatPanel::~ChatPanel() {
-  if (textBox_) textBox_->removeFromSuperview();
+  if (openChatPanel().lock().get() == this) openChatPanel().reset();
 }
 
 void ChatPanel::onEnter() {
   ChatPanelBase::onEnter();
+  const bool pad = gameui::onPad();
+  setAblWidth(pad ? 585 : 665);
+  setBaseHeight(380);
+  setKbHigth(pad ? 280 : 300);
+  setCurrenChannel(1);
+  setPointEmo(CGPoint{500, 90});
+  setIsChatOpen(true);
   openChatPanel() = platform::WeakRef<ChatPanel>(this);
   if (!built_) {
     built_ = true;
     creatChatPanel();
   }
-  if (textBox_) textBox_->addToView();
+  if (VxTextField* field = textBox()) field->addToView();
+  if (LowerLeftChat* strip = LowerLeftChat::share()) strip->EventCloseChat(nullptr);
+  setTouchEnabled(true);
 }
 
 void ChatPanel::onExit() {
-  if (textBox_) textBox_->removeFromSuperview();
+  setTouchEnabled(false);
   if (openChatPanel().lock().get() == this) openChatPanel().reset();
   ChatPanelBase::onExit();
+}
+
+void ChatPanel::registerWithTouchDispatcher() {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher())
+    touches->addTargetedDelegate(this, kTouchPriority, false);
+}
+
+bool ChatPanel::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) {
+  closeFriendsList();
+  return false;
+}
+
+VxSprite* ChatPanel::frame() const { return dynamic_cast<VxSprite*>(chatLayer()); }
+
+VxSimpleButton* ChatPanel::tab(std::size_t index) const {
+  VxNode* layer = chatLayer();
+  return layer && index < kTabChannels.size()
+             ? dynamic_cast<VxSimpleButton*>(layer->getChildByTag(kTabTagBase + static_cast<int>(index)))
+             : nullptr;
+}
+
+VxNode* ChatPanel::friendsList() const {
+  VxNode* layer = chatLayer();
+  return layer ? layer->getChildByTag(kFriendsListTag) : nullptr;
+}
+
+void ChatPanel::closeFriendsList() {
+  if (VxNode* layer = chatLayer()) layer->removeChildByTag(kFriendsListTag, true);
+}
+
+bool ChatPanel::acceptsLine(const ChatLine& line) const { return line.channel == currenReadChannel(); }
+
+void ChatPanel::removeTipsChangeButton() {
+  closeFriendsList();
+  ChatPanelBase::removeTipsChangeButton();
+}
+
+void ChatPanel::callBackBtnTag(platform::Object* sender) {
+  auto* tapped = dynamic_cast<VxSimpleButton*>(sender);
+  if (!tapped) return;
+  const int index = tapped->tag() - kTabTagBase;
+  if (index < 0 || index >= static_cast<int>(kTabChannels.size())) return;
+  for (std::size_t i = 0; i < kTabChannels.size(); ++i) {
+    if (VxSimpleButton* each = tab(i)) each->setSelected(false);
+  }
+  if (VxLayer* lines = content()) lines->removeAllChildrenWithCleanup(true);
+  emptyChatHistory();
+  setCurrenReadChannel(kTabChannels[static_cast<std::size_t>(index)]);
+  const ChatLines& history = chatWindowHistory(currenReadChannel());
+  queueLines(std::vector<ChatLinePtr>(history.begin(), history.end()));
+  tapped->setSelected(true);
+}
+
+void ChatPanel::buttonCallOpenFriend(platform::Object* /*sender*/) {
+  VxNode* layer = chatLayer();
+  if (!layer) return;
+  closeFriendsList();
+  const bool pad = gameui::onPad();
+  const int border = pad ? 8 : 4;
+  Ref<VxSprite> back =
+      StretchingImg::stretchingImg(kInnerFramePicture, pad ? 185 : 92, pad ? 140 : 100, border, border);
+  if (!back) return;
+  back->setPosition(CGPoint{chatWindowPick(740, 370), chatWindowPick(300, 150)});
+  const CGSize size = back->contentSize();
+  Ref<SocialityManager> list = SocialityManager::create(pad ? CGSize{181, 115} : CGSize{90.5f, 80});
+  if (list) {
+    list->setIsFriendList(true);
+    if (!pad) list->setPosition(CGPoint{0, 3});
+    back->addChild(list);
+  }
+  if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("chat_friend_list"),
+                                                          "Verdana-Bold", chatWindowPick(14, 10))) {
+    title->setColor(kChatWindowFriendsTitleColour);
+    // Under the frame's rim, not over it.
+    const float under = size.height - static_cast<float>(border) - title->contentSize().height / 2;
+    title->setPosition(CGPoint{size.width / 2, std::min(size.height - chatWindowPick(10, 8), under)});
+    back->addChild(title);
+  }
+  layer->addChild(back, 1, kFriendsListTag);
+  if (list) list->setCanvasWithType(SocialityManager::kFriendCanvas);
+  if (SocialHelper* friends = SocialHelper::shared())
+    friends->socialRelationmembers(SocialityManager::kFriendCanvas);
+}
+
+void ChatPanel::callBackClose(platform::Object* /*sender*/) {
+  if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(kWindowType);
 }
 
 void ChatPanel::creatChatPanel() {
   const bool pad = gameui::onPad();
   const CGSize win = gameui::windowSize();
-  chatLayer_ = VxSprite::spriteWithFile(kFramePicture);
-  if (!chatLayer_) return;
-  VxSprite& bg = *chatLayer_;
+  Ref<VxSprite> bgRef = VxSprite::spriteWithFile(kFramePicture);
+  if (!bgRef) return;
+  VxSprite& bg = *bgRef;
   const CGSize size = bg.contentSize();
   bg.setAnchorPoint(CGPoint{0.5f, 0.5f});
   bg.setPosition(CGPoint{win.width / 2, win.height / 2});
-  // A frame larger than the screen shrinks, with the row on it, until the
-  // whole of it shows.
+  // A frame larger than the screen shrinks, with everything on it, until
+  // the whole of it shows.
   if (size.width > 0 && size.height > 0) {
     const float fit = std::min({1.0f, win.width / size.width, win.height / size.height});
     if (fit < 1) bg.setScale(fit);
   }
-  addChild(chatLayer_, -1, kChatLayerTag);
+  setChatLayer(bgRef);
+  addChild(bgRef, -1, kChatLayerTag);
 
-  // The inner frame over the field, where the lines go.
+  // The inner frame, where the lines go.
   const int border = pad ? 8 : 4;
+  float innerHeight = 0;
   if (Ref<VxSprite> inner = StretchingImg::stretchingImg(
           kInnerFramePicture, static_cast<int>(size.width - chatWindowPick(40, 20)),
           static_cast<int>(size.height - chatWindowPick(90, 45)), border, border)) {
     inner->setAnchorPoint(CGPoint{0.5f, 0});
     inner->setPosition(CGPoint{size.width / 2, 13});
+    innerHeight = inner->contentSize().height;
     bg.addChild(inner);
+  }
+
+  // The line list.
+  Ref<VxLayer> lines = VxLayer::node();
+  if (lines) {
+    lines->setContentSize(CGSize{0, 0});
+    Ref<VxPanel> list = VxPanel::panelWithContent(lines, pad ? CGPoint{95, 95} : CGPoint{39, 57},
+                                                  pad ? CGSize{600, 380} : CGSize{340, 190});
+    if (list) {
+      list->setStealTouches(false);
+      bg.addChild(list);
+      setPanel(list);
+    }
+    setContent(lines);
+  }
+
+  // The tabs over the inner frame, the first chosen.
+  for (std::size_t i = 0; i < kTabChannels.size(); ++i) {
+    const std::string channel = std::to_string(kTabChannels[i]);
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(chatImage("btn_tag" + channel + ".png"),
+                                                                chatImage("btn_tag" + channel + "s.png"),
+                                                                this, VX_SEL(ChatPanel::callBackBtnTag));
+    if (!button) continue;
+    const float width = button->contentSize().width;
+    button->setAnchorPoint(CGPoint{0, 0});
+    if (pad) {
+      button->setPosition(CGPoint{24 + static_cast<float>(i) * width, innerHeight + 13});
+    } else {
+      button->setScale(1.3f);
+      button->setPosition(CGPoint{24 + static_cast<float>(i) * (width + 18), innerHeight + 13});
+    }
+    button->setSelected(i == 0);
+    bg.addChild(button, 0, kTabTagBase + static_cast<int>(i));
   }
 
   // The input row.
@@ -98,36 +238,48 @@ void ChatPanel::creatChatPanel() {
     }
     bg.addChild(input);
   }
-  if (Ref<VxSimpleButton> channel = VxSimpleButton::spriteWithFile(kChannelImage)) {
+  if (Ref<VxSimpleButton> channel = VxSimpleButton::spriteWithFile(kChatWindowChannelImage, "", this,
+                                                                   VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) channel->setScale(1.7f);
     channel->setPosition(CGPoint{chatWindowPick(125, 60), rowY});
-    if (Ref<VxSprite> label = VxSprite::spriteWithFile(kChannelLabelImage)) {
+    if (Ref<VxSprite> label = VxSprite::spriteWithFile(kChatWindowChannelLabelImage)) {
       label->setPosition(CGPoint{channel->contentSize().width / 2, channel->contentSize().height / 2});
       channel->addChild(label, 1, kChannelLabelTag);
     }
     bg.addChild(channel, 1, kChannelTag);
   }
-  if (Ref<VxSimpleButton> emoticon = VxSimpleButton::spriteWithFile(kEmoticonImage)) {
+  if (Ref<VxSimpleButton> emoticon = VxSimpleButton::spriteWithFile(kChatWindowEmoticonImage, "", this,
+                                                                    VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) emoticon->setScale(1.6f);
     emoticon->setPosition(CGPoint{chatWindowPick(715, 357), rowY});
     bg.addChild(emoticon, 1, kEmoticonTag);
   }
-  if (Ref<VxSimpleButton> send = VxSimpleButton::spriteWithFile(kSendImage)) {
+  if (Ref<VxSimpleButton> send =
+          VxSimpleButton::spriteWithFile(kChatWindowSendImage, "", this, VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) send->setScale(1.6f);
     send->setPosition(CGPoint{chatWindowPick(753, 394), rowY});
     bg.addChild(send, 1, kSendTag);
   }
+  // The text field's left edge (view points), and in the frame's points.
+  const float fieldX = pad ? 236.0f : win.width / 2 - 132;
+  const float fieldLeft = bg.convertToNodeSpace(CGPoint{fieldX, 0}).x;
   if (Ref<VxLabelTTF> hint =
           VxLabelTTF::labelWithString(gameui::localizedText("chat_input_text"), "Verdana-Bold", 16)) {
     hint->setColor(kChatWindowHintColour);
-    hint->setPosition(CGPoint{chatWindowPick(210, 123), rowY});
-    // The hint starts right of the channel button, never behind it.
+    // The hint starts where the field does, inside the input's well, and
+    // never behind the channel button.
+    float from = fieldLeft + chatWindowPick(4, 2);
     if (VxNode* channel = bg.getChildByTag(kChannelTag)) {
-      const float from = chatWindowRightOf(*channel) + chatWindowPick(4, 2);
-      const float half = hint->contentSize().width / 2;
-      if (hint->position().x - half < from) hint->setPosition(CGPoint{from + half, rowY});
+      from = std::max(from, chatWindowRightOf(*channel) + chatWindowPick(4, 2));
     }
+    hint->setAnchorPoint(CGPoint{0, 0.5f});
+    hint->setPosition(CGPoint{from, rowY});
     bg.addChild(hint, 1, kHintTag);
+  }
+  if (Ref<VxSimpleButton> friends = VxSimpleButton::spriteWithFile(kFriendsButtonImage, "", this,
+                                                                   VX_SEL(ChatPanel::buttonCallOpenFriend))) {
+    friends->setPosition(CGPoint{chatWindowPick(730, 395), chatWindowPick(150, 85)});
+    bg.addChild(friends, 1, kFriendsButtonTag);
   }
   // The close button takes its touches before the HUD's menus, as every
   // window's does: on a phone the frame fills the screen and the button
@@ -148,24 +300,20 @@ void ChatPanel::creatChatPanel() {
   // The text field over the input background, level with the row (view
   // points, origin top-left); it ends before the emoticon button. It draws
   // only its text: the input background is its box.
+  loadTextBox();
+  VxTextField* field = textBox();
+  if (!field) return;
   const float fieldHeight = chatWindowPick(30, 15);
-  const float fieldX = pad ? 236.0f : win.width / 2 - 132;
   float fieldWidth = chatWindowPick(540, 250);
   if (VxNode* emoticon = bg.getChildByTag(kEmoticonTag)) {
     const float emoticonLeft = bg.convertToWorldSpace(CGPoint{chatWindowLeftOf(*emoticon), rowY}).x;
     fieldWidth = std::max(0.0f, std::min(fieldWidth, emoticonLeft - chatWindowPick(4, 2) - fieldX));
   }
   const float rowWorldY = bg.convertToWorldSpace(CGPoint{0, rowY}).y;
-  textBox_ = VxTextField::fieldWithFrame(
-      CGRect{{fieldX, win.height - rowWorldY - fieldHeight / 2}, {fieldWidth, fieldHeight}});
-  if (textBox_) {
-    textBox_->setBorderStyle(VxTextField::BorderStyle::None);
-    textBox_->setOpacity(0);
-    if (!pad) textBox_->setFont("Verdana-Bold", 12);
-    textBox_->setDelegate(this);
-  }
-}
-
-void ChatPanel::callBackClose(platform::Object* /*sender*/) {
-  if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(kWindowType);
+  const float fieldY = win.height - rowWorldY - fieldHeight / 2;
+  setKbBaseHigth(static_cast<std::int32_t>(std::lround(fieldY)));
+  field->setFrame(CGRect{{fieldX, fieldY}, {fieldWidth, fieldHeight}});
+  field->setBorderStyle(VxTextField::BorderStyle::None);
+  field->setOpacity(0);
+  if (!pad) field->setFont("Verdana-Bold", 12);
 }

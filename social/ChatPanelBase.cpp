@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::string_view kChatSend = "chatSend";
 constexpr std::string_view kPracticeAction = "PRA::";
 // The channels of the channel list, top to bottom.
 constexpr std::int32_t kListedChannels[] = {1, 3, 4, 5};
@@ -333,11 +332,11 @@ void ChatPanelBase::sendChatEvent(const std::string& text) {
     data = platform::Dict{{"t", currenChannel_}, {"m", cleaned}};
     if (textBox_) textBox_->setText("");
   }
-  GameConnection::request(kChatSend, data, this, VX_SEL(ChatPanelBase::didSendChat));
+  GameConnection::request("chatSend", data, this, VX_SEL(ChatPanelBase::didSendChat));
 }
 
 void ChatPanelBase::sendInviteUnionTeam(const std::string& text) {
-  GameConnection::request(kChatSend, platform::Dict{{"t", ListenChatData::kUnionChannel}, {"m", text}},
+  GameConnection::request("chatSend", platform::Dict{{"t", ListenChatData::kUnionChannel}, {"m", text}},
                           nullptr, GameReplyCall{});
 }
 

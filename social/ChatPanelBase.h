@@ -228,6 +228,8 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   void setPanel(Ref<VxPanel> panel) { panel_ = std::move(panel); }
   // Draws one line (the filter already passed).
   void drawLine(const ChatLine& line);
+  // Drops every queued line (the window's tab changes what it reads).
+  void emptyChatHistory() { chatHistory_.clear(); }
   std::string chatImage(const std::string& file) const { return std::string(kFolder) + file; }
 
  private:

@@ -48,30 +48,26 @@ void SocialHelper::stopAll() {
 
 void SocialHelper::socialAction(std::int32_t playerId, std::int32_t action) {
   if (playerId <= 0) return;
-  const char* request = nullptr;
-  GameReplyCall call;
+  // Each request is named where it is sent, so that the actions the client
+  // sends can be read from its source.
+  const Dict params = socialmembers::dictionaryWithInt(playerId, "pid");
+  const Dict arg = socialmembers::dictionaryWithInt(playerId, "id");
   switch (action) {
     case kAddFriend:
-      request = "socialAddFriend";
-      call = VX_SEL(SocialHelper::doAddFriend);
+      GameConnection::request("socialAddFriend", params, this, VX_SEL(SocialHelper::doAddFriend), arg);
       break;
     case kDelFriend:
-      request = "socialDelFriend";
-      call = VX_SEL(SocialHelper::doDelFriend);
+      GameConnection::request("socialDelFriend", params, this, VX_SEL(SocialHelper::doDelFriend), arg);
       break;
     case kAddBlack:
-      request = "socialAddBlack";
-      call = VX_SEL(SocialHelper::doAddBlack);
+      GameConnection::request("socialAddBlack", params, this, VX_SEL(SocialHelper::doAddBlack), arg);
       break;
     case kDelBlack:
-      request = "socialDelBlack";
-      call = VX_SEL(SocialHelper::doDelBlack);
+      GameConnection::request("socialDelBlack", params, this, VX_SEL(SocialHelper::doDelBlack), arg);
       break;
     default:
-      return;
+      break;
   }
-  GameConnection::request(request, socialmembers::dictionaryWithInt(playerId, "pid"), this, std::move(call),
-                          socialmembers::dictionaryWithInt(playerId, "id"));
 }
 
 void SocialHelper::socialActionWithName(const std::string& name, std::int32_t action) {

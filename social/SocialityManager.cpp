@@ -15,6 +15,7 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/render/VxScissorStack.h"
 #include "net/GameConnection.h"
+#include "social/ChatPanelBase.h"
 #include "social/SocialHelper.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -103,7 +104,11 @@ void SocialityItem::setName(const std::string& name) {
   Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name, kSocialityFont, socialityFontSize());
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
-  label->setPosition(CGPoint{gameui::onPad() ? 75.0f : 37.5f, SocialityManager::rowHeight() / 2});
+  const bool pad = gameui::onPad();
+  label->setPosition(CGPoint{pad ? 75.0f : 37.5f, SocialityManager::rowHeight() / 2});
+  // A long name shrinks to end before the level.
+  const float room = pad ? 252.0f - 75.0f - 6.0f : 126.0f - 37.5f - 3.0f;
+  if (label->contentSize().width > room) label->setScale(room / label->contentSize().width);
   addChild(label, 1, kNameTag);
   recolour();
 }
@@ -498,6 +503,11 @@ SocialityMenuHost* SocialityManager::menuHost(Ref<VxNode>& keep) const {
 }
 
 bool SocialityManager::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  // A view not on the screen (it or a parent hidden) leaves touches to
+  // what is shown.
+  for (const VxNode* node = this; node; node = node->parent()) {
+    if (!node->visible()) return false;
+  }
   removeCurrentSelected();
   const CGPoint at = touch->locationInGL();
   const CGSize size = contentSize();
@@ -549,7 +559,7 @@ void SocialityManager::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {
         const std::int32_t pid = row->pid();
         const std::string name = row->name();
         if (isFriendList_) {
-          openPrivateChat(name, pid);
+          ChatPanelBase::sendPrivateChannle(name, pid);
         } else if (host) {
           host->setAction(inWindow, pid, name);
         }
@@ -588,9 +598,4 @@ void SocialityManager::visit() {
   VxScissorStack::push(rect);
   VxLayer::visit();
   VxScissorStack::pop();
-}
-
-void SocialityManager::openPrivateChat(const std::string& name, std::int32_t pid) {
-  (void)name;
-  (void)pid;
 }

@@ -215,7 +215,6 @@ class SocialityManager : public VxLayer {
   // The host while it lives, with its node for the window's space.
   SocialityMenuHost* menuHost(Ref<VxNode>& keep) const;
   SocialityCanvas* canvasOf(std::string_view note) const;
-  void openPrivateChat(const std::string& name, std::int32_t pid);
 
   Ref<SocialityCanvas> friendCanvas_;
   Ref<SocialityCanvas> onlineCanvas_;

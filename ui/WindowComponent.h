@@ -63,7 +63,7 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   virtual std::optional<std::string> getBackgroundPath() const;
   virtual std::optional<std::string> getCaptionPath() const;
   virtual Ref<VxSprite> getBackground(const std::string& path);
-  CGPoint getCaptionPosition() const;
+  virtual CGPoint getCaptionPosition() const;
   // In the component's space: on a phone flush with the frame's upper-right
   // corner, on a pad 44 x 42 points in from it.
   CGPoint getClosePosition() const;

@@ -45,6 +45,7 @@
 #include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
 #include "social/AlertTuba.h"
+#include "social/ChatPanel.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
@@ -278,6 +279,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkWorldMap();
   void checkBattle();
   void checkHornBanner();
+  void checkChatWindowFriends();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -720,6 +722,25 @@ void LayoutCheckTest::checkHornBanner() {
   settle(0.5);
 }
 
+// The chat window with its friends list open.
+void LayoutCheckTest::checkChatWindowFriends() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(ChatPanel::kWindowType, true);
+  settle(1.0);
+  ChatPanel* chat = ChatPanel::getChatPanel();
+  if (!chat) {
+    ADD_FAILURE() << "the chat window did not open on " << device();
+    return;
+  }
+  chat->buttonCallOpenFriend(nullptr);
+  settle(1.0);
+  std::vector<VxNode*> roots = addedSince(before);
+  roots.push_back(gameui::Window::existing());
+  check("chat-window-friends", roots);
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -727,6 +748,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkAlertsAndToasts();
   checkHornBanner();
   checkWindows();
+  checkChatWindowFriends();
   checkBagScreens();
   checkOtherPlayerPanel();
   checkQuestAlerts();

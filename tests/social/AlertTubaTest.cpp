@@ -4,7 +4,7 @@
 // most 20 waiting, server markup taken out, a quest dialogue holding it
 // back), the scroll's distance and time, the start right of the strip on
 // every screen width, and the banner kept on the scene between banners and
-// gone with the scene's children.
+// gone with the scene's children at the game's end (Game::endAll).
 
 #include "social/AlertTuba.h"
 
@@ -13,11 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RichTextLayout.h"
+#include "ui/Window.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -300,6 +305,28 @@ TEST_F(AlertTubaTest, TheBannerAndItsWaitingTextsGoWithTheScenesChildren) {
   next->addPost("after");
   ASSERT_TRUE(runUntilScrolling(5.0));
   EXPECT_EQ(containerTexts(containers().front()), std::vector<std::string>{"after"});
+}
+
+TEST_F(AlertTubaTest, TheGamesEndTakesTheBannerAndItsTextsAway) {
+  gameworld::ScopedWorldHooks world;
+  scene_ = Game::shared();
+  start(Idiom::Pad);
+  hooks_->gameScene = []() -> VxNode* { return Game::shared(); };
+  AlertTuba* banner = AlertTuba::share();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->parent(), Game::existing());
+  banner->addPost("before the end");
+  Game::shared()->endAll();
+  EXPECT_EQ(AlertTuba::existing(), nullptr);
+  AlertTuba* next = AlertTuba::share();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->pendingTexts().empty());
+  AlertTuba::stopAll();
+  // What the game's end left: the loading screen it shows, the scene.
+  GameLoading::urgentHide();
+  gameui::Window::stopAll();
+  GameLayer::stopAll();
+  Game::stopAll();
 }
 
 }  // namespace

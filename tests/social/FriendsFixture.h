@@ -19,6 +19,7 @@
 #include "social/SocialHelper.h"
 #include "social/SocialityManager.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -180,8 +181,9 @@ class FriendsFixture : public vxtest::OverlayFixture {
 
   // A view of the friends window's size on the scene at (40, 40), showing
   // the list of the kind.
-  SocialityManager* openView(Idiom idiom, std::int32_t canvas = SocialityManager::kFriendCanvas) {
-    start(idiom);
+  SocialityManager* openView(Idiom idiom, std::int32_t canvas = SocialityManager::kFriendCanvas,
+                             bool tall = false) {
+    start(idiom, tall);
     view_ = SocialityManager::create(SocialityManager::friendsWindowSize());
     view_->setPosition(CGPoint{40, 40});
     view_->setCanvasWithType(canvas);

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
+#include "social/ChatPanel.h"
+#include "social/installSocialUiHooks.h"
 #include "tests/social/FriendsFixture.h"
 #include "tests/support/EveryDevice.h"
 
@@ -287,11 +291,44 @@ TEST_F(SocialityManagerTest, ATapOnARowOpensTheWindowsMenuAndTouchesElsewhereHid
   EXPECT_GE(window->hides, hides + 3);
   EXPECT_EQ(window->shown.size(), 1u);
 
+  // A hidden view takes no touches: they reach what lies under it.
+  Ref<vxtest::TouchCounterLayer> under = addTouchCounter(5);
+  view_->setVisible(false);
+  tap(onRowTwo);
+  EXPECT_EQ(under->touches, 1);
+  EXPECT_EQ(window->shown.size(), 1u);
+  view_->setVisible(true);
+  tap(onRowTwo);
+  EXPECT_EQ(under->touches, 1);
+
   // A window that has gone is asked nothing.
   window->removeFromParentAndCleanup(true);
   window = nullptr;
   tap(onRowTwo);
   EXPECT_TRUE(list->rowOf(2)->isSelected());
+}
+
+TEST_F(SocialityManagerTest, InTheChatWindowsFriendListATapOpensAPrivateChatAndNoMenu) {
+  start(Idiom::Phone);
+  gameui::Window::setPanelMakers(socialWindowMakers());
+  view_ = SocialityManager::create(SocialityManager::friendListSize());
+  view_->setIsFriendList(true);
+  view_->setCanvasWithType(SocialityManager::kFriendCanvas);
+  view_->setPosition(CGPoint{40, 40});
+  Ref<RecordingMenuHost> window = RecordingMenuHost::node();
+  scene_->addChild(window);
+  view_->setMenuHost(window.get());
+  scene_->addChild(view_, 10);
+  advance(0.2);
+  loadPage(SocialHelper::kFriends, List{member(5, 1, 2, "阿戊"), member(6)});
+  SocialityCanvas* list = friendsList();
+  tap(list->convertToWorldSpace(CGPoint{30, list->rowOf(5)->position().y + 8}));
+  ChatPanel* chat = ChatPanel::getChatPanel();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->privateTargetName(), "阿戊");
+  EXPECT_EQ(chat->privateTargetPid(), 5);
+  EXPECT_TRUE(window->shown.empty());
+  gameui::Window::clearPanelMakers();
 }
 
 TEST_F(SocialityManagerTest, EachViewResetsTheClientAndAViewThatWentHearsNothing) {
@@ -327,6 +364,63 @@ TEST_F(SocialityManagerTest, EachViewResetsTheClientAndAViewThatWentHearsNothing
   made->setCanvasWithType(7);
   EXPECT_EQ(made->currentCanvas(), nullptr);
 }
+
+// The bundle's pictures on each device: a full first page with a selected
+// row, drawn clipped to the view (the "more" line below it stays unseen).
+class SocialityManagerDeviceTest : public SocialityManagerTest,
+                                   public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  SocialityManagerDeviceTest() { bundleResources_ = true; }
+};
+
+TEST_P(SocialityManagerDeviceTest, AFullPageDrawsInsideTheViewOnly) {
+  const vxtest::DeviceCase& device = GetParam();
+  openView(device.idiom, SocialityManager::kFriendCanvas, device.tall);
+  List rows;
+  for (std::int32_t id = 1; id <= 15; ++id) {
+    rows.push_back(member(id, id % 3 == 0 ? 0 : 1, id % 7, id == 4 ? "很长很长的名字阿甲" : ""));
+  }
+  loadPage(SocialHelper::kFriends, rows);
+  SocialityCanvas* list = friendsList();
+  tap(list->convertToWorldSpace(CGPoint{60, list->rowOf(2)->position().y + 8}));
+  ASSERT_TRUE(list->rowOf(2)->isSelected());
+  ASSERT_TRUE(list->moreLabel()->visible());
+  // Every name, the long one too, ends before its level.
+  for (SocialityItem* row : list->rows()) {
+    const CGRect name = row->nameLabel()->boundingBox();
+    EXPECT_LT(name.origin.x + name.size.width, row->levelLabel()->boundingBox().origin.x) << row->name();
+  }
+
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const auto folder = vxtest::testOutputDir() / "social";
+  std::filesystem::create_directories(folder);
+  const int w = viewWidth_ * scale_;
+  const int h = viewHeight_ * scale_;
+  EXPECT_TRUE(platform::writePng(folder / (std::string("friends-list-") + device.picture + ".png"),
+                                 pixels_.data(), w, h, w * 4));
+  // The rows drew inside the view; under it, where the "more" line lies,
+  // and above it nothing did.
+  const CGSize size = view_->contentSize();
+  int inside = 0;
+  for (float x = 2; x < size.width - 2; x += 2) {
+    for (float y = 2; y < size.height - 2; y += 2) {
+      const CGPoint at = inView(x, y);
+      const vxtest::Rgba pixel = atPoint(at.x, at.y);
+      if (pixel.r + pixel.g + pixel.b > 0) ++inside;
+    }
+    for (float y : {-3.0f, -8.0f, -14.0f, size.height + 3}) {
+      const CGPoint at = inView(x, y);
+      const vxtest::Rgba pixel = atPoint(at.x, at.y);
+      EXPECT_EQ(pixel.r + pixel.g + pixel.b, 0) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(inside, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SocialityManagerDeviceTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace
 }  // namespace friendstest

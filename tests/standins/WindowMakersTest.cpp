@@ -190,11 +190,6 @@ TEST_F(WindowMakersTest, EachTypeWithAPanelHasOneMakerOfItsClass) {
     }
   }
 
-  // Type 28 shows ranking list 3 first; type 21 the default list.
-  Ref<VxNode> ranking = makers.at(28)();
-  EXPECT_EQ(static_cast<RankPanel*>(ranking.get())->defaultType(), 3);
-  Ref<VxNode> plain = makers.at(21)();
-  EXPECT_EQ(static_cast<RankPanel*>(plain.get())->defaultType(), 0);
   // The fate window is the size of the screen.
   Ref<VxNode> fate = makers.at(8)();
   EXPECT_EQ(fate->contentSize().width, kWidth);

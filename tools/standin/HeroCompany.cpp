@@ -44,14 +44,17 @@ constexpr std::int64_t kCompanyOwnFateExp = 15;
 constexpr std::int64_t kCompanyFreePieces[] = {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1022, 1033, 1044, 1055};
 // The stacks: fragments of the 玄铁盔 (more than ten: a whole stack and a
 // rest), consumables, a chest and materials.
-constexpr std::pair<std::int64_t, std::int64_t> kCompanyStacks[] = {{301, 12}, {101, 5}, {331, 3}, {103, 2},
-                                                                    {203, 30}, {211, 8}};
+constexpr std::pair<std::int64_t, std::int64_t> kCompanyStacks[] = {{301, 12}, {101, 5}, {331, 3},  {103, 2},
+                                                                    {203, 30}, {211, 8}, {10002, 5}};
 // The seals: enough for a recruit of either kind.
 constexpr std::pair<std::int64_t, std::int64_t> kCompanySeals[] = {{121, 5}, {122, 3}};
 // Free fates, of these experiences.
 constexpr std::int64_t kCompanyFreeFateExp[] = {0, 20, 45};
 // Star-gazing draws waiting to be collected, a fate each.
 constexpr std::int64_t kCompanyWaitingFates[] = {7, 1, 37};
+// The functions of the hero windows, open from the start: formations,
+// recruitment, strengthening, the weapon and the fates.
+constexpr std::int64_t kCompanyFunctions[] = {1, 2, 3, 6, 7};
 // The experience fate: never worn.
 constexpr std::int64_t kCompanyExpFate = 37;
 
@@ -87,6 +90,9 @@ class CompanyFiller {
     player["train"] = std::max(jsonField(player, "train"), kCompanyTraining);
     player["coin1"] = std::max(jsonField(player, "coin1"), kCompanySilver);
     player["coin2"] = std::max(jsonField(player, "coin2"), kCompanyIngots);
+    auto functions = static_cast<std::uint32_t>(jsonField(player, "funcs"));
+    for (const std::int64_t function : kCompanyFunctions) functions |= 1u << function;
+    player["funcs"] = static_cast<std::int32_t>(functions);
     if (const std::int64_t own = recordIdOf(jsonField(player, "rid"))) wearFates(own, kCompanyOwnFateExp);
     for (const CompanyHero& hero : kCompanyHeroes) {
       if (recordIdOf(hero.roleId) || !companyRow(tables_, "role", hero.roleId)) continue;

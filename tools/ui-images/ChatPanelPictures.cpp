@@ -27,20 +27,16 @@ void drawChannelTab(Canvas& c, platform::FontRasterizer& fonts, const std::strin
 }
 
 // The left end of the horn banner's bar: a dark rounded end with a gold rim
-// and a small horn on it; its right part lies over the bar's end.
+// and a gold stud in it; its right part lies over the bar's end.
 void drawBannerCap(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape end = roundRect(0.5 * u, 0.5 * u, w + h, h - 0.5 * u, h / 2 - 0.5 * u);
   c.fill(end, Colour{50, 50, 50, 235});
   c.fill(border(end, 1 * u), kGold);
-  // The horn: a bell opening to the right, its mouthpiece on the left.
-  const double cy = h / 2;
-  c.fill(convex({{w * 0.3, cy - 1 * u},
-                 {w * 0.72, cy - h * 0.24},
-                 {w * 0.72, cy + h * 0.24},
-                 {w * 0.3, cy + 1 * u}}),
-         kGold);
-  c.fill(circle(w * 0.26, cy, 1.4 * u), kGold);
+  const double cx = w * 0.5, cy = h / 2, r = h * 0.2;
+  c.fill(convex({{cx - r, cy}, {cx, cy - r}, {cx + r, cy}, {cx, cy + r}}), kGold);
+  c.fill(convex({{cx - r * 0.45, cy}, {cx, cy - r * 0.45}, {cx + r * 0.45, cy}, {cx, cy + r * 0.45}}),
+         kGoldDark);
 }
 
 }  // namespace

@@ -778,7 +778,9 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
+  drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
+  drawRankPictures(painter);
   return out.ok;
 }
 

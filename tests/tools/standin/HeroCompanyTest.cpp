@@ -146,6 +146,10 @@ TEST_F(StandinHeroCompanyTest, HeroesOfEveryQualityStandInTheTeamAndOutOfItWithS
   }
   EXPECT_EQ(standin::jsonField(record.at("player").as_object(), "train"), standin::kCompanyTraining);
   EXPECT_GE(standin::jsonField(record.at("player").as_object(), "coin1"), standin::kCompanySilver);
+  // The hero windows' functions are open: formations, recruitment,
+  // strengthening, the weapon and the fates.
+  const auto functions = static_cast<std::uint32_t>(standin::jsonField(record.at("player").as_object(), "funcs"));
+  for (const int function : {1, 2, 3, 6, 7}) EXPECT_TRUE(functions >> function & 1u) << function;
 
   // Without the showcase the company brings the quality-2 recruit itself;
   // given twice it adds nobody.
