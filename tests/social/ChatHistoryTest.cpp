@@ -127,7 +127,9 @@ TEST_F(ChatHistoryTest, ChannelHistoriesKeepTheNewestNineteen) {
       next += c.perPush;
     }
     EXPECT_EQ(historyTexts(chat->history(c.channel)), c.kept);
-    if (c.channel == 2) EXPECT_EQ(chat->chatSavingHistory().size(), 5u);
+    if (c.channel == 2) {
+      EXPECT_EQ(chat->chatSavingHistory().size(), 5u);
+    }
     ListenChatData::stop();
   }
 }

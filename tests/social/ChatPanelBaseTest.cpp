@@ -246,7 +246,9 @@ TEST_F(ChatPanelBaseTest, RefusalsShowTheirCodeAndBlankTextsDoNothing) {
     panel->setCurrenChannel(c.channel);
     panel->sendChatEvent(c.typed);
     EXPECT_EQ(!sentChats().empty(), c.sent);
-    if (c.sent) EXPECT_EQ(platform::intValue(platform::get(sentChats()[0], "t")), c.channel);
+    if (c.sent) {
+      EXPECT_EQ(platform::intValue(platform::get(sentChats()[0], "t")), c.channel);
+    }
     EXPECT_EQ(errors_, c.error ? std::vector<int>{c.error} : std::vector<int>{});
     EXPECT_EQ(panel->chatInterval() < 150, c.waitStarted);
     panel->removeFromParentAndCleanup(true);

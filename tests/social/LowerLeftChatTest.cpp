@@ -520,7 +520,9 @@ TEST_F(LowerLeftChatTest, PrivateChatOpensTheStripOnThePadAndTheWindowOnThePhone
     EXPECT_EQ(target->privateTargetPid(), 42);
     EXPECT_EQ(target->currenChannel(), 5);
     EXPECT_EQ(strip->isChatOpen(), pad);
-    if (pad) EXPECT_EQ(strip->textBox()->text(), "阿青:");
+    if (pad) {
+      EXPECT_EQ(strip->textBox()->text(), "阿青:");
+    }
     GameUI::stopAll();
     closeWindows();
   }
