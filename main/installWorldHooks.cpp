@@ -13,6 +13,7 @@
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
+#include "social/RoleOption.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -102,6 +103,21 @@ void installWorldFeatureHooks() {
     ListenChatData::stopAll();
     ListenChatData::shared();
   };
+  // The action ring: a figure binds the ring (made on first use); unbinding
+  // and letting a figure go never make one.
+  hooks.bindRoleOption = [](RolePlayer* figure) {
+    RoleOption* ring = figure ? RoleOption::shared() : RoleOption::existing();
+    if (ring) ring->binding(figure);
+  };
+  hooks.setRoleOptionRole = [](RolePlayer* figure) {
+    RoleOption* ring = figure ? RoleOption::shared() : RoleOption::existing();
+    if (ring) ring->setRole(figure);
+  };
+  hooks.roleOptionRole = []() -> RolePlayer* {
+    RoleOption* ring = RoleOption::existing();
+    return ring ? ring->role() : nullptr;
+  };
+  hooks.stopRoleOption = [] { RoleOption::stopAll(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

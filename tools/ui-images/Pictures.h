@@ -103,5 +103,6 @@ void drawOlderScreensPictures(Painter& p);
 void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
+void drawSocialityPictures(Painter& p);
 
 }  // namespace uiimages

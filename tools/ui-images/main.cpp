@@ -768,6 +768,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
+  drawSocialityPictures(painter);
   return out.ok;
 }
 
