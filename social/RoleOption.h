@@ -15,8 +15,8 @@
 
 #include "engine/input/VxLayer.h"
 #include "platform/foundation/WeakRef.h"
+#include "world/RolePlayer.h"
 
-class RolePlayer;
 class VxSimpleButton;
 
 class RoleOption : public VxLayer {

@@ -52,6 +52,8 @@ void dropNode(Ref<VxNode> node) {
 
 }  // namespace
 
+Ref<SocialityPanel> SocialityPanel::node() { return makeNode<SocialityPanel>(); }
+
 SocialityPanel* SocialityPanel::shared() { return socialityPanelInstance().lock().get(); }
 
 VxLabelFX* SocialityPanel::dialogNameLabel() { return socialityDialogLabel().lock().get(); }
@@ -148,7 +150,8 @@ void SocialityPanel::build() {
   header->setPosition(pad ? CGPoint{26, 452} : CGPoint{15, 248});
   addChild(header, 1);
   header_ = header;
-  if (Ref<RoleIconViewerContent> head = RoleIconViewerContent::create(record.getPlayerRole(), 2)) {
+  if (Ref<gameui::RoleIconViewerContent> head =
+          gameui::RoleIconViewerContent::create(record.getPlayerRole(), 2)) {
     head->setAnchorPoint(CGPoint{0, 0});
     head->setPosition(CGPoint{0, 0});
     if (!pad) head->setScale(1.11f);
@@ -268,8 +271,12 @@ void SocialityPanel::setAction(CGPoint point, std::int32_t playerId, const std::
 }
 
 bool SocialityPanel::checkTouchAction(CGPoint point) {
-  if (currentAction_ && currentAction_->visible() && currentAction_->boundingBox().containsPoint(point)) {
-    return true;
+  if (currentAction_ && currentAction_->visible()) {
+    const CGRect box = currentAction_->boundingBox();
+    if (point.x >= box.origin.x && point.x <= box.origin.x + box.size.width && point.y >= box.origin.y &&
+        point.y <= box.origin.y + box.size.height) {
+      return true;
+    }
   }
   if (manager_) manager_->removeCurrentSelected();
   if (currentAction_) currentAction_->setVisible(false);

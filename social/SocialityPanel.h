@@ -53,7 +53,8 @@ class SocialityPanel : public gameui::WindowComponent, public VxTextFieldDelegat
   static constexpr const char* kPhoneTabBack = "images/ui/panel/t72.png";
   static constexpr const char* kInputFrameImage = "images/ui/panel/p19.png";
 
-  static Ref<SocialityPanel> node() { return makeNode<SocialityPanel>(); }
+  // Out of line: the header only names the parts' classes.
+  static Ref<SocialityPanel> node();
   // The open friends window, or null.
   static SocialityPanel* shared();
   // The open add-friend dialog's name label, or null.

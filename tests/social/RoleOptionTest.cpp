@@ -26,6 +26,9 @@ using platform::Value;
 
 class RoleOptionTest : public worldtest::RolesFixture {
  protected:
+  // The ring's buttons are the application's pictures.
+  RoleOptionTest() { bundleResources_ = true; }
+
   void TearDown() override {
     RoleOption::stopAll();
     FightManager::stopAll();
@@ -114,7 +117,6 @@ TEST_F(RoleOptionTest, EachButtonSendsItsRequestForTheFigureAndUnbindsTheRing) {
   const Case cases[] = {
       {RoleOption::kLookTag, "lookPlayer", Dict{{"pid", 21}, {"name", "侠客甲"}}},
       {RoleOption::kFriendTag, "socialAddFriend", Dict{{"pid", 21}}},
-      {RoleOption::kDuelTag, "socialFight", Dict{{"pid", 21}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
@@ -127,18 +129,33 @@ TEST_F(RoleOptionTest, EachButtonSendsItsRequestForTheFigureAndUnbindsTheRing) {
     for (const Value& request : sent()) {
       if (platform::stringValue(platform::get(request, "f")) != c.action) continue;
       found = true;
-      const Value data = platform::get(request, "d");
-      if (std::string(c.action) == "socialFight") {
-        EXPECT_EQ(platform::stringValue(data), "pid::21");
-      } else {
-        EXPECT_EQ(data, Value(c.data));
-      }
+      EXPECT_EQ(platform::get(request, "d"), Value(c.data));
     }
     EXPECT_TRUE(found) << c.action;
     EXPECT_EQ(ring->role(), nullptr);
     EXPECT_FALSE(ring->visible());
     EXPECT_FALSE(other->isSelected());
   }
+  // The duel: battle kind 5 with the figure's id, its request once the
+  // battle has started.
+  RoleOption* ring = RoleOption::shared();
+  ring->binding(other.get());
+  socket_.writes.clear();
+  press(ring, RoleOption::kDuelTag);
+  FightManager* battle = FightManager::isFighting();
+  ASSERT_NE(battle, nullptr);
+  EXPECT_EQ(battle->type(), RoleOption::kDuelFightType);
+  EXPECT_EQ(ring->role(), nullptr);
+  bool duel = false;
+  for (int n = 0; n < 40 && !duel; ++n) {
+    advance(0.25);
+    for (const Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) != "socialFight") continue;
+      duel = true;
+      EXPECT_EQ(platform::get(request, "d"), Value(Dict{{"pid", 21}}));
+    }
+  }
+  EXPECT_TRUE(duel);
 }
 
 // The same figure bound again at once: a duel within a second of the last

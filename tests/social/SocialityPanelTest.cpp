@@ -370,7 +370,7 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
     EXPECT_TRUE(inside(worldBox(alert), screen));
 
     tap(socialityCentre(frame));
-    VxTextField* field = panel->keyInput();
+    Ref<VxTextField> field(panel->keyInput());
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isFirstResponder());
     const CGRect box = worldBox(frame);
@@ -379,7 +379,7 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
     EXPECT_NEAR(height_ - (fieldFrame.origin.y + fieldFrame.size.height / 2),
                 box.origin.y + box.size.height / 2, 0.5f);
     panel->doShowInput();
-    EXPECT_EQ(panel->keyInput(), field) << "one field at a time";
+    EXPECT_EQ(panel->keyInput(), field.get()) << "one field at a time";
 
     field->textInput({platform::TextInputEvent::Kind::Insert, "小明"});
     field->textInput({platform::TextInputEvent::Kind::Insert, "\xF0\x9F\x98\x80"});
