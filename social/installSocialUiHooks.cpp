@@ -5,8 +5,10 @@
 #include "social/MailViewer.h"
 #include "social/RankPanel.h"
 #include "social/RewardPanel.h"
+#include "social/SocialHelper.h"
 #include "social/SocialityPanel.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
   return {
@@ -29,4 +31,6 @@ std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
 void installSocialUiHooks() {
   ListenChatData::shared();
   gameui::Window::setPanelMakers(socialWindowMakers());
+  // The game's end drops the friends client with its stores.
+  gameworld::worldHooks().stopSocial = [] { SocialHelper::stopAll(); };
 }

@@ -104,5 +104,6 @@ void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
 void drawSocialityPictures(Painter& p);
+void drawFriendsPictures(Painter& p);
 
 }  // namespace uiimages

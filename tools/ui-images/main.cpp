@@ -769,6 +769,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
   drawSocialityPictures(painter);
+  drawFriendsPictures(painter);
   return out.ok;
 }
 
