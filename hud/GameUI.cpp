@@ -8,8 +8,8 @@
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/support/VxArray.h"
+#include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
-#include "hud/LowerLeftChat.h"
 #include "hud/MailList.h"
 #include "hud/MainMenu.h"
 #include "hud/UpperRightMenu.h"
@@ -91,10 +91,13 @@ void GameUI::displayUI() {
   upper->updateStatus(MapManager::shared()->mapType());
   upper->updateMailCount();
 
-  Ref<LowerLeftChat> chat = LowerLeftChat::node();
-  chat->setTag(kChatTag);
-  addChild(chat);
-  if (onChapter()) chat->EventOpenChat(nullptr);
+  // The strip belongs to the chat; without it the part is a bare layer.
+  Ref<VxNode> strip = gameworld::askHook(gameworld::worldHooks().makeChatStrip, Ref<VxNode>());
+  if (!strip) strip = VxLayer::node();
+  strip->setTag(kChatTag);
+  addChild(strip);
+  if (ChatStrip* chat = dynamic_cast<ChatStrip*>(strip.get()); chat && onChapter())
+    chat->EventOpenChat(nullptr);
 
   Ref<GameUIRoleHead> head = GameUIRoleHead::node();
   head->setTag(kRoleHeadTag);
@@ -115,7 +118,7 @@ void GameUI::displayUI() {
 void GameUI::applyChapterRules(std::int32_t skipPriority) {
   partialRenewal(kPartMainMenu, !onChapter());
   if (GameConfigure::shared().isPlayerOnOneOrChapter()) {
-    if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
+    if (ChatStrip* chat = ChatStrip::current()) chat->EventOpenChat(nullptr);
   }
   gameworld::callHook(gameworld::worldHooks().checkTaskPattern);
   if (gameworld::askHook(gameworld::worldHooks().checkCanSkipChapter, false)) {
@@ -231,7 +234,7 @@ void GameUI::setVisible(bool visible) {
 VxNode* GameUI::partNode(int part) const {
   switch (part) {
     case kPartChat:
-      return chat();
+      return getChildByTag(kChatTag);
     case kPartRoleHead:
       return roleHead();
     case kPartUpperRight:
@@ -302,10 +305,8 @@ void GameUI::changeUI() {
     }
   }
   if (upperRightMenu()) upperRightMenu()->changeUI();
-  if (LowerLeftChat* strip = chat()) {
-    strip->EventCloseChat(nullptr);
-    slide(strip, kChatTag);
-  }
+  if (ChatStrip* strip = chat()) strip->EventCloseChat(nullptr);
+  slide(getChildByTag(kChatTag), kChatTag);
   slide(roleHead(), kRoleHeadTag);
   slide(mailList(), kMailListTag);
   slide(getChildByTag(kSkipChapterTag), kSkipChapterTag);
@@ -352,7 +353,7 @@ UpperRightMenu* GameUI::upperRightMenu() const {
   return dynamic_cast<UpperRightMenu*>(getChildByTag(kUpperRightMenuTag));
 }
 
-LowerLeftChat* GameUI::chat() const { return dynamic_cast<LowerLeftChat*>(getChildByTag(kChatTag)); }
+ChatStrip* GameUI::chat() const { return dynamic_cast<ChatStrip*>(getChildByTag(kChatTag)); }
 
 GameUIRoleHead* GameUI::roleHead() const {
   return dynamic_cast<GameUIRoleHead*>(getChildByTag(kRoleHeadTag));

@@ -17,7 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 class GameUIRoleHead;
-class LowerLeftChat;
+class ChatStrip;
 class MailList;
 class MainMenu;
 class UpperRightMenu;
@@ -137,7 +137,8 @@ class GameUI : public VxLayer {
   // through a stale pointer.
   MainMenu* mainMenu() const;
   UpperRightMenu* upperRightMenu() const;
-  LowerLeftChat* chat() const;
+  // The chat strip, null when the part is a bare layer.
+  ChatStrip* chat() const;
   GameUIRoleHead* roleHead() const;
   MailList* mailList() const;
   VxSimpleButton* skipChapterButton() const;

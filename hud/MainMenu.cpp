@@ -18,8 +18,8 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/vxPointExtension.h"
+#include "hud/ChatStrip.h"
 #include "hud/GameUI.h"
-#include "hud/LowerLeftChat.h"
 #include "hud/MailList.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -619,7 +619,7 @@ void MainMenu::tapControl() {
   endUnfold();
   if (openMenu_) {
     closeMenu();
-    if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
+    if (ChatStrip* chat = ChatStrip::current()) chat->EventOpenChat(nullptr);
   } else {
     unfoldMenu();
     if (Intro* intro = Intro::existing()) intro->showCurrenTips();

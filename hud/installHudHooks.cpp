@@ -1,7 +1,7 @@
 #include "hud/installHudHooks.h"
 
+#include "hud/ChatStrip.h"
 #include "hud/GameUI.h"
-#include "hud/LowerLeftChat.h"
 #include "hud/MainMenu.h"
 #include "world/HudHooks.h"
 
@@ -42,11 +42,11 @@ void installHudHooks() {
     MainMenu* menu = MainMenu::existing();
     return menu ? menu->getButtonWithTag(tag) : nullptr;
   };
-  hooks.clearChatText = [] { LowerLeftChat::clearText(); };
+  hooks.clearChatText = [] { ChatStrip::clearText(); };
   hooks.openChat = [] {
-    if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventOpenChat(nullptr);
+    if (ChatStrip* chat = ChatStrip::current()) chat->EventOpenChat(nullptr);
   };
   hooks.closeChat = [] {
-    if (LowerLeftChat* chat = LowerLeftChat::share()) chat->EventCloseChat(nullptr);
+    if (ChatStrip* chat = ChatStrip::current()) chat->EventCloseChat(nullptr);
   };
 }

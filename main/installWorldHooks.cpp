@@ -5,8 +5,8 @@
 #include "app/GameReporter.h"
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
+#include "data/GameConfigure.h"
 #include "heroes/PlayerPanel.h"
-#include "hud/LowerLeftChat.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -14,6 +14,7 @@
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
 #include "social/RoleOption.h"
+#include "social/LowerLeftChat.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -98,10 +99,11 @@ void installWorldFeatureHooks() {
     TaskManager* tasks = TaskManager::existing();
     if (Task* task = tasks ? tasks->runingTask() : nullptr) task->checkPlayerWalk(tile);
   };
-  // The history goes with the listener; a new one listens from now on.
+  // The game start empties the overall chat history; the channel
+  // histories go too when another player than the last one starts.
   hooks.clearChatHistory = [] {
-    ListenChatData::stopAll();
-    ListenChatData::shared();
+    const platform::Dict player = GameConfigure::shared().getPlayerInfo();
+    ListenChatData::share()->startGame(platform::intValue(platform::get(player, "id")));
   };
   // The action ring: a figure binds the ring (made on first use); unbinding
   // and letting a figure go never make one.
@@ -118,6 +120,7 @@ void installWorldFeatureHooks() {
     return ring ? ring->role() : nullptr;
   };
   hooks.stopRoleOption = [] { RoleOption::stopAll(); };
+  hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

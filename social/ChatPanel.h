@@ -12,11 +12,10 @@
 
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxSprite.h"
+#include "social/ChatPanelBase.h"
 #include "ui/VxTextField.h"
 
-class ChatPanelBase : public VxLayer {};
-
-class ChatPanel : public ChatPanelBase, public VxTextFieldDelegate {
+class ChatPanel : public ChatPanelBase {
  public:
   static constexpr int kWindowType = 31;
   // Child tags: the chat layer on the window; the row's parts on the chat

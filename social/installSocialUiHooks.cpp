@@ -29,7 +29,7 @@ std::vector<gameui::Window::TypedPanelMaker> socialWindowMakers() {
 }
 
 void installSocialUiHooks() {
-  ListenChatData::shared();
+  ListenChatData::share();
   gameui::Window::setPanelMakers(socialWindowMakers());
   // The game's end drops the friends client with its stores.
   gameworld::worldHooks().stopSocial = [] { SocialHelper::stopAll(); };

@@ -49,7 +49,8 @@ AlertManager::TaskAlertMaker& taskAlertMaker() {
 void postChatLine(platform::List line) {
   platform::List entries;
   entries.emplace_back(std::move(line));
-  platform::NotificationCenter::shared().post(kChatPush, platform::Value(std::move(entries)));
+  platform::NotificationCenter::shared().post(platform::Notification{
+      std::string(kChatPush), platform::Value(std::move(entries)), make<ChatLineSource>()});
 }
 
 Ref<MessageAlert> messageAlert(const std::string& text, std::int32_t type, platform::Object* target,

@@ -27,6 +27,11 @@ namespace gameui {
 
 class MessageAlert;
 
+// The object the alert queue's item lines are posted with on
+// "ConnPost_ChatPush": their markup is the client's own, while the server's
+// chat lines come without an object and are drawn as plain text.
+class ChatLineSource : public platform::Object {};
+
 class AlertManager : public platform::Object {
  public:
   using Call = GameAlert::Call;

@@ -36,8 +36,8 @@ struct HudHooks {
   // Its button of this tag, null without a bar or such a button.
   std::function<VxSimpleButton*(std::int32_t tag)> mainMenuButton;
 
-  // ---- The chat strip (hud/LowerLeftChat) in the scene.
-  std::function<void()> clearChatText;  // LowerLeftChat::clearText
+  // ---- The chat strip (hud/ChatStrip) in the scene.
+  std::function<void()> clearChatText;  // ChatStrip::clearText
   std::function<void()> openChat;       // the strip's EventOpenChat
   std::function<void()> closeChat;      // the strip's EventCloseChat
 };

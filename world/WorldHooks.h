@@ -16,6 +16,7 @@
 #include "platform/foundation/Value.h"
 
 class RolePlayer;
+class VxNode;
 
 namespace gameworld {
 
@@ -83,6 +84,9 @@ struct WorldHooks {
   std::function<void(RolePlayer* figure)> setRoleOptionRole;  // RoleOption::setRole:
   std::function<RolePlayer*()> roleOptionRole;                // RoleOption::role; default null
   std::function<void()> stopRoleOption;                       // RoleOption::stopAll
+  // The HUD's chat strip (LowerLeftChat::node), tag 1002 of the HUD root;
+  // empty: the HUD puts a bare layer there.
+  std::function<Ref<VxNode>()> makeChatStrip;
 
   // ---- Heroes.
   // PlayerPanel::setShowRole:, before the hero panel opens (0: the player's
@@ -97,6 +101,8 @@ struct WorldHooks {
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
   std::function<bool()> isUnionPracticeShown;     // the practice team screen is open; default NO
+  // A chat link's practice team (UnionPracticeCreatJoin::joinTeam:tbid:).
+  std::function<void(int teamId, int boxId)> joinPracticeTeam;
 
   // ---- Dungeons, bosses and arena.
   std::function<void()> stopTimeBox;

@@ -15,13 +15,14 @@
 #include "data/GameConfigure.h"
 #include "engine/core/VxNode.h"
 #include "engine/input/VxMenuItemSprite.h"
+#include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
-#include "hud/LowerLeftChat.h"
 #include "hud/MailList.h"
 #include "hud/MainMenu.h"
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
@@ -40,6 +41,7 @@ class GameUITest : public vxtest::OverlayFixture {
     world_->checkCanSkipChapter = [this] { return canSkip_; };
     world_->skipChapter = [this] { ++skips_; };
     world_->checkMaxHasLuckTime = [this] { ++luckChecks_; };
+    hudtest::HudChatStripStandIn::install(gameworld::worldHooks());
   }
   void TearDown() override {
     GameUI::stopAll();
@@ -83,7 +85,8 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   ASSERT_NE(hud->mailList(), nullptr);
   EXPECT_EQ(hud->mainMenu()->tag(), 1000);
   EXPECT_EQ(hud->upperRightMenu()->tag(), 1001);
-  EXPECT_EQ(hud->chat()->tag(), 1002);
+  EXPECT_NE(hud->getChildByTag(1002), nullptr);
+  EXPECT_EQ(dynamic_cast<ChatStrip*>(hud->getChildByTag(1002)), hud->chat());
   EXPECT_EQ(hud->roleHead()->tag(), 1003);
   EXPECT_EQ(hud->mailList()->tag(), 1004);
   EXPECT_EQ(hud->mailList()->zOrder(), -10);
@@ -103,7 +106,7 @@ TEST_F(GameUITest, DisplayBuildsTheFivePartsTaggedAndPlaced) {
   EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartMainMenu));
   EXPECT_FALSE(hud->chat()->isChatOpen());
   EXPECT_EQ(hud->skipChapterButton(), nullptr);
-  EXPECT_EQ(LowerLeftChat::share(), hud->chat());
+  EXPECT_EQ(ChatStrip::current(), hud->chat());
 
   // An early chapter opens the strip.
   hud->removeUI();
@@ -271,7 +274,7 @@ TEST_F(GameUITest, SlidingOutAndInHappensOnceAndMovesEveryPartToItsPlace) {
   advance(0.5);
   expectPoint(quest->position(), CGPoint{450, 195});
   expectPoint(hud->roleHead()->position(), CGPoint{0, 260});
-  expectPoint(hud->chat()->position(), CGPoint{0, 0});
+  expectPoint(hud->getChildByTag(GameUI::kChatTag)->position(), CGPoint{0, 0});
   expectPoint(hud->mainMenu()->position(), CGPoint{0, 0});
 
   // Rebuilt while hidden, the bar comes folded.

@@ -23,12 +23,12 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/support/VxArray.h"
 #include "hud/GameUI.h"
-#include "hud/LowerLeftChat.h"
 #include "hud/MailList.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
@@ -60,6 +60,7 @@ class MainMenuTest : public vxtest::OverlayFixture {
     bundleResources_ = true;
     vxtest::OverlayFixture::SetUp();
     hooks_->playClick = [this] { ++clicks_; };
+    hudtest::HudChatStripStandIn::install(gameworld::worldHooks());
   }
   void TearDown() override {
     gameui::Window::stopAll();

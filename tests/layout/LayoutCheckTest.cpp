@@ -36,6 +36,8 @@
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
 #include "main/olderScreens.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
 #include "quest/TaskManager.h"
@@ -341,6 +343,12 @@ void LayoutCheckTest::checkWorldScreens() {
   check("hud-bar-unfolded", hudRoots);
   hud->closeMainMenu();
   advance(1.0);
+  // The strip with a world line and a private line, as another player's
+  // pushes bring them.
+  GameConnection::post(kConnPost_ChatPush,
+                       platform::parseJson(R"([[1, "大家好，今晚一起打副本吗？", "阿青"],)"
+                                           R"( [5, "{!07}组队吗？我在城门口等你", "小白"]])")
+                           .value());
   hud->openLowerLeftChat();
   advance(1.0);
   check("hud-chat-open", hudRoots);

@@ -147,7 +147,7 @@ class WindowMakersTest : public vxtest::MenuFixture {
     Window::clearPanelMakers();
     GameLayer::stopAll();
     Game::stopAll();
-    ListenChatData::stopAll();
+    ListenChatData::stop();
     // Opening windows stops the player and the quest and hides the tip.
     RoleManager::stopAll();
     TaskManager::stopAll();

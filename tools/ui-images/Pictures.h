@@ -79,6 +79,7 @@ void drawIcon(Canvas& c, platform::FontRasterizer& fonts, int kind, double u);
 void drawMenuPictures(Painter& p);
 void drawIntroPictures(Painter& p);
 void drawHeadPictures(Painter& p);
+void drawChatPictures(Painter& p);
 void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);

@@ -744,6 +744,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawMenuPictures(painter);
   drawIntroPictures(painter);
   drawHeadPictures(painter);
+  drawChatPictures(painter);
   drawBarPictures(painter);
   drawCarPictures(painter);
   drawWorldMapPictures(painter);

@@ -5,7 +5,7 @@
 // clearText. Also pictures of the HUD's role head and strip for a person to
 // look at.
 
-#include "hud/LowerLeftChat.h"
+#include "social/LowerLeftChat.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
+#include "social/ListenChatData.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
@@ -53,6 +54,7 @@ class LowerLeftChatTest : public vxtest::OverlayFixture {
     for (int type : {2, 31}) {
       gameui::Window::setPanelMaker(type, []() -> Ref<VxNode> { return VxLayer::node(); });
     }
+    world_->makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
   }
   void TearDown() override {
     gameui::AlertManager::stopAll();
@@ -61,6 +63,7 @@ class LowerLeftChatTest : public vxtest::OverlayFixture {
     gameui::Window::stopAll();
     MapManager::stopAll();
     GameConfigure::stopAll();
+    ListenChatData::stop();
     vxtest::OverlayFixture::TearDown();
   }
 
@@ -115,7 +118,7 @@ TEST_F(LowerLeftChatTest, ChatOpenGuards) {
       SCOPED_TRACE(testing::Message() << (pad ? "pad" : "phone") << ", guard " << static_cast<int>(c.guard));
       GameUI* hud = startHud(idiom);
       LowerLeftChat* strip = LowerLeftChat::share();
-      ASSERT_EQ(strip, hud->chat());
+      ASSERT_EQ(static_cast<ChatStrip*>(strip), hud->chat());
       ASSERT_FALSE(strip->isChatOpen());
       EXPECT_EQ(strip->chatPosY(), pad ? 13 : 6);
       EXPECT_EQ(strip->chatInterval() >= LowerLeftChat::kChatIntervalOnEnter, true);
@@ -184,7 +187,8 @@ TEST_F(LowerLeftChatTest, ChatOpenGuards) {
 
 TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
   GameUI* hud = startHud(Idiom::Pad);
-  LowerLeftChat* strip = hud->chat();
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
   // A malformed push and malformed entries are skipped; the channel's label
   // leads each line, a sender follows it.
   pushChat(R"({"not":"a list"})");
@@ -202,15 +206,21 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
             (std::vector<std::string>{"[世界]阿青 : 大家好", "[系统]系统消息", "[公会]小白 : 组队吗"}));
   EXPECT_EQ(strip->waitingLines(), 0u);
 
-  // A flood keeps the message list to its most recent lines.
+  // A flood keeps the message list to its most recent lines: those pushed
+  // above the top of the area's content go.
   platform::List flood;
   for (int i = 0; i < 60; ++i) flood.push_back(platform::List{6, std::to_string(i)});
   GameConnection::post(kConnPost_ChatPush, platform::Value(flood));
   advance(2);
   const std::vector<std::string> shown = strip->shownLines();
-  ASSERT_EQ(shown.size(), LowerLeftChat::kMaxShownLines);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.size(), 60u);
   EXPECT_EQ(shown.back(), "[系统]59");
-  EXPECT_EQ(shown.front(), "[系统]" + std::to_string(60 - LowerLeftChat::kMaxShownLines));
+  EXPECT_EQ(shown.front(), "[系统]" + std::to_string(60 - shown.size()));
+  VxArray* children = strip->content()->children();
+  for (std::uint32_t i = 0; i < children->count(); ++i) {
+    EXPECT_LE(dynamic_cast<VxNode*>(children->objectAtIndex(i))->position().y, ChatPanelBase::kDropAboveY);
+  }
 }
 
 // Shut (before it first opens and after it closed), no part of the strip's
@@ -221,7 +231,8 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     GameUI* hud = startHud(device.idiom, device.tall);
-    LowerLeftChat* strip = hud->chat();
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
     // The plate's right edge on the screen: the widest of the layer's
     // children but the text area's panel.
     auto plateRight = [strip] {
@@ -229,7 +240,7 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
       VxArray* children = strip->chatLayer()->children();
       for (std::uint32_t i = 0; i < children->count(); ++i) {
         auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
-        if (!child || !child->visible() || child->tag() == LowerLeftChat::kOpenBigChatTag) continue;
+        if (!child || !child->visible() || child->tag() == LowerLeftChat::kOpenChatWindowTag) continue;
         const CGSize size = child->contentSize();
         const CGPoint a = child->convertToWorldSpace(CGPoint{0, 0});
         const CGPoint b = child->convertToWorldSpace(CGPoint{size.width, size.height});
@@ -257,41 +268,54 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
 }
 
 // Each channel's line: its label and colours from the "qcolors" setting, the
-// sender (a name: the markup's separators taken out) and the text, whose own
-// markup is kept. A channel the chat does not know draws nothing.
+// sender and the text escaped (a name or a server text cannot open a segment,
+// a row or a link of its own; faces stay); the alert queue's item lines keep
+// their markup. A channel the chat does not know draws nothing.
 TEST(LowerLeftChatMarkupTest, EachChannelBuildsItsLine) {
-  const std::string colors = "1:ffffff|chatW:aaaaaa|chatA:00ee00|chatT:ff66cc|chatP:ffcc00|chatH:ff3333";
+  const ChatPanelBase::ChatColors colors = ChatPanelBase::chatColorsFrom(
+      "1:ffffff|chatW:aaaaaa|chatA:00ee00|chatT:ff66cc|chatP:ffcc00|chatH:ff3333");
   struct Case {
     int channel;
     const char* text;
     const char* sender;
     bool pad;
+    bool trusted;
     const char* markup;
     const char* defaultColor;
   };
   const Case cases[] = {
-      {1, "你好", "阿青", true, "[世界]#aaaaaa#18#0|阿青 : #aaaaaa#18#0|你好", "ffffff"},
-      {1, "你好", "阿青", false, "[世界]#aaaaaa#22#0|阿青 : #aaaaaa#22#0|你好", "ffffff"},
-      {3, "喊话", "阿青", true, "[喇叭]#ffcc00#18#0|喊话", "ffcc00"},
-      {3, "喊话", "", true, "[喇叭]#ff3333#18#0|喊话", "ff3333"},
-      {4, "集合", "阿青", true, "[公会]#00ee00#18#0|阿青 : #00ee00#18#0|集合", "ffffff"},
-      {4, "集合", "青", true, "[公会]#00ee00#18#0|集合#00ee00", "ffffff"},
-      {5, "悄悄话", "阿青", true, "[私聊]#ff66cc#18#0|阿青 : #ff66cc#18#0|悄悄话#ff66cc#18#0", "ffffff"},
-      {6, "获得#ede430| 银两#31B652 |x500#ede430", "", true,
+      {1, "你好", "阿青", true, false, "[世界]#aaaaaa#18#0|阿青 : #aaaaaa#18#0|你好", "ffffff"},
+      {1, "你好", "阿青", false, false, "[世界]#aaaaaa#22#0|阿青 : #aaaaaa#22#0|你好", "ffffff"},
+      {3, "喊话", "阿青", true, false, "[喇叭]#ffcc00#18#0|喊话", "ffcc00"},
+      {3, "喊话", "", true, false, "[喇叭]#ff3333#18#0|喊话", "ff3333"},
+      {4, "集合", "阿青", true, false, "[公会]#00ee00#18#0|阿青 : #00ee00#18#0|集合", "ffffff"},
+      {4, "集合", "青", true, false, "[公会]#00ee00#18#0|集合#00ee00", "ffffff"},
+      {5, "悄悄话", "阿青", true, false, "[私聊]#ff66cc#18#0|阿青 : #ff66cc#18#0|悄悄话#ff66cc#18#0",
+       "ffffff"},
+      {6, "获得#ede430| 银两#31B652 |x500#ede430", "", true, true,
        "[系统]#fffc00#18#0|获得#ede430| 银两#31B652 |x500#ede430", "ffffff"},
+      // The same text from the server is plain.
+      {6, "获得#ede430| 银两#31B652 |x500#ede430", "", true, false,
+       "[系统]#fffc00#18#0|获得ede430 银两31B652 x500ede430", "ffffff"},
       // A name cannot open a segment of its own.
-      {1, "嗨", "a|b#c*d", true, "[世界]#aaaaaa#18#0|abcd : #aaaaaa#18#0|嗨", "ffffff"},
+      {1, "嗨", "a|b#c*d", true, false, "[世界]#aaaaaa#18#0|abcd : #aaaaaa#18#0|嗨", "ffffff"},
+      // Nor can a text start a link, a row or a blank row; faces stay.
+      {1, "|#ff0000#90#0#URL::x", "Bob", true, false, "[世界]#aaaaaa#18#0|Bob : #aaaaaa#18#0|ff0000900URL::x",
+       "ffffff"},
+      {1, "^Bob*{!07}", "Ann", true, false, "[世界]#aaaaaa#18#0|Ann : #aaaaaa#18#0|Bob{!07}", "ffffff"},
   };
   for (const Case& c : cases) {
-    const auto line = LowerLeftChat::chatLineMarkup(c.channel, c.text, c.sender, colors, c.pad);
-    ASSERT_TRUE(line) << c.channel;
-    EXPECT_EQ(line->markup, c.markup);
-    EXPECT_EQ(line->defaultColor, c.defaultColor) << c.markup;
+    ChatLine line{c.channel, c.text, c.sender, 3, c.trusted};
+    const auto drawn = ChatPanelBase::chatLineMarkup(line, colors, c.pad);
+    ASSERT_TRUE(drawn) << c.channel;
+    EXPECT_EQ(drawn->markup, c.markup);
+    EXPECT_EQ(drawn->defaultColor, c.defaultColor) << c.markup;
   }
-  for (int channel : {0, 2, 7, -1})
-    EXPECT_FALSE(LowerLeftChat::chatLineMarkup(channel, "x", "y", colors, true));
+  for (int channel : {0, 2, 7, -1}) {
+    EXPECT_FALSE(ChatPanelBase::chatLineMarkup(ChatLine{channel, "x", "y", 3, false}, colors, true));
+  }
   // Without the setting the channel colour field is empty, which draws white.
-  const auto plain = LowerLeftChat::chatLineMarkup(1, "你好", "阿青", "", true);
+  const auto plain = ChatPanelBase::chatLineMarkup(ChatLine{1, "你好", "阿青", 3, false}, {}, true);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->markup, "[世界]##18#0|阿青 : ##18#0|你好");
 }
@@ -303,7 +327,8 @@ TEST_F(LowerLeftChatTest, RewardLinesShowColouredTextNotTheirCodes) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     GameUI* hud = startHud(device.idiom, device.tall);
-    LowerLeftChat* strip = hud->chat();
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
     gameui::AlertManager::shared()->showReceiveItemWithArray(
         platform::List{platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}});
     strip->EventOpenChat(nullptr);
@@ -348,11 +373,12 @@ TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
     GameUI* hud = startHud(idiom);
-    LowerLeftChat* strip = hud->chat();
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
     strip->EventOpenChat(nullptr);
     advance(0.7);
     VxNode* layer = strip->chatLayer();
-    auto* big = dynamic_cast<VxSimpleButton*>(layer->getChildByTag(LowerLeftChat::kOpenBigChatTag));
+    auto* big = dynamic_cast<VxSimpleButton*>(layer->getChildByTag(LowerLeftChat::kOpenChatWindowTag));
     auto* emoticons = dynamic_cast<VxSimpleButton*>(layer->getChildByTag(LowerLeftChat::kEmoticonTag));
     ASSERT_NE(big, nullptr);
     ASSERT_NE(emoticons, nullptr);
@@ -364,9 +390,9 @@ TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
     // opens the full chat window, as the open-big-chat button does.
     if (pad) {
       strip->buttonCallBack(emoticons);
-      EXPECT_NE(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+      EXPECT_NE(layer->getChildByTag(LowerLeftChat::kEmoticonPickerTag), nullptr);
       strip->buttonCallBack(emoticons);
-      EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+      EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPickerTag), nullptr);
       strip->buttonCallBack(emoticons);
     } else {
       EXPECT_EQ(emoticons->call(), VX_SEL(LowerLeftChat::iphoneButtonCallBack));
@@ -387,7 +413,7 @@ TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
 
     // Closing takes the emoticon panel away.
     strip->EventCloseChat(nullptr);
-    EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPanelTag), nullptr);
+    EXPECT_EQ(layer->getChildByTag(LowerLeftChat::kEmoticonPickerTag), nullptr);
     GameUI::stopAll();
   }
 }
@@ -398,7 +424,8 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
     GameUI* hud = startHud(idiom);
-    LowerLeftChat* strip = hud->chat();
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
     strip->textBox()->setText("你好");
     strip->setPrivateTargetName("阿青");
     strip->setPrivateTargetPid(42);

@@ -1,0 +1,53 @@
+#pragma once
+// A chat strip for the HUD's own tests, which hold no chat: it registers as
+// the strip on entering the scene, opens as the strip does (not while the
+// HUD is slid out, folding the function bar) and shows its input field while
+// open and the HUD shows it. The HUD makes it through the world hook the
+// chat fills in the client.
+
+#include "engine/input/VxLayer.h"
+#include "hud/ChatStrip.h"
+#include "hud/GameUI.h"
+#include "world/WorldHooks.h"
+
+namespace hudtest {
+
+class HudChatStripStandIn : public VxLayer, public ChatStrip {
+ public:
+  static Ref<HudChatStripStandIn> node() { return makeNode<HudChatStripStandIn>(); }
+  // The world hook that makes it.
+  static void install(gameworld::WorldHooks& hooks) {
+    hooks.makeChatStrip = []() -> Ref<VxNode> { return node(); };
+  }
+
+  void onEnter() override {
+    VxLayer::onEnter();
+    ChatStrip::registerStrip(this);
+  }
+  void onExit() override {
+    ChatStrip::unregisterStrip(this);
+    VxLayer::onExit();
+  }
+
+  void EventOpenChat(platform::Object* /*sender*/) override {
+    GameUI* hud = GameUI::existing();
+    if ((hud && !hud->isShowUI()) || open_) return;
+    open_ = true;
+    if (hud) hud->closeMainMenu();
+  }
+  void EventCloseChat(platform::Object* /*sender*/) override { open_ = false; }
+  bool isChatOpen() const override { return open_; }
+  void clearChatText() override { ++clears_; }
+  void showInputTextField() override { inputShown_ = true; }
+  void hideInputTextField() override { inputShown_ = false; }
+  bool isInputTextFieldShown() const override { return open_ && inputShown_; }
+
+  int clears() const { return clears_; }
+
+ private:
+  bool open_ = false;
+  bool inputShown_ = true;
+  int clears_ = 0;
+};
+
+}  // namespace hudtest
