@@ -44,6 +44,7 @@
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
+#include "social/AlertTuba.h"
 #include "social/RoleOption.h"
 #include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
@@ -282,6 +283,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkQuestDialogue();
   void checkWorldMap();
   void checkBattle();
+  void checkHornBanner();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -773,11 +775,32 @@ void LayoutCheckTest::checkBattle() {
   settle(1.0);
 }
 
+// The horn banner with two texts scrolling through its strip.
+void LayoutCheckTest::checkHornBanner() {
+  AlertTuba* banner = AlertTuba::share();
+  if (!banner) {
+    ADD_FAILURE() << "no horn banner on " << device();
+    return;
+  }
+  banner->addPost("布局巡查：今晚八点城门集合，一起去打山贼！");
+  banner->addPost("Horn test: every text scrolls through the strip");
+  if (!pumpUntil([banner] { return banner->tc() && banner->tc()->visible(); }, 20.0)) {
+    ADD_FAILURE() << "the horn banner did not open on " << device();
+    AlertTuba::stopAll();
+    return;
+  }
+  advance(4.0);
+  check("horn-banner", {banner});
+  AlertTuba::stopAll();
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
   checkQuestDialogue();
   checkAlertsAndToasts();
+  checkHornBanner();
   checkWindows();
   checkSocialScreens();
   checkBagScreens();

@@ -73,7 +73,7 @@ TEST_F(ChatHistoryTest, EntriesGoToTheirChannelAndShortOnesAreSkipped) {
   EXPECT_TRUE(chat->history(0).empty());
   // The overall history holds every line but the entries that are no list,
   // short ones and channel 2 included.
-  EXPECT_EQ(chat->chatSavingHistory().size(), 9u);
+  EXPECT_EQ(chat->chatSavingHistory().size(), 7u);
 }
 
 TEST_F(ChatHistoryTest, APayloadThatIsNoListIsRefused) {

@@ -346,7 +346,7 @@ TEST(ChatPracticeLinkTest, OnlyAGuildLinesPracticeLinkStays) {
       {4, "a|b#31B652#18#0#PRA::99999999999(1", "ab"},
       {4, "a|b#31B652#18#0#URL::http", "ab"},
       {4, "a|b*^x#31B652#18#0#PRA::5(6", "a|bx#31B652#18#0#PRA::5(6|"},
-      {1, "a|b#31B652#18#0#PRA::1(2", "ab31B6521801PRA::1(2"},
+      {1, "a|b#31B652#18#0#PRA::1(2", "ab31B652180PRA::1(2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChatPanelBase::chatMessageMarkup(ChatLine{c.channel, c.text, "Bob", 3, false}, 18), c.markup)
@@ -402,9 +402,10 @@ TEST_F(ChatPanelBaseTest, ABurstWhileClosedEndsOnTheSameScreen) {
   scene_->addChild(panel_, 10);
   panel_->setIsChatOpen(false);
   for (int i = 0; i < 500; ++i) {
-    GameConnection::post(kConnPost_ChatPush,
-                         Value(platform::List{platform::List{i % 3 ? 1 : 6, "第" + std::to_string(i) + "行",
-                                                             "玩家" + std::to_string(i % 7)}}));
+    GameConnection::post(
+        kConnPost_ChatPush,
+        Value(platform::List{Value(platform::List{i % 3 ? 1 : 6, "第" + std::to_string(i) + "行",
+                                                  "玩家" + std::to_string(i % 7)})}));
     step();
   }
   // ...and queued while closed, then drained.

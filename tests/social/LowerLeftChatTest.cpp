@@ -186,7 +186,7 @@ TEST_F(LowerLeftChatTest, ChatOpenGuards) {
 }
 
 TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
-  GameUI* hud = startHud(Idiom::Pad);
+  startHud(Idiom::Pad);
   LowerLeftChat* strip = LowerLeftChat::share();
   ASSERT_NE(strip, nullptr);
   // A malformed push and malformed entries are skipped; the channel's label
@@ -230,7 +230,7 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
 TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelButton) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    GameUI* hud = startHud(device.idiom, device.tall);
+    startHud(device.idiom, device.tall);
     LowerLeftChat* strip = LowerLeftChat::share();
     ASSERT_NE(strip, nullptr);
     // The plate's right edge on the screen: the widest of the layer's
@@ -326,7 +326,7 @@ TEST(LowerLeftChatMarkupTest, EachChannelBuildsItsLine) {
 TEST_F(LowerLeftChatTest, RewardLinesShowColouredTextNotTheirCodes) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    GameUI* hud = startHud(device.idiom, device.tall);
+    startHud(device.idiom, device.tall);
     LowerLeftChat* strip = LowerLeftChat::share();
     ASSERT_NE(strip, nullptr);
     gameui::AlertManager::shared()->showReceiveItemWithArray(
@@ -372,7 +372,7 @@ TEST_F(LowerLeftChatTest, ButtonsAndTheTextFieldDoNothingWhileAWindowIsOpen) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
-    GameUI* hud = startHud(idiom);
+    startHud(idiom);
     LowerLeftChat* strip = LowerLeftChat::share();
     ASSERT_NE(strip, nullptr);
     strip->EventOpenChat(nullptr);
@@ -423,7 +423,7 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
-    GameUI* hud = startHud(idiom);
+    startHud(idiom);
     LowerLeftChat* strip = LowerLeftChat::share();
     ASSERT_NE(strip, nullptr);
     strip->textBox()->setText("你好");

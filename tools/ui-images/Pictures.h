@@ -106,5 +106,6 @@ void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
 void drawSocialityPictures(Painter& p);
 void drawFriendsPictures(Painter& p);
+void drawChatPanelPictures(Painter& p);
 
 }  // namespace uiimages

@@ -771,6 +771,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawRecruitPictures(painter);
   drawSocialityPictures(painter);
   drawFriendsPictures(painter);
+  drawChatPanelPictures(painter);
   return out.ok;
 }
 

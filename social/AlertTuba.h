@@ -1,0 +1,129 @@
+#pragma once
+// The horn banner: texts sent on the horn channel scroll from right to left
+// through a dark bar near the top of the screen. AlertTuba is the banner
+// layer with its queue of waiting texts; TubaContent lays the texts out as
+// label rows and scrolls them through a clipped strip.
+//
+// One banner, on the game scene above everything else. It stays attached:
+// closing a banner takes its bar, caps and texts away and leaves the layer
+// (and its 3-second check) in place, so that horn texts that come later open
+// the next banner. When the scene drops its children (the game's end) the
+// banner and its waiting texts go with it; the next text makes a new one.
+//
+// A banner text is markup in a simple form: segments joined by "|", each a
+// text with up to three fields joined by "#": colour (six hex digits after an
+// optional "0X" or "#"; white otherwise), size (pad points, halved on a
+// phone, held within the rich text's sizes) and font (0 Verdana-Bold,
+// 1 Marker Felt, 2 STHeitiTC-Medium; Verdana-Bold for any other). Texts from
+// the server come through addPost, which shows them as plain text.
+//
+// Main thread only.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/input/VxLayer.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxSprite.h"
+#include "platform/foundation/WeakRef.h"
+
+class AlertTuba;
+
+class TubaContent : public VxLayer {
+ public:
+  // Seconds a container takes is the whole part of (width + run) / speed.
+  static constexpr float kSpeed = 50;
+  // The gap after each text, the run beyond the container's width, and the
+  // width of the strip the texts show through.
+  static constexpr float kPadTextGap = 80;
+  static constexpr float kPhoneTextGap = 40;
+  static constexpr float kPadRun = 520;
+  static constexpr float kPhoneRun = 260;
+
+  static Ref<TubaContent> node() { return makeNode<TubaContent>(); }
+
+  void setTarget(AlertTuba* target);
+
+  // Lays the texts out side by side in a new container right of the strip
+  // and moves it left through the strip; when it has gone by, the texts that
+  // came meanwhile follow in another container, or the banner closes.
+  void creatShowListAndMove(const std::vector<std::string>& texts);
+
+  // Draws the containers through the strip only.
+  void visit() override;
+
+  // The row of labels of one text, as the banner lays it out.
+  static Ref<VxSprite> rowForText(const std::string& text);
+
+ private:
+  void containerDone(VxNode* container);
+  Ref<AlertTuba> target() const;
+
+  // The owning banner (not held).
+  platform::WeakRef<VxNode> target_;
+};
+
+class AlertTuba : public VxLayer {
+ public:
+  static constexpr int kZ = 2147483647;
+  // Waiting texts beyond this drop the oldest.
+  static constexpr std::size_t kMaxWaiting = 20;
+  static constexpr float kCheckInterval = 3.0f;
+  static constexpr const char* kCapPicture = "images/ui/chat/left-s.png";
+
+  static Ref<AlertTuba> node() { return makeNode<AlertTuba>(); }
+
+  // The banner, made on first use and attached to the game scene (attached
+  // again if it is not on it). Never null; without a game scene it holds
+  // its texts until there is one.
+  static AlertTuba* share();
+  // The banner when it exists, without making it.
+  static AlertTuba* existing();
+  // Takes the banner off the scene and forgets it with its texts (tests).
+  static void stopAll();
+
+  // Starts the 3-second check.
+  void onEnter() override;
+
+  // Queues a text from the server (its markup separators taken out): for the
+  // next banner, or after the texts of the open one.
+  void addPost(const std::string& text);
+  // Opens a banner with the waiting texts, unless one is open, none waits or
+  // a quest dialogue is on screen.
+  void showTuBa(float dt = 0);
+  // Closes the open banner; the texts that came while it closed wait for the
+  // next one.
+  void closeTuBa();
+
+  bool isOpen() const { return isOpen_; }
+  CGSize screenSize() const { return screenSize_; }
+  void setScreenSize(CGSize size) { screenSize_ = size; }
+
+  // The texts for the next banner, and those that follow the open one.
+  const std::deque<std::string>& pendingTexts() const { return pending_; }
+  const std::deque<std::string>& followTexts() const { return follow_; }
+  // Takes the texts that follow the open one (TubaContent).
+  std::vector<std::string> takeFollowTexts();
+
+  // The open banner's parts (null when closed).
+  VxSprite* left() const { return left_.get(); }
+  VxSprite* rigth() const { return rigth_.get(); }
+  VxLayerColor* bg() const { return bg_.get(); }
+  TubaContent* tc() const { return tc_.get(); }
+
+ private:
+  void startTexts();
+  void closed();
+  void dropOverflow();
+
+  Ref<VxSprite> left_;
+  Ref<VxSprite> rigth_;
+  Ref<VxLayerColor> bg_;
+  Ref<TubaContent> tc_;
+  bool isOpen_ = false;
+  CGSize screenSize_{};
+  std::deque<std::string> pending_;
+  std::deque<std::string> follow_;
+};

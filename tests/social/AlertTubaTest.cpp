@@ -1,0 +1,305 @@
+// The horn banner: the rows a text makes (colour, size and font fields, held
+// within the rich text's sizes), the queue (texts within a second in one
+// banner, a text during the scroll after the others in the same banner, at
+// most 20 waiting, server markup taken out, a quest dialogue holding it
+// back), the scroll's distance and time, the start right of the strip on
+// every screen width, and the banner kept on the scene between banners and
+// gone with the scene's children.
+
+#include "social/AlertTuba.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/RichTextLayout.h"
+
+namespace {
+
+using Idiom = platform::DeviceProfile::Idiom;
+
+template <class T>
+std::vector<T*> tubaChildrenOf(VxNode* node) {
+  std::vector<T*> out;
+  if (!node || !node->children()) return out;
+  for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+    if (auto* child = dynamic_cast<T*>(node->children()->objectAtIndex(i))) out.push_back(child);
+  }
+  return out;
+}
+
+class AlertTubaTest : public vxtest::OverlayFixture {
+ protected:
+  AlertTubaTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    AlertTuba::stopAll();
+  }
+  void TearDown() override {
+    AlertTuba::stopAll();
+    OverlayFixture::TearDown();
+  }
+
+  // The containers scrolling in the open banner, oldest first.
+  static std::vector<VxNode*> containers() {
+    AlertTuba* banner = AlertTuba::existing();
+    return banner && banner->tc() ? tubaChildrenOf<VxNode>(banner->tc()) : std::vector<VxNode*>{};
+  }
+  // The texts of a row, its labels' strings joined.
+  static std::string rowText(VxNode* row) {
+    std::string text;
+    for (VxLabelTTF* label : tubaChildrenOf<VxLabelTTF>(row)) text += label->string();
+    return text;
+  }
+  static std::vector<std::string> containerTexts(VxNode* container) {
+    std::vector<std::string> texts;
+    for (VxNode* row : tubaChildrenOf<VxNode>(container)) texts.push_back(rowText(row));
+    return texts;
+  }
+  // Runs until the banner shows a container, at most `seconds`.
+  bool runUntilScrolling(double seconds) {
+    for (double t = 0; t < seconds; t += kStep) {
+      if (!containers().empty()) return true;
+      step();
+    }
+    return !containers().empty();
+  }
+};
+
+TEST_F(AlertTubaTest, ARowTakesItsColourSizeAndFontFromTheFields) {
+  const _vxColor3B red{255, 0, 0}, white{255, 255, 255}, yellow{255, 255, 0};
+  struct Case {
+    const char* text;
+    _vxColor3B colour;
+    float padSize, phoneSize;
+    const char* font;
+  } cases[] = {
+      {"horn#ff0000#30#1", red, 30, 15, "Marker Felt"},
+      {"horn#0Xff0000#30#1", red, 30, 15, "Marker Felt"},
+      {"horn#0xFF0000", red, 16, 15, "Verdana-Bold"},
+      {"horn#zz#20#2", white, 20, 10, "STHeitiTC-Medium"},
+      {"horn# FF0000\n", red, 16, 15, "Verdana-Bold"},
+      {"horn#f00", white, 16, 15, "Verdana-Bold"},
+      {"horn", yellow, 16, 15, "Verdana-Bold"},
+      {"horn#ffff00##9", yellow, 16, 15, "Verdana-Bold"},             // no such font
+      {"horn#ffff00#99999999999", yellow, 200, 200, "Verdana-Bold"},  // held within the rich text's sizes
+      {"horn#ffff00#0", yellow, 1, 1, "Verdana-Bold"},
+  };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    start(device.idiom, device.tall);
+    const bool pad = device.idiom == Idiom::Pad;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(device.name) + " " + c.text);
+      Ref<VxSprite> row = TubaContent::rowForText(c.text);
+      ASSERT_NE(row, nullptr);
+      const auto labels = tubaChildrenOf<VxLabelTTF>(row.get());
+      ASSERT_EQ(labels.size(), 1u);
+      EXPECT_EQ(labels[0]->string(), "horn");
+      EXPECT_EQ(labels[0]->color(), c.colour);
+      EXPECT_EQ(labels[0]->fontSize(), pad ? c.padSize : c.phoneSize);
+      EXPECT_LE(labels[0]->fontSize(), gameui::kMaxMarkupFontSize);
+      EXPECT_EQ(labels[0]->fontName(), c.font);
+    }
+  }
+}
+
+TEST_F(AlertTubaTest, SegmentsStandSideBySideInARowWithTheirGaps) {
+  start(Idiom::Pad);
+  Ref<VxSprite> row = TubaContent::rowForText("Bob#00ff00|: hello|!#ff0000#24");
+  ASSERT_NE(row, nullptr);
+  const auto labels = tubaChildrenOf<VxLabelTTF>(row.get());
+  ASSERT_EQ(labels.size(), 3u);
+  float x = 2;
+  for (VxLabelTTF* label : labels) {
+    EXPECT_FLOAT_EQ(label->position().x, x);
+    EXPECT_FLOAT_EQ(label->position().y, 9);
+    x += label->contentSize().width + 2;
+  }
+  EXPECT_FLOAT_EQ(row->contentSize().width, x + 2);
+  EXPECT_EQ(labels[1]->string(), ": hello");
+}
+
+TEST_F(AlertTubaTest, ThreeTextsWithinASecondScrollInOneBannerEightyPointsApart) {
+  start(Idiom::Pad);
+  AlertTuba* banner = AlertTuba::share();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->parent(), scene_.get());
+  banner->addPost("first");
+  advance(0.4);
+  banner->addPost("second");
+  advance(0.4);
+  banner->addPost("third");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  EXPECT_TRUE(banner->isOpen());
+  const auto open = containers();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(containerTexts(open[0]), (std::vector<std::string>{"first", "second", "third"}));
+  const auto rows = tubaChildrenOf<VxNode>(open[0]);
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_FLOAT_EQ(rows[i]->position().x, rows[i - 1]->position().x + rows[i - 1]->contentSize().width + 80);
+  }
+  EXPECT_TRUE(banner->pendingTexts().empty());
+  // The bar has opened 552 points wide at 0.8 of the screen's height.
+  ASSERT_NE(banner->bg(), nullptr);
+  EXPECT_FLOAT_EQ(banner->bg()->boundingBox().size.width, 552);
+  EXPECT_FLOAT_EQ(banner->bg()->position().y, height_ * 0.8f);
+}
+
+TEST_F(AlertTubaTest, ATextDuringTheScrollFollowsInTheSameBanner) {
+  start(Idiom::Phone);
+  AlertTuba* banner = AlertTuba::share();
+  banner->addPost("first");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  Ref<VxNode> first(containers().front());
+  banner->addPost("later");
+  EXPECT_EQ(banner->followTexts().size(), 1u);
+  // The bar stays open until the later text has gone by too.
+  bool closedBetween = false;
+  bool sawLater = false;
+  for (double t = 0; t < 40 && !sawLater; t += kStep) {
+    step();
+    if (!banner->isOpen() || !banner->bg()) closedBetween = true;
+    for (VxNode* container : containers()) {
+      if (containerTexts(container) == std::vector<std::string>{"later"}) sawLater = true;
+    }
+  }
+  EXPECT_TRUE(sawLater);
+  EXPECT_FALSE(closedBetween);
+  // The finished container has left the strip.
+  EXPECT_EQ(first->parent(), nullptr);
+  EXPECT_EQ(containers().size(), 1u);
+}
+
+TEST_F(AlertTubaTest, TheBannerStaysOnTheSceneAndShowsTextsAfterItClosed) {
+  start(Idiom::Pad);
+  AlertTuba* banner = AlertTuba::share();
+  banner->addPost("one");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  for (double t = 0; t < 60 && banner->isOpen(); t += kStep) step();
+  ASSERT_FALSE(banner->isOpen());
+  EXPECT_EQ(banner->parent(), scene_.get());
+  EXPECT_EQ(AlertTuba::share(), banner);
+  EXPECT_EQ(banner->bg(), nullptr);
+  EXPECT_EQ(banner->left(), nullptr);
+
+  banner->addPost("two");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  EXPECT_EQ(containerTexts(containers().front()), std::vector<std::string>{"two"});
+}
+
+TEST_F(AlertTubaTest, AQuestDialogueHoldsTheBannerBackUntilItHasGone) {
+  start(Idiom::Pad);
+  bool talking = true;
+  hooks_->isQuestTalking = [&talking] { return talking; };
+  AlertTuba* banner = AlertTuba::share();
+  banner->addPost("wait");
+  advance(7.0);
+  EXPECT_FALSE(banner->isOpen());
+  EXPECT_EQ(banner->pendingTexts().size(), 1u);
+  talking = false;
+  advance(3.0);
+  EXPECT_TRUE(banner->isOpen());
+}
+
+TEST_F(AlertTubaTest, TwentyTextsWaitAtMostAndServerMarkupIsTakenOut) {
+  start(Idiom::Pad);
+  AlertTuba* banner = AlertTuba::share();
+  for (int i = 1; i <= 25; ++i) banner->addPost("text " + std::to_string(i));
+  ASSERT_EQ(banner->pendingTexts().size(), AlertTuba::kMaxWaiting);
+  EXPECT_EQ(banner->pendingTexts().front(), "text 6");
+  EXPECT_EQ(banner->pendingTexts().back(), "text 25");
+
+  AlertTuba::stopAll();
+  banner = AlertTuba::share();
+  banner->addPost("Bob|big#ff0000#999*row^{!07}");
+  ASSERT_EQ(banner->pendingTexts().size(), 1u);
+  EXPECT_EQ(banner->pendingTexts().front(), gameui::markupEscape("Bob|big#ff0000#999*row^{!07}"));
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  const auto rows = tubaChildrenOf<VxNode>(containers().front());
+  ASSERT_EQ(rows.size(), 1u);
+  const auto labels = tubaChildrenOf<VxLabelTTF>(rows[0]);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->color(), (_vxColor3B{255, 255, 0}));
+  EXPECT_EQ(labels[0]->fontSize(), 16);
+}
+
+TEST_F(AlertTubaTest, AContainerOneHundredWideMovesSixHundredTwentyInTwelveSeconds) {
+  start(Idiom::Pad);
+  AlertTuba* banner = AlertTuba::share();
+  banner->setScreenSize(CGSize{width_, height_});
+  Ref<TubaContent> content = TubaContent::node();
+  content->setTarget(banner);
+  banner->addChild(content);
+  // Eight empty segments: a row of 2 + 8 x 2 + 2 = 20 points, and the gap
+  // of 80 after it.
+  content->creatShowListAndMove({"|||||||"});
+  const auto moving = tubaChildrenOf<VxNode>(content.get());
+  ASSERT_EQ(moving.size(), 1u);
+  Ref<VxNode> container(moving[0]);
+  ASSERT_FLOAT_EQ(container->contentSize().width, 100);
+  const float from = container->position().x;
+  EXPECT_FLOAT_EQ(from, width_ / 2 + 273);
+  advance(6.0);
+  EXPECT_NEAR(container->position().x, from - 310, 1.0f);
+  advance(5.9);
+  EXPECT_GT(container->position().x, from - 620);
+  EXPECT_NE(container->parent(), nullptr);
+  advance(0.2);
+  EXPECT_EQ(container->parent(), nullptr);
+}
+
+TEST_F(AlertTubaTest, TextsStartRightOfTheStripAndTheBarFitsOnEveryScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    AlertTuba::stopAll();
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("a horn on every screen");
+    ASSERT_TRUE(runUntilScrolling(5.0));
+    const bool pad = device.idiom == Idiom::Pad;
+    const float strip = pad ? TubaContent::kPadRun : TubaContent::kPhoneRun;
+    VxNode* container = containers().front();
+    const CGPoint start = container->convertToWorldSpace(CGPoint{0, 0});
+    EXPECT_GE(start.x, width_ / 2 + strip / 2 - 1);
+    // The bar and its caps lie on the screen.
+    for (VxNode* part : {static_cast<VxNode*>(banner->bg()), static_cast<VxNode*>(banner->left()),
+                         static_cast<VxNode*>(banner->rigth())}) {
+      if (!part) continue;
+      const CGRect box = part->boundingBox();
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_LE(box.origin.x + box.size.width, width_);
+      EXPECT_GE(box.origin.y, 0);
+      EXPECT_LE(box.origin.y + box.size.height, height_);
+    }
+    ASSERT_NE(banner->bg(), nullptr);
+  }
+}
+
+TEST_F(AlertTubaTest, TheBannerAndItsWaitingTextsGoWithTheScenesChildren) {
+  start(Idiom::Pad);
+  AlertTuba* banner = AlertTuba::share();
+  banner->addPost("before the end");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  banner->addPost("still waiting");
+  // The game's end drops every child of the scene.
+  scene_->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(AlertTuba::existing(), nullptr);
+  AlertTuba* next = AlertTuba::share();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->parent(), scene_.get());
+  EXPECT_FALSE(next->isOpen());
+  EXPECT_TRUE(next->pendingTexts().empty());
+  EXPECT_TRUE(next->followTexts().empty());
+  next->addPost("after");
+  ASSERT_TRUE(runUntilScrolling(5.0));
+  EXPECT_EQ(containerTexts(containers().front()), std::vector<std::string>{"after"});
+}
+
+}  // namespace
