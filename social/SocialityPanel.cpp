@@ -10,6 +10,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "social/ChatPanelBase.h"
 #include "social/SocialHelper.h"
 #include "social/SocialityAction.h"
 #include "social/SocialityTab.h"
@@ -69,16 +70,6 @@ std::int32_t SocialityPanel::listTypeOfTab(int tab) {
     default:
       return 0;
   }
-}
-
-bool SocialityPanel::acceptsReplacement(const std::string& replacement) {
-  if (replacement.size() > 10 || replacement.size() < 2) return true;
-  const auto first = static_cast<unsigned char>(replacement[0]);
-  const auto second = static_cast<unsigned char>(replacement[1]);
-  if (first == 0xF0 && second >= 0x80 && second <= 0x9F) return false;
-  if (first == 0xE2 && second >= 0x80 && second <= 0x9E) return false;
-  if (first >= 0x31 && first <= 0x3A && second == 0xE2) return false;
-  return true;
 }
 
 SocialityPanel::~SocialityPanel() {
@@ -365,8 +356,9 @@ void SocialityPanel::editKeyEnd(VxTextField* field) {
   if (VxLabelFX* label = dialogNameLabel()) label->setString(text);
 }
 
+// The one input rule of the game's text fields: pictographs refused.
 bool SocialityPanel::textField(VxTextField*, NSRange, const std::string& replacement) {
-  return acceptsReplacement(replacement);
+  return !ChatPanelBase::refusesReplacement(replacement);
 }
 
 bool SocialityPanel::textFieldShouldReturn(VxTextField* field) {

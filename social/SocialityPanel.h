@@ -100,11 +100,6 @@ class SocialityPanel : public gameui::WindowComponent, public VxTextFieldDelegat
   bool textFieldShouldReturn(VxTextField* field) override;
   void textFieldDidEndEditing(VxTextField* field) override;
 
-  // The input rule of every text field: a replacement of at most 10 UTF-8
-  // bytes that starts with F0 80..9F, E2 80..9E, or one of "1".."9", ":"
-  // followed by E2 (pictographs, symbols, keycaps) is refused; deletions
-  // and longer texts pass.
-  static bool acceptsReplacement(const std::string& replacement);
   // The list type the friends client pages for a tab: 1, 3, 2.
   static std::int32_t listTypeOfTab(int tab);
 

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "battle/FightManager.h"
+#include "social/ChatPanel.h"
 #include "social/SocialHelper.h"
+#include "social/installSocialUiHooks.h"
+#include "ui/Window.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/VxSimpleButton.h"
 
@@ -30,6 +33,8 @@ class RoleOptionTest : public worldtest::RolesFixture {
   RoleOptionTest() { bundleResources_ = true; }
 
   void TearDown() override {
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
     RoleOption::stopAll();
     FightManager::stopAll();
     SocialHelper::stopAll();
@@ -156,6 +161,23 @@ TEST_F(RoleOptionTest, EachButtonSendsItsRequestForTheFigureAndUnbindsTheRing) {
     }
   }
   EXPECT_TRUE(duel);
+}
+
+// Private chat with the figure as named on the map (a phone: the chat
+// window opens on it).
+TEST_F(RoleOptionTest, PrivateChatOpensOnTheFiguresName) {
+  showPlayer(Idiom::Phone);
+  gameui::Window::setPanelMakers(socialWindowMakers());
+  Ref<RolePlayer> other = figure(8, 8, 21, "侠客甲");
+  RoleOption* ring = RoleOption::shared();
+  ring->binding(other.get());
+  press(ring, RoleOption::kChatTag);
+  advance(0.5);
+  EXPECT_EQ(ring->role(), nullptr);
+  ChatPanel* chat = ChatPanel::getChatPanel();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->privateTargetName(), "侠客甲");
+  EXPECT_EQ(chat->privateTargetPid(), 21);
 }
 
 // The same figure bound again at once: a duel within a second of the last

@@ -22,7 +22,9 @@
 #include "net/GameConnectionRequest.h"
 #include "platform/app/Pasteboard.h"
 #include "platform/app/TextInput.h"
+#include "social/ChatPanel.h"
 #include "social/SocialHelper.h"
+#include "social/installSocialUiHooks.h"
 #include "social/SocialityAction.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/items/worldBoxes.h"
@@ -34,6 +36,7 @@
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -66,6 +69,8 @@ class SocialityPanelTest : public vxtest::OverlayFixture {
 
   void TearDown() override {
     close();
+    gameui::Window::stopAll();
+    gameui::Window::clearPanelMakers();
     gameui::AlertManager::stopAll();
     gameui::ShowItem::stopAll();
     SocialHelper::stopAll();
@@ -315,7 +320,34 @@ TEST_F(SocialityPanelTest, MenuButtonsActOnTheirPlayerAndHideTheMenu) {
   menu->removeFromParentAndCleanup(true);
 }
 
-TEST_F(SocialityPanelTest, TheInputRuleRefusesPictographsSymbolsAndKeycapsOfTenBytesAtMost) {
+// A private chat from the menu opens the chat window (a phone) on the
+// menu's player: its partner is the player and its field starts with the
+// name.
+TEST_F(SocialityPanelTest, PrivateChatFromTheMenuOpensTheChatWindowOnThePlayer) {
+  start(Idiom::Phone);
+  gameui::Window::setPanelMakers(socialWindowMakers());
+  Ref<SocialityAction> menu = SocialityAction::node();
+  scene_->addChild(menu, 20);
+  menu->setPid(42);
+  menu->setName("Bob");
+  menu->setVisible(true);
+  Ref<VxNode> pressed = VxNode::node();
+  pressed->setTag(SocialityAction::kPrivateChat);
+  menu->doAction(pressed.get());
+  advance(0.5);
+  EXPECT_FALSE(menu->visible());
+  ChatPanel* chat = ChatPanel::getChatPanel();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->privateTargetName(), "Bob");
+  EXPECT_EQ(chat->privateTargetPid(), 42);
+  ASSERT_NE(chat->textBox(), nullptr);
+  EXPECT_EQ(chat->textBox()->text(), "Bob:");
+  menu->removeFromParentAndCleanup(true);
+}
+
+// The name field's delegate keeps the game's one input rule.
+TEST_F(SocialityPanelTest, TheNameFieldRefusesPictographsSymbolsAndKeycapsOfTenBytesAtMost) {
+  Ref<SocialityPanel> panel = SocialityPanel::node();
   struct Case {
     std::string text;
     bool accepted;
@@ -339,7 +371,7 @@ TEST_F(SocialityPanelTest, TheInputRuleRefusesPictographsSymbolsAndKeycapsOfTenB
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.size());
-    EXPECT_EQ(SocialityPanel::acceptsReplacement(c.text), c.accepted);
+    EXPECT_EQ(panel->textField(nullptr, NSRange{}, c.text), c.accepted);
   }
 }
 
