@@ -5,6 +5,7 @@
 #include "battle/FightManager.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "social/AlertTuba.h"
 #include "social/ChatPanelBase.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
@@ -24,10 +25,6 @@ Ref<ListenChatData>& sharedReceiver() {
 void trimTo(ChatLines& lines, std::size_t bound) {
   while (lines.size() > bound) lines.pop_front();
 }
-
-// The horn banner. Until it is part of the client, horn lines stay in the
-// chat only.
-void hornBanner(const std::string& text) { (void)text; }
 
 }  // namespace
 
@@ -85,7 +82,7 @@ void ListenChatData::receiveLines(const std::vector<ChatLinePtr>& lines) {
     if (!line || line->channel != kHornChannel) continue;
     // A first-generation pad keeps the banner away from its battles.
     if (!Game::checkUncompatibleDevice() && FightManager::isFighting()) continue;
-    hornBanner(gameui::markupEscape(line->text));
+    if (AlertTuba* banner = AlertTuba::share()) banner->addPost(gameui::markupEscape(line->text));
   }
 }
 

@@ -72,7 +72,7 @@ struct WorldHooks {
   std::function<void(const platform::Point& tile)> checkTaskWalk;
 
   // ---- Social.
-  std::function<void()> clearChatHistory;         // ListenChatData::chatSavingHistory emptied
+  std::function<void()> clearChatHistory;         // ListenChatData::startGame (the game start)
   std::function<void()> startMail;                // GameMail::start
   std::function<void()> stopMail;                 // GameMail::stopAll
   std::function<void()> stopSocial;               // SocialHelper::stopAll

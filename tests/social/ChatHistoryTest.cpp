@@ -15,9 +15,11 @@
 
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "social/AlertTuba.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -48,7 +50,10 @@ std::vector<std::string> numberedTexts(int first, int last) {
 
 class ChatHistoryTest : public ::testing::Test {
  protected:
-  void TearDown() override { ListenChatData::stop(); }
+  void TearDown() override {
+    ListenChatData::stop();
+    AlertTuba::stopAll();
+  }
   static void push(std::string_view json) {
     GameConnection::post(kConnPost_ChatPush, gamelinktest::json(json));
   }
@@ -131,9 +136,25 @@ class ChatHistoryDeviceTest : public vxtest::OverlayFixture {
  protected:
   void TearDown() override {
     ListenChatData::stop();
+    AlertTuba::stopAll();
     vxtest::OverlayFixture::TearDown();
   }
 };
+
+// A horn line's text goes to the banner as plain text, in battle too; the
+// line is kept either way.
+TEST_F(ChatHistoryDeviceTest, HornLinesFeedTheBanner) {
+  start(platform::DeviceProfile::Idiom::Pad);
+  AlertTuba::stopAll();
+  ListenChatData* chat = ListenChatData::share();
+  GameConnection::post(kConnPost_ChatPush,
+                       gamelinktest::json(R"([[3, "大家好|#ff0000#90", "阿青"], [1, "not a horn", "Bob"]])"));
+  ASSERT_NE(AlertTuba::existing(), nullptr);
+  const auto& texts = AlertTuba::existing()->pendingTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts.front(), "大家好ff000090");
+  EXPECT_EQ(chat->history(3).size(), 1u);
+}
 
 TEST_F(ChatHistoryDeviceTest, TheOverallHistoryKeepsNineteenOnThePadAndTwentyNineElsewhere) {
   using Idiom = platform::DeviceProfile::Idiom;

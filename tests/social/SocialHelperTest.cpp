@@ -295,7 +295,7 @@ TEST_F(SocialHelperTest, TheGamesEndDropsTheClientAndItsRepliesReachNothing) {
   gameworld::ScopedWorldHooks hooks;
   installSocialUiHooks();
   gameui::Window::clearPanelMakers();
-  ListenChatData::stopAll();
+  ListenChatData::stop();
   ASSERT_TRUE(hooks->stopSocial);
   loadPage(SocialHelper::kFriends, members(1, 15));
   helper().socialAction(9, SocialHelper::kAddFriend);
