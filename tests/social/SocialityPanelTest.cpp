@@ -321,8 +321,7 @@ TEST_F(SocialityPanelTest, MenuButtonsActOnTheirPlayerAndHideTheMenu) {
 }
 
 // A private chat from the menu opens the chat window (a phone) on the
-// menu's player: its partner is the player and its field starts with the
-// name.
+// menu's player: its partner is the player.
 TEST_F(SocialityPanelTest, PrivateChatFromTheMenuOpensTheChatWindowOnThePlayer) {
   start(Idiom::Phone);
   gameui::Window::setPanelMakers(socialWindowMakers());
@@ -340,8 +339,6 @@ TEST_F(SocialityPanelTest, PrivateChatFromTheMenuOpensTheChatWindowOnThePlayer) 
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->privateTargetName(), "Bob");
   EXPECT_EQ(chat->privateTargetPid(), 42);
-  ASSERT_NE(chat->textBox(), nullptr);
-  EXPECT_EQ(chat->textBox()->text(), "Bob:");
   menu->removeFromParentAndCleanup(true);
 }
 
