@@ -251,10 +251,13 @@ void SocialityPanel::setAction(CGPoint point, std::int32_t playerId, const std::
   const CGSize menu = currentAction_->contentSize();
   const CGSize size = contentSize();
   // The top edge one button row above the tap, the whole menu kept inside
-  // the window (a row tapped low on the phone would put it off the screen).
+  // the window (a row tapped low on the phone would put it off the screen)
+  // and below the list's top (over the tabs it would hide them).
+  const float top =
+      manager_ ? std::min(size.height, manager_->position().y + manager_->contentSize().height) : size.height;
   const float x = std::clamp(point.x, 0.0f, std::max(0.0f, size.width - menu.width));
   const float y = std::clamp(point.y + (gameui::onPad() ? 38.0f : 22.5f) - menu.height, 0.0f,
-                             std::max(0.0f, size.height - menu.height));
+                             std::max(0.0f, top - menu.height));
   currentAction_->setPosition(CGPoint{x, y});
   currentAction_->setPid(playerId);
   currentAction_->setName(name);

@@ -447,7 +447,8 @@ void LayoutCheckTest::checkSocialScreens() {
   other->setPlayer_id(990001);
   other->setName("侠客甲");
   other->setIsShow(true);
-  other->setPosition(CGPoint{own->position().x + 120, own->position().y});
+  // Below the player, so that the ring stands clear of the HUD's buttons.
+  other->setPosition(CGPoint{own->position().x + 40, own->position().y - 110});
   GameLayer::shared()->content()->addChild(Ref<VxNode>(other), 1);
   other->start();
   RoleOption* ring = RoleOption::shared();

@@ -248,7 +248,7 @@ TEST_F(SocialityPanelTest, EachTabsMenuOffersItsActionsInsideTheWindow) {
       EXPECT_EQ(menu->getActionList(), expected[tab - 1]);
       const CGPoint list = panel->manager()->position();
       const CGSize view = panel->manager()->contentSize();
-      const CGPoint high{list.x + 10, list.y + view.height - 10};
+      const CGPoint high{list.x + 10, list.y + view.height - 60};
       panel->setAction(high, 42, "Bob");
       ASSERT_TRUE(menu->visible());
       EXPECT_EQ(menu->pid(), 42);
@@ -266,7 +266,10 @@ TEST_F(SocialityPanelTest, EachTabsMenuOffersItsActionsInsideTheWindow) {
         lastY = button->position().y;
         EXPECT_TRUE(inside(worldBox(button), worldBox(menu)));
       }
-      // Low in the list and at its right edge: still wholly in the window.
+      // At the list's top it stays below the tabs; low in the list and at
+      // its right edge, wholly in the window.
+      panel->setAction(CGPoint{list.x + 10, list.y + view.height - 2}, 43, "Ann");
+      EXPECT_LE(menu->position().y + menu->contentSize().height, list.y + view.height + 0.01f);
       panel->setAction(CGPoint{list.x + view.width - 1, list.y + 2}, 43, "Ann");
       EXPECT_TRUE(inside(worldBox(menu), frame));
       EXPECT_TRUE(panel->checkTouchAction(CGPoint{menu->position().x + 2, menu->position().y + 2}));
