@@ -44,8 +44,8 @@ constexpr std::int64_t kCompanyOwnFateExp = 15;
 constexpr std::int64_t kCompanyFreePieces[] = {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1022, 1033, 1044, 1055};
 // The stacks: fragments of the 玄铁盔 (more than ten: a whole stack and a
 // rest), consumables, a chest and materials.
-constexpr std::pair<std::int64_t, std::int64_t> kCompanyStacks[] = {{301, 12}, {101, 5}, {331, 3}, {103, 2},
-                                                                    {203, 30}, {211, 8}};
+constexpr std::pair<std::int64_t, std::int64_t> kCompanyStacks[] = {{301, 12}, {101, 5}, {331, 3},  {103, 2},
+                                                                    {203, 30}, {211, 8}, {10002, 5}};
 // The seals: enough for a recruit of either kind.
 constexpr std::pair<std::int64_t, std::int64_t> kCompanySeals[] = {{121, 5}, {122, 3}};
 // Free fates, of these experiences.

@@ -16,8 +16,9 @@
 // points, and silver and ingots when it has fewer. The bag gets a few free
 // entries, few enough that a bag without the showcase has room for pieces
 // taken off: the whole quality-0 set and a piece of each better set, stacks
-// of fragments (twelve of one kind), consumables and materials, both seals
-// (enough for a recruit of either kind), and three fates; three star-gazing
+// of fragments (twelve of one kind), consumables (five horns among them) and
+// materials, both seals (enough for a recruit of either kind), and three
+// fates; three star-gazing
 // draws wait to be collected (wait entries of type 1). Heroes already
 // owned keep their record; a world without the rows it names adds what it
 // can. Record ids start after those the record holds.

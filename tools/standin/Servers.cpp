@@ -78,6 +78,13 @@ Servers::Servers(const ServersOptions& options) {
   world_.setShowcaseBag(options.showcaseBag);
   world_.setHeroCompany(options.heroCompany);
   world_.serveGame(*game_);
+  social_ = std::make_unique<SocialActions>(world_);
+  social_->serve(*game_);
+  if (options.welcomeMail) {
+    world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
+      social_->sendMail(characterId, SocialActions::welcomeMails());
+    });
+  }
   fightReports_ = std::make_unique<FightReports>(*web_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   game_->onRequest("fightReport", [this](const Request& r) {
@@ -118,6 +125,12 @@ Servers::Servers(const ServersOptions& options) {
     // They are on the town before anyone comes.
     for (int i = 0; i < options.simulatedPlayers; ++i) simulated_->turn();
     ticker_ = std::make_unique<Ticker>(options.simulatedTurn, [this] { simulated_->turn(); });
+    simulated_->setChatSink([this](int channel, const std::string& text, const std::string& sender) {
+      social_->announce(channel, text, sender);
+    });
+    if (options.simulatedChat.count() > 0) {
+      chatTicker_ = std::make_unique<Ticker>(options.simulatedChat, [this] { simulated_->chat(); });
+    }
   }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
@@ -128,9 +141,11 @@ Servers::~Servers() {
   // The simulated players leave while the game endpoint can still tell it;
   // nothing is pushed once it goes.
   ticker_.reset();
+  chatTicker_.reset();
   sittingTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
+  world_.onFirstEnter(nullptr);
   // The game endpoint's handlers reach the replays: it stops before they go.
   game_.reset();
 }

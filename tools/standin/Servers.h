@@ -19,10 +19,11 @@
 
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
-#include "tools/standin/TicketService.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/SimulatedPlayers.h"
+#include "tools/standin/SocialActions.h"
+#include "tools/standin/TicketService.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/WebResources.h"
 #include "tools/standin/World.h"
@@ -60,6 +61,10 @@ struct ServersOptions {
   int simulatedPlayers = 0;
   std::uint32_t simulatedSeed = 1;
   std::chrono::milliseconds simulatedTurn{800};
+  // How often one of them says something (SimulatedPlayers::chat); 0: never.
+  std::chrono::milliseconds simulatedChat{5000};
+  // Each character's first entry brings SocialActions::welcomeMails().
+  bool welcomeMail = false;
   // How often the sitting characters are pushed their experience
   // (World::pushSittingExperience); 0: never (tests push themselves).
   std::chrono::milliseconds sittingPush{60000};
@@ -91,6 +96,8 @@ class Servers {
   FightReports& fightReports() { return *fightReports_; }
   // The support-ticket service under the list's "bug_url" (kTicketPrefix).
   TicketService& tickets() { return *tickets_; }
+  // The chat, mail and friends' actions on the game endpoint.
+  SocialActions& social() { return *social_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -119,8 +126,10 @@ class Servers {
   std::unique_ptr<FightReports> fightReports_;
   std::unique_ptr<TicketService> tickets_;
   boost::json::object serverList_;
+  std::unique_ptr<SocialActions> social_;
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
+  std::unique_ptr<Ticker> chatTicker_;
   std::unique_ptr<Ticker> sittingTicker_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -17,11 +18,23 @@ constexpr std::array<std::string_view, 8> kNames{"柳如烟", "陆小川", "白�
 constexpr std::array<std::int64_t, 2> kMounts{1, 2};
 constexpr std::int64_t kRoles = 6;
 constexpr std::int64_t kHighestLevel = 30;
+// What they say; a face follows each.
+constexpr std::array<std::string_view, 10> kSayings{
+    "有人一起去落雁坡打狼吗？", "新人报到，请多关照！", "山贼头目好难打，求组队",
+    "谁知道星魂怎么合成？",     "青石镇今天真热闹",     "收大还丹，价格好商量",
+    "刚抽到一颗好星魂，开心",   "铁匠铺的装备挺实惠的", "坐骑跑得真快",
+    "有没有帮会收人？"};
+// The faces a line may show, "face1" to "face36".
+constexpr std::uint32_t kFaces = 36;
 
 }  // namespace
 
 SimulatedPlayers::SimulatedPlayers(World& world, std::int64_t mapId, int count, std::uint32_t seed)
-    : world_(world), mapId_(mapId), count_(std::max(count, 0)), random_(seed) {
+    : world_(world),
+      mapId_(mapId),
+      count_(std::max(count, 0)),
+      random_(seed),
+      chatRandom_(seed ^ 0x9e3779b9u) {
   if (!world_.mapGrid(mapId_)) throw std::invalid_argument("simulated players need a map with a grid");
 }
 
@@ -111,6 +124,24 @@ void SimulatedPlayers::turn() {
     return;
   }
   if (world_.putSimulated(player)) players_[who] = player;
+}
+
+void SimulatedPlayers::setChatSink(ChatSink sink) {
+  std::lock_guard lock(mutex_);
+  chatSink_ = std::move(sink);
+}
+
+void SimulatedPlayers::chat() {
+  std::lock_guard lock(mutex_);
+  if (players_.empty() || !chatSink_) return;
+  auto pick = [this](std::size_t below) { return static_cast<std::size_t>(chatRandom_() % below); };
+  const SimulatedPlayer& speaker = players_[pick(players_.size())];
+  const int channel = pick(kHornEvery) == 0 ? 3 : 1;
+  std::string text(kSayings[pick(kSayings.size())]);
+  char face[8];
+  std::snprintf(face, sizeof face, "{!%02u}", static_cast<unsigned>(1 + pick(kFaces)));
+  text += face;
+  chatSink_(channel, text, speaker.name);
 }
 
 std::vector<SimulatedPlayer> SimulatedPlayers::players() const {

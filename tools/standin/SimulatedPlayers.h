@@ -2,17 +2,19 @@
 // Players the stand-in plays itself, so that a map has company: they enter
 // the map, walk about, sit down and stand up, mount and dismount, and leave,
 // one turn at a time, each turn told to the map's players by the world's
-// "mapChange" pushes. Everything they do follows from the seed: the same
+// "mapChange" pushes; and they chat, one line at a time, on the world
+// channel and now and then on the horn. Everything they do follows from the seed: the same
 // seed and the same turns give the same players, walks and pushes. Nothing
 // here keeps time: a test calls turn() itself, and ./run.sh's stand-in runs
 // a Ticker that calls it every so often.
 
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,18 @@ class SimulatedPlayers {
   // The players on the map now, in the order they came.
   std::vector<SimulatedPlayer> players() const;
 
+  // Where their chat lines go: the channel (kChatWorld or kChatHorn of
+  // SocialActions.h), the text and the name of the player saying it.
+  using ChatSink = std::function<void(int channel, const std::string& text, const std::string& sender)>;
+  void setChatSink(ChatSink sink);
+  // One of the players on the map, picked at random, says a line with a
+  // face in it ("{!NN}", faces 1 to 36): on the horn one time in
+  // kHornEvery, else on the world channel. Nothing while nobody is there.
+  // The lines follow from the seed too, on a generator of their own, so
+  // that chatting leaves the walks as they were.
+  void chat();
+  static constexpr std::uint32_t kHornEvery = 6;
+
  private:
   std::uint32_t draw(std::uint32_t below);
   // The open tiles reachable from `from` (steps to the four neighbours)
@@ -57,6 +71,8 @@ class SimulatedPlayers {
   std::int64_t mapId_;
   int count_;
   std::mt19937 random_;
+  std::mt19937 chatRandom_;
+  ChatSink chatSink_;
   std::int64_t nextId_ = kFirstId;
   mutable std::mutex mutex_;
   std::vector<SimulatedPlayer> players_;

@@ -149,11 +149,18 @@ void World::serveGame(GameEndpoint& game) {
   game.onRequest("players", [this](const Request& r) { return std::optional<Reply>(players(r.connection)); });
   game.onRequest("new", [this](const Request& r) { return std::optional<Reply>(create(r.connection, r.data)); });
   game.onRequest("enter", [this, &game](const Request& r) {
-    Reply reply = enter(r.connection, r.data);
+    bool first = false;
+    Reply reply = enter(r.connection, r.data, &first);
     if (reply.status == 1) {
       if (std::optional<boost::json::object> record = enteredRecord(r.connection)) {
         game.pushTo(r.connection, "init", std::move(*record));
       }
+      std::function<void(std::uint64_t, std::int64_t)> hook;
+      {
+        std::lock_guard lock(mutex_);
+        hook = firstEnter_;
+      }
+      if (first && hook) hook(r.connection, reply.data.as_object().at("id").as_int64());
     }
     return std::optional<Reply>(std::move(reply));
   });
@@ -271,7 +278,7 @@ Reply World::create(std::uint64_t connection, const boost::json::object& data) {
   return Reply{1, std::nullopt, toJson(character)};
 }
 
-Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
+Reply World::enter(std::uint64_t connection, const boost::json::object& data, bool* first) {
   std::optional<std::int64_t> id = integer(data, "id");
   std::lock_guard lock(mutex_);
   Account* account = sessionAccount(connection);
@@ -284,6 +291,7 @@ Reply World::enter(std::uint64_t connection, const boost::json::object& data) {
   if (session.entered != 0) return refuse("请先离开当前角色");
   for (const Character& character : characters) {
     if (character.id != *id) continue;
+    if (first) *first = !records_.contains(character.id);
     if (!recordLocked(character, account->uid)) return storeFailed();
     // The day's free battle speed-ups come with the record.
     const std::int64_t day = currentDay();
@@ -490,6 +498,8 @@ bool World::load(std::unique_ptr<WorldStore> store, std::string* error) {
   accounts_.clear();
   sessions_.clear();
   records_ = std::move(contents->records);
+  friends_ = std::move(contents->friends);
+  blacklists_ = std::move(contents->blacklists);
   lastUid_ = kFirstUid - 1;
   lastCharacterId_ = kFirstCharacterId - 1;
   for (const WorldStore::Account& stored : contents->accounts) {
@@ -539,6 +549,11 @@ const MapGrid* World::mapGrid(std::int64_t mapId) const {
 void World::setPushSink(PushSink sink) {
   std::lock_guard lock(mutex_);
   pushSink_ = std::move(sink);
+}
+
+void World::onFirstEnter(std::function<void(std::uint64_t, std::int64_t)> hook) {
+  std::lock_guard lock(mutex_);
+  firstEnter_ = std::move(hook);
 }
 
 const Character* World::enteredLocked(std::uint64_t connection, std::int64_t* uid) {

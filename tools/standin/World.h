@@ -112,7 +112,9 @@ class World {
   Reply login1(std::uint64_t connection, const boost::json::object& data);
   Reply players(std::uint64_t connection);
   Reply create(std::uint64_t connection, const boost::json::object& data);
-  Reply enter(std::uint64_t connection, const boost::json::object& data);
+  // `first` (when given) tells whether this entry made the character's
+  // record: its first entry ever.
+  Reply enter(std::uint64_t connection, const boost::json::object& data, bool* first = nullptr);
   Reply leave(std::uint64_t connection);
   Reply logout(std::uint64_t connection);
   // "CBEUpdate" {"CBE", "cbes"}: keeps the entered character's battle power.
@@ -169,6 +171,10 @@ class World {
   const MapGrid* mapGrid(std::int64_t mapId) const;
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
+  // Called by serveGame's "enter" after the "init" push of a character's
+  // first entry (World::enter's `first`), with the connection and the
+  // character's id; it may call the world. None: nothing is called.
+  void onFirstEnter(std::function<void(std::uint64_t connection, std::int64_t characterId)> hook);
   // Counts the sitting of every entered character that sits (as
   // "onlineSitExp" does: a character whose day's sit time is used up stands)
   // and pushes it "addSitExp" {"exp"}, the experience its sitting has earned
@@ -221,6 +227,10 @@ class World {
   bool removeSimulated(std::int64_t id);
 
  private:
+  // The chat, mail and friends' actions work on the sessions, records and
+  // lists under the world's lock.
+  friend class SocialActions;
+
   struct Account {
     std::int64_t uid = 0;
     std::string key;  // the login key of the latest sign-in
@@ -282,6 +292,10 @@ class World {
   // The heroes' powers ("cbes") each character reported last, by character id.
   std::map<std::int64_t, boost::json::object> heroPowers_;
   PushSink pushSink_;
+  std::function<void(std::uint64_t, std::int64_t)> firstEnter_;
+  // Each character's friends and blacklist, by its id, in the order added.
+  std::map<std::int64_t, std::vector<ListedPlayer>> friends_;
+  std::map<std::int64_t, std::vector<ListedPlayer>> blacklists_;
   std::unique_ptr<WorldStore> store_;
   std::int64_t lastUid_ = kFirstUid - 1;
   std::int64_t lastCharacterId_ = kFirstCharacterId - 1;

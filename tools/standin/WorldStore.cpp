@@ -11,7 +11,7 @@ namespace standin {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -34,8 +34,26 @@ CREATE TABLE IF NOT EXISTS records (
   character_id INTEGER PRIMARY KEY REFERENCES characters (id),
   data TEXT NOT NULL
 );
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS friends (
+  owner INTEGER NOT NULL REFERENCES characters (id),
+  member INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  rid INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  PRIMARY KEY (owner, member)
+);
+CREATE TABLE IF NOT EXISTS blacklists (
+  owner INTEGER NOT NULL REFERENCES characters (id),
+  member INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  rid INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  PRIMARY KEY (owner, member)
+);
+PRAGMA user_version = 2;
 )";
+
+const char* tableOf(Relation list) { return list == Relation::Friend ? "friends" : "blacklists"; }
 
 // A prepared statement, finalised when it goes.
 class Statement {
@@ -98,11 +116,13 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
   if (version > kSchemaVersion) {
     return fail("its world was written by a newer stand-in (schema " + std::to_string(version) + ")");
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS records; DROP TABLE IF EXISTS characters;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS friends; DROP TABLE IF EXISTS blacklists;"
+                               "DROP TABLE IF EXISTS records; DROP TABLE IF EXISTS characters;"
                                "DROP TABLE IF EXISTS accounts;")) {
     return fail(store->lastError());
   }
-  if (!store->execute(kSchema)) return fail(store->lastError());
+  // An older file gets the tables it lacks, all at once or not at all.
+  if (!store->transaction([&] { return store->execute(kSchema); })) return fail(store->lastError());
   return store;
 }
 
@@ -153,6 +173,18 @@ std::optional<WorldStore::Contents> WorldStore::load(std::string* error) {
     contents.records.emplace(records.integer(0), std::move(record.get_object()));
   }
   if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+
+  for (Relation list : {Relation::Friend, Relation::Blacklist}) {
+    auto& lists = list == Relation::Friend ? contents.friends : contents.blacklists;
+    const std::string sql =
+        std::string("SELECT owner, member, name, rid, level FROM ") + tableOf(list) + " ORDER BY rowid";
+    Statement listed(db_, sql.c_str());
+    while ((rc = listed.step()) == SQLITE_ROW) {
+      lists[listed.integer(0)].push_back(
+          ListedPlayer{listed.integer(1), listed.text(2), listed.integer(3), listed.integer(4)});
+    }
+    if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+  }
   return contents;
 }
 
@@ -194,6 +226,25 @@ bool WorldStore::putRecord(std::int64_t characterId, const boost::json::object& 
       .bind(1, characterId)
       .bind(2, boost::json::serialize(record))
       .run(*this);
+}
+
+bool WorldStore::putListed(Relation list, std::int64_t owner, const ListedPlayer& player) {
+  const std::string sql = std::string("INSERT INTO ") + tableOf(list) +
+                          " (owner, member, name, rid, level) VALUES (?, ?, ?, ?, ?) "
+                          "ON CONFLICT (owner, member) DO UPDATE SET "
+                          "name = excluded.name, rid = excluded.rid, level = excluded.level";
+  return Statement(db_, sql.c_str())
+      .bind(1, owner)
+      .bind(2, player.id)
+      .bind(3, player.name)
+      .bind(4, player.roleId)
+      .bind(5, player.level)
+      .run(*this);
+}
+
+bool WorldStore::removeListed(Relation list, std::int64_t owner, std::int64_t playerId) {
+  const std::string sql = std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?";
+  return Statement(db_, sql.c_str()).bind(1, owner).bind(2, playerId).run(*this);
 }
 
 }  // namespace standin

@@ -7,13 +7,20 @@
 // stored: they end with the process. Not thread-safe: the world calls it
 // under its own lock.
 //
-// Schema (version 1):
+// Schema (version 2):
 //   accounts   (uid INTEGER PRIMARY KEY, sns TEXT, sid TEXT, UNIQUE (sns, sid))
 //   characters (id INTEGER PRIMARY KEY, uid INTEGER -> accounts, name TEXT UNIQUE,
 //               rid INTEGER, level INTEGER, t_logout INTEGER, battle_power INTEGER)
 //   records    (character_id INTEGER PRIMARY KEY -> characters, data TEXT: the
 //               "init" JSON as it stands)
-//   PRAGMA user_version = 1
+//   friends, blacklists
+//              (owner INTEGER -> characters, member INTEGER, name TEXT, rid INTEGER,
+//               level INTEGER, PRIMARY KEY (owner, member)): a character's lists,
+//               in the order added (rowid); the member is a character or a
+//               simulated player, whose name, role and level are kept as last
+//               seen, since a simulated player is not stored anywhere else
+//   PRAGMA user_version = 2
+// A file of version 1 gets the two lists (empty) when it is opened.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +38,17 @@ namespace standin {
 
 struct Character;
 
+// The two lists a character keeps of other players.
+enum class Relation { Friend, Blacklist };
+
+// A player on a character's list, as last seen.
+struct ListedPlayer {
+  std::int64_t id = 0;
+  std::string name;
+  std::int64_t roleId = 0;
+  std::int64_t level = 1;
+};
+
 // A file name that opens an in-memory database.
 inline constexpr const char* kInMemory = ":memory:";
 
@@ -46,6 +64,9 @@ class WorldStore {
     std::vector<Account> accounts;
     std::map<std::int64_t, std::vector<Character>> characters;  // by uid, in the order made
     std::map<std::int64_t, boost::json::object> records;        // by character id
+    // By owner's character id, in the order added.
+    std::map<std::int64_t, std::vector<ListedPlayer>> friends;
+    std::map<std::int64_t, std::vector<ListedPlayer>> blacklists;
   };
 
   // Opens (making when missing) the database in `file`, or one in memory
@@ -68,6 +89,10 @@ class WorldStore {
   bool addAccount(const Account& account);
   bool putCharacter(std::int64_t uid, const Character& character);
   bool putRecord(std::int64_t characterId, const boost::json::object& record);
+  // Puts `player` last on `owner`'s list (a player listed already keeps his
+  // place, with the new name, role and level).
+  bool putListed(Relation list, std::int64_t owner, const ListedPlayer& player);
+  bool removeListed(Relation list, std::int64_t owner, std::int64_t playerId);
 
   // The last SQLite error, for a log line.
   std::string lastError() const;

@@ -90,7 +90,17 @@ without them. It serves:
     "bfTaskFinish" (the taken offer handed in for "bfFinishCoin1" silver
     from VIP "bfFinishVip", with its points and "bf_task" reward) and
     "bfTaskBox" (the reward box: "bfBoxNeedExp" points spent on the reward
-    row of "bfBoxReward"), kept in the record's "bfTask"; the guild, boss,
+    row of "bfBoxReward"), kept in the record's "bfTask"; chat's "chatSend"
+    {"t", "m"[, "id"]} (at most 150 UTF-16 units, control characters
+    dropped), pushed as "chatMsg" [[channel, text, sender]] to every entered
+    character on the world (1) and horn (3, one horn, item 10002, taken)
+    channels, to the sender's guild (4) or to the one partner "id" (5; not
+    when he is off line or keeps the sender on his blacklist); the record's
+    mails: "mail" and "mailReceive" {"id"} (a reward mail's waiting goods
+    into the bag); the friends and the blacklist, kept in the file:
+    "socialGetInfo" {"t": 1 friends, 2 blacklist, 3 players on line,
+    "page"} (15 a page), "socialAddFriend", "socialDelFriend",
+    "socialAddBlack" and "socialDelBlack" {"pid" or "name"}; the guild, boss,
     challenge, fishing, tower, reward-code and achievement actions of the
     reply applier are refused ("s":0), since it keeps no such state; any
     other action is refused with the code of an unknown action (8).
@@ -158,8 +168,15 @@ Options:
                          on the town, there from the start: one turn every
                          0.8 s, one of them walks, sits down or stands up,
                          mounts or dismounts, or leaves, and a newcomer
-                         takes the place of one who left (default 0: none;
+                         takes the place of one who left; every 5 s one of
+                         them says a line with a face on the world channel,
+                         now and then on the horn (default 0: none;
                          ./run.sh asks for 6)
+  --welcome-mail         each character entered for the first time from now
+                         on finds a message and two reward mails (silver, a
+                         piece, a fate; horns and potions) in its mail,
+                         pushed as "mailPush" after its record (./run.sh
+                         asks for it)
   --help                 show this text
 )";
 
@@ -245,6 +262,8 @@ int main(int argc, char** argv) {
       options.showcaseBag = true;
     } else if (arg == "--hero-company") {
       options.heroCompany = true;
+    } else if (arg == "--welcome-mail") {
+      options.welcomeMail = true;
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");

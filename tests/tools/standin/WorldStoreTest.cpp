@@ -14,6 +14,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
 
 namespace {
@@ -143,6 +144,87 @@ TEST_F(StandinWorldStoreTest, AChangeTheDatabaseRefusesIsNotMade) {
   EXPECT_EQ(world->playersOf("8", "u").size(), 1u);
   EXPECT_EQ(world->loginSNS(object{{"t", 8}, {"sid", "u"}, {"session", "s"}}, "h", 1).status, 1)
       << "a known user signs in without a write";
+}
+
+// The friends and blacklists are the world's too: a reopened world has
+// them, in the order added.
+TEST_F(StandinWorldStoreTest, ListsAreKeptOverARestart) {
+  std::int64_t b = 0;
+  std::int64_t c = 0;
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    standintest::enterNew(*world, "a", "阿甲", 1);
+    b = standintest::enterNew(*world, "b", "阿乙", 2);
+    c = standintest::enterNew(*world, "c", "阿丙", 3);
+    standin::SocialActions social(*world);
+    ASSERT_EQ(social.changeList(1, standin::ListChange::AddFriend, object{{"pid", c}}).status, 1);
+    ASSERT_EQ(social.changeList(1, standin::ListChange::AddFriend, object{{"pid", b}}).status, 1);
+    ASSERT_EQ(social.changeList(2, standin::ListChange::AddBlack, object{{"name", "阿甲"}}).status, 1);
+    ASSERT_EQ(social.changeList(3, standin::ListChange::AddFriend, object{{"pid", b}}).status, 1);
+    ASSERT_EQ(social.changeList(3, standin::ListChange::AddBlack, object{{"pid", b}}).status, 1);
+  }
+  std::unique_ptr<World> world = open();
+  ASSERT_TRUE(world);
+  standintest::signIn(*world, "a", 1);
+  standintest::signIn(*world, "c", 3);
+  ASSERT_EQ(world->enter(1, object{{"id", World::kFirstCharacterId}}).status, 1);
+  ASSERT_EQ(world->enter(3, object{{"id", c}}).status, 1);
+  standin::SocialActions social(*world);
+  auto ids = [&](std::uint64_t connection, int type) {
+    std::vector<std::int64_t> listed;
+    const standin::Reply page = social.socialGetInfo(connection, object{{"t", type}, {"page", 1}});
+    for (const auto& m : page.data.at("rl").as_array()) listed.push_back(m.at("id").as_int64());
+    return listed;
+  };
+  EXPECT_EQ(ids(1, 1), (std::vector<std::int64_t>{c, b}));
+  EXPECT_TRUE(ids(3, 1).empty()) << "moved to the blacklist, and kept so";
+  EXPECT_EQ(ids(3, 2), (std::vector<std::int64_t>{b}));
+  EXPECT_EQ(social.changeList(1, standin::ListChange::AddFriend, object{{"pid", b}}).message,
+            boost::json::value(standin::kErrorFriendAlready));
+}
+
+// A file written before the lists were kept opens with its world whole and
+// gets the lists' tables.
+TEST_F(StandinWorldStoreTest, AVersionOneFileOpensAndIsUpgradedInPlace) {
+  sideways(R"(
+    CREATE TABLE accounts (uid INTEGER PRIMARY KEY, sns TEXT NOT NULL, sid TEXT NOT NULL, UNIQUE (sns, sid));
+    CREATE TABLE characters (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES accounts (uid),
+      name TEXT NOT NULL UNIQUE, rid INTEGER NOT NULL, level INTEGER NOT NULL, t_logout INTEGER NOT NULL,
+      battle_power INTEGER NOT NULL);
+    CREATE INDEX characters_of_account ON characters (uid);
+    CREATE TABLE records (character_id INTEGER PRIMARY KEY REFERENCES characters (id), data TEXT NOT NULL);
+    INSERT INTO accounts VALUES (10001, '8', 'a'), (10002, '8', 'b');
+    INSERT INTO characters VALUES (101, 10001, '阿甲', 2, 4, 0, 900), (102, 10002, '阿乙', 3, 1, 0, 0);
+    INSERT INTO records VALUES (101, '{"player":{"name":"阿甲","level":4,"coin1":77}}');
+    PRAGMA user_version = 1;
+  )");
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->playersOf("8", "a").at(0).at("level"), 4);
+    EXPECT_EQ(world->battlePowerOf(101), 900);
+    standintest::signIn(*world, "a", 1);
+    ASSERT_EQ(world->enter(1, object{{"id", 101}}).status, 1);
+    EXPECT_EQ(world->enteredRecord(1)->at("player").at("coin1"), 77);
+    standin::SocialActions social(*world);
+    ASSERT_EQ(social.changeList(1, standin::ListChange::AddFriend, object{{"name", "阿乙"}}).status, 1);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 2);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
+
+  std::unique_ptr<World> world = open();
+  ASSERT_TRUE(world);
+  standintest::signIn(*world, "a", 1);
+  ASSERT_EQ(world->enter(1, object{{"id", 101}}).status, 1);
+  standin::SocialActions social(*world);
+  EXPECT_EQ(social.socialGetInfo(1, object{{"t", 1}, {"page", 1}}).data.at("rl").at(0).at("name"), "阿乙");
 }
 
 }  // namespace

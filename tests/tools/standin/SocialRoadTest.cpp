@@ -1,0 +1,191 @@
+// Two players on the stand-in's game link, each on a connection of his own:
+// the welcome mail after the first record, chat both ways on the world, the
+// private channel and the horn (marked-up lines relayed as written), a
+// friend added and the other met among the players on line, and a reward
+// mail collected into the bag, the record then as the next "init" tells it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "tests/tools/standin/StandinTestSupport.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/GameFrames.h"
+#include "tools/standin/Servers.h"
+#include "tools/standin/SocialActions.h"
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+
+// A player's connection: requests answered in turn, the pushes that come
+// meanwhile kept in order.
+class RoadLink {
+ public:
+  RoadLink(standin::Servers& servers, const std::string& sid, const std::string& name)
+      : client_(servers.game().port()) {
+    EXPECT_GT(standintest::logInOnLink(servers.world(), client_, sid, servers.game().port()), 0);
+    const object made = ask("new", object{{"name", name}, {"rid", 2}});
+    id = made.at("d").at("id").as_int64();
+    EXPECT_EQ(ask("enter", object{{"id", id}}).at("s"), 1);
+  }
+
+  // The reply to the request, the pushes before it kept.
+  object ask(const std::string& action, const object& data) {
+    const std::uint16_t tag = ++tag_;
+    client_.write(standin::frame(
+        tag, standin::encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));
+    for (;;) {
+      std::optional<object> frame = next(tag);
+      if (!frame) return {};
+      if (!frame->contains("push")) return *frame;
+    }
+  }
+
+  // The first push named `name` not taken yet, read from the link when it
+  // has not come yet; nothing when none comes.
+  std::optional<value> take(const std::string& name) {
+    for (;;) {
+      auto found = std::find_if(pushes.begin(), pushes.end(),
+                                [&](const object& p) { return p.at("f").as_string() == name; });
+      if (found != pushes.end()) {
+        value data = found->at("d");
+        pushes.erase(found);
+        return data;
+      }
+      if (!next(0)) return std::nullopt;
+    }
+  }
+
+  // The names of the pushes not taken, in order.
+  std::vector<std::string> pending() const {
+    std::vector<std::string> names;
+    for (const object& p : pushes) names.emplace_back(p.at("f").as_string());
+    return names;
+  }
+
+  std::int64_t id = 0;
+  std::vector<object> pushes;
+
+ private:
+  // Reads one frame: a push is kept (and answered marked "push"), a reply
+  // answered; nothing when none comes.
+  std::optional<object> next(std::uint16_t expected) {
+    std::optional<std::string> whole = client_.readFrame();
+    if (!whole) return std::nullopt;
+    std::optional<std::string> text =
+        standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
+    if (!text) return std::nullopt;
+    object json = boost::json::parse(*text).as_object();
+    if (standin::frameTag(*whole) == standin::kPushTag) {
+      pushes.push_back(json);
+      return object{{"push", true}};
+    }
+    EXPECT_EQ(standin::frameTag(*whole), expected);
+    return json;
+  }
+
+  standintest::Client client_;
+  std::uint16_t tag_ = 1;
+};
+
+TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
+  standin::ServersOptions options;
+  options.welcomeMail = true;
+  options.sittingPush = std::chrono::milliseconds(0);
+  standin::Servers servers(options);
+  servers.game().keepRequests(0);
+
+  RoadLink a(servers, "a", "阿甲");
+  // The welcome mail follows the record, which does not hold it yet.
+  std::optional<value> init = a.take("init");
+  ASSERT_TRUE(init);
+  EXPECT_TRUE(init->at("mail").as_array().empty());
+  std::optional<value> welcome = a.take("mailPush");
+  ASSERT_TRUE(welcome);
+  const array mails = welcome->at("mail").as_array();
+  ASSERT_EQ(mails.size(), 3u);
+  EXPECT_EQ(welcome->at("wait").as_array().size(), 2u);
+
+  RoadLink b(servers, "b", "阿乙");
+  ASSERT_TRUE(b.take("mailPush"));
+  b.pushes.clear();
+  a.pushes.clear();
+
+  // The world: both hear it, the sender too, face and all.
+  ASSERT_EQ(a.ask("chatSend", object{{"t", 1}, {"m", "大家好{!03}"}}).at("s"), 1);
+  const value hello = array{value(array{1, "大家好{!03}", "阿甲"})};
+  EXPECT_EQ(a.take("chatMsg"), hello);
+  EXPECT_EQ(b.take("chatMsg"), hello);
+
+  // Private and marked up, relayed as written to the partner alone.
+  const std::string marked = "|#ff0000#30#0#PRA::1(2|^x*";
+  ASSERT_EQ(b.ask("chatSend", object{{"t", 5}, {"m", marked}, {"id", a.id}}).at("s"), 1);
+  EXPECT_EQ(a.take("chatMsg"), value(array{value(array{5, value(marked), "阿乙"})}));
+  ASSERT_EQ(a.ask("chatSend", object{{"t", 5}, {"m", "收到"}, {"id", b.id}}).at("s"), 1);
+  EXPECT_EQ(b.take("chatMsg"), value(array{value(array{5, "收到", "阿甲"})}));
+  // A reply to a later request of each comes after every push made before it.
+  ASSERT_EQ(a.ask("mail", object{}).at("s"), 1);
+  ASSERT_EQ(b.ask("mail", object{}).at("s"), 1);
+  const std::vector<std::string> aPending = a.pending();
+  const std::vector<std::string> bPending = b.pending();
+  EXPECT_EQ(std::count(aPending.begin(), aPending.end(), "chatMsg"), 0) << "no echo of a private line";
+  EXPECT_EQ(std::count(bPending.begin(), bPending.end(), "chatMsg"), 0);
+
+  // A friend request: 阿乙 adds 阿甲, whom he met among the players on line.
+  const array online = b.ask("socialGetInfo", object{{"t", 3}, {"page", 1}}).at("d").at("rl").as_array();
+  ASSERT_EQ(online.size(), 1u);
+  EXPECT_EQ(online[0].at("name"), "阿甲");
+  const object added = b.ask("socialAddFriend", object{{"pid", a.id}});
+  ASSERT_EQ(added.at("s"), 1);
+  EXPECT_EQ(added.at("d"),
+            value(object{{"id", a.id}, {"rid", 2}, {"name", "阿甲"}, {"level", 1}, {"st", 1}}));
+  EXPECT_EQ(b.ask("socialGetInfo", object{{"t", 1}, {"page", 1}}).at("d").at("rl"),
+            value(array{added.at("d")}));
+  EXPECT_TRUE(b.ask("socialGetInfo", object{{"t", 3}, {"page", 1}}).at("d").at("rl").as_array().empty());
+  EXPECT_EQ(b.ask("socialAddFriend", object{{"name", "阿甲"}}).at("m"), standin::kErrorFriendAlready);
+
+  // The gift's horns into the bag; then a horn line for everyone.
+  const auto gift =
+      std::find_if(mails.begin(), mails.end(), [](const value& m) { return m.at("content") == 3; });
+  ASSERT_NE(gift, mails.end());
+  EXPECT_EQ(a.ask("chatSend", object{{"t", 3}, {"m", "喇叭"}}).at("m"), standin::kErrorNoHorn);
+  const object collected = a.ask("mailReceive", object{{"id", gift->at("id")}});
+  ASSERT_EQ(collected.at("s"), 1);
+  EXPECT_EQ(collected.at("d").at("delWids"), value(array{gift->at("wid")}));
+  ASSERT_EQ(a.ask("chatSend", object{{"t", 3}, {"m", "喇叭"}}).at("s"), 1);
+  EXPECT_EQ(b.take("chatMsg"), value(array{value(array{3, "喇叭", "阿甲"})}));
+
+  // What the link said the record holds, the next "init" holds.
+  const object now = a.ask("init", object{});
+  const value left = a.ask("mail", object{}).at("d");
+  EXPECT_EQ(left.as_array().size(), 2u);
+  EXPECT_EQ(now.at("d").at("mail"), left);
+  std::int64_t horns = 0;
+  for (const value& s : now.at("d").at("ilist").at("item").as_array()) {
+    if (s.at("iid") == standin::kHornItemId) horns += s.at("count").as_int64();
+  }
+  EXPECT_EQ(horns, 2);
+  const auto stillWaiting = now.at("d").at("iwait").as_array();
+  EXPECT_TRUE(std::none_of(stillWaiting.begin(), stillWaiting.end(),
+                           [&](const value& w) { return w.at("id") == gift->at("wid"); }));
+
+  // The welcome comes with the first entry alone.
+  b.pushes.clear();
+  ASSERT_EQ(b.ask("leave", object{}).at("s"), 1);
+  ASSERT_EQ(b.ask("enter", object{{"id", b.id}}).at("s"), 1);
+  ASSERT_TRUE(b.take("init"));
+  ASSERT_EQ(b.ask("mail", object{}).at("d").as_array().size(), 3u);
+  const std::vector<std::string> again = b.pending();
+  EXPECT_EQ(std::count(again.begin(), again.end(), "mailPush"), 0);
+}
+
+}  // namespace
