@@ -13,6 +13,7 @@
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
+#include "social/RoleOption.h"
 #include "social/LowerLeftChat.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
@@ -104,6 +105,21 @@ void installWorldFeatureHooks() {
     const platform::Dict player = GameConfigure::shared().getPlayerInfo();
     ListenChatData::share()->startGame(platform::intValue(platform::get(player, "id")));
   };
+  // The action ring: a figure binds the ring (made on first use); unbinding
+  // and letting a figure go never make one.
+  hooks.bindRoleOption = [](RolePlayer* figure) {
+    RoleOption* ring = figure ? RoleOption::shared() : RoleOption::existing();
+    if (ring) ring->binding(figure);
+  };
+  hooks.setRoleOptionRole = [](RolePlayer* figure) {
+    RoleOption* ring = figure ? RoleOption::shared() : RoleOption::existing();
+    if (ring) ring->setRole(figure);
+  };
+  hooks.roleOptionRole = []() -> RolePlayer* {
+    RoleOption* ring = RoleOption::existing();
+    return ring ? ring->role() : nullptr;
+  };
+  hooks.stopRoleOption = [] { RoleOption::stopAll(); };
   hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };

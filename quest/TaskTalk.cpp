@@ -25,7 +25,7 @@
 #include "world/GameLayer.h"
 #include "world/Intro.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
+#include "world/WorldHooks.h"
 #include "world/WorldMap.h"
 
 namespace {
@@ -93,7 +93,7 @@ void TaskTalk::removeAllUi() {
   gameui::AlertManager::shared()->closeAlert();
   if (RoleManager* roles = RoleManager::existing()) roles->stopMovePlayer();
   WorldMap::stopAll();
-  RoleOption::binding(nullptr);
+  gameworld::callHook(gameworld::worldHooks().bindRoleOption, nullptr);
 }
 
 void TaskTalk::remove() {

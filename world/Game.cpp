@@ -46,7 +46,6 @@
 #include "world/MapManager.h"
 #include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
 #include "world/StageManager.h"
 #include "world/TiledMapInfo.h"
 #include "world/WorldHooks.h"
@@ -719,7 +718,7 @@ void Game::endAll() {
   GameResourceLoader::stopAll();
   GameTipsHelper::stopAll();
   GameTouchPoint::stopAll();
-  RoleOption::stopAll();
+  callHook(hooks.stopRoleOption);
   callHook(hooks.stopTasks);
   callHook(hooks.stopMail);
   WorldMap::stopAll();

@@ -17,8 +17,8 @@
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
 #include "world/StageManager.h"
+#include "world/WorldHooks.h"
 
 using gameworld::callHook;
 using gameworld::hudHooks;
@@ -216,7 +216,7 @@ void GameLayer::vxTouchEnded(VxTouch* touch, VxEvent* event) {
   player->setTargetPoint(CGPointZero);
   RoleManager::shared()->movePlayerTo(point);
   callHook(hudHooks().openChat);
-  RoleOption::binding(nullptr);
+  callHook(gameworld::worldHooks().bindRoleOption, nullptr);
 }
 
 void GameLayer::clearGesture() {

@@ -26,7 +26,6 @@
 #include "world/NPCManager.h"
 #include "world/NpcEffects.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -486,7 +485,7 @@ void GameNPC::vxTouchEnded(VxTouch* touch, VxEvent*) {
   if (!npcTouchesAllowed() || !isTouchInSite(touch) || !visible()) return;
   // The NPC may leave the manager's list (and its last holder) meanwhile.
   const Ref<GameNPC> keep(this);
-  RoleOption::binding(nullptr);
+  gameworld::callHook(gameworld::worldHooks().bindRoleOption, nullptr);
   NPCManager::shared()->unSelectNPC();
   setIsSelected(true);
   if (funcType_ == 6) return;

@@ -14,7 +14,6 @@
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
-#include "world/RoleOption.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -264,7 +263,10 @@ void RoleManager::loadPlayerByData(const OtherPlayerEntry& entry, std::size_t in
 
 void RoleManager::removeOther(const Ref<RolePlayer>& role) {
   if (!role) return;
-  if (RoleOption::role() == role.get()) RoleOption::setRole(nullptr);
+  const gameworld::WorldHooks& hooks = gameworld::worldHooks();
+  if (gameworld::askHook<RolePlayer*>(hooks.roleOptionRole, nullptr) == role.get()) {
+    gameworld::callHook(hooks.setRoleOptionRole, nullptr);
+  }
   role->removeFromParentAndCleanup(true);
 }
 

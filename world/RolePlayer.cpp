@@ -32,7 +32,7 @@
 #include "world/GameLayer.h"
 #include "world/NpcEffects.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -732,5 +732,8 @@ bool RolePlayer::vxTouchBegan(VxTouch* touch, VxEvent*) {
 
 void RolePlayer::vxTouchEnded(VxTouch* touch, VxEvent*) {
   if (!vxTouchBegan(touch, nullptr)) return;
-  if (RoleOption::role() != this) RoleOption::binding(this);
+  const gameworld::WorldHooks& hooks = gameworld::worldHooks();
+  if (gameworld::askHook<RolePlayer*>(hooks.roleOptionRole, nullptr) != this) {
+    gameworld::callHook(hooks.bindRoleOption, this);
+  }
 }

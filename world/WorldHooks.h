@@ -15,6 +15,7 @@
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"
 
+class RolePlayer;
 class VxNode;
 
 namespace gameworld {
@@ -76,6 +77,13 @@ struct WorldHooks {
   std::function<void()> stopMail;                 // GameMail::stopAll
   std::function<void()> stopSocial;               // SocialHelper::stopAll
   std::function<int(int type)> mailCountByType;   // GameMail::shared getCountByType:; default 0
+  // The action ring around another player's figure (RoleOption): a tap on a
+  // figure binds it, a tap elsewhere unbinds it (null), a figure that leaves
+  // the map is let go, the game's end stops it.
+  std::function<void(RolePlayer* figure)> bindRoleOption;     // RoleOption::binding:
+  std::function<void(RolePlayer* figure)> setRoleOptionRole;  // RoleOption::setRole:
+  std::function<RolePlayer*()> roleOptionRole;                // RoleOption::role; default null
+  std::function<void()> stopRoleOption;                       // RoleOption::stopAll
   // The HUD's chat strip (LowerLeftChat::node), tag 1002 of the HUD root;
   // empty: the HUD puts a bare layer there.
   std::function<Ref<VxNode>()> makeChatStrip;

@@ -48,6 +48,8 @@
 #include "social/ChatPanel.h"
 #include "social/MailViewer.h"
 #include "social/RewardPanel.h"
+#include "social/RoleOption.h"
+#include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
@@ -58,7 +60,10 @@
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "world/GameLayer.h"
 #include "world/NPCManager.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 #include "world/WorldMap.h"
 
 namespace {
@@ -273,6 +278,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkStartScreens();
   void checkWorldScreens();
   void checkWindows();
+  void checkSocialScreens();
   void checkBagScreens();
   void checkOtherPlayerPanel();
   void checkQuestAlerts();
@@ -390,6 +396,76 @@ void LayoutCheckTest::checkWindows() {
     ADD_FAILURE() << "the older screens did not open on " << device();
   }
   if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  settle(0.5);
+}
+
+// The friends window's menu of a row high in the friends list and of one low
+// in the online list, its add-friend dialog with the name field open, and
+// the action ring around another player's figure next to the player.
+void LayoutCheckTest::checkSocialScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(SocialityPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  SocialityPanel* panel = SocialityPanel::shared();
+  if (!panel || !panel->manager() || !panel->tabBar()) {
+    ADD_FAILURE() << "the friends window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+      if (alerts->runningAlert()) out.push_back(alerts->runningAlert());
+    }
+    return out;
+  };
+  const CGPoint list = panel->manager()->position();
+  const CGSize view = panel->manager()->contentSize();
+  panel->setAction(CGPoint{list.x + view.width / 2, list.y + view.height - 10}, 1, "布局巡查");
+  settle(0.5);
+  check("friends-menu", roots());
+  panel->tabBar()->setSelectedItem(panel->tabItem(SocialityPanel::kOnlineTab));
+  panel->setAction(CGPoint{list.x + view.width - 4, list.y + 4}, 1, "布局巡查");
+  settle(0.5);
+  check("friends-menu-low", roots());
+  panel->hideAction();
+  panel->openAddFriendBox(nullptr);
+  settle(1.0);
+  panel->doShowInput();
+  settle(0.5);
+  check("friends-dialog", roots());
+  panel->removeInputField();
+  gameui::AlertManager::stopAll();
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  settle(0.5);
+
+  RolePlayer* own = RoleManager::shared()->player();
+  if (!own || !GameLayer::isShowing()) {
+    ADD_FAILURE() << "no player for the action ring on " << device();
+    return;
+  }
+  Ref<RolePlayer> other = RolePlayer::node();
+  other->setPlayer_id(990001);
+  other->setName("侠客甲");
+  other->setIsShow(true);
+  // Below the player, so that the ring stands clear of the HUD's buttons.
+  other->setPosition(CGPoint{own->position().x + 40, own->position().y - 110});
+  GameLayer::shared()->content()->addChild(Ref<VxNode>(other), 1);
+  other->start();
+  RoleOption* ring = RoleOption::shared();
+  if (!ring) {
+    ADD_FAILURE() << "no action ring on " << device();
+    return;
+  }
+  ring->binding(other.get());
+  settle(1.0);
+  check("action-ring", {ring});
+  ring->binding(nullptr);
+  other->removeFromParentAndCleanup(true);
   settle(0.5);
 }
 
@@ -802,6 +878,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkHornBanner();
   checkWindows();
   checkChatWindowFriends();
+  checkSocialScreens();
   checkBagScreens();
   checkOtherPlayerPanel();
   checkMailScreens();

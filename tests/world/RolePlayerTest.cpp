@@ -14,10 +14,12 @@
 #include "data/GameDB.h"
 #include "engine/core/VxTouch.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/CarViewerContent.h"
 #include "ui/StringSprite.h"
 #include "world/AnimationRole.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -346,21 +348,34 @@ TEST_F(RolePlayerTest, TheHitBoxIsAtLeast100By80OnAPadAnd50By40OnAPhone) {
 }
 
 TEST_F(RolePlayerTest, TappingAnotherPlayerBindsTheRingOnceAndTheOwnPlayerNothing) {
+  // The ring as the world sees it through its hooks: bound to a figure (not
+  // held), counting the bindings to one.
+  platform::WeakRef<RolePlayer> bound;
+  int bindings = 0;
+  gameworld::ScopedWorldHooks ring(gameworld::worldHooks());
+  ring->bindRoleOption = [&](RolePlayer* figure) {
+    bound = figure;
+    if (figure) ++bindings;
+  };
+  ring->roleOptionRole = [&] { return bound.lock().get(); };
+  ring->setRoleOptionRole = [&](RolePlayer* figure) { bound = figure; };
+
   RolePlayer* player = showPlayer();
   advance(1.5);
   RolePlayer* role = other(8, 8);
   tapMapPoint(CGPoint{role->position().x, role->position().y + 10});
-  EXPECT_EQ(RoleOption::role(), role);
-  EXPECT_EQ(RoleOption::bindings(), 1);
+  EXPECT_EQ(bound.lock().get(), role);
+  EXPECT_EQ(bindings, 1);
   tapMapPoint(CGPoint{role->position().x, role->position().y + 10});
-  EXPECT_EQ(RoleOption::bindings(), 1) << "a second tap does not bind again";
+  EXPECT_EQ(bindings, 1) << "a second tap does not bind again";
 
-  RoleOption::stopAll();
+  bound.reset();
+  bindings = 0;
   VxTouch touch = touchAtMapPoint(CGPoint{player->position().x, player->position().y + 10});
   EXPECT_FALSE(player->vxTouchBegan(&touch, nullptr));
   tapMapPoint(CGPoint{player->position().x, player->position().y + 10});
-  EXPECT_EQ(RoleOption::role(), nullptr);
-  EXPECT_EQ(RoleOption::bindings(), 0);
+  EXPECT_EQ(bound.lock().get(), nullptr);
+  EXPECT_EQ(bindings, 0);
 }
 
 TEST_F(RolePlayerTest, LevelUpEffectsAndQuestMarksTakeTheirPlacesOnce) {

@@ -31,7 +31,6 @@
 #include "world/NPCManager.h"
 #include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
-#include "world/RoleOption.h"
 #include "world/RolePlayer.h"
 
 namespace worldtest {
@@ -60,7 +59,6 @@ class RolesFixture : public vxtest::OverlayFixture {
     link().setLinkSocket(&socket_);
     RoleManager::stopAll();
     RolePlayer::reset();
-    RoleOption::stopAll();
     PlayerSitManager::stopAll();
     enterRecord();
   }
@@ -71,7 +69,6 @@ class RolesFixture : public vxtest::OverlayFixture {
     GameLayer::stopAll();
     MapManager::stopAll();
     NPCManager::stopAll();
-    RoleOption::stopAll();
     PlayerSitManager::stopAll();
     // The tutorial's layer and the step it read belong to the test that
     // made them.

@@ -104,6 +104,7 @@ void drawOlderScreensPictures(Painter& p);
 void drawHeroWidgetPictures(Painter& p);
 void drawSacrificePictures(Painter& p);
 void drawRecruitPictures(Painter& p);
+void drawSocialityPictures(Painter& p);
 void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);

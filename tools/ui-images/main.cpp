@@ -778,6 +778,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawHeroWidgetPictures(painter);
   drawSacrificePictures(painter);
   drawRecruitPictures(painter);
+  drawSocialityPictures(painter);
   drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
