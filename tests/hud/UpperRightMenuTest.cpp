@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/input/VxMenu.h"
@@ -62,6 +63,8 @@ class UpperRightMenuTest : public vxtest::OverlayFixture {
     WorldMap::stopAll();
     gameui::Window::clearPanelMakers();
     gameui::Window::stopAll();
+    // A map change the test started shows the loading screen; it goes with the test.
+    GameLoading::urgentHide();
     Game::stopAll();
     MapManager::stopAll();
     GameConfigure::stopAll();

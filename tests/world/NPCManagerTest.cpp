@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "data/GameDB.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxFileUtils.h"
@@ -197,6 +198,8 @@ class NPCTest : public vxtest::AnimationFixture {
     NPCManager::stopAll();
     MapManager::stopAll();
     RoleManager::stopAll();
+    // A map change the test started shows the loading screen; it goes with the test.
+    GameLoading::urgentHide();
     Game::stopAll();
     GameDB::stopAll();
     AnimationFixture::TearDown();

@@ -433,7 +433,7 @@ void drawIcons(ImageWriter& out) {
       {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201, 202, 203,
                                                              204, 205, 211, 212, 213, 221, 222, 223, 224,
                                                              225, 301, 302, 303, 304, 305, 306, 311, 312,
-                                                             321, 322, 331, 332, 121, 122}},
+                                                             321, 322, 331, 332, 121, 122, 10002}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
