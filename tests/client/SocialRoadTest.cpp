@@ -8,7 +8,8 @@
 //   collect-all closes the window before its reply, the record then holding
 //   what the client holds;
 // - friends: a tapped player gets the action ring, whose add-friend the
-//   stand-in keeps, the friends window lists him; the rankings page.
+//   stand-in keeps, the friends window lists him; the rankings page;
+// - the ring's duel fights the tapped player.
 // The screens are kept as pictures under
 // <build>/test-output/client-road/social-*.png.
 
@@ -22,6 +23,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
 #include "social/AlertTuba.h"
 #include "social/GameMail.h"
 #include "social/ListenChatData.h"
@@ -111,12 +114,41 @@ class SocialRoadTest : public vxtest::ClientRoadFixture {
   void TearDown() override {
     if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
     AlertTuba::stopAll();
+    FightPlayer::setSpeedFactor(1.0f);
     ClientRoadFixture::TearDown();
     // Each test's stand-in numbers its first character alike: the next test's
     // player would otherwise find this one's chat.
     ListenChatData::stop();
   }
 
+  // Another player stands near, below the own player (so that the ring
+  // above his head stays clear of the HUD), and a tap on him brings the ring.
+  void ringOnPlayerNear(std::int64_t id, const std::string& name, RolePlayer** tapped) {
+    RoleManager* roles = RoleManager::shared();
+    roles->setMaxPlayerCount(20);
+    MapManager* map = MapManager::existing();
+    const CGPoint own = map->getPositionToTile(roles->player()->position());
+    const CGPoint near = map->getNearOpenTiledPoint(CGPoint{own.x + 3, own.y + 3}, 1, 30);
+    standin::SimulatedPlayer other;
+    other.id = id;
+    other.name = name;
+    other.level = 15;
+    other.roleId = 1;
+    other.mapId = 1;
+    other.tile = standin::Tile{static_cast<int>(near.x), static_cast<int>(near.y)};
+    ASSERT_TRUE(servers_.world().putSimulated(other));
+    ASSERT_TRUE(pumpUntil([roles, id] {
+      RolePlayer* shown = roles->getOtherPlayerByPid(static_cast<std::int32_t>(id));
+      return shown && shown->isShow() && shown->viewer();
+    }));
+    advance(1.0);
+    RolePlayer* figure = roles->getOtherPlayerByPid(static_cast<std::int32_t>(id));
+    tap(figure->convertToWorldSpaceAR(CGPoint{0, 30}));
+    ASSERT_TRUE(pumpUntil(
+        [figure] { return RoleOption::existing() && RoleOption::existing()->role() == figure; }, 10.0));
+    advance(1.0);
+    *tapped = figure;
+  }
   static CGPoint socialRoadCentre(VxNode* node) {
     const CGSize size = node->contentSize();
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
@@ -342,34 +374,9 @@ TEST_F(SocialRoadTest, ATappedPlayersRingAddsAFriendTheFriendsWindowListsAndTheR
   ASSERT_GT(characterId, 0);
   advance(1.5);
 
-  // Another player stands near, below the own player, so that the ring
-  // above his head stays clear of the HUD.
-  RoleManager* roles = RoleManager::shared();
-  roles->setMaxPlayerCount(20);
-  MapManager* map = MapManager::existing();
-  const CGPoint own = map->getPositionToTile(roles->player()->position());
-  const CGPoint near = map->getNearOpenTiledPoint(CGPoint{own.x + 3, own.y + 3}, 1, 30);
   constexpr std::int64_t kOther = 900201;
-  standin::SimulatedPlayer other;
-  other.id = kOther;
-  other.name = "阿丙";
-  other.level = 15;
-  other.roleId = 1;
-  other.mapId = 1;
-  other.tile = standin::Tile{static_cast<int>(near.x), static_cast<int>(near.y)};
-  ASSERT_TRUE(servers_.world().putSimulated(other));
-  ASSERT_TRUE(pumpUntil([roles] {
-    RolePlayer* figure = roles->getOtherPlayerByPid(kOther);
-    return figure && figure->isShow() && figure->viewer();
-  }));
-  advance(1.0);
-
-  // A tap on him: the ring.
-  RolePlayer* figure = roles->getOtherPlayerByPid(kOther);
-  tap(figure->convertToWorldSpaceAR(CGPoint{0, 30}));
-  ASSERT_TRUE(pumpUntil(
-      [figure] { return RoleOption::existing() && RoleOption::existing()->role() == figure; }, 10.0));
-  advance(1.0);
+  RolePlayer* figure = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ringOnPlayerNear(kOther, "阿丙", &figure));
   saveScreen("social-7-ring");
 
   // Its add-friend: the stand-in keeps him on the friends list.
@@ -419,6 +426,35 @@ TEST_F(SocialRoadTest, ATappedPlayersRingAddsAFriendTheFriendsWindowListsAndTheR
   ASSERT_TRUE(pumpUntil([rankings] { return !rankings->isSend() && rankings->rankItems().size() == 10; }));
   advance(1.0);
   saveScreen("social-9-rankings");
+}
+
+// The ring's duel: the stand-in's "socialFight" on the player, a battle of
+// kind 5 played to its result, and the map back.
+TEST_F(SocialRoadTest, TheRingsDuelFightsTheTappedPlayerAndTheMapComesBack) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(createAndEnter("比武少侠"), 0);
+  advance(1.5);
+  FightPlayer::setSpeedFactor(2.0f);
+  constexpr std::int64_t kRival = 900301;
+  RolePlayer* figure = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ringOnPlayerNear(kRival, "阿丁", &figure));
+  VxSimpleButton* duel = RoleOption::existing()->button(RoleOption::kDuelTag);
+  ASSERT_NE(duel, nullptr);
+  tap(socialRoadCentre(duel));
+  ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
+  EXPECT_EQ(FightManager::getFightType(), FightTypePlayerBySociality);
+  ASSERT_TRUE(pumpUntil([this] { return !socialRoadRequests("socialFight").empty(); }));
+  const std::vector<standin::Request> asked = socialRoadRequests("socialFight");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].data, (object{{"pid", kRival}}));
+  ASSERT_TRUE(pumpUntil([] {
+    FightPlayer* player = FightPlayer::shared();
+    return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
+  }));
+  advance(0.5);
+  saveScreen("social-10-duel-result");
+  FightPlayer::shared()->doBack();
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
 }
 
 }  // namespace
