@@ -66,7 +66,11 @@ void ChatPanel::onEnter() {
     built_ = true;
     creatChatPanel();
   }
-  if (VxTextField* field = textBox()) field->addToView();
+  // The field joins the view over the window host, whose windows draw above
+  // the view's usual level: otherwise the frame would hide what it holds.
+  if (VxTextField* field = textBox(); field && field->addToView()) {
+    if (VxNode* view = field->parent()) view->reorderChild(Ref<VxNode>(field), kFieldZ);
+  }
   if (LowerLeftChat* strip = LowerLeftChat::share()) strip->EventCloseChat(nullptr);
   setTouchEnabled(true);
 }
