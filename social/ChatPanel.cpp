@@ -66,11 +66,8 @@ void ChatPanel::onEnter() {
     built_ = true;
     creatChatPanel();
   }
-  // The field joins the view over the window host, whose windows draw above
-  // the view's usual level: otherwise the frame would hide what it holds.
-  if (VxTextField* field = textBox(); field && field->addToView()) {
-    if (VxNode* view = field->parent()) view->reorderChild(Ref<VxNode>(field), kFieldZ);
-  }
+  // The field joins the view above the window host (VxTextField::kViewZ).
+  if (VxTextField* field = textBox()) field->addToView();
   if (LowerLeftChat* strip = LowerLeftChat::share()) strip->EventCloseChat(nullptr);
   setTouchEnabled(true);
 }

@@ -29,8 +29,6 @@ class ChatPanel : public ChatPanelBase {
  public:
   static constexpr int kWindowType = 31;
   static constexpr int kCloseZ = 9;
-  // The text field's z on the view: just over the window host.
-  static constexpr int kFieldZ = gameui::Window::kZ + 1;
   static constexpr int kTabTagBase = 100;
   static constexpr int kFriendsListTag = 1004;
   static constexpr int kFriendsButtonTag = 1005;
@@ -51,7 +49,7 @@ class ChatPanel : public ChatPanelBase {
   ~ChatPanel() override;
 
   // The base's start, then the window's values and parts; closes the chat
-  // strip and puts the text field on the view (at kFieldZ).
+  // strip and puts the text field on the view (at VxTextField::kViewZ).
   void onEnter() override;
   // Forgets itself for getChatPanel, then the base's end.
   void onExit() override;
