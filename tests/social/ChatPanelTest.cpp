@@ -448,7 +448,9 @@ TEST_F(ChatPanelTest, PrivateChatFillsTheWindowsFieldAndItsSendGoesToThePartner)
       // The window's field: the base's, made once, on the view at the row.
       Ref<VxTextField> field(window->textBox());
       ASSERT_NE(field, nullptr);
-      if (fieldBefore) EXPECT_EQ(field.get(), fieldBefore);
+      if (fieldBefore) {
+        EXPECT_EQ(field.get(), fieldBefore);
+      }
       EXPECT_EQ(field->parent(), scene_.get());
       EXPECT_FALSE(field->isHidden());
       // Drawn over the window host, so that the frame does not hide it.
