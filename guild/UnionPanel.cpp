@@ -255,6 +255,12 @@ void UnionPanel::onExit() {
   WindowComponent::onExit();
 }
 
+void UnionPanel::cleanup() {
+  GameConnection::freeRequest(this);
+  if (instance() == this) current.reset();
+  WindowComponent::cleanup();
+}
+
 bool UnionPanel::vxTouchBegan(VxTouch* touch, VxEvent* event) {
   if (UnionTab* bar = unionTab()) bar->vxTouchBegan(touch, event);
   return true;

@@ -121,6 +121,9 @@ class UnionPanel : public gameui::WindowComponent {
   bool init() override;
   void onEnter() override;
   void onExit() override;
+  // A window removed with cleanup drops its requests (they hold it) and is
+  // forgotten, also when it never ran.
+  void cleanup() override;
   // Passes the touch on to the tab bar and claims it.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
