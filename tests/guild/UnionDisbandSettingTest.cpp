@@ -91,7 +91,9 @@ TEST_F(UnionDisbandSettingTest, TheDutiesOfferedFollowThePlayersDutyAndTheGuildL
   // By the window's record: its level, its row.
   openWindow(Idiom::Pad, 1, 2);
   EXPECT_EQ(UnionDisbandSetting::getStringArrayWithDuty(1), (std::vector<int>{1, 2, 4, 5, 6}));
-  GameConfigure::shared().setPlayerAlly(Value(Dict{{"level", 9}}));
+  window_->removeFromParentAndCleanup(true);
+  window_ = nullptr;
+  openWindow(Idiom::Pad, 1, 9);
   EXPECT_TRUE(UnionDisbandSetting::getStringArrayWithDuty(1).empty()) << "no row for the level";
 }
 
