@@ -2,12 +2,17 @@
 // stage).
 //
 // GuildMembersRows: the "allyMembers" reply of 200 members turned into the
-// page's rows, no frame drawn. Goal: under 25 ms.
+// page's rows, no frame drawn. Goal: under 25 ms. Measured (bench preset,
+// llvmpipe on this machine, shared with other builds): 16.5-18.6 ms.
 // GuildMembersFirstFrame: the same, then the first frame drawn (the rows'
-// labels are rendered as they are made). Goal: under 40 ms.
+// labels are rendered as they are made). Goal: under 40 ms. Measured:
+// 25.5-28.5 ms of CPU, 30-34 ms of wall time.
 // GuildMembersScrollFrame: one frame of the page with its list scrolled to
 // its top, its middle or its end (range 0, 1, 2). Goal: under 1.5 ms of the
 // main thread's CPU a frame; the list visits only the rows inside its view.
+// Measured: 0.59-0.75 ms of CPU a frame, the same at the top, the middle and
+// the end; with LP_NUM_THREADS=0, the rasteriser on the main thread too,
+// 2.2-2.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
