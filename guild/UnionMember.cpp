@@ -92,7 +92,9 @@ float UnionMember::pageHeight() { return gameui::onPad() ? 469.0f : 244.5f; }
 
 float UnionMember::rowPitch() { return gameui::onPad() ? 39.0f : 22.0f; }
 
-CGSize UnionMember::viewSize() { return gameui::onPad() ? CGSize{500, 440} : CGSize{277, 230}; }
+// Whole rows at rest: the phone's view holds ten (a row the view cut would
+// cut its texts).
+CGSize UnionMember::viewSize() { return gameui::onPad() ? CGSize{500, 440} : CGSize{277, 220}; }
 
 UnionMember* UnionMember::getUnionMember() { return currentUnionMember().lock().get(); }
 
@@ -175,7 +177,9 @@ void UnionMember::didGetAllyMambers(const Value& reply, const Value& /*arg*/) {
 
   memberListPanel_ = VxPanel::panelWithContent(list, view);
   if (memberListPanel_) {
-    memberListPanel_->setPosition(CGPoint{0, 0});
+    // Right under the title bar.
+    const float titleHeight = title_ ? title_->contentSize().height : 0;
+    memberListPanel_->setPosition(CGPoint{0, std::max(0.0f, pageHeight() - titleHeight - view.height)});
     memberListPanel_->showScrollBar(kScrollBar);
     memberListPanel_->updateContentToTop();
     addChild(memberListPanel_, 0);

@@ -111,7 +111,8 @@ TEST_F(UnionMemberTest, ThePageAsksOnceAndListsTheMembersInTheServersOrderFromTh
     ASSERT_EQ(pids(page), (std::vector<std::int32_t>{301, 302, 303, 304}));
 
     const float pitch = gameui::onPad() ? 39 : 22;
-    const CGSize view = gameui::onPad() ? CGSize{500, 440} : CGSize{277, 230};
+    // The phone's view holds ten whole rows.
+    const CGSize view = gameui::onPad() ? CGSize{500, 440} : CGSize{277, 220};
     ASSERT_NE(page->listLayer(), nullptr);
     EXPECT_FLOAT_EQ(page->listLayer()->contentSize().height, view.height) << "short lists fill the view";
     const std::vector<UnionMemberItem*> rows = page->rows();
