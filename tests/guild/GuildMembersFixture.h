@@ -117,9 +117,9 @@ class GuildMembersFixture : public vxtest::OverlayFixture {
 
   static GameConnection& link() { return GameConnection::share(); }
 
-  // The guild window on the scene, for player 7 of the duty in a guild of
-  // the level.
-  UnionPanel* openWindow(Idiom idiom, int duty, int level = 3, bool tall = false) {
+  // The guild window on the scene (or, `onHost`, on the window host as the
+  // game opens it), for player 7 of the duty in a guild of the level.
+  UnionPanel* openWindow(Idiom idiom, int duty, int level = 3, bool tall = false, bool onHost = false) {
     start(idiom, tall);
     datatest::PlayerRecordBuilder record(kSelfId);
     record.player("level", 30);
@@ -127,7 +127,11 @@ class GuildMembersFixture : public vxtest::OverlayFixture {
     const Dict guild{{"duty", duty}, {"level", level}, {"name", "青云"}, {"rank", 3}, {"mCount", 12},
                      {"exp", 20},    {"pn", "会长"},   {"post", ""},     {"info", ""}};
     GameConfigure::shared().setPlayerAlly(Value(guild));
-    UnionPanel::startOn(scene_.get());
+    if (onHost) {
+      UnionPanel::start();
+    } else {
+      UnionPanel::startOn(scene_.get());
+    }
     window_ = Ref<UnionPanel>(UnionPanel::instance());
     if (!window_) {
       ADD_FAILURE() << "no guild window";

@@ -84,7 +84,9 @@ TEST_F(UnionAuditTest, ThePageListsTheApplicantsFromTheTopAndKeepsItsPitchAfterA
     EXPECT_FLOAT_EQ(page->listLayer()->contentSize().height, height);
     for (std::size_t i = 0; i < ys().size(); ++i)
       EXPECT_FLOAT_EQ(ys()[i], height - pitch * static_cast<float>(i + 1));
-    if (pad) EXPECT_FLOAT_EQ(height, 468);
+    if (pad) {
+      EXPECT_FLOAT_EQ(height, 468);
+    }
 
     // A decision on the first row: out at once, the others laid out again
     // at the same pitch (a phone row is 22.5 high: 19.5 would overlap them).
@@ -95,7 +97,9 @@ TEST_F(UnionAuditTest, ThePageListsTheApplicantsFromTheTopAndKeepsItsPitchAfterA
     EXPECT_EQ(page->auditArray().size(), 11u);
     const float after = std::max(11 * pitch, view);
     EXPECT_FLOAT_EQ(page->listLayer()->contentSize().height, after);
-    if (pad) EXPECT_FLOAT_EQ(after, 429);
+    if (pad) {
+      EXPECT_FLOAT_EQ(after, 429);
+    }
     for (std::size_t i = 0; i < ys().size(); ++i)
       EXPECT_FLOAT_EQ(ys()[i], after - pitch * static_cast<float>(i + 1));
     for (std::size_t i = 1; i < ys().size(); ++i) {

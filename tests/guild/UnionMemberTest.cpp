@@ -33,8 +33,8 @@ namespace {
 class UnionMemberTest : public GuildMembersFixture {
  protected:
   // The members page on the guild window, as the tab bar places it.
-  UnionMember* openPage(Idiom idiom, int duty, bool tall = false) {
-    if (!openWindow(idiom, duty, 3, tall)) return nullptr;
+  UnionMember* openPage(Idiom idiom, int duty, bool tall = false, bool onHost = false) {
+    if (!openWindow(idiom, duty, 3, tall, onHost)) return nullptr;
     page_ = UnionMember::pageWithUnionId(0);
     if (!page_) return nullptr;
     page_->setPosition(pagePosition(window_.get()));
@@ -321,6 +321,30 @@ TEST_F(UnionMemberTest, OnThePlayersOwnRowOnlyLookingAndTheDutyAnswer) {
   menu = tapRow(8);
   ASSERT_NE(menu, nullptr);
   for (int code = 1; code <= 5; ++code) EXPECT_TRUE(menu->entry(code)->isEnabled()) << code;
+}
+
+TEST_F(UnionMemberTest, TalkingBefriendingAndLookingGoToTheChatAndTheFriendsClient) {
+  UnionMember* page = openPage(Idiom::Phone, 6, false, true);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(gameui::Window::shared()->isHasWindowByType(UnionPanel::kWindowType));
+  answer("allyMembers", success("allyMembers", Value(List{guildMember(40, 2, 0, "丁")})));
+  socket_.writes.clear();
+
+  tapEntry(tapRow(40), UnionMemberAction::kAddFriend);
+  ASSERT_EQ(sentOf("socialAddFriend").size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("socialAddFriend")[0], "pid")), 40);
+  tapEntry(tapRow(40), UnionMemberAction::kCheckInfo);
+  ASSERT_EQ(sentOf("lookPlayer").size(), 1u);
+  EXPECT_EQ(platform::get(sentOf("lookPlayer")[0], "name"), Value("丁"));
+  EXPECT_TRUE(gameui::Window::shared()->isHasWindowByType(UnionPanel::kWindowType));
+
+  // Private chat leaves the guild window.
+  tapEntry(tapRow(40), UnionMemberAction::kPrivateChat);
+  advance(0.5);
+  EXPECT_FALSE(gameui::Window::shared()->isHasWindowByType(UnionPanel::kWindowType));
+  EXPECT_EQ(UnionPanel::instance(), nullptr);
+  window_ = nullptr;
+  page_ = nullptr;
 }
 
 }  // namespace
