@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr std::int64_t kMinute = 60;
-constexpr std::int64_t kHour = 3600;
-constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kUnionElapsedMinute = 60;
+constexpr std::int64_t kUnionElapsedHour = 3600;
+constexpr std::int64_t kUnionElapsedDay = 86400;
 
 }  // namespace
 
@@ -24,11 +24,11 @@ UnionElapsed unionElapsedOf(std::int64_t seconds) {
                                         {60, "union_config_two_month"},
                                         {30, "union_config_one_month"}};
   for (const Span& span : kLongSpans) {
-    if (seconds > span.days * kDay) return UnionElapsed{span.key, 0, false};
+    if (seconds > span.days * kUnionElapsedDay) return UnionElapsed{span.key, 0, false};
   }
-  if (seconds >= kDay) return UnionElapsed{"union_config_day", seconds / kDay, true};
-  if (seconds >= kHour) return UnionElapsed{"union_config_hour", seconds / kHour, true};
-  if (seconds >= kMinute) return UnionElapsed{"union_config_minute", seconds / kMinute, true};
+  if (seconds >= kUnionElapsedDay) return UnionElapsed{"union_config_day", seconds / kUnionElapsedDay, true};
+  if (seconds >= kUnionElapsedHour) return UnionElapsed{"union_config_hour", seconds / kUnionElapsedHour, true};
+  if (seconds >= kUnionElapsedMinute) return UnionElapsed{"union_config_minute", seconds / kUnionElapsedMinute, true};
   return UnionElapsed{"union_config_one_minute", 0, false};
 }
 
