@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/vxVisitObserver.h"
 #include "guild/UnionMemberAction.h"
 #include "guild/UnionMemberItem.h"
 #include "guild/unionDuty.h"
@@ -224,6 +225,33 @@ TEST_F(UnionMemberTest, ARowTapOpensTheMenuOfThePlayersRightsInsideTheWindow) {
       page_ = nullptr;
       GameConnectionRequest::removeAll();
     }
+  }
+}
+
+// Counts the member rows a frame visits.
+void unionMemberTestCountRow(VxNode* node, void* context) {
+  if (dynamic_cast<UnionMemberItem*>(node)) ++*static_cast<int*>(context);
+}
+
+TEST_F(UnionMemberTest, AFrameVisitsOnlyTheRowsInsideTheView) {
+  UnionMember* page = openPage(Idiom::Pad, 1);
+  ASSERT_NE(page, nullptr);
+  answer("allyMembers", success("allyMembers", Value(someMembers(200))));
+  ASSERT_EQ(page->rows().size(), 200u);
+  VxNode* list = page->listLayer();
+  const float height = list->contentSize().height;
+  // At the top, in the middle (between two rows) and at the end: the rows
+  // the 440-point view shows, 12 or 13 with those cut at its edges.
+  for (float y : {440 - height, (440 - height) / 2 + 7, 0.0f}) {
+    SCOPED_TRACE(y);
+    list->setPosition(CGPoint{0, y});
+    int visited = 0;
+    vxSetVisitObserver(unionMemberTestCountRow, &visited);
+    scene_->visit();
+    vxSetVisitObserver(nullptr, nullptr);
+    EXPECT_GE(visited, 11);
+    EXPECT_LE(visited, 13);
+    for (UnionMemberItem* row : page->rows()) ASSERT_TRUE(row->visible()) << "the rows are shown again after";
   }
 }
 
