@@ -125,10 +125,6 @@ void UnionPracticeConfigTeam::open(std::int32_t boxId, std::int32_t teamId, bool
   std::optional<platform::Value> held = PracticeTeamKeeper::shared().drop();
   configWindows();
   PlayerSit::hide();
-  if (leader) {
-    // The leader's own column is known before any formation arrives.
-    screen->creatArrangment(columnPositions(kLeaderColumn));
-  }
   if (held && screen->parent()) screen->applyTeamInfo(*held);
 }
 
