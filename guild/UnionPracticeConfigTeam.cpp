@@ -9,8 +9,11 @@
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "dungeons/TimeBox.h"
+#include "dungeons/WorldBossTips.h"
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "guild/UnionManager.h"
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -37,13 +40,6 @@ constexpr const char* kDisbandKey = "union_par_teamdisband";
 constexpr const char* kDropKey = "union_team_drop";
 constexpr std::int32_t kInviteQuality = 2;
 constexpr std::array<std::int32_t, 11> kLargeMonsters = {28, 29, 38, 39, 43, 45, 46, 1001, 1004, 1005, 1006};
-
-// The guild map's buttons, the chapter-challenge screen and the world-boss
-// tips, which the screen hides and shows around itself.
-void practiceHideGuildButtons() {}
-void practiceShowGuildButtons() {}
-void practiceQuitTimeBox() {}
-void practiceHideWorldBossTips() {}
 
 platform::WeakRef<UnionPracticeConfigTeam>& openPracticeScreen() {
   static platform::WeakRef<UnionPracticeConfigTeam> screen;
@@ -140,17 +136,17 @@ bool UnionPracticeConfigTeam::isHoldingTeamInfo() { return PracticeTeamKeeper::s
 
 void UnionPracticeConfigTeam::configWindows() {
   gameui::Window::stopAll();
-  practiceHideGuildButtons();
+  UnionManager::hideButton();
   GameUI* hud = GameUI::shared();
   if (UnionPracticeConfigTeam* screen = shared()) hud->addChild(screen, kZ);
   for (int part : kHiddenHudParts) hud->partialRenewal(part, false);
   hud->closeSpecialSystem();
-  practiceHideWorldBossTips();
+  WorldBossTips::hide();
   TaskPattern::display();
 }
 
 void UnionPracticeConfigTeam::figthCallBack() {
-  practiceQuitTimeBox();
+  TimeBox::quitTimeBox();
   PracticeTeamKeeper& keeper = PracticeTeamKeeper::shared();
   if (keeper.disbandAfterFight) {
     keeper.disbandAfterFight = false;
@@ -308,7 +304,7 @@ void UnionPracticeConfigTeam::onExit() {
   GameConnection::freeRequest(this);
   close_btn_ = nullptr;
   ConfigTeamBase::onExit();
-  practiceShowGuildButtons();
+  UnionManager::showButton();
   if (GameUI* hud = GameUI::existing()) {
     for (int part : kHiddenHudParts) hud->partialRenewal(part, true);
     hud->openSpecialSystem();
@@ -436,13 +432,14 @@ void UnionPracticeConfigTeam::updataRoleAr() {
 
 void UnionPracticeConfigTeam::endUpdataRoleAr(const platform::Value& reply, const platform::Value& /*arg*/) {
   if (platform::intValue(platform::get(reply, "s")) == 1) return;
-  // Set up again from the last formation, once per formation: a server that
-  // keeps refusing does not make the screen ask again and again.
-  if (resetSinceTeamInfo_) return;
-  resetSinceTeamInfo_ = true;
+  // The placements are dropped and set up again from the last formation;
+  // once per formation, so that a server that keeps refusing does not make
+  // the screen ask again and again: after that the next formation sets up.
   isRunFirstConfig_ = true;
   mutableRoleArMe().clear();
   mutableRoleAr().clear();
+  if (resetSinceTeamInfo_) return;
+  resetSinceTeamInfo_ = true;
   showStationInfo();
 }
 

@@ -124,11 +124,12 @@ TEST_F(ConfigTeamBaseTest, DropsFollowTheRulesOfTheColumn) {
                           : c.from == Cell2 ? cell(2)
                           : c.from == Cell5 ? cell(5)
                                             : cell(8);
-    const int tipsBefore = tipToasts();
+    advance(8.0);  // the toasts of the case before have gone
+    ASSERT_EQ(tipToasts(), 0);
     dragFrom(start, c.to >= 0 ? cell(c.to) : CGPoint{60, 700});
     EXPECT_EQ(grid->roleArMe(), c.after);
     EXPECT_EQ(grid->hooks, c.hooks);
-    EXPECT_EQ(tipToasts() - tipsBefore, c.tips);
+    EXPECT_EQ(tipToasts(), c.tips);
     EXPECT_EQ(grid->roleArId(), -1);
     EXPECT_FALSE(grid->isTouched());
     EXPECT_EQ(grid->currenDropObj(), nullptr);
@@ -137,7 +138,6 @@ TEST_F(ConfigTeamBaseTest, DropsFollowTheRulesOfTheColumn) {
     }
     grid_->removeFromParentAndCleanup(true);
     grid_ = nullptr;
-    gameui::ShowItem::removeAllTips();
   }
 }
 
@@ -164,9 +164,9 @@ TEST_F(ConfigTeamBaseTest, ADragStartsOnlyOnACardOrAnOwnRole) {
   ASSERT_TRUE(grid->dragBeganAt(cardPoint(grid, 2)));
   EXPECT_EQ(grid->roleArId(), -1);
   ASSERT_NE(grid->currenDropObj(), nullptr);
-  EXPECT_EQ(grid->currenDropObj()->roleId(), 13);
-  grid->dragEndedAt(CGPoint{20, 300});
-  EXPECT_EQ(grid->hooks, 0);
+  grid->dragEndedAt(ConfigTeamBase::cellCentre(8));
+  EXPECT_EQ(grid->hooks, 1);
+  EXPECT_EQ(grid->roleArMe(), (ConfigTeamBase::Placements{{2, kMainRole}, {8, 13}}));
 }
 
 TEST_F(ConfigTeamBaseTest, CardsAreMarkedAndCountedByThePlayersPlacements) {

@@ -108,7 +108,11 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
     start(idiom, tall);
     GameConfigure::shared().initPlayerData(record().build());
     GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
+    if (!hud->parent()) {
+      MapManager::shared()->setMapType(1);
+      scene_->addChild(Ref<VxNode>(hud), 10);
+      hud->displayUI();
+    }
     return hud;
   }
   UnionPracticeConfigTeam* openLeader(Idiom idiom = Idiom::Pad, std::int32_t box = kLargeBox) {

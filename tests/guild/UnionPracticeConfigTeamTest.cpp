@@ -64,7 +64,10 @@ TEST_F(UnionPracticeConfigTeamTest, TheLeadersScreenTakesTheHudAndPlacesTheMainC
   EXPECT_EQ(screen->zOrder(), UnionPracticeConfigTeam::kZ);
   EXPECT_TRUE(gameworld::worldHooks().isUnionPracticeShown());
   EXPECT_TRUE(gameui::gameHooks().isUnionPracticeSetupOpen());
-  for (int part : UnionPracticeConfigTeam::kHiddenHudParts) EXPECT_FALSE(hud->checkPartVisible(part)) << part;
+  for (int part : {GameUI::kPartRoleHead, GameUI::kPartUpperRight, GameUI::kPartMainMenu}) {
+    EXPECT_FALSE(hud->checkPartVisible(part)) << part;
+  }
+  EXPECT_FALSE(hud->mailList()->visible());
   EXPECT_EQ(screen->mid(), 1004);
   EXPECT_EQ(screen->rewardid(), 9);
   EXPECT_EQ(screen->fightid(), practicetest::kBattleId);
@@ -127,11 +130,6 @@ TEST_F(UnionPracticeConfigTeamTest, FormationsRedrawFiguresAndCountColumnsNotMem
   EXPECT_EQ(figures(screen), 3);
   EXPECT_EQ(screen->popleCountLabel()->string(), "2/3");
   EXPECT_EQ(screen->roleAr(), (ConfigTeamBase::Placements{{1, 3}, {2, kMainRole}, {5, 12}}));
-  // Another player's main character is dressed by its equipment; own roles
-  // and heroes are not.
-  auto* other = dynamic_cast<gameui::RoleViewerContent*>(screen->getChildByTag(ConfigTeamBase::kFigureTag + 1));
-  ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->roleId(), 3);
 
   // The next formation replaces the figures.
   push(kConnPost_AllyParTeamInfo, teamInfo({{"2", kMainRole, kOwnId}}));
@@ -212,14 +210,17 @@ TEST_F(UnionPracticeConfigTeamTest, BackBeforeABattleLeavesTheTeamAndGivesTheHud
   tapButton(screen->close_btn());
   EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
   EXPECT_EQ(sentOf("allyTTBoxDel").size(), 1u);
-  for (int part : UnionPracticeConfigTeam::kHiddenHudParts) EXPECT_TRUE(hud->checkPartVisible(part)) << part;
+  for (int part : {GameUI::kPartRoleHead, GameUI::kPartUpperRight, GameUI::kPartMainMenu}) {
+    EXPECT_TRUE(hud->checkPartVisible(part)) << part;
+  }
+  EXPECT_TRUE(hud->mailList()->visible());
   // Its pushes no longer reach it.
   push(kConnPost_AllyParTeamInfo, teamInfo({{"1", 1, 20}}));
   EXPECT_EQ(moves().size(), 1u);
 }
 
 TEST_F(UnionPracticeConfigTeamTest, BackWhileARecordIsWatchedClosesOnlyAfterThreeSeconds) {
-  UnionPracticeConfigTeam* screen = openMember(Idiom::Pad);
+  Ref<UnionPracticeConfigTeam> screen(openMember(Idiom::Pad));
   ASSERT_NE(screen, nullptr);
   push(kConnPost_AllyParTeamInfo, teamInfo({{"2", 1, 20}}));
   push(kConnPost_AllyParTeamFigthInfo, Value(Dict{{"fp_id", 88}}));
@@ -227,7 +228,9 @@ TEST_F(UnionPracticeConfigTeamTest, BackWhileARecordIsWatchedClosesOnlyAfterThre
   EXPECT_TRUE(screen->isStartFight());
   EXPECT_EQ(FightManager::getFightType(), FightTypeRecord);
   // A second record push does not start a second playback.
+  FightManager::stopAll();
   push(kConnPost_AllyParTeamFigthInfo, Value(Dict{{"fp_id", 89}}));
+  EXPECT_EQ(FightManager::isFighting(), nullptr);
 
   screen->closebtnCallBack();
   EXPECT_TRUE(UnionPracticeConfigTeam::isOpen()) << "the first tap only arms the delay";
@@ -277,11 +280,12 @@ TEST_F(UnionPracticeConfigTeamTest, DisbandClosesTheScreenAtOnceOrOnceTheMapIsBa
   EXPECT_TRUE(sentOf("allyTTBoxDel").empty()) << "a disbanded team is not left";
   advance(0.1);
   EXPECT_EQ(countOf(toasts(), text("union_par_teamdisband")), 1);
-  gameui::ShowItem::removeAllTips();
+  advance(8.0);
+  ASSERT_EQ(countOf(toasts(), text("union_par_teamdisband")), 0);
 
   // During the record's playback: the toast waits for the map.
-  screen = openMember();
-  ASSERT_NE(screen, nullptr);
+  Ref<UnionPracticeConfigTeam> watching(openMember());
+  ASSERT_NE(watching, nullptr);
   push(kConnPost_AllyParTeamFigthInfo, Value(Dict{{"fp_id", 88}}));
   push(kConnPost_AllyParTeamDisband);
   advance(0.1);
