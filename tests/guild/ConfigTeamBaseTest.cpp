@@ -14,7 +14,7 @@
 
 namespace {
 
-using practicetest::kMainRole;
+using teamscreentest::kMainRole;
 
 // The grid with a hook that counts its calls.
 class GridUnderTest : public ConfigTeamBase {
@@ -28,7 +28,7 @@ class GridUnderTest : public ConfigTeamBase {
   int hooks = 0;
 };
 
-class ConfigTeamBaseTest : public practicetest::PracticeTeamFixture {
+class ConfigTeamBaseTest : public teamscreentest::PracticeTeamFixture {
  protected:
   // The grid on the scene: column 0 (2, 5, 8) the player's, the main
   // character on 2, and what `mine` adds.

@@ -40,7 +40,7 @@
 #include "world/PlayerSitManager.h"
 #include "world/WorldHooks.h"
 
-namespace practicetest {
+namespace teamscreentest {
 
 using platform::Dict;
 using platform::List;
@@ -202,4 +202,4 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
   gamelinktest::FakeSocket socket_;
 };
 
-}  // namespace practicetest
+}  // namespace teamscreentest

@@ -21,10 +21,10 @@ namespace {
 
 using platform::Dict;
 using platform::Value;
-using practicetest::kMainRole;
-using practicetest::kOwnId;
+using teamscreentest::kMainRole;
+using teamscreentest::kOwnId;
 
-class UnionPracticeConfigTeamTest : public practicetest::PracticeTeamFixture {
+class UnionPracticeConfigTeamTest : public teamscreentest::PracticeTeamFixture {
  protected:
   void tapButton(VxNode* button) {
     ASSERT_NE(button, nullptr);
@@ -56,7 +56,7 @@ TEST_F(UnionPracticeConfigTeamTest, TheLeadersScreenTakesTheHudAndPlacesTheMainC
   GameUI* hud = startPractice(Idiom::Pad);
   EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
   EXPECT_FALSE(gameworld::worldHooks().isUnionPracticeShown());
-  UnionPracticeConfigTeam::startLeaderWithMosterId(practicetest::kLargeBox, 40);
+  UnionPracticeConfigTeam::startLeaderWithMosterId(teamscreentest::kLargeBox, 40);
   advance(0.1);
   UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
   ASSERT_NE(screen, nullptr);
@@ -70,7 +70,7 @@ TEST_F(UnionPracticeConfigTeamTest, TheLeadersScreenTakesTheHudAndPlacesTheMainC
   EXPECT_FALSE(hud->mailList()->visible());
   EXPECT_EQ(screen->mid(), 1004);
   EXPECT_EQ(screen->rewardid(), 9);
-  EXPECT_EQ(screen->fightid(), practicetest::kBattleId);
+  EXPECT_EQ(screen->fightid(), teamscreentest::kBattleId);
   EXPECT_NE(screen->startbtn(), nullptr);
   EXPECT_NE(screen->invitebtn(), nullptr);
 
@@ -80,7 +80,7 @@ TEST_F(UnionPracticeConfigTeamTest, TheLeadersScreenTakesTheHudAndPlacesTheMainC
   EXPECT_FALSE(screen->isRunFirstConfig());
 
   // A second opening while it stands does nothing.
-  UnionPracticeConfigTeam::startWithMosterId(practicetest::kSmallBox, 41);
+  UnionPracticeConfigTeam::startWithMosterId(teamscreentest::kSmallBox, 41);
   EXPECT_EQ(UnionPracticeConfigTeam::shared(), screen);
   EXPECT_EQ(screen->teamId(), 40);
 }
@@ -148,7 +148,7 @@ TEST_F(UnionPracticeConfigTeamTest, AFormationPushedDuringThePendingJoinAppliesW
   EXPECT_TRUE(UnionPracticeConfigTeam::isHoldingTeamInfo());
   push(kConnPost_AllyParTeamInfo, teamInfo({{"0", 1, 20}}));
   push(kConnPost_AllyParTeamInfo, teamInfo({{"2", 1, 20}}));
-  UnionPracticeConfigTeam::startWithMosterId(practicetest::kLargeBox, 40);
+  UnionPracticeConfigTeam::startWithMosterId(teamscreentest::kLargeBox, 40);
   advance(0.1);
   UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
   ASSERT_NE(screen, nullptr);
@@ -162,7 +162,7 @@ TEST_F(UnionPracticeConfigTeamTest, AFormationPushedDuringThePendingJoinAppliesW
   push(kConnPost_AllyParTeamInfo, teamInfo({{"2", 1, 20}}));
   UnionPracticeConfigTeam::dropHeldTeamInfo();
   push(kConnPost_AllyParTeamInfo, teamInfo({{"2", 1, 20}}));
-  UnionPracticeConfigTeam::startWithMosterId(practicetest::kLargeBox, 41);
+  UnionPracticeConfigTeam::startWithMosterId(teamscreentest::kLargeBox, 41);
   advance(0.1);
   ASSERT_NE(UnionPracticeConfigTeam::shared(), nullptr);
   EXPECT_TRUE(UnionPracticeConfigTeam::shared()->isRunFirstConfig());
@@ -324,7 +324,7 @@ TEST_F(UnionPracticeConfigTeamTest, LargeMonstersAreDrawnAtScaleTwo) {
     std::int32_t box;
     float scale;
   };
-  for (const Case& c : {Case{practicetest::kLargeBox, 2.0f}, Case{practicetest::kSmallBox, 1.0f}}) {
+  for (const Case& c : {Case{teamscreentest::kLargeBox, 2.0f}, Case{teamscreentest::kSmallBox, 1.0f}}) {
     SCOPED_TRACE(c.box);
     UnionPracticeConfigTeam* screen = openLeader(Idiom::Pad, c.box);
     ASSERT_NE(screen, nullptr);
