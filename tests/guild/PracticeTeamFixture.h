@@ -21,6 +21,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
+#include "guild/UnionManager.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
@@ -75,6 +76,7 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
 
   void TearDown() override {
     UnionPracticeConfigTeam::stopAll();
+    UnionManager::stopAll();
     FightManager::stopAll();
     GameLoading::urgentHide();
     gameui::Window::stopAll();

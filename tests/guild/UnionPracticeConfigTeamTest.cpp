@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "guild/UnionManager.h"
 #include "guild/installGuildUiHooks.h"
 #include "tests/guild/PracticeTeamFixture.h"
 #include "ui/GameHooks.h"
@@ -204,10 +205,19 @@ TEST_F(UnionPracticeConfigTeamTest, ADroppedHeroIsSentWithTheVacatedPlaceOnce) {
 }
 
 TEST_F(UnionPracticeConfigTeamTest, BackBeforeABattleLeavesTheTeamAndGivesTheHudBack) {
+  // On the guild map, whose back button the screen hides while it stands.
+  startPractice(Idiom::Phone);
+  MapManager::shared()->setMapId(UnionManager::kMapId);
+  MapManager::shared()->setMapType(UnionManager::kMapType);
+  UnionManager::shared()->start();
+  ASSERT_NE(UnionManager::existing()->closeButton(), nullptr);
+  EXPECT_TRUE(UnionManager::existing()->closeButton()->visible());
   UnionPracticeConfigTeam* screen = openLeader(Idiom::Phone);
   ASSERT_NE(screen, nullptr);
+  EXPECT_FALSE(UnionManager::existing()->closeButton()->visible());
   GameUI* hud = GameUI::existing();
   tapButton(screen->close_btn());
+  EXPECT_TRUE(UnionManager::existing()->closeButton()->visible());
   EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
   EXPECT_EQ(sentOf("allyTTBoxDel").size(), 1u);
   for (int part : {GameUI::kPartRoleHead, GameUI::kPartUpperRight, GameUI::kPartMainMenu}) {
