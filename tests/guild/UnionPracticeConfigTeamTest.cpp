@@ -14,6 +14,8 @@
 
 #include "guild/UnionManager.h"
 #include "guild/installGuildUiHooks.h"
+#include "social/ChatPanelBase.h"
+#include "social/ListenChatData.h"
 #include "tests/guild/PracticeTeamFixture.h"
 #include "ui/GameHooks.h"
 #include "world/PlayerSit.h"
@@ -320,6 +322,11 @@ TEST_F(UnionPracticeConfigTeamTest, TheInvitationCarriesTheLinkAndRestsFiveSecon
   const std::string message = platform::stringValue(platform::get(chats[0], "m"));
   EXPECT_NE(message.find("#31b652#"), std::string::npos) << message;
   EXPECT_NE(message.find("PRA::40(5"), std::string::npos) << message;
+  // The guild line the others receive draws it as the practice link.
+  ChatLine line;
+  line.channel = 4;
+  line.text = message;
+  EXPECT_NE(ChatPanelBase::chatMessageMarkup(line, 18).find("#31b652#18#0#PRA::40(5"), std::string::npos);
   EXPECT_FALSE(screen->invitebtn()->visible());
   screen->invitebtnCallBack();
   advance(4.8);
