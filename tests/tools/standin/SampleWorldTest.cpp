@@ -555,6 +555,24 @@ TEST(SampleWorldTest, TheRecruitmentListHoldsTwoGroupsOfSeven) {
   }
 }
 
+// Each key of the client's texts stands once: a second entry silently wins
+// over the first, which a later edit of the first then never shows.
+TEST(SampleWorldTest, TheClientTextsNameEachKeyOnce) {
+  const fs::path strings = fs::path(SampleWorld::defaultFolder()).parent_path().parent_path().parent_path() /
+                           "resources" / "zh-Hans.lproj" / "Localizable.strings";
+  std::ifstream in(strings);
+  ASSERT_TRUE(in) << strings;
+  std::map<std::string, int> lineOf;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const auto parts = split(line, '"');
+    if (parts.size() < 4 || !parts[0].empty()) continue;
+    const auto [at, added] = lineOf.emplace(parts[1], number);
+    EXPECT_TRUE(added) << "\"" << parts[1] << "\" on lines " << at->second << " and " << number;
+  }
+}
+
 // The seals are the items named by the texts "sacrifice_tiger_stamp" and
 // "sacrifice_dragon_stamp" (the client finds them by name), and the
 // sacrifice's rows give them.
