@@ -109,6 +109,8 @@ class UnionCreate : public VxLayer {
   bool isApplyAsked(std::int32_t allyId) const;
 
  private:
+  // Makes the list's panel when there is none; true when it made it.
+  bool ensurePanel();
   void addMoreRow();
   void removeMoreRow();
   // Whether the list's panel counts the current touch as a tap.

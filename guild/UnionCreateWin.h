@@ -36,6 +36,8 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   static Ref<UnionCreateWin> node() { return makeNode<UnionCreateWin>(); }
   ~UnionCreateWin() override;
 
+  // Touches claimed (swallowed) at kTouchPriority while it runs.
+  bool init() override;
   // Builds the dialog, gives the field the keyboard and claims touches.
   void onEnter() override;
   // Takes the field off the screen.
@@ -80,5 +82,4 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   Ref<VxSimpleButton> createButton_;
   Ref<VxSimpleButton> cancelButton_;
   platform::WeakRef<UnionCreate> tager_;
-  bool touchRegistered_ = false;
 };
