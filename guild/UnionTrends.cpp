@@ -153,8 +153,10 @@ UnionTrends::EventText UnionTrends::eventText(const Value& entry) {
     case 2:
       return {gameui::localizedFormat("union_tab_exit_union", {}), kPersonnelTag};
     case 3:
+      // A contribution has a text of its own: the leaving text would misread
+      // it.
       return {
-          gameui::localizedFormat("union_tab_exit_union",
+          gameui::localizedFormat("union_tab_proffer_value",
                                   {static_cast<long long>(platform::int64Value(platform::get(entry, "v1")))}),
           kContribTag};
     case 6:

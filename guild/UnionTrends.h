@@ -10,7 +10,7 @@
 //
 // Event texts by "t": 1 "union_tab_enter_union" and 2
 // "union_tab_exit_union" (formats given no argument), 3
-// "union_tab_exit_union" with "v1" (a contribution), 6 "union_tab_duty" with
+// "union_tab_proffer_value" with "v1" (a contribution), 6 "union_tab_duty" with
 // "n2" and the name of duty "v1", 7 "union_tab_kick" with "n2"; any other
 // type an empty text. Formats are applied safely: a conversion without its
 // argument shows a placeholder, never reads what is not there.
