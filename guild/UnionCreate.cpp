@@ -219,10 +219,7 @@ void UnionCreate::showUnionList(const Value& rows) {
   if (!inner || !list) return;
 
   const std::size_t shown = alls_.size();
-  const float height =
-      std::max(rowHeight() * static_cast<float>(shown + (tmp_page_ >= 0 ? 1 : 0)), view.height);
-  inner->setContentSize(CGSize{view.width, height});
-  list->setPosition(CGPoint{0, height});
+  setListHeight(std::max(rowHeight() * static_cast<float>(shown + (tmp_page_ >= 0 ? 1 : 0)), view.height));
 
   const bool member = playerHasGuild();
   for (std::size_t n = first; n < shown; ++n) {
@@ -276,6 +273,19 @@ void UnionCreate::showUnionList(const Value& rows) {
   scroller->showScrollBar(VxPanel::kScrollBarImage);
 }
 
+void UnionCreate::setListHeight(float height) {
+  VxPanel* scroller = panel();
+  VxNode* inner = scroller ? scroller->getContent() : nullptr;
+  VxNode* list = listLayer();
+  if (!inner || !list) return;
+  const float grown = height - inner->contentSize().height;
+  if (grown == 0) return;
+  // The content grows downwards: the rows in view stay where they are.
+  inner->setContentSize(CGSize{inner->contentSize().width, height});
+  inner->setPosition(CGPoint{inner->position().x, inner->position().y - grown});
+  list->setPosition(CGPoint{0, height});
+}
+
 void UnionCreate::addMoreRow() {
   VxNode* list = listLayer();
   VxPanel* scroller = panel();
@@ -283,13 +293,7 @@ void UnionCreate::addMoreRow() {
   removeMoreRow();
   const float k = listScale();
   // Room for the row below the last one.
-  if (VxNode* inner = scroller->getContent()) {
-    const float height = std::max(rowHeight() * static_cast<float>(tmp_count_ + 1), listViewSize().height);
-    if (inner->contentSize().height != height) {
-      inner->setContentSize(CGSize{inner->contentSize().width, height});
-      list->setPosition(CGPoint{0, height});
-    }
-  }
+  setListHeight(std::max(rowHeight() * static_cast<float>(tmp_count_ + 1), listViewSize().height));
   Ref<VxSprite> back = VxSprite::spriteWithFile(kRowImage);
   if (!back) back = VxSprite::node();
   moreButton_ = VxSimpleButton::spriteWithNode(back);

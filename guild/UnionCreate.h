@@ -111,6 +111,8 @@ class UnionCreate : public VxLayer {
  private:
   // Makes the list's panel when there is none; true when it made it.
   bool ensurePanel();
+  // The list's content height; the rows keep their places on the screen.
+  void setListHeight(float height);
   void addMoreRow();
   void removeMoreRow();
   // Whether the list's panel counts the current touch as a tap.

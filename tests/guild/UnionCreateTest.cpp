@@ -122,9 +122,11 @@ TEST_F(UnionCreateTest, RowsOfLaterPagesFollowTheEarlierOnesAndTheContentGrowsWi
   const float pitch = 60;
   VxNode* content = list_->panel()->getContent();
   EXPECT_FLOAT_EQ(content->contentSize().height, 430) << "seven rows' height is under the view's";
+  const CGPoint firstRow = centreOf(list_->rows()[0].get());
   tapOn(list_->moreButton());
   ASSERT_TRUE(answer("allyAllyList", success(rows(7, 6))));
   ASSERT_EQ(list_->rows().size(), 12u);
+  EXPECT_FLOAT_EQ(centreOf(list_->rows()[0].get()).y, firstRow.y) << "the rows in view stay where they were";
   EXPECT_FLOAT_EQ(content->contentSize().height, pitch * 13) << "twelve rows and the more row";
   for (std::size_t n = 0; n < list_->rows().size(); ++n) {
     EXPECT_FLOAT_EQ(list_->rows()[n]->position().y, -pitch * static_cast<float>(n) - 3) << n;
@@ -204,18 +206,37 @@ TEST_F(UnionCreateTest, AnApplicationWaitsForItsAnswer) {
   EXPECT_NE(list_->applyButton(3), nullptr) << "a refused application keeps its button";
 }
 
-TEST_F(UnionCreateTest, ADragThatEndsOnARowButtonDoesNothing) {
+TEST_F(UnionCreateTest, RowButtonsActOnATapInsideTheListOnly) {
   openList();
   UnionPanel::startOn(scene_.get());
   ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6))));
-  for (VxNode* button :
-       std::vector<VxNode*>{list_->applyButton(2), list_->viewButton(2), list_->moreButton()}) {
+  tapOn(list_->moreButton());
+  ASSERT_TRUE(answer("allyAllyList", success(rows(7, 6))));
+  // A drag that ends on a button.
+  for (VxNode* button : std::vector<VxNode*>{list_->applyButton(2), list_->viewButton(2)}) {
     const CGPoint at = centreOf(button);
     dragOnto(CGPoint{at.x, at.y - 60}, at);
+    advance(2);  // the list springs back to the top
+  }
+  // Rows scrolled below the view still lie under the screen's touches there:
+  // the clip hides them, and a tap there is not the list's.
+  VxPanel* scroller = list_->panel();
+  const CGPoint viewBottom = scroller->convertToWorldSpace(CGPoint{0, 0});
+  for (VxNode* button :
+       std::vector<VxNode*>{list_->applyButton(12), list_->viewButton(12), list_->moreButton()}) {
+    ASSERT_LT(centreOf(button).y, viewBottom.y) << "the button lies below the view";
+    tapOn(button);
   }
   EXPECT_TRUE(sent("allyApply").empty());
-  EXPECT_EQ(pagesAsked(), std::vector<int>{1});
+  EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
   EXPECT_EQ(UnionViewer::current(), nullptr);
+  // The same buttons act on a tap inside the view.
+  scroller->updateContentToTop();
+  const CGPoint viewTop = scroller->convertToWorldSpace(CGPoint{0, scroller->contentSize().height});
+  ASSERT_GT(centreOf(list_->applyButton(2)).y, viewBottom.y);
+  ASSERT_LT(centreOf(list_->applyButton(2)).y, viewTop.y);
+  tapOn(list_->applyButton(2));
+  EXPECT_EQ(sent("allyApply").size(), 1u);
 }
 
 TEST_F(UnionCreateTest, AViewTapShowsThatGuildInTheViewer) {
