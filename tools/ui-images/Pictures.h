@@ -110,5 +110,6 @@ void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
 void drawGuildListPictures(Painter& p);
+void drawGuildMembersPictures(Painter& p);
 
 }  // namespace uiimages

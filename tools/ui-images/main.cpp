@@ -784,6 +784,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawRankPictures(painter);
   drawMailPictures(painter);
   drawGuildListPictures(painter);
+  drawGuildMembersPictures(painter);
   return out.ok;
 }
 
