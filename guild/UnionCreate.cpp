@@ -35,11 +35,31 @@ constexpr const char* kViewImageSelected = "images/ui/button/bts_view_2.png";
 // Pad sizes; a phone takes half of each.
 float listScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 
-// The column label style: a shadowed label, centred. The phone's smaller
-// rows take half the pad's font size.
+// The column label style: a shadowed label, centred; on the phone at the
+// smallest size that still reads.
 Ref<VxLabelFX> listLabel(const std::string& text) {
-  return VxLabelFX::labelWithString(text, kListFont, gameui::onPad() ? 20.0f : 10.0f, CGSize{-1.5f, -1.5f},
+  return VxLabelFX::labelWithString(text, kListFont, gameui::onPad() ? 20.0f : 15.0f, CGSize{-1.5f, -1.5f},
                                     1);
+}
+
+// The columns of a row: rank, name, leader, level, members, the apply
+// button, the view button beside it and the view button alone. The phone's
+// columns stand further apart than half the pad's, so that a guild's name
+// and a leader's fit side by side at its font size.
+enum ListColumn {
+  kRankColumn,
+  kNameColumn,
+  kLeaderColumn,
+  kLevelColumn,
+  kCountColumn,
+  kApplyColumn,
+  kViewColumn,
+  kViewAloneColumn
+};
+float listColumnX(ListColumn column) {
+  static constexpr float kPad[] = {55, 155, 285, 460, 585, 670, 760, 710};
+  static constexpr float kPhone[] = {20, 72, 150, 215, 262, 320, 372, 355};
+  return (gameui::onPad() ? kPad : kPhone)[column];
 }
 
 // The player belongs to a guild.
@@ -48,7 +68,7 @@ bool playerHasGuild() { return GameConfigure::shared().getPlayerAlly().is_object
 // The guild window's information face (its own guild record, else asked
 // for); nothing without a window.
 void showGuildInformation() {
-  if (UnionPanel* panel = UnionPanel::instance()) panel->checkStatus();
+  if (UnionPanel* panel = UnionPanel::getUnionPanel()) panel->getUnionInfo();
 }
 
 float rowHeight() { return 60 * listScale(); }
@@ -57,6 +77,13 @@ CGSize listViewSize() { return CGSize{820 * listScale(), 430 * listScale()}; }
 }  // namespace
 
 UnionCreate::~UnionCreate() { GameConnection::freeRequest(this); }
+
+bool UnionCreate::init() {
+  if (!VxLayer::init()) return false;
+  // Drawn around its origin, which the guild window puts at its centre.
+  setContentSize(CGSize{0, 0});
+  return true;
+}
 
 void UnionCreate::onEnter() {
   VxLayer::onEnter();
@@ -117,7 +144,6 @@ void UnionCreate::showUnionList() {
   buttons_.clear();
   alls_.clear();
   const bool pad = gameui::onPad();
-  const float k = listScale();
 
   if (Ref<VxSprite> frame = StretchingImg::stretchingImg(kFrameImage, pad ? 826 : 413, pad ? 480 : 240,
                                                          pad ? 8 : 4, pad ? 8 : 4)) {
@@ -128,16 +154,25 @@ void UnionCreate::showUnionList() {
   const float headerY = pad ? 185.0f : 90.0f;
   if (Ref<VxSprite> header = VxSprite::spriteWithFile(kHeaderImage)) {
     header->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    header->setScaleX(1.55f);
+    // Across the list.
+    const float width = header->contentSize().width;
+    if (width > 0) header->setScaleX(std::max(1.55f, listViewSize().width / width));
     header->setPosition(CGPoint{0, headerY});
     content_->addChild(header);
   }
+  // Over their columns (the pad's as given; the phone's over its own).
+  const float rowLeft = pad ? -406.0f : -203.0f;
   const std::pair<const char*, float> titles[] = {
-      {"union_create_rank", -350},      {"union_create_union", -250}, {"union_create_main", -120},
-      {"union_create_union_level", 50}, {"union_create_people", 180}, {"union_create_operate", 305}};
+      {"union_create_rank", pad ? -350 : rowLeft + listColumnX(kRankColumn)},
+      {"union_create_union", pad ? -250 : rowLeft + listColumnX(kNameColumn)},
+      {"union_create_main", pad ? -120 : rowLeft + listColumnX(kLeaderColumn)},
+      {"union_create_union_level", pad ? 50 : rowLeft + listColumnX(kLevelColumn)},
+      {"union_create_people", pad ? 180 : rowLeft + listColumnX(kCountColumn)},
+      {"union_create_operate",
+       pad ? 305 : rowLeft + (listColumnX(kApplyColumn) + listColumnX(kViewColumn)) / 2}};
   for (const auto& [key, x] : titles) {
     if (Ref<VxLabelFX> title = listLabel(gameui::localizedText(key))) {
-      title->setPosition(CGPoint{x * k, headerY});
+      title->setPosition(CGPoint{x, headerY});
       content_->addChild(title);
     }
   }
@@ -232,14 +267,15 @@ void UnionCreate::showUnionList(const Value& rows) {
     list->addChild(back);
     rows_.push_back(back);
     const float y = 25 * k;
-    const std::pair<std::string, float> cells[] = {{platform::stringValue(platform::get(row, "rank")), 55},
-                                                   {platform::stringValue(platform::get(row, "n")), 155},
-                                                   {platform::stringValue(platform::get(row, "pn")), 285},
-                                                   {platform::stringValue(platform::get(row, "lv")), 460},
-                                                   {platform::stringValue(platform::get(row, "c")), 585}};
+    const std::pair<std::string, float> cells[] = {
+        {platform::stringValue(platform::get(row, "rank")), listColumnX(kRankColumn)},
+        {platform::stringValue(platform::get(row, "n")), listColumnX(kNameColumn)},
+        {platform::stringValue(platform::get(row, "pn")), listColumnX(kLeaderColumn)},
+        {platform::stringValue(platform::get(row, "lv")), listColumnX(kLevelColumn)},
+        {platform::stringValue(platform::get(row, "c")), listColumnX(kCountColumn)}};
     for (const auto& [text, x] : cells) {
       if (Ref<VxLabelFX> label = listLabel(text)) {
-        label->setPosition(CGPoint{x * k, y});
+        label->setPosition(CGPoint{x, y});
         back->addChild(label);
       }
     }
@@ -251,7 +287,7 @@ void UnionCreate::showUnionList(const Value& rows) {
           VxSimpleButton::spriteWithFile(kApplyImage, kApplyImageSelected, this, VX_SEL(UnionCreate::doAdd));
       if (buttons.apply) {
         buttons.apply->setTag(buttons.allyId);
-        buttons.apply->setPosition(CGPoint{670 * k, y});
+        buttons.apply->setPosition(CGPoint{listColumnX(kApplyColumn), y});
         if (!pad) buttons.apply->setScale(1.2f);
         back->addChild(buttons.apply);
       }
@@ -260,7 +296,7 @@ void UnionCreate::showUnionList(const Value& rows) {
         VxSimpleButton::spriteWithFile(kViewImage, kViewImageSelected, this, VX_SEL(UnionCreate::doView));
     if (buttons.view) {
       buttons.view->setTag(buttons.allyId);
-      buttons.view->setPosition(CGPoint{(canApply ? 760 : 710) * k, y});
+      buttons.view->setPosition(CGPoint{listColumnX(canApply ? kViewColumn : kViewAloneColumn), y});
       if (!pad) buttons.view->setScale(1.2f);
       back->addChild(buttons.view);
     }
@@ -368,12 +404,11 @@ void UnionCreate::didApply(const Value& reply, const Value& arg) {
     return;
   }
   gameui::ShowItem::showItemAct(gameui::localizedText("union_create_wait_check"));
-  const float k = listScale();
   for (RowButtons& row : buttons_) {
     if (row.allyId != allyId) continue;
     if (row.apply) row.apply->removeFromParentAndCleanup(true);
     row.apply = nullptr;
-    if (row.view) row.view->setPosition(CGPoint{710 * k, row.view->position().y});
+    if (row.view) row.view->setPosition(CGPoint{listColumnX(kViewAloneColumn), row.view->position().y});
   }
   for (Value& row : alls_) {
     if (platform::intValue(platform::get(row, "aid")) == allyId && row.is_object())

@@ -47,6 +47,8 @@ class UnionCreate : public VxLayer {
 
   static Ref<UnionCreate> node() { return makeNode<UnionCreate>(); }
   ~UnionCreate() override;
+  // No size of its own: it draws around its origin.
+  bool init() override;
 
   // Builds the frame and asks for page 1.
   void onEnter() override;

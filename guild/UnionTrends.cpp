@@ -70,7 +70,9 @@ bool UnionTrendsItem::initWithName(const std::string& name, const std::string& t
 
 CGSize UnionTrends::pageSize() { return gameui::onPad() ? CGSize{502, 469} : CGSize{276, 249.5f}; }
 
-CGSize UnionTrends::viewSize() { return CGSize{pageSize().width, gameui::onPad() ? 429.0f : 224.5f}; }
+// Whole rows: 11 on the pad; 6 on the phone, where a seventh would stand
+// cut by the view's edge.
+CGSize UnionTrends::viewSize() { return CGSize{pageSize().width, gameui::onPad() ? 429.0f : 207.0f}; }
 
 float UnionTrends::rowPitch() { return gameui::onPad() ? 39.0f : 34.5f; }
 

@@ -29,10 +29,30 @@ platform::WeakRef<UnionViewer> viewerOnScreen;
 
 float viewerScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 
-// The card's label style; the phone's half-size card takes half the font.
+// The card's label style; on the phone at the smallest size that still
+// reads.
 Ref<VxLabelFX> viewerLabel(const std::string& text) {
-  return VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kViewerFont, gameui::onPad() ? 20.0f : 10.0f,
+  return VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kViewerFont, gameui::onPad() ? 20.0f : 15.0f,
                                     CGSize{-1.5f, -1.5f}, 1);
+}
+
+// Where the card's parts stand (pad / phone). The phone's letters are larger
+// than half the pad's, so its member rows are taller and its columns further
+// apart; the member list ends above the lower close button, and shows whole
+// rows.
+struct ViewerLayout {
+  float valueX[2];  // the left edges of the left and right values
+  float lowerBarY;  // the member list's header bar
+  float pitch;      // member rows
+  float listTop, listBottom;
+  float columns[4];  // name, level, duty, arena rank in a row
+  float lowerCloseY;
+  int introFont, introRow;  // the introduction's rich text, in pad sizes
+};
+const ViewerLayout& viewerLayout() {
+  static constexpr ViewerLayout kPad{{-135, 80}, 30, 26, 10, -224, {60, 160, 220, 310}, -247, 16, 18};
+  static constexpr ViewerLayout kPhone{{-60, 47}, -5, 20, -15, -115, {32, 82, 122, 167}, -125, 26, 30};
+  return gameui::onPad() ? kPad : kPhone;
 }
 
 }  // namespace
@@ -42,7 +62,7 @@ UnionViewer::~UnionViewer() { GameConnection::freeRequest(this); }
 UnionViewer* UnionViewer::current() { return viewerOnScreen.lock().get(); }
 
 UnionViewer* UnionViewer::show(const Value& entry) {
-  UnionPanel* window = UnionPanel::instance();
+  UnionPanel* window = UnionPanel::getUnionPanel();
   if (!window) return nullptr;
   Ref<UnionViewer> viewer = node();
   if (!viewer) return nullptr;
@@ -57,6 +77,13 @@ void UnionViewer::hide() {
 }
 
 void UnionViewer::doClose(platform::Object* /*sender*/) { hide(); }
+
+bool UnionViewer::init() {
+  if (!VxLayer::init()) return false;
+  // Drawn around its origin.
+  setContentSize(CGSize{0, 0});
+  return true;
+}
 
 bool UnionViewer::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) { return true; }
 
@@ -104,10 +131,11 @@ void UnionViewer::buildCard() {
   lowerCloseButton_ = VxSimpleButton::spriteWithFile(kViewerCloseLower, kViewerCloseLowerSelected, this,
                                                      VX_SEL(UnionViewer::doClose), kClosePriority);
   if (lowerCloseButton_) {
-    lowerCloseButton_->setPosition(CGPoint{0, -240 * k});
+    lowerCloseButton_->setPosition(CGPoint{0, viewerLayout().lowerCloseY});
     addChild(lowerCloseButton_, 10);
   }
-  for (const float y : {185 * k, 30 * k}) {
+  const float lowerBarY = viewerLayout().lowerBarY;
+  for (const float y : {185 * k, lowerBarY}) {
     if (Ref<VxSprite> bar = VxSprite::spriteWithFile(kViewerBar)) {
       const float width = bar->contentSize().width;
       if (width > 0) bar->setScaleX(380 * k / width);
@@ -144,14 +172,15 @@ void UnionViewer::setData(const Value& entry) {
     addChild(slot, 1);
   };
   place(nameLabel_, platform::stringValue(platform::get(entry, "n")), CGPoint{0, 185 * k}, false);
-  place(leaderLabel_, platform::stringValue(platform::get(entry, "pn")), CGPoint{-135 * k, 150 * k}, true);
+  place(leaderLabel_, platform::stringValue(platform::get(entry, "pn")),
+        CGPoint{viewerLayout().valueX[0], 150 * k}, true);
   const int level = platform::intValue(platform::get(entry, "lv"));
-  place(levelLabel_, fmt::format("{}", level), CGPoint{-135 * k, 120 * k}, true);
+  place(levelLabel_, fmt::format("{}", level), CGPoint{viewerLayout().valueX[0], 120 * k}, true);
   const int limit = platform::intValue(platform::get(GameDB::shared()->getAllyLevel(level), "maxNum"));
   place(membersLabel_, fmt::format("{}/{}", platform::intValue(platform::get(entry, "c")), limit),
-        CGPoint{80 * k, 150 * k}, true);
+        CGPoint{viewerLayout().valueX[1], 150 * k}, true);
   place(rankLabel_, fmt::format("{}", platform::intValue(platform::get(entry, "rank"))),
-        CGPoint{80 * k, 120 * k}, true);
+        CGPoint{viewerLayout().valueX[1], 120 * k}, true);
 
   // Another guild's text: escaped, so that it shows as typed and adds no
   // markup of its own.
@@ -159,9 +188,9 @@ void UnionViewer::setData(const Value& entry) {
   const Value& info = platform::get(entry, "info");
   introMarkup_ = gameui::localizedFormat(
       "union_viewer_intro", {gameui::markupEscape(info.is_string() ? platform::stringValue(info) : "")});
-  const bool pad = gameui::onPad();
-  intro_ = gameui::StringSprite::create(introMarkup_, std::string("Verdana-Bold"), std::string("ffffff"),
-                                        CGSize{380, 0}, pad ? 16 : 18, pad ? 18 : 22, true);
+  intro_ =
+      gameui::StringSprite::create(introMarkup_, std::string("Verdana-Bold"), std::string("ffffff"),
+                                   CGSize{380, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
   if (intro_) {
     intro_->setAnchorPoint(CGPoint{0, 1});
     intro_->setPosition(CGPoint{-180 * k, 100 * k});
@@ -182,8 +211,9 @@ void UnionViewer::showMemberList(const Value& members) {
   removeChildByTag(kPanelTag, true);
   memberTexts_.clear();
   const float k = viewerScale();
-  const CGSize view{380 * k, 270 * k};
-  const float pitch = 26 * k;
+  const ViewerLayout& layout = viewerLayout();
+  const CGSize view{380 * k, layout.listTop - layout.listBottom};
+  const float pitch = layout.pitch;
   const platform::List& list = platform::listValue(members);
   const float height = std::max(pitch * static_cast<float>(list.size()), view.height);
   Ref<VxLayerColor> content = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, view.width, height);
@@ -204,10 +234,9 @@ void UnionViewer::showMemberList(const Value& members) {
                                    fmt::format("{}", platform::intValue(platform::get(member, "lv"))),
                                    unionDutyName(platform::intValue(platform::get(member, "duty"))),
                                    fmt::format("{}", platform::intValue(platform::get(member, "pvp")))};
-    const float columns[] = {60, 160, 220, 310};
     for (std::size_t c = 0; c < texts.size(); ++c) {
       if (Ref<VxLabelFX> label = viewerLabel(texts[c])) {
-        label->setPosition(CGPoint{columns[c] * k, 10 * k});
+        label->setPosition(CGPoint{layout.columns[c], pitch / 2});
         row->addChild(label, 1);
       }
     }
@@ -216,7 +245,7 @@ void UnionViewer::showMemberList(const Value& members) {
   }
   Ref<VxPanel> scroller = VxPanel::panelWithContent(content, view);
   if (!scroller) return;
-  scroller->setPosition(CGPoint{-190 * k, -260 * k});
+  scroller->setPosition(CGPoint{-190 * k, layout.listBottom});
   addChild(scroller, kPanelZ, kPanelTag);
   scroller->showScrollBar(VxPanel::kScrollBarImage);
   scroller->updateContentToTop();

@@ -36,6 +36,8 @@ class UnionViewer : public VxLayer {
 
   static Ref<UnionViewer> node() { return makeNode<UnionViewer>(); }
   ~UnionViewer() override;
+  // No size of its own: it draws around its origin.
+  bool init() override;
 
   // A card for the guild entry on the guild window (made when there is none);
   // the card, or null when it could not be shown.

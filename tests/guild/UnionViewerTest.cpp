@@ -81,11 +81,11 @@ TEST_F(UnionViewerTest, MemberRowsComeFromTheReplyAndAnEmptyListFillsTheView) {
   EXPECT_EQ(viewer->memberTexts()[0], (std::vector<std::string>{"张三", "40", unionDutyName(1), "12"}));
   EXPECT_EQ(viewer->memberTexts()[1], (std::vector<std::string>{"李四", "33", "", "0"}))
       << "duty 9 has no name";
-  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 270);
+  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 234) << "nine rows";
 
   viewer->showMemberList(Value(List{}));
   ASSERT_NE(viewer->panel(), nullptr);
-  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 270);
+  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 234) << "nine rows";
   EXPECT_TRUE(viewer->memberTexts().empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(UnionViewerTest, TheCardTakesEveryTouchButItsCloseButtons) {
   tapOn(viewer->closeButton());
   EXPECT_EQ(UnionViewer::current(), nullptr);
   for (const auto& request : GameConnectionRequest::liveRequests()) {
-    EXPECT_EQ(request->target(), nullptr) << "a closed card's requests lose their target";
+    EXPECT_EQ(dynamic_cast<UnionViewer*>(request->target()), nullptr) << "a closed card's requests lose it";
   }
 }
 

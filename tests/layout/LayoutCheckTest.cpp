@@ -934,7 +934,7 @@ void LayoutCheckTest::checkGuildListScreens() {
                                   {"aid", 9000 + n},
                                   {"pin", n % 2}});
   }
-  if (!list->panel()) list->showUnionList(platform::Value(rows));
+  if (list->rows().empty()) list->showUnionList(platform::Value(rows));
   settle(0.5);
   check("guild-list", roots());
   list->doCreate(nullptr);
@@ -943,9 +943,14 @@ void LayoutCheckTest::checkGuildListScreens() {
   list->removeChildByTag(UnionCreate::kCreateDialogTag, true);
   settle(0.5);
 
-  if (UnionViewer* viewer = UnionViewer::show(platform::Value(platform::Dict{
-          {"aid", 9001}, {"n", "青龙白虎会"}, {"pn", "诸葛孔明"}, {"lv", 10}, {"c", 30}, {"rank", 101},
-          {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}))) {
+  if (UnionViewer* viewer = UnionViewer::show(
+          platform::Value(platform::Dict{{"aid", 9001},
+                                         {"n", "青龙白虎会"},
+                                         {"pn", "诸葛孔明"},
+                                         {"lv", 2},
+                                         {"c", 18},
+                                         {"rank", 101},
+                                         {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}))) {
     platform::List members;
     for (int n = 1; n <= 12; ++n) {
       members.push_back(platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
