@@ -35,17 +35,15 @@ constexpr const char* kViewImageSelected = "images/ui/button/bts_view_2.png";
 // Pad sizes; a phone takes half of each.
 float listScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 
-// The column label style: a shadowed label, centred; on the phone at the
-// smallest size that still reads.
+// The column label style: a shadowed label, centred (the label draws a
+// phone's text at half the size).
 Ref<VxLabelFX> listLabel(const std::string& text) {
-  return VxLabelFX::labelWithString(text, kListFont, gameui::onPad() ? 20.0f : 15.0f, CGSize{-1.5f, -1.5f},
-                                    1);
+  return VxLabelFX::labelWithString(text, kListFont, 20, CGSize{-1.5f, -1.5f}, 1);
 }
 
 // The columns of a row: rank, name, leader, level, members, the apply
-// button, the view button beside it and the view button alone. The phone's
-// columns stand further apart than half the pad's, so that a guild's name
-// and a leader's fit side by side at its font size.
+// button, the view button beside it and the view button alone (pad points,
+// halved on a phone).
 enum ListColumn {
   kRankColumn,
   kNameColumn,
@@ -58,8 +56,7 @@ enum ListColumn {
 };
 float listColumnX(ListColumn column) {
   static constexpr float kPad[] = {55, 155, 285, 460, 585, 670, 760, 710};
-  static constexpr float kPhone[] = {20, 72, 150, 215, 262, 320, 372, 355};
-  return (gameui::onPad() ? kPad : kPhone)[column];
+  return kPad[column] * listScale();
 }
 
 // The player belongs to a guild.
@@ -160,16 +157,11 @@ void UnionCreate::showUnionList() {
     header->setPosition(CGPoint{0, headerY});
     content_->addChild(header);
   }
-  // Over their columns (the pad's as given; the phone's over its own).
-  const float rowLeft = pad ? -406.0f : -203.0f;
+  const float k = listScale();
   const std::pair<const char*, float> titles[] = {
-      {"union_create_rank", pad ? -350 : rowLeft + listColumnX(kRankColumn)},
-      {"union_create_union", pad ? -250 : rowLeft + listColumnX(kNameColumn)},
-      {"union_create_main", pad ? -120 : rowLeft + listColumnX(kLeaderColumn)},
-      {"union_create_union_level", pad ? 50 : rowLeft + listColumnX(kLevelColumn)},
-      {"union_create_people", pad ? 180 : rowLeft + listColumnX(kCountColumn)},
-      {"union_create_operate",
-       pad ? 305 : rowLeft + (listColumnX(kApplyColumn) + listColumnX(kViewColumn)) / 2}};
+      {"union_create_rank", -350 * k},  {"union_create_union", -250 * k},
+      {"union_create_main", -120 * k},  {"union_create_union_level", 50 * k},
+      {"union_create_people", 180 * k}, {"union_create_operate", 305 * k}};
   for (const auto& [key, x] : titles) {
     if (Ref<VxLabelFX> title = listLabel(gameui::localizedText(key))) {
       title->setPosition(CGPoint{x, headerY});

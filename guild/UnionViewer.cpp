@@ -29,17 +29,13 @@ platform::WeakRef<UnionViewer> viewerOnScreen;
 
 float viewerScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 
-// The card's label style; on the phone at the smallest size that still
-// reads.
+// The card's label style (the label draws a phone's text at half the size).
 Ref<VxLabelFX> viewerLabel(const std::string& text) {
-  return VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kViewerFont, gameui::onPad() ? 20.0f : 15.0f,
-                                    CGSize{-1.5f, -1.5f}, 1);
+  return VxLabelFX::labelWithString(text, CGSize{0, 0}, 1, kViewerFont, 20, CGSize{-1.5f, -1.5f}, 1);
 }
 
-// Where the card's parts stand (pad / phone). The phone's letters are larger
-// than half the pad's, so its member rows are taller and its columns further
-// apart; the member list ends above the lower close button, and shows whole
-// rows.
+// Where the card's parts stand (pad / phone). The member list shows whole
+// rows and ends above the lower close button.
 struct ViewerLayout {
   float valueX[2];  // the left edges of the left and right values
   float lowerBarY;  // the member list's header bar
@@ -51,7 +47,7 @@ struct ViewerLayout {
 };
 const ViewerLayout& viewerLayout() {
   static constexpr ViewerLayout kPad{{-135, 80}, 30, 26, 10, -224, {60, 160, 220, 310}, -247, 16, 18};
-  static constexpr ViewerLayout kPhone{{-60, 47}, -5, 20, -15, -115, {32, 82, 122, 167}, -125, 26, 30};
+  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 13, 5, -112, {30, 80, 110, 155}, -123.5f, 18, 22};
   return gameui::onPad() ? kPad : kPhone;
 }
 
@@ -113,7 +109,8 @@ void UnionViewer::buildCard() {
   const bool pad = gameui::onPad();
   const float k = viewerScale();
   if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
-    back->setPosition(CGPoint{0, 0});
+    // Centred on the window, behind the card.
+    back->setPosition(CGPoint{0, 15 * k});
     addChild(back, -2);
   }
   if (Ref<VxSprite> frame = StretchingImg::stretchingImg(kViewerFrame, pad ? 400 : 200, pad ? 480 : 240,
