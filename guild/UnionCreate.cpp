@@ -8,6 +8,7 @@
 #include "data/GameConfigure.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/support/VxArray.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionViewer.h"
@@ -69,6 +70,42 @@ void showGuildInformation() {
 }
 
 float rowHeight() { return 60 * listScale(); }
+
+// The rows' layer, at the top of the list's content: draws only the rows
+// that lie inside the panel's view, so a long list costs the rows on the
+// screen.
+class UnionCreateRows : public VxLayer {
+ public:
+  static Ref<UnionCreateRows> node() { return makeNode<UnionCreateRows>(); }
+
+  void visit() override {
+    VxNode* inner = parent();
+    if (!visible() || !inner) return;
+    // The view in this layer's space: the content's offset in the view, and
+    // this layer at the content's top.
+    const float low = -inner->position().y - position().y;
+    const float high = low + viewHeight_;
+    std::vector<VxNode*> culled;
+    if (const VxArray* nodes = children()) {
+      for (std::uint32_t i = 0; i < nodes->count(); ++i) {
+        auto* row = dynamic_cast<VxNode*>(nodes->objectAtIndex(i));
+        if (!row || !row->visible()) continue;
+        const CGRect box = row->boundingBox();
+        if (box.origin.y + box.size.height < low || box.origin.y > high) {
+          row->setVisible(false);
+          culled.push_back(row);
+        }
+      }
+    }
+    VxLayer::visit();
+    for (VxNode* row : culled) row->setVisible(true);
+  }
+
+  void setViewHeight(float height) { viewHeight_ = height; }
+
+ private:
+  float viewHeight_ = 0;
+};
 CGSize listViewSize() { return CGSize{820 * listScale(), 430 * listScale()}; }
 
 }  // namespace
@@ -210,8 +247,9 @@ bool UnionCreate::ensurePanel() {
   if (!content_) return false;
   const CGSize view = listViewSize();
   Ref<VxLayerColor> inner = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, view.width, view.height);
-  Ref<VxLayer> list = VxLayer::node();
+  Ref<UnionCreateRows> list = UnionCreateRows::node();
   if (!inner || !list) return false;
+  list->setViewHeight(view.height);
   list->setAnchorPoint(CGPoint{0, 1});
   list->setPosition(CGPoint{0, view.height});
   inner->addChild(list, 0, kListTag);

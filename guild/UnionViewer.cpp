@@ -47,7 +47,7 @@ struct ViewerLayout {
 };
 const ViewerLayout& viewerLayout() {
   static constexpr ViewerLayout kPad{{-135, 80}, 30, 26, 10, -224, {60, 160, 220, 310}, -247, 16, 18};
-  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 13, 5, -112, {30, 80, 110, 155}, -123.5f, 18, 22};
+  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 15, 5, -100, {30, 80, 110, 155}, -115, 18, 22};
   return gameui::onPad() ? kPad : kPhone;
 }
 

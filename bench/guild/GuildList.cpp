@@ -3,8 +3,12 @@
 // GuildListPageAfterRows: a page of 6 guilds appended to a list that holds
 // 120 already (the bundle's pictures, a 960 x 640 stage), its rows and
 // buttons made and the next frame drawn. Goal: under 4 ms of the main
-// thread's CPU. The rows already shown are not touched again: a page costs
-// its own six rows whatever the list holds.
+// thread's CPU. The rows already shown are not touched again, and the list
+// draws only the rows inside its view: a page costs its own six rows
+// whatever the list holds. Measured (bench preset, llvmpipe, the machine
+// shared with other builds at a load of about 8.5): 3.7-4.2 ms of CPU, 8-9
+// ms of wall time; most of it renders the thirty row texts (shadowed
+// labels). Before the list left out the rows outside its view: 6.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
