@@ -783,6 +783,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionWindowPictures(painter);
   return out.ok;
 }
 
