@@ -5,7 +5,7 @@
 #include "data/GameDB.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItemImage.h"
-#include "engine/input/VxMenuItemLabel.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "guild/UnionMember.h"
@@ -33,12 +33,16 @@ platform::WeakRef<UnionDisbandSetting>& currentDutyDialog() {
 // The phone's dialog frame: the pad's frame would not fit the phone's window.
 constexpr const char* kUnionDutyPhoneBackground = "images/ui/wback/p2.png";
 
-// An entry face: the duty's name, marked with a full stop before it.
+// An entry face: the duty's name, marked with a full stop before it. A
+// sprite item, which does not animate: a face that a toggle swaps out keeps
+// no action running.
 Ref<VxMenuItem> unionDutyFace(const std::string& name, bool marked) {
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(marked ? "." + name : name, "Verdana-Bold",
-                                                      gameui::onPad() ? 22.0f : 11.0f);
-  if (!label) return nullptr;
-  return VxMenuItemLabel::itemWithLabel(label);
+  const std::string text = marked ? "." + name : name;
+  const float size = gameui::onPad() ? 22.0f : 11.0f;
+  Ref<VxLabelTTF> normal = VxLabelTTF::labelWithString(text, "Verdana-Bold", size);
+  Ref<VxLabelTTF> pressed = VxLabelTTF::labelWithString(text, "Verdana-Bold", size);
+  if (!normal || !pressed) return nullptr;
+  return VxMenuItemSprite::itemWithNormalSprite(normal, pressed);
 }
 
 }  // namespace

@@ -1,27 +1,31 @@
 #include "guild/unionWindowLink.h"
 
-#include "data/GameConfigure.h"
 #include "guild/UnionPanel.h"
+#include "guild/UnionSetting.h"
 #include "ui/Window.h"
 
 namespace unionwindow {
 
-VxNode* window() { return UnionPanel::instance(); }
+VxNode* window() { return UnionPanel::getUnionPanel(); }
 
 platform::Value recordValue(std::string_view key) {
-  if (!window()) return {};
-  // The window merges its record into the player's guild record.
-  const platform::Value ally = GameConfigure::shared().getPlayerAlly();
-  return platform::get(ally, key);
+  const UnionPanel* panel = UnionPanel::getUnionPanel();
+  if (!panel || !panel->hasInfo()) return {};
+  return platform::get(panel->info(), key);
 }
 
 int ownDuty() { return platform::intValue(recordValue("duty")); }
 
-CGPoint touchPoint() { return CGPoint{0, 0}; }
+CGPoint touchPoint() {
+  const UnionPanel* panel = UnionPanel::getUnionPanel();
+  return panel ? panel->touchPoint() : CGPoint{0, 0};
+}
 
-void updateBaseInfo() {}
+void updateBaseInfo() {
+  if (UnionPanel* panel = UnionPanel::getUnionPanel()) panel->updateBaseInfo();
+}
 
-void hideNoticeDialog() {}
+void hideNoticeDialog() { UnionSetting::hide(); }
 
 void close() {
   if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(UnionPanel::kWindowType);

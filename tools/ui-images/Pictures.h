@@ -110,5 +110,7 @@ void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
 void drawUnionWindowPictures(Painter& p);
+void drawGuildListPictures(Painter& p);
+void drawGuildMembersPictures(Painter& p);
 
 }  // namespace uiimages

@@ -784,6 +784,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawRankPictures(painter);
   drawMailPictures(painter);
   drawUnionWindowPictures(painter);
+  drawGuildListPictures(painter);
+  drawGuildMembersPictures(painter);
   return out.ok;
 }
 
