@@ -186,10 +186,10 @@ void UnionPracticeCreatJoin::showTeams(const platform::List& teams) {
   const float least = practiceListSize(415, 207.5f);
   const auto n = static_cast<float>(teams.size());
   const float height = std::max(n * pitch, least);
-  // Up to two rows stand at the top of the least height; more rows leave
-  // the margin of a pitch over a row's height above the first, so that the
-  // last row ends at the content's bottom however many there are.
-  const float top = teams.size() < 3 ? least : height - practiceListSize(15, 7.5f);
+  // Up to two rows stand from the top of the least height; more leave a
+  // margin above the first, so that the last row ends at the content's
+  // bottom however many there are.
+  const float top = teams.size() < 3 ? practiceListSize(415, 205) : height - practiceListSize(15, 7.5f);
   Ref<VxLayer> content = VxLayer::node();
   if (!content) return;
   content->setContentSize(CGSize{practiceListSize(512, 256), height});

@@ -109,5 +109,7 @@ void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
+void drawUnionPracticePictures(Painter& p);
+void drawUnionActivityPictures(Painter& p);
 
 }  // namespace uiimages

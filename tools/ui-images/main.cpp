@@ -783,6 +783,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionPracticePictures(painter);
+  drawUnionActivityPictures(painter);
   return out.ok;
 }
 
