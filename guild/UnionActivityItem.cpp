@@ -5,8 +5,9 @@
 
 #include "engine/input/VxMenuItemSprite.h"
 #include "guild/UnionActivity.h"
+#include "guild/UnionManager.h"
+#include "guild/UnionPanel.h"
 #include "guild/UnionPracticeCreatJoin.h"
-#include "guild/guildActionSeam.h"
 #include "ui/StretchingImg.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kActivityFont = "Verdana-Bold";
 constexpr _vxColor3B kActivityNameColor{0x2E, 0x13, 0x08};
 constexpr _vxColor3B kActivityTextColor{0xED, 0xE3, 0xCF};
-constexpr int kUnionWindowType = 13;
 
 float activityRowSize(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
@@ -193,10 +193,10 @@ void UnionActivityItem::startTapped(platform::Object* sender) {
   const int type = item->tag();
   if (type < kCat || type > kBoss) return;
   Ref<UnionActivityItem> keep(this);
-  if (gameui::Window* host = gameui::Window::existing()) host->removeWindow(kUnionWindowType);
+  if (gameui::Window* host = gameui::Window::existing()) host->removeWindow(UnionPanel::kWindowType);
   if (type == kPractice) {
     UnionPracticeCreatJoin::statr();
   } else {
-    startGuildMapAction(type);
+    UnionManager::doUnionAction(type);
   }
 }

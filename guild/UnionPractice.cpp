@@ -8,7 +8,7 @@
 #include "battle/FightManager.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
-#include "guild/practiceScreenSeam.h"
+#include "guild/UnionPracticeConfigTeam.h"
 #include "net/GameConnection.h"
 #include "quest/TaskTalk.h"
 #include "ui/MonsterIconViewerContent.h"
@@ -103,8 +103,9 @@ void UnionPractice::didRequest(const platform::Value& reply, const platform::Val
     return;
   }
   if (UnionPractice* window = shown()) window->removeFromParentAndCleanup(true);
-  openPracticeTeamScreen(platform::intValue(platform::get(arg, "tbid")),
-                         platform::intValue(platform::get(platform::get(reply, "d"), "tid")), true);
+  UnionPracticeConfigTeam::startLeaderWithMosterId(
+      platform::intValue(platform::get(arg, "tbid")),
+      platform::intValue(platform::get(platform::get(reply, "d"), "tid")));
 }
 
 void UnionPractice::stopAll() {

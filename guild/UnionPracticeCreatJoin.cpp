@@ -9,7 +9,6 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
-#include "guild/practiceScreenSeam.h"
 #include "net/GameConnection.h"
 #include "ui/MonsterIconViewerContent.h"
 #include "ui/RichTextLayout.h"
@@ -53,7 +52,7 @@ PracticeJoinDesk& practiceJoinDesk() {
   return *desk;
 }
 
-std::string practiceQualityColor(std::int32_t quality) {
+std::string practiceListColor(std::int32_t quality) {
   Ref<GameDB> db = GameDB::shared();
   GameRecord setting = db ? db->getGlobalConfig() : nullptr;
   const std::string qcolors =
@@ -70,6 +69,8 @@ Ref<gameui::StringSprite> practiceListText(const std::string& markup, CGSize vie
 void sendPracticeJoin(std::int32_t teamId, std::int32_t boxId, bool fromLink) {
   PracticeJoinDesk& desk = practiceJoinDesk();
   desk.joining = true;
+  // A formation pushed before the answer is kept for the screen it opens.
+  UnionPracticeConfigTeam::holdTeamInfo();
   platform::Dict arg{{"tbid", std::to_string(boxId)}, {"tid", std::to_string(teamId)}};
   if (fromLink) arg["link"] = "1";
   GameConnection::request("allyTTBoxAdd", "tid::" + std::to_string(teamId), &desk,
@@ -105,18 +106,13 @@ void UnionPracticeCreatJoin::joinTeamCallBack(const platform::Value& reply, cons
   const bool fromLink = !platform::get(arg, "link").is_null();
   if (platform::intValue(platform::get(reply, "s")) != 1) {
     // A refused join from the list shows nothing; a chat link's shows why.
+    UnionPracticeConfigTeam::dropHeldTeamInfo();
     if (fromLink) gameui::ShowItem::showErrorAct(platform::get(reply, "m"));
     return;
   }
   if (UnionPracticeCreatJoin* list = shown()) list->removeFromParentAndCleanup(true);
-  openPracticeTeamScreen(platform::intValue(platform::get(arg, "tbid")),
-                         platform::intValue(platform::get(arg, "tid")), false);
-}
-
-std::string UnionPracticeCreatJoin::inviteText(std::int32_t teamId, std::int32_t boxId) {
-  return gameui::localizedFormat(
-      "union_par_teaminvite",
-      {practiceQualityColor(2), static_cast<long long>(teamId), static_cast<long long>(boxId)});
+  UnionPracticeConfigTeam::startWithMosterId(platform::intValue(platform::get(arg, "tbid")),
+                                             platform::intValue(platform::get(arg, "tid")));
 }
 
 void UnionPracticeCreatJoin::stopAll() {
@@ -216,7 +212,7 @@ void UnionPracticeCreatJoin::addTeamRow(VxNode* content, const platform::Dict& t
   const std::int32_t boxId = platform::intValue(platform::get(team, "tbid"));
   const platform::List& members = platform::listValue(platform::get(team, "mb"));
   const float slot = practiceListSize(67, 33);
-  const std::string nameColor = practiceQualityColor(2);
+  const std::string nameColor = practiceListColor(2);
   for (std::size_t j = 0; j < kTeamSize; ++j) {
     const float shift = static_cast<float>(j) * slot;
     if (j < members.size()) {
@@ -268,7 +264,7 @@ void UnionPracticeCreatJoin::addTeamRow(VxNode* content, const platform::Dict& t
   const platform::Value monster = db ? db->getMonsterInfo(monsterId) : platform::Value();
   const std::string monsterName =
       gameui::markupEscape(platform::stringValue(platform::get(monster, "name"))) + "#" +
-      practiceQualityColor(platform::intValue(platform::get(monster, "quality")));
+      practiceListColor(platform::intValue(platform::get(monster, "quality")));
   if (Ref<gameui::StringSprite> name = practiceListText(monsterName, CGSize{100, 10})) {
     name->setPosition(CGPoint{practiceListSize(116, 58), practiceListSize(50, 25)});
     row->addChild(name);

@@ -9,7 +9,8 @@
 // Joining, from the list or from a chat link (joinTeam), sends
 // "allyTTBoxAdd" "tid::<team>" with the team and box as the request's
 // argument, and the reply opens the practice team screen as a member on the
-// team and box that request asked for. One join waits at a time, whoever
+// team and box that request asked for; a "TeamInfo" pushed meanwhile is held
+// for that screen (UnionPracticeConfigTeam::holdTeamInfo). One join waits at a time, whoever
 // started it: the reply's handler is the class's, so a join still opens the
 // screen when the list has gone meanwhile (the server has made the player a
 // member). The list's own "allyTTBoxList" is freed when the list leaves.
@@ -58,10 +59,6 @@ class UnionPracticeCreatJoin : public VxLayer {
   static void joinTeamCallBack(const platform::Value& reply, const platform::Value& arg);
   // Whether a join waits for its reply.
   static bool isJoining();
-  // The text of an invitation to the team on the box, for the guild chat: the
-  // localised "union_par_teaminvite" with the link colour, the team and the
-  // box; its "PRA" link joins through joinTeam.
-  static std::string inviteText(std::int32_t teamId, std::int32_t boxId);
   // Forgets a waiting join and closes the list (the game's end).
   static void stopAll();
 

@@ -23,6 +23,7 @@
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
+#include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/RunLoop.h"
@@ -59,7 +60,8 @@ class PracticeEntryFixture : public vxtest::OverlayFixture {
   void TearDown() override {
     UnionPracticeCreatJoin::stopAll();
     UnionPractice::stopAll();
-    UnionPracticeConfigTeam::setOpen(false);
+    UnionPracticeConfigTeam::stopAll();
+    GameUI::stopAll();
     FightManager::stopAll();
     MapManager::stopAll();
     gameui::Window::stopAll();
@@ -100,13 +102,22 @@ class PracticeEntryFixture : public vxtest::OverlayFixture {
     ASSERT_TRUE(db.writeDB(Dict{{"qcolors", "0:ffffff|1:00ee00|2:31b652|3:cc00ff"}}, "setting"));
   }
 
-  // Player 7 on the map, in a guild.
+  // Player 7 (main role 1) in a guild, on a world map with the HUD.
   void enterPlayer(const vxtest::DeviceCase& device) {
     start(device.idiom, device.tall);
     datatest::PlayerRecordBuilder record(7);
-    record.player("name", "云中君").player("level", 40).set("ally", Dict{{"id", 3}, {"n", "青云"}});
+    record.player("name", "云中君").player("rid", 1).player("level", 40).player("chapter", 5);
+    record.set("ally", Dict{{"id", 3}, {"n", "青云"}}).hero(1, 1);
     GameConfigure::shared().initPlayerData(record.build());
+    MapManager::shared()->setMapType(1);
+    if (!GameUI::existing()) {
+      GameUI* hud = GameUI::shared();
+      scene_->addChild(Ref<VxNode>(hud), 10);
+      hud->displayUI();
+    }
   }
+  // The practice team screen open, or null.
+  static UnionPracticeConfigTeam* teamScreen() { return UnionPracticeConfigTeam::shared(); }
 
   // The parameters of every request of `action` written so far.
   std::vector<Value> sent(std::string_view action) const {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "guild/practiceScreenSeam.h"
+#include "net/gameNotifications.h"
 #include "social/ChatPanelBase.h"
 #include "social/ListenChatData.h"
 #include "tests/guild/PracticeEntryFixture.h"
@@ -154,10 +154,10 @@ TEST_F(PracticeEntryTest, AJoinFromTheListOpensTheTeamItAskedForOneAtATime) {
   answer("allyTTBoxAdd", success());
   advance(0.1);
   EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
-  EXPECT_TRUE(UnionPracticeConfigTeam::isOpen());
-  EXPECT_EQ(lastPracticeScreenOpening().teamId, 21);
-  EXPECT_EQ(lastPracticeScreenOpening().boxId, 102);
-  EXPECT_FALSE(lastPracticeScreenOpening().leader);
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 21);
+  EXPECT_EQ(teamScreen()->tbid(), 102);
+  EXPECT_FALSE(teamScreen()->teamLeader());
   EXPECT_FALSE(UnionPracticeCreatJoin::isJoining());
 }
 
@@ -169,9 +169,9 @@ TEST_F(PracticeEntryTest, AJoinStillOpensItsTeamWhenTheListHasGone) {
   advance(0.1);
   ASSERT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
   answer("allyTTBoxAdd", success());
-  EXPECT_TRUE(UnionPracticeConfigTeam::isOpen());
-  EXPECT_EQ(lastPracticeScreenOpening().teamId, 20);
-  EXPECT_EQ(lastPracticeScreenOpening().boxId, 101);
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 20);
+  EXPECT_EQ(teamScreen()->tbid(), 101);
 }
 
 TEST_F(PracticeEntryTest, ARefusedJoinFromTheListChangesNothingAndTheNextJoinSends) {
@@ -235,7 +235,7 @@ TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
       {"on a map of type 8", [] { MapManager::shared()->setMapType(8); }, false, true},
       {"on a map of type 9", [] { MapManager::shared()->setMapType(9); }, false, true},
       {"on a map of type 7", [] { MapManager::shared()->setMapType(7); }, true, false},
-      {"with a team screen open", [] { UnionPracticeConfigTeam::setOpen(true); }, false, false},
+      {"with a team screen open", [] { UnionPracticeConfigTeam::startWithMosterId(101, 9); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,7 +250,7 @@ TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
     EXPECT_EQ(shown.size(), toastsBefore + (c.toast ? 1 : 0));
     if (c.toast && !shown.empty()) EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
     UnionPracticeCreatJoin::stopAll();
-    UnionPracticeConfigTeam::setOpen(false);
+    UnionPracticeConfigTeam::stopAll();
     FightManager::stopAll();
     MapManager::stopAll();
     gameui::ShowItem::stopAll();
@@ -267,10 +267,28 @@ TEST_F(PracticeEntryTest, AChatLinkJoinOpensItsTeamOrShowsTheRefusal) {
   EXPECT_EQ(toasts().back(), "错误 77");
   UnionPracticeCreatJoin::joinTeam(14, 5);
   answer("allyTTBoxAdd", success());
-  EXPECT_TRUE(UnionPracticeConfigTeam::isOpen());
-  EXPECT_EQ(lastPracticeScreenOpening().teamId, 14);
-  EXPECT_EQ(lastPracticeScreenOpening().boxId, 5);
-  EXPECT_FALSE(lastPracticeScreenOpening().leader);
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 14);
+  EXPECT_EQ(teamScreen()->tbid(), 5);
+  EXPECT_FALSE(teamScreen()->teamLeader());
+}
+
+TEST_F(PracticeEntryTest, AFormationPushedWhileAJoinWaitsReachesTheScreenItOpens) {
+  enterPlayer(vxtest::kEveryDevice[0]);
+  const Value formation(Dict{{"mb", Dict{{"2", Dict{{"rid", 1}, {"pid", 99}, {"eid", 0}}}}}});
+  // Refused: the formation is forgotten.
+  UnionPracticeCreatJoin::joinTeam(12, 101);
+  GameConnection::post(kConnPost_AllyParTeamInfo, formation);
+  answer("allyTTBoxAdd", refusal(8));
+  EXPECT_FALSE(UnionPracticeConfigTeam::isHoldingTeamInfo());
+  // Accepted: the screen opens on it (the member's column is the next free).
+  UnionPracticeCreatJoin::joinTeam(12, 101);
+  GameConnection::post(kConnPost_AllyParTeamInfo, formation);
+  answer("allyTTBoxAdd", success());
+  ASSERT_NE(teamScreen(), nullptr);
+  ASSERT_TRUE(teamScreen()->stationInfo().has_value());
+  EXPECT_EQ(*teamScreen()->stationInfo(), formation);
+  EXPECT_EQ(teamScreen()->ownColId(), 1);
 }
 
 TEST_F(PracticeEntryTest, ChaptersGoByNumberTheLastOnesBoxesShowAndNoMoreThanFive) {
@@ -326,23 +344,24 @@ TEST_F(PracticeEntryTest, ANewTeamWaitsAloneAndOpensTheBoxItAskedForAsLeader) {
   boxes->closebtnCallBack(nullptr);
   advance(0.1);
   answer("allyTTBoxNew", success(Value(Dict{{"tid", 55}})));
-  EXPECT_TRUE(UnionPracticeConfigTeam::isOpen());
-  EXPECT_EQ(lastPracticeScreenOpening().boxId, 102);
-  EXPECT_EQ(lastPracticeScreenOpening().teamId, 55);
-  EXPECT_TRUE(lastPracticeScreenOpening().leader);
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->tbid(), 102);
+  EXPECT_EQ(teamScreen()->teamId(), 55);
+  EXPECT_TRUE(teamScreen()->teamLeader());
+  // The leader's screen has set out its main character at once.
+  ASSERT_FALSE(sent("allyTTBoxMove").empty());
 }
 
-TEST_F(PracticeEntryTest, TheInvitationCarriesAPracticeLinkToItsTeamAndBox) {
-  enterPlayer(vxtest::kEveryDevice[0]);
-  const std::string text = UnionPracticeCreatJoin::inviteText(12, 3);
-  const std::string link = "#31b652#18#0#PRA::12(3";
-  ASSERT_NE(text.find(link), std::string::npos) << text;
+TEST_F(PracticeEntryTest, TheInvitationTextCarriesAPracticeLinkToItsTeamAndBox) {
+  // The team screen's invitation: the link colour, the team and the box.
+  const std::string text =
+      gameui::localizedFormat("union_par_teaminvite", {std::string("31b652"), 12LL, 3LL});
+  ASSERT_NE(text.find("#31b652#18#0#PRA::12(3"), std::string::npos) << text;
   // A guild chat line keeps the link, which names the team and the box.
   ChatLine line;
   line.channel = 4;
   line.text = text;
   EXPECT_NE(ChatPanelBase::chatMessageMarkup(line, 18).find("PRA::12(3"), std::string::npos);
-  EXPECT_EQ(ChatPanelBase::practiceLinkIds("12(3"), (std::pair<std::int32_t, std::int32_t>{12, 3}));
 }
 
 }  // namespace

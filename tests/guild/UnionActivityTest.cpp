@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "dungeons/UnionBossManager.h"
 #include "engine/input/VxMenuItem.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionActivityItem.h"
-#include "guild/guildActionSeam.h"
+#include "guild/UnionManager.h"
 #include "tests/guild/PracticeEntryFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/uiDevice.h"
@@ -31,6 +32,8 @@ class UnionActivityTest : public PracticeEntryFixture {
   void TearDown() override {
     if (page_) page_->removeFromParentAndCleanup(true);
     page_ = nullptr;
+    UnionManager::stopAll();
+    UnionBossManager::enterCalls() = 0;
     PracticeEntryFixture::TearDown();
   }
   // A page on the window host as the union window's page would stand,
@@ -170,12 +173,14 @@ TEST_F(UnionActivityTest, StartButtonsCloseTheUnionWindowAndStartTheirActivity) 
       if (r->type() == type) row = r;
     }
     ASSERT_NE(startButton(row), nullptr);
-    startGuildMapAction(0);
+    UnionManager::stopAll();
+    UnionBossManager::enterCalls() = 0;
     tapOn(startButton(row));
     EXPECT_FALSE(gameui::Window::shared()->getChildByTag(13)) << "the union window stays";
     EXPECT_EQ(UnionActivity::listPanel(), nullptr);
     EXPECT_EQ(UnionPracticeCreatJoin::shown() != nullptr, type == 2);
-    EXPECT_EQ(lastGuildMapAction(), type == 2 ? 0 : type);
+    EXPECT_EQ(UnionManager::pendingAction(), type == 2 ? 0 : type);
+    EXPECT_EQ(UnionBossManager::enterCalls(), type == 5 ? 1 : 0);
     UnionPracticeCreatJoin::stopAll();
     page_ = nullptr;
   }
@@ -186,14 +191,14 @@ TEST_F(UnionActivityTest, ADragEndingOnAStartButtonStartsNothing) {
   ASSERT_NE(page, nullptr);
   VxMenuItem* button = startButton(page->rows()[0]);
   ASSERT_NE(button, nullptr);
-  startGuildMapAction(0);
+  UnionManager::stopAll();
   const CGPoint on = centreOf(button);
   send(platform::TouchPhase::Began, CGPoint{on.x, on.y - 60});
   send(platform::TouchPhase::Moved, CGPoint{on.x, on.y - 30});
   send(platform::TouchPhase::Moved, on);
   send(platform::TouchPhase::Ended, on);
   advance(0.6);
-  EXPECT_EQ(lastGuildMapAction(), 0);
+  EXPECT_EQ(UnionManager::pendingAction(), 0);
   EXPECT_NE(gameui::Window::shared()->getChildByTag(13), nullptr);
   // The boss time is the page's: it goes with the page.
   EXPECT_EQ(UnionActivity::bossTime(), "3-20-30");
