@@ -772,6 +772,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawPracticeTeamPictures(painter);
   drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
@@ -786,6 +787,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawUnionWindowPictures(painter);
   drawGuildListPictures(painter);
   drawGuildMembersPictures(painter);
+  drawUnionPracticePictures(painter);
+  drawUnionActivityPictures(painter);
   return out.ok;
 }
 
