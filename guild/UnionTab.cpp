@@ -5,6 +5,7 @@
 #include "engine/core/VxTouch.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "guild/UnionActivity.h"
+#include "guild/UnionActivityItem.h"  // UnionActivity.h only names its rows
 #include "guild/UnionAudit.h"
 #include "guild/UnionMember.h"
 #include "guild/UnionPanel.h"
