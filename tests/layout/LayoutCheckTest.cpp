@@ -33,6 +33,7 @@
 #include "guild/UnionCreate.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionPanel.h"
+#include "guild/UnionSetting.h"
 #include "guild/UnionTrends.h"
 #include "guild/UnionViewer.h"
 #include "heroes/OtherEquipmentTray.h"
@@ -297,6 +298,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkChatWindowFriends();
   void checkMailScreens();
   void checkGuildListScreens();
+  void checkGuildScreens();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -987,6 +989,53 @@ void LayoutCheckTest::checkGuildListScreens() {
   settle(0.5);
 }
 
+// The guild window's information face for a leader (every duty button)
+// with a long notice, and its notice dialog.
+void LayoutCheckTest::checkGuildScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  UnionPanel* panel = UnionPanel::instance();
+  if (!panel) {
+    ADD_FAILURE() << "the guild window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const platform::Dict guild{{"name", "青云剑宗"},
+                             {"rank", 12},
+                             {"mCount", 28},
+                             {"level", 1},
+                             {"exp", 120},
+                             {"pn", "布局巡查"},
+                             {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
+                             {"info", "欢迎各路豪杰加入。"}};
+  panel->didGetAllyOwn(
+      platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}), {});
+  settle(0.5);
+  check("guild-info", roots());
+  UnionSetting::show();
+  settle(0.5);
+  std::vector<VxNode*> dialogRoots = roots();
+  if (UnionSetting* dialog = UnionSetting::current()) {
+    dialogRoots.push_back(dialog->postInput());
+    dialogRoots.push_back(dialog->infoInput());
+  } else {
+    ADD_FAILURE() << "the notice dialog did not open on " << device();
+  }
+  check("guild-notice", dialogRoots);
+  UnionSetting::hide();
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -1000,6 +1049,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkOtherPlayerPanel();
   checkMailScreens();
   checkGuildListScreens();
+  checkGuildScreens();
   checkQuestAlerts();
   checkWorldMap();
   checkBattle();

@@ -772,6 +772,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawPracticeTeamPictures(painter);
   drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
@@ -783,8 +784,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionWindowPictures(painter);
   drawGuildListPictures(painter);
   drawGuildMembersPictures(painter);
+  drawUnionPracticePictures(painter);
+  drawUnionActivityPictures(painter);
   return out.ok;
 }
 
