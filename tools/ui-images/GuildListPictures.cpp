@@ -45,7 +45,7 @@ void drawGuildListPictures(Painter& p) {
     int pw, ph;
   };
   const Button buttons[] = {
-      {"images/ui/button/bts_create_1.png", "images/ui/button/bts_create_2.png", "创建", create, 55, 20},
+      {"images/ui/button/bts_create_1.png", "images/ui/button/bts_create_2.png", "创建", create, 70, 24},
       {"images/ui/button/bts_add_1.png", "images/ui/button/bts_add_2.png", "申请", apply, 36, 17},
       {"images/ui/button/bts_view_1.png", "images/ui/button/bts_view_2.png", "查看", view, 36, 17},
       {"images/ui/button/bts_close_1.png", "images/ui/button/bts_close_2.png", "关闭", close, 60, 20},
