@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/vxVisitObserver.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionPanel.h"
 #include "tests/guild/GuildListFixture.h"
@@ -134,6 +136,32 @@ TEST_F(UnionCreateTest, RowsOfLaterPagesFollowTheEarlierOnesAndTheContentGrowsWi
   EXPECT_FLOAT_EQ(list_->moreButton()->position().y, -pitch * 12 - 3);
   ASSERT_EQ(list_->alls().size(), 12u);
   EXPECT_EQ(platform::intValue(platform::get(list_->alls()[11], "aid")), 12);
+}
+
+TEST_F(UnionCreateTest, AFrameDrawsTheRowsInsideTheViewOnly) {
+  openList();
+  ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6))));
+  tapOn(list_->moreButton());
+  ASSERT_TRUE(answer("allyAllyList", success(rows(7, 6))));
+  list_->panel()->updateContentToBottom();
+  tapOn(list_->moreButton());
+  ASSERT_TRUE(answer("allyAllyList", success(rows(13, 6))));
+  list_->panel()->updateContentToTop();
+  std::vector<VxNode*> visited;
+  vxSetVisitObserver(
+      [](VxNode* node, void* seen) { static_cast<std::vector<VxNode*>*>(seen)->push_back(node); }, &visited);
+  scene_->visit();
+  vxSetVisitObserver(nullptr, nullptr);
+  const auto drawn = [&](VxNode* row) {
+    return std::find(visited.begin(), visited.end(), row) != visited.end();
+  };
+  // The view is 430 points tall, the rows 60 apart: rows 1 to 8 show (the
+  // eighth in part), the others lie below it.
+  for (std::size_t n = 0; n < list_->rows().size(); ++n) {
+    EXPECT_EQ(drawn(list_->rows()[n].get()), n < 8) << n + 1;
+    EXPECT_TRUE(list_->rows()[n]->visible()) << "a row left out of a frame stays visible";
+  }
+  EXPECT_FALSE(drawn(list_->moreButton()));
 }
 
 TEST_F(UnionCreateTest, AFailedPageBringsTheMoreRowBackForTheSamePage) {
