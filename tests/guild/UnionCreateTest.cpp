@@ -201,6 +201,13 @@ TEST_F(UnionCreateTest, ButtonsFollowThePlayersGuildAndTheRowsPin) {
     ASSERT_NE(list_->topButton(), nullptr);
     // The create and return buttons show different pictures.
     EXPECT_EQ(list_->topButton()->call().name().find("doCreate") != std::string::npos, c.createButton);
+    if (!c.createButton) {
+      UnionPanel::startOn(scene_.get());
+      advance(0.1);
+      const std::size_t asked = sent("allyOwn").size();
+      tapOn(list_->topButton());
+      EXPECT_EQ(sent("allyOwn").size(), asked + 1) << "the return button asks for the information face";
+    }
     for (int id = 1; id <= 4; ++id) {
       const bool apply = c.createButton && id != 2;
       EXPECT_EQ(list_->applyButton(id) != nullptr, apply) << id;
@@ -325,10 +332,14 @@ TEST_F(UnionCreateTest, OneAllyCreateAtATimeAndItsAnswerReachesThePlayerRecord) 
   ASSERT_TRUE(answer("allyCreate", failure(8)));
   EXPECT_EQ(toasts(), (std::vector<std::string>{"错误8", gameui::localizedText("union_create_fail")}));
 
+  UnionPanel::startOn(scene_.get());
+  advance(0.1);
+  const std::size_t asked = sent("allyOwn").size();
   ASSERT_NO_FATAL_FAILURE(typeAndCreate("虎会"));
   ASSERT_EQ(sent("allyCreate").size(), 2u);
   ASSERT_TRUE(answer("allyCreate", success(Value(Dict{{"coin1", 4321}}))));
   EXPECT_EQ(platform::intValue(platform::get(Value(GameConfigure::shared().getPlayerInfo()), "coin1")), 4321);
+  EXPECT_EQ(sent("allyOwn").size(), asked + 1) << "the guild window asks for the new guild";
   tapOn(list_->topButton());
   EXPECT_NE(dialog(), nullptr) << "the answer ends the wait";
 }
