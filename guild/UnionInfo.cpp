@@ -18,7 +18,6 @@
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
-#include "ui/Window.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 #include "world/RoleManager.h"
@@ -111,7 +110,7 @@ CGSize unionInfoShownSize(const VxNode* node) {
 // loses his guild and leaves the guild map.
 void unionInfoLeftGuild() {
   GameConfigure::shared().removePlayerAlly();
-  if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(UnionPanel::kWindowType);
+  if (UnionPanel* panel = UnionPanel::getUnionPanel()) panel->closeWindowTapped();
   UnionManager::quitUnion();
   if (RoleManager* roles = RoleManager::existing()) {
     if (RolePlayer* player = roles->player()) {
@@ -357,7 +356,7 @@ void UnionInfo::unionInfoTapped(platform::Object* sender) {
       if (UnionPanel* panel = UnionPanel::getUnionPanel()) panel->showUnionList();
       break;
     case kUnionMapButton:
-      if (gameui::Window* host = gameui::Window::shared()) host->removeWindow(UnionPanel::kWindowType);
+      if (UnionPanel* panel = UnionPanel::getUnionPanel()) panel->closeWindowTapped();
       UnionManager::enterUnion();
       break;
     case kDisbandButton:

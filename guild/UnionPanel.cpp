@@ -2,6 +2,7 @@
 
 #include "data/GameConfigure.h"
 #include "engine/core/VxTouch.h"
+#include "guild/UnionCreate.h"
 #include "guild/UnionInfo.h"
 #include "guild/UnionSetting.h"
 #include "guild/UnionTab.h"
@@ -23,9 +24,6 @@ platform::WeakRef<UnionPanel> current;
 bool unionReplySucceeded(const platform::Value& reply) {
   return platform::intValue(platform::get(reply, "s")) == 1;
 }
-
-// The guild list, the face without a guild.
-Ref<VxNode> makeUnionListFace() { return VxLayer::node(); }
 
 }  // namespace
 
@@ -225,7 +223,7 @@ void UnionPanel::showUnionList() {
   unionInfo_.reset();
   unionTab_.reset();
   hideLoading();
-  if (Ref<VxNode> list = makeUnionListFace()) {
+  if (Ref<VxNode> list = UnionCreate::node()) {
     const CGSize size = contentSize();
     const CGSize listSize = list->contentSize();
     list->setPosition(CGPoint{(size.width - listSize.width) / 2, (size.height - listSize.height) / 2});

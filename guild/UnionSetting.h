@@ -77,6 +77,9 @@ class UnionSetting : public VxLayer, public VxTextViewDelegate {
   bool isSaving() const { return saving_; }
   // The dialog's resting place in the window.
   CGPoint restingPosition() const;
+  // A view's frame (view points) with the dialog at a place in the window:
+  // the notice's or the introduction's.
+  CGRect viewFrame(bool notice, CGPoint dialogAt) const;
 
  private:
   void build();

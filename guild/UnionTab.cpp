@@ -4,9 +4,12 @@
 
 #include "engine/core/VxTouch.h"
 #include "engine/render/vxDrawingPrimitives.h"
+#include "guild/UnionActivity.h"
+#include "guild/UnionActivityItem.h"  // UnionActivity.h only names its rows
 #include "guild/UnionAudit.h"
 #include "guild/UnionMember.h"
 #include "guild/UnionPanel.h"
+#include "guild/UnionTrends.h"
 #include "guild/unionDuty.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -36,8 +39,9 @@ Ref<VxNode> makeUnionTabPage(int type, std::int32_t unionId) {
     case UnionTab::kMemberTab:
       return UnionMember::pageWithUnionId(unionId);
     case UnionTab::kActivityTab:
+      return UnionActivity::pageWithUnionId(unionId);
     case UnionTab::kTrendsTab:
-      return VxLayer::node();
+      return UnionTrends::pageWithUnionId(unionId);
     default:
       return nullptr;
   }

@@ -31,6 +31,12 @@
 #include "battle/FightPlayer.h"
 #include "engine/render/vxMissingImages.h"
 #include "guild/UnionPracticeConfigTeam.h"
+#include "guild/UnionCreate.h"
+#include "guild/UnionCreateWin.h"
+#include "guild/UnionPanel.h"
+#include "guild/UnionSetting.h"
+#include "guild/UnionTrends.h"
+#include "guild/UnionViewer.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
@@ -62,6 +68,7 @@
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/uiDevice.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -292,6 +299,8 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkChatWindowFriends();
   void checkMailScreens();
   void checkPracticeTeam();
+  void checkGuildListScreens();
+  void checkGuildScreens();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -907,7 +916,150 @@ void LayoutCheckTest::checkPracticeTeam() {
   settle(1.5);
   check("practice-team-full", {screen});
   UnionPracticeConfigTeam::stopAll();
+// The guild window's list face with a page of guilds of long names, its
+// create dialog, the other guild viewer with a full member list, and the
+// trends page where the tab bar puts it, with a full log.
+void LayoutCheckTest::checkGuildListScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  UnionPanel* window = UnionPanel::instance();
+  if (!window) {
+    ADD_FAILURE() << "the guild window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const CGSize size = window->contentSize();
+  // The list face, unless the window shows it already.
+  UnionCreate* list = nullptr;
+  std::vector<VxNode*> pending{window};
+  while (!pending.empty() && !list) {
+    VxNode* node = pending.back();
+    pending.pop_back();
+    list = dynamic_cast<UnionCreate*>(node);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      pending.push_back(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    }
+  }
+  if (!list) {
+    Ref<UnionCreate> made = UnionCreate::node();
+    made->setPosition(CGPoint{size.width / 2, size.height / 2});
+    window->addChild(made, 100);
+    list = made.get();
+  }
+  settle(0.5);
+  platform::List rows;
+  for (int n = 1; n <= 6; ++n) {
+    rows.push_back(platform::Dict{{"rank", 100 + n},
+                                  {"n", "青龙白虎会"},
+                                  {"pn", "诸葛孔明"},
+                                  {"lv", 10},
+                                  {"c", 30},
+                                  {"aid", 9000 + n},
+                                  {"pin", n % 2}});
+  }
+  if (list->rows().empty()) list->showUnionList(platform::Value(rows));
+  settle(0.5);
+  check("guild-list", roots());
+  list->doCreate(nullptr);
+  settle(0.5);
+  check("guild-create", roots());
+  list->removeChildByTag(UnionCreate::kCreateDialogTag, true);
+  settle(0.5);
+
+  if (UnionViewer* viewer = UnionViewer::show(
+          platform::Value(platform::Dict{{"aid", 9001},
+                                         {"n", "青龙白虎会"},
+                                         {"pn", "诸葛孔明"},
+                                         {"lv", 2},
+                                         {"c", 18},
+                                         {"rank", 101},
+                                         {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}))) {
+    platform::List members;
+    for (int n = 1; n <= 12; ++n) {
+      members.push_back(platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
+    }
+    settle(0.5);
+    viewer->showMemberList(platform::Value(members));
+    settle(0.5);
+    check("guild-viewer", roots());
+  }
+  UnionViewer::hide();
+  list->removeFromParentAndCleanup(true);
+  settle(0.5);
+
+  // The trends page where the tab bar places it.
+  const bool pad = gameui::onPad();
+  Ref<UnionTrends> trends = UnionTrends::pageWithUnionId(0);
+  const CGPoint bar = pad ? CGPoint{size.width / 2 - 106, size.height / 2 - 268}
+                          : CGPoint{size.width - 244 - 94.5f, size.height / 2 - 289.0f / 2 - 1};
+  trends->setPosition(CGPoint{bar.x + (pad ? 8.0f : 4.0f), bar.y + (pad ? 10.0f : 5.0f)});
+  window->addChild(trends, 60);
+  settle(0.5);
+  const std::int64_t now = GameConnection::share().server_time();
+  platform::List log;
+  for (int n = 0; n < 14; ++n) {
+    log.push_back(platform::Dict{{"ct", now - 4000 * n}, {"t", n % 8}, {"n1", "诸葛孔明"}, {"n2", "司马仲达"},
+                                 {"v1", n % 8 == 3 ? 12000 : 2}});
+  }
+  trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
+  settle(0.5);
+  check("guild-trends", roots());
+  trends->removeFromParentAndCleanup(true);
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
   gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// The guild window's information face for a leader (every duty button)
+// with a long notice, and its notice dialog.
+void LayoutCheckTest::checkGuildScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  UnionPanel* panel = UnionPanel::instance();
+  if (!panel) {
+    ADD_FAILURE() << "the guild window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const platform::Dict guild{{"name", "青云剑宗"},
+                             {"rank", 12},
+                             {"mCount", 28},
+                             {"level", 1},
+                             {"exp", 120},
+                             {"pn", "布局巡查"},
+                             {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
+                             {"info", "欢迎各路豪杰加入。"}};
+  panel->didGetAllyOwn(
+      platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}), {});
+  settle(0.5);
+  check("guild-info", roots());
+  UnionSetting::show();
+  settle(0.5);
+  std::vector<VxNode*> dialogRoots = roots();
+  if (UnionSetting* dialog = UnionSetting::current()) {
+    dialogRoots.push_back(dialog->postInput());
+    dialogRoots.push_back(dialog->infoInput());
+  } else {
+    ADD_FAILURE() << "the notice dialog did not open on " << device();
+  }
+  check("guild-notice", dialogRoots);
+  UnionSetting::hide();
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
   settle(0.5);
 }
 
@@ -923,6 +1075,8 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkBagScreens();
   checkOtherPlayerPanel();
   checkMailScreens();
+  checkGuildListScreens();
+  checkGuildScreens();
   checkQuestAlerts();
   checkWorldMap();
   checkPracticeTeam();

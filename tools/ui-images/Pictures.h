@@ -110,6 +110,10 @@ void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
+void drawUnionWindowPictures(Painter& p);
+void drawGuildListPictures(Painter& p);
 void drawGuildMembersPictures(Painter& p);
+void drawUnionPracticePictures(Painter& p);
+void drawUnionActivityPictures(Painter& p);
 
 }  // namespace uiimages

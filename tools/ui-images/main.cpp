@@ -784,7 +784,11 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionWindowPictures(painter);
+  drawGuildListPictures(painter);
   drawGuildMembersPictures(painter);
+  drawUnionPracticePictures(painter);
+  drawUnionActivityPictures(painter);
   return out.ok;
 }
 
