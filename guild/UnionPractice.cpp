@@ -83,7 +83,7 @@ UnionPractice* UnionPractice::shown() {
 }
 
 bool UnionPractice::checkCanJoinTeam() {
-  RoleManager* roles = RoleManager::shared();
+  RoleManager* roles = RoleManager::existing();
   if (RolePlayer* player = roles ? roles->player() : nullptr) player->stopMoveAndTask();
   return FightManager::isFighting() == nullptr && !TaskTalk::isTalking();
 }
@@ -254,8 +254,11 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     if (!button) {
       // The icon, which may still be on its way, stands in a box of the
       // pictures' size, so that the boxes keep their places.
-      Ref<VxNode> face = VxNode::node();
-      face->setContentSize(pad ? CGSize{128, 176} : CGSize{64, 88});
+      const CGSize size = pad ? CGSize{128, 176} : CGSize{64, 88};
+      Ref<VxNode> face = StretchingImg::stretchingImg(kFrame, static_cast<int>(size.width),
+                                                      static_cast<int>(size.height), 1, 1);
+      if (!face) face = VxNode::node();
+      face->setContentSize(size);
       if (Ref<gameui::MonsterIconViewerContent> icon = gameui::MonsterIconViewerContent::create(monsterId)) {
         icon->setPosition(CGPoint{face->contentSize().width / 2, face->contentSize().height / 2});
         face->addChild(icon);
