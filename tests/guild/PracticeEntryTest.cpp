@@ -245,10 +245,14 @@ TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
     const std::size_t toastsBefore = toasts().size();
     UnionPracticeCreatJoin::joinTeam(12, 3);
     EXPECT_EQ(sent("allyTTBoxAdd").size(), before + (c.sends ? 1 : 0));
-    if (c.sends) EXPECT_EQ(sent("allyTTBoxAdd").back(), Value(Dict{{"tid", 12}}));
+    if (c.sends) {
+      EXPECT_EQ(sent("allyTTBoxAdd").back(), Value(Dict{{"tid", 12}}));
+    }
     const std::vector<std::string> shown = toasts();
     EXPECT_EQ(shown.size(), toastsBefore + (c.toast ? 1 : 0));
-    if (c.toast && !shown.empty()) EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
+    if (c.toast && !shown.empty()) {
+      EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
+    }
     UnionPracticeCreatJoin::stopAll();
     UnionPracticeConfigTeam::stopAll();
     FightManager::stopAll();
