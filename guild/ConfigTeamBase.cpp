@@ -84,6 +84,7 @@ void ConfigTeamBase::onExit() {
 
 void ConfigTeamBase::creatArrangment(const Column& own) {
   for (std::int32_t position = 0; position < 9; ++position) {
+    removeChildByTag(kCellTag + position, true);
     const bool mine = own[0] == position || own[1] == position || own[2] == position;
     Ref<VxSprite> cell = VxSprite::spriteWithFile(mine ? kOwnCellImage : kCellImage);
     if (!cell) cell = VxSprite::node();

@@ -68,7 +68,7 @@ class ConfigTeamBase : public VxLayer {
   void onExit() override;
 
   // Draws the nine cells, the three given positions marked as the player's;
-  // a fresh set replaces any earlier one.
+  // a fresh set replaces any earlier one (and its highlights).
   void creatArrangment(const Column& own);
   void creatRoleList();
   void showRoleList();

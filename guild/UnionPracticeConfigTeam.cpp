@@ -9,8 +9,12 @@
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "dungeons/TimeBox.h"
+#include "dungeons/WorldBossTips.h"
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/support/VxArray.h"
+#include "guild/UnionManager.h"
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
@@ -31,26 +35,20 @@
 
 namespace {
 
-constexpr const char* kPracticeFont = "Verdana-Bold";
-constexpr const char* kInviteKey = "union_par_teaminvite";
-constexpr const char* kDisbandKey = "union_par_teamdisband";
-constexpr const char* kDropKey = "union_team_drop";
-constexpr std::int32_t kInviteQuality = 2;
-constexpr std::array<std::int32_t, 11> kLargeMonsters = {28, 29, 38, 39, 43, 45, 46, 1001, 1004, 1005, 1006};
+constexpr const char* kTeamScreenFont = "Verdana-Bold";
+constexpr const char* kTeamScreenInviteKey = "union_par_teaminvite";
+constexpr const char* kTeamScreenDisbandKey = "union_par_teamdisband";
+constexpr const char* kTeamScreenDropKey = "union_team_drop";
+constexpr std::int32_t kTeamScreenInviteQuality = 2;
+constexpr std::array<std::int32_t, 11> kTeamScreenLargeMonsters = {28, 29,   38,   39,   43,  45,
+                                                                   46, 1001, 1004, 1005, 1006};
 
-// The guild map's buttons, the chapter-challenge screen and the world-boss
-// tips, which the screen hides and shows around itself.
-void practiceHideGuildButtons() {}
-void practiceShowGuildButtons() {}
-void practiceQuitTimeBox() {}
-void practiceHideWorldBossTips() {}
-
-platform::WeakRef<UnionPracticeConfigTeam>& openPracticeScreen() {
+platform::WeakRef<UnionPracticeConfigTeam>& openTeamScreen() {
   static platform::WeakRef<UnionPracticeConfigTeam> screen;
   return screen;
 }
 
-std::string practiceQualityColor(std::int32_t quality) {
+std::string teamScreenQualityColor(std::int32_t quality) {
   GameRecord config = GameDB::shared()->getGlobalConfig();
   const std::string qcolors =
       config ? platform::stringValue(platform::get(*config, "qcolors")) : std::string();
@@ -110,7 +108,7 @@ void UnionPracticeConfigTeam::open(std::int32_t boxId, std::int32_t teamId, bool
   if (shared()) return;
   Ref<UnionPracticeConfigTeam> screen = node();
   if (!screen) return;
-  openPracticeScreen() = platform::WeakRef<UnionPracticeConfigTeam>(screen.get());
+  openTeamScreen() = platform::WeakRef<UnionPracticeConfigTeam>(screen.get());
   const platform::Value box = GameDB::shared()->getTimeBoxInfo(boxId);
   screen->setMid(platform::intValue(platform::get(box, "tmid")));
   screen->setRewardid(platform::intValue(platform::get(box, "trid")));
@@ -125,16 +123,12 @@ void UnionPracticeConfigTeam::open(std::int32_t boxId, std::int32_t teamId, bool
   std::optional<platform::Value> held = PracticeTeamKeeper::shared().drop();
   configWindows();
   PlayerSit::hide();
-  if (leader) {
-    // The leader's own column is known before any formation arrives.
-    screen->creatArrangment(columnPositions(kLeaderColumn));
-  }
   if (held && screen->parent()) screen->applyTeamInfo(*held);
 }
 
 bool UnionPracticeConfigTeam::isOpen() { return shared() != nullptr; }
 
-UnionPracticeConfigTeam* UnionPracticeConfigTeam::shared() { return openPracticeScreen().lock().get(); }
+UnionPracticeConfigTeam* UnionPracticeConfigTeam::shared() { return openTeamScreen().lock().get(); }
 
 void UnionPracticeConfigTeam::holdTeamInfo() { PracticeTeamKeeper::shared().hold(); }
 
@@ -144,22 +138,22 @@ bool UnionPracticeConfigTeam::isHoldingTeamInfo() { return PracticeTeamKeeper::s
 
 void UnionPracticeConfigTeam::configWindows() {
   gameui::Window::stopAll();
-  practiceHideGuildButtons();
+  UnionManager::hideButton();
   GameUI* hud = GameUI::shared();
   if (UnionPracticeConfigTeam* screen = shared()) hud->addChild(screen, kZ);
   for (int part : kHiddenHudParts) hud->partialRenewal(part, false);
   hud->closeSpecialSystem();
-  practiceHideWorldBossTips();
+  WorldBossTips::hide();
   TaskPattern::display();
 }
 
 void UnionPracticeConfigTeam::figthCallBack() {
-  practiceQuitTimeBox();
+  TimeBox::quitTimeBox();
   PracticeTeamKeeper& keeper = PracticeTeamKeeper::shared();
   if (keeper.disbandAfterFight) {
     keeper.disbandAfterFight = false;
     if (UnionPracticeConfigTeam* screen = shared()) screen->leave();
-    gameui::ShowItem::showItemAct(gameui::localizedText(kDisbandKey));
+    gameui::ShowItem::showItemAct(gameui::localizedText(kTeamScreenDisbandKey));
   }
 }
 
@@ -173,7 +167,8 @@ void UnionPracticeConfigTeam::fightseleCallBack() {
 }
 
 bool UnionPracticeConfigTeam::isLargeMonster(std::int32_t monsterId) {
-  return std::find(kLargeMonsters.begin(), kLargeMonsters.end(), monsterId) != kLargeMonsters.end();
+  return std::find(kTeamScreenLargeMonsters.begin(), kTeamScreenLargeMonsters.end(), monsterId) !=
+         kTeamScreenLargeMonsters.end();
 }
 
 namespace {
@@ -215,7 +210,7 @@ std::int32_t UnionPracticeConfigTeam::takenColumns(const platform::Dict& members
 
 void UnionPracticeConfigTeam::stopAll() {
   if (UnionPracticeConfigTeam* screen = shared()) screen->leave();
-  openPracticeScreen().reset();
+  openTeamScreen().reset();
   PracticeTeamKeeper& keeper = PracticeTeamKeeper::shared();
   keeper.drop();
   keeper.disbandAfterFight = false;
@@ -264,7 +259,7 @@ void UnionPracticeConfigTeam::onEnter() {
   Ref<VxSprite> countBackground = VxSprite::spriteWithFile(kCountImage);
   if (!countBackground) countBackground = VxSprite::node();
   addChild(countBackground.get(), 1);
-  popleCountLabel_ = VxLabelTTF::labelWithString("1/3", kPracticeFont, pad ? 18.0f : 14.0f);
+  popleCountLabel_ = VxLabelTTF::labelWithString("1/3", kTeamScreenFont, pad ? 18.0f : 14.0f);
   addChild(popleCountLabel_.get(), 1);
   if (teamLeader_) invitebtn_ = button(kInviteImage, VX_SEL(UnionPracticeConfigTeam::invitebtnPressed));
   close_btn_ = button(kBackImage, VX_SEL(UnionPracticeConfigTeam::closebtnPressed));
@@ -291,8 +286,14 @@ void UnionPracticeConfigTeam::onEnter() {
     }
   }
   const CGSize backSize = close_btn_->contentSize();
-  close_btn_->setPosition(
-      CGPoint{gameui::windowSize().width - backSize.width, size.height - backSize.height});
+  const CGPoint backAt{gameui::windowSize().width - backSize.width, size.height - backSize.height};
+  close_btn_->setPosition(backAt);
+  // The grid's count of placed cards stands left of the back button, whose
+  // picture would cover it at the grid's own place.
+  if (VxLabelTTF* count = onRLabel()) {
+    const float backWidth = backSize.width * close_btn_->scale();
+    count->setPosition(CGPoint{backAt.x - backWidth / 2 - 6 - count->contentSize().width / 2, backAt.y});
+  }
 
   creatBossViewer();
   setTouchEnabled(true);
@@ -312,17 +313,17 @@ void UnionPracticeConfigTeam::onExit() {
   GameConnection::freeRequest(this);
   close_btn_ = nullptr;
   ConfigTeamBase::onExit();
-  practiceShowGuildButtons();
+  UnionManager::showButton();
   if (GameUI* hud = GameUI::existing()) {
     for (int part : kHiddenHudParts) hud->partialRenewal(part, true);
     hud->openSpecialSystem();
   }
-  if (shared() == this) openPracticeScreen().reset();
+  if (shared() == this) openTeamScreen().reset();
   GameConnection::removePostTarget(this);
 }
 
 void UnionPracticeConfigTeam::leave() {
-  if (shared() == this) openPracticeScreen().reset();
+  if (shared() == this) openTeamScreen().reset();
   Ref<UnionPracticeConfigTeam> keep(this);
   removeFromParentAndCleanup(true);
 }
@@ -361,7 +362,7 @@ void UnionPracticeConfigTeam::applyTeamDisband() {
     return;
   }
   leave();
-  gameui::ShowItem::showItemAct(gameui::localizedText(kDisbandKey));
+  gameui::ShowItem::showItemAct(gameui::localizedText(kTeamScreenDisbandKey));
 }
 
 void UnionPracticeConfigTeam::applyTeamFight(const platform::Value& info) {
@@ -440,13 +441,14 @@ void UnionPracticeConfigTeam::updataRoleAr() {
 
 void UnionPracticeConfigTeam::endUpdataRoleAr(const platform::Value& reply, const platform::Value& /*arg*/) {
   if (platform::intValue(platform::get(reply, "s")) == 1) return;
-  // Set up again from the last formation, once per formation: a server that
-  // keeps refusing does not make the screen ask again and again.
-  if (resetSinceTeamInfo_) return;
-  resetSinceTeamInfo_ = true;
+  // The placements are dropped and set up again from the last formation;
+  // once per formation, so that a server that keeps refusing does not make
+  // the screen ask again and again: after that the next formation sets up.
   isRunFirstConfig_ = true;
   mutableRoleArMe().clear();
   mutableRoleAr().clear();
+  if (resetSinceTeamInfo_) return;
+  resetSinceTeamInfo_ = true;
   showStationInfo();
 }
 
@@ -469,6 +471,7 @@ void UnionPracticeConfigTeam::creatBossViewer() {
   figure->setScale(isLargeMonster(mid()) ? 2.0f : 1.0f);
   addChild(figure.get(), 1);
   monster_ = figure;
+  schedule(VX_SEL(UnionPracticeConfigTeam::keepMonsterOnScreen), kMonsterCheckInterval);
 
   platform::WeakRef<UnionPracticeConfigTeam> weak(this);
   Ref<VxSimpleButton> tap = VxSimpleButton::spriteWithSize(pad ? CGSize{200, 200} : CGSize{100, 100}, [weak] {
@@ -476,6 +479,25 @@ void UnionPracticeConfigTeam::creatBossViewer() {
   });
   tap->setPosition(pad ? CGPoint{200, 500} : CGPoint{100, 250});
   addChild(tap.get(), 1);
+}
+
+void UnionPracticeConfigTeam::keepMonsterOnScreen(float /*dt*/) {
+  if (!monster_) return;
+  // The figure stands on its feet and its frames arrive after it is made;
+  // a tall one is lowered until its head is inside the screen.
+  float top = monster_->convertToWorldSpace(CGPoint{0, monster_->contentSize().height}).y;
+  if (VxArray* parts = monster_->children()) {
+    for (std::uint32_t i = 0; i < parts->count(); ++i) {
+      auto* part = dynamic_cast<VxNode*>(parts->objectAtIndex(i));
+      if (part && part->visible()) {
+        top = std::max(top, part->convertToWorldSpace(CGPoint{0, part->contentSize().height}).y);
+      }
+    }
+  }
+  const float limit = convertToWorldSpace(CGPoint{0, contentSize().height}).y - 2;
+  if (top <= limit) return;
+  const CGPoint at = monster_->position();
+  monster_->setPosition(CGPoint{at.x, std::max(0.0f, at.y - (top - limit) / std::max(scale(), 0.01f))});
 }
 
 void UnionPracticeConfigTeam::showReward() {
@@ -490,11 +512,11 @@ void UnionPracticeConfigTeam::showReward() {
 
   const platform::Value monster = GameDB::shared()->getMonsterInfo(mid());
   const platform::Value reward = GameDB::shared()->getRewardInfo(rewardid());
-  const std::string color = practiceQualityColor(platform::intValue(platform::get(monster, "quality")));
+  const std::string color = teamScreenQualityColor(platform::intValue(platform::get(monster, "quality")));
   const int fontSize = pad ? 16 : 18;
   const int rowHeight = pad ? 18 : 22;
   Ref<gameui::StringSprite> name = gameui::StringSprite::create(
-      gameui::markupEscape(platform::stringValue(platform::get(monster, "name"))), kPracticeFont, color,
+      gameui::markupEscape(platform::stringValue(platform::get(monster, "name"))), kTeamScreenFont, color,
       CGSize{100, 22}, fontSize, rowHeight, true);
   if (name) {
     name->setAnchorPoint(CGPoint{0, 0});
@@ -502,8 +524,8 @@ void UnionPracticeConfigTeam::showReward() {
     box->addChild(name.get());
   }
   Ref<gameui::StringSprite> drop = gameui::StringSprite::create(
-      gameui::localizedFormat(kDropKey, {platform::stringValue(platform::get(reward, "info"))}),
-      kPracticeFont, std::string("ffffff"), CGSize{370, 22}, fontSize, rowHeight, true);
+      gameui::localizedFormat(kTeamScreenDropKey, {platform::stringValue(platform::get(reward, "info"))}),
+      kTeamScreenFont, std::string("ffffff"), CGSize{370, 22}, fontSize, rowHeight, true);
   if (drop) {
     drop->setAnchorPoint(CGPoint{0, 0});
     drop->setPosition(pad ? CGPoint{10, 10} : CGPoint{5, 5});
@@ -529,8 +551,8 @@ void UnionPracticeConfigTeam::startfightbtnCallBack() {
 void UnionPracticeConfigTeam::invitebtnCallBack() {
   if (windowOpen() || !invitebtn_ || !invitebtn_->visible()) return;
   const std::string text = gameui::localizedFormat(
-      kInviteKey,
-      {practiceQualityColor(kInviteQuality), static_cast<long long>(teamId_), static_cast<long long>(tbid_)});
+      kTeamScreenInviteKey, {teamScreenQualityColor(kTeamScreenInviteQuality),
+                             static_cast<long long>(teamId_), static_cast<long long>(tbid_)});
   ChatPanelBase::sendInviteUnionTeam(text);
   invitebtn_->setVisible(false);
   scheduleOnce(VX_SEL(UnionPracticeConfigTeam::showInvitebtn), kInviteDelay);

@@ -46,6 +46,8 @@ class UnionPracticeConfigTeam : public ConfigTeamBase {
   static constexpr int kHiddenHudParts[] = {2, 3, 4, 5};
   static constexpr double kInviteDelay = 5.0;
   static constexpr double kClosingDelay = 3.0;
+  // Seconds between the checks that keep the monster's figure on the screen.
+  static constexpr float kMonsterCheckInterval = 0.2f;
   // The main character's first placement of a leader: column 0, position 2.
   static constexpr std::int32_t kLeaderColumn = 0;
   static constexpr const char* kBackground = "images/ui/union/timesbox.png";
@@ -113,6 +115,8 @@ class UnionPracticeConfigTeam : public ConfigTeamBase {
   void endUpdataRoleAr(const platform::Value& reply, const platform::Value& arg);
   void cleanupRoleAr();
   void creatBossViewer();
+  // Lowers the monster's figure while its top would leave the screen.
+  void keepMonsterOnScreen(float dt = 0);
   void showReward();
   void startfightbtnCallBack();
   void invitebtnCallBack();

@@ -34,6 +34,7 @@
 #include "guild/UnionActivity.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeCreatJoin.h"
+#include "guild/UnionPracticeConfigTeam.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
@@ -295,6 +296,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkChatWindowFriends();
   void checkMailScreens();
   void checkPracticeScreens();
+  void checkPracticeTeam();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -972,6 +974,35 @@ void LayoutCheckTest::checkPracticeScreens() {
   settle(0.5);
 }
 
+// The guild practice team screen on the HUD, as its leader on the sample
+// world's first practice box: alone, then with a team of three members of two
+// figures each and the monster's drop tip.
+void LayoutCheckTest::checkPracticeTeam() {
+  UnionPracticeConfigTeam::startLeaderWithMosterId(1, 1);
+  settle(1.5);
+  UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
+  if (!screen) {
+    ADD_FAILURE() << "the practice team screen did not open on " << device();
+    return;
+  }
+  check("practice-team", {screen});
+  const std::int32_t self = GameConfigure::shared().playerId();
+  const std::int32_t main = GameConfigure::shared().getPlayerRole();
+  platform::Dict members;
+  const std::int32_t figures[6][3] = {{2, main, self}, {5, 11, self}, {1, 2, 90},
+                                      {4, 12, 90},     {0, 3, 91},    {3, 13, 91}};
+  for (const auto& figure : figures) {
+    members[std::to_string(figure[0])] = platform::Dict{{"rid", figure[1]}, {"pid", figure[2]}, {"eid", 0}};
+  }
+  GameConnection::post(kConnPost_AllyParTeamInfo, platform::Value(platform::Dict{{"mb", members}}));
+  screen->showReward();
+  settle(1.5);
+  check("practice-team-full", {screen});
+  UnionPracticeConfigTeam::stopAll();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -987,6 +1018,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkPracticeScreens();
   checkQuestAlerts();
   checkWorldMap();
+  checkPracticeTeam();
   checkBattle();
   expectListedFindingsStillShow();
 }
