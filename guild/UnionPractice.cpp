@@ -73,6 +73,8 @@ UnionPractice::~UnionPractice() = default;
 void UnionPractice::statr() {
   gameui::Window* host = gameui::Window::shared();
   if (!host || shown()) return;
+  // The other entry window gives way: the two take turns under one tag.
+  host->removeChildByTag(kTag, true);
   Ref<UnionPractice> window = node();
   if (window) host->addChild(window, kZ, kTag);
 }

@@ -217,9 +217,14 @@ TEST_F(PracticeEntryTest, TheCreateButtonHandsOverToBoxSelection) {
   EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
   ASSERT_NE(UnionPractice::shown(), nullptr);
   EXPECT_EQ(sent("allyTTBoxEnter").size(), 1u);
-  UnionPractice::shown()->closebtnCallBack(nullptr);
+  // The list opened again (from the activities) takes box selection's place.
+  UnionPracticeCreatJoin::statr();
   advance(0.1);
   EXPECT_EQ(UnionPractice::shown(), nullptr);
+  ASSERT_NE(UnionPracticeCreatJoin::shown(), nullptr);
+  UnionPracticeCreatJoin::shown()->closebtnCallBack(nullptr);
+  advance(0.1);
+  EXPECT_EQ(gameui::Window::shared()->getChildByTag(UnionPracticeCreatJoin::kTag), nullptr);
 }
 
 TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
