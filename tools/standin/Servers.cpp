@@ -87,6 +87,13 @@ Servers::Servers(const ServersOptions& options) {
   }
   fightReports_ = std::make_unique<FightReports>(*web_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
+  practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
+  practice_->serve(*game_);
+  // A member whose link goes leaves his practice team, then the game.
+  game_->onClose([this](std::uint64_t connection) {
+    practice_->connectionClosed(connection);
+    world_.logout(connection);
+  });
   game_->onRequest("fightReport", [this](const Request& r) {
     // A game action like the others: refused before "enter".
     if (!world_.entered(r.connection))
@@ -131,6 +138,10 @@ Servers::Servers(const ServersOptions& options) {
     if (options.simulatedChat.count() > 0) {
       chatTicker_ = std::make_unique<Ticker>(options.simulatedChat, [this] { simulated_->chat(); });
     }
+    // Simulated guild members open practice teams and join them.
+    practiceTicker_ = std::make_unique<Ticker>(
+        options.simulatedPractice,
+        [this, random = std::mt19937(options.simulatedSeed)]() mutable { practice_->turn(random); });
   }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
@@ -142,6 +153,7 @@ Servers::~Servers() {
   // nothing is pushed once it goes.
   ticker_.reset();
   chatTicker_.reset();
+  practiceTicker_.reset();
   sittingTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);

@@ -20,6 +20,7 @@
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/GuildPractice.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/SimulatedPlayers.h"
 #include "tools/standin/SocialActions.h"
@@ -63,6 +64,9 @@ struct ServersOptions {
   std::chrono::milliseconds simulatedTurn{800};
   // How often one of them says something (SimulatedPlayers::chat); 0: never.
   std::chrono::milliseconds simulatedChat{5000};
+  // How often a simulated guild member opens or joins a practice team
+  // (GuildPractice::turn), while there are simulated players.
+  std::chrono::milliseconds simulatedPractice{4000};
   // Each character's first entry brings SocialActions::welcomeMails().
   bool welcomeMail = false;
   // How often the sitting characters are pushed their experience
@@ -98,6 +102,8 @@ class Servers {
   TicketService& tickets() { return *tickets_; }
   // The chat, mail and friends' actions on the game endpoint.
   SocialActions& social() { return *social_; }
+  // The guilds' practice teams on the game endpoint.
+  GuildPractice& practice() { return *practice_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -130,6 +136,8 @@ class Servers {
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
   std::unique_ptr<Ticker> chatTicker_;
+  std::unique_ptr<GuildPractice> practice_;
+  std::unique_ptr<Ticker> practiceTicker_;
   std::unique_ptr<Ticker> sittingTicker_;
 };
 
