@@ -61,7 +61,12 @@ without them. It serves:
     changes level, suit, mount or sitting; the battles' "arenaStart"
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
-    power and id), "lookPlayer" {"pid", "name"} (another player's heroes,
+    power and id; a guild practice team's members and figures), the guild
+    practice teams' "allyTTBoxEnter", "allyTTBoxList", "allyTTBoxNew"
+    {"tbid"}, "allyTTBoxAdd" {"tid"}, "allyTTBoxMove" {"pos"},
+    "allyTTBoxDel" and "allyTTBoxEnd" {"isOK", "fp"} (pushes "TeamInfo",
+    "TeamDisband" and "allyTTBoxEnd" {"fp_id"} to the team; simulated guild
+    members open and join teams), "lookPlayer" {"pid", "name"} (another player's heroes,
     their worn pieces and fates and the powers last reported), "rankEnter"
     {"t", "p"} (pages of ten of the level, battle-power and arena rankings
     of the characters and 120 made-up players, ten pages at most, with

@@ -154,7 +154,9 @@ std::optional<std::string> practiseOnce(standin::Servers& servers, PracticeRoadL
   EXPECT_EQ(member.ask("allyTTBoxMove", object{{"pos", object{{"1", memberRole}}}}).at("s"), 1);
   std::optional<value> both = leader.latest("TeamInfo");
   EXPECT_TRUE(both);
-  if (both) EXPECT_EQ(both->at("mb").as_object().size(), 2u);
+  if (both) {
+    EXPECT_EQ(both->at("mb").as_object().size(), 2u);
+  }
 
   // The battle's team, then the result.
   const object fight = leader.ask("TeamFight", object{{"tid", team}});
