@@ -122,7 +122,7 @@ inline constexpr int kErrorDutyFull = 121;     // the level has no room for that
 inline constexpr int kErrorLeaderStays = 122;  // the leader cannot leave
 inline constexpr int kErrorNoApplication = 123;
 inline constexpr int kErrorTextTooLong = 124;      // notice or introduction
-inline constexpr int kErrorNoUsesLeft = 125;       // the day's cat uses or engravings are used up
+inline constexpr int kErrorNoUsesLeft = 127;       // the day's cat uses or engravings are used up
 inline constexpr int kErrorJoinedElsewhere = 126;  // the applicant joined another guild meanwhile
 
 // Guild rows in a page of "allyAllyList".
