@@ -893,7 +893,7 @@ bool GuildActions::sayInGuild(std::int64_t sender, const std::string& text) {
   if (!member || !world_.pushSink_) return member.has_value();
   std::vector<std::int64_t> listeners;
   for (const GuildMember& other : world_.store_->members(member->guild)) listeners.push_back(other.player);
-  const array lines{array{kChatGuild, text, member->name}};
+  const array lines{value(array{kChatGuild, text, member->name})};
   for (const auto& [connection, session] : world_.sessions_) {
     if (std::find(listeners.begin(), listeners.end(), session.entered) != listeners.end()) {
       world_.pushSink_(connection, "chatMsg", lines);
