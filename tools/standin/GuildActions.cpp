@@ -427,11 +427,12 @@ Reply GuildActions::applyLocked(const ListedPlayer& player, std::int64_t guildId
   return keptOr(change, Reply{1, std::nullopt, object{{"aid", guildId}}});
 }
 
-Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string& name, bool paid) {
+Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string& name, bool paid,
+                                 std::int64_t level) {
   if (world_.store_->membership(founder.id)) return guildRefusal(kErrorInGuild);
   if (std::optional<int> refusal = guildNameRefusal(name)) return guildRefusal(*refusal);
   if (world_.store_->guildNamed(name)) return guildRefusal(kErrorGuildNameTaken);
-  if (!levelRow(world_.tables_, 1)) return guildRefusal(kErrorNotKept);
+  if (!levelRow(world_.tables_, level)) return guildRefusal(kErrorBadRequest);
   Change change;
   // A character's record gets "ally" (and pays, when it pays) in the same
   // transaction; a simulated player keeps no record.
@@ -447,7 +448,7 @@ Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string&
     delta["coin1"] = silver - kGuildPrice;
   }
   const std::int64_t now = guildNow();
-  Guild guild{0, name, 1, 0, "", "", now};
+  Guild guild{0, name, level, 0, "", "", now};
   change.writes = [&](WorldStore& store) {
     std::optional<std::int64_t> id = store.addGuild(guild);
     if (!id) return false;
@@ -808,7 +809,7 @@ std::optional<Reply> GuildActions::act(std::uint64_t connection, const std::stri
     if (action == "allyCreate") {
       std::optional<std::string> name = guildText(data, "name");
       if (!name) return guildRefusal(kErrorBadRequest);
-      return createLocked(*player, *name, true);
+      return createLocked(*player, *name, true, 1);
     }
     std::optional<std::int64_t> guild = guildInteger(data, "aid");
     if (!guild) return guildRefusal(kErrorBadRequest);
@@ -836,9 +837,9 @@ std::optional<Reply> GuildActions::act(std::uint64_t connection, const std::stri
   return activityLocked(me, *character, uid, action, data);
 }
 
-Reply GuildActions::found(const ListedPlayer& leader, const std::string& name) {
+Reply GuildActions::found(const ListedPlayer& leader, const std::string& name, std::int64_t level) {
   std::lock_guard lock(world_.mutex_);
-  return createLocked(leader, name, false);
+  return createLocked(leader, name, false, level);
 }
 
 Reply GuildActions::admit(std::int64_t guildId, const ListedPlayer& player, std::int64_t duty,
@@ -892,7 +893,7 @@ bool GuildActions::sayInGuild(std::int64_t sender, const std::string& text) {
   if (!member || !world_.pushSink_) return member.has_value();
   std::vector<std::int64_t> listeners;
   for (const GuildMember& other : world_.store_->members(member->guild)) listeners.push_back(other.player);
-  const array lines{array{kChatGuild, text, member->name}};
+  const array lines{value(array{kChatGuild, text, member->name})};
   for (const auto& [connection, session] : world_.sessions_) {
     if (std::find(listeners.begin(), listeners.end(), session.entered) != listeners.end()) {
       world_.pushSink_(connection, "chatMsg", lines);

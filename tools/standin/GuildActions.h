@@ -122,7 +122,7 @@ inline constexpr int kErrorDutyFull = 121;     // the level has no room for that
 inline constexpr int kErrorLeaderStays = 122;  // the leader cannot leave
 inline constexpr int kErrorNoApplication = 123;
 inline constexpr int kErrorTextTooLong = 124;      // notice or introduction
-inline constexpr int kErrorNoUsesLeft = 125;       // the day's cat uses or engravings are used up
+inline constexpr int kErrorNoUsesLeft = 127;       // the day's cat uses or engravings are used up
 inline constexpr int kErrorJoinedElsewhere = 126;  // the applicant joined another guild meanwhile
 
 // Guild rows in a page of "allyAllyList".
@@ -192,8 +192,9 @@ class GuildActions {
   // his id, name, role and level. Each is refused, nothing changed, as the
   // action it stands for would be; each answers as that action does.
 
-  // `leader` founds guild `name` (free of charge for a simulated player).
-  Reply found(const ListedPlayer& leader, const std::string& name);
+  // `leader` founds guild `name` at `level` (1 to the highest "ally_level"
+  // row), free of charge; "d" {"aid": the new guild's id}.
+  Reply found(const ListedPlayer& leader, const std::string& name, std::int64_t level = 1);
   // `player` joins guild `guild` with `duty` straight away (a guild the
   // stand-in fills); refused as an accepted application would be, and for a
   // duty the level has no room for. `leftAt`: when he went off line (0: on
@@ -253,7 +254,7 @@ class GuildActions {
   Reply listLocked(std::int64_t actor, const boost::json::object& data);
   Reply otherMembersLocked(const boost::json::object& data);
   Reply applyLocked(const ListedPlayer& player, std::int64_t guild);
-  Reply createLocked(const ListedPlayer& founder, const std::string& name, bool paid);
+  Reply createLocked(const ListedPlayer& founder, const std::string& name, bool paid, std::int64_t level);
   Reply postLocked(std::int64_t actor, const boost::json::object& data);
   Reply membersLocked(std::int64_t actor);
   Reply dutyLocked(std::int64_t actor, std::int64_t target, std::int64_t duty);

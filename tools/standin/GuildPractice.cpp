@@ -486,7 +486,8 @@ void GuildPractice::turn(std::mt19937& random) {
   auto draw = [&random](std::size_t below) {
     return below == 0 ? std::size_t{0} : std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
   };
-  // The simulated members in no team, and the teams with room, by guild.
+  // The simulated members on line in no team, and the teams with room, by
+  // guild.
   struct GuildState {
     std::int64_t id = 0;
     std::vector<std::int64_t> idle;
@@ -497,7 +498,9 @@ void GuildPractice::turn(std::mt19937& random) {
   for (const Guild& guild : world_.store_->guilds()) {
     GuildState state{guild.id, {}, {}, false};
     for (const GuildMember& member : world_.store_->members(guild.id)) {
-      if (simulatedLocked(member.player) && !world_.store_->practiceTeamOf(member.player)) {
+      // On line (a simulated member off line has the time he went).
+      if (simulatedLocked(member.player) && member.leftAt == 0 &&
+          !world_.store_->practiceTeamOf(member.player)) {
         state.idle.push_back(member.player);
       }
     }

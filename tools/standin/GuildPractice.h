@@ -38,9 +38,9 @@
 // the leader leaves; "allyTTBoxEnd" {"fp_id"} to the others after the
 // leader's result. The battle itself asks "TeamFight" (World.h).
 //
-// Simulated guild members (players in a guild that are no character) open
-// teams and join them through turn(); their figures are their hero alone at
-// their column's first position.
+// Simulated guild members (players in a guild that are no character, on
+// line) open teams and join them through turn(); their figures are their
+// hero alone at their column's first position.
 
 #include <cstddef>
 #include <cstdint>
@@ -112,7 +112,7 @@ class GuildPractice {
   Reply open(std::int64_t player, std::int64_t box);
   Reply join(std::int64_t player, std::int64_t team);
   Reply leave(std::int64_t player);
-  // One thing a simulated member of a guild does, picked by `random`: join a
+  // One thing a simulated member on line does, picked by `random`: join a
   // team of his guild that has room, or open one on a practice box (at most
   // one team of simulated leaders in a guild), or leave one he leads that has
   // waited long enough. Nothing when no simulated player is in a guild.

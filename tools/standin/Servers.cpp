@@ -1,7 +1,7 @@
 #include "tools/standin/Servers.h"
 
 #include <algorithm>
-
+#include <iostream>
 #include <stdexcept>
 
 #include "tools/standin/Listening.h"
@@ -80,6 +80,8 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveGame(*game_);
   social_ = std::make_unique<SocialActions>(world_);
   social_->serve(*game_);
+  guilds_ = std::make_unique<GuildActions>(world_);
+  guilds_->serve(*game_);
   if (options.welcomeMail) {
     world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
       social_->sendMail(characterId, SocialActions::welcomeMails());
@@ -138,10 +140,20 @@ Servers::Servers(const ServersOptions& options) {
     if (options.simulatedChat.count() > 0) {
       chatTicker_ = std::make_unique<Ticker>(options.simulatedChat, [this] { simulated_->chat(); });
     }
-    // Simulated guild members open practice teams and join them.
-    practiceTicker_ = std::make_unique<Ticker>(
-        options.simulatedPractice,
-        [this, random = std::mt19937(options.simulatedSeed)]() mutable { practice_->turn(random); });
+  }
+  if (options.simulatedGuilds) {
+    simulatedGuilds_ = std::make_unique<SimulatedGuilds>(*guilds_, options.simulatedGuildSeed);
+    if (!simulatedGuilds_->fill()) std::cerr << "standin: not every simulated guild could be made\n";
+    if (options.simulatedGuildTurn.count() > 0) {
+      guildTicker_ =
+          std::make_unique<Ticker>(options.simulatedGuildTurn, [this] { simulatedGuilds_->turn(); });
+    }
+    // Their members open practice teams and join them, the players' too.
+    if (options.simulatedPractice.count() > 0) {
+      practiceTicker_ = std::make_unique<Ticker>(
+          options.simulatedPractice,
+          [this, random = std::mt19937(options.simulatedGuildSeed)]() mutable { practice_->turn(random); });
+    }
   }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
@@ -155,6 +167,7 @@ Servers::~Servers() {
   chatTicker_.reset();
   practiceTicker_.reset();
   sittingTicker_.reset();
+  guildTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
   world_.onFirstEnter(nullptr);
