@@ -181,6 +181,33 @@ std::vector<PracticeTeam> GuildPractice::teams(std::int64_t guild) const {
   return world_.store_->practiceTeams(guild);
 }
 
+std::vector<PracticeTeam> GuildPractice::allTeams() const {
+  std::lock_guard lock(world_.mutex_);
+  std::vector<PracticeTeam> all;
+  for (const Guild& guild : world_.store_->guilds()) {
+    for (PracticeTeam& team : world_.store_->practiceTeams(guild.id)) all.push_back(std::move(team));
+  }
+  return all;
+}
+
+void GuildPractice::guildsChanged(const std::vector<PracticeTeam>& before) {
+  std::lock_guard lock(world_.mutex_);
+  for (const PracticeTeam& team : before) {
+    if (!world_.store_->practiceTeam(team.id)) {
+      waited_.erase(team.id);
+      pushToTeamLocked(team, "TeamDisband", object{});
+      continue;
+    }
+    for (const PracticeMember& member : team.members) {
+      std::optional<GuildMember> membership = world_.store_->membership(member.player);
+      if (membership && membership->guild == team.guild) continue;
+      // The leader's leaving ends the team: its other members are done with.
+      leaveLocked(member.player);
+      if (member.player == team.leader) break;
+    }
+  }
+}
+
 // ---- Under the world's lock.
 
 const boost::json::object* GuildPractice::boxLocked(std::int64_t box) const {

@@ -104,6 +104,14 @@ class GuildPractice {
   // "allyTTBoxDel" does (the servers call it when a connection closes).
   void connectionClosed(std::uint64_t connection);
 
+  // Every team as it stands now, of every guild.
+  std::vector<PracticeTeam> allTeams() const;
+  // After a change of the guilds (a member left or was expelled, a guild
+  // disbanded), given the teams before it: a member no longer in his team's
+  // guild leaves the team, as "allyTTBoxDel" does, and the entered members
+  // of a team that went with its guild are pushed "TeamDisband".
+  void guildsChanged(const std::vector<PracticeTeam>& before);
+
   // ---- For the simulated guild members and for tests ----
 
   // Member `player` (a character or a simulated player) opens a team on box

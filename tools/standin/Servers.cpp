@@ -91,6 +91,15 @@ Servers::Servers(const ServersOptions& options) {
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
   practice_->serve(*game_);
+  // A member who leaves or loses his guild leaves his practice team with it.
+  for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
+    game_->onRequest(action, [this](const Request& r) {
+      const std::vector<PracticeTeam> before = practice_->allTeams();
+      std::optional<Reply> reply = guilds_->act(r.connection, r.action, r.data);
+      if (reply && reply->status == 1) practice_->guildsChanged(before);
+      return reply;
+    });
+  }
   // A member whose link goes leaves his practice team, then the game.
   game_->onClose([this](std::uint64_t connection) {
     practice_->connectionClosed(connection);

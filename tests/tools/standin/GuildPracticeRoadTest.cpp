@@ -3,7 +3,8 @@
 // the second joins it by the list, both place their figures, the leader
 // asks the battle's team, fights and sends his record, and the member
 // fetches the same record from the replay it is pushed; then they practise
-// again with the roles swapped.
+// again with the roles swapped; a leader leaving ends his team, and a member
+// expelled from the guild leaves it.
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST(StandinGuildPracticeRoadTest, TwoMembersPractiseAsLeaderThenAsMemberAndBoth
 
   PracticeRoadLink a(servers, "a", "阿甲", 1);
   PracticeRoadLink b(servers, "b", "阿乙", 2);
-  standin::GuildActions guilds(servers.world());
+  standin::GuildActions& guilds = servers.guilds();
   ASSERT_EQ(guilds.found(standin::ListedPlayer{a.id, "阿甲", 1, 1}, "青龙会").status, 1);
   const std::int64_t guild = guilds.membership(a.id)->guild;
   ASSERT_EQ(guilds.admit(guild, standin::ListedPlayer{b.id, "阿乙", 2, 1}, 6).status, 1);
@@ -203,11 +204,24 @@ TEST(StandinGuildPracticeRoadTest, TwoMembersPractiseAsLeaderThenAsMemberAndBoth
   EXPECT_EQ(boost::json::parse(*read), boost::json::parse(*standin::decodeFightSubmission(second)));
 
   // A leader who goes leaves his member a disbanded team.
-  const object opened = a.ask("allyTTBoxNew", object{{"tbid", 1}});
+  object opened = a.ask("allyTTBoxNew", object{{"tbid", 1}});
   ASSERT_EQ(opened.at("s"), 1);
   ASSERT_EQ(b.ask("allyTTBoxAdd", object{{"tid", opened.at("d").at("tid")}}).at("s"), 1);
   ASSERT_EQ(a.ask("allyTTBoxDel", object{}).at("s"), 1);
   EXPECT_TRUE(b.take("TeamDisband"));
+
+  // A member expelled from the guild leaves the team with it.
+  opened = a.ask("allyTTBoxNew", object{{"tbid", 2}});
+  ASSERT_EQ(opened.at("s"), 1);
+  ASSERT_EQ(a.ask("allyTTBoxMove", object{{"pos", object{{"2", 1}}}}).at("s"), 1);
+  ASSERT_EQ(b.ask("allyTTBoxAdd", object{{"tid", opened.at("d").at("tid")}}).at("s"), 1);
+  ASSERT_EQ(b.ask("allyTTBoxMove", object{{"pos", object{{"1", 2}}}}).at("s"), 1);
+  a.pushes.clear();
+  ASSERT_EQ(a.ask("allyKick", object{{"pid", b.id}}).at("s"), 1);
+  std::optional<value> left = a.latest("TeamInfo");
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->at("mb").as_object().size(), 1u);
+  EXPECT_EQ(b.ask("allyTTBoxDel", object{}).at("s"), 0) << "in no team";
 }
 
 }  // namespace

@@ -335,6 +335,40 @@ TEST_F(StandinGuildPracticeTest, AClosedLinkLeavesItsTeamAndAStartDropsTheTeamsO
   EXPECT_TRUE(restarted.teams(guild).empty());
 }
 
+TEST_F(StandinGuildPracticeTest, AMemberWhoLosesHisGuildLeavesHisTeamAndADisbandedGuildsTeamsAreTold) {
+  const std::int64_t team = openTeam(1, 3);
+  ASSERT_EQ(act(1, "allyTTBoxMove", object{{"pos", object{{"2", 1}}}}).status, 1);
+  ASSERT_EQ(act(3, "allyTTBoxAdd", object{{"tid", team}}).status, 1);
+  ASSERT_EQ(act(5, "allyTTBoxAdd", object{{"tid", team}}).status, 1);
+  ASSERT_EQ(act(5, "allyTTBoxMove", object{{"pos", object{{"0", 3}}}}).status, 1);
+  taken();
+
+  // c is expelled: he leaves the team, whose others see his figure go.
+  std::vector<standin::PracticeTeam> before = practice.allTeams();
+  ASSERT_EQ(guilds.expel(a, c).status, 1);
+  practice.guildsChanged(before);
+  std::vector<Pushed> info = pushedNamed(taken(), "TeamInfo");
+  ASSERT_EQ(info.size(), 2u);
+  for (const Pushed& p : info) {
+    EXPECT_NE(p.connection, 5u);
+    EXPECT_EQ(p.data.at("mb").as_object().size(), 1u);
+  }
+  ASSERT_EQ(practice.teams(guild).size(), 1u);
+  EXPECT_EQ(practice.teams(guild)[0].members.size(), 2u);
+  // Nothing changed, nothing told.
+  practice.guildsChanged(practice.allTeams());
+  EXPECT_TRUE(taken().empty());
+
+  // The guild goes with its teams: their members on line are told.
+  before = practice.allTeams();
+  ASSERT_EQ(guilds.act(1, "allyDismiss", object{})->status, 1);
+  taken();
+  practice.guildsChanged(before);
+  std::vector<Pushed> disband = pushedNamed(taken(), "TeamDisband");
+  ASSERT_EQ(disband.size(), 2u);
+  EXPECT_TRUE(practice.allTeams().empty());
+}
+
 TEST_F(StandinGuildPracticeTest, SimulatedMembersAnswerACharactersTeamOpenTheirOwnAndGiveUpWaiting) {
   const std::vector<standin::ListedPlayer> simulated = {{kPracticeSimulatedFirst, "云中鹤", 3, 8},
                                                         {kPracticeSimulatedFirst + 1, "叶孤城", 4, 9},
