@@ -418,7 +418,13 @@ Reply GuildPractice::moveLocked(std::int64_t player, const boost::json::object& 
   }
   if (columns.size() > 1) return practiceRefusal(kErrorNotColumn);
   const std::int64_t column = columns.empty() ? me->column : *columns.begin();
-  if (!columns.empty() && practiceColumnTaken(*team, column, player)) return practiceRefusal(kErrorNotColumn);
+  // Another member's figures hold a column, and the leader's stays his while
+  // his own figures are on their way.
+  const PracticeMember* leader = practiceMemberOf(*team, team->leader);
+  const bool leadersColumn = leader && leader->player != player && leader->column == column;
+  if (!columns.empty() && (leadersColumn || practiceColumnTaken(*team, column, player))) {
+    return practiceRefusal(kErrorNotColumn);
+  }
 
   // His main role once, and at most one hero of his own.
   std::int64_t mainRoleId = me->roleId;

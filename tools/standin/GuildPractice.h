@@ -23,8 +23,9 @@
 //                     team, for another guild's team or a full one.
 //   "allyTTBoxMove"   {"pos": position "0".."8" -> role id, -1 a position
 //                     just vacated}: the asker's figures become the positions
-//                     holding a role. They lie in one column that no other
-//                     member holds (it becomes his), and hold his main role
+//                     holding a role. They lie in one column where no other
+//                     member has figures, nor the leader's (it becomes his
+//                     column), and hold his main role
 //                     (his record's "rid") once and at most one hero of his
 //                     own ("roles").
 //   "allyTTBoxDel"    the asker leaves his team; when he leads it the team

@@ -322,6 +322,9 @@ TEST_F(StandinGuildPracticeTest, TheLeadersRecordIsKeptAndSentToTheOthersAndTheT
 TEST_F(StandinGuildPracticeTest, AClosedLinkLeavesItsTeamAndAStartDropsTheTeamsOfAnEarlierRun) {
   const std::int64_t team = openTeam(1, 2);
   ASSERT_EQ(act(3, "allyTTBoxAdd", object{{"tid", team}}).status, 1);
+  EXPECT_EQ(act(3, "allyTTBoxMove", object{{"pos", object{{"2", 2}}}}).message,
+            value(standin::kErrorNotColumn))
+      << "the leader's column before his figures stand";
   taken();
   practice.connectionClosed(3);
   std::vector<Pushed> pushed = taken();
