@@ -17,10 +17,9 @@
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "guild/UnionActivityItem.h"
 #include "platform/foundation/Value.h"
 #include "ui/VxPanel.h"
-
-class UnionActivityItem;
 
 class UnionActivity : public VxLayerColor {
  public:

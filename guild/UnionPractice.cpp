@@ -8,6 +8,7 @@
 #include "battle/FightManager.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxFileUtils.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "net/GameConnection.h"
 #include "quest/TaskTalk.h"
@@ -72,6 +73,8 @@ UnionPractice::~UnionPractice() = default;
 void UnionPractice::statr() {
   gameui::Window* host = gameui::Window::shared();
   if (!host || shown()) return;
+  // The other entry window gives way: the two take turns under one tag.
+  host->removeChildByTag(kTag, true);
   Ref<UnionPractice> window = node();
   if (window) host->addChild(window, kZ, kTag);
 }
@@ -82,7 +85,7 @@ UnionPractice* UnionPractice::shown() {
 }
 
 bool UnionPractice::checkCanJoinTeam() {
-  RoleManager* roles = RoleManager::shared();
+  RoleManager* roles = RoleManager::existing();
   if (RolePlayer* player = roles ? roles->player() : nullptr) player->stopMoveAndTask();
   return FightManager::isFighting() == nullptr && !TaskTalk::isTalking();
 }
@@ -244,12 +247,25 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     const std::int32_t monsterId = platform::intValue(platform::get(box, "tmid"));
     char picture[96];
     std::snprintf(picture, sizeof picture, kMonsterPicture, monsterId);
+    // A box whose monster has no picture shows the monster's icon.
+    const bool pictured = VxFileUtils::sharedFileUtils()->fullPathForFilename(picture).has_value();
     Ref<VxSimpleButton> button =
-        VxSimpleButton::spriteWithFile(picture, picture, this, VX_SEL(UnionPractice::openPraConfigTeam));
+        pictured
+            ? VxSimpleButton::spriteWithFile(picture, picture, this, VX_SEL(UnionPractice::openPraConfigTeam))
+            : nullptr;
     if (!button) {
-      // Without its picture the box shows the monster's icon.
-      Ref<gameui::MonsterIconViewerContent> icon = gameui::MonsterIconViewerContent::create(monsterId);
-      button = icon ? VxSimpleButton::spriteWithNode(icon) : nullptr;
+      // The icon, which may still be on its way, stands in a box of the
+      // pictures' size, so that the boxes keep their places.
+      const CGSize size = pad ? CGSize{128, 176} : CGSize{64, 88};
+      Ref<VxNode> face = StretchingImg::stretchingImg(kFrame, static_cast<int>(size.width),
+                                                      static_cast<int>(size.height), 1, 1);
+      if (!face) face = VxNode::node();
+      face->setContentSize(size);
+      if (Ref<gameui::MonsterIconViewerContent> icon = gameui::MonsterIconViewerContent::create(monsterId)) {
+        icon->setPosition(CGPoint{face->contentSize().width / 2, face->contentSize().height / 2});
+        face->addChild(icon);
+      }
+      button = VxSimpleButton::spriteWithNode(face);
       if (!button) continue;
       button->setTarget(this);
       button->setCall(VX_SEL(UnionPractice::openPraConfigTeam));

@@ -9,7 +9,7 @@
 // when the window has gone meanwhile (the server has made the team).
 //
 // Like the practice team list it is the window host's child with tag 34 at
-// z 10; statr opens it unless one is shown. It also holds the checks a
+// z 10; statr opens it unless one is shown, the list giving way. It also holds the checks a
 // practice join from a chat link makes first.
 
 #include <cstdint>
@@ -46,7 +46,8 @@ class UnionPractice : public VxLayer {
   static Ref<UnionPractice> node() { return makeNode<UnionPractice>(); }
   ~UnionPractice() override;
 
-  // Opens box selection on the window host, unless one is shown.
+  // Opens box selection on the window host, unless one is shown; the
+  // practice team list gives way.
   static void statr();
   // The window shown, or null.
   static UnionPractice* shown();

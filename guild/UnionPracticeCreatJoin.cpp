@@ -84,6 +84,8 @@ UnionPracticeCreatJoin::~UnionPracticeCreatJoin() = default;
 void UnionPracticeCreatJoin::statr() {
   gameui::Window* host = gameui::Window::shared();
   if (!host || shown()) return;
+  // The other entry window gives way: the two take turns under one tag.
+  host->removeChildByTag(kTag, true);
   Ref<UnionPracticeCreatJoin> list = node();
   if (list) host->addChild(list, kZ, kTag);
 }

@@ -3,8 +3,9 @@
 // row a box (its monster and drop) and up to three members, the leader first,
 // with a join button in each empty slot; a create button hands over to box
 // selection (UnionPractice). It is no window of the host's table: statr adds
-// it to the window host as the child with tag 34 at z 10, and a second statr
-// while one is shown does nothing.
+// it to the window host as the child with tag 34 at z 10 (in place of box
+// selection, which shares the tag), and a second statr while one is shown
+// does nothing.
 //
 // Joining, from the list or from a chat link (joinTeam), sends
 // "allyTTBoxAdd" "tid::<team>" with the team and box as the request's
@@ -43,7 +44,8 @@ class UnionPracticeCreatJoin : public VxLayer {
   static Ref<UnionPracticeCreatJoin> node() { return makeNode<UnionPracticeCreatJoin>(); }
   ~UnionPracticeCreatJoin() override;
 
-  // Opens the list on the window host, unless one is shown.
+  // Opens the list on the window host, unless one is shown; box selection
+  // gives way.
   static void statr();
   // The list shown, or null.
   static UnionPracticeCreatJoin* shown();

@@ -217,9 +217,14 @@ TEST_F(PracticeEntryTest, TheCreateButtonHandsOverToBoxSelection) {
   EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
   ASSERT_NE(UnionPractice::shown(), nullptr);
   EXPECT_EQ(sent("allyTTBoxEnter").size(), 1u);
-  UnionPractice::shown()->closebtnCallBack(nullptr);
+  // The list opened again (from the activities) takes box selection's place.
+  UnionPracticeCreatJoin::statr();
   advance(0.1);
   EXPECT_EQ(UnionPractice::shown(), nullptr);
+  ASSERT_NE(UnionPracticeCreatJoin::shown(), nullptr);
+  UnionPracticeCreatJoin::shown()->closebtnCallBack(nullptr);
+  advance(0.1);
+  EXPECT_EQ(gameui::Window::shared()->getChildByTag(UnionPracticeCreatJoin::kTag), nullptr);
 }
 
 TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
@@ -245,10 +250,14 @@ TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
     const std::size_t toastsBefore = toasts().size();
     UnionPracticeCreatJoin::joinTeam(12, 3);
     EXPECT_EQ(sent("allyTTBoxAdd").size(), before + (c.sends ? 1 : 0));
-    if (c.sends) EXPECT_EQ(sent("allyTTBoxAdd").back(), Value(Dict{{"tid", 12}}));
+    if (c.sends) {
+      EXPECT_EQ(sent("allyTTBoxAdd").back(), Value(Dict{{"tid", 12}}));
+    }
     const std::vector<std::string> shown = toasts();
     EXPECT_EQ(shown.size(), toastsBefore + (c.toast ? 1 : 0));
-    if (c.toast && !shown.empty()) EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
+    if (c.toast && !shown.empty()) {
+      EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
+    }
     UnionPracticeCreatJoin::stopAll();
     UnionPracticeConfigTeam::stopAll();
     FightManager::stopAll();

@@ -118,7 +118,9 @@ TEST_F(UnionActivityTest, RowsShowWhatIsLeftAndTheirStateFromTheTop) {
         // An open row has its button and no word; the others the reverse.
         EXPECT_EQ(startButton(row) != nullptr, row->state() == State::Open);
         EXPECT_EQ(row->stateLabel() != nullptr, row->state() != State::Open);
-        if (row->state() == State::Finished) EXPECT_EQ(labelText(row->stateLabel()), finished);
+        if (row->state() == State::Finished) {
+          EXPECT_EQ(labelText(row->stateLabel()), finished);
+        }
         EXPECT_LT(row->position().y, above);
         above = row->position().y;
       }

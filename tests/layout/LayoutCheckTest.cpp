@@ -29,7 +29,11 @@
 #include "app/GameStart.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "data/GameDB.h"
 #include "engine/render/vxMissingImages.h"
+#include "guild/UnionActivity.h"
+#include "guild/UnionPractice.h"
+#include "guild/UnionPracticeCreatJoin.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionCreate.h"
 #include "guild/UnionCreateWin.h"
@@ -298,6 +302,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkHornBanner();
   void checkChatWindowFriends();
   void checkMailScreens();
+  void checkPracticeScreens();
   void checkPracticeTeam();
   void checkGuildListScreens();
   void checkGuildScreens();
@@ -891,6 +896,93 @@ void LayoutCheckTest::checkMailScreens() {
   settle(0.5);
 }
 
+// The guild's practice team list (a full team, a leader alone, a team of
+// two), box selection on three chapters and the activities page with every
+// row state, each given the answers of a guild the character is not in.
+void LayoutCheckTest::checkPracticeScreens() {
+  using platform::Dict;
+  using platform::List;
+  using platform::Value;
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const auto member = [](int rid, const char* name, int level) {
+    return Value(Dict{{"rid", rid}, {"n", name}, {"lv", level}});
+  };
+  const List teams{
+      Value(Dict{{"tid", 31},
+                 {"tbid", 1},
+                 {"mb", List{member(1, "云中君", 52), member(2, "青衫客", 48), member(3, "小石头", 45)}}}),
+      Value(Dict{{"tid", 32}, {"tbid", 2}, {"mb", List{member(2, "落霞孤鹜", 60)}}}),
+      Value(Dict{{"tid", 33}, {"tbid", 1}, {"mb", List{member(3, "布局巡查", 40), member(1, "长风", 39)}}})};
+  UnionPracticeCreatJoin::statr();
+  settle(1.0);
+  UnionPracticeCreatJoin* list = UnionPracticeCreatJoin::shown();
+  if (!list) {
+    ADD_FAILURE() << "the practice team list did not open on " << device();
+    return;
+  }
+  list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", teams}}), Value());
+  settle(0.5);
+  check("practice-team-list", roots());
+  list->creatbtnCallBack(nullptr);
+  settle(1.0);
+  UnionPractice* boxes = UnionPractice::shown();
+  if (!boxes) {
+    ADD_FAILURE() << "box selection did not open on " << device();
+    return;
+  }
+  // The sample world's boxes by chapter, and four chapters more of them so
+  // that the strip scrolls; the chosen chapter (the last) has five boxes.
+  Dict bids;
+  List all;
+  if (Ref<GameDB> db = GameDB::shared()) {
+    if (GameRecord table = db->readDB("tbox")) {
+      for (const auto& [key, row] : *table) {
+        const std::string chapter = platform::stringValue(platform::get(row, "chapter"));
+        if (!bids.contains(chapter)) bids[chapter] = List();
+        bids[chapter].as_array().push_back(platform::get(row, "id"));
+        all.push_back(platform::get(row, "id"));
+      }
+    }
+  }
+  for (int extra = 1; extra <= 4 && !all.empty(); ++extra) {
+    List five;
+    for (std::size_t i = 0; i < 5; ++i) five.push_back(all[i % all.size()]);
+    bids[std::to_string(100 + extra)] = five;
+  }
+  boxes->creatCityNameListAndMosterList(bids);
+  settle(0.5);
+  check("practice-boxes", roots());
+  boxes->closebtnCallBack(nullptr);
+  settle(0.5);
+
+  Ref<UnionActivity> page = UnionActivity::pageWithUnionId(1);
+  if (page) {
+    const CGSize size = page->contentSize();
+    page->setPosition(CGPoint{(static_cast<float>(viewWidth_) - size.width) / 2,
+                              (static_cast<float>(viewHeight_) - size.height) / 2});
+    gameui::Window::shared()->addChild(page, 10, 13);
+    settle(0.5);
+    page->didGetAllyEvent(
+        Value(Dict{{"s", 1},
+                   {"f", "actiInfo"},
+                   {"d", Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
+        Value());
+    settle(0.5);
+    check("union-activities", roots());
+  }
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
 // The guild practice team screen on the HUD, as its leader on the sample
 // world's first practice box: alone, then with a team of three members of two
 // figures each and the monster's drop tip.
@@ -1077,6 +1169,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkMailScreens();
   checkGuildListScreens();
   checkGuildScreens();
+  checkPracticeScreens();
   checkQuestAlerts();
   checkWorldMap();
   checkPracticeTeam();

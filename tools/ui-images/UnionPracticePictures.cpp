@@ -37,7 +37,7 @@ void drawPracticeTeamRow(Canvas& c, double u) {
   // The monster's seat, centred where its icon stands: (58, 78) of the
   // 100-point-high phone row, counted from the bottom.
   const double k = h / 100;
-  const Shape seat = roundRect(38 * k, 3 * k, 78 * k, 41 * k, 4 * k);
+  const Shape seat = roundRect(29 * k, 3 * k, 87 * k, 51 * k, 4 * k);
   c.fill(seat, kPracticeRowSeat);
   c.fill(border(seat, 1 * u), withAlpha(kGold, 200));
   // A divider between the box and the members.

@@ -96,7 +96,7 @@ struct MonsterFigure {
   int id;
   int type;
 };
-constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}};
+constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}, {1002, 2}, {1004, 2}};
 // The mounts of the "car" table and whether they turn ("isDir").
 struct MountFigure {
   int id;
