@@ -1008,6 +1008,10 @@ void LayoutCheckTest::checkPracticeTeam() {
   settle(1.5);
   check("practice-team-full", {screen});
   UnionPracticeConfigTeam::stopAll();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
 // The guild window's list face with a page of guilds of long names, its
 // create dialog, the other guild viewer with a full member list, and the
 // trends page where the tab bar puts it, with a full log.
