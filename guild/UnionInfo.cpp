@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -412,7 +413,7 @@ void UnionInfo::setScroll(float ratio) {
   const float full = pad ? 251 : 150;
   const float least = pad ? 4 : 2;
   // NaN (a ratio of nothing) counts as empty.
-  const float wanted = ratio == ratio ? ratio * full : 0;
+  const float wanted = std::isnan(ratio) ? 0 : ratio * full;
   barWidth_ = std::clamp(wanted, least, full);
   if (!scrollMiddle_) return;
   const float imageWidth = scrollMiddle_->contentSize().width;
