@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -250,13 +251,14 @@ void UnionInfo::build() {
     }
   }
   setScroll(experienceRatio(exp, next));
+  // The same size on both devices, but a phone's letters would be too small
+  // to read at 12.
   expLabel_ = VxLabelFX::labelWithString(
       gameui::formatText("%d/%d", {static_cast<long long>(exp), static_cast<long long>(next)}),
-      "STHeitiTC-Medium", 12, CGSize{-1.5f, -1.5f}, 1);
+      "STHeitiTC-Medium", pad ? 12 : 15, CGSize{-1.5f, -1.5f}, 1);
   if (expLabel_) {
     expLabel_->setAnchorPoint(CGPoint{1, 1});
     expLabel_->setPosition(pad ? barCorner : CGPoint{barCorner.x, barCorner.y + 2});
-    if (!pad) expLabel_->setScale(0.5f);
     summary->addChild(expLabel_, 3);
   }
 
@@ -290,12 +292,14 @@ void UnionInfo::build() {
     title->setPosition(CGPoint{0, frameTop});
     notice->addChild(title, 1);
   }
+  // On a phone the title bar reaches lower than the label's place: the label
+  // starts under the bar, its box as much shorter.
   noticeLabel_ = VxLabelTTF::labelWithString("", "Verdana-Bold", pad ? 14 : 16,
-                                             pad ? CGSize{256, 170} : CGSize{305, 186}, 0);
+                                             pad ? CGSize{256, 170} : CGSize{305, 150}, 0);
   if (noticeLabel_) {
     noticeLabel_->setColor(kUnionInfoTextColour);
     noticeLabel_->setAnchorPoint(CGPoint{0, 1});
-    noticeLabel_->setPosition(pad ? CGPoint{13, 127} : CGPoint{6.5f, 83});
+    noticeLabel_->setPosition(pad ? CGPoint{13, 127} : CGPoint{6.5f, 71.5f});
     if (!pad) noticeLabel_->setScale(0.5f);
     notice->addChild(noticeLabel_, 2);
   }
@@ -409,7 +413,7 @@ void UnionInfo::setScroll(float ratio) {
   const float full = pad ? 251 : 150;
   const float least = pad ? 4 : 2;
   // NaN (a ratio of nothing) counts as empty.
-  const float wanted = ratio == ratio ? ratio * full : 0;
+  const float wanted = std::isnan(ratio) ? 0 : ratio * full;
   barWidth_ = std::clamp(wanted, least, full);
   if (!scrollMiddle_) return;
   const float imageWidth = scrollMiddle_->contentSize().width;

@@ -144,7 +144,12 @@ void UnionSetting::build() {
   const UnionPanel* panel = dynamic_cast<UnionPanel*>(parent());
   setPosition(restingPosition());
 
-  if (Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/p2.png")) addChild(back, 0);
+  // The background is as tall as a phone's screen: there it stays centred on
+  // the window, so that none of it falls off the screen's bottom.
+  if (Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/p2.png")) {
+    back->setPosition(CGPoint{0, pad ? 0.0f : 7.5f});
+    addChild(back, 0);
+  }
   if (Ref<VxSprite> frame = StretchingImg::stretchingImg("images/ui/bound.png", pad ? 400 : 200,
                                                          pad ? 480 : 240, pad ? 8 : 4, pad ? 8 : 4)) {
     frame->setAnchorPoint(CGPoint{0.5f, 0.5f});
@@ -182,10 +187,11 @@ void UnionSetting::build() {
     if (image.width > 0) bar->setScaleX((pad ? 380.0f : 190.0f) / image.width);
     bar->setPosition(header.at);
     addChild(bar, 2);
-    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString(gameui::localizedText(header.key),
-                                                          "STHeitiTC-Medium", 20, CGSize{-1.5f, -1.5f}, 1)) {
+    // The same size on both devices would not fit the phone's bar: 15 there,
+    // still readable.
+    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString(
+            gameui::localizedText(header.key), "STHeitiTC-Medium", pad ? 20 : 15, CGSize{-1.5f, -1.5f}, 1)) {
       label->setPosition(header.at);
-      if (!pad) label->setScale(0.5f);
       addChild(label, 3);
     }
   }

@@ -39,10 +39,10 @@ void drawUnionWindowPictures(Painter& p) {
   };
   const Button buttons[] = {
       {"images/ui/button/bts_set", "设置", wood, 42, 16, 80, 34},
-      {"images/ui/button/bts_quit", "退出帮派", red, 42, 16, 80, 34},
-      {"images/ui/button/bt_union_disband", "解散帮派", red, 48, 20, 100, 40},
-      {"images/ui/button/bt_other_union", "其他帮派", blue, 56, 20, 120, 40},
-      {"images/ui/button/bt_union_demesne", "帮派领地", green, 56, 20, 120, 40},
+      {"images/ui/button/bts_quit", "退出公会", red, 42, 16, 80, 34},
+      {"images/ui/button/bt_union_disband", "解散公会", red, 48, 20, 100, 40},
+      {"images/ui/button/bt_other_union", "其他公会", blue, 56, 20, 120, 40},
+      {"images/ui/button/bt_union_demesne", "公会领地", green, 56, 20, 120, 40},
       {"images/ui/button/bts_pass", "保存", green, 48, 18, 100, 38},
   };
   for (const Button& button : buttons) {
