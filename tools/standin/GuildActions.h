@@ -100,13 +100,16 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
 
 namespace standin {
 
 // Error codes ("error" table) of the guild refusals (and kErrorBadRequest,
-// kErrorNotEntered, kErrorNoGuild, kErrorNoSilver, kErrorNoIngot, kErrorNotKept).
+// kErrorNotEntered, kErrorNoGuild, kErrorNoSilver, kErrorNoIngot, kErrorNotKept,
+// kErrorListsSelf for acting on oneself).
 // 141-160 are the practice teams' (GuildPractice.h).
 inline constexpr int kErrorInGuild = 111;  // the asker is in a guild already
 inline constexpr int kErrorNoSuchGuild = 112;
