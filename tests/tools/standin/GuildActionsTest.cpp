@@ -128,7 +128,9 @@ TEST_F(StandinGuildActionsTest, EachDutyHasTheRightsOfItsRow) {
 
     auto expect = [&](bool allowed, const Reply& reply, const char* what) {
       EXPECT_EQ(reply.status, allowed ? 1 : 0) << what;
-      if (!allowed) EXPECT_EQ(codeOf(reply), standin::kErrorNoRight) << what;
+      if (!allowed) {
+        EXPECT_EQ(codeOf(reply), standin::kErrorNoRight) << what;
+      }
     };
     expect(rights.check, ask(1, "allyApplicants"), "applicants");
     expect(rights.check,
@@ -138,7 +140,9 @@ TEST_F(StandinGuildActionsTest, EachDutyHasTheRightsOfItsRow) {
     expect(rights.change, ask(1, "allyCDuty", object{{"pid", target.id}, {"duty", 5}}), "duty");
     expect(rights.kick, ask(1, "allyKick", object{{"pid", target.id}}), "kick");
     expect(duty == 1, ask(1, "allyDismiss"), "disband");
-    if (duty != 1) ASSERT_EQ(ask(1, "allyQuit").status, 1);
+    if (duty != 1) {
+      ASSERT_EQ(ask(1, "allyQuit").status, 1);
+    }
     EXPECT_TRUE(allyOf(1).is_null());
   }
 }
@@ -381,7 +385,9 @@ TEST_F(StandinGuildActionsTest, TheListPagesBySixAndApplicationsAreBounded) {
   ASSERT_EQ(rows.size(), 13u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].at("rank"), static_cast<std::int64_t>(i) + 1);
-    if (i > 0) EXPECT_LE(rows[i].at("lv").as_int64(), rows[i - 1].at("lv").as_int64());
+    if (i > 0) {
+      EXPECT_LE(rows[i].at("lv").as_int64(), rows[i - 1].at("lv").as_int64());
+    }
   }
   // Of the level-1 guilds founded the same way, the oldest ranks first.
   EXPECT_EQ(
