@@ -510,4 +510,58 @@ TEST_F(StandinGuildActionsTest, GuildsAreKeptAcrossARestart) {
   EXPECT_EQ(guildsAgain.act(1, "allyLog", {})->data.as_array().size(), 1u);
 }
 
+// A member who leaves the guild leaves his practice team; a team he leads
+// goes, its other members told as when its leader leaves it.
+TEST_F(StandinGuildActionsTest, LeavingTheGuildLeavesThePracticeTeam) {
+  vxtest::TempDir folder;
+  const std::string file = (folder / "world.sqlite3").string();
+  std::unique_ptr<standin::World> kept = openWorld(file);
+  GuildActions keptGuilds(*kept);
+  const std::int64_t leader = enter(*kept, "a", "阿甲", 1);
+  const std::int64_t member = enter(*kept, "b", "阿乙", 2);
+  const std::int64_t third = enter(*kept, "c", "阿丙", 3);
+  const Reply founded = keptGuilds.found(ListedPlayer{leader, "阿甲", 2, 1}, "青龙会");
+  ASSERT_EQ(founded.status, 1);
+  const std::int64_t guild = founded.data.at("aid").as_int64();
+  ASSERT_EQ(keptGuilds.admit(guild, ListedPlayer{member, "阿乙", 2, 1}, 6).status, 1);
+  ASSERT_EQ(keptGuilds.admit(guild, ListedPlayer{third, "阿丙", 2, 1}, 2).status, 1);
+  // Two teams: 阿乙 leads one with 阿甲 in it; 阿丙 leads one alone. The
+  // guilds read the database as it stands, so a second handle may write them.
+  std::string error;
+  std::unique_ptr<standin::WorldStore> side = standin::WorldStore::open(file, false, &error);
+  ASSERT_TRUE(side) << error;
+  std::optional<std::int64_t> first;
+  ASSERT_TRUE(side->transaction([&] {
+    first =
+        side->addPracticeTeam(standin::PracticeTeam{0,
+                                                    guild,
+                                                    3,
+                                                    1,
+                                                    member,
+                                                    1,
+                                                    {{member, "阿乙", 2, 1, 0}, {leader, "阿甲", 2, 1, 1}},
+                                                    {{0, member, 2}, {1, leader, 2}}});
+    return first && side->addPracticeTeam(
+                        standin::PracticeTeam{0, guild, 3, 1, third, 2, {{third, "阿丙", 2, 1, 0}}, {}});
+  }));
+  taken();
+
+  // The member leading a team is expelled: it goes, and 阿甲 is told.
+  ASSERT_EQ(keptGuilds.act(1, "allyKick", object{{"pid", member}})->status, 1);
+  std::vector<std::pair<std::uint64_t, std::string>> told;
+  for (const standintest::Pushed& p : taken()) {
+    if (p.name == "TeamDisband" || p.name == "allyUpdate") told.emplace_back(p.connection, p.name);
+  }
+  EXPECT_EQ(told,
+            (std::vector<std::pair<std::uint64_t, std::string>>{{2, "allyUpdate"}, {1, "TeamDisband"}}));
+  EXPECT_FALSE(side->practiceTeam(*first));
+  EXPECT_FALSE(side->practiceTeamOf(leader));
+  ASSERT_EQ(side->practiceTeams(guild).size(), 1u);
+
+  // Disbanded: the other team goes with the guild.
+  ASSERT_EQ(keptGuilds.act(1, "allyDismiss", {})->status, 1);
+  EXPECT_TRUE(side->practiceTeams(guild).empty());
+  EXPECT_FALSE(side->practiceTeamOf(third));
+}
+
 }  // namespace
