@@ -541,8 +541,8 @@ Reply GuildActions::dutyLocked(std::int64_t actor, std::int64_t target, std::int
     change.writes = [=](WorldStore& store) {
       return store.putMember(newLeader) && store.putMember(oldLeader) &&
              store.addLogEntry(
-                 GuildLogEntry{0, guild->id, kLogDutyGiven, newLeader.name, oldLeader.name, 1, now}) &&
-             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, oldLeader.name, oldLeader.name,
+                 GuildLogEntry{0, guild->id, kLogDutyGiven, oldLeader.name, newLeader.name, 1, now}) &&
+             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, newLeader.name, oldLeader.name,
                                              oldLeader.duty, now});
     };
     if (!noteRecordLocked(change, newLeader.player, recordAllyOf(*guild, 1)) ||
@@ -555,7 +555,7 @@ Reply GuildActions::dutyLocked(std::int64_t actor, std::int64_t target, std::int
     changed.duty = duty;
     change.writes = [=](WorldStore& store) {
       return store.putMember(changed) &&
-             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, changed.name, me.name, duty, now});
+             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, me.name, changed.name, duty, now});
     };
     if (!noteRecordLocked(change, changed.player, recordAllyOf(*guild, duty)))
       return guildRefusal(kErrorNotKept);
@@ -598,7 +598,7 @@ Reply GuildActions::kickLocked(std::int64_t actor, std::int64_t target) {
   const std::int64_t now = guildNow();
   change.writes = [=](WorldStore& store) {
     return store.removeMember(them.player) &&
-           store.addLogEntry(GuildLogEntry{0, them.guild, kLogExpelled, them.name, me.name, 0, now});
+           store.addLogEntry(GuildLogEntry{0, them.guild, kLogExpelled, me.name, them.name, 0, now});
   };
   if (!dropMemberLocked(change, them, true)) return guildRefusal(kErrorNotKept);
   return keptOr(change, Reply{1, std::nullopt, object{{"pid", target}}});

@@ -66,7 +66,10 @@
 //                      {"apply": {"ally": his guild record as "allyOwn" gives
 //                      it, flattened}}. Logged (1).
 //   "allyLog"          the latest events {"ct", "t", "n1", "n2", "v1"}, newest
-//                      first.
+//                      first: "n1" the member who joined, left or contributed
+//                      ("v1"), or who gave "n2" the duty "v1" or expelled "n2";
+//                      a handover is the old leader giving the new one duty 1
+//                      and the new one giving the old his former duty.
 //   "actiInfo"         {"allyOnly": 1}: {"cat": cat uses left today, "grave":
 //                      engravings left today, "allyBoss": 2 (not yet open),
 //                      "allyBossTime": kGuildBossTime}.

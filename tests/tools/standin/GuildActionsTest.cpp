@@ -185,13 +185,20 @@ TEST_F(StandinGuildActionsTest, RanksHoldAndTheLeaderHandsOverBySwapping) {
   EXPECT_EQ(codeOf(ask(2, "allyQuit")), standin::kErrorLeaderStays);
   EXPECT_EQ(ask(1, "allyQuit").status, 1);
 
-  // The log tells it newest first: the leaving, the handover, the duties.
+  // The log tells it newest first: the leaving, the handover, the duties,
+  // each row about the member who gave the duty to the one named second.
   const array log = ask(2, "allyLog").data.as_array();
   ASSERT_GE(log.size(), 5u);
   EXPECT_EQ(log[0].at("t"), standin::kLogLeft);
   EXPECT_EQ(log[0].at("n1"), "阿甲");
   EXPECT_EQ(log[2],
-            value(object{{"ct", log[2].at("ct")}, {"t", 6}, {"n1", "阿乙"}, {"n2", "阿甲"}, {"v1", 1}}));
+            value(object{{"ct", log[2].at("ct")}, {"t", 6}, {"n1", "阿甲"}, {"n2", "阿乙"}, {"v1", 1}}));
+  EXPECT_EQ(log[1],
+            value(object{{"ct", log[1].at("ct")}, {"t", 6}, {"n1", "阿乙"}, {"n2", "阿甲"}, {"v1", 2}}));
+  // Who gave whom the duty: the vice leader gave the elder duty 4.
+  EXPECT_EQ(log[3].at("n1"), "阿乙");
+  EXPECT_EQ(log[3].at("n2"), "外1");
+  EXPECT_EQ(log[3].at("v1"), 4);
 }
 
 // An application accepted brings the applicant in and tells him; an expelled

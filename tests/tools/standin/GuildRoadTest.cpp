@@ -170,8 +170,8 @@ TEST(StandinGuildRoadTest, ApplyAcceptTalkAndExpelOverTwoLinks) {
   const array log = leader.ask("allyLog").at("d").as_array();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[0].at("t"), standin::kLogExpelled);
-  EXPECT_EQ(log[0].at("n1"), "阿乙");
-  EXPECT_EQ(log[0].at("n2"), "阿甲");
+  EXPECT_EQ(log[0].at("n1"), "阿甲") << "who expelled";
+  EXPECT_EQ(log[0].at("n2"), "阿乙") << "whom";
 }
 
 // With the simulated guilds on: a character applies to one of theirs and
