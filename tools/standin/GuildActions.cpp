@@ -326,7 +326,12 @@ bool GuildActions::commitLocked(Change& change) {
     std::cerr << "standin: the world's database refused a guild change: " << store.lastError() << '\n';
     return false;
   }
-  for (auto& [id, record] : change.records) world_.records_[id] = std::move(record);
+  // The players on a character's map see his guild's name change.
+  for (auto& [id, record] : change.records) {
+    const std::optional<SimulatedPlayer> before = world_.presenceLocked(id);
+    world_.records_[id] = std::move(record);
+    world_.announceLocked(before, world_.presenceLocked(id));
+  }
   if (world_.pushSink_) {
     for (Change::Push& push : change.pushes) {
       for (const auto& [connection, session] : world_.sessions_) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -221,6 +222,13 @@ TEST_F(StandinGuildActionsTest, ApplicationsAndExpulsionsReachTheMember) {
   taken();
 
   ASSERT_EQ(ask(1, "allyHDApply", object{{"pid", b}, {"state", 1}}).status, 1);
+  const std::vector<standintest::Pushed> all = pushes;
+  // The players on his map see his new guild's name.
+  const auto seen = std::find_if(all.begin(), all.end(), [](const standintest::Pushed& p) {
+    return p.name == "mapChange" && p.connection == 3 && !p.data.at("up").as_array().empty();
+  });
+  ASSERT_NE(seen, all.end());
+  EXPECT_EQ(seen->data.at("up").at(0).at(8), "白虎堂");
   const auto told = pushed("allyUpdate");
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].first, 2u);
