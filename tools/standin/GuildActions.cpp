@@ -570,25 +570,9 @@ Reply GuildActions::dutyLocked(std::int64_t actor, std::int64_t target, std::int
 
 // Takes `member` out of his guild in `change`: his record loses "ally" and,
 // when `told`, he is pushed "allyUpdate" {"kick": 1}.
-// He leaves his practice team too (a team is of one guild): a team he leads
-// goes, its other members told "TeamDisband" as when its leader leaves it.
 bool GuildActions::dropMemberLocked(Change& change, const GuildMember& member, bool told) {
   if (!noteRecordLocked(change, member.player, std::nullopt)) return false;
   if (told) change.pushes.push_back({member.player, "allyUpdate", object{{"kick", 1}}});
-  const std::optional<std::int64_t> teamId = world_.store_->practiceTeamOf(member.player);
-  const std::optional<PracticeTeam> team = teamId ? world_.store_->practiceTeam(*teamId) : std::nullopt;
-  if (!team) return true;
-  const bool leads = team->leader == member.player;
-  if (leads) {
-    for (const PracticeMember& other : team->members) {
-      if (other.player != member.player) change.pushes.push_back({other.player, "TeamDisband", object{}});
-    }
-  }
-  change.writes = [before = std::move(change.writes), id = team->id, player = member.player,
-                   leads](WorldStore& store) {
-    if (before && !before(store)) return false;
-    return leads ? store.removePracticeTeam(id) : store.removePracticeMember(id, player);
-  };
   return true;
 }
 

@@ -48,10 +48,7 @@
 //                      "ally_level" row). Duty 1, given by the leader, hands the
 //                      guild over: the two swap duties. Logged (6).
 //   "allyKick"         {"pid"}: "kick" right; the member leaves, pushed
-//                      "allyUpdate" {"kick": 1}. Logged (7). A member who
-//                      leaves the guild (expelled, leaving, disbanded) leaves
-//                      his practice team; one he leads goes, its others
-//                      pushed "TeamDisband" {}.
+//                      "allyUpdate" {"kick": 1}. Logged (7).
 //   "allyQuit"         the asker leaves; refused for the leader (he hands
 //                      over or disbands). Logged (2).
 //   "allyDismiss"      the leader disbands the guild: every member is pushed
