@@ -112,12 +112,12 @@ bool holdsControl(std::string_view text, bool lines) {
 }
 
 // The member's name, role and level as a listed player.
-ListedPlayer listedOf(const GuildMember& member) {
+ListedPlayer guildListedOf(const GuildMember& member) {
   return ListedPlayer{member.player, member.name, member.roleId, member.level};
 }
 
 // The "ally_level" row of a level; null without one.
-const object* levelRow(const SampleWorld* tables, std::int64_t level) {
+const object* guildLevelRow(const SampleWorld* tables, std::int64_t level) {
   const value* table = tables ? tables->table("ally_level") : nullptr;
   if (!table || !table->is_array()) return nullptr;
   for (const value& row : table->get_array()) {
@@ -126,7 +126,7 @@ const object* levelRow(const SampleWorld* tables, std::int64_t level) {
   return nullptr;
 }
 
-const object* graveRow(const SampleWorld* tables, std::int64_t id) {
+const object* guildGraveRow(const SampleWorld* tables, std::int64_t id) {
   const value* table = tables ? tables->table("ally_grave") : nullptr;
   if (!table || !table->is_array()) return nullptr;
   for (const value& row : table->get_array()) {
@@ -135,7 +135,7 @@ const object* graveRow(const SampleWorld* tables, std::int64_t id) {
   return nullptr;
 }
 
-bool flag(const object& row, std::string_view key) {
+bool guildFlag(const object& row, std::string_view key) {
   const value* found = row.if_contains(key);
   if (!found) return false;
   if (found->is_bool()) return found->get_bool();
@@ -143,7 +143,7 @@ bool flag(const object& row, std::string_view key) {
 }
 
 // The first whole number in `text` ("修为+30": 30); 0 without one.
-std::int64_t firstNumber(std::string_view text) {
+std::int64_t guildFirstNumber(std::string_view text) {
   std::int64_t number = 0;
   bool seen = false;
   for (char c : text) {
@@ -158,20 +158,20 @@ std::int64_t firstNumber(std::string_view text) {
 }
 
 // The day's uses of the activities, started afresh on a new day.
-object& dailyUses(object& record) {
+object& guildDailyUses(object& record) {
   object& uses = jsonObject(record, "allyDay");
   const std::int64_t day = currentDay();
   if (jsonField(uses, "day") != day) uses = object{{"day", day}, {"cat", 0}, {"grave1", 0}, {"grave2", 0}};
   return uses;
 }
 
-std::int64_t usesLeft(const object& record, std::string_view key, std::int64_t perDay) {
+std::int64_t guildUsesLeft(const object& record, std::string_view key, std::int64_t perDay) {
   const value* uses = record.if_contains("allyDay");
   if (!uses || !uses->is_object() || jsonField(uses->get_object(), "day") != currentDay()) return perDay;
   return std::max<std::int64_t>(0, perDay - jsonField(uses->get_object(), key));
 }
 
-object& playerFields(object& record) { return jsonObject(record, "player"); }
+object& guildPlayerFields(object& record) { return jsonObject(record, "player"); }
 
 }  // namespace
 
@@ -181,8 +181,8 @@ GuildRights guildRights(const SampleWorld* tables, std::int64_t duty) {
   for (const value& row : table->get_array()) {
     if (!row.is_object() || jsonField(row.get_object(), "duty") != duty) continue;
     const object& rights = row.get_object();
-    return GuildRights{flag(rights, "check"), flag(rights, "post"), flag(rights, "change"),
-                       flag(rights, "kick")};
+    return GuildRights{guildFlag(rights, "check"), guildFlag(rights, "post"), guildFlag(rights, "change"),
+                       guildFlag(rights, "kick")};
   }
   return {};
 }
@@ -241,7 +241,7 @@ std::optional<ListedPlayer> GuildActions::playerLocked(std::int64_t id) {
     const SimulatedPlayer& player = simulated->second;
     return ListedPlayer{player.id, player.name, player.roleId, player.level};
   }
-  if (std::optional<GuildMember> member = world_.store_->membership(id)) return listedOf(*member);
+  if (std::optional<GuildMember> member = world_.store_->membership(id)) return guildListedOf(*member);
   return std::nullopt;
 }
 
@@ -278,7 +278,7 @@ object GuildActions::guildRecordLocked(const Guild& guild) const {
   for (const GuildMember& member : members) {
     if (member.duty == 1) leader = member.name;
   }
-  const object* row = levelRow(world_.tables_, guild.level);
+  const object* row = guildLevelRow(world_.tables_, guild.level);
   return object{{"id", guild.id},
                 {"name", guild.name},
                 {"rank", guildRankLocked(guild.id)},
@@ -326,7 +326,12 @@ bool GuildActions::commitLocked(Change& change) {
     std::cerr << "standin: the world's database refused a guild change: " << store.lastError() << '\n';
     return false;
   }
-  for (auto& [id, record] : change.records) world_.records_[id] = std::move(record);
+  // The players on a character's map see his guild's name change.
+  for (auto& [id, record] : change.records) {
+    const std::optional<SimulatedPlayer> before = world_.presenceLocked(id);
+    world_.records_[id] = std::move(record);
+    world_.announceLocked(before, world_.presenceLocked(id));
+  }
   if (world_.pushSink_) {
     for (Change::Push& push : change.pushes) {
       for (const auto& [connection, session] : world_.sessions_) {
@@ -386,7 +391,7 @@ Reply GuildActions::otherMembersLocked(const object& data) {
   const std::vector<std::int64_t> ranking = world_.rankingLocked();
   array rows;
   for (const GuildMember& member : world_.store_->members(*id)) {
-    const ListedPlayer now = playerLocked(member.player).value_or(listedOf(member));
+    const ListedPlayer now = playerLocked(member.player).value_or(guildListedOf(member));
     rows.push_back(object{{"n", now.name},
                           {"lv", now.level},
                           {"duty", member.duty},
@@ -398,7 +403,7 @@ Reply GuildActions::otherMembersLocked(const object& data) {
 // Whether `guild` has room for one more of `duty` beside the members it has
 // (`leaving` not counted), by its level's "maxNum" and "dt%dNum".
 bool GuildActions::roomForLocked(const Guild& guild, std::int64_t duty, std::int64_t leaving) const {
-  const object* row = levelRow(world_.tables_, guild.level);
+  const object* row = guildLevelRow(world_.tables_, guild.level);
   if (!row) return false;
   std::int64_t all = 0;
   std::int64_t ofDuty = 0;
@@ -432,7 +437,7 @@ Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string&
   if (world_.store_->membership(founder.id)) return guildRefusal(kErrorInGuild);
   if (std::optional<int> refusal = guildNameRefusal(name)) return guildRefusal(*refusal);
   if (world_.store_->guildNamed(name)) return guildRefusal(kErrorGuildNameTaken);
-  if (!levelRow(world_.tables_, level)) return guildRefusal(kErrorBadRequest);
+  if (!guildLevelRow(world_.tables_, level)) return guildRefusal(kErrorBadRequest);
   Change change;
   // A character's record gets "ally" (and pays, when it pays) in the same
   // transaction; a simulated player keeps no record.
@@ -441,7 +446,7 @@ Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string&
   object delta;
   if (paid) {
     if (record == change.records.end()) return guildRefusal(kErrorNotEntered);
-    object& fields = playerFields(record->second);
+    object& fields = guildPlayerFields(record->second);
     const std::int64_t silver = jsonField(fields, "coin1");
     if (silver < kGuildPrice) return guildRefusal(kErrorNoSilver);
     fields["coin1"] = silver - kGuildPrice;
@@ -491,7 +496,7 @@ Reply GuildActions::membersLocked(std::int64_t actor) {
   const std::vector<std::int64_t> ranking = world_.rankingLocked();
   array rows;
   for (const GuildMember& member : world_.store_->members(me->guild)) {
-    const ListedPlayer now = playerLocked(member.player).value_or(listedOf(member));
+    const ListedPlayer now = playerLocked(member.player).value_or(guildListedOf(member));
     rows.push_back(object{{"pid", member.player},
                           {"n", now.name},
                           {"duty", member.duty},
@@ -541,8 +546,8 @@ Reply GuildActions::dutyLocked(std::int64_t actor, std::int64_t target, std::int
     change.writes = [=](WorldStore& store) {
       return store.putMember(newLeader) && store.putMember(oldLeader) &&
              store.addLogEntry(
-                 GuildLogEntry{0, guild->id, kLogDutyGiven, newLeader.name, oldLeader.name, 1, now}) &&
-             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, oldLeader.name, oldLeader.name,
+                 GuildLogEntry{0, guild->id, kLogDutyGiven, oldLeader.name, newLeader.name, 1, now}) &&
+             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, newLeader.name, oldLeader.name,
                                              oldLeader.duty, now});
     };
     if (!noteRecordLocked(change, newLeader.player, recordAllyOf(*guild, 1)) ||
@@ -555,7 +560,7 @@ Reply GuildActions::dutyLocked(std::int64_t actor, std::int64_t target, std::int
     changed.duty = duty;
     change.writes = [=](WorldStore& store) {
       return store.putMember(changed) &&
-             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, changed.name, me.name, duty, now});
+             store.addLogEntry(GuildLogEntry{0, guild->id, kLogDutyGiven, me.name, changed.name, duty, now});
     };
     if (!noteRecordLocked(change, changed.player, recordAllyOf(*guild, duty)))
       return guildRefusal(kErrorNotKept);
@@ -582,7 +587,7 @@ Reply GuildActions::kickLocked(std::int64_t actor, std::int64_t target) {
   const std::int64_t now = guildNow();
   change.writes = [=](WorldStore& store) {
     return store.removeMember(them.player) &&
-           store.addLogEntry(GuildLogEntry{0, them.guild, kLogExpelled, them.name, me.name, 0, now});
+           store.addLogEntry(GuildLogEntry{0, them.guild, kLogExpelled, me.name, them.name, 0, now});
   };
   if (!dropMemberLocked(change, them, true)) return guildRefusal(kErrorNotKept);
   return keptOr(change, Reply{1, std::nullopt, object{{"pid", target}}});
@@ -692,9 +697,9 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
   if (!guild) return guildRefusal(kErrorNoGuild);
   const object* stored = world_.recordLocked(character, uid);
   if (!stored) return guildRefusal(kErrorNotKept);
-  const std::int64_t catLeft = usesLeft(*stored, "cat", kCatUsesPerDay);
-  const std::int64_t silverLeft = usesLeft(*stored, "grave1", kSilverEngravingsPerDay);
-  const std::int64_t ingotLeft = usesLeft(*stored, "grave2", kIngotEngravingsPerDay);
+  const std::int64_t catLeft = guildUsesLeft(*stored, "cat", kCatUsesPerDay);
+  const std::int64_t silverLeft = guildUsesLeft(*stored, "grave1", kSilverEngravingsPerDay);
+  const std::int64_t ingotLeft = guildUsesLeft(*stored, "grave2", kIngotEngravingsPerDay);
   if (action == "actiInfo") {
     if (guildInteger(data, "allyOnly") != 1) return guildRefusal(kErrorBadRequest);
     return Reply{1, std::nullopt,
@@ -709,10 +714,10 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
 
   Change change;
   object record = *stored;
-  object& fields = playerFields(record);
+  object& fields = guildPlayerFields(record);
   if (action == "allyCat") {
     if (catLeft < 1) return guildRefusal(kErrorNoUsesLeft);
-    object& uses = dailyUses(record);
+    object& uses = guildDailyUses(record);
     uses["cat"] = jsonField(uses, "cat") + 1;
     fields["coin1"] = jsonField(fields, "coin1") + kCatSilverPerLevel * guild->level;
     object delta{{"coin1", jsonField(fields, "coin1")},
@@ -723,7 +728,7 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
   }
   // "allyGrave"
   std::optional<std::int64_t> tablet = guildInteger(data, "type");
-  const object* row = tablet ? graveRow(world_.tables_, *tablet) : nullptr;
+  const object* row = tablet ? guildGraveRow(world_.tables_, *tablet) : nullptr;
   if (!row) return guildRefusal(kErrorBadRequest);
   std::string currency = "coin1";
   for (const char* kind : {"coin3", "coin2"}) {
@@ -739,10 +744,10 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
   const std::string rewardKey = "lv" + std::to_string(guild->level) + "arm";
   const value* rewardText = row->if_contains(rewardKey);
   const std::int64_t train =
-      rewardText && rewardText->is_string() ? firstNumber(rewardText->get_string()) : 0;
+      rewardText && rewardText->is_string() ? guildFirstNumber(rewardText->get_string()) : 0;
   fields[currency] = jsonField(fields, currency) - price;
   fields["train"] = jsonField(fields, "train") + train;
-  object& uses = dailyUses(record);
+  object& uses = guildDailyUses(record);
   const char* counted = silver ? "grave1" : "grave2";
   uses[counted] = jsonField(uses, counted) + 1;
   object delta{{"coin1", jsonField(fields, "coin1")},
@@ -755,7 +760,7 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
   Guild grown = *guild;
   const std::int64_t gained = *tablet * kEngraveExpPerTablet;
   grown.exp += gained;
-  while (const object* next = levelRow(world_.tables_, grown.level + 1)) {
+  while (const object* next = guildLevelRow(world_.tables_, grown.level + 1)) {
     const std::int64_t needed = jsonField(*next, "exp");
     if (needed < 1 || grown.exp < needed) break;
     grown.exp -= needed;

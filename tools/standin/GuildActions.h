@@ -63,7 +63,10 @@
 //                      {"apply": {"ally": his guild record as "allyOwn" gives
 //                      it, flattened}}. Logged (1).
 //   "allyLog"          the latest events {"ct", "t", "n1", "n2", "v1"}, newest
-//                      first.
+//                      first: "n1" the member who joined, left or contributed
+//                      ("v1"), or who gave "n2" the duty "v1" or expelled "n2";
+//                      a handover is the old leader giving the new one duty 1
+//                      and the new one giving the old his former duty.
 //   "actiInfo"         {"allyOnly": 1}: {"cat": cat uses left today, "grave":
 //                      engravings left today, "allyBoss": 2 (not yet open),
 //                      "allyBossTime": kGuildBossTime}.
@@ -100,13 +103,16 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
 
 namespace standin {
 
 // Error codes ("error" table) of the guild refusals (and kErrorBadRequest,
-// kErrorNotEntered, kErrorNoGuild, kErrorNoSilver, kErrorNoIngot, kErrorNotKept).
+// kErrorNotEntered, kErrorNoGuild, kErrorNoSilver, kErrorNoIngot, kErrorNotKept,
+// kErrorListsSelf for acting on oneself).
 // 141-160 are the practice teams' (GuildPractice.h).
 inline constexpr int kErrorInGuild = 111;  // the asker is in a guild already
 inline constexpr int kErrorNoSuchGuild = 112;

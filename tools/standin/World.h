@@ -158,7 +158,7 @@ class World {
   // {"mid", "enters", "leaves", "moves", "up"}, which every connection whose
   // character is on that map gets (its own character left out) when a player
   // enters or leaves the map (entering or leaving the game, "enterMap"),
-  // walks ("move") or changes level, suit, mount or sitting ("up"). A player
+  // walks ("move") or changes level, suit, mount, sitting or guild ("up"). A player
   // there is the list of nine values
   //   [id, name, level, hero (role) id, suit equipment id, mount id,
   //    tile as "{x, y}", state (1 sitting), guild name].

@@ -119,8 +119,8 @@ struct GuildLogEntry {
   std::int64_t id = 0;  // counts up: later events have larger ids
   std::int64_t guild = 0;
   std::int64_t type = 0;    // 1 joined, 2 left, 3 contributed, 6 duty given, 7 expelled
-  std::string name1;        // the member the event is about
-  std::string name2;        // the other member named (duty given by, expelled by)
+  std::string name1;        // who joined, left or contributed; who gave the duty or expelled
+  std::string name2;        // who was given the duty or expelled
   std::int64_t value1 = 0;  // the contribution, or the duty given
   std::int64_t at = 0;      // seconds since 1970
 };

@@ -58,7 +58,7 @@ without them. It serves:
     [id, name, level, hero, suit, mount, "{x, y}", state, guild name]),
     and the push "mapChange" {"mid", "enters", "leaves", "moves", "up"} to
     the players on a map when another enters or leaves it, walks, or
-    changes level, suit, mount or sitting; the battles' "arenaStart"
+    changes level, suit, mount, sitting or guild; the battles' "arenaStart"
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
     power and id; a guild practice team's members and figures), the guild

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,7 +129,9 @@ TEST_F(StandinGuildActionsTest, EachDutyHasTheRightsOfItsRow) {
 
     auto expect = [&](bool allowed, const Reply& reply, const char* what) {
       EXPECT_EQ(reply.status, allowed ? 1 : 0) << what;
-      if (!allowed) EXPECT_EQ(codeOf(reply), standin::kErrorNoRight) << what;
+      if (!allowed) {
+        EXPECT_EQ(codeOf(reply), standin::kErrorNoRight) << what;
+      }
     };
     expect(rights.check, ask(1, "allyApplicants"), "applicants");
     expect(rights.check,
@@ -138,7 +141,9 @@ TEST_F(StandinGuildActionsTest, EachDutyHasTheRightsOfItsRow) {
     expect(rights.change, ask(1, "allyCDuty", object{{"pid", target.id}, {"duty", 5}}), "duty");
     expect(rights.kick, ask(1, "allyKick", object{{"pid", target.id}}), "kick");
     expect(duty == 1, ask(1, "allyDismiss"), "disband");
-    if (duty != 1) ASSERT_EQ(ask(1, "allyQuit").status, 1);
+    if (duty != 1) {
+      ASSERT_EQ(ask(1, "allyQuit").status, 1);
+    }
     EXPECT_TRUE(allyOf(1).is_null());
   }
 }
@@ -181,13 +186,20 @@ TEST_F(StandinGuildActionsTest, RanksHoldAndTheLeaderHandsOverBySwapping) {
   EXPECT_EQ(codeOf(ask(2, "allyQuit")), standin::kErrorLeaderStays);
   EXPECT_EQ(ask(1, "allyQuit").status, 1);
 
-  // The log tells it newest first: the leaving, the handover, the duties.
+  // The log tells it newest first: the leaving, the handover, the duties,
+  // each row about the member who gave the duty to the one named second.
   const array log = ask(2, "allyLog").data.as_array();
   ASSERT_GE(log.size(), 5u);
   EXPECT_EQ(log[0].at("t"), standin::kLogLeft);
   EXPECT_EQ(log[0].at("n1"), "阿甲");
   EXPECT_EQ(log[2],
-            value(object{{"ct", log[2].at("ct")}, {"t", 6}, {"n1", "阿乙"}, {"n2", "阿甲"}, {"v1", 1}}));
+            value(object{{"ct", log[2].at("ct")}, {"t", 6}, {"n1", "阿甲"}, {"n2", "阿乙"}, {"v1", 1}}));
+  EXPECT_EQ(log[1],
+            value(object{{"ct", log[1].at("ct")}, {"t", 6}, {"n1", "阿乙"}, {"n2", "阿甲"}, {"v1", 2}}));
+  // Who gave whom the duty: the vice leader gave the elder duty 4.
+  EXPECT_EQ(log[3].at("n1"), "阿乙");
+  EXPECT_EQ(log[3].at("n2"), "外1");
+  EXPECT_EQ(log[3].at("v1"), 4);
 }
 
 // An application accepted brings the applicant in and tells him; an expelled
@@ -210,6 +222,13 @@ TEST_F(StandinGuildActionsTest, ApplicationsAndExpulsionsReachTheMember) {
   taken();
 
   ASSERT_EQ(ask(1, "allyHDApply", object{{"pid", b}, {"state", 1}}).status, 1);
+  const std::vector<standintest::Pushed> all = pushes;
+  // The players on his map see his new guild's name.
+  const auto seen = std::find_if(all.begin(), all.end(), [](const standintest::Pushed& p) {
+    return p.name == "mapChange" && p.connection == 3 && !p.data.at("up").as_array().empty();
+  });
+  ASSERT_NE(seen, all.end());
+  EXPECT_EQ(seen->data.at("up").at(0).at(8), "白虎堂");
   const auto told = pushed("allyUpdate");
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].first, 2u);
@@ -381,7 +400,9 @@ TEST_F(StandinGuildActionsTest, TheListPagesBySixAndApplicationsAreBounded) {
   ASSERT_EQ(rows.size(), 13u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].at("rank"), static_cast<std::int64_t>(i) + 1);
-    if (i > 0) EXPECT_LE(rows[i].at("lv").as_int64(), rows[i - 1].at("lv").as_int64());
+    if (i > 0) {
+      EXPECT_LE(rows[i].at("lv").as_int64(), rows[i - 1].at("lv").as_int64());
+    }
   }
   // Of the level-1 guilds founded the same way, the oldest ranks first.
   EXPECT_EQ(
