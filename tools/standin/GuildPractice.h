@@ -102,7 +102,8 @@ class GuildPractice {
                            const boost::json::object& data);
 
   // The character entered on `connection` leaves his team, as
-  // "allyTTBoxDel" does (the servers call it when a connection closes).
+  // "allyTTBoxDel" does (the servers call it before "leave" and "logout"
+  // and when a connection closes).
   void connectionClosed(std::uint64_t connection);
 
   // Every team as it stands now, of every guild.

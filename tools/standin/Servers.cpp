@@ -100,7 +100,16 @@ Servers::Servers(const ServersOptions& options) {
       return reply;
     });
   }
-  // A member whose link goes leaves his practice team, then the game.
+  // A member whose character leaves the game, or whose link goes, leaves his
+  // practice team first.
+  game_->onRequest("leave", [this](const Request& r) {
+    practice_->connectionClosed(r.connection);
+    return std::optional<Reply>(world_.leave(r.connection));
+  });
+  game_->onRequest("logout", [this](const Request& r) {
+    practice_->connectionClosed(r.connection);
+    return std::optional<Reply>(world_.logout(r.connection));
+  });
   game_->onClose([this](std::uint64_t connection) {
     practice_->connectionClosed(connection);
     world_.logout(connection);

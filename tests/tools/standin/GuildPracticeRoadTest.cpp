@@ -4,7 +4,7 @@
 // asks the battle's team, fights and sends his record, and the member
 // fetches the same record from the replay it is pushed; then they practise
 // again with the roles swapped; a leader leaving ends his team, and a member
-// expelled from the guild leaves it.
+// expelled from the guild, or whose character leaves the game, leaves it.
 
 #include <gtest/gtest.h>
 
@@ -222,6 +222,16 @@ TEST(StandinGuildPracticeRoadTest, TwoMembersPractiseAsLeaderThenAsMemberAndBoth
   ASSERT_TRUE(left);
   EXPECT_EQ(left->at("mb").as_object().size(), 1u);
   EXPECT_EQ(b.ask("allyTTBoxDel", object{}).at("s"), 0) << "in no team";
+
+  // A member whose character leaves the game leaves the team.
+  ASSERT_EQ(guilds.admit(guild, standin::ListedPlayer{b.id, "阿乙", 2, 1}, 6).status, 1);
+  ASSERT_EQ(b.ask("allyTTBoxAdd", object{{"tid", opened.at("d").at("tid")}}).at("s"), 1);
+  ASSERT_EQ(b.ask("allyTTBoxMove", object{{"pos", object{{"1", 2}}}}).at("s"), 1);
+  a.pushes.clear();
+  ASSERT_EQ(b.ask("leave", object{}).at("s"), 1);
+  left = a.latest("TeamInfo");
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->at("mb").as_object().size(), 1u);
 }
 
 }  // namespace
