@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "guild/UnionManager.h"
 #include "heroes/PlayerPanel.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
@@ -13,8 +14,8 @@
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
-#include "social/RoleOption.h"
 #include "social/LowerLeftChat.h"
+#include "social/RoleOption.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -121,6 +122,11 @@ void installWorldFeatureHooks() {
   };
   hooks.stopRoleOption = [] { RoleOption::stopAll(); };
   hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
+  // The guild map: stopped at the game's end, checked after every map load,
+  // left by the HUD's back button.
+  hooks.stopUnion = [] { UnionManager::stopAll(); };
+  hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
+  hooks.quitUnion = [] { UnionManager::quitUnion(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter
