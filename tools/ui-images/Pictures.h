@@ -109,5 +109,6 @@ void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
+void drawUnionPictures(Painter& p);
 
 }  // namespace uiimages

@@ -783,6 +783,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionPictures(painter);
   return out.ok;
 }
 
