@@ -154,7 +154,8 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
     item->addChild(title);
   }
 
-  const long long reward = platform::int64Value(platform::get(row, fmt::format("lv{}arm", level)));
+  // The reward is the row's text for the level ("修为+30"), or its number.
+  const std::string reward = platform::stringValue(platform::get(row, fmt::format("lv{}arm", level)));
   if (Ref<VxLabelFX> line = engraveLabel(gameui::localizedFormat("union_engrave_traini", {reward}))) {
     if (pad) {
       line->setPosition(CGPoint{150, 90});

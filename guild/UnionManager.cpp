@@ -260,9 +260,14 @@ void UnionManager::bindNpcs() {
   }
 }
 
-void UnionManager::onKick(const platform::Notification&) { kickUnion(); }
+void UnionManager::onKick(const platform::Notification&) {
+  // kickUnion drops this manager; it lives until the call ends.
+  const Ref<UnionManager> keep(this);
+  kickUnion();
+}
 
 void UnionManager::doClose(platform::Object*) {
+  const Ref<UnionManager> keep(this);
   if (gameui::gameHooks().isArenaOpen && gameui::gameHooks().isArenaOpen()) return;
   if (!gameui::onPad()) {
     gameui::Window* windows = gameui::Window::existing();

@@ -26,13 +26,14 @@ using platform::Value;
 
 class UnionEngraveTest : public guildtest::UnionWindowFixture {
  protected:
-  // Three tablets: kinds 1, 5, 3 with rewards by level and one price each.
+  // Three tablets: kinds 1, 5, 3 with rewards by level (the first's as the
+  // sample world writes them, texts) and one price each.
   void writeTablets(Dict third = Dict{{"id", 3}, {"t", 3}, {"coin1", 0}, {"coin2", 0}, {"coin3", 40}}) {
     Dict rows;
     Dict first{{"id", 1}, {"t", 1}, {"coin1", 2000}, {"coin2", 0}, {"coin3", 0}};
     Dict second{{"id", 2}, {"t", 5}, {"coin1", 500}, {"coin2", 20}, {"coin3", 0}};
     for (int level = 1; level <= 10; ++level) {
-      first["lv" + std::to_string(level) + "arm"] = 100 * level;
+      first["lv" + std::to_string(level) + "arm"] = "修为+" + std::to_string(10 * level);
       second["lv" + std::to_string(level) + "arm"] = 200 * level;
       third["lv" + std::to_string(level) + "arm"] = 300 * level;
     }
@@ -84,11 +85,16 @@ TEST_F(UnionEngraveTest, RowsFollowTheGuildLevelAndNoneShowOutsideOneToTen) {
     answer("allyOwn", levelReply(c.level));
     EXPECT_EQ(rowCount(window), c.rows);
     if (c.rows > 0) {
-      // The reward line reads the row's value for the level.
-      const std::vector<std::string> labels = labelsOf(window->getChildByTag(UnionEngrave::kRowTagBase + 1));
-      ASSERT_FALSE(labels.empty());
-      EXPECT_EQ(labels.front(),
-                gameui::localizedFormat("union_engrave_traini", {static_cast<long long>(200 * c.level)}));
+      // The reward line reads the row's value for the level, a text or a
+      // number.
+      const std::vector<std::string> first = labelsOf(window->getChildByTag(UnionEngrave::kRowTagBase));
+      const std::vector<std::string> second = labelsOf(window->getChildByTag(UnionEngrave::kRowTagBase + 1));
+      ASSERT_FALSE(first.empty());
+      ASSERT_FALSE(second.empty());
+      EXPECT_EQ(first.front(),
+                gameui::localizedFormat("union_engrave_traini", {"修为+" + std::to_string(10 * c.level)}));
+      EXPECT_EQ(second.front(),
+                gameui::localizedFormat("union_engrave_traini", {std::to_string(200 * c.level)}));
     }
     gameui::Window::shared()->removeAllWindows();
     socket_.writes.clear();

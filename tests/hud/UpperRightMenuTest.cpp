@@ -419,7 +419,10 @@ TEST_F(UpperRightMenuTest, BackOnAGuildMapLeavesThroughTheGuildMapLayerElseRetur
     world_->quitUnion = nullptr;
     if (c.hooked) world_->quitUnion = [&quits] { ++quits; };
     UpperRightMenu* menu = startHud(Idiom::Pad, c.mapType);
+    // The guild map hides the menu and its back item; shown, as on a map
+    // whose type shows them.
     menu->setVisible(true);
+    menu->showBackBtn(true);
     game->setIsCanBackToMap(true);
     game->setIsTurnning(false);
     pressItem(menu, UpperRightMenu::kBackTag);
