@@ -29,6 +29,15 @@ Ref<VxLabelFX> engraveLabel(const std::string& text) {
   return VxLabelFX::labelWithString(text, kEngraveLabelFont, 18, CGSize{-1.5f, -1.5f}, 2);
 }
 
+// Shrinks a part of a row whose box would reach past the row's right edge
+// (less a margin), so that a long reward or price stays on its row.
+void fitEngraveRow(VxNode& part, float rowWidth) {
+  const float width = part.contentSize().width * part.scale();
+  const float right = part.position().x + width * (1 - part.anchorPoint().x);
+  const float room = rowWidth - 6 - (part.position().x - width * part.anchorPoint().x);
+  if (right > rowWidth - 6 && width > 0 && room > 0) part.setScale(part.scale() * room / width);
+}
+
 std::string engraveQcolors() {
   Ref<GameDB> db = GameDB::shared();
   const GameRecord settings = db ? db->getGlobalConfig() : nullptr;
@@ -163,6 +172,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
       line->setAnchorPoint(CGPoint{0, 0.5f});
       line->setPosition(CGPoint{40, 45});
     }
+    fitEngraveRow(*line, item->contentSize().width);
     item->addChild(line);
   }
   if (Ref<VxLabelFX> title = engraveLabel(gameui::localizedText("union_engrave_expend"))) {
@@ -187,6 +197,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
   if (Ref<gameui::GameMoney> money = gameui::GameMoney::gameMoneyWithType(currency, price)) {
     money->setAnchorPoint(CGPoint{0, 0.5f});
     money->setPosition(pad ? CGPoint{145, 65} : CGPoint{68.5f, 32});
+    fitEngraveRow(*money, item->contentSize().width);
     item->addChild(money);
   }
   return item;

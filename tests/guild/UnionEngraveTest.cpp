@@ -119,7 +119,8 @@ TEST_F(UnionEngraveTest, ThePriceIsTheFirstOfIngotsBoundIngotsSilverOfAtLeastOne
     int type, value;
   };
   const Case cases[] = {
-      {2000, 0, 0, 1, 2000}, {500, 20, 0, 2, 20}, {500, 20, 40, 3, 40}, {0, 0, 0, 1, 0}, {0, 0, 1, 3, 1},
+      {2000, 0, 0, 1, 2000}, {500, 20, 0, 2, 20}, {500, 20, 40, 3, 40},
+      {0, 0, 0, 1, 0},       {0, 0, 1, 3, 1},     {99999999, 0, 0, 1, 99999999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.coin1) + "/" + std::to_string(c.coin2) + "/" + std::to_string(c.coin3));
@@ -130,6 +131,11 @@ TEST_F(UnionEngraveTest, ThePriceIsTheFirstOfIngotsBoundIngotsSilverOfAtLeastOne
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->type(), c.type);
     EXPECT_EQ(money->moneyValue(), c.value);
+    // However long, the price stays on its row.
+    VxNode* row = window->getChildByTag(UnionEngrave::kRowTagBase + 2);
+    const float right =
+        money->position().x + money->contentSize().width * money->scale() * (1 - money->anchorPoint().x);
+    EXPECT_LE(right, row->contentSize().width);
     gameui::Window::shared()->removeAllWindows();
   }
 }

@@ -270,6 +270,15 @@ TEST_F(UnionManagerTest, TheLayerCarriesTheBackAndHelpButtonsAndGivesTheNpcsThei
     EXPECT_EQ(back->anchorPoint(), (CGPoint{1, 1}));
     EXPECT_EQ(back->position(), (CGPoint{win.width, win.height}));
     EXPECT_FLOAT_EQ(back->scale(), pad ? 1.0f : 1.13f);
+    // Its face lies in the screen's upper-right corner.
+    VxNode* face = back->normalSprite();
+    const CGSize faceSize = face->contentSize();
+    const CGPoint low = face->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = face->convertToWorldSpace(CGPoint{faceSize.width, faceSize.height});
+    EXPECT_NEAR(high.x, win.width, 0.5f);
+    EXPECT_NEAR(high.y, win.height, 0.5f);
+    EXPECT_GT(low.x, 0);
+    EXPECT_GT(low.y, 0);
     auto* name = dynamic_cast<VxLabelFX*>(back->normalSprite()->children()->lastObject());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->string(), "帮会领地");

@@ -30,6 +30,9 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "engine/render/vxMissingImages.h"
+#include "guild/UnionCat.h"
+#include "guild/UnionEngrave.h"
+#include "guild/UnionManager.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
@@ -61,6 +64,7 @@
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -290,6 +294,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkHornBanner();
   void checkChatWindowFriends();
   void checkMailScreens();
+  void checkGuildMapScreens();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -880,6 +885,65 @@ void LayoutCheckTest::checkMailScreens() {
   settle(0.5);
 }
 
+// The guild map with its layer (back and help buttons) for a member of a
+// guild, and there the engraving window with its tablets for a guild of
+// level 5 and the cat window with collections left, as their replies bring
+// them; then back to the town.
+void LayoutCheckTest::checkGuildMapScreens() {
+  GameConfigure::shared().setPlayerAlly(
+      platform::Dict{{"id", 3}, {"name", "青云帮"}, {"duty", 1}, {"level", 5}});
+  Game::shared()->trunToMap(UnionManager::kMapId);
+  if (!pumpUntil([this] { return mapShown(UnionManager::kMapId); }, 30.0)) {
+    ADD_FAILURE() << "the guild map did not show on " << device();
+    return;
+  }
+  settle(1.5);
+  if (!UnionManager::existing()) {
+    ADD_FAILURE() << "no guild map layer on " << device();
+    return;
+  }
+  GameUI* hud = GameUI::existing();
+  if (hud) check("hud-guild-map", {hud});
+
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  gameui::Window::shared()->showWindow(UnionEngrave::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* engrave =
+          dynamic_cast<UnionEngrave*>(gameui::Window::shared()->getChildByTag(UnionEngrave::kWindowType))) {
+    engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
+    advance(0.5);
+    check("guild-engrave", roots());
+  } else {
+    ADD_FAILURE() << "the engraving window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+  gameui::Window::shared()->showWindow(UnionCat::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* cat = dynamic_cast<UnionCat*>(gameui::Window::shared()->getChildByTag(UnionCat::kWindowType))) {
+    cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+    advance(0.5);
+    check("guild-cat", roots());
+  } else {
+    ADD_FAILURE() << "the cat window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+
+  UnionManager::quitUnion();
+  GameConfigure::shared().removePlayerAlly();
+  if (!pumpUntil([this] { return mapShown(1); }, 30.0))
+    ADD_FAILURE() << "not back in the town on " << device();
+  settle(1.0);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -892,6 +956,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkBagScreens();
   checkOtherPlayerPanel();
   checkMailScreens();
+  checkGuildMapScreens();
   checkQuestAlerts();
   checkWorldMap();
   checkBattle();

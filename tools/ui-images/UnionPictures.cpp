@@ -104,18 +104,20 @@ void drawUnionQualityMark(Canvas& c, double u, Colour tint) {
 }
 
 // The cat scene: a warm hall with a round window, the money cat on a red
-// cushion with its paw raised, and coins heaped before it.
+// cushion with its paw raised, and coins heaped before it; the right quarter
+// is left plain for the window's text and button.
 void drawUnionCatScene(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   c.fill(roundRect(0, 0, w, h, 0), [&](double, double y) {
     return y < h * 0.72 ? Colour{122, 60, 38} : Colour{88, 50, 30};
   });
-  c.fill(circle(w * 0.3, h * 0.34, h * 0.24), Colour{238, 196, 120});
-  c.fill(border(circle(w * 0.3, h * 0.34, h * 0.24), 4 * u), kWoodDark);
-  c.fill(roundRect(w * 0.3 - 2 * u, h * 0.1, w * 0.3 + 2 * u, h * 0.58, 0), kWoodDark);
-  c.fill(roundRect(w * 0.06, h * 0.34 - 2 * u, w * 0.54, h * 0.34 + 2 * u, 0), kWoodDark);
-  // The cushion and the cat.
-  const double cx = w * 0.62, base = h * 0.8;
+  c.fill(circle(w * 0.2, h * 0.34, h * 0.24), Colour{238, 196, 120});
+  c.fill(border(circle(w * 0.2, h * 0.34, h * 0.24), 4 * u), kWoodDark);
+  c.fill(roundRect(w * 0.2 - 2 * u, h * 0.1, w * 0.2 + 2 * u, h * 0.58, 0), kWoodDark);
+  c.fill(roundRect(w * 0.04, h * 0.34 - 2 * u, w * 0.36, h * 0.34 + 2 * u, 0), kWoodDark);
+  // The cushion and the cat, left of the middle: the uses left and the
+  // collect button stand at the right.
+  const double cx = w * 0.5, base = h * 0.8;
   c.fill(ellipse(cx, base, w * 0.16, h * 0.06), kUnionCatRed);
   c.fill(ellipse(cx, base - h * 0.2, w * 0.1, h * 0.19), kUnionCatWhite);
   c.fill(circle(cx, base - h * 0.44, h * 0.13), kUnionCatWhite);
