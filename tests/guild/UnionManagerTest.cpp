@@ -117,9 +117,15 @@ TEST_F(UnionManagerTest, DonationOnlyBringsThePlayerAndTheBossIsHandedOverWithou
     UnionManager::doUnionAction(c.number);
     EXPECT_EQ(UnionBossManager::enterCalls(), c.bossCalls);
     EXPECT_EQ(turnedTo(UnionManager::kMapId), c.turns);
-    if (engraving) EXPECT_FALSE(engraving->isRuning());
-    if (manager()) EXPECT_EQ(manager()->currentAction(), nullptr);
-    if (c.number == 5 && !c.onMap) EXPECT_EQ(manager(), nullptr) << "the boss needs no guild map";
+    if (engraving) {
+      EXPECT_FALSE(engraving->isRuning());
+    }
+    if (manager()) {
+      EXPECT_EQ(manager()->currentAction(), nullptr);
+    }
+    if (c.number == 5 && !c.onMap) {
+      EXPECT_EQ(manager(), nullptr) << "the boss needs no guild map";
+    }
     if (c.turns) {
       arriveOn(UnionManager::kMapId, UnionManager::kMapType);
       ASSERT_NE(manager(), nullptr);
@@ -334,7 +340,9 @@ TEST_F(UnionManagerTest, BackIsRefusedWhileTheArenaIsOpenAndOnThePhoneWhileAWind
     layer->doClose(layer->closeButton());
     EXPECT_EQ(manager() == nullptr, c.quits);
     EXPECT_EQ(turnedTo(kTownId), c.quits);
-    if (c.quits) EXPECT_EQ(UnionManager::pendingAction(), 0);
+    if (c.quits) {
+      EXPECT_EQ(UnionManager::pendingAction(), 0);
+    }
     arenaOpen_ = false;
   }
 }
