@@ -1,7 +1,7 @@
 #include "tools/standin/Servers.h"
 
 #include <algorithm>
-
+#include <iostream>
 #include <stdexcept>
 
 #include "tools/standin/Listening.h"
@@ -80,6 +80,8 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveGame(*game_);
   social_ = std::make_unique<SocialActions>(world_);
   social_->serve(*game_);
+  guilds_ = std::make_unique<GuildActions>(world_);
+  guilds_->serve(*game_);
   if (options.welcomeMail) {
     world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
       social_->sendMail(characterId, SocialActions::welcomeMails());
@@ -132,6 +134,14 @@ Servers::Servers(const ServersOptions& options) {
       chatTicker_ = std::make_unique<Ticker>(options.simulatedChat, [this] { simulated_->chat(); });
     }
   }
+  if (options.simulatedGuilds) {
+    simulatedGuilds_ = std::make_unique<SimulatedGuilds>(*guilds_, options.simulatedGuildSeed);
+    if (!simulatedGuilds_->fill()) std::cerr << "standin: not every simulated guild could be made\n";
+    if (options.simulatedGuildTurn.count() > 0) {
+      guildTicker_ =
+          std::make_unique<Ticker>(options.simulatedGuildTurn, [this] { simulatedGuilds_->turn(); });
+    }
+  }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
   }
@@ -143,6 +153,7 @@ Servers::~Servers() {
   ticker_.reset();
   chatTicker_.reset();
   sittingTicker_.reset();
+  guildTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
   world_.onFirstEnter(nullptr);

@@ -234,6 +234,10 @@ class World {
   // The chat, mail and friends' actions work on the sessions, records and
   // lists under the world's lock.
   friend class SocialActions;
+  // The guilds (GuildActions.h) and their practice teams (GuildPractice.h)
+  // work on the sessions, records and database under the world's lock too.
+  friend class GuildActions;
+  friend class GuildPractice;
 
   struct Account {
     std::int64_t uid = 0;
