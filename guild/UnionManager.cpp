@@ -181,7 +181,10 @@ Ref<VxNode> UnionManager::backFace(bool selected) const {
     image->setScale(kFaceGrowth);
     face = image;
   } else {
+    // The button centres its looks on itself: a centred box.
     face = VxNode::node();
+    face->setIgnoreAnchorPointForPosition(false);
+    face->setAnchorPoint(CGPoint{0.5f, 0.5f});
     face->setContentSize(CGSize{size.width * kFaceGrowth, size.height * kFaceGrowth});
     image->setAnchorPoint(CGPoint{0, 0});
     image->setPosition(CGPoint{size.width * (kFaceGrowth - 1) / 2, size.height * (kFaceGrowth - 1) / 2});
@@ -260,9 +263,14 @@ void UnionManager::bindNpcs() {
   }
 }
 
-void UnionManager::onKick(const platform::Notification&) { kickUnion(); }
+void UnionManager::onKick(const platform::Notification&) {
+  // kickUnion drops this manager; it lives until the call ends.
+  const Ref<UnionManager> keep(this);
+  kickUnion();
+}
 
 void UnionManager::doClose(platform::Object*) {
+  const Ref<UnionManager> keep(this);
   if (gameui::gameHooks().isArenaOpen && gameui::gameHooks().isArenaOpen()) return;
   if (!gameui::onPad()) {
     gameui::Window* windows = gameui::Window::existing();

@@ -6,6 +6,9 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "guild/UnionManager.h"
+#include "guild/UnionPractice.h"
+#include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
 #include "quest/StageTask.h"
@@ -124,6 +127,17 @@ void installWorldFeatureHooks() {
   hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
   // A guild chat line's practice link joins that team.
   hooks.joinPracticeTeam = [](int teamId, int boxId) { UnionPracticeCreatJoin::joinTeam(teamId, boxId); };
+  // The guild map: stopped at the game's end (with the practice windows, the
+  // team screen and what they wait for), checked after every map load, left
+  // by the HUD's back button.
+  hooks.stopUnion = [] {
+    UnionManager::stopAll();
+    UnionPracticeCreatJoin::stopAll();
+    UnionPractice::stopAll();
+    UnionPracticeConfigTeam::stopAll();
+  };
+  hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
+  hooks.quitUnion = [] { UnionManager::quitUnion(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

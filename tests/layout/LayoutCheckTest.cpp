@@ -32,8 +32,11 @@
 #include "data/GameDB.h"
 #include "engine/render/vxMissingImages.h"
 #include "guild/UnionActivity.h"
+#include "guild/UnionCat.h"
 #include "guild/UnionCreate.h"
 #include "guild/UnionCreateWin.h"
+#include "guild/UnionEngrave.h"
+#include "guild/UnionManager.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -73,6 +76,7 @@
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
+#include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -302,6 +306,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkHornBanner();
   void checkChatWindowFriends();
   void checkMailScreens();
+  void checkGuildMapScreens();
   void checkPracticeScreens();
   void checkPracticeTeam();
   void checkGuildListScreens();
@@ -896,6 +901,66 @@ void LayoutCheckTest::checkMailScreens() {
   settle(0.5);
 }
 
+// The guild map with its layer (back and help buttons) for a member of a
+// guild, and there the engraving window with its tablets for a guild of
+// level 5 and the cat window with collections left, as their replies bring
+// them; then back to the town.
+void LayoutCheckTest::checkGuildMapScreens() {
+  GameConfigure::shared().setPlayerAlly(
+      platform::Dict{{"id", 3}, {"name", "青云帮"}, {"duty", 1}, {"level", 5}});
+  Game::shared()->trunToMap(UnionManager::kMapId);
+  if (!pumpUntil([this] { return mapShown(UnionManager::kMapId); }, 30.0)) {
+    ADD_FAILURE() << "the guild map did not show on " << device();
+    return;
+  }
+  settle(1.5);
+  if (!UnionManager::existing()) {
+    ADD_FAILURE() << "no guild map layer on " << device();
+    return;
+  }
+  GameUI* hud = GameUI::existing();
+  if (hud) check("hud-guild-map", {hud});
+
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  gameui::Window::shared()->showWindow(UnionEngrave::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* engrave =
+          dynamic_cast<UnionEngrave*>(gameui::Window::shared()->getChildByTag(UnionEngrave::kWindowType))) {
+    engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
+    advance(0.5);
+    check("guild-engrave", roots());
+  } else {
+    ADD_FAILURE() << "the engraving window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+  gameui::Window::shared()->showWindow(UnionCat::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* cat = dynamic_cast<UnionCat*>(gameui::Window::shared()->getChildByTag(UnionCat::kWindowType))) {
+    cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+    advance(0.5);
+    check("guild-cat", roots());
+  } else {
+    ADD_FAILURE() << "the cat window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+
+  UnionManager::quitUnion();
+  GameConfigure::shared().removePlayerAlly();
+  if (!pumpUntil([this] { return mapShown(1); }, 30.0)) {
+    ADD_FAILURE() << "not back in the town on " << device();
+  }
+  settle(1.0);
+}
+
 // The guild's practice team list (a full team, a leader alone, a team of
 // two), box selection on three chapters and the activities page with every
 // row state, each given the answers of a guild the character is not in.
@@ -1171,6 +1236,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkBagScreens();
   checkOtherPlayerPanel();
   checkMailScreens();
+  checkGuildMapScreens();
   checkGuildListScreens();
   checkGuildScreens();
   checkPracticeScreens();

@@ -115,5 +115,6 @@ void drawGuildListPictures(Painter& p);
 void drawGuildMembersPictures(Painter& p);
 void drawUnionPracticePictures(Painter& p);
 void drawUnionActivityPictures(Painter& p);
+void drawUnionPictures(Painter& p);
 
 }  // namespace uiimages

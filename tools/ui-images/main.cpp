@@ -789,6 +789,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawGuildMembersPictures(painter);
   drawUnionPracticePictures(painter);
   drawUnionActivityPictures(painter);
+  drawUnionPictures(painter);
   return out.ok;
 }
 

@@ -91,7 +91,7 @@ bool isFemaleRole(int role) {
   return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
 }
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
-constexpr int kNpcFigures[] = {101, 102, 103, 104, 105, 106, 201, 204};
+constexpr int kNpcFigures[] = {77, 78, 101, 102, 103, 104, 105, 106, 201, 204};
 struct MonsterFigure {
   int id;
   int type;
