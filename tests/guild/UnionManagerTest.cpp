@@ -287,7 +287,7 @@ TEST_F(UnionManagerTest, TheLayerCarriesTheBackAndHelpButtonsAndGivesTheNpcsThei
     EXPECT_GT(low.y, 0);
     auto* name = dynamic_cast<VxLabelFX*>(back->normalSprite()->children()->lastObject());
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->string(), "帮会领地");
+    EXPECT_EQ(name->string(), "公会领地");
     gameui::RuleButton* help = layer->ruleButton();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(layer->getChildByTag(UnionManager::kRuleTag), help);

@@ -46,7 +46,7 @@ class UnionMapFixture : public worldtest::RolesFixture {
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{
             {"1004",
-             platform::Dict{{"id", 1004}, {"name", "帮会领地"}, {"type", 7}, {"tiledFile", "guild.tmx"}}},
+             platform::Dict{{"id", 1004}, {"name", "公会领地"}, {"type", 7}, {"tiledFile", "guild.tmx"}}},
             {"1001",
              platform::Dict{{"id", 1001}, {"name", "青石镇"}, {"type", 1}, {"tiledFile", "guild.tmx"}}}},
         "map"));

@@ -664,7 +664,7 @@ void LayoutCheckTest::checkAlertsAndToasts() {
        }},
       {"alert-confirm",
        [] {
-         gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开帮派吗？离开后贡献将清零。",
+         gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开公会吗？离开后贡献将清零。",
                                                                 nullptr, {});
        }},
       {"alert-cancel",
