@@ -7,38 +7,16 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxTouch.h"
-#include "engine/render/VxScissorStack.h"
 #include "platform/text/FontRasterizer.h"
+#include "ui/textEditing.h"
 
 namespace {
 
 constexpr _vxColor3B kTextViewMarkedColour{150, 150, 255};
 constexpr float kTextViewInset = 4;
 
-// The start of the last UTF-8 character of the text (0 for an empty one).
-std::size_t textViewLastCharacterStart(const std::string& text) {
-  std::size_t at = text.size();
-  while (at > 0) {
-    --at;
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) break;
-  }
-  return at;
-}
-
-// Draws its children clipped to its own box, so that a text taller than the
-// view never spills out of it.
-class TextViewClip : public VxNode {
- public:
-  void visit() override {
-    if (!visible()) return;
-    const CGPoint corner = convertToWorldSpace(CGPointZero);
-    const CGPoint far = convertToWorldSpace(CGPoint{contentSize().width, contentSize().height});
-    VxScissorStack::push(CGRect{{std::min(corner.x, far.x), std::min(corner.y, far.y)},
-                                {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}});
-    VxNode::visit();
-    VxScissorStack::pop();
-  }
-};
+// The view's inside: its text is clipped there.
+class TextViewClip : public gameui::textediting::BoxClip {};
 
 }  // namespace
 
@@ -248,7 +226,7 @@ void VxTextView::textInput(const platform::TextInputEvent& event) {
       break;
     case platform::TextInputEvent::Kind::Backspace: {
       if (!marked_.empty() || text_.empty()) break;
-      const std::size_t start = textViewLastCharacterStart(text_);
+      const std::size_t start = gameui::textediting::lastCharacterStart(text_);
       replace(NSRange{start, text_.size() - start}, std::string());
       break;
     }

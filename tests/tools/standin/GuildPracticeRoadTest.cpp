@@ -16,6 +16,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/PlayerLink.h"
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/FightReports.h"
@@ -29,84 +30,7 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-// A member's connection: requests answered in turn, the pushes that come
-// meanwhile kept in order.
-class PracticeRoadLink {
- public:
-  PracticeRoadLink(standin::Servers& servers, const std::string& sid, const std::string& name,
-                   std::int64_t roleId)
-      : client_(servers.game().port()) {
-    EXPECT_GT(standintest::logInOnLink(servers.world(), client_, sid, servers.game().port()), 0);
-    const object made = ask("new", object{{"name", name}, {"rid", roleId}});
-    id = made.at("d").at("id").as_int64();
-    EXPECT_EQ(ask("enter", object{{"id", id}}).at("s"), 1);
-  }
-
-  // The reply to the request, the pushes before it kept.
-  object ask(const std::string& action, const object& data) {
-    const std::uint16_t tag = ++tag_;
-    client_.write(standin::frame(
-        tag, standin::encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));
-    for (;;) {
-      std::optional<object> frame = next(tag);
-      if (!frame) return {};
-      if (!frame->contains("push")) return *frame;
-    }
-  }
-
-  // The first push named `name` not taken yet, read from the link when it
-  // has not come yet; nothing when none comes.
-  std::optional<value> take(const std::string& name) {
-    for (;;) {
-      auto found = std::find_if(pushes.begin(), pushes.end(),
-                                [&](const object& p) { return p.at("f").as_string() == name; });
-      if (found != pushes.end()) {
-        value data = found->at("d");
-        pushes.erase(found);
-        return data;
-      }
-      if (!next(0)) return std::nullopt;
-    }
-  }
-
-  // The last push named `name` that has come by the reply to a request
-  // sent now; nothing when none has.
-  std::optional<value> latest(const std::string& name) {
-    ask("mapPlayers", object{});
-    std::optional<value> last;
-    for (auto it = pushes.begin(); it != pushes.end();) {
-      if (it->at("f").as_string() == name) {
-        last = it->at("d");
-        it = pushes.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return last;
-  }
-
-  std::int64_t id = 0;
-  std::vector<object> pushes;
-
- private:
-  std::optional<object> next(std::uint16_t expected) {
-    std::optional<std::string> whole = client_.readFrame();
-    if (!whole) return std::nullopt;
-    std::optional<std::string> text =
-        standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
-    if (!text) return std::nullopt;
-    object json = boost::json::parse(*text).as_object();
-    if (standin::frameTag(*whole) == standin::kPushTag) {
-      pushes.push_back(json);
-      return object{{"push", true}};
-    }
-    EXPECT_EQ(standin::frameTag(*whole), expected);
-    return json;
-  }
-
-  standintest::Client client_;
-  std::uint16_t tag_ = 1;
-};
+using PracticeRoadLink = standintest::PlayerLink;
 
 // The record a replay id stands for, fetched as the client fetches it: the
 // address of "fightReport", then the submission from the web server, read.

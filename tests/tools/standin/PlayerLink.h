@@ -26,10 +26,12 @@ namespace standintest {
 
 class PlayerLink {
  public:
-  PlayerLink(standin::Servers& servers, const std::string& sid, const std::string& name)
+  // `roleId`: the role the character is made of.
+  PlayerLink(standin::Servers& servers, const std::string& sid, const std::string& name,
+             std::int64_t roleId = 2)
       : client_(servers.game().port()) {
     EXPECT_GT(logInOnLink(servers.world(), client_, sid, servers.game().port()), 0);
-    const boost::json::object made = ask("new", boost::json::object{{"name", name}, {"rid", 2}});
+    const boost::json::object made = ask("new", boost::json::object{{"name", name}, {"rid", roleId}});
     if (const auto* data = made.if_contains("d"); data && data->is_object()) {
       if (const auto* made_id = data->as_object().if_contains("id")) id = made_id->to_number<std::int64_t>();
     }
@@ -39,7 +41,7 @@ class PlayerLink {
 
   // The reply to the request, the pushes before it kept; empty when the
   // link closed or nothing came in time.
-  boost::json::object ask(const std::string& action, const boost::json::object& data) {
+  boost::json::object ask(const std::string& action, const boost::json::object& data = {}) {
     const std::uint16_t tag = ++tag_;
     client_.write(standin::frame(tag, standin::encodeRequestBody(boost::json::serialize(
                                           boost::json::object{{"f", action}, {"d", data}}))));
@@ -63,6 +65,30 @@ class PlayerLink {
       }
       if (!next(0)) return std::nullopt;
     }
+  }
+
+  // The last push named `name` that has come by the reply to a request
+  // sent now ("mapPlayers"), the others of that name taken too; nothing when
+  // none has.
+  std::optional<boost::json::value> latest(const std::string& name) {
+    ask("mapPlayers");
+    std::optional<boost::json::value> last;
+    for (auto it = pushes.begin(); it != pushes.end();) {
+      if (it->at("f").as_string() == name) {
+        last = it->at("d");
+        it = pushes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return last;
+  }
+
+  // How many pushes named `name` are not taken.
+  std::size_t count(const std::string& name) const {
+    return static_cast<std::size_t>(
+        std::count_if(pushes.begin(), pushes.end(),
+                      [&](const boost::json::object& p) { return p.at("f").as_string() == name; }));
   }
 
   // Whether a "chatMsg" push holding `text` came (read from the link until
