@@ -178,6 +178,13 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       GameConnection::post(kConnPost_KickApply_success);
     };
     t["allyQuit"] = leftGuild;
+    // A guild founded: the price paid, and the player leads the guild of the
+    // name he asked for (its id comes with the guild window's next "allyOwn").
+    t["allyCreate"] = [](GameConfigure& store, const Value& d, const Value& arg) {
+      store.updatePackage(d);
+      if (has(arg, "name"))
+        store.setPlayerAlly(platform::Dict{{"name", platform::get(arg, "name")}, {"duty", 1}});
+    };
     t["allyDismiss"] = leftGuild;
     // The notice and introduction sent ("ct", "inf") were saved.
     t["allyCPost"] = [](GameConfigure& store, const Value&, const Value& arg) {
@@ -213,10 +220,10 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     t["allybossCdEnd"] = updateFromUpdate;
     t["bossCdEnd"] = updateFromUpdate;
     for (std::string_view name :
-         {"fete",      "bfTaskFinish", "bfTaskRe",   "bfTaskBox",  "shopBuy",  "carExchange",  "waitFetch",
-          "tBoxEnter", "tBoxKill",     "tBoxReset",  "tBoxHitEnd", "sellAll",  "useItem",      "mergeItem",
-          "eqStr",     "enterHitFate", "hitFate",    "mergeAllFt", "dshopBuy", "allyCreate",   "allyCat",
-          "allyGrave", "rewardCode",   "achiReward", "fishUp",     "deepBox",  "ctreeExchange"}) {
+         {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",  "shopBuy",      "carExchange", "waitFetch",
+          "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd", "sellAll",      "useItem",     "mergeItem",
+          "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt", "dshopBuy",     "allyCat",     "allyGrave",
+          "rewardCode", "achiReward",   "fishUp",    "deepBox",    "ctreeExchange"}) {
       t[name] = mergePackage;
     }
     return t;

@@ -397,8 +397,10 @@ void UnionCreate::doCreate(platform::Object* /*sender*/) {
 bool UnionCreate::sendCreate(const std::string& name) {
   if (createAsked_) return false;
   createAsked_ = true;
-  // A dictionary: the name goes as it is, whatever it holds.
-  GameConnection::request("allyCreate", Dict{{"name", name}}, this, VX_SEL(UnionCreate::didCreate));
+  // A dictionary: the name goes as it is, whatever it holds. The argument
+  // names the guild for the reply applier when the list has gone by then.
+  GameConnection::request("allyCreate", Dict{{"name", name}}, this, VX_SEL(UnionCreate::didCreate),
+                          Dict{{"name", name}});
   return true;
 }
 

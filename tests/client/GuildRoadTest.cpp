@@ -29,6 +29,7 @@
 #include "guild/UnionActivity.h"
 #include "guild/UnionActivityItem.h"
 #include "guild/UnionCreate.h"
+#include "guild/UnionCreateWin.h"
 #include "guild/UnionInfo.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionPractice.h"
@@ -42,6 +43,7 @@
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GuildActions.h"
 #include "ui/MessageAlert.h"
+#include "ui/VxTextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -335,7 +337,7 @@ TEST_P(GuildRoadTest, ALeaveWhoseWindowClosedBeforeTheReplyLeavesTheRecordTheIni
   gameui::MessageAlert* confirm = onScene<gameui::MessageAlert>().front();
   ASSERT_NE(confirm->okButton(), nullptr);
   guildRoadTap(confirm->okButton());
-  ASSERT_FALSE(clientRequests("allyQuit").empty() && pendingReplies() == 0) << "the leave is on its way";
+  EXPECT_GT(pendingReplies(), 0) << "the leave waits for its reply";
   // The window goes before the reply comes.
   closeWindows();
   runPosted();
@@ -344,6 +346,44 @@ TEST_P(GuildRoadTest, ALeaveWhoseWindowClosedBeforeTheReplyLeavesTheRecordTheIni
   const platform::Value told = initRecord();
   EXPECT_EQ(GameConfigure::shared().getPlayerAlly().is_object(), platform::get(told, "ally").is_object());
   EXPECT_EQ(clientGuildName(), platform::stringValue(platform::get(platform::get(told, "ally"), "n")));
+}
+
+TEST_P(GuildRoadTest, AGuildFoundedWhoseWindowClosedBeforeTheReplyLeavesTheRecordTheInitTells) {
+  // Silver enough to found a guild.
+  servers_.world().setShowcaseBag(true);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(createAndEnter("开帮少侠"), 0);
+  advance(1.5);
+
+  ASSERT_NO_FATAL_FAILURE(openGuildWindow());
+  ASSERT_TRUE(pumpUntil([] { return guildList() && guildList()->topButton() && !linkBusy(); }));
+  advance(1.0);
+  guildRoadTap(guildList()->topButton());
+  UnionCreateWin* dialog = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        dialog = dynamic_cast<UnionCreateWin*>(guildList()->getChildByTag(UnionCreate::kCreateDialogTag));
+        return dialog && dialog->inputField() && dialog->createButton();
+      },
+      10.0));
+  advance(1.0);
+  dialog->inputField()->setText("聚义厅");
+  saveScreen("guild-road-10-found" + suffix());
+  guildRoadTap(dialog->createButton());
+  EXPECT_GT(pendingReplies(), 0) << "the founding waits for its reply";
+  // The window goes before the reply comes.
+  closeWindows();
+  runPosted();
+  ASSERT_TRUE(pumpUntil([this] { return !clientRequests("allyCreate").empty() && !linkBusy(); }));
+  const std::int32_t characterId = GameConfigure::shared().playerId();
+  ASSERT_TRUE(servers_.guilds().membership(characterId)) << "the stand-in made the guild";
+  ASSERT_TRUE(pumpUntil([] { return !linkBusy(); }));
+  const platform::Value told = initRecord();
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")),
+            platform::int64Value(platform::get(platform::get(told, "player"), "coin1")));
+  EXPECT_EQ(clientGuildName(), platform::stringValue(platform::get(platform::get(told, "ally"), "n")));
+  EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerAlly(), "duty")),
+            platform::intValue(platform::get(platform::get(told, "ally"), "duty")));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, GuildRoadTest,
