@@ -7,9 +7,11 @@
 //   practice row, the team list, a box, the other player joins and places
 //   his figure, the client's team screen shows it, the leader's battle
 //   (kind 8) runs and the other player reads the same record from the
-//   replay he is pushed;
-// - the guild window left before the reply to a leave: the client's record
-//   is then what the stand-in's "init" tells.
+//   replay he is pushed; then the client as a member joins the other
+//   player's team from the list, sees his figure and watches his record
+//   (kind 7);
+// - the guild window left before the reply to a leave or to a founding: the
+//   client's record is then what the stand-in's "init" tells.
 // On the pad and on the retina phone; the screens are kept as pictures under
 // <build>/test-output/client-road/guild-road-*.png.
 
@@ -307,6 +309,98 @@ TEST_P(GuildRoadTest, TheLeadersPracticeShowsTheMembersFigureAndBothReadTheSameR
   }));
   advance(0.5);
   saveScreen("guild-road-8-result" + suffix());
+  FightPlayer::shared()->doBack();
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
+}
+
+TEST_P(GuildRoadTest, AMemberJoinsTheOtherPlayersTeamSeesHisFigureAndWatchesHisRecord) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("随队少侠");
+  ASSERT_GT(characterId, 0);
+  standintest::PlayerLink head(servers_, "guild-captain", "队长阿戊");
+  ASSERT_GT(head.id, 0);
+  standin::GuildActions& guilds = servers_.guilds();
+  ASSERT_EQ(guilds.found(standin::ListedPlayer{head.id, "队长阿戊", 2, 1}, "白虎堂").status, 1);
+  const std::int64_t guild = guilds.membership(head.id)->guild;
+  ASSERT_EQ(guilds.admit(guild, standin::ListedPlayer{characterId, "随队少侠", 1, 1}, 6).status, 1);
+  // His team on box 1, his figure in column 0.
+  const object opened = head.ask("allyTTBoxNew", object{{"tbid", 1}});
+  ASSERT_EQ(opened.at("s"), 1);
+  const std::int64_t team = opened.at("d").at("tid").to_number<std::int64_t>();
+  ASSERT_EQ(head.ask("allyTTBoxMove", object{{"pos", object{{"2", 2}}}}).at("s"), 1);
+  advance(1.5);
+
+  // The activities page's practice row, the list with his team: a join
+  // button opens the team screen as a member.
+  ASSERT_NO_FATAL_FAILURE(openGuildWindow());
+  UnionActivityItem* practiceRow = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    UnionPanel* panel = UnionPanel::instance();
+    UnionTab* tabs = panel ? panel->unionTab() : nullptr;
+    auto* page = tabs ? dynamic_cast<UnionActivity*>(tabs->page()) : nullptr;
+    if (!page || linkBusy()) return false;
+    for (UnionActivityItem* row : page->rows()) {
+      if (row->type() == UnionActivityItem::kPractice && row->menu()) practiceRow = row;
+    }
+    return practiceRow != nullptr;
+  }));
+  advance(1.0);
+  VxArray* items = practiceRow->menu()->children();
+  ASSERT_TRUE(items && items->count() > 0);
+  guildRoadTap(dynamic_cast<VxNode*>(items->objectAtIndex(0)));
+  ASSERT_TRUE(pumpUntil([] {
+    UnionPracticeCreatJoin* list = UnionPracticeCreatJoin::shown();
+    return list && !list->joinButtons().empty() && !linkBusy() && UnionPanel::instance() == nullptr;
+  }));
+  advance(1.0);
+  saveScreen("guild-road-11-team-to-join" + suffix());
+  guildRoadTap(UnionPracticeCreatJoin::shown()->joinButtons().front());
+  ASSERT_TRUE(pumpUntil([] {
+    UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
+    return screen && !screen->teamLeader() && !linkBusy();
+  }));
+  UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
+  EXPECT_EQ(screen->teamId(), team);
+  EXPECT_EQ(screen->tbid(), 1);
+  EXPECT_EQ(screen->startbtn(), nullptr) << "only the leader starts";
+  ASSERT_TRUE(pumpUntil(
+      [] {
+        UnionPracticeConfigTeam* shown = UnionPracticeConfigTeam::shared();
+        return shown && shown->getChildByTag(300 + 2) != nullptr;
+      },
+      30.0))
+      << "the leader's figure";
+  // The client placed his own figure: the leader hears of both.
+  ASSERT_TRUE(pumpUntil([this] { return !clientRequests("allyTTBoxMove").empty() && !linkBusy(); }));
+  std::optional<boost::json::value> both = head.latest("TeamInfo");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->at("mb").as_object().size(), 2u) << boost::json::serialize(*both);
+  advance(1.0);
+  saveScreen("guild-road-12-member-team" + suffix());
+
+  // The leader fights and sends his record: the client watches it (kind 7)
+  // from the replay it is pushed, fetched as the record the leader sent.
+  ASSERT_EQ(head.ask("TeamFight", object{{"tid", team}}).at("s"), 1);
+  const std::string record = standin::encodeFightSubmission(standin::sampleFightRecords().front());
+  const object ended = head.ask("allyTTBoxEnd", object{{"isOK", 1}, {"fp", record}});
+  ASSERT_EQ(ended.at("s"), 1);
+  FightPlayer::setSpeedFactor(2.0f);
+  ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 60.0));
+  EXPECT_EQ(FightManager::getFightType(), FightTypeRecord);
+  ASSERT_TRUE(pumpUntil([this] { return !clientRequests("fightReport").empty(); }));
+  EXPECT_EQ(clientRequests("fightReport").front().data.at("id"), ended.at("d").at("fp_id"));
+  const std::optional<std::string> read =
+      replayRecord(head, ended.at("d").at("fp_id").to_number<std::int64_t>());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(boost::json::parse(*read), boost::json::parse(*standin::decodeFightSubmission(record)));
+  ASSERT_TRUE(pumpUntil(
+      [] {
+        FightPlayer* player = FightPlayer::shared();
+        return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
+      },
+      240.0));
+  advance(0.5);
+  saveScreen("guild-road-13-watched" + suffix());
   FightPlayer::shared()->doBack();
   ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
 }
