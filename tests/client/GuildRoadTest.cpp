@@ -262,22 +262,23 @@ TEST_P(GuildRoadTest, TheLeadersPracticeShowsTheMembersFigureAndBothReadTheSameR
   ASSERT_EQ(member.ask("allyTTBoxAdd", object{{"tid", std::to_string(team)}}).at("s"), 1);
   const std::optional<boost::json::value> joined = member.take("TeamInfo");
   ASSERT_TRUE(joined);
-  std::int32_t free = -1;
-  for (std::int32_t column = 0; column < 3 && free < 0; ++column) {
+  std::int32_t freePosition = -1;
+  for (std::int32_t column = 0; column < 3 && freePosition < 0; ++column) {
     bool taken = false;
     for (const std::int32_t position : ConfigTeamBase::columnPositions(column)) {
       taken = taken || joined->at("mb").as_object().contains(std::to_string(position));
     }
-    if (!taken) free = ConfigTeamBase::columnPositions(column)[1];
+    if (!taken) freePosition = ConfigTeamBase::columnPositions(column)[1];
   }
-  ASSERT_GE(free, 0) << boost::json::serialize(*joined);
-  ASSERT_EQ(member.ask("allyTTBoxMove", object{{"pos", object{{std::to_string(free), 2}}}}).at("s"), 1);
+  ASSERT_GE(freePosition, 0) << boost::json::serialize(*joined);
+  ASSERT_EQ(member.ask("allyTTBoxMove", object{{"pos", object{{std::to_string(freePosition), 2}}}}).at("s"),
+            1);
 
   // The leader's screen shows his figure.
   ASSERT_TRUE(pumpUntil(
-      [free] {
+      [freePosition] {
         UnionPracticeConfigTeam* shown = UnionPracticeConfigTeam::shared();
-        return shown && shown->getChildByTag(300 + free) != nullptr;
+        return shown && shown->getChildByTag(300 + freePosition) != nullptr;
       },
       30.0));
   advance(1.0);
