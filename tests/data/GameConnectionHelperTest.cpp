@@ -170,6 +170,19 @@ TEST_F(GameConnectionHelperTest, AMountRideSetsTheMountTheRequestNamed) {
   EXPECT_EQ(player("car"), 0);
 }
 
+TEST_F(GameConnectionHelperTest, AFoundedGuildMergesThePriceAndLeadsTheGuildTheRequestNamed) {
+  apply("allyCreate", R"({"coin1": 7})", R"({"name": "聚义厅"})", 0);
+  EXPECT_FALSE(store->getPlayerAlly().is_object()) << "refused";
+  apply("allyCreate", R"({"coin1": 7})", R"({"name": "聚义厅"})");
+  EXPECT_EQ(player("coin1"), 7);
+  EXPECT_EQ(platform::stringValue(platform::get(store->getPlayerAlly(), "n")), "聚义厅");
+  EXPECT_EQ(field(store->getPlayerAlly(), "duty"), 1);
+  store->removePlayerAlly();
+  apply("allyCreate", R"({"coin1": 5})");
+  EXPECT_EQ(player("coin1"), 5);
+  EXPECT_FALSE(store->getPlayerAlly().is_object()) << "without the name nothing is known of the guild";
+}
+
 TEST(GameConnectionHelperNoteTest, TheAppliedHookHearsOnlyRepliesThatWereApplied) {
   GameConfigure& store = GameConfigure::shared();
   store.initPlayerData(datatest::sampleRecord().build());
