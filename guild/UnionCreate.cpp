@@ -201,6 +201,8 @@ void UnionCreate::showUnionList() {
       {"union_create_people", 180 * k}, {"union_create_operate", 305 * k}};
   for (const auto& [key, x] : titles) {
     if (Ref<VxLabelFX> title = listLabel(gameui::localizedText(key))) {
+      // Dark on the pale header bar, as the other lists' column titles.
+      title->setFillColor(_vxColor4B{56, 23, 11, 255});
       title->setPosition(CGPoint{x, headerY});
       content_->addChild(title);
     }

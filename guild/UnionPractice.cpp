@@ -286,9 +286,12 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     }
     const platform::Value reward =
         db ? db->getRewardInfo(platform::intValue(platform::get(box, "trid"))) : platform::Value();
+    // Wrapped to the box's width less a margin (pad points: the text halves
+    // them on a phone), so that a count such as "x500" stays on one line.
+    const float dropWidth = (pad ? b.width : b.width * 2) - 20;
     if (Ref<gameui::StringSprite> drop = gameui::StringSprite::create(
             platform::stringValue(platform::get(reward, "info")), std::string(kBoxFont),
-            std::string("ffffff"), CGSize{70, 10}, pad ? 18 : 22, pad ? 20 : 22, true)) {
+            std::string("ffffff"), CGSize{dropWidth, 10}, pad ? 18 : 22, pad ? 20 : 22, true)) {
       drop->setPosition(CGPoint{b.width / 2, pad ? 40.0f : 20.0f});
       button->addChild(drop);
     }
