@@ -66,6 +66,7 @@ void ChatPanel::onEnter() {
     built_ = true;
     creatChatPanel();
   }
+  // The field joins the view above the window host (VxTextField::kViewZ).
   if (VxTextField* field = textBox()) field->addToView();
   if (LowerLeftChat* strip = LowerLeftChat::share()) strip->EventCloseChat(nullptr);
   setTouchEnabled(true);

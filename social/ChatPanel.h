@@ -23,6 +23,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "social/ChatPanelBase.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 
 class ChatPanel : public ChatPanelBase {
  public:
@@ -48,7 +49,7 @@ class ChatPanel : public ChatPanelBase {
   ~ChatPanel() override;
 
   // The base's start, then the window's values and parts; closes the chat
-  // strip and puts the text field on the view.
+  // strip and puts the text field on the view (at VxTextField::kViewZ).
   void onEnter() override;
   // Forgets itself for getChatPanel, then the base's end.
   void onExit() override;

@@ -48,8 +48,9 @@ class VxTextField : public VxLayerColor, public VxTextResponder {
  public:
   enum class BorderStyle { None, RoundedRect };
   enum class ReturnKeyType { Default, Done };
-  // z of a field on the running scene.
-  static constexpr int kViewZ = 2147483600;
+  // z of a field on the running scene: the highest, above the window host
+  // and the alerts, as a field of the platform's own over the game's view.
+  static constexpr int kViewZ = 2147483647;
 
   VxTextField() = default;
 

@@ -32,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "platform/net/ActiveHttp.h"
+#include "social/ListenChatData.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
@@ -123,6 +124,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     MapManager::stopAll();
     RoleManager::stopAll();
     gameui::AlertManager::stopAll();
+    // Each test's stand-in numbers its first character alike: the chat
+    // history the receiver keeps across game starts goes with the test.
+    ListenChatData::stop();
     GameConnection::stopAll();
     GameConnection::share().setServerInfo({});
     SNSHelper::resetShared();

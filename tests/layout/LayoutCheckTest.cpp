@@ -9,7 +9,8 @@
 // others: the hero panel's bag with its ticks of a batch sale, its filter
 // list and an item's pop-up; another player's panel (the stand-in's
 // "lookPlayer" answer for the character itself) with an equipment tooltip;
-// the quest alerts; the quest tracker with its pointer.
+// the quest alerts; the quest tracker with its pointer; the chat window's
+// friends list and a private chat opened from it.
 //
 // Each device leaves its report, contact sheet and pictures under
 // <build>/test-output/layout/. A finding fails the test unless
@@ -816,6 +817,15 @@ void LayoutCheckTest::checkChatWindowFriends() {
   std::vector<VxNode*> roots = addedSince(before);
   roots.push_back(gameui::Window::existing());
   check("chat-window-friends", roots);
+  // Private chat from the list: the window's field holds the partner's name.
+  ChatPanelBase::sendPrivateChannle("阿青", 42);
+  settle(0.5);
+  if (ChatPanel::getChatPanel() != chat || !chat->textBox() || chat->textBox()->text() != "阿青:") {
+    ADD_FAILURE() << "private chat did not fill the chat window's field on " << device();
+  }
+  roots = addedSince(before);
+  roots.push_back(gameui::Window::existing());
+  check("chat-window-private", roots);
   if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
   settle(0.5);
 }

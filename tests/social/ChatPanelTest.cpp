@@ -6,7 +6,10 @@
 // the inner frame; the lines of the chosen tab's channel only (the world tab
 // shows world lines, the guild tab its history and then new guild lines, a
 // tab chosen again draws each line once); the friends list, which any touch
-// on the window closes; and the chat strip closed while the window is open.
+// on the window closes; the chat strip closed while the window is open; and
+// private chat opened before and while the window is open: the window's one
+// field (the chat base's, at the window's row) holds "name:" and its send
+// goes as a private line, or on the pad with no window the strip opens.
 
 #include "social/ChatPanel.h"
 
@@ -16,19 +19,24 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameConfigure.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
+#include "net/GameConnectionRequest.h"
 #include "net/gameNotifications.h"
 #include "social/AlertTuba.h"
 #include "social/ListenChatData.h"
 #include "social/LowerLeftChat.h"
 #include "social/SocialHelper.h"
 #include "social/SocialityManager.h"
+#include "tests/data/PlayerRecordFixture.h"
 #include "tests/items/worldBoxes.h"
+#include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/StringSprite.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -48,6 +56,14 @@ class ChatPanelTest : public vxtest::OverlayFixture {
   void TearDown() override {
     if (panel_ && panel_->parent()) panel_->removeFromParentAndCleanup(true);
     panel_ = nullptr;
+    strip_ = nullptr;
+    gameui::Window::clearPanelMakers();
+    gameui::Window::stopAll();
+    if (scene_) scene_->removeAllChildrenWithCleanup(true);
+    GameConfigure::stopAll();
+    GameConnection::share().setLinkSocket(nullptr);
+    GameConnection::share().dropReceiveData();
+    GameConnectionRequest::removeAll();
     // The friends list asked the friends client for a page.
     SocialHelper::stopAll();
     // Horn lines pushed here reached the banner.
@@ -79,10 +95,12 @@ class ChatPanelTest : public vxtest::OverlayFixture {
     GameConnection::post(kConnPost_ChatPush, platform::Value(std::move(list)));
   }
 
-  // The drawn lines' markup, oldest (highest) first.
-  std::vector<std::string> drawn() const {
+  // The drawn lines' markup, oldest (highest) first (of the window opened
+  // here, or of another).
+  std::vector<std::string> drawn(const ChatPanel* window = nullptr) const {
     std::vector<std::string> out;
-    VxNode* lines = panel_ ? panel_->content() : nullptr;
+    if (!window) window = panel_.get();
+    VxNode* lines = window ? window->content() : nullptr;
     if (!lines || !lines->children()) return out;
     std::vector<std::pair<float, std::string>> byY;
     for (std::uint32_t i = 0; i < lines->children()->count(); ++i) {
@@ -95,14 +113,64 @@ class ChatPanelTest : public vxtest::OverlayFixture {
     return out;
   }
   // Whether a drawn line holds the text.
-  bool shows(const std::string& text) const {
-    for (const std::string& markup : drawn()) {
+  bool shows(const std::string& text, const ChatPanel* window = nullptr) const {
+    for (const std::string& markup : drawn(window)) {
       if (markup.find(text) != std::string::npos) return true;
     }
     return false;
   }
 
+  // The link written to, player 7 past the chapters, the window made by the
+  // window host and the HUD's chat strip on the scene (closed).
+  LowerLeftChat* startWithLinkAndStrip(const vxtest::DeviceCase& device) {
+    start(device.idiom, device.tall);
+    GameConnectionRequest::removeAll();
+    GameConnection::share().dropReceiveData();
+    GameConnection::share().setLinkSocket(&socket_);
+    datatest::PlayerRecordBuilder record(7);
+    record.player("name", "云中君").player("level", 40).player("chapter", 5);
+    GameConfigure::shared().initPlayerData(record.build());
+    gameui::Window::setPanelMaker(ChatPanel::kWindowType, []() -> Ref<VxNode> { return ChatPanel::node(); });
+    strip_ = LowerLeftChat::node();
+    scene_->addChild(strip_, 5);
+    return strip_.get();
+  }
+  void closeWithHost() {
+    if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
+    advance(0.25);
+    if (strip_ && strip_->parent()) strip_->removeFromParentAndCleanup(true);
+    strip_ = nullptr;
+    socket_.writes.clear();
+    GameConfigure::stopAll();
+  }
+  // The "chatSend" parameters written so far.
+  std::vector<platform::Value> sentChats() const {
+    std::vector<platform::Value> out;
+    for (const auto& [bytes, tag] : socket_.writes) {
+      const platform::Value request = gamelinktest::json(gamelinktest::inflateText(
+          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      if (platform::stringValue(platform::get(request, "f")) == "chatSend")
+        out.push_back(platform::get(request, "d"));
+    }
+    return out;
+  }
+  // The text fields on the scene (the engine's view).
+  int fieldsOnView() const {
+    int fields = 0;
+    for (std::uint32_t i = 0; scene_->children() && i < scene_->children()->count(); ++i) {
+      if (dynamic_cast<VxTextField*>(scene_->children()->objectAtIndex(i))) ++fields;
+    }
+    return fields;
+  }
+  // Taps the middle of a node.
+  void tapMiddle(VxNode* node) {
+    const CGRect at = worldBox(node);
+    tap(CGPoint{at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2});
+  }
+
   Ref<ChatPanel> panel_;
+  Ref<LowerLeftChat> strip_;
+  gamelinktest::FakeSocket socket_;
 };
 
 TEST_F(ChatPanelTest, TheInputRowLiesInsideTheFrameWithTheFieldBetweenItsButtons) {
@@ -322,6 +390,127 @@ TEST_F(ChatPanelTest, OpeningTheWindowClosesTheChatStripWhichStaysShutWhileItIsO
     strip->EventOpenChat(nullptr);
     EXPECT_TRUE(strip->isChatOpen());
     strip->removeFromParentAndCleanup(true);
+  }
+}
+
+// Private chat opened before the window is and while it is, on every
+// device: the phone opens the window, the pad the strip unless the window is
+// open. The window's field is its one field, on its row: it holds "name:",
+// the send button sends the rest as a private line and puts "name:" back.
+TEST_F(ChatPanelTest, PrivateChatFillsTheWindowsFieldAndItsSendGoesToThePartner) {
+  enum class When { BeforeTheWindow, WhileItIsOpen };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    for (const When when : {When::BeforeTheWindow, When::WhileItIsOpen}) {
+      SCOPED_TRACE(std::string(device.name) + (when == When::BeforeTheWindow ? ", before" : ", while open"));
+      const bool pad = device.idiom == Idiom::Pad;
+      LowerLeftChat* strip = startWithLinkAndStrip(device);
+      ChatPanel* window = nullptr;
+      VxTextField* fieldBefore = nullptr;
+      if (when == When::WhileItIsOpen) {
+        ASSERT_EQ(gameui::Window::shared()->showWindow(ChatPanel::kWindowType), 1);
+        window = ChatPanel::getChatPanel();
+        ASSERT_NE(window, nullptr);
+        fieldBefore = window->textBox();
+        // The friends list is open: private chat closes it.
+        window->buttonCallOpenFriend(nullptr);
+        ASSERT_NE(window->friendsList(), nullptr);
+      }
+      advance(0.6);
+      ChatPanelBase::sendPrivateChannle("阿青", 42);
+      window = ChatPanel::getChatPanel();
+      const bool toWindow = !pad || when == When::WhileItIsOpen;
+      ASSERT_EQ(window != nullptr, toWindow);
+
+      if (!toWindow) {
+        // The pad without the window: the strip takes the partner.
+        EXPECT_TRUE(strip->isChatOpen());
+        EXPECT_EQ(strip->privateTargetName(), "阿青");
+        EXPECT_EQ(strip->privateTargetPid(), 42);
+        EXPECT_EQ(strip->currenChannel(), 5);
+        ASSERT_NE(strip->textBox(), nullptr);
+        EXPECT_EQ(strip->textBox()->text(), "阿青:");
+        strip->textBox()->setText("阿青:在吗");
+        strip->buttonCallBack(strip->chatLayer()->getChildByTag(LowerLeftChat::kSendTag));
+        ASSERT_EQ(sentChats().size(), 1u);
+        EXPECT_EQ(sentChats()[0], gamelinktest::json(R"({"t": 5, "m": "在吗", "id": 42})"));
+        EXPECT_EQ(strip->textBox()->text(), "阿青:");
+        closeWithHost();
+        continue;
+      }
+
+      EXPECT_EQ(window->privateTargetName(), "阿青");
+      EXPECT_EQ(window->privateTargetPid(), 42);
+      EXPECT_EQ(window->currenChannel(), 5);
+      EXPECT_EQ(window->friendsList(), nullptr);
+      EXPECT_EQ(window->frame()->getChildByTag(ChatPanel::kHintTag), nullptr);
+      EXPECT_FALSE(strip->isChatOpen());
+      EXPECT_TRUE(strip->privateTargetName().empty());
+      // The window's field: the base's, made once, on the view at the row.
+      Ref<VxTextField> field(window->textBox());
+      ASSERT_NE(field, nullptr);
+      if (fieldBefore) {
+        EXPECT_EQ(field.get(), fieldBefore);
+      }
+      EXPECT_EQ(field->parent(), scene_.get());
+      EXPECT_FALSE(field->isHidden());
+      // Drawn over the window host, so that the frame does not hide it.
+      EXPECT_GT(field->zOrder(), gameui::Window::existing()->zOrder());
+      EXPECT_EQ(field->text(), "阿青:");
+      EXPECT_EQ(field->delegate(), static_cast<VxTextFieldDelegate*>(window));
+      VxNode* send = window->frame()->getChildByTag(ChatPanel::kSendTag);
+      ASSERT_NE(send, nullptr);
+      const CGRect sendBox = worldBox(send);
+      const CGRect f = field->frame();
+      EXPECT_NEAR(height_ - (f.origin.y + f.size.height / 2), sendBox.origin.y + sendBox.size.height / 2,
+                  0.5f);
+      EXPECT_LE(f.origin.x + f.size.width, sendBox.origin.x);
+
+      // The field can only be typed after the prefix.
+      EXPECT_FALSE(window->textField(field.get(), NSRange{0, 1}, ""));
+      EXPECT_TRUE(window->textField(field.get(), NSRange{3 * 2 + 1, 0}, "你好"));
+      field->setText("阿青:你好");
+      tapMiddle(send);
+      ASSERT_EQ(sentChats().size(), 1u);
+      EXPECT_EQ(sentChats()[0], gamelinktest::json(R"({"t": 5, "m": "你好", "id": 42})"));
+      EXPECT_EQ(field->text(), "阿青:");
+      // The sender's own line shows at once under the private tab.
+      window->callBackBtnTag(window->tab(3));
+      advance(0.5);
+      EXPECT_TRUE(shows("你好", window));
+
+      // Closed: the field goes from the view with the window.
+      closeWithHost();
+      EXPECT_EQ(ChatPanel::getChatPanel(), nullptr);
+      EXPECT_EQ(field->parent(), nullptr);
+      EXPECT_EQ(fieldsOnView(), 0);
+    }
+  }
+}
+
+// The window keeps its one field over leaving and entering the scene again:
+// the same field goes back on the view at the same frame, alone.
+TEST_F(ChatPanelTest, TheWindowsOneFieldGoesOffTheViewOnExitAndBackOnEnter) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    ChatPanel* panel = open();
+    Ref<VxTextField> field(panel->textBox());
+    ASSERT_NE(field, nullptr);
+    const CGRect frame = field->frame();
+    EXPECT_EQ(fieldsOnView(), 1);
+    Ref<ChatPanel> keep(panel);
+    panel->removeFromParentAndCleanup(false);
+    EXPECT_EQ(field->parent(), nullptr);
+    EXPECT_EQ(fieldsOnView(), 0);
+    scene_->addChild(keep, 10);
+    EXPECT_EQ(panel->textBox(), field.get());
+    EXPECT_EQ(field->parent(), scene_.get());
+    EXPECT_EQ(fieldsOnView(), 1);
+    EXPECT_EQ(field->frame().origin.x, frame.origin.x);
+    EXPECT_EQ(field->frame().origin.y, frame.origin.y);
+    panel_->removeFromParentAndCleanup(true);
+    panel_ = nullptr;
+    EXPECT_EQ(fieldsOnView(), 0);
   }
 }
 

@@ -501,8 +501,7 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
 }
 
 // Private chat opens the strip on the pad and the chat window on the phone,
-// with the partner, the "name:" prefix in the strip's field and the private
-// channel.
+// with the partner, the "name:" prefix in its field and the private channel.
 TEST_F(LowerLeftChatTest, PrivateChatOpensTheStripOnThePadAndTheWindowOnThePhone) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
@@ -520,9 +519,8 @@ TEST_F(LowerLeftChatTest, PrivateChatOpensTheStripOnThePadAndTheWindowOnThePhone
     EXPECT_EQ(target->privateTargetPid(), 42);
     EXPECT_EQ(target->currenChannel(), 5);
     EXPECT_EQ(strip->isChatOpen(), pad);
-    if (pad) {
-      EXPECT_EQ(strip->textBox()->text(), "阿青:");
-    }
+    ASSERT_NE(target->textBox(), nullptr);
+    EXPECT_EQ(target->textBox()->text(), "阿青:");
     GameUI::stopAll();
     closeWindows();
   }
