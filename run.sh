@@ -67,7 +67,7 @@ for arg in "$@"; do
 done
 settings="$here/build/standin-settings.json"
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --welcome-mail "${bag[@]}" --hero-company >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

@@ -171,7 +171,20 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     t["carDo"] = [](GameConfigure& store, const Value&, const Value& arg) {
       if (has(arg, "pcid")) store.setPlayerCar(Value(intOf(arg, "pcid")));
     };
-    t["allyQuit"] = [](GameConfigure& store, const Value&, const Value&) { store.removePlayerAlly(); };
+    // Leaving or disbanding the guild is applied as the removal push is: the
+    // guild record goes and the guild map lets the player go.
+    const Apply leftGuild = [](GameConfigure& store, const Value&, const Value&) {
+      store.removePlayerAlly();
+      GameConnection::post(kConnPost_KickApply_success);
+    };
+    t["allyQuit"] = leftGuild;
+    t["allyDismiss"] = leftGuild;
+    // The notice and introduction sent ("ct", "inf") were saved.
+    t["allyCPost"] = [](GameConfigure& store, const Value&, const Value& arg) {
+      if (!store.getPlayerAlly().is_object()) return;
+      store.setPlayerAlly(
+          platform::Dict{{"post", platform::get(arg, "ct")}, {"info", platform::get(arg, "inf")}});
+    };
     t["wearEq"] = [](GameConfigure& store, const Value& d, const Value&) {
       store.doEquipmentAction(intOf(d, "rid"), intOf(d, "uid"), intOf(d, "id"));
     };

@@ -1,15 +1,50 @@
 #include "guild/UnionPanel.h"
 
+#include "data/GameConfigure.h"
+#include "engine/core/VxTouch.h"
+#include "guild/UnionCreate.h"
+#include "guild/UnionInfo.h"
+#include "guild/UnionSetting.h"
+#include "guild/UnionTab.h"
+#include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/Window.h"
+#include "ui/uiDevice.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
+
+constexpr const char* kUnionKickedPost = "ConnPost_KickApply_success";
 
 // Weak, so that a panel released without leaving a running scene is
 // forgotten too.
 platform::WeakRef<UnionPanel> current;
 
+bool unionReplySucceeded(const platform::Value& reply) {
+  return platform::intValue(platform::get(reply, "s")) == 1;
+}
+
 }  // namespace
+
+// ---- UnionPanelTouchLayer ----
+
+bool UnionPanelTouchLayer::init() {
+  if (!VxLayer::init()) return false;
+  setTouchMode(kVxTouchModeSingleTouch);
+  setTouchPriority(kTouchPriority);
+  setTouchSwallow(false);
+  setTouchEnabled(true);
+  return true;
+}
+
+bool UnionPanelTouchLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
+  if (!touch) return false;
+  if (UnionPanel* panel = UnionPanel::instance()) panel->setTouchPoint(touch->locationInGL());
+  return true;
+}
+
+// ---- UnionPanel ----
 
 UnionPanel* UnionPanel::instance() { return current.lock().get(); }
 
@@ -28,7 +63,224 @@ void UnionPanel::startOn(VxNode* host) {
   panel->checkStatus();
 }
 
+UnionPanel* UnionPanel::share() {
+  if (!instance()) start();
+  return instance();
+}
+
+platform::Dict UnionPanel::guildRecord(const platform::Value& data) {
+  platform::Dict record;
+  if (!data.is_object()) return record;
+  for (const auto& [key, value] : data.get_object()) {
+    if (key != "ally") record[key] = value;
+  }
+  for (const auto& [key, value] : platform::dictValue(platform::get(data, "ally"))) record[key] = value;
+  return record;
+}
+
+bool UnionPanel::init() {
+  if (!WindowComponent::init()) return false;
+  // Made here rather than at the entry: a reply may come before the window
+  // runs.
+  content_ = VxLayer::node();
+  if (!content_) return false;
+  addChild(content_, kContentZ);
+  if (Ref<UnionPanelTouchLayer> touches = UnionPanelTouchLayer::node()) {
+    touches->setPosition(CGPoint{0, 0});
+    addChild(touches);
+  }
+  return true;
+}
+
+UnionInfo* UnionPanel::unionInfo() const { return static_cast<UnionInfo*>(unionInfo_.lock().get()); }
+
+UnionTab* UnionPanel::unionTab() const { return static_cast<UnionTab*>(unionTab_.lock().get()); }
+
+int UnionPanel::duty() const { return platform::intValue(platform::get(info_, "duty")); }
+
+void UnionPanel::checkStatus() {
+  showLoading();
+  GameConnection::request("allyOwn", "", this, VX_SEL(UnionPanel::didGetAllyOwn));
+}
+
+void UnionPanel::storeRecord(const platform::Value& data) {
+  info_ = platform::Value(guildRecord(data));
+  GameConfigure::shared().setPlayerAlly(info_);
+}
+
+void UnionPanel::didGetAllyOwn(const platform::Value& reply, const platform::Value& /*arg*/) {
+  if (!unionReplySucceeded(reply)) {
+    showUnionList();
+    return;
+  }
+  storeRecord(platform::get(reply, "d"));
+  if (RoleManager* roles = RoleManager::existing()) {
+    if (RolePlayer* player = roles->player()) {
+      const platform::Value ally = GameConfigure::shared().getPlayerAlly();
+      player->setAllyName(platform::stringValue(platform::get(ally, "n")));
+      player->updateViewer();
+    }
+  }
+  showUnionInfo();
+}
+
+void UnionPanel::updateBaseInfo() {
+  GameConnection::request("allyOwn", "", this, VX_SEL(UnionPanel::didGetBaseInfo));
+}
+
+void UnionPanel::didGetBaseInfo(const platform::Value& reply, const platform::Value& /*arg*/) {
+  if (!unionReplySucceeded(reply)) {
+    showUnionList();
+    return;
+  }
+  storeRecord(platform::get(reply, "d"));
+  if (Ref<UnionInfo> shown = unionInfo()) {
+    // A fresh page in place of the one shown.
+    const CGPoint at = shown->position();
+    const int z = shown->zOrder();
+    shown->removeFromParentAndCleanup(true);
+    if (Ref<UnionInfo> page = UnionInfo::infoWithUnionId(0)) {
+      page->setPosition(at);
+      content_->addChild(page, z);
+      unionInfo_ = page;
+    }
+  }
+  // The tabs depend on the duty's rights: a new duty gets a new bar, on the
+  // tab shown when the duty still sees it.
+  if (Ref<UnionTab> bar = unionTab(); bar && duty() != tabDuty_) {
+    const int shownTab = bar->tabType();
+    bar->removeFromParentAndCleanup(true);
+    unionTab_.reset();
+    if (Ref<UnionTab> fresh = UnionTab::tabWithUnionId(0)) {
+      placeTabBar(fresh.get());
+      content_->addChild(fresh);
+      unionTab_ = fresh;
+      tabDuty_ = duty();
+      if (fresh->item(shownTab)) fresh->changeTab(shownTab);
+    }
+  }
+}
+
+void UnionPanel::getUnionInfo() {
+  if (hasInfo()) {
+    showUnionInfo();
+    return;
+  }
+  GameConnection::request("allyOwn", "", this, VX_SEL(UnionPanel::didGetAllyOwn));
+}
+
+void UnionPanel::updatePost(const std::string& post, const std::string& info) {
+  if (!hasInfo()) return;
+  platform::Dict& record = info_.as_object();
+  record["post"] = post;
+  record["info"] = info;
+  GameConfigure::shared().setPlayerAlly(info_);
+  if (UnionInfo* page = unionInfo()) page->updateNotice(post);
+}
+
+void UnionPanel::placeInfoPage(UnionInfo* page) {
+  const CGSize size = contentSize();
+  if (gameui::onPad()) {
+    page->setPosition(CGPoint{size.width / 2 - 412, size.height / 2 - 268});
+  } else {
+    page->setPosition(CGPoint{50.5f, size.height / 2 - page->contentSize().height / 2 - 8});
+  }
+}
+
+void UnionPanel::placeTabBar(UnionTab* bar) {
+  const CGSize size = contentSize();
+  const CGSize barSize = bar->contentSize();
+  if (gameui::onPad()) {
+    bar->setPosition(CGPoint{size.width / 2 - 106, size.height / 2 - 268});
+  } else {
+    bar->setPosition(CGPoint{size.width - barSize.width - 94.5f, size.height / 2 - barSize.height / 2 - 1});
+  }
+}
+
+void UnionPanel::showUnionInfo() {
+  content_->removeAllChildrenWithCleanup(true);
+  unionInfo_.reset();
+  unionTab_.reset();
+  list_.reset();
+  hideLoading();
+  Ref<UnionInfo> page = UnionInfo::infoWithUnionId(0);
+  Ref<UnionTab> bar = UnionTab::tabWithUnionId(0);
+  if (page) {
+    placeInfoPage(page.get());
+    content_->addChild(page);
+    unionInfo_ = page;
+  }
+  if (bar) {
+    placeTabBar(bar.get());
+    content_->addChild(bar);
+    unionTab_ = bar;
+    tabDuty_ = duty();
+  }
+}
+
+void UnionPanel::showUnionList() {
+  content_->removeAllChildrenWithCleanup(true);
+  unionInfo_.reset();
+  unionTab_.reset();
+  hideLoading();
+  if (Ref<VxNode> list = UnionCreate::node()) {
+    const CGSize size = contentSize();
+    const CGSize listSize = list->contentSize();
+    list->setPosition(CGPoint{(size.width - listSize.width) / 2, (size.height - listSize.height) / 2});
+    content_->addChild(list, kListZ);
+    list_ = list;
+  }
+}
+
+void UnionPanel::onEnter() {
+  WindowComponent::onEnter();
+  setTouchPriority(gameui::onPad() ? kPadTouchPriority : kPhoneTouchPriority);
+  setTouchEnabled(true);
+  GameConnection::removePostTarget(this);
+  GameConnection::addPost(kUnionKickedPost, this, VX_SEL(UnionPanel::onKicked));
+}
+
 void UnionPanel::onExit() {
+  GameConnection::removePostTarget(this);
+  // The requests of a window that has gone go to the reply applier.
+  GameConnection::freeRequest(this);
   if (instance() == this) current.reset();
+  unionInfo_.reset();
+  unionTab_.reset();
+  info_ = nullptr;
+  setTouchEnabled(false);
+  UnionSetting::setStaticUnionSettingNil();
   WindowComponent::onExit();
 }
+
+void UnionPanel::cleanup() {
+  GameConnection::freeRequest(this);
+  if (instance() == this) current.reset();
+  WindowComponent::cleanup();
+}
+
+bool UnionPanel::vxTouchBegan(VxTouch* touch, VxEvent* event) {
+  if (UnionTab* bar = unionTab()) bar->vxTouchBegan(touch, event);
+  return true;
+}
+
+void UnionPanel::vxTouchEnded(VxTouch* touch, VxEvent* event) {
+  if (UnionTab* bar = unionTab()) bar->vxTouchEnded(touch, event);
+}
+
+void UnionPanel::onKicked(const platform::Notification& /*note*/) { closeWindowTapped(); }
+
+void UnionPanel::closeWindowTapped() {
+  Ref<UnionPanel> keep(this);
+  if (gameui::Window* host = gameui::Window::shared(); host && parent() == host) {
+    host->removeWindow(kWindowType);
+  } else if (parent()) {
+    removeFromParentAndCleanup(true);
+  }
+}
+
+void UnionPanel::memberActionWithTag(int tag, std::int32_t /*useId*/) {
+  if (tag == kPrivateChatAction || tag == kViewMemberAction) closeWindowTapped();
+}
+
+void UnionPanel::removeMemberPopup() { removeChildByTag(kMemberPopupTag, true); }

@@ -1,18 +1,63 @@
 #pragma once
-// The union window (window type 13). It adds itself to the window host, and
+// The guild window (window type 13). It adds itself to the window host, and
 // only one exists at a time: `start` does nothing while the class knows an
-// instance, and the class forgets the instance when it leaves the scene. Until
-// the guild subsystem builds its content it is the window frame alone.
+// instance, and the class forgets the instance (held weakly) when it leaves
+// the scene.
+//
+// On entry it asks for the player's own guild ("allyOwn"). A successful
+// reply becomes the guild record (`info`): the reply's "d" flattened, the
+// entries of its "ally" over the others. The record is merged into the
+// player's "ally" and the window shows its information face: the info page
+// (UnionInfo) on the left and the tab bar (UnionTab) on the right, whose tabs
+// build their pages anew. Any other reply shows the list face: the guild
+// list (UnionCreate). A refresh of the record (`updateBaseInfo`) rebuilds the
+// info page and, when the player's duty changed, the tab bar too (its tabs
+// depend on the duty's rights); a failed refresh shows the list face.
+//
+// The window records where each touch in it began (GL points), so that the
+// member rows can place their pop-up there, and it closes itself when the
+// player is removed from his guild ("ConnPost_KickApply_success").
 
-// The frame's own parts, which the window's destructor releases.
-#include "engine/nodes/VxSprite.h"
-#include "ui/VxSimpleButton.h"
+#include <cstdint>
+
+#include "engine/input/VxLayer.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/foundation/WeakRef.h"
 #include "ui/WindowComponent.h"
+
+class UnionInfo;
+class UnionTab;
+
+// Stores where every touch in the guild window begins, before any page sees
+// the touch (priority -999, not swallowing).
+class UnionPanelTouchLayer : public VxLayer {
+ public:
+  static constexpr std::int32_t kTouchPriority = -999;
+
+  static Ref<UnionPanelTouchLayer> node() { return makeNode<UnionPanelTouchLayer>(); }
+  // Touch on: one touch at a time, priority -999, not swallowing.
+  bool init() override;
+  // Stores the touch's GL point as the open window's touch point; claims it.
+  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+};
 
 class UnionPanel : public gameui::WindowComponent {
  public:
   static constexpr int kWindowType = 13;
   static constexpr int kZ = 10;
+  // The holder of the face shown, and the list face inside it.
+  static constexpr int kContentZ = 50;
+  static constexpr int kListZ = 100;
+  // The dialogs over the window (notice, duty, boss time).
+  static constexpr int kDialogZ = 9000;
+  // The member rows' pop-up menu, a child of the window.
+  static constexpr int kMemberPopupTag = 9999;
+  static constexpr std::int32_t kPadTouchPriority = -1;
+  static constexpr std::int32_t kPhoneTouchPriority = -2;
+  // The member menu's actions that close the window.
+  static constexpr int kPrivateChatAction = 1;
+  static constexpr int kViewMemberAction = 3;
 
   static Ref<UnionPanel> node() { return makeNode<UnionPanel>(); }
   // Unless an instance exists: makes the window, adds it to the window host
@@ -20,10 +65,81 @@ class UnionPanel : public gameui::WindowComponent {
   static void start();
   // The same on a given host node.
   static void startOn(VxNode* host);
-  // The instance the class knows, or null.
+  // The instance the class knows, or null (never makes one).
   static UnionPanel* instance();
+  static UnionPanel* getUnionPanel() { return instance(); }
+  // The instance, made by `start` when there is none (null without a host).
+  static UnionPanel* share();
 
-  // Asks for the union's state; the stand-in has none to ask for.
-  void checkStatus() {}
+  // The guild record of an "allyOwn" reply's data: every entry of `data`
+  // but "ally", then the entries of "ally" over them. Empty for a data that
+  // is no dictionary.
+  static platform::Dict guildRecord(const platform::Value& data);
+
+  // Asks for the guild ("allyOwn"); the reply chooses the face.
+  void checkStatus();
+  void didGetAllyOwn(const platform::Value& reply, const platform::Value& arg);
+  // Asks for the guild again: the record and the info page are renewed, the
+  // tab bar too when the duty changed; a failure shows the list face.
+  void updateBaseInfo();
+  void didGetBaseInfo(const platform::Value& reply, const platform::Value& arg);
+  // The information face when a record is held; else asks for it.
+  void getUnionInfo();
+  // Stores a saved notice and introduction in the record (and the player's
+  // "ally"), and shows the notice on the info page. Nothing without a record.
+  void updatePost(const std::string& post, const std::string& info);
+  void showUnionInfo();
+  void showUnionList();
+  // No visible effect.
+  void showLoading() {}
+  void hideLoading() {}
+  // Closes the window (the kick notification's call).
+  void closeWindowTapped();
+  // The member menu's report: private chat (1) and viewing the member (3)
+  // close the window.
+  void memberActionWithTag(int tag, std::int32_t useId);
+  // Removes the member pop-up (child tag 9999), if any.
+  void removeMemberPopup();
+
+  // The guild record, or null before a successful "allyOwn".
+  const platform::Value& info() const { return info_; }
+  bool hasInfo() const { return info_.is_object(); }
+  // The player's duty by the record; 0 without one.
+  int duty() const;
+  // Where the last touch in the window began (GL points).
+  CGPoint touchPoint() const { return touchPoint_; }
+  void setTouchPoint(CGPoint point) { touchPoint_ = point; }
+
+  // The info page and the tab bar while shown, else null.
+  UnionInfo* unionInfo() const;
+  UnionTab* unionTab() const;
+  VxLayer* content() const { return content_.get(); }
+  // The list face while shown, else null.
+  VxNode* listFace() const { return list_.lock().get(); }
+
+  // The content holder (z 50) and the touch recorder.
+  bool init() override;
+  void onEnter() override;
   void onExit() override;
+  // A window removed with cleanup drops its requests (they hold it) and is
+  // forgotten, also when it never ran.
+  void cleanup() override;
+  // Passes the touch on to the tab bar and claims it.
+  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+  void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
+
+ private:
+  void storeRecord(const platform::Value& data);
+  void placeInfoPage(UnionInfo* page);
+  void placeTabBar(UnionTab* bar);
+  void onKicked(const platform::Notification& note);
+
+  platform::Value info_;
+  CGPoint touchPoint_{0, 0};
+  Ref<VxLayer> content_;
+  platform::WeakRef<VxNode> unionInfo_;  // a UnionInfo
+  platform::WeakRef<VxNode> unionTab_;   // a UnionTab
+  platform::WeakRef<VxNode> list_;
+  // The duty the tab bar was built for.
+  int tabDuty_ = 0;
 };

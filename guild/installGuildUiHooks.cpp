@@ -6,6 +6,7 @@
 #include "guild/UnionPracticeConfigTeam.h"
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> guildWindowMakers() {
   return {
@@ -16,6 +17,7 @@ std::vector<gameui::Window::TypedPanelMaker> guildWindowMakers() {
 
 void installGuildUiHooks() {
   gameui::gameHooks().isUnionPracticeSetupOpen = [] { return UnionPracticeConfigTeam::isOpen(); };
+  gameworld::worldHooks().isUnionPracticeShown = [] { return UnionPracticeConfigTeam::isOpen(); };
   gameui::Window::setPanelOpener(UnionPanel::kWindowType, [] { UnionPanel::start(); });
   gameui::Window::setPanelMakers(guildWindowMakers());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Fills the guild's part of the UI toolkit's hooks (whether the practice team
-// set-up is open) and registers the union windows with the window host:
+// Fills the guild's part of the UI toolkit's and the world's hooks (whether the practice team
+// screen is open) and registers the union windows with the window host:
 // types 22 and 32, and the union window (type 13), which adds itself.
 
 #include <utility>

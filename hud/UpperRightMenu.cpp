@@ -486,6 +486,10 @@ void UpperRightMenu::menuCallbackBack(platform::Object* sender) {
         if (player && player->isPrepareMoveEnd()) return;
         gameworld::callHook(hooks.freeTaskStep);
       }
+      if (MapManager::shared()->mapType() == kGuildMapType && hooks.quitUnion) {
+        hooks.quitUnion();
+        return;
+      }
       if (Game* game = Game::existing()) game->backToMap(nullptr, {});
       return;
     }

@@ -47,6 +47,8 @@ class UpperRightMenu : public VxLayer {
   static constexpr std::int64_t kDailyFunction = 11;
   // The quest whose completion opens the way back from a map of type 2.
   static constexpr int kBackQuest = 13;
+  // The back button on a guild map leaves it through the guild map layer.
+  static constexpr std::int32_t kGuildMapType = 7;
   // The mail type counted on the reward button's badge.
   static constexpr int kRewardMailType = 2;
 

@@ -6,6 +6,10 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "guild/UnionManager.h"
+#include "guild/UnionPractice.h"
+#include "guild/UnionPracticeConfigTeam.h"
+#include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
@@ -13,8 +17,8 @@
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "social/ListenChatData.h"
-#include "social/RoleOption.h"
 #include "social/LowerLeftChat.h"
+#include "social/RoleOption.h"
 #include "ui/uiDevice.h"
 #include "world/StageManager.h"
 #include "world/WorldHooks.h"
@@ -121,6 +125,19 @@ void installWorldFeatureHooks() {
   };
   hooks.stopRoleOption = [] { RoleOption::stopAll(); };
   hooks.makeChatStrip = []() -> Ref<VxNode> { return LowerLeftChat::node(); };
+  // A guild chat line's practice link joins that team.
+  hooks.joinPracticeTeam = [](int teamId, int boxId) { UnionPracticeCreatJoin::joinTeam(teamId, boxId); };
+  // The guild map: stopped at the game's end (with the practice windows, the
+  // team screen and what they wait for), checked after every map load, left
+  // by the HUD's back button.
+  hooks.stopUnion = [] {
+    UnionManager::stopAll();
+    UnionPracticeCreatJoin::stopAll();
+    UnionPractice::stopAll();
+    UnionPracticeConfigTeam::stopAll();
+  };
+  hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
+  hooks.quitUnion = [] { UnionManager::quitUnion(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

@@ -5,7 +5,7 @@
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
-#include "engine/render/VxScissorStack.h"
+#include "ui/textEditing.h"
 
 namespace {
 
@@ -15,30 +15,8 @@ constexpr _vxColor3B kTextColour{0, 0, 0};
 constexpr _vxColor3B kMarkedColour{70, 70, 160};
 constexpr float kInset = 4;
 
-// The start of the last UTF-8 character of the text (0 for an empty one).
-std::size_t lastCharacterStart(const std::string& text) {
-  std::size_t at = text.size();
-  while (at > 0) {
-    --at;
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) break;
-  }
-  return at;
-}
-
-// Draws its children clipped to its own box (the field's inside, between the
-// insets), so that a text wider than the field never spills out of it.
-class FieldClip : public VxNode {
- public:
-  void visit() override {
-    if (!visible()) return;
-    const CGPoint corner = convertToWorldSpace(CGPointZero);
-    const CGPoint far = convertToWorldSpace(CGPoint{contentSize().width, contentSize().height});
-    VxScissorStack::push(CGRect{{std::min(corner.x, far.x), std::min(corner.y, far.y)},
-                                {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}});
-    VxNode::visit();
-    VxScissorStack::pop();
-  }
-};
+// The field's inside, between the insets: its text is clipped there.
+class FieldClip : public gameui::textediting::BoxClip {};
 
 }  // namespace
 
@@ -205,7 +183,7 @@ void VxTextField::textInput(const platform::TextInputEvent& event) {
       break;
     case platform::TextInputEvent::Kind::Backspace: {
       if (!marked_.empty() || text_.empty()) break;
-      const std::size_t start = lastCharacterStart(text_);
+      const std::size_t start = gameui::textediting::lastCharacterStart(text_);
       replace(NSRange{start, text_.size() - start}, std::string());
       break;
     }

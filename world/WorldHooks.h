@@ -103,6 +103,9 @@ struct WorldHooks {
   // ---- Guild.
   std::function<void()> stopUnion;                // UnionManager::stopAll
   std::function<void()> checkUnionStatus;         // UnionManager::checkStatus
+  // UnionManager::quitUnion, the HUD's back button on a guild map (type 7);
+  // empty: the back button returns to the previous map itself.
+  std::function<void()> quitUnion;
   std::function<bool()> isUnionPracticeShown;     // the practice team screen is open; default NO
   // A chat link's practice team (UnionPracticeCreatJoin::joinTeam:tbid:).
   std::function<void(int teamId, int boxId)> joinPracticeTeam;

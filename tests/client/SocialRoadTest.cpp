@@ -37,6 +37,7 @@
 #include "social/SocialityManager.h"
 #include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/tools/standin/PlayerLink.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/SocialActions.h"
 #include "ui/StringSprite.h"
@@ -46,64 +47,6 @@
 namespace {
 
 using boost::json::object;
-
-// The second player: a plain client on the stand-in's game link, signed in,
-// his own character made and entered. Requests are answered in turn; the
-// pushes that come meanwhile are kept.
-class SocialRoadPeer {
- public:
-  SocialRoadPeer(standin::Servers& servers, const std::string& sid, const std::string& name)
-      : client_(servers.game().port()) {
-    EXPECT_GT(standintest::logInOnLink(servers.world(), client_, sid, servers.game().port()), 0);
-    const object made = ask("new", object{{"name", name}, {"rid", 2}});
-    id = made.at("d").at("id").as_int64();
-    EXPECT_EQ(ask("enter", object{{"id", id}}).at("s"), 1);
-  }
-
-  object ask(const std::string& action, const object& data) {
-    const std::uint16_t tag = ++tag_;
-    client_.write(standin::frame(
-        tag, standin::encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));
-    for (;;) {
-      std::optional<object> frame = next();
-      if (!frame) return {};
-      if (!frame->contains("push")) return *frame;
-    }
-  }
-
-  // Whether a "chatMsg" push holding `text` came (read from the link until
-  // one does or none comes).
-  bool heard(const std::string& text) {
-    for (;;) {
-      for (const object& p : pushes_) {
-        if (p.at("f") == "chatMsg" && boost::json::serialize(p.at("d")).find(text) != std::string::npos)
-          return true;
-      }
-      if (!next()) return false;
-    }
-  }
-
-  std::int64_t id = 0;
-
- private:
-  std::optional<object> next() {
-    std::optional<std::string> whole = client_.readFrame();
-    if (!whole) return std::nullopt;
-    std::optional<std::string> text =
-        standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
-    if (!text) return std::nullopt;
-    object json = boost::json::parse(*text).as_object();
-    if (standin::frameTag(*whole) == standin::kPushTag) {
-      pushes_.push_back(json);
-      return object{{"push", true}};
-    }
-    return json;
-  }
-
-  standintest::Client client_;
-  std::uint16_t tag_ = 1;
-  std::vector<object> pushes_;
-};
 
 class SocialRoadTest : public vxtest::ClientRoadFixture {
  protected:
@@ -226,7 +169,7 @@ TEST_F(SocialRoadTest, AnotherPlayersLinesShowInTheStripAndASentLineComesBackOnc
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("聊天少侠");
   ASSERT_GT(characterId, 0);
-  SocialRoadPeer peer(servers_, "peer-chat", "阿乙");
+  standintest::PlayerLink peer(servers_, "peer-chat", "阿乙");
   ASSERT_GT(peer.id, 0);
   advance(1.5);
 

@@ -399,6 +399,39 @@ TEST_F(UpperRightMenuTest, BackReturnsAtOnceOnTypeTenAndOnTypeTwoOnlyAfterQuestT
   EXPECT_EQ(askedQuests, (std::vector<int>{13, 13})) << "only type 2 asks, and only when it may go";
 }
 
+TEST_F(UpperRightMenuTest, BackOnAGuildMapLeavesThroughTheGuildMapLayerElseReturnsItself) {
+  struct Case {
+    const char* what;
+    int mapType;
+    bool hooked;
+    int quits;
+    bool returns;
+  };
+  const Case cases[] = {
+      {"guild map", 7, true, 1, false},
+      {"guild map, no guild layer linked", 7, false, 0, true},
+      {"another map", 10, true, 0, true},
+  };
+  Game* game = Game::shared();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int quits = 0;
+    world_->quitUnion = nullptr;
+    if (c.hooked) world_->quitUnion = [&quits] { ++quits; };
+    UpperRightMenu* menu = startHud(Idiom::Pad, c.mapType);
+    // The guild map hides the menu and its back item; shown, as on a map
+    // whose type shows them.
+    menu->setVisible(true);
+    menu->showBackBtn(true);
+    game->setIsCanBackToMap(true);
+    game->setIsTurnning(false);
+    pressItem(menu, UpperRightMenu::kBackTag);
+    EXPECT_EQ(quits, c.quits);
+    EXPECT_EQ(game->isTurnning(), c.returns);
+    GameUI::stopAll();
+  }
+}
+
 TEST_F(UpperRightMenuTest, TheMapItemOpensTheWorldMapOnlyForAMapOfThePlayersWorldMapAndOffAChapter) {
   struct Case {
     const char* worldMap;

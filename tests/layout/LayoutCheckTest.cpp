@@ -29,7 +29,21 @@
 #include "app/GameStart.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "data/GameDB.h"
 #include "engine/render/vxMissingImages.h"
+#include "guild/UnionActivity.h"
+#include "guild/UnionCat.h"
+#include "guild/UnionCreate.h"
+#include "guild/UnionCreateWin.h"
+#include "guild/UnionEngrave.h"
+#include "guild/UnionManager.h"
+#include "guild/UnionPanel.h"
+#include "guild/UnionPractice.h"
+#include "guild/UnionPracticeConfigTeam.h"
+#include "guild/UnionPracticeCreatJoin.h"
+#include "guild/UnionSetting.h"
+#include "guild/UnionTrends.h"
+#include "guild/UnionViewer.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
@@ -61,6 +75,8 @@
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/uiDevice.h"
+#include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -290,6 +306,11 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkHornBanner();
   void checkChatWindowFriends();
   void checkMailScreens();
+  void checkGuildMapScreens();
+  void checkPracticeScreens();
+  void checkPracticeTeam();
+  void checkGuildListScreens();
+  void checkGuildScreens();
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -643,7 +664,7 @@ void LayoutCheckTest::checkAlertsAndToasts() {
        }},
       {"alert-confirm",
        [] {
-         gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开帮派吗？离开后贡献将清零。",
+         gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开公会吗？离开后贡献将清零。",
                                                                 nullptr, {});
        }},
       {"alert-cancel",
@@ -880,6 +901,329 @@ void LayoutCheckTest::checkMailScreens() {
   settle(0.5);
 }
 
+// The guild map with its layer (back and help buttons) for a member of a
+// guild, and there the engraving window with its tablets for a guild of
+// level 5 and the cat window with collections left, as their replies bring
+// them; then back to the town.
+void LayoutCheckTest::checkGuildMapScreens() {
+  GameConfigure::shared().setPlayerAlly(
+      platform::Dict{{"id", 3}, {"name", "青云帮"}, {"duty", 1}, {"level", 5}});
+  Game::shared()->trunToMap(UnionManager::kMapId);
+  if (!pumpUntil([this] { return mapShown(UnionManager::kMapId); }, 30.0)) {
+    ADD_FAILURE() << "the guild map did not show on " << device();
+    return;
+  }
+  settle(1.5);
+  if (!UnionManager::existing()) {
+    ADD_FAILURE() << "no guild map layer on " << device();
+    return;
+  }
+  GameUI* hud = GameUI::existing();
+  if (hud) check("hud-guild-map", {hud});
+
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  gameui::Window::shared()->showWindow(UnionEngrave::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* engrave =
+          dynamic_cast<UnionEngrave*>(gameui::Window::shared()->getChildByTag(UnionEngrave::kWindowType))) {
+    engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
+    advance(0.5);
+    check("guild-engrave", roots());
+  } else {
+    ADD_FAILURE() << "the engraving window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+  gameui::Window::shared()->showWindow(UnionCat::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  if (auto* cat = dynamic_cast<UnionCat*>(gameui::Window::shared()->getChildByTag(UnionCat::kWindowType))) {
+    cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+    advance(0.5);
+    check("guild-cat", roots());
+  } else {
+    ADD_FAILURE() << "the cat window did not open on " << device();
+  }
+  gameui::Window::shared()->removeAllWindows();
+  settle(0.5);
+
+  UnionManager::quitUnion();
+  GameConfigure::shared().removePlayerAlly();
+  if (!pumpUntil([this] { return mapShown(1); }, 30.0)) {
+    ADD_FAILURE() << "not back in the town on " << device();
+  }
+  settle(1.0);
+}
+
+// The guild's practice team list (a full team, a leader alone, a team of
+// two), box selection on three chapters and the activities page with every
+// row state, each given the answers of a guild the character is not in.
+void LayoutCheckTest::checkPracticeScreens() {
+  using platform::Dict;
+  using platform::List;
+  using platform::Value;
+  const auto before = sceneChildren();
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const auto member = [](int rid, const char* name, int level) {
+    return Value(Dict{{"rid", rid}, {"n", name}, {"lv", level}});
+  };
+  const List teams{
+      Value(Dict{{"tid", 31},
+                 {"tbid", 1},
+                 {"mb", List{member(1, "云中君", 52), member(2, "青衫客", 48), member(3, "小石头", 45)}}}),
+      Value(Dict{{"tid", 32}, {"tbid", 2}, {"mb", List{member(2, "落霞孤鹜", 60)}}}),
+      Value(Dict{{"tid", 33}, {"tbid", 1}, {"mb", List{member(3, "布局巡查", 40), member(1, "长风", 39)}}})};
+  UnionPracticeCreatJoin::statr();
+  settle(1.0);
+  UnionPracticeCreatJoin* list = UnionPracticeCreatJoin::shown();
+  if (!list) {
+    ADD_FAILURE() << "the practice team list did not open on " << device();
+    return;
+  }
+  list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", teams}}), Value());
+  settle(0.5);
+  check("practice-team-list", roots());
+  list->creatbtnCallBack(nullptr);
+  settle(1.0);
+  UnionPractice* boxes = UnionPractice::shown();
+  if (!boxes) {
+    ADD_FAILURE() << "box selection did not open on " << device();
+    return;
+  }
+  // The sample world's boxes by chapter, and four chapters more of them so
+  // that the strip scrolls; the chosen chapter (the last) has five boxes.
+  Dict bids;
+  List all;
+  if (Ref<GameDB> db = GameDB::shared()) {
+    if (GameRecord table = db->readDB("tbox")) {
+      for (const auto& [key, row] : *table) {
+        const std::string chapter = platform::stringValue(platform::get(row, "chapter"));
+        if (!bids.contains(chapter)) bids[chapter] = List();
+        bids[chapter].as_array().push_back(platform::get(row, "id"));
+        all.push_back(platform::get(row, "id"));
+      }
+    }
+  }
+  for (int extra = 1; extra <= 4 && !all.empty(); ++extra) {
+    List five;
+    for (std::size_t i = 0; i < 5; ++i) five.push_back(all[i % all.size()]);
+    bids[std::to_string(100 + extra)] = five;
+  }
+  boxes->creatCityNameListAndMosterList(bids);
+  settle(0.5);
+  check("practice-boxes", roots());
+  boxes->closebtnCallBack(nullptr);
+  settle(0.5);
+
+  Ref<UnionActivity> page = UnionActivity::pageWithUnionId(1);
+  if (page) {
+    const CGSize size = page->contentSize();
+    page->setPosition(CGPoint{(static_cast<float>(viewWidth_) - size.width) / 2,
+                              (static_cast<float>(viewHeight_) - size.height) / 2});
+    gameui::Window::shared()->addChild(page, 10, 13);
+    settle(0.5);
+    page->didGetAllyEvent(
+        Value(Dict{{"s", 1},
+                   {"f", "actiInfo"},
+                   {"d", Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
+        Value());
+    settle(0.5);
+    check("union-activities", roots());
+  }
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// The guild practice team screen on the HUD, as its leader on the sample
+// world's first practice box: alone, then with a team of three members of two
+// figures each and the monster's drop tip.
+void LayoutCheckTest::checkPracticeTeam() {
+  UnionPracticeConfigTeam::startLeaderWithMosterId(1, 1);
+  settle(1.5);
+  UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
+  if (!screen) {
+    ADD_FAILURE() << "the practice team screen did not open on " << device();
+    return;
+  }
+  check("practice-team", {screen});
+  const std::int32_t self = GameConfigure::shared().playerId();
+  const std::int32_t main = GameConfigure::shared().getPlayerRole();
+  platform::Dict members;
+  const std::int32_t figures[6][3] = {{2, main, self}, {5, 11, self}, {1, 2, 90},
+                                      {4, 12, 90},     {0, 3, 91},    {3, 13, 91}};
+  for (const auto& figure : figures) {
+    members[std::to_string(figure[0])] = platform::Dict{{"rid", figure[1]}, {"pid", figure[2]}, {"eid", 0}};
+  }
+  GameConnection::post(kConnPost_AllyParTeamInfo, platform::Value(platform::Dict{{"mb", members}}));
+  screen->showReward();
+  settle(1.5);
+  check("practice-team-full", {screen});
+  UnionPracticeConfigTeam::stopAll();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// The guild window's list face with a page of guilds of long names, its
+// create dialog, the other guild viewer with a full member list, and the
+// trends page where the tab bar puts it, with a full log.
+void LayoutCheckTest::checkGuildListScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  UnionPanel* window = UnionPanel::instance();
+  if (!window) {
+    ADD_FAILURE() << "the guild window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const CGSize size = window->contentSize();
+  // The list face, unless the window shows it already.
+  UnionCreate* list = nullptr;
+  std::vector<VxNode*> pending{window};
+  while (!pending.empty() && !list) {
+    VxNode* node = pending.back();
+    pending.pop_back();
+    list = dynamic_cast<UnionCreate*>(node);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      pending.push_back(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    }
+  }
+  if (!list) {
+    Ref<UnionCreate> made = UnionCreate::node();
+    made->setPosition(CGPoint{size.width / 2, size.height / 2});
+    window->addChild(made, 100);
+    list = made.get();
+  }
+  settle(0.5);
+  platform::List rows;
+  for (int n = 1; n <= 6; ++n) {
+    rows.push_back(platform::Dict{{"rank", 100 + n},
+                                  {"n", "青龙白虎会"},
+                                  {"pn", "诸葛孔明"},
+                                  {"lv", 10},
+                                  {"c", 30},
+                                  {"aid", 9000 + n},
+                                  {"pin", n % 2}});
+  }
+  if (list->rows().empty()) list->showUnionList(platform::Value(rows));
+  settle(0.5);
+  check("guild-list", roots());
+  list->doCreate(nullptr);
+  settle(0.5);
+  check("guild-create", roots());
+  list->removeChildByTag(UnionCreate::kCreateDialogTag, true);
+  settle(0.5);
+
+  if (UnionViewer* viewer = UnionViewer::show(
+          platform::Value(platform::Dict{{"aid", 9001},
+                                         {"n", "青龙白虎会"},
+                                         {"pn", "诸葛孔明"},
+                                         {"lv", 2},
+                                         {"c", 18},
+                                         {"rank", 101},
+                                         {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}))) {
+    platform::List members;
+    for (int n = 1; n <= 12; ++n) {
+      members.push_back(platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
+    }
+    settle(0.5);
+    viewer->showMemberList(platform::Value(members));
+    settle(0.5);
+    check("guild-viewer", roots());
+  }
+  UnionViewer::hide();
+  list->removeFromParentAndCleanup(true);
+  settle(0.5);
+
+  // The trends page where the tab bar places it.
+  const bool pad = gameui::onPad();
+  Ref<UnionTrends> trends = UnionTrends::pageWithUnionId(0);
+  const CGPoint bar = pad ? CGPoint{size.width / 2 - 106, size.height / 2 - 268}
+                          : CGPoint{size.width - 244 - 94.5f, size.height / 2 - 289.0f / 2 - 1};
+  trends->setPosition(CGPoint{bar.x + (pad ? 8.0f : 4.0f), bar.y + (pad ? 10.0f : 5.0f)});
+  window->addChild(trends, 60);
+  settle(0.5);
+  const std::int64_t now = GameConnection::share().server_time();
+  platform::List log;
+  for (int n = 0; n < 14; ++n) {
+    log.push_back(platform::Dict{{"ct", now - 4000 * n}, {"t", n % 8}, {"n1", "诸葛孔明"}, {"n2", "司马仲达"},
+                                 {"v1", n % 8 == 3 ? 12000 : 2}});
+  }
+  trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
+  settle(0.5);
+  check("guild-trends", roots());
+  trends->removeFromParentAndCleanup(true);
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  gameui::ShowItem::removeAllTips();
+  settle(0.5);
+}
+
+// The guild window's information face for a leader (every duty button)
+// with a long notice, and its notice dialog.
+void LayoutCheckTest::checkGuildScreens() {
+  const auto before = sceneChildren();
+  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
+  settle(1.5);
+  settleWindows();
+  UnionPanel* panel = UnionPanel::instance();
+  if (!panel) {
+    ADD_FAILURE() << "the guild window did not open on " << device();
+    return;
+  }
+  const auto roots = [&] {
+    std::vector<VxNode*> out = addedSince(before);
+    out.push_back(gameui::Window::existing());
+    return out;
+  };
+  const platform::Dict guild{{"name", "青云剑宗"},
+                             {"rank", 12},
+                             {"mCount", 28},
+                             {"level", 1},
+                             {"exp", 120},
+                             {"pn", "布局巡查"},
+                             {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
+                             {"info", "欢迎各路豪杰加入。"}};
+  panel->didGetAllyOwn(
+      platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}), {});
+  settle(0.5);
+  check("guild-info", roots());
+  UnionSetting::show();
+  settle(0.5);
+  std::vector<VxNode*> dialogRoots = roots();
+  if (UnionSetting* dialog = UnionSetting::current()) {
+    dialogRoots.push_back(dialog->postInput());
+    dialogRoots.push_back(dialog->infoInput());
+  } else {
+    ADD_FAILURE() << "the notice dialog did not open on " << device();
+  }
+  check("guild-notice", dialogRoots);
+  UnionSetting::hide();
+  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+  for (VxNode* added : addedSince(before)) {
+    if (added->parent()) added->removeFromParentAndCleanup(true);
+  }
+  settle(0.5);
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -892,8 +1236,13 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkBagScreens();
   checkOtherPlayerPanel();
   checkMailScreens();
+  checkGuildMapScreens();
+  checkGuildListScreens();
+  checkGuildScreens();
+  checkPracticeScreens();
   checkQuestAlerts();
   checkWorldMap();
+  checkPracticeTeam();
   checkBattle();
   expectListedFindingsStillShow();
 }

@@ -142,7 +142,7 @@ TEST(GameSignIn, TheSampleWorldsTablesAreDownloadedAndRead) {
 
   const Ref<GameDB> db = GameDB::shared();
   EXPECT_EQ(platform::stringValue(platform::get(db->getRoleInfo(1), "name")), "剑侠");
-  EXPECT_EQ(db->getErrorMsg(-2), "尚未加入帮会。");
+  EXPECT_EQ(db->getErrorMsg(-2), "尚未加入公会。");
   EXPECT_EQ(db->mapRolesMax(), 30);
   EXPECT_FALSE(db->getRoleLevelInfo(1, 1).is_null());
 

@@ -18,6 +18,7 @@
 #include "dungeons/installDungeonsUiHooks.h"
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/installGuildUiHooks.h"
+#include "hud/GameUI.h"
 #include "quest/TaskManager.h"
 #include "quest/TaskTalk.h"
 #include "quest/installQuestUiHooks.h"
@@ -140,7 +141,12 @@ TEST_F(InstalledHooksTest, TheFlagsOfTheOtherPartsComeThroughTheirHooks) {
        },
        [this] { return hooks->isQuestTalking(); }},
       {"start screen", GameStart::setOpen, [this] { return hooks->isStartScreenOpen(); }},
-      {"practice set-up", UnionPracticeConfigTeam::setOpen,
+      {"practice set-up",
+       [](bool on) {
+         if (on) return UnionPracticeConfigTeam::startWithMosterId(1, 1);
+         UnionPracticeConfigTeam::stopAll();
+         GameUI::stopAll();
+       },
        [this] { return hooks->isUnionPracticeSetupOpen(); }},
       {"loading",
        [](bool on) { on ? GameLoading::showMessage("", nullptr, {}, false) : GameLoading::urgentHide(); },

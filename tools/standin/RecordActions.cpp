@@ -1169,14 +1169,14 @@ Reply cliAttrSet(Context& c) {
 
 // Actions whose state the stand-in does not keep: refused rather than
 // answered with a success that changes nothing.
-// - The guild ones: no character is in a guild here.
+// - The guild boss's cool-down: no guild boss fight runs (the guilds'
+//   own actions are GuildActions.h's).
 Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
 // - Boss cool-downs: no boss fight runs, so nothing is cooling down.
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - Creating a guild, the chapter challenge, fishing turns and the tower's
-//   chests: the stand-in keeps no guilds, challenge progress, fishing turn
-//   or tower floor.
+// - The chapter challenge, fishing turns and the tower's chests: the
+//   stand-in keeps no challenge progress, fishing turn or tower floor.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1234,14 +1234,10 @@ const std::map<std::string_view, Action>& actionTable() {
       {"startSit", startSit},
       {"stopSit", stopSit},
       {"onlineSitExp", onlineSitExp},
-      {"allyQuit", noGuild},
-      {"allyCat", noGuild},
-      {"allyGrave", noGuild},
       {"allybossCdEnd", noGuild},
       {"bossCdEnd", notKept},
       {"rewardCode", notKept},
       {"achiReward", notKept},
-      {"allyCreate", notKept},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},
       {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},

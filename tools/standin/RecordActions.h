@@ -12,9 +12,9 @@
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
-// actions whose state the stand-in does not keep (guilds, boss cool-downs,
+// actions whose state the stand-in does not keep (boss cool-downs,
 // the chapter challenge, fishing, the tower, reward codes, achievements) are
-// refused the same way.
+// refused the same way. The guilds' actions are GuildActions.h's.
 
 #include <cstddef>
 #include <cstdint>

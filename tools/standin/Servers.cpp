@@ -1,7 +1,7 @@
 #include "tools/standin/Servers.h"
 
 #include <algorithm>
-
+#include <iostream>
 #include <stdexcept>
 
 #include "tools/standin/Listening.h"
@@ -80,6 +80,8 @@ Servers::Servers(const ServersOptions& options) {
   world_.serveGame(*game_);
   social_ = std::make_unique<SocialActions>(world_);
   social_->serve(*game_);
+  guilds_ = std::make_unique<GuildActions>(world_);
+  guilds_->serve(*game_);
   if (options.welcomeMail) {
     world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
       social_->sendMail(characterId, SocialActions::welcomeMails());
@@ -87,6 +89,31 @@ Servers::Servers(const ServersOptions& options) {
   }
   fightReports_ = std::make_unique<FightReports>(*web_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
+  practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
+  practice_->serve(*game_);
+  // A member who leaves or loses his guild leaves his practice team with it.
+  for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
+    game_->onRequest(action, [this](const Request& r) {
+      const std::vector<PracticeTeam> before = practice_->allTeams();
+      std::optional<Reply> reply = guilds_->act(r.connection, r.action, r.data);
+      if (reply && reply->status == 1) practice_->guildsChanged(before);
+      return reply;
+    });
+  }
+  // A member whose character leaves the game, or whose link goes, leaves his
+  // practice team first.
+  game_->onRequest("leave", [this](const Request& r) {
+    practice_->connectionClosed(r.connection);
+    return std::optional<Reply>(world_.leave(r.connection));
+  });
+  game_->onRequest("logout", [this](const Request& r) {
+    practice_->connectionClosed(r.connection);
+    return std::optional<Reply>(world_.logout(r.connection));
+  });
+  game_->onClose([this](std::uint64_t connection) {
+    practice_->connectionClosed(connection);
+    world_.logout(connection);
+  });
   game_->onRequest("fightReport", [this](const Request& r) {
     // A game action like the others: refused before "enter".
     if (!world_.entered(r.connection))
@@ -132,6 +159,20 @@ Servers::Servers(const ServersOptions& options) {
       chatTicker_ = std::make_unique<Ticker>(options.simulatedChat, [this] { simulated_->chat(); });
     }
   }
+  if (options.simulatedGuilds) {
+    simulatedGuilds_ = std::make_unique<SimulatedGuilds>(*guilds_, options.simulatedGuildSeed);
+    if (!simulatedGuilds_->fill()) std::cerr << "standin: not every simulated guild could be made\n";
+    if (options.simulatedGuildTurn.count() > 0) {
+      guildTicker_ =
+          std::make_unique<Ticker>(options.simulatedGuildTurn, [this] { simulatedGuilds_->turn(); });
+    }
+    // Their members open practice teams and join them, the players' too.
+    if (options.simulatedPractice.count() > 0) {
+      practiceTicker_ = std::make_unique<Ticker>(
+          options.simulatedPractice,
+          [this, random = std::mt19937(options.simulatedGuildSeed)]() mutable { practice_->turn(random); });
+    }
+  }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
   }
@@ -142,7 +183,9 @@ Servers::~Servers() {
   // nothing is pushed once it goes.
   ticker_.reset();
   chatTicker_.reset();
+  practiceTicker_.reset();
   sittingTicker_.reset();
+  guildTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
   world_.onFirstEnter(nullptr);

@@ -20,7 +20,10 @@
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/GuildActions.h"
+#include "tools/standin/GuildPractice.h"
 #include "tools/standin/SampleWorld.h"
+#include "tools/standin/SimulatedGuilds.h"
 #include "tools/standin/SimulatedPlayers.h"
 #include "tools/standin/SocialActions.h"
 #include "tools/standin/TicketService.h"
@@ -63,6 +66,14 @@ struct ServersOptions {
   std::chrono::milliseconds simulatedTurn{800};
   // How often one of them says something (SimulatedPlayers::chat); 0: never.
   std::chrono::milliseconds simulatedChat{5000};
+  // The dozen guilds of simulated players (SimulatedGuilds.h), filled at
+  // the start, one turn each `simulatedGuildTurn`; off: none.
+  bool simulatedGuilds = false;
+  std::uint32_t simulatedGuildSeed = 1;
+  std::chrono::milliseconds simulatedGuildTurn{4000};
+  // How often a member of the simulated guilds opens or joins a practice
+  // team (GuildPractice::turn); 0: never.
+  std::chrono::milliseconds simulatedPractice{4000};
   // Each character's first entry brings SocialActions::welcomeMails().
   bool welcomeMail = false;
   // How often the sitting characters are pushed their experience
@@ -98,6 +109,12 @@ class Servers {
   TicketService& tickets() { return *tickets_; }
   // The chat, mail and friends' actions on the game endpoint.
   SocialActions& social() { return *social_; }
+  // The guilds' actions on the game endpoint.
+  GuildActions& guilds() { return *guilds_; }
+  // The simulated guilds; null unless ServersOptions::simulatedGuilds.
+  SimulatedGuilds* simulatedGuilds() { return simulatedGuilds_.get(); }
+  // The guilds' practice teams on the game endpoint.
+  GuildPractice& practice() { return *practice_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -127,10 +144,15 @@ class Servers {
   std::unique_ptr<TicketService> tickets_;
   boost::json::object serverList_;
   std::unique_ptr<SocialActions> social_;
+  std::unique_ptr<GuildActions> guilds_;
   std::unique_ptr<SimulatedPlayers> simulated_;
   std::unique_ptr<Ticker> ticker_;
   std::unique_ptr<Ticker> chatTicker_;
+  std::unique_ptr<GuildPractice> practice_;
+  std::unique_ptr<Ticker> practiceTicker_;
   std::unique_ptr<Ticker> sittingTicker_;
+  std::unique_ptr<SimulatedGuilds> simulatedGuilds_;
+  std::unique_ptr<Ticker> guildTicker_;
 };
 
 }  // namespace standin

@@ -657,7 +657,8 @@ void World::announceLocked(const std::optional<SimulatedPlayer>& before,
   if (!sameMap) return;
   const bool moved = !(before->tile == after->tile);
   const bool changed = before->level != after->level || before->suitId != after->suitId ||
-                       before->carId != after->carId || before->state != after->state;
+                       before->carId != after->carId || before->state != after->state ||
+                       before->guildName != after->guildName;
   boost::json::array step{id, tileText(after->tile)};
   if (moved && changed) {
     tell(after->mapId, "moves", std::move(step), "up", entryOf(*after));

@@ -158,7 +158,7 @@ class World {
   // {"mid", "enters", "leaves", "moves", "up"}, which every connection whose
   // character is on that map gets (its own character left out) when a player
   // enters or leaves the map (entering or leaving the game, "enterMap"),
-  // walks ("move") or changes level, suit, mount or sitting ("up"). A player
+  // walks ("move") or changes level, suit, mount, sitting or guild ("up"). A player
   // there is the list of nine values
   //   [id, name, level, hero (role) id, suit equipment id, mount id,
   //    tile as "{x, y}", state (1 sitting), guild name].
@@ -198,9 +198,9 @@ class World {
   // character's stored record (made when it has none), or the same made for
   // a simulated player (its hero alone in the middle cell of formation 1, its
   // suit worn). The arena ranks every character and simulated player by
-  // level, then battle power, then id (rank 1 first). A practice team is
-  // named by its leader's id: the leader and the two players ranked after
-  // it, their own heroes at battle positions 1, 4 and 7.
+  // level, then battle power, then id (rank 1 first). A practice team
+  // (GuildPractice.h) is its members, each with the data above, and the
+  // figures they placed, its formation's positions 0-8 being the battle's.
   //
   // Each is refused with a text without an entered character or for a rank,
   // player or team that is not there.
@@ -210,7 +210,9 @@ class World {
   Reply arenaStart(std::uint64_t connection, const boost::json::object& data);
   // "socialFight" {"pid"}: the data of that player (not the asker).
   Reply socialFight(std::uint64_t connection, const boost::json::object& data);
-  // "TeamFight" {"tid"}: the practice team {"players", "mb", "lid"}.
+  // "TeamFight" {"tid"}: the practice team {"players": each member's data,
+  // "mb": position -> {"pid", "rid"}, "lid": the leader}, for its members
+  // alone.
   Reply teamFight(std::uint64_t connection, const boost::json::object& data);
   // "lookPlayer" {"pid", "name"}: the character or simulated player with
   // that id (or, without an id, that name) as another player's panel shows
@@ -234,6 +236,10 @@ class World {
   // The chat, mail and friends' actions work on the sessions, records and
   // lists under the world's lock.
   friend class SocialActions;
+  // The guilds (GuildActions.h) and their practice teams (GuildPractice.h)
+  // work on the sessions, records and database under the world's lock too.
+  friend class GuildActions;
+  friend class GuildPractice;
 
   struct Account {
     std::int64_t uid = 0;

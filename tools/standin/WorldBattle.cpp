@@ -1,5 +1,5 @@
 // The world's answers for battles against other players: their data, the
-// arena's ranking and the practice teams (World.h).
+// arena's ranking and the guilds' practice teams (World.h, GuildPractice.h).
 
 #include <algorithm>
 #include <cmath>
@@ -170,26 +170,35 @@ Reply World::socialFight(std::uint64_t connection, const boost::json::object& da
 
 Reply World::teamFight(std::uint64_t connection, const boost::json::object& data) {
   std::lock_guard lock(mutex_);
-  if (!enteredLocked(connection)) return refusal("未进入游戏");
-  const std::optional<std::int64_t> leader = positiveAt(data, "tid");
-  const std::vector<std::int64_t> ranking = rankingLocked();
-  auto first = leader ? std::find(ranking.begin(), ranking.end(), *leader) : ranking.end();
-  if (first == ranking.end()) return refusal("队伍不存在");
-  static constexpr int kPositions[] = {1, 4, 7};
+  const Character* me = enteredLocked(connection);
+  if (!me) return refusal("未进入游戏");
+  const std::optional<std::int64_t> id = positiveAt(data, "tid");
+  std::optional<PracticeTeam> team = id ? store_->practiceTeam(*id) : std::nullopt;
+  // Only the team's own members see it.
+  const bool member = team && std::any_of(team->members.begin(), team->members.end(),
+                                          [&](const PracticeMember& m) { return m.player == me->id; });
+  if (!member) return refusal("队伍不存在");
   array players;
-  object members;
-  int placed = 0;
-  for (auto it = first; it != ranking.end() && placed < 3; ++it) {
-    std::optional<boost::json::object> one = battleDataLocked(*it);
-    if (!one) continue;
-    const value& player = one->at("player");
-    const std::int64_t roleId = player.is_object() ? wholeAt(player.get_object(), "rid") : 0;
-    members[std::to_string(kPositions[placed++])] = object{{"pid", *it}, {"rid", roleId}};
+  for (const PracticeMember& m : team->members) {
+    std::optional<boost::json::object> one = battleDataLocked(m.player);
+    if (!one) {
+      // A guild member known only by the team's row (a simulated player off
+      // the map) fights with his hero alone, as the row last saw him.
+      SimulatedPlayer known;
+      known.id = m.player;
+      known.name = m.name;
+      known.level = m.level;
+      known.roleId = m.roleId;
+      one = dataOfSimulated(known);
+    }
     players.push_back(std::move(*one));
   }
-  if (players.empty()) return refusal("队伍不存在");
+  object cells;
+  for (const PracticeCell& cell : team->cells) {
+    cells[std::to_string(cell.position)] = object{{"pid", cell.player}, {"rid", cell.roleId}};
+  }
   return Reply{1, std::nullopt,
-               object{{"players", std::move(players)}, {"mb", std::move(members)}, {"lid", *leader}}};
+               object{{"players", std::move(players)}, {"mb", std::move(cells)}, {"lid", team->leader}}};
 }
 
 }  // namespace standin

@@ -11,7 +11,7 @@ namespace standin {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -50,7 +50,72 @@ CREATE TABLE IF NOT EXISTS blacklists (
   level INTEGER NOT NULL,
   PRIMARY KEY (owner, member)
 );
-PRAGMA user_version = 2;
+CREATE TABLE IF NOT EXISTS guilds (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  level INTEGER NOT NULL,
+  exp INTEGER NOT NULL,
+  post TEXT NOT NULL,
+  info TEXT NOT NULL,
+  created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS guild_members (
+  player INTEGER PRIMARY KEY,
+  guild INTEGER NOT NULL REFERENCES guilds (id),
+  name TEXT NOT NULL,
+  rid INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  duty INTEGER NOT NULL,
+  contribution INTEGER NOT NULL,
+  joined INTEGER NOT NULL,
+  left_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS members_of_guild ON guild_members (guild);
+CREATE TABLE IF NOT EXISTS guild_applications (
+  guild INTEGER NOT NULL REFERENCES guilds (id),
+  player INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  rid INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  applied INTEGER NOT NULL,
+  PRIMARY KEY (guild, player)
+);
+CREATE INDEX IF NOT EXISTS applications_of_player ON guild_applications (player);
+CREATE TABLE IF NOT EXISTS guild_log (
+  id INTEGER PRIMARY KEY,
+  guild INTEGER NOT NULL REFERENCES guilds (id),
+  type INTEGER NOT NULL,
+  name1 TEXT NOT NULL,
+  name2 TEXT NOT NULL,
+  value1 INTEGER NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS log_of_guild ON guild_log (guild, id);
+CREATE TABLE IF NOT EXISTS practice_teams (
+  id INTEGER PRIMARY KEY,
+  guild INTEGER NOT NULL REFERENCES guilds (id),
+  box INTEGER NOT NULL,
+  chapter INTEGER NOT NULL,
+  leader INTEGER NOT NULL,
+  created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS practice_members (
+  team INTEGER NOT NULL REFERENCES practice_teams (id),
+  player INTEGER NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  rid INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  col INTEGER NOT NULL,
+  PRIMARY KEY (team, player)
+);
+CREATE TABLE IF NOT EXISTS practice_cells (
+  team INTEGER NOT NULL REFERENCES practice_teams (id),
+  position INTEGER NOT NULL,
+  player INTEGER NOT NULL,
+  rid INTEGER NOT NULL,
+  PRIMARY KEY (team, position)
+);
+PRAGMA user_version = 3;
 )";
 
 const char* tableOf(Relation list) { return list == Relation::Friend ? "friends" : "blacklists"; }
@@ -116,7 +181,11 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
   if (version > kSchemaVersion) {
     return fail("its world was written by a newer stand-in (schema " + std::to_string(version) + ")");
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS friends; DROP TABLE IF EXISTS blacklists;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
+                               "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
+                               "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"
+                               "DROP TABLE IF EXISTS guilds;"
+                               "DROP TABLE IF EXISTS friends; DROP TABLE IF EXISTS blacklists;"
                                "DROP TABLE IF EXISTS records; DROP TABLE IF EXISTS characters;"
                                "DROP TABLE IF EXISTS accounts;")) {
     return fail(store->lastError());
@@ -245,6 +314,351 @@ bool WorldStore::putListed(Relation list, std::int64_t owner, const ListedPlayer
 bool WorldStore::removeListed(Relation list, std::int64_t owner, std::int64_t playerId) {
   const std::string sql = std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?";
   return Statement(db_, sql.c_str()).bind(1, owner).bind(2, playerId).run(*this);
+}
+
+// ---- Guilds ----
+
+namespace {
+
+constexpr const char* kGuildColumns = "id, name, level, exp, post, info, created";
+constexpr const char* kMemberColumns = "guild, player, name, rid, level, duty, contribution, joined, left_at";
+constexpr const char* kApplicationColumns = "guild, player, name, rid, level, applied";
+
+Guild guildAt(const Statement& row) {
+  return Guild{row.integer(0), row.text(1), row.integer(2), row.integer(3),
+               row.text(4),    row.text(5), row.integer(6)};
+}
+
+GuildMember memberAt(const Statement& row) {
+  return GuildMember{row.integer(0), row.integer(1), row.text(2),    row.integer(3), row.integer(4),
+                     row.integer(5), row.integer(6), row.integer(7), row.integer(8)};
+}
+
+GuildApplication applicationAt(const Statement& row) {
+  return GuildApplication{row.integer(0), row.integer(1), row.text(2),
+                          row.integer(3), row.integer(4), row.integer(5)};
+}
+
+}  // namespace
+
+template <typename Row, typename Read>
+std::vector<Row> WorldStore::rows(const std::string& sql, const std::vector<std::int64_t>& arguments,
+                                  Read&& read) {
+  std::vector<Row> found;
+  Statement statement(db_, sql.c_str());
+  for (std::size_t i = 0; i < arguments.size(); ++i) statement.bind(static_cast<int>(i + 1), arguments[i]);
+  int rc = SQLITE_ERROR;
+  while ((rc = statement.step()) == SQLITE_ROW) found.push_back(read(statement));
+  if (rc != SQLITE_DONE) {
+    succeeded(rc);
+    found.clear();
+  }
+  return found;
+}
+
+std::vector<Guild> WorldStore::guilds() {
+  return rows<Guild>(
+      std::string("SELECT ") + kGuildColumns + " FROM guilds ORDER BY level DESC, exp DESC, id", {}, guildAt);
+}
+
+std::optional<Guild> WorldStore::guild(std::int64_t id) {
+  auto found =
+      rows<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE id = ?", {id}, guildAt);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::optional<Guild> WorldStore::guildNamed(const std::string& name) {
+  Statement statement(db_, (std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE name = ?").c_str());
+  statement.bind(1, name);
+  const int rc = statement.step();
+  if (rc == SQLITE_ROW) return guildAt(statement);
+  succeeded(rc);
+  return std::nullopt;
+}
+
+std::optional<GuildMember> WorldStore::membership(std::int64_t player) {
+  auto found = rows<GuildMember>(
+      std::string("SELECT ") + kMemberColumns + " FROM guild_members WHERE player = ?", {player}, memberAt);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<GuildMember> WorldStore::members(std::int64_t guild) {
+  return rows<GuildMember>(std::string("SELECT ") + kMemberColumns +
+                               " FROM guild_members WHERE guild = ? ORDER BY duty, joined, rowid",
+                           {guild}, memberAt);
+}
+
+std::vector<GuildApplication> WorldStore::applications(std::int64_t guild) {
+  return rows<GuildApplication>(std::string("SELECT ") + kApplicationColumns +
+                                    " FROM guild_applications WHERE guild = ? ORDER BY applied, rowid",
+                                {guild}, applicationAt);
+}
+
+std::vector<GuildApplication> WorldStore::applicationsOf(std::int64_t player) {
+  return rows<GuildApplication>(std::string("SELECT ") + kApplicationColumns +
+                                    " FROM guild_applications WHERE player = ? ORDER BY applied, rowid",
+                                {player}, applicationAt);
+}
+
+std::vector<GuildLogEntry> WorldStore::guildLog(std::int64_t guild, std::size_t most) {
+  return rows<GuildLogEntry>(
+      "SELECT id, guild, type, name1, name2, value1, at FROM guild_log WHERE guild = ? ORDER BY id DESC "
+      "LIMIT ?",
+      {guild, static_cast<std::int64_t>(most)}, [](const Statement& row) {
+        return GuildLogEntry{row.integer(0), row.integer(1), row.integer(2), row.text(3),
+                             row.text(4),    row.integer(5), row.integer(6)};
+      });
+}
+
+std::optional<std::int64_t> WorldStore::addGuild(const Guild& guild) {
+  Statement statement(
+      db_, "INSERT INTO guilds (id, name, level, exp, post, info, created) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  if (guild.id > 0) {
+    statement.bind(1, guild.id);
+  }
+  statement.bind(2, guild.name)
+      .bind(3, guild.level)
+      .bind(4, guild.exp)
+      .bind(5, guild.post)
+      .bind(6, guild.info);
+  statement.bind(7, guild.created);
+  if (!statement.run(*this)) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+bool WorldStore::putGuild(const Guild& guild) {
+  Statement statement(db_, "UPDATE guilds SET level = ?, exp = ?, post = ?, info = ? WHERE id = ?");
+  statement.bind(1, guild.level).bind(2, guild.exp).bind(3, guild.post).bind(4, guild.info).bind(5, guild.id);
+  if (!statement.run(*this)) return false;
+  if (sqlite3_changes(db_) == 1) return true;
+  lastError_ = "no guild " + std::to_string(guild.id);
+  return false;
+}
+
+bool WorldStore::removeGuild(std::int64_t id) {
+  for (const char* sql :
+       {"DELETE FROM practice_cells WHERE team IN (SELECT id FROM practice_teams WHERE guild = ?)",
+        "DELETE FROM practice_members WHERE team IN (SELECT id FROM practice_teams WHERE guild = ?)",
+        "DELETE FROM practice_teams WHERE guild = ?", "DELETE FROM guild_log WHERE guild = ?",
+        "DELETE FROM guild_applications WHERE guild = ?", "DELETE FROM guild_members WHERE guild = ?",
+        "DELETE FROM guilds WHERE id = ?"}) {
+    if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
+  }
+  return true;
+}
+
+bool WorldStore::putMember(const GuildMember& member) {
+  return Statement(
+             db_,
+             "INSERT INTO guild_members (guild, player, name, rid, level, duty, contribution, joined, "
+             "left_at) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player) DO UPDATE SET "
+             "guild = excluded.guild, name = excluded.name, rid = excluded.rid, level = excluded.level, "
+             "duty = excluded.duty, contribution = excluded.contribution, joined = excluded.joined, "
+             "left_at = excluded.left_at")
+      .bind(1, member.guild)
+      .bind(2, member.player)
+      .bind(3, member.name)
+      .bind(4, member.roleId)
+      .bind(5, member.level)
+      .bind(6, member.duty)
+      .bind(7, member.contribution)
+      .bind(8, member.joined)
+      .bind(9, member.leftAt)
+      .run(*this);
+}
+
+bool WorldStore::removeMember(std::int64_t player) {
+  return Statement(db_, "DELETE FROM guild_members WHERE player = ?").bind(1, player).run(*this);
+}
+
+bool WorldStore::putApplication(const GuildApplication& application) {
+  return Statement(db_,
+                   "INSERT INTO guild_applications (guild, player, name, rid, level, applied) "
+                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (guild, player) DO UPDATE SET "
+                   "name = excluded.name, rid = excluded.rid, level = excluded.level")
+      .bind(1, application.guild)
+      .bind(2, application.player)
+      .bind(3, application.name)
+      .bind(4, application.roleId)
+      .bind(5, application.level)
+      .bind(6, application.applied)
+      .run(*this);
+}
+
+bool WorldStore::removeApplication(std::int64_t guild, std::int64_t player) {
+  return Statement(db_, "DELETE FROM guild_applications WHERE guild = ? AND player = ?")
+      .bind(1, guild)
+      .bind(2, player)
+      .run(*this);
+}
+
+bool WorldStore::removeApplicationsOf(std::int64_t player) {
+  return Statement(db_, "DELETE FROM guild_applications WHERE player = ?").bind(1, player).run(*this);
+}
+
+bool WorldStore::addLogEntry(const GuildLogEntry& entry) {
+  if (!Statement(db_,
+                 "INSERT INTO guild_log (guild, type, name1, name2, value1, at) VALUES (?, ?, ?, ?, ?, ?)")
+           .bind(1, entry.guild)
+           .bind(2, entry.type)
+           .bind(3, entry.name1)
+           .bind(4, entry.name2)
+           .bind(5, entry.value1)
+           .bind(6, entry.at)
+           .run(*this)) {
+    return false;
+  }
+  return Statement(db_,
+                   "DELETE FROM guild_log WHERE guild = ? AND id NOT IN "
+                   "(SELECT id FROM guild_log WHERE guild = ? ORDER BY id DESC LIMIT ?)")
+      .bind(1, entry.guild)
+      .bind(2, entry.guild)
+      .bind(3, static_cast<std::int64_t>(kMostLogEntries))
+      .run(*this);
+}
+
+// ---- Practice teams ----
+
+bool WorldStore::readPracticeTeam(PracticeTeam& team) {
+  team.members = rows<PracticeMember>(
+      "SELECT player, name, rid, level, col FROM practice_members WHERE team = ? ORDER BY rowid", {team.id},
+      [](const Statement& row) {
+        return PracticeMember{row.integer(0), row.text(1), row.integer(2), row.integer(3), row.integer(4)};
+      });
+  team.cells =
+      rows<PracticeCell>("SELECT position, player, rid FROM practice_cells WHERE team = ? ORDER BY position",
+                         {team.id}, [](const Statement& row) {
+                           return PracticeCell{row.integer(0), row.integer(1), row.integer(2)};
+                         });
+  return true;
+}
+
+std::vector<PracticeTeam> WorldStore::practiceTeams(std::int64_t guild) {
+  auto teams = rows<PracticeTeam>(
+      "SELECT id, guild, box, chapter, leader, created FROM practice_teams WHERE guild = ? ORDER BY id",
+      {guild}, [](const Statement& row) {
+        return PracticeTeam{row.integer(0),
+                            row.integer(1),
+                            row.integer(2),
+                            row.integer(3),
+                            row.integer(4),
+                            row.integer(5),
+                            {},
+                            {}};
+      });
+  for (PracticeTeam& team : teams) readPracticeTeam(team);
+  return teams;
+}
+
+std::optional<PracticeTeam> WorldStore::practiceTeam(std::int64_t id) {
+  auto teams =
+      rows<PracticeTeam>("SELECT id, guild, box, chapter, leader, created FROM practice_teams WHERE id = ?",
+                         {id}, [](const Statement& row) {
+                           return PracticeTeam{row.integer(0),
+                                               row.integer(1),
+                                               row.integer(2),
+                                               row.integer(3),
+                                               row.integer(4),
+                                               row.integer(5),
+                                               {},
+                                               {}};
+                         });
+  if (teams.empty()) return std::nullopt;
+  readPracticeTeam(teams.front());
+  return teams.front();
+}
+
+std::optional<std::int64_t> WorldStore::practiceTeamOf(std::int64_t player) {
+  auto found = rows<std::int64_t>("SELECT team FROM practice_members WHERE player = ?", {player},
+                                  [](const Statement& row) { return row.integer(0); });
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::optional<std::int64_t> WorldStore::addPracticeTeam(const PracticeTeam& team) {
+  Statement statement(
+      db_, "INSERT INTO practice_teams (id, guild, box, chapter, leader, created) VALUES (?, ?, ?, ?, ?, ?)");
+  if (team.id > 0) statement.bind(1, team.id);
+  statement.bind(2, team.guild)
+      .bind(3, team.box)
+      .bind(4, team.chapter)
+      .bind(5, team.leader)
+      .bind(6, team.created);
+  if (!statement.run(*this)) return std::nullopt;
+  const std::int64_t id = sqlite3_last_insert_rowid(db_);
+  for (const PracticeMember& member : team.members) {
+    if (!putPracticeMember(id, member)) return std::nullopt;
+  }
+  for (const PracticeCell& cell : team.cells) {
+    if (!Statement(db_, "INSERT INTO practice_cells (team, position, player, rid) VALUES (?, ?, ?, ?)")
+             .bind(1, id)
+             .bind(2, cell.position)
+             .bind(3, cell.player)
+             .bind(4, cell.roleId)
+             .run(*this)) {
+      return std::nullopt;
+    }
+  }
+  return id;
+}
+
+bool WorldStore::putPracticeMember(std::int64_t team, const PracticeMember& member) {
+  return Statement(
+             db_,
+             "INSERT INTO practice_members (team, player, name, rid, level, col) VALUES (?, ?, ?, ?, ?, ?) "
+             "ON CONFLICT (team, player) DO UPDATE SET name = excluded.name, rid = excluded.rid, "
+             "level = excluded.level, col = excluded.col")
+      .bind(1, team)
+      .bind(2, member.player)
+      .bind(3, member.name)
+      .bind(4, member.roleId)
+      .bind(5, member.level)
+      .bind(6, member.column)
+      .run(*this);
+}
+
+bool WorldStore::removePracticeMember(std::int64_t team, std::int64_t player) {
+  return Statement(db_, "DELETE FROM practice_cells WHERE team = ? AND player = ?")
+             .bind(1, team)
+             .bind(2, player)
+             .run(*this) &&
+         Statement(db_, "DELETE FROM practice_members WHERE team = ? AND player = ?")
+             .bind(1, team)
+             .bind(2, player)
+             .run(*this);
+}
+
+bool WorldStore::setPracticeCells(std::int64_t team, std::int64_t player,
+                                  const std::vector<PracticeCell>& cells) {
+  if (!Statement(db_, "DELETE FROM practice_cells WHERE team = ? AND player = ?")
+           .bind(1, team)
+           .bind(2, player)
+           .run(*this)) {
+    return false;
+  }
+  for (const PracticeCell& cell : cells) {
+    if (!Statement(db_, "INSERT INTO practice_cells (team, position, player, rid) VALUES (?, ?, ?, ?)")
+             .bind(1, team)
+             .bind(2, cell.position)
+             .bind(3, player)
+             .bind(4, cell.roleId)
+             .run(*this)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WorldStore::removePracticeTeam(std::int64_t id) {
+  for (const char* sql :
+       {"DELETE FROM practice_cells WHERE team = ?", "DELETE FROM practice_members WHERE team = ?",
+        "DELETE FROM practice_teams WHERE id = ?"}) {
+    if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
+  }
+  return true;
 }
 
 }  // namespace standin

@@ -7,7 +7,7 @@
 // stored: they end with the process. Not thread-safe: the world calls it
 // under its own lock.
 //
-// Schema (version 2):
+// Schema (version 3):
 //   accounts   (uid INTEGER PRIMARY KEY, sns TEXT, sid TEXT, UNIQUE (sns, sid))
 //   characters (id INTEGER PRIMARY KEY, uid INTEGER -> accounts, name TEXT UNIQUE,
 //               rid INTEGER, level INTEGER, t_logout INTEGER, battle_power INTEGER)
@@ -19,9 +19,40 @@
 //               in the order added (rowid); the member is a character or a
 //               simulated player, whose name, role and level are kept as last
 //               seen, since a simulated player is not stored anywhere else
-//   PRAGMA user_version = 2
-// A file of version 1 gets the two lists (empty) when it is opened.
+//   guilds     (id INTEGER PRIMARY KEY, name TEXT UNIQUE, level INTEGER, exp INTEGER,
+//               post TEXT: the notice, info TEXT: the introduction, created INTEGER)
+//   guild_members
+//              (player INTEGER PRIMARY KEY: a player is in one guild at most,
+//               guild INTEGER -> guilds, name TEXT, rid INTEGER, level INTEGER,
+//               duty INTEGER 1 leader .. 6 member, contribution INTEGER,
+//               joined INTEGER, left_at INTEGER: when a simulated player last
+//               went off line, 0 while on line; a character's comes from its
+//               "t_logout" and its session)
+//   guild_applications
+//              (guild INTEGER -> guilds, player INTEGER, name TEXT, rid INTEGER,
+//               level INTEGER, applied INTEGER, PRIMARY KEY (guild, player))
+//   guild_log  (id INTEGER PRIMARY KEY, guild INTEGER -> guilds, type INTEGER,
+//               name1 TEXT, name2 TEXT, value1 INTEGER, at INTEGER)
+//   practice_teams
+//              (id INTEGER PRIMARY KEY, guild INTEGER -> guilds, box INTEGER: the
+//               "tbox" row, chapter INTEGER: that row's chapter, leader INTEGER,
+//               created INTEGER)
+//   practice_members
+//              (team INTEGER -> practice_teams, player INTEGER UNIQUE: in one
+//               team at most, name TEXT, rid INTEGER, level INTEGER, col INTEGER:
+//               the formation column 0-2 the member places his figures in,
+//               PRIMARY KEY (team, player)), in the order joined (rowid)
+//   practice_cells
+//              (team INTEGER -> practice_teams, position INTEGER 0-8, player INTEGER,
+//               rid INTEGER: the role id of the figure standing there,
+//               PRIMARY KEY (team, position))
+//   PRAGMA user_version = 3
+// An older file gets the tables it lacks (empty) when it is opened: version 1
+// the two lists and the guild tables, version 2 the guild tables. Players
+// are characters or simulated players; their names, roles and levels are
+// kept as last seen, as on the lists.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +78,79 @@ struct ListedPlayer {
   std::string name;
   std::int64_t roleId = 0;
   std::int64_t level = 1;
+};
+
+// A guild.
+struct Guild {
+  std::int64_t id = 0;
+  std::string name;
+  std::int64_t level = 1;
+  std::int64_t exp = 0;
+  std::string post;          // the notice
+  std::string info;          // the introduction
+  std::int64_t created = 0;  // seconds since 1970
+};
+
+// A guild's member.
+struct GuildMember {
+  std::int64_t guild = 0;
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t roleId = 0;
+  std::int64_t level = 1;
+  std::int64_t duty = 6;  // 1 leader .. 6 ordinary member
+  std::int64_t contribution = 0;
+  std::int64_t joined = 0;
+  std::int64_t leftAt = 0;  // a simulated player's last going off line; 0: on line
+};
+
+// A player's application to a guild.
+struct GuildApplication {
+  std::int64_t guild = 0;
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t roleId = 0;
+  std::int64_t level = 1;
+  std::int64_t applied = 0;
+};
+
+// An event of a guild's log.
+struct GuildLogEntry {
+  std::int64_t id = 0;  // counts up: later events have larger ids
+  std::int64_t guild = 0;
+  std::int64_t type = 0;    // 1 joined, 2 left, 3 contributed, 6 duty given, 7 expelled
+  std::string name1;        // who joined, left or contributed; who gave the duty or expelled
+  std::string name2;        // who was given the duty or expelled
+  std::int64_t value1 = 0;  // the contribution, or the duty given
+  std::int64_t at = 0;      // seconds since 1970
+};
+
+// A member of a practice team, with the cells his figures stand on.
+struct PracticeMember {
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t roleId = 0;
+  std::int64_t level = 1;
+  std::int64_t column = 0;  // 0-2: the formation column his figures stand in
+};
+
+// A figure on a practice team's formation.
+struct PracticeCell {
+  std::int64_t position = 0;  // 0-8
+  std::int64_t player = 0;    // the member who placed it
+  std::int64_t roleId = 0;    // the figure: his main role or one of his heroes
+};
+
+// A guild's practice team against one box.
+struct PracticeTeam {
+  std::int64_t id = 0;
+  std::int64_t guild = 0;
+  std::int64_t box = 0;      // the "tbox" row
+  std::int64_t chapter = 0;  // that row's chapter
+  std::int64_t leader = 0;
+  std::int64_t created = 0;
+  std::vector<PracticeMember> members;  // in the order joined, the leader first
+  std::vector<PracticeCell> cells;      // by position
 };
 
 // A file name that opens an in-memory database.
@@ -94,6 +198,67 @@ class WorldStore {
   bool putListed(Relation list, std::int64_t owner, const ListedPlayer& player);
   bool removeListed(Relation list, std::int64_t owner, std::int64_t playerId);
 
+  // ---- Guilds ----
+  //
+  // Read straight from the database (the reads see the writes of a
+  // transaction under way). A read that fails gives nothing (or an empty
+  // list) and keeps its message for lastError.
+
+  // Every guild, by rank: level, then experience (both higher first), then
+  // id (older first).
+  std::vector<Guild> guilds();
+  std::optional<Guild> guild(std::int64_t id);
+  std::optional<Guild> guildNamed(const std::string& name);
+  // The guild membership of a player; nothing when he is in none.
+  std::optional<GuildMember> membership(std::int64_t player);
+  // A guild's members by duty (leader first), then by the time they joined.
+  std::vector<GuildMember> members(std::int64_t guild);
+  // A guild's applications, in the order made; a player's, in the order made.
+  std::vector<GuildApplication> applications(std::int64_t guild);
+  std::vector<GuildApplication> applicationsOf(std::int64_t player);
+  // A guild's log, the latest `most` events, newest first.
+  std::vector<GuildLogEntry> guildLog(std::int64_t guild, std::size_t most);
+
+  // Writes, for use inside transaction(); false when SQLite refuses.
+  // A new guild (its id chosen by the database when 0): its id, nothing when
+  // refused (a name taken among them).
+  std::optional<std::int64_t> addGuild(const Guild& guild);
+  // Changes a guild's level, experience, notice and introduction.
+  bool putGuild(const Guild& guild);
+  // A guild goes with its members, applications, log and practice teams.
+  bool removeGuild(std::int64_t id);
+  // Puts a member in (or changes him in) his guild.
+  bool putMember(const GuildMember& member);
+  bool removeMember(std::int64_t player);
+  bool putApplication(const GuildApplication& application);
+  bool removeApplication(std::int64_t guild, std::int64_t player);
+  // Every application of a player (he has joined a guild).
+  bool removeApplicationsOf(std::int64_t player);
+  // Adds an event (its id chosen by the database), keeping a guild's
+  // latest kMostLogEntries.
+  bool addLogEntry(const GuildLogEntry& entry);
+  static constexpr std::size_t kMostLogEntries = 200;
+
+  // ---- Practice teams ----
+
+  // A guild's teams, oldest first, each with its members and cells.
+  std::vector<PracticeTeam> practiceTeams(std::int64_t guild);
+  std::optional<PracticeTeam> practiceTeam(std::int64_t id);
+  // The team a player is a member of; nothing when none.
+  std::optional<std::int64_t> practiceTeamOf(std::int64_t player);
+  // A new team with its members and cells (its id chosen by the database
+  // when 0): its id, nothing when refused.
+  std::optional<std::int64_t> addPracticeTeam(const PracticeTeam& team);
+  // Puts a member last in a team (one there already keeps his place with the
+  // new name, role, level and column).
+  bool putPracticeMember(std::int64_t team, const PracticeMember& member);
+  // A member leaves his team with his figures.
+  bool removePracticeMember(std::int64_t team, std::int64_t player);
+  // The figures of member `player` become `cells` (each of them his).
+  bool setPracticeCells(std::int64_t team, std::int64_t player, const std::vector<PracticeCell>& cells);
+  // A team goes with its members and cells.
+  bool removePracticeTeam(std::int64_t id);
+
   // The last SQLite error, for a log line.
   std::string lastError() const;
   // True for a result code of success; else keeps its message for lastError.
@@ -102,6 +267,12 @@ class WorldStore {
  private:
   explicit WorldStore(sqlite3* db) : db_(db) {}
   bool execute(const char* sql);
+  // The rows of `sql` with the integer `arguments` bound in order, each
+  // made by `read` from the statement; empty (the error kept) on a failure.
+  template <typename Row, typename Read>
+  std::vector<Row> rows(const std::string& sql, const std::vector<std::int64_t>& arguments, Read&& read);
+  // Fills a team's members and cells.
+  bool readPracticeTeam(PracticeTeam& team);
 
   sqlite3* db_;
   std::string lastError_;

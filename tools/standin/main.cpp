@@ -58,10 +58,15 @@ without them. It serves:
     [id, name, level, hero, suit, mount, "{x, y}", state, guild name]),
     and the push "mapChange" {"mid", "enters", "leaves", "moves", "up"} to
     the players on a map when another enters or leaves it, walks, or
-    changes level, suit, mount or sitting; the battles' "arenaStart"
+    changes level, suit, mount, sitting or guild; the battles' "arenaStart"
     {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
     data: the characters and simulated players, ranked by level, battle
-    power and id), "lookPlayer" {"pid", "name"} (another player's heroes,
+    power and id; a guild practice team's members and figures), the guild
+    practice teams' "allyTTBoxEnter", "allyTTBoxList", "allyTTBoxNew"
+    {"tbid"}, "allyTTBoxAdd" {"tid"}, "allyTTBoxMove" {"pos"},
+    "allyTTBoxDel" and "allyTTBoxEnd" {"isOK", "fp"} (pushes "TeamInfo",
+    "TeamDisband" and "allyTTBoxEnd" {"fp_id"} to the team; simulated guild
+    members open and join teams), "lookPlayer" {"pid", "name"} (another player's heroes,
     their worn pieces and fates and the powers last reported), "rankEnter"
     {"t", "p"} (pages of ten of the level, battle-power and arena rankings
     of the characters and 120 made-up players, ten pages at most, with
@@ -103,10 +108,22 @@ without them. It serves:
     into the bag); the friends and the blacklist, kept in the file:
     "socialGetInfo" {"t": 1 friends, 2 blacklist, 3 players on line,
     "page"} (15 a page), "socialAddFriend", "socialDelFriend",
-    "socialAddBlack" and "socialDelBlack" {"pid" or "name"}; the guild, boss,
-    challenge, fishing, tower, reward-code and achievement actions of the
-    reply applier are refused ("s":0), since it keeps no such state; any
-    other action is refused with the code of an unknown action (8).
+    "socialAddBlack" and "socialDelBlack" {"pid" or "name"}; the guilds,
+    kept in the file: "allyOwn", "allyAllyList" {"page"} (six a page),
+    "allyOtherMembers" {"aid"}, "allyApply" {"aid"}, "allyCreate" {"name"}
+    (2000 silver), "allyCPost" {"ct", "inf"}, "allyMembers", "allyCDuty"
+    {"pid", "duty"} (duty 1 hands the guild over), "allyKick" {"pid"},
+    "allyQuit", "allyDismiss", "allyApplicants", "allyHDApply" {"pid",
+    "state"}, "allyLog", each by the rights of the asker's duty
+    ("ally_right") and the room of the guild's level ("ally_level"), with
+    the push "allyUpdate" {"apply": {"ally"}} to an accepted applicant and
+    {"kick": 1} to a member expelled or whose guild is disbanded; the
+    guild activities "actiInfo" {"allyOnly": 1}, "allyCatEnter", "allyCat"
+    (three a day), "allyGraveEnter" and "allyGrave" {"type"} (one silver
+    and one ingot tablet a day, "ally_grave"); the boss, challenge,
+    fishing, tower, reward-code and achievement actions of the reply
+    applier are refused ("s":0), since it keeps no such state; any other
+    action is refused with the code of an unknown action (8).
 Requests are read as zlib streams (gzip is refused) of at most 64 MiB of
 text; replies are compressed, then enciphered, as the real servers do.
 
@@ -175,6 +192,14 @@ Options:
                          them says a line with a face on the world channel,
                          now and then on the horn (default 0: none;
                          ./run.sh asks for 6)
+  --simulated-guilds     a dozen guilds of players the stand-in plays
+                         itself (one of 30 members with every duty), kept
+                         in the world's file; every 4 s one of their
+                         leaders decides an application (a character's is
+                         accepted while there is room), one of them
+                         applies to a guild a character leads, says a line
+                         on the guild channel, or goes off or on line
+                         (./run.sh asks for it)
   --welcome-mail         each character entered for the first time from now
                          on finds a message and two reward mails (silver, a
                          piece, a fate; horns and potions) in its mail,
@@ -267,6 +292,8 @@ int main(int argc, char** argv) {
       options.heroCompany = true;
     } else if (arg == "--welcome-mail") {
       options.welcomeMail = true;
+    } else if (arg == "--simulated-guilds") {
+      options.simulatedGuilds = true;
     } else if (arg == "--client-settings") {
       settingsFile = hasValue ? argv[++i] : "";
       if (settingsFile.empty()) return refuse("--client-settings wants a file name");

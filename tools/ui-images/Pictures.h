@@ -84,6 +84,7 @@ void drawBarPictures(Painter& p);
 void drawCarPictures(Painter& p);
 void drawWorldMapPictures(Painter& p);
 void drawSitPictures(Painter& p);
+void drawPracticeTeamPictures(Painter& p);
 void drawQuestTalkPictures(Painter& p);
 void drawQuestBoardPictures(Painter& p);
 void drawQuestTrackerPictures(Painter& p);
@@ -109,5 +110,11 @@ void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
 void drawMailPictures(Painter& p);
+void drawUnionWindowPictures(Painter& p);
+void drawGuildListPictures(Painter& p);
+void drawGuildMembersPictures(Painter& p);
+void drawUnionPracticePictures(Painter& p);
+void drawUnionActivityPictures(Painter& p);
+void drawUnionPictures(Painter& p);
 
 }  // namespace uiimages

@@ -578,12 +578,12 @@ constexpr Caption kCaptions[] = {
     {"images/ui/panel/t6.png", "活动"},          {"images/ui/panel/t7.png", "祭祀"},
     {"images/ui/panel/t8.png", "角色"},          {"images/ui/panel/t10.png", "任务"},
     {"images/ui/panel/t11.png", "日常"},         {"images/ui/panel/t13.png", "商店"},
-    {"images/ui/panel/t14.png", "同盟"},         {"images/ui/panel/t15.png", "排行榜"},
+    {"images/ui/panel/t14.png", "公会"},         {"images/ui/panel/t15.png", "排行榜"},
     {"images/ui/panel/t16.png", "合成"},         {"images/ui/panel/t17.png", "设置"},
     {"images/ui/panel/t18.png", "阵形"},         {"images/ui/panel/t66.png", "钓鱼奖励"},
     {"images/ui/panel/t67.png", "充值"},         {"images/ui/panel/t71.png", "奖励"},
     {"images/ui/panel/t73.png", "观星"},         {"images/ui/panel/t74.png", "摇钱树"},
-    {"images/ui/panel/t75.png", "珠宝镶嵌"},     {"images/ui/union/title.png", "同盟刻印"},
+    {"images/ui/panel/t75.png", "珠宝镶嵌"},     {"images/ui/union/title.png", "公会刻碑"},
     {"images/ui/union/title-cat.png", "招财猫"}, {"images/ui/car/title.png", "坐骑"},
 };
 
@@ -772,6 +772,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawJewelPictures(painter);
   drawHeroPanelPictures(painter);
   drawFormationPictures(painter);
+  drawPracticeTeamPictures(painter);
   drawFatesPictures(painter);
   drawWeaponPictures(painter);
   drawOlderScreensPictures(painter);
@@ -783,6 +784,12 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
   drawMailPictures(painter);
+  drawUnionWindowPictures(painter);
+  drawGuildListPictures(painter);
+  drawGuildMembersPictures(painter);
+  drawUnionPracticePictures(painter);
+  drawUnionActivityPictures(painter);
+  drawUnionPictures(painter);
   return out.ok;
 }
 

@@ -91,12 +91,12 @@ bool isFemaleRole(int role) {
   return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
 }
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
-constexpr int kNpcFigures[] = {101, 102, 103, 104, 105, 106, 201, 204};
+constexpr int kNpcFigures[] = {77, 78, 101, 102, 103, 104, 105, 106, 201, 204};
 struct MonsterFigure {
   int id;
   int type;
 };
-constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}};
+constexpr MonsterFigure kMonsters[] = {{43, 2}, {301, 1}, {302, 1}, {303, 2}, {1002, 2}, {1004, 2}};
 // The mounts of the "car" table and whether they turn ("isDir").
 struct MountFigure {
   int id;

@@ -338,6 +338,43 @@ MapDesign fieldDesign() {
   return d;
 }
 
+MapDesign guildDesign() {
+  MapDesign d;
+  d.name = "guild01";
+  d.regionWidth = 16;
+  d.regionHeight = 12;
+  Layout& l = d.layout;
+  l = Layout(32, 24, Ground::Grass);
+  // The guild's walled courtyard, its gate in the south.
+  l.fill(0, 0, 31, 1, Ground::Wall);
+  l.fill(0, 22, 31, 23, Ground::Wall);
+  l.fill(0, 0, 1, 23, Ground::Wall);
+  l.fill(30, 0, 31, 23, Ground::Wall);
+  l.fill(14, 22, 17, 23, Ground::Road);
+  // The hall in the north, the paved yard before it and the road to the gate.
+  house(l, 11, 2, 10, 5);
+  l.fill(6, 8, 25, 15, Ground::Plaza);
+  l.fill(14, 16, 17, 21, Ground::Road);
+  l.fill(16, 7, 16, 7, Ground::Road);
+  // Ponds at the sides of the yard.
+  l.fill(3, 17, 6, 19, Ground::Water);
+  l.fill(25, 17, 28, 19, Ground::Water);
+  scatter(l, Ground::Tree, 10, 7);
+  scatter(l, Ground::Flowers, 8, 8);
+
+  d.objects = {
+      {"object", "start", 16, 19, 0, 0, {}},
+      // The money cat keeper and the engraver; the guild's errands end on
+      // the spots beside them (the "type" is the guild action's number).
+      {"object", "npc", 8, 10, 0, 0, {{"id", "77"}, {"direction", "3"}}},
+      {"object", "npc", 23, 10, 0, 0, {{"id", "78"}, {"direction", "4"}}},
+      {"object", "action", 9, 12, 0, 0, {{"type", "1"}}},
+      {"object", "action", 22, 12, 0, 0, {{"type", "4"}}},
+  };
+  clearAround(d);
+  return d;
+}
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +

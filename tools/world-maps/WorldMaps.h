@@ -1,8 +1,9 @@
 #pragma once
-// The sample world's maps as the stand-in serves them: the town "town01" and
-// the field "field01", each a logic file (walkability layers "collide" and
-// "block", object groups), a display file (picture layers, one tile set each,
-// and a hidden grid layer) and a ".qy" pack with the tile-set pictures.
+// The sample world's maps as the stand-in serves them: the town "town01",
+// the field "field01" and the guild map "guild01", each a logic file
+// (walkability layers "collide" and "block", object groups), a display file
+// (picture layers, one tile set each, and a hidden grid layer) and a ".qy"
+// pack with the tile-set pictures.
 //
 // A map is designed as a grid of ground kinds (grass, road, water, walls,
 // houses, trees, ...). Its picture is drawn pixel by pixel from that grid and
@@ -86,6 +87,7 @@ struct MapDesign {
 
 MapDesign townDesign();
 MapDesign fieldDesign();
+MapDesign guildDesign();
 
 // ---- TMX documents ----
 

@@ -71,5 +71,6 @@ int main(int argc, char** argv) {
   const fs::path plain = argc == 3 ? fs::path(argv[2]) : fs::path();
   bool ok = writeMap(root, plain, worldmaps::townDesign());
   ok = writeMap(root, plain, worldmaps::fieldDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::guildDesign()) && ok;
   return ok ? 0 : 1;
 }

@@ -16,6 +16,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/GuildActions.h"
+#include "tools/standin/GuildPractice.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
@@ -156,19 +158,30 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
     }
   }
 
-  // A team is its leader and the two ranked after it, their own heroes at
-  // positions 1, 4 and 7; the last of the ranking leads a team of one.
-  Reply team = world.teamFight(1, object{{"tid", 900001}});
-  ASSERT_EQ(team.status, 1);
-  EXPECT_EQ(team.data.at("lid"), 900001);
-  EXPECT_EQ(team.data.at("players"), (array{ofWalker, ofB, battleData(*world.enteredRecord(1))}));
-  EXPECT_EQ(team.data.at("mb"), (object{{"1", object{{"pid", 900001}, {"rid", 4}}},
-                                        {"4", object{{"pid", b}, {"rid", 3}}},
-                                        {"7", object{{"pid", a}, {"rid", 1}}}}));
-  team = world.teamFight(1, object{{"tid", c}});
-  ASSERT_EQ(team.status, 1);
-  EXPECT_EQ(team.data.at("players").as_array().size(), 1u);
-  EXPECT_EQ(team.data.at("mb"), (object{{"1", object{{"pid", c}, {"rid", 5}}}}));
+  // A practice team is its members, in the order they joined, and the
+  // figures they placed (a simulated member's hero stands at once).
+  standin::GuildActions guilds(world);
+  standin::GuildPractice practice(world, nullptr);
+  ASSERT_EQ(guilds.found(standin::ListedPlayer{a, "阿甲", 1, 10}, "青龙会").status, 1);
+  const std::int64_t guild = guilds.membership(a)->guild;
+  ASSERT_EQ(guilds.admit(guild, standin::ListedPlayer{900001, "路人", 4, 30}, 6).status, 1);
+  ASSERT_EQ(guilds.admit(guild, standin::ListedPlayer{b, "阿乙", 3, 20}, 6).status, 1);
+  const Reply opened = practice.open(a, 3);
+  ASSERT_EQ(opened.status, 1);
+  const std::int64_t team = opened.data.at("tid").as_int64();
+  ASSERT_EQ(practice.act(1, "allyTTBoxMove", object{{"pos", object{{"2", 1}}}})->status, 1);
+  ASSERT_EQ(practice.join(900001, team).status, 1);
+  ASSERT_EQ(practice.join(b, team).status, 1);
+  ASSERT_EQ(practice.act(2, "allyTTBoxMove", object{{"pos", object{{"0", 3}}}})->status, 1);
+  Reply fought = world.teamFight(1, object{{"tid", team}});
+  ASSERT_EQ(fought.status, 1);
+  EXPECT_EQ(fought.data.at("lid"), a);
+  EXPECT_EQ(fought.data.at("players"), (array{battleData(*world.enteredRecord(1)), ofWalker, ofB}));
+  EXPECT_EQ(fought.data.at("mb"), (object{{"0", object{{"pid", b}, {"rid", 3}}},
+                                          {"1", object{{"pid", 900001}, {"rid", 4}}},
+                                          {"2", object{{"pid", a}, {"rid", 1}}}}));
+  EXPECT_EQ(world.teamFight(2, object{{"tid", std::to_string(team)}}).status, 1) << "a member asks, as text";
+  EXPECT_EQ(world.teamFight(3, object{{"tid", team}}).status, 0) << "not his team";
 }
 
 TEST_F(StandinBattleActionsTest, AWonBattleIsRewardedFromTheFightRowNotFromTheClaim) {

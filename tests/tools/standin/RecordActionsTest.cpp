@@ -15,6 +15,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/World.h"
@@ -642,14 +643,11 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 }
 
 // The actions whose state the stand-in does not keep are refused, never
-// answered with a success that changes nothing: no character is in a guild,
-// and no boss cool-down, challenge, fishing turn, tower chest, reward code or
-// achievement exists.
+// answered with a success that changes nothing: no boss cool-down,
+// challenge, fishing turn, tower chest, reward code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
-      {"allyQuit", standin::kErrorNoGuild},      {"allyCat", standin::kErrorNoGuild},
-      {"allyGrave", standin::kErrorNoGuild},     {"allybossCdEnd", standin::kErrorNoGuild},
-      {"allyCreate", standin::kErrorBadRequest}, {"bossCdEnd", standin::kErrorBadRequest},
+      {"allybossCdEnd", standin::kErrorNoGuild}, {"bossCdEnd", standin::kErrorBadRequest},
       {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
       {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
       {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
@@ -669,7 +667,8 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
 }
 
 // Every action the client applies to its record when the asking window has
-// gone is answered from the record, none by the endpoint's default.
+// gone is answered from the record (or, for the guild's, from the guilds),
+// none by the endpoint's default.
 TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   const std::vector<std::string_view> applied{
       "posActive",  "posUpgrade", "posStudy",     "posSet",       "invite",        "roleReturn",
@@ -682,8 +681,11 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
       "deepBox",    "wearEq",     "tackOffEq",    "eqMove",       "ctreeExchange", "allybossCdEnd",
       "bossCdEnd"};
   std::span<const std::string_view> known = standin::recordActions();
+  const std::vector<std::string_view>& guilds = standin::GuildActions::actions();
   for (std::string_view action : applied) {
-    EXPECT_NE(std::find(known.begin(), known.end(), action), known.end()) << action;
+    EXPECT_TRUE(std::find(known.begin(), known.end(), action) != known.end() ||
+                std::find(guilds.begin(), guilds.end(), action) != guilds.end())
+        << action;
   }
 }
 

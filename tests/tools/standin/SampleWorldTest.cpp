@@ -422,9 +422,9 @@ std::vector<Reference> references() {
       {"tbox", "mid", "npc"},
       {"tbox", "rid", "reward"},
       {"tbox", "fids", "fight", entryField(1)},
-      {"tbox", "tmid", "npc"},
+      {"tbox", "tmid", "monster"},
       {"tbox", "trid", "reward"},
-      {"tbox", "tfids", "fight", entryField(1)},
+      {"tbox", "tfids", "fight"},
       {"tbox", "chapter", "chapter"},
       {"deep_box", "rid", "reward"},
       {"deep_pos", "gd1", "monster"},
@@ -552,6 +552,24 @@ TEST(SampleWorldTest, TheRecruitmentListHoldsTwoGroupsOfSeven) {
   const std::set<std::string> jobs{"剑客", "射手", "术士", "侠客", "将军", "游侠", "道长", "医者"};
   for (const json::object* role : rowsOf("role")) {
     EXPECT_TRUE(jobs.contains(std::string(role->at("office").as_string()))) << role->at("id");
+  }
+}
+
+// Each key of the client's texts stands once: a second entry silently wins
+// over the first, which a later edit of the first then never shows.
+TEST(SampleWorldTest, TheClientTextsNameEachKeyOnce) {
+  const fs::path strings = fs::path(SampleWorld::defaultFolder()).parent_path().parent_path().parent_path() /
+                           "resources" / "zh-Hans.lproj" / "Localizable.strings";
+  std::ifstream in(strings);
+  ASSERT_TRUE(in) << strings;
+  std::map<std::string, int> lineOf;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const auto parts = split(line, '"');
+    if (parts.size() < 4 || !parts[0].empty()) continue;
+    const auto [at, added] = lineOf.emplace(parts[1], number);
+    EXPECT_TRUE(added) << "\"" << parts[1] << "\" on lines " << at->second << " and " << number;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/PlayerLink.h"
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/GameFrames.h"
@@ -26,76 +27,7 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-// A player's connection: requests answered in turn, the pushes that come
-// meanwhile kept in order.
-class RoadLink {
- public:
-  RoadLink(standin::Servers& servers, const std::string& sid, const std::string& name)
-      : client_(servers.game().port()) {
-    EXPECT_GT(standintest::logInOnLink(servers.world(), client_, sid, servers.game().port()), 0);
-    const object made = ask("new", object{{"name", name}, {"rid", 2}});
-    id = made.at("d").at("id").as_int64();
-    EXPECT_EQ(ask("enter", object{{"id", id}}).at("s"), 1);
-  }
-
-  // The reply to the request, the pushes before it kept.
-  object ask(const std::string& action, const object& data) {
-    const std::uint16_t tag = ++tag_;
-    client_.write(standin::frame(
-        tag, standin::encodeRequestBody(boost::json::serialize(object{{"f", action}, {"d", data}}))));
-    for (;;) {
-      std::optional<object> frame = next(tag);
-      if (!frame) return {};
-      if (!frame->contains("push")) return *frame;
-    }
-  }
-
-  // The first push named `name` not taken yet, read from the link when it
-  // has not come yet; nothing when none comes.
-  std::optional<value> take(const std::string& name) {
-    for (;;) {
-      auto found = std::find_if(pushes.begin(), pushes.end(),
-                                [&](const object& p) { return p.at("f").as_string() == name; });
-      if (found != pushes.end()) {
-        value data = found->at("d");
-        pushes.erase(found);
-        return data;
-      }
-      if (!next(0)) return std::nullopt;
-    }
-  }
-
-  // The names of the pushes not taken, in order.
-  std::vector<std::string> pending() const {
-    std::vector<std::string> names;
-    for (const object& p : pushes) names.emplace_back(p.at("f").as_string());
-    return names;
-  }
-
-  std::int64_t id = 0;
-  std::vector<object> pushes;
-
- private:
-  // Reads one frame: a push is kept (and answered marked "push"), a reply
-  // answered; nothing when none comes.
-  std::optional<object> next(std::uint16_t expected) {
-    std::optional<std::string> whole = client_.readFrame();
-    if (!whole) return std::nullopt;
-    std::optional<std::string> text =
-        standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
-    if (!text) return std::nullopt;
-    object json = boost::json::parse(*text).as_object();
-    if (standin::frameTag(*whole) == standin::kPushTag) {
-      pushes.push_back(json);
-      return object{{"push", true}};
-    }
-    EXPECT_EQ(standin::frameTag(*whole), expected);
-    return json;
-  }
-
-  standintest::Client client_;
-  std::uint16_t tag_ = 1;
-};
+using standintest::PlayerLink;
 
 TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   standin::ServersOptions options;
@@ -104,7 +36,7 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   standin::Servers servers(options);
   servers.game().keepRequests(0);
 
-  RoadLink a(servers, "a", "阿甲");
+  PlayerLink a(servers, "a", "阿甲");
   // The welcome mail follows the record, which does not hold it yet.
   std::optional<value> init = a.take("init");
   ASSERT_TRUE(init);
@@ -115,7 +47,7 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   ASSERT_EQ(mails.size(), 3u);
   EXPECT_EQ(welcome->at("wait").as_array().size(), 2u);
 
-  RoadLink b(servers, "b", "阿乙");
+  PlayerLink b(servers, "b", "阿乙");
   ASSERT_TRUE(b.take("mailPush"));
   b.pushes.clear();
   a.pushes.clear();

@@ -14,6 +14,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/GuildActions.h"
 #include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
 
@@ -185,7 +186,7 @@ TEST_F(StandinWorldStoreTest, ListsAreKeptOverARestart) {
 }
 
 // A file written before the lists were kept opens with its world whole and
-// gets the lists' tables.
+// gets the lists' tables (and the guilds', GuildActionsTest).
 TEST_F(StandinWorldStoreTest, AVersionOneFileOpensAndIsUpgradedInPlace) {
   sideways(R"(
     CREATE TABLE accounts (uid INTEGER PRIMARY KEY, sns TEXT NOT NULL, sid TEXT NOT NULL, UNIQUE (sns, sid));
@@ -215,7 +216,7 @@ TEST_F(StandinWorldStoreTest, AVersionOneFileOpensAndIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 2);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
   sqlite3_finalize(version);
   sqlite3_close(db);
 
@@ -225,6 +226,94 @@ TEST_F(StandinWorldStoreTest, AVersionOneFileOpensAndIsUpgradedInPlace) {
   ASSERT_EQ(world->enter(1, object{{"id", 101}}).status, 1);
   standin::SocialActions social(*world);
   EXPECT_EQ(social.socialGetInfo(1, object{{"t", 1}, {"page", 1}}).data.at("rl").at(0).at("name"), "阿乙");
+}
+
+// A file written before the guilds were kept opens with its world and lists
+// whole and gets the guilds' tables, and what they keep lasts.
+TEST_F(StandinWorldStoreTest, AVersionTwoFileGetsTheGuildsInPlace) {
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    standintest::signIn(*world, "a", 1);
+    const std::int64_t id = world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).data.at("id").as_int64();
+    world->create(1, object{{"name", "阿乙"}, {"rid", 3}});
+    ASSERT_EQ(world->enter(1, object{{"id", id}}).status, 1);
+    standin::SocialActions social(*world);
+    ASSERT_EQ(social.changeList(1, standin::ListChange::AddFriend, object{{"name", "阿乙"}}).status, 1);
+  }
+  // What version 2 had: no guild tables.
+  sideways(
+      "DROP TABLE practice_cells; DROP TABLE practice_members; DROP TABLE practice_teams;"
+      "DROP TABLE guild_log; DROP TABLE guild_applications; DROP TABLE guild_members; DROP TABLE guilds;"
+      "PRAGMA user_version = 2;");
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    standintest::signIn(*world, "a", 1);
+    ASSERT_EQ(world->enter(1, object{{"id", World::kFirstCharacterId}}).status, 1);
+    standin::SocialActions social(*world);
+    EXPECT_EQ(social.socialGetInfo(1, object{{"t", 1}, {"page", 1}}).data.at("rl").at(0).at("name"), "阿乙");
+    // A guild's levels come from the sample world's tables.
+    const standin::SampleWorld tables = *standin::SampleWorld::load();
+    world->setSampleWorld(&tables);
+    standin::GuildActions guilds(*world);
+    ASSERT_EQ(guilds.found(standin::ListedPlayer{World::kFirstCharacterId, "阿甲", 2, 1}, "玄武帮").status,
+              1);
+  }
+  std::unique_ptr<World> world = open();
+  ASSERT_TRUE(world);
+  standin::GuildActions guilds(*world);
+  ASSERT_EQ(guilds.guilds().size(), 1u);
+  EXPECT_EQ(guilds.membership(World::kFirstCharacterId)->duty, 1);
+}
+
+// The practice teams keep their members in the order they joined and each
+// figure in its own cell; a team goes whole, and so do a guild's teams with
+// the guild.
+TEST_F(StandinWorldStoreTest, PracticeTeamsKeepMembersAndCells) {
+  std::string error;
+  auto store = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(store) << error;
+  std::optional<std::int64_t> guild;
+  std::optional<std::int64_t> team;
+  ASSERT_TRUE(store->transaction([&] {
+    guild = store->addGuild(standin::Guild{0, "青龙会", 1, 0, "", "", 100});
+    if (!guild) return false;
+    team = store->addPracticeTeam(standin::PracticeTeam{
+        0, *guild, 3, 1, 700, 200, {{700, "甲", 2, 10, 0}}, {{0, 700, 2}, {3, 700, 5}}});
+    return team && store->putPracticeMember(*team, {701, "乙", 3, 11, 1}) &&
+           store->setPracticeCells(*team, 701, {{1, 701, 3}});
+  }));
+  // A cell holds one figure: another member's figure on a taken cell is refused.
+  EXPECT_FALSE(store->transaction([&] { return store->setPracticeCells(*team, 701, {{0, 701, 3}}); }));
+  // A player is in one team at most.
+  EXPECT_FALSE(store->transaction([&] {
+    std::optional<std::int64_t> other =
+        store->addPracticeTeam(standin::PracticeTeam{0, *guild, 4, 1, 701, 300, {{701, "乙", 3, 11, 0}}, {}});
+    return other.has_value();
+  }));
+  store.reset();
+
+  store = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(store) << error;
+  std::optional<standin::PracticeTeam> kept = store->practiceTeam(*team);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->box, 3);
+  EXPECT_EQ(kept->leader, 700);
+  ASSERT_EQ(kept->members.size(), 2u);
+  EXPECT_EQ(kept->members[1].column, 1);
+  ASSERT_EQ(kept->cells.size(), 3u);
+  EXPECT_EQ(kept->cells[1].position, 1);
+  EXPECT_EQ(kept->cells[1].player, 701);
+  EXPECT_EQ(store->practiceTeamOf(701), team);
+  EXPECT_EQ(store->practiceTeams(*guild).size(), 1u);
+
+  ASSERT_TRUE(store->transaction([&] { return store->removePracticeMember(*team, 701); }));
+  EXPECT_EQ(store->practiceTeam(*team)->cells.size(), 2u);
+  EXPECT_FALSE(store->practiceTeamOf(701));
+  ASSERT_TRUE(store->transaction([&] { return store->removeGuild(*guild); }));
+  EXPECT_FALSE(store->practiceTeam(*team));
+  EXPECT_FALSE(store->practiceTeamOf(700));
 }
 
 }  // namespace

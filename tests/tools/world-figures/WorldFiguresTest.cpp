@@ -290,7 +290,7 @@ TEST(WorldFigures, EveryNpcOnTheMapsHasARowWithAFunctionTheClientKnows) {
   std::map<std::int64_t, const platform::Value*> rows;
   const platform::List npcs = table("npc");
   for (const auto& row : npcs) rows[number(row, "id")] = &row;
-  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign()}) {
+  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign(), worldmaps::guildDesign()}) {
     for (const auto& object : design.objects) {
       if (object.name != "npc") continue;
       std::string id;
@@ -333,7 +333,7 @@ TEST(WorldFigures, EveryNpcOnTheMapsHasATalkPointThePlayerReaches) {
     int x, y;
   };
   const Offset offsets[] = {{0, -5}, {0, 5}, {-4, 0}, {4, 0}, {-3, -5}, {-3, 5}, {3, -5}, {3, 5}};
-  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign()}) {
+  for (const auto& design : {worldmaps::townDesign(), worldmaps::fieldDesign(), worldmaps::guildDesign()}) {
     const worldmaps::MapFiles files = worldmaps::buildMapFiles(design);
     const int w = design.layout.width, h = design.layout.height;
     const auto open = [&](int x, int y) {

@@ -109,7 +109,9 @@ TEST_P(WorldMapsTest, EveryCellIsDrawnByExactlyOneRegionLayerFromItsOwnTileSet) 
   for (int i = 0; i < w * h; ++i) EXPECT_EQ(drawn[i], 1) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, WorldMapsTest, ::testing::Values(&worldmaps::townDesign, &worldmaps::fieldDesign));
+INSTANTIATE_TEST_SUITE_P(Maps, WorldMapsTest,
+                         ::testing::Values(&worldmaps::townDesign, &worldmaps::fieldDesign,
+                                           &worldmaps::guildDesign));
 
 TEST(WorldMapsTmxTest, TextIsEscapedAndLayerDataIsLittleEndianWords) {
   worldmaps::TmxMap map;

@@ -1,0 +1,183 @@
+#include "guild/UnionCreateWin.h"
+
+#include <utility>
+
+#include "data/GameFilter.h"
+#include "engine/actions/VxMoveTo.h"
+#include "engine/core/VxDirector.h"
+#include "engine/nodes/VxSprite.h"
+#include "platform/app/Application.h"
+#include "platform/text/FontRasterizer.h"
+#include "social/ChatPanelBase.h"
+#include "ui/ShowItem.h"
+#include "ui/StretchingImg.h"
+#include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+constexpr const char* kCreateWinFrame = "images/ui/bound.png";
+constexpr const char* kCreateWinInput = "images/ui/panel/input.png";
+constexpr const char* kCreateWinPrice = "images/ui/panel/p18.png";
+constexpr const char* kCreateWinCreate = "images/ui/button/bts_create_1.png";
+constexpr const char* kCreateWinCreateSelected = "images/ui/button/bts_create_2.png";
+constexpr const char* kCreateWinCancel = "images/ui/button/bt_cancel_1.png";
+constexpr const char* kCreateWinCancelSelected = "images/ui/button/bt_cancel_2.png";
+constexpr float kCreateWinSlide = 0.25f;
+
+float createWinScale() { return gameui::onPad() ? 1.0f : 0.5f; }
+
+// The field's frame in view points (origin top-left), `lift` points higher.
+CGRect createWinFieldFrame(float lift) {
+  const float k = createWinScale();
+  const CGSize win = gameui::windowSize();
+  return CGRect{{win.width / 2 - 105 * k, win.height / 2 - 60 * k - lift}, CGSize{210 * k, 25 * k}};
+}
+
+}  // namespace
+
+UnionCreateWin::~UnionCreateWin() {
+  if (inputField_) inputField_->removeFromSuperview();
+}
+
+UnionCreate* UnionCreateWin::tager() const { return tager_.lock().get(); }
+
+void UnionCreateWin::setTager(UnionCreate* list) { tager_ = list; }
+
+void UnionCreateWin::onEnter() {
+  VxLayer::onEnter();
+  if (!subContent_) {
+    subContent_ = VxNode::node();
+    if (subContent_) addChild(subContent_);
+  }
+  doCreate();
+}
+
+bool UnionCreateWin::init() {
+  if (!VxLayer::init()) return false;
+  // Modal: a swallowing handler that claims every touch, registered while
+  // the dialog runs.
+  setTouchMode(kVxTouchModeSingleTouch);
+  setTouchPriority(kTouchPriority);
+  setTouchSwallow(true);
+  setTouchEnabled(true);
+  return true;
+}
+
+void UnionCreateWin::onExit() {
+  if (Ref<VxTextField> field = std::exchange(inputField_, nullptr)) {
+    field->setDelegate(nullptr);
+    field->removeFromSuperview();
+  }
+  VxLayer::onExit();
+}
+
+bool UnionCreateWin::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) { return true; }
+
+void UnionCreateWin::doCreate() {
+  if (!subContent_) return;
+  subContent_->removeAllChildrenWithCleanup(true);
+  subContent_->setPosition(CGPoint{0, 0});
+  const bool pad = gameui::onPad();
+  const float k = createWinScale();
+  if (Ref<VxSprite> frame = StretchingImg::stretchingImg(kCreateWinFrame, pad ? 400 : 200, pad ? 300 : 150,
+                                                         pad ? 8 : 4, pad ? 8 : 4)) {
+    frame->setPosition(CGPoint{0, 0});
+    subContent_->addChild(frame, 1);
+  }
+  if (Ref<VxSprite> input = VxSprite::spriteWithFile(kCreateWinInput)) {
+    input->setPosition(CGPoint{0, 50 * k});
+    subContent_->addChild(input, 100);
+  }
+  if (Ref<VxSprite> price = VxSprite::spriteWithFile(kCreateWinPrice)) {
+    price->setScaleX(0.4f);
+    price->setPosition(CGPoint{0, -60 * k});
+    subContent_->addChild(price, 100);
+  }
+  createButton_ = VxSimpleButton::spriteWithFile(kCreateWinCreate, kCreateWinCreateSelected, this,
+                                                 VX_SEL(UnionCreateWin::doCreateAction), kButtonPriority);
+  cancelButton_ = VxSimpleButton::spriteWithFile(kCreateWinCancel, kCreateWinCancelSelected, this,
+                                                 VX_SEL(UnionCreateWin::doCreateCancel), kButtonPriority);
+  if (createButton_) {
+    createButton_->setPosition(CGPoint{-100 * k, -100 * k});
+    if (!pad) createButton_->setScale(1.3f);
+    subContent_->addChild(createButton_, 100);
+  }
+  if (cancelButton_) {
+    cancelButton_->setPosition(CGPoint{100 * k, -100 * k});
+    if (!pad) cancelButton_->setScale(1.3f);
+    subContent_->addChild(cancelButton_, 100);
+  }
+
+  if (Ref<VxTextField> old = std::exchange(inputField_, nullptr)) old->removeFromSuperview();
+  Ref<VxTextField> field = VxTextField::fieldWithFrame(createWinFieldFrame(0));
+  if (!field) return;
+  field->setBorderStyle(VxTextField::BorderStyle::None);
+  field->setFont("Verdana-Bold", 16 * k);
+  field->setDelegate(this);
+  if (!field->addToView()) return;
+  inputField_ = field;
+  if (field->becomeFirstResponder()) slideForKeyboard(true);
+}
+
+void UnionCreateWin::slideForKeyboard(bool editing) {
+  // Only an on-screen keyboard covers the lower half of the screen.
+  if (!platform::Application::shared().hasScreenKeyboard()) return;
+  const float k = createWinScale();
+  if (subContent_) {
+    subContent_->stopAllActions();
+    subContent_->runAction(VxMoveTo::actionWithDuration(kCreateWinSlide, CGPoint{0, editing ? 150 * k : 0}));
+  }
+  if (inputField_) inputField_->setFrame(createWinFieldFrame(editing ? 150 * k : 0));
+}
+
+std::string UnionCreateWin::cleanName(std::string_view typed) {
+  std::string name;
+  name.reserve(typed.size());
+  for (char c : typed) {
+    if (c != ' ') name.push_back(c);
+  }
+  return name;
+}
+
+float UnionCreateWin::nameWidth(const std::string& name) {
+  platform::TextStyle style;
+  style.fontName = kSystemFont;
+  style.fontSize = kSystemFontSize;
+  auto size = platform::FontRasterizer::shared().measure(name, style);
+  return size ? size->width : 0;
+}
+
+std::optional<std::string> UnionCreateWin::nameRefusal(const std::string& name) {
+  if (name.empty()) return std::string("union_create_input_name");
+  if (name.size() >= kNameBytes) return std::string("union_create_name_over");
+  if (nameWidth(name) > kNameWidth || !GameFilter::validContract(name)) {
+    return std::string("union_create_name_no_use");
+  }
+  return std::nullopt;
+}
+
+void UnionCreateWin::doCreateAction(platform::Object* /*sender*/) {
+  const std::string name = cleanName(inputField_ ? inputField_->text() : std::string());
+  if (std::optional<std::string> refusal = nameRefusal(name)) {
+    gameui::ShowItem::showItemAct(gameui::localizedText(*refusal));
+    return;
+  }
+  Ref<UnionCreate> list = tager_.lock();
+  // While an earlier name waits for its answer the dialog stays open.
+  if (!list || !list->sendCreate(name)) return;
+  removeFromParentAndCleanup(true);
+}
+
+void UnionCreateWin::doCreateCancel(platform::Object* /*sender*/) { removeFromParentAndCleanup(true); }
+
+bool UnionCreateWin::textField(VxTextField* /*field*/, NSRange /*range*/, const std::string& replacement) {
+  return !ChatPanelBase::refusesReplacement(replacement);
+}
+
+bool UnionCreateWin::textFieldShouldReturn(VxTextField* field) {
+  if (field) field->resignFirstResponder();
+  return true;
+}
+
+void UnionCreateWin::textFieldDidEndEditing(VxTextField* /*field*/) { slideForKeyboard(false); }

@@ -1,0 +1,131 @@
+// The members page, its action menu, the duty dialog and the applicants page
+// as the guild window's tab bar shows them, on the pad and both retina
+// phones, judged by the layout check's probe: inside the screen and their
+// clips, texts inside their boxes and readable, no labels over each other,
+// no missing picture. Each screen leaves its picture under
+// <build>/test-output/layout/<device>/guild-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "guild/UnionAudit.h"
+#include "guild/UnionMember.h"
+#include "guild/UnionMemberAction.h"
+#include "guild/UnionMemberItem.h"
+#include "guild/UnionTab.h"
+#include "platform/image/PngCodec.h"
+#include "tests/guild/GuildMembersFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace guildmemberstest {
+namespace {
+
+class GuildMembersLayoutTest : public GuildMembersFixture,
+                               public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    GuildMembersFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    GuildMembersFixture::TearDown();
+  }
+
+  // The pictures these pages and dialogs name (the window's own are its
+  // check's).
+  static bool isOurs(const std::string& picture) {
+    for (const char* name : {"panel/t33", "panel/p14", "panel/p15", "panel/p2", "wback/p2", "common/scroll3",
+                             "ui/bound", "bt_close", "bt_ok_", "bt_cancel_", "bts_approve", "bts_refuse"}) {
+      if (picture.find(name) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The action menu is a pop-up over the rows: it covers them by design.
+  static bool isMenuOverRows(const vxlayout::Finding& finding) {
+    const bool pair = finding.kind == "covers label" || finding.kind == "labels overlap";
+    return pair && (finding.node.find("UnionMemberAction") != std::string::npos ||
+                    finding.detail.find("UnionMemberAction") != std::string::npos);
+  }
+
+  // Draws the screen, keeps its picture and expects no finding on the nodes
+  // under `roots`.
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    advance(1.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("guild-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) {
+      if (!isMenuOverRows(finding)) ADD_FAILURE() << finding.line();
+    }
+    for (const std::string& picture : missing_) {
+      if (isOurs(picture)) ADD_FAILURE() << "missing picture " << picture;
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
+  UnionPanel* window = openWindow(GetParam().idiom, 1, 3, GetParam().tall);
+  ASSERT_NE(window, nullptr);
+  UnionTab* tabs = window->unionTab();
+  ASSERT_NE(tabs, nullptr);
+
+  tabs->changeTab(UnionTab::kMemberTab);
+  auto* page = dynamic_cast<UnionMember*>(tabs->page());
+  ASSERT_NE(page, nullptr);
+  link().setServer_time(50'000'000);
+  List members;
+  const char* names[] = {"青云会长",   "副会长甲", "长老乙乙", "护法丙",
+                         "精英丁丁丁", "会员戊",   "己",       "庚庚庚庚庚庚"};
+  for (int i = 0; i < 14; ++i) {
+    members.push_back(
+        guildMember(9000 + i * 137, 1 + i % 6, i % 3 ? 50'000'000 - 4000 * i * i * i : 0, names[i % 8]));
+  }
+  ASSERT_TRUE(answer("allyMembers", success("allyMembers", Value(members))));
+  check("members", {page});
+
+  tapAt(centreOf(page->rows()[3]));
+  auto* menu = dynamic_cast<UnionMemberAction*>(window->getChildByTag(UnionMemberAction::kMenuTag));
+  ASSERT_NE(menu, nullptr);
+  check("members-menu", {page, menu});
+
+  tapAt(centreOf(menu->entry(UnionMemberAction::kChangeDuty)));
+  UnionDisbandSetting* dialog = UnionDisbandSetting::current();
+  ASSERT_NE(dialog, nullptr);
+  check("duty-dialog", {dialog});
+  UnionDisbandSetting::hide();
+
+  tabs->changeTab(UnionTab::kAuditTab);
+  auto* audit = dynamic_cast<UnionAudit*>(tabs->page());
+  ASSERT_NE(audit, nullptr);
+  List applicants;
+  for (int i = 0; i < 12; ++i) {
+    applicants.push_back(
+        Dict{{"pid", 7000 + i}, {"name", names[(i + 3) % 8]}, {"lv", 10 + i * 7}, {"pvp", i * 311}});
+  }
+  ASSERT_TRUE(answer("allyApplicants", success("allyApplicants", Value(applicants))));
+  check("applicants", {audit});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, GuildMembersLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace guildmemberstest

@@ -1,0 +1,377 @@
+// The practice entry windows against fake replies: the team list's rows by
+// count on every device (tops, content and view heights, no row below the
+// content however many teams), a leader alone with two join buttons and
+// names kept as text; joins from the list and from a chat link (one at a
+// time, whoever started it; each reply opens the team and box its request
+// asked for, also after the list has gone; refusals; the link's checks);
+// box selection (chapters by number, the last one's boxes first, five boxes
+// at most, a drag on the strip changes nothing, one new team at a time, its
+// reply opening the box asked for as leader); the invitation's link.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/gameNotifications.h"
+#include "social/ChatPanelBase.h"
+#include "social/ListenChatData.h"
+#include "tests/guild/PracticeEntryFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/RichTextLayout.h"
+#include "ui/VxSimpleButton.h"
+
+namespace practicetest {
+namespace {
+
+// A team {"tid", "tbid", "mb"} of `members` named after the team.
+Value practiceTeam(int team, int box, int members) {
+  List mb;
+  for (int j = 0; j < members; ++j) {
+    mb.push_back(
+        Dict{{"rid", 1 + j}, {"n", "队员" + std::to_string(team) + "_" + std::to_string(j)}, {"lv", 30 + j}});
+  }
+  return Value(Dict{{"tid", team}, {"tbid", box}, {"mb", mb}});
+}
+
+List practiceTeams(int count) {
+  List teams;
+  for (int i = 0; i < count; ++i) teams.push_back(practiceTeam(20 + i, i % 2 ? 102 : 101, 1 + i % 3));
+  return teams;
+}
+
+class PracticeEntryTest : public PracticeEntryFixture {
+ protected:
+  UnionPracticeCreatJoin* openList(const vxtest::DeviceCase& device, int teams) {
+    enterPlayer(device);
+    UnionPracticeCreatJoin::statr();
+    advance(0.1);
+    if (teams >= 0) answer("allyTTBoxList", success(Value(practiceTeams(teams))));
+    advance(0.1);
+    return UnionPracticeCreatJoin::shown();
+  }
+  UnionPractice* openBoxes(const Dict& bids) {
+    enterPlayer(vxtest::kEveryDevice[0]);
+    UnionPractice::statr();
+    advance(0.1);
+    answer("allyTTBoxEnter", success(Value(Dict{{"bids", bids}})));
+    advance(0.1);
+    return UnionPractice::shown();
+  }
+  static Dict chapterBoxes() {
+    return Dict{{"3", List{101, 102}}, {"12", List{103}}, {"7", List{101, 102, 103, 101, 102, 103, 101}}};
+  }
+  // The rich texts of a node's subtree.
+  static std::vector<std::string> textsUnder(VxNode* node) {
+    std::vector<std::string> out;
+    VxArray* children = node ? node->children() : nullptr;
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      if (auto* text = dynamic_cast<gameui::StringSprite*>(child); text && text->contentStr()) {
+        out.push_back(*text->contentStr());
+      }
+      for (std::string& more : textsUnder(child)) out.push_back(std::move(more));
+    }
+    return out;
+  }
+};
+
+TEST_F(PracticeEntryTest, TeamRowsStandFromTheTopAndTheLastEndsInsideTheContent) {
+  struct Case {
+    int device;  // index into kEveryDevice
+    int teams;
+    std::vector<float> tops;
+    float content;
+    float view;
+  };
+  const Case cases[] = {
+      {0, 1, {415}, 415, 415},
+      {0, 2, {415, 200}, 430, 415},
+      {0, 3, {630, 415, 200}, 645, 415},
+      {0, 5, {1060, 845, 630, 415, 200}, 1075, 415},
+      {1, 1, {205}, 207.5f, 207.5f},
+      {1, 3, {315, 207.5f, 100}, 322.5f, 207.5f},
+      {2, 6, {637.5f, 530, 422.5f, 315, 207.5f, 100}, 645, 207.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(vxtest::kEveryDevice[c.device].name) + ", teams " + std::to_string(c.teams));
+    UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[c.device], c.teams);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->panel(), nullptr);
+    std::vector<float> tops;
+    for (VxSprite* row : list->rows()) {
+      tops.push_back(row->position().y);
+      // No row reaches below the content.
+      EXPECT_GE(row->position().y - row->contentSize().height, -0.01f);
+    }
+    EXPECT_EQ(tops, c.tops);
+    EXPECT_FLOAT_EQ(list->panel()->getContent()->contentSize().height, c.content);
+    EXPECT_FLOAT_EQ(list->panel()->content()->contentSize().height, c.view);
+    list->closebtnCallBack(nullptr);
+    advance(0.1);
+    EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
+  }
+}
+
+TEST_F(PracticeEntryTest, ALeaderAloneShowsHisLinesAndTwoJoinButtonsAndNamesStayText) {
+  enterPlayer(vxtest::kEveryDevice[0]);
+  UnionPracticeCreatJoin::statr();
+  advance(0.1);
+  List teams{
+      Value(Dict{
+          {"tid", 40}, {"tbid", 102}, {"mb", List{Value(Dict{{"rid", 3}, {"n", "a|b#*"}, {"lv", 41}})}}}),
+      practiceTeam(41, 101, 3)};
+  answer("allyTTBoxList", success(Value(teams)));
+  UnionPracticeCreatJoin* list = UnionPracticeCreatJoin::shown();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rows().size(), 2u);
+  EXPECT_EQ(list->joinButtons().size(), 2u);  // the full team has none
+  const std::vector<std::string> texts = textsUnder(list->rows()[0]);
+  const std::string leader =
+      gameui::localizedText("union_par_teamleader") + " : |" + gameui::markupEscape("a|b#*") + "#31b652";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), leader), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), gameui::localizedText("union_par_teamlevel") + " : 41"),
+            texts.end());
+  // The monster's name in its quality's colour (9 has no entry: its fixed
+  // colour), marks in it kept as text.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), gameui::markupEscape("青鳞蛇*|") + "#FEEC82"), texts.end());
+}
+
+TEST_F(PracticeEntryTest, AJoinFromTheListOpensTheTeamItAskedForOneAtATime) {
+  UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[0], 2);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->joinButtons().size(), 3u);  // team 20: two free slots; team 21: one
+  tapOn(list->joinButtons()[2]);
+  ASSERT_EQ(sent("allyTTBoxAdd").size(), 1u);
+  EXPECT_EQ(sent("allyTTBoxAdd")[0], Value(Dict{{"tid", 21}}));
+  EXPECT_EQ(list->currenTid(), 21);
+  // While it waits, neither the list nor a chat link sends another.
+  tapOn(list->joinButtons()[0]);
+  UnionPracticeCreatJoin::joinTeam(20, 101);
+  EXPECT_EQ(sent("allyTTBoxAdd").size(), 1u);
+  answer("allyTTBoxAdd", success());
+  advance(0.1);
+  EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 21);
+  EXPECT_EQ(teamScreen()->tbid(), 102);
+  EXPECT_FALSE(teamScreen()->teamLeader());
+  EXPECT_FALSE(UnionPracticeCreatJoin::isJoining());
+}
+
+TEST_F(PracticeEntryTest, AJoinStillOpensItsTeamWhenTheListHasGone) {
+  UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[1], 1);
+  ASSERT_NE(list, nullptr);
+  tapOn(list->joinButtons()[0]);
+  list->closebtnCallBack(nullptr);
+  advance(0.1);
+  ASSERT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
+  answer("allyTTBoxAdd", success());
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 20);
+  EXPECT_EQ(teamScreen()->tbid(), 101);
+}
+
+TEST_F(PracticeEntryTest, ARefusedJoinFromTheListChangesNothingAndTheNextJoinSends) {
+  UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[0], 1);
+  ASSERT_NE(list, nullptr);
+  tapOn(list->joinButtons()[0]);
+  answer("allyTTBoxAdd", refusal(31));
+  advance(0.1);
+  EXPECT_EQ(UnionPracticeCreatJoin::shown(), list);
+  EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
+  EXPECT_TRUE(toasts().empty());
+  tapOn(list->joinButtons()[1]);
+  EXPECT_EQ(sent("allyTTBoxAdd").size(), 2u);
+}
+
+TEST_F(PracticeEntryTest, AFailedListShowsNoRowsAndADragEndingOnAJoinButtonDoesNothing) {
+  UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[0], -1);
+  ASSERT_NE(list, nullptr);
+  answer("allyTTBoxList", refusal(5));
+  EXPECT_TRUE(list->rows().empty());
+  EXPECT_EQ(list->panel(), nullptr);
+
+  list->closebtnCallBack(nullptr);
+  advance(0.1);
+  list = openList(vxtest::kEveryDevice[0], 0);
+  ASSERT_NE(list, nullptr);
+  list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", practiceTeams(1)}}), Value());
+  ASSERT_EQ(list->joinButtons().size(), 2u);
+  const CGPoint on = centreOf(list->joinButtons()[0]);
+  send(platform::TouchPhase::Began, CGPoint{on.x, on.y - 60});
+  send(platform::TouchPhase::Moved, CGPoint{on.x, on.y - 30});
+  send(platform::TouchPhase::Moved, on);
+  send(platform::TouchPhase::Ended, on);
+  advance(0.6);
+  EXPECT_TRUE(sent("allyTTBoxAdd").empty());
+}
+
+TEST_F(PracticeEntryTest, TheCreateButtonHandsOverToBoxSelection) {
+  UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[2], 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->createButton(), nullptr);
+  tapOn(list->createButton());
+  EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
+  ASSERT_NE(UnionPractice::shown(), nullptr);
+  EXPECT_EQ(sent("allyTTBoxEnter").size(), 1u);
+  // The list opened again (from the activities) takes box selection's place.
+  UnionPracticeCreatJoin::statr();
+  advance(0.1);
+  EXPECT_EQ(UnionPractice::shown(), nullptr);
+  ASSERT_NE(UnionPracticeCreatJoin::shown(), nullptr);
+  UnionPracticeCreatJoin::shown()->closebtnCallBack(nullptr);
+  advance(0.1);
+  EXPECT_EQ(gameui::Window::shared()->getChildByTag(UnionPracticeCreatJoin::kTag), nullptr);
+}
+
+TEST_F(PracticeEntryTest, AChatLinkJoinsOnlyWhereAndWhenItMay) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool sends;
+    bool toast;
+  };
+  const Case cases[] = {
+      {"on the map", [] {}, true, false},
+      {"during a battle", [] { FightManager::shared(); }, false, false},
+      {"on a map of type 8", [] { MapManager::shared()->setMapType(8); }, false, true},
+      {"on a map of type 9", [] { MapManager::shared()->setMapType(9); }, false, true},
+      {"on a map of type 7", [] { MapManager::shared()->setMapType(7); }, true, false},
+      {"with a team screen open", [] { UnionPracticeConfigTeam::startWithMosterId(101, 9); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enterPlayer(vxtest::kEveryDevice[0]);
+    c.arrange();
+    const std::size_t before = sent("allyTTBoxAdd").size();
+    const std::size_t toastsBefore = toasts().size();
+    UnionPracticeCreatJoin::joinTeam(12, 3);
+    EXPECT_EQ(sent("allyTTBoxAdd").size(), before + (c.sends ? 1 : 0));
+    if (c.sends) {
+      EXPECT_EQ(sent("allyTTBoxAdd").back(), Value(Dict{{"tid", 12}}));
+    }
+    const std::vector<std::string> shown = toasts();
+    EXPECT_EQ(shown.size(), toastsBefore + (c.toast ? 1 : 0));
+    if (c.toast && !shown.empty()) {
+      EXPECT_EQ(shown.back(), gameui::localizedText("error_map_type_"));
+    }
+    UnionPracticeCreatJoin::stopAll();
+    UnionPracticeConfigTeam::stopAll();
+    FightManager::stopAll();
+    MapManager::stopAll();
+    gameui::ShowItem::stopAll();
+  }
+}
+
+TEST_F(PracticeEntryTest, AChatLinkJoinOpensItsTeamOrShowsTheRefusal) {
+  enterPlayer(vxtest::kEveryDevice[1]);
+  UnionPracticeCreatJoin::joinTeam(12, 3);
+  answer("allyTTBoxAdd", refusal(77));
+  advance(0.1);
+  EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), "错误 77");
+  UnionPracticeCreatJoin::joinTeam(14, 5);
+  answer("allyTTBoxAdd", success());
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->teamId(), 14);
+  EXPECT_EQ(teamScreen()->tbid(), 5);
+  EXPECT_FALSE(teamScreen()->teamLeader());
+}
+
+TEST_F(PracticeEntryTest, AFormationPushedWhileAJoinWaitsReachesTheScreenItOpens) {
+  enterPlayer(vxtest::kEveryDevice[0]);
+  const Value formation(Dict{{"mb", Dict{{"2", Dict{{"rid", 1}, {"pid", 99}, {"eid", 0}}}}}});
+  // Refused: the formation is forgotten.
+  UnionPracticeCreatJoin::joinTeam(12, 101);
+  GameConnection::post(kConnPost_AllyParTeamInfo, formation);
+  answer("allyTTBoxAdd", refusal(8));
+  EXPECT_FALSE(UnionPracticeConfigTeam::isHoldingTeamInfo());
+  // Accepted: the screen opens on it (the member's column is the next free).
+  UnionPracticeCreatJoin::joinTeam(12, 101);
+  GameConnection::post(kConnPost_AllyParTeamInfo, formation);
+  answer("allyTTBoxAdd", success());
+  ASSERT_NE(teamScreen(), nullptr);
+  ASSERT_TRUE(teamScreen()->stationInfo().has_value());
+  EXPECT_EQ(*teamScreen()->stationInfo(), formation);
+  EXPECT_EQ(teamScreen()->ownColId(), 1);
+}
+
+TEST_F(PracticeEntryTest, ChaptersGoByNumberTheLastOnesBoxesShowAndNoMoreThanFive) {
+  UnionPractice* boxes = openBoxes(chapterBoxes());
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->chapterIds(), (std::vector<std::int32_t>{3, 7, 12}));
+  EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{103}));
+  ASSERT_EQ(boxes->chapterButtons().size(), 3u);
+  tapOn(boxes->chapterButtons()[1]);
+  EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102, 103, 101, 102}));
+  tapOn(boxes->chapterButtons()[0]);
+  EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102}));
+  // A drag along the strip that ends on a chapter does not change the boxes.
+  const CGPoint on = centreOf(boxes->chapterButtons()[2]);
+  send(platform::TouchPhase::Began, CGPoint{on.x - 60, on.y});
+  send(platform::TouchPhase::Moved, CGPoint{on.x - 30, on.y});
+  send(platform::TouchPhase::Moved, on);
+  send(platform::TouchPhase::Ended, on);
+  advance(0.6);
+  EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102}));
+}
+
+TEST_F(PracticeEntryTest, AFailedBoxListShowsNothing) {
+  enterPlayer(vxtest::kEveryDevice[0]);
+  UnionPractice::statr();
+  advance(0.1);
+  answer("allyTTBoxEnter", refusal(4));
+  UnionPractice* boxes = UnionPractice::shown();
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_TRUE(boxes->chapterIds().empty());
+  EXPECT_TRUE(boxes->boxButtons().empty());
+}
+
+TEST_F(PracticeEntryTest, ANewTeamWaitsAloneAndOpensTheBoxItAskedForAsLeader) {
+  UnionPractice* boxes = openBoxes(chapterBoxes());
+  ASSERT_NE(boxes, nullptr);
+  tapOn(boxes->chapterButtons()[0]);
+  ASSERT_EQ(boxes->boxButtons().size(), 2u);
+  tapOn(boxes->boxButtons()[0]);
+  tapOn(boxes->boxButtons()[1]);
+  ASSERT_EQ(sent("allyTTBoxNew").size(), 1u);
+  EXPECT_EQ(sent("allyTTBoxNew")[0], Value(Dict{{"tbid", 101}}));
+  answer("allyTTBoxNew", refusal(61));
+  advance(0.1);
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), "错误 61");
+  EXPECT_EQ(UnionPractice::shown(), boxes);
+
+  tapOn(boxes->boxButtons()[1]);
+  ASSERT_EQ(sent("allyTTBoxNew").size(), 2u);
+  EXPECT_EQ(sent("allyTTBoxNew")[1], Value(Dict{{"tbid", 102}}));
+  // The window goes before the answer: the team made still opens.
+  boxes->closebtnCallBack(nullptr);
+  advance(0.1);
+  answer("allyTTBoxNew", success(Value(Dict{{"tid", 55}})));
+  ASSERT_NE(teamScreen(), nullptr);
+  EXPECT_EQ(teamScreen()->tbid(), 102);
+  EXPECT_EQ(teamScreen()->teamId(), 55);
+  EXPECT_TRUE(teamScreen()->teamLeader());
+  // The leader's screen has set out its main character at once.
+  ASSERT_FALSE(sent("allyTTBoxMove").empty());
+}
+
+TEST_F(PracticeEntryTest, TheInvitationTextCarriesAPracticeLinkToItsTeamAndBox) {
+  // The team screen's invitation: the link colour, the team and the box.
+  const std::string text =
+      gameui::localizedFormat("union_par_teaminvite", {std::string("31b652"), 12LL, 3LL});
+  ASSERT_NE(text.find("#31b652#18#0#PRA::12(3"), std::string::npos) << text;
+  // A guild chat line keeps the link, which names the team and the box.
+  ChatLine line;
+  line.channel = 4;
+  line.text = text;
+  EXPECT_NE(ChatPanelBase::chatMessageMarkup(line, 18).find("PRA::12(3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace practicetest

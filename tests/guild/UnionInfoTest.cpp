@@ -1,0 +1,190 @@
+// The guild information page: the duty buttons by duty and the "post"
+// right; the experience bar (exp over the next level's, full with "exp/0"
+// at the top level, the least width at 0); the summary; leaving and
+// disbanding: confirmed, one request at a time, success closing the window
+// without a guild, failure an error with everything kept; a late reply
+// after the page went is applied as the removal push is.
+
+#include "guild/UnionInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/VxMenuItem.h"
+#include "net/gameNotifications.h"
+#include "tests/guild/GuildWindowFixture.h"
+
+namespace guildwindowtest {
+namespace {
+
+class UnionInfoTest : public GuildWindowFixture {
+ protected:
+  static std::vector<int> shownButtons(const UnionInfo* page) {
+    std::vector<int> out;
+    for (int tag = 1; tag <= 6; ++tag) {
+      if (page->button(tag)) out.push_back(tag);
+    }
+    return out;
+  }
+  // The button's action, then the confirmation's OK.
+  void confirmButton(UnionInfo* page, int tag) {
+    page->unionInfoTapped(page->button(tag));
+    advance(0.2);
+    gameui::MessageAlert* alert = runningAlert();
+    ASSERT_NE(alert, nullptr);
+    tapAt(centreOf(alert->okButton()));
+  }
+};
+
+TEST_F(UnionInfoTest, TheDutyButtonsFollowTheDutyAndThePostRight) {
+  using U = UnionInfo;
+  struct Case {
+    int duty;
+    bool post;
+    std::vector<int> buttons;
+  };
+  const Case cases[] = {{1, true, {U::kDisbandButton, U::kNoticeButton, U::kBossTimeButton}},
+                        {1, false, {U::kDisbandButton, U::kQuitButton}},
+                        {2, true, {U::kQuitButton, U::kNoticeButton, U::kBossTimeButton}},
+                        {6, false, {U::kQuitButton}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.duty) + (c.post ? " post" : ""));
+    EXPECT_EQ(UnionInfo::dutyButtons(c.duty, c.post), c.buttons);
+  }
+  // On the page, by the rights table (duty 3 has no "post"), with the two
+  // buttons everyone has.
+  struct PageCase {
+    int duty;
+    std::vector<int> shown;
+  };
+  const PageCase pages[] = {{1, {1, 2, 4, 5, 6}}, {2, {1, 2, 3, 4, 5}}, {3, {3, 4, 5}}, {5, {3, 4, 5}}};
+  for (const PageCase& c : pages) {
+    SCOPED_TRACE(c.duty);
+    UnionPanel* window = openWindow(Idiom::Pad, c.duty);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->unionInfo(), nullptr);
+    EXPECT_EQ(shownButtons(window->unionInfo()), c.shown);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+}
+
+TEST_F(UnionInfoTest, TheBarIsExperienceOverTheNextLevelsAndFullAtTheTop) {
+  struct Case {
+    int exp, next;
+    float ratio;
+  };
+  const Case ratios[] = {{100, 400, 0.25f}, {0, 400, 0}, {500, 400, 1.25f}, {20, 0, 1}, {0, 0, 1}};
+  for (const Case& c : ratios) {
+    SCOPED_TRACE(std::to_string(c.exp) + "/" + std::to_string(c.next));
+    EXPECT_FLOAT_EQ(UnionInfo::experienceRatio(c.exp, c.next), c.ratio);
+  }
+  struct PageCase {
+    int level, exp;
+    const char* label;
+    float padWidth;
+  };
+  // Level 1 towards 400, level 3 the top (no level 4 row).
+  const PageCase pages[] = {{1, 100, "100/400", 251 * 0.25f},
+                            {1, 0, "0/400", 4},
+                            {1, 900, "900/400", 251},
+                            {3, 20, "20/0", 251},
+                            {3, 0, "0/0", 251}};
+  for (const PageCase& c : pages) {
+    SCOPED_TRACE(c.label);
+    UnionPanel* window = openWindow(Idiom::Pad, 6, c.level, c.exp);
+    ASSERT_NE(window, nullptr);
+    UnionInfo* page = window->unionInfo();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->experienceLabel()->string(), c.label);
+    EXPECT_FLOAT_EQ(page->barWidth(), c.padWidth);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+  // The phone's bar: 150 full, 2 the least.
+  UnionPanel* window = openWindow(Idiom::Phone, 6, 1, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(window->unionInfo()->barWidth(), 2);
+  window->unionInfo()->setScroll(1);
+  EXPECT_FLOAT_EQ(window->unionInfo()->barWidth(), 150);
+}
+
+TEST_F(UnionInfoTest, TheSummaryNamesTheGuildItsRankMembersLevelAndLeader) {
+  UnionPanel* window = openWindow(Idiom::Pad, 6, 2);
+  ASSERT_NE(window, nullptr);
+  UnionInfo* page = window->unionInfo();
+  ASSERT_NE(page, nullptr);
+  const std::string summary = page->summaryLabel()->string();
+  EXPECT_NE(summary.find("青云"), std::string::npos);
+  EXPECT_NE(summary.find("12"), std::string::npos);
+  EXPECT_NE(summary.find("25"), std::string::npos) << "the level's member maximum";
+  EXPECT_EQ(summary.find("(?)"), std::string::npos) << "every value has its place";
+  EXPECT_EQ(page->leaderLabel()->string(), "会长");
+  EXPECT_EQ(page->noticeLabel()->string(), "旧公告");
+}
+
+TEST_F(UnionInfoTest, LeavingIsConfirmedSentOnceAndClosesTheWindowWithoutAGuild) {
+  UnionPanel* window = openWindow(Idiom::Pad, 6);
+  ASSERT_NE(window, nullptr);
+  Ref<UnionInfo> page(window->unionInfo());
+  ASSERT_NE(page->button(UnionInfo::kQuitButton), nullptr);
+
+  page->unionInfoTapped(page->button(UnionInfo::kQuitButton));
+  EXPECT_TRUE(sentOf("allyQuit").empty()) << "asked first";
+
+  // A refusal: the error, everything kept.
+  confirmButton(page.get(), UnionInfo::kQuitButton);
+  page->doAllyQuit();
+  EXPECT_EQ(sentOf("allyQuit").size(), 1u) << "one at a time";
+  answer("allyQuit", failure("allyQuit", 5));
+  EXPECT_NE(UnionPanel::instance(), nullptr);
+  EXPECT_TRUE(playerAlly().is_object());
+  EXPECT_FALSE(toasts().empty());
+
+  // Accepted: the guild goes and the window closes.
+  page->doAllyQuit();
+  EXPECT_EQ(sentOf("allyQuit").size(), 2u);
+  answer("allyQuit", success("allyQuit"));
+  advance(0.5);
+  EXPECT_TRUE(playerAlly().is_null());
+  EXPECT_EQ(UnionPanel::instance(), nullptr);
+}
+
+TEST_F(UnionInfoTest, DisbandingToastsAndALateReplyIsAppliedAsTheRemovalPush) {
+  UnionPanel* window = openWindow(Idiom::Phone, 1);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->unionInfo()->button(UnionInfo::kDisbandButton), nullptr);
+  confirmButton(window->unionInfo(), UnionInfo::kDisbandButton);
+  ASSERT_EQ(sentOf("allyDismiss").size(), 1u);
+  answer("allyDismiss", success("allyDismiss"));
+  advance(0.1);
+  EXPECT_TRUE(playerAlly().is_null());
+  EXPECT_EQ(UnionPanel::instance(), nullptr);
+
+  // Again, the window closed before the reply: the reply applier removes the
+  // guild and tells those who watch for a removal.
+  window_ = nullptr;
+  window = openWindow(Idiom::Phone, 1);
+  ASSERT_NE(window, nullptr);
+  window->unionInfo()->doAllyDismiss();
+  int removals = 0;
+  struct Watcher : platform::Object {
+    int* count = nullptr;
+    void onRemoved(const platform::Notification&) { ++*count; }
+  };
+  auto watcher = platform::make<Watcher>();
+  watcher->count = &removals;
+  GameConnection::addPost(kConnPost_KickApply_success, watcher.get(), VX_SEL(Watcher::onRemoved));
+  window_->removeFromParentAndCleanup(true);
+  window_ = nullptr;
+  EXPECT_TRUE(playerAlly().is_object());
+  answer("allyDismiss", success("allyDismiss"));
+  EXPECT_TRUE(playerAlly().is_null());
+  EXPECT_EQ(removals, 1);
+  GameConnection::removePostTarget(watcher.get());
+}
+
+}  // namespace
+}  // namespace guildwindowtest

@@ -1,0 +1,178 @@
+#pragma once
+// The guild map tests' ground: the world layer with a small open map shown
+// as the guild map (map 1004 of type 7, 20 x 20 tiles of 64 points) whose
+// object group holds NPCs 77 and 78 and, when asked, the action spots of
+// types 1 and 4; the HUD on the scene; the player record of player 7, with
+// or without a guild, whose last map is 1001; the window host with recording
+// makers for the guild windows; the link writing to a fake socket.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameLoading.h"
+#include "data/GameDB.h"
+#include "dungeons/UnionBossManager.h"
+#include "guild/UnionManager.h"
+#include "hud/GameUI.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/GameHooks.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "world/Game.h"
+#include "world/WorldHooks.h"
+
+namespace guildtest {
+
+class UnionMapFixture : public worldtest::RolesFixture {
+ protected:
+  static constexpr std::int32_t kTownId = 1001;
+  // Spots in map points (pad): the cat's and the engraving's.
+  static constexpr float kCatX = 640, kCatY = 320;
+  static constexpr float kEngraveX = 320, kEngraveY = 896;
+
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    hooks_->isArenaOpen = [this] { return arenaOpen_; };
+    UnionBossManager::enterCalls() = 0;
+    for (const int type : {13, 22, 32}) {
+      gameui::Window::setPanelMaker(type, [this, type]() -> Ref<VxNode> {
+        opened_.push_back(type);
+        return VxLayer::node();
+      });
+    }
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{
+            {"1004",
+             platform::Dict{{"id", 1004}, {"name", "公会领地"}, {"type", 7}, {"tiledFile", "guild.tmx"}}},
+            {"1001",
+             platform::Dict{{"id", 1001}, {"name", "青石镇"}, {"type", 1}, {"tiledFile", "guild.tmx"}}}},
+        "map"));
+  }
+
+  // The back button's picture; the test images have none.
+  void writeBackImage() { writeSolid(UnionManager::kBackImage, 90, 40, vxtest::Rgba{200, 150, 60, 255}); }
+
+  void TearDown() override {
+    UnionManager::stopAll();
+    GameUI::stopAll();
+    gameui::Window::clearPanelMakers();
+    gameui::Window::stopAll();
+    gameui::ShowItem::stopAll();
+    GameLoading::urgentHide();
+    Game::stopAll();
+    UnionBossManager::enterCalls() = 0;
+    RolesFixture::TearDown();
+  }
+
+  // The player record of player 7 on the town, with or without a guild.
+  void enterGuildRecord(bool member) {
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId)
+        .player("rid", 1)
+        .player("name", "Own")
+        .player(playerrecord::player::kMapId, kTownId)
+        .player(playerrecord::player::kPreviousMapId, kTownId)
+        .player("pos", platform::Value("{3, 3}"));
+    if (member)
+      record.set("ally", platform::Dict{{"id", 3}, {"name", "青云帮"}, {"n", "青云帮"}, {"duty", 6}});
+    GameConfigure::shared().initPlayerData(record.build());
+  }
+
+  // The guild map (or, with `type` other than 7, a plain map of that type)
+  // shown with the player on it, the HUD on the scene and the game ready to
+  // change maps.
+  void showGuildMap(Idiom idiom = Idiom::Pad, bool spots = true, std::int32_t type = 7, bool member = true) {
+    start(idiom);
+    writeBackImage();
+    enterGuildRecord(member);
+    std::string objects = "<objectgroup name=\"object\">"
+                          "<object name=\"npc\" x=\"960\" y=\"320\"><properties><property name=\"id\" "
+                          "value=\"77\"/></properties>"
+                          "</object>"
+                          "<object name=\"npc\" x=\"448\" y=\"384\"><properties><property name=\"id\" "
+                          "value=\"78\"/></properties>"
+                          "</object>";
+    if (spots) {
+      // Stored y counts upwards: 1280 - the file's y.
+      objects += "<object name=\"action\" type=\"1\" x=\"" + std::to_string(static_cast<int>(kCatX)) +
+                 "\" y=\"" + std::to_string(1280 - static_cast<int>(kCatY)) + "\"/>";
+      objects += "<object name=\"action\" type=\"4\" x=\"" + std::to_string(static_cast<int>(kEngraveX)) +
+                 "\" y=\"" + std::to_string(1280 - static_cast<int>(kEngraveY)) + "\"/>";
+    }
+    objects += "</objectgroup>";
+    writeMap("guild-a.map",
+             worldtest::mapXml(
+                 20, 20,
+                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
+                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
+    writeMap("guild-m.map", worldtest::mapXml(20, 20,
+                                              worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
+                                                  worldtest::layerXml("ground", 20, 20,
+                                                                      std::vector<std::uint32_t>(400, 1))));
+    GameLayer* layer = GameLayer::shared();
+    if (!layer->parent()) {
+      scene_->addChild(Ref<VxNode>(layer), 0);
+      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
+    }
+    MapManager* map = MapManager::shared();
+    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("guild"));
+    map->setMapId(type == UnionManager::kMapType ? UnionManager::kMapId : kTownId);
+    map->setMapType(type);
+    map->setStartPoint(CGPoint{10, 10});
+    map->setIsLoadMapOver(true);
+    RoleManager::shared()->loadPlayer();
+    GameUI* hud = GameUI::shared();
+    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
+    Game* game = Game::shared();
+    game->setIsCanBackToMap(true);
+    game->setIsTurnning(false);
+    Game::setMapId(0);
+    gameui::Window::shared();
+  }
+
+  // Switches the shown map's id and type, as a map load would, and runs the
+  // check the game runs after it.
+  static void arriveOn(std::int32_t mapId, std::int32_t type) {
+    MapManager::shared()->setMapId(mapId);
+    MapManager::shared()->setMapType(type);
+    UnionManager::checkStatus();
+  }
+
+  // Answers the newest request of that action, whether or not it still has
+  // a target (a dropped action's request has none).
+  void answerAction(std::string_view action, std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    const std::vector<platform::Value> requests = sent();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+      const auto tag = static_cast<std::uint16_t>((*it)->tag());
+      // The request's action: the written frame of the same tag.
+      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
+        if (socket_.writes[i].second != (*it)->tag()) continue;
+        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
+        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
+        platform::RunLoop::main().runOnce();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no " << action << " waits for a reply";
+  }
+
+  // How often an action was sent.
+  int sentCount(std::string_view action) const {
+    int n = 0;
+    for (const std::string& name : actions()) n += name == action ? 1 : 0;
+    return n;
+  }
+
+  static UnionManager* manager() { return UnionManager::existing(); }
+
+  bool arenaOpen_ = false;
+  std::vector<int> opened_;
+};
+
+}  // namespace guildtest

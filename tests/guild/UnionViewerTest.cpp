@@ -1,0 +1,123 @@
+// The other guild viewer against fake replies: the guild's fields (members
+// against its level's limit, "7/20"), another guild's introduction escaped
+// before it becomes rich text, the member rows ("allyOtherMembers"), an
+// empty list of the full view height, a failure that shows nothing more;
+// the card claims every touch but its close buttons', and its request is
+// dropped when it goes.
+
+#include "guild/UnionViewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guild/UnionPanel.h"
+#include "guild/unionDuty.h"
+#include "tests/guild/GuildListFixture.h"
+#include "ui/RichTextLayout.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+using guildlisttest::Dict;
+using guildlisttest::List;
+using guildlisttest::Value;
+
+class UnionViewerTest : public guildlisttest::GuildListFixture {
+ protected:
+  UnionViewer* openViewer(const Value& entry, Idiom idiom = Idiom::Pad) {
+    start(idiom);
+    enter();
+    UnionPanel::startOn(scene_.get());
+    advance(0.1);
+    UnionViewer* viewer = UnionViewer::show(entry);
+    advance(0.1);
+    return viewer;
+  }
+
+  static Value entry(const std::string& info = "我们是一个友好的公会") {
+    Dict guild{{"aid", 42}, {"n", "青龙会"}, {"pn", "张三"}, {"lv", 1}, {"c", 7}, {"rank", 3}};
+    if (!info.empty()) guild["info"] = info;
+    return Value(guild);
+  }
+};
+
+TEST_F(UnionViewerTest, TheGuildsFieldsShowWithItsMembersAgainstItsLevelsLimit) {
+  UnionViewer* viewer = openViewer(entry());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(UnionViewer::current(), viewer);
+  EXPECT_EQ(viewer->nameLabel()->string(), "青龙会");
+  EXPECT_EQ(viewer->leaderLabel()->string(), "张三");
+  EXPECT_EQ(viewer->levelLabel()->string(), "1");
+  EXPECT_EQ(viewer->membersLabel()->string(), "7/20");
+  EXPECT_EQ(viewer->rankLabel()->string(), "3");
+  ASSERT_EQ(sent("allyOtherMembers").size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(platform::get(sent("allyOtherMembers")[0], "d"), "aid")), 42);
+}
+
+TEST_F(UnionViewerTest, AnotherGuildsIntroductionIsEscapedBeforeItBecomesRichText) {
+  const std::string markup = "[c=ff0000]红[/c]<a>&\\n";
+  for (const std::string& info : {markup, std::string()}) {
+    SCOPED_TRACE(info);
+    UnionViewer* viewer = openViewer(entry(info));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->introMarkup(),
+              gameui::localizedFormat("union_viewer_intro", {gameui::markupEscape(info)}));
+    ASSERT_NE(viewer->intro(), nullptr);
+    UnionViewer::hide();
+    advance(0.1);
+    EXPECT_EQ(UnionViewer::current(), nullptr);
+  }
+}
+
+TEST_F(UnionViewerTest, MemberRowsComeFromTheReplyAndAnEmptyListFillsTheView) {
+  UnionViewer* viewer = openViewer(entry());
+  ASSERT_TRUE(answer("allyOtherMembers",
+                     success(Value(List{Dict{{"n", "张三"}, {"lv", 40}, {"duty", 1}, {"pvp", 12}},
+                                        Dict{{"n", "李四"}, {"lv", 33}, {"duty", 9}, {"pvp", 0}}}))));
+  ASSERT_NE(viewer->panel(), nullptr);
+  ASSERT_EQ(viewer->memberTexts().size(), 2u);
+  EXPECT_EQ(viewer->memberTexts()[0], (std::vector<std::string>{"张三", "40", unionDutyName(1), "12"}));
+  EXPECT_EQ(viewer->memberTexts()[1], (std::vector<std::string>{"李四", "33", "", "0"}))
+      << "duty 9 has no name";
+  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 234) << "nine rows";
+
+  viewer->showMemberList(Value(List{}));
+  ASSERT_NE(viewer->panel(), nullptr);
+  EXPECT_FLOAT_EQ(viewer->panel()->getContent()->contentSize().height, 234) << "nine rows";
+  EXPECT_TRUE(viewer->memberTexts().empty());
+}
+
+TEST_F(UnionViewerTest, AFailedMemberListShowsNothingMoreAndTheCardStays) {
+  UnionViewer* viewer = openViewer(entry());
+  ASSERT_TRUE(answer("allyOtherMembers", failure()));
+  EXPECT_EQ(viewer->panel(), nullptr);
+  EXPECT_EQ(UnionViewer::current(), viewer);
+  EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(UnionViewerTest, TheCardTakesEveryTouchButItsCloseButtons) {
+  start(Idiom::Pad);
+  const Ref<vxtest::TouchCounterLayer> counter = addTouchCounter(1);
+  UnionViewer* viewer = openViewer(entry());
+  ASSERT_NE(viewer, nullptr);
+  tap(CGPoint{10, 10});
+  tap(centreOf(viewer->nameLabel()));
+  advance(0.6);
+  EXPECT_EQ(counter->touches, 0);
+  EXPECT_EQ(UnionViewer::current(), viewer);
+  tapOn(viewer->lowerCloseButton());
+  EXPECT_EQ(UnionViewer::current(), nullptr);
+
+  viewer = UnionViewer::show(entry());
+  advance(0.1);
+  ASSERT_NE(viewer, nullptr);
+  tapOn(viewer->closeButton());
+  EXPECT_EQ(UnionViewer::current(), nullptr);
+  for (const auto& request : GameConnectionRequest::liveRequests()) {
+    EXPECT_EQ(dynamic_cast<UnionViewer*>(request->target()), nullptr) << "a closed card's requests lose it";
+  }
+}
+
+}  // namespace
