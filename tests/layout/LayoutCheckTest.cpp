@@ -773,7 +773,7 @@ void LayoutCheckTest::checkBattle() {
     ADD_FAILURE() << "the bully's line did not show on " << device();
     return;
   }
-  advance(0.5);
+  settle(0.5);  // its portrait may come by download, as the alerts' box's
   check("npc-prompt", {npcMessage()});
   const auto before = sceneChildren();
   tap(centreOf(npcMessage()->okButton()));
