@@ -82,7 +82,8 @@ std::size_t textureBytes(const VxTexture2D& texture) {
 std::size_t RichTextGlyphCache::KeyHash::operator()(const Key& key) const {
   std::size_t hash = std::hash<std::string>()(key.glyph);
   hash = hash * 31 + std::hash<std::string>()(key.fontName);
-  return hash * 31 + std::hash<float>()(key.fontSize);
+  hash = hash * 31 + std::hash<float>()(key.fontSize);
+  return hash * 257 + static_cast<std::size_t>(key.grey + 1);
 }
 
 RichTextGlyphCache& RichTextGlyphCache::shared() {
@@ -290,6 +291,92 @@ const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& gl
   return glyphs_.emplace(std::move(key), std::move(entry)).first->second.glyph;
 }
 
+const RichTextGlyphCache::Glyph& RichTextGlyphCache::outlined(const std::string& glyph,
+                                                              const std::string& fontName, float fontSize,
+                                                              std::uint8_t grey) {
+  static const Glyph kNothing;
+  checkDevice();
+  Key key{glyph, fontName, fontSize, grey};
+  if (auto found = glyphs_.find(key); found != glyphs_.end()) {
+    if (auto page = pages_.find(found->second.page); page != pages_.end()) touch(page->second);
+    return found->second.glyph;
+  }
+  // A copy: placing the picture may drop the glyph's page.
+  const Glyph plain = this->glyph(glyph, fontName, fontSize);
+  const float scale = vxContentScaleFactor;
+  const int step = static_cast<int>(scale);  // a point, in pixels
+  if (!plain.texture || !plain.inked || step < 1 || static_cast<float>(step) != scale ||
+      plain.inkX1 <= plain.inkX0 || plain.inkY1 <= plain.inkY0) {
+    return kNothing;
+  }
+  // The glyph's coverage, as its entry was made from it.
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  if (!label) return kNothing;
+  const auto pixels = labelPixels(glyph, label->fontName(), label->fontSize() * scale);
+  if (!pixels) return kNothing;
+  auto coverage = [&](int column, int row) -> int {
+    if (column < plain.inkX0 || column >= plain.inkX1 || row < plain.inkY0 || row >= plain.inkY1) return 0;
+    if (column >= pixels->width || row >= pixels->height) return 0;
+    return pixels->pixels[(static_cast<std::size_t>(row) * pixels->width + column) * 2 + 1];
+  };
+  // x * y / 255 rounded to the nearest, as the blending of 8-bit targets
+  // computes each term.
+  auto times = [](int x, int y) {
+    const int product = x * y;
+    return (product + (product >> 8) + 128) >> 8;
+  };
+
+  // The copies in the order they were drawn, each moved (in pixels, rows
+  // counted downward). Each is blended onto what the previous left as
+  // c' = c * a + c' * (1 - a) (and the same for the alpha, whose own value
+  // is a), each product rounded as above. The black ones leave transparent
+  // black's colour black, so the colour is the last copy's alone.
+  struct Copy {
+    int dx, dy;
+  };
+  const Copy copies[] = {{0, -step}, {step, 0}, {-step, 0}, {0, step}, {0, 0}};
+  const int x0 = plain.inkX0 - step;
+  const int y0 = plain.inkY0 - step;
+  const int width = plain.inkX1 - plain.inkX0 + 2 * step;
+  const int height = plain.inkY1 - plain.inkY0 + 2 * step;
+  std::vector<std::uint8_t> baked(static_cast<std::size_t>(width) * height * 2);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      int alpha = 0;
+      for (const Copy& copy : copies) {
+        const int a = coverage(x0 + column - copy.dx, y0 + row - copy.dy);
+        alpha = std::min(255, times(a, a) + times(alpha, 255 - a));
+      }
+      const std::size_t at = (static_cast<std::size_t>(row) * width + column) * 2;
+      baked[at] = static_cast<std::uint8_t>(times(grey, coverage(x0 + column, y0 + row)));
+      baked[at + 1] = static_cast<std::uint8_t>(alpha);
+    }
+  }
+  int x = 0, y = 0;
+  const std::uint64_t id = place(fontName, fontSize, width, height, baked, &x, &y);
+  if (id == 0) return kNothing;
+  Page& page = pages_.at(id);
+  page.glyphs.push_back(key);
+  Entry entry;
+  entry.page = id;
+  entry.glyph.size = plain.size;
+  entry.glyph.texture = page.texture;
+  const float W = static_cast<float>(page.texture->pixelsWide());
+  const float H = static_cast<float>(page.texture->pixelsHigh());
+  entry.glyph.left = static_cast<float>(x) / W;
+  entry.glyph.right = static_cast<float>(x + width) / W;
+  entry.glyph.top = static_cast<float>(y) / H;
+  entry.glyph.bottom = static_cast<float>(y + height) / H;
+  entry.glyph.inked = true;
+  entry.glyph.inkX0 = x0;
+  entry.glyph.inkY0 = y0;
+  entry.glyph.inkX1 = plain.inkX1 + step;
+  entry.glyph.inkY1 = plain.inkY1 + step;
+  entry.glyph.pageX = static_cast<float>(x - x0);
+  entry.glyph.pageY = static_cast<float>(y - y0);
+  return glyphs_.emplace(std::move(key), std::move(entry)).first->second.glyph;
+}
+
 // ---- Drawing ----
 
 namespace {
@@ -299,32 +386,66 @@ bool wholePixels(float points, float scale) {
 }
 }  // namespace
 
-void GlyphBatch::add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color) {
+bool GlyphBatch::landsOnPixels(const RichTextGlyphCache::Glyph& glyph, CGPoint position) {
+  const float scale = vxContentScaleFactor;
+  return wholePixels(position.x, scale) && wholePixels(position.y, scale) &&
+         wholePixels(glyph.size.width, scale) && wholePixels(glyph.size.height, scale);
+}
+
+PixelRect GlyphBatch::inkPixels(const RichTextGlyphCache::Glyph& glyph, CGPoint position) {
+  if (glyph.inkX1 <= glyph.inkX0 || glyph.inkY1 <= glyph.inkY0) return {};
+  const float scale = vxContentScaleFactor;
+  const int left = static_cast<int>(std::lround(position.x * scale));
+  const int top = static_cast<int>(std::lround((position.y + glyph.size.height) * scale));
+  return {left + glyph.inkX0, top - glyph.inkY1, left + glyph.inkX1, top - glyph.inkY0};
+}
+
+void GlyphBatch::add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color,
+                     const PixelRect* clip) {
+  push(glyph, position, color, false, clip);
+}
+
+void GlyphBatch::addOutlined(const RichTextGlyphCache::Glyph& outlined, CGPoint position,
+                             const PixelRect* clip) {
+  // Its quad keeps to the picture's pixels only where it lands on them.
+  if (!outlined.inked || !landsOnPixels(outlined, position)) return;
+  push(outlined, position, _vxColor3B{255, 255, 255}, true, clip);
+}
+
+void GlyphBatch::push(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color,
+                      bool premultiplied, const PixelRect* clip) {
   if (!glyph.texture) return;
-  if (texture_ != glyph.texture) {
+  if (texture_ != glyph.texture || premultiplied_ != premultiplied) {
     flush();
     texture_ = glyph.texture;
+    premultiplied_ = premultiplied;
   }
   const float scale = vxContentScaleFactor;
-  const bool aligned = wholePixels(position.x, scale) && wholePixels(position.y, scale) &&
-                       wholePixels(glyph.size.width, scale) && wholePixels(glyph.size.height, scale);
+  const bool aligned = landsOnPixels(glyph, position);
   const _vxColor4B tint{color.r, color.g, color.b, 255};
   _vxV3F_C4B_T2F_Quad quad{};
   if (aligned && glyph.inked) {
     // Only the inked pixels: the others are transparent and, each fragment
     // reading one texel's centre, would leave the target as it is.
-    if (glyph.inkX1 <= glyph.inkX0 || glyph.inkY1 <= glyph.inkY0) return;
-    const float top = position.y + glyph.size.height;
-    const float x1 = position.x + static_cast<float>(glyph.inkX0) / scale;
-    const float x2 = position.x + static_cast<float>(glyph.inkX1) / scale;
-    const float y1 = top - static_cast<float>(glyph.inkY1) / scale;
-    const float y2 = top - static_cast<float>(glyph.inkY0) / scale;
+    PixelRect pixels = inkPixels(glyph, position);
+    if (clip) {
+      pixels = {std::max(pixels.x0, clip->x0), std::max(pixels.y0, clip->y0), std::min(pixels.x1, clip->x1),
+                std::min(pixels.y1, clip->y1)};
+    }
+    if (pixels.empty()) return;
+    // The texel under a target pixel is as far from the content's corner.
+    const float contentLeft = std::round(position.x * scale);
+    const float contentTop = std::round((position.y + glyph.size.height) * scale);
+    const float x1 = static_cast<float>(pixels.x0) / scale;
+    const float x2 = static_cast<float>(pixels.x1) / scale;
+    const float y1 = static_cast<float>(pixels.y0) / scale;
+    const float y2 = static_cast<float>(pixels.y1) / scale;
     const float W = static_cast<float>(glyph.texture->pixelsWide());
     const float H = static_cast<float>(glyph.texture->pixelsHigh());
-    const float left = (glyph.pageX + static_cast<float>(glyph.inkX0)) / W;
-    const float right = (glyph.pageX + static_cast<float>(glyph.inkX1)) / W;
-    const float upper = (glyph.pageY + static_cast<float>(glyph.inkY0)) / H;
-    const float lower = (glyph.pageY + static_cast<float>(glyph.inkY1)) / H;
+    const float left = (glyph.pageX + static_cast<float>(pixels.x0) - contentLeft) / W;
+    const float right = (glyph.pageX + static_cast<float>(pixels.x1) - contentLeft) / W;
+    const float upper = (glyph.pageY + contentTop - static_cast<float>(pixels.y1)) / H;
+    const float lower = (glyph.pageY + contentTop - static_cast<float>(pixels.y0)) / H;
     quad.bl = {_vxVertex3F{x1, y1, 0}, tint, _vxTex2F{left, lower}};
     quad.br = {_vxVertex3F{x2, y1, 0}, tint, _vxTex2F{right, lower}};
     quad.tl = {_vxVertex3F{x1, y2, 0}, tint, _vxTex2F{left, upper}};
@@ -363,7 +484,7 @@ void GlyphBatch::flush() {
 
     program->use();
     program->setUniformsForBuiltins();
-    if (texture_->hasPremultipliedAlpha()) {
+    if (premultiplied_ || texture_->hasPremultipliedAlpha()) {
       vxGLStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
       vxGLStateSetBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -58,6 +58,21 @@ class RichTextGlyphCache {
   // is answered empty, without texture, and not kept). The reference stays valid
   // until the next call; copy it (the copy holds the texture) to keep it.
   const Glyph& glyph(const std::string& glyph, const std::string& fontName, float fontSize);
+  // The glyph in the grey `grey` (its red, green and blue) with its outline
+  // baked in: the four black copies, one point up, right, left and down, and
+  // then the glyph tinted, composed in that order as the target's 8-bit
+  // blending composes them (source alpha, one minus source alpha) into one
+  // picture of its ink grown by a point on every side. Its pixels are the
+  // colour and alpha the five copies leave on transparent black, so that
+  // one quad drawn with GlyphBatch::addOutlined leaves the same pixels
+  // there. Only for a glyph whose ink is known (`inked`) at a whole-pixel
+  // scale; answered empty (no texture) otherwise and when it has no ink.
+  const Glyph& outlined(const std::string& glyph, const std::string& fontName, float fontSize,
+                        std::uint8_t grey);
+  // Whether StringSprite draws its outlines from baked glyphs (on by
+  // default); off, it draws each outline as four tinted copies.
+  bool bakesOutlines() const { return bakesOutlines_; }
+  void setBakesOutlines(bool bake) { bakesOutlines_ = bake; }
 
   void clear();
   // Bytes of texture held (pages and large glyphs), glyphs and textures held.
@@ -79,6 +94,7 @@ class RichTextGlyphCache {
     std::string glyph;
     std::string fontName;
     float fontSize = 0;
+    int grey = -1;  // the outlined picture's grey; -1 for the glyph itself
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
@@ -122,6 +138,16 @@ class RichTextGlyphCache {
   float scale_ = 0;
   bool pad_ = false;
   Ref<VxTextureAtlas> quadAtlas_;
+  bool bakesOutlines_ = true;
+};
+
+// A box of target pixels: lower-left corner inclusive, upper-right exclusive.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool overlaps(const PixelRect& other) const {
+    return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+  }
 };
 
 // Draws glyphs from the cache into the current target, in the order they are
@@ -135,12 +161,29 @@ class GlyphBatch {
   GlyphBatch(const GlyphBatch&) = delete;
   GlyphBatch& operator=(const GlyphBatch&) = delete;
 
-  // The glyph with its lower-left corner at `position`, tinted by `color`.
-  void add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color);
+  // The glyph with its lower-left corner at `position`, tinted by `color`;
+  // with `clip`, only its pixels within it (for a quad that keeps to its ink
+  // on whole pixels; any other is drawn whole).
+  void add(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color,
+           const PixelRect* clip = nullptr);
+  // A baked outlined glyph (RichTextGlyphCache::outlined) placed as its
+  // glyph would be, replacing what is under it: the same as the glyph's
+  // five copies where the target is transparent, and only there.
+  void addOutlined(const RichTextGlyphCache::Glyph& outlined, CGPoint position,
+                   const PixelRect* clip = nullptr);
   void flush();
+  // Whether the glyph's quad at `position` lands on whole pixels.
+  static bool landsOnPixels(const RichTextGlyphCache::Glyph& glyph, CGPoint position);
+  // The target pixels of the quad of a glyph that keeps to its ink on whole
+  // pixels (`inked` and landsOnPixels), empty when it has no ink.
+  static PixelRect inkPixels(const RichTextGlyphCache::Glyph& glyph, CGPoint position);
 
  private:
+  void push(const RichTextGlyphCache::Glyph& glyph, CGPoint position, const _vxColor3B& color,
+            bool premultiplied, const PixelRect* clip);
+
   Ref<VxTexture2D> texture_;
+  bool premultiplied_ = false;
   std::vector<_vxV3F_C4B_T2F_Quad> quads_;
   // Whether every quad since the last flush lands on whole pixels: each
   // fragment then samples a texel's centre, where nearest and linear

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/nodes/VxSprite.h"
+#include "ui/RichTextGlyphCache.h"
 #include "ui/RichTextLayout.h"
 
 namespace gameui {
@@ -71,6 +72,10 @@ class StringSprite : public VxSprite {
   static bool isPad();
 
  private:
+  // Draws the laid-out glyphs with their outlines from the cache's baked
+  // pictures (RichTextGlyphCache::outlined) into the current target.
+  void drawOutlinedBaked(RichTextGlyphCache& glyphs);
+
   std::optional<std::string> contentStr_;
   std::optional<std::string> fontName_;
   std::optional<std::string> colorStr_;

@@ -22,6 +22,7 @@
 #include "social/ListenChatData.h"
 #include "social/LowerLeftChat.h"
 #include "ui/GameHooks.h"
+#include "ui/RichTextGlyphCache.h"
 
 namespace {
 
@@ -107,12 +108,16 @@ void BM_ChatStripDrainFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatStripDrainFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
+// The line as the strip adds it, its outline drawn from baked glyphs (the
+// shipped path, `outline_copies` 0) or as four tinted copies a glyph (1, the
+// path it replaced, for reference).
 void BM_ChatCjkLine(benchmark::State& state) {
   ChatStage* s = chatStage();
   if (!s) {
     state.SkipWithError("no headless GL context");
     return;
   }
+  gameui::RichTextGlyphCache::shared().setBakesOutlines(state.range(0) == 0);
   Ref<LowerLeftChat> strip = stripOnScene(s, true);
   // 40 glyphs of text after the label and the sender.
   const std::string markup =
@@ -123,8 +128,14 @@ void BM_ChatCjkLine(benchmark::State& state) {
   }
   strip->removeFromParentAndCleanup(true);
   ListenChatData::stop();
+  gameui::RichTextGlyphCache::shared().setBakesOutlines(true);
 }
-BENCHMARK(BM_ChatCjkLine)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatCjkLine)
+    ->ArgName("outline_copies")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 long residentKb() {
   std::ifstream statm("/proc/self/statm");

@@ -700,7 +700,9 @@ void LayoutCheckTest::checkAlertsAndToasts() {
   for (const Kind& kind : kinds) {
     const auto before = sceneChildren();
     kind.show();
-    advance(1.0);
+    // Settled, not only advanced: a box's picture that comes by download (the
+    // NPC's portrait) lands in real time, however few frames the second takes.
+    settle(1.0);
     std::vector<VxNode*> roots = addedSince(before);
     if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
       if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
@@ -771,7 +773,7 @@ void LayoutCheckTest::checkBattle() {
     ADD_FAILURE() << "the bully's line did not show on " << device();
     return;
   }
-  advance(0.5);
+  settle(0.5);  // its portrait may come by download, as the alerts' box's
   check("npc-prompt", {npcMessage()});
   const auto before = sceneChildren();
   tap(centreOf(npcMessage()->okButton()));

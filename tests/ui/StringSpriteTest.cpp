@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/VxScene.h"
 #include "engine/support/VxArray.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/engine/HeadlessDirector.h"
+#include "ui/RichTextGlyphCache.h"
 
 namespace {
 
@@ -176,3 +179,71 @@ TEST_F(StringSpriteTest, TheElementIsAsWideAsItsLinesOrTheViewOnceWrapped) {
 }
 
 }  // namespace
+
+// The baked outline (one quad a glyph from the glyph cache) against the five
+// tinted copies it replaces: on a pad and a retina phone, with a coloured
+// segment, in Latin and CJK, and with glyphs pushed together so that outlines
+// overlap the previous glyph (drawn as copies, in order). Every pixel of the
+// element over a grey screen as the copies drew it.
+TEST_F(StringSpriteTest, TheBakedOutlineDrawsWhatTheFourCopiesDrew) {
+  struct Case {
+    const char* name;
+    int scale;
+    DeviceProfile::Idiom idiom;
+    const char* markup;
+    int gapping;
+    bool bakes;  // whether some glyph lands on whole pixels in a grey
+  };
+  const Case cases[] = {
+      {"pad, Latin", 1, DeviceProfile::Idiom::Pad, "Wavy IIII#ff0000|lines#ffd700| gold", 2, true},
+      {"pad, CJK", 1, DeviceProfile::Idiom::Pad, "[世界]#aaaaaa#18#0|阿青 : #ffffff|今天晚上八点城门口", 2,
+       true},
+      {"pad, overlapping", 1, DeviceProfile::Idiom::Pad, "WAVAW#00ff00|mmmm 今天晚上", -4, true},
+      {"retina phone, CJK", 2, DeviceProfile::Idiom::Phone, "[世界]#aaaaaa#18#0|阿青 : #ffffff|今天晚上八点",
+       2, true},
+      {"retina phone, overlapping", 2, DeviceProfile::Idiom::Phone, "WAVAW#ff00ff|今天晚上", -4, false},
+  };
+  gameui::RichTextGlyphCache& cache = gameui::RichTextGlyphCache::shared();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    attachView(static_cast<float>(kWidth / c.scale), static_cast<float>(kHeight / c.scale), c.scale, c.idiom);
+    auto make = [&](bool bake) {
+      cache.setBakesOutlines(bake);
+      auto text = StringSprite::node();
+      text->setIsDouble(true);
+      text->setViewSize(CGSize{400, 0});
+      text->setRowHeight(60);
+      text->setFontSize(48);
+      text->setColorStr(std::string("ffffff"));
+      text->setContentStr(std::string(c.markup));
+      text->setGapping(c.gapping);
+      text->parse();
+      cache.setBakesOutlines(true);
+      return text;
+    };
+    auto screenOf = [&](StringSprite& text) {
+      text.setAnchorPoint(CGPoint{0, 0});
+      text.setPosition(CGPoint{0, 0});
+      clearScreen(0.5f, 0.5f, 0.5f, 1);
+      text.visit();
+      readScreen();
+      return pixels_;
+    };
+    auto copies = make(false);
+    ASSERT_NE(copies->textSprite(), nullptr);
+    const std::vector<std::uint8_t> expected = screenOf(*copies);
+    const std::size_t entries = cache.count();
+    auto baked = make(true);
+    ASSERT_NE(baked->textSprite(), nullptr);
+    if (c.bakes) EXPECT_GT(cache.count(), entries) << "the outlined glyphs are baked";
+    const std::vector<std::uint8_t> drawn = screenOf(*baked);
+    ASSERT_EQ(drawn.size(), expected.size());
+    int worst = 0, dark = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      worst = std::max(worst, std::abs(int{drawn[i]} - int{expected[i]}));
+      if (i % 4 == 0) dark += drawn[i] < 40 && drawn[i + 1] < 40 && drawn[i + 2] < 40 ? 1 : 0;
+    }
+    EXPECT_EQ(worst, 0) << "the same pixels";
+    EXPECT_GT(dark, 50) << "the outline is drawn";
+  }
+}
