@@ -235,7 +235,9 @@ TEST_F(StringSpriteTest, TheBakedOutlineDrawsWhatTheFourCopiesDrew) {
     const std::size_t entries = cache.count();
     auto baked = make(true);
     ASSERT_NE(baked->textSprite(), nullptr);
-    if (c.bakes) EXPECT_GT(cache.count(), entries) << "the outlined glyphs are baked";
+    if (c.bakes) {
+      EXPECT_GT(cache.count(), entries) << "the outlined glyphs are baked";
+    }
     const std::vector<std::uint8_t> drawn = screenOf(*baked);
     ASSERT_EQ(drawn.size(), expected.size());
     int worst = 0, dark = 0;
