@@ -8,6 +8,7 @@
 #include "net/GameConnection.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/WeakRef.h"
+#include "social/ChatPanelBase.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/localizedFormat.h"
@@ -57,14 +58,7 @@ void UnionSetting::setStaticUnionSettingNil() { openUnionSetting.reset(); }
 UnionSetting* UnionSetting::current() { return openUnionSetting.lock().get(); }
 
 bool UnionSetting::acceptsReplacement(std::string_view replacement) {
-  if (replacement.empty() || replacement.size() > 10) return true;
-  const auto first = static_cast<unsigned char>(replacement[0]);
-  if (replacement.size() < 2) return true;
-  const auto second = static_cast<unsigned char>(replacement[1]);
-  if (first == 0xF0 && second >= 0x80 && second <= 0x9F) return false;
-  if (first == 0xE2 && second >= 0x80 && second <= 0x9E) return false;
-  if (first >= 0x31 && first <= 0x3A && second == 0xE2) return false;
-  return true;
+  return !ChatPanelBase::refusesReplacement(replacement);
 }
 
 UnionSetting::~UnionSetting() {
