@@ -1,5 +1,7 @@
 #include "guild/installGuildUiHooks.h"
 
+#include "dungeons/DungeonsGuildLink.h"
+#include "guild/UnionManager.h"
 #include "guild/UnionCat.h"
 #include "guild/UnionEngrave.h"
 #include "guild/UnionPanel.h"
@@ -20,4 +22,9 @@ void installGuildUiHooks() {
   gameworld::worldHooks().isUnionPracticeShown = [] { return UnionPracticeConfigTeam::isOpen(); };
   gameui::Window::setPanelOpener(UnionPanel::kWindowType, [] { UnionPanel::start(); });
   gameui::Window::setPanelMakers(guildWindowMakers());
+
+  auto& link = gamedungeons::guildLink();
+  link.isMember = [] { return UnionManager::checkIsUnionMember(); };
+  link.showGuildWindow = [] { UnionPanel::share(); };
+  link.isPracticeTeamOpen = [] { return UnionPracticeConfigTeam::isOpen(); };
 }

@@ -1,0 +1,20 @@
+#include "dungeons/DungeonsGuildLink.h"
+
+namespace gamedungeons {
+
+GuildLink& guildLink() {
+  static GuildLink link;
+  return link;
+}
+
+bool guildIsMember() { return guildLink().isMember && guildLink().isMember(); }
+
+void guildShowWindow() {
+  if (guildLink().showGuildWindow) {
+    guildLink().showGuildWindow();
+  }
+}
+
+bool guildPracticeTeamOpen() { return guildLink().isPracticeTeamOpen && guildLink().isPracticeTeamOpen(); }
+
+}  // namespace gamedungeons
