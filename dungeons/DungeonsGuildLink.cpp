@@ -15,6 +15,8 @@ void guildShowWindow() {
   }
 }
 
+VxNode* guildWindowNode() { return guildLink().guildWindow ? guildLink().guildWindow() : nullptr; }
+
 bool guildPracticeTeamOpen() { return guildLink().isPracticeTeamOpen && guildLink().isPracticeTeamOpen(); }
 
 }  // namespace gamedungeons

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class VxNode;
+
 namespace gamedungeons {
 
 struct GuildLink {
@@ -13,6 +15,8 @@ struct GuildLink {
   std::function<void()> showGuildWindow;
   // Whether the guild practice team screen exists.
   std::function<bool()> isPracticeTeamOpen;
+  // The guild window, made and shown when absent (null when it cannot be).
+  std::function<VxNode*()> guildWindow;
 };
 
 GuildLink& guildLink();
@@ -21,5 +25,6 @@ GuildLink& guildLink();
 bool guildIsMember();
 void guildShowWindow();
 bool guildPracticeTeamOpen();
+VxNode* guildWindowNode();
 
 }  // namespace gamedungeons

@@ -27,4 +27,5 @@ void installGuildUiHooks() {
   link.isMember = [] { return UnionManager::checkIsUnionMember(); };
   link.showGuildWindow = [] { UnionPanel::share(); };
   link.isPracticeTeamOpen = [] { return UnionPracticeConfigTeam::isOpen(); };
+  link.guildWindow = []() -> VxNode* { return UnionPanel::share(); };
 }

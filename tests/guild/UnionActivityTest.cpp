@@ -18,6 +18,7 @@
 #include "guild/UnionActivity.h"
 #include "guild/UnionActivityItem.h"
 #include "guild/UnionManager.h"
+#include "net/gameNotifications.h"
 #include "tests/guild/PracticeEntryFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/uiDevice.h"
@@ -33,7 +34,8 @@ class UnionActivityTest : public PracticeEntryFixture {
     if (page_) page_->removeFromParentAndCleanup(true);
     page_ = nullptr;
     UnionManager::stopAll();
-    UnionBossManager::enterCalls() = 0;
+    UnionBossManager::stopAll();
+    UnionBossManager::state() = UnionBossState{};
     PracticeEntryFixture::TearDown();
   }
   // A page on the window host as the union window's page would stand,
@@ -166,6 +168,9 @@ TEST(UnionActivityBossTimeTest, TheTimeTextByStateAndMalformedTimesEmpty) {
 }
 
 TEST_F(UnionActivityTest, StartButtonsCloseTheUnionWindowAndStartTheirActivity) {
+  // The guild boss waits for its start, so entering it asks the server.
+  UnionBossManager::startAll();
+  GameConnection::post(kConnPost_allyBossRank_Start, Value(Dict{{"times", 60}}));
   for (int type : {2, 1, 4, 5}) {
     SCOPED_TRACE(type);
     UnionActivity* page = openPage(vxtest::kEveryDevice[1], dayCounts(2, 2, 1, "3-20-30"));
@@ -176,13 +181,14 @@ TEST_F(UnionActivityTest, StartButtonsCloseTheUnionWindowAndStartTheirActivity) 
     }
     ASSERT_NE(startButton(row), nullptr);
     UnionManager::stopAll();
-    UnionBossManager::enterCalls() = 0;
+    UnionBossManager::removeUnionBoss();
+    const std::size_t bossEntries = sent("allyBossEnter").size();
     tapOn(startButton(row));
     EXPECT_FALSE(gameui::Window::shared()->getChildByTag(13)) << "the union window stays";
     EXPECT_EQ(UnionActivity::listPanel(), nullptr);
     EXPECT_EQ(UnionPracticeCreatJoin::shown() != nullptr, type == 2);
     EXPECT_EQ(UnionManager::pendingAction(), type == 2 ? 0 : type);
-    EXPECT_EQ(UnionBossManager::enterCalls(), type == 5 ? 1 : 0);
+    EXPECT_EQ(sent("allyBossEnter").size() - bossEntries, type == 5 ? 1u : 0u);
     UnionPracticeCreatJoin::stopAll();
     page_ = nullptr;
   }

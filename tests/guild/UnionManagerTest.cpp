@@ -102,7 +102,8 @@ TEST_F(UnionManagerTest, DonationOnlyBringsThePlayerAndTheBossIsHandedOverWithou
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UnionManager::stopAll();
-    UnionBossManager::enterCalls() = 0;
+    UnionBossManager::removeUnionBoss();
+    const int bossEntries = sentCount("allyBossEnter");
     if (c.onMap) {
       onGuildMap();
     } else {
@@ -115,7 +116,7 @@ TEST_F(UnionManagerTest, DonationOnlyBringsThePlayerAndTheBossIsHandedOverWithou
       ASSERT_NE(engraving, nullptr);
     }
     UnionManager::doUnionAction(c.number);
-    EXPECT_EQ(UnionBossManager::enterCalls(), c.bossCalls);
+    EXPECT_EQ(sentCount("allyBossEnter") - bossEntries, c.bossCalls);
     EXPECT_EQ(turnedTo(UnionManager::kMapId), c.turns);
     if (engraving) {
       EXPECT_FALSE(engraving->isRuning());

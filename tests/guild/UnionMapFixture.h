@@ -16,6 +16,7 @@
 #include "dungeons/UnionBossManager.h"
 #include "guild/UnionManager.h"
 #include "hud/GameUI.h"
+#include "net/gameNotifications.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
@@ -36,7 +37,9 @@ class UnionMapFixture : public worldtest::RolesFixture {
     RolesFixture::SetUp();
     if (HasFatalFailure()) return;
     hooks_->isArenaOpen = [this] { return arenaOpen_; };
-    UnionBossManager::enterCalls() = 0;
+    // The guild boss waits for its start, so entering it asks the server.
+    UnionBossManager::startAll();
+    GameConnection::post(kConnPost_allyBossRank_Start, platform::Value(platform::Dict{{"times", 60}}));
     for (const int type : {13, 22, 32}) {
       gameui::Window::setPanelMaker(type, [this, type]() -> Ref<VxNode> {
         opened_.push_back(type);
@@ -63,7 +66,8 @@ class UnionMapFixture : public worldtest::RolesFixture {
     gameui::ShowItem::stopAll();
     GameLoading::urgentHide();
     Game::stopAll();
-    UnionBossManager::enterCalls() = 0;
+    UnionBossManager::stopAll();
+    UnionBossManager::state() = UnionBossState{};
     RolesFixture::TearDown();
   }
 
