@@ -1,0 +1,118 @@
+// The guild boss time setting over the guild window (with its time list
+// open) and the world boss start banner on the HUD, on the pad and both
+// retina phones, judged by the layout check's probe: inside the screen,
+// texts inside their boxes and readable, no labels over each other, no
+// missing picture. Each screen leaves its picture under
+// <build>/test-output/layout/<device>/unionboss-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dungeons/DungeonsGuildLink.h"
+#include "dungeons/UnionBossSetting.h"
+#include "dungeons/WorldBossManager.h"
+#include "dungeons/WorldBossTips.h"
+#include "engine/render/vxMissingImages.h"
+#include "hud/GameUI.h"
+#include "platform/image/PngCodec.h"
+#include "tests/guild/GuildWindowFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "world/MapManager.h"
+
+namespace guildwindowtest {
+namespace {
+
+class UnionBossLayoutTest : public GuildWindowFixture,
+                            public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    GuildWindowFixture::SetUp();
+    savedLink_ = gamedungeons::guildLink();
+    gamedungeons::guildLink().guildWindow = [this]() -> VxNode* { return window_.get(); };
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    UnionBossSetting::hide();
+    WorldBossTips::hide();
+    WorldBossTips::resetThisTimeClose();
+    WorldBossManager::state().startCountdown = 0;
+    GameUI::stopAll();
+    MapManager::stopAll();
+    gamedungeons::guildLink() = savedLink_;
+    GuildWindowFixture::TearDown();
+  }
+
+  // The pictures these screens name.
+  static bool isOurs(const std::string& picture) {
+    for (const char* name : {"panel/p3", "union/", "ui/bound", "bt_close", "bt_ok_", "common/line",
+                             "worldboss/", "richang_icon/richang4"}) {
+      if (picture.find(name) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // Draws the screen, keeps its picture and expects no finding on the nodes
+  // under `roots`.
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("unionboss-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (isOurs(picture)) ADD_FAILURE() << "missing picture " << picture;
+    }
+    missing_.clear();
+  }
+
+  gamedungeons::GuildLink savedLink_;
+  std::set<std::string> missing_;
+};
+
+TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
+  UnionPanel* window = openWindow(GetParam().idiom, 1, 1, 100, GetParam().tall);
+  ASSERT_NE(window, nullptr);
+  UnionBossSetting::show();
+  advance(0.1);
+  UnionBossSetting* panel = UnionBossSetting::current();
+  ASSERT_NE(panel, nullptr);
+  answer("allyGetBossTime", Value(Dict{{"s", 1}, {"d", Dict{{"t", "3-20-30"}, {"isfight", 0}, {"w", 2}}}}));
+  advance(1.0);
+  check("setting", {panel});
+  panel->openSelectTime();
+  advance(0.5);
+  check("setting-times", {panel});
+  UnionBossSetting::hide();
+  window->removeFromParentAndCleanup(true);
+  window_ = nullptr;
+
+  // The banner on the HUD of a town, once it has slid into its corner.
+  MapManager::shared()->setMapType(1);
+  GameUI* hud = GameUI::shared();
+  scene_->addChild(Ref<VxNode>(hud), 10);
+  WorldBossManager::state().startCountdown = 125;
+  WorldBossTips::resetThisTimeClose();
+  WorldBossTips::show(false);
+  ASSERT_NE(WorldBossTips::current(), nullptr);
+  advance(4.5);
+  check("banner", {WorldBossTips::current()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, UnionBossLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace guildwindowtest
