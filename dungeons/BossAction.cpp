@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr float kTick = 1.0f;
-constexpr float kCountdownSize = 18;
-constexpr _vxColor3B kCountdownFill{251, 237, 197};
+constexpr float kActionTick = 1.0f;
+constexpr float kActionCountdownSize = 18;
+constexpr _vxColor3B kActionCountdownFill{251, 237, 197};
 
-void setMapBlocking(bool blocking) {
+void setBossMapBlocking(bool blocking) {
   if (MapManager* maps = MapManager::existing()) maps->setIsBlock(blocking);
 }
 
-std::string twoDigits(std::int64_t value) {
+std::string bossTwoDigits(std::int64_t value) {
   return value < 10 ? fmt::format("0{}", value) : fmt::format("{}", value);
 }
 
@@ -30,12 +30,12 @@ std::string bossTimeText(std::int64_t seconds) {
   if (seconds < 0) seconds = 0;
   const std::int64_t hours = seconds / 3600;
   const std::int64_t minutes = seconds / 60 - hours * 60;
-  return fmt::format("{}:{}:{}", twoDigits(hours), twoDigits(minutes), twoDigits(seconds % 60));
+  return fmt::format("{}:{}:{}", bossTwoDigits(hours), bossTwoDigits(minutes), bossTwoDigits(seconds % 60));
 }
 
 void BossAction::setType(int type) {
   if (type == type_ && type != kTypeNone) return;
-  setMapBlocking(false);
+  setBossMapBlocking(false);
   type_ = type;
   unschedule(VX_SEL(BossAction::showTime));
   removeChildByTag(kFaceTag, true);
@@ -44,12 +44,12 @@ void BossAction::setType(int type) {
 
   Ref<VxNode> face;
   if (type == kTypeWait) {
-    setMapBlocking(true);
+    setBossMapBlocking(true);
     face = VxSprite::spriteWithFile(kWaitImage);
   } else if (type == kTypeFight) {
     face = VxSimpleButton::spriteWithFile(kFightImage, kFightPressedImage, this, VX_SEL(BossAction::doEvent));
   } else if (type == kTypeCool) {
-    setMapBlocking(true);
+    setBossMapBlocking(true);
     face = VxSimpleButton::spriteWithFile(kCoolImage, kCoolPressedImage, this, VX_SEL(BossAction::doEvent));
   }
   if (face) {
@@ -63,7 +63,7 @@ void BossAction::setType(int type) {
 }
 
 void BossAction::addCountdownLabel() {
-  Ref<VxLabelFX> label = gamedungeons::bossLabel("", kCountdownSize, kCountdownFill);
+  Ref<VxLabelFX> label = gamedungeons::bossLabel("", kActionCountdownSize, kActionCountdownFill);
   if (!label) return;
   label->setPosition(CGPoint{contentSize().width / 2, 0});
   addChild(label, 2, kTimeTag);
@@ -81,7 +81,7 @@ void BossAction::addGlow() {
 void BossAction::setStopTime(std::int32_t seconds) {
   stopTime_ = seconds;
   unschedule(VX_SEL(BossAction::showTime));
-  schedule(VX_SEL(BossAction::showTime), kTick);
+  schedule(VX_SEL(BossAction::showTime), kActionTick);
 }
 
 void BossAction::showTime(float) {

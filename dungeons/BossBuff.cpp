@@ -4,19 +4,19 @@
 #include "ui/VxSimpleButton.h"
 
 namespace {
-constexpr int kButtonTag = 1;
+constexpr int kBuffButtonTag = 1;
 }
 
 void BossBuff::onEnter() {
   VxSprite::onEnter();
-  if (getChildByTag(kButtonTag)) return;
+  if (getChildByTag(kBuffButtonTag)) return;
   Ref<VxSimpleButton> button =
       VxSimpleButton::spriteWithFile(BossAction::kFightImage, BossAction::kFightPressedImage, this,
                                      VX_SEL(BossBuff::doBossBuffEvent), kButtonPriority);
   if (!button) return;
   setContentSize(button->contentSize());
   button->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
-  addChild(button, 1, kButtonTag);
+  addChild(button, 1, kBuffButtonTag);
 }
 
 void BossBuff::doBossBuffEvent(platform::Object*) {

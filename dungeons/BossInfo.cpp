@@ -15,11 +15,11 @@ using gamedungeons::byDevice;
 
 namespace {
 
-constexpr float kNameSize = 26;
-constexpr _vxColor3B kNameFill{255, 0, 0};
-constexpr float kTextSize = 18;
-constexpr _vxColor3B kTextFill{251, 237, 197};
-constexpr std::uint8_t kDelayedOpacity = 100;
+constexpr float kInfoNameSize = 26;
+constexpr _vxColor3B kInfoNameFill{255, 0, 0};
+constexpr float kInfoTextSize = 18;
+constexpr _vxColor3B kInfoTextFill{251, 237, 197};
+constexpr std::uint8_t kInfoDelayedOpacity = 100;
 
 }  // namespace
 
@@ -58,19 +58,19 @@ void BossInfo::onEnter() {
   iconWidth_ = size.height;
   iconHeight_ = size.height;
 
-  name_ = gamedungeons::bossLabel("", kNameSize, kNameFill);
+  name_ = gamedungeons::bossLabel("", kInfoNameSize, kInfoNameFill);
   if (name_) {
     name_->setAnchorPoint(CGPoint{0, 0.5f});
     name_->setPosition(CGPoint{iconWidth_, byDevice(22.5f, 45)});
     addChild(name_, 1);
   }
   const float textX = (size.width + iconWidth_) / 2;
-  blood_ = gamedungeons::bossLabel("", kTextSize, kTextFill);
+  blood_ = gamedungeons::bossLabel("", kInfoTextSize, kInfoTextFill);
   if (blood_) {
     blood_->setPosition(CGPoint{textX, size.height - byDevice(22.5f, 45)});
     addChild(blood_, 10);
   }
-  time_ = gamedungeons::bossLabel("", kTextSize, kTextFill);
+  time_ = gamedungeons::bossLabel("", kInfoTextSize, kInfoTextFill);
   if (time_) {
     time_->setPosition(CGPoint{textX, size.height - byDevice(37.5f, 75)});
     addChild(time_, 10);
@@ -93,7 +93,7 @@ void BossInfo::onEnter() {
       Ref<VxSprite> part = VxSprite::spriteWithFile(bar[i].image);
       if (!part) continue;
       part->setAnchorPoint(CGPoint{0, 0.5f});
-      if (bar == delayed) part->setOpacity(kDelayedOpacity);
+      if (bar == delayed) part->setOpacity(kInfoDelayedOpacity);
       if (i == 0) part->setPosition(CGPoint{iconWidth_ - part->contentSize().width, barY});
       addChild(part, bar[i].z, bar[i].tag);
     }

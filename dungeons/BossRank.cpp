@@ -13,10 +13,10 @@ using gamedungeons::byDevice;
 
 namespace {
 
-constexpr float kTitleSize = 28;
-constexpr _vxColor3B kTitleFill{255, 235, 123};
-constexpr float kOwnLineSize = 16;
-constexpr _vxColor3B kOwnLineFill{255, 235, 123};
+constexpr float kRankTitleSize = 28;
+constexpr _vxColor3B kRankTitleFill{255, 235, 123};
+constexpr float kRankOwnLineSize = 16;
+constexpr _vxColor3B kRankOwnLineFill{255, 235, 123};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void BossRank::onEnter() {
     addChild(line, 10, tag);
   }
   if (Ref<VxLabelFX> title =
-          gamedungeons::bossLabel(gameui::localizedText("boss_hurt_count"), kTitleSize, kTitleFill)) {
+          gamedungeons::bossLabel(gameui::localizedText("boss_hurt_count"), kRankTitleSize, kRankTitleFill)) {
     title->setAnchorPoint(CGPoint{0.5f, 1});
     title->setPosition(CGPoint{size.width / 2, size.height - byDevice(10, 20)});
     addChild(title, 10);
@@ -94,7 +94,7 @@ void BossRank::updatePlayerHurt(float ratio, float hurt) {
     line->setString(text);
     return;
   }
-  Ref<VxLabelFX> line = gamedungeons::bossLabel(text, kOwnLineSize, kOwnLineFill);
+  Ref<VxLabelFX> line = gamedungeons::bossLabel(text, kRankOwnLineSize, kRankOwnLineFill);
   if (!line) return;
   line->setAnchorPoint(CGPoint{0, 0.5f});
   line->setPosition(CGPoint{byDevice(4, 8), byDevice(25, 50)});

@@ -8,10 +8,10 @@ using gamedungeons::byDevice;
 
 namespace {
 
-constexpr float kRowTextSize = 18;
-constexpr _vxColor3B kRankFill{238, 227, 205};
-constexpr _vxColor3B kNameFill{255, 235, 123};
-constexpr _vxColor3B kShareFill{246, 147, 28};
+constexpr float kMemberTextSize = 18;
+constexpr _vxColor3B kMemberRankFill{238, 227, 205};
+constexpr _vxColor3B kMemberNameFill{255, 235, 123};
+constexpr _vxColor3B kMemberShareFill{246, 147, 28};
 
 std::vector<std::string> splitRankText(const std::string& text) {
   std::vector<std::string> parts;
@@ -45,19 +45,19 @@ void RankMember::onEnter() {
   if (parts.size() < 3) return;
   const CGSize size = contentSize();
   const float y = size.height / 2;
-  rank_ = gamedungeons::bossLabel(parts[0], kRowTextSize, kRankFill);
+  rank_ = gamedungeons::bossLabel(parts[0], kMemberTextSize, kMemberRankFill);
   if (rank_) {
     rank_->setAnchorPoint(CGPoint{0, 0.5f});
     rank_->setPosition(CGPoint{byDevice(1, 2), y});
     addChild(rank_, 1);
   }
-  name_ = gamedungeons::bossLabel(parts[1], kRowTextSize, kNameFill);
+  name_ = gamedungeons::bossLabel(parts[1], kMemberTextSize, kMemberNameFill);
   if (name_) {
     name_->setAnchorPoint(CGPoint{0, 0.5f});
     name_->setPosition(CGPoint{(rank_ ? rank_->contentSize().width : 0) + byDevice(1, 2), y});
     addChild(name_, 1);
   }
-  share_ = gamedungeons::bossLabel(parts[2], kRowTextSize, kShareFill);
+  share_ = gamedungeons::bossLabel(parts[2], kMemberTextSize, kMemberShareFill);
   if (share_) {
     share_->setAnchorPoint(CGPoint{1, 0.5f});
     share_->setPosition(CGPoint{size.width - byDevice(4, 8), y});
