@@ -90,6 +90,7 @@ class BossInfo : public VxSprite {
  private:
   void layoutBar(int leftTag, int middleTag, int rightTag, float hp);
 
+  bool built_ = false;
   int bossInfoType_ = kWorldBoss;
   std::int32_t bossId_ = 0;
   float maxHp_ = 0;

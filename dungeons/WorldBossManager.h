@@ -20,6 +20,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,14 @@ struct WorldBossState {
   bool isCoolChecked = false;
   bool isEventAdded = false;
   double backgroundTime = 0;
+};
+
+// The start banner's part in the event, filled by the banner: every start
+// push re-allows it, then offers it (isStart: the event opens at once); each
+// tick of the start countdown updates or removes it.
+struct WorldBossBannerLink {
+  std::function<void()> resetThisTimeClose;
+  std::function<void(bool isStart)> show;
 };
 
 class WorldBossManager : public VxLayer {
@@ -107,6 +116,7 @@ class WorldBossManager : public VxLayer {
 
   // ---- Class level.
   static WorldBossState& state();
+  static WorldBossBannerLink& bannerLink();
   static int bossState() { return state().bossState; }
   // The screen, made (and kept) on first use; the one that exists, or null.
   static WorldBossManager* shared();
