@@ -3,6 +3,7 @@
 #include "dungeons/Arena.h"
 #include "dungeons/TimeBox.h"
 #include "dungeons/UnionBossManager.h"
+#include "dungeons/WorldBossManager.h"
 #include "dungeons/WorldBossTips.h"
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
@@ -26,6 +27,9 @@ void installDungeonsUiHooks() {
   world.stopUnionBoss = [] { UnionBossManager::stopAll(); };
   world.checkUnionBossStatus = [] { UnionBossManager::checkStatus(); };
   world.checkAllyBossTouch = [] { return UnionBossManager::checkAllyBossTouch(); };
-  // The world boss's start banner, after every map load.
+  // The world boss's start banner, after every map load; the world boss's
+  // start pushes and ticks offer, update and remove it.
   world.updateWorldBossTips = [] { WorldBossTips::updateStatus(); };
+  WorldBossManager::bannerLink().resetThisTimeClose = [] { WorldBossTips::resetThisTimeClose(); };
+  WorldBossManager::bannerLink().show = [](bool isStart) { WorldBossTips::show(isStart); };
 }
