@@ -66,7 +66,8 @@ void BossAction::addCountdownLabel() {
   Ref<VxLabelFX> label = gamedungeons::bossLabel("", kActionCountdownSize, kActionCountdownFill);
   if (!label) return;
   label->setPosition(CGPoint{contentSize().width / 2, 0});
-  addChild(label, 2, kTimeTag);
+  // Over the glow, which would hide most of it.
+  addChild(label, 11, kTimeTag);
 }
 
 void BossAction::addGlow() {

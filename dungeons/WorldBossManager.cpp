@@ -408,6 +408,7 @@ void WorldBossManager::onEnter() {
   freeUi();
   showUi();
   showSystemMenu();
+  keepRankClearOfMenu();
   showBossAnimation();
   updateAction();
 
@@ -483,17 +484,19 @@ void WorldBossManager::showSystemMenu() {
   for (const int tag : {kBackTag, kRuleTag, kHideTag}) removeChildByTag(tag, true);
   const CGSize win = gameui::windowSize();
   const bool pad = gameui::onPad();
-  const float y = win.height - (pad ? 25 : 12.5f);
   Ref<VxSimpleButton> back =
       VxSimpleButton::spriteWithFile(kBackImage, "", this, VX_SEL(WorldBossManager::menuEvent));
+  Ref<gameui::RuleButton> rule = gameui::RuleButton::node();
+  Ref<VxSimpleButton> hide =
+      VxSimpleButton::spriteWithFile(kHideImage, "", this, VX_SEL(WorldBossManager::menuEvent));
   float x = win.width - (pad ? 20 : 10);
+  float y = win.height - (pad ? 25 : 12.5f);
   if (back) {
     x -= back->contentSize().width / 2;
     back->setPosition(CGPoint{x, y});
     addChild(back, 2, kBackTag);
     x -= back->contentSize().width;
   }
-  Ref<gameui::RuleButton> rule = gameui::RuleButton::node();
   if (rule) {
     rule->setType(kRuleType);
     rule->setPriority(kRulePriority);
@@ -502,12 +505,42 @@ void WorldBossManager::showSystemMenu() {
     rule->setPosition(CGPoint{x, y});
     addChild(rule, 2, kRuleTag);
   }
-  Ref<VxSimpleButton> hide =
-      VxSimpleButton::spriteWithFile(kHideImage, "", this, VX_SEL(WorldBossManager::menuEvent));
   if (hide) {
     hide->setPosition(CGPoint{x - hide->contentSize().width, y});
     addChild(hide, 2, kHideTag);
   }
+  // A button taller than the row's height (the rules button's look, known
+  // once it is on the stage) brings the row down so that none reaches past
+  // the top.
+  float over = 0;
+  for (VxNode* button : {static_cast<VxNode*>(back.get()), static_cast<VxNode*>(rule.get()),
+                         static_cast<VxNode*>(hide.get())}) {
+    if (!button || !button->parent()) continue;
+    const CGRect box = button->boundingBox();
+    over = std::max(over, box.origin.y + box.size.height - win.height);
+  }
+  if (over > 0) {
+    for (const int tag : {kBackTag, kRuleTag, kHideTag}) {
+      if (VxNode* button = getChildByTag(tag)) {
+        button->setPosition(CGPoint{button->position().x, button->position().y - over});
+      }
+    }
+  }
+}
+
+// The ranking stands with its centre at two thirds of the height; on a
+// screen too low for it to pass under the top-right buttons (the phone's),
+// it comes down until its top clears them.
+void WorldBossManager::keepRankClearOfMenu() {
+  if (!bossRank_) return;
+  float menuBottom = gameui::windowSize().height;
+  for (const int tag : {kBackTag, kRuleTag, kHideTag}) {
+    if (VxNode* button = getChildByTag(tag))
+      menuBottom = std::min(menuBottom, button->boundingBox().origin.y);
+  }
+  const CGRect box = bossRank_->boundingBox();
+  const float over = box.origin.y + box.size.height - menuBottom;
+  if (over > 0) bossRank_->setPosition(CGPoint{bossRank_->position().x, bossRank_->position().y - over});
 }
 
 void WorldBossManager::menuEvent(platform::Object* sender) {

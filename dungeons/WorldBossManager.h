@@ -227,6 +227,7 @@ class WorldBossManager : public VxLayer {
   void onStartFightButton(const platform::Notification& note);
   void onEndPost(const platform::Notification& note);
   void cancelDelayedCalls();
+  void keepRankClearOfMenu();
 
   Ref<BossInfo> bossInfo_;
   Ref<BossRank> bossRank_;

@@ -1,7 +1,7 @@
 #pragma once
 // The boss screens' shadowed labels: "Verdana-Bold", shadow offset
 // (-1.5, -1.5), blur 1.0, shadow (20, 20, 20) at alpha 128, one centred line;
-// only the size and the fill colour differ.
+// only the size and the fill colour differ (the same on both devices).
 
 #include <string>
 

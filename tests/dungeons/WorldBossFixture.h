@@ -134,7 +134,7 @@ class WorldBossFixture : public worldtest::RolesFixture {
   // `places`: the boss and the fire wall stand in the object group.
   void showBossMap(Idiom idiom = Idiom::Pad, std::int32_t mapId = WorldBossManager::kMapId,
                    std::int32_t type = WorldBossManager::kMapType, bool places = true, int level = 30) {
-    start(idiom);
+    start(idiom, tallPhone_);
     enterBossRecord(level);
     std::string objects = "<objectgroup name=\"object\">";
     if (places) {
@@ -260,6 +260,8 @@ class WorldBossFixture : public worldtest::RolesFixture {
   static WorldBossState& boss() { return WorldBossManager::state(); }
 
   std::vector<std::string> banners_;
+  // The phone is the 568-point one.
+  bool tallPhone_ = false;
 };
 
 }  // namespace worldbosstest

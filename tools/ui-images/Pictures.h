@@ -117,5 +117,6 @@ void drawUnionPracticePictures(Painter& p);
 void drawUnionActivityPictures(Painter& p);
 void drawUnionPictures(Painter& p);
 void drawUnionBossPictures(Painter& p);
+void drawWorldBossPictures(Painter& p);
 
 }  // namespace uiimages
