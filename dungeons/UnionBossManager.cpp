@@ -1,5 +1,6 @@
 #include "dungeons/UnionBossManager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "battle/FightManager.h"
@@ -350,6 +351,7 @@ void UnionBossManager::onEnter() {
   freeUi();
   showUi();
   showSystemMenu();
+  keepRankClearOfMenu();
   showBossAnimation();
   updateAction();
   GameConnection::addPost(kStartFightPost, this, VX_SEL(UnionBossManager::onStartFightPost));
@@ -420,29 +422,58 @@ void UnionBossManager::showSystemMenu() {
   for (const int tag : {kBackTag, kRuleTag, kHideTag}) removeChildByTag(tag, true);
   const CGSize win = gameui::windowSize();
   const bool pad = gameui::onPad();
-  const float k = pad ? 2.0f : 1.0f;
-  const float y = win.height - 12.5f * k;
-  Ref<VxSimpleButton> back = VxSimpleButton::spriteWithFile(kBackImage);
-  if (!back) return;
-  back->setTarget(this);
-  back->setCall(VX_SEL(UnionBossManager::menuEvent));
-  const float backX = win.width - 10 * k - back->contentSize().width / 2;
-  back->setPosition(CGPoint{backX, y});
-  addChild(back, 2, kBackTag);
-  float ruleX = backX - back->contentSize().width;
+  const float y = win.height - (pad ? 25 : 12.5f);
+  float x = win.width - (pad ? 20 : 10);
+  if (Ref<VxSimpleButton> back =
+          VxSimpleButton::spriteWithFile(kBackImage, "", this, VX_SEL(UnionBossManager::menuEvent))) {
+    x -= back->contentSize().width / 2;
+    back->setPosition(CGPoint{x, y});
+    addChild(back, 2, kBackTag);
+    x -= back->contentSize().width;
+  }
   if (Ref<gameui::RuleButton> rule = gameui::RuleButton::node()) {
     rule->setType(kRuleType);
     rule->setPriority(kRulePriority);
     if (!pad) rule->setScale(1.19f);
-    rule->setPosition(CGPoint{ruleX, y});
+    rule->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    rule->setPosition(CGPoint{x, y});
     addChild(rule, 2, kRuleTag);
   }
-  if (Ref<VxSimpleButton> hide = VxSimpleButton::spriteWithFile(kHideImage)) {
-    hide->setTarget(this);
-    hide->setCall(VX_SEL(UnionBossManager::menuEvent));
-    hide->setPosition(CGPoint{ruleX - hide->contentSize().width, y});
+  if (Ref<VxSimpleButton> hide =
+          VxSimpleButton::spriteWithFile(kHideImage, "", this, VX_SEL(UnionBossManager::menuEvent))) {
+    hide->setPosition(CGPoint{x - hide->contentSize().width, y});
     addChild(hide, 2, kHideTag);
   }
+  // A button taller than the row (the rules button's look, known once it is
+  // on the stage) brings the row down so that none reaches past the top.
+  float over = 0;
+  for (const int tag : {kBackTag, kRuleTag, kHideTag}) {
+    if (VxNode* button = getChildByTag(tag)) {
+      const CGRect box = button->boundingBox();
+      over = std::max(over, box.origin.y + box.size.height - win.height);
+    }
+  }
+  if (over <= 0) return;
+  for (const int tag : {kBackTag, kRuleTag, kHideTag}) {
+    if (VxNode* button = getChildByTag(tag)) {
+      button->setPosition(CGPoint{button->position().x, button->position().y - over});
+    }
+  }
+}
+
+// The ranking stands with its centre at two thirds of the height; on a
+// screen too low for it to pass under the top-right buttons (the phone's),
+// it comes down until its top clears them.
+void UnionBossManager::keepRankClearOfMenu() {
+  if (!bossBank_) return;
+  float menuBottom = gameui::windowSize().height;
+  for (const int tag : {kBackTag, kRuleTag, kHideTag}) {
+    if (VxNode* button = getChildByTag(tag))
+      menuBottom = std::min(menuBottom, button->boundingBox().origin.y);
+  }
+  const CGRect box = bossBank_->boundingBox();
+  const float over = box.origin.y + box.size.height - menuBottom;
+  if (over > 0) bossBank_->setPosition(CGPoint{bossBank_->position().x, bossBank_->position().y - over});
 }
 
 void UnionBossManager::menuEvent(platform::Object* sender) {

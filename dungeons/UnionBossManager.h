@@ -161,6 +161,8 @@ class UnionBossManager : public VxLayer {
   void showUi();
   void freeUi();
   void showSystemMenu();
+  // Moves the ranking down when it would reach the top-right buttons.
+  void keepRankClearOfMenu();
   void menuEvent(platform::Object* sender);
   void updateAction();
   void bossAction_waitting();

@@ -68,10 +68,12 @@ class UnionBossFixture : public worldtest::RolesFixture {
   // scene and the game ready to change maps. The player stands at tile
   // (3, 3), far from the boss.
   void showBossMap(Idiom idiom = Idiom::Pad, bool onBossMap = true, bool objects = true) {
-    start(idiom);
-    // The top right buttons' pictures; the test images have none.
-    writeSolid(UnionBossManager::kBackImage, 50, 25, vxtest::Rgba{200, 150, 60, 255});
-    writeSolid(UnionBossManager::kHideImage, 30, 25, vxtest::Rgba{90, 150, 60, 255});
+    start(idiom, tallPhone_);
+    if (!bundleResources_) {
+      // The top right buttons' pictures; the test images have none.
+      writeSolid(UnionBossManager::kBackImage, 50, 25, vxtest::Rgba{200, 150, 60, 255});
+      writeSolid(UnionBossManager::kHideImage, 30, 25, vxtest::Rgba{90, 150, 60, 255});
+    }
     std::string group = "<objectgroup name=\"object\">";
     if (objects) {
       // Stored y counts upwards: 1280 - the file's y.
@@ -169,6 +171,9 @@ class UnionBossFixture : public worldtest::RolesFixture {
     answerAction("allybossCdTimes", R"({"s":1,"d":{"times":0,"mtimes":0}})");
     return UnionBossManager::existing();
   }
+
+  // A phone of 568 points rather than 480.
+  bool tallPhone_ = false;
 
   // The own player put at a map point at once.
   static void standAt(CGPoint point) { RoleManager::shared()->player()->setPosition(point); }
