@@ -406,6 +406,42 @@ MapDesign worldBossDesign() {
   return d;
 }
 
+MapDesign unionBossDesign() {
+  MapDesign d;
+  d.name = "uboss01";
+  d.regionWidth = 12;
+  d.regionHeight = 9;
+  Layout& l = d.layout;
+  l = Layout(24, 18, Ground::Grass);
+  // The guild's walled courtyard: the boss's plaza in the north behind a
+  // fence with one gate, where the fire wall burns; flowers along the road
+  // from the southern entrance.
+  l.fill(0, 0, 23, 1, Ground::Wall);
+  l.fill(0, 16, 23, 17, Ground::Wall);
+  l.fill(0, 0, 1, 17, Ground::Wall);
+  l.fill(22, 0, 23, 17, Ground::Wall);
+  l.fill(5, 2, 18, 6, Ground::Plaza);
+  l.fill(2, 8, 9, 8, Ground::Fence);
+  l.fill(14, 8, 21, 8, Ground::Fence);
+  l.fill(10, 7, 13, 15, Ground::Road);
+  l.fill(8, 10, 9, 14, Ground::Flowers);
+  l.fill(14, 10, 15, 14, Ground::Flowers);
+  l.fill(3, 11, 5, 13, Ground::Tree);
+  l.fill(18, 11, 20, 13, Ground::Tree);
+
+  d.objects = {
+      {"object", "start", 12, 14, 0, 0, {}},
+      // The boss's place and the fire wall across the gate (rectangles: the
+      // screen takes their centres).
+      {"object", "boss", 11, 3, 2, 1, {}},
+      {"object", "firewall", 10, 8, 4, 1, {}},
+  };
+  clearAround(d);
+  // While the player waits or cools down, the gate is shut.
+  for (int x = 10; x <= 13; ++x) d.blockOnly.emplace_back(x, 8);
+  return d;
+}
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +

@@ -73,5 +73,6 @@ int main(int argc, char** argv) {
   ok = writeMap(root, plain, worldmaps::fieldDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::guildDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::worldBossDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::unionBossDesign()) && ok;
   return ok ? 0 : 1;
 }
