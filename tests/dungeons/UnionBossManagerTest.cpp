@@ -10,14 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/tilemap/VxTMXLayerInfo.h"
+#include "engine/tilemap/VxTMXObjectGroup.h"
+#include "engine/tilemap/VxTMXTilesetInfo.h"
 #include "tests/dungeons/UnionBossFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/MessageAlert.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
 #include "world/RolePlayer.h"
+#include "world/TiledMapInfo.h"
 
 namespace dungeonstest {
 namespace {
@@ -331,6 +337,45 @@ TEST_F(UnionBossManagerTest, TheBackButtonWaitsWhileThePlayerStandsAtTheOpenBoss
   EXPECT_EQ(sentOf("allyBossExit").size(), 1u);
   EXPECT_EQ(UnionBossManager::existing(), nullptr);
   EXPECT_TRUE(turnedTo(kTownId));
+}
+
+// The sample world's courtyard as the client reads it: the boss's place and
+// the fire wall in group "object", and the gate under the fire wall open in
+// the ordinary walkable layer but shut in the blocking one.
+TEST_F(UnionBossManagerTest, TheSampleCourtyardHasTheBossAndAGateTheBlockLayerShuts) {
+  const std::filesystem::path testBundle = VxFileUtils::sharedFileUtils()->bundle();
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir() / ".." / "tools" / "standin" /
+                                            "resources");
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  auto logic = TiledMapInfo::formatWithTMXFile(*worldmap::logicMapFile("uboss01"));
+  ASSERT_NE(logic, nullptr);
+  ASSERT_EQ(logic->layers().size(), 2u);
+  const std::uint32_t* collide = logic->layers()[0]->tiles();
+  const std::uint32_t* block = logic->layers()[1]->tiles();
+  ASSERT_NE(collide, nullptr);
+  ASSERT_NE(block, nullptr);
+  const VxTMXObjectGroup* objects = nullptr;
+  for (const auto& group : logic->objectGroups())
+    if (group->groupName() == "object") objects = group.get();
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(objects->objectNamed("boss"), nullptr);
+  const platform::Dict* fire = objects->objectNamed("firewall");
+  ASSERT_NE(fire, nullptr);
+  const int width = static_cast<int>(logic->mapSize().width);
+  const int height = static_cast<int>(logic->mapSize().height);
+  // The wall's rectangle, y counting upwards from the map's foot.
+  const int x0 = static_cast<int>(platform::int64Value(fire->at("x"))) / 64;
+  const int x1 =
+      static_cast<int>(platform::int64Value(fire->at("x")) + platform::int64Value(fire->at("width")) - 1) /
+      64;
+  const int row = height - 1 - static_cast<int>(platform::int64Value(fire->at("y"))) / 64;
+  for (int x = x0; x <= x1; ++x) {
+    const std::size_t tile = static_cast<std::size_t>(row * width + x);
+    EXPECT_NE(collide[tile], 0u) << x;
+    EXPECT_EQ(block[tile], 0u) << x;
+  }
+  VxFileUtils::sharedFileUtils()->setBundle(testBundle);
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 }  // namespace
