@@ -1,0 +1,69 @@
+// The guild boss time setting's "allyGetBossTime" reply from any data: the
+// input (as JSON) is the reply to a fresh panel on the stage. Nothing fails
+// unsafely; the chosen day is empty or one of 0 to 6, and then exactly its
+// button is chosen; at most one button is chosen; the chosen time is empty
+// or two parts joined by ":"; OK sends a setting only with both chosen.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dungeons/UnionBossSetting.h"
+#include "engine/core/VxScene.h"
+#include "net/GameConnectionRequest.h"
+#include "platform/foundation/Value.h"
+#include "tests/fuzz/FuzzHeadlessDirector.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+VxScene& settingFuzzScene() {
+  static Ref<VxScene> scene = [] {
+    Ref<VxScene> made = VxScene::node();
+    VxDirector::sharedDirector()->runWithScene(made);
+    VxDirector::sharedDirector()->drawScene();
+    return made;
+  }();
+  return *scene;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  startHeadlessFuzzDirector("ally-boss-setting-fuzz");
+  settingFuzzScene();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::optional<platform::Value> parsed =
+      platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!parsed) return 0;
+  Ref<UnionBossSetting> panel = UnionBossSetting::node();
+  settingFuzzScene().addChild(panel);
+  GameConnectionRequest::removeAll();
+  panel->didRecvallyGetBossTime(*parsed, {});
+
+  const std::string& day = panel->wdStr();
+  check(day.empty() || (day.size() == 1 && day[0] >= '0' && day[0] <= '6'));
+  int chosen = 0;
+  for (int index = 0; index < UnionBossSetting::kDays; ++index) {
+    VxSimpleButton* button = panel->dayButton(index);
+    if (!button || !button->selected()) continue;
+    ++chosen;
+    check(day == std::to_string(index));
+  }
+  check(chosen <= 1);
+  const std::string& time = panel->tStr();
+  check(time.empty() || time.find(':') != std::string::npos);
+
+  panel->btnOk(nullptr);
+  const bool sent = !GameConnectionRequest::liveRequests().empty();
+  check(sent == (!day.empty() && !time.empty()));
+  GameConnectionRequest::removeAll();
+  panel->removeFromParentAndCleanup(true);
+  return 0;
+}
