@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include "tests/support/TempDir.h"
@@ -399,6 +401,32 @@ TEST(StandinBossEventsRestart, AStandInStartedAgainKeepsTheBosses) {
   ASSERT_EQ(w->enter(2, object{{"id", id}}).status, 1);
   EXPECT_EQ(bosses.act(2, "bossCdTimes", object{})->data, value(object{{"times", 15}, {"mtimes", 20}}));
   EXPECT_EQ(bosses.act(2, "allyGetBossTime", object{})->data.at("t"), "6-21-00");
+}
+
+// Over the game link of the servers: the notice comes once the character's
+// map has shown ("mapPlayers"), after that reply.
+TEST(StandinBossEventsServers, TheNoticeFollowsTheFirstMapPlayersOfAnEnteredCharacter) {
+  standin::ServersOptions options;
+  options.bossIn = 45;
+  options.bossClock = [] { return kBossWednesday; };
+  options.bossTick = std::chrono::milliseconds(0);
+  standin::Servers servers(options);
+  standintest::Client client(servers.game().port());
+  ASSERT_GT(standintest::logInOnLink(servers.world(), client, "a", servers.game().port()), 0);
+  ASSERT_GT(standintest::enterNewOnLink(client, "阿甲"), 0);
+  const object players = standintest::askOnLink(client, 4, object{{"f", "mapPlayers"}});
+  EXPECT_EQ(standintest::statusOf(players), 1);
+  std::optional<std::string> push = client.readFrame();
+  ASSERT_TRUE(push);
+  EXPECT_EQ(standin::frameTag(*push), standin::kPushTag);
+  const value notice =
+      boost::json::parse(*standin::decipherReplyBody(std::string_view(*push).substr(standin::kHeaderSize)));
+  EXPECT_EQ(notice.at("f"), "bossNotice");
+  EXPECT_EQ(notice.at("d"), value(object{{"times", 45}}));
+  // Once only.
+  EXPECT_EQ(standintest::statusOf(standintest::askOnLink(client, 5, object{{"f", "mapPlayers"}})), 1);
+  servers.bosses().tick();
+  EXPECT_EQ(standintest::statusOf(standintest::askOnLink(client, 6, object{{"f", "bossCdTimes"}})), 1);
 }
 
 }  // namespace
