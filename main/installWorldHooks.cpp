@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "dungeons/WorldBossManager.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -138,6 +139,12 @@ void installWorldFeatureHooks() {
   };
   hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
   hooks.quitUnion = [] { UnionManager::quitUnion(); };
+  // The world boss: its state lives from the game's start to its end, its
+  // screen on the boss map; near the boss the function bar ignores taps.
+  hooks.startWorldBoss = [] { WorldBossManager::startAll(); };
+  hooks.stopWorldBoss = [] { WorldBossManager::stopAll(); };
+  hooks.checkWorldBossStatus = [] { WorldBossManager::checkStatus(); };
+  hooks.checkWorldBossTouch = [] { return WorldBossManager::checkWorldBossTouch(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

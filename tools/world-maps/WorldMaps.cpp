@@ -375,6 +375,37 @@ MapDesign guildDesign() {
   return d;
 }
 
+MapDesign worldBossDesign() {
+  MapDesign d;
+  d.name = "boss01";
+  d.regionWidth = 12;
+  d.regionHeight = 9;
+  Layout& l = d.layout;
+  l = Layout(24, 18, Ground::Sand);
+  // A scorched valley walled by rock, the boss's paved ground in the north
+  // and a narrow pass in the middle where the fire wall burns.
+  l.fill(0, 0, 23, 1, Ground::Rock);
+  l.fill(0, 16, 23, 17, Ground::Rock);
+  l.fill(0, 0, 1, 17, Ground::Rock);
+  l.fill(22, 0, 23, 17, Ground::Rock);
+  l.fill(2, 7, 8, 9, Ground::Rock);
+  l.fill(15, 7, 21, 9, Ground::Rock);
+  l.fill(6, 2, 17, 5, Ground::Plaza);
+  l.fill(11, 6, 12, 15, Ground::Road);
+
+  d.objects = {
+      {"object", "start", 12, 14, 0, 0, {}},
+      // The boss's place and the fire wall across the pass (rectangles:
+      // the screen takes their centres).
+      {"object", "boss", 11, 3, 2, 1, {}},
+      {"object", "firewall", 9, 8, 6, 1, {}},
+  };
+  clearAround(d);
+  // While the player waits or cools down, the pass is shut.
+  for (int x = 9; x <= 14; ++x) d.blockOnly.emplace_back(x, 8);
+  return d;
+}
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +
