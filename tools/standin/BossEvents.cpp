@@ -170,6 +170,11 @@ void BossEvents::tick() {
   for (std::uint64_t connection : connections) noticeLocked(connection);
 }
 
+void BossEvents::setClock(BossClock clock) {
+  std::lock_guard lock(world_.mutex_);
+  clock_ = std::move(clock);
+}
+
 std::optional<BossEvent> BossEvents::current(std::int64_t kind, std::int64_t guild) {
   std::lock_guard lock(world_.mutex_);
   return currentLocked(kind, guild);

@@ -141,6 +141,8 @@ class BossEvents {
   // guild's boss time}.
   boost::json::object guildActivityLocked(std::int64_t guild);
 
+  // For tests: the clock from now on (none: the system's).
+  void setClock(BossClock clock);
   // For tests: the event of that kind now waiting, open or over (not yet past
   // its end); nothing when none.
   std::optional<BossEvent> current(std::int64_t kind, std::int64_t guild = 0);
