@@ -66,8 +66,10 @@ for arg in "$@"; do
   [[ "$arg" == "--older-screens" ]] && bag=()
 done
 settings="$here/build/standin-settings.json"
+# The world boss (and each guild's boss with it) opens a minute after the
+# stand-in starts; its banner shows on the town until then.
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

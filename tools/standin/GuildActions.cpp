@@ -702,11 +702,14 @@ Reply GuildActions::activityLocked(std::int64_t actor, const Character& characte
   const std::int64_t ingotLeft = guildUsesLeft(*stored, "grave2", kIngotEngravingsPerDay);
   if (action == "actiInfo") {
     if (guildInteger(data, "allyOnly") != 1) return guildRefusal(kErrorBadRequest);
-    return Reply{1, std::nullopt,
-                 object{{"cat", catLeft},
-                        {"grave", silverLeft + ingotLeft},
-                        {"allyBoss", 2},
-                        {"allyBossTime", kGuildBossTime}}};
+    object counts{{"cat", catLeft},
+                  {"grave", silverLeft + ingotLeft},
+                  {"allyBoss", 2},
+                  {"allyBossTime", kGuildBossTime}};
+    if (bossActivity_) {
+      for (const auto& [key, v] : bossActivity_(guild->id)) counts[key] = v;
+    }
+    return Reply{1, std::nullopt, std::move(counts)};
   }
   if (action == "allyCatEnter") return Reply{1, std::nullopt, object{{"cn", catLeft}}};
   if (action == "allyGraveEnter")

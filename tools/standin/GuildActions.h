@@ -68,8 +68,9 @@
 //                      a handover is the old leader giving the new one duty 1
 //                      and the new one giving the old his former duty.
 //   "actiInfo"         {"allyOnly": 1}: {"cat": cat uses left today, "grave":
-//                      engravings left today, "allyBoss": 2 (not yet open),
-//                      "allyBossTime": kGuildBossTime}.
+//                      engravings left today, "allyBoss" and "allyBossTime"
+//                      as setBossActivity's answer gives them (without one:
+//                      2, not yet open, and kGuildBossTime)}.
 //   "allyCatEnter"     {"cn": cat uses left today}.
 //   "allyCat"          one use of the cat: kCatSilverPerLevel silver for each
 //                      guild level; "d" {"coin1", "coin2", "coin3"} totals.
@@ -147,7 +148,8 @@ inline constexpr std::int64_t kSilverEngravingsPerDay = 1;
 inline constexpr std::int64_t kIngotEngravingsPerDay = 1;
 inline constexpr std::int64_t kCatSilverPerLevel = 500;
 inline constexpr std::int64_t kEngraveExpPerTablet = 10;
-// The guild boss's weekly time: weekday (1 Monday), hour, minute.
+// The guild boss's weekly time until the guild sets another: weekday (1
+// Monday), hour, minute (UTC).
 inline constexpr std::string_view kGuildBossTime = "3-20-30";
 // The log's event types.
 inline constexpr std::int64_t kLogJoined = 1;
@@ -221,6 +223,13 @@ class GuildActions {
   // A simulated member going off line (`leftAt` > 0) or coming on (0).
   bool setLeftAt(std::int64_t player, std::int64_t leftAt);
 
+  // The guild boss's state and time for "actiInfo" ("allyBoss",
+  // "allyBossTime"), by guild id; called under the world's lock (the boss
+  // events, BossEvents.h, answer it).
+  void setBossActivity(std::function<boost::json::object(std::int64_t guild)> activity) {
+    bossActivity_ = std::move(activity);
+  }
+
   // What is stored, for tests and the simulated guilds.
   std::vector<Guild> guilds() const;
   std::optional<GuildMember> membership(std::int64_t player) const;
@@ -275,6 +284,7 @@ class GuildActions {
                        const std::string& action, const boost::json::object& data);
 
   World& world_;
+  std::function<boost::json::object(std::int64_t)> bossActivity_;
 };
 
 }  // namespace standin

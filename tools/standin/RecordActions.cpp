@@ -1168,11 +1168,8 @@ Reply cliAttrSet(Context& c) {
 }
 
 // Actions whose state the stand-in does not keep: refused rather than
-// answered with a success that changes nothing.
-// - The guild boss's cool-down: no guild boss fight runs (the guilds'
-//   own actions are GuildActions.h's).
-Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
-// - Boss cool-downs: no boss fight runs, so nothing is cooling down.
+// answered with a success that changes nothing (the boss cool-downs are
+// BossEvents.h's).
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
 // - The chapter challenge, fishing turns and the tower's chests: the
@@ -1234,8 +1231,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"startSit", startSit},
       {"stopSit", stopSit},
       {"onlineSitExp", onlineSitExp},
-      {"allybossCdEnd", noGuild},
-      {"bossCdEnd", notKept},
       {"rewardCode", notKept},
       {"achiReward", notKept},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},

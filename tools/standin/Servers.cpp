@@ -91,6 +91,15 @@ Servers::Servers(const ServersOptions& options) {
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
   practice_->serve(*game_);
+  bosses_ = std::make_unique<BossEvents>(world_, fightReports_.get(), options.bossClock);
+  bosses_->serve(*game_);
+  guilds_->setBossActivity([this](std::int64_t guild) { return bosses_->guildActivityLocked(guild); });
+  // The client listens to the boss events once its map is on screen.
+  game_->onRequest("mapPlayers", [this](const Request& r) {
+    Reply reply = world_.mapPlayers(r.connection);
+    if (reply.status == 1) bosses_->ready(r.connection);
+    return std::optional<Reply>(std::move(reply));
+  });
   // A member who leaves or loses his guild leaves his practice team with it.
   for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
     game_->onRequest(action, [this](const Request& r) {
@@ -104,14 +113,17 @@ Servers::Servers(const ServersOptions& options) {
   // practice team first.
   game_->onRequest("leave", [this](const Request& r) {
     practice_->connectionClosed(r.connection);
+    bosses_->forget(r.connection);
     return std::optional<Reply>(world_.leave(r.connection));
   });
   game_->onRequest("logout", [this](const Request& r) {
     practice_->connectionClosed(r.connection);
+    bosses_->forget(r.connection);
     return std::optional<Reply>(world_.logout(r.connection));
   });
   game_->onClose([this](std::uint64_t connection) {
     practice_->connectionClosed(connection);
+    bosses_->forget(connection);
     world_.logout(connection);
   });
   game_->onRequest("fightReport", [this](const Request& r) {
@@ -173,6 +185,10 @@ Servers::Servers(const ServersOptions& options) {
           [this, random = std::mt19937(options.simulatedGuildSeed)]() mutable { practice_->turn(random); });
     }
   }
+  if (options.bossIn) bosses_->openIn(*options.bossIn);
+  if (options.bossTick.count() > 0) {
+    bossTicker_ = std::make_unique<Ticker>(options.bossTick, [this] { bosses_->tick(); });
+  }
   if (options.sittingPush.count() > 0) {
     sittingTicker_ = std::make_unique<Ticker>(options.sittingPush, [this] { world_.pushSittingExperience(); });
   }
@@ -186,6 +202,7 @@ Servers::~Servers() {
   practiceTicker_.reset();
   sittingTicker_.reset();
   guildTicker_.reset();
+  bossTicker_.reset();
   simulated_.reset();
   world_.setPushSink(nullptr);
   world_.onFirstEnter(nullptr);

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <boost/json/object.hpp>
 
+#include "tools/standin/BossEvents.h"
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
@@ -79,6 +81,15 @@ struct ServersOptions {
   // How often the sitting characters are pushed their experience
   // (World::pushSittingExperience); 0: never (tests push themselves).
   std::chrono::milliseconds sittingPush{60000};
+  // The world boss (and the guilds' bosses with it) opens this many seconds
+  // after the start (BossEvents::openIn); nothing: only the guilds' weekly
+  // bosses run.
+  std::optional<std::int64_t> bossIn;
+  // The boss events' clock, seconds since 1970 (none: the system's), and how
+  // often their notices are looked at (BossEvents::tick); 0: never (tests
+  // tick themselves).
+  BossClock bossClock;
+  std::chrono::milliseconds bossTick{1000};
 };
 
 class Servers {
@@ -113,6 +124,8 @@ class Servers {
   GuildActions& guilds() { return *guilds_; }
   // The simulated guilds; null unless ServersOptions::simulatedGuilds.
   SimulatedGuilds* simulatedGuilds() { return simulatedGuilds_.get(); }
+  // The world's and the guilds' boss events on the game endpoint.
+  BossEvents& bosses() { return *bosses_; }
   // The guilds' practice teams on the game endpoint.
   GuildPractice& practice() { return *practice_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
@@ -153,6 +166,8 @@ class Servers {
   std::unique_ptr<Ticker> sittingTicker_;
   std::unique_ptr<SimulatedGuilds> simulatedGuilds_;
   std::unique_ptr<Ticker> guildTicker_;
+  std::unique_ptr<BossEvents> bosses_;
+  std::unique_ptr<Ticker> bossTicker_;
 };
 
 }  // namespace standin

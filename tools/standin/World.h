@@ -240,6 +240,8 @@ class World {
   // work on the sessions, records and database under the world's lock too.
   friend class GuildActions;
   friend class GuildPractice;
+  // So do the boss events (BossEvents.h).
+  friend class BossEvents;
 
   struct Account {
     std::int64_t uid = 0;

@@ -11,7 +11,7 @@ namespace standin {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -118,6 +118,39 @@ CREATE TABLE IF NOT EXISTS practice_cells (
 PRAGMA user_version = 3;
 )";
 
+// Version 4: the boss events.
+constexpr const char* kBossSchema = R"(
+CREATE TABLE IF NOT EXISTS boss_events (
+  kind INTEGER NOT NULL,
+  guild INTEGER NOT NULL,
+  starts INTEGER NOT NULL,
+  ends INTEGER NOT NULL,
+  blid INTEGER NOT NULL,
+  hp INTEGER NOT NULL,
+  mhp INTEGER NOT NULL,
+  PRIMARY KEY (kind, guild, starts)
+);
+CREATE TABLE IF NOT EXISTS boss_fighters (
+  kind INTEGER NOT NULL,
+  guild INTEGER NOT NULL,
+  starts INTEGER NOT NULL,
+  player INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  hurt INTEGER NOT NULL,
+  cool_until INTEGER NOT NULL,
+  cool_total INTEGER NOT NULL,
+  buffs INTEGER NOT NULL,
+  PRIMARY KEY (kind, guild, starts, player)
+);
+CREATE TABLE IF NOT EXISTS guild_boss_times (
+  guild INTEGER PRIMARY KEY,
+  time TEXT NOT NULL,
+  since_week INTEGER NOT NULL,
+  earlier TEXT NOT NULL
+);
+PRAGMA user_version = 4;
+)";
+
 const char* tableOf(Relation list) { return list == Relation::Friend ? "friends" : "blacklists"; }
 
 // A prepared statement, finalised when it goes.
@@ -181,6 +214,10 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
   if (version > kSchemaVersion) {
     return fail("its world was written by a newer stand-in (schema " + std::to_string(version) + ")");
   }
+  if (fresh && !store->execute("DROP TABLE IF EXISTS boss_fighters; DROP TABLE IF EXISTS boss_events;"
+                               "DROP TABLE IF EXISTS guild_boss_times;")) {
+    return fail(store->lastError());
+  }
   if (fresh && !store->execute("DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
                                "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
                                "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"
@@ -191,7 +228,9 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
     return fail(store->lastError());
   }
   // An older file gets the tables it lacks, all at once or not at all.
-  if (!store->transaction([&] { return store->execute(kSchema); })) return fail(store->lastError());
+  if (!store->transaction([&] { return store->execute(kSchema) && store->execute(kBossSchema); })) {
+    return fail(store->lastError());
+  }
   return store;
 }
 
@@ -443,7 +482,9 @@ bool WorldStore::removeGuild(std::int64_t id) {
         "DELETE FROM practice_members WHERE team IN (SELECT id FROM practice_teams WHERE guild = ?)",
         "DELETE FROM practice_teams WHERE guild = ?", "DELETE FROM guild_log WHERE guild = ?",
         "DELETE FROM guild_applications WHERE guild = ?", "DELETE FROM guild_members WHERE guild = ?",
-        "DELETE FROM guilds WHERE id = ?"}) {
+        "DELETE FROM boss_fighters WHERE kind = 2 AND guild = ?",
+        "DELETE FROM boss_events WHERE kind = 2 AND guild = ?",
+        "DELETE FROM guild_boss_times WHERE guild = ?", "DELETE FROM guilds WHERE id = ?"}) {
     if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
   }
   return true;
@@ -659,6 +700,118 @@ bool WorldStore::removePracticeTeam(std::int64_t id) {
     if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
   }
   return true;
+}
+
+// ---- Boss events ----
+
+namespace {
+
+constexpr const char* kBossEventColumns = "kind, guild, starts, ends, blid, hp, mhp";
+constexpr const char* kBossFighterColumns =
+    "kind, guild, starts, player, name, hurt, cool_until, cool_total, buffs";
+
+BossEvent bossEventAt(const Statement& row) {
+  return BossEvent{row.integer(0), row.integer(1), row.integer(2), row.integer(3),
+                   row.integer(4), row.integer(5), row.integer(6)};
+}
+
+BossFighter bossFighterAt(const Statement& row) {
+  return BossFighter{row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.text(4),
+                     row.integer(5), row.integer(6), row.integer(7), row.integer(8)};
+}
+
+}  // namespace
+
+std::optional<BossEvent> WorldStore::bossEvent(std::int64_t kind, std::int64_t guild, std::int64_t starts) {
+  auto found = rows<BossEvent>(std::string("SELECT ") + kBossEventColumns +
+                                   " FROM boss_events WHERE kind = ? AND guild = ? AND starts = ?",
+                               {kind, guild, starts}, bossEventAt);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::optional<BossEvent> WorldStore::latestBossEvent(std::int64_t kind, std::int64_t guild) {
+  auto found =
+      rows<BossEvent>(std::string("SELECT ") + kBossEventColumns +
+                          " FROM boss_events WHERE kind = ? AND guild = ? ORDER BY starts DESC LIMIT 1",
+                      {kind, guild}, bossEventAt);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+bool WorldStore::putBossEvent(const BossEvent& event) {
+  return Statement(
+             db_,
+             "INSERT INTO boss_events (kind, guild, starts, ends, blid, hp, mhp) VALUES (?, ?, ?, ?, ?, ?, "
+             "?) "
+             "ON CONFLICT (kind, guild, starts) DO UPDATE SET ends = excluded.ends, blid = excluded.blid, "
+             "hp = excluded.hp, mhp = excluded.mhp")
+      .bind(1, event.kind)
+      .bind(2, event.guild)
+      .bind(3, event.starts)
+      .bind(4, event.ends)
+      .bind(5, event.bossLevel)
+      .bind(6, event.hp)
+      .bind(7, event.maxHp)
+      .run(*this);
+}
+
+std::optional<BossFighter> WorldStore::bossFighter(const BossEvent& event, std::int64_t player) {
+  auto found =
+      rows<BossFighter>(std::string("SELECT ") + kBossFighterColumns +
+                            " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? AND player = ?",
+                        {event.kind, event.guild, event.starts, player}, bossFighterAt);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<BossFighter> WorldStore::bossFighters(const BossEvent& event) {
+  return rows<BossFighter>(std::string("SELECT ") + kBossFighterColumns +
+                               " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? "
+                               "ORDER BY hurt DESC, rowid",
+                           {event.kind, event.guild, event.starts}, bossFighterAt);
+}
+
+bool WorldStore::putBossFighter(const BossFighter& fighter) {
+  return Statement(
+             db_,
+             "INSERT INTO boss_fighters (kind, guild, starts, player, name, hurt, cool_until, cool_total, "
+             "buffs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (kind, guild, starts, player) DO UPDATE "
+             "SET name = excluded.name, hurt = excluded.hurt, cool_until = excluded.cool_until, "
+             "cool_total = excluded.cool_total, buffs = excluded.buffs")
+      .bind(1, fighter.kind)
+      .bind(2, fighter.guild)
+      .bind(3, fighter.starts)
+      .bind(4, fighter.player)
+      .bind(5, fighter.name)
+      .bind(6, fighter.hurt)
+      .bind(7, fighter.coolUntil)
+      .bind(8, fighter.coolTotal)
+      .bind(9, fighter.buffs)
+      .run(*this);
+}
+
+std::optional<GuildBossTime> WorldStore::guildBossTime(std::int64_t guild) {
+  auto found =
+      rows<GuildBossTime>("SELECT guild, time, since_week, earlier FROM guild_boss_times WHERE guild = ?",
+                          {guild}, [](const Statement& row) {
+                            return GuildBossTime{row.integer(0), row.text(1), row.integer(2), row.text(3)};
+                          });
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+bool WorldStore::putGuildBossTime(const GuildBossTime& time) {
+  return Statement(
+             db_,
+             "INSERT INTO guild_boss_times (guild, time, since_week, earlier) VALUES (?, ?, ?, ?) "
+             "ON CONFLICT (guild) DO UPDATE SET time = excluded.time, since_week = excluded.since_week, "
+             "earlier = excluded.earlier")
+      .bind(1, time.guild)
+      .bind(2, time.time)
+      .bind(3, time.sinceWeek)
+      .bind(4, time.earlier)
+      .run(*this);
 }
 
 }  // namespace standin

@@ -7,7 +7,7 @@
 // stored: they end with the process. Not thread-safe: the world calls it
 // under its own lock.
 //
-// Schema (version 3):
+// Schema (version 4):
 //   accounts   (uid INTEGER PRIMARY KEY, sns TEXT, sid TEXT, UNIQUE (sns, sid))
 //   characters (id INTEGER PRIMARY KEY, uid INTEGER -> accounts, name TEXT UNIQUE,
 //               rid INTEGER, level INTEGER, t_logout INTEGER, battle_power INTEGER)
@@ -46,9 +46,24 @@
 //              (team INTEGER -> practice_teams, position INTEGER 0-8, player INTEGER,
 //               rid INTEGER: the role id of the figure standing there,
 //               PRIMARY KEY (team, position))
-//   PRAGMA user_version = 3
+//   boss_events
+//              (kind INTEGER 1 world boss, 2 guild boss, guild INTEGER: the guild's id,
+//               0 for the world boss, starts INTEGER, ends INTEGER: seconds since
+//               1970, blid INTEGER: the "boss_level" row, hp INTEGER: left, mhp
+//               INTEGER: at the start, PRIMARY KEY (kind, guild, starts))
+//   boss_fighters
+//              (kind, guild, starts: the event, player INTEGER, name TEXT, hurt
+//               INTEGER: his damage in all, cool_until INTEGER: when his cool-down
+//               ends, cool_total INTEGER: its full length, buffs INTEGER: bought,
+//               PRIMARY KEY (kind, guild, starts, player))
+//   guild_boss_times
+//              (guild INTEGER PRIMARY KEY, time TEXT: the weekly start "day-HH-MM",
+//               in force from week since_week INTEGER on, earlier TEXT: the one
+//               before it, empty for the default)
+//   PRAGMA user_version = 4
 // An older file gets the tables it lacks (empty) when it is opened: version 1
-// the two lists and the guild tables, version 2 the guild tables. Players
+// the two lists and the guild tables, version 2 the guild tables, version 3
+// the boss tables. Players
 // are characters or simulated players; their names, roles and levels are
 // kept as last seen, as on the lists.
 
@@ -153,6 +168,38 @@ struct PracticeTeam {
   std::vector<PracticeCell> cells;      // by position
 };
 
+// A boss event: the world boss (kind 1) or one guild's boss (kind 2).
+struct BossEvent {
+  std::int64_t kind = 1;
+  std::int64_t guild = 0;   // 0 for the world boss
+  std::int64_t starts = 0;  // seconds since 1970
+  std::int64_t ends = 0;
+  std::int64_t bossLevel = 0;  // the "boss_level" row
+  std::int64_t hp = 0;         // left
+  std::int64_t maxHp = 0;
+};
+
+// A player's part in a boss event.
+struct BossFighter {
+  std::int64_t kind = 1;
+  std::int64_t guild = 0;
+  std::int64_t starts = 0;
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t hurt = 0;       // his damage in all
+  std::int64_t coolUntil = 0;  // seconds since 1970; his cool-down runs until then
+  std::int64_t coolTotal = 0;  // that cool-down's full length, seconds
+  std::int64_t buffs = 0;      // buffs bought for the event
+};
+
+// A guild's weekly boss time.
+struct GuildBossTime {
+  std::int64_t guild = 0;
+  std::string time;            // "day-HH-MM", day 1 Monday .. 7 Sunday
+  std::int64_t sinceWeek = 0;  // in force from this week on (weeks since 1970)
+  std::string earlier;         // in force before; empty: the default
+};
+
 // A file name that opens an in-memory database.
 inline constexpr const char* kInMemory = ":memory:";
 
@@ -225,7 +272,8 @@ class WorldStore {
   std::optional<std::int64_t> addGuild(const Guild& guild);
   // Changes a guild's level, experience, notice and introduction.
   bool putGuild(const Guild& guild);
-  // A guild goes with its members, applications, log and practice teams.
+  // A guild goes with its members, applications, log, practice teams, boss
+  // events and boss time.
   bool removeGuild(std::int64_t id);
   // Puts a member in (or changes him in) his guild.
   bool putMember(const GuildMember& member);
@@ -258,6 +306,19 @@ class WorldStore {
   bool setPracticeCells(std::int64_t team, std::int64_t player, const std::vector<PracticeCell>& cells);
   // A team goes with its members and cells.
   bool removePracticeTeam(std::int64_t id);
+
+  // ---- Boss events ----
+
+  std::optional<BossEvent> bossEvent(std::int64_t kind, std::int64_t guild, std::int64_t starts);
+  // The event of that kind and guild that starts last; nothing when none.
+  std::optional<BossEvent> latestBossEvent(std::int64_t kind, std::int64_t guild);
+  bool putBossEvent(const BossEvent& event);
+  std::optional<BossFighter> bossFighter(const BossEvent& event, std::int64_t player);
+  // An event's fighters, the most damage first (then the first to fight).
+  std::vector<BossFighter> bossFighters(const BossEvent& event);
+  bool putBossFighter(const BossFighter& fighter);
+  std::optional<GuildBossTime> guildBossTime(std::int64_t guild);
+  bool putGuildBossTime(const GuildBossTime& time);
 
   // The last SQLite error, for a log line.
   std::string lastError() const;

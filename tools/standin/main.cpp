@@ -120,7 +120,15 @@ without them. It serves:
     {"kick": 1} to a member expelled or whose guild is disbanded; the
     guild activities "actiInfo" {"allyOnly": 1}, "allyCatEnter", "allyCat"
     (three a day), "allyGraveEnter" and "allyGrave" {"type"} (one silver
-    and one ingot tablet a day, "ally_grave"); the boss, challenge,
+    and one ingot tablet a day, "ally_grave"); the world boss's and the
+    guilds' bosses' "bossEnter", "bossStart", "bossFinish" {"hurt",
+    "news"}, "bossExit", "bossCdTimes", "bossCdEnd", "bossAddBuff" and
+    their guild twins "allyBossEnter" .. "allybossCdEnd", kept in the file
+    (the damage taken from the boss's HP and ranked, a cool-down after each
+    battle, the battle's record kept as a replay), "allyGetBossTime" and
+    "allySetBossTime" {"t"} (the "post" right), with the pushes
+    "bossNotice", "bossHp", "bossRank" and the guild's "allyBossNotice",
+    "allyBossHp", "allyBossRank" (see --boss-in); the challenge,
     fishing, tower, reward-code and achievement actions of the reply
     applier are refused ("s":0), since it keeps no such state; any other
     action is refused with the code of an unknown action (8).
@@ -205,10 +213,20 @@ Options:
                          piece, a fate; horns and potions) in its mail,
                          pushed as "mailPush" after its record (./run.sh
                          asks for it)
+  --boss-in SECONDS      the world boss, and each guild's boss with it,
+                         opens this many seconds (0 to 86400) after the
+                         start, for "bossAllyTimes" seconds; its notice
+                         ("bossNotice", "allyBossNotice") reaches each
+                         entered character once its map shows, from 300 s
+                         before the start (./run.sh asks for 60). A world
+                         boss still to come or running from an earlier run
+                         is kept instead. The guilds' bosses also open every
+                         week at the time their officers set (UTC)
   --help                 show this text
 )";
 
 constexpr int kMostSimulatedPlayers = 50;
+constexpr int kMostBossDelay = 86400;
 
 // The port in `text`, or -1 when it is not a number from 0 to 65535.
 int parsePort(const std::string& text) {
@@ -284,6 +302,14 @@ int main(int argc, char** argv) {
         return refuse("--simulated-players wants a number from 0 to 50");
       }
       options.simulatedPlayers = std::stoi(count);
+    } else if (arg == "--boss-in") {
+      const std::string seconds = hasValue ? argv[++i] : "";
+      if (seconds.empty() || seconds.size() > 5 ||
+          seconds.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(seconds) > kMostBossDelay) {
+        return refuse("--boss-in wants a number of seconds from 0 to 86400");
+      }
+      options.bossIn = std::stoi(seconds);
     } else if (arg == "--fresh") {
       options.fresh = true;
     } else if (arg == "--showcase-bag") {

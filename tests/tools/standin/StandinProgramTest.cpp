@@ -223,6 +223,13 @@ TEST_F(StandinProgramTest, AWrongCountOfSimulatedPlayersIsRefused) {
     ASSERT_TRUE(WIFEXITED(status)) << count;
     EXPECT_EQ(WEXITSTATUS(status), 2) << count;
   }
+  for (const char* seconds : {"86401", "-1", "x", "1.5", "", "123456"}) {
+    const std::string command =
+        std::string(vxtest::buildpaths::kStandinProgram) + " --boss-in '" + seconds + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << seconds;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << seconds;
+  }
 }
 
 }  // namespace

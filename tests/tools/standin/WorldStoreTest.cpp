@@ -216,7 +216,7 @@ TEST_F(StandinWorldStoreTest, AVersionOneFileOpensAndIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 4);
   sqlite3_finalize(version);
   sqlite3_close(db);
 
@@ -265,6 +265,41 @@ TEST_F(StandinWorldStoreTest, AVersionTwoFileGetsTheGuildsInPlace) {
   standin::GuildActions guilds(*world);
   ASSERT_EQ(guilds.guilds().size(), 1u);
   EXPECT_EQ(guilds.membership(World::kFirstCharacterId)->duty, 1);
+}
+
+// A file written before the boss events were kept gets their tables in
+// place; a guild that goes takes its boss events and time with it.
+TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheBossTablesInPlace) {
+  {
+    std::string error;
+    ASSERT_TRUE(WorldStore::open(file_, false, &error)) << error;
+  }
+  sideways(
+      "DROP TABLE boss_fighters; DROP TABLE boss_events; DROP TABLE guild_boss_times; PRAGMA user_version = "
+      "3;");
+  std::string error;
+  auto store = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(store) << error;
+  std::optional<std::int64_t> guild;
+  const standin::BossEvent world{1, 0, 1000, 2800, 1, 4000, 4000};
+  ASSERT_TRUE(store->transaction([&] {
+    guild = store->addGuild(standin::Guild{0, "青龙会", 1, 0, "", "", 100});
+    return guild && store->putBossEvent(world) &&
+           store->putBossEvent({2, *guild, 1000, 2800, 2, 6000, 6000}) &&
+           store->putBossFighter({2, *guild, 1000, 7, "甲", 30, 0, 0, 0}) &&
+           store->putBossFighter({1, 0, 1000, 7, "甲", 20, 1020, 20, 1}) &&
+           store->putBossFighter({1, 0, 1000, 8, "乙", 50, 0, 0, 0}) &&
+           store->putGuildBossTime({*guild, "5-13-30", 2900, ""});
+  }));
+  ASSERT_TRUE(store->latestBossEvent(2, *guild));
+  const std::vector<standin::BossFighter> ranked = store->bossFighters(world);
+  ASSERT_EQ(ranked.size(), 2u);
+  EXPECT_EQ(ranked[0].name, "乙");
+  EXPECT_EQ(store->bossFighter(world, 7)->coolUntil, 1020);
+  ASSERT_TRUE(store->transaction([&] { return store->removeGuild(*guild); }));
+  EXPECT_FALSE(store->latestBossEvent(2, *guild));
+  EXPECT_FALSE(store->guildBossTime(*guild));
+  EXPECT_TRUE(store->latestBossEvent(1, 0));
 }
 
 // The practice teams keep their members in the order they joined and each

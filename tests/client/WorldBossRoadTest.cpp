@@ -1,0 +1,109 @@
+// The world boss on the road, against the stand-in servers in-process, whose
+// boss events keep the road's virtual clock: the start push reaches the new
+// character on the town, the countdown runs out on the client's tick, the
+// player enters the boss's valley (map 1005), fights the boss, and his
+// report takes the boss's HP on the server, ranks him and starts his
+// cool-down; the application then sleeps past the event's end, and on waking
+// the client's end countdown runs out and takes him back to the town. The
+// screens are kept as pictures under <build>/test-output/client-road/.
+
+#include <cstdint>
+#include <optional>
+
+#include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
+#include "dungeons/BossAction.h"
+#include "dungeons/BossRank.h"
+#include "dungeons/WorldBossManager.h"
+#include "net/GameConnection.h"
+#include "net/gameNotifications.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "tools/standin/BossEvents.h"
+
+namespace {
+
+class WorldBossRoadTest : public vxtest::ClientRoadFixture {
+ protected:
+  void TearDown() override {
+    FightPlayer::setSpeedFactor(1.0f);
+    ClientRoadFixture::TearDown();
+  }
+  standin::BossEvents& bosses() { return servers_.bosses(); }
+  static bool bossResultShown() {
+    FightPlayer* player = FightPlayer::shared();
+    return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
+  }
+  static bool bossScreenShown() {
+    WorldBossManager* layer = WorldBossManager::existing();
+    return layer && layer->parent() != nullptr;
+  }
+};
+
+TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
+  // The stand-in's boss clock is the road's.
+  bosses().setClock([clock = &clock_] { return static_cast<std::int64_t>(clock->timeOfDay()); });
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("首领挑战者");
+  advance(1.5);
+
+  // The start push: the boss shows up in a minute.
+  bosses().openIn(60);
+  bosses().tick();
+  ASSERT_TRUE(pumpUntil([] { return WorldBossManager::bossState() == WorldBossManager::kStateWaiting; }));
+  EXPECT_NEAR(WorldBossManager::state().startCountdown, 60, 2);
+  advance(61);
+  ASSERT_TRUE(pumpUntil([] { return WorldBossManager::bossState() == WorldBossManager::kStateOpen; }));
+
+  // Into the valley: the server's boss, its HP and its end.
+  WorldBossManager::enterWorldBoss();
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(WorldBossManager::kMapId) && bossScreenShown(); }));
+  advance(1.5);
+  const WorldBossState& s = WorldBossManager::state();
+  EXPECT_EQ(s.bossHp, 4000);
+  EXPECT_EQ(s.bossMaxHp, 4000);
+  EXPECT_EQ(s.bossMonsterId, 303);
+  EXPECT_TRUE(s.isEndCounting);
+  EXPECT_NEAR(s.endCountdown, 1800, 5);
+  saveScreen("boss-1-valley");
+
+  // The fight button: the walk to the boss, the battle, the report.
+  FightPlayer::setSpeedFactor(2.0f);
+  GameConnection::post(BossAction::kStartFightPost);
+  ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 240.0));
+  EXPECT_EQ(FightManager::getFightType(), 6);
+  ASSERT_TRUE(pumpUntil(bossResultShown, 240.0));
+  FightPlayer::shared()->doBack();
+  ASSERT_TRUE(pumpUntil(
+      [this] {
+        return FightManager::isFighting() == nullptr && mapShown(WorldBossManager::kMapId) &&
+               bossScreenShown() && !WorldBossManager::state().isReporting &&
+               WorldBossManager::state().myHurt > 0;
+      },
+      240.0));
+  advance(1.5);
+  // The server took the damage and ranked the player; his cool-down runs.
+  const std::optional<standin::BossEvent> event = bosses().current(standin::kWorldBoss);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->hp, 4000 - s.myHurt);
+  EXPECT_EQ(s.bossHp, event->hp);
+  EXPECT_TRUE(s.isCooling);
+  EXPECT_GT(s.coolTime, 0);
+  ASSERT_NE(WorldBossManager::existing()->bossRank(), nullptr);
+  EXPECT_EQ(WorldBossManager::existing()->bossRank()->rowCount(), 1);
+  saveScreen("boss-2-after-the-battle");
+
+  // The application sleeps past the event's end; awake, the end countdown
+  // is caught up, runs out on the next tick, and the player leaves.
+  GameConnection::post(kConnPost_gameEnterBackground);
+  clock_.advance(static_cast<double>(s.endCountdown) + 5.0);
+  GameConnection::post(kConnPost_gameEnterForeground);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1) && !bossScreenShown(); }, 240.0));
+  EXPECT_EQ(WorldBossManager::bossState(), WorldBossManager::kStateOver);
+  EXPECT_FALSE(bosses().current(standin::kWorldBoss));
+  // The event is over on the server too.
+  WorldBossManager::enterWorldBoss();
+  advance(1.5);
+  EXPECT_TRUE(mapShown(1));
+}
+
+}  // namespace
