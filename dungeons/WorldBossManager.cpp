@@ -234,7 +234,12 @@ void WorldBossManager::enterBackground() { state().backgroundTime = platform::Cl
 
 void WorldBossManager::enterForeground() {
   WorldBossState& s = state();
+  // Only a stay in the background that this login saw begin counts: one
+  // that began before the game started would count the whole time since
+  // 1970.
+  if (s.backgroundTime <= 0) return;
   const double elapsed = platform::Clock::shared().timeOfDay() - s.backgroundTime;
+  s.backgroundTime = 0;
   if (!(elapsed > 0)) return;
   const auto catchUp = [elapsed](std::int32_t& countdown) {
     const double left = std::max(0.0, static_cast<double>(countdown) - elapsed);

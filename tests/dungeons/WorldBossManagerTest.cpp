@@ -160,6 +160,19 @@ TEST_F(WorldBossManagerTest, ComingBackFromTheBackgroundCatchesTheCountdownsUp) 
   step();
   EXPECT_FALSE(boss().isCooling) << "after 40 s away the next tick ends the cool-down";
   EXPECT_EQ(buttonType(WorldBossManager::existing()), BossAction::kTypeFight);
+
+  // A return from a stay that began before this login (or a second return)
+  // changes nothing.
+  WorldBossManager::existing()->startCombatCool(30, 30);
+  GameConnection::post(kConnPost_gameEnterForeground);
+  EXPECT_EQ(boss().coolTime, 30);
+  WorldBossManager::stopAll();
+  GameConnection::post(kConnPost_gameEnterBackground);
+  WorldBossManager::startAll();
+  startPush(100);
+  clock_.advance(10);
+  GameConnection::post(kConnPost_gameEnterForeground);
+  EXPECT_EQ(WorldBossManager::getStartTime(), 100);
 }
 
 TEST_F(WorldBossManagerTest, EntryIsRefusedByLevelSettingsOrStateAndTheEnterReplyTakesThePlayerThere) {
