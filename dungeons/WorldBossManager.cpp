@@ -94,7 +94,7 @@ bool worldBossWindowOpen() {
   return windows && windows->isHasWindow();
 }
 
-bool replySucceeded(const platform::Value& reply) {
+bool worldBossReplySucceeded(const platform::Value& reply) {
   return platform::intValue(platform::get(reply, "s")) == 1;
 }
 
@@ -234,7 +234,12 @@ void WorldBossManager::enterBackground() { state().backgroundTime = platform::Cl
 
 void WorldBossManager::enterForeground() {
   WorldBossState& s = state();
+  // Only a stay in the background that this login saw begin counts: one
+  // that began before the game started would count the whole time since
+  // 1970.
+  if (s.backgroundTime <= 0) return;
   const double elapsed = platform::Clock::shared().timeOfDay() - s.backgroundTime;
+  s.backgroundTime = 0;
   if (!(elapsed > 0)) return;
   const auto catchUp = [elapsed](std::int32_t& countdown) {
     const double left = std::max(0.0, static_cast<double>(countdown) - elapsed);
@@ -369,7 +374,7 @@ void WorldBossManager::start() {
 
 void WorldBossManager::didStart(const platform::Value& reply, const platform::Value&) {
   const Ref<WorldBossManager> keep(this);
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     if (worldBossMapId() == kMapId) quitWorldBoss();
     return;
   }
@@ -695,7 +700,7 @@ void WorldBossManager::didFinishWorldBoss(const platform::Value& reply, const pl
     return;
   }
   if (s.bossState != kStateOpen) return;
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     quitWorldBoss();
     return;
   }
@@ -741,7 +746,7 @@ void WorldBossManager::checkCombatCool() {
 }
 
 void WorldBossManager::endCheckCombatCool(const platform::Value& reply, const platform::Value&) {
-  if (!replySucceeded(reply)) return;
+  if (!worldBossReplySucceeded(reply)) return;
   const platform::Value& d = platform::get(reply, "d");
   startCombatCool(platform::intValue(platform::get(d, "times")),
                   platform::intValue(platform::get(d, "mtimes")));
@@ -794,7 +799,7 @@ void WorldBossManager::runOverCombatCool() {
 void WorldBossManager::endRunOverCombatCool(const platform::Value& reply, const platform::Value&) {
   WorldBossState& s = state();
   s.isBusy = false;
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     gameui::ShowItem::showErrorAct(platform::get(reply, "m"));
     return;
   }
@@ -844,7 +849,7 @@ void WorldBossManager::runDoBossAddBuff() {
 
 void WorldBossManager::endBossAddBuff(const platform::Value& reply, const platform::Value&) {
   state().isBusy = false;
-  if (replySucceeded(reply)) updataWorldBossBuffs(platform::get(platform::get(reply, "d"), "buff"));
+  if (worldBossReplySucceeded(reply)) updataWorldBossBuffs(platform::get(platform::get(reply, "d"), "buff"));
 }
 
 void WorldBossManager::canelDoBossAddBuff() {

@@ -160,6 +160,19 @@ TEST_F(WorldBossManagerTest, ComingBackFromTheBackgroundCatchesTheCountdownsUp) 
   step();
   EXPECT_FALSE(boss().isCooling) << "after 40 s away the next tick ends the cool-down";
   EXPECT_EQ(buttonType(WorldBossManager::existing()), BossAction::kTypeFight);
+
+  // A return from a stay that began before this login (or a second return)
+  // changes nothing.
+  WorldBossManager::existing()->startCombatCool(30, 30);
+  GameConnection::post(kConnPost_gameEnterForeground);
+  EXPECT_EQ(boss().coolTime, 30);
+  WorldBossManager::stopAll();
+  GameConnection::post(kConnPost_gameEnterBackground);
+  WorldBossManager::startAll();
+  startPush(100);
+  clock_.advance(10);
+  GameConnection::post(kConnPost_gameEnterForeground);
+  EXPECT_EQ(WorldBossManager::getStartTime(), 100);
 }
 
 TEST_F(WorldBossManagerTest, EntryIsRefusedByLevelSettingsOrStateAndTheEnterReplyTakesThePlayerThere) {
@@ -278,7 +291,7 @@ TEST_F(WorldBossManagerTest, PushesMoveTheHpBarAndRebuildTheRanking) {
   auto* row = dynamic_cast<RankMember*>(layer->bossRank()->getChildByTag(BossRank::kFirstRowTag + 1));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->des(), gameui::localizedText("boss_rank_second") + "|乙|10.00%");
-  GameConnection::post(kConnPost_WorldBoss_Rank, Value(Dict{{"names", List{"甲"}}}));
+  GameConnection::post(kConnPost_WorldBoss_Rank, Value(Dict{{"names", List{Value("甲")}}}));
   EXPECT_EQ(layer->bossRank()->rowCount(), 0) << "a missing list clears the rows";
 }
 

@@ -1,4 +1,4 @@
-// The boss screens' pieces on the boss map: the time text; the fight button
+// The boss screens' widgets on the boss map: the time text; the fight button
 // by type (faces, countdown, glow, the map's blocking layer, the same type
 // twice, presses and their notifications, presses under a window); the
 // information panel's bars (the immediate one at once, the delayed one
@@ -23,7 +23,7 @@
 namespace worldbosstest {
 namespace {
 
-class BossPiecesTest : public WorldBossFixture {
+class BossWidgetsTest : public WorldBossFixture {
  protected:
   void SetUp() override {
     WorldBossFixture::SetUp();
@@ -31,11 +31,11 @@ class BossPiecesTest : public WorldBossFixture {
     showBossMap();
   }
 
-  // A piece on the scene, so that it builds itself.
+  // A widget on the scene, so that it builds itself.
   template <class T>
-  T* onStage(const Ref<T>& piece, int z = 20) {
-    scene_->addChild(Ref<VxNode>(piece), z);
-    return piece.get();
+  T* onStage(const Ref<T>& widget, int z = 20) {
+    scene_->addChild(Ref<VxNode>(widget), z);
+    return widget.get();
   }
 
   static std::string labelText(VxNode* node) {
@@ -64,7 +64,7 @@ class BossPiecesTest : public WorldBossFixture {
   std::vector<Ref<PostCounter>> counters_;
 };
 
-TEST_F(BossPiecesTest, TheTimeTextHasTwoDigitPartsAndHoursGrowPastThem) {
+TEST_F(BossWidgetsTest, TheTimeTextHasTwoDigitFieldsAndHoursGrowPastThem) {
   const std::pair<std::int64_t, const char*> cases[] = {
       {0, "00:00:00"},     {59, "00:00:59"},    {65, "00:01:05"},      {3725, "01:02:05"},
       {35999, "09:59:59"}, {40000, "11:06:40"}, {360000, "100:00:00"}, {-5, "00:00:00"},
@@ -72,7 +72,7 @@ TEST_F(BossPiecesTest, TheTimeTextHasTwoDigitPartsAndHoursGrowPastThem) {
   for (const auto& [seconds, text] : cases) EXPECT_EQ(bossTimeText(seconds), text) << seconds;
 }
 
-TEST_F(BossPiecesTest, EachTypeBuildsItsFaceCountdownAndGlowAndSwitchesTheWalkableLayer) {
+TEST_F(BossWidgetsTest, EachTypeBuildsItsFaceCountdownAndGlowAndSwitchesTheWalkableLayer) {
   struct Case {
     int type;
     bool button;
@@ -103,7 +103,7 @@ TEST_F(BossPiecesTest, EachTypeBuildsItsFaceCountdownAndGlowAndSwitchesTheWalkab
   }
 }
 
-TEST_F(BossPiecesTest, TheSameTypeAgainChangesNothingAndTheCountdownShowsOneSecondLater) {
+TEST_F(BossWidgetsTest, TheSameTypeAgainChangesNothingAndTheCountdownShowsOneSecondLater) {
   BossAction* action = onStage(BossAction::node());
   action->setType(BossAction::kTypeCool);
   VxNode* face = action->getChildByTag(BossAction::kFaceTag);
@@ -130,7 +130,7 @@ TEST_F(BossPiecesTest, TheSameTypeAgainChangesNothingAndTheCountdownShowsOneSeco
   EXPECT_EQ(labelText(action->getChildByTag(BossAction::kTimeTag)), "00:00:00");
 }
 
-TEST_F(BossPiecesTest, PressesPostByTypeDropTheGlowAndAreIgnoredUnderAWindow) {
+TEST_F(BossWidgetsTest, PressesPostByTypeDropTheGlowAndAreIgnoredUnderAWindow) {
   Ref<PostCounter> fights = countPosts(BossAction::kStartFightPost);
   Ref<PostCounter> cools = countPosts(BossAction::kOverCoolPost);
   BossAction* action = onStage(BossAction::node());
@@ -154,7 +154,7 @@ TEST_F(BossPiecesTest, PressesPostByTypeDropTheGlowAndAreIgnoredUnderAWindow) {
   EXPECT_EQ(fights->count, 1);
 }
 
-TEST_F(BossPiecesTest, TheImmediateBarJumpsAndTheDelayedBarTrailsTenThousandAFrame) {
+TEST_F(BossWidgetsTest, TheImmediateBarJumpsAndTheDelayedBarTrailsTenThousandAFrame) {
   Ref<BossInfo> info = BossInfo::create(BossInfo::kWorldBoss);
   info->setBossId(kBossMonster);
   info->setMaxHp(1'000'000);
@@ -194,7 +194,7 @@ TEST_F(BossPiecesTest, TheImmediateBarJumpsAndTheDelayedBarTrailsTenThousandAFra
   EXPECT_FLOAT_EQ(middle(BossInfo::kImmediateMiddleTag), 0.7f);
 }
 
-TEST_F(BossPiecesTest, APanelWithoutMaximumHpHidesBothBarsAndNoBossShowsNoName) {
+TEST_F(BossWidgetsTest, APanelWithoutMaximumHpHidesBothBarsAndNoBossShowsNoName) {
   Ref<BossInfo> info = BossInfo::create(BossInfo::kWorldBoss);
   info->setMaxHp(0);
   info->setCurHp(500);
@@ -218,7 +218,7 @@ TEST_F(BossPiecesTest, APanelWithoutMaximumHpHidesBothBarsAndNoBossShowsNoName) 
   EXPECT_EQ(info->getChildByTag(BossInfo::kPortraitTag), nullptr);
 }
 
-TEST_F(BossPiecesTest, TheCountdownNotificationOfItsTypeShowsTheStartOrTheRemainingTime) {
+TEST_F(BossWidgetsTest, TheCountdownNotificationOfItsTypeShowsTheStartOrTheRemainingTime) {
   const Ref<BossInfo> world = BossInfo::create(BossInfo::kWorldBoss);
   onStage(world);
   BossInfo* guild = onStage(BossInfo::create(BossInfo::kUnionBoss));
@@ -240,7 +240,7 @@ TEST_F(BossPiecesTest, TheCountdownNotificationOfItsTypeShowsTheStartOrTheRemain
       << "off the stage it no longer listens";
 }
 
-TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
+TEST_F(BossWidgetsTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
   BossRank* rank = onStage(BossRank::node());
   List names, hurts;
   for (int i = 0; i < 12; ++i) {
@@ -260,6 +260,17 @@ TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
   const float rowHeight = first->contentSize().height;
   EXPECT_FLOAT_EQ(first->position().y - sixth->position().y, 5 * rowHeight);
 
+  // The next push: the rows stay and take their new texts.
+  VxLabelFX* firstName = first->nameLabel();
+  hurts.at(0) = 6000;
+  names.at(0) = "新来的";
+  rank->updateRank(Value(names), Value(hurts), 12000);
+  EXPECT_EQ(rank->getChildByTag(BossRank::kFirstRowTag), first);
+  EXPECT_EQ(first->nameLabel(), firstName);
+  EXPECT_EQ(first->nameLabel()->string(), "新来的");
+  EXPECT_EQ(first->shareLabel()->string(), "50.00%");
+  EXPECT_FLOAT_EQ(first->shareLabel()->position().x, first->contentSize().width - 8);
+
   struct Case {
     const char* what;
     List names;
@@ -269,12 +280,13 @@ TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
     std::string firstDes;
   };
   const Case cases[] = {
-      {"more names than damages", List{"甲", "乙", "丙"}, List{500}, 1000, 1,
+      {"more names than damages", List{"甲", "乙", "丙"}, List{Value(500)}, 1000, 1,
        gameui::localizedText("boss_rank_first") + "|甲|50.00%"},
-      {"a name with the separators", List{"a|b#c*d"}, List{1}, 1000, 1,
+      {"a name with the separators", List{Value("a|b#c*d")}, List{Value(1)}, 1000, 1,
        gameui::localizedText("boss_rank_first") + "|abcd|0.10%"},
-      {"no HP base", List{"甲"}, List{500}, 0, 1, gameui::localizedText("boss_rank_first") + "|甲|0.00%"},
-      {"no damages", List{"甲"}, List{}, 1000, 0, ""},
+      {"no HP base", List{Value("甲")}, List{Value(500)}, 0, 1,
+       gameui::localizedText("boss_rank_first") + "|甲|0.00%"},
+      {"no damages", List{Value("甲")}, List{}, 1000, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,7 +303,7 @@ TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
   EXPECT_EQ(rank->rowCount(), 0) << "a missing list clears the rows";
 }
 
-TEST_F(BossPiecesTest, ARowOfFewerThanThreePartsDrawsNothingAndTheOwnLineIsOneLabel) {
+TEST_F(BossWidgetsTest, ARowOfFewerThanThreePartsDrawsNothingAndTheOwnLineIsOneLabel) {
   RankMember* short_ = onStage(RankMember::memberWithDimension(CGSize{200, 24}, "一|名字"));
   EXPECT_EQ(short_->rankLabel(), nullptr);
   EXPECT_EQ(short_->nameLabel(), nullptr);
@@ -306,7 +318,7 @@ TEST_F(BossPiecesTest, ARowOfFewerThanThreePartsDrawsNothingAndTheOwnLineIsOneLa
   EXPECT_EQ(labelText(line), gameui::localizedFormat("boss_my_hurt", {500000LL, 50.0, std::string("%")}));
 }
 
-TEST_F(BossPiecesTest, TheBuffButtonCallsItsTargetOnlyWhenBothAreSet) {
+TEST_F(BossWidgetsTest, TheBuffButtonCallsItsTargetOnlyWhenBothAreSet) {
   class BuffTarget : public platform::Object {
    public:
     void bought() { ++calls; }
