@@ -92,7 +92,7 @@ void BossAction::showTime(float) {
     unschedule(VX_SEL(BossAction::showTime));
   }
   if (type_ != kTypeWait && type_ != kTypeCool) return;
-  if (auto* label = dynamic_cast<VxLabelFX*>(getChildByTag(kTimeTag))) label->setString(timeToString());
+  gamedungeons::setBossLabelText(dynamic_cast<VxLabelFX*>(getChildByTag(kTimeTag)), timeToString());
 }
 
 std::string BossAction::timeToString() const { return bossTimeText(stopTime_); }

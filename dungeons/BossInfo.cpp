@@ -11,7 +11,7 @@
 #include "ui/MonsterIconViewerContent.h"
 #include "ui/localizedFormat.h"
 
-using gamedungeons::byDevice;
+using gamedungeons::bossByDevice;
 
 namespace {
 
@@ -61,18 +61,18 @@ void BossInfo::onEnter() {
   name_ = gamedungeons::bossLabel("", kInfoNameSize, kInfoNameFill);
   if (name_) {
     name_->setAnchorPoint(CGPoint{0, 0.5f});
-    name_->setPosition(CGPoint{iconWidth_, byDevice(22.5f, 45)});
+    name_->setPosition(CGPoint{iconWidth_, bossByDevice(22.5f, 45)});
     addChild(name_, 1);
   }
   const float textX = (size.width + iconWidth_) / 2;
   blood_ = gamedungeons::bossLabel("", kInfoTextSize, kInfoTextFill);
   if (blood_) {
-    blood_->setPosition(CGPoint{textX, size.height - byDevice(22.5f, 45)});
+    blood_->setPosition(CGPoint{textX, size.height - bossByDevice(22.5f, 45)});
     addChild(blood_, 10);
   }
   time_ = gamedungeons::bossLabel("", kInfoTextSize, kInfoTextFill);
   if (time_) {
-    time_->setPosition(CGPoint{textX, size.height - byDevice(37.5f, 75)});
+    time_->setPosition(CGPoint{textX, size.height - bossByDevice(37.5f, 75)});
     addChild(time_, 10);
   }
 
@@ -87,7 +87,7 @@ void BossInfo::onEnter() {
   const BarPart immediate[] = {{kBarLeftImage, kImmediateLeftTag, 5},
                                {kBarMiddleImage, kImmediateMiddleTag, 4},
                                {kBarRightImage, kImmediateRightTag, 5}};
-  const float barY = size.height - byDevice(22.5f, 45);
+  const float barY = size.height - bossByDevice(22.5f, 45);
   for (const auto* bar : {delayed, immediate}) {
     for (int i = 0; i < 3; ++i) {
       Ref<VxSprite> part = VxSprite::spriteWithFile(bar[i].image);
@@ -116,7 +116,7 @@ void BossInfo::onExit() {
 void BossInfo::setBossId(std::int32_t bossId) {
   bossId_ = bossId;
   removeChildByTag(kPortraitTag, true);
-  if (name_) name_->setString("");
+  gamedungeons::setBossLabelText(name_.get(), "");
   if (bossId < 1) return;
   // The portrait and the name stand where the built panel puts them; a
   // panel not yet on the stage shows them when it is built.
@@ -129,7 +129,7 @@ void BossInfo::setBossId(std::int32_t bossId) {
   }
   const platform::Value row = GameDB::shared()->getMonsterInfo(bossId);
   const platform::Value& name = platform::get(row, "name");
-  if (name.is_string() && name_) name_->setString(platform::stringValue(name));
+  if (name.is_string()) gamedungeons::setBossLabelText(name_.get(), platform::stringValue(name));
 }
 
 void BossInfo::setHurt(std::int64_t hp) {
@@ -155,10 +155,9 @@ void BossInfo::layoutBar(int leftTag, int middleTag, int rightTag, float hp) {
 
 void BossInfo::updateBloodVolume(float hp) {
   layoutBar(kDelayedLeftTag, kDelayedMiddleTag, kDelayedRightTag, hp);
-  if (blood_) {
-    blood_->setString(gameui::localizedFormat("boss_overplus_hemo",
-                                              {static_cast<long long>(hp), static_cast<long long>(maxHp_)}));
-  }
+  gamedungeons::setBossLabelText(
+      blood_.get(), gameui::localizedFormat("boss_overplus_hemo",
+                                            {static_cast<long long>(hp), static_cast<long long>(maxHp_)}));
 }
 
 void BossInfo::updateBloodVolumeRealTime(float hp) {
@@ -175,6 +174,7 @@ void BossInfo::updateHurt(float) {
 void BossInfo::updateStopTime(const platform::Notification& note) {
   if (!note.hasValue() || !time_) return;
   const std::int64_t v = platform::int64Value(note.value);
-  time_->setString(v < 0 ? gameui::localizedFormat("boss_count_down", {bossTimeText(-v)})
-                         : gameui::localizedFormat("boss_overplus_time", {bossTimeText(v)}));
+  gamedungeons::setBossLabelText(time_.get(),
+                                 v < 0 ? gameui::localizedFormat("boss_count_down", {bossTimeText(-v)})
+                                       : gameui::localizedFormat("boss_overplus_time", {bossTimeText(v)}));
 }

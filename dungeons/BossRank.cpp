@@ -9,7 +9,7 @@
 #include "ui/RichTextLayout.h"
 #include "ui/localizedFormat.h"
 
-using gamedungeons::byDevice;
+using gamedungeons::bossByDevice;
 
 namespace {
 
@@ -25,7 +25,7 @@ void BossRank::onEnter() {
   if (built_) return;
   built_ = true;
   if (Ref<VxSprite> background = VxSprite::spriteWithFile(kBackgroundImage)) {
-    const float scaleX = byDevice(1.4f, 1.2f);
+    const float scaleX = bossByDevice(1.4f, 1.2f);
     const float scaleY = 1.3f;
     background->setScaleX(scaleX);
     background->setScaleY(scaleY);
@@ -35,8 +35,8 @@ void BossRank::onEnter() {
     addChild(background);
   }
   const CGSize size = contentSize();
-  for (const auto& [tag, y] : {std::pair{kTopLineTag, size.height - byDevice(32.5f, 65)},
-                               std::pair{kBottomLineTag, byDevice(35, 70)}}) {
+  for (const auto& [tag, y] : {std::pair{kTopLineTag, size.height - bossByDevice(32.5f, 65)},
+                               std::pair{kBottomLineTag, bossByDevice(35, 70)}}) {
     Ref<VxSprite> line = VxSprite::spriteWithFile(kLineImage);
     if (!line) continue;
     if (line->contentSize().width > 0) line->setScaleX(size.width / line->contentSize().width);
@@ -46,7 +46,7 @@ void BossRank::onEnter() {
   if (Ref<VxLabelFX> title =
           gamedungeons::bossLabel(gameui::localizedText("boss_hurt_count"), kRankTitleSize, kRankTitleFill)) {
     title->setAnchorPoint(CGPoint{0.5f, 1});
-    title->setPosition(CGPoint{size.width / 2, size.height - byDevice(10, 20)});
+    title->setPosition(CGPoint{size.width / 2, size.height - bossByDevice(10, 20)});
     addChild(title, 10);
   }
 }
@@ -59,20 +59,28 @@ std::string BossRank::getRankString(int index) {
 }
 
 void BossRank::updateRank(const platform::Value& names, const platform::Value& hurts, float hpBase) {
-  for (int i = 0; i < kMaxRows; ++i) removeChildByTag(kFirstRowTag + i, true);
   const platform::List& nameList = platform::listValue(names);
   const platform::List& hurtList = platform::listValue(hurts);
-  if (nameList.empty() || hurtList.empty()) return;
-  const std::size_t rows = std::min({nameList.size(), hurtList.size(), static_cast<std::size_t>(kMaxRows)});
+  const std::size_t rows =
+      nameList.empty() || hurtList.empty()
+          ? 0
+          : std::min({nameList.size(), hurtList.size(), static_cast<std::size_t>(kMaxRows)});
+  // Rows past the new count go; those that stay take their new text in
+  // place, so that the parts that did not change are not drawn again.
+  for (int i = static_cast<int>(rows); i < kMaxRows; ++i) removeChildByTag(kFirstRowTag + i, true);
   const CGSize size = contentSize();
-  const float rowHeight = byDevice(12, 24);
-  const float top = size.height - byDevice(40, 80);
+  const float rowHeight = bossByDevice(12, 24);
+  const float top = size.height - bossByDevice(40, 80);
   for (std::size_t i = 0; i < rows; ++i) {
     const int index = static_cast<int>(i);
     // Names come from other players: kept out of the row's own separators.
     const std::string text = fmt::format("{}|{}|{:.2f}%", getRankString(index),
                                          gameui::markupEscape(platform::stringValue(nameList[i])),
                                          bossDamagePercent(platform::doubleValue(hurtList[i]), hpBase));
+    if (auto* kept = dynamic_cast<RankMember*>(getChildByTag(kFirstRowTag + index))) {
+      kept->setDes(text);
+      continue;
+    }
     Ref<RankMember> row = RankMember::memberWithDimension(CGSize{size.width, rowHeight}, text);
     if (!row) continue;
     row->setAnchorPoint(CGPoint{0.5f, 1});
@@ -91,12 +99,12 @@ void BossRank::updatePlayerHurt(float ratio, float hurt) {
   const std::string text = gameui::localizedFormat(
       "boss_my_hurt", {static_cast<long long>(hurt), static_cast<double>(ratio) * 100, std::string("%")});
   if (auto* line = dynamic_cast<VxLabelFX*>(getChildByTag(kOwnLineTag))) {
-    line->setString(text);
+    gamedungeons::setBossLabelText(line, text);
     return;
   }
   Ref<VxLabelFX> line = gamedungeons::bossLabel(text, kRankOwnLineSize, kRankOwnLineFill);
   if (!line) return;
   line->setAnchorPoint(CGPoint{0, 0.5f});
-  line->setPosition(CGPoint{byDevice(4, 8), byDevice(25, 50)});
+  line->setPosition(CGPoint{bossByDevice(4, 8), bossByDevice(25, 50)});
   addChild(line, 1, kOwnLineTag);
 }

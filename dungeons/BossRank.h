@@ -25,9 +25,10 @@ class BossRank : public VxSprite {
 
   static Ref<BossRank> node() { return makeNode<BossRank>(); }
 
-  // Rebuilds the rows from the names and damages of the same order (at most
-  // ten, one per index present in both lists); each share is of `hpBase`.
-  // Either list empty (or not a list) clears the rows.
+  // The rows from the names and damages of the same order (at most ten, one
+  // per index present in both lists); each share is of `hpBase`. A row that
+  // stays takes its new text in place. Either list empty (or not a list)
+  // clears the rows.
   void updateRank(const platform::Value& names, const platform::Value& hurts, float hpBase);
   // The own damage line: `ratio` of the boss's HP and the damage.
   void updatePlayerHurt(float ratio, float hurt);

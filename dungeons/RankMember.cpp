@@ -4,7 +4,7 @@
 
 #include "dungeons/bossLabels.h"
 
-using gamedungeons::byDevice;
+using gamedungeons::bossByDevice;
 
 namespace {
 
@@ -35,34 +35,49 @@ Ref<RankMember> RankMember::memberWithDimension(CGSize size, const std::string& 
   return member;
 }
 
+void RankMember::setDes(const std::string& des) {
+  des_ = des;
+  if (isRunning()) showDes();
+}
+
 void RankMember::onEnter() {
   VxSprite::onEnter();
-  for (Ref<VxLabelFX>* label : {&rank_, &name_, &share_}) {
-    if (*label) (*label)->removeFromParentAndCleanup(true);
-    *label = nullptr;
-  }
+  showDes();
+}
+
+void RankMember::showDes() {
   const std::vector<std::string> parts = splitRankText(des_);
-  if (parts.size() < 3) return;
+  if (parts.size() < 3) {
+    for (Ref<VxLabelFX>* label : {&rank_, &name_, &share_}) {
+      if (*label) (*label)->removeFromParentAndCleanup(true);
+      *label = nullptr;
+    }
+    return;
+  }
   const CGSize size = contentSize();
   const float y = size.height / 2;
-  rank_ = gamedungeons::bossLabel(parts[0], kMemberTextSize, kMemberRankFill);
-  if (rank_) {
-    rank_->setAnchorPoint(CGPoint{0, 0.5f});
-    rank_->setPosition(CGPoint{byDevice(1, 2), y});
-    addChild(rank_, 1);
+  struct Part {
+    Ref<VxLabelFX>* label;
+    const std::string& text;
+    _vxColor3B fill;
+    CGPoint anchor;
+  };
+  const Part kinds[] = {{&rank_, parts[0], kMemberRankFill, CGPoint{0, 0.5f}},
+                        {&name_, parts[1], kMemberNameFill, CGPoint{0, 0.5f}},
+                        {&share_, parts[2], kMemberShareFill, CGPoint{1, 0.5f}}};
+  for (const Part& part : kinds) {
+    if (*part.label) {
+      gamedungeons::setBossLabelText(part.label->get(), part.text);
+      continue;
+    }
+    *part.label = gamedungeons::bossLabel(part.text, kMemberTextSize, part.fill);
+    if (!*part.label) continue;
+    (*part.label)->setAnchorPoint(part.anchor);
+    addChild(*part.label, 1);
   }
-  name_ = gamedungeons::bossLabel(parts[1], kMemberTextSize, kMemberNameFill);
-  if (name_) {
-    name_->setAnchorPoint(CGPoint{0, 0.5f});
-    name_->setPosition(CGPoint{(rank_ ? rank_->contentSize().width : 0) + byDevice(1, 2), y});
-    addChild(name_, 1);
-  }
-  share_ = gamedungeons::bossLabel(parts[2], kMemberTextSize, kMemberShareFill);
-  if (share_) {
-    share_->setAnchorPoint(CGPoint{1, 0.5f});
-    share_->setPosition(CGPoint{size.width - byDevice(4, 8), y});
-    addChild(share_, 1);
-  }
+  if (rank_) rank_->setPosition(CGPoint{bossByDevice(1, 2), y});
+  if (name_) name_->setPosition(CGPoint{(rank_ ? rank_->contentSize().width : 0) + bossByDevice(1, 2), y});
+  if (share_) share_->setPosition(CGPoint{size.width - bossByDevice(4, 8), y});
 }
 
 void RankMember::onExit() { VxSprite::onExit(); }

@@ -18,7 +18,9 @@ class RankMember : public VxSprite {
   static Ref<RankMember> memberWithDimension(CGSize size, const std::string& des);
 
   const std::string& des() const { return des_; }
-  void setDes(const std::string& des) { des_ = des; }
+  // A new text; on the stage the labels follow at once (a part whose text
+  // did not change is not drawn again).
+  void setDes(const std::string& des);
 
   void onEnter() override;
   void onExit() override;
@@ -29,6 +31,8 @@ class RankMember : public VxSprite {
   VxLabelFX* shareLabel() const { return share_.get(); }
 
  private:
+  void showDes();
+
   std::string des_;
   Ref<VxLabelFX> rank_;
   Ref<VxLabelFX> name_;

@@ -94,7 +94,7 @@ bool worldBossWindowOpen() {
   return windows && windows->isHasWindow();
 }
 
-bool replySucceeded(const platform::Value& reply) {
+bool worldBossReplySucceeded(const platform::Value& reply) {
   return platform::intValue(platform::get(reply, "s")) == 1;
 }
 
@@ -369,7 +369,7 @@ void WorldBossManager::start() {
 
 void WorldBossManager::didStart(const platform::Value& reply, const platform::Value&) {
   const Ref<WorldBossManager> keep(this);
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     if (worldBossMapId() == kMapId) quitWorldBoss();
     return;
   }
@@ -695,7 +695,7 @@ void WorldBossManager::didFinishWorldBoss(const platform::Value& reply, const pl
     return;
   }
   if (s.bossState != kStateOpen) return;
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     quitWorldBoss();
     return;
   }
@@ -741,7 +741,7 @@ void WorldBossManager::checkCombatCool() {
 }
 
 void WorldBossManager::endCheckCombatCool(const platform::Value& reply, const platform::Value&) {
-  if (!replySucceeded(reply)) return;
+  if (!worldBossReplySucceeded(reply)) return;
   const platform::Value& d = platform::get(reply, "d");
   startCombatCool(platform::intValue(platform::get(d, "times")),
                   platform::intValue(platform::get(d, "mtimes")));
@@ -794,7 +794,7 @@ void WorldBossManager::runOverCombatCool() {
 void WorldBossManager::endRunOverCombatCool(const platform::Value& reply, const platform::Value&) {
   WorldBossState& s = state();
   s.isBusy = false;
-  if (!replySucceeded(reply)) {
+  if (!worldBossReplySucceeded(reply)) {
     gameui::ShowItem::showErrorAct(platform::get(reply, "m"));
     return;
   }
@@ -844,7 +844,7 @@ void WorldBossManager::runDoBossAddBuff() {
 
 void WorldBossManager::endBossAddBuff(const platform::Value& reply, const platform::Value&) {
   state().isBusy = false;
-  if (replySucceeded(reply)) updataWorldBossBuffs(platform::get(platform::get(reply, "d"), "buff"));
+  if (worldBossReplySucceeded(reply)) updataWorldBossBuffs(platform::get(platform::get(reply, "d"), "buff"));
 }
 
 void WorldBossManager::canelDoBossAddBuff() {

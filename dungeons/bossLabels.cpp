@@ -9,6 +9,10 @@ Ref<VxLabelFX> bossLabel(const std::string& text, float fontSize, _vxColor3B fil
                                     _vxColor4B{20, 20, 20, 128}, _vxColor4B{fill.r, fill.g, fill.b, 255});
 }
 
-float byDevice(float phone, float pad) { return gameui::onPad() ? pad : phone; }
+void setBossLabelText(VxLabelFX* label, const std::string& text) {
+  if (label && label->string() != text) label->setString(text);
+}
+
+float bossByDevice(float phone, float pad) { return gameui::onPad() ? pad : phone; }
 
 }  // namespace gamedungeons

@@ -11,7 +11,11 @@ namespace gamedungeons {
 
 Ref<VxLabelFX> bossLabel(const std::string& text, float fontSize, _vxColor3B fill);
 
+// Gives the label a new text; the same text again is not drawn again (a
+// shadowed label renders its picture on every set).
+void setBossLabelText(VxLabelFX* label, const std::string& text);
+
 // The phone's value or the pad's.
-float byDevice(float phone, float pad);
+float bossByDevice(float phone, float pad);
 
 }  // namespace gamedungeons

@@ -260,6 +260,17 @@ TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
   const float rowHeight = first->contentSize().height;
   EXPECT_FLOAT_EQ(first->position().y - sixth->position().y, 5 * rowHeight);
 
+  // The next push: the rows stay and take their new texts.
+  VxLabelFX* firstName = first->nameLabel();
+  hurts.at(0) = 6000;
+  names.at(0) = "新来的";
+  rank->updateRank(Value(names), Value(hurts), 12000);
+  EXPECT_EQ(rank->getChildByTag(BossRank::kFirstRowTag), first);
+  EXPECT_EQ(first->nameLabel(), firstName);
+  EXPECT_EQ(first->nameLabel()->string(), "新来的");
+  EXPECT_EQ(first->shareLabel()->string(), "50.00%");
+  EXPECT_FLOAT_EQ(first->shareLabel()->position().x, first->contentSize().width - 8);
+
   struct Case {
     const char* what;
     List names;
@@ -269,12 +280,13 @@ TEST_F(BossPiecesTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
     std::string firstDes;
   };
   const Case cases[] = {
-      {"more names than damages", List{"甲", "乙", "丙"}, List{500}, 1000, 1,
+      {"more names than damages", List{"甲", "乙", "丙"}, List{Value(500)}, 1000, 1,
        gameui::localizedText("boss_rank_first") + "|甲|50.00%"},
-      {"a name with the separators", List{"a|b#c*d"}, List{1}, 1000, 1,
+      {"a name with the separators", List{Value("a|b#c*d")}, List{Value(1)}, 1000, 1,
        gameui::localizedText("boss_rank_first") + "|abcd|0.10%"},
-      {"no HP base", List{"甲"}, List{500}, 0, 1, gameui::localizedText("boss_rank_first") + "|甲|0.00%"},
-      {"no damages", List{"甲"}, List{}, 1000, 0, ""},
+      {"no HP base", List{Value("甲")}, List{Value(500)}, 0, 1,
+       gameui::localizedText("boss_rank_first") + "|甲|0.00%"},
+      {"no damages", List{Value("甲")}, List{}, 1000, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

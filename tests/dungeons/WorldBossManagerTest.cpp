@@ -278,7 +278,7 @@ TEST_F(WorldBossManagerTest, PushesMoveTheHpBarAndRebuildTheRanking) {
   auto* row = dynamic_cast<RankMember*>(layer->bossRank()->getChildByTag(BossRank::kFirstRowTag + 1));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->des(), gameui::localizedText("boss_rank_second") + "|乙|10.00%");
-  GameConnection::post(kConnPost_WorldBoss_Rank, Value(Dict{{"names", List{"甲"}}}));
+  GameConnection::post(kConnPost_WorldBoss_Rank, Value(Dict{{"names", List{Value("甲")}}}));
   EXPECT_EQ(layer->bossRank()->rowCount(), 0) << "a missing list clears the rows";
 }
 

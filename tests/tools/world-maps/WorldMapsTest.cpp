@@ -111,7 +111,7 @@ TEST_P(WorldMapsTest, EveryCellIsDrawnByExactlyOneRegionLayerFromItsOwnTileSet) 
 
 INSTANTIATE_TEST_SUITE_P(Maps, WorldMapsTest,
                          ::testing::Values(&worldmaps::townDesign, &worldmaps::fieldDesign,
-                                           &worldmaps::guildDesign));
+                                           &worldmaps::guildDesign, &worldmaps::worldBossDesign));
 
 TEST(WorldMapsTmxTest, TextIsEscapedAndLayerDataIsLittleEndianWords) {
   worldmaps::TmxMap map;
