@@ -307,6 +307,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   standin::Servers servers_{[] {
     standin::ServersOptions options;
     options.serverCount = 2;
+    // The boss events keep a Monday morning far from any guild's boss time,
+    // whatever the day the road runs (a road of its own sets another).
+    options.bossClock = [] { return std::int64_t{1797235200}; };
     return options;
   }()};
   gameapp::ScopedAppHooks appHooks_{{}};

@@ -128,7 +128,7 @@ std::optional<Reply> BossEvents::act(std::uint64_t connection, const std::string
   if (action == "allySetBossTime") return setTimeLocked(*me, data);
   if (action == "bossEnter" || action == "allyBossEnter") return enterLocked(kind, *me, uid);
   if (action == "bossStart" || action == "allyBossStart") return startLocked(kind, *me, uid);
-  if (action == "bossFinish" || action == "allyBossFinish") return finishLocked(kind, *me, connection, data);
+  if (action == "bossFinish" || action == "allyBossFinish") return finishLocked(kind, *me, data);
   if (action == "bossExit" || action == "allyBossExit") {
     fights_.erase({kind, me->id});
     return Reply{};
@@ -360,9 +360,7 @@ Reply BossEvents::startLocked(std::int64_t kind, const Character& me, std::int64
   return Reply{};
 }
 
-Reply BossEvents::finishLocked(std::int64_t kind, const Character& me, std::uint64_t connection,
-                               const boost::json::object& data) {
-  (void)connection;
+Reply BossEvents::finishLocked(std::int64_t kind, const Character& me, const boost::json::object& data) {
   const std::int64_t guild = kind == kGuildBoss ? *guildOfLocked(me.id) : 0;
   auto fight = fights_.find({kind, me.id});
   std::optional<BossEvent> event =

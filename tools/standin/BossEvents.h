@@ -175,8 +175,7 @@ class BossEvents {
 
   Reply enterLocked(std::int64_t kind, const Character& me, std::int64_t uid);
   Reply startLocked(std::int64_t kind, const Character& me, std::int64_t uid);
-  Reply finishLocked(std::int64_t kind, const Character& me, std::uint64_t connection,
-                     const boost::json::object& data);
+  Reply finishLocked(std::int64_t kind, const Character& me, const boost::json::object& data);
   Reply coolTimesLocked(std::int64_t kind, const Character& me);
   Reply coolEndLocked(std::int64_t kind, const Character& me, std::int64_t uid);
   Reply addBuffLocked(const Character& me, std::int64_t uid);
