@@ -306,11 +306,15 @@ void UnionBossManager::cancelDelayedCalls() {
 void UnionBossManager::start() {
   const int bossState = state().bossState;
   if (bossState != kStateWaiting && bossState != kStateOpen) return;
+  // One entry asked at a time.
+  if (isEntering_) return;
+  isEntering_ = true;
   GameConnection::request("allyBossEnter", "", this, VX_SEL(UnionBossManager::didStart));
 }
 
 void UnionBossManager::didStart(const Value& reply, const Value& /*arg*/) {
   const Ref<UnionBossManager> keep(this);
+  isEntering_ = false;
   if (platform::intValue(platform::get(reply, "s")) != 1) {
     if (unionBossMapId() == kMapId) quitUnionBoss();
     return;

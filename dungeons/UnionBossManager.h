@@ -148,7 +148,7 @@ class UnionBossManager : public VxLayer {
   static CGPoint getObjectPosition(const std::string& name);
 
   // ---- The screen.
-  // Sends "allyBossEnter" in states 1 and 2.
+  // Sends "allyBossEnter" in states 1 and 2, unless one waits for its reply.
   void start();
   void didStart(const platform::Value& reply, const platform::Value& arg);
   void enterMap();
@@ -208,4 +208,5 @@ class UnionBossManager : public VxLayer {
   Ref<BossRank> bossBank_;
   Ref<BossAction> bossAction_;
   std::uint64_t quitTimer_ = 0;
+  bool isEntering_ = false;
 };

@@ -276,16 +276,18 @@ void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /
 }
 
 void UnionBossSetting::didRecvallySetBossTime(const Value& reply, const Value& /*arg*/) {
+  isSaving_ = false;
   const bool ok = platform::intValue(platform::get(reply, "s")) == 1;
   gameui::ShowItem::showItemAct(gameui::localizedText(ok ? "union_boss_set_ok" : "union_boss_set_fail"));
 }
 
 void UnionBossSetting::btnOk(platform::Object* /*sender*/) {
   // A day and a time make a setting; half of one is never sent.
-  if (wdStr_.empty() || tStr_.empty()) return;
+  if (wdStr_.empty() || tStr_.empty() || isSaving_) return;
   std::string time = tStr_;
   std::replace(time.begin(), time.end(), ':', '-');
   const int day = platform::intValueOfText(wdStr_) + 1;
+  isSaving_ = true;
   GameConnection::request("allySetBossTime", "t:" + std::to_string(day) + "-" + time, this,
                           VX_SEL(UnionBossSetting::didRecvallySetBossTime));
 }

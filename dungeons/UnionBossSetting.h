@@ -8,8 +8,9 @@
 // choice with "allySetBossTime" "t:<day>-HH-MM".
 //
 // OK sends only once both a day and a time are chosen (from the reply or by
-// the member); before that it does nothing, so a half choice never reaches
-// the server. The panel stays open after either reply.
+// the member), and not while a setting waits for its reply; otherwise it
+// does nothing, so a half choice never reaches the server. The panel stays
+// open after either reply.
 //
 // The class knows its one open panel weakly: show replaces it, hide removes
 // it, and a panel that leaves with the guild window is forgotten. The panel
@@ -116,4 +117,5 @@ class UnionBossSetting : public VxLayer {
   std::string tStr_;
   std::int32_t currenWD_ = -1;
   bool built_ = false;
+  bool isSaving_ = false;
 };

@@ -1,12 +1,13 @@
 // The guild boss event on a small boss map against fake replies: the state
 // machine by push and tick (countdowns, the HP push, the end countdown); the
 // entry for a player of any level only while the event waits or is open,
-// the map change, the screen on the HUD and the boss data; the report, which
-// carries the damage alone whatever its share, the cool-down bands, the
-// last blow leaving one second after its reply, and the pending report
-// cleared by every reply and by the next login; the bought end of a
-// cool-down, sent only while one runs; the catch-up after the background;
-// the back button's touch rule by the distance to the boss.
+// one entry asked at a time, the map change, the screen on the HUD and the
+// boss data; the report, which carries the damage alone whatever its share,
+// the cool-down bands, the last blow leaving one second after its reply, and
+// the pending report cleared by every reply and by the next login; the
+// bought end of a cool-down, sent only while one runs; the catch-up after
+// the background; the back button's touch rule by the distance to the boss;
+// the sample world's courtyard.
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,8 @@ TEST_F(UnionBossManagerTest, AnyLevelEntersWhileTheEventWaitsOrIsOpen) {
     UnionBossManager::state().bossState = c.state;
     const std::size_t before = sentOf("allyBossEnter").size();
     UnionBossManager::enterUnionBoss();
-    EXPECT_EQ(sentOf("allyBossEnter").size() - before, c.asks ? 1u : 0u);
+    UnionBossManager::enterUnionBoss();
+    EXPECT_EQ(sentOf("allyBossEnter").size() - before, c.asks ? 1u : 0u) << "one entry asked at a time";
     EXPECT_EQ(UnionBossManager::existing() != nullptr, c.asks);
     EXPECT_EQ(turnedTo(kTownId), c.leavesMap);
   }

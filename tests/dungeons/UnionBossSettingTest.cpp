@@ -179,8 +179,9 @@ TEST_F(UnionBossSettingTest, FridayAtHalfPastOneChosenByTapsIsSent) {
   EXPECT_EQ(textOf(panel->timeStr()), "13:30");
 
   tapNode(panel->okButton());
+  tapNode(panel->okButton());
   const std::vector<Value> sets = sentOf("allySetBossTime");
-  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets.size(), 1u) << "one setting waits for its reply at a time";
   EXPECT_EQ(sets[0], Value(Dict{{"t", "5-13-30"}}));
 
   // Either reply toasts, and the panel stays.
