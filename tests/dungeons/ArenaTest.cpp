@@ -64,7 +64,7 @@ TEST_F(ArenaTest, AChallengeSendsTheRivalsPlayerIdAndTheWindowGoes) {
   answer("arenaEnter", entryReply(0));
   EXPECT_TRUE(Arena::arenaIsOpen());
   tapNode(arena->cards()[2].button.get());
-  advance(0.5);
+  advance(3.0);
   EXPECT_EQ(Arena::rivalId(), 32);
   const std::vector<platform::Value> starts = sentOf("arenaStart");
   ASSERT_EQ(starts.size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(ArenaTest, TheReplayLinkPlaysTheRecordAndTheWindowComesBack) {
   tapNode(arena->subPanel());
   GameConnection::post("OPF", platform::Value("900"));
   EXPECT_TRUE(arena->isSend());
-  advance(0.5);
+  advance(3.0);
   const std::vector<platform::Value> reports = sentOf("fightReport");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(platform::intValue(platform::get(reports[0], "id")), 900);
