@@ -292,7 +292,7 @@ void Arena::buildScreen() {
     // Anchored a quarter up, its touch box twice as tall as the picture.
     backButton_->setAnchorPoint(CGPoint{0.5f, 0.25f});
     backButton_->setContentSize(CGSize{backSize.width, backSize.height * 2});
-    backButton_->setPosition(CGPoint{size.width - backSize.width / 2, size.height - backSize.height * 1.5f});
+    backButton_->setPosition(CGPoint{size.width - backSize.width / 2, size.height - backSize.height / 2});
   }
   addChild(backButton_.get());
   const float topRow = size.height - backSize.height / 2;
@@ -381,8 +381,9 @@ void Arena::buildScreen() {
   Ref<gameui::RuleButton> rule = gameui::RuleButton::node();
   rule->setType(kRuleType);
   rule->setPriority(kButtonPriority);
+  const float ruleHeight = rule->contentSize().height;
   rule->setPosition(CGPoint{backButton_->position().x - backSize.width / 2 - 40 * k,
-                            topRow - rule->contentSize().height / 2});
+                            std::min(topRow - ruleHeight / 2, size.height - ruleHeight)});
   addChild(rule.get());
 
   Ref<GameMoneyMini> money = GameMoneyMini::node();
@@ -464,10 +465,12 @@ void Arena::showRivals(const platform::List& rivals) {
     const int powerSize = pad ? 14 : 18;
     Ref<gameui::StringSprite> power =
         arenaText(fmt::format("{}", card.power), kArenaFont, "ffffff", 200, powerSize, powerSize + 2);
-    power->setContentSize(
-        CGSize{std::min(power->contentSize().width, 200.0f * k), power->contentSize().height});
-    power->setAnchorPoint(CGPoint{0.5f, 0});
-    power->setPosition(CGPoint{faceSize.width / 2, pad ? 0.0f : -2.0f});
+    // The text stands at the left of its view: the view is moved so that
+    // the digits come out centred under the portrait.
+    const float digitWidth = static_cast<float>(powerSize) * (pad ? 1.0f : 0.5f) * 0.6f;
+    const float textWidth = digitWidth * static_cast<float>(fmt::format("{}", card.power).size());
+    power->setAnchorPoint(CGPoint{0, 0});
+    power->setPosition(CGPoint{faceSize.width / 2 - textWidth / 2, pad ? 0.0f : -2.0f});
     face->addChild(power.get());
     if (Ref<VxLabelAtlas> level = VxLabelAtlas::labelWithString(fmt::format("{}", card.level), kLevelDigits,
                                                                 static_cast<std::uint32_t>(6 * k),

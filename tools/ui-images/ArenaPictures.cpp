@@ -1,7 +1,7 @@
 // The arena's pictures: the stone court behind the window, the two round
 // buttons of its top row (rewards, ranking), the board of the rival cards
 // with its title plate, the buy button, the card frame (and its pressed
-// look), the power tag and the level digits.
+// look), the power tag, the level digits and the log's divider.
 
 #include <algorithm>
 #include <cmath>
@@ -63,17 +63,20 @@ void drawArenaRoundButton(Canvas& c, platform::FontRasterizer& fonts, const char
   c.text(fonts, glyph, style, 0, 0, w, h);
 }
 
-// The board of the rival cards: dark wood with a gold trim, a lighter strip
-// along the bottom where the counts stand.
+// The board of the rival cards: light parchment in a wooden frame with a
+// gold trim (the names stand on it in dark red), a wooden strip along the
+// bottom where the counts stand in white.
 void drawArenaBoard(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape board = roundRect(1 * u, 1 * u, w - 1 * u, h - 1 * u, 6 * u);
   c.fill(board, [&](double, double y) {
-    return y > h - 34 * u ? withAlpha(kWood, 235) : withAlpha(kWoodDark, 225);
+    if (y > h - 34 * u) return withAlpha(kWood, 240);
+    return shade(kField, 1.0 - 0.12 * (y / h));
   });
-  c.fill(border(board, 1.5 * u), kGoldDark);
-  c.fill(border(inset(board, 3 * u), 0.6 * u), withAlpha(kGold, 180));
-  c.fill(roundRect(8 * u, h - 35 * u, w - 8 * u, h - 34 * u, 0), withAlpha(kGold, 160));
+  c.fill(border(board, 3 * u), kWood);
+  c.fill(border(board, 1 * u), kWoodDark);
+  c.fill(border(inset(board, 3.5 * u), 0.6 * u), withAlpha(kGoldDark, 200));
+  c.fill(roundRect(4 * u, h - 35 * u, w - 4 * u, h - 34 * u, 0), kGoldDark);
 }
 
 // The title plate: red with gold edges, square ends (it is stretched).
@@ -137,6 +140,8 @@ void drawArenaPictures(Painter& p) {
          [](Canvas& c, double u) { drawArenaCard(c, u, true); });
   p.both({"images/ui/arena/label_fpower.png", 14, 12, 28, 24},
          [&p](Canvas& c, double u) { drawArenaPowerTag(c, p.fonts, u); });
+  // The log's divider, drawn at half its size across the log's frame.
+  p.both({"images/ui/common/line.png", 500, 2, 1000, 4}, drawLine);
   p.both({"images/ui/arena/level_images.png", 60, 8, 120, 16},
          [&p](Canvas& c, double u) { drawArenaLevelDigits(c, p.fonts, u); });
 }
