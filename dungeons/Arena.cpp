@@ -302,11 +302,13 @@ void Arena::buildScreen() {
   rankButton_ =
       VxSimpleButton::spriteWithFile(kRankImage, "", this, VX_SEL(Arena::openRank), kButtonPriority);
   if (rewardButton_) {
-    rewardButton_->setPosition(CGPoint{size.width - 105 * k, topRow});
+    rewardButton_->setPosition(CGPoint{
+        size.width - 105 * k, std::min(topRow, size.height - rewardButton_->contentSize().height / 2)});
     addChild(rewardButton_.get());
   }
   if (rankButton_) {
-    rankButton_->setPosition(CGPoint{size.width - 150 * k, topRow});
+    rankButton_->setPosition(
+        CGPoint{size.width - 150 * k, std::min(topRow, size.height - rankButton_->contentSize().height / 2)});
     addChild(rankButton_.get());
   }
 
