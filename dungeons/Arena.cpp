@@ -36,6 +36,8 @@ namespace {
 
 constexpr const char* kArenaFont = "Verdana-Bold";
 constexpr const char* kArenaRankFont = "Marker Felt";
+// Above the portrait's picture, which its loader adds when the download ends.
+constexpr int kCardTextZ = 10;
 
 // What the class keeps across the battles that remove the window: the
 // target of the battle manager's and the outcome reply's calls, the rival,
@@ -447,14 +449,14 @@ void Arena::showRivals(const platform::List& rivals) {
     name->setColor(_vxColor3B{49, 17, 7});
     name->setAnchorPoint(CGPoint{0.5f, 0});
     name->setPosition(CGPoint{faceSize.width / 2, faceSize.height + 5 * k});
-    face->addChild(name.get());
+    face->addChild(name.get(), kCardTextZ);
     const std::string rank = fmt::format("{}", arenaInt(platform::get(entry, "rk")));
     const int rankSize = pad ? 18 : 20;
     Ref<gameui::StringSprite> place =
         arenaText(rank, kArenaRankFont, own ? "ffeb7b" : "ffffff", 100, rankSize, rankSize + 2);
     place->setAnchorPoint(CGPoint{0.5f, 0});
     place->setPosition(CGPoint{faceSize.width / 2, faceSize.height + 15 * k});
-    face->addChild(place.get());
+    face->addChild(place.get(), kCardTextZ);
 
     card.power = own ? GameConfigure::shared().getTotalPowerResult()
                      : platform::int64Value(platform::get(entry, "CBE"));
@@ -462,7 +464,7 @@ void Arena::showRivals(const platform::List& rivals) {
     if (Ref<VxSprite> powerMark = VxSprite::spriteWithFile(kPowerImage)) {
       powerMark->setAnchorPoint(CGPoint{0, 0});
       powerMark->setPosition(CGPoint{0, 0});
-      face->addChild(powerMark.get());
+      face->addChild(powerMark.get(), kCardTextZ);
     }
     const int powerSize = pad ? 14 : 18;
     Ref<gameui::StringSprite> power =
@@ -473,14 +475,14 @@ void Arena::showRivals(const platform::List& rivals) {
     const float textWidth = digitWidth * static_cast<float>(fmt::format("{}", card.power).size());
     power->setAnchorPoint(CGPoint{0, 0});
     power->setPosition(CGPoint{faceSize.width / 2 - textWidth / 2, pad ? 0.0f : -2.0f});
-    face->addChild(power.get());
+    face->addChild(power.get(), kCardTextZ);
     if (Ref<VxLabelAtlas> level = VxLabelAtlas::labelWithString(fmt::format("{}", card.level), kLevelDigits,
                                                                 static_cast<std::uint32_t>(6 * k),
                                                                 static_cast<std::uint32_t>(8 * k), '0')) {
       level->setAnchorPoint(CGPoint{0, 1});
       level->setPosition(CGPoint{11.5f * k, faceSize.height});
       if (!pad) level->setScale(1.2f);
-      face->addChild(level.get());
+      face->addChild(level.get(), kCardTextZ);
     }
     cards_.push_back(std::move(card));
   }
