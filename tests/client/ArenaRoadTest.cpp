@@ -58,13 +58,14 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   arena->btnCallBackFigth(rival->button.get());
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(Arena::rivalId(), rivalId);
-  EXPECT_FALSE(Arena::arenaIsOpen()) << "the battle removed the window";
   ASSERT_TRUE(pumpUntil(
       [] {
         FightPlayer* player = FightPlayer::shared();
         return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
       },
       240.0));
+  EXPECT_FALSE(Arena::arenaIsOpen()) << "the battle removed the window";
+  saveScreen("arena-2-battle-result");
   const bool won = FightManager::isWinFight();
   FightPlayer::shared()->doBack();
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() == nullptr; }));
@@ -79,7 +80,7 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
     EXPECT_EQ(arena->currenRank(), placeBefore);
   }
   advance(1.0);
-  saveScreen("arena-2-after-the-battle");
+  saveScreen("arena-3-after-the-battle");
 }
 
 }  // namespace
