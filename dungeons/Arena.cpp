@@ -1,6 +1,7 @@
 #include "dungeons/Arena.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -103,16 +104,10 @@ std::string arenaSettingField(const std::string& text, std::size_t entry, std::o
 
 // A whole number of a setting's text; 0 for anything else.
 std::int32_t arenaSettingInt(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    const long long value = std::stoll(text, &used);
-    if (used != text.size()) return 0;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-      return 0;
-    return static_cast<std::int32_t>(value);
-  } catch (...) {
-    return 0;
-  }
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end ? value : 0;
 }
 
 std::string arenaSetting(const char* key) {

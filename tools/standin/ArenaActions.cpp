@@ -282,7 +282,7 @@ Reply ArenaActions::rewardLocked(const Character& me, const object& data) {
       }
     }
   }
-  return Reply{1, std::nullopt, array{object{{"t", "i"}, {"i", 1}, {"c", arenaSilverOf(place)}}}};
+  return Reply{1, std::nullopt, array{value(object{{"t", "i"}, {"i", 1}, {"c", arenaSilverOf(place)}})}};
 }
 
 }  // namespace standin
