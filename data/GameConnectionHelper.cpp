@@ -219,6 +219,9 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     for (std::string_view name : {"gemShopBuy", "gemShopAdd", "gemShopReset"}) t[name] = updateFromData;
     t["allybossCdEnd"] = updateFromUpdate;
     t["bossCdEnd"] = updateFromUpdate;
+    // The arena's purchase: its currency totals, with "c" (the challenges
+    // left) which the record does not keep.
+    t["arenaBuy"] = mergePackage;
     for (std::string_view name :
          {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",  "shopBuy",      "carExchange", "waitFetch",
           "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd", "sellAll",      "useItem",     "mergeItem",

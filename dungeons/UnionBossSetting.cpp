@@ -173,7 +173,8 @@ void UnionBossSetting::build() {
     bg_->addChild(ok_, 2);
   }
   if (Ref<VxSprite> line = VxSprite::spriteWithFile(kLine)) {
-    line->setScaleX(0.6f);
+    // The shared divider is 500 points long; here it spans 120.
+    line->setScaleX(0.24f);
     line->setPosition(CGPoint{bg.width / 2, 40 * k});
     bg_->addChild(line, 1);
   }

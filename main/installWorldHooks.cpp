@@ -7,6 +7,7 @@
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
 #include "dungeons/WorldBossManager.h"
+#include "dungeons/Arena.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -145,6 +146,10 @@ void installWorldFeatureHooks() {
   hooks.stopWorldBoss = [] { WorldBossManager::stopAll(); };
   hooks.checkWorldBossStatus = [] { WorldBossManager::checkStatus(); };
   hooks.checkWorldBossTouch = [] { return WorldBossManager::checkWorldBossTouch(); };
+  // The arena: the HUD's button turns to its map; the game's end cancels
+  // the window's return after a battle.
+  hooks.enterArena = [] { Arena::enterArena(); };
+  hooks.stopArena = [] { Arena::stopAll(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

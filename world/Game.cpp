@@ -724,6 +724,7 @@ void Game::endAll() {
   WorldMap::stopAll();
   callHook(hooks.stopFishing);
   callHook(hooks.stopMining);
+  callHook(hooks.stopArena);
   callHook(hooks.stopTimeBox);
   callHook(hooks.stopWorldBoss);
   callHook(hooks.stopUnionBoss);

@@ -125,6 +125,7 @@ struct WorldHooks {
   std::function<void()> checkUnionBossStatus;
   std::function<void()> enterTimeBox;            // TimeBox::enterTimeBox, the function bar's button
   std::function<void()> enterArena;              // Arena::enterArena, the function bar's button
+  std::function<void()> stopArena;               // Arena::stopAll: the reopening after a battle cancelled
   // The bosses' maps let the function bar take taps; default YES.
   std::function<bool()> checkWorldBossTouch;     // WorldBossManager::checkWorldBossTouch
   std::function<bool()> checkAllyBossTouch;      // UnionBossManager::checkAllyBossTouch

@@ -88,6 +88,10 @@ Servers::Servers(const ServersOptions& options) {
     });
   }
   fightReports_ = std::make_unique<FightReports>(*web_);
+  // The arena's ladder, challenges and their replays (its "arenaStart"
+  // counts the day's challenges on top of the world's battle data).
+  arena_ = std::make_unique<ArenaActions>(world_, *fightReports_);
+  arena_->serve(*game_);
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
   practice_->serve(*game_);

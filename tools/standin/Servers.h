@@ -19,6 +19,7 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/BossEvents.h"
+#include "tools/standin/ArenaActions.h"
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
@@ -116,6 +117,7 @@ class Servers {
   ChannelSite& channel() { return *channel_; }
   // The battle replays kept on the web endpoint, which "fightReport" points at.
   FightReports& fightReports() { return *fightReports_; }
+  ArenaActions& arena() { return *arena_; }
   // The support-ticket service under the list's "bug_url" (kTicketPrefix).
   TicketService& tickets() { return *tickets_; }
   // The chat, mail and friends' actions on the game endpoint.
@@ -154,6 +156,7 @@ class Servers {
   std::unique_ptr<WebResources> resources_;
   std::unique_ptr<ChannelSite> channel_;
   std::unique_ptr<FightReports> fightReports_;
+  std::unique_ptr<ArenaActions> arena_;
   std::unique_ptr<TicketService> tickets_;
   boost::json::object serverList_;
   std::unique_ptr<SocialActions> social_;

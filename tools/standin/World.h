@@ -198,15 +198,16 @@ class World {
   // character's stored record (made when it has none), or the same made for
   // a simulated player (its hero alone in the middle cell of formation 1, its
   // suit worn). The arena ranks every character and simulated player by
-  // level, then battle power, then id (rank 1 first). A practice team
+  // level, then battle power, then id (rank 1 first) until the arena's
+  // battles change places (ArenaActions.h). A practice team
   // (GuildPractice.h) is its members, each with the data above, and the
   // figures they placed, its formation's positions 0-8 being the battle's.
   //
   // Each is refused with a text without an entered character or for a rank,
   // player or team that is not there.
 
-  // "arenaStart" {"rk"}: the data of the player at that rank (not the
-  // asker's own).
+  // "arenaStart" {"rk"}: the data of the player with that id, who stands on
+  // the arena's ladder (not the asker).
   Reply arenaStart(std::uint64_t connection, const boost::json::object& data);
   // "socialFight" {"pid"}: the data of that player (not the asker).
   Reply socialFight(std::uint64_t connection, const boost::json::object& data);
@@ -239,6 +240,8 @@ class World {
   // The guilds (GuildActions.h) and their practice teams (GuildPractice.h)
   // work on the sessions, records and database under the world's lock too.
   friend class GuildActions;
+  // The arena's actions (ArenaActions.h) keep its ladder in the database.
+  friend class ArenaActions;
   friend class GuildPractice;
   // So do the boss events (BossEvents.h).
   friend class BossEvents;
@@ -289,7 +292,10 @@ class World {
   // The battle data of the character or simulated player `id`; nothing when
   // there is none (or its record cannot be stored).
   std::optional<boost::json::object> battleDataLocked(std::int64_t id);
+  // The arena's ranking: the stored ladder, then the others.
   std::vector<std::int64_t> rankingLocked() const;
+  // Every character and simulated player by level, battle power and id.
+  std::vector<std::int64_t> levelRankingLocked() const;
 
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid

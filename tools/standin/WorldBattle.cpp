@@ -95,6 +95,21 @@ object dataOfSimulated(const SimulatedPlayer& p) {
 }  // namespace
 
 std::vector<std::int64_t> World::rankingLocked() const {
+  // The ladder as the arena's battles left it, then everyone not on it yet
+  // by level, power and id; a player who is gone (a simulated player who
+  // left) keeps no place.
+  std::vector<std::int64_t> byLevel = levelRankingLocked();
+  std::vector<std::int64_t> ids;
+  for (std::int64_t id : store_->arenaLadder()) {
+    if (std::find(byLevel.begin(), byLevel.end(), id) != byLevel.end()) ids.push_back(id);
+  }
+  for (std::int64_t id : byLevel) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<std::int64_t> World::levelRankingLocked() const {
   struct Ranked {
     std::int64_t id;
     std::int64_t level;
@@ -147,12 +162,14 @@ Reply World::arenaStart(std::uint64_t connection, const boost::json::object& dat
   std::lock_guard lock(mutex_);
   const Character* me = enteredLocked(connection);
   if (!me) return refusal("未进入游戏");
-  const std::optional<std::int64_t> rank = positiveAt(data, "rk");
+  // "rk" names the rival by his player id; he must stand on the ladder.
+  const std::optional<std::int64_t> rival = positiveAt(data, "rk");
   const std::vector<std::int64_t> ranking = rankingLocked();
-  if (!rank || *rank > static_cast<std::int64_t>(ranking.size())) return refusal("该排名没有对手");
-  const std::int64_t rival = ranking[static_cast<std::size_t>(*rank - 1)];
-  if (rival == me->id) return refusal("不能挑战自己");
-  std::optional<boost::json::object> found = battleDataLocked(rival);
+  if (!rival || std::find(ranking.begin(), ranking.end(), *rival) == ranking.end()) {
+    return refusal("该对手不在竞技场中");
+  }
+  if (*rival == me->id) return refusal("不能挑战自己");
+  std::optional<boost::json::object> found = battleDataLocked(*rival);
   if (!found) return refusal("对手不存在");
   return Reply{1, std::nullopt, std::move(*found)};
 }

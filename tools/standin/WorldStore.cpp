@@ -115,7 +115,20 @@ CREATE TABLE IF NOT EXISTS practice_cells (
   rid INTEGER NOT NULL,
   PRIMARY KEY (team, position)
 );
-PRAGMA user_version = 3;
+CREATE TABLE IF NOT EXISTS arena_ladder (
+  place INTEGER PRIMARY KEY,
+  player INTEGER NOT NULL UNIQUE
+);
+CREATE TABLE IF NOT EXISTS arena_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  other TEXT NOT NULL,
+  kind INTEGER NOT NULL,
+  record INTEGER NOT NULL,
+  place INTEGER NOT NULL
+);
+PRAGMA user_version = 4;
 )";
 
 // Version 4: the boss events.
@@ -218,7 +231,8 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
                                "DROP TABLE IF EXISTS guild_boss_times;")) {
     return fail(store->lastError());
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS arena_log; DROP TABLE IF EXISTS arena_ladder;"
+                               "DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
                                "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
                                "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"
                                "DROP TABLE IF EXISTS guilds;"
@@ -592,6 +606,55 @@ std::vector<PracticeTeam> WorldStore::practiceTeams(std::int64_t guild) {
       });
   for (PracticeTeam& team : teams) readPracticeTeam(team);
   return teams;
+}
+
+std::vector<std::int64_t> WorldStore::arenaLadder() {
+  return rows<std::int64_t>("SELECT player FROM arena_ladder ORDER BY place", {},
+                            [](const Statement& row) { return row.integer(0); });
+}
+
+bool WorldStore::putArenaLadder(const std::vector<std::int64_t>& players) {
+  if (!execute("DELETE FROM arena_ladder")) return false;
+  std::int64_t place = 0;
+  for (std::int64_t player : players) {
+    if (!Statement(db_, "INSERT INTO arena_ladder (place, player) VALUES (?, ?)")
+             .bind(1, ++place)
+             .bind(2, player)
+             .run(*this)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WorldStore::addArenaLogLine(const ArenaLogLine& line) {
+  if (!Statement(db_,
+                 "INSERT INTO arena_log (player, at, other, kind, record, place) VALUES (?, ?, ?, ?, ?, ?)")
+           .bind(1, line.player)
+           .bind(2, line.at)
+           .bind(3, line.other)
+           .bind(4, line.kind)
+           .bind(5, line.record)
+           .bind(6, line.place)
+           .run(*this)) {
+    return false;
+  }
+  return Statement(db_,
+                   "DELETE FROM arena_log WHERE player = ? AND id NOT IN "
+                   "(SELECT id FROM arena_log WHERE player = ? ORDER BY id DESC LIMIT ?)")
+      .bind(1, line.player)
+      .bind(2, line.player)
+      .bind(3, static_cast<std::int64_t>(kMostArenaLogLines))
+      .run(*this);
+}
+
+std::vector<ArenaLogLine> WorldStore::arenaLog(std::int64_t player) {
+  return rows<ArenaLogLine>(
+      "SELECT player, at, other, kind, record, place FROM arena_log WHERE player = ? ORDER BY id", {player},
+      [](const Statement& row) {
+        return ArenaLogLine{row.integer(0), row.integer(1), row.text(2),
+                            row.integer(3), row.integer(4), row.integer(5)};
+      });
 }
 
 std::optional<PracticeTeam> WorldStore::practiceTeam(std::int64_t id) {

@@ -157,6 +157,19 @@ struct PracticeCell {
 };
 
 // A guild's practice team against one box.
+// A line of a player's arena log: when, the other player's name, the kind
+// (1 he challenged and won, 2 he challenged and lost, 3 he was challenged
+// and won, 4 he was challenged and lost), the replay's id and his place
+// after the battle.
+struct ArenaLogLine {
+  std::int64_t player = 0;
+  std::int64_t at = 0;
+  std::string other;
+  std::int64_t kind = 0;
+  std::int64_t record = 0;
+  std::int64_t place = 0;
+};
+
 struct PracticeTeam {
   std::int64_t id = 0;
   std::int64_t guild = 0;
@@ -286,6 +299,18 @@ class WorldStore {
   // latest kMostLogEntries.
   bool addLogEntry(const GuildLogEntry& entry);
   static constexpr std::size_t kMostLogEntries = 200;
+
+  // ---- The arena ----
+
+  // The ladder's players, place 1 first.
+  std::vector<std::int64_t> arenaLadder();
+  // The ladder becomes `players` (place 1 first; each once).
+  bool putArenaLadder(const std::vector<std::int64_t>& players);
+  // Adds a line, keeping a player's latest kMostArenaLogLines.
+  bool addArenaLogLine(const ArenaLogLine& line);
+  static constexpr std::size_t kMostArenaLogLines = 10;
+  // A player's log, oldest first.
+  std::vector<ArenaLogLine> arenaLog(std::int64_t player);
 
   // ---- Practice teams ----
 

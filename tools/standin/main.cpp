@@ -58,10 +58,13 @@ without them. It serves:
     [id, name, level, hero, suit, mount, "{x, y}", state, guild name]),
     and the push "mapChange" {"mid", "enters", "leaves", "moves", "up"} to
     the players on a map when another enters or leaves it, walks, or
-    changes level, suit, mount, sitting or guild; the battles' "arenaStart"
-    {"rk"}, "socialFight" {"pid"} and "TeamFight" {"tid"} (other players'
-    data: the characters and simulated players, ranked by level, battle
-    power and id; a guild practice team's members and figures), the guild
+    changes level, suit, mount, sitting or guild; the arena's "arenaEnter",
+    "arenaStart" {"rk": the rival's id}, "arenaEnd" {"isOK", "rid", "fp"},
+    "arenaBuy" and "arenaReward" {"rk"} (a ladder kept in the world's file,
+    the level ranking until won challenges swap places; the day's
+    challenges; outcomes kept as replays), the battles' "socialFight"
+    {"pid"} and "TeamFight" {"tid"} (other players' data: the characters
+    and simulated players; a guild practice team's members and figures), the guild
     practice teams' "allyTTBoxEnter", "allyTTBoxList", "allyTTBoxNew"
     {"tbid"}, "allyTTBoxAdd" {"tid"}, "allyTTBoxMove" {"pos"},
     "allyTTBoxDel" and "allyTTBoxEnd" {"isOK", "fp"} (pushes "TeamInfo",

@@ -109,6 +109,7 @@ void drawSocialityPictures(Painter& p);
 void drawFriendsPictures(Painter& p);
 void drawChatPanelPictures(Painter& p);
 void drawRankPictures(Painter& p);
+void drawArenaPictures(Painter& p);
 void drawMailPictures(Painter& p);
 void drawUnionWindowPictures(Painter& p);
 void drawGuildListPictures(Painter& p);

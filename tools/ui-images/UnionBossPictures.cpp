@@ -66,7 +66,6 @@ void drawUnionBossPictures(Painter& p) {
          [](Canvas& c, double u) { drawDayMark(c, u, false); });
   p.both({"images/ui/union/union-select.png", 14, 14, 0, 0},
          [](Canvas& c, double u) { drawDayMark(c, u, true); });
-  p.both({"images/ui/common/line.png", 200, 4, 0, 0}, drawLine);
 
   p.both({"images/ui/worldboss/bg_tips.png", 236, 62, 0, 0}, drawTipsPlate);
   p.both({"images/ui/worldboss/btn_tipsclose.png", 16, 16, 0, 0}, drawCloseButton);

@@ -783,6 +783,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFriendsPictures(painter);
   drawChatPanelPictures(painter);
   drawRankPictures(painter);
+  drawArenaPictures(painter);
   drawMailPictures(painter);
   drawUnionWindowPictures(painter);
   drawGuildListPictures(painter);

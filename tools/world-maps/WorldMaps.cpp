@@ -442,6 +442,37 @@ MapDesign unionBossDesign() {
   return d;
 }
 
+MapDesign arenaDesign() {
+  MapDesign d;
+  d.name = "arena01";
+  d.regionWidth = 14;
+  d.regionHeight = 10;
+  Layout& l = d.layout;
+  l = Layout(28, 20, Ground::Grass);
+  // The walled arena ground, its gate in the south.
+  l.fill(0, 0, 27, 1, Ground::Wall);
+  l.fill(0, 18, 27, 19, Ground::Wall);
+  l.fill(0, 0, 1, 19, Ground::Wall);
+  l.fill(26, 0, 27, 19, Ground::Wall);
+  l.fill(12, 18, 15, 19, Ground::Road);
+  // The sand of the ring, the paved stand in the north where the master
+  // keeps the ladder, and the road from the gate.
+  l.fill(5, 6, 22, 14, Ground::Sand);
+  l.fill(9, 2, 18, 5, Ground::Plaza);
+  l.fill(12, 15, 15, 17, Ground::Road);
+  scatter(l, Ground::Tree, 6, 11);
+  scatter(l, Ground::Flowers, 5, 12);
+
+  d.objects = {
+      {"object", "start", 13, 16, 0, 0, {}},
+      // The arena's master opens the arena; the coachman drives back to town.
+      {"object", "npc", 13, 4, 0, 0, {{"id", "110"}, {"direction", "3"}}},
+      {"object", "npc", 17, 16, 0, 0, {{"id", "111"}, {"direction", "4"}}},
+  };
+  clearAround(d);
+  return d;
+}
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +

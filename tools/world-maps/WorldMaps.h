@@ -1,7 +1,8 @@
 #pragma once
 // The sample world's maps as the stand-in serves them: the town "town01",
 // the field "field01", the guild map "guild01", the world boss's valley
-// "boss01" and the guild boss's courtyard "uboss01", each a logic file
+// "boss01", the guild boss's courtyard "uboss01" and the arena "arena01"
+// (map 1007, whose master opens the arena window), each a logic file
 // (walkability layers "collide" and "block", object groups), a display file
 // (picture layers, one tile set each, and a hidden grid layer) and a ".qy"
 // pack with the tile-set pictures.
@@ -91,6 +92,7 @@ MapDesign fieldDesign();
 MapDesign guildDesign();
 MapDesign worldBossDesign();
 MapDesign unionBossDesign();
+MapDesign arenaDesign();
 
 // ---- TMX documents ----
 

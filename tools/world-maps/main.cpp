@@ -74,5 +74,6 @@ int main(int argc, char** argv) {
   ok = writeMap(root, plain, worldmaps::guildDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::worldBossDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::unionBossDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::arenaDesign()) && ok;
   return ok ? 0 : 1;
 }

@@ -305,6 +305,35 @@ TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheBossTablesInPlace) {
 // The practice teams keep their members in the order they joined and each
 // figure in its own cell; a team goes whole, and so do a guild's teams with
 // the guild.
+// A file written before the arena kept its ladder gets the arena's tables,
+// and a ladder and log written then last.
+TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheArenaInPlace) {
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+  }
+  sideways("DROP TABLE arena_log; DROP TABLE arena_ladder; PRAGMA user_version = 3;");
+  {
+    std::string error;
+    std::unique_ptr<WorldStore> store = WorldStore::open(file_, false, &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->arenaLadder().empty());
+    ASSERT_TRUE(store->transaction([&] {
+      return store->putArenaLadder({102, 101}) &&
+             store->addArenaLogLine(standin::ArenaLogLine{101, 1700000000, "阿乙", 4, 3, 2});
+    }));
+  }
+  std::string error;
+  std::unique_ptr<WorldStore> store = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->arenaLadder(), (std::vector<std::int64_t>{102, 101}));
+  const std::vector<standin::ArenaLogLine> log = store->arenaLog(101);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].other, "阿乙");
+  EXPECT_EQ(log[0].kind, 4);
+  EXPECT_EQ(log[0].place, 2);
+}
+
 TEST_F(StandinWorldStoreTest, PracticeTeamsKeepMembersAndCells) {
   std::string error;
   auto store = WorldStore::open(file_, false, &error);

@@ -1,0 +1,325 @@
+// The arena window: its entry reply drawn into texts, cards and log, the
+// guard while a request is out, the purchase, the challenge and its outcome,
+// the replay link, the reward panel and whether the arena counts as open.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/GameConnectionHelper.h"
+#include "net/GameConnection.h"
+#include "tests/dungeons/ArenaFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/localizedFormat.h"
+
+namespace {
+
+using dungeonstest::ArenaFixture;
+
+class ArenaTest : public ArenaFixture {};
+
+TEST_F(ArenaTest, TheEntryReplyFillsTheCountsAndTheCards) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  // Before the reply the pairs' first values come from "arenaMaxReward".
+  EXPECT_EQ(arena->canGetmoney(), 3000);
+  EXPECT_EQ(arena->canPractice(), 150);
+  ASSERT_EQ(sentOf("arenaEnter").size(), 1u);
+  EXPECT_FALSE(arena->isSend()) << "the entry request leaves the buttons live";
+  answer("arenaEnter", entryReply(2));
+  EXPECT_EQ(arena->currenRank(), 4);
+  EXPECT_EQ(arena->todayCanPlayTime(), 5);
+  EXPECT_EQ(arena->canGetmoney(), 2000);
+  EXPECT_EQ(arena->todayCanGetmoney(), 500);
+  EXPECT_EQ(arena->canPractice(), 120);
+  EXPECT_EQ(arena->todayCanGetPractice(), 30);
+  EXPECT_EQ(arena->labelmoney()->string(), gameui::localizedFormat("arena_get_money", {2000LL, 500LL}));
+  EXPECT_EQ(arena->labelPlayTime()->string(), gameui::localizedFormat("arena_dare_time", {5LL}));
+
+  const std::vector<Arena::Card>& cards = arena->cards();
+  ASSERT_EQ(cards.size(), 3u);
+  // The player's own card shows the formation's power and his level, and
+  // has no action; a null "CBE" shows 0.
+  EXPECT_FALSE(cards[0].own);
+  EXPECT_EQ(cards[0].power, 4100);
+  EXPECT_EQ(cards[0].level, 30);
+  EXPECT_TRUE(cards[1].own);
+  EXPECT_EQ(cards[1].power, GameConfigure::shared().getTotalPowerResult());
+  EXPECT_NE(cards[1].power, 99999);
+  EXPECT_EQ(cards[1].level, 23);
+  EXPECT_EQ(cards[1].button->target(), nullptr);
+  EXPECT_EQ(cards[2].power, 0);
+  EXPECT_NE(cards[2].button->target(), nullptr);
+
+  // A tap on the own card starts nothing.
+  tapNode(cards[1].button.get());
+  EXPECT_TRUE(sentOf("arenaStart").empty());
+  EXPECT_FALSE(arena->isSend());
+}
+
+TEST_F(ArenaTest, AChallengeSendsTheRivalsPlayerIdAndTheWindowGoes) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(0));
+  EXPECT_TRUE(Arena::arenaIsOpen());
+  tapNode(arena->cards()[2].button.get());
+  advance(3.0);
+  EXPECT_EQ(Arena::rivalId(), 32);
+  const std::vector<platform::Value> starts = sentOf("arenaStart");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(starts[0], "rk")), 32) << "the rival's player id, not his place";
+  EXPECT_EQ(shownArena(), nullptr) << "the battle removes the windows";
+  EXPECT_FALSE(Arena::arenaIsOpen());
+}
+
+TEST_F(ArenaTest, TheOutcomeIsReportedOnlyForARecord) {
+  struct Case {
+    bool win;
+    std::string submission;
+    bool sent;
+  };
+  const Case cases[] = {
+      {true, "eyJhIjoxfQ==", true}, {false, "a|b:c", true}, {true, "x", false}, {false, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.submission);
+    const std::optional<platform::Dict> data = Arena::outcomeData(c.win, 32, c.submission);
+    ASSERT_EQ(data.has_value(), c.sent);
+    if (!data) continue;
+    EXPECT_EQ(platform::intValue(platform::get(*data, "isOK")), c.win ? 1 : 0);
+    EXPECT_EQ(platform::intValue(platform::get(*data, "rid")), 32);
+    // The record travels whole, separators and all.
+    EXPECT_EQ(platform::stringValue(platform::get(*data, "fp")), c.submission);
+  }
+}
+
+TEST_F(ArenaTest, AfterABattleWithoutRecordNothingIsReportedAndTheWindowIsBackAfterPointEightSeconds) {
+  start(Idiom::Pad);
+  Arena::didFigth();
+  EXPECT_TRUE(sentOf("arenaEnd").empty());
+  EXPECT_TRUE(Arena::isReopening());
+  advance(0.7);
+  EXPECT_EQ(shownArena(), nullptr);
+  advance(0.2);
+  EXPECT_NE(shownArena(), nullptr);
+  EXPECT_TRUE(Arena::arenaIsOpen());
+  EXPECT_EQ(sentOf("arenaEnter").size(), 1u) << "the window comes back with fresh data";
+}
+
+TEST_F(ArenaTest, TheOutcomeReplyIsMergedIntoThePlayerRecord) {
+  start(Idiom::Pad);
+  Arena::staticDidrequestConnection(gamelinktest::json(R"({"s":1,"f":"arenaEnd","d":{"coin1":1500}})"));
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), 1500);
+  Arena::staticDidrequestConnection(gamelinktest::json(R"({"s":0,"f":"arenaEnd","d":{"coin1":9}})"));
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), 1500);
+}
+
+TEST_F(ArenaTest, WhileARequestIsOutTheButtonsAndLinksDoNothingAndAnyReplyMakesThemLive) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(1));
+  arena->doBuy();
+  ASSERT_TRUE(arena->isSend());
+  ASSERT_EQ(sentOf("arenaBuy").size(), 1u);
+
+  // Reward, ranking, back, buy, a rival and the replay link: all ignored.
+  arena->openReward(nullptr);
+  EXPECT_EQ(arena->getChildByTag(Arena::kRewardPanelTag), nullptr);
+  arena->openRank(nullptr);
+  arena->btnCallBack(arena->button(Arena::kBackTag));
+  arena->btnCallBack(arena->button(Arena::kBuyTag));
+  arena->btnCallBackFigth(arena->cards()[0].button.get());
+  GameConnection::post("OPF", platform::Value("900"));
+  advance(0.3);
+  EXPECT_EQ(shownArena(), arena);
+  EXPECT_TRUE(sentOf("arenaReward").empty());
+  EXPECT_TRUE(sentOf("arenaStart").empty());
+  EXPECT_TRUE(sentOf("fightReport").empty());
+  EXPECT_EQ(sentOf("arenaBuy").size(), 1u);
+
+  // An error reply is shown and frees the buttons.
+  answer("arenaBuy", R"({"s":0,"f":"arenaBuy","m":"5"})");
+  EXPECT_FALSE(arena->isSend());
+  EXPECT_EQ(arena->todayCanPlayTime(), 5) << "an error keeps the last values";
+  arena->openReward(nullptr);
+  EXPECT_NE(arena->getChildByTag(Arena::kRewardPanelTag), nullptr);
+  EXPECT_EQ(sentOf("arenaReward").size(), 1u);
+}
+
+TEST_F(ArenaTest, WithoutChallengesARivalAsksToBuyAndTheBuyReplySetsTheCount) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(0, 0));
+  arena->btnCallBackFigth(arena->cards()[0].button.get());
+  EXPECT_TRUE(arena->isSend());
+  EXPECT_TRUE(sentOf("arenaStart").empty());
+  // Cancelling leaves the arena usable.
+  arena->doCanelBuy();
+  EXPECT_FALSE(arena->isSend());
+  // Confirming buys; the count and the coins come from the reply.
+  arena->btnCallBackFigth(arena->cards()[0].button.get());
+  arena->doBuy();
+  answer("arenaBuy", R"({"s":1,"f":"arenaBuy","d":{"coin2":40,"c":5}})");
+  EXPECT_EQ(arena->todayCanPlayTime(), 5);
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin2")), 40);
+  EXPECT_FALSE(arena->isSend());
+}
+
+TEST_F(ArenaTest, ALateBuyReplyIsMergedByTheApplierAndALateEntryIsDropped) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  GameConnectionHelper::shared().start();
+  arena->doBuy();
+  gameui::Window::shared()->removeAllWindows();
+  advance(0.3);
+  ASSERT_EQ(shownArena(), nullptr);
+  answer("arenaBuy", R"({"s":1,"f":"arenaBuy","d":{"coin2":35,"c":2}})");
+  answer("arenaEnter", entryReply(0));
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin2")), 35);
+}
+
+TEST_F(ArenaTest, ALogLineReadsItsKind) {
+  struct Case {
+    int kind;
+    const char* dare;
+    const char* result;
+  };
+  const Case cases[] = {{1, "arena_dare_to", "arena_win"},
+                        {2, "arena_dare_to", "arena_lose"},
+                        {3, "arena_dared", "arena_win"},
+                        {4, "arena_dared", "arena_lose"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const platform::Value entry = gamelinktest::json(R"({"ct":1700000000,"n":"张|三#","t":)" +
+                                                     std::to_string(c.kind) + R"(,"fid":77,"rk":9})");
+    const std::string line = Arena::logLineMarkup(entry, true);
+    const std::string link = "张三#4a8eca#16#2#PEP张三";
+    EXPECT_NE(line.find(gameui::localizedFormat(c.dare, {link})), std::string::npos) << line;
+    EXPECT_NE(line.find(gameui::localizedFormat(c.result, {9LL})), std::string::npos) << line;
+    EXPECT_NE(line.find("OPF::77"), std::string::npos) << line;
+  }
+}
+
+TEST_F(ArenaTest, TheReplayLinkPlaysTheRecordAndTheWindowComesBack) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(1));
+  // A link's tap begins on the log panel, which then tells that it is no drag.
+  tapNode(arena->subPanel());
+  GameConnection::post("OPF", platform::Value("900"));
+  EXPECT_TRUE(arena->isSend());
+  advance(3.0);
+  const std::vector<platform::Value> reports = sentOf("fightReport");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(reports[0], "id")), 900);
+  Arena::didRecordFigth();
+  advance(0.9);
+  EXPECT_NE(shownArena(), nullptr);
+}
+
+class ArenaLogPlacementTest : public ArenaFixture,
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+TEST_P(ArenaLogPlacementTest, AShortLogSitsAtTheBottomOnAPhoneALongOneShowsItsTop) {
+  const vxtest::DeviceCase device = GetParam();
+  for (int logs : {0, 3, 4, 5}) {
+    SCOPED_TRACE(logs);
+    Arena* arena = openArena(device.idiom, device.tall);
+    ASSERT_NE(arena, nullptr);
+    answer("arenaEnter", entryReply(logs));
+    const float k = device.idiom == Idiom::Pad ? 2.0f : 1.0f;
+    const float view = 87.5f * k;
+    VxLayerColor* content = arena->content();
+    ASSERT_EQ(arena->logLines().size(), static_cast<std::size_t>(logs));
+    float sum = 0;
+    for (const auto& line : arena->logLines()) sum += line->contentSize().height;
+    EXPECT_FLOAT_EQ(content->contentSize().height, std::max(sum, view));
+    if (logs > 0) {
+      // The first line lowest, each next one above it.
+      EXPECT_LT(arena->logLines().front()->position().y,
+                arena->logLines().back()->position().y + (logs == 1));
+    }
+    const bool showsTop = device.idiom == Idiom::Pad || logs > 4;
+    // The content's top edge at the view's top, or its bottom at the view's.
+    const float y = content->position().y;
+    if (showsTop) {
+      EXPECT_NEAR(y + content->contentSize().height, view, 0.5f);
+    } else {
+      EXPECT_NEAR(y, 0.0f, 0.5f);
+    }
+    gameui::Window::shared()->removeAllWindows();
+    advance(0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, ArenaLogPlacementTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+TEST_F(ArenaTest, TheRewardPanelOpensOnceAndATapAnywhereClosesItEvenBeforeItsReply) {
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(0));
+  tapNode(arena->rewardButton());
+  ASSERT_NE(arena->getChildByTag(Arena::kRewardPanelTag), nullptr);
+  EXPECT_TRUE(arena->isSend());
+  const std::vector<platform::Value> asked = sentOf("arenaReward");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(asked[0], "rk")), 4);
+  arena->openReward(nullptr);
+  EXPECT_EQ(sentOf("arenaReward").size(), 1u);
+  // A tap anywhere closes it, before the reply.
+  tap(CGPoint{30, 30});
+  advance(0.1);
+  EXPECT_EQ(arena->getChildByTag(Arena::kRewardPanelTag), nullptr);
+  EXPECT_EQ(arena->rewardBg(), nullptr);
+  // The reply for the closed panel is dropped and frees the buttons.
+  answer("arenaReward", R"({"s":1,"f":"arenaReward","d":[{"i":9,"t":"i","c":2}]})");
+  EXPECT_FALSE(arena->isSend());
+  EXPECT_EQ(arena->rewardList(), nullptr);
+  // Opened again, the reply is drawn into the own reward's heading.
+  arena->openReward(nullptr);
+  answer("arenaReward", R"({"s":1,"f":"arenaReward","d":[{"i":9,"t":"i","c":2}]})");
+  ASSERT_NE(arena->rewardList(), nullptr);
+  EXPECT_EQ(arena->rewardList()->parent(), arena->label7());
+}
+
+TEST_F(ArenaTest, RewardEntriesTakeTheColourOfTheirQuality) {
+  start(Idiom::Pad);
+  const platform::List rewards = platform::listValue(gamelinktest::json(
+      R"([{"i":9,"t":"i","c":2},{"i":4,"t":"e","c":1},{"i":6,"t":"c","c":1},{"i":8,"t":"f","c":3},)"
+      R"({"i":1,"t":"r","c":1}])"));
+  const std::string markup = Arena::rewardMarkup(rewards, "0:aaaaaa|1:00ee00|2:0099ff|3:cc00ff|4");
+  EXPECT_EQ(markup,
+            "2x#FFEB7B#20#2|铁矿#00ee00#20#2|   "
+            "1x#FFEB7B#20#2|青锋剑#cc00ff#20#2|   "
+            "1x#FFEB7B#20#2|白马#0099ff#20#2|   "
+            "3x#FFEB7B#20#2|天罡#cc00ff#20#2|   "
+            "1x#FFEB7B#20#2|#aaaaaa#20#2|   ");
+  // Without a pair for its quality the entry keeps the default colour.
+  EXPECT_EQ(Arena::rewardMarkup(platform::List{rewards[0]}, "2:0099ff"), "2x#FFEB7B#20#2|铁矿##20#2|   ");
+}
+
+TEST_F(ArenaTest, ShortSettingsReadZero) {
+  GameDB& db = *GameDB::shared();
+  ASSERT_TRUE(db.writeDB(platform::Dict{{"arenaMaxReward", "800"}, {"arenaRewards", "1:501"}}, "setting"));
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(arena->canGetmoney(), 800);
+  EXPECT_EQ(arena->canPractice(), 0);
+  arena->openReward(nullptr);
+  EXPECT_NE(arena->rewardBg(), nullptr) << "places 2 and 3 without a reward still get their headings";
+}
+
+TEST_F(ArenaTest, TheArenaIsOpenWhileShownAndTheBackButtonClosesIt) {
+  EXPECT_FALSE(Arena::arenaIsOpen());
+  Arena* arena = openArena(Idiom::Phone);
+  ASSERT_NE(arena, nullptr);
+  EXPECT_TRUE(Arena::arenaIsOpen());
+  EXPECT_TRUE(gameui::gameHooks().isArenaOpen());
+  tapNode(arena->button(Arena::kBackTag));
+  advance(0.5);
+  EXPECT_EQ(shownArena(), nullptr);
+  EXPECT_FALSE(Arena::arenaIsOpen());
+}
+
+}  // namespace
