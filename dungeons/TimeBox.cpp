@@ -68,6 +68,8 @@ bool timeBoxAlive(const Value& entry) {
 
 TimeBox::~TimeBox() {
   if (keptTimeBox().get() == this) keptTimeBox() = nullptr;
+  if (!hidOtherPlayers_) return;
+  if (RoleManager* roles = RoleManager::existing()) roles->otherPlayerVisible(true);
 }
 
 // ---- Class level.
@@ -166,7 +168,10 @@ void TimeBox::onEnter() {
     buildTopMenu();
     isOpened_ = true;
   }
-  if (RoleManager* roles = RoleManager::existing()) roles->otherPlayerVisible(false);
+  if (RoleManager* roles = RoleManager::existing()) {
+    roles->otherPlayerVisible(false);
+    hidOtherPlayers_ = true;
+  }
   getTheMapPoint();
   requestEnterTimeBox();
 }

@@ -214,6 +214,8 @@ class TimeBox : public VxLayer {
   void showChestAnimations(bool shown);
   void prepareChestAnimations(const CGPoint& point);
   void removeChestFromMap();
+  // A chest button of a picture, or an empty one of its size.
+  static Ref<VxSimpleButton> chestButton(const char* image);
   void jumpEffect(const CGPoint& point);
   void returnFoughtEnemy(float dt);
   void startFigthAfterWalk(float dt);
@@ -259,5 +261,6 @@ class TimeBox : public VxLayer {
   Ref<VxNode> cityNameRight_;
   Ref<gameui::RuleButton> ruleButton_;
   bool isSend_ = false;
+  bool hidOtherPlayers_ = false;
   platform::List chestItems_;
 };

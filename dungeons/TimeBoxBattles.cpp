@@ -211,8 +211,8 @@ void TimeBox::openbox(platform::Object* sender) {
   VxNode* holder = chest->parent();
   const CGPoint position = chest->position();
   chest->removeFromParentAndCleanup(true);
-  currenBox_ = VxSimpleButton::spriteWithFile(kOpenChestImage, kOpenChestImage);
-  if (currenBox_ && holder) {
+  currenBox_ = chestButton(kOpenChestImage);
+  if (holder) {
     currenBox_->setPosition(position);
     holder->addChild(currenBox_, kChestZ, kChestTag);
   }

@@ -89,22 +89,24 @@ float timeBoxSize(float phone, float pad) { return gameui::onPad() ? pad : phone
 // place. `tall` makes the box twice as tall, the picture in its lower half.
 Ref<VxMenuItemSprite> timeBoxItem(const std::string& file, platform::Object* target,
                                   const VxMenuItem::Action& call, bool tall = false, bool mirrored = false) {
+  // A picture not downloaded yet leaves an empty face: the item still works.
   Ref<VxSprite> picture = VxSprite::spriteWithFile(file);
   Ref<VxSprite> pressed = VxSprite::spriteWithFile(file);
-  if (!picture || !pressed) return nullptr;
-  const CGSize size = picture->contentSize();
+  const CGSize size = picture ? picture->contentSize() : CGSize{};
   Ref<VxNode> normal = VxNode::node();
   const CGSize box{size.width * kFaceGrowth, size.height * kFaceGrowth};
   normal->setContentSize(CGSize{box.width, tall ? box.height * 2 : box.height});
-  picture->setFlipX(mirrored);
-  picture->setPosition(CGPoint{box.width / 2, box.height / 2});
-  normal->addChild(picture);
   Ref<VxNode> selected = VxNode::node();
   selected->setContentSize(normal->contentSize());
-  pressed->setFlipX(mirrored);
-  pressed->setScale(kFaceGrowth);
-  pressed->setPosition(CGPoint{box.width / 2, box.height / 2});
-  selected->addChild(pressed);
+  if (picture && pressed) {
+    picture->setFlipX(mirrored);
+    picture->setPosition(CGPoint{box.width / 2, box.height / 2});
+    normal->addChild(picture);
+    pressed->setFlipX(mirrored);
+    pressed->setScale(kFaceGrowth);
+    pressed->setPosition(CGPoint{box.width / 2, box.height / 2});
+    selected->addChild(pressed);
+  }
   Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(normal, selected, target, call);
   if (item && tall) item->setAnchorPoint(CGPoint{0.5f, 0.25f});
   return item;
@@ -156,6 +158,15 @@ void timeBoxPlayOnce(VxNode* parent, const std::string& folder, const CGPoint& p
 }  // namespace
 
 // ---- Map places.
+
+Ref<VxSimpleButton> TimeBox::chestButton(const char* image) {
+  Ref<VxSimpleButton> chest = VxSimpleButton::spriteWithFile(image, image);
+  if (chest) return chest;
+  // Not downloaded yet: an empty button of the chest's size still opens.
+  chest = VxSimpleButton::node();
+  chest->setContentSize(CGSize{timeBoxSize(40, 80), timeBoxSize(40, 80)});
+  return chest;
+}
 
 VxNode* TimeBox::mapContent() {
   GameLayer* layer = GameLayer::isShowing() ? GameLayer::shared() : nullptr;
@@ -220,11 +231,11 @@ void TimeBox::buildTopMenu() {
     kill->setPosition(CGPoint{win.width - timeBoxSize(157.5f, 315), top});
     menu_->addChild(kill, 0, kKillTag);
   }
-  if (Ref<VxSprite> grey = VxSprite::spriteWithFile(kGreyKillImage)) {
-    grey->setPosition(CGPoint{win.width - timeBoxSize(157.5f, 315), top});
-    grey->setVisible(false);
-    addChild(grey, 0, kGreyKillTag);
-  }
+  Ref<VxSprite> grey = VxSprite::spriteWithFile(kGreyKillImage);
+  if (!grey) grey = VxSprite::node();
+  grey->setPosition(CGPoint{win.width - timeBoxSize(157.5f, 315), top});
+  grey->setVisible(false);
+  addChild(grey, 0, kGreyKillTag);
   if (Ref<VxMenuItemSprite> left = timeBoxItem(kArrowImage, this, tap, false, true)) {
     left->setPosition(CGPoint{left->contentSize().width / 2, win.height - timeBoxSize(100, 200)});
     left->setVisible(false);
@@ -447,9 +458,9 @@ void TimeBox::creatbox(const List& items, bool isMove) {
   const CGPoint point{tile.x - timeBoxSize(5, 10), tile.y + timeBoxSize(15, 30)};
   // One chest at a time: a later reply replaces the one shown.
   content->removeChildByTag(kChestTag, true);
-  currenBox_ =
-      VxSimpleButton::spriteWithFile(kClosedChestImage, kClosedChestImage, this, VX_SEL(TimeBox::openbox));
-  if (!currenBox_) return;
+  currenBox_ = chestButton(kClosedChestImage);
+  currenBox_->setTarget(this);
+  currenBox_->setCall(VX_SEL(TimeBox::openbox));
   currenBox_->setPriority(kChestPriority);
   content->addChild(currenBox_, kChestZ, kChestTag);
   if (isMove) {
@@ -495,7 +506,11 @@ void TimeBox::creatItemList(const List& items) {
   isOpenedGetItem_ = true;
   removeChildByTag(kRewardPanelTag, true);
   Ref<VxSprite> background = VxSprite::spriteWithFile(kRewardPanelImage);
-  if (!background) return;
+  if (!background) {
+    // Not downloaded yet: a bare panel of the picture's size still collects.
+    background = VxSprite::node();
+    background->setContentSize(CGSize{timeBoxSize(160, 320), timeBoxSize(100, 200)});
+  }
   const CGSize win = gameui::windowSize();
   background->setPosition(CGPoint{win.width / 2, win.height / 2});
   addChild(background, -1, kRewardPanelTag);
