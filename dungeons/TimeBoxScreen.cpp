@@ -44,42 +44,42 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTopBackgroundImage = "images/ui/timebox/button_bg.png";
-constexpr const char* kBackImage = "images/ui/button/bt_back.png";
-constexpr const char* kResetImage = "images/ui/timebox/bt_reset.png";
-constexpr const char* kBoughtResetImage = "images/ui/timebox/bt_reset2.png";
-constexpr const char* kKillImage = "images/ui/timebox/bt_skill.png";
-constexpr const char* kGreyKillImage = "images/ui/timebox/bt_skill2.png";
-constexpr const char* kArrowImage = "images/ui/timebox/bt_change_chapter.png";
-constexpr const char* kChapterNameImage = "images/ui/timebox/cn_str{}.png";
-constexpr const char* kBadgeImage = "images/ui/timebox/freetime_bg.png";
-constexpr const char* kClosedChestImage = "images/ui/timebox/box_close.png";
-constexpr const char* kRewardPanelImage = "images/ui/timebox/packup_bg_.png";
-constexpr const char* kCollectImage = "images/ui/timebox/bt_packup.png";
-constexpr const char* kStarImage = "images/ui/timebox/star.png";
-constexpr const char* kSelectedStarImage = "images/ui/timebox/star_select.png";
-constexpr const char* kPlainRewardImage = "images/ui/panel/t31.png";
-constexpr const char* kHeroRewardImage = "images/ui/panel/t{}.png";
-constexpr const char* kQualityImage = "images/ui/common/quality{}.png";
-constexpr const char* kFireFrames = "images/ui/intro/fire/%d.png";
-constexpr const char* kAppearFolder = "images/effects/npc-effect/3/";
-constexpr const char* kJumpFrames = "images/effects/npc-effect/4/%d.png";
-constexpr const char* kChestOpenFrames1 = "images/animations/boxopen/1/%d.png";
-constexpr const char* kChestOpenFrames2 = "images/animations/boxopen/2/%d.png";
-constexpr const char* kDieDownFolder = "images/fight/eff/die_d/";
-constexpr const char* kDieUpFolder = "images/fight/eff/die_u/";
-constexpr const char* kFrameName = "%d.png";
+constexpr const char* kTimeBoxTopBackgroundImage = "images/ui/timebox/button_bg.png";
+constexpr const char* kTimeBoxBackImage = "images/ui/button/bt_back.png";
+constexpr const char* kTimeBoxResetImage = "images/ui/timebox/bt_reset.png";
+constexpr const char* kTimeBoxBoughtResetImage = "images/ui/timebox/bt_reset2.png";
+constexpr const char* kTimeBoxKillImage = "images/ui/timebox/bt_skill.png";
+constexpr const char* kTimeBoxGreyKillImage = "images/ui/timebox/bt_skill2.png";
+constexpr const char* kTimeBoxArrowImage = "images/ui/timebox/bt_change_chapter.png";
+constexpr const char* kTimeBoxChapterNameImage = "images/ui/timebox/cn_str{}.png";
+constexpr const char* kTimeBoxBadgeImage = "images/ui/timebox/freetime_bg.png";
+constexpr const char* kTimeBoxClosedChestImage = "images/ui/timebox/box_close.png";
+constexpr const char* kTimeBoxRewardPanelImage = "images/ui/timebox/packup_bg_.png";
+constexpr const char* kTimeBoxCollectImage = "images/ui/timebox/bt_packup.png";
+constexpr const char* kTimeBoxStarImage = "images/ui/timebox/star.png";
+constexpr const char* kTimeBoxSelectedStarImage = "images/ui/timebox/star_select.png";
+constexpr const char* kTimeBoxPlainRewardImage = "images/ui/panel/t31.png";
+constexpr const char* kTimeBoxHeroRewardImage = "images/ui/panel/t{}.png";
+constexpr const char* kTimeBoxQualityImage = "images/ui/common/quality{}.png";
+constexpr const char* kTimeBoxFireFrames = "images/ui/intro/fire/%d.png";
+constexpr const char* kTimeBoxAppearFolder = "images/effects/npc-effect/3/";
+constexpr const char* kTimeBoxJumpFrames = "images/effects/npc-effect/4/%d.png";
+constexpr const char* kTimeBoxChestOpenFrames1 = "images/animations/boxopen/1/%d.png";
+constexpr const char* kTimeBoxChestOpenFrames2 = "images/animations/boxopen/2/%d.png";
+constexpr const char* kTimeBoxDieDownFolder = "images/fight/eff/die_d/";
+constexpr const char* kTimeBoxDieUpFolder = "images/fight/eff/die_u/";
+constexpr const char* kTimeBoxFrameName = "%d.png";
 
-constexpr int kMenuPriority = -57;
-constexpr int kBoxMenuPriority = -58;
-constexpr int kChestPriority = -1;
-constexpr int kEffectZ = 9999;
-constexpr int kBadgeTag = 30;
-constexpr float kFaceGrowth = 1.1f;
-constexpr float kEffectFrameDelay = 0.1f;
-constexpr int kTopZ = 2147483647;
+constexpr int kTimeBoxMenuPriority = -57;
+constexpr int kTimeBoxBoxMenuPriority = -58;
+constexpr int kTimeBoxChestPriority = -1;
+constexpr int kTimeBoxEffectZ = 9999;
+constexpr int kTimeBoxBadgeTag = 30;
+constexpr float kTimeBoxFaceGrowth = 1.1f;
+constexpr float kTimeBoxEffectFrameDelay = 0.1f;
+constexpr int kTimeBoxTopZ = 2147483647;
 // Rows of the ranking panel: as many as its height holds.
-constexpr std::size_t kRankRows = 3;
+constexpr std::size_t kTimeBoxRankRows = 3;
 
 // pad ? b : a, the Part's way of giving both devices' sizes.
 float timeBoxSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
@@ -94,7 +94,7 @@ Ref<VxMenuItemSprite> timeBoxItem(const std::string& file, platform::Object* tar
   Ref<VxSprite> pressed = VxSprite::spriteWithFile(file);
   const CGSize size = picture ? picture->contentSize() : CGSize{};
   Ref<VxNode> normal = VxNode::node();
-  const CGSize box{size.width * kFaceGrowth, size.height * kFaceGrowth};
+  const CGSize box{size.width * kTimeBoxFaceGrowth, size.height * kTimeBoxFaceGrowth};
   normal->setContentSize(CGSize{box.width, tall ? box.height * 2 : box.height});
   Ref<VxNode> selected = VxNode::node();
   selected->setContentSize(normal->contentSize());
@@ -103,7 +103,7 @@ Ref<VxMenuItemSprite> timeBoxItem(const std::string& file, platform::Object* tar
     picture->setPosition(CGPoint{box.width / 2, box.height / 2});
     normal->addChild(picture);
     pressed->setFlipX(mirrored);
-    pressed->setScale(kFaceGrowth);
+    pressed->setScale(kTimeBoxFaceGrowth);
     pressed->setPosition(CGPoint{box.width / 2, box.height / 2});
     selected->addChild(pressed);
   }
@@ -133,24 +133,25 @@ Ref<VxNode> timeBoxRewardIcon(const std::string& kind, std::int32_t id) {
   if (kind == "e") return gameui::EquipmentIconViewerContent::create(id);
   if (kind == "f") return gameui::FateIconViewerContent::create(id);
   if (kind == "r" && id >= 1 && id <= 25000) {
-    if (Ref<VxSprite> hero = VxSprite::spriteWithFile(fmt::format(kHeroRewardImage, id))) return hero;
+    if (Ref<VxSprite> hero = VxSprite::spriteWithFile(fmt::format(kTimeBoxHeroRewardImage, id))) return hero;
   }
-  if (kind == "c" || kind == "r") return VxSprite::spriteWithFile(kPlainRewardImage);
+  if (kind == "c" || kind == "r") return VxSprite::spriteWithFile(kTimeBoxPlainRewardImage);
   return nullptr;
 }
 
 // Plays frames once at 0.1 s per frame at a point of `parent`, then leaves it.
 void timeBoxPlayOnce(VxNode* parent, const std::string& folder, const CGPoint& point) {
   if (!parent) return;
-  const gameui::AnimationPlayer::Frames frames = AnimationViewer::loadFileByFileFullPath(folder, kFrameName);
+  const gameui::AnimationPlayer::Frames frames =
+      AnimationViewer::loadFileByFileFullPath(folder, kTimeBoxFrameName);
   if (frames.empty()) return;
   Ref<AnimationViewer> viewer = AnimationViewer::node();
   if (!viewer) return;
   viewer->setAnchorPoint(CGPoint{0.5f, 0.5f});
   viewer->setPosition(point);
-  parent->addChild(viewer, kEffectZ);
+  parent->addChild(viewer, kTimeBoxEffectZ);
   const platform::WeakRef<AnimationViewer> weak(viewer.get());
-  viewer->playAnimation(frames, kEffectFrameDelay, VxCallBlock::actionWithBlock([weak] {
+  viewer->playAnimation(frames, kTimeBoxEffectFrameDelay, VxCallBlock::actionWithBlock([weak] {
                           if (Ref<AnimationViewer> done = weak.lock()) done->removeFromParentAndCleanup(true);
                         }));
 }
@@ -209,7 +210,7 @@ void TimeBox::buildTopMenu() {
   const bool pad = gameui::onPad();
   const float top = win.height - timeBoxSize(17.5f, 35);
 
-  if (Ref<VxSprite> background = VxSprite::spriteWithFile(kTopBackgroundImage)) {
+  if (Ref<VxSprite> background = VxSprite::spriteWithFile(kTimeBoxTopBackgroundImage)) {
     // The strip behind the buttons, along the top right.
     background->setAnchorPoint(CGPoint{1, 1});
     background->setPosition(CGPoint{win.width, win.height});
@@ -218,30 +219,30 @@ void TimeBox::buildTopMenu() {
   menu_ = VxMenu::node();
   menu_->setIgnoreAnchorPointForPosition(true);
   menu_->setPosition(CGPoint{0, 0});
-  menu_->setHandlerPriority(kMenuPriority);
+  menu_->setHandlerPriority(kTimeBoxMenuPriority);
   addChild(menu_);
 
   const VxMenuItem::Action tap = VX_SEL(TimeBox::menuCallbackBack);
   const CGPoint backPoint{win.width - timeBoxSize(26, 52), top};
-  if (Ref<VxMenuItemSprite> back = timeBoxItem(kBackImage, this, tap, !pad)) {
+  if (Ref<VxMenuItemSprite> back = timeBoxItem(kTimeBoxBackImage, this, tap, !pad)) {
     back->setPosition(backPoint);
     menu_->addChild(back, 0, kBackTag);
   }
-  if (Ref<VxMenuItemSprite> kill = timeBoxItem(kKillImage, this, tap)) {
+  if (Ref<VxMenuItemSprite> kill = timeBoxItem(kTimeBoxKillImage, this, tap)) {
     kill->setPosition(CGPoint{win.width - timeBoxSize(157.5f, 315), top});
     menu_->addChild(kill, 0, kKillTag);
   }
-  Ref<VxSprite> grey = VxSprite::spriteWithFile(kGreyKillImage);
+  Ref<VxSprite> grey = VxSprite::spriteWithFile(kTimeBoxGreyKillImage);
   if (!grey) grey = VxSprite::node();
   grey->setPosition(CGPoint{win.width - timeBoxSize(157.5f, 315), top});
   grey->setVisible(false);
   addChild(grey, 0, kGreyKillTag);
-  if (Ref<VxMenuItemSprite> left = timeBoxItem(kArrowImage, this, tap, false, true)) {
+  if (Ref<VxMenuItemSprite> left = timeBoxItem(kTimeBoxArrowImage, this, tap, false, true)) {
     left->setPosition(CGPoint{left->contentSize().width / 2, win.height - timeBoxSize(100, 200)});
     left->setVisible(false);
     menu_->addChild(left, 0, kLeftArrowTag);
   }
-  if (Ref<VxMenuItemSprite> right = timeBoxItem(kArrowImage, this, tap)) {
+  if (Ref<VxMenuItemSprite> right = timeBoxItem(kTimeBoxArrowImage, this, tap)) {
     right->setPosition(
         CGPoint{win.width - right->contentSize().width / 2, win.height - timeBoxSize(100, 200)});
     right->setVisible(false);
@@ -251,7 +252,7 @@ void TimeBox::buildTopMenu() {
   ruleButton_ = gameui::RuleButton::node();
   if (ruleButton_) {
     ruleButton_->setType(1);
-    ruleButton_->setPriority(kMenuPriority);
+    ruleButton_->setPriority(kTimeBoxMenuPriority);
     ruleButton_->setPosition(CGPoint{backPoint.x - timeBoxSize(40, 80), backPoint.y});
     addChild(ruleButton_);
   }
@@ -298,7 +299,7 @@ void TimeBox::drawArrows() {
     if (fire) {
       fire->setPosition(centre);
       arrow->addChild(fire, 2, fireTag);
-      fire->showAnimationByPathForever(kFireFrames);
+      fire->showAnimationByPathForever(kTimeBoxFireFrames);
     }
     return name;
   };
@@ -306,13 +307,15 @@ void TimeBox::drawArrows() {
   if (left) {
     left->setVisible(leftShown);
     if (leftShown)
-      cityNameLeft_ = dress(left, fmt::format(kChapterNameImage, currenChapter_ - 2), true, kLeftFireTag);
+      cityNameLeft_ =
+          dress(left, fmt::format(kTimeBoxChapterNameImage, currenChapter_ - 2), true, kLeftFireTag);
   }
   const bool rightShown = currenChapter_ < kLastChapter && currenChapter_ + 1 <= currenMaxChapter_;
   if (right) {
     right->setVisible(rightShown);
     if (rightShown)
-      cityNameRight_ = dress(right, fmt::format(kChapterNameImage, currenChapter_), false, kRightFireTag);
+      cityNameRight_ =
+          dress(right, fmt::format(kTimeBoxChapterNameImage, currenChapter_), false, kRightFireTag);
   }
 
   // The chapter's name along the top.
@@ -337,13 +340,13 @@ void TimeBox::drawResetButton() {
   const CGSize win = gameui::windowSize();
   menu_->removeChildByTag(kResetTag, true);
   const bool bought = freeResetTime_ == 0 && resetTime_ >= 1;
-  Ref<VxMenuItemSprite> reset =
-      timeBoxItem(bought ? kBoughtResetImage : kResetImage, this, VX_SEL(TimeBox::menuCallbackBack));
+  Ref<VxMenuItemSprite> reset = timeBoxItem(bought ? kTimeBoxBoughtResetImage : kTimeBoxResetImage, this,
+                                            VX_SEL(TimeBox::menuCallbackBack));
   if (!reset) return;
   reset->setPosition(CGPoint{win.width - timeBoxSize(111.5f, 223), win.height - timeBoxSize(17.5f, 35)});
   menu_->addChild(reset, 0, kResetTag);
   const std::int32_t count = freeResetTime_ >= 1 ? freeResetTime_ : resetTime_ >= 1 ? resetTime_ : 0;
-  if (Ref<VxSprite> badge = VxSprite::spriteWithFile(kBadgeImage)) {
+  if (Ref<VxSprite> badge = VxSprite::spriteWithFile(kTimeBoxBadgeImage)) {
     const CGSize size = reset->contentSize();
     const float inset = timeBoxSize(5, 10);
     badge->setPosition(CGPoint{size.width - inset, size.height - inset});
@@ -352,7 +355,7 @@ void TimeBox::drawResetButton() {
       label->setPosition(CGPoint{badge->contentSize().width / 2, badge->contentSize().height / 2});
       badge->addChild(label);
     }
-    reset->addChild(badge, 3, kBadgeTag);
+    reset->addChild(badge, 3, kTimeBoxBadgeTag);
   }
 }
 
@@ -396,7 +399,7 @@ void TimeBox::placeEnemies() {
     }
     if (isPlaySendEf_ && content) {
       const CGPoint centre = areaCentre(area);
-      timeBoxPlayOnce(content, kAppearFolder, CGPoint{centre.x, centre.y + timeBoxSize(85, 170)});
+      timeBoxPlayOnce(content, kTimeBoxAppearFolder, CGPoint{centre.x, centre.y + timeBoxSize(85, 170)});
     }
   }
   if (menu_) {
@@ -416,7 +419,7 @@ void TimeBox::placeGate(bool shown) {
     if (gate) {
       Ref<VxNode> pointer = VxNode::node();
       pointer->setPosition(gameui::onPad() ? CGPoint{-50, 50} : CGPoint{-35, 25});
-      gate->addChild(pointer, kTopZ);
+      gate->addChild(pointer, kTimeBoxTopZ);
       if (Intro* intro = Intro::existing()) intro->runIntroInTager(pointer.get(), kGateIntroStep);
     }
   }
@@ -431,7 +434,7 @@ void TimeBox::jumpEffect(const CGPoint& point) {
   if (!content || !jump) return;
   jump->setPosition(CGPoint{point.x, point.y + timeBoxSize(190, 380)});
   content->addChild(jump, boxzOrder_);
-  jump->showAnimationByPathOne(kJumpFrames);
+  jump->showAnimationByPathOne(kTimeBoxJumpFrames);
 }
 
 void TimeBox::playDieAct() {
@@ -441,8 +444,8 @@ void TimeBox::playDieAct() {
     if (platform::stringValue(platform::get(boss_npc_[k], "isLives")) != "1") continue;
     if (k + 1 >= point6_.size() || !point6_[k + 1]) continue;
     const CGPoint centre = areaCentre(*point6_[k + 1]);
-    timeBoxPlayOnce(content, kDieDownFolder, centre);
-    timeBoxPlayOnce(content, kDieUpFolder, CGPoint{centre.x, centre.y + timeBoxSize(75, 150)});
+    timeBoxPlayOnce(content, kTimeBoxDieDownFolder, centre);
+    timeBoxPlayOnce(content, kTimeBoxDieUpFolder, CGPoint{centre.x, centre.y + timeBoxSize(75, 150)});
   }
 }
 
@@ -458,10 +461,10 @@ void TimeBox::creatbox(const List& items, bool isMove) {
   const CGPoint point{tile.x - timeBoxSize(5, 10), tile.y + timeBoxSize(15, 30)};
   // One chest at a time: a later reply replaces the one shown.
   content->removeChildByTag(kChestTag, true);
-  currenBox_ = chestButton(kClosedChestImage);
+  currenBox_ = chestButton(kTimeBoxClosedChestImage);
   currenBox_->setTarget(this);
   currenBox_->setCall(VX_SEL(TimeBox::openbox));
-  currenBox_->setPriority(kChestPriority);
+  currenBox_->setPriority(kTimeBoxChestPriority);
   content->addChild(currenBox_, kChestZ, kChestTag);
   if (isMove) {
     currenBox_->setPosition(CGPoint{point.x, point.y + timeBoxSize(400, 800)});
@@ -478,7 +481,8 @@ void TimeBox::prepareChestAnimations(const CGPoint& point) {
   VxNode* content = mapContent();
   if (!content) return;
   const std::pair<const char*, std::pair<int, int>> animations[] = {
-      {kChestOpenFrames1, {10, kChestAnimationTag1}}, {kChestOpenFrames2, {-1, kChestAnimationTag2}}};
+      {kTimeBoxChestOpenFrames1, {10, kChestAnimationTag1}},
+      {kTimeBoxChestOpenFrames2, {-1, kChestAnimationTag2}}};
   for (const auto& [frames, place] : animations) {
     Ref<AnimationViewer> viewer = AnimationViewer::node();
     if (!viewer) continue;
@@ -505,7 +509,7 @@ void TimeBox::boxActionDone() {
 void TimeBox::creatItemList(const List& items) {
   isOpenedGetItem_ = true;
   removeChildByTag(kRewardPanelTag, true);
-  Ref<VxSprite> background = VxSprite::spriteWithFile(kRewardPanelImage);
+  Ref<VxSprite> background = VxSprite::spriteWithFile(kTimeBoxRewardPanelImage);
   if (!background) {
     // Not downloaded yet: a bare panel of the picture's size still collects.
     background = VxSprite::node();
@@ -519,9 +523,9 @@ void TimeBox::creatItemList(const List& items) {
   boxmenu_ = VxMenu::node();
   boxmenu_->setIgnoreAnchorPointForPosition(true);
   boxmenu_->setPosition(CGPoint{size.width / 2, size.height / 2});
-  boxmenu_->setHandlerPriority(kBoxMenuPriority);
+  boxmenu_->setHandlerPriority(kTimeBoxBoxMenuPriority);
   background->addChild(boxmenu_);
-  if (Ref<VxMenuItemSprite> collect = timeBoxItem(kCollectImage, this, VX_SEL(TimeBox::packupbox))) {
+  if (Ref<VxMenuItemSprite> collect = timeBoxItem(kTimeBoxCollectImage, this, VX_SEL(TimeBox::packupbox))) {
     collect->setPosition(CGPoint{0, -timeBoxSize(25, 50)});
     boxmenu_->addChild(collect, -1, kCollectTag);
   }
@@ -543,7 +547,7 @@ void TimeBox::creatItemList(const List& items) {
     if (!icon) continue;
     const CGPoint at{step * static_cast<float>(shown), timeBoxSize(10, 20)};
     if (Ref<VxSprite> frame =
-            VxSprite::spriteWithFile(fmt::format(kQualityImage, timeBoxQuality(db, kind, id)))) {
+            VxSprite::spriteWithFile(fmt::format(kTimeBoxQualityImage, timeBoxQuality(db, kind, id)))) {
       frame->setPosition(at);
       row->addChild(frame, -1);
     }
@@ -599,12 +603,12 @@ void TimeBox::showRewardTips(std::int32_t rewardId) {
   for (int star = 0; star < 5; ++star) {
     const CGPoint point{nameRight + timeBoxSize(10, 20) + timeBoxSize(15, 30) * static_cast<float>(star),
                         base + timeBoxSize(5, 10)};
-    if (Ref<VxSprite> empty = VxSprite::spriteWithFile(kStarImage)) {
+    if (Ref<VxSprite> empty = VxSprite::spriteWithFile(kTimeBoxStarImage)) {
       empty->setPosition(point);
       panel->addChild(empty);
     }
     if (star < level) {
-      if (Ref<VxSprite> chosen = VxSprite::spriteWithFile(kSelectedStarImage)) {
+      if (Ref<VxSprite> chosen = VxSprite::spriteWithFile(kTimeBoxSelectedStarImage)) {
         chosen->setPosition(point);
         panel->addChild(chosen, 1);
       }
@@ -656,7 +660,7 @@ void TimeBox::showRankPanel(const List& ranks) {
   std::stable_sort(rows.begin(), rows.end(), [](const Value* a, const Value* b) {
     return platform::intValue(platform::get(*a, "rank")) < platform::intValue(platform::get(*b, "rank"));
   });
-  if (rows.size() > kRankRows) rows.resize(kRankRows);
+  if (rows.size() > kTimeBoxRankRows) rows.resize(kTimeBoxRankRows);
   const VxMenuItem::Action open = VX_SEL(TimeBox::rankopenfight);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const Value& rank = *rows[r];

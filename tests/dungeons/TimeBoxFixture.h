@@ -92,8 +92,8 @@ class TimeBoxFixture : public worldtest::RolesFixture {
 
   // The challenge map with the player on it and the HUD; `slots` enemy
   // objects (1 to slots), the chest object unless `chest` is NO.
-  void showChallengeMap(Idiom idiom = Idiom::Pad, int slots = 5, bool chest = true) {
-    start(idiom);
+  void showChallengeMap(Idiom idiom = Idiom::Pad, int slots = 5, bool chest = true, bool tall = false) {
+    start(idiom, tall);
     enterChallengeRecord(wait_);
     std::string objects = "<objectgroup name=\"animation\">";
     if (chest) objects += "<object name=\"chest\" x=\"576\" y=\"576\" width=\"128\" height=\"128\"/>";
