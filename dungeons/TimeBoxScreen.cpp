@@ -19,6 +19,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/support/VxArray.h"
 #include "hud/GameMoneyMini.h"
 #include "hud/GameUI.h"
 #include "ui/EquipmentIconViewerContent.h"
@@ -154,6 +155,16 @@ void timeBoxPlayOnce(VxNode* parent, const std::string& folder, const CGPoint& p
   viewer->playAnimation(frames, kTimeBoxEffectFrameDelay, VxCallBlock::actionWithBlock([weak] {
                           if (Ref<AnimationViewer> done = weak.lock()) done->removeFromParentAndCleanup(true);
                         }));
+}
+
+// A rich-text row's labels stand on their centres: the distance from the
+// row's origin to its left edge, in the row's parent.
+float timeBoxRowLead(const VxNode* row) {
+  const VxArray* children = row ? row->children() : nullptr;
+  if (!children || children->count() == 0) return 0;
+  const auto* first = dynamic_cast<const VxNode*>(children->objectAtIndex(0));
+  if (!first) return 0;
+  return (first->contentSize().width * first->anchorPoint().x - first->position().x) * row->scale();
 }
 
 }  // namespace
@@ -327,10 +338,7 @@ void TimeBox::drawArrows() {
     if (!name.empty()) {
       Ref<VxLabelFX> label = VxLabelFX::labelWithString(
           name, "Verdana-Bold", 16, CGSize{2, 2}, 2, _vxColor4B{0, 0, 0, 255}, _vxColor4B{239, 146, 41, 255});
-      if (label) {
-        label->setScale(timeBoxSize(0.5f, 1));
-        title->addChild(label);
-      }
+      if (label) title->addChild(label);
     }
   }
 }
@@ -349,7 +357,11 @@ void TimeBox::drawResetButton() {
   if (Ref<VxSprite> badge = VxSprite::spriteWithFile(kTimeBoxBadgeImage)) {
     const CGSize size = reset->contentSize();
     const float inset = timeBoxSize(5, 10);
-    badge->setPosition(CGPoint{size.width - inset, size.height - inset});
+    // Inside the button's top edge, so that a button along the screen's top
+    // keeps its badge on the screen.
+    const CGSize badgeSize = badge->contentSize();
+    badge->setPosition(
+        CGPoint{size.width - inset, std::min(size.height - inset, size.height - badgeSize.height / 2)});
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(fmt::format("{}", count), "Verdana-Bold", 9);
     if (label) {
       label->setPosition(CGPoint{badge->contentSize().width / 2, badge->contentSize().height / 2});
@@ -582,6 +594,9 @@ void TimeBox::showRewardTips(std::int32_t rewardId) {
   if (!panel) return;
   CGPoint at = pad ? CGPoint{600, 500} : CGPoint{300, 185};
   if (!pad && win.width >= 568) at = CGPoint{344, 185};
+  // Clear of the ranking panel below the top buttons.
+  const float rankBottom = win.height - timeBoxSize(45, 90) - timeBoxSize(75, 150);
+  at.y = std::min(at.y, rankBottom - panel->contentSize().height - timeBoxSize(5, 10));
   panel->setPosition(at);
   addChild(panel, -1, kEnemyPanelTag);
   const CGSize size = panel->contentSize();
@@ -621,12 +636,14 @@ void TimeBox::showRewardTips(std::int32_t rewardId) {
   const float lineY = timeBoxSize(6, 12);
   if (Ref<VxNode> drop = gameui::MessageBox::create(gameui::localizedText("time_box_drop"), nullptr, {})) {
     drop->setScale(scale);
-    drop->setPosition(CGPoint{timeBoxSize(5, 10), lineY});
+    drop->setPosition(CGPoint{timeBoxSize(5, 10) + timeBoxRowLead(drop.get()), lineY});
     panel->addChild(drop);
   }
-  if (Ref<VxNode> reward = gameui::MessageBox::create(fmt::format("#ffffff#16#0|{}", info), nullptr, {})) {
+  if (Ref<VxNode> reward = gameui::MessageBox::create(
+          fmt::format("{}#ffffff#16#0", gameui::markupEscape(info)), nullptr, {})) {
     reward->setScale(scale);
-    reward->setPosition(CGPoint{timeBoxSize(5, 10) + timeBoxSize(40, 80), lineY});
+    reward->setPosition(
+        CGPoint{timeBoxSize(5, 10) + timeBoxSize(40, 80) + timeBoxRowLead(reward.get()), lineY});
     panel->addChild(reward);
   }
 }
@@ -639,8 +656,9 @@ void TimeBox::showRankPanel(const List& ranks) {
   Ref<VxLayerColor> panel =
       VxLayerColor::layerWithColor(_vxColor4B{20, 20, 20, 200}, size.width, size.height);
   if (!panel) return;
+  // Below the strip of the top buttons, 50 [100] from the right edge.
   panel->setPosition(
-      CGPoint{win.width - timeBoxSize(50, 100) - size.width, win.height - timeBoxSize(25, 50) - size.height});
+      CGPoint{win.width - timeBoxSize(50, 100) - size.width, win.height - timeBoxSize(45, 90) - size.height});
   addChild(panel, -1, kRankPanelTag);
 
   const std::size_t k =
@@ -676,7 +694,7 @@ void TimeBox::showRankPanel(const List& ranks) {
     for (const std::string& line : lines) {
       if (Ref<VxNode> box = gameui::MessageBox::create(line, this, open)) {
         box->setScale(scale);
-        box->setPosition(CGPoint{x, y});
+        box->setPosition(CGPoint{x + timeBoxRowLead(box.get()), y});
         panel->addChild(box);
       }
       x += timeBoxSize(40, 80);

@@ -17,6 +17,7 @@
 #include "data/GameDB.h"
 #include "dungeons/TimeBox.h"
 #include "hud/GameUI.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -42,8 +43,21 @@ class TimeBoxFixture : public worldtest::RolesFixture {
       return GameConfigure::shared().getPlayerRecord(key);
     };
     hooks_->errorText = [](int code) { return GameDB::shared()->getErrorMsg(code); };
+    forgetBuyQuestion();
+    writeChallengeTables();
+  }
+
+  // The player's "do not ask again" of the bought reset, kept in the user
+  // defaults beyond a test.
+  static void forgetBuyQuestion() {
+    platform::UserDefaults::standard().removeObjectForKey(std::string(TimeBox::kBuyQuestionKey) + "+" +
+                                                          std::to_string(kOwnId));
+  }
+
+  // The map rows, the enemies' "tbox" rows and the setting.
+  static void writeChallengeTables() {
     GameDB* db = GameDB::shared().get();
-    ASSERT_TRUE(db->writeDB(
+    EXPECT_TRUE(db->writeDB(
         platform::Dict{
             {"1002", platform::Dict{{"id", 1002}, {"name", "章节挑战"}, {"type", 5}, {"tiledFile", "tbox"}}},
             {"1001", platform::Dict{{"id", 1001}, {"name", "青石镇"}, {"type", 1}, {"tiledFile", "tbox"}}}},
@@ -54,11 +68,12 @@ class TimeBoxFixture : public worldtest::RolesFixture {
       boxes[std::to_string(id)] =
           platform::Dict{{"id", id}, {"mid", 5001 + k}, {"rid", 301}, {"fids", "1:9001|20:9002|40:9003"}};
     }
-    ASSERT_TRUE(db->writeDB(boxes, "tbox"));
-    ASSERT_TRUE(db->writeDB(platform::Dict{{"tboxCoins", "20|40"}}, "setting"));
+    EXPECT_TRUE(db->writeDB(boxes, "tbox"));
+    EXPECT_TRUE(db->writeDB(platform::Dict{{"tboxCoins", "20|40"}}, "setting"));
   }
 
   void TearDown() override {
+    forgetBuyQuestion();
     TimeBox::stopAll();
     FightManager::stopAll();
     GameUI::stopAll();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "engine/render/vxMissingImages.h"
+#include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/TimeBoxFixture.h"
 #include "tests/layout/LayoutProbe.h"
@@ -21,6 +23,8 @@
 
 namespace timeboxtest {
 namespace {
+
+using platform::Value;
 
 class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
@@ -31,7 +35,30 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     TimeBoxFixture::TearDown();
+  }
+
+  // The sample world's challenge map, its files in the store as a download
+  // leaves them, loaded in place of the test map.
+  static void loadSampleChallengeMap() {
+    namespace fs = std::filesystem;
+    // A loader made under an earlier test's home searches that one.
+    GameResourceLoader::purgeShared();
+    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
+    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
+    fs::create_directories(store);
+    for (const char* file : {"tbox01-a.map", "tbox01-m.map"}) {
+      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
+    }
+    GameResourceLoader::shared();  // the store on the search path
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    MapManager* map = MapManager::shared();
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("tbox01"));
+    map->setMapId(TimeBox::kMapId);
+    map->setMapType(TimeBox::kMapType);
+    map->setIsLoadMapOver(true);
   }
 
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
@@ -60,15 +87,22 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
 };
 
 TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  loadSampleChallengeMap();
+  // The bundle's start reads the tables afresh: the rows go in after it.
+  writeChallengeTables();
   GameDB::shared()->writeDB(platform::Dict{{"5002", platform::Dict{{"id", 5002}, {"name", "黑风刀客"}}}},
                             "npc");
   GameDB::shared()->writeDB(platform::Dict{{"301", platform::Dict{{"id", 301}, {"info", "银币、强化石"}}}},
                             "reward");
   GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "黑风寨"}}}}, "chapter");
-  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
   TimeBox* box = enterWith(chapterData(3, {0, 1, 1, 1}, {3, 0, 0, 0}, 0, 3, 6));
+  ASSERT_EQ(box->bossNpc().size(), 4u);
+  ASSERT_NE(figure(101), nullptr) << platform::toJson(Value(box->bossNpc()));
   check("chapter", {box});
-
+  ASSERT_NE(figure(101), nullptr);
+  ASSERT_FALSE(box->isSend());
+  ASSERT_FALSE(box->isOpenedGetItem());
   box->eventClickNPC(figure(101));
   answerAction("tBoxRank", ok("tBoxRank",
                               "{\"ranks\":[{\"name\":\"青云会长\",\"rank\":1,\"fid\":11},"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/BaseAttribute.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "tests/dungeons/TimeBoxFixture.h"
 #include "ui/EventLayer.h"
 #include "ui/MessageAlert.h"
@@ -468,10 +469,12 @@ TEST_F(TimeBoxTest, TheRankingListsPlacesInOrderWithEscapedNamesAndIsDroppedDuri
   ASSERT_NE(panel, nullptr);
   // Rows top down: the links carry 11, 22, 33.
   std::vector<std::pair<float, std::string>> links;
+  std::vector<std::string> texts;
   std::function<void(VxNode*)> walk = [&](VxNode* node) {
     if (auto* link = dynamic_cast<gameui::LinkAction*>(node->userObject())) {
       links.emplace_back(node->convertToWorldSpace(CGPoint{}).y, link->text);
     }
+    if (auto* label = dynamic_cast<VxLabelTTF*>(node)) texts.push_back(label->string());
     if (node->children()) {
       for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
         if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) walk(child);
@@ -484,6 +487,8 @@ TEST_F(TimeBoxTest, TheRankingListsPlacesInOrderWithEscapedNamesAndIsDroppedDuri
   EXPECT_EQ(links[0].second, "11");
   EXPECT_EQ(links[1].second, "22");
   EXPECT_EQ(links[2].second, "33");
+  // The name's separators cannot start a segment of their own.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Cff0000"), texts.end());
 
   // During a battle the reply is dropped.
   box->removeChildByTag(TimeBox::kRankPanelTag, true);
