@@ -690,14 +690,17 @@ void TimeBox::showRankPanel(const List& ranks) {
                     gameui::markupEscape(platform::stringValue(platform::get(rank, "name")))),
         gameui::localizedFormat("time_box_fight_list",
                                 {static_cast<long long>(platform::intValue(platform::get(rank, "fid")))})};
-    float x = timeBoxSize(15, 30);
-    for (const std::string& line : lines) {
-      if (Ref<VxNode> box = gameui::MessageBox::create(line, this, open)) {
-        box->setScale(scale);
-        box->setPosition(CGPoint{x + timeBoxRowLead(box.get()), y});
-        panel->addChild(box);
-      }
-      x += timeBoxSize(40, 80);
+    // The place, the name and, against the right edge, the record's link.
+    float x = timeBoxSize(8, 16);
+    for (std::size_t column = 0; column < 3; ++column) {
+      Ref<VxNode> box = gameui::MessageBox::create(lines[column], this, open);
+      if (!box) continue;
+      box->setScale(scale);
+      const float width = box->contentSize().width * scale;
+      const float left = column == 2 ? size.width - timeBoxSize(5, 10) - width : x;
+      box->setPosition(CGPoint{left + timeBoxRowLead(box.get()), y});
+      panel->addChild(box);
+      x += timeBoxSize(30, 60);
     }
   }
 }

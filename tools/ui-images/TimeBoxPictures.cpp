@@ -88,8 +88,8 @@ void drawChest(Canvas& c, bool open, double u) {
 void drawRewardPanel(Canvas& c, platform::FontRasterizer& fonts, double u) {
   drawFrame(c, u, 6 * u, 10 * u);
   const double w = c.width();
-  platform::TextStyle style = centredText(kCjkFont, 12 * u, kInk);
-  c.text(fonts, "宝箱奖励", style, 0, 8 * u, w, 18 * u);
+  platform::TextStyle style = centredText(kCjkFont, 10 * u, kInk);
+  c.text(fonts, "宝箱奖励", style, 0, 5 * u, w, 14 * u);
 }
 
 void drawStar(Canvas& c, bool chosen, double u) {
