@@ -1,11 +1,12 @@
-// The chapter challenge from any "tBoxEnter" reply (the input as JSON),
-// given twice to a layer off the map. It never fails unsafely; an accepted
-// reply ("s" non-zero, "f" "tBoxEnter", "d" a dictionary) leaves one enemy
-// entry per element of "tbox"."tbids", in order, each alive or counted
-// beaten, and the chapter of "tbox"; a refused one changes no entry; no
-// request stays marked as out.
+// The chapter challenge from any "tBoxEnter" reply (the input as JSON; its
+// "f" may name the other chapter replies), given twice to a layer off the
+// map. It never fails unsafely; an accepted reply ("s" non-zero, "f" a
+// chapter reply, "d" a dictionary) leaves one enemy entry per element of
+// "tbox"."tbids", in order, each alive or counted beaten, and the chapter of
+// "tbox"; a refused one changes no entry; no request stays marked as out.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "dungeons/TimeBox.h"
@@ -21,9 +22,12 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The chapter replies: the entry's, the reset's, the win's and the sweep's.
 bool timeBoxFuzzAccepted(const Value& reply) {
-  return platform::intValue(platform::get(reply, "s")) != 0 &&
-         platform::stringValue(platform::get(reply, "f")) == "tBoxEnter" &&
+  const std::string action = platform::stringValue(platform::get(reply, "f"));
+  const bool chapterReply =
+      action == "tBoxEnter" || action == "tBoxReset" || action == "tBoxHitEnd" || action == "tBoxKill";
+  return platform::intValue(platform::get(reply, "s")) != 0 && chapterReply &&
          platform::get(reply, "d").is_object();
 }
 
