@@ -5,7 +5,8 @@
 // stage (its top menu built, the map's places read), the first chapter
 // reply of three living enemies applied (figures, gate, arrows, reset
 // badge) and one frame drawn, on a 960 x 640 stage over the bundle's
-// pictures, the files already in the file caches (goal: under 100 ms).
+// pictures, the files already in the caches by an untimed first round
+// (goal: under 100 ms).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -97,30 +98,53 @@ const Value& timeBoxBenchReply() {
   return reply;
 }
 
+// The map loaded, the layer on the stage, the reply applied, a frame drawn.
+void timeBoxBenchRound(TimeBoxBenchStage& s) {
+  MapManager* map = MapManager::shared();
+  if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
+  NPCManager::stopAll();
+  map->loadMapByMapFile(std::string("tbox01"));
+  map->setMapId(TimeBox::kMapId);
+  map->setMapType(TimeBox::kMapType);
+  map->setStartPoint(CGPoint{16, 20});
+  map->setIsLoadMapOver(true);
+  RoleManager::shared()->loadPlayer();
+  TimeBox* box = TimeBox::share();
+  s.scene->addChild(Ref<VxNode>(box), 1);
+  box->didrequest(timeBoxBenchReply(), Value());
+  drawFrame(s.scene.get());
+}
+
+void timeBoxBenchLeave() {
+  TimeBox::stopAll();
+  RoleManager::stopAll();
+  GameConnectionRequest::removeAll();
+}
+
 void BM_TimeBoxMapToInteractive(benchmark::State& state) {
   TimeBoxBenchStage& s = timeBoxBenchStage();
   if (!s.ready) {
     state.SkipWithError("no headless GL context or no challenge map files");
     return;
   }
+  // One round untimed: the files and pictures are in their caches after it.
+  static const bool warm = [&s] {
+    timeBoxBenchRound(s);
+    timeBoxBenchLeave();
+    // The map's tiles live in lists made during the first load: the stage
+    // lets go of the map before those lists go at exit.
+    std::atexit([] {
+      timeBoxBenchLeave();
+      GameLayer::stopAll();
+      timeBoxBenchStage().scene = nullptr;
+    });
+    return true;
+  }();
+  (void)warm;
   for (auto _ : state) {
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("tbox01"));
-    map->setMapId(TimeBox::kMapId);
-    map->setMapType(TimeBox::kMapType);
-    map->setStartPoint(CGPoint{16, 20});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    TimeBox* box = TimeBox::share();
-    s.scene->addChild(Ref<VxNode>(box), 1);
-    box->didrequest(timeBoxBenchReply(), Value());
-    drawFrame(s.scene.get());
+    timeBoxBenchRound(s);
     state.PauseTiming();
-    TimeBox::stopAll();
-    RoleManager::stopAll();
-    GameConnectionRequest::removeAll();
+    timeBoxBenchLeave();
     state.ResumeTiming();
   }
 }
