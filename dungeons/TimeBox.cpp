@@ -163,7 +163,10 @@ void TimeBox::onEnter() {
   isSend_ = false;
   isOpenedGetItem_ = true;
   isFightBack_ = false;
-  currenChapter_ = platform::intValue(platform::get(GameConfigure::shared().getPlayerInfo(), "chapter"));
+  // The story's chapter, within the chapters that have a challenge.
+  currenChapter_ =
+      std::clamp(platform::intValue(platform::get(GameConfigure::shared().getPlayerInfo(), "chapter")),
+                 kFirstChapter, kLastChapter);
   if (!isOpened_) {
     buildTopMenu();
     isOpened_ = true;

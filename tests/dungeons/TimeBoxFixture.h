@@ -94,7 +94,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
         .player("rid", 1)
         .player("name", "Own")
         .player("level", 30)
-        .player("chapter", 4)
+        .player("chapter", chapter_)
         .player("coin1", 500)
         .player("coin2", coin2_)
         .player("coin3", coin3_)
@@ -236,6 +236,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
   bool arenaOpen_ = false;
   int coin2_ = 70;
   int coin3_ = 10;
+  int chapter_ = 4;
   platform::List wait_;
 };
 

@@ -121,6 +121,17 @@ TEST_F(TimeBoxTest, EnteringAsksForThePlayersChapterAndTheReplyPlacesLivingEnemi
   EXPECT_TRUE(box->getChildByTag(TimeBox::kGreyKillTag)->visible());
 }
 
+TEST_F(TimeBoxTest, TheFirstRequestAsksForTheStorysChapterWithinTwoToSix) {
+  for (const auto& [story, asked] : {std::pair{1, 2}, std::pair{0, 2}, std::pair{5, 5}, std::pair{9, 6}}) {
+    SCOPED_TRACE(story);
+    chapter_ = story;
+    TimeBox::stopAll();
+    showChallengeMap();
+    enterLayer();
+    EXPECT_EQ(lastSent("tBoxEnter"), Value(platform::Dict{{"chapter", asked}}));
+  }
+}
+
 TEST_F(TimeBoxTest, AMapWithoutAnEnemySlotOrTheChestSkipsWhatItLacks) {
   showChallengeMap(Idiom::Pad, 2, false);
   TimeBox* box = enterWith(chapterData(4, {1, 1, 1}, {}, 1, 0));
