@@ -89,7 +89,6 @@ void TimeBox::clickGate(GameNPC* gate) {
   if (Intro* intro = Intro::existing()) intro->removeInCurrenTipsAndNextStep(kGateIntroStep);
   currenNPCid_ = static_cast<std::int32_t>(*chosen);
   currenOtherNPCid_ = currenNPCid_;
-  NPCManager* npcs = NPCManager::shared();
   boxzOrder_ = 0;
   if (VxNode* content = mapContent()) {
     if (VxNode* figure = content->getChildByTag(kEnemyTagBase + currenNPCid_)) {
@@ -104,7 +103,6 @@ void TimeBox::clickGate(GameNPC* gate) {
   jumpEffect(point);
   scheduleOnce(VX_SEL(TimeBox::returnFoughtEnemy), static_cast<float>(kEnemyReturnSeconds));
   scheduleOnce(VX_SEL(TimeBox::startFigthAfterWalk), static_cast<float>(kGateWalkSeconds));
-  (void)npcs;
   isSend_ = true;
   GameConnection::request(
       "tBoxRank",
@@ -205,6 +203,9 @@ void TimeBox::openbox(platform::Object* sender) {
   if (!timeBoxNpcTouchAllowed() || isSend_) return;
   auto* chest = dynamic_cast<VxSimpleButton*>(sender);
   if (!chest) return;
+  // The chest leaves its parent inside its own tap: it lives until the tap
+  // is over.
+  const Ref<VxSimpleButton> keepChest(chest);
   chest->setTarget(nullptr);
   chest->setCall({});
   creatItemList(chestItems_);
@@ -264,6 +265,9 @@ void TimeBox::rankopenfight(platform::Object* sender) {
   if (!link) return;
   const std::int32_t recordId = platform::intValueOfText(link->text);
   if (recordId < 1) return;
+  // The link's panel goes inside the link's own tap: it lives until the tap
+  // is over.
+  const Ref<VxNode> keepPanel(getChildByTag(kRankPanelTag));
   removePanels();
   if (FightManager* fights = FightManager::shared()) {
     fights->playFightRecord(recordId, this, VX_SEL(TimeBox::didPlayRecode));
