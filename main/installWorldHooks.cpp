@@ -8,6 +8,7 @@
 #include "data/GameConfigure.h"
 #include "dungeons/WorldBossManager.h"
 #include "dungeons/Arena.h"
+#include "dungeons/TimeBox.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -150,6 +151,13 @@ void installWorldFeatureHooks() {
   // the window's return after a battle.
   hooks.enterArena = [] { Arena::enterArena(); };
   hooks.stopArena = [] { Arena::stopAll(); };
+  // The chapter challenge: stopped at the game's end, checked after every
+  // map load, hidden with the HUD's special systems, entered from the
+  // function bar and the quest step.
+  hooks.stopTimeBox = [] { TimeBox::stopAll(); };
+  hooks.checkTimeBoxStatus = [] { TimeBox::checkStatus(); };
+  hooks.visibleTimeBox = [](bool visible) { TimeBox::visibleTimeBox(visible); };
+  hooks.enterTimeBox = [] { TimeBox::enterTimeBox(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

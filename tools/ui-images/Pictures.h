@@ -119,5 +119,6 @@ void drawUnionActivityPictures(Painter& p);
 void drawUnionPictures(Painter& p);
 void drawUnionBossPictures(Painter& p);
 void drawWorldBossPictures(Painter& p);
+void drawTimeBoxPictures(Painter& p);
 
 }  // namespace uiimages

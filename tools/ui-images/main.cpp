@@ -793,6 +793,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawUnionPictures(painter);
   drawUnionBossPictures(painter);
   drawWorldBossPictures(painter);
+  drawTimeBoxPictures(painter);
   return out.ok;
 }
 

@@ -93,6 +93,7 @@ MapDesign guildDesign();
 MapDesign worldBossDesign();
 MapDesign unionBossDesign();
 MapDesign arenaDesign();
+MapDesign timeBoxDesign();
 
 // ---- TMX documents ----
 

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
   ok = writeMap(root, plain, worldmaps::worldBossDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::unionBossDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::arenaDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::timeBoxDesign()) && ok;
   return ok ? 0 : 1;
 }
