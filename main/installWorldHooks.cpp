@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "dungeons/AbyssManager.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -138,6 +139,11 @@ void installWorldFeatureHooks() {
   };
   hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
   hooks.quitUnion = [] { UnionManager::quitUnion(); };
+  // The abyss tower: stopped at the game's end, checked after every map
+  // load, left by the HUD's back button on one of its floors.
+  hooks.stopAbyss = [] { AbyssManager::stopAll(); };
+  hooks.checkAbyssStatus = [] { AbyssManager::checkStatus(); };
+  hooks.quitAbyss = [] { AbyssManager::quitAbyss(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter
