@@ -4,10 +4,12 @@
 // record whole (floor, status and automatic time read from it), any other
 // leaves the manager as it was. The doors offered are among 1 to 3, none
 // twice, the way back exactly above the hall; the cost is never negative; the
-// figure type of each NPC the record names agrees with its name; the buff
+// figure type of each NPC the record names is found again by its id; the buff
 // layers never fail, whatever "buff" and "deepBuff" hold.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string_view>
 
@@ -20,8 +22,10 @@ namespace {
 
 using platform::Value;
 
-void check(bool condition) {
-  if (!condition) std::abort();
+void check(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "fuzz_AbyssFloor: check failed on line %d\n", line);
+  std::abort();
 }
 
 void checkRules(const AbyssManager& manager) {
@@ -38,8 +42,11 @@ void checkRules(const AbyssManager& manager) {
     abyssAutoAllowed(floor, record, settings);
   }
   for (const auto& entry : platform::dictValue(platform::get(record, "npc"))) {
-    const auto npcId = static_cast<std::int32_t>(platform::int64Value(entry.value()));
-    const std::optional<std::string> key = abyssNpcKey(record, npcId);
+    // NPC ids are 32-bit: a larger one names no figure that can be chosen.
+    const std::int64_t id = platform::int64Value(entry.value());
+    if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+      continue;
+    const std::optional<std::string> key = abyssNpcKey(record, static_cast<std::int32_t>(id));
     check(key.has_value());
     const int type = abyssFigureType(key);
     check(type >= 0 && type <= 3);
@@ -65,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   manager->didGetAbyssData(*reply, Value());
   const Value& record = platform::get(*reply, "d");
   if (platform::intValue(platform::get(*reply, "s")) == 1 && record.is_object()) {
-    check(manager->info() == record.as_object());
+    // Compared as text: a number the parser reads as NaN equals nothing.
+    check(platform::toJson(Value(manager->info())) == platform::toJson(record));
     check(manager->floorIndex() == platform::intValue(platform::get(record, "floor")));
     check(manager->status() == platform::intValue(platform::get(record, "s")));
     check(manager->isAutoFight() == (manager->status() == AbyssManager::kStatusAuto));
