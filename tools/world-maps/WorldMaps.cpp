@@ -375,6 +375,47 @@ MapDesign guildDesign() {
   return d;
 }
 
+MapDesign abyssDesign(const std::string& name, bool hall) {
+  MapDesign d;
+  d.name = name;
+  d.regionWidth = 12;
+  d.regionHeight = 8;
+  Layout& l = d.layout;
+  l = Layout(24, 16, Ground::Plaza);
+  // A walled stone chamber of the tower; the hall has pools at its sides,
+  // the floors above rocks along the walls.
+  l.fill(0, 0, 23, 1, Ground::Wall);
+  l.fill(0, 15, 23, 15, Ground::Wall);
+  l.fill(0, 0, 0, 15, Ground::Wall);
+  l.fill(23, 0, 23, 15, Ground::Wall);
+  if (hall) {
+    l.fill(2, 5, 4, 9, Ground::Water);
+    l.fill(19, 5, 21, 9, Ground::Water);
+  } else {
+    for (int y : {3, 6, 9, 12}) {
+      l.set(1, y, Ground::Rock);
+      l.set(22, y, Ground::Rock);
+    }
+  }
+  d.objects = {
+      {"object", "start", 12, 13, 0, 0, {}},
+      // The guards, or the boss between them; the chest before the stairs.
+      {"object", "gd1", 8, 7, 0, 0, {}},
+      {"object", "gd2", 16, 7, 0, 0, {}},
+      {"object", "boss", 12, 6, 0, 0, {}},
+      {"object", "box", 12, 10, 0, 0, {}},
+      // The doors: on up by the first and the second, back down by the last.
+      {"object", "door_1", 8, 3, 0, 0, {}},
+      {"object", "door_2", 16, 3, 0, 0, {}},
+      {"object", "door_back", 4, 13, 0, 0, {}},
+  };
+  clearAround(d);
+  return d;
+}
+
+MapDesign abyssHallDesign() { return abyssDesign("deep01", true); }
+MapDesign abyssFloorDesign() { return abyssDesign("deep02", false); }
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +

@@ -1,6 +1,7 @@
 #pragma once
 // The sample world's maps as the stand-in serves them: the town "town01",
-// the field "field01" and the guild map "guild01", each a logic file
+// the field "field01", the guild map "guild01" and the abyss tower's
+// "deep01" and "deep02", each a logic file
 // (walkability layers "collide" and "block", object groups), a display file
 // (picture layers, one tile set each, and a hidden grid layer) and a ".qy"
 // pack with the tile-set pictures.
@@ -88,6 +89,9 @@ struct MapDesign {
 MapDesign townDesign();
 MapDesign fieldDesign();
 MapDesign guildDesign();
+// The abyss tower: its hall "deep01" and its floors "deep02".
+MapDesign abyssHallDesign();
+MapDesign abyssFloorDesign();
 
 // ---- TMX documents ----
 

@@ -72,5 +72,7 @@ int main(int argc, char** argv) {
   bool ok = writeMap(root, plain, worldmaps::townDesign());
   ok = writeMap(root, plain, worldmaps::fieldDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::guildDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::abyssHallDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::abyssFloorDesign()) && ok;
   return ok ? 0 : 1;
 }

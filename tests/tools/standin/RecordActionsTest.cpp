@@ -644,14 +644,14 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 
 // The actions whose state the stand-in does not keep are refused, never
 // answered with a success that changes nothing: no boss cool-down,
-// challenge, fishing turn, tower chest, reward code or achievement exists.
+// challenge, fishing turn, reward code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"allybossCdEnd", standin::kErrorNoGuild}, {"bossCdEnd", standin::kErrorBadRequest},
       {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
       {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
       {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},     {"deepBox", standin::kErrorBadRequest},
+      {"fishUp", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);
