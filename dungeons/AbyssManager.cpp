@@ -395,6 +395,8 @@ void AbyssManager::removeBoxLater(float) { removeBox(); }
 // ---- Leaving.
 
 void AbyssManager::doClose(platform::Object*) {
+  // quitAbyss drops this manager; it lives until the call ends.
+  const Ref<AbyssManager> keep(this);
   if (!gameui::onPad() && abyssWindowOpen()) return;
   if (abyssArenaOpen()) return;
   quitAbyss();
