@@ -38,8 +38,11 @@ constexpr int kCountdownBackTag = 9001;
 constexpr int kCountdownLabelTag = 9002;
 constexpr int kCountdownBackZ = 32766;
 constexpr int kCountdownLabelZ = 32767;
-// Font sizes on the pad; halved on the phone.
+// Font sizes: the rows' on the pad and on the phone (where half the pad's
+// would be too small to read), the countdown's on the pad, halved on the
+// phone.
 constexpr float kRowFontSize = 14;
+constexpr float kPhoneRowFontSize = 10;
 constexpr float kCountdownFontSize = 30;
 constexpr float kBannerSeconds = 3.0f;
 constexpr CGSize kBannerSize{250, 100};
@@ -135,10 +138,11 @@ void AbyssManager::onEnter() {
     _vxColor3B colour;
   };
   const ValueLabel values[] = {{kFloorValueTag, 76, 38, {0, 255, 0}},
-                               {kBossValueTag, 48, 25, {250, 170, 20}},
+                               // On the phone the boss's value stands clear of its caption.
+                               {kBossValueTag, 48, 34, {250, 170, 20}},
                                {kChestValueTag, 76, 38, {0, 255, 0}}};
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kRowFontSize / 2, 2.0f);
+    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kPhoneRowFontSize, 2.0f);
     if (!label) continue;
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(CGPoint{left + (pad ? values[i].padAcross : values[i].phoneAcross), rowY[i]});
