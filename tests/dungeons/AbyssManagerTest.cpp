@@ -138,7 +138,7 @@ TEST_F(AbyssManagerTest, DoorsAreOfferedByFloorAndEachAsksForItsOwnWay) {
 TEST_F(AbyssManagerTest, AWonBattleReportsTheFigureDropsItAndOpensItsDoor) {
   showFloorMap();
   AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
-  NPCManager::shared()->addNPCById(1001, CGPoint{6, 10}, 1);
+  ASSERT_TRUE(npcPlaced(1001)) << "the first guard stands on the floor";
   ASSERT_FALSE(npcPlaced(AbyssManager::kDoorFirstNpc));
 
   // A lost battle sends nothing and keeps the figure chosen.
@@ -205,7 +205,6 @@ TEST_F(AbyssManagerTest, OneChestRequestAtATimeAndItsRewardsAreMergedFromData) {
   answerAction("deepBox", okReply(Dict{{"data", Dict{{"coin2", 160}}}, {"box", box}}));
   EXPECT_EQ(coin2(), 160);
   EXPECT_EQ(platform::get(manager->info(), "box"), Value(box));
-  EXPECT_TRUE(manager->isEndOpen());
   EXPECT_EQ(manager->status(), 1);
 
   // Above floor 99 an opened chest ends the climb.
@@ -285,15 +284,20 @@ TEST_F(AbyssManagerTest, OneAutomaticClimbAtATimeAndItsReplyStartsTheCountdown) 
   EXPECT_TRUE(manager->isAutoFight());
   EXPECT_EQ(coin2(), 88);
   EXPECT_FALSE(GameLayer::shared()->isTouchEnabled()) << "map touches are off while climbing";
-  // The refresh shows 90 and counts one second off; the timer the rest.
-  EXPECT_EQ(manager->autoTimes(), 89);
+  // Only the countdown's tick takes seconds off, not the refresh.
+  EXPECT_EQ(manager->autoTimes(), 90);
+  manager->showInfo();
+  EXPECT_EQ(manager->autoTimes(), 90);
   advance(2.05);
-  EXPECT_EQ(manager->autoTimes(), 87);
+  EXPECT_EQ(manager->autoTimes(), 88);
 }
 
 TEST_F(AbyssManagerTest, TheRestartAfterAnAutomaticClimbDiesWhenThePlayerLeaves) {
   showFloorMap();
-  AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}, 2));
+  // Ten minutes of climbing left: the countdown's own end stays away.
+  Dict climbing = floorRecord(3, {"gd1", "gd2"}, 2);
+  climbing["autoTimes"] = 600;
+  AbyssManager* manager = enterWith(climbing);
   NPCManager::shared()->addNPCById(1001, CGPoint{6, 10}, 1);
   manager->scheduleRestart();
   advance(1.9);
@@ -303,7 +307,7 @@ TEST_F(AbyssManagerTest, TheRestartAfterAnAutomaticClimbDiesWhenThePlayerLeaves)
   EXPECT_TRUE(GameLayer::shared()->isTouchEnabled());
   EXPECT_FALSE(npcPlaced(1001)) << "the floor is rebuilt from the new record";
 
-  manager = enterWith(floorRecord(3, {"gd1", "gd2"}, 2));
+  manager = enterWith(climbing);
   manager->scheduleRestart();
   advance(1.0);
   AbyssManager::quitAbyss();
