@@ -38,7 +38,9 @@ constexpr int kCountdownBackTag = 9001;
 constexpr int kCountdownLabelTag = 9002;
 constexpr int kCountdownBackZ = 32766;
 constexpr int kCountdownLabelZ = 32767;
+// Font sizes on the pad; halved on the phone.
 constexpr float kRowFontSize = 14;
+constexpr float kCountdownFontSize = 30;
 constexpr float kBannerSeconds = 3.0f;
 constexpr CGSize kBannerSize{250, 100};
 
@@ -136,7 +138,7 @@ void AbyssManager::onEnter() {
                                {kBossValueTag, 48, 25, {250, 170, 20}},
                                {kChestValueTag, 76, 38, {0, 255, 0}}};
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    Ref<VxLabelFX> label = abyssShadowLabel("", kRowFontSize, 2.0f);
+    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kRowFontSize / 2, 2.0f);
     if (!label) continue;
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(CGPoint{left + (pad ? values[i].padAcross : values[i].phoneAcross), rowY[i]});
@@ -359,8 +361,9 @@ void AbyssManager::showCountdown(float dt) {
     }
   }
   if (!ticking) {
-    if (Ref<VxLabelFX> label =
-            VxLabelFX::labelWithString("", CGSize{0, 0}, 1, "STHeitiTC-Medium", 30, kShadowOffset, 2.0f)) {
+    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString(
+            "", CGSize{0, 0}, 1, "STHeitiTC-Medium",
+            gameui::onPad() ? kCountdownFontSize : kCountdownFontSize / 2, kShadowOffset, 2.0f)) {
       label->setPosition(centre);
       label->setColor(_vxColor3B{255, 0, 0});
       addChild(label, kCountdownLabelZ, kCountdownLabelTag);

@@ -385,7 +385,7 @@ MapDesign abyssDesign(const std::string& name, bool hall) {
   Layout& l = d.layout;
   l = Layout(24, 16, Ground::Plaza);
   // A walled stone chamber of the tower; the hall has pools at its sides,
-  // the floors above rocks along the walls.
+  // the floors above pillars.
   l.fill(0, 0, 23, 1, Ground::Wall);
   l.fill(0, 15, 23, 15, Ground::Wall);
   l.fill(0, 0, 0, 15, Ground::Wall);
@@ -394,9 +394,9 @@ MapDesign abyssDesign(const std::string& name, bool hall) {
     l.fill(2, 5, 4, 9, Ground::Water);
     l.fill(19, 5, 21, 9, Ground::Water);
   } else {
-    for (int y : {3, 6, 9, 12}) {
-      l.set(1, y, Ground::Rock);
-      l.set(22, y, Ground::Rock);
+    for (int y : {4, 10}) {
+      l.set(3, y, Ground::Wall);
+      l.set(20, y, Ground::Wall);
     }
   }
   d.objects = {
