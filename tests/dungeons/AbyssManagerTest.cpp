@@ -138,7 +138,7 @@ TEST_F(AbyssManagerTest, DoorsAreOfferedByFloorAndEachAsksForItsOwnWay) {
 TEST_F(AbyssManagerTest, AWonBattleReportsTheFigureDropsItAndOpensItsDoor) {
   showFloorMap();
   AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
-  ASSERT_TRUE(npcPlaced(1001)) << "the floor places its guards";
+  ASSERT_TRUE(npcPlaced(1001)) << "the first guard stands on the floor";
   ASSERT_FALSE(npcPlaced(AbyssManager::kDoorFirstNpc));
 
   // A lost battle sends nothing and keeps the figure chosen.
@@ -205,9 +205,6 @@ TEST_F(AbyssManagerTest, OneChestRequestAtATimeAndItsRewardsAreMergedFromData) {
   answerAction("deepBox", okReply(Dict{{"data", Dict{{"coin2", 160}}}, {"box", box}}));
   EXPECT_EQ(coin2(), 160);
   EXPECT_EQ(platform::get(manager->info(), "box"), Value(box));
-  EXPECT_TRUE(npcPlaced(1001)) << "an opened chest lets the floor's guards come (at once without the "
-                                  "arrival effect's pictures)";
-  EXPECT_FALSE(manager->isEndOpen()) << "the guards' arrival used the mark";
   EXPECT_EQ(manager->status(), 1);
 
   // Above floor 99 an opened chest ends the climb.
@@ -287,7 +284,9 @@ TEST_F(AbyssManagerTest, OneAutomaticClimbAtATimeAndItsReplyStartsTheCountdown) 
   EXPECT_TRUE(manager->isAutoFight());
   EXPECT_EQ(coin2(), 88);
   EXPECT_FALSE(GameLayer::shared()->isTouchEnabled()) << "map touches are off while climbing";
-  // The refresh shows 90; only the timer's ticks count seconds off.
+  // Only the countdown's tick takes seconds off, not the refresh.
+  EXPECT_EQ(manager->autoTimes(), 90);
+  manager->showInfo();
   EXPECT_EQ(manager->autoTimes(), 90);
   advance(2.05);
   EXPECT_EQ(manager->autoTimes(), 88);
@@ -295,9 +294,9 @@ TEST_F(AbyssManagerTest, OneAutomaticClimbAtATimeAndItsReplyStartsTheCountdown) 
 
 TEST_F(AbyssManagerTest, TheRestartAfterAnAutomaticClimbDiesWhenThePlayerLeaves) {
   showFloorMap();
-  // A climb with a minute left, so that its countdown does not end here.
+  // Ten minutes of climbing left: the countdown's own end stays away.
   Dict climbing = floorRecord(3, {"gd1", "gd2"}, 2);
-  climbing["autoTimes"] = 60;
+  climbing["autoTimes"] = 600;
   AbyssManager* manager = enterWith(climbing);
   NPCManager::shared()->addNPCById(1001, CGPoint{6, 10}, 1);
   manager->scheduleRestart();

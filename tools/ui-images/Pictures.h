@@ -117,5 +117,6 @@ void drawUnionPracticePictures(Painter& p);
 void drawUnionActivityPictures(Painter& p);
 void drawUnionPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
+void drawAbyssBuffPictures(Painter& p);
 
 }  // namespace uiimages

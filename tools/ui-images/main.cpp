@@ -791,6 +791,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawUnionActivityPictures(painter);
   drawUnionPictures(painter);
   drawAbyssPictures(painter);
+  drawAbyssBuffPictures(painter);
   return out.ok;
 }
 

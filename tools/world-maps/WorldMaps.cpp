@@ -277,6 +277,8 @@ MapDesign townDesign() {
       {"object", "npc", 30, 13, 0, 0, {{"id", "107"}, {"direction", "4"}}},
       {"object", "npc", 15, 18, 0, 0, {{"id", "108"}, {"direction", "3"}}},
       {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
+      // The abyss tower's guide, who takes the player to the tower's hall.
+      {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);

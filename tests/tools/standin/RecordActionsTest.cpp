@@ -679,7 +679,7 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
       "tackOffFt",  "mergeFt",    "mergeAllFt",   "foodEat",      "dshopBuy",      "allyQuit",
       "allyCreate", "allyCat",    "allyGrave",    "rewardCode",   "achiReward",    "fishUp",
       "deepBox",    "wearEq",     "tackOffEq",    "eqMove",       "ctreeExchange", "allybossCdEnd",
-      "bossCdEnd"};
+      "bossCdEnd",  "deepAuto"};
   std::span<const std::string_view> known = standin::recordActions();
   const std::vector<std::string_view>& guilds = standin::GuildActions::actions();
   for (std::string_view action : applied) {
