@@ -22,6 +22,7 @@
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/VxSimpleButton.h"
+#include "world/GameEffects.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 
@@ -108,11 +109,20 @@ TEST_F(AbyssRoadTest, AGuardFoughtADoorPassedAChestOpenedAndAnAutomaticClimb) {
   }));
   EXPECT_FALSE(figure(1001));
   EXPECT_TRUE(figure(AbyssManager::kDoorBackNpc)) << "the way back";
-  advance(1.0);
+  // The first chest shown after a won battle drops in, and its effect holds
+  // the screen until it ends.
+  VxNode* chest = content->getChildByTag(AbyssManager::kBoxButtonTag);
+  const CGPoint place = chest->position();
+  advance(1.2);
+  EXPECT_LT(chest->position().y, place.y) << "it came down";
+  ASSERT_TRUE(pumpUntil([] { return GameEffectsBlockTouck::current() == nullptr; }, 30.0));
+  advance(0.5);
   saveScreen("abyss-3-chest");
   const std::int64_t silver = playerInt("coin1");
   tapNode(content->getChildByTag(AbyssManager::kBoxButtonTag));
-  ASSERT_TRUE(pumpUntil([&] { return playerInt("coin1") == silver + 500; })) << "the chest's reward merged";
+  ASSERT_TRUE(pumpUntil([&] { return playerInt("coin1") == silver + 500; }, 20.0))
+      << "the chest's reward merged; " << silver << " -> " << playerInt("coin1") << " out "
+      << tower()->isBoxRequestOut() << " box " << platform::toJson(platform::get(tower()->info(), "box"));
   ASSERT_TRUE(pumpUntil([] { return figure(1001) && figure(1002); }, 10.0)) << "the floor's guards arrive";
   advance(2.0);
   EXPECT_FALSE(content->getChildByTag(AbyssManager::kBoxOpenTag)->visible()) << "the opened chest goes";
