@@ -369,18 +369,19 @@ Canvas drawDoor(int id, int frame) {
                                    : Colour{190, 120, 255, 255};
   c.fill(roundRect(cx - 40, 116, cx + 40, 126, 2), shade(stone, 0.6));
   c.fill(roundRect(cx - 34, 108, cx + 34, 118, 2), shade(stone, 0.8));
-  const Shape arch = unite(roundRect(cx - 32, 40, cx + 32, 110, 0), circle(cx, 40, 32));
-  const Shape opening = unite(roundRect(cx - 22, 40, cx + 22, 108, 0), circle(cx, 40, 22));
+  // Clear of the frame's top and upper left, where nothing is drawn.
+  const Shape arch = unite(roundRect(cx - 22, 50, cx + 22, 110, 0), circle(cx, 50, 22));
+  const Shape opening = unite(roundRect(cx - 14, 50, cx + 14, 108, 0), circle(cx, 50, 14));
   c.fill(arch, stone);
   c.fill(border(arch, 2), shade(stone, 0.55));
   c.fill(opening, shade(glow, 0.35));
   for (int ring = 0; ring < 3; ++ring) {
     const double phase = std::fmod(ring / 3.0 + frame / static_cast<double>(kNpcFrames) / 3.0, 1.0);
-    const double r = 6 + 30 * phase;
+    const double r = 5 + 26 * phase;
     const Colour tint = withAlpha(glow, static_cast<int>(220 * (1 - phase)));
-    c.fill(intersect(opening, border(ellipse(cx, 70, r * 0.7, r), 2.5)), tint);
+    c.fill(intersect(opening, border(ellipse(cx, 76, r * 0.6, r), 2.5)), tint);
   }
-  c.fill(intersect(opening, ellipse(cx, 70, 8, 12)), withAlpha(kWhite, 200));
+  c.fill(intersect(opening, ellipse(cx, 76, 6, 10)), withAlpha(kWhite, 200));
   return c;
 }
 
