@@ -128,6 +128,14 @@ void AbyssManager::addTransports() {
   removeTransports();
   VxNode* content = abyssFloorContent();
   if (!content) return;
+  // Without the effect's pictures no effect would ever end: the figures
+  // stand at once.
+  if (gameui::AnimationPlayer::loadFileByFileFullPath(NpcEffects::effectFolder(kArrivalEffect), "%d.png")
+          .empty() &&
+      gameui::AnimationPlayer::loadFileByFileFullPath(NpcEffects::effectFolder(1), "%d.png").empty()) {
+    addNpc();
+    return;
+  }
   const float drop = gameui::onPad() ? 50.0f : 25.0f;
   for (const platform::Value& record : npcInfoArray_) {
     Ref<NpcEffects> effect = NpcEffects::node();

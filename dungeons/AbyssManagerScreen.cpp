@@ -7,6 +7,7 @@
 // off, so an information refresh during the climb shows the time without
 // shortening it.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -38,8 +39,10 @@ constexpr int kCountdownBackTag = 9001;
 constexpr int kCountdownLabelTag = 9002;
 constexpr int kCountdownBackZ = 32766;
 constexpr int kCountdownLabelZ = 32767;
-// Font sizes on the pad; halved on the phone.
+// Font sizes (the phone draws labels at half their size): the rows' on the
+// pad and on the phone, where half the pad's would be too small to read.
 constexpr float kRowFontSize = 14;
+constexpr float kPhoneRowFontSize = 18;
 constexpr float kCountdownFontSize = 30;
 constexpr float kBannerSeconds = 3.0f;
 constexpr CGSize kBannerSize{250, 100};
@@ -101,8 +104,9 @@ void AbyssManager::onEnter() {
 
   if (Ref<gameui::RuleButton> rules = gameui::RuleButton::node()) {
     rules->setType(kRuleType);
+    // On the phone low enough for the whole button to show.
     rules->setPosition(pad ? CGPoint{win.width - 270, win.height - 30}
-                           : CGPoint{win.width - 135, win.height - 10});
+                           : CGPoint{win.width - 135, win.height - 15});
     addChild(rules, 0);
   }
 
@@ -117,11 +121,22 @@ void AbyssManager::onEnter() {
   const float right = win.width - (pad ? 10.0f : 5.0f);
   // The left edge of the floor row, from which the values are placed.
   float left = right;
+  // The rows start below the back button in the corner above them.
+  float below = 0;
+  if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
+    const float backBottom =
+        win.height - back->contentSize().height * kBackGrowth * (pad ? 1.0f : kPhoneBackScale);
+    if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kRowBackImage)) {
+      const float firstTop =
+          win.height - (pad ? rows[0].padDown : rows[0].padDown / 2) + plate->contentSize().height / 2;
+      below = std::max(0.0f, firstTop - backBottom + (pad ? 4.0f : 2.0f));
+    }
+  }
   std::array<float, 3> rowY{};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
-    rowY[i] = win.height - (pad ? rows[i].padDown : rows[i].padDown / 2);
-    Ref<VxNode> row =
-        getLabelBGWithIconPath(rows[i].icon, gameui::localizedText(rows[i].caption), kRowFontSize);
+    rowY[i] = win.height - (pad ? rows[i].padDown : rows[i].padDown / 2) - below;
+    Ref<VxNode> row = getLabelBGWithIconPath(rows[i].icon, gameui::localizedText(rows[i].caption),
+                                             pad ? kRowFontSize : kPhoneRowFontSize);
     if (!row) continue;
     row->setAnchorPoint(CGPoint{1, 0.5f});
     row->setPosition(CGPoint{right, rowY[i]});
@@ -134,11 +149,12 @@ void AbyssManager::onEnter() {
     float phoneAcross;
     _vxColor3B colour;
   };
+  // The values stand in one column, clear of the captions.
   const ValueLabel values[] = {{kFloorValueTag, 76, 38, {0, 255, 0}},
-                               {kBossValueTag, 48, 25, {250, 170, 20}},
+                               {kBossValueTag, 76, 38, {250, 170, 20}},
                                {kChestValueTag, 76, 38, {0, 255, 0}}};
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kRowFontSize / 2, 2.0f);
+    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kPhoneRowFontSize, 2.0f);
     if (!label) continue;
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(CGPoint{left + (pad ? values[i].padAcross : values[i].phoneAcross), rowY[i]});
@@ -259,15 +275,21 @@ void AbyssManager::showBack() {
 void AbyssManager::checkAutoButton() {
   if (!menu_) return;
   menu_->removeChildByTag(kAutoItemTag, true);
-  if (!checkCanAuto()) return;
+  // Only while climbing by hand: during an automatic climb the button could
+  // only be refused.
+  if (status_ != kStatusByHand || !checkCanAuto()) return;
   auto [normal, selected] = abyssPressedPair(kAutoImage, kAutoGrowth);
   if (!normal) return;
   Ref<VxMenuItemImage> item =
       VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(AbyssManager::doAuto));
   if (!item) return;
   const CGSize win = gameui::windowSize();
-  item->setPosition(gameui::onPad() ? CGPoint{win.width / 2 - 350, win.height / 2 - 30}
-                                    : CGPoint{win.width / 2 - 175, win.height / 2 - 10});
+  const CGSize size = item->contentSize();
+  // Beside the rules button, kept whole on the screen.
+  CGPoint at = gameui::onPad() ? CGPoint{win.width / 2 - 350, win.height / 2 - 30}
+                               : CGPoint{win.width / 2 - 175, win.height / 2 - 10};
+  at.y = std::min(at.y, win.height / 2 - size.height / 2);
+  item->setPosition(at);
   menu_->addChild(item, 0, kAutoItemTag);
 }
 
@@ -361,9 +383,8 @@ void AbyssManager::showCountdown(float dt) {
     }
   }
   if (!ticking) {
-    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString(
-            "", CGSize{0, 0}, 1, "STHeitiTC-Medium",
-            gameui::onPad() ? kCountdownFontSize : kCountdownFontSize / 2, kShadowOffset, 2.0f)) {
+    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString("", CGSize{0, 0}, 1, "STHeitiTC-Medium",
+                                                          kCountdownFontSize, kShadowOffset, 2.0f)) {
       label->setPosition(centre);
       label->setColor(_vxColor3B{255, 0, 0});
       addChild(label, kCountdownLabelZ, kCountdownLabelTag);

@@ -98,8 +98,8 @@ class AbyssFixture : public worldtest::RolesFixture {
   // with the player on it, the HUD on the scene and the game ready to change
   // maps.
   void showFloorMap(Idiom idiom = Idiom::Pad, std::int32_t mapId = kFloorMapId, std::int32_t type = 6,
-                    std::int64_t ingots = 100) {
-    start(idiom);
+                    std::int64_t ingots = 100, bool tall = false) {
+    start(idiom, tall);
     enterAbyssRecord(ingots);
     const std::string objects = "<objectgroup name=\"object\">" + abyssObject("door_1", 256, 1024) +
                                 abyssObject("door_2", 1024, 1024) + abyssObject("door_back", 640, 128) +

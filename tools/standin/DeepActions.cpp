@@ -197,8 +197,9 @@ struct DeepTower {
       if (boss > 0) npc["bid"] = boss;
       if (stands("bid")) d["bid"] = boss;
     } else {
-      if (row && jsonField(*row, "gd1") > 0) npc["gd1"] = kDeepFirstGuardNpc;
-      if (floor() > 0 && row && jsonField(*row, "gd2") > 0) npc["gd2"] = kDeepSecondGuardNpc;
+      // Only the guards that stand are figures of the floor.
+      if (stands("gd1")) npc["gd1"] = kDeepFirstGuardNpc;
+      if (stands("gd2")) npc["gd2"] = kDeepSecondGuardNpc;
       if (stands("gd1")) {
         d["gd1"] = object{{"pid", kDeepGuardFormation}, {"rids", deepGuardMonsters(tables, row ? jsonField(*row, "gd1") : 0)}};
       }

@@ -142,7 +142,9 @@ TEST(StandinDeepActions, AWonBattleBeatsItsEnemyOnceAndAddsTheBuffOfALayer) {
   Reply won = deepAct(record, "deepFight", object{{"type", 2}});
   ASSERT_EQ(won.status, 1);
   EXPECT_EQ(won.data, (object{{"buff", object{{"ATK_P", 15}}}}));
-  EXPECT_FALSE(deepAct(record, "deepEnter", object{{"type", 0}}).data.as_object().contains("gd2"));
+  Reply after = deepAct(record, "deepEnter", object{{"type", 0}});
+  EXPECT_FALSE(after.data.as_object().contains("gd2"));
+  EXPECT_EQ(after.data.at("npc"), (object{{"gd1", 1001}})) << "a beaten guard is no figure of the floor";
 
   // Again, a boss on a guard floor, and types out of range: refused, nothing
   // changes.
