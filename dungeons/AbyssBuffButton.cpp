@@ -22,11 +22,11 @@ constexpr float kBuffLabelRisePad = 68;
 constexpr float kBuffLabelRisePhone = 34;
 constexpr int kBuffTopZ = 2147483647;
 
-std::string buffText(std::string_view key) { return gameui::localizedText(key); }
+std::string abyssBuffText(std::string_view key) { return gameui::localizedText(key); }
 
 // One buff of the description: the caption and the value in green.
-std::string buffLine(std::string_view captionKey, std::int64_t value, bool percent) {
-  std::string line = buffText(captionKey);
+std::string abyssBuffLine(std::string_view captionKey, std::int64_t value, bool percent) {
+  std::string line = abyssBuffText(captionKey);
   line += gameui::formatText(percent ? "+%d%%#00ff00#18#0|" : "+%d#00ff00#18#0|",
                              {static_cast<long long>(value)});
   return line;
@@ -88,10 +88,12 @@ void AbyssBuffButton::removeBuffSpriteCall() {
 }
 
 std::string AbyssBuffButton::describeBuffs(const platform::Value& buff, std::int64_t layers) {
-  std::string markup = buffText("abyss_buff_des_title") + "^1*" + buffText("abyss_buff_des_title_2");
+  std::string markup =
+      abyssBuffText("abyss_buff_des_title") + "^1*" + abyssBuffText("abyss_buff_des_title_2");
   const platform::Dict& entries = platform::dictValue(buff);
   if (entries.empty()) {
-    markup += "，" + buffLine("abyss_buff_des_attack", 0, true) + buffLine("abyss_buff_des_hemo", 0, true);
+    markup += "，" + abyssBuffLine("abyss_buff_des_attack", 0, true) +
+              abyssBuffLine("abyss_buff_des_hemo", 0, true);
   } else {
     bool first = true;
     for (const auto& entry : entries) {
@@ -99,15 +101,15 @@ std::string AbyssBuffButton::describeBuffs(const platform::Value& buff, std::int
       first = false;
       const std::int64_t value = platform::int64Value(entry.value());
       const std::string_view key = entry.key();
-      if (key == "ATK") markup += buffLine("abyss_buff_des_attack", value, false);
-      if (key == "ATK_P") markup += buffLine("abyss_buff_des_attack", value, true);
-      if (key == "HP") markup += buffLine("abyss_buff_des_hemo", value, false);
-      if (key == "HP_P") markup += buffLine("abyss_buff_des_hemo", value, true);
+      if (key == "ATK") markup += abyssBuffLine("abyss_buff_des_attack", value, false);
+      if (key == "ATK_P") markup += abyssBuffLine("abyss_buff_des_attack", value, true);
+      if (key == "HP") markup += abyssBuffLine("abyss_buff_des_hemo", value, false);
+      if (key == "HP_P") markup += abyssBuffLine("abyss_buff_des_hemo", value, true);
     }
   }
-  markup += buffText("abyss_buff_des_info1") +
+  markup += abyssBuffText("abyss_buff_des_info1") +
             gameui::formatText("%d#00ff00#20#0|", {static_cast<long long>(layers)}) +
-            buffText("abyss_buff_des_info2") + "^2*" + buffText("abyss_buff_des_info3") + "^8*";
+            abyssBuffText("abyss_buff_des_info2") + "^2*" + abyssBuffText("abyss_buff_des_info3") + "^8*";
   return markup;
 }
 

@@ -9,11 +9,11 @@ namespace {
 
 using platform::Value;
 
-bool recordHas(const platform::Dict& record, std::string_view key) {
+bool abyssRecordHas(const platform::Dict& record, std::string_view key) {
   return record.find(key) != record.end();
 }
 
-bool sameKeyIgnoringCase(std::string_view a, std::string_view b) {
+bool abyssSameKeyIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
@@ -24,14 +24,14 @@ bool sameKeyIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The first entry of `buff` whose key reads `key` without case.
-const Value* buffEntry(const Value& buff, std::string_view key) {
+const Value* abyssBuffEntry(const Value& buff, std::string_view key) {
   for (const auto& entry : platform::dictValue(buff)) {
-    if (sameKeyIgnoringCase(entry.key(), key)) return &entry.value();
+    if (abyssSameKeyIgnoringCase(entry.key(), key)) return &entry.value();
   }
   return nullptr;
 }
 
-std::int64_t saturatingMultiply(std::int64_t a, std::int64_t b) {
+std::int64_t abyssSaturatingMultiply(std::int64_t a, std::int64_t b) {
   if (a == 0 || b == 0) return 0;
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   if (a > kMax / b) return kMax;
@@ -54,28 +54,28 @@ std::vector<int> abyssDoorsToOffer(int floor, const platform::Dict& record, int 
     if (std::find(doors.begin(), doors.end(), door) == doors.end()) doors.push_back(door);
   };
   if (floor > 0) offer(3);
-  if (floor == 0 && !recordHas(record, "gd1")) offer(1);
+  if (floor == 0 && !abyssRecordHas(record, "gd1")) offer(1);
   if (floor > 0 && floor < bossStart) {
-    if (!recordHas(record, "gd1")) offer(1);
-    if (!recordHas(record, "gd2")) offer(2);
+    if (!abyssRecordHas(record, "gd1")) offer(1);
+    if (!abyssRecordHas(record, "gd2")) offer(2);
   }
-  if (floor >= bossStart && floor <= 99 && !recordHas(record, "bid")) offer(1);
+  if (floor >= bossStart && floor <= 99 && !abyssRecordHas(record, "bid")) offer(1);
   return doors;
 }
 
 bool abyssAutoAllowed(int floor, const platform::Dict& record, const AbyssSettings& settings) {
   if (floor < settings.autoFloor) return true;
   if (floor != settings.autoFloor) return false;
-  if (floor < settings.bossStart) return recordHas(record, "gd1") && recordHas(record, "gd2");
-  return recordHas(record, "bid");
+  if (floor < settings.bossStart) return abyssRecordHas(record, "gd1") && abyssRecordHas(record, "gd2");
+  return abyssRecordHas(record, "bid");
 }
 
 std::int64_t abyssAutoCost(int floor, const platform::Dict& record, const AbyssSettings& settings) {
-  const bool countThisFloor = recordHas(record, "gd1") && (floor == 0 || recordHas(record, "gd2"));
+  const bool countThisFloor = abyssRecordHas(record, "gd1") && (floor == 0 || abyssRecordHas(record, "gd2"));
   const std::int64_t floors =
       static_cast<std::int64_t>(settings.autoFloor) - floor + (countThisFloor ? 1 : 0);
   if (floors <= 0 || settings.autoCost <= 0) return 0;
-  return saturatingMultiply(settings.autoCost, floors);
+  return abyssSaturatingMultiply(settings.autoCost, floors);
 }
 
 std::optional<std::string> abyssNpcKey(const platform::Dict& record, std::int32_t npcId) {
@@ -105,8 +105,8 @@ std::int64_t abyssBuffPerLayer(const Value& setting) {
 }
 
 std::int64_t abyssBuffLayers(const Value& buff, std::int64_t perLayer) {
-  const Value* attack = buffEntry(buff, "ATK");
-  if (!attack) attack = buffEntry(buff, "ATK_P");
+  const Value* attack = abyssBuffEntry(buff, "ATK");
+  if (!attack) attack = abyssBuffEntry(buff, "ATK_P");
   if (!attack || perLayer == 0) return 0;
   const std::int64_t value = platform::int64Value(*attack);
   // The one quotient that does not fit.

@@ -3,7 +3,9 @@
 // OK takes the player to the tower's hall (map 1011, of type 6), where the
 // map check enters the tower: the stand-in's record of the hall lays it out
 // and the tower's layer sits on the HUD. The layer's back button returns to
-// the town and drops the tower. On the pad and on the retina phone; the
+// the town and drops the tower. Entered from the town without the guide, the
+// tower turns to its record's floor, and the world's way back (the HUD's back
+// button on a type-6 map) leaves it. On the pad and on the retina phone; the
 // screens are kept as pictures under <build>/test-output/client-road/.
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
 #include "world/NPCManager.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -72,6 +75,30 @@ TEST_P(AbyssGuideRoadTest, TheGuideTakesThePlayerToTheHallAndTheBackButtonReturn
   tapNode(back);
   ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
   EXPECT_EQ(AbyssManager::existing(), nullptr);
+  EXPECT_EQ(GameUI::existing()->getChildByTag(AbyssManager::kHudTag), nullptr);
+}
+
+TEST_P(AbyssGuideRoadTest, EnteringFromTheTownTurnsToTheRecordsFloorAndTheHudsWayBackLeavesIt) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  createAndEnter("深渊过客");
+  advance(1.5);
+
+  // Entering asks for the floor first; the record's map is the hall.
+  AbyssManager::enterAbyss();
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(kHallMapId); }));
+  ASSERT_TRUE(pumpUntil([] {
+    AbyssManager* tower = AbyssManager::existing();
+    return tower && tower->parent() == GameUI::existing();
+  })) << "the map check after the turn lays the hall out";
+  EXPECT_EQ(AbyssManager::existing()->floorIndex(), 0);
+  advance(1.0);
+
+  // The world's way back on a type-6 map is the tower's own.
+  gameworld::WorldHooks& hooks = gameworld::worldHooks();
+  ASSERT_TRUE(hooks.quitAbyss);
+  hooks.quitAbyss();
+  EXPECT_EQ(AbyssManager::existing(), nullptr);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
   EXPECT_EQ(GameUI::existing()->getChildByTag(AbyssManager::kHudTag), nullptr);
 }
 

@@ -143,7 +143,9 @@ TEST(AbyssRules, FigureTypesComeFromTheNameOfTheNpcId) {
     SCOPED_TRACE(c.npcId);
     const std::optional<std::string> key = abyssNpcKey(record, c.npcId);
     EXPECT_EQ(key.has_value(), c.key != nullptr);
-    if (c.key) EXPECT_EQ(*key, c.key);
+    if (c.key) {
+      EXPECT_EQ(*key, c.key);
+    }
     EXPECT_EQ(abyssFigureType(key), c.type);
   }
   // A record without "npc", or one whose "npc" is no dictionary, names none.
