@@ -217,16 +217,19 @@ const std::unordered_map<std::string_view, Apply>& actions() {
       if (has(d, "data")) store.updatePackage(platform::get(d, "data"));
     };
     for (std::string_view name : {"gemShopBuy", "gemShopAdd", "gemShopReset"}) t[name] = updateFromData;
+    // The abyss tower's chest and automatic climb carry theirs under "data"
+    // too (the chest's "box" and the climb's "wasteTimes" are the tower's).
+    for (std::string_view name : {"deepBox", "deepAuto"}) t[name] = updateFromData;
     t["allybossCdEnd"] = updateFromUpdate;
     t["bossCdEnd"] = updateFromUpdate;
     // The arena's purchase: its currency totals, with "c" (the challenges
     // left) which the record does not keep.
     t["arenaBuy"] = mergePackage;
     for (std::string_view name :
-         {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",  "shopBuy",      "carExchange", "waitFetch",
-          "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd", "sellAll",      "useItem",     "mergeItem",
-          "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt", "dshopBuy",     "allyCat",     "allyGrave",
-          "rewardCode", "achiReward",   "fishUp",    "deepBox",    "ctreeExchange"}) {
+         {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",    "shopBuy",  "carExchange", "waitFetch",
+          "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd",   "sellAll",  "useItem",     "mergeItem",
+          "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt",   "dshopBuy", "allyCat",     "allyGrave",
+          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange"}) {
       t[name] = mergePackage;
     }
     return t;

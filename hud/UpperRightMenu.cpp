@@ -490,6 +490,10 @@ void UpperRightMenu::menuCallbackBack(platform::Object* sender) {
         hooks.quitUnion();
         return;
       }
+      if (MapManager::shared()->mapType() == kAbyssMapType && hooks.quitAbyss) {
+        hooks.quitAbyss();
+        return;
+      }
       if (Game* game = Game::existing()) game->backToMap(nullptr, {});
       return;
     }

@@ -49,6 +49,8 @@ class UpperRightMenu : public VxLayer {
   static constexpr int kBackQuest = 13;
   // The back button on a guild map leaves it through the guild map layer.
   static constexpr std::int32_t kGuildMapType = 7;
+  // The back button on an abyss floor leaves the tower through its manager.
+  static constexpr std::int32_t kAbyssMapType = 6;
   // The mail type counted on the reward button's badge.
   static constexpr int kRewardMailType = 2;
 

@@ -9,6 +9,7 @@
 #include "dungeons/WorldBossManager.h"
 #include "dungeons/Arena.h"
 #include "dungeons/TimeBox.h"
+#include "dungeons/AbyssManager.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -158,6 +159,11 @@ void installWorldFeatureHooks() {
   hooks.checkTimeBoxStatus = [] { TimeBox::checkStatus(); };
   hooks.visibleTimeBox = [](bool visible) { TimeBox::visibleTimeBox(visible); };
   hooks.enterTimeBox = [] { TimeBox::enterTimeBox(); };
+  // The abyss tower: stopped at the game's end, checked after every map
+  // load, left by the HUD's back button on one of its floors.
+  hooks.stopAbyss = [] { AbyssManager::stopAll(); };
+  hooks.checkAbyssStatus = [] { AbyssManager::checkStatus(); };
+  hooks.quitAbyss = [] { AbyssManager::quitAbyss(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

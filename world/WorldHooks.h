@@ -116,6 +116,9 @@ struct WorldHooks {
   std::function<void(bool)> visibleTimeBox;      // TimeBox::visibleTimeBox:
   std::function<void()> stopAbyss;
   std::function<void()> checkAbyssStatus;
+  // AbyssManager::quitAbyss, the HUD's back button on an abyss floor (type 6);
+  // empty: the back button returns to the previous map itself.
+  std::function<void()> quitAbyss;
   std::function<void()> startWorldBoss;
   std::function<void()> stopWorldBoss;
   std::function<void()> checkWorldBossStatus;

@@ -432,6 +432,41 @@ TEST_F(UpperRightMenuTest, BackOnAGuildMapLeavesThroughTheGuildMapLayerElseRetur
   }
 }
 
+TEST_F(UpperRightMenuTest, BackOnAnAbyssFloorLeavesThroughTheTowerElseReturnsItself) {
+  struct Case {
+    const char* what;
+    int mapType;
+    bool hooked;
+    int quits;
+    bool returns;
+  };
+  const Case cases[] = {
+      {"abyss floor", 6, true, 1, false},
+      {"abyss floor, no tower linked", 6, false, 0, true},
+      {"a guild map does not leave the tower", 7, true, 0, true},
+      {"another map", 10, true, 0, true},
+  };
+  Game* game = Game::shared();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int quits = 0;
+    world_->quitUnion = nullptr;
+    world_->quitAbyss = nullptr;
+    if (c.hooked) world_->quitAbyss = [&quits] { ++quits; };
+    UpperRightMenu* menu = startHud(Idiom::Pad, c.mapType);
+    // An abyss floor hides the menu and its back item; shown, as on a map
+    // whose type shows them.
+    menu->setVisible(true);
+    menu->showBackBtn(true);
+    game->setIsCanBackToMap(true);
+    game->setIsTurnning(false);
+    pressItem(menu, UpperRightMenu::kBackTag);
+    EXPECT_EQ(quits, c.quits);
+    EXPECT_EQ(game->isTurnning(), c.returns);
+    GameUI::stopAll();
+  }
+}
+
 TEST_F(UpperRightMenuTest, TheMapItemOpensTheWorldMapOnlyForAMapOfThePlayersWorldMapAndOffAChapter) {
   struct Case {
     const char* worldMap;

@@ -39,7 +39,7 @@ Scene sceneOf(const std::string& name) {
   if (name == "fstage03") return {{10, 16, 40}, {40, 50, 90}, {20, 30, 50}, {40, 60, 70}, {70, 90, 90}, 0.22};
   if (name == "fsyspvp") return {{120, 160, 220}, {230, 210, 180}, {150, 90, 60}, {200, 170, 120}, {230, 205, 160}, 0.21};
   if (name == "fboss01") return {{60, 10, 10}, {200, 80, 30}, {40, 20, 20}, {70, 40, 35}, {100, 60, 50}, 0.22};
-  if (name == "fdeep01") return {{20, 10, 30}, {70, 40, 100}, {40, 25, 60}, {60, 45, 80}, {90, 70, 110}, 0.20};
+  if (name == "fdeep01" || name == "fabyss") return {{20, 10, 30}, {70, 40, 100}, {40, 25, 60}, {60, 45, 80}, {90, 70, 110}, 0.20};
   return {{110, 170, 230}, {210, 230, 240}, {90, 140, 90}, {110, 160, 80}, {150, 190, 100}, 0.22};
 }
 
@@ -98,7 +98,7 @@ void drawBackground(ImageWriter& out, const std::string& name) {
       c.fill(polyline({{x, y}, {x + 40, y + 20}, {x + 70, y + 10}, {x + 110, y + 40}}, 5), Colour{255, 120, 30, 255});
     }
   }
-  if (name == "fdeep01") {
+  if (name == "fdeep01" || name == "fabyss") {
     for (int i = 0; i < 9; ++i) {
       const double x = 40 + i * 120;
       c.fill(convex({{x, 0}, {x + 50, 0}, {x + 25, 60.0 + (i % 3) * 40}}), Colour{50, 30, 70, 255});

@@ -67,8 +67,9 @@ bool World::load(const fs::path& folder) {
     if (!effect.empty() && seen.insert(effect).second) statuses.push_back({effect, number(row, "type")});
   }
   // The fixed backgrounds: battles against players, the scripted first
-  // fight, and those the boss and abyss features hand over.
-  backgrounds = {"fsyspvp", "fstage03", "fboss01", "fdeep01"};
+  // fight, and those the boss and abyss features hand over (the abyss
+  // tower's floors fight on "fabyss").
+  backgrounds = {"fsyspvp", "fstage03", "fboss01", "fdeep01", "fabyss"};
   for (const auto& row : platform::listValue(*fight)) {
     if (!text(row, "BG").empty()) backgrounds.insert(text(row, "BG"));
     if (!text(row, "par").empty()) particles.insert(text(row, "par"));

@@ -8,7 +8,7 @@
 // Into RESOURCES_DIR (tools/standin/resources, what the stand-in's resource
 // server hands out on demand):
 // - images/fight/fbg/<BG>.png: the backgrounds of the fight rows and the
-//   fixed ones (fsyspvp, fstage03, fboss01, fdeep01), 1024 x 768;
+//   fixed ones (fsyspvp, fstage03, fboss01, fdeep01, fabyss), 1024 x 768;
 // - images/fight/ani/<figure>.qy: a pack per battle figure (r<role>, the
 //   starting roles also in each body armour as r<role>_<suit>, and the
 //   monsters' "act" figures, "m1" for none) holding

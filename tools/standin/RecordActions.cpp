@@ -1,6 +1,7 @@
 #include "tools/standin/RecordActions.h"
 
 #include "tools/standin/BountyActions.h"
+#include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
 #include "tools/standin/PlayerLevel.h"
@@ -1172,8 +1173,8 @@ Reply cliAttrSet(Context& c) {
 // BossEvents.h's).
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - The chapter challenge, fishing turns and the tower's chests: the
-//   stand-in keeps no challenge progress, fishing turn or tower floor.
+// - The chapter challenge and fishing turns: the stand-in keeps no
+//   challenge progress or fishing turn.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1186,6 +1187,11 @@ Reply bountyAction(std::string_view action, Context& c) {
 // The heroes' actions (HeroActions.h), at the stand-in's time.
 Reply heroAction(std::string_view action, Context& c) {
   return answerHeroAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
+
+// The abyss tower's actions (DeepActions.h), at the stand-in's time.
+Reply deepAction(std::string_view action, Context& c) {
+  return answerDeepAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
 // The jewels' actions (GemActions.h), at the stand-in's time.
@@ -1259,7 +1265,10 @@ const std::map<std::string_view, Action>& actionTable() {
       {"tBoxReset", notKept},
       {"tBoxHitEnd", notKept},
       {"fishUp", notKept},
-      {"deepBox", notKept},
+      {"deepEnter", [](Context& c) { return deepAction("deepEnter", c); }},
+      {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},
+      {"deepBox", [](Context& c) { return deepAction("deepBox", c); }},
+      {"deepAuto", [](Context& c) { return deepAction("deepAuto", c); }},
   };
   return table;
 }

@@ -7,13 +7,14 @@
 // battle's reward ("fightWin"), the stage progress ("stageUpdate") and the
 // day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
 // are the world's (World.h); recruitment, fates, star-gazing draws and the
-// sacrifice are the heroes' (HeroActions.h), the bounty board's and the
-// jewels' their own (BountyActions.h, GemActions.h). Each reads the request's data, checks it
+// sacrifice are the heroes' (HeroActions.h), the bounty board's, the
+// jewels' and the abyss tower's their own (BountyActions.h, GemActions.h,
+// DeepActions.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (boss cool-downs,
-// the chapter challenge, fishing, the tower, reward codes, achievements) are
+// the chapter challenge, fishing, reward codes, achievements) are
 // refused the same way. The guilds' actions are GuildActions.h's.
 
 #include <cstddef>

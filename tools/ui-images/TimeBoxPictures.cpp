@@ -85,12 +85,9 @@ void drawChest(Canvas& c, bool open, double u) {
   c.fill(roundRect(w * 0.44, top - 2 * u, w * 0.56, top + 6 * u, 1.5 * u), kGoldDark);
 }
 
-void drawRewardPanel(Canvas& c, platform::FontRasterizer& fonts, double u) {
-  drawFrame(c, u, 6 * u, 10 * u);
-  const double w = c.width();
-  platform::TextStyle style = centredText(kCjkFont, 10 * u, kInk);
-  c.text(fonts, "宝箱奖励", style, 0, 5 * u, w, 14 * u);
-}
+// A plain framed plate: the chest's reward panel, and the abyss tower's floor
+// banner, which puts its own text on it.
+void drawRewardPanel(Canvas& c, double u) { drawFrame(c, u, 6 * u, 10 * u); }
 
 void drawStar(Canvas& c, bool chosen, double u) {
   const double w = c.width(), h = c.height();
@@ -143,8 +140,7 @@ void drawTimeBoxPictures(Painter& p) {
   }
   p.both({dir + "box_close.png", 48, 40, 96, 80}, [](Canvas& c, double u) { drawChest(c, false, u); });
   p.both({dir + "box_open.png", 48, 40, 96, 80}, [](Canvas& c, double u) { drawChest(c, true, u); });
-  p.both({dir + "packup_bg_.png", 220, 120, 440, 240},
-         [&p](Canvas& c, double u) { drawRewardPanel(c, p.fonts, u); });
+  p.both({dir + "packup_bg_.png", 220, 120, 440, 240}, drawRewardPanel);
   p.both({dir + "bt_packup.png", 64, 26, 128, 52}, [&p](Canvas& c, double u) {
     drawLabelButton(c, p.fonts, "领取", Colour{60, 140, 60}, false, u);
   });

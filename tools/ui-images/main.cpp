@@ -794,6 +794,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawUnionBossPictures(painter);
   drawWorldBossPictures(painter);
   drawTimeBoxPictures(painter);
+  drawAbyssPictures(painter);
+  drawAbyssBuffPictures(painter);
   return out.ok;
 }
 

@@ -13,7 +13,8 @@
 //   standing and "2/<dir>/<n>.png" running in the directions 1 (up) to 5
 //   (down), the left-hand side being the right-hand one mirrored, and
 //   "3/<n>.png" sitting, without a direction;
-// - images/npcs/npc_<id>.qy (every figure the NPC table names): "<n>.png";
+// - images/npcs/npc_<id>.qy (every figure the NPC table names; the abyss
+//   tower's doors drawn as arches): "<n>.png";
 // - images/monsters/m<id>.qy: "1/<n>.png" facing down and "2/<n>.png" facing
 //   up for monsters of type 1, "3/<n>.png" for the others;
 // - images/animations/car/car<id>.qy (the mounts of the "car" table):
@@ -91,7 +92,10 @@ bool isFemaleRole(int role) {
   return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
 }
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
-constexpr int kNpcFigures[] = {62, 77, 78, 101, 102, 103, 104, 105, 106, 201, 204};
+constexpr int kNpcFigures[] = {62, 77, 78, 101, 102, 103, 104, 105, 106, 201, 204, 303, 1001, 1002};
+// The abyss tower's doors (NPCs 1003 to 1005): a stone arch whose portal
+// swirls through the frames, in a colour of each door's own.
+constexpr int kDoorFigures[] = {1003, 1004, 1005};
 struct MonsterFigure {
   int id;
   int type;
@@ -379,11 +383,44 @@ void drawRolePacks(ImageWriter& out) {
   }
 }
 
+// One frame of a tower door: a grey stone arch on two steps, its opening a
+// portal of the door's colour with rings turning through the frames.
+Canvas drawDoor(int id, int frame) {
+  Canvas c(kNpcWidth, kNpcHeight);
+  const double cx = kNpcWidth / 2.0;
+  const Colour stone{128, 122, 136, 255};
+  const Colour glow = id == 1004   ? Colour{90, 200, 255, 255}
+                      : id == 1003 ? Colour{255, 170, 70, 255}
+                                   : Colour{190, 120, 255, 255};
+  c.fill(roundRect(cx - 40, 116, cx + 40, 126, 2), shade(stone, 0.6));
+  c.fill(roundRect(cx - 34, 108, cx + 34, 118, 2), shade(stone, 0.8));
+  // Clear of the frame's top and upper left, where nothing is drawn.
+  const Shape arch = unite(roundRect(cx - 22, 50, cx + 22, 110, 0), circle(cx, 50, 22));
+  const Shape opening = unite(roundRect(cx - 14, 50, cx + 14, 108, 0), circle(cx, 50, 14));
+  c.fill(arch, stone);
+  c.fill(border(arch, 2), shade(stone, 0.55));
+  c.fill(opening, shade(glow, 0.35));
+  for (int ring = 0; ring < 3; ++ring) {
+    const double phase = std::fmod(ring / 3.0 + frame / static_cast<double>(kNpcFrames) / 3.0, 1.0);
+    const double r = 5 + 26 * phase;
+    const Colour tint = withAlpha(glow, static_cast<int>(220 * (1 - phase)));
+    c.fill(intersect(opening, border(ellipse(cx, 76, r * 0.6, r), 2.5)), tint);
+  }
+  c.fill(intersect(opening, ellipse(cx, 76, 6, 10)), withAlpha(kWhite, 200));
+  return c;
+}
+
 void drawNpcPacks(ImageWriter& out) {
   for (int id : kNpcFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
     for (int frame = 0; frame < kNpcFrames; ++frame)
       pack.add(fmt::format("{}.png", frame), drawNpc(id, frame));
+    pack.close();
+  }
+  for (int id : kDoorFigures) {
+    PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
+    for (int frame = 0; frame < kNpcFrames; ++frame)
+      pack.add(fmt::format("{}.png", frame), drawDoor(id, frame));
     pack.close();
   }
 }

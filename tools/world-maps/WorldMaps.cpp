@@ -277,6 +277,8 @@ MapDesign townDesign() {
       {"object", "npc", 30, 13, 0, 0, {{"id", "107"}, {"direction", "4"}}},
       {"object", "npc", 15, 18, 0, 0, {{"id", "108"}, {"direction", "3"}}},
       {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
+      // The abyss tower's guide, who takes the player to the tower's hall.
+      {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);
@@ -473,6 +475,44 @@ MapDesign arenaDesign() {
   return d;
 }
 
+MapDesign abyssDesign(const std::string& name, bool hall) {
+  MapDesign d;
+  d.name = name;
+  d.regionWidth = 12;
+  d.regionHeight = 8;
+  Layout& l = d.layout;
+  l = Layout(24, 16, Ground::Plaza);
+  // A walled stone chamber of the tower; the hall has pools at its sides,
+  // the floors above pillars.
+  l.fill(0, 0, 23, 1, Ground::Wall);
+  l.fill(0, 15, 23, 15, Ground::Wall);
+  l.fill(0, 0, 0, 15, Ground::Wall);
+  l.fill(23, 0, 23, 15, Ground::Wall);
+  if (hall) {
+    l.fill(2, 5, 4, 9, Ground::Water);
+    l.fill(19, 5, 21, 9, Ground::Water);
+  } else {
+    for (int y : {4, 10}) {
+      l.set(3, y, Ground::Wall);
+      l.set(20, y, Ground::Wall);
+    }
+  }
+  d.objects = {
+      {"object", "start", 12, 13, 0, 0, {}},
+      // The guards, or the boss between them; the chest before the stairs.
+      {"object", "gd1", 8, 7, 0, 0, {}},
+      {"object", "gd2", 16, 7, 0, 0, {}},
+      {"object", "boss", 12, 6, 0, 0, {}},
+      {"object", "box", 12, 10, 0, 0, {}},
+      // The doors: on up by the first and the second, back down by the last.
+      {"object", "door_1", 8, 3, 0, 0, {}},
+      {"object", "door_2", 16, 3, 0, 0, {}},
+      {"object", "door_back", 4, 13, 0, 0, {}},
+  };
+  clearAround(d);
+  return d;
+}
+
 MapDesign timeBoxDesign() {
   MapDesign d;
   d.name = "tbox01";
@@ -504,6 +544,9 @@ MapDesign timeBoxDesign() {
   clearAround(d);
   return d;
 }
+
+MapDesign abyssHallDesign() { return abyssDesign("deep01", true); }
+MapDesign abyssFloorDesign() { return abyssDesign("deep02", false); }
 
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

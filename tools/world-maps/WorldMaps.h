@@ -1,8 +1,9 @@
 #pragma once
 // The sample world's maps as the stand-in serves them: the town "town01",
 // the field "field01", the guild map "guild01", the world boss's valley
-// "boss01", the guild boss's courtyard "uboss01" and the arena "arena01"
-// (map 1007, whose master opens the arena window), each a logic file
+// "boss01", the guild boss's courtyard "uboss01", the arena "arena01"
+// (map 1007, whose master opens the arena window), the chapter challenge's
+// "tbox01" and the abyss tower's "deep01" and "deep02", each a logic file
 // (walkability layers "collide" and "block", object groups), a display file
 // (picture layers, one tile set each, and a hidden grid layer) and a ".qy"
 // pack with the tile-set pictures.
@@ -94,6 +95,9 @@ MapDesign worldBossDesign();
 MapDesign unionBossDesign();
 MapDesign arenaDesign();
 MapDesign timeBoxDesign();
+// The abyss tower: its hall "deep01" and its floors "deep02".
+MapDesign abyssHallDesign();
+MapDesign abyssFloorDesign();
 
 // ---- TMX documents ----
 

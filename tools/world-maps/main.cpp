@@ -76,5 +76,7 @@ int main(int argc, char** argv) {
   ok = writeMap(root, plain, worldmaps::unionBossDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::arenaDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::timeBoxDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::abyssHallDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::abyssFloorDesign()) && ok;
   return ok ? 0 : 1;
 }

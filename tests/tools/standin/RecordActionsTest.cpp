@@ -645,13 +645,13 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 
 // The actions whose state the stand-in does not keep are refused, never
 // answered with a success that changes nothing: no challenge, fishing turn,
-// tower chest, reward code or achievement exists.
+// reward code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
       {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
       {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},     {"deepBox", standin::kErrorBadRequest},
+      {"fishUp", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);
@@ -679,7 +679,7 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
       "tackOffFt",  "mergeFt",    "mergeAllFt",   "foodEat",      "dshopBuy",      "allyQuit",
       "allyCreate", "allyCat",    "allyGrave",    "rewardCode",   "achiReward",    "fishUp",
       "deepBox",    "wearEq",     "tackOffEq",    "eqMove",       "ctreeExchange", "allybossCdEnd",
-      "bossCdEnd"};
+      "bossCdEnd",  "deepAuto"};
   std::span<const std::string_view> known = standin::recordActions();
   const std::vector<std::string_view>& guilds = standin::GuildActions::actions();
   const std::vector<std::string_view>& bosses = standin::BossEvents::actions();

@@ -1,0 +1,66 @@
+// The abyss tower's buff marker on the floor's map: made on the first
+// refresh, its count taken from the record's attack buff.
+
+#include <algorithm>
+
+#include "data/GameDB.h"
+#include "dungeons/AbyssBuffButton.h"
+#include "dungeons/AbyssManager.h"
+#include "dungeons/abyssRules.h"
+#include "ui/ClickAnimation.h"
+#include "ui/uiDevice.h"
+#include "world/GameLayer.h"
+
+namespace {
+
+constexpr CGPoint kBuffPointPad{750, 625};
+constexpr CGPoint kBuffPointPhone{375, 312.5f};
+
+VxNode* abyssMapContent() { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; }
+
+AbyssBuffButton* abyssBuffMarker() {
+  VxNode* content = abyssMapContent();
+  return content ? dynamic_cast<AbyssBuffButton*>(content->getChildByTag(AbyssManager::kBuffMarkerTag))
+                 : nullptr;
+}
+
+}  // namespace
+
+CGPoint AbyssManager::getBuffPoint() const { return gameui::onPad() ? kBuffPointPad : kBuffPointPhone; }
+
+void AbyssManager::showBuff() {
+  VxNode* content = abyssMapContent();
+  if (!content) return;
+  const CGPoint at = getBuffPoint();
+  AbyssBuffButton* marker = abyssBuffMarker();
+  if (!marker) {
+    Ref<AbyssBuffButton> made = AbyssBuffButton::node();
+    if (made) {
+      made->setPosition(at);
+      made->setVisible(false);
+      content->addChild(made, 0, kBuffMarkerTag);
+      marker = made.get();
+    }
+  }
+  if (!content->getChildByTag(kBuffGlowTag)) {
+    if (Ref<gameui::ClickAnimation> glow =
+            gameui::ClickAnimation::showInLayer(content, at, AbyssBuffButton::kGlowFolder, true)) {
+      glow->setTag(kBuffGlowTag);
+    }
+  }
+  if (!marker) return;
+  std::int64_t layers = 0;
+  Ref<GameDB> db = GameDB::shared();
+  if (GameRecord settings = db ? db->getGlobalConfig() : nullptr) {
+    const std::int64_t perLayer = abyssBuffPerLayer(platform::get(*settings, kBuffKey));
+    layers = abyssBuffLayers(platform::get(info_, "buff"), perLayer);
+  }
+  marker->setAbyssLayer(layers);
+}
+
+void AbyssManager::addBuffFromFight() {
+  AbyssBuffButton* marker = abyssBuffMarker();
+  if (!marker) return;
+  marker->setAbyssLayer(std::max<std::int64_t>(0, marker->abyssLayer() - 1));
+  marker->addBuffWithPoint(npcPoint_);
+}

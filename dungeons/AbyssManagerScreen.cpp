@@ -1,0 +1,424 @@
+// The abyss tower's screen layer over the floor's map: the rules button,
+// three information rows (floor, boss, chests found), the back button that
+// carries the map's name, the automatic-climbing button, the floor banner in
+// Chinese numerals and the countdown of an automatic climb.
+//
+// The countdown shows the seconds left; only its one-second tick takes one
+// off, so an information refresh during the climb shows the time without
+// shortening it.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "data/GameDB.h"
+#include "dungeons/AbyssManager.h"
+#include "engine/actions/VxCallFuncN.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItemImage.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxSprite.h"
+#include "net/GameConnection.h"
+#include "ui/RuleButton.h"
+#include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
+#include "world/GameLayer.h"
+#include "world/MapManager.h"
+
+namespace {
+
+constexpr int kRuleType = 3;
+constexpr int kFloorValueTag = 10001;
+constexpr int kBossValueTag = 10002;
+constexpr int kChestValueTag = 10003;
+constexpr int kBannerTag = 10004;
+constexpr int kCountdownBackTag = 9001;
+constexpr int kCountdownLabelTag = 9002;
+constexpr int kCountdownBackZ = 32766;
+constexpr int kCountdownLabelZ = 32767;
+// Font sizes (the phone draws labels at half their size): the rows' on the
+// pad and on the phone, where half the pad's would be too small to read.
+constexpr float kRowFontSize = 14;
+constexpr float kPhoneRowFontSize = 18;
+constexpr float kCountdownFontSize = 30;
+constexpr float kBannerSeconds = 3.0f;
+constexpr CGSize kBannerSize{250, 100};
+
+constexpr const char* kRowBackImage = "images/ui/abyss/label-bg.png";
+constexpr const char* kFloorIcon = "images/ui/abyss/layer-icon.png";
+constexpr const char* kBossIcon = "images/ui/abyss/boss-icon.png";
+constexpr const char* kChestIcon = "images/ui/abyss/box-icon.png";
+constexpr const char* kBackImage = "images/ui/button/bt_backmap.png";
+constexpr const char* kAutoImage = "images/ui/abyss/btn-auto.png";
+constexpr const char* kBannerImage = "images/ui/timebox/packup_bg_.png";
+constexpr const char* kCountdownImage = "images/ui/abyss/bg-window.png";
+constexpr float kBackGrowth = 1.1f;
+constexpr float kAutoGrowth = 1.2f;
+constexpr float kPhoneBackScale = 1.13f;
+
+constexpr const char* kDigitWords[] = {"abyss_zero", "abyss_one", "abyss_two",   "abyss_three", "abyss_four",
+                                       "abyss_five", "abyss_six", "abyss_seven", "abyss_eight", "abyss_nine"};
+constexpr const char* kPlaceWords[] = {"abyss_thousand", "abyss_hundred", "abyss_ten", nullptr};
+
+const CGSize kShadowOffset{-1.5f, -1.5f};
+
+Ref<VxLabelFX> abyssShadowLabel(const std::string& text, float fontSize, float blur) {
+  return VxLabelFX::labelWithString(text, "Verdana-Bold", fontSize, kShadowOffset, blur);
+}
+
+// The pressed pair of a button: the selected look is the picture grown by
+// `growth`; the normal look a box of the grown size holding the picture in
+// its middle, so that pressing enlarges the button in place. Null when the
+// picture is missing.
+std::pair<Ref<VxNode>, Ref<VxNode>> abyssPressedPair(const char* file, float growth) {
+  Ref<VxSprite> selected = VxSprite::spriteWithFile(file);
+  Ref<VxSprite> picture = VxSprite::spriteWithFile(file);
+  if (!selected || !picture) return {};
+  selected->setScale(growth);
+  const CGSize size = picture->contentSize();
+  Ref<VxNode> normal = VxNode::node();
+  normal->setContentSize(CGSize{size.width * growth, size.height * growth});
+  picture->setAnchorPoint(CGPoint{0, 0});
+  picture->setPosition(CGPoint{(growth - 1) / 2 * size.width, (growth - 1) / 2 * size.height});
+  normal->addChild(picture);
+  return {normal, selected};
+}
+
+VxLabelTTF* abyssLabel(VxNode* layer, int tag) {
+  return layer ? dynamic_cast<VxLabelTTF*>(layer->getChildByTag(tag)) : nullptr;
+}
+
+}  // namespace
+
+void AbyssManager::onEnter() {
+  VxLayer::onEnter();
+  const CGSize win = gameui::windowSize();
+  const bool pad = gameui::onPad();
+
+  menu_ = VxMenu::node();
+  if (menu_) addChild(menu_, 0);
+  addAboutBox();
+
+  if (Ref<gameui::RuleButton> rules = gameui::RuleButton::node()) {
+    rules->setType(kRuleType);
+    // On the phone low enough for the whole button to show.
+    rules->setPosition(pad ? CGPoint{win.width - 270, win.height - 30}
+                           : CGPoint{win.width - 135, win.height - 15});
+    addChild(rules, 0);
+  }
+
+  struct Row {
+    const char* icon;
+    const char* caption;
+    float padDown;
+  };
+  const Row rows[] = {{kFloorIcon, "abyss_in_point", 90},
+                      {kBossIcon, "abyss_clobber", 140},
+                      {kChestIcon, "abyss_find_box", 190}};
+  const float right = win.width - (pad ? 10.0f : 5.0f);
+  // The left edge of the floor row, from which the values are placed.
+  float left = right;
+  // The rows start below the back button in the corner above them.
+  float below = 0;
+  if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
+    const float backBottom =
+        win.height - back->contentSize().height * kBackGrowth * (pad ? 1.0f : kPhoneBackScale);
+    if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kRowBackImage)) {
+      const float firstTop =
+          win.height - (pad ? rows[0].padDown : rows[0].padDown / 2) + plate->contentSize().height / 2;
+      below = std::max(0.0f, firstTop - backBottom + (pad ? 4.0f : 2.0f));
+    }
+  }
+  std::array<float, 3> rowY{};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    rowY[i] = win.height - (pad ? rows[i].padDown : rows[i].padDown / 2) - below;
+    Ref<VxNode> row = getLabelBGWithIconPath(rows[i].icon, gameui::localizedText(rows[i].caption),
+                                             pad ? kRowFontSize : kPhoneRowFontSize);
+    if (!row) continue;
+    row->setAnchorPoint(CGPoint{1, 0.5f});
+    row->setPosition(CGPoint{right, rowY[i]});
+    addChild(row, 0);
+    if (i == 0) left = right - row->contentSize().width;
+  }
+  struct ValueLabel {
+    int tag;
+    float padAcross;
+    float phoneAcross;
+    _vxColor3B colour;
+  };
+  // The values stand in one column, clear of the captions.
+  const ValueLabel values[] = {{kFloorValueTag, 76, 38, {0, 255, 0}},
+                               {kBossValueTag, 76, 38, {250, 170, 20}},
+                               {kChestValueTag, 76, 38, {0, 255, 0}}};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kPhoneRowFontSize, 2.0f);
+    if (!label) continue;
+    label->setAnchorPoint(CGPoint{0, 0.5f});
+    label->setPosition(CGPoint{left + (pad ? values[i].padAcross : values[i].phoneAcross), rowY[i]});
+    label->setColor(values[i].colour);
+    addChild(label, 0, values[i].tag);
+  }
+
+  showBack();
+  showBuff();
+  showEnterFloor();
+}
+
+void AbyssManager::onExit() {
+  if (GameLayer::isShowing()) {
+    if (VxNode* content = GameLayer::shared()->content()) {
+      for (int tag : {kBuffMarkerTag, kBuffGlowTag, kBoxOpenAnimation1Tag, kBoxOpenAnimation2Tag, kBoxOpenTag,
+                      kBoxButtonTag}) {
+        content->removeChildByTag(tag, true);
+      }
+    }
+  }
+  unschedule(VX_SEL(AbyssManager::showCountdown));
+  removeAllChildrenWithCleanup(true);
+  menu_ = nullptr;
+  GameConnection::freeRequest(this);
+  VxLayer::onExit();
+}
+
+Ref<VxNode> AbyssManager::getLabelBGWithIconPath(const std::string& iconPath, const std::string& labelString,
+                                                 float fontSize) {
+  Ref<VxSprite> back = VxSprite::spriteWithFile(kRowBackImage);
+  if (!back) return nullptr;
+  const CGSize size = back->contentSize();
+  Ref<VxNode> row = VxNode::node();
+  back->setAnchorPoint(CGPoint{0, 0});
+  row->addChild(back);
+  float iconWidth = 0;
+  if (Ref<VxSprite> icon = VxSprite::spriteWithFile(iconPath)) {
+    icon->setPosition(CGPoint{size.width, size.height / 2});
+    iconWidth = icon->contentSize().width;
+    row->addChild(icon, 1);
+  }
+  if (!labelString.empty()) {
+    if (Ref<VxLabelFX> caption = abyssShadowLabel(labelString, fontSize, 2.0f)) {
+      caption->setAnchorPoint(CGPoint{0, 0.5f});
+      caption->setPosition(CGPoint{gameui::onPad() ? 20.0f : 10.0f, size.height / 2});
+      row->addChild(caption, 1);
+    }
+  }
+  row->setContentSize(CGSize{size.width + iconWidth / 2, size.height});
+  return row;
+}
+
+void AbyssManager::showInfo() {
+  if (VxLabelTTF* floor = abyssLabel(this, kFloorValueTag)) {
+    floor->setString(gameui::localizedFormat("abyss_floor", {static_cast<long long>(floorIndex_)}));
+  }
+  if (VxLabelTTF* boss = abyssLabel(this, kBossValueTag)) {
+    const std::int64_t bossId = platform::int64Value(platform::get(platform::get(info_, "npc"), "bid"));
+    std::string name = gameui::localizedText("abyss_boss");
+    if (bossId >= 1) {
+      Ref<GameDB> db = GameDB::shared();
+      name = db ? platform::stringValue(platform::get(db->getMonsterInfo(bossId), "name")) : std::string();
+    }
+    boss->setString(name);
+  }
+  if (VxLabelTTF* chests = abyssLabel(this, kChestValueTag)) {
+    const platform::Value& box = platform::get(info_, "box");
+    const long long total = platform::int64Value(platform::get(box, "total"));
+    const long long remain = platform::int64Value(platform::get(box, "remain"));
+    chests->setString(gameui::formatText("%d/%d", {total - remain, total}));
+  }
+  showBuff();
+  showEnterFloor();
+  if (status_ == kStatusByHand) return;
+  if (menu_) menu_->removeChildByTag(kAutoItemTag, true);
+  if (status_ == kStatusAuto) {
+    if (GameLayer::isShowing()) GameLayer::shared()->setTouchEnabled(false);
+    showCountdown();
+  }
+}
+
+void AbyssManager::showBack() {
+  if (!menu_) return;
+  menu_->removeChildByTag(kBackItemTag, true);
+  auto [normal, selected] = abyssPressedPair(kBackImage, kBackGrowth);
+  if (!normal) return;
+  std::string name;
+  if (MapManager* maps = MapManager::existing()) {
+    if (Ref<GameDB> db = GameDB::shared()) {
+      name = platform::stringValue(platform::get(db->getMapInfo(maps->mapId()), "name"));
+    }
+  }
+  const bool pad = gameui::onPad();
+  for (VxNode* face : {normal.get(), selected.get()}) {
+    Ref<VxLabelFX> label =
+        VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, kShadowOffset, 1.0f,
+                                   _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
+    if (!label) continue;
+    const CGSize size = face->contentSize();
+    label->setPosition(CGPoint{size.width / 2 - (pad ? 10.0f : 5.0f), size.height * 0.6f});
+    face->addChild(label);
+  }
+  Ref<VxMenuItemImage> item =
+      VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(AbyssManager::doClose));
+  if (!item) return;
+  // Flush with the screen's top right corner (the menu stands at the
+  // screen's centre).
+  const CGSize win = gameui::windowSize();
+  const float scale = pad ? 1.0f : kPhoneBackScale;
+  item->setScale(scale);
+  const CGSize size = item->contentSize();
+  item->setPosition(
+      CGPoint{win.width / 2 - size.width * scale / 2, win.height / 2 - size.height * scale / 2});
+  menu_->addChild(item, 0, kBackItemTag);
+}
+
+void AbyssManager::checkAutoButton() {
+  if (!menu_) return;
+  menu_->removeChildByTag(kAutoItemTag, true);
+  // Only while climbing by hand: during an automatic climb the button could
+  // only be refused.
+  if (status_ != kStatusByHand || !checkCanAuto()) return;
+  auto [normal, selected] = abyssPressedPair(kAutoImage, kAutoGrowth);
+  if (!normal) return;
+  Ref<VxMenuItemImage> item =
+      VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(AbyssManager::doAuto));
+  if (!item) return;
+  const CGSize win = gameui::windowSize();
+  const CGSize size = item->contentSize();
+  // Beside the rules button, kept whole on the screen.
+  CGPoint at = gameui::onPad() ? CGPoint{win.width / 2 - 350, win.height / 2 - 30}
+                               : CGPoint{win.width / 2 - 175, win.height / 2 - 10};
+  at.y = std::min(at.y, win.height / 2 - size.height / 2);
+  item->setPosition(at);
+  menu_->addChild(item, 0, kAutoItemTag);
+}
+
+void AbyssManager::showEnterFloor() {
+  if (VxNode* old = getChildByTag(kBannerTag)) {
+    old->stopAllActions();
+    removeChildByTag(kBannerTag, true);
+  }
+  Ref<VxNode> banner = VxNode::node();
+  banner->setContentSize(kBannerSize);
+  // Centred on its place.
+  banner->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  const CGPoint middle{kBannerSize.width / 2, kBannerSize.height / 2};
+  if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBannerImage)) {
+    const CGSize size = back->contentSize();
+    if (size.width > 0 && size.height > 0) {
+      back->setScaleX(kBannerSize.width / size.width);
+      back->setScaleY(kBannerSize.height / size.height);
+    }
+    back->setPosition(middle);
+    banner->addChild(back);
+  }
+  const std::string numeral = getFloorStringWith(floorIndex_);
+  const std::string line = numeral == gameui::localizedText("abyss_zero")
+                               ? gameui::localizedText("abyss_hall")
+                               : gameui::localizedFormat("abyss_in_floor", {numeral});
+  const auto richText = [](const std::string& markup) {
+    return gameui::StringSprite::create(markup, std::string("Verdana-Bold"), std::string("#EBE2D0"),
+                                        CGSize{200, 0}, 15, 16, true);
+  };
+  if (Ref<gameui::StringSprite> title = richText(gameui::localizedText("abyss_title"))) {
+    title->setAnchorPoint(CGPoint{0.5f, 0});
+    title->setPosition(middle);
+    banner->addChild(title, 1);
+  }
+  if (Ref<gameui::StringSprite> floor = richText("^1*" + line + "#ffff00#20#0*^5*")) {
+    floor->setAnchorPoint(CGPoint{0.5f, 1});
+    floor->setPosition(middle);
+    banner->addChild(floor, 1);
+  }
+  const CGSize size = contentSize();
+  banner->setPosition(CGPoint{size.width / 2, size.height * 3 / 4});
+  addChild(banner, -1, kBannerTag);
+  banner->runAction(
+      VxSequence::actions(VxDelayTime::actionWithDuration(kBannerSeconds),
+                          VxCallFuncN::actionWithTarget(this, VX_SEL(AbyssManager::removeNode))));
+}
+
+void AbyssManager::removeNode(VxNode* node) {
+  if (node) node->removeFromParentAndCleanup(true);
+}
+
+std::string AbyssManager::getText(int number) const {
+  // Floors are written up to four digits; anything else stays in figures.
+  if (number < 0 || number > 9999) return std::to_string(number);
+  const int digits[] = {number / 1000 % 10, number / 100 % 10, number / 10 % 10, number % 10};
+  std::string text;
+  bool written = false;
+  bool pendingZero = false;
+  for (std::size_t i = 0; i < std::size(digits); ++i) {
+    if (digits[i] == 0) {
+      if (written) pendingZero = true;
+      continue;
+    }
+    if (written && pendingZero) {
+      text += gameui::localizedText(kDigitWords[0]);
+      pendingZero = false;
+    }
+    text += gameui::localizedText(kDigitWords[digits[i]]);
+    if (kPlaceWords[i]) text += gameui::localizedText(kPlaceWords[i]);
+    written = true;
+  }
+  return text;
+}
+
+std::string AbyssManager::getFloorStringWith(int floor) const {
+  if (floor == 0) return gameui::localizedText(kDigitWords[0]);
+  if (floor >= 10 && floor <= 19) return gameui::localizedText("abyss_ten") + getText(floor % 10);
+  return getText(floor);
+}
+
+void AbyssManager::showCountdown(float dt) {
+  const CGSize win = gameui::windowSize();
+  const CGPoint centre{win.width / 2, win.height / 2};
+  // The label is there exactly while the tick runs.
+  const bool ticking = getChildByTag(kCountdownLabelTag) != nullptr;
+  if (!getChildByTag(kCountdownBackTag)) {
+    if (Ref<VxSprite> back = VxSprite::spriteWithFile(kCountdownImage)) {
+      back->setPosition(centre);
+      addChild(back, kCountdownBackZ, kCountdownBackTag);
+    }
+  }
+  if (!ticking) {
+    if (Ref<VxLabelFX> label = VxLabelFX::labelWithString("", CGSize{0, 0}, 1, "STHeitiTC-Medium",
+                                                          kCountdownFontSize, kShadowOffset, 2.0f)) {
+      label->setPosition(centre);
+      label->setColor(_vxColor3B{255, 0, 0});
+      addChild(label, kCountdownLabelZ, kCountdownLabelTag);
+    }
+  }
+  // Only the tick takes a second off.
+  if (dt > 0) --autoTimes_;
+  if (autoTimes_ < 0) {
+    removeCountdown();
+    scheduleRestart();
+    return;
+  }
+  const std::int64_t seconds = autoTimes_;
+  const std::int64_t hours = seconds / 3600;
+  const std::int64_t minutes = seconds / 60 - 60 * hours;
+  std::string hourPart;
+  std::string minutePart;
+  if (seconds >= 3600) {
+    hourPart = gameui::localizedFormat("abyss_hour", {static_cast<long long>(hours)});
+    minutePart = gameui::localizedFormat("abyss_minute", {static_cast<long long>(minutes)});
+  } else if (minutes >= 1) {
+    minutePart = gameui::localizedFormat("abyss_minute", {static_cast<long long>(minutes)});
+  }
+  const long long rest = seconds % 60;
+  const std::string secondText = rest > 9 ? std::to_string(rest) : "0" + std::to_string(rest);
+  const std::string secondPart = gameui::localizedFormat("abyss_second", {secondText});
+  if (VxLabelTTF* label = abyssLabel(this, kCountdownLabelTag)) {
+    label->setString(gameui::localizedFormat("abyss_hang_up", {hourPart, minutePart, secondPart}));
+  }
+  if (!ticking) schedule(VX_SEL(AbyssManager::showCountdown), 1.0f);
+}
+
+void AbyssManager::removeCountdown() {
+  unschedule(VX_SEL(AbyssManager::showCountdown));
+  removeChildByTag(kCountdownBackTag, false);
+  removeChildByTag(kCountdownLabelTag, false);
+}

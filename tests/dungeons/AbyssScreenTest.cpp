@@ -1,0 +1,247 @@
+// The abyss tower's screen layer: the floor in Chinese numerals, the
+// countdown's text and its ticking, the information rows, the automatic
+// button by the floor's rule and the status, the floor banner, the back
+// button; and the layer on every device under the layout check.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/render/vxMissingImages.h"
+#include "platform/image/PngCodec.h"
+#include "tests/dungeons/AbyssFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/localizedFormat.h"
+
+namespace dungeonstest {
+namespace {
+
+using platform::Dict;
+using platform::Value;
+
+std::string abyssWords(std::initializer_list<const char*> keys) {
+  std::string text;
+  for (const char* key : keys) text += gameui::localizedText(key);
+  return text;
+}
+
+class AbyssScreenTest : public AbyssFixture {
+ protected:
+  // The buttons' pictures.
+  void SetUp() override {
+    AbyssFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"images/ui/abyss/btn-auto.png", "images/ui/button/bt_backmap.png"}) {
+      writeSolid(name, 25, 25, {90, 50, 140, 255});
+      writeSolid(padName(name), 50, 50, {90, 50, 140, 255});
+    }
+  }
+
+  static std::string labelText(int tag) {
+    AbyssManager* manager = AbyssManager::existing();
+    auto* label = manager ? dynamic_cast<VxLabelTTF*>(manager->getChildByTag(tag)) : nullptr;
+    return label ? label->string() : std::string("(none)");
+  }
+  static std::string countdown() { return labelText(9002); }
+  static VxNode* menuItem(int tag) {
+    AbyssManager* manager = AbyssManager::existing();
+    return manager && manager->menu() ? manager->menu()->getChildByTag(tag) : nullptr;
+  }
+};
+
+TEST_F(AbyssScreenTest, FloorsAreWrittenInChineseNumerals) {
+  showFloorMap();
+  AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
+  struct NumeralCase {
+    int floor;
+    std::string words;
+  };
+  const std::vector<NumeralCase> cases{
+      {0, abyssWords({"abyss_zero"})},
+      {7, abyssWords({"abyss_seven"})},
+      {10, abyssWords({"abyss_ten"})},
+      {15, abyssWords({"abyss_ten", "abyss_five"})},
+      {20, abyssWords({"abyss_two", "abyss_ten"})},
+      {35, abyssWords({"abyss_three", "abyss_ten", "abyss_five"})},
+      {100, abyssWords({"abyss_one", "abyss_hundred"})},
+      {101, abyssWords({"abyss_one", "abyss_hundred", "abyss_zero", "abyss_one"})},
+      {110, abyssWords({"abyss_one", "abyss_hundred", "abyss_one", "abyss_ten"})},
+      {1001, abyssWords({"abyss_one", "abyss_thousand", "abyss_zero", "abyss_one"})},
+  };
+  for (const NumeralCase& c : cases) EXPECT_EQ(manager->getFloorStringWith(c.floor), c.words) << c.floor;
+  EXPECT_EQ(manager->getText(0), "") << "zero alone writes nothing";
+  EXPECT_EQ(manager->getText(12345), "12345") << "beyond four digits the figures stay";
+}
+
+TEST_F(AbyssScreenTest, TheCountdownShowsHoursOnlyFromAnHourAndMinutesOnlyWhenThereAreAny) {
+  showFloorMap();
+  AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
+  struct CountdownCase {
+    std::int64_t seconds;
+    std::string hour, minute, second;
+  };
+  const std::vector<CountdownCase> cases{
+      {59, "", "", "59"},
+      {5, "", "", "05"},
+      {60, "", gameui::localizedFormat("abyss_minute", {1LL}), "00"},
+      {3600, gameui::localizedFormat("abyss_hour", {1LL}), gameui::localizedFormat("abyss_minute", {0LL}),
+       "00"},
+      {3725, gameui::localizedFormat("abyss_hour", {1LL}), gameui::localizedFormat("abyss_minute", {2LL}),
+       "05"},
+  };
+  for (const CountdownCase& c : cases) {
+    manager->setAutoTimes(c.seconds);
+    manager->showCountdown();
+    EXPECT_EQ(countdown(),
+              gameui::localizedFormat(
+                  "abyss_hang_up", {c.hour, c.minute, gameui::localizedFormat("abyss_second", {c.second})}))
+        << c.seconds;
+    EXPECT_EQ(manager->autoTimes(), c.seconds) << "showing the time takes no second off";
+  }
+}
+
+// A refresh during the climb shows the time without taking a second off;
+// each tick takes one; below zero the countdown goes and the floor is read
+// again 2 s later.
+TEST_F(AbyssScreenTest, OnlyTheTickTakesASecondAndTheEndReadsTheFloorAgain) {
+  showFloorMap();
+  Dict climbing = floorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
+  climbing["autoTimes"] = 3;
+  AbyssManager* manager = enterWith(climbing);
+  EXPECT_EQ(manager->autoTimes(), 3);
+  manager->showInfo();
+  manager->showInfo();
+  EXPECT_EQ(manager->autoTimes(), 3);
+  advance(1.02);
+  EXPECT_EQ(manager->autoTimes(), 2);
+  manager->showInfo();
+  advance(0.5);
+  EXPECT_EQ(manager->autoTimes(), 2) << "a refresh does not restart the second under way";
+  advance(0.5);
+  EXPECT_EQ(manager->autoTimes(), 1);
+  advance(2.0);
+  EXPECT_EQ(countdown(), "(none)");
+  EXPECT_EQ(sentCount("deepEnter"), 1);
+  advance(2.05);
+  EXPECT_EQ(sentTypes("deepEnter"), (std::vector<int>{0, 0}));
+}
+
+TEST_F(AbyssScreenTest, TheRowsShowTheFloorTheBossAndTheChestsFound) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"301", Dict{{"id", 301}, {"name", "野狼"}}}}, "monster"));
+  showFloorMap();
+  enterWith(floorRecord(12, {"bid"}));
+  EXPECT_EQ(labelText(10001), gameui::localizedFormat("abyss_floor", {12LL}));
+  EXPECT_EQ(labelText(10002), "野狼");
+  EXPECT_EQ(labelText(10003), "2/5");
+  AbyssManager::stopAll();
+
+  Dict noBoss = floorRecord(3, {"gd1"});
+  noBoss["npc"] = Dict{{"gd1", 1001}};
+  enterWith(noBoss);
+  EXPECT_EQ(labelText(10002), gameui::localizedText("abyss_boss"));
+}
+
+// The automatic button stands while the player climbs by hand and the floor
+// allows a climb; a refresh with any other status takes it away.
+TEST_F(AbyssScreenTest, TheAutomaticButtonFollowsTheFloorsRuleAndTheStatus) {
+  showFloorMap();
+  AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
+  ASSERT_TRUE(menuItem(AbyssManager::kAutoItemTag));
+  ASSERT_TRUE(menuItem(AbyssManager::kBackItemTag));
+  manager->setStatus(AbyssManager::kStatusTopDone);
+  manager->showInfo();
+  EXPECT_FALSE(menuItem(AbyssManager::kAutoItemTag));
+  manager->setStatus(AbyssManager::kStatusByHand);
+  manager->checkAutoButton();
+  EXPECT_TRUE(menuItem(AbyssManager::kAutoItemTag));
+  AbyssManager::stopAll();
+
+  // An automatic climb whose floor would allow one: the layout does not put
+  // the button back.
+  enterWith(floorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto));
+  EXPECT_FALSE(menuItem(AbyssManager::kAutoItemTag));
+  AbyssManager::stopAll();
+
+  enterWith(floorRecord(9, {"gd1", "gd2"}));
+  EXPECT_FALSE(menuItem(AbyssManager::kAutoItemTag)) << "above the last automatic floor";
+}
+
+// Each refresh shows the floor's banner for 3.0 s: the hall's line on floor 0.
+TEST_F(AbyssScreenTest, TheFloorBannerShowsForThreeSecondsAfterEachRefresh) {
+  showFloorMap();
+  AbyssManager* manager = enterWith(floorRecord(0, {"gd1"}));
+  ASSERT_TRUE(manager->getChildByTag(10004));
+  advance(2.9);
+  manager->showInfo();
+  advance(2.9);
+  EXPECT_TRUE(manager->getChildByTag(10004)) << "the refresh rebuilt it";
+  advance(0.2);
+  EXPECT_FALSE(manager->getChildByTag(10004));
+}
+
+// The layer over a floor on the pad and both phones: climbing by hand, and
+// climbing automatically with its countdown, judged by the layout check.
+class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  AbyssScreenLayoutTest() { bundleResources_ = true; }
+  void SetUp() override {
+    AbyssFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    AbyssFixture::TearDown();
+  }
+
+  void check(const std::string& screen) {
+    SCOPED_TRACE(screen);
+    AbyssManager* manager = AbyssManager::existing();
+    ASSERT_TRUE(manager);
+    advance(0.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0.2f, 0.2f, 0.25f, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("abyss-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge({manager})) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (picture.find("ui/abyss") != std::string::npos || picture.find("timebox") != std::string::npos ||
+          picture.find("bt_backmap") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"301", Dict{{"id", 301}, {"name", "野狼"}}}}, "monster"));
+  showFloorMap(GetParam().idiom, kFloorMapId, 6, 100, GetParam().tall);
+  Dict record = floorRecord(100, {"bid"});
+  enterWith(record);
+  check("floor");
+  AbyssManager::stopAll();
+
+  Dict climbing = floorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
+  climbing["autoTimes"] = 3725;
+  enterWith(climbing);
+  check("climbing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AbyssScreenLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace dungeonstest
