@@ -1175,8 +1175,8 @@ Reply noGuild(Context&) { return refuse(kErrorNoGuild); }
 // - Boss cool-downs: no boss fight runs, so nothing is cooling down.
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - The chapter challenge, fishing turns and the tower's chests: the
-//   stand-in keeps no challenge progress, fishing turn or tower floor.
+// - Fishing turns and the tower's chests: the stand-in keeps no fishing
+//   turn or tower floor.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1259,10 +1259,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"gemShopBuy", [](Context& c) { return gemAction("gemShopBuy", c); }},
       {"gemShopAdd", [](Context& c) { return gemAction("gemShopAdd", c); }},
       {"gemShopReset", [](Context& c) { return gemAction("gemShopReset", c); }},
-      {"tBoxEnter", notKept},
-      {"tBoxKill", notKept},
-      {"tBoxReset", notKept},
-      {"tBoxHitEnd", notKept},
       {"fishUp", notKept},
       {"deepBox", notKept},
   };

@@ -13,8 +13,9 @@
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
 // actions whose state the stand-in does not keep (boss cool-downs,
-// the chapter challenge, fishing, the tower, reward codes, achievements) are
-// refused the same way. The guilds' actions are GuildActions.h's.
+// fishing, the tower, reward codes, achievements) are refused the same way.
+// The guilds' actions are GuildActions.h's, the chapter challenge's
+// ChapterChallenge.h's (its chests wait here, type 2 of "waitFetch").
 
 #include <cstddef>
 #include <cstdint>

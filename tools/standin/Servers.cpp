@@ -91,6 +91,8 @@ Servers::Servers(const ServersOptions& options) {
   tickets_ = std::make_unique<TicketService>(*web_, kTicketPrefix);
   practice_ = std::make_unique<GuildPractice>(world_, fightReports_.get());
   practice_->serve(*game_);
+  challenge_ = std::make_unique<ChapterChallenge>(world_, *fightReports_);
+  challenge_->serve(*game_);
   // A member who leaves or loses his guild leaves his practice team with it.
   for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
     game_->onRequest(action, [this](const Request& r) {

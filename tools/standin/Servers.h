@@ -18,6 +18,7 @@
 #include <boost/json/object.hpp>
 
 #include "tools/standin/ChannelSite.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/GuildActions.h"
@@ -115,6 +116,8 @@ class Servers {
   SimulatedGuilds* simulatedGuilds() { return simulatedGuilds_.get(); }
   // The guilds' practice teams on the game endpoint.
   GuildPractice& practice() { return *practice_; }
+  // The chapter challenge on the game endpoint.
+  ChapterChallenge& challenge() { return *challenge_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -149,6 +152,7 @@ class Servers {
   std::unique_ptr<Ticker> ticker_;
   std::unique_ptr<Ticker> chatTicker_;
   std::unique_ptr<GuildPractice> practice_;
+  std::unique_ptr<ChapterChallenge> challenge_;
   std::unique_ptr<Ticker> practiceTicker_;
   std::unique_ptr<Ticker> sittingTicker_;
   std::unique_ptr<SimulatedGuilds> simulatedGuilds_;

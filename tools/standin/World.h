@@ -240,6 +240,9 @@ class World {
   // work on the sessions, records and database under the world's lock too.
   friend class GuildActions;
   friend class GuildPractice;
+  // The chapter challenge (ChapterChallenge.h) keeps its rankings in the
+  // database and its state in the records, under the world's lock.
+  friend class ChapterChallenge;
 
   struct Account {
     std::int64_t uid = 0;

@@ -11,7 +11,7 @@ namespace standin {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -115,7 +115,16 @@ CREATE TABLE IF NOT EXISTS practice_cells (
   rid INTEGER NOT NULL,
   PRIMARY KEY (team, position)
 );
-PRAGMA user_version = 3;
+CREATE TABLE IF NOT EXISTS challenge_ranks (
+  box INTEGER NOT NULL,
+  player INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  power INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (box, player)
+);
+PRAGMA user_version = 4;
 )";
 
 const char* tableOf(Relation list) { return list == Relation::Friend ? "friends" : "blacklists"; }
@@ -181,7 +190,8 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
   if (version > kSchemaVersion) {
     return fail("its world was written by a newer stand-in (schema " + std::to_string(version) + ")");
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS challenge_ranks; DROP TABLE IF EXISTS practice_cells; "
+                               "DROP TABLE IF EXISTS practice_members;"
                                "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
                                "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"
                                "DROP TABLE IF EXISTS guilds;"
@@ -659,6 +669,39 @@ bool WorldStore::removePracticeTeam(std::int64_t id) {
     if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
   }
   return true;
+}
+
+std::vector<ChallengeRank> WorldStore::challengeRanks(std::int64_t box) {
+  const auto read = [](const Statement& row) {
+    return ChallengeRank{row.integer(0), row.integer(1), row.text(2),
+                         row.integer(3), row.text(4),    row.integer(5)};
+  };
+  constexpr const char* kColumns = "SELECT box, player, name, power, record, at FROM challenge_ranks ";
+  if (box == 0)
+    return rows<ChallengeRank>(std::string(kColumns) + "ORDER BY box, power, at, player", {}, read);
+  return rows<ChallengeRank>(std::string(kColumns) + "WHERE box = ? ORDER BY power, at, player", {box}, read);
+}
+
+bool WorldStore::putChallengeRank(const ChallengeRank& rank) {
+  return Statement(
+             db_,
+             "INSERT INTO challenge_ranks (box, player, name, power, record, at) VALUES (?, ?, ?, ?, ?, ?) "
+             "ON CONFLICT (box, player) DO UPDATE SET name = excluded.name, power = excluded.power, "
+             "record = excluded.record, at = excluded.at")
+      .bind(1, rank.box)
+      .bind(2, rank.player)
+      .bind(3, rank.name)
+      .bind(4, rank.power)
+      .bind(5, rank.record)
+      .bind(6, rank.at)
+      .run(*this);
+}
+
+bool WorldStore::removeChallengeRank(std::int64_t box, std::int64_t player) {
+  return Statement(db_, "DELETE FROM challenge_ranks WHERE box = ? AND player = ?")
+      .bind(1, box)
+      .bind(2, player)
+      .run(*this);
 }
 
 }  // namespace standin

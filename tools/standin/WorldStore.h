@@ -7,7 +7,7 @@
 // stored: they end with the process. Not thread-safe: the world calls it
 // under its own lock.
 //
-// Schema (version 3):
+// Schema (version 4):
 //   accounts   (uid INTEGER PRIMARY KEY, sns TEXT, sid TEXT, UNIQUE (sns, sid))
 //   characters (id INTEGER PRIMARY KEY, uid INTEGER -> accounts, name TEXT UNIQUE,
 //               rid INTEGER, level INTEGER, t_logout INTEGER, battle_power INTEGER)
@@ -46,9 +46,15 @@
 //              (team INTEGER -> practice_teams, position INTEGER 0-8, player INTEGER,
 //               rid INTEGER: the role id of the figure standing there,
 //               PRIMARY KEY (team, position))
-//   PRAGMA user_version = 3
+//   challenge_ranks
+//              (box INTEGER: the chapter challenge's "tbox" row, player INTEGER,
+//               name TEXT, power INTEGER: the battle power of his first win
+//               over it, record TEXT: that battle's submission, at INTEGER,
+//               PRIMARY KEY (box, player))
+//   PRAGMA user_version = 4
 // An older file gets the tables it lacks (empty) when it is opened: version 1
-// the two lists and the guild tables, version 2 the guild tables. Players
+// the two lists and the guild tables, version 2 the guild tables, version 3
+// the challenge's rankings. Players
 // are characters or simulated players; their names, roles and levels are
 // kept as last seen, as on the lists.
 
@@ -151,6 +157,17 @@ struct PracticeTeam {
   std::int64_t created = 0;
   std::vector<PracticeMember> members;  // in the order joined, the leader first
   std::vector<PracticeCell> cells;      // by position
+};
+
+// A player's place in the ranking of a chapter-challenge enemy: his first
+// win over it.
+struct ChallengeRank {
+  std::int64_t box = 0;  // the enemy's "tbox" row
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t power = 0;  // the battle power he won with
+  std::string record;      // the battle's submission text
+  std::int64_t at = 0;     // seconds since 1970
 };
 
 // A file name that opens an in-memory database.
@@ -258,6 +275,15 @@ class WorldStore {
   bool setPracticeCells(std::int64_t team, std::int64_t player, const std::vector<PracticeCell>& cells);
   // A team goes with its members and cells.
   bool removePracticeTeam(std::int64_t id);
+
+  // ---- The chapter challenge's rankings ----
+
+  // An enemy's ranking, the weakest power first, then the earlier win, then
+  // the player's id; every enemy's, enemy by enemy, when `box` is 0.
+  std::vector<ChallengeRank> challengeRanks(std::int64_t box);
+  // Puts a player's place in (or changes his).
+  bool putChallengeRank(const ChallengeRank& rank);
+  bool removeChallengeRank(std::int64_t box, std::int64_t player);
 
   // The last SQLite error, for a log line.
   std::string lastError() const;

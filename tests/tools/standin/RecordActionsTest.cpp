@@ -15,6 +15,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -644,13 +645,11 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 
 // The actions whose state the stand-in does not keep are refused, never
 // answered with a success that changes nothing: no boss cool-down,
-// challenge, fishing turn, tower chest, reward code or achievement exists.
+// fishing turn, tower chest, reward code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"allybossCdEnd", standin::kErrorNoGuild}, {"bossCdEnd", standin::kErrorBadRequest},
       {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
-      {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
-      {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
       {"fishUp", standin::kErrorBadRequest},     {"deepBox", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
@@ -667,8 +666,8 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
 }
 
 // Every action the client applies to its record when the asking window has
-// gone is answered from the record (or, for the guild's, from the guilds),
-// none by the endpoint's default.
+// gone is answered from the record (or, for the guild's, from the guilds,
+// and for the chapter challenge's by it), none by the endpoint's default.
 TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   const std::vector<std::string_view> applied{
       "posActive",  "posUpgrade", "posStudy",     "posSet",       "invite",        "roleReturn",
@@ -682,9 +681,11 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
       "bossCdEnd"};
   std::span<const std::string_view> known = standin::recordActions();
   const std::vector<std::string_view>& guilds = standin::GuildActions::actions();
+  const std::vector<std::string_view>& challenge = standin::ChapterChallenge::actions();
   for (std::string_view action : applied) {
     EXPECT_TRUE(std::find(known.begin(), known.end(), action) != known.end() ||
-                std::find(guilds.begin(), guilds.end(), action) != guilds.end())
+                std::find(guilds.begin(), guilds.end(), action) != guilds.end() ||
+                std::find(challenge.begin(), challenge.end(), action) != challenge.end())
         << action;
   }
 }
