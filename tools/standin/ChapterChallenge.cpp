@@ -49,12 +49,12 @@ std::optional<std::int64_t> challengeWholeAt(const object& data, std::string_vie
   return found ? challengeWhole(*found) : std::nullopt;
 }
 
-std::int64_t systemSeconds() {
+std::int64_t challengeSystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-std::string enemyKey(std::int64_t enemy) { return std::to_string(enemy); }
+std::string challengeEnemyKey(std::int64_t enemy) { return std::to_string(enemy); }
 
 // The record's challenge, read and changed in place.
 class ChallengeState {
@@ -62,9 +62,11 @@ class ChallengeState {
   ChallengeState(object& record, std::int64_t day) : record_(record), day_(day) {}
 
   object& state() { return jsonObject(record_, "challenge"); }
-  std::int64_t stars(std::int64_t enemy) { return jsonField(jsonObject(state(), "stars"), enemyKey(enemy)); }
+  std::int64_t stars(std::int64_t enemy) {
+    return jsonField(jsonObject(state(), "stars"), challengeEnemyKey(enemy));
+  }
   void setStars(std::int64_t enemy, std::int64_t stars) {
-    jsonObject(state(), "stars")[enemyKey(enemy)] = stars;
+    jsonObject(state(), "stars")[challengeEnemyKey(enemy)] = stars;
   }
   bool down(std::int64_t enemy) {
     const array& list = jsonList(state(), "down");
@@ -101,21 +103,21 @@ class ChallengeState {
     return std::max<std::int64_t>(kChallengeBoughtResetsPerDay - usedToday("bought"), 0);
   }
   std::optional<std::int64_t> awaited(std::int64_t enemy) {
-    const value* found = jsonObject(state(), "awaiting").if_contains(enemyKey(enemy));
+    const value* found = jsonObject(state(), "awaiting").if_contains(challengeEnemyKey(enemy));
     if (!found) return std::nullopt;
     return jsonInteger(*found);
   }
   void await(std::int64_t enemy, std::int64_t power) {
-    jsonObject(state(), "awaiting")[enemyKey(enemy)] = power;
+    jsonObject(state(), "awaiting")[challengeEnemyKey(enemy)] = power;
   }
-  void forgetAwaited(std::int64_t enemy) { jsonObject(state(), "awaiting").erase(enemyKey(enemy)); }
+  void forgetAwaited(std::int64_t enemy) { jsonObject(state(), "awaiting").erase(challengeEnemyKey(enemy)); }
 
  private:
   object& record_;
   std::int64_t day_;
 };
 
-std::int64_t largestWaitId(const array& waiting) {
+std::int64_t challengeLargestWaitId(const array& waiting) {
   std::int64_t largest = 0;
   for (const value& entry : waiting) {
     if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
@@ -133,7 +135,7 @@ struct ChapterChallenge::Request {
 };
 
 ChapterChallenge::ChapterChallenge(World& world, FightReports& reports)
-    : world_(world), reports_(reports), now_(systemSeconds) {
+    : world_(world), reports_(reports), now_(challengeSystemSeconds) {
   std::lock_guard lock(world_.mutex_);
   for (ChallengeRank& rank : world_.store_->challengeRanks(0)) {
     replays_[{rank.box, rank.player}] = reports_.store(std::move(rank.record));
@@ -155,7 +157,7 @@ void ChapterChallenge::serve(GameEndpoint& game) {
 
 void ChapterChallenge::setClock(std::function<std::int64_t()> now) {
   std::lock_guard lock(world_.mutex_);
-  now_ = now ? std::move(now) : systemSeconds;
+  now_ = now ? std::move(now) : challengeSystemSeconds;
 }
 
 std::vector<std::int64_t> ChapterChallenge::enemiesOf(std::int64_t chapter) const {
@@ -219,7 +221,7 @@ namespace {
 
 // The first entry of setting "tboxCoins" ("|"-joined prices); 0 when the
 // setting is missing or its first entry is no whole number of 0 or more.
-std::int64_t resetPricePerEnemy(const SampleWorld* tables) {
+std::int64_t challengeResetPrice(const SampleWorld* tables) {
   const value* rows = tables ? tables->table("setting") : nullptr;
   if (!rows || !rows->is_array()) return 0;
   for (const value& row : rows->get_array()) {
@@ -280,7 +282,7 @@ Reply ChapterChallenge::answerLocked(Request& request) {
           goods && goods->is_string() ? boost::json::parse(goods->get_string(), error) : value();
       if (error || !list.is_array() || list.get_array().empty()) return false;
       array& waiting = jsonList(work, "iwait");
-      object entry{{"id", largestWaitId(waiting) + 1},
+      object entry{{"id", challengeLargestWaitId(waiting) + 1},
                    {"pid", request.character.id},
                    {"type", 2},
                    {"items", boost::json::serialize(list)}};
@@ -300,7 +302,7 @@ Reply ChapterChallenge::answerLocked(Request& request) {
       state.useOne("free");
     } else if (state.boughtLeft() > 0) {
       const std::int64_t price =
-          resetPricePerEnemy(world_.tables_) * static_cast<std::int64_t>(beaten.size());
+          challengeResetPrice(world_.tables_) * static_cast<std::int64_t>(beaten.size());
       object& coins = jsonObject(work, "player");
       const std::int64_t coin2 = jsonField(coins, "coin2");
       const std::int64_t coin3 = jsonField(coins, "coin3");
@@ -387,19 +389,19 @@ bool ChapterChallenge::wouldPlaceLocked(std::int64_t enemy, std::int64_t player,
 namespace {
 
 // The enemy a ranking request names, when it is one of the open chapter's.
-struct NamedEnemy {
+struct ChallengeNamedEnemy {
   std::optional<std::int64_t> chapter;
   std::optional<std::int64_t> enemy;
 };
 
-NamedEnemy namedEnemy(const object& data) {
+ChallengeNamedEnemy challengeNamedEnemy(const object& data) {
   return {challengeWholeAt(data, "chapter"), challengeWholeAt(data, "tbid")};
 }
 
 }  // namespace
 
 Reply ChapterChallenge::rankLocked(Request& request) {
-  const NamedEnemy named = namedEnemy(request.data);
+  const ChallengeNamedEnemy named = challengeNamedEnemy(request.data);
   if (!named.chapter || !named.enemy) return challengeRefusal(kErrorBadRequest);
   const std::vector<std::int64_t> enemies = enemiesLocked(*named.chapter);
   if (std::find(enemies.begin(), enemies.end(), *named.enemy) == enemies.end()) {
@@ -417,7 +419,7 @@ Reply ChapterChallenge::rankLocked(Request& request) {
 }
 
 Reply ChapterChallenge::submitLocked(Request& request) {
-  const NamedEnemy named = namedEnemy(request.data);
+  const ChallengeNamedEnemy named = challengeNamedEnemy(request.data);
   const value* news = request.data.if_contains("news");
   if (!named.chapter || !named.enemy || !news || !news->is_string())
     return challengeRefusal(kErrorBadRequest);
