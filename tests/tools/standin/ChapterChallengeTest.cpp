@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,12 +17,15 @@
 #include <boost/json/serialize.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/PlayerLink.h"
+#include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GuildPractice.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/Servers.h"
 #include "tools/standin/WebEndpoint.h"
 
 namespace {
@@ -393,6 +397,41 @@ TEST_F(StandinChapterChallengeTest, ProgressChestsAndRankingsLastAcrossInitAndAR
   EXPECT_EQ(ranks.data.at("ranks").at(0).at("name"), "阿庚");
   EXPECT_EQ(restarted.submission(ranks.data.at("ranks").at(0).at("fid").as_int64()), submission)
       << "the replay is served again after the restart";
+}
+
+// Over the game link of the stand-in's servers: the challenge's actions are
+// answered (never as unknown), and a ranked win's replay is fetched as the
+// client fetches it, through "fightReport" and the web server.
+TEST(StandinChapterChallengeLinkTest, TheServersAnswerTheChallengeAndServeItsRankedReplays) {
+  standin::ServersOptions options;
+  options.sittingPush = std::chrono::milliseconds(0);
+  standin::Servers servers(options);
+  standintest::PlayerLink link(servers, "a", "阿甲");
+  EXPECT_EQ(link.ask("tBoxEnter", object{{"chapter", 1}}).at("m"), standin::kErrorChapterClosed);
+  ASSERT_TRUE(servers.world().editRecord(
+      link.id, [](object& record) { standin::jsonObject(record, "player")["chapter"] = 2; }));
+  const object entered = link.ask("tBoxEnter", object{{"chapter", 2}});
+  ASSERT_EQ(entered.at("s"), 1);
+  EXPECT_EQ(entered.at("d").at("tbox").at("tbids"), (array{1, 2, 5}));
+
+  const std::string sent = standin::encodeFightSubmission(standin::sampleFightRecords().front());
+  ASSERT_EQ(link.ask("tBoxHitEnd", object{{"chapter", 2}, {"level", 2}, {"fight", 300}}).at("d").at("sub"),
+            1);
+  ASSERT_EQ(link.ask("tBoxSub", object{{"chapter", 2}, {"tbid", 1}, {"news", sent}}).at("s"), 1);
+  const object ranks = link.ask("tBoxRank", object{{"chapter", 2}, {"tbid", 1}});
+  ASSERT_EQ(ranks.at("s"), 1);
+  ASSERT_EQ(ranks.at("d").at("ranks").as_array().size(), 1u);
+  const object report = link.ask("fightReport", object{{"id", ranks.at("d").at("ranks").at(0).at("fid")}});
+  ASSERT_EQ(report.at("s"), 1);
+  const std::string url(report.at("d").at("url").as_string());
+  const standintest::HttpReply served =
+      standintest::httpGet(servers.web().port(), url.substr(url.find(standin::kFightReportFolder)));
+  EXPECT_EQ(served.status, 200);
+  EXPECT_EQ(served.body, sent);
+  // The chest is fetched as the client fetches it.
+  const object fetched = link.ask("waitFetch", object{{"type", 2}});
+  EXPECT_EQ(fetched.at("s"), 1);
+  EXPECT_EQ(fetched.at("d").at("delWids").as_array().size(), 1u);
 }
 
 }  // namespace
