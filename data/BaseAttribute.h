@@ -78,3 +78,9 @@ BaseAttribute BaseAttributeFinish(const BaseAttribute& a);
 // The battle power of one hero: the weighted sum, in double precision,
 // truncated toward zero.
 std::int32_t BaseAttributePower(const BaseAttribute& a);
+// The battle power a hero's own panel shows and the chapter challenge
+// reports: 0.8 STR + 0.7 INT + 2 VIT + 2 DEX + HP / 5 + 0.5 ATK + 2 DEF +
+// 2 SPD + (HIT - 95) + 2 MIS + 2 BOK + 2 COT + 0.5 CRI + 0.5 CPR + 0.5 PEN +
+// TUF + COB, every term and the sum in double precision, in that order,
+// truncated toward zero and held within 32 bits (not a number: 0).
+std::int32_t BaseAttributeRolePower(const BaseAttribute& a);

@@ -326,19 +326,7 @@ void CharactersPanel::selectedEvent(VxLayerList* /*list*/, VxListItem* item) {
 
 // ---- The hero's data.
 
-std::int32_t CharactersPanel::rolePower(const BaseAttribute& a) {
-  const auto d = [](float value) { return static_cast<double>(value); };
-  const double sum = 0.8 * d(a.STR) + 0.7 * d(a.INT) + 2 * d(a.VIT) + 2 * d(a.DEX) + d(a.HP) / 5 +
-                     0.5 * d(a.ATK) + 2 * d(a.DEF) + 2 * d(a.SPD) + (d(a.HIT) - 95) + 2 * d(a.MIS) +
-                     2 * d(a.BOK) + 2 * d(a.COT) + 0.5 * d(a.CRI) + 0.5 * d(a.CPR) + 0.5 * d(a.PEN) +
-                     d(a.TUF) + d(a.COB);
-  if (!(sum == sum)) return 0;
-  if (sum >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  if (sum <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(sum);
-}
+std::int32_t CharactersPanel::rolePower(const BaseAttribute& a) { return BaseAttributeRolePower(a); }
 
 Value CharactersPanel::getData(std::int32_t roleId) {
   const std::string key = fmt::format("{}", roleId);

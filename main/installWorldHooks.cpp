@@ -6,6 +6,7 @@
 #include "app/InAppBrowser.h"
 #include "battle/FightManager.h"
 #include "data/GameConfigure.h"
+#include "dungeons/TimeBox.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPractice.h"
 #include "guild/UnionPracticeConfigTeam.h"
@@ -138,6 +139,13 @@ void installWorldFeatureHooks() {
   };
   hooks.checkUnionStatus = [] { UnionManager::checkStatus(); };
   hooks.quitUnion = [] { UnionManager::quitUnion(); };
+  // The chapter challenge: stopped at the game's end, checked after every
+  // map load, hidden with the HUD's special systems, entered from the
+  // function bar and the quest step.
+  hooks.stopTimeBox = [] { TimeBox::stopAll(); };
+  hooks.checkTimeBoxStatus = [] { TimeBox::checkStatus(); };
+  hooks.visibleTimeBox = [](bool visible) { TimeBox::visibleTimeBox(visible); };
+  hooks.enterTimeBox = [] { TimeBox::enterTimeBox(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

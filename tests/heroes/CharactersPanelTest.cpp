@@ -1,4 +1,5 @@
-// The older character panel: the battle power and the experience ratio, the
+// The older character panel: the experience ratio (its battle power is the
+// attribute block's power sum, tested with the data), the
 // hero data it shows, the hero column and the selection, the experience bar,
 // the weapon and fate buttons, the attribute drawer, leaving the team and
 // the shared instance.
@@ -23,66 +24,6 @@
 
 namespace phalanxtest {
 namespace {
-
-using BA = BaseAttribute;
-
-BaseAttribute attributesWith(std::initializer_list<std::pair<BA::Field, float>> values) {
-  BaseAttribute a;
-  for (const auto& [field, value] : values) a[field] = value;
-  return a;
-}
-
-TEST(CharactersPanelPowerTest, WeightedSumInDoublePrecisionTruncatedAndHeldWithin32Bits) {
-  struct PowerCase {
-    const char* name;
-    BaseAttribute a;
-    std::int32_t power;
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const PowerCase& c : {
-           PowerCase{"nothing: HIT below 95 counts against", BaseAttribute{}, -95},
-           PowerCase{"HIT 95 adds 0", attributesWith({{BA::kHIT, 95}}), 0},
-           PowerCase{"STR 0.8, INT 0.7", attributesWith({{BA::kSTR, 10}, {BA::kINT, 10}, {BA::kHIT, 95}}), 15},
-           PowerCase{"VIT, DEX, DEF, SPD, MIS, BOK, COT twice",
-                     attributesWith({{BA::kVIT, 1},
-                                     {BA::kDEX, 1},
-                                     {BA::kDEF, 1},
-                                     {BA::kSPD, 1},
-                                     {BA::kMIS, 1},
-                                     {BA::kBOK, 1},
-                                     {BA::kCOT, 1},
-                                     {BA::kHIT, 95}}),
-                     14},
-           PowerCase{"HP a fifth, ATK CRI CPR PEN half, TUF COB whole",
-                     attributesWith({{BA::kHP, 50},
-                                     {BA::kATK, 2},
-                                     {BA::kCRI, 2},
-                                     {BA::kCPR, 2},
-                                     {BA::kPEN, 2},
-                                     {BA::kTUF, 1},
-                                     {BA::kCOB, 1},
-                                     {BA::kHIT, 95}}),
-                     16},
-           PowerCase{"MP, STK, MPS, MPT, CBE, FAE do not count",
-                     attributesWith({{BA::kMP, 500},
-                                     {BA::kSTK, 500},
-                                     {BA::kMPS, 500},
-                                     {BA::kMPT, 500},
-                                     {BA::kCBE, 500},
-                                     {BA::kFAE, 500},
-                                     {BA::kHIT, 95}}),
-                     0},
-           PowerCase{"truncated toward zero, up", attributesWith({{BA::kSTR, 1}, {BA::kHIT, 95}}), 0},
-           PowerCase{"truncated toward zero, down", attributesWith({{BA::kHIT, 94.5f}}), 0},
-           PowerCase{"the sum keeps fractions of every term",
-                     attributesWith({{BA::kSTR, 1}, {BA::kINT, 1}, {BA::kHIT, 95}}), 1},
-           PowerCase{"saturates above", attributesWith({{BA::kSTR, 1e10f}}), std::numeric_limits<std::int32_t>::max()},
-           PowerCase{"saturates below", attributesWith({{BA::kHIT, -1e12f}}), std::numeric_limits<std::int32_t>::min()},
-           PowerCase{"not a number is 0", attributesWith({{BA::kATK, nan}}), 0},
-       }) {
-    EXPECT_EQ(CharactersPanel::rolePower(c.a), c.power) << c.name;
-  }
-}
 
 TEST(CharactersPanelExperienceTest, RatioIsHaveOverNeedWithinZeroAndOne) {
   struct RatioCase {

@@ -116,5 +116,6 @@ void drawGuildMembersPictures(Painter& p);
 void drawUnionPracticePictures(Painter& p);
 void drawUnionActivityPictures(Painter& p);
 void drawUnionPictures(Painter& p);
+void drawTimeBoxPictures(Painter& p);
 
 }  // namespace uiimages

@@ -790,6 +790,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawUnionPracticePictures(painter);
   drawUnionActivityPictures(painter);
   drawUnionPictures(painter);
+  drawTimeBoxPictures(painter);
   return out.ok;
 }
 

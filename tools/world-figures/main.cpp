@@ -28,7 +28,7 @@
 // Into BUNDLE_DIR (resources/, shipped with the client) go the pictures the
 // client never downloads: the figures' shadow, the NPC function and quest
 // markers, the battle marker, the quest begin and end marks, the selection
-// ring, the wait cursor, the NPC effects 1-3, the sitting and level-up
+// ring, the wait cursor, the NPC effects 1-4, the sitting and level-up
 // effects, the progress bar and the follow arrow; each as the phone's retina
 // picture under its plain name and the pad's under "-ipad" (the same pixels:
 // a pad point is two phone points).
@@ -91,7 +91,7 @@ bool isFemaleRole(int role) {
   return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
 }
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
-constexpr int kNpcFigures[] = {77, 78, 101, 102, 103, 104, 105, 106, 201, 204};
+constexpr int kNpcFigures[] = {62, 77, 78, 101, 102, 103, 104, 105, 106, 201, 204};
 struct MonsterFigure {
   int id;
   int type;
@@ -225,7 +225,32 @@ Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
 // One frame of an NPC figure, facing right (the NPC's mirroring turns it): a
 // robe in the NPC's colour, a hat whose shape changes with the id, and the
 // right arm waving through the frames.
+// NPC 62, the chapter challenge's gate: a stone arch on two pillars with a
+// red banner that sways through the frames and a glow in the passage.
+Canvas drawGate(int frame) {
+  Canvas c(kNpcWidth, kNpcHeight);
+  const double cx = kNpcWidth / 2.0;
+  const Colour stone{150, 146, 136, 255};
+  const double glow = 0.5 + 0.5 * std::sin(2 * kPi * frame / kNpcFrames);
+  c.fill(roundRect(cx - 24, 58, cx + 24, 126, 6),
+         withAlpha(Colour{120, 200, 255, 255}, static_cast<int>(70 + 60 * glow)));
+  for (const double side : {-1.0, 1.0}) {
+    const double x = cx + side * 33;
+    c.fill(roundRect(x - 9, 48, x + 9, 126, 2), stone);
+    c.fill(border(roundRect(x - 9, 48, x + 9, 126, 2), 1.5), shade(stone, 0.55));
+  }
+  c.fill(roundRect(cx - 46, 34, cx + 46, 52, 3), shade(stone, 0.85));
+  c.fill(border(roundRect(cx - 46, 34, cx + 46, 52, 3), 1.5), shade(stone, 0.5));
+  c.fill(convex({{cx - 50, 36}, {cx, 20}, {cx + 50, 36}}), Colour{120, 50, 36, 255});
+  const double sway = 3 * std::sin(2 * kPi * frame / kNpcFrames);
+  c.fill(convex({{cx - 10, 52}, {cx + 10, 52}, {cx + 10 + sway, 84}, {cx + sway, 78}, {cx - 10 + sway, 84}}),
+         Colour{200, 40, 40, 255});
+  c.fill(circle(cx + sway / 2, 64, 4), Colour{250, 210, 60, 255});
+  return c;
+}
+
 Canvas drawNpc(int id, int frame) {
+  if (id == 62) return drawGate(frame);
   Canvas c(kNpcWidth, kNpcHeight);
   const double cx = kNpcWidth / 2.0;
   const Colour robe = colourOf(id * 5);
@@ -480,8 +505,10 @@ void drawWaitCursor(ImageWriter& out) {
 // through the frames.
 void drawNpcEffects(ImageWriter& out) {
   constexpr int kFrames = 6;
-  const Colour colours[] = {Colour{250, 210, 60, 255}, Colour{90, 200, 250, 255}, Colour{240, 90, 200, 255}};
-  for (int effect = 1; effect <= 3; ++effect) {
+  // 4 is the chapter challenge's jump, in the gate's glow.
+  const Colour colours[] = {Colour{250, 210, 60, 255}, Colour{90, 200, 250, 255}, Colour{240, 90, 200, 255},
+                            Colour{120, 200, 255, 255}};
+  for (int effect = 1; effect <= 4; ++effect) {
     const Colour colour = colours[effect - 1];
     for (int i = 0; i < kFrames; ++i) {
       Canvas c(120, 120);

@@ -375,6 +375,38 @@ MapDesign guildDesign() {
   return d;
 }
 
+MapDesign timeBoxDesign() {
+  MapDesign d;
+  d.name = "tbox01";
+  d.regionWidth = 16;
+  d.regionHeight = 12;
+  Layout& l = d.layout;
+  l = Layout(32, 24, Ground::Rock);
+  // A walled hollow: a sandy floor, the paved ring where the enemies wait
+  // in the north and the gate's court with the chest in the middle.
+  l.fill(3, 3, 28, 20, Ground::Sand);
+  l.fill(5, 4, 26, 9, Ground::Plaza);
+  l.fill(12, 11, 19, 16, Ground::Plaza);
+  l.fill(15, 17, 16, 21, Ground::Road);
+  l.fill(15, 22, 16, 23, Ground::Road);
+  l.fill(2, 12, 3, 14, Ground::Water);
+  l.fill(28, 12, 29, 14, Ground::Water);
+  scatter(l, Ground::Flowers, 4, 21);
+
+  d.objects = {
+      {"object", "start", 16, 20, 0, 0, {}},
+      // The chest's area, where the gate stands, and the five enemies' places.
+      {"animation", "chest", 15, 12, 2, 2, {}},
+      {"animation", "enemy1", 7, 5, 2, 2, {}},
+      {"animation", "enemy2", 11, 4, 2, 2, {}},
+      {"animation", "enemy3", 15, 4, 2, 2, {}},
+      {"animation", "enemy4", 19, 4, 2, 2, {}},
+      {"animation", "enemy5", 23, 5, 2, 2, {}},
+  };
+  clearAround(d);
+  return d;
+}
+
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + std::to_string(map.width) + "\" height=\"" +

@@ -88,6 +88,7 @@ struct MapDesign {
 MapDesign townDesign();
 MapDesign fieldDesign();
 MapDesign guildDesign();
+MapDesign timeBoxDesign();
 
 // ---- TMX documents ----
 

@@ -72,5 +72,6 @@ int main(int argc, char** argv) {
   bool ok = writeMap(root, plain, worldmaps::townDesign());
   ok = writeMap(root, plain, worldmaps::fieldDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::guildDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::timeBoxDesign()) && ok;
   return ok ? 0 : 1;
 }

@@ -1,0 +1,129 @@
+// The chapter challenge's map to interactive.
+//
+// TimeBoxMapToInteractive: the sample world's challenge map (tbox01, map
+// 1002 of type 5) loaded from its files, the challenge layer put on the
+// stage (its top menu built, the map's places read), the first chapter
+// reply of three living enemies applied (figures, gate, arrows, reset
+// badge) and one frame drawn, on a 960 x 640 stage over the bundle's
+// pictures, the files already in the file caches (goal: under 100 ms).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../BuildPaths.h"
+#include "../HeadlessStage.h"
+#include "data/GameConfigure.h"
+#include "data/GameDB.h"
+#include "dungeons/TimeBox.h"
+#include "engine/core/VxScene.h"
+#include "engine/support/VxFileUtils.h"
+#include "net/GameConnectionRequest.h"
+#include "world/GameLayer.h"
+#include "world/MapManager.h"
+#include "world/NPCManager.h"
+#include "world/RoleManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Dict;
+using platform::List;
+using platform::Value;
+
+struct TimeBoxBenchStage {
+  HeadlessStage stage;
+  Ref<VxScene> scene;
+  fs::path home;
+  bool ready = false;
+};
+
+TimeBoxBenchStage& timeBoxBenchStage() {
+  static TimeBoxBenchStage made = [] {
+    TimeBoxBenchStage s;
+    std::string pattern = (fs::temp_directory_path() / "bench_timebox_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return s;
+    s.home = pattern;
+    setenv("VEXGAME_HOME", s.home.c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(timeBoxBenchStage().home, ignored);
+    });
+    s.stage = makeHeadlessStage(960, 640);
+    if (!s.stage.gl) return s;
+    const fs::path source = fs::path(vxbench::buildpaths::kSourceDir);
+    std::error_code error;
+    fs::copy(source / "resources" / "images", s.home / "images", fs::copy_options::recursive, error);
+    fs::create_directories(s.home / "gmaps", error);
+    for (const char* file : {"tbox01-a.map", "tbox01-m.map"}) {
+      fs::copy_file(source / "tools" / "standin" / "resources" / "gmaps" / file, s.home / "gmaps" / file,
+                    fs::copy_options::overwrite_existing, error);
+      if (error) return s;
+    }
+    VxFileUtils::sharedFileUtils()->setBundle(s.home);
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    s.scene = VxScene::node();
+    VxDirector::sharedDirector()->runWithScene(s.scene);
+    VxDirector::sharedDirector()->drawScene();
+    s.scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
+    GameConfigure::shared().initPlayerData(Dict{
+        {"player",
+         Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"chapter", 3}, {"mapId", 1002}, {"pos", "{16, 20}"}}},
+        {"iwait", List{}}});
+    Dict boxes;
+    for (int id = 6; id <= 8; ++id) {
+      boxes[std::to_string(id)] = Dict{{"id", id}, {"mid", 625 + id}, {"rid", 1}, {"fids", "1:2|5:4"}};
+    }
+    GameDB::shared()->writeDB(boxes, "tbox");
+    s.ready = true;
+    return s;
+  }();
+  return made;
+}
+
+const Value& timeBoxBenchReply() {
+  static const Value reply = Value(Dict{{"s", 1},
+                                        {"f", "tBoxEnter"},
+                                        {"d", Dict{{"maxc", 4},
+                                                   {"tbox", Dict{{"chapter", 3},
+                                                                 {"tbids", List{6, 7, 8}},
+                                                                 {"levels", List{0, 0, 0}},
+                                                                 {"isLives", List{1, 1, 1}},
+                                                                 {"re1", 2},
+                                                                 {"re2", 3}}}}}});
+  return reply;
+}
+
+void BM_TimeBoxMapToInteractive(benchmark::State& state) {
+  TimeBoxBenchStage& s = timeBoxBenchStage();
+  if (!s.ready) {
+    state.SkipWithError("no headless GL context or no challenge map files");
+    return;
+  }
+  for (auto _ : state) {
+    MapManager* map = MapManager::shared();
+    if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("tbox01"));
+    map->setMapId(TimeBox::kMapId);
+    map->setMapType(TimeBox::kMapType);
+    map->setStartPoint(CGPoint{16, 20});
+    map->setIsLoadMapOver(true);
+    RoleManager::shared()->loadPlayer();
+    TimeBox* box = TimeBox::share();
+    s.scene->addChild(Ref<VxNode>(box), 1);
+    box->didrequest(timeBoxBenchReply(), Value());
+    drawFrame(s.scene.get());
+    state.PauseTiming();
+    TimeBox::stopAll();
+    RoleManager::stopAll();
+    GameConnectionRequest::removeAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TimeBoxMapToInteractive)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The chapter challenge's screen over its map on the pad and both retina
+// phones, judged by the layout check's probe: the top menu with the arrows
+// and the reset badge, the enemy and ranking panels, and the reward panel
+// of an opened chest, each inside the screen, texts inside their boxes, no
+// labels over each other, none of its pictures missing. Each screen leaves
+// its picture under <build>/test-output/layout/<device>/timebox-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "platform/image/PngCodec.h"
+#include "tests/dungeons/TimeBoxFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace timeboxtest {
+namespace {
+
+class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  TimeBoxLayoutTest() { bundleResources_ = true; }
+  void SetUp() override {
+    TimeBoxFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    TimeBoxFixture::TearDown();
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    advance(1.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("timebox-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (picture.find("ui/timebox/") != std::string::npos ||
+          picture.find("panel/t31") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
+  GameDB::shared()->writeDB(platform::Dict{{"5002", platform::Dict{{"id", 5002}, {"name", "黑风刀客"}}}},
+                            "npc");
+  GameDB::shared()->writeDB(platform::Dict{{"301", platform::Dict{{"id", 301}, {"info", "银币、强化石"}}}},
+                            "reward");
+  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "黑风寨"}}}}, "chapter");
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  TimeBox* box = enterWith(chapterData(3, {0, 1, 1, 1}, {3, 0, 0, 0}, 0, 3, 6));
+  check("chapter", {box});
+
+  box->eventClickNPC(figure(101));
+  answerAction("tBoxRank", ok("tBoxRank",
+                              "{\"ranks\":[{\"name\":\"青云会长\",\"rank\":1,\"fid\":11},"
+                              "{\"name\":\"庚庚庚庚庚\",\"rank\":2,\"fid\":22},"
+                              "{\"name\":\"A\",\"rank\":3,\"fid\":33}]}"));
+  check("panels", {box});
+
+  const std::string chest =
+      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"c\\\",\\\"i\\\":3,\\\"c\\\":1},"
+      "{\\\"t\\\":\\\"r\\\",\\\"i\\\":99999,\\\"c\\\":1},{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]\"}]";
+  tapMenu(box, TimeBox::kLeftArrowTag);
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+  box->openbox(box->currenBox());
+  check("reward", {box});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, TimeBoxLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace timeboxtest
