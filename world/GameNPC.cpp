@@ -476,6 +476,11 @@ bool npcTouchesAllowed() {
 
 bool GameNPC::vxTouchBegan(VxTouch* touch, VxEvent*) {
   if (!npcTouchesAllowed()) return false;
+  // A hidden figure takes no touch: what stands under it (a chest on its
+  // tile, the map) gets it.
+  for (const VxNode* node = this; node; node = node->parent()) {
+    if (!node->visible()) return false;
+  }
   if (isTouchInSite(touch)) return true;
   setIsSelected(false);
   return false;

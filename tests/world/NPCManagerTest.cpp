@@ -542,6 +542,27 @@ TEST_F(NPCTest, ASecondTapWithinOneSecondOnlyReselects) {
   EXPECT_EQ(receiver->taps, (std::vector<GameNPC*>{npc, next, npc}));
 }
 
+// A hidden figure lets a tap through to what lies under it, here a second
+// figure on the same tile; shown again, it takes taps again.
+TEST_F(NPCTest, AHiddenNpcTakesNoTapAndLetsItThrough) {
+  loadMap();
+  rows_[1] = row("1:2");
+  rows_[2] = row("1:2");
+  auto receiver = make<TapReceiver>();
+  GameNPC* under =
+      NPCManager::shared()->addNPCById(2, npcPt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 78);
+  GameNPC* hidden =
+      NPCManager::shared()->addNPCById(1, npcPt(5, 12), 1, receiver.get(), VX_SEL(TapReceiver::tapped), 77);
+  const CGPoint at{hidden->position().x, hidden->position().y + 30};
+  hidden->setVisible(false);
+  tap(at);
+  EXPECT_EQ(receiver->taps, std::vector<GameNPC*>{under});
+  hidden->setVisible(true);
+  advance(1.1);
+  tap(at);
+  EXPECT_EQ(receiver->taps, (std::vector<GameNPC*>{under, hidden}));
+}
+
 TEST_F(NPCTest, ATapWalksThePlayerToTheTalkPointAndTheMessageShowsOnArrival) {
   loadMap();
   rows_[1] = row("2:7", "hello", 2);

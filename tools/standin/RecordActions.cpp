@@ -1173,8 +1173,7 @@ Reply cliAttrSet(Context& c) {
 // BossEvents.h's).
 // - Reward codes and achievements: no code is valid and no achievement is
 //   reached.
-// - The chapter challenge and fishing turns: the stand-in keeps no
-//   challenge progress or fishing turn.
+// - Fishing turns: the stand-in keeps no fishing turn.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
 using Action = Reply (*)(Context&);
@@ -1260,10 +1259,6 @@ const std::map<std::string_view, Action>& actionTable() {
       {"gemShopBuy", [](Context& c) { return gemAction("gemShopBuy", c); }},
       {"gemShopAdd", [](Context& c) { return gemAction("gemShopAdd", c); }},
       {"gemShopReset", [](Context& c) { return gemAction("gemShopReset", c); }},
-      {"tBoxEnter", notKept},
-      {"tBoxKill", notKept},
-      {"tBoxReset", notKept},
-      {"tBoxHitEnd", notKept},
       {"fishUp", notKept},
       {"deepEnter", [](Context& c) { return deepAction("deepEnter", c); }},
       {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},

@@ -104,6 +104,8 @@ Servers::Servers(const ServersOptions& options) {
     if (reply.status == 1) bosses_->ready(r.connection);
     return std::optional<Reply>(std::move(reply));
   });
+  challenge_ = std::make_unique<ChapterChallenge>(world_, *fightReports_);
+  challenge_->serve(*game_);
   // A member who leaves or loses his guild leaves his practice team with it.
   for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
     game_->onRequest(action, [this](const Request& r) {

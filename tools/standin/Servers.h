@@ -21,6 +21,7 @@
 #include "tools/standin/BossEvents.h"
 #include "tools/standin/ArenaActions.h"
 #include "tools/standin/ChannelSite.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/GuildActions.h"
@@ -130,6 +131,8 @@ class Servers {
   BossEvents& bosses() { return *bosses_; }
   // The guilds' practice teams on the game endpoint.
   GuildPractice& practice() { return *practice_; }
+  // The chapter challenge on the game endpoint.
+  ChapterChallenge& challenge() { return *challenge_; }
   const SampleWorld& sampleWorld() const { return sampleWorld_; }
 
   // The id of the first game server in the list (the others count on from it).
@@ -165,6 +168,7 @@ class Servers {
   std::unique_ptr<Ticker> ticker_;
   std::unique_ptr<Ticker> chatTicker_;
   std::unique_ptr<GuildPractice> practice_;
+  std::unique_ptr<ChapterChallenge> challenge_;
   std::unique_ptr<Ticker> practiceTicker_;
   std::unique_ptr<Ticker> sittingTicker_;
   std::unique_ptr<SimulatedGuilds> simulatedGuilds_;

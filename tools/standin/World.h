@@ -245,6 +245,9 @@ class World {
   friend class GuildPractice;
   // So do the boss events (BossEvents.h).
   friend class BossEvents;
+  // The chapter challenge (ChapterChallenge.h) keeps its rankings in the
+  // database and its state in the records, under the world's lock.
+  friend class ChapterChallenge;
 
   struct Account {
     std::int64_t uid = 0;

@@ -128,6 +128,15 @@ CREATE TABLE IF NOT EXISTS arena_log (
   record INTEGER NOT NULL,
   place INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS challenge_ranks (
+  box INTEGER NOT NULL,
+  player INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  power INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (box, player)
+);
 PRAGMA user_version = 4;
 )";
 
@@ -231,7 +240,7 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
                                "DROP TABLE IF EXISTS guild_boss_times;")) {
     return fail(store->lastError());
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS arena_log; DROP TABLE IF EXISTS arena_ladder;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS challenge_ranks; DROP TABLE IF EXISTS arena_log; DROP TABLE IF EXISTS arena_ladder;"
                                "DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
                                "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
                                "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"
@@ -874,6 +883,39 @@ bool WorldStore::putGuildBossTime(const GuildBossTime& time) {
       .bind(2, time.time)
       .bind(3, time.sinceWeek)
       .bind(4, time.earlier)
+      .run(*this);
+}
+
+std::vector<ChallengeRank> WorldStore::challengeRanks(std::int64_t box) {
+  const auto read = [](const Statement& row) {
+    return ChallengeRank{row.integer(0), row.integer(1), row.text(2),
+                         row.integer(3), row.text(4),    row.integer(5)};
+  };
+  constexpr const char* kColumns = "SELECT box, player, name, power, record, at FROM challenge_ranks ";
+  if (box == 0)
+    return rows<ChallengeRank>(std::string(kColumns) + "ORDER BY box, power, at, player", {}, read);
+  return rows<ChallengeRank>(std::string(kColumns) + "WHERE box = ? ORDER BY power, at, player", {box}, read);
+}
+
+bool WorldStore::putChallengeRank(const ChallengeRank& rank) {
+  return Statement(
+             db_,
+             "INSERT INTO challenge_ranks (box, player, name, power, record, at) VALUES (?, ?, ?, ?, ?, ?) "
+             "ON CONFLICT (box, player) DO UPDATE SET name = excluded.name, power = excluded.power, "
+             "record = excluded.record, at = excluded.at")
+      .bind(1, rank.box)
+      .bind(2, rank.player)
+      .bind(3, rank.name)
+      .bind(4, rank.power)
+      .bind(5, rank.record)
+      .bind(6, rank.at)
+      .run(*this);
+}
+
+bool WorldStore::removeChallengeRank(std::int64_t box, std::int64_t player) {
+  return Statement(db_, "DELETE FROM challenge_ranks WHERE box = ? AND player = ?")
+      .bind(1, box)
+      .bind(2, player)
       .run(*this);
 }
 

@@ -46,6 +46,16 @@
 //              (team INTEGER -> practice_teams, position INTEGER 0-8, player INTEGER,
 //               rid INTEGER: the role id of the figure standing there,
 //               PRIMARY KEY (team, position))
+//   arena_ladder
+//              (place INTEGER PRIMARY KEY: 1 the first, player INTEGER UNIQUE)
+//   arena_log  (id INTEGER PRIMARY KEY, player INTEGER, at INTEGER, other TEXT: the
+//               rival's name, kind INTEGER 1-4, record INTEGER: the replay,
+//               place INTEGER: the player's place after it)
+//   challenge_ranks
+//              (box INTEGER: the chapter challenge's "tbox" row, player INTEGER,
+//               name TEXT, power INTEGER: the battle power of his first win
+//               over it, record TEXT: that battle's submission, at INTEGER,
+//               PRIMARY KEY (box, player))
 //   boss_events
 //              (kind INTEGER 1 world boss, 2 guild boss, guild INTEGER: the guild's id,
 //               0 for the world boss, starts INTEGER, ends INTEGER: seconds since
@@ -63,7 +73,7 @@
 //   PRAGMA user_version = 4
 // An older file gets the tables it lacks (empty) when it is opened: version 1
 // the two lists and the guild tables, version 2 the guild tables, version 3
-// the boss tables. Players
+// the arena, the boss tables and the challenge's rankings. Players
 // are characters or simulated players; their names, roles and levels are
 // kept as last seen, as on the lists.
 
@@ -213,6 +223,17 @@ struct GuildBossTime {
   std::string earlier;         // in force before; empty: the default
 };
 
+// A player's place in the ranking of a chapter-challenge enemy: his first
+// win over it.
+struct ChallengeRank {
+  std::int64_t box = 0;  // the enemy's "tbox" row
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t power = 0;  // the battle power he won with
+  std::string record;      // the battle's submission text
+  std::int64_t at = 0;     // seconds since 1970
+};
+
 // A file name that opens an in-memory database.
 inline constexpr const char* kInMemory = ":memory:";
 
@@ -344,6 +365,15 @@ class WorldStore {
   bool putBossFighter(const BossFighter& fighter);
   std::optional<GuildBossTime> guildBossTime(std::int64_t guild);
   bool putGuildBossTime(const GuildBossTime& time);
+
+  // ---- The chapter challenge's rankings ----
+
+  // An enemy's ranking, the weakest power first, then the earlier win, then
+  // the player's id; every enemy's, enemy by enemy, when `box` is 0.
+  std::vector<ChallengeRank> challengeRanks(std::int64_t box);
+  // Puts a player's place in (or changes his).
+  bool putChallengeRank(const ChallengeRank& rank);
+  bool removeChallengeRank(std::int64_t box, std::int64_t player);
 
   // The last SQLite error, for a log line.
   std::string lastError() const;

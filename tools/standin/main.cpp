@@ -69,7 +69,11 @@ without them. It serves:
     {"tbid"}, "allyTTBoxAdd" {"tid"}, "allyTTBoxMove" {"pos"},
     "allyTTBoxDel" and "allyTTBoxEnd" {"isOK", "fp"} (pushes "TeamInfo",
     "TeamDisband" and "allyTTBoxEnd" {"fp_id"} to the team; simulated guild
-    members open and join teams), "lookPlayer" {"pid", "name"} (another player's heroes,
+    members open and join teams), the chapter challenge's "tBoxEnter",
+    "tBoxReset", "tBoxHitEnd" {"level", "fight"}, "tBoxKill" {"chapter"},
+    "tBoxRank" and "tBoxSub" {"chapter", "tbid", "news"} (chapters 2-6,
+    kept in the record; chests wait for "waitFetch" type 2; each enemy's
+    three weakest first wins ranked with their replays), "lookPlayer" {"pid", "name"} (another player's heroes,
     their worn pieces and fates and the powers last reported), "rankEnter"
     {"t", "p"} (pages of ten of the level, battle-power and arena rankings
     of the characters and 120 made-up players, ten pages at most, with

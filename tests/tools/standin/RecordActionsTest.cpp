@@ -16,6 +16,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/BossEvents.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -644,13 +645,11 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 }
 
 // The actions whose state the stand-in does not keep are refused, never
-// answered with a success that changes nothing: no challenge, fishing turn,
-// reward code or achievement exists.
+// answered with a success that changes nothing: no fishing turn, reward
+// code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
-      {"tBoxEnter", standin::kErrorBadRequest},  {"tBoxKill", standin::kErrorBadRequest},
-      {"tBoxReset", standin::kErrorBadRequest},  {"tBoxHitEnd", standin::kErrorBadRequest},
       {"fishUp", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
@@ -667,8 +666,9 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
 }
 
 // Every action the client applies to its record when the asking window has
-// gone is answered from the record (or, for the guild's, from the guilds, and
-// the boss cool-downs' from the boss events), none by the endpoint's default.
+// gone is answered from the record (or, for the guild's, from the guilds,
+// the boss cool-downs' from the boss events and the chapter challenge's by
+// it), none by the endpoint's default.
 TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   const std::vector<std::string_view> applied{
       "posActive",  "posUpgrade", "posStudy",     "posSet",       "invite",        "roleReturn",
@@ -683,10 +683,12 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
   std::span<const std::string_view> known = standin::recordActions();
   const std::vector<std::string_view>& guilds = standin::GuildActions::actions();
   const std::vector<std::string_view>& bosses = standin::BossEvents::actions();
+  const std::vector<std::string_view>& challenge = standin::ChapterChallenge::actions();
   for (std::string_view action : applied) {
     EXPECT_TRUE(std::find(known.begin(), known.end(), action) != known.end() ||
                 std::find(guilds.begin(), guilds.end(), action) != guilds.end() ||
-                std::find(bosses.begin(), bosses.end(), action) != bosses.end())
+                std::find(bosses.begin(), bosses.end(), action) != bosses.end() ||
+                std::find(challenge.begin(), challenge.end(), action) != challenge.end())
         << action;
   }
 }

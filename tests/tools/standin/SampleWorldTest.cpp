@@ -425,7 +425,6 @@ std::vector<Reference> references() {
       {"tbox", "tmid", "monster"},
       {"tbox", "trid", "reward"},
       {"tbox", "tfids", "fight"},
-      {"tbox", "chapter", "chapter"},
       {"deep_box", "rid", "reward"},
       {"deep_pos", "gd1", "monster"},
       {"deep_pos", "gd2", "monster"},
@@ -512,6 +511,50 @@ TEST(SampleWorldTest, IdsThatReferToRowsReferToRowsThatExist) {
       }
     }
     EXPECT_GT(referred, 0);
+  }
+}
+
+// The "tbox" rows: the guild practice boxes (the rows with a monster,
+// "tmid") lie in the story's chapters; the chapter challenge has from one
+// to five enemies in each chapter from 2 to 6, each a figure with no
+// function of its own, fought in a battle from level 1 on, whose chest
+// holds only goods the wait list can hand out.
+TEST(SampleWorldTest, TheChallengeHasEnemiesInChaptersTwoToSix) {
+  const std::set<std::int64_t> story = rowIds("chapter");
+  std::map<std::int64_t, int> enemies;
+  std::map<std::int64_t, const json::object*> npcs;
+  for (const json::object* npc : rowsOf("npc")) npcs[*integerOf(npc->at("id"))] = npc;
+  std::map<std::int64_t, const json::object*> rewards;
+  for (const json::object* reward : rowsOf("reward")) rewards[*integerOf(reward->at("id"))] = reward;
+  for (const json::object* row : rowsOf("tbox")) {
+    SCOPED_TRACE(json::serialize(*row));
+    const std::int64_t chapter = integerOf(row->at("chapter")).value_or(0);
+    if (row->contains("tmid")) {
+      EXPECT_TRUE(story.contains(chapter)) << "a practice box lies in a story chapter";
+    } else {
+      EXPECT_GE(chapter, 2);
+      EXPECT_LE(chapter, 6);
+    }
+    if (chapter < 2 || chapter > 6) continue;
+    ++enemies[chapter];
+    const json::object* npc = npcs[integerOf(row->at("mid")).value_or(0)];
+    ASSERT_TRUE(npc);
+    EXPECT_EQ(npc->at("func"), "") << "the enemy's figure answers the challenge's taps alone";
+    const auto pairs = split(std::string(row->at("fids").as_string()), '|');
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(integerOf(json::value(split(pairs.front(), ':').at(0))), 1) << "a battle from level 1";
+    const json::object* reward = rewards[integerOf(row->at("rid")).value_or(0)];
+    ASSERT_TRUE(reward);
+    const json::value goods = json::parse(reward->at("reward").as_string());
+    ASSERT_FALSE(goods.as_array().empty());
+    for (const auto& good : goods.as_array()) {
+      const std::string kind(good.as_object().at("t").as_string());
+      EXPECT_TRUE(kind == "i" || kind == "e" || kind == "f" || kind == "c") << "no " << kind << " in a chest";
+    }
+  }
+  for (std::int64_t chapter = 2; chapter <= 6; ++chapter) {
+    EXPECT_GE(enemies[chapter], 1) << "chapter " << chapter;
+    EXPECT_LE(enemies[chapter], 5) << "chapter " << chapter;
   }
 }
 

@@ -380,4 +380,43 @@ TEST_F(StandinWorldStoreTest, PracticeTeamsKeepMembersAndCells) {
   EXPECT_FALSE(store->practiceTeamOf(700));
 }
 
+// A file written before the chapter challenge's rankings opens with what it
+// held and gets their table; a ranking reads weakest first (an earlier win
+// first on a tie) and keeps one place a player, which a later put changes.
+TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheChallengeRankingsInPlace) {
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    standintest::signIn(*world, "a", 1);
+    ASSERT_EQ(world->create(1, object{{"name", "阿甲"}, {"rid", 2}}).status, 1);
+  }
+  sideways("DROP TABLE challenge_ranks; PRAGMA user_version = 3;");
+  {
+    std::unique_ptr<World> world = open();
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->playersOf("8", "a").size(), 1u);
+  }
+  std::string error;
+  auto store = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_TRUE(store->transaction([&] {
+    return store->putChallengeRank({5, 700, "甲", 900, "r1", 10}) &&
+           store->putChallengeRank({5, 701, "乙", 500, "r2", 30}) &&
+           store->putChallengeRank({5, 702, "丙", 500, "r3", 20}) &&
+           store->putChallengeRank({6, 700, "甲", 100, "r4", 40});
+  }));
+  const auto names = [&](std::int64_t box) {
+    std::vector<std::string> found;
+    for (const standin::ChallengeRank& rank : store->challengeRanks(box)) found.push_back(rank.name);
+    return found;
+  };
+  EXPECT_EQ(names(5), (std::vector<std::string>{"丙", "乙", "甲"}));
+  EXPECT_EQ(names(0), (std::vector<std::string>{"丙", "乙", "甲", "甲"})) << "every enemy's, by enemy";
+  ASSERT_TRUE(store->transaction([&] { return store->putChallengeRank({5, 700, "甲", 50, "r5", 50}); }));
+  EXPECT_EQ(names(5), (std::vector<std::string>{"甲", "丙", "乙"}));
+  EXPECT_EQ(store->challengeRanks(5).front().record, "r5");
+  ASSERT_TRUE(store->transaction([&] { return store->removeChallengeRank(5, 702); }));
+  EXPECT_EQ(names(5), (std::vector<std::string>{"甲", "乙"}));
+}
+
 }  // namespace
