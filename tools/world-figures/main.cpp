@@ -92,7 +92,7 @@ bool isFemaleRole(int role) {
   return std::find(std::begin(kFemaleRoles), std::end(kFemaleRoles), role) != std::end(kFemaleRoles);
 }
 constexpr int kSuits[] = {2, 102, 1002, 1012, 1022, 1032, 1042, 1052};
-constexpr int kNpcFigures[] = {62, 77, 78, 101, 102, 103, 104, 105, 106, 201, 204, 303, 1001, 1002};
+constexpr int kNpcFigures[] = {62, 77, 78, 101, 102, 103, 104, 105, 106, 110, 111, 201, 204, 303, 1001, 1002};
 // The abyss tower's doors (NPCs 1003 to 1005): a stone arch whose portal
 // swirls through the frames, in a colour of each door's own.
 constexpr int kDoorFigures[] = {1003, 1004, 1005};

@@ -277,8 +277,7 @@ TEST_F(StandinChapterChallengeTest, EachRefusalAnswersItsCodeAndChangesNothing) 
        "tBoxHitEnd",
        {{"chapter", 2}, {"level", "三"}},
        standin::kErrorBadRequest},
-      {"power 0", 1, "tBoxHitEnd", {{"chapter", 2}, {"fight", 0}}, standin::kErrorBadRequest},
-      {"a negative power", 1, "tBoxHitEnd", {{"chapter", 2}, {"fight", -5}}, standin::kErrorBadRequest},
+      {"far too little power", 1, "tBoxHitEnd", {{"chapter", 2}, {"fight", -100000001}}, standin::kErrorBadRequest},
       {"too much power", 1, "tBoxHitEnd", {{"chapter", 2}, {"fight", 100000001}}, standin::kErrorBadRequest},
       {"nothing beaten to reset", 1, "tBoxReset", {{"chapter", 2}}, standin::kErrorNothingToReset},
       {"a kill over enemies never beaten", 1, "tBoxKill", {{"chapter", 2}}, standin::kErrorNeverBeaten},
@@ -361,6 +360,14 @@ TEST_F(StandinChapterChallengeTest, TheRankingKeepsTheThreeWeakestFirstWinsWithT
       << "甲一 (900) dropped out when 戊五 (600) came";
   EXPECT_EQ(accepted(1, "tBoxRank", object{{"chapter", 2}, {"tbid", 2}}).at("ranks"), array{})
       << "another enemy's ranking is its own";
+}
+
+TEST_F(StandinChapterChallengeTest, AWeakTeamsPowerOfZeroOrBelowIsAWinRankedAtZero) {
+  // The client's power sum can come out at zero or below for weak heroes.
+  const object zero = accepted(1, "tBoxHitEnd", object{{"chapter", 2}, {"level", 2}, {"fight", 0}});
+  EXPECT_EQ(zero.at("sub"), 1) << "it places in an empty ranking";
+  const object below = accepted(1, "tBoxHitEnd", object{{"chapter", 2}, {"level", 2}, {"fight", -5}});
+  EXPECT_EQ(below.at("tbox").at("isLives"), (array{0, 0, 1}));
 }
 
 TEST_F(StandinChapterChallengeTest, ProgressChestsAndRankingsLastAcrossInitAndARestart) {
