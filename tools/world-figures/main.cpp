@@ -226,33 +226,34 @@ Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
   return c;
 }
 
-// One frame of an NPC figure, facing right (the NPC's mirroring turns it): a
-// robe in the NPC's colour, a hat whose shape changes with the id, and the
-// right arm waving through the frames.
 // NPC 62, the chapter challenge's gate: a stone arch on two pillars with a
-// red banner that sways through the frames and a glow in the passage.
+// red banner that sways through the frames and a glow in the passage, clear
+// of the frame's top and upper left, where nothing is drawn.
 Canvas drawGate(int frame) {
   Canvas c(kNpcWidth, kNpcHeight);
   const double cx = kNpcWidth / 2.0;
   const Colour stone{150, 146, 136, 255};
   const double glow = 0.5 + 0.5 * std::sin(2 * kPi * frame / kNpcFrames);
-  c.fill(roundRect(cx - 24, 58, cx + 24, 126, 6),
+  c.fill(roundRect(cx - 24, 80, cx + 24, 126, 6),
          withAlpha(Colour{120, 200, 255, 255}, static_cast<int>(70 + 60 * glow)));
   for (const double side : {-1.0, 1.0}) {
     const double x = cx + side * 33;
-    c.fill(roundRect(x - 9, 48, x + 9, 126, 2), stone);
-    c.fill(border(roundRect(x - 9, 48, x + 9, 126, 2), 1.5), shade(stone, 0.55));
+    c.fill(roundRect(x - 9, 70, x + 9, 126, 2), stone);
+    c.fill(border(roundRect(x - 9, 70, x + 9, 126, 2), 1.5), shade(stone, 0.55));
   }
-  c.fill(roundRect(cx - 46, 34, cx + 46, 52, 3), shade(stone, 0.85));
-  c.fill(border(roundRect(cx - 46, 34, cx + 46, 52, 3), 1.5), shade(stone, 0.5));
-  c.fill(convex({{cx - 50, 36}, {cx, 20}, {cx + 50, 36}}), Colour{120, 50, 36, 255});
+  c.fill(roundRect(cx - 46, 56, cx + 46, 74, 3), shade(stone, 0.85));
+  c.fill(border(roundRect(cx - 46, 56, cx + 46, 74, 3), 1.5), shade(stone, 0.5));
+  c.fill(convex({{cx - 50, 58}, {cx, 44}, {cx + 50, 58}}), Colour{120, 50, 36, 255});
   const double sway = 3 * std::sin(2 * kPi * frame / kNpcFrames);
-  c.fill(convex({{cx - 10, 52}, {cx + 10, 52}, {cx + 10 + sway, 84}, {cx + sway, 78}, {cx - 10 + sway, 84}}),
+  c.fill(convex({{cx - 10, 74}, {cx + 10, 74}, {cx + 10 + sway, 104}, {cx + sway, 98}, {cx - 10 + sway, 104}}),
          Colour{200, 40, 40, 255});
-  c.fill(circle(cx + sway / 2, 64, 4), Colour{250, 210, 60, 255});
+  c.fill(circle(cx + sway / 2, 85, 4), Colour{250, 210, 60, 255});
   return c;
 }
 
+// One frame of an NPC figure, facing right (the NPC's mirroring turns it): a
+// robe in the NPC's colour, a hat whose shape changes with the id, and the
+// right arm waving through the frames.
 Canvas drawNpc(int id, int frame) {
   if (id == 62) return drawGate(frame);
   Canvas c(kNpcWidth, kNpcHeight);
