@@ -11,6 +11,8 @@ namespace {
 
 class GameConfigureSettingsTest : public ::testing::Test {
  protected:
+  // Another test may have left a player entered.
+  void SetUp() override { store().freeRecord(); }
   void TearDown() override { store().freeRecord(); }
   static GameConfigure& store() { return GameConfigure::shared(); }
   static void enter(int playerId) { store().initPlayerData(Dict{{"player", Dict{{"id", playerId}}}}); }
