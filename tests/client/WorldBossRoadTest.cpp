@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "battle/fightRoll.h"
 #include "dungeons/BossAction.h"
 #include "dungeons/BossRank.h"
 #include "dungeons/WorldBossManager.h"
@@ -25,10 +27,16 @@ namespace {
 class WorldBossRoadTest : public vxtest::ClientRoadFixture {
  protected:
   void TearDown() override {
+    setFightRandomSource({});
     FightPlayer::setSpeedFactor(1.0f);
     ClientRoadFixture::TearDown();
   }
   standin::BossEvents& bosses() { return servers_.bosses(); }
+  // The battles' draws, from a generator of the fixture's own, seeded.
+  void seedTheBattles(std::uint32_t seed) {
+    fightDraws_.seed(seed);
+    setFightRandomSource([this] { return static_cast<std::uint32_t>(fightDraws_()); });
+  }
   static bool bossResultShown() {
     FightPlayer* player = FightPlayer::shared();
     return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
@@ -37,6 +45,9 @@ class WorldBossRoadTest : public vxtest::ClientRoadFixture {
     WorldBossManager* layer = WorldBossManager::existing();
     return layer && layer->parent() != nullptr;
   }
+
+ private:
+  std::mt19937 fightDraws_;
 };
 
 TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
@@ -66,7 +77,11 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   EXPECT_NEAR(s.endCountdown, 1800, 5);
   saveScreen("boss-1-valley");
 
-  // The fight button: the walk to the boss, the battle, the report.
+  // The fight button: the walk to the boss, the battle, the report. A new
+  // character lands only a hit or two on the boss, and a battle in which
+  // the boss dodges them all reports no damage, so the battle draws from a
+  // seeded generator: the same battle, with damage, on every run.
+  seedTheBattles(5);
   FightPlayer::setSpeedFactor(2.0f);
   GameConnection::post(BossAction::kStartFightPost);
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 240.0));
