@@ -9,7 +9,7 @@ namespace uiimages {
 
 namespace {
 
-constexpr Colour kBossRed{150, 36, 28};
+constexpr Colour kGuildBossRed{150, 36, 28};
 
 // A horned head on a red disc in a gold ring: the boss's sign.
 void drawBossMedallion(Canvas& c, double u) {
@@ -17,7 +17,7 @@ void drawBossMedallion(Canvas& c, double u) {
   const double r = std::min(w, h) / 2 - 0.5 * u;
   const Vec o{w / 2, h / 2};
   c.fill(circle(o.x, o.y, r), kGoldDark);
-  c.fill(circle(o.x, o.y, r - 1.2 * u), kBossRed);
+  c.fill(circle(o.x, o.y, r - 1.2 * u), kGuildBossRed);
   c.fill(border(circle(o.x, o.y, r - 2 * u), 0.5 * u), withAlpha(kGold, 180));
   const double k = r - 2.5 * u;
   // Two horns, the head and its eyes.

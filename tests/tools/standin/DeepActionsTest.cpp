@@ -51,7 +51,9 @@ Reply deepAct(object& record, const char* action, object data = {}, std::int64_t
 void deepClimbTo(object& record, std::int64_t floor) {
   deepAct(record, "deepEnter", object{{"type", 0}});
   while (record.at("deep").at("floor").as_int64() < floor) {
-    if (record.at("deep").at("box").as_int64() != 0) ASSERT_EQ(deepAct(record, "deepBox").status, 1);
+    if (record.at("deep").at("box").as_int64() != 0) {
+      ASSERT_EQ(deepAct(record, "deepBox").status, 1);
+    }
     if (record.at("deep").at("gd1").as_int64() != 0) {
       ASSERT_EQ(deepAct(record, "deepFight", object{{"type", 1}}).status, 1);
     }
@@ -218,7 +220,9 @@ TEST(StandinDeepActions, AutomaticClimbingIsPaidRunsItsTimeAndEndsOnItsTopFloor)
     SCOPED_TRACE(testing::Message() << "floor " << c.floor << " beaten " << c.beatFirst);
     object record = deepRecord(c.coin2, c.coin3);
     deepClimbTo(record, c.floor);
-    if (c.beatFirst) ASSERT_EQ(deepAct(record, "deepFight", object{{"type", 1}}).status, 1);
+    if (c.beatFirst) {
+      ASSERT_EQ(deepAct(record, "deepFight", object{{"type", 1}}).status, 1);
+    }
     const object before = record;
     Reply reply = deepAct(record, "deepAuto");
     if (!c.price) {
@@ -265,7 +269,9 @@ TEST(StandinDeepActions, AWorldOpenedAgainKeepsTheTower) {
     auto store = standin::WorldStore::open(file, false, &error);
     EXPECT_TRUE(store) << error;
     auto world = std::make_unique<standin::World>();
-    if (store) EXPECT_TRUE(world->load(std::move(store), &error)) << error;
+    if (store) {
+      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
+    }
     world->setSampleWorld(&deepTables());
     return world;
   };
