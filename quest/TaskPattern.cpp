@@ -102,7 +102,17 @@ void TaskPattern::redisplay() { shared()->show(); }
 
 void TaskPattern::close() {
   Ref<TaskPattern> tracker = std::move(taskPatternInstance());
-  if (tracker) tracker->removeFromParentAndCleanup(true);
+  if (!tracker) return;
+  if (tracker->parent()) {
+    tracker->removeFromParentAndCleanup(true);
+    return;
+  }
+  // Off the HUD the tracker still takes new values, and its effect's
+  // animation waits in the action manager for the tracker's return; with no
+  // parent to clean it up on the way out, it is cleaned up here, or the
+  // action manager would keep the effect (and the effect the manager) for
+  // good.
+  tracker->cleanup();
 }
 
 bool TaskPattern::isHasTaskPattern() {

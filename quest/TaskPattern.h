@@ -72,8 +72,9 @@ class TaskPattern : public VxSprite, public VxTouchOneByOneDelegate {
   static void display();
   // Puts the tracker on the HUD.
   static void redisplay();
-  // Takes the tracker off the HUD and destroys it; the next shared() makes
-  // a new one.
+  // Takes the tracker off the HUD, if it is on it, and destroys it with its
+  // actions stopped, its children's too, wherever it stood; the next
+  // shared() makes a new one.
   static void close();
   // The instance exists and has a parent.
   static bool isHasTaskPattern();

@@ -203,6 +203,21 @@ TEST_F(TaskPatternTest, MapTypesTakeItOffTheHudAndPutItBackWithItsIcons) {
   EXPECT_EQ(TaskPattern::shared()->taskIcon(), 0);
 }
 
+// Values that reach the tracker while a map keeps it off the HUD start its
+// effect's animation, waiting for the tracker's return; closed there, the
+// tracker stops it, or the action manager would hold the effect for good.
+TEST_F(TaskPatternTest, ClosedOffTheHudItStopsTheAnimationOfItsEffect) {
+  TaskPattern* tracker = startTracker(Idiom::Pad, 9);
+  ASSERT_FALSE(TaskPattern::isHasTaskPattern());
+  tracker->updateStatus(12, 0, 1);
+  const Ref<VxNode> effect(tracker->getChildByTag(TaskPattern::kEffectTag));
+  ASSERT_NE(effect, nullptr);
+  EXPECT_GT(effect->numberOfRunningActions(), 0u);
+  TaskPattern::close();
+  EXPECT_EQ(effect->numberOfRunningActions(), 0u);
+  EXPECT_EQ(TaskPattern::existing(), nullptr);
+}
+
 TEST_F(TaskPatternTest, ValuesGiveTheChildrenAndWhatATapDoes) {
   using T = TaskPattern;
   struct Case {
