@@ -128,9 +128,8 @@ TEST_F(AbyssRoadTest, AGuardFoughtADoorPassedAChestOpenedAndAnAutomaticClimb) {
   EXPECT_FALSE(content->getChildByTag(AbyssManager::kBoxOpenTag)->visible()) << "the opened chest goes";
 
   // The automatic climb: 2 ingots a floor for floors 1 to 8.
-  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& record) {
-    record["player"].as_object()["coin2"] = 100;
-  }));
+  ASSERT_TRUE(servers_.world().editRecord(
+      characterId, [](boost::json::object& record) { record["player"].as_object()["coin2"] = 100; }));
   GameConfigure::shared().updatePackage(platform::Dict{{"coin2", 100}});
   VxNode* autoButton = tower()->menu()->getChildByTag(AbyssManager::kAutoItemTag);
   ASSERT_TRUE(autoButton);
@@ -153,9 +152,8 @@ TEST_F(AbyssRoadTest, AGuardFoughtADoorPassedAChestOpenedAndAnAutomaticClimb) {
 
   // The stand-in's climb ends now; the client's countdown runs out, and 2 s
   // later the floor reached is read.
-  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& record) {
-    record["deep"].as_object()["autoEnd"] = 0;
-  }));
+  ASSERT_TRUE(servers_.world().editRecord(
+      characterId, [](boost::json::object& record) { record["deep"].as_object()["autoEnd"] = 0; }));
   ASSERT_TRUE(pumpUntil([this] { return floorShown(standin::kDeepFloorMapId, 8) && !tower()->isAutoFight(); },
                         120.0));
   EXPECT_TRUE(GameLayer::shared()->isTouchEnabled());

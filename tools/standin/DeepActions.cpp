@@ -75,8 +75,8 @@ const object* deepBoxRow(const SampleWorld* tables, std::int64_t floor) {
 
 std::int64_t deepChestCount(const SampleWorld* tables) {
   const array* rows = deepRows(tables, "deep_box");
-  return rows ? static_cast<std::int64_t>(std::count_if(rows->begin(), rows->end(),
-                                                        [](const value& r) { return r.is_object(); }))
+  return rows ? static_cast<std::int64_t>(
+                    std::count_if(rows->begin(), rows->end(), [](const value& r) { return r.is_object(); }))
               : 0;
 }
 
@@ -164,9 +164,7 @@ struct DeepTower {
     if (!boss || !stands("bid")) offerChest();
   }
 
-  void offerChest() {
-    state["box"] = deepBoxRow(tables, floor()) && !chestOpened(floor()) ? 1 : 0;
-  }
+  void offerChest() { state["box"] = deepBoxRow(tables, floor()) && !chestOpened(floor()) ? 1 : 0; }
 
   void addBuff() {
     const auto [key, step] = deepBuffStep(tables);
@@ -178,7 +176,8 @@ struct DeepTower {
   object chestInfo() {
     const std::int64_t total = deepChestCount(tables);
     const std::int64_t opened = static_cast<std::int64_t>(jsonList(state, "opened").size());
-    return object{{"box", stands("box")}, {"remain", std::max<std::int64_t>(0, total - opened)}, {"total", total}};
+    return object{
+        {"box", stands("box")}, {"remain", std::max<std::int64_t>(0, total - opened)}, {"total", total}};
   }
 
   // The floor record the client lays out.
@@ -201,7 +200,8 @@ struct DeepTower {
       if (stands("gd1")) npc["gd1"] = kDeepFirstGuardNpc;
       if (stands("gd2")) npc["gd2"] = kDeepSecondGuardNpc;
       if (stands("gd1")) {
-        d["gd1"] = object{{"pid", kDeepGuardFormation}, {"rids", deepGuardMonsters(tables, row ? jsonField(*row, "gd1") : 0)}};
+        d["gd1"] = object{{"pid", kDeepGuardFormation},
+                          {"rids", deepGuardMonsters(tables, row ? jsonField(*row, "gd1") : 0)}};
       }
       if (stands("gd2")) {
         array roles;

@@ -64,6 +64,7 @@ std::span<const std::string_view> deepActions();
 // Answers a tower action for the record at time `now` (Unix seconds),
 // changing the record only when it accepts; nothing for another action.
 std::optional<Reply> answerDeepAction(std::string_view action, const boost::json::object& data,
-                                      boost::json::object& record, const SampleWorld* tables, std::int64_t now);
+                                      boost::json::object& record, const SampleWorld* tables,
+                                      std::int64_t now);
 
 }  // namespace standin

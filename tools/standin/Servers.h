@@ -18,8 +18,8 @@
 
 #include <boost/json/object.hpp>
 
-#include "tools/standin/BossEvents.h"
 #include "tools/standin/ArenaActions.h"
+#include "tools/standin/BossEvents.h"
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/FightReports.h"

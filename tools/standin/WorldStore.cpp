@@ -240,7 +240,8 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
                                "DROP TABLE IF EXISTS guild_boss_times;")) {
     return fail(store->lastError());
   }
-  if (fresh && !store->execute("DROP TABLE IF EXISTS challenge_ranks; DROP TABLE IF EXISTS arena_log; DROP TABLE IF EXISTS arena_ladder;"
+  if (fresh && !store->execute("DROP TABLE IF EXISTS challenge_ranks; DROP TABLE IF EXISTS arena_log; DROP "
+                               "TABLE IF EXISTS arena_ladder;"
                                "DROP TABLE IF EXISTS practice_cells; DROP TABLE IF EXISTS practice_members;"
                                "DROP TABLE IF EXISTS practice_teams; DROP TABLE IF EXISTS guild_log;"
                                "DROP TABLE IF EXISTS guild_applications; DROP TABLE IF EXISTS guild_members;"

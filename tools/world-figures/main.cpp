@@ -245,8 +245,9 @@ Canvas drawGate(int frame) {
   c.fill(border(roundRect(cx - 46, 56, cx + 46, 74, 3), 1.5), shade(stone, 0.5));
   c.fill(convex({{cx - 50, 58}, {cx, 44}, {cx + 50, 58}}), Colour{120, 50, 36, 255});
   const double sway = 3 * std::sin(2 * kPi * frame / kNpcFrames);
-  c.fill(convex({{cx - 10, 74}, {cx + 10, 74}, {cx + 10 + sway, 104}, {cx + sway, 98}, {cx - 10 + sway, 104}}),
-         Colour{200, 40, 40, 255});
+  c.fill(
+      convex({{cx - 10, 74}, {cx + 10, 74}, {cx + 10 + sway, 104}, {cx + sway, 98}, {cx - 10 + sway, 104}}),
+      Colour{200, 40, 40, 255});
   c.fill(circle(cx + sway / 2, 85, 4), Colour{250, 210, 60, 255});
   return c;
 }

@@ -210,9 +210,9 @@ TEST(StandinDeepActions, AutomaticClimbingIsPaidRunsItsTimeAndEndsOnItsTopFloor)
     std::int64_t refusal = 0;
   };
   const std::vector<AutoCase> cases{
-      {0, false, 10, 10, 18},                               // the hall counts: 8 + 1 floors
-      {0, true, 10, 10, 16},                                // its guard beaten: 8 floors
-      {3, false, 0, 12, 12},                                // 5 + 1 floors, gift only
+      {0, false, 10, 10, 18},  // the hall counts: 8 + 1 floors
+      {0, true, 10, 10, 16},   // its guard beaten: 8 floors
+      {3, false, 0, 12, 12},   // 5 + 1 floors, gift only
       {0, false, 10, 7, std::nullopt, standin::kErrorNoIngot},
       {9, false, 50, 0, std::nullopt, standin::kErrorDeepNoAuto},
   };
@@ -249,8 +249,8 @@ TEST(StandinDeepActions, AutomaticClimbingIsPaidRunsItsTimeAndEndsOnItsTopFloor)
     }
     EXPECT_EQ(deepAct(record, "deepEnter", object{{"type", 3}}, kDeepNoon + 10).status, 0);
 
-    Reply done =
-        deepAct(record, "deepEnter", object{{"type", 0}}, kDeepNoon + floors * standin::kDeepAutoSecondsPerFloor);
+    Reply done = deepAct(record, "deepEnter", object{{"type", 0}},
+                         kDeepNoon + floors * standin::kDeepAutoSecondsPerFloor);
     EXPECT_EQ(done.data.at("s"), 1);
     EXPECT_EQ(done.data.at("floor"), 8);
     EXPECT_EQ(done.data.at("autoTimes"), 0);

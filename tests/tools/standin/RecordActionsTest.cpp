@@ -649,7 +649,8 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
 // code or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
-      {"rewardCode", standin::kErrorBadRequest}, {"achiReward", standin::kErrorBadRequest},
+      {"rewardCode", standin::kErrorBadRequest},
+      {"achiReward", standin::kErrorBadRequest},
       {"fishUp", standin::kErrorBadRequest},
   };
   for (const auto& [action, code] : refused) {
