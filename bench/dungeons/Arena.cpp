@@ -34,7 +34,12 @@ ArenaBenchStage* arenaBenchStage() {
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(arenaBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
+    // Another area's benchmark in this program may have run its scene first.
+    if (VxDirector::sharedDirector()->runningScene()) {
+      VxDirector::sharedDirector()->replaceScene(s->scene);
+    } else {
+      VxDirector::sharedDirector()->runWithScene(s->scene);
+    }
     VxDirector::sharedDirector()->drawScene();
     return s;
   }();

@@ -67,7 +67,12 @@ TimeBoxBenchStage& timeBoxBenchStage() {
     VxFileUtils::sharedFileUtils()->setBundle(s.home);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s.scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(s.scene);
+    // Another area's benchmark in this program may have run its scene first.
+    if (VxDirector::sharedDirector()->runningScene()) {
+      VxDirector::sharedDirector()->replaceScene(s.scene);
+    } else {
+      VxDirector::sharedDirector()->runWithScene(s.scene);
+    }
     VxDirector::sharedDirector()->drawScene();
     s.scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
     GameConfigure::shared().initPlayerData(Dict{

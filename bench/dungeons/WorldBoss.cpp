@@ -105,7 +105,12 @@ BossBenchStage* bossBenchStage() {
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(bossBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
+    // Another area's benchmark in this program may have run its scene first.
+    if (VxDirector::sharedDirector()->runningScene()) {
+      VxDirector::sharedDirector()->replaceScene(s->scene);
+    } else {
+      VxDirector::sharedDirector()->runWithScene(s->scene);
+    }
     VxDirector::sharedDirector()->drawScene();
     GameDB::shared()->writeDB(platform::Dict{{"bossCdCoin2", 2}}, "setting");
     return s;
