@@ -154,6 +154,7 @@ struct Layer {
   int width = 0;
   int height = 0;
   std::vector<float> v;
+  PixelBox touched;  // the target pixels any glyph was put on; empty at first
   explicit Layer(const PixelBox& b)
       : box(b.empty() ? PixelBox{} : b),
         width(box.x1 - box.x0),
@@ -189,6 +190,10 @@ void blit(Layer& layer, const FT_Bitmap& bm, int left, int top, int clipX0, int 
   if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.num_grays < 2 || layer.v.empty()) return;
   const float scale = 1.0f / static_cast<float>(bm.num_grays - 1);
   const int xMin = std::max(layer.box.x0, clipX0), xMax = std::min(layer.box.x1, clipX1);
+  const PixelBox glyph{left, top, left + static_cast<int>(bm.width), top + static_cast<int>(bm.rows)};
+  const PixelBox put = glyph.intersect({xMin, layer.box.y0, xMax, layer.box.y1});
+  if (put.empty()) return;
+  layer.touched = layer.touched.hull(put);
   for (unsigned row = 0; row < bm.rows; ++row) {
     const int y = top + static_cast<int>(row);
     if (y < layer.box.y0 || y >= layer.box.y1) continue;
@@ -203,6 +208,8 @@ void blit(Layer& layer, const FT_Bitmap& bm, int left, int top, int clipX0, int 
 }
 
 // Gaussian blur in place, separable, with the given standard deviation.
+// Taps that fall outside the layer count as zero; the samples whose taps all
+// fall inside run without the bounds test.
 void blur(Layer& layer, float sigma) {
   if (sigma <= 0.01f) return;
   const int radius = static_cast<int>(std::ceil(sigma * 3));
@@ -214,30 +221,36 @@ void blur(Layer& layer, float sigma) {
     sum += k;
   }
   for (float& k : kernel) k /= sum;
-  std::vector<float> tmp(layer.v.size(), 0.0f);
+  const float* const taps = kernel.data() + radius;  // taps[i] for i in [-radius, radius]
   const int w = layer.width, h = layer.height;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  // One pass over `count` samples `stride` apart: out[n] = sum of taps[i] x in[n + i].
+  auto pass = [radius, taps](const float* in, float* out, int count, std::ptrdiff_t stride, bool clampToOne) {
+    for (int n = 0; n < count; ++n) {
       float acc = 0;
-      for (int i = -radius; i <= radius; ++i) {
-        const int sx = x + i;
-        if (sx >= 0 && sx < w) acc += layer.v[static_cast<std::size_t>(y) * w + sx] * kernel[i + radius];
+      if (n >= radius && n + radius < count) {
+        const float* centre = in + n * stride;
+        for (int i = -radius; i <= radius; ++i) acc += centre[i * stride] * taps[i];
+      } else {
+        for (int i = std::max(-radius, -n); i <= std::min(radius, count - 1 - n); ++i)
+          acc += in[(n + i) * stride] * taps[i];
       }
-      tmp[static_cast<std::size_t>(y) * w + x] = acc;
+      out[n * stride] = clampToOne ? std::min(acc, 1.0f) : acc;
     }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float acc = 0;
-      for (int i = -radius; i <= radius; ++i) {
-        const int sy = y + i;
-        if (sy >= 0 && sy < h) acc += tmp[static_cast<std::size_t>(sy) * w + x] * kernel[i + radius];
-      }
-      layer.at(x, y) = std::min(acc, 1.0f);
-    }
+  };
+  std::vector<float> tmp(layer.v.size(), 0.0f);
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * w;
+    pass(layer.v.data() + row, tmp.data() + row, w, 1, false);
+  }
+  for (int x = 0; x < w; ++x) pass(tmp.data() + x, layer.v.data() + x, h, w, true);
 }
 
+// Rounds half away from zero, as lround does for the values in [0, 255] it
+// is given here, without the call.
 std::uint8_t toByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+  const int whole = static_cast<int>(scaled);
+  return static_cast<std::uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
 }
 
 }  // namespace
@@ -702,17 +715,28 @@ struct FontRasterizer::Impl {
     const TextColor fc = sane(style.fill);
     const TextColor sc = sane(style.stroke.color);
     const TextColor hc = sane(style.shadow.color);
+    // Only the pixels ink was put on, and those the blur spreads it to, can
+    // be other than clear: the shadow and the painting keep to them.
+    auto inked = [](const InkLayers& layers) {
+      return layers.stroke ? layers.fill.touched.hull(layers.stroke->touched) : layers.fill.touched;
+    };
     std::optional<Layer> shade;  // the shadow's alpha before the move, blurred
     if (shaded && !shaded->fill.v.empty()) {
-      shade.emplace(shaded->fill.box);
+      const int spread = shadow.sigma <= 0.01f ? 0 : static_cast<int>(std::ceil(shadow.sigma * 3));
+      const PixelBox area = inked(*shaded).grown(spread).intersect(shaded->fill.box);
+      if (!area.empty()) shade.emplace(area);
+    }
+    if (shade) {
       for (int y = shade->box.y0; y < shade->box.y1; ++y)
         for (int x = shade->box.x0; x < shade->box.x1; ++x)
           shade->at(x - shade->box.x0, y - shade->box.y0) = shaded->alpha(x, y, fc.a, sc.a);
       blur(*shade, shadow.sigma);
     }
     const bool colour = target.format == TextPixelFormat::Rgba8Premultiplied;
-    for (int y = region.y0; y < region.y1; ++y)
-      for (int x = region.x0; x < region.x1; ++x) {
+    const PixelBox shadeReach = shade ? shade->box.moved(shadow.dx, shadow.dy) : PixelBox{};
+    const PixelBox painted = region.intersect(inked(ink).hull(shadeReach));
+    for (int y = painted.y0; y < painted.y1; ++y)
+      for (int x = painted.x0; x < painted.x1; ++x) {
         const float fa = fc.a * ink.fill.get(x, y);
         const float sa = ink.stroke ? sc.a * ink.stroke->get(x, y) : 0.0f;
         const float inkA = sa + fa * (1 - sa);
