@@ -7,8 +7,9 @@
 // row's label is rendered again only when its text changed). Goal: under
 // 2 ms. Measured (bench preset, llvmpipe, this machine shared with other
 // builds, load 10-12): 0.19-0.20 ms. BossRankingPush/1: every row's name and
-// share new, twenty shadowed labels rendered again (about 0.11 ms each):
-// 2.2-2.4 ms. After the timed runs, 1,000 more pushes
+// share new, twenty shadowed labels rendered again (60-75 us each, the blur
+// and the painting kept to the pixels the glyphs reach): 1.2-1.6 ms with the
+// machine as loaded. After the timed runs, 1,000 more pushes
 // (a frame drawn every 100) and the live GL textures counted before and
 // after: the counters "textures_before" and "textures_after_1000" stay the
 // same, the rows replaced letting their textures go.
