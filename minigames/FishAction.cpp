@@ -17,6 +17,7 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayerColor.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
@@ -94,30 +95,30 @@ float FishRingCycle::crossingTime() const {
   return total + approach.duration;
 }
 
-int fishPulseCount(int count, platform::Random& random) {
+int fishPulseCount(int count, const FishDraw& draw) {
   const int bound = std::clamp(count, FishActionSettings::kLeastCount, FishActionSettings::kMostCount);
   if (bound == FishActionSettings::kLeastCount) return bound;
   const std::uint32_t span = static_cast<std::uint32_t>(bound * 100 - 500);
-  const std::uint32_t r = random.uniform32() % span;
+  const std::uint32_t r = draw() % span;
   // Rounded to the nearest hundred: 5 and the bound take half a hundred each.
   return static_cast<int>(std::trunc(static_cast<float>(r + 500) / 100.0f + 0.5f));
 }
 
-float fishPulseScale(platform::Random& random) {
-  const std::uint32_t r = random.uniform32() % 80000 + 130000;
+float fishPulseScale(const FishDraw& draw) {
+  const std::uint32_t r = draw() % 80000 + 130000;
   return std::trunc(static_cast<float>(r) / 100.0f + 0.5f) * 0.001f;
 }
 
-FishRingCycle fishRingCycle(int count, platform::Random& random) {
+FishRingCycle fishRingCycle(int count, const FishDraw& draw) {
   FishRingCycle cycle;
-  const int pulses = fishPulseCount(count, random);
+  const int pulses = fishPulseCount(count, draw);
   cycle.pulses.reserve(static_cast<std::size_t>(pulses));
   float previous = FishRingCycle::kGrowScale;
   for (int i = 0; i < pulses; ++i) {
-    float next = fishPulseScale(random);
+    float next = fishPulseScale(draw);
     if (std::fabs(previous - next) < 0.3f) {
       for (int redraw = 0; redraw < pulses; ++redraw) {
-        next = fishPulseScale(random);
+        next = fishPulseScale(draw);
         if (std::fabs(previous - next) > 0.3f) break;
       }
     }
@@ -241,7 +242,7 @@ void FishAction::startFish() {
 }
 
 Ref<VxFiniteTimeAction> FishAction::getFishingAction() {
-  cycle_ = fishRingCycle(getRandomCount(), platform::Random::shared());
+  cycle_ = fishRingCycle(getRandomCount(), [] { return platform::Random::shared().uniform32(); });
   if (buoy_) buoy_->setScale(FishRingCycle::kStartScale);
   std::vector<Ref<VxFiniteTimeAction>> steps;
   steps.reserve(cycle_.pulses.size() + 5);

@@ -15,6 +15,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,6 @@
 #include "engine/actions/VxFiniteTimeAction.h"
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxSprite.h"
-#include "platform/foundation/Random.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/WeakRef.h"
 
@@ -56,7 +56,7 @@ struct FishRingStep {
   Ease ease = Ease::None;
 };
 
-// One cycle of the ring, drawn from `random`: the growth to 2.5 in 1 s, the
+// One cycle of the ring, drawn from a draw source: the growth to 2.5 in 1 s, the
 // pulses, the approach to 1.0 and the shrink to 0.2 in 0.36 s (the ring
 // starts at 1.3). The number of pulses runs from 5 to `count` (count clamped
 // to 5-100), the ends drawn half as often; pulse targets are multiples of
@@ -78,9 +78,17 @@ struct FishRingCycle {
   // Seconds of the whole cycle.
   float duration() const { return crossingTime() + kShrinkTime; }
 };
-int fishPulseCount(int count, platform::Random& random);
-float fishPulseScale(platform::Random& random);
-FishRingCycle fishRingCycle(int count, platform::Random& random);
+
+// A source of uniformly distributed 32-bit draws; the overlay's is the shared
+// random source (platform::Random::shared, seeded in tests).
+using FishDraw = std::function<std::uint32_t()>;
+// The number of pulses for a bound (clamped to 5-100): 5 at a bound of 5
+// without a draw, else one draw rounded to the nearest whole from 5 to the
+// bound.
+int fishPulseCount(int count, const FishDraw& draw);
+// A pulse target from one draw: a multiple of 0.001 from 1.3 to 2.1.
+float fishPulseScale(const FishDraw& draw);
+FishRingCycle fishRingCycle(int count, const FishDraw& draw);
 
 class FishAction : public VxLayer {
  public:
