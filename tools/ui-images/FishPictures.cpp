@@ -30,35 +30,46 @@ const Colour kFishStone{96, 92, 86};
 constexpr int kFishCastFrames = 6;
 constexpr int kFishLoopFrames = 4;
 
-// The plate that turns behind the game: dark water with curved waves, so its
-// turning shows.
+// The plate that turns round the game: a faint disc of water with thin
+// curved waves and a dashed rim, so its turning shows. It is drawn over the
+// moving ring, which must show through it.
 void drawFishBack(Canvas& c, double u) {
   const double w = c.width(), cx = w / 2, cy = c.height() / 2, r = w / 2 - 1 * u;
-  c.fill(circle(cx, cy, r), withAlpha(kFishWater, 210));
-  c.fill(border(circle(cx, cy, r), 2 * u), withAlpha(kGold, 220));
+  c.fill(circle(cx, cy, r), withAlpha(kFishWater, 45));
+  for (int i = 0; i < 24; ++i) {
+    const double a0 = 2 * kPi * i / 24, a1 = a0 + 2 * kPi / 48;
+    c.fill(polyline(arc(cx, cy, r - 1.5 * u, a0, a1, 4), 1.6 * u), withAlpha(kGold, 200));
+  }
   for (int i = 0; i < 6; ++i) {
     const double a = 2 * kPi * i / 6;
     std::vector<Vec> wave;
     for (int s = 0; s <= 10; ++s) {
       const double t = s / 10.0;
-      const double rr = r * (0.55 + 0.35 * t);
+      const double rr = r * (0.55 + 0.38 * t);
       const double aa = a + 0.9 * t;
       wave.push_back({cx + rr * std::cos(aa), cy + rr * std::sin(aa)});
     }
-    c.fill(polyline(wave, 2.2 * u), withAlpha(kFishWaterLight, 170));
+    c.fill(polyline(wave, 1.2 * u), withAlpha(kFishWaterLight, 110));
   }
 }
 
-// The centre: a small pool with the red and white float in its middle.
+// The centre: the red and white float in the middle and four gold marks
+// just outside the target ring, clear elsewhere, so that the target ring
+// under it shows.
 void drawFishCenter(Canvas& c, double u) {
   const double w = c.width(), cx = w / 2, cy = c.height() / 2, r = w / 2 - 1 * u;
-  c.fill(circle(cx, cy, r), withAlpha(shade(kFishWater, 0.8), 235));
-  c.fill(border(circle(cx, cy, r), 1.5 * u), withAlpha(kGold, 230));
-  c.fill(circle(cx, cy, r * 0.42), withAlpha(kFishWaterLight, 120));
-  const double f = r * 0.22;
+  c.fill(circle(cx, cy, 9 * u), withAlpha(kFishWater, 150));
+  for (int i = 0; i < 4; ++i) {
+    const double a = kPi / 2 * i;
+    c.fill(polyline({{cx + (r - 4 * u) * std::cos(a), cy + (r - 4 * u) * std::sin(a)},
+                     {cx + r * std::cos(a), cy + r * std::sin(a)}},
+                    2 * u),
+           kGold);
+  }
+  const double f = 5 * u;
   c.fill(ellipse(cx, cy - f * 0.35, f * 0.7, f), kFishFloatRed);
   c.fill(ellipse(cx, cy + f * 0.55, f * 0.7, f * 0.55), kWhite);
-  c.fill(polyline({{cx, cy - f * 2.1}, {cx, cy - f * 1.1}}, 1.2 * u), kInk);
+  c.fill(polyline({{cx, cy - f * 2.1}, {cx, cy - f * 1.1}}, 1 * u), kInk);
 }
 
 // A ring of light, clear inside and out; `colour` its body.
