@@ -123,5 +123,6 @@ void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawActivityTabPictures(Painter& p);
+void drawFishPictures(Painter& p);
 
 }  // namespace uiimages

@@ -797,6 +797,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
   drawActivityTabPictures(painter);
+  drawFishPictures(painter);
   return out.ok;
 }
 
