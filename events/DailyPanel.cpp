@@ -237,7 +237,11 @@ void DailyPanel::showWithType(int type) {
         if (!buttons.empty()) dailyButtonDict_[fmt::format("{}", type)] = std::move(buttons);
         Ref<VxNode> shown = content;
         if (rows.size() > static_cast<std::size_t>(kVisibleRows)) {
-          shown = VxPanel::panelWithContent(content, CGSize{width, contentHeight(0, step, gap)});
+          Ref<VxPanel> scroller =
+              VxPanel::panelWithContent(content, CGSize{width, contentHeight(0, step, gap)});
+          // The list opens on its first rows.
+          if (scroller) scroller->updateContentToTop();
+          shown = scroller;
         }
         if (shown) {
           shown->setTag(type);
