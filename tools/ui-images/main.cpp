@@ -796,8 +796,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawTimeBoxPictures(painter);
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
-  drawActivityTabPictures(painter);
   drawFishPictures(painter);
+  drawDailyPanelPictures(painter);
   return out.ok;
 }
 
