@@ -4,6 +4,7 @@
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
+#include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
@@ -523,13 +524,19 @@ Reply sellAll(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
-// The shop: a "shop" row's "c" pieces of its item, for its "coin1" in silver
-// and its "coin3" in ingots, the gift ingots ("coin3") spent before the
-// bought ones ("coin2").
+// The merchant's shop (MerchantActions.h): a "shop" row of the day's offer,
+// once a day, its "c" pieces of its item (or its fate, "fid"), for its
+// "coin1" in silver and its "coin3" in ingots, the gift ingots ("coin3")
+// spent before the bought ones ("coin2").
 Reply shopBuy(Context& c) {
-  const object* row = c.tables.row("shop", c.arg("sid"));
-  if (!row || jsonField(*row, "c") < 1 || !c.tables.row("item", jsonField(*row, "iid")))
+  const std::int64_t sid = c.arg("sid");
+  const object* row = c.tables.row("shop", sid);
+  const std::int64_t fid = row ? jsonField(*row, "fid") : 0;
+  if (!row || jsonField(*row, "c") < 1 ||
+      (fid > 0 ? !c.tables.row("fate", fid) : !c.tables.row("item", jsonField(*row, "iid"))))
     return refuse(kErrorBadRequest);
+  if (std::optional<Reply> refusal = merchantBuyRefusal(c.record, c.tables.world(), sid, currentDay()))
+    return *refusal;
   const std::int64_t silver = jsonField(*row, "coin1");
   const std::int64_t ingots = jsonField(*row, "coin3");
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
@@ -539,7 +546,18 @@ Reply shopBuy(Context& c) {
   c.setCoins("coin3", c.coins("coin3") - gift);
   c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
   object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
-  c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
+  if (fid > 0) {
+    array& fates = c.bag("fate");
+    for (std::int64_t i = 0; i < jsonField(*row, "c"); ++i) {
+      object fate{
+          {"id", largestId(fates) + 1}, {"fid", fid}, {"level", 1}, {"exp", 0}, {"isTrade", 0}, {"used", 0}};
+      fates.push_back(fate);
+      jsonList(delta, "fate").push_back(std::move(fate));
+    }
+  } else {
+    c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
+  }
+  recordMerchantBuy(c.record, sid, currentDay(), fid > 0 ? fid : jsonField(*row, "iid"), fid > 0);
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
@@ -1222,6 +1240,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"eqStr", eqStr},
       {"mergeItem", mergeItem},
       {"sellAll", sellAll},
+      {"shop", [](Context& c) { return answerMerchantShop(c.record, c.tables.world(), currentDay()); }},
       {"shopBuy", shopBuy},
       {"carExchange", carExchange},
       {"carDo", carDo},
