@@ -1,5 +1,6 @@
 #include "tools/standin/RecordActions.h"
 
+#include "tools/standin/AchievementActions.h"
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
@@ -1189,8 +1190,7 @@ Reply cliAttrSet(Context& c) {
 // Actions whose state the stand-in does not keep: refused rather than
 // answered with a success that changes nothing (the boss cool-downs are
 // BossEvents.h's).
-// - Reward codes and achievements: no code is valid and no achievement is
-//   reached.
+// - Reward codes: no code is valid.
 // - Fishing turns: the stand-in keeps no fishing turn.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
@@ -1209,6 +1209,11 @@ Reply heroAction(std::string_view action, Context& c) {
 // The abyss tower's actions (DeepActions.h), at the stand-in's time.
 Reply deepAction(std::string_view action, Context& c) {
   return answerDeepAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
+
+// The achievements (AchievementActions.h), at the stand-in's time.
+Reply achievementAction(std::string_view action, Context& c) {
+  return answerAchievementAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
 // The jewels' actions (GemActions.h), at the stand-in's time.
@@ -1256,7 +1261,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"stopSit", stopSit},
       {"onlineSitExp", onlineSitExp},
       {"rewardCode", notKept},
-      {"achiReward", notKept},
+      {"achiEnter", [](Context& c) { return achievementAction("achiEnter", c); }},
+      {"achiReward", [](Context& c) { return achievementAction("achiReward", c); }},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},
       {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},

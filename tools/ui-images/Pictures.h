@@ -123,5 +123,6 @@ void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
+void drawAchievementPictures(Painter& p);
 
 }  // namespace uiimages

@@ -797,6 +797,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
   drawMerchantPictures(painter);
+  drawAchievementPictures(painter);
   return out.ok;
 }
 
