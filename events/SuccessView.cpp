@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "events/SuccessLog.h"
@@ -89,12 +90,22 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLogLine& line) {
   return row;
 }
 
-void SuccessComponent::onEnter() {
-  VxSprite::onEnter();
-  if (drawn_) return;
-  drawn_ = true;
-  if (type_ == kListRow && line_) drawListRow();
-  if (type_ == kLogRow && logLine_) drawLogRow();
+bool SuccessComponent::isOnScreen() {
+  const CGSize size = contentSize();
+  const CGPoint low = convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = convertToWorldSpace(CGPoint{size.width, size.height});
+  const CGSize screen = VxDirector::sharedDirector()->winSize();
+  return std::max(low.x, high.x) >= 0 && std::min(low.x, high.x) <= screen.width &&
+         std::max(low.y, high.y) >= 0 && std::min(low.y, high.y) <= screen.height;
+}
+
+void SuccessComponent::visit() {
+  if (!drawn_ && visible() && isRunning() && isOnScreen()) {
+    drawn_ = true;
+    if (type_ == kListRow && line_) drawListRow();
+    if (type_ == kLogRow && logLine_) drawLogRow();
+  }
+  VxSprite::visit();
 }
 
 void SuccessComponent::drawListRow() {

@@ -33,8 +33,11 @@ class SuccessComponent : public VxSprite {
   static Ref<SuccessComponent> create(const SuccessLine& line);
   static Ref<SuccessComponent> create(const SuccessLogLine& line);
 
-  // Draws the row's parts once.
-  void onEnter() override;
+  // Draws the row's parts once, the first time the row is visited on the
+  // screen: a long list draws only the rows that come into view.
+  void visit() override;
+  // Whether any of the row lies on the screen.
+  bool isOnScreen();
 
   void getSuccessRewards(platform::Object* sender);
   // False once the touch in the panel above has become a drag.

@@ -6,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/render/vxMissingImages.h"
 #include "engine/support/VxArray.h"
-#include "platform/image/PngCodec.h"
 #include "tests/events/MerchantFixture.h"
-#include "tests/layout/LayoutProbe.h"
-#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/RichTextLayout.h"
 #include "ui/VxPanel.h"
@@ -248,43 +242,20 @@ TEST_F(BusinessmanTest, TheFirstPurchaseLiesAtTheBottomOfTheList) {
 // ---- The layout on every device ----
 
 class BusinessmanLayoutTest : public MerchantFixture,
-                              public ::testing::WithParamInterface<vxtest::DeviceCase> {
- protected:
-  void SetUp() override {
-    MerchantFixture::SetUp();
-    vxSetMissingImageObserver([this](const std::string& path) { merchantMissing_.insert(path); });
-  }
-  void TearDown() override {
-    vxSetMissingImageObserver(nullptr);
-    MerchantFixture::TearDown();
-  }
-  std::set<std::string> merchantMissing_;
-};
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
 TEST_P(BusinessmanLayoutTest, TheGoodsAndThePurchasesFitTheWindow) {
+  watchEventsPictures();
   Businessman* shop = openMerchant(GetParam().idiom, GetParam().tall);
   ASSERT_NE(shop, nullptr);
   std::string lately = "[";
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < 20; ++i) {
     lately += std::string(i ? "," : "") + R"({"name":"庚庚庚庚庚)" + std::to_string(i) + R"(","iid":)" +
               (i % 2 ? "9,\"t\":1}" : "8,\"t\":2}");
+  }
   lately += "]";
   answer("shop", shopReply(R"({"sids":[1,2,3,4],"fids":{"3":8}})", lately));
-  advance(1.0);
-  vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                              scale_);
-  clearScreen(0, 0, 0, 1);
-  probe.capture(scene_.get());
-  readScreen();
-  const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-  std::filesystem::create_directories(folder);
-  platform::writePng(folder / "merchant.png", pixels_.data(), viewWidth_ * scale_, viewHeight_ * scale_,
-                     static_cast<std::size_t>(viewWidth_ * scale_) * 4);
-  for (const vxlayout::Finding& finding : probe.judge({shop})) ADD_FAILURE() << finding.line();
-  // The window's own pictures (the icons' animations are theirs).
-  for (const std::string& picture : merchantMissing_) {
-    if (picture.find("images/ui/") != std::string::npos) ADD_FAILURE() << "missing picture " << picture;
-  }
+  judgeEventsScreen("merchant", shop, GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, BusinessmanLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
-#include "engine/render/vxMissingImages.h"
 #include "engine/support/VxArray.h"
 #include "events/SuccessLog.h"
 #include "events/SuccessView.h"
-#include "platform/image/PngCodec.h"
 #include "tests/events/MerchantFixture.h"
-#include "tests/layout/LayoutProbe.h"
-#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
@@ -149,6 +144,7 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   answer("achiEnter", enterReply(R"({"day":{"2":{"c":3,"n":3,"s":1},"9":{"c":1,"n":3,"s":0},"10":{"s":2}},)"
                                  R"("ever":{"1":{"c":12,"n":10,"s":2},"2":{"c":0,"n":1,"s":0}}})"));
   scene_->addChild(view, 5);
+  director_->drawScene();  // rows draw their parts when first drawn on the screen
   std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(view->getChildByTag(SuccessView::kLogButtonTag), nullptr) << "the daily list has no log button";
@@ -184,12 +180,37 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   view->removeFromParentAndCleanup(true);
   view->setType(SuccessHelper::kLasting);
   scene_->addChild(view, 5);
+  director_->drawScene();
   rows = successNodesUnder<SuccessComponent>(view.get());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(labels(rows[0]),
             (std::vector<std::string>{gameui::localizedFormat("success_view_arrive", {"新秀"})}));
   EXPECT_EQ(rows[0]->getChildByTag(SuccessComponent::kStateTag), nullptr);
   EXPECT_NE(view->getChildByTag(SuccessView::kLogButtonTag), nullptr);
+}
+
+TEST_F(SuccessViewTest, ARowDrawsItsPartsOnlyOnceItComesOnTheScreen) {
+  start(Idiom::Pad);
+  std::string day = "{";
+  for (int i = 0; i < 3; ++i)
+    day += std::string(i ? "," : "") + R"(")" + std::to_string(std::array{2, 9, 10}[i]) +
+           R"(":{"c":1,"n":3,"s":0})";
+  Ref<SuccessView> view = SuccessView::viewWithDimension(700, 60);
+  answer("achiEnter", enterReply(R"({"day":)" + day + "}}"));
+  scene_->addChild(view, 5);
+  director_->drawScene();
+  std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
+  ASSERT_EQ(rows.size(), 3u);
+  // The view shows the first row: the last is not drawn until the list
+  // scrolls to it.
+  SuccessComponent* unseen = rows[2];
+  const std::size_t bare = unseen->children() ? unseen->children()->count() : 0;
+  EXPECT_GT(rows[0]->children()->count(), bare);
+  auto* panel = dynamic_cast<VxPanel*>(view->getChildByTag(SuccessView::kPanelTag));
+  ASSERT_NE(panel, nullptr);
+  panel->updateContentToBottom();
+  director_->drawScene();
+  EXPECT_GT(unseen->children()->count(), bare) << "drawn once on the screen";
 }
 
 TEST_F(SuccessViewTest, AnEmptyListLeavesTheViewBlankAndTheLogButtonOpensTheLog) {
@@ -240,37 +261,10 @@ TEST_F(SuccessViewTest, TheColumnLayoutStacksChildrenTopDownWithTheGap) {
 
 // ---- The layout on every device ----
 
-class SuccessLayoutTest : public SuccessViewTest, public ::testing::WithParamInterface<vxtest::DeviceCase> {
- protected:
-  void SetUp() override {
-    SuccessViewTest::SetUp();
-    vxSetMissingImageObserver([this](const std::string& path) { successMissing_.insert(path); });
-  }
-  void TearDown() override {
-    vxSetMissingImageObserver(nullptr);
-    SuccessViewTest::TearDown();
-  }
-  void judge(const std::string& name, VxNode* root) {
-    SCOPED_TRACE(name);
-    advance(1.0);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("achievements-" + name + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
-    for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
-    for (const std::string& picture : successMissing_) {
-      if (picture.find("images/ui/") != std::string::npos) ADD_FAILURE() << "missing picture " << picture;
-    }
-  }
-  std::set<std::string> successMissing_;
-};
+class SuccessLayoutTest : public SuccessViewTest, public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
 TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
+  watchEventsPictures();
   start(GetParam().idiom, GetParam().tall);
   const CGSize screen{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)};
   Ref<SuccessView> view = SuccessView::viewWithDimension(screen.width * 0.8f, screen.height * 0.8f);
@@ -288,17 +282,17 @@ TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
                     ever + "},\"finish\":" + finish + "}}"));
   view->setType(SuccessHelper::kLasting);
   scene_->addChild(view, 5);
-  judge("lasting", view.get());
+  judgeEventsScreen("achievements-lasting", view.get(), GetParam().profile);
   view->removeFromParentAndCleanup(true);
   view->setType(SuccessHelper::kDaily);
   scene_->addChild(view, 5);
-  judge("daily", view.get());
+  judgeEventsScreen("achievements-daily", view.get(), GetParam().profile);
   view->showSuccessLog(nullptr);
   view->removeFromParentAndCleanup(true);
   advance(0.5);
   VxNode* log = gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType);
   ASSERT_NE(log, nullptr);
-  judge("log", log);
+  judgeEventsScreen("achievements-log", log, GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, SuccessLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
