@@ -72,7 +72,9 @@ TEST_F(BusinessmanTest, TheOfferFillsSixCellsLowerRowFirstAndAFateWinsOverTheRow
     EXPECT_EQ(goods->cost(), expected[i].cost);
     EXPECT_EQ(goods->type(), expected[i].type);
     EXPECT_EQ(goods->getChildByTag(GoodsItem::kPriceTag) != nullptr, *expected[i].name != '\0');
-    if (*expected[i].name) EXPECT_NE(goods->nameMarkup().find(expected[i].name), std::string::npos);
+    if (*expected[i].name) {
+      EXPECT_NE(goods->nameMarkup().find(expected[i].name), std::string::npos);
+    }
   }
   EXPECT_EQ(cell(shop, 1)->fateId(), 8);
   EXPECT_EQ(cell(shop, 1)->nameMarkup().find("铁矿"), std::string::npos);
@@ -132,7 +134,9 @@ TEST_F(BusinessmanTest, EveryPressPathEndsWithTheLockFreeUnlessARequestIsOnItsWa
     if (c.then == Then::Cancel) alertShown()->selectN0(nullptr);
     const std::vector<Value> buys = sentOf("shopBuy");
     ASSERT_EQ(buys.size(), c.sends ? 1u : 0u);
-    if (c.sends) EXPECT_EQ(buys[0], Value(platform::Dict{{"sid", buttonTag(cell(shop, c.cell))}}));
+    if (c.sends) {
+      EXPECT_EQ(buys[0], Value(platform::Dict{{"sid", buttonTag(cell(shop, c.cell))}}));
+    }
     EXPECT_EQ(Businessman::isButtonTouchLocked(), c.sends);
     EXPECT_EQ(toastTexts().size() > toastsBefore, c.toast);
     // A second press while the first waits sends nothing more.

@@ -79,7 +79,9 @@ TEST(StandinMerchant, RefusalsChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     object record = merchantRecord(c.silver, c.ingots);
-    if (c.code == standin::kErrorMerchantSoldOut) ASSERT_EQ(merchantAct(record, "shopBuy", c.data).status, 1);
+    if (c.code == standin::kErrorMerchantSoldOut) {
+      ASSERT_EQ(merchantAct(record, "shopBuy", c.data).status, 1);
+    }
     const object before = record;
     standin::Reply refused = merchantAct(record, "shopBuy", c.data);
     EXPECT_EQ(refused.status, 0);
