@@ -98,6 +98,13 @@ TEST_F(SuccessViewTest, TheListsGoByIdValueAndLeaveOutRowsTheGameDoesNotKnow) {
   EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kLasting),
             (std::vector<SuccessLine>{{1, 2, "初出茅庐", "说明", 12, 10, 2}}));
   for (std::int32_t kind : {0, 3, -1}) EXPECT_TRUE(store.getSuccessesInfo(kind).empty()) << kind;
+
+  // A pushed update replaces the entries it names and keeps the others.
+  store.achiUpdate(gamelinktest::json(R"({"day":{"9":{"c":10,"n":10,"s":1}},"ever":"x"})"));
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kDaily)[1],
+            (SuccessLine{9, 1, "垂钓", "钓到十条鱼", 10, 10, 1}));
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kDaily).size(), 3u);
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kLasting).size(), 1u);
 }
 
 TEST_F(SuccessViewTest, TheLogKeepsAchievementsWithReadableRewardsInIdOrder) {
