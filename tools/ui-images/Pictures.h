@@ -124,5 +124,7 @@ void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
+void drawMerchantPictures(Painter& p);
+void drawAchievementPictures(Painter& p);
 
 }  // namespace uiimages

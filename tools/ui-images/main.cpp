@@ -798,6 +798,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssBuffPictures(painter);
   drawFishPictures(painter);
   drawDailyPanelPictures(painter);
+  drawMerchantPictures(painter);
+  drawAchievementPictures(painter);
   return out.ok;
 }
 
