@@ -122,5 +122,7 @@ void drawWorldBossPictures(Painter& p);
 void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
+void drawMiningBarPictures(Painter& p);
+void drawFoodHallPictures(Painter& p);
 
 }  // namespace uiimages

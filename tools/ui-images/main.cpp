@@ -796,6 +796,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawTimeBoxPictures(painter);
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
+  drawMiningBarPictures(painter);
+  drawFoodHallPictures(painter);
   return out.ok;
 }
 
