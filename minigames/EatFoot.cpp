@@ -54,10 +54,6 @@ std::string footDishPicture(const Value& dish, const char* file) {
       {static_cast<long long>(platform::int64Value(platform::get(dish, "id"))), std::string(file)});
 }
 
-int footMoneyValue(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
-}
-
 // The display name of an attribute code from the attribute table; empty
 // when no entry names it.
 std::string footAttributeName(const std::string& code) {
@@ -240,16 +236,15 @@ void EatFoot::showPlayerCoin() {
   GameConfigure& store = GameConfigure::shared();
   const struct {
     int type;
-    const char* key;
+    std::int32_t value;
     CGPoint at;
     int tag;
-  } coins[] = {{2, "coin2", CGPoint{20, win.height - 20}, kIngotTag},
-               {3, "coin3", CGPoint{120, win.height - 20}, kGiftIngotTag},
-               {1, "coin1", CGPoint{20, win.height - 50}, kSilverTag}};
+  } coins[] = {{2, store.getPlayerCoin2(), CGPoint{20, win.height - 20}, kIngotTag},
+               {3, store.getPlayerCoin3(), CGPoint{120, win.height - 20}, kGiftIngotTag},
+               {1, store.getPlayerMoney(), CGPoint{20, win.height - 50}, kSilverTag}};
   for (const auto& coin : coins) {
     removeChildByTag(coin.tag, true);
-    Ref<gameui::GameMoney> money = gameui::GameMoney::gameMoneyWithType(
-        coin.type, footMoneyValue(platform::int64Value(store.getPlayerRecord(coin.key))));
+    Ref<gameui::GameMoney> money = gameui::GameMoney::gameMoneyWithType(coin.type, std::max(coin.value, 0));
     if (!money) continue;
     money->setAnchorPoint(CGPoint{0, 0.5f});
     money->setPosition(coin.at);
@@ -262,8 +257,7 @@ void EatFoot::showPortraits() {
   // Standing on the counter: 270 points up on the pad, as high a share of
   // a phone's screen.
   const float y = std::min(270.0f, win.height * 0.35f);
-  const auto rid =
-      static_cast<std::int32_t>(platform::intValue(GameConfigure::shared().getPlayerRecord("rid")));
+  const auto rid = GameConfigure::shared().getPlayerRole();
   if (Ref<gameui::TalkRoleViewerContent> player = gameui::TalkRoleViewerContent::create(rid)) {
     player->setScaleX(-1);
     player->setAnchorPoint(CGPoint{1, 0});
@@ -459,9 +453,7 @@ void EatFoot::doPay(platform::Object* sender) {
   const bool ingots = sender == pay1_.get();
   if (!ingots && sender != pay2_.get()) return;
   if (ingots) {
-    const std::int64_t owned = platform::int64Value(store.getPlayerRecord("coin2")) +
-                               platform::int64Value(store.getPlayerRecord("coin3"));
-    if (owned < ingotPrice(dish)) return;
+    if (store.getPlayerIngot() < ingotPrice(dish)) return;
   } else if (store.getPlayerItemCountByIid(kTicketItemId) <
              platform::int64Value(platform::get(dish, "cost"))) {
     return;

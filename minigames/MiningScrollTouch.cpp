@@ -198,6 +198,10 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
   rules_.begin(digType, settings);
   onEnd_ = std::move(onEnd);
   running_ = true;
+  if (parent() != host) {
+    if (parent()) removeFromParentAndCleanup(true);
+    host->addChild(this, kMiningBarTopZ - 1, kCatcherTag);
+  }
   showCounter(playerViewPosition);
   host->removeChildByTag(kInfoTag, true);
   if (Ref<VxSprite> panel = VxSprite::spriteWithFile(kMiningInfoImage)) {
@@ -211,10 +215,6 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
       panel->addChild(text);
     }
     host->addChild(panel, kMiningBarTopZ - 1, kInfoTag);
-  }
-  if (parent() != host) {
-    if (parent()) removeFromParentAndCleanup(true);
-    host->addChild(this, kMiningBarTopZ - 1, kCatcherTag);
   }
   buildBar(playerViewPosition);
   return true;

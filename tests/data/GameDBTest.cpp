@@ -745,9 +745,6 @@ TEST_F(GameDBTest, TheReloadRefusesAGroupedTableOverTheCapSetting) {
   EXPECT_EQ(storedVersion(), -1);
 }
 
-}  // namespace
-}  // namespace gamedbtest
-
 TEST_F(GameDBTest, TheDishesComeInTheOrderOfTheDownloadedTable) {
   const std::string body =
       encodeTable(R"([{"id":3,"name":"c"},{"id":1,"name":"a"},{"id":2,"name":"b"}])", false);
@@ -759,3 +756,6 @@ TEST_F(GameDBTest, TheDishesComeInTheOrderOfTheDownloadedTable) {
   for (const Value& dish : db->getFootBuffs()) ids.push_back(platform::intValue(platform::get(dish, "id")));
   EXPECT_EQ(ids, (std::vector<int>{3, 1, 2}));
 }
+
+}  // namespace
+}  // namespace gamedbtest

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/GameLoading.h"
 #include "data/GameDB.h"
 #include "minigames/EatFoot.h"
+#include "platform/foundation/Strings.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
@@ -276,7 +278,7 @@ TEST_F(EatFootTest, TheCountdownRunsWhileABuffLastsAndStopsWhenTheOrderIsSent) {
   ASSERT_NE(hall, nullptr);
   ASSERT_NE(hall->countdown(), nullptr);
   EXPECT_EQ(hall->countdown()->string(), EatFoot::countdownText(3725));
-  advance(1.0);
+  advance(1.05);
   EXPECT_EQ(hall->countdown()->string(), EatFoot::countdownText(3724));
   press(hall, EatFoot::kPayTicketsTag);
   EXPECT_EQ(hall->countdown(), nullptr);

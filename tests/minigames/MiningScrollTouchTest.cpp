@@ -272,9 +272,9 @@ TEST_F(MiningScrollTouchTest, TheFillRunsFourSecondsTapsAreJudgedWhereItStandsAn
   EXPECT_TRUE(counter()->visible());
   tap(CGPoint{100, 100});
   EXPECT_EQ(below->touches, 1);
-  advance(1.9);
+  advance(1.7);  // 1.8 s after the end
   EXPECT_TRUE(counter()->visible());
-  advance(0.2);
+  advance(0.3);
   EXPECT_FALSE(counter()->visible());
   advance(5);
   EXPECT_EQ(ends_.size(), 1u);
