@@ -413,12 +413,18 @@ void EatFoot::showFootInfo() {
     frame->addChild(tickets);
   }
   footInfo_ = frame;
+  footInfo_->setVisible(getChildByTag(kBoxTag) == nullptr);
   addChild(footInfo_, kFootBoxZ);
 }
 
 // ---- The rules box.
 
-void EatFoot::removeInfo() { removeChildByTag(kBoxTag, true); }
+// The rules box and the dish's box share the right side: the dish's waits
+// hidden while the rules are open.
+void EatFoot::removeInfo() {
+  removeChildByTag(kBoxTag, true);
+  if (footInfo_) footInfo_->setVisible(true);
+}
 
 void EatFoot::doShowInfo(platform::Object*) {
   if (getChildByTag(kBoxTag)) {
@@ -440,6 +446,7 @@ void EatFoot::doShowInfo(platform::Object*) {
     frame->addChild(text);
   }
   addChild(frame, kFootBoxZ, kBoxTag);
+  if (footInfo_) footInfo_->setVisible(false);
 }
 
 // ---- Ordering and eating.
@@ -566,9 +573,8 @@ void EatFoot::showFull() {
   const CGSize win = gameui::windowSize();
   const float k = footScale();
   if (footFull_) footFull_->setVisible(true);
-  if (Ref<VxSimpleButton> quit =
-          VxSimpleButton::spriteWithFile("images/ui/button/bts_quit_1.png", "images/ui/button/bts_quit_2.png",
-                                         this, VX_SEL(EatFoot::doClose))) {
+  if (Ref<VxSimpleButton> quit = VxSimpleButton::spriteWithFile(
+          "images/ui/foot/btn/quit-1.png", "images/ui/foot/btn/quit-2.png", this, VX_SEL(EatFoot::doClose))) {
     quit->setPosition(CGPoint{win.width / 2, win.height * 0.1f});
     addChild(quit, kFootTopZ);
   }
@@ -587,8 +593,9 @@ void EatFoot::showFull() {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     const auto [name, value] = describeBonus(all[i]);
+    // 20 points, so that lines 25 apart keep clear of each other.
     Ref<VxLabelFX> line = VxLabelFX::labelWithString(gameui::formatText("%@ +%@", {name, value}), kFootFont,
-                                                     24 * k, kFootShadow, 1);
+                                                     20 * k, kFootShadow, 1);
     if (!line) continue;
     line->setAnchorPoint(CGPoint{0, 1});
     line->setPosition(CGPoint{10 * k, (25 * n + 45 - 25 * static_cast<float>(i + 1)) * k});

@@ -1,6 +1,6 @@
 // The food hall: the inn's wall and its counter, the food ticket, the two
-// pay buttons (ingots, tickets), the signs of choosing, serving and a full
-// belly, the chopsticks, the empty bowl and, per dish of the sample world,
+// pay buttons (ingots, tickets), the leave button, the signs of choosing,
+// serving and a full belly, the chopsticks, the empty bowl and, per dish of the sample world,
 // the dish on its plate and its name on an upright plate.
 
 #include <cmath>
@@ -137,6 +137,9 @@ void drawFoodHallPictures(Painter& p) {
            [&p, pressed, tickets](Canvas& c, double u) {
              drawLabelButton(c, p.fonts, "食券购买", tickets, pressed, u);
            });
+    p.both({dir + "btn/quit-" + state + ".png", 80, 32, 120, 48}, [&p, pressed](Canvas& c, double u) {
+      drawLabelButton(c, p.fonts, "离开", Colour{110, 70, 40}, pressed, u);
+    });
   }
   p.both({dir + "f-select.png", 150, 34, 225, 51}, [&p](Canvas& c, double u) {
     drawFoodHallSign(c, p.fonts, "请选择菜品", Colour{110, 60, 30}, u);
