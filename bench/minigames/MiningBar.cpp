@@ -85,19 +85,28 @@ MiningBarBenchStage& miningBarBenchStage() {
                                                                 {"miningRange", "20|80"},
                                                                 {"miningLength", "20|15|10|5"},
                                                                 {"miningCooling", "0"}});
+    s.ready = true;
+    return s;
+  }();
+  return made;
+}
+
+// The stage lets go of the bar and the map before the program's statics go;
+// registered after the stage is made, so that it runs before the stage's
+// own destruction.
+void miningBarBenchCleanUpAtExit() {
+  static const bool registered = [] {
     std::atexit([] {
       MiningBarBenchStage& stage = miningBarBenchStage();
       if (stage.bar) stage.bar->cancel();
       stage.bar = nullptr;
       stage.host = nullptr;
       GameLayer::stopAll();
-      MapManager::stopAll();
       stage.scene = nullptr;
     });
-    s.ready = true;
-    return s;
+    return true;
   }();
-  return made;
+  (void)registered;
 }
 
 // A batch dig running on the stage.
@@ -113,6 +122,7 @@ void BM_MiningBarFrame(benchmark::State& state) {
     state.SkipWithError("no headless GL context or no town map files");
     return;
   }
+  miningBarBenchCleanUpAtExit();
   VxScheduler* scheduler = VxDirector::sharedDirector()->scheduler();
   for (auto _ : state) {
     state.PauseTiming();
@@ -130,6 +140,7 @@ void BM_MiningBarTapToGrade(benchmark::State& state) {
     state.SkipWithError("no headless GL context or no town map files");
     return;
   }
+  miningBarBenchCleanUpAtExit();
   VxScheduler* scheduler = VxDirector::sharedDirector()->scheduler();
   platform::Touch touch;
   touch.id = 1;
