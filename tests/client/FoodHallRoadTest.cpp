@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/GameLoading.h"
 #include "data/GameConfigure.h"
 #include "minigames/EatFoot.h"
 #include "quest/MessageNPCAlert.h"
@@ -26,6 +27,12 @@ class FoodHallRoadTest : public vxtest::ClientRoadFixture {
   static CGPoint middleOf(VxNode* node) {
     const CGSize size = node->contentSize();
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+  // A finger's tap: down for a few frames, then up.
+  void fingerTap(CGPoint at) {
+    send(platform::TouchPhase::Began, at);
+    advance(0.05);
+    send(platform::TouchPhase::Ended, at);
   }
   // The tickets the stand-in keeps for the character.
   std::int64_t storedTickets(std::int64_t characterId) {
@@ -65,6 +72,8 @@ TEST_F(FoodHallRoadTest, TheInnkeeperServesADishForATicketAndItsBonusIsEaten) {
       pumpUntil([] { return EatFoot::existing() != nullptr && EatFoot::existing()->pager() != nullptr; }));
   EatFoot* hall = EatFoot::existing();
   EXPECT_FALSE(GameLayer::shared()->isTouchEnabled());
+  // The loading screen in front of the hall takes the touches until it is gone.
+  ASSERT_TRUE(pumpUntil([] { return GameLoading::existing() == nullptr; }));
   advance(0.5);
   saveScreen("foodhall-1-choosing");
 
@@ -72,7 +81,7 @@ TEST_F(FoodHallRoadTest, TheInnkeeperServesADishForATicketAndItsBonusIsEaten) {
   ASSERT_EQ(platform::intValue(platform::get(hall->foots().front(), "id")), 1);
   VxNode* payTickets = hall->getChildByTag(EatFoot::kPayTicketsTag);
   ASSERT_NE(payTickets, nullptr);
-  tap(middleOf(payTickets));
+  fingerTap(middleOf(payTickets));
   ASSERT_TRUE(pumpUntil([hall] { return hall->stage() == EatFoot::Stage::Eating; }));
   EXPECT_EQ(storedTickets(characterId), 2);
   EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(EatFoot::kTicketItemId), 2);
@@ -81,7 +90,7 @@ TEST_F(FoodHallRoadTest, TheInnkeeperServesADishForATicketAndItsBonusIsEaten) {
   EXPECT_EQ(platform::stringValue(platform::get(buff, "buff")), "ATK_P:5");
 
   ASSERT_NE(hall->dishButton(), nullptr);
-  tap(middleOf(hall->dishButton()));
+  fingerTap(middleOf(hall->dishButton()));
   EXPECT_EQ(hall->touchCount(), 1);
   advance(0.3);
   saveScreen("foodhall-2-eating");
@@ -96,7 +105,7 @@ TEST_F(FoodHallRoadTest, TheInnkeeperServesADishForATicketAndItsBonusIsEaten) {
     if (button && button->visible() && button != hall->dishButton()) leave = button;
   }
   ASSERT_NE(leave, nullptr);
-  tap(middleOf(leave));
+  fingerTap(middleOf(leave));
   ASSERT_TRUE(pumpUntil([] { return EatFoot::existing() == nullptr; }));
   EXPECT_TRUE(GameLayer::shared()->isTouchEnabled());
 }
