@@ -126,5 +126,7 @@ void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
 void drawAchievementPictures(Painter& p);
+void drawMiningBarPictures(Painter& p);
+void drawFoodHallPictures(Painter& p);
 
 }  // namespace uiimages

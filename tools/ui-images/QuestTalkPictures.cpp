@@ -89,6 +89,9 @@ void drawQuestTalkPictures(Painter& p) {
     p.both({fmt::format("images/talk/r/player_big_{}.png", id), 80, 104, 160, 208},
            [id](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(id), false); });
   }
+  // The food hall's host.
+  p.both({"images/talk/n/npc_big_14.png", 80, 104, 160, 208},
+         [](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(14), true); });
 }
 
 }  // namespace uiimages

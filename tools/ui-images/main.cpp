@@ -800,6 +800,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawDailyPanelPictures(painter);
   drawMerchantPictures(painter);
   drawAchievementPictures(painter);
+  drawMiningBarPictures(painter);
+  drawFoodHallPictures(painter);
   return out.ok;
 }
 
