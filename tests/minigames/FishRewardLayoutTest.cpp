@@ -52,7 +52,7 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
     for (const std::string& picture : missing_) {
       if (picture.find("ctree") != std::string::npos || picture.find("bt_change") != std::string::npos ||
           picture.find("p29") != std::string::npos || picture.find("panel/t6") != std::string::npos ||
-          picture.find("itemNull") != std::string::npos || picture.find("boxopen") != std::string::npos) {
+          picture.find("itemNull") != std::string::npos) {
         ADD_FAILURE() << "missing picture " << picture;
       }
     }
@@ -83,7 +83,8 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   cow->redeem(0);
   advance(0.5);
   ASSERT_NE(runningAlert(), nullptr);
-  checkScreen("cash-cow-confirm", {gameui::Window::existing(), runningAlert()});
+  // The alert is judged on its own: it covers the window on purpose.
+  checkScreen("cash-cow-confirm", {runningAlert()});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, FishRewardLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

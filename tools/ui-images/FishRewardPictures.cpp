@@ -125,7 +125,7 @@ void drawFishRewardPictures(Painter& p) {
   // The fish market's backdrop: the pad's under panel/, the phone's under
   // wback/ (each device shows only its own).
   {
-    Canvas pad(488, 421);
+    Canvas pad(488, 620);
     drawFishMarket(pad, 2);
     p.out.save("images/ui/panel/p29.jpg", pad);
   }
@@ -136,7 +136,7 @@ void drawFishRewardPictures(Painter& p) {
   p.both({"images/ui/panel/itemNull.png", 40, 40, 80, 80}, drawEmptyCell);
 
   const std::string dir = "images/ui/ctree/";
-  p.both({dir + "ctree_bg.jpg", 220, 210, 520, 400}, drawMoneyTree);
+  p.both({dir + "ctree_bg.jpg", 220, 210, 600, 540}, drawMoneyTree);
   p.both({dir + "ctree_times.png", 76, 18, 152, 36},
          [&p](Canvas& c, double u) { drawCowCaption(c, p.fonts, u); });
   p.both({dir + "ctree_change.png", 18, 14, 36, 28}, drawCowArrow);
