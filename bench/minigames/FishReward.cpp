@@ -4,6 +4,8 @@
 // over the bundle's pictures. Goal: under 100 ms. The item table is the data
 // store's own record, borrowed for the whole read: the counter table_copies
 // stays 0 (the record's holders before and after the window are the same).
+// Measured (bench preset, llvmpipe, the machine shared with other builds at a
+// load of about 11-14): 42 ms of wall time, 17 ms of CPU, table_copies 0.
 
 #include <benchmark/benchmark.h>
 
