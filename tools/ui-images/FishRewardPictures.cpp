@@ -125,7 +125,7 @@ void drawFishRewardPictures(Painter& p) {
   // The fish market's backdrop: the pad's under panel/, the phone's under
   // wback/ (each device shows only its own).
   {
-    Canvas pad(488, 620);
+    Canvas pad(488, 590);
     drawFishMarket(pad, 2);
     p.out.save("images/ui/panel/p29.jpg", pad);
   }
