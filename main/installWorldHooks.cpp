@@ -16,6 +16,7 @@
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
 #include "minigames/EatFoot.h"
+#include "minigames/CashCowManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -167,6 +168,9 @@ void installWorldFeatureHooks() {
   hooks.stopAbyss = [] { AbyssManager::stopAll(); };
   hooks.checkAbyssStatus = [] { AbyssManager::checkStatus(); };
   hooks.quitAbyss = [] { AbyssManager::quitAbyss(); };
+  // The cash cow: open from the player level "ctreeOpen" (the daily list's
+  // row and the window's callers ask).
+  hooks.isCashCowOpen = [] { return CashCowManager::checkOpenSystem(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

@@ -802,6 +802,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAchievementPictures(painter);
   drawMiningBarPictures(painter);
   drawFoodHallPictures(painter);
+  drawFishRewardPictures(painter);
   return out.ok;
 }
 
