@@ -797,6 +797,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
   drawFishPictures(painter);
+  drawFishRewardPictures(painter);
   return out.ok;
 }
 
