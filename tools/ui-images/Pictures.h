@@ -124,5 +124,6 @@ void drawFishRewardPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawFishPictures(Painter& p);
+void drawFishingPictures(Painter& p);
 
 }  // namespace uiimages

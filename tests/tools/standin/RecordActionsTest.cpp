@@ -17,6 +17,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/BossEvents.h"
 #include "tools/standin/ChapterChallenge.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -651,7 +652,9 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"rewardCode", standin::kErrorBadRequest},
       {"achiReward", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},
+      // Fishing is kept (FishingActions.h): a turn that names no bait is
+      // refused all the same, and changes nothing.
+      {"fishUp", standin::kErrorFishBadBait},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);
