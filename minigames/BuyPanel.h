@@ -59,7 +59,6 @@ class BuyPanel : public VxLayer, public VxTextFieldDelegate {
   static constexpr const char* kRecordKey = "no.remind.bait";
   static constexpr const char* kFrameImage = "images/ui/bound.png";
   static constexpr const char* kCountBoxImage = "images/ui/panel/p20.png";
-  static constexpr const char* kTouchAreaImage = "images/btn-tmp.png";
   static constexpr const char* kQualityFrameImage = "images/ui/common/quality%d.png";
   static constexpr const char* kBuyImage = "images/ui/button/bt_buy2_1.png";
   static constexpr const char* kBuyPressedImage = "images/ui/button/bt_buy2_2.png";
@@ -91,7 +90,7 @@ class BuyPanel : public VxLayer, public VxTextFieldDelegate {
   void menuItemTapped(platform::Object* sender);
   // Sends "dshopBuy".
   void buyEvent();
-  void didShopBuy(const platform::Value& reply);
+  void didShopBuy(const platform::Value& reply, const platform::Value& arg);
   // buyCancel to the delegate, then the panel leaves its parent.
   void cancel();
   // The panel leaves its parent.
@@ -135,6 +134,8 @@ class BuyPanel : public VxLayer, public VxTextFieldDelegate {
   // with the panel `lift` points higher than it is.
   CGRect fieldFrame(float lift) const;
   void slideTo(float y);
+  // Where the panel lies: centred on the screen, in its parent's space.
+  CGPoint centredPosition() const;
   // The delegate told, then the panel gone whatever the delegate did.
   void finish(bool success);
 
@@ -148,6 +149,8 @@ class BuyPanel : public VxLayer, public VxTextFieldDelegate {
   std::string itemName_;
   std::int32_t quality_ = 0;
   bool waiting_ = false;
+  // The panel's y before it rose for the keyboard.
+  float restingY_ = 0;
   bool built_ = false;
   Ref<gameui::GameMoney> gameMoney_;
   Ref<VxLabelFX> countLabel_;

@@ -11,8 +11,10 @@
 // the chosen bait is left; OK and cancel close the panel.
 //
 // At most one panel exists; it is added to the fishing layer (z 32767, tag
-// 98), takes every touch that reaches it (priority -200; its buttons -201),
-// and is not opened while the bite game is on screen.
+// 98) and takes every touch that reaches it (priority -200; its buttons
+// -201). The fishing manager opens it through its bait slot
+// (FishingParts::showBait, filled by the mini-games' installer, which also
+// keeps it shut while the bite game is on screen).
 //
 // Main thread only.
 
@@ -58,9 +60,9 @@ class FishBait : public VxLayer, public FishBaitDelegate {
 
   static Ref<FishBait> node() { return makeNode<FishBait>(); }
 
-  // Opens a panel on the fishing layer for `target`/`call` (after closing an
-  // earlier one); nothing while the bite game is shown.
-  static void show(platform::Object* target, const Call& call);
+  // Opens a panel on `fishingLayer` for `target`/`call` (after closing an
+  // earlier one); nothing without a layer.
+  static FishBait* show(VxNode* fishingLayer, platform::Object* target, const Call& call);
   // The current panel leaves its parent and is forgotten.
   static void stopAll();
   // The current panel, or null.
@@ -90,7 +92,7 @@ class FishBait : public VxLayer, public FishBaitDelegate {
 
   // FishBaitDelegate: `quality` chosen; the cells marked accordingly.
   void selectBait(std::int32_t quality) override;
-  void didFishEnter(const platform::Value& reply);
+  void didFishEnter(const platform::Value& reply, const platform::Value& arg);
   void makeSelectBatchFish();
   void updateBatchFishStatus(platform::Object* sender = nullptr);
   void selectOK(platform::Object* sender = nullptr);

@@ -49,6 +49,12 @@ inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
 inline constexpr int kErrorNoChips = 16;
 inline constexpr int kErrorNoEquipment = 31;
+// The direct sale ("dshopBuy"): no such row or item; a count outside
+// 1-kMostDirectSale; too few ingots for the quoted price.
+inline constexpr int kErrorNoDirectSale = 211;
+inline constexpr int kErrorDirectSaleCount = 212;
+inline constexpr int kErrorDirectSaleIngots = 213;
+inline constexpr std::int64_t kMostDirectSale = 999;
 
 // The bag holds 12 entries a page on 5 + VIP pages: an unworn piece of
 // equipment, an unworn fate or an item stack takes one; worn pieces, mounts
