@@ -226,12 +226,17 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     // left) which the record does not keep.
     t["arenaBuy"] = mergePackage;
     for (std::string_view name :
-         {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",    "shopBuy",  "carExchange", "waitFetch",
-          "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd",   "sellAll",  "useItem",     "mergeItem",
-          "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt",   "dshopBuy", "allyCat",     "allyGrave",
-          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange"}) {
+         {"fete",      "bfTaskFinish", "bfTaskRe",  "bfTaskBox",    "shopBuy",    "carExchange",
+          "waitFetch", "tBoxEnter",    "tBoxKill",  "tBoxReset",    "tBoxHitEnd", "sellAll",
+          "useItem",   "mergeItem",    "eqStr",     "enterHitFate", "hitFate",    "mergeAllFt",
+          "dshopBuy",  "allyCat",      "allyGrave", "rewardCode",   "achiReward", "fishUp"}) {
       t[name] = mergePackage;
     }
+    // The cash cow's exchange: what was received and paid under "items" (the
+    // rest of "d", the next rate, is the window's).
+    t["ctreeExchange"] = [](GameConfigure& store, const Value& d, const Value&) {
+      if (has(d, "items")) store.updatePackage(platform::get(d, "items"));
+    };
     return t;
   }();
   return table;

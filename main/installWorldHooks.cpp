@@ -15,6 +15,7 @@
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
+#include "minigames/CashCowManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -164,6 +165,9 @@ void installWorldFeatureHooks() {
   hooks.stopAbyss = [] { AbyssManager::stopAll(); };
   hooks.checkAbyssStatus = [] { AbyssManager::checkStatus(); };
   hooks.quitAbyss = [] { AbyssManager::quitAbyss(); };
+  // The cash cow: open from the player level "ctreeOpen" (the daily list's
+  // row and the window's callers ask).
+  hooks.isCashCowOpen = [] { return CashCowManager::checkOpenSystem(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

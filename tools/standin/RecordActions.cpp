@@ -1,6 +1,7 @@
 #include "tools/standin/RecordActions.h"
 
 #include "tools/standin/BountyActions.h"
+#include "tools/standin/CashCowActions.h"
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
@@ -662,7 +663,7 @@ Reply useItem(Context& c) {
   if (type == 7 && jsonField(c.player(), "level") < jsonField(*row, "lv")) return refuse(kErrorLevel);
   const std::int64_t rewardId = jsonField(*row, "rewardId");
   std::optional<array> goods = rewardGoods(c.tables, rewardId);
-  if (rewardId != 0 && !goods) return refuse(kErrorBadRequest);
+  if (rewardId != 0 && !goods) return refuse(type == 4 ? kErrorOpenNoReward : kErrorBadRequest);
   object delta;
   // One piece of this very stack: the stacks before it are not touched.
   object& owned = *stack;
@@ -681,7 +682,7 @@ Reply useItem(Context& c) {
     delta["item"].as_array().push_back(owned);
   }
   if (goods) {
-    if (!grantGoods(c, *goods, delta)) return refuse(kErrorBadRequest);
+    if (!grantGoods(c, *goods, delta)) return refuse(type == 4 ? kErrorOpenNotHeld : kErrorBadRequest);
     jsonList(delta, "item");
   } else if (type == 4) {
     c.setCoins("coin1", c.coins("coin1") + 100 * jsonField(*row, "price"));
@@ -737,25 +738,6 @@ Reply foodEat(Context& c) {
   putCoins(c, delta);
   delta["buff"] = array{std::move(buff)};
   return Reply{1, std::nullopt, std::move(delta)};
-}
-
-// The money tree: one ingot (gift ingots first) for "c2toc1" silver, from
-// the player level "ctreeOpen". The rate does not change here, so the next
-// rate sent is the same. The delta goes both under "items" (what the tree's
-// window reads) and at the top (what a reply merged as a whole reads).
-Reply ctreeExchange(Context& c) {
-  const std::int64_t rate = jsonInteger(value(settingOf(c.tables, "c2toc1")));
-  if (rate <= 0) return refuse(kErrorBadRequest);
-  if (jsonField(c.player(), "level") < jsonInteger(value(settingOf(c.tables, "ctreeOpen"))))
-    return refuse(kErrorLevel);
-  if (!payIngots(c, 1)) return refuse(kErrorNoIngot);
-  c.setCoins("coin1", c.coins("coin1") + rate);
-  object delta;
-  putCoins(c, delta);
-  object answer = delta;
-  answer["items"] = std::move(delta);
-  answer["c2toc1"] = rate;
-  return Reply{1, std::nullopt, std::move(answer)};
 }
 
 // Goods of a reward list ({"t", "i", "c"[, "tr"]}) into the record, noted in
@@ -1199,6 +1181,11 @@ Reply deepAction(std::string_view action, Context& c) {
   return answerDeepAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
+// The cash cow's actions (CashCowActions.h), on the stand-in's day.
+Reply cashCowAction(std::string_view action, Context& c) {
+  return answerCashCowAction(action, c.record, c.tables.world(), currentDay()).value_or(Reply{});
+}
+
 // The jewels' actions (GemActions.h), at the stand-in's time.
 Reply gemAction(std::string_view action, Context& c) {
   return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
@@ -1234,7 +1221,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"useItem", useItem},
       {"dshopBuy", dshopBuy},
       {"foodEat", foodEat},
-      {"ctreeExchange", ctreeExchange},
+      {"ctreeEnter", [](Context& c) { return cashCowAction("ctreeEnter", c); }},
+      {"ctreeExchange", [](Context& c) { return cashCowAction("ctreeExchange", c); }},
       {"waitFetch", waitFetch},
       {"fightWin", fightWin},
       {"stageUpdate", stageUpdate},
@@ -1275,6 +1263,10 @@ const std::map<std::string_view, Action>& actionTable() {
 }
 
 }  // namespace
+
+std::string worldSetting(const SampleWorld* tables, std::string_view key) {
+  return settingOf(Tables(tables), key);
+}
 
 std::int64_t currentDay() {
   using namespace std::chrono;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <boost/json/array.hpp>
@@ -55,6 +56,10 @@ inline constexpr int kErrorNoDirectSale = 211;
 inline constexpr int kErrorDirectSaleCount = 212;
 inline constexpr int kErrorDirectSaleIngots = 213;
 inline constexpr std::int64_t kMostDirectSale = 999;
+// Opening an item of type 4 (a fish, a chest): its reward row does not read;
+// its goods do not fit the record.
+inline constexpr int kErrorOpenNoReward = 216;
+inline constexpr int kErrorOpenNotHeld = 217;
 
 // The bag holds 12 entries a page on 5 + VIP pages: an unworn piece of
 // equipment, an unworn fate or an item stack takes one; worn pieces, mounts
@@ -75,6 +80,10 @@ inline constexpr std::int64_t kChipsPerPiece = 10;
 
 // Free battle speed-ups a character has each day ("speedUp").
 inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
+
+// The text of the sample world's "setting" row `key`; empty when absent (or
+// without tables).
+std::string worldSetting(const SampleWorld* tables, std::string_view key);
 
 // Days since 1970 (UTC) by the stand-in's clock.
 std::int64_t currentDay();

@@ -120,8 +120,10 @@ void drawUnionPictures(Painter& p);
 void drawUnionBossPictures(Painter& p);
 void drawWorldBossPictures(Painter& p);
 void drawTimeBoxPictures(Painter& p);
+void drawFishRewardPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawBaitPictures(Painter& p);
+void drawFishPictures(Painter& p);
 
 }  // namespace uiimages

@@ -797,6 +797,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
   drawBaitPictures(painter);
+  drawFishPictures(painter);
+  drawFishRewardPictures(painter);
   return out.ok;
 }
 

@@ -279,6 +279,8 @@ MapDesign townDesign() {
       {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
       // The abyss tower's guide, who takes the player to the tower's hall.
       {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
+      // The money changer, who opens the cash cow's window.
+      {"object", "npc", 22, 23, 0, 0, {{"id", "142"}, {"direction", "3"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);

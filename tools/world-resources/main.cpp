@@ -130,6 +130,12 @@ Goods goodsOf(int id) {
     case 211:
     case 212:
     case 213:
+    case 341:
+    case 342:
+    case 343:
+    case 344:
+    case 345:
+    case 346:
       return Goods::Fish;
     case 311:
     case 312:
@@ -163,7 +169,12 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
       const Shape fish =
           unite(ellipse(cx - r * 0.1, cy, r * 0.62, r * 0.34),
                 convex({{cx + r * 0.4, cy}, {cx + r * 0.85, cy - r * 0.38}, {cx + r * 0.85, cy + r * 0.38}}));
-      emblem(c, fish, id == 202 ? Colour{250, 200, 70, 255} : Colour{150, 200, 220, 255}, top, bottom, u);
+      // The fish of the fish market (341-346) each in a colour of its own.
+      const Colour body = id == 202 || id == 345 ? Colour{250, 200, 70, 255}
+                          : id == 346            ? Colour{236, 90, 70, 255}
+                          : id >= 341            ? shade(colourOf(id), 1.1)
+                                                 : Colour{150, 200, 220, 255};
+      emblem(c, fish, body, top, bottom, u);
       c.fill(circle(cx - r * 0.45, cy - r * 0.06, r * 0.08), kInk);
       c.fill(polyline({{cx - r * 0.2, cy - r * 0.25}, {cx - r * 0.1, cy}, {cx - r * 0.2, cy + r * 0.25}},
                       0.8 * u),
@@ -430,10 +441,11 @@ void drawIcons(ImageWriter& out) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201, 202, 203,
-                                                             204, 205, 211, 212, 213, 221, 222, 223, 224,
-                                                             225, 301, 302, 303, 304, 305, 306, 311, 312,
-                                                             321, 322, 331, 332, 121, 122, 10002}},
+      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,    101, 102, 103, 104, 201, 202,
+                                                             203, 204,   205, 211, 212, 213, 221, 222,
+                                                             223, 224,   225, 301, 302, 303, 304, 305,
+                                                             306, 311,   312, 321, 322, 331, 332, 121,
+                                                             122, 10002, 341, 342, 343, 344, 345, 346}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
@@ -533,9 +545,9 @@ void drawQuestPictures(ImageWriter& out) {
   for (int id : {1, 2, 3, 4, 5, 6, 1006})
     out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawQuestIcon(id));
   // The NPCs' portraits of their message boxes.
-  for (int id : {62,  77,  78,  101, 102, 103, 104, 105, 106, 107,  108,  109,  110,  111,
-                 130, 201, 202, 203, 204, 205, 206, 303, 621, 622,  623,  631,  632,  633,
-                 641, 642, 643, 651, 652, 653, 661, 662, 663, 1001, 1002, 1003, 1004, 1005}) {
+  for (int id : {62,  77,  78,  101, 102, 103, 104, 105,  106,  107,  108,  109,  110, 111, 130,
+                 201, 202, 203, 204, 205, 206, 303, 621,  622,  623,  631,  632,  633, 641, 642,
+                 643, 651, 652, 653, 661, 662, 663, 1001, 1002, 1003, 1004, 1005, 142}) {
     out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawNpcPortrait(id));
   }
 }

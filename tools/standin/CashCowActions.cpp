@@ -1,0 +1,101 @@
+#include "tools/standin/CashCowActions.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include <boost/json/value.hpp>
+
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
+
+namespace standin {
+
+namespace {
+
+using boost::json::object;
+using boost::json::value;
+
+Reply cashCowRefusal(int code) { return Reply{0, value(code)}; }
+
+// A whole number from 0 up, the whole text; nothing otherwise.
+std::optional<std::int64_t> cashCowNumber(std::string_view text) {
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || error != std::errc() || stop != end || n < 0) return std::nullopt;
+  return n;
+}
+
+struct CashCowRules {
+  std::int64_t open = 0;
+  std::int64_t ingots = 0;
+  std::int64_t silver = 0;
+  std::int64_t times = 0;
+};
+
+std::optional<CashCowRules> cashCowRules(const SampleWorld* tables) {
+  CashCowRules rules;
+  const std::string open = worldSetting(tables, "ctreeOpen");
+  if (!open.empty()) {
+    const std::optional<std::int64_t> level = cashCowNumber(open);
+    if (!level) return std::nullopt;
+    rules.open = *level;
+  }
+  const std::string rate = worldSetting(tables, "c2toc1");
+  const std::size_t colon = rate.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<std::int64_t> ingots = cashCowNumber(std::string_view(rate).substr(0, colon));
+  const std::optional<std::int64_t> silver = cashCowNumber(std::string_view(rate).substr(colon + 1));
+  const std::optional<std::int64_t> times = cashCowNumber(worldSetting(tables, "ctreeTimes"));
+  if (!ingots || !silver || !times || *ingots < 1 || *silver < 1) return std::nullopt;
+  rules.ingots = *ingots;
+  rules.silver = *silver;
+  rules.times = *times;
+  return rules;
+}
+
+// The exchanges made on `day` (another day's count is none).
+std::int64_t cashCowUsed(const object& record, std::int64_t day) {
+  const auto kept = record.find("ctree");
+  if (kept == record.end() || !kept->value().is_object()) return 0;
+  const object& ctree = kept->value().as_object();
+  return jsonField(ctree, "day") == day ? jsonField(ctree, "used") : 0;
+}
+
+std::string cashCowRate(const CashCowRules& rules, std::int64_t used) {
+  return std::to_string(rules.ingots * (used + 1)) + ":" + std::to_string(rules.silver);
+}
+
+}  // namespace
+
+std::span<const std::string_view> cashCowActions() {
+  static constexpr std::array<std::string_view, 2> names{"ctreeEnter", "ctreeExchange"};
+  return names;
+}
+
+std::optional<Reply> answerCashCowAction(std::string_view action, object& record, const SampleWorld* tables,
+                                         std::int64_t day) {
+  if (action != "ctreeEnter" && action != "ctreeExchange") return std::nullopt;
+  const std::optional<CashCowRules> rules = cashCowRules(tables);
+  if (!rules) return cashCowRefusal(kErrorCashCowClosed);
+  object& player = jsonObject(record, "player");
+  if (jsonField(player, "level") < rules->open) return cashCowRefusal(kErrorCashCowLevel);
+  const std::int64_t used = cashCowUsed(record, day);
+  const std::int64_t left = std::max<std::int64_t>(0, rules->times - used);
+  if (action == "ctreeEnter") {
+    return Reply{1, std::nullopt, object{{"num", left}, {"c2toc1", cashCowRate(*rules, used)}}};
+  }
+  if (left < 1) return cashCowRefusal(kErrorCashCowNoneLeft);
+  const std::int64_t price = rules->ingots * (used + 1);
+  if (jsonField(player, "coin2") < price) return cashCowRefusal(kErrorNoIngot);
+  player["coin2"] = jsonField(player, "coin2") - price;
+  player["coin1"] = jsonField(player, "coin1") + rules->silver;
+  record["ctree"] = object{{"day", day}, {"used", used + 1}};
+  object items{{"coin1", player.at("coin1")}, {"coin2", player.at("coin2")}};
+  return Reply{
+      1, std::nullopt,
+      object{{"items", std::move(items)}, {"c2toc1", cashCowRate(*rules, used + 1)}, {"num", left - 1}}};
+}
+
+}  // namespace standin
