@@ -50,6 +50,12 @@ inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
 inline constexpr int kErrorNoChips = 16;
 inline constexpr int kErrorNoEquipment = 31;
+// The direct sale ("dshopBuy"): no such row or item; a count outside
+// 1-kMostDirectSale; too few ingots for the quoted price.
+inline constexpr int kErrorNoDirectSale = 211;
+inline constexpr int kErrorDirectSaleCount = 212;
+inline constexpr int kErrorDirectSaleIngots = 213;
+inline constexpr std::int64_t kMostDirectSale = 999;
 // Opening an item of type 4 (a fish, a chest): its reward row does not read;
 // its goods do not fit the record.
 inline constexpr int kErrorOpenNoReward = 216;

@@ -123,6 +123,7 @@ void drawTimeBoxPictures(Painter& p);
 void drawFishRewardPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
+void drawBaitPictures(Painter& p);
 void drawFishPictures(Painter& p);
 void drawFishingPictures(Painter& p);
 

@@ -796,6 +796,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawTimeBoxPictures(painter);
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
+  drawBaitPictures(painter);
   drawFishPictures(painter);
   drawFishRewardPictures(painter);
   drawFishingPictures(painter);
