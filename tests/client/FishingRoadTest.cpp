@@ -5,7 +5,8 @@
 // walks the player to the nearest free spot; the bait panel offers the day's
 // free baits and its OK takes one; the rod casts, the bite game opens and an injected tap grades the
 // catch; the rod reels in and "fishUp" goes out. The stand-in's catch waits
-// in the catch box, whose button bags it. On the pad and on the retina phone,
+// in the catch box, whose button bags it; the back button returns to the
+// town. On the pad and on the retina phone,
 // by the virtual clock; the screens are kept under
 // <build>/test-output/client-road/.
 
@@ -20,6 +21,7 @@
 #include "ui/AlertManager.h"
 #include "ui/uiDevice.h"
 #include "world/NPCManager.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -94,6 +96,9 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
   // The cast, then the bite game.
   ASSERT_TRUE(pumpUntil([] { return FishAction::checkFishing(); })) << "the bite game opens";
   EXPECT_TRUE(FishingManager::checkIsFishing());
+  // The world asks through its hook: no sitting down during a turn.
+  ASSERT_TRUE(gameworld::worldHooks().isFishing);
+  EXPECT_TRUE(gameworld::worldHooks().isFishing());
   advance(1.2);
   saveScreen("fishing-3-bite" + suffix());
   const CGSize win = gameui::windowSize();
@@ -115,6 +120,13 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
       << "the box's button fetches the catch";
   EXPECT_EQ(waitingCatches(), 0);
   EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(static_cast<std::int32_t>(fish)), 1);
+
+  // The back button: to the town, the lake's layer, buttons and rods gone.
+  tapFishingNode(lake()->menu()->getChildByTag(FishingManager::kBackItemTag));
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  EXPECT_EQ(lake(), nullptr);
+  EXPECT_EQ(GameUI::existing()->getChildByTag(FishingManager::kHudTag), nullptr);
+  EXPECT_FALSE(gameworld::worldHooks().isFishing());
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, FishingRoadTest,
