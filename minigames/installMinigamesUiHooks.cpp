@@ -2,6 +2,7 @@
 
 #include "minigames/CashCowManager.h"
 #include "minigames/FishReward.h"
+#include "minigames/FishingManager.h"
 #include "ui/Window.h"
 
 std::vector<gameui::Window::TypedPanelMaker> minigamesWindowMakers() {
@@ -11,4 +12,7 @@ std::vector<gameui::Window::TypedPanelMaker> minigamesWindowMakers() {
   };
 }
 
-void installMinigamesUiHooks() { gameui::Window::setPanelMakers(minigamesWindowMakers()); }
+void installMinigamesUiHooks() {
+  gameui::Window::setPanelMakers(minigamesWindowMakers());
+  installFishingParts();
+}

@@ -4,6 +4,7 @@
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/CashCowActions.h"
 #include "tools/standin/DeepActions.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
 #include "tools/standin/MerchantActions.h"
@@ -710,15 +711,21 @@ Reply useItem(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
-// The direct sale: "c" pieces (1 to 9999) of a "direct_shop" row's item
-// ("id" names the row), each for the row's "coin2" in ingots, gift ingots
-// spent first.
+// The direct sale: "c" pieces (1 to kMostDirectSale) of a "direct_shop"
+// row's item ("id" names the row), each at the price the buy panel quotes:
+// the row's "coin2" plus "coin3" in ingots, gift ingots spent first. A
+// refusal changes nothing.
 Reply dshopBuy(Context& c) {
   const object* row = c.tables.row("direct_shop", c.arg("id"));
+  if (!row || !c.tables.row("item", jsonField(*row, "iid"))) return refuse(kErrorNoDirectSale);
   const std::int64_t count = c.arg("c");
-  if (!row || count < 1 || count > 9999 || !c.tables.row("item", jsonField(*row, "iid")))
-    return refuse(kErrorBadRequest);
-  if (!payIngots(c, jsonField(*row, "coin2") * count)) return refuse(kErrorNoIngot);
+  if (count < 1 || count > kMostDirectSale) return refuse(kErrorDirectSaleCount);
+  const std::int64_t piece = std::max<std::int64_t>(0, jsonField(*row, "coin2")) +
+                             std::max<std::int64_t>(0, jsonField(*row, "coin3"));
+  if (!findIn(c.bag("item"), "iid", jsonField(*row, "iid")) &&
+      bagEntriesInUse(c.record) >= bagCapacity(c.record))
+    return refuse(kErrorBagFull);
+  if (!payIngots(c, piece * count)) return refuse(kErrorDirectSaleIngots);
   object delta;
   putCoins(c, delta);
   c.giveItems(jsonField(*row, "iid"), count, delta);
@@ -1212,6 +1219,11 @@ Reply cashCowAction(std::string_view action, Context& c) {
   return answerCashCowAction(action, c.record, c.tables.world(), currentDay()).value_or(Reply{});
 }
 
+// The fishing ground's actions (FishingActions.h), on the stand-in's day.
+Reply fishingAction(std::string_view action, Context& c) {
+  return answerFishingAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
+}
+
 // The jewels' actions (GemActions.h), at the stand-in's time.
 Reply gemAction(std::string_view action, Context& c) {
   return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
@@ -1281,7 +1293,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"gemShopBuy", [](Context& c) { return gemAction("gemShopBuy", c); }},
       {"gemShopAdd", [](Context& c) { return gemAction("gemShopAdd", c); }},
       {"gemShopReset", [](Context& c) { return gemAction("gemShopReset", c); }},
-      {"fishUp", notKept},
+      {"fishEnter", [](Context& c) { return fishingAction("fishEnter", c); }},
+      {"fishUp", [](Context& c) { return fishingAction("fishUp", c); }},
       {"deepEnter", [](Context& c) { return deepAction("deepEnter", c); }},
       {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},
       {"deepBox", [](Context& c) { return deepAction("deepBox", c); }},

@@ -8,13 +8,13 @@
 // day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
 // are the world's (World.h); recruitment, fates, star-gazing draws and the
 // sacrifice are the heroes' (HeroActions.h), the bounty board's, the
-// jewels' and the abyss tower's their own (BountyActions.h, GemActions.h,
-// DeepActions.h). Each reads the request's data, checks it
+// jewels', the abyss tower's and the fishing ground's their own
+// (BountyActions.h, GemActions.h, DeepActions.h, FishingActions.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
-// actions whose state the stand-in does not keep (fishing, reward codes)
-// are refused the same way; the achievements are AchievementActions.h's. The guilds'
+// actions whose state the stand-in does not keep (reward codes) are refused
+// the same way; the achievements are AchievementActions.h's. The guilds'
 // actions are GuildActions.h's, the chapter challenge's ChapterChallenge.h's
 // (its chests wait here, type 2 of "waitFetch").
 
@@ -57,6 +57,13 @@ inline constexpr int kErrorDishNotSoldThatWay = 242;  // the dish has no price i
 // gives no "time".
 inline constexpr std::int64_t kFoodTicketItem = 10001;
 inline constexpr std::int64_t kFoodBuffSeconds = 3600;
+
+// The direct sale ("dshopBuy"): no such row or item; a count outside
+// 1-kMostDirectSale; too few ingots for the quoted price.
+inline constexpr int kErrorNoDirectSale = 211;
+inline constexpr int kErrorDirectSaleCount = 212;
+inline constexpr int kErrorDirectSaleIngots = 213;
+inline constexpr std::int64_t kMostDirectSale = 999;
 // Opening an item of type 4 (a fish, a chest): its reward row does not read;
 // its goods do not fit the record.
 inline constexpr int kErrorOpenNoReward = 216;

@@ -123,11 +123,13 @@ void drawTimeBoxPictures(Painter& p);
 void drawFishRewardPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
+void drawBaitPictures(Painter& p);
 void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
 void drawAchievementPictures(Painter& p);
 void drawMiningBarPictures(Painter& p);
 void drawFoodHallPictures(Painter& p);
+void drawFishingPictures(Painter& p);
 
 }  // namespace uiimages

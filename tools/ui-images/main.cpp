@@ -803,6 +803,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawMiningBarPictures(painter);
   drawFoodHallPictures(painter);
   drawFishRewardPictures(painter);
+  drawBaitPictures(painter);
+  drawFishPictures(painter);
+  drawFishRewardPictures(painter);
+  drawFishingPictures(painter);
   return out.ok;
 }
 

@@ -18,6 +18,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/BossEvents.h"
 #include "tools/standin/ChapterChallenge.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -508,21 +509,23 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"useItem", R"({"id": 4})", {}, 0, "2", {}},  // a medicine is not used from the bag
       {"useItem", R"({"id": 9})", {}, 0, "14", {}},
-      // The direct sale: row 1 sells 大还丹 (102) for 10 ingots a piece.
+      // The direct sale: row 1 sells 大还丹 (102) at the price the buy panel
+      // quotes, coin2 10 + coin3 10 = 20 ingots a piece, gift ingots first.
       {"dshopBuy",
        R"({"id": 1, "c": 3})",
        [](object& r) { r["player"].as_object()["coin3"] = 5; },
        1,
-       R"({"coin1":5000,"coin2":75,"coin3":0,"item":[{"id":5,"iid":102,"count":3,"isTrade":0}]})",
+       R"({"coin1":5000,"coin2":45,"coin3":0,"item":[{"id":5,"iid":102,"count":3,"isTrade":0}]})",
        {}},
       {"dshopBuy",
        R"({"id": 1, "c": 3})",
-       [](object& r) { r["player"].as_object()["coin2"] = 29; },
+       [](object& r) { r["player"].as_object()["coin2"] = 59; },
        0,
-       "11",
+       "213",
        {}},
-      {"dshopBuy", R"({"id": 1, "c": 0})", {}, 0, "2", {}},
-      {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "2", {}},
+      {"dshopBuy", R"({"id": 1, "c": 0})", {}, 0, "212", {}},
+      {"dshopBuy", R"({"id": 1, "c": 1000})", {}, 0, "212", {}},
+      {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "211", {}},
       // Dishes: 1 for one food ticket, 2 for 10 ingots, 3 for the larger of
       // its 50 and 80 ingots; the new one replaces the buff of type 1 and
       // leaves the others, and ends its "time" from now.
@@ -678,7 +681,9 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"rewardCode", standin::kErrorBadRequest},
       {"achiReward", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},
+      // Fishing is kept (FishingActions.h): a turn that names no bait is
+      // refused all the same, and changes nothing.
+      {"fishUp", standin::kErrorFishBadBait},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);

@@ -1,0 +1,99 @@
+// The bait panel (with the free bait counted and the batch box offered) and
+// the buy-count panel over it, on the pad and both retina phones, judged by
+// the layout check's probe: inside the screen, texts inside their boxes and
+// readable, no labels over each other, no missing picture of their own. Each
+// screen leaves its picture under <build>/test-output/layout/<device>/bait-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/BaitFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+using baittest::Dict;
+using baittest::RecordingBaitTarget;
+using baittest::Value;
+
+class BaitLayoutTest : public baittest::BaitFixture,
+                       public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    BaitFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    BaitFixture::TearDown();
+  }
+
+  // The pictures these panels name (item icons come with the world's files).
+  static bool isBaitPicture(const std::string& picture) {
+    for (const char* name : {"ui/bound", "panel/p20", "bt_buy2_", "bt_cancel_", "bt_ok_", "alert/line",
+                             "common/quality", "bt_toggle0"}) {
+      if (picture.find(name) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("bait-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (isBaitPicture(picture)) ADD_FAILURE() << "missing picture " << picture;
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(BaitLayoutTest, TheBaitPanelAndTheBuyPanelFitTheDevice) {
+  start(GetParam().idiom, GetParam().tall);
+  enterPlayer(4, {7, 0, 2});
+  Ref<VxLayer> layer = VxLayer::node();
+  scene_->addChild(layer, 5);
+  Ref<RecordingBaitTarget> target = make<RecordingBaitTarget>();
+  FishBait* panel = FishBait::show(layer.get(), target.get(), VX_SEL(RecordingBaitTarget::beginFishing));
+  ASSERT_NE(panel, nullptr);
+  advance(0.1);
+  ASSERT_TRUE(answer("fishEnter", Value(Dict{{"s", 1}, {"d", Dict{{"n", 5}}}})));
+  tapOn(panel->selectBatchFish());
+  advance(0.5);
+  check("panel", {panel});
+
+  // Bait 2 has none left: the buy-count panel, with a count typed.
+  tapOn(panel->itemOfQuality(2)->frameButton());
+  ASSERT_EQ(buyPanels().size(), 1u);
+  BuyPanel* buying = buyPanels()[0];
+  buying->doShowInput();
+  ASSERT_NE(buying->countInput(), nullptr);
+  buying->countInput()->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Backspace, {}});
+  buying->countInput()->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Insert, "120"});
+  buying->countInput()->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Return, {}});
+  advance(0.5);
+  check("buy", {buying});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, BaitLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The catch box on the fishing ground: one row of framed icons for every
+// waiting fishing reward, and the pack-up button fetching them.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "hud/WaitRewardRow.h"
+#include "tests/minigames/FishingFixture.h"
+
+namespace minigamestest {
+namespace {
+
+class FishingCatchBoxTest : public FishingFixture {
+ protected:
+  void SetUp() override {
+    FishingFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"311", platform::Dict{{"id", 311}, {"name", "鲫鱼"}, {"type", 4}, {"quality", 2}}},
+                       {"312", platform::Dict{{"id", 312}, {"name", "鲤鱼"}, {"type", 4}, {"quality", 3}}}},
+        "item"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"5", platform::Dict{{"id", 5}, {"name", "命格"}, {"quality", 4}}}}, "fate"));
+  }
+
+  static platform::Dict waitingEntry(int id, const std::string& items) {
+    return platform::Dict{{"id", id}, {"pid", kOwnId}, {"type", 3}, {"items", items}};
+  }
+
+  VxNode* boxRow(FishingManager* manager) const {
+    VxNode* box = manager->getChildByTag(FishingManager::kBoxTag);
+    if (!box || !box->children()) return nullptr;
+    for (std::uint32_t i = 0; i < box->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(box->children()->objectAtIndex(i));
+      if (child && child != manager->boxmenu()) return child;
+    }
+    return nullptr;
+  }
+  static int iconCount(VxNode* row) {
+    int icons = 0;
+    for (std::uint32_t i = 0; row && row->children() && i < row->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(row->children()->objectAtIndex(i));
+      if (child && child->tag() == FishingManager::kBoxIconTag) ++icons;
+    }
+    return icons;
+  }
+};
+
+TEST_F(FishingCatchBoxTest, ThreeWaitingEntriesOfTwoOneAndThreeRewardsMakeOneCentredRowOfSix) {
+  const platform::List waiting{
+      waitingEntry(1, R"([{"i":311,"t":"i"},{"i":312,"t":"i"}])"), waitingEntry(2, R"([{"i":5,"t":"f"}])"),
+      waitingEntry(3, R"([{"i":0,"t":"i"},{"i":7,"t":"r"},"not a reward"])"),
+      platform::Dict{{"id", 4}, {"pid", kOwnId}, {"type", 2}, {"items", R"([{"i":311,"t":"i"}])"}}};
+  showGround({{256, 1024}}, Idiom::Pad, kGroundId, FishingManager::kMapType, kFishingOpen, waiting);
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  VxNode* box = manager->getChildByTag(FishingManager::kBoxTag);
+  ASSERT_NE(box, nullptr);
+  VxNode* row = boxRow(manager);
+  ASSERT_NE(row, nullptr);
+  // Five rewards, the item of id 0 holding its place without a picture;
+  // the entry that is no reward takes none.
+  EXPECT_EQ(iconCount(row), 5);
+  EXPECT_FLOAT_EQ(row->contentSize().width, 400);
+  EXPECT_FLOAT_EQ(row->position().x, box->contentSize().width / 2);
+  EXPECT_FLOAT_EQ(row->anchorPoint().x, 0.5f);
+  // The frames: the item's, the fate's quality; 0 for an item the table
+  // lacks and for an "r" reward.
+  struct Frame {
+    const char* kind;
+    std::int32_t id;
+    std::int32_t quality;
+  };
+  for (const Frame& f : {Frame{"i", 311, 2}, Frame{"i", 312, 3}, Frame{"f", 5, 4}, Frame{"i", 0, 0},
+                         Frame{"r", 7, 0}, Frame{"c", 3, 0}}) {
+    EXPECT_EQ(gamehud::waitRewardQuality(f.kind, f.id), f.quality) << f.kind << f.id;
+  }
+}
+
+TEST_F(FishingCatchBoxTest, ARewardPictureMissingOnDiskFallsBackToThePlainOne) {
+  struct Case {
+    std::int64_t id;
+    const char* picture;
+  };
+  for (const Case& c : {Case{31, "images/ui/panel/t31.png"}, Case{24999, "images/ui/panel/t31.png"},
+                        Case{0, "images/ui/panel/t31.png"}, Case{25001, "images/ui/panel/t31.png"}}) {
+    EXPECT_EQ(FishingManager::rewardImageFor(c.id), c.picture) << c.id;
+  }
+}
+
+TEST_F(FishingCatchBoxTest, PackingUpFetchesTypeThreeAndOnlyASuccessTakesTheBoxAway) {
+  const platform::List waiting{waitingEntry(1, R"([{"i":311,"t":"i"}])")};
+  showGround({{256, 1024}}, Idiom::Pad, kGroundId, FishingManager::kMapType, kFishingOpen, waiting);
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+
+  // Refused while a window is open; a refusal keeps the box and the list.
+  gameui::Window::shared()->showWindow(FishingManager::kConvertWindow);
+  manager->packupbox(nullptr);
+  EXPECT_TRUE(sentParameters("waitFetch").empty());
+  gameui::Window::stopAll();
+  gameui::Window::shared();
+  manager->packupbox(nullptr);
+  const std::vector<platform::Value> fetches = sentParameters("waitFetch");
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_EQ(platform::intValue(platform::get(fetches[0], "type")), 3);
+  answerFishing("waitFetch", fishingError(208));
+  EXPECT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+  EXPECT_EQ(GameConfigure::shared().getPlayerWaitItemListByType(3)->size(), 1u);
+
+  manager->packupbox(nullptr);
+  answerFishing("waitFetch",
+                fishingOk(platform::Dict{
+                    {"delWids", platform::List{1}},
+                    {"item", platform::List{platform::Dict{{"id", 70}, {"iid", 311}, {"c", 1}}}}}));
+  EXPECT_EQ(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+  // Not back until the next turn's reply or the next entry.
+  manager->showFishObtain();
+  EXPECT_EQ(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+}
+
+}  // namespace
+}  // namespace minigamestest

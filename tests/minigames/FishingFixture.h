@@ -1,0 +1,214 @@
+#pragma once
+// The fishing tests' ground: the world layer with a small open map shown as
+// the fishing ground (map 1003 of type 3, 20 x 20 tiles of 64 points) whose
+// object group "fish" holds the spots, NPCs 66 and 21 standing on it, the HUD
+// on the scene, the player record of player 7 (function 10 open unless a
+// test closes it) and the link writing to a fake socket. The fishing parts
+// (bait panel, bite game, rods) are recording fakes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/GameLoading.h"
+#include "data/GameConnectionHelper.h"
+#include "data/GameDB.h"
+#include "hud/GameUI.h"
+#include "minigames/FishingManager.h"
+#include "minigames/installMinigamesUiHooks.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/AlertManager.h"
+#include "ui/GameHooks.h"
+#include "ui/ShowItem.h"
+#include "ui/Window.h"
+#include "world/Game.h"
+#include "world/GameLayer.h"
+#include "world/NPCManager.h"
+
+namespace minigamestest {
+
+// What the fishing parts were asked, in order: "bait", "game",
+// "gear <n spots>", "cast <index>", "reel <index>", "removeGear".
+struct FishingPartsRecord {
+  std::vector<std::string> calls;
+  std::vector<Ref<platform::Object>> gears;
+
+  void install() {
+    FishingParts& parts = fishingParts();
+    parts.showBait = [this](FishingManager*) { calls.push_back("bait"); };
+    parts.showAction = [this](FishingManager*) { calls.push_back("game"); };
+    parts.makeGear = [this](const std::vector<CGRect>& spots, FishingManager*) {
+      calls.push_back("gear " + std::to_string(spots.size()));
+      Ref<platform::Object> gear = platform::make<platform::Object>();
+      gears.push_back(gear);
+      return gear;
+    };
+    parts.gearStart = [this](platform::Object*, int index) {
+      calls.push_back("cast " + std::to_string(index));
+    };
+    parts.gearStop = [this](platform::Object*, int index) {
+      calls.push_back("reel " + std::to_string(index));
+    };
+    parts.gearRemoveAll = [this](platform::Object*) { calls.push_back("removeGear"); };
+  }
+  int count(const std::string& call) const {
+    int n = 0;
+    for (const std::string& made : calls) n += made == call ? 1 : 0;
+    return n;
+  }
+};
+
+class FishingFixture : public worldtest::RolesFixture {
+ protected:
+  static constexpr std::int32_t kTownId = 1001;
+  static constexpr std::int32_t kGroundId = FishingManager::kMapId;
+  static constexpr std::uint32_t kFishingOpen = 1u << FishingManager::kFunctionId;
+
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    hooks_->isArenaOpen = [this] { return arenaOpen_; };
+    // Window 23, the fish exchange, opens from the convert button; the
+    // fishing parts are the recording fakes.
+    installMinigamesUiHooks();
+    parts_.install();
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{
+            {"1003", platform::Dict{{"id", 1003}, {"name", "钓鱼岛"}, {"type", 3}, {"tiledFile", "fish"}}},
+            {"1001", platform::Dict{{"id", 1001}, {"name", "青石镇"}, {"type", 1}, {"tiledFile", "fish"}}}},
+        "map"));
+  }
+
+  void TearDown() override {
+    FishingManager::stopAll();
+    fishingParts() = {};
+    GameConnectionHelper::stopAll();
+    GameUI::stopAll();
+    gameui::AlertManager::stopAll();
+    gameui::Window::clearPanelMakers();
+    gameui::Window::stopAll();
+    gameui::ShowItem::stopAll();
+    GameLoading::urgentHide();
+    Game::stopAll();
+    RolesFixture::TearDown();
+  }
+
+  // Player 7 on the ground with the function mask and waiting entries.
+  void enterFishingRecord(std::uint32_t functions, const platform::List& waiting = {}) {
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId)
+        .player("rid", 1)
+        .player("name", "Own")
+        .player("level", 30)
+        .player(playerrecord::player::kFunctions, static_cast<std::int64_t>(functions))
+        .player(playerrecord::player::kMapId, kGroundId)
+        .player(playerrecord::player::kPreviousMapId, kTownId)
+        .player("pos", platform::Value("{3, 3}"))
+        .set(playerrecord::kWaitItems, waiting);
+    GameConfigure::shared().initPlayerData(record.build());
+  }
+
+  // A "fish" spot: its rectangle in map points (the file's y counts
+  // downwards from the top of the 1280-point map).
+  static std::string fishingSpot(int x, int y, const char* name = "fish") {
+    return std::string("<object name=\"") + name + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(1280 - y - 64) + "\" width=\"64\" height=\"64\"/>";
+  }
+  // The centre of a spot placed at (x, y) on the pad.
+  static CGPoint fishingSpotCentre(int x, int y) { return CGPoint{x + 32.0f, y + 32.0f}; }
+
+  // The ground (map 1003 of type 3, or another map id and type) shown with
+  // the player at tile (3, 3), the spots given (pad points), NPCs 66 and 21,
+  // the HUD on the scene.
+  void showGround(const std::vector<std::pair<int, int>>& spots, Idiom idiom = Idiom::Pad,
+                  std::int32_t mapId = kGroundId, std::int32_t type = FishingManager::kMapType,
+                  std::uint32_t functions = kFishingOpen, const platform::List& waiting = {},
+                  bool tall = false) {
+    start(idiom, tall);
+    enterFishingRecord(functions, waiting);
+    std::string objects = "<objectgroup name=\"fish\">";
+    for (const auto& [x, y] : spots) objects += fishingSpot(x, y);
+    objects += "</objectgroup>";
+    writeMap("fish-a.map",
+             worldtest::mapXml(
+                 20, 20,
+                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
+                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
+    writeMap("fish-m.map", worldtest::mapXml(20, 20,
+                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
+                                                 worldtest::layerXml("ground", 20, 20,
+                                                                     std::vector<std::uint32_t>(400, 1))));
+    GameLayer* layer = GameLayer::shared();
+    if (!layer->parent()) {
+      scene_->addChild(Ref<VxNode>(layer), 0);
+      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
+    }
+    MapManager* map = MapManager::shared();
+    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("fish"));
+    map->setMapId(mapId);
+    map->setMapType(type);
+    map->setStartPoint(CGPoint{10, 10});
+    map->setIsLoadMapOver(true);
+    RoleManager::shared()->loadPlayer();
+    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{8, 8}, 1);
+    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{12, 8}, 1);
+    GameUI* hud = GameUI::shared();
+    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
+    Game* game = Game::shared();
+    game->setIsCanBackToMap(true);
+    game->setIsTurnning(false);
+    Game::setMapId(0);
+    gameui::Window::shared();
+  }
+
+  // The manager entered on the shown ground ("fishEnter" answered).
+  FishingManager* enterGround() {
+    FishingManager::enterFishing();
+    answerFishing("fishEnter", fishingOk(platform::Dict{{"n", 3}}));
+    return FishingManager::existing();
+  }
+
+  static std::string fishingOk(const platform::Value& d) {
+    return platform::toJson(platform::Dict{{"s", 1}, {"d", d}});
+  }
+  static std::string fishingError(int code) {
+    return platform::toJson(platform::Dict{{"s", 0}, {"m", code}});
+  }
+
+  // Answers the newest request of that action still waiting.
+  void answerFishing(std::string_view action, std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    const std::vector<platform::Value> requests = sent();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
+        if (socket_.writes[i].second != (*it)->tag()) continue;
+        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
+        link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
+        platform::RunLoop::main().runOnce();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no " << action << " waits for a reply";
+  }
+
+  // The parameters of each request of that action, in order.
+  std::vector<platform::Value> sentParameters(std::string_view action) const {
+    std::vector<platform::Value> found;
+    for (const platform::Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action)
+        found.push_back(platform::get(request, "d"));
+    }
+    return found;
+  }
+
+  static VxNode* mapContent() { return GameLayer::shared()->content(); }
+
+  FishingPartsRecord parts_;
+  bool arenaOpen_ = false;
+};
+
+}  // namespace minigamestest
