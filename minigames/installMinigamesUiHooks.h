@@ -1,5 +1,6 @@
 #pragma once
-// Registers the mini-games' windows with the window host: types 23 and 38.
+// Registers the mini-games' windows with the window host (types 23 and 38)
+// and fills the fishing turn's parts.
 
 #include <utility>
 #include <vector>
