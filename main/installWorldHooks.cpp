@@ -16,6 +16,7 @@
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
 #include "minigames/CashCowManager.h"
+#include "minigames/FishingManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -168,6 +169,11 @@ void installWorldFeatureHooks() {
   // The cash cow: open from the player level "ctreeOpen" (the daily list's
   // row and the window's callers ask).
   hooks.isCashCowOpen = [] { return CashCowManager::checkOpenSystem(); };
+  // The fishing ground: stopped at the game's end, checked after every map
+  // load; a turn under way keeps the automatic sitting away.
+  hooks.stopFishing = [] { FishingManager::stopAll(); };
+  hooks.isFishing = [] { return FishingManager::checkIsFishing(); };
+  hooks.checkFishingStatus = [] { FishingManager::checkStatus(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

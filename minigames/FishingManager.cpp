@@ -30,6 +30,8 @@ Ref<FishingManager>& fishingInstance() {
 }
 
 constexpr std::int32_t kRulePriority = -129;
+// The rules button's tag on the layer: a layer entering again gets one anew.
+constexpr int kRuleButtonTag = 556;
 
 // Set from the bait's confirmation until the "fishUp" reply has been handled.
 bool& fishingInProgress() {
@@ -318,13 +320,14 @@ void FishingManager::onEnter() {
   menu_ = VxMenu::node();
   if (menu_) addChild(menu_, 0);
   if (Intro* intro = Intro::existing()) intro->hideCurrenTips();
+  removeChildByTag(kRuleButtonTag, true);
   if (Ref<gameui::RuleButton> rules = gameui::RuleButton::node()) {
     rules->setType(kRuleType);
     rules->setPriority(kRulePriority);
     const CGSize win = gameui::windowSize();
     rules->setPosition(gameui::onPad() ? CGPoint{win.width - 270, win.height - 30}
                                        : CGPoint{win.width - 135, win.height - 15});
-    addChild(rules, 0);
+    addChild(rules, 0, kRuleButtonTag);
   }
   showFishObtain();
 }

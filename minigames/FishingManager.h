@@ -54,6 +54,9 @@ struct FishingParts {
   std::function<void(platform::Object* gear)> gearRemoveAll;
 };
 FishingParts& fishingParts();
+// Fills the slots with the game's bait panel, bite game and rods
+// (installMinigamesUiHooks calls it).
+void installFishingParts();
 
 class FishingManager : public VxLayer {
  public:

@@ -16,6 +16,7 @@ std::vector<gameui::Window::TypedPanelMaker> minigamesWindowMakers() {
 
 void installMinigamesUiHooks() {
   gameui::Window::setPanelMakers(minigamesWindowMakers());
+  installFishingParts();
   // The bait panel of a fishing turn, on the fishing layer; not while the
   // bite game is on screen.
   fishingParts().showBait = [](FishingManager* manager) {

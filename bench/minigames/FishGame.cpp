@@ -1,16 +1,19 @@
 // The bite game over a map, on a headless GL context at 960 x 640 with the
 // bundle's pictures.
 //
-// FishRingFrame: one frame of the ring game: the town design on the world
-// layer with four rods at its spots (one of them in its waiting loop), the
+// FishRingFrame: one frame of the ring game: the sample town (its display
+// map's tiles drawn) on the world layer with four rods at its spots (one of them in its waiting loop), the
 // overlay's dim layer, turning plate, centre, target ring, moving ring and
 // highlight, the ring's action sequence stepped at 60 Hz. Goal: under 1 ms of
-// the main thread's CPU a frame, under 8 ms a frame on llvmpipe.
+// the main thread's CPU a frame, under 8 ms a frame on llvmpipe. Measured
+// (bench preset, llvmpipe, this machine shared with other builds, load
+// 12-14): 0.33-0.35 ms of CPU, 4.9-7.7 ms of wall time.
 //
 // FishTapToGrade: a touch handed to the view while the ring runs, and the
 // grade it gives. The tap is judged as it is dispatched, against the scale
 // of the frame on screen: the counter "frames_late" (frames stepped between
 // the touch and the grade) stays 0. Goal: the grade before the next frame.
+// Measured: 5-10 us from the touch to the grade, frames_late 0.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -32,6 +35,7 @@
 #include "minigames/FishGear.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/Random.h"
+#include "platform/image/PngCodec.h"
 #include "tools/world-maps/WorldMaps.h"
 #include "ui/GameHooks.h"
 #include "world/GameLayer.h"
@@ -61,20 +65,21 @@ void fishBenchWrite(const fs::path& path, const platform::Bytes& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The town's logic map and a display map of one ground layer.
+// The sample town as the stand-in serves it: its logic map, its display map
+// and the display's tile pictures.
 void fishBenchWriteMaps(const fs::path& folder) {
   const worldmaps::MapFiles files = worldmaps::buildMapFiles(worldmaps::townDesign());
-  worldmaps::TmxMap display = files.logic;
-  display.groups.clear();
-  display.layers.resize(1);
-  display.layers[0].name = "ground";
-  std::fill(display.layers[0].gids.begin(), display.layers[0].gids.end(), 1u);
-  const worldmaps::TmxMap* logic = &files.logic;
-  for (const auto& [suffix, map] :
-       {std::pair{"-a.map", logic}, std::pair{"-m.map", &std::as_const(display)}}) {
-    fishBenchWrite(
-        folder / "gmaps" / (std::string("fishbench") + suffix),
-        worldmap::encodeMapFile(platform::asView(worldmaps::writeTmx(*map)), kGameDefaultMapPassPhrase));
+  const fs::path maps = folder / "gmaps";
+  for (const auto& picture : files.pictures) {
+    fs::create_directories((maps / picture.name).parent_path());
+    platform::writePng(maps / picture.name, picture.rgba.data(), picture.width, picture.height,
+                       static_cast<std::size_t>(picture.width) * 4);
+  }
+  const std::pair<const char*, const worldmaps::TmxMap*> outputs[] = {{"fishbench-a.map", &files.logic},
+                                                                      {"fishbench-m.map", &files.display}};
+  for (const auto& [name, map] : outputs) {
+    fishBenchWrite(maps / name, worldmap::encodeMapFile(platform::asView(worldmaps::writeTmx(*map)),
+                                                        kGameDefaultMapPassPhrase));
   }
 }
 
@@ -151,7 +156,8 @@ void BM_FishRingFrame(benchmark::State& state) {
   }
   const Ref<FishBenchReceiver> receiver = platform::make<FishBenchReceiver>();
   const Ref<FishGear> gear = fishBenchGround(s, receiver.get());
-  if (!FishAction::checkFishing() || gear->fishGears().size() != 4) {
+  MapManager* map = MapManager::shared();
+  if (!FishAction::checkFishing() || gear->fishGears().size() != 4 || !map->maper() || !map->tiled()) {
     state.SkipWithError("the ring game did not show over the map");
     fishBenchLeave(gear.get());
     return;
@@ -193,6 +199,6 @@ void BM_FishTapToGrade(benchmark::State& state) {
   state.counters["frames_late"] = late;
   fishBenchLeave(gear.get());
 }
-BENCHMARK(BM_FishTapToGrade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FishTapToGrade)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(CashCowManagerTest, AnEntryRefusedOrIncompleteClosesTheWindow) {
     EXPECT_FALSE(gameui::Window::existing() &&
                  gameui::Window::existing()->getChildByTag(CashCowManager::kWindowType));
     EXPECT_EQ(toastTexts(), c.toasts);
-    advance(3);
+    clearToasts();
     socket_.writes.clear();
   }
 }
@@ -159,6 +159,12 @@ TEST_F(CashCowManagerTest, AnExchangeSwallowsTouchesUntilItsReplyAndASuccessCoun
 
   answer("ctreeExchange",
          R"({"s":1,"f":"ctreeExchange","d":{"items":{"coin1":6000,"coin2":40},"c2toc1":"20:5000"}})");
+  // What was received and paid is listed: 5000 silver, 10 ingots.
+  const std::vector<std::string> listed = toastTexts();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_NE(listed[0].find("5000"), std::string::npos) << listed[0];
+  EXPECT_NE(listed[1].find("10"), std::string::npos) << listed[1];
+  clearToasts();
   EXPECT_FALSE(window->isSender());
   EXPECT_EQ(window->redeemTimes(), 1);
   EXPECT_EQ(window->timesMarkup(), " 1 #ffff00");

@@ -177,7 +177,9 @@ TEST_F(FishActionGround, ThePulseCountRunsFromFiveToTheBoundWithTheEndsHalfAsOft
     EXPECT_EQ(draws.used, bound == 5 ? 0u : residues) << "one draw a count, none at a bound of 5";
     EXPECT_EQ(counts.begin()->first, 5);
     EXPECT_EQ(counts.rbegin()->first, bound);
-    if (!c.counts.empty()) EXPECT_EQ(counts, c.counts);
+    if (!c.counts.empty()) {
+      EXPECT_EQ(counts, c.counts);
+    }
     if (bound == 100) {
       EXPECT_EQ(counts[5], 50);
       EXPECT_EQ(counts[100], 50);

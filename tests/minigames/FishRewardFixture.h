@@ -141,6 +141,14 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
     }
     return out;
   }
+  // Takes the toasts off the scene, for the next case of a table.
+  void clearToasts() {
+    gameui::ShowItem::removeAllTips();
+    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
+      if (toast->zOrder() == gameui::ShowItem::kZ) toast->removeFromParentAndCleanup(true);
+    }
+    gameui::ShowItem::stopAll();
+  }
   static gameui::MessageAlert* runningAlert() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }

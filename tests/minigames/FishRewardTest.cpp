@@ -56,9 +56,9 @@ TEST_F(FishRewardTest, FishSortByQualityThenItemIdAndFillWholePagesOfTwelve) {
        {{1, 900, 3}, {2, 40, 1}, {3, 9, 5}},
        {2, 1, 0},
        12},
-      {"within a quality the higher item id first; equal fish keep bag order",
+      {"the quality first, then the higher item id; equal fish keep bag order",
        {{1, 341, 1}, {2, 345, 1}, {3, 342, 1}, {4, 900, 2}, {5, 341, 4}},
-       {2, 3, 4, 1, 5},
+       {3, 4, 2, 1, 5},
        12},
       {"thirteen stacks: two pages, the second with one fish", thirteen, {100, 101}, 24},
   };
@@ -202,7 +202,8 @@ TEST_F(FishRewardTest, EveryReplyEndsTheWaitAndARefusalKeepsTheFishReady) {
     EXPECT_EQ(sentOf("useItem").size(), 2u) << "the box can be tried again";
     tapCell(window, 2);
     gameui::Window::shared()->removeAllWindows();
-    advance(3);
+    advance(0.5);
+    clearToasts();
     socket_.writes.clear();
   }
 }

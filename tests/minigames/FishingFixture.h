@@ -70,9 +70,10 @@ class FishingFixture : public worldtest::RolesFixture {
     RolesFixture::SetUp();
     if (HasFatalFailure()) return;
     hooks_->isArenaOpen = [this] { return arenaOpen_; };
-    parts_.install();
-    // Window 23, the fish exchange, opens from the convert button.
+    // Window 23, the fish exchange, opens from the convert button; the
+    // fishing parts are the recording fakes.
     installMinigamesUiHooks();
+    parts_.install();
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{
             {"1003", platform::Dict{{"id", 1003}, {"name", "钓鱼岛"}, {"type", 3}, {"tiledFile", "fish"}}},
@@ -123,8 +124,9 @@ class FishingFixture : public worldtest::RolesFixture {
   // the HUD on the scene.
   void showGround(const std::vector<std::pair<int, int>>& spots, Idiom idiom = Idiom::Pad,
                   std::int32_t mapId = kGroundId, std::int32_t type = FishingManager::kMapType,
-                  std::uint32_t functions = kFishingOpen, const platform::List& waiting = {}) {
-    start(idiom);
+                  std::uint32_t functions = kFishingOpen, const platform::List& waiting = {},
+                  bool tall = false) {
+    start(idiom, tall);
     enterFishingRecord(functions, waiting);
     std::string objects = "<objectgroup name=\"fish\">";
     for (const auto& [x, y] : spots) objects += fishingSpot(x, y);

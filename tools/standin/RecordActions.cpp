@@ -3,6 +3,7 @@
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/CashCowActions.h"
 #include "tools/standin/DeepActions.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
 #include "tools/standin/PlayerLevel.h"
@@ -1186,6 +1187,11 @@ Reply cashCowAction(std::string_view action, Context& c) {
   return answerCashCowAction(action, c.record, c.tables.world(), currentDay()).value_or(Reply{});
 }
 
+// The fishing ground's actions (FishingActions.h), on the stand-in's day.
+Reply fishingAction(std::string_view action, Context& c) {
+  return answerFishingAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
+}
+
 // The jewels' actions (GemActions.h), at the stand-in's time.
 Reply gemAction(std::string_view action, Context& c) {
   return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
@@ -1253,7 +1259,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"gemShopBuy", [](Context& c) { return gemAction("gemShopBuy", c); }},
       {"gemShopAdd", [](Context& c) { return gemAction("gemShopAdd", c); }},
       {"gemShopReset", [](Context& c) { return gemAction("gemShopReset", c); }},
-      {"fishUp", notKept},
+      {"fishEnter", [](Context& c) { return fishingAction("fishEnter", c); }},
+      {"fishUp", [](Context& c) { return fishingAction("fishUp", c); }},
       {"deepEnter", [](Context& c) { return deepAction("deepEnter", c); }},
       {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},
       {"deepBox", [](Context& c) { return deepAction("deepBox", c); }},

@@ -8,12 +8,12 @@
 // day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
 // are the world's (World.h); recruitment, fates, star-gazing draws and the
 // sacrifice are the heroes' (HeroActions.h), the bounty board's, the
-// jewels' and the abyss tower's their own (BountyActions.h, GemActions.h,
-// DeepActions.h). Each reads the request's data, checks it
+// jewels', the abyss tower's and the fishing ground's their own
+// (BountyActions.h, GemActions.h, DeepActions.h, FishingActions.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
-// actions whose state the stand-in does not keep (fishing, reward codes,
+// actions whose state the stand-in does not keep (reward codes,
 // achievements) are refused the same way. The guilds'
 // actions are GuildActions.h's, the chapter challenge's ChapterChallenge.h's
 // (its chests wait here, type 2 of "waitFetch").

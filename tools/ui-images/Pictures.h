@@ -125,5 +125,6 @@ void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawBaitPictures(Painter& p);
 void drawFishPictures(Painter& p);
+void drawFishingPictures(Painter& p);
 
 }  // namespace uiimages

@@ -799,6 +799,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawBaitPictures(painter);
   drawFishPictures(painter);
   drawFishRewardPictures(painter);
+  drawFishingPictures(painter);
   return out.ok;
 }
 

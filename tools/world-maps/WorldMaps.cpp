@@ -281,6 +281,8 @@ MapDesign townDesign() {
       {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
       // The money changer, who opens the cash cow's window.
       {"object", "npc", 22, 23, 0, 0, {{"id", "142"}, {"direction", "3"}}},
+      // The angler's boy, who takes the player to the fishing lake.
+      {"object", "npc", 17, 20, 0, 0, {{"id", "140"}, {"direction", "4"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);
@@ -542,6 +544,39 @@ MapDesign timeBoxDesign() {
       {"animation", "enemy3", 15, 4, 2, 2, {}},
       {"animation", "enemy4", 19, 4, 2, 2, {}},
       {"animation", "enemy5", 23, 5, 2, 2, {}},
+  };
+  clearAround(d);
+  return d;
+}
+
+MapDesign fishingDesign() {
+  MapDesign d;
+  d.name = "fish01";
+  d.regionWidth = 14;
+  d.regionHeight = 10;
+  Layout& l = d.layout;
+  l = Layout(28, 20, Ground::Grass);
+  // A lake filling the north, a sandy shore along it and a pier reaching
+  // out in the middle; fences close the meadow in the south.
+  l.fill(0, 0, 27, 8, Ground::Water);
+  l.fill(0, 9, 27, 10, Ground::Sand);
+  l.fill(13, 4, 14, 8, Ground::Bridge);
+  l.fill(0, 19, 27, 19, Ground::Fence);
+  l.fill(13, 11, 14, 18, Ground::Road);
+  scatter(l, Ground::Tree, 6, 31);
+  scatter(l, Ground::Flowers, 6, 32);
+
+  d.objects = {
+      {"object", "start", 14, 16, 0, 0, {}},
+      // The fishing spots along the shore and at the pier's end.
+      {"fish", "fish", 4, 9, 1, 1, {}},
+      {"fish", "fish", 9, 9, 1, 1, {}},
+      {"fish", "fish", 13, 4, 1, 1, {}},
+      {"fish", "fish", 19, 9, 1, 1, {}},
+      {"fish", "fish", 24, 9, 1, 1, {}},
+      // The angler who starts a turn and the fishmonger who takes the catch.
+      {"object", "npc", 10, 13, 0, 0, {{"id", "66"}, {"direction", "4"}}},
+      {"object", "npc", 18, 13, 0, 0, {{"id", "21"}, {"direction", "4"}}},
   };
   clearAround(d);
   return d;

@@ -95,6 +95,8 @@ MapDesign worldBossDesign();
 MapDesign unionBossDesign();
 MapDesign arenaDesign();
 MapDesign timeBoxDesign();
+// The fishing lake "fish01": spots in group "fish", NPCs 66 and 21.
+MapDesign fishingDesign();
 // The abyss tower: its hall "deep01" and its floors "deep02".
 MapDesign abyssHallDesign();
 MapDesign abyssFloorDesign();

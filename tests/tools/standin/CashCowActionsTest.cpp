@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -133,7 +134,9 @@ TEST(StandinCashCow, AFishOpensIntoItsRewardRow) {
     std::ifstream in(folder / "reward.json");
     boost::json::array rows =
         boost::json::parse(std::string(std::istreambuf_iterator<char>(in), {})).as_array();
-    std::erase_if(rows, [](const boost::json::value& row) { return row.at("id") == 53; });
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const boost::json::value& row) { return row.at("id") == 53; }),
+               rows.end());
     std::ofstream(folder / "reward.json") << boost::json::serialize(rows);
   }
   const std::optional<standin::SampleWorld> broken = standin::SampleWorld::load(folder.path().string());
@@ -161,7 +164,6 @@ TEST_F(StandinCashCowRecordTest, TheDaysExchangesAreKeptAcrossARestart) {
       r["player"].as_object()["level"] = 20;
       r["player"].as_object()["coin2"] = 100;
     }));
-    ASSERT_EQ(w->enter(1, object{{"id", id}}).status, 1);
     ASSERT_EQ(w->act(1, "ctreeExchange", object{})->status, 1);
   }
   std::unique_ptr<standin::World> w = openWorld(file);

@@ -17,6 +17,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/BossEvents.h"
 #include "tools/standin/ChapterChallenge.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -544,14 +545,12 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"foodEat", R"({"id": 3, "t": 1})", {}, 0, "2", {}},
       {"foodEat", R"({"id": 1, "t": 3})", {}, 0, "2", {}},
-      // The money tree: one ingot, gift ingots first, for 100 silver from level 12.
-      {"ctreeExchange",
-       R"({})",
-       [](object& r) { r["player"].as_object()["coin3"] = 1; },
-       1,
-       R"({"coin1":5100,"coin2":100,"coin3":0,"items":{"coin1":5100,"coin2":100,"coin3":0},"c2toc1":100})",
-       {}},
-      {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["level"] = 11; }, 0, "13", {}},
+      // The money tree: the day's first exchange, 10 bought ingots for 5000
+      // silver from level 12 (a gift ingot is not spent); the next costs 20.
+      {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["coin3"] = 1; }, 1,
+       R"({"items":{"coin1":10000,"coin2":90},"c2toc1":"20:5000","num":4})",
+       [](const object& r) { EXPECT_EQ(player(r, "coin3"), 1); }},
+      {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["level"] = 11; }, 0, "221", {}},
       {"ctreeExchange", R"({})", [](object& r) { r["player"].as_object()["coin2"] = 0; }, 0, "11", {}},
       // The wait list: entries 1 and 3 of type 1, 2 of type 2, 4 a hero the
       // bag cannot take.
@@ -653,7 +652,9 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
       {"rewardCode", standin::kErrorBadRequest},
       {"achiReward", standin::kErrorBadRequest},
-      {"fishUp", standin::kErrorBadRequest},
+      // Fishing is kept (FishingActions.h): a turn that names no bait is
+      // refused all the same, and changes nothing.
+      {"fishUp", standin::kErrorFishBadBait},
   };
   for (const auto& [action, code] : refused) {
     SCOPED_TRACE(action);

@@ -1,0 +1,120 @@
+// A fishing turn on the road, against the stand-in servers in-process: in
+// the town the angler's boy (NPC 140) takes the player to the fishing lake
+// (map 1003, of type 3), where the map check enters fishing and the lake's
+// layer sits on the HUD with the begin button over the angler. A tap on it
+// walks the player to the nearest free spot; the bait is chosen (the free
+// one); the rod casts, the bite game opens and an injected tap grades the
+// catch; the rod reels in and "fishUp" goes out. The stand-in's catch waits
+// in the catch box, whose button bags it. On the pad and on the retina phone,
+// by the virtual clock; the screens are kept under
+// <build>/test-output/client-road/.
+
+#include <string>
+
+#include "minigames/FishAction.h"
+#include "minigames/FishingManager.h"
+#include "quest/MessageNPCAlert.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "tools/standin/FishingActions.h"
+#include "ui/AlertManager.h"
+#include "world/NPCManager.h"
+
+namespace {
+
+class FishingRoadTest : public vxtest::ClientRoadFixture,
+                        public ::testing::WithParamInterface<platform::DeviceProfile::Idiom> {
+ protected:
+  static constexpr std::int32_t kBoyNpc = 140;
+
+  FishingRoadTest() { device_ = GetParam(); }
+  std::string suffix() const { return device_ == platform::DeviceProfile::Idiom::Pad ? "" : "-phone"; }
+  static MessageNPCAlert* npcMessage() {
+    gameui::AlertManager* alerts = gameui::AlertManager::shared();
+    return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
+  }
+  void tapFishingNode(VxNode* node) {
+    const CGSize size = node->contentSize();
+    tap(node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  }
+  static FishingManager* lake() { return FishingManager::existing(); }
+  static std::int64_t waitingCatches() {
+    const std::optional<platform::List> waiting = GameConfigure::shared().getPlayerWaitItemListByType(3);
+    return waiting ? static_cast<std::int64_t>(waiting->size()) : 0;
+  }
+};
+
+TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("垂钓客");
+  advance(1.5);
+
+  // Fishing (function 10) opens for the character on both sides.
+  const std::uint32_t mask = GameConfigure::withFunction(
+      static_cast<std::uint32_t>(
+          platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "funcs"))),
+      FishingManager::kFunctionId);
+  ASSERT_TRUE(servers_.world().editRecord(characterId, [mask](boost::json::object& record) {
+    record["player"].as_object()["funcs"] = static_cast<std::int32_t>(mask);
+  }));
+  GameConfigure::shared().updatePlayerFuncs(mask);
+  // The bait panel is another screen's: here the free bait is chosen at once.
+  if (!fishingParts().showBait) {
+    fishingParts().showBait = [](FishingManager* manager) {
+      manager->beginFishing(platform::Dict{{"baitType", standin::kFishFreeBait}, {"upCount", 1}});
+    };
+  }
+
+  GameNPC* boy = NPCManager::shared()->getNPCById(kBoyNpc);
+  ASSERT_NE(boy, nullptr) << "the angler's boy stands in the town";
+  VxNode* content = GameLayer::shared()->content();
+  tap(CGPoint{boy->position().x + content->position().x, boy->position().y + content->position().y + 40});
+  ASSERT_TRUE(pumpUntil([] { return npcMessage() != nullptr && npcMessage()->parent() != nullptr; }));
+  ASSERT_NE(npcMessage()->okButton(), nullptr);
+  tapFishingNode(npcMessage()->okButton());
+
+  // The lake: the map check enters fishing and sets the ground up.
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(FishingManager::kMapId); }));
+  ASSERT_TRUE(pumpUntil([] {
+    return lake() && lake()->parent() != nullptr &&
+           GameLayer::shared()->content()->getChildByTag(FishingManager::kBeginButtonTag) != nullptr;
+  })) << "the lake is set up";
+  EXPECT_EQ(GameUI::existing()->getChildByTag(FishingManager::kHudTag), lake());
+  EXPECT_GE(lake()->fishGearPoints().size(), 2u);
+  advance(1.5);
+  saveScreen("fishing-1-lake" + suffix());
+
+  // The begin button: the walk, the cast, the bite game.
+  tapFishingNode(GameLayer::shared()->content()->getChildByTag(FishingManager::kBeginButtonTag));
+  ASSERT_TRUE(pumpUntil([] { return FishAction::checkFishing(); })) << "the bite game opens";
+  EXPECT_TRUE(FishingManager::checkIsFishing());
+  advance(1.2);
+  saveScreen("fishing-2-bite" + suffix());
+  const CGSize win = gameui::windowSize();
+  tap(CGPoint{win.width / 2, win.height / 2});
+
+  // The reel-in, "fishUp", the catch in the box.
+  ASSERT_TRUE(pumpUntil([] { return !FishingManager::checkIsFishing(); })) << "the turn is reported";
+  EXPECT_EQ(waitingCatches(), 1);
+  ASSERT_NE(lake()->getChildByTag(FishingManager::kBoxTag), nullptr);
+  EXPECT_GE(lake()->fishUpType(), 1);
+  EXPECT_LE(lake()->fishUpType(), 3);
+  advance(1.0);
+  saveScreen("fishing-3-catch" + suffix());
+  // The free bait and the grade give the fish at that place among the fish.
+  const std::int64_t fish = standin::kFishItems[lake()->fishUpType() - 1];
+  ASSERT_NE(lake()->boxmenu(), nullptr);
+  tapFishingNode(lake()->boxmenu()->getChildByTag(FishingManager::kBoxButtonTag));
+  ASSERT_TRUE(pumpUntil([] { return lake()->getChildByTag(FishingManager::kBoxTag) == nullptr; }))
+      << "the box's button fetches the catch";
+  EXPECT_EQ(waitingCatches(), 0);
+  EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(static_cast<std::int32_t>(fish)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, FishingRoadTest,
+                         ::testing::Values(platform::DeviceProfile::Idiom::Pad,
+                                           platform::DeviceProfile::Idiom::Phone),
+                         [](const ::testing::TestParamInfo<platform::DeviceProfile::Idiom>& device) {
+                           return device.param == platform::DeviceProfile::Idiom::Pad ? "Pad" : "Phone";
+                         });
+
+}  // namespace

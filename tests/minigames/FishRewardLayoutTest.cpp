@@ -1,0 +1,92 @@
+// The fish exchange and cash cow windows on the pad and both retina phones,
+// judged by the layout check's probe: the fish market with two pages of fish
+// and one in the box, the cash cow's card and its confirmation, each inside
+// the screen, texts inside their boxes, no labels over each other, none of
+// their own pictures missing. Each screen leaves its picture under
+// <build>/test-output/layout/<device>/fish-market-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "minigames/CashCowManager.h"
+#include "minigames/FishReward.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/FishRewardFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
+                             public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    FishRewardWindowFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    FishRewardWindowFixture::TearDown();
+  }
+
+  void checkScreen(const std::string& screen, std::vector<VxNode*> roots) {
+    SCOPED_TRACE(screen);
+    advance(1.5);
+    roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("fish-market-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (picture.find("ctree") != std::string::npos || picture.find("bt_change") != std::string::npos ||
+          picture.find("p29") != std::string::npos || picture.find("panel/t6") != std::string::npos ||
+          picture.find("itemNull") != std::string::npos || picture.find("boxopen") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
+  std::vector<std::array<int, 3>> stacks;
+  for (int i = 0; i < 14; ++i) stacks.push_back({1 + i, i < 6 ? 341 + i : (i % 2 ? 40 : 900), 1 + i * 7});
+  givePlayer(stacks);
+  FishReward* market = openWindow<FishReward>(GetParam().idiom, GetParam().tall);
+  ASSERT_NE(market, nullptr);
+  checkScreen("list", {gameui::Window::existing()});
+  market->useFishItem(6, 346);
+  ASSERT_EQ(market->boxState(), 1);
+  checkScreen("fish-in-the-box", {gameui::Window::existing()});
+  gameui::Window::shared()->removeAllWindows();
+  advance(0.5);
+
+  CashCowManager* cow = openWindow<CashCowManager>(GetParam().idiom, GetParam().tall);
+  ASSERT_NE(cow, nullptr);
+  answer("ctreeEnter", R"({"s":1,"f":"ctreeEnter","d":{"num":5,"c2toc1":"10:5000"}})");
+  ASSERT_EQ(cow->cards().size(), 1u);
+  checkScreen("cash-cow", {gameui::Window::existing()});
+  cow->redeem(0);
+  advance(0.5);
+  ASSERT_NE(runningAlert(), nullptr);
+  checkScreen("cash-cow-confirm", {gameui::Window::existing(), runningAlert()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, FishRewardLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace

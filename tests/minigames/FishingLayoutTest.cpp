@@ -1,0 +1,109 @@
+// The fishing lake's screen on the pad and both retina phones, judged by the
+// layout check's probe: the sample world's lake with the buttons over the
+// angler and the fishmonger, the back button with the lake's name, the rules
+// button and the catch box with a row of rewards, each inside the screen,
+// texts inside their boxes, none of its pictures missing. The screen leaves
+// its picture under <build>/test-output/layout/<device>/fishing-ground.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameResourceLoader.h"
+#include "engine/render/vxMissingImages.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/FishingFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace minigamestest {
+namespace {
+
+class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  FishingLayoutTest() { bundleResources_ = true; }
+  void SetUp() override {
+    FishingFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missingFishing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
+    FishingFixture::TearDown();
+  }
+
+  // The sample world's lake, its files in the store as a download leaves
+  // them, loaded in place of the test map, with its two NPCs.
+  static void loadSampleLake() {
+    namespace fs = std::filesystem;
+    GameResourceLoader::purgeShared();
+    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
+    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
+    fs::create_directories(store);
+    for (const char* file : {"fish01-a.map", "fish01-m.map"}) {
+      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
+    }
+    GameResourceLoader::shared();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    MapManager* map = MapManager::shared();
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("fish01"));
+    map->setMapId(FishingManager::kMapId);
+    map->setMapType(FishingManager::kMapType);
+    map->setIsLoadMapOver(true);
+    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 13}, 4);
+    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 13}, 4);
+  }
+
+  void checkFishing(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    advance(1.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("fishing-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missingFishing_) {
+      if (picture.find("ui/fish/") != std::string::npos || picture.find("ui/timebox/") != std::string::npos ||
+          picture.find("bt_backmap") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missingFishing_.clear();
+  }
+
+  std::set<std::string> missingFishing_;
+};
+
+TEST_P(FishingLayoutTest, TheLakeScreenWithItsCatchBoxFitsTheDevice) {
+  const platform::List waiting{
+      platform::Dict{{"id", 1},
+                     {"pid", kOwnId},
+                     {"type", 3},
+                     {"items", R"([{"i":101,"t":"i"},{"i":102,"t":"i"},{"i":31,"t":"r"}])"}}};
+  showGround({}, GetParam().idiom, kGroundId, FishingManager::kMapType, kFishingOpen, waiting,
+             GetParam().tall);
+  loadSampleLake();
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->fishGearPoints().size(), 5u);
+  ASSERT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+  ASSERT_NE(mapContent()->getChildByTag(FishingManager::kBeginButtonTag), nullptr);
+  checkFishing("ground", {manager});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, FishingLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace minigamestest
