@@ -149,9 +149,9 @@ void FishBait::build() {
     title->setPosition(CGPoint{18 * k, 350 * k});
     addChild(title);
   }
-  if (Ref<VxLabelTTF> free = fishBaitLabel(gameui::localizedText("fish_free"), pad ? 16 : 9)) {
-    free->setPosition(CGPoint{418 * k, 98 * k});
-    addChild(free, 0, kFreeLineTag);
+  if (Ref<VxLabelTTF> freeLine = fishBaitLabel(gameui::localizedText("fish_free"), pad ? 16 : 9)) {
+    freeLine->setPosition(CGPoint{418 * k, 98 * k});
+    addChild(freeLine, 0, kFreeLineTag);
   }
 
   items_.clear();
@@ -226,11 +226,12 @@ void FishBait::didFishEnter(const platform::Value& reply, const platform::Value&
   }
   const bool pad = gameui::onPad();
   removeChildByTag(kFreeLineTag, true);
-  if (Ref<VxLabelTTF> free = fishBaitLabel(gameui::formatText("%@:%d", {gameui::localizedText("fish_free"),
-                                                                        static_cast<long long>(whiteNum_)}),
-                                           pad ? 16 : 8)) {
-    free->setPosition(pad ? CGPoint{418, 98} : CGPoint{209, 49});
-    addChild(free, 0, kFreeLineTag);
+  if (Ref<VxLabelTTF> freeLine =
+          fishBaitLabel(gameui::formatText(
+                            "%@:%d", {gameui::localizedText("fish_free"), static_cast<long long>(whiteNum_)}),
+                        pad ? 16 : 8)) {
+    freeLine->setPosition(pad ? CGPoint{418, 98} : CGPoint{209, 49});
+    addChild(freeLine, 0, kFreeLineTag);
   }
 }
 

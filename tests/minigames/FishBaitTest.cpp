@@ -152,10 +152,10 @@ TEST_F(FishBaitTest, TheFreeBaitArrivesWithFishEnterAndIsPreselectedOnlyWhenNoth
     EXPECT_NE(panel->getChildByTag(FishBait::kFreeCellTag), nullptr);
     if (choseFirst) tapOn(panel->itemOfQuality(2)->frameButton());
     ASSERT_TRUE(answer("fishEnter", Value(Dict{{"s", 1}, {"d", Dict{{"n", 3}}}})));
-    FishBaitItem* free = panel->itemOfQuality(0);
-    ASSERT_NE(free, nullptr);
-    EXPECT_EQ(free->countLabel()->string(), "3");
-    EXPECT_EQ(free->isSelected(), !choseFirst);
+    FishBaitItem* freeBait = panel->itemOfQuality(0);
+    ASSERT_NE(freeBait, nullptr);
+    EXPECT_EQ(freeBait->countLabel()->string(), "3");
+    EXPECT_EQ(freeBait->isSelected(), !choseFirst);
     EXPECT_EQ(panel->whiteNum(), 3);
     EXPECT_EQ(freeLine(panel), gameui::localizedText("fish_free") + ":3");
     tapOn(panel->okButton());
