@@ -1,12 +1,17 @@
-// The fishing turn's parts in the game: the bite game (FishAction) and the
-// rods at the spots (FishGear), whose ends call back into the manager.
+// The fishing turn's parts in the game: the bait panel (FishBait), the bite
+// game (FishAction) and the rods at the spots (FishGear), whose ends call
+// back into the manager.
 
 #include "minigames/FishAction.h"
+#include "minigames/FishBait.h"
 #include "minigames/FishGear.h"
 #include "minigames/FishingManager.h"
 
 void installFishingParts() {
   FishingParts& parts = fishingParts();
+  parts.showBait = [](FishingManager* manager) {
+    FishBait::show(manager, manager, VX_SEL(FishingManager::beginFishing));
+  };
   parts.showAction = [](FishingManager* manager) {
     FishAction::show(manager, VX_SEL(FishingManager::endFishing));
   };

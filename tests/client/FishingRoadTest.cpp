@@ -2,22 +2,26 @@
 // the town the angler's boy (NPC 140) takes the player to the fishing lake
 // (map 1003, of type 3), where the map check enters fishing and the lake's
 // layer sits on the HUD with the begin button over the angler. A tap on it
-// walks the player to the nearest free spot; the bait is chosen (the free
-// one); the rod casts, the bite game opens and an injected tap grades the
+// walks the player to the nearest free spot; the bait panel offers the day's
+// free baits and its OK takes one; the rod casts, the bite game opens and an injected tap grades the
 // catch; the rod reels in and "fishUp" goes out. The stand-in's catch waits
-// in the catch box, whose button bags it. On the pad and on the retina phone,
+// in the catch box, whose button bags it; the back button returns to the
+// town. On the pad and on the retina phone,
 // by the virtual clock; the screens are kept under
 // <build>/test-output/client-road/.
 
 #include <string>
 
 #include "minigames/FishAction.h"
+#include "minigames/FishBait.h"
 #include "minigames/FishingManager.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tools/standin/FishingActions.h"
 #include "ui/AlertManager.h"
+#include "ui/uiDevice.h"
 #include "world/NPCManager.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -57,12 +61,6 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
     record["player"].as_object()["funcs"] = static_cast<std::int32_t>(mask);
   }));
   GameConfigure::shared().updatePlayerFuncs(mask);
-  // The bait panel is another screen's: here the free bait is chosen at once.
-  if (!fishingParts().showBait) {
-    fishingParts().showBait = [](FishingManager* manager) {
-      manager->beginFishing(platform::Dict{{"baitType", standin::kFishFreeBait}, {"upCount", 1}});
-    };
-  }
 
   GameNPC* boy = NPCManager::shared()->getNPCById(kBoyNpc);
   ASSERT_NE(boy, nullptr) << "the angler's boy stands in the town";
@@ -83,12 +81,26 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
   advance(1.5);
   saveScreen("fishing-1-lake" + suffix());
 
-  // The begin button: the walk, the cast, the bite game.
+  // The begin button: the walk, then the bait panel with the day's free
+  // baits, the free one chosen.
   tapFishingNode(GameLayer::shared()->content()->getChildByTag(FishingManager::kBeginButtonTag));
+  ASSERT_TRUE(pumpUntil([] {
+    FishBait* panel = FishBait::current();
+    return panel && panel->whiteNum() == standin::kFishFreeBaitsPerDay && panel->okButton() != nullptr;
+  })) << "the bait panel shows the free baits";
+  EXPECT_EQ(FishBait::current()->quality(), 0);
+  advance(0.5);
+  saveScreen("fishing-2-bait" + suffix());
+  tapFishingNode(FishBait::current()->okButton());
+
+  // The cast, then the bite game.
   ASSERT_TRUE(pumpUntil([] { return FishAction::checkFishing(); })) << "the bite game opens";
   EXPECT_TRUE(FishingManager::checkIsFishing());
+  // The world asks through its hook: no sitting down during a turn.
+  ASSERT_TRUE(gameworld::worldHooks().isFishing);
+  EXPECT_TRUE(gameworld::worldHooks().isFishing());
   advance(1.2);
-  saveScreen("fishing-2-bite" + suffix());
+  saveScreen("fishing-3-bite" + suffix());
   const CGSize win = gameui::windowSize();
   tap(CGPoint{win.width / 2, win.height / 2});
 
@@ -99,7 +111,7 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
   EXPECT_GE(lake()->fishUpType(), 1);
   EXPECT_LE(lake()->fishUpType(), 3);
   advance(1.0);
-  saveScreen("fishing-3-catch" + suffix());
+  saveScreen("fishing-4-catch" + suffix());
   // The free bait and the grade give the fish at that place among the fish.
   const std::int64_t fish = standin::kFishItems[lake()->fishUpType() - 1];
   ASSERT_NE(lake()->boxmenu(), nullptr);
@@ -108,6 +120,13 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
       << "the box's button fetches the catch";
   EXPECT_EQ(waitingCatches(), 0);
   EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(static_cast<std::int32_t>(fish)), 1);
+
+  // The back button: to the town, the lake's layer, buttons and rods gone.
+  tapFishingNode(lake()->menu()->getChildByTag(FishingManager::kBackItemTag));
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }));
+  EXPECT_EQ(lake(), nullptr);
+  EXPECT_EQ(GameUI::existing()->getChildByTag(FishingManager::kHudTag), nullptr);
+  EXPECT_FALSE(gameworld::worldHooks().isFishing());
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, FishingRoadTest,
