@@ -9,6 +9,7 @@
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "minigames/FishAction.h"
 #include "minigames/fishBatchSetting.h"
 #include "net/GameConnection.h"
 #include "ui/ShowItem.h"
@@ -49,7 +50,7 @@ Ref<VxLabelTTF> fishBaitLabel(const std::string& text, float size) {
 // ---- Class level ----
 
 FishBait* FishBait::show(VxNode* fishingLayer, platform::Object* target, const Call& call) {
-  if (!fishingLayer) return nullptr;
+  if (!fishingLayer || FishAction::checkFishing()) return nullptr;
   stopAll();
   Ref<FishBait> panel = node();
   if (!panel) return nullptr;

@@ -1,6 +1,5 @@
 #pragma once
-// Registers the mini-games' windows with the window host (types 23 and 38)
-// and fills the fishing turn's parts.
+// Registers the mini-games' windows with the window host: types 23 and 38.
 
 #include <utility>
 #include <vector>

@@ -226,6 +226,7 @@ TEST_F(FishBaitTest, OneCurrentPanelThatSwallowsTheTouchesBelow) {
 
 TEST_F(FishBaitTest, TheFishingTurnOpensThePanelOnItsLayerButNotWhileTheBiteGameIsShown) {
   start(Idiom::Pad);
+  const FishingParts saved = fishingParts();
   installMinigamesUiHooks();
   Ref<FishingManager> manager = FishingManager::node();
   ASSERT_NE(manager, nullptr);
@@ -245,7 +246,7 @@ TEST_F(FishBaitTest, TheFishingTurnOpensThePanelOnItsLayerButNotWhileTheBiteGame
   EXPECT_EQ(FishBait::current(), nullptr);
   EXPECT_EQ(manager->getChildByTag(FishBait::kTag), nullptr);
   FishAction::stopAll();
-  fishingParts().showBait = nullptr;
+  fishingParts() = saved;
   gameui::Window::clearPanelMakers();
   manager->removeFromParentAndCleanup(true);
 }
