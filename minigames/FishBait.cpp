@@ -9,6 +9,7 @@
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "minigames/FishAction.h"
 #include "minigames/fishBatchSetting.h"
 #include "net/GameConnection.h"
 #include "ui/ShowItem.h"
@@ -49,7 +50,7 @@ Ref<VxLabelTTF> fishBaitLabel(const std::string& text, float size) {
 // ---- Class level ----
 
 FishBait* FishBait::show(VxNode* fishingLayer, platform::Object* target, const Call& call) {
-  if (!fishingLayer) return nullptr;
+  if (!fishingLayer || FishAction::checkFishing()) return nullptr;
   stopAll();
   Ref<FishBait> panel = node();
   if (!panel) return nullptr;
@@ -149,9 +150,9 @@ void FishBait::build() {
     title->setPosition(CGPoint{18 * k, 350 * k});
     addChild(title);
   }
-  if (Ref<VxLabelTTF> free = fishBaitLabel(gameui::localizedText("fish_free"), pad ? 16 : 9)) {
-    free->setPosition(CGPoint{418 * k, 98 * k});
-    addChild(free, 0, kFreeLineTag);
+  if (Ref<VxLabelTTF> freeLine = fishBaitLabel(gameui::localizedText("fish_free"), pad ? 16 : 9)) {
+    freeLine->setPosition(CGPoint{418 * k, 98 * k});
+    addChild(freeLine, 0, kFreeLineTag);
   }
 
   items_.clear();
@@ -226,11 +227,12 @@ void FishBait::didFishEnter(const platform::Value& reply, const platform::Value&
   }
   const bool pad = gameui::onPad();
   removeChildByTag(kFreeLineTag, true);
-  if (Ref<VxLabelTTF> free = fishBaitLabel(gameui::formatText("%@:%d", {gameui::localizedText("fish_free"),
-                                                                        static_cast<long long>(whiteNum_)}),
-                                           pad ? 16 : 8)) {
-    free->setPosition(pad ? CGPoint{418, 98} : CGPoint{209, 49});
-    addChild(free, 0, kFreeLineTag);
+  if (Ref<VxLabelTTF> freeLine =
+          fishBaitLabel(gameui::formatText(
+                            "%@:%d", {gameui::localizedText("fish_free"), static_cast<long long>(whiteNum_)}),
+                        pad ? 16 : 8)) {
+    freeLine->setPosition(pad ? CGPoint{418, 98} : CGPoint{209, 49});
+    addChild(freeLine, 0, kFreeLineTag);
   }
 }
 

@@ -13,8 +13,7 @@
 // At most one panel exists; it is added to the fishing layer (z 32767, tag
 // 98) and takes every touch that reaches it (priority -200; its buttons
 // -201). The fishing manager opens it through its bait slot
-// (FishingParts::showBait, filled by the mini-games' installer, which also
-// keeps it shut while the bite game is on screen).
+// (FishingParts::showBait); it stays shut while the bite game is on screen.
 //
 // Main thread only.
 
@@ -61,7 +60,7 @@ class FishBait : public VxLayer, public FishBaitDelegate {
   static Ref<FishBait> node() { return makeNode<FishBait>(); }
 
   // Opens a panel on `fishingLayer` for `target`/`call` (after closing an
-  // earlier one); nothing without a layer.
+  // earlier one); nothing without a layer or while the bite game is shown.
   static FishBait* show(VxNode* fishingLayer, platform::Object* target, const Call& call);
   // The current panel leaves its parent and is forgotten.
   static void stopAll();

@@ -81,7 +81,16 @@ TEST_F(BuyPanelTest, TypedCountsPassTheFilterAndSetCountLabelAndPrice) {
     EXPECT_EQ(panel->countLabel()->string(), c.label);
     ASSERT_NE(panel->gameMoney(), nullptr);
     EXPECT_EQ(panel->gameMoney()->moneyValue(), c.count * 10) << "unit price coin2 6 + coin3 4";
-    panel->remove();
+    if (c.count == 0) {
+      // Buying a count of 0 is refused, whatever the label shows.
+      tapOn(panel->buyButton());
+      EXPECT_TRUE(toasted(gameui::localizedText("buy_input_count_wrong")));
+      EXPECT_TRUE(buyPanels().empty());
+      EXPECT_TRUE(sent("dshopBuy").empty());
+      gameui::ShowItem::stopAll();
+    } else {
+      panel->remove();
+    }
   }
 }
 

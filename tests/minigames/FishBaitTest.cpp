@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "minigames/FishAction.h"
+#include "minigames/FishingManager.h"
 #include "minigames/fishBatchSetting.h"
+#include "minigames/installMinigamesUiHooks.h"
 #include "tests/minigames/BaitFixture.h"
 #include "ui/localizedFormat.h"
 
@@ -149,10 +152,10 @@ TEST_F(FishBaitTest, TheFreeBaitArrivesWithFishEnterAndIsPreselectedOnlyWhenNoth
     EXPECT_NE(panel->getChildByTag(FishBait::kFreeCellTag), nullptr);
     if (choseFirst) tapOn(panel->itemOfQuality(2)->frameButton());
     ASSERT_TRUE(answer("fishEnter", Value(Dict{{"s", 1}, {"d", Dict{{"n", 3}}}})));
-    FishBaitItem* free = panel->itemOfQuality(0);
-    ASSERT_NE(free, nullptr);
-    EXPECT_EQ(free->countLabel()->string(), "3");
-    EXPECT_EQ(free->isSelected(), !choseFirst);
+    FishBaitItem* freeBait = panel->itemOfQuality(0);
+    ASSERT_NE(freeBait, nullptr);
+    EXPECT_EQ(freeBait->countLabel()->string(), "3");
+    EXPECT_EQ(freeBait->isSelected(), !choseFirst);
     EXPECT_EQ(panel->whiteNum(), 3);
     EXPECT_EQ(freeLine(panel), gameui::localizedText("fish_free") + ":3");
     tapOn(panel->okButton());
@@ -219,6 +222,33 @@ TEST_F(FishBaitTest, OneCurrentPanelThatSwallowsTheTouchesBelow) {
   EXPECT_EQ(FishBait::current(), nullptr);
   EXPECT_TRUE(target_->choices.empty());
   EXPECT_EQ(FishBait::show(nullptr, target_.get(), VX_SEL(RecordingBaitTarget::beginFishing)), nullptr);
+}
+
+TEST_F(FishBaitTest, TheFishingTurnOpensThePanelOnItsLayerButNotWhileTheBiteGameIsShown) {
+  start(Idiom::Pad);
+  const FishingParts saved = fishingParts();
+  installMinigamesUiHooks();
+  Ref<FishingManager> manager = FishingManager::node();
+  ASSERT_NE(manager, nullptr);
+  scene_->addChild(manager, 5);
+  ASSERT_TRUE(fishingParts().showBait);
+  fishingParts().showBait(manager.get());
+  advance(0.1);
+  FishBait* panel = FishBait::current();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(manager->getChildByTag(FishBait::kTag), panel);
+  EXPECT_EQ(panel->target(), manager.get());
+  FishBait::stopAll();
+
+  Ref<RecordingBaitTarget> graded = make<RecordingBaitTarget>();
+  ASSERT_NE(FishAction::show(graded.get(), {}), nullptr);
+  fishingParts().showBait(manager.get());
+  EXPECT_EQ(FishBait::current(), nullptr);
+  EXPECT_EQ(manager->getChildByTag(FishBait::kTag), nullptr);
+  FishAction::stopAll();
+  fishingParts() = saved;
+  gameui::Window::clearPanelMakers();
+  manager->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

@@ -106,10 +106,15 @@ void emblem(Canvas& c, const Shape& shape, Colour colour, double top, double bot
 enum class Kind { Item, Equipment, Fate, Jewel, Mount };
 
 // What an item is, for its emblem (the sample world's "item" rows).
-enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope, Seal };
+enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope, Seal, Bait };
 
 Goods goodsOf(int id) {
   switch (id) {
+    case 0:  // the free bait
+    case 35:
+    case 36:
+    case 37:
+      return Goods::Bait;
     case 24:
       return Goods::Grass;
     case 25:
@@ -292,6 +297,22 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
              Colour{190, 130, 74, 255}, top, bottom, u);
       break;
     }
+    case Goods::Bait: {
+      // A hook with a curled worm on it; the worm's colour tells the bait.
+      const Colour worm = id == 37   ? Colour{230, 90, 200, 255}
+                          : id == 36 ? Colour{90, 170, 240, 255}
+                          : id == 35 ? Colour{120, 210, 110, 255}
+                                     : Colour{225, 170, 140, 255};
+      emblem(c, polyline({{cx + r * 0.2, cy - r * 0.8}, {cx + r * 0.2, cy + r * 0.35}}, 1.6 * u),
+             Colour{200, 204, 214, 255}, top, bottom, u);
+      emblem(c, subtract(circle(cx, cy + r * 0.35, r * 0.3), circle(cx, cy + r * 0.35, r * 0.18)),
+             Colour{200, 204, 214, 255}, top, bottom, u);
+      emblem(c,
+             unite(ellipse(cx - r * 0.1, cy + r * 0.1, r * 0.42, r * 0.18),
+                   ellipse(cx - r * 0.25, cy + r * 0.5, r * 0.3, r * 0.16)),
+             worm, top, bottom, u);
+      break;
+    }
   }
 }
 
@@ -441,11 +462,11 @@ void drawIcons(ImageWriter& out) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,    101, 102, 103, 104, 201, 202,
-                                                             203, 204,   205, 211, 212, 213, 221, 222,
-                                                             223, 224,   225, 301, 302, 303, 304, 305,
-                                                             306, 311,   312, 321, 322, 331, 332, 121,
-                                                             122, 10002, 341, 342, 343, 344, 345, 346}},
+      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201,   202, 203,
+                                                             204, 205, 211, 212, 213, 221, 222,   223, 224,
+                                                             225, 301, 302, 303, 304, 305, 306,   311, 312,
+                                                             321, 322, 331, 332, 121, 122, 10002, 341, 342,
+                                                             343, 344, 345, 346, 0,   35,  36,    37}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
