@@ -1,0 +1,99 @@
+// The mining layer's side of the tap bar: the walk's end starts it over the
+// player with the screen locked, the vein on the map plays while it runs, and
+// its end sends "mine" with the hits it counted (or ends a dig nobody paid
+// for).
+
+#include "engine/core/VxNode.h"
+#include "hud/GameUI.h"
+#include "minigames/MiningManager.h"
+#include "net/GameConnection.h"
+#include "ui/AnimationPlayer.h"
+#include "ui/localizedFormat.h"
+#include "world/AnimationViewer.h"
+#include "world/GameEffects.h"
+#include "world/GameLayer.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
+
+namespace {
+
+constexpr const char* kVeinFolder = "images/animations/minig/1/";
+constexpr float kVeinFrameDelay = 0.1f;
+constexpr int kVeinZ = 4;
+constexpr float kBarSeconds = 4.0f;
+
+VxNode* miningMapContent() { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; }
+
+}  // namespace
+
+void MiningManager::configureBar() {}
+
+void MiningManager::showLoading() {
+  if (startCollect_) return;
+  GameEffectsBlockTouck::lockScreen();
+  hits_[0] = hits_[1] = hits_[2] = 0;
+  if (GameUI* hud = GameUI::existing()) hud->closeMainMenu();
+  startCollect_ = true;
+  if (RoleManager* roles = RoleManager::existing()) {
+    if (RolePlayer* player = roles->player()) player->stopMove();
+  }
+  CGPoint stone;
+  if (!stoneCenter(stone)) {
+    // Without a vein the bar cannot run: the player keeps control.
+    GameEffectsBlockTouck::unlockScreen();
+    startCollect_ = false;
+    return;
+  }
+  turnToStone();
+  Ref<VxNode> bar = VxNode::node();
+  addChild(bar, 2147483646, kBarTag);
+  unschedule(VX_SEL(MiningManager::endLoadingLater));
+  scheduleOnce(VX_SEL(MiningManager::endLoadingLater), kBarSeconds);
+  showCollectAnimation();
+}
+
+void MiningManager::endLoadingLater(float) { endLoading(); }
+
+void MiningManager::showCollectAnimation() {
+  VxNode* content = miningMapContent();
+  CGPoint stone;
+  if (!content || !stoneCenter(stone)) return;
+  content->removeChildByTag(kVeinTag, true);
+  Ref<AnimationViewer> vein = AnimationViewer::node();
+  if (!vein) return;
+  vein->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  vein->setPosition(stone);
+  content->addChild(vein, kVeinZ, kVeinTag);
+  vein->playAnimation(gameui::AnimationPlayer::loadFileByFileFullPath(kVeinFolder, "%d.png"),
+                      kVeinFrameDelay);
+}
+
+void MiningManager::stopBar() {
+  unschedule(VX_SEL(MiningManager::endLoadingLater));
+  removeChildByTag(kBarTag, true);
+  removeChildByTag(kCatcherTag, true);
+  if (VxNode* content = miningMapContent()) content->removeChildByTag(kVeinTag, true);
+}
+
+void MiningManager::endLoading() {
+  const Ref<MiningManager> keep(this);
+  stopBar();
+  GameEffectsBlockTouck::unlockScreen();
+  if (digType_ == 0) {
+    startCollect_ = false;
+    return;
+  }
+  askForCollect(digType_);
+}
+
+void MiningManager::askForCollect(int digType) {
+  if (requestOut_) return;
+  requestOut_ = true;
+  GameConnection::request(
+      "mine",
+      gameui::formatText("type::%d|isbatch::%d|hit::%d|hit3::%d|hit5::%d",
+                         {static_cast<long long>(digType / 10), static_cast<long long>(digType % 10),
+                          static_cast<long long>(hits_[0]), static_cast<long long>(hits_[1]),
+                          static_cast<long long>(hits_[2])}),
+      this, VX_SEL(MiningManager::doCollect));
+}
