@@ -229,7 +229,7 @@ const std::unordered_map<std::string_view, Apply>& actions() {
          {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",    "shopBuy",  "carExchange", "waitFetch",
           "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd",   "sellAll",  "useItem",     "mergeItem",
           "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt",   "dshopBuy", "allyCat",     "allyGrave",
-          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange"}) {
+          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange", "mine"}) {
       t[name] = mergePackage;
     }
     return t;

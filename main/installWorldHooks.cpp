@@ -15,6 +15,7 @@
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
+#include "minigames/MiningManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -164,6 +165,10 @@ void installWorldFeatureHooks() {
   hooks.stopAbyss = [] { AbyssManager::stopAll(); };
   hooks.checkAbyssStatus = [] { AbyssManager::checkStatus(); };
   hooks.quitAbyss = [] { AbyssManager::quitAbyss(); };
+  hooks.stopMining = [] { MiningManager::stopAll(); };
+  hooks.isMining = [] { return MiningManager::isMining(); };
+  hooks.isMiningLoading = [] { return MiningManager::isShowLoading(); };
+  hooks.checkMiningStatus = [] { MiningManager::checkStatus(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter
