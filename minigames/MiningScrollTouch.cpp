@@ -1,0 +1,435 @@
+#include "minigames/MiningScrollTouch.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/GameDB.h"
+#include "engine/actions/VxCallFunc.h"
+#include "engine/actions/VxCallFuncN.h"
+#include "engine/actions/VxDelayTime.h"
+#include "engine/actions/VxFadeIn.h"
+#include "engine/actions/VxFadeOut.h"
+#include "engine/actions/VxHide.h"
+#include "engine/actions/VxMoveBy.h"
+#include "engine/actions/VxScaleTo.h"
+#include "engine/actions/VxSequence.h"
+#include "engine/actions/VxSpawn.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/Strings.h"
+#include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
+#include "world/AnimationViewer.h"
+
+namespace {
+
+constexpr int kMiningBarTopZ = 2147483646;
+constexpr int kMiningCapTag = 101;
+constexpr int kMiningFillTag = 102;
+constexpr int kMiningPointerTag = 103;
+constexpr int kMiningPickingTag = 200;
+constexpr int kMiningEffectZ = 100;
+constexpr std::int32_t kMiningBatchTaps = 10;
+
+constexpr const char* kMiningCapImage = "images/effects/loading2/p-1.png";
+constexpr const char* kMiningFillImage = "images/effects/loading2/p-2.png";
+constexpr const char* kMiningPointerImage = "images/effects/loading2/p-3.png";
+constexpr const char* kMiningGlowImage = "images/effects/loading2/bg2.png";
+constexpr const char* kMiningRangeImage = "images/effects/loading2/range.png";
+constexpr const char* kMiningLineImage = "images/effects/loading2/line.png";
+constexpr const char* kMiningRingImage = "images/effects/loading2/ring.png";
+constexpr const char* kMiningStrikeFrames = "images/animations/minig/strike/%d.png";
+constexpr const char* kMiningInfoImage = "images/ui/panel/p37.png";
+
+// A number of a settings text; none for text that is not wholly a finite
+// number.
+std::optional<double> miningNumber(std::string_view text) {
+  const std::string trimmed = platform::trim(text);
+  if (trimmed.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double number = std::strtod(trimmed.c_str(), &end);
+  if (errno != 0 || end != trimmed.c_str() + trimmed.size() || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+// The numbers of a "a|b|c" setting, none where an entry is not a number.
+std::vector<std::optional<double>> miningNumbers(const platform::Dict& settings, std::string_view key) {
+  std::vector<std::optional<double>> numbers;
+  const platform::Value& entry = platform::get(settings, key);
+  if (!entry.is_string() && !entry.is_number()) return numbers;
+  for (const std::string& part : platform::split(platform::stringValue(entry), '|'))
+    numbers.push_back(miningNumber(part));
+  return numbers;
+}
+
+float miningPadScale() { return gameui::onPad() ? 2.0f : 1.0f; }
+
+float miningSpriteWidth(const VxNode* node) { return node ? node->contentSize().width : 0.0f; }
+
+}  // namespace
+
+MiningTapSettings MiningTapSettings::fromSettings(const platform::Dict& settings) {
+  MiningTapSettings read;
+  const auto weights = miningNumbers(settings, "miningRatio");
+  if (weights.size() >= 2) {
+    double sum = 0;
+    bool usable = true;
+    for (const auto& weight : weights) {
+      if (!weight || *weight < 0) usable = false;
+      if (weight) sum += *weight;
+    }
+    if (usable && sum > 0 && std::isfinite(sum)) {
+      read.ratio[0] = *weights[0] / sum;
+      read.ratio[1] = *weights[1] / sum;
+      read.ratio[2] = 1.0 - read.ratio[0] - read.ratio[1];
+    }
+  }
+  const auto range = miningNumbers(settings, "miningRange");
+  if (range.size() >= 2 && range[0] && range[1]) {
+    read.rangeLow = *range[0];
+    read.rangeHigh = *range[1];
+  }
+  const auto lengths = miningNumbers(settings, "miningLength");
+  for (std::size_t i = 0; i < read.lengths.size() && i < lengths.size(); ++i)
+    if (lengths[i] && *lengths[i] >= 0) read.lengths[i] = *lengths[i];
+  const auto cooling = miningNumbers(settings, "miningCooling");
+  if (!cooling.empty() && cooling[0] && *cooling[0] >= 0) read.cooling = *cooling[0];
+  return read;
+}
+
+MiningTapSettings MiningTapSettings::fromGameDB() {
+  Ref<GameDB> db = GameDB::shared();
+  const GameRecord settings = db ? db->getGlobalConfig() : nullptr;
+  return settings ? fromSettings(*settings) : MiningTapSettings{};
+}
+
+bool MiningTapRules::isDigType(std::int32_t digType) {
+  return digType == 10 || digType == 11 || digType == 20 || digType == 21;
+}
+
+bool MiningTapRules::begin(std::int32_t digType, const MiningTapSettings& settings) {
+  if (!isDigType(digType)) return false;
+  settings_ = settings;
+  digType_ = digType;
+  hit_ = hit3_ = hit5_ = 0;
+  tapTotal_ = tapRemain_ = digType % 10 == 0 ? 1 : kMiningBatchTaps;
+  const std::size_t index = (digType / 10 - 1) * 2 + digType % 10;
+  windowLength_ = settings.lengths[index];
+  // Whole-percent steps from low, ending before high; low when the window
+  // does not fit.
+  const double span = std::floor(settings.rangeHigh - windowLength_ - settings.rangeLow);
+  windowStart_ = settings.rangeLow;
+  if (span >= 1) {
+    const double bounded = std::min(span, 4294967295.0);
+    windowStart_ += platform::Random::shared().uniform(static_cast<std::uint32_t>(bounded));
+  }
+  lastPercent_ = -settings.cooling;
+  return true;
+}
+
+MiningTapRules::Tap MiningTapRules::tap(double percent) {
+  if (tapRemain_ < 1) return Tap::Ignored;
+  if (percent - lastPercent_ < settings_.cooling) return Tap::Ignored;
+  lastPercent_ = percent;
+  if (hits() >= tapTotal_) return Tap::Ignored;
+  --tapRemain_;
+  if (!isInWindow(percent)) return Tap::Miss;
+  const double r = windowLength_ > 0 ? (percent - windowStart_) / windowLength_ : 0.0;
+  if (r <= settings_.ratio[0]) {
+    ++hit_;
+    return Tap::Hit;
+  }
+  if (r <= settings_.ratio[0] + settings_.ratio[1]) {
+    ++hit3_;
+    return Tap::Hit3;
+  }
+  ++hit5_;
+  return Tap::Hit5;
+}
+
+bool MiningTapRules::isInWindow(double percent) const {
+  return windowStart_ <= percent && percent <= windowStart_ + windowLength_;
+}
+
+Ref<MiningScrollTouch> MiningScrollTouch::node() { return makeNode<MiningScrollTouch>(); }
+
+bool MiningScrollTouch::init() {
+  if (!VxLayerColor::init()) return false;
+  setTouchEnabled(true);
+  setTouchMode(kVxTouchModeSingleTouch);
+  return true;
+}
+
+float MiningScrollTouch::fullLength() { return gameui::onPad() ? 403.0f : 201.5f; }
+
+void MiningScrollTouch::registerWithTouchDispatcher() {
+  if (VxTouchDispatcher* touches = gameui::touchDispatcher())
+    touches->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+void MiningScrollTouch::onEnter() { VxLayerColor::onEnter(); }
+
+void MiningScrollTouch::onExit() {
+  // Leaving with the host (the mine closing mid-dig): the dig ends here
+  // without its end call; the host takes the bar away with itself.
+  if (running_) {
+    running_ = false;
+    onEnd_ = nullptr;
+  }
+  VxLayerColor::onExit();
+}
+
+bool MiningScrollTouch::vxTouchBegan(VxTouch*, VxEvent*) {
+  tapOnce();
+  return true;
+}
+
+bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTapSettings& settings,
+                              const CGPoint& playerViewPosition, EndCall onEnd) {
+  if (!host || running_ || !MiningTapRules::isDigType(digType)) return false;
+  rules_.begin(digType, settings);
+  onEnd_ = std::move(onEnd);
+  running_ = true;
+  showCounter(playerViewPosition);
+  host->removeChildByTag(kInfoTag, true);
+  if (Ref<VxSprite> panel = VxSprite::spriteWithFile(kMiningInfoImage)) {
+    const CGSize win = gameui::windowSize();
+    panel->setPosition(CGPoint{win.width / 2, win.height / 2 + 10 * miningPadScale()});
+    const CGSize size = panel->contentSize();
+    if (Ref<gameui::StringSprite> text =
+            gameui::StringSprite::create(gameui::localizedText("mining_info"), std::nullopt,
+                                         std::string("#EEE4D0"), CGSize{1000, 1}, 20, 24, true)) {
+      text->setPosition(CGPoint{size.width / 2, size.height / 2});
+      panel->addChild(text);
+    }
+    host->addChild(panel, kMiningBarTopZ - 1, kInfoTag);
+  }
+  if (parent() != host) {
+    if (parent()) removeFromParentAndCleanup(true);
+    host->addChild(this, kMiningBarTopZ - 1, kCatcherTag);
+  }
+  buildBar(playerViewPosition);
+  return true;
+}
+
+void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
+  VxNode* host = parent();
+  if (!host) return;
+  const float k = miningPadScale();
+  const CGPoint at{playerViewPosition.x + 130 * k, playerViewPosition.y + 90 * k};
+  if (VxNode* counter = host->getChildByTag(kCounterTag)) {
+    // An earlier dig's counter: its pending hiding is dropped.
+    counter->stopAllActions();
+    counter->setVisible(true);
+    counter->setPosition(at);
+  } else if (Ref<VxLabelFX> made = VxLabelFX::labelWithString("", "Verdana-Bold", 9 * k, CGSize{0, 0}, 0)) {
+    made->setAnchorPoint(CGPoint{0, 0.5f});
+    made->setPosition(at);
+    host->addChild(made, kMiningBarTopZ, kCounterTag);
+  }
+  updateCounter();
+}
+
+void MiningScrollTouch::updateCounter() {
+  VxNode* host = parent();
+  auto* counter = host ? dynamic_cast<VxLabelFX*>(host->getChildByTag(kCounterTag)) : nullptr;
+  if (!counter) return;
+  counter->setString(gameui::formatText(
+      "%d/%d", {static_cast<long long>(rules_.hits()), static_cast<long long>(rules_.tapTotal())}));
+}
+
+void MiningScrollTouch::buildBar(const CGPoint& playerViewPosition) {
+  VxNode* host = parent();
+  const float k = miningPadScale();
+  host->removeChildByTag(kBarTag, true);
+  bar_ = VxSprite::spriteWithFile(kBarImage);
+  if (!bar_) bar_ = VxNode::node();
+  bar_->setPosition(CGPoint{playerViewPosition.x, playerViewPosition.y + 90 * k});
+  host->addChild(bar_, kMiningBarTopZ, kBarTag);
+
+  cap_ = VxSprite::spriteWithFile(kMiningCapImage);
+  fill_ = VxSprite::spriteWithFile(kMiningFillImage);
+  pointer_ = VxSprite::spriteWithFile(kMiningPointerImage);
+  const CGPoint capAt{18.5f * k, 23.5f * k};
+  const float capRight = capAt.x + miningSpriteWidth(cap_.get());
+  for (VxSprite* part : {cap_.get(), fill_.get(), pointer_.get()})
+    if (part) part->setAnchorPoint(CGPoint{0, 0.5f});
+  if (cap_) {
+    cap_->setPosition(capAt);
+    bar_->addChild(cap_, 1, kMiningCapTag);
+  }
+  if (fill_) {
+    fill_->setScaleX(0);
+    fill_->setPosition(CGPoint{capRight, capAt.y});
+    bar_->addChild(fill_, 1, kMiningFillTag);
+  }
+  if (pointer_) {
+    pointer_->setPosition(CGPoint{capRight, capAt.y});
+    bar_->addChild(pointer_, 1, kMiningPointerTag);
+  }
+  if (Ref<VxSprite> glow = VxSprite::spriteWithFile(kMiningGlowImage)) {
+    glow->setAnchorPoint(CGPoint{0, 0.5f});
+    glow->setPosition(CGPoint{capAt.x + 10, capAt.y});
+    glow->setOpacity(0);
+    glow->runAction(
+        VxSequence::actions(VxDelayTime::actionWithDuration(2.0f), VxFadeIn::actionWithDuration(0.8f)));
+    bar_->addChild(glow);
+  }
+  drawClickRange();
+  schedule(VX_SEL(MiningScrollTouch::updateLoading), kUpdateInterval);
+
+  const float fillWidth = miningSpriteWidth(fill_.get());
+  if (fill_ && fillWidth > 0) {
+    fill_->runAction(
+        VxSequence::actions(VxScaleTo::actionWithDuration(kFillSeconds, fullLength() / fillWidth, 1),
+                            VxCallFunc::actionWithTarget(this, VX_SEL(MiningScrollTouch::endLoading))));
+  } else {
+    // Without a fill the bar cannot run; the dig still ends on time, every
+    // tap judged at 0.
+    runAction(VxSequence::actions(VxDelayTime::actionWithDuration(kFillSeconds),
+                                  VxCallFunc::actionWithTarget(this, VX_SEL(MiningScrollTouch::endLoading))));
+  }
+
+  const CGSize barSize = bar_->contentSize();
+  if (Ref<VxLabelFX> picking = VxLabelFX::labelWithString(gameui::localizedText("mining_picking"),
+                                                          "STHeitiTC-Medium", 16, CGSize{0, 0}, 2)) {
+    picking->setAnchorPoint(CGPoint{0.5f, 0});
+    picking->setPosition(CGPoint{barSize.width / 2, 33 * k});
+    bar_->addChild(picking, 10, kMiningPickingTag);
+  }
+}
+
+void MiningScrollTouch::drawClickRange() {
+  Ref<VxSprite> range = VxSprite::spriteWithFile(kMiningRangeImage);
+  const float width = miningSpriteWidth(range.get());
+  if (!range || width <= 0 || !cap_) return;
+  const float full = fullLength();
+  range->setAnchorPoint(CGPoint{0, 0});
+  range->setScaleX(static_cast<float>(full * rules_.windowLength() / 100) / width);
+  const CGPoint capAt = cap_->position();
+  const float x = capAt.x + miningSpriteWidth(cap_.get()) + miningSpriteWidth(pointer_.get()) +
+                  static_cast<float>(full * rules_.windowStart() / 100);
+  range->setPosition(CGPoint{x, capAt.y - cap_->contentSize().height / 2});
+  bar_->addChild(range);
+}
+
+void MiningScrollTouch::updateLoading(float) {
+  if (!cap_ || !fill_) return;
+  fill_->setPosition(CGPoint{cap_->position().x + miningSpriteWidth(cap_.get()), cap_->position().y});
+  if (pointer_)
+    pointer_->setPosition(
+        CGPoint{fill_->position().x + miningSpriteWidth(fill_.get()) * fill_->scaleX(), fill_->position().y});
+}
+
+void MiningScrollTouch::tapOnce() {
+  if (!running_) return;
+  // The fill's scale as the frame left it: a tap is judged in the frame it
+  // arrives.
+  updateLoading(0);
+  const MiningTapRules::Tap tap = rules_.tap(currentPercent());
+  if (tap == MiningTapRules::Tap::Ignored) return;
+  drawClickTrace(tap != MiningTapRules::Tap::Miss);
+  if (tap != MiningTapRules::Tap::Miss) showGrade();
+}
+
+// The mark's place: the pointer's right edge, level with the pointer; the
+// cap's right edge without a pointer.
+namespace {
+CGPoint miningMarkPoint(const VxSprite* cap, const VxSprite* pointer) {
+  if (pointer) return CGPoint{pointer->position().x + miningSpriteWidth(pointer), pointer->position().y};
+  if (cap) return CGPoint{cap->position().x + miningSpriteWidth(cap), cap->position().y};
+  return CGPoint{0, 0};
+}
+}  // namespace
+
+void MiningScrollTouch::drawClickTrace(bool hit) {
+  if (!bar_) return;
+  const CGPoint at = miningMarkPoint(cap_.get(), pointer_.get());
+  if (Ref<VxSprite> line = VxSprite::spriteWithFile(kMiningLineImage)) {
+    line->setAnchorPoint(CGPoint{0.5f, 0});
+    line->setPosition(CGPoint{at.x, at.y - line->contentSize().height / 2});
+    bar_->addChild(line, 2);
+  }
+  if (hit) {
+    if (Ref<AnimationViewer> strike = AnimationViewer::node()) {
+      strike->setPosition(at);
+      bar_->addChild(strike, kMiningEffectZ);
+      strike->showAnimationByPathOne(kMiningStrikeFrames);
+    }
+    return;
+  }
+  if (Ref<VxSprite> ring = VxSprite::spriteWithFile(kMiningRingImage)) {
+    ring->setPosition(at);
+    bar_->addChild(ring, kMiningEffectZ);
+    ring->runAction(VxSequence::actions(
+        VxSpawn::actions(VxScaleTo::actionWithDuration(0.5f, 1.8f), VxFadeOut::actionWithDuration(0.5f)),
+        VxCallFuncN::actionWithTarget(this, VX_SEL(MiningScrollTouch::removeEffect))));
+  }
+}
+
+void MiningScrollTouch::showGrade() {
+  updateCounter();
+  if (!bar_) return;
+  const float k = miningPadScale();
+  const CGPoint at = miningMarkPoint(cap_.get(), pointer_.get());
+  Ref<VxLabelFX> grade = VxLabelFX::labelWithString(
+      gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
+      11 * k, CGSize{0, 0}, 0);
+  if (!grade) return;
+  grade->setColor(_vxColor3B{255, 0, 0});
+  grade->setPosition(CGPoint{at.x, at.y + 15 * k});
+  bar_->addChild(grade, kMiningEffectZ);
+  grade->runAction(
+      VxSequence::actions(VxMoveBy::actionWithDuration(1.6f, CGPoint{0, 20 * k}),
+                          VxCallFuncN::actionWithTarget(this, VX_SEL(MiningScrollTouch::removeEffect))));
+}
+
+void MiningScrollTouch::removeEffect(VxNode* effect) {
+  if (effect) effect->removeFromParentAndCleanup(true);
+}
+
+void MiningScrollTouch::endLoading() { finish(true); }
+
+void MiningScrollTouch::cancel() { finish(false); }
+
+void MiningScrollTouch::finish(bool callEnd) {
+  if (!running_) return;
+  running_ = false;
+  Ref<MiningScrollTouch> keep(this);
+  EndCall onEnd = std::move(onEnd_);
+  onEnd_ = nullptr;
+  unschedule(VX_SEL(MiningScrollTouch::updateLoading));
+  stopAllActions();
+  VxNode* host = parent();
+  if (bar_) bar_->removeFromParentAndCleanup(true);
+  bar_ = nullptr;
+  cap_ = fill_ = pointer_ = nullptr;
+  if (host) {
+    host->removeChildByTag(kInfoTag, true);
+    if (VxNode* counter = host->getChildByTag(kCounterTag)) {
+      counter->stopAllActions();
+      if (callEnd)
+        counter->runAction(
+            VxSequence::actions(VxDelayTime::actionWithDuration(kCounterHideSeconds), VxHide::action()));
+      else
+        counter->setVisible(false);
+    }
+  }
+  removeFromParentAndCleanup(true);
+  if (callEnd && onEnd) onEnd(rules_);
+}
+
+float MiningScrollTouch::currentPercent() const {
+  if (!fill_ || !bar_) return 0.0f;
+  return fill_->scaleX() * miningSpriteWidth(fill_.get()) / fullLength() * 100.0f;
+}
+
+bool MiningScrollTouch::isShowLoading() const { return bar_ && bar_->parent() && bar_->visible(); }
