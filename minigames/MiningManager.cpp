@@ -92,7 +92,8 @@ MiningManager* MiningManager::existing() { return miningManagerInstance().get();
 std::int32_t MiningManager::enterLevel() { return platform::intValue(miningSetting(kEnterLevelKey)); }
 
 bool MiningManager::checkCanEnter() {
-  if (!miningSettings()) return false;
+  const GameRecord settings = miningSettings();
+  if (!settings || settings->empty()) return false;
   return GameConfigure::shared().getPlayerLevel() >= enterLevel();
 }
 

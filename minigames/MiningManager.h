@@ -29,6 +29,7 @@
 
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxMenu.h"
+#include "minigames/MiningScrollTouch.h"
 #include "minigames/miningRules.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -162,7 +163,10 @@ class MiningManager : public VxLayer {
   void configureBar();
   // Bar, catcher, vein and lock off, without a request.
   void stopBar();
-  // The bar's hits per zone for the request.
+  // The bar of the running dig (null between digs).
+  MiningScrollTouch* bar() const { return bar_.get(); }
+  const MiningTapSettings& barSettings() const { return barSettings_; }
+  // The last bar's hits per zone, as the request sends them.
   int hitCount() const { return hits_[0]; }
   int hit3Count() const { return hits_[1]; }
   int hit5Count() const { return hits_[2]; }
@@ -207,7 +211,6 @@ class MiningManager : public VxLayer {
   void onPackageUpdated(const platform::Notification& note);
   void clearStone(VxNode* icon);
   void obtainShown();
-  void endLoadingLater(float dt);
 
   int digType_ = 0;
   bool startCollect_ = false;
@@ -223,4 +226,6 @@ class MiningManager : public VxLayer {
   Ref<VxSimpleButton> back_;
   Ref<VxMenu> menu_;
   int hits_[3] = {0, 0, 0};
+  Ref<MiningScrollTouch> bar_;
+  MiningTapSettings barSettings_;
 };

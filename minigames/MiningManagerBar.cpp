@@ -1,12 +1,12 @@
-// The mining layer's side of the tap bar: the walk's end starts it over the
-// player with the screen locked, the vein on the map plays while it runs, and
-// its end sends "mine" with the hits it counted (or ends a dig nobody paid
-// for).
+// The mining layer's side of the tap bar (MiningScrollTouch): the walk's end
+// starts it over the player with the screen locked, the vein on the map
+// plays while it runs, and its end sends "mine" with the hits it counted (or
+// ends a dig nobody paid for).
 
-#include "engine/core/VxNode.h"
 #include "hud/GameUI.h"
 #include "minigames/MiningManager.h"
 #include "net/GameConnection.h"
+#include "platform/foundation/WeakRef.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/localizedFormat.h"
 #include "world/AnimationViewer.h"
@@ -20,39 +20,45 @@ namespace {
 constexpr const char* kVeinFolder = "images/animations/minig/1/";
 constexpr float kVeinFrameDelay = 0.1f;
 constexpr int kVeinZ = 4;
-constexpr float kBarSeconds = 4.0f;
 
 VxNode* miningMapContent() { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; }
 
 }  // namespace
 
-void MiningManager::configureBar() {}
+void MiningManager::configureBar() { barSettings_ = MiningTapSettings::fromGameDB(); }
 
 void MiningManager::showLoading() {
   if (startCollect_) return;
   GameEffectsBlockTouck::lockScreen();
-  hits_[0] = hits_[1] = hits_[2] = 0;
   if (GameUI* hud = GameUI::existing()) hud->closeMainMenu();
   startCollect_ = true;
   if (RoleManager* roles = RoleManager::existing()) {
     if (RolePlayer* player = roles->player()) player->stopMove();
   }
   CGPoint stone;
-  if (!stoneCenter(stone)) {
-    // Without a vein the bar cannot run: the player keeps control.
+  const CGPoint above = GameLayer::isShowing() ? GameLayer::shared()->getPlayerViewPosition() : CGPoint{0, 0};
+  bar_ = MiningScrollTouch::node();
+  const platform::WeakRef<MiningManager> self(this);
+  const bool started = stoneCenter(stone) && bar_ &&
+                       bar_->start(this, digType_, barSettings_, above, [self](const MiningTapRules& rules) {
+                         if (Ref<MiningManager> manager = self.lock()) {
+                           manager->hits_[0] = rules.hit();
+                           manager->hits_[1] = rules.hit3();
+                           manager->hits_[2] = rules.hit5();
+                           manager->endLoading();
+                         }
+                       });
+  if (!started) {
+    // Without a vein (or a dig to play) the bar cannot run: the player
+    // keeps control.
+    bar_ = nullptr;
     GameEffectsBlockTouck::unlockScreen();
     startCollect_ = false;
     return;
   }
   turnToStone();
-  Ref<VxNode> bar = VxNode::node();
-  addChild(bar, 2147483646, kBarTag);
-  unschedule(VX_SEL(MiningManager::endLoadingLater));
-  scheduleOnce(VX_SEL(MiningManager::endLoadingLater), kBarSeconds);
   showCollectAnimation();
 }
-
-void MiningManager::endLoadingLater(float) { endLoading(); }
 
 void MiningManager::showCollectAnimation() {
   VxNode* content = miningMapContent();
@@ -69,15 +75,15 @@ void MiningManager::showCollectAnimation() {
 }
 
 void MiningManager::stopBar() {
-  unschedule(VX_SEL(MiningManager::endLoadingLater));
-  removeChildByTag(kBarTag, true);
-  removeChildByTag(kCatcherTag, true);
+  if (Ref<MiningScrollTouch> bar = std::move(bar_)) bar->cancel();
+  bar_ = nullptr;
   if (VxNode* content = miningMapContent()) content->removeChildByTag(kVeinTag, true);
 }
 
 void MiningManager::endLoading() {
   const Ref<MiningManager> keep(this);
-  stopBar();
+  bar_ = nullptr;
+  if (VxNode* content = miningMapContent()) content->removeChildByTag(kVeinTag, true);
   GameEffectsBlockTouck::unlockScreen();
   if (digType_ == 0) {
     startCollect_ = false;

@@ -122,5 +122,6 @@ void drawWorldBossPictures(Painter& p);
 void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
+void drawMiningPictures(Painter& p);
 
 }  // namespace uiimages

@@ -796,6 +796,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawTimeBoxPictures(painter);
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
+  drawMiningPictures(painter);
   return out.ok;
 }
 
