@@ -119,32 +119,38 @@ void MiningManager::onEnter() {
 
   // Back button: pressing enlarges the picture in place.
   removeChildByTag(kBackTag, true);
-  back_ = VxSimpleButton::spriteWithFile(kBackImage);
-  if (back_) {
+  back_ = nullptr;
+  Ref<VxSprite> picture = VxSprite::spriteWithFile(kBackImage);
+  Ref<VxSprite> pressed = VxSprite::spriteWithFile(kBackImage);
+  if (picture && pressed) {
     std::string name;
     if (MapManager* maps = MapManager::existing()) name = maps->getMapName();
-    Ref<VxSprite> picture = VxSprite::spriteWithFile(kBackImage);
-    Ref<VxSprite> pressed = VxSprite::spriteWithFile(kBackImage);
-    if (picture && pressed) {
-      const CGSize size = picture->contentSize();
-      Ref<VxNode> normal = VxNode::node();
-      normal->setContentSize(CGSize{size.width * kBackGrowth, size.height * kBackGrowth});
-      picture->setAnchorPoint(CGPoint{0, 0});
-      picture->setPosition(CGPoint{size.width * 0.05f, size.height * 0.05f});
-      normal->addChild(picture);
-      pressed->setScale(kBackGrowth);
-      for (VxNode* face : {normal.get(), static_cast<VxNode*>(pressed.get())}) {
-        Ref<VxLabelFX> label =
-            VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, kBackShadow, 1.0f,
-                                       _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
-        if (!label) continue;
-        const CGSize faceSize = face == normal.get() ? size : face->contentSize();
-        label->setPosition(CGPoint{faceSize.width / 2 - (pad ? 10.0f : 5.0f), faceSize.height * 0.6f});
-        face->addChild(label);
-      }
-      back_->setNormalSprite(normal);
-      back_->setSelectSprite(pressed);
+    // The normal look is the picture in a box 1.1 times its size, the pressed
+    // look the picture grown 1.1 times: pressing enlarges it in place.
+    const CGSize size = picture->contentSize();
+    Ref<VxNode> normal = VxNode::node();
+    normal->setContentSize(CGSize{size.width * kBackGrowth, size.height * kBackGrowth});
+    normal->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    picture->setAnchorPoint(CGPoint{0, 0});
+    picture->setPosition(CGPoint{size.width * 0.05f, size.height * 0.05f});
+    normal->addChild(picture);
+    pressed->setScale(kBackGrowth);
+    for (VxNode* face : {normal.get(), static_cast<VxNode*>(pressed.get())}) {
+      Ref<VxLabelFX> label =
+          VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, kBackShadow, 1.0f,
+                                     _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
+      if (!label) continue;
+      const CGSize faceSize = face == normal.get() ? normal->contentSize() : size;
+      label->setPosition(CGPoint{faceSize.width / 2 - (pad ? 10.0f : 5.0f), faceSize.height * 0.6f});
+      face->addChild(label);
     }
+    // The looks are centred in the button's size: the grown box's.
+    back_ = VxSimpleButton::node();
+    back_->setContentSize(normal->contentSize());
+    back_->setNormalSprite(normal);
+    back_->setSelectSprite(pressed);
+  }
+  if (back_) {
     back_->setTarget(this);
     back_->setCall(VX_SEL(MiningManager::doExit));
     back_->setAnchorPoint(CGPoint{1, 1});
@@ -168,8 +174,9 @@ void MiningManager::onEnter() {
   if (Ref<gameui::RuleButton> rules = gameui::RuleButton::node()) {
     rules->setType(kRuleType);
     rules->setPriority(kRulesPriority);
+    // Its look is centred on its place: on the phone low enough to show whole.
     rules->setPosition(pad ? CGPoint{win.width - 270, win.height - 30}
-                           : CGPoint{win.width - 135, win.height - 10});
+                           : CGPoint{win.width - 135, win.height - 16});
     addChild(rules, 0, kRulesTag);
   }
 
@@ -395,8 +402,10 @@ void MiningManager::obtainShown() {
 }
 
 Ref<VxNode> MiningManager::stoneSprite(std::int32_t itemId, std::int64_t count, int quality) const {
+  // A quality without a frame of its own takes the plain one.
   Ref<VxSprite> frame =
       VxSprite::spriteWithFile(gameui::formatText(kQualityFrame, {static_cast<long long>(quality)}));
+  if (!frame) frame = VxSprite::spriteWithFile(gameui::formatText(kQualityFrame, {0LL}));
   if (!frame) frame = VxSprite::node();
   const CGSize size = frame->contentSize();
   Ref<VxNode> icon = miningItemIcon(itemId);

@@ -66,7 +66,7 @@ class MiningFixture : public worldtest::RolesFixture {
                        {"205", platform::Dict{{"id", 205}, {"name", "玄晶"}, {"quality", 7}, {"type", 5}}}},
         "item"));
     writeSettings({});
-    writeMiningImages();
+    if (!bundleResources_) writeMiningImages();
   }
 
   // The mine's pictures in their real sizes (tools/ui-images draws them).
@@ -75,7 +75,7 @@ class MiningFixture : public worldtest::RolesFixture {
       std::string name;
       int pw, ph, dw, dh;
     };
-    std::vector<Image> images = {{"images/ui/panel/p36.png", 84, 26, 168, 52},
+    std::vector<Image> images = {{"images/ui/panel/p36.png", 100, 30, 200, 60},
                                  {"images/ui/panel/obtain.png", 220, 80, 300, 150},
                                  {"images/ui/panel/pMining.png", 110, 40, 220, 80},
                                  {"images/ui/button/bt_backmap.png", 90, 40, 180, 80}};

@@ -64,7 +64,7 @@ void drawMiningPictures(Painter& p) {
              [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, b.label, b.body, state == 2, u); });
     }
   }
-  p.both({"images/ui/panel/p36.png", 84, 26, 168, 52}, drawMiningPricePlate);
+  p.both({"images/ui/panel/p36.png", 100, 30, 200, 60}, drawMiningPricePlate);
   p.both({"images/ui/panel/obtain.png", 220, 80, 300, 150}, drawMiningObtainedPanel);
   for (int i = 0; i < kMiningVeinFrames; ++i) {
     p.both({fmt::format("images/animations/minig/1/{}.png", i), 64, 48, 128, 96},

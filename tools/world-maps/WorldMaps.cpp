@@ -279,6 +279,8 @@ MapDesign townDesign() {
       {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
       // The abyss tower's guide, who takes the player to the tower's hall.
       {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
+      // The mine's foreman, who takes the player down to the mine.
+      {"object", "npc", 17, 22, 0, 0, {{"id", "141"}, {"direction", "5"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);
@@ -540,6 +542,35 @@ MapDesign timeBoxDesign() {
       {"animation", "enemy3", 15, 4, 2, 2, {}},
       {"animation", "enemy4", 19, 4, 2, 2, {}},
       {"animation", "enemy5", 23, 5, 2, 2, {}},
+  };
+  clearAround(d);
+  return d;
+}
+
+MapDesign mineDesign() {
+  MapDesign d;
+  d.name = "mine01";
+  d.regionWidth = 12;
+  d.regionHeight = 8;
+  Layout& l = d.layout;
+  l = Layout(24, 16, Ground::Rock);
+  // A cave: a sandy floor under rock walls, the ore vein a rock low in it
+  // (so that the bar over a miner's head shows below the mine's buttons), a
+  // paved landing by the way in at the east.
+  l.fill(2, 2, 21, 14, Ground::Sand);
+  l.fill(9, 8, 14, 10, Ground::Rock);
+  l.fill(18, 12, 21, 14, Ground::Plaza);
+  l.fill(2, 3, 4, 5, Ground::Water);
+  scatter(l, Ground::Flowers, 3, 31);
+
+  d.objects = {
+      {"object", "start", 20, 13, 0, 0, {}},
+      // The vein the ore comes from, and the spots below it the miners dig at.
+      {"animation", "stone", 10, 8, 4, 2, {}},
+      {"animation", "minig", 6, 13, 1, 1, {}},
+      {"animation", "minig", 10, 12, 1, 1, {}},
+      {"animation", "minig", 13, 12, 1, 1, {}},
+      {"animation", "minig", 16, 13, 1, 1, {}},
   };
   clearAround(d);
   return d;
