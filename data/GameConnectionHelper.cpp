@@ -229,9 +229,11 @@ const std::unordered_map<std::string_view, Apply>& actions() {
          {"fete",       "bfTaskFinish", "bfTaskRe",  "bfTaskBox",    "shopBuy",  "carExchange", "waitFetch",
           "tBoxEnter",  "tBoxKill",     "tBoxReset", "tBoxHitEnd",   "sellAll",  "useItem",     "mergeItem",
           "eqStr",      "enterHitFate", "hitFate",   "mergeAllFt",   "dshopBuy", "allyCat",     "allyGrave",
-          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange", "mine"}) {
+          "rewardCode", "achiReward",   "fishUp",    "ctreeExchange"}) {
       t[name] = mergePackage;
     }
+    // A dig's price paid and ore gained.
+    t["mine"] = mergePackage;
     return t;
   }();
   return table;

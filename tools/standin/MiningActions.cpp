@@ -41,7 +41,8 @@ std::optional<std::string> mineSetting(const SampleWorld* tables, std::string_vi
 std::int64_t minePrice(const SampleWorld* tables, bool ingots) {
   const std::string cost = mineSetting(tables, "miningCost").value_or("");
   const std::size_t bar = cost.find('|');
-  const std::string part = ingots ? (bar == std::string::npos ? "" : cost.substr(bar + 1)) : cost.substr(0, bar);
+  const std::string part =
+      ingots ? (bar == std::string::npos ? "" : cost.substr(bar + 1)) : cost.substr(0, bar);
   const std::int64_t price = jsonInteger(value(part));
   return price >= 1 ? price : (ingots ? kMineDefaultIngots : kMineDefaultSilver);
 }
@@ -55,9 +56,8 @@ std::optional<std::int64_t> mineCount(const object& data, std::string_view key) 
   if (v.is_uint64() && v.as_uint64() <= 1000000) return static_cast<std::int64_t>(v.as_uint64());
   if (v.is_string()) {
     const std::string_view text = v.get_string();
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char ch) {
-          return ch >= '0' && ch <= '9';
-        })) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
       return std::nullopt;
     }
     return jsonInteger(v);
@@ -70,7 +70,8 @@ std::optional<std::int64_t> mineDrawOre(const array& rows, std::uint64_t total, 
   std::uint64_t pick = random() % total;
   for (const value& r : rows) {
     if (!r.is_object()) continue;
-    const auto weight = static_cast<std::uint64_t>(std::max<std::int64_t>(0, jsonField(r.as_object(), "rate")));
+    const auto weight =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, jsonField(r.as_object(), "rate")));
     if (pick < weight) return jsonField(r.as_object(), "iid");
     pick -= weight;
   }
@@ -94,7 +95,8 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
   if (jsonField(player, "level") < jsonInteger(value(mineSetting(tables, "mineEnterLevel").value_or("0")))) {
     return mineRefusal(kErrorMineLevel);
   }
-  if (*batch == 1 && jsonField(player, "vip") < jsonInteger(value(mineSetting(tables, "mineBatchVip").value_or("0")))) {
+  if (*batch == 1 &&
+      jsonField(player, "vip") < jsonInteger(value(mineSetting(tables, "mineBatchVip").value_or("0")))) {
     return mineRefusal(kErrorMineBatchVip);
   }
   const value* rateTable = tables ? tables->table("mine_rate") : nullptr;
@@ -102,7 +104,8 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
   const array& rates = rateTable && rateTable->is_array() ? rateTable->as_array() : noRows;
   std::uint64_t total = 0;
   for (const value& r : rates) {
-    if (r.is_object()) total += static_cast<std::uint64_t>(std::max<std::int64_t>(0, jsonField(r.as_object(), "rate")));
+    if (r.is_object())
+      total += static_cast<std::uint64_t>(std::max<std::int64_t>(0, jsonField(r.as_object(), "rate")));
   }
   if (total == 0) return mineRefusal(kErrorMineNoOre);
 

@@ -2,9 +2,9 @@
 
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/DeepActions.h"
-#include "tools/standin/MiningActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
+#include "tools/standin/MiningActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
