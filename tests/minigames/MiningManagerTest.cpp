@@ -218,6 +218,20 @@ TEST_F(MiningManagerTest, IngotDigsAskUnlessTheirOwnKindWasRemembered) {
   EXPECT_TRUE(onScene<gameui::MessageAlert>().empty());
   EXPECT_TRUE(walkToBar());
   EXPECT_EQ(mine()->digType(), kDigIngotBatch);
+
+  // The question's OK goes on to the spot.
+  MiningManager::stopAll();
+  MiningManager::checkStatus();
+  advance(1.1);
+  mine()->doCollectWithIngot();
+  const std::vector<gameui::MessageAlert*> again = onScene<gameui::MessageAlert>();
+  ASSERT_EQ(again.size(), 1u);
+  advance(0.5);
+  VxSimpleButton* ok = again.front()->okButton();
+  ASSERT_NE(ok, nullptr);
+  tap(ok->convertToWorldSpace(CGPoint{ok->contentSize().width / 2, ok->contentSize().height / 2}));
+  EXPECT_TRUE(walkToBar());
+  EXPECT_EQ(mine()->digType(), kDigIngot);
 }
 
 TEST_F(MiningManagerTest, PressesWhileAWindowIsOpenOrADigRunsDoNothing) {
