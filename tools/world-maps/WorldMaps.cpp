@@ -558,15 +558,16 @@ MapDesign mineDesign() {
   // (so that the bar over a miner's head shows below the mine's buttons), a
   // paved landing by the way in at the east.
   l.fill(2, 2, 21, 14, Ground::Sand);
-  l.fill(9, 8, 14, 10, Ground::Rock);
+  l.fill(9, 7, 14, 9, Ground::Rock);
   l.fill(18, 12, 21, 14, Ground::Plaza);
   l.fill(2, 3, 4, 5, Ground::Water);
   scatter(l, Ground::Flowers, 3, 31);
 
   d.objects = {
       {"object", "start", 20, 13, 0, 0, {}},
-      // The vein the ore comes from, and the spots below it the miners dig at.
-      {"animation", "stone", 10, 8, 4, 2, {}},
+      // The vein at the rock's foot the ore comes from, and the spots below
+      // it the miners dig at.
+      {"animation", "stone", 10, 10, 4, 1, {}},
       {"animation", "minig", 6, 13, 1, 1, {}},
       {"animation", "minig", 10, 12, 1, 1, {}},
       {"animation", "minig", 13, 12, 1, 1, {}},
