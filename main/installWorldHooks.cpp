@@ -15,6 +15,7 @@
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
 #include "heroes/PlayerPanel.h"
+#include "minigames/EatFoot.h"
 #include "minigames/MiningManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
@@ -35,6 +36,8 @@ void installWorldFeatureHooks() {
     if (FightManager* manager = FightManager::isFighting()) manager->setIsPlay(play);
   };
   hooks.checkEndFight = [] { FightManager::checkEndFight(); };
+  // The innkeeper's food hall.
+  hooks.showFoodHall = [] { EatFoot::show(); };
   hooks.stopFight = [] { FightManager::stopAll(); };
   // An NPC's battle has no starter to call back.
   hooks.startFightById = [](int fightId) { FightManager::shared()->startFightById(fightId, nullptr, {}); };

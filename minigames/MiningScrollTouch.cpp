@@ -1,5 +1,6 @@
 #include "minigames/MiningScrollTouch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +72,10 @@ std::vector<std::optional<double>> miningNumbers(const platform::Dict& settings,
 }
 
 float miningPadScale() { return gameui::onPad() ? 2.0f : 1.0f; }
+
+// The counter's and the grade's small sizes: doubled on the pad; on the
+// phone at least 13 points, so that their letters stay readable.
+float miningSmallFont(float size) { return gameui::onPad() ? size * 2 : std::max(size, 13.0f); }
 
 float miningSpriteWidth(const VxNode* node) { return node ? node->contentSize().width : 0.0f; }
 
@@ -198,6 +203,10 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
   rules_.begin(digType, settings);
   onEnd_ = std::move(onEnd);
   running_ = true;
+  if (parent() != host) {
+    if (parent()) removeFromParentAndCleanup(true);
+    host->addChild(this, kMiningBarTopZ - 1, kCatcherTag);
+  }
   showCounter(playerViewPosition);
   host->removeChildByTag(kInfoTag, true);
   if (Ref<VxSprite> panel = VxSprite::spriteWithFile(kMiningInfoImage)) {
@@ -211,10 +220,6 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
       panel->addChild(text);
     }
     host->addChild(panel, kMiningBarTopZ - 1, kInfoTag);
-  }
-  if (parent() != host) {
-    if (parent()) removeFromParentAndCleanup(true);
-    host->addChild(this, kMiningBarTopZ - 1, kCatcherTag);
   }
   buildBar(playerViewPosition);
   return true;
@@ -230,7 +235,8 @@ void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
     counter->stopAllActions();
     counter->setVisible(true);
     counter->setPosition(at);
-  } else if (Ref<VxLabelFX> made = VxLabelFX::labelWithString("", "Verdana-Bold", 9 * k, CGSize{0, 0}, 0)) {
+  } else if (Ref<VxLabelFX> made =
+                 VxLabelFX::labelWithString("", "Verdana-Bold", miningSmallFont(9), CGSize{0, 0}, 0)) {
     made->setAnchorPoint(CGPoint{0, 0.5f});
     made->setPosition(at);
     host->addChild(made, kMiningBarTopZ, kCounterTag);
@@ -318,7 +324,8 @@ void MiningScrollTouch::drawClickRange() {
   const float x = capAt.x + miningSpriteWidth(cap_.get()) + miningSpriteWidth(pointer_.get()) +
                   static_cast<float>(full * rules_.windowStart() / 100);
   range->setPosition(CGPoint{x, capAt.y - cap_->contentSize().height / 2});
-  bar_->addChild(range);
+  // Over the fill, which it tints, so that the window stays in sight.
+  bar_->addChild(range, 2);
 }
 
 void MiningScrollTouch::updateLoading(float) {
@@ -382,10 +389,15 @@ void MiningScrollTouch::showGrade() {
   const CGPoint at = miningMarkPoint(cap_.get(), pointer_.get());
   Ref<VxLabelFX> grade = VxLabelFX::labelWithString(
       gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
-      11 * k, CGSize{0, 0}, 0);
+      miningSmallFont(11), CGSize{0, 0}, 0);
   if (!grade) return;
   grade->setColor(_vxColor3B{255, 0, 0});
-  grade->setPosition(CGPoint{at.x, at.y + 15 * k});
+  // It rises from above the bar's own label, whatever the pointer's place.
+  float y = at.y + 15 * k;
+  if (VxNode* picking = bar_->getChildByTag(kMiningPickingTag))
+    y = std::max(y, picking->position().y + picking->contentSize().height);
+  grade->setAnchorPoint(CGPoint{0.5f, 0});
+  grade->setPosition(CGPoint{at.x, y});
   bar_->addChild(grade, kMiningEffectZ);
   grade->runAction(
       VxSequence::actions(VxMoveBy::actionWithDuration(1.6f, CGPoint{0, 20 * k}),

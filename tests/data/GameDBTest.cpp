@@ -745,5 +745,17 @@ TEST_F(GameDBTest, TheReloadRefusesAGroupedTableOverTheCapSetting) {
   EXPECT_EQ(storedVersion(), -1);
 }
 
+TEST_F(GameDBTest, TheDishesComeInTheOrderOfTheDownloadedTable) {
+  const std::string body =
+      encodeTable(R"([{"id":3,"name":"c"},{"id":1,"name":"a"},{"id":2,"name":"b"}])", false);
+  const auto decoded = GameDB::decodeTable(platform::asView(body), "buff", kTableKey);
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->size(), 1u);
+  ASSERT_TRUE(db->writeDB(platform::dictValue(decoded->front().second), "buff"));
+  std::vector<int> ids;
+  for (const Value& dish : db->getFootBuffs()) ids.push_back(platform::intValue(platform::get(dish, "id")));
+  EXPECT_EQ(ids, (std::vector<int>{3, 1, 2}));
+}
+
 }  // namespace
 }  // namespace gamedbtest

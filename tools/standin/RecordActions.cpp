@@ -706,31 +706,40 @@ Reply dshopBuy(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
-// A dish of the "buff" table ("id"), paid with its "coin2" in ingots ("t" 2)
-// or with its "cost" in silver ("t" 1); the dish becomes the player's buff of
-// type 1, replacing the one before.
+std::int64_t nowSeconds();
+
+// A dish of the "buff" table ("id"), paid with the larger of its "coin2" and
+// "coin3" in ingots ("t" 2) or with its "cost" in food tickets ("t" 1); a
+// price of 0 means the dish is not sold that way. The dish becomes the
+// player's buff of type 1, replacing the one before, lasting its "time"
+// seconds (kFoodBuffSeconds without one) from now ("et").
 Reply foodEat(Context& c) {
   const object* row = c.tables.row("buff", c.arg("id"));
   const std::int64_t pay = c.arg("t");
   if (!row || (pay != 1 && pay != 2)) return refuse(kErrorBadRequest);
+  object delta;
   if (pay == 1) {
-    if (c.coins("coin1") < jsonField(*row, "cost")) return refuse(kErrorNoSilver);
-    c.setCoins("coin1", c.coins("coin1") - jsonField(*row, "cost"));
-  } else if (!payIngots(c, jsonField(*row, "coin2"))) {
-    return refuse(kErrorNoIngot);
+    const std::int64_t tickets = jsonField(*row, "cost");
+    if (tickets <= 0) return refuse(kErrorDishNotSoldThatWay);
+    if (!c.takeItems(kFoodTicketItem, tickets, delta)) return refuse(kErrorNoFoodTicket);
+  } else {
+    const std::int64_t price = std::max(jsonField(*row, "coin2"), jsonField(*row, "coin3"));
+    if (price <= 0) return refuse(kErrorDishNotSoldThatWay);
+    if (!payIngots(c, price)) return refuse(kErrorNoIngot);
   }
+  const std::int64_t lasting = jsonField(*row, "time") > 0 ? jsonField(*row, "time") : kFoodBuffSeconds;
   auto bonus = row->find("buff");
   object buff{{"id", c.arg("id")},
               {"t", 1},
+              {"et", nowSeconds() + lasting},
               {"buff", bonus != row->end() && bonus->value().is_string() ? bonus->value() : value("")}};
   array& buffs = jsonList(c.record, "buff");
   buffs.erase(std::remove_if(buffs.begin(), buffs.end(),
                              [](const value& v) { return v.is_object() && jsonField(v.as_object(), "t") == 1; }),
               buffs.end());
   buffs.push_back(buff);
-  object delta;
   putCoins(c, delta);
-  delta["buff"] = array{std::move(buff)};
+  delta["buff"] = array{value(std::move(buff))};
   return Reply{1, std::nullopt, std::move(delta)};
 }
 

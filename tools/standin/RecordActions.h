@@ -49,6 +49,13 @@ inline constexpr int kErrorNoItem = 14;
 inline constexpr int kErrorNoTraining = 15;
 inline constexpr int kErrorNoChips = 16;
 inline constexpr int kErrorNoEquipment = 31;
+inline constexpr int kErrorNoFoodTicket = 241;        // fewer food tickets than the dish's "cost"
+inline constexpr int kErrorDishNotSoldThatWay = 242;  // the dish has no price in that payment
+
+// The food hall's ticket item, and how long a dish's buff lasts when its row
+// gives no "time".
+inline constexpr std::int64_t kFoodTicketItem = 10001;
+inline constexpr std::int64_t kFoodBuffSeconds = 3600;
 
 // The bag holds 12 entries a page on 5 + VIP pages: an unworn piece of
 // equipment, an unworn fate or an item stack takes one; worn pieces, mounts

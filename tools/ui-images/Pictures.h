@@ -123,5 +123,7 @@ void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawMiningPictures(Painter& p);
+void drawMiningBarPictures(Painter& p);
+void drawFoodHallPictures(Painter& p);
 
 }  // namespace uiimages

@@ -797,6 +797,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
   drawMiningPictures(painter);
+  drawMiningBarPictures(painter);
+  drawFoodHallPictures(painter);
   return out.ok;
 }
 

@@ -2,6 +2,7 @@
 // tables: what each answers, and what it changes or leaves alone.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +72,17 @@ const object& entry(const object& record, const char* kind, std::int64_t id) {
   return none;
 }
 const value& player(const object& record, const char* key) { return record.at("player").at(key); }
+
+// A stack of `count` food tickets (record id 50).
+void giveFoodTickets(object& r, std::int64_t count) {
+  r["ilist"].as_object()["item"].as_array().push_back(
+      object{{"id", 50}, {"iid", standin::kFoodTicketItem}, {"count", count}});
+}
+
+std::int64_t recordActionsNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
 
 void waitingGoods(object& r) {
   r["iwait"] = boost::json::parse(R"([
@@ -511,36 +523,53 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        {}},
       {"dshopBuy", R"({"id": 1, "c": 0})", {}, 0, "2", {}},
       {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "2", {}},
-      // Dishes: 1 for 500 silver, 2 for 10 ingots; the new one replaces the
-      // buff of type 1 and leaves the others.
+      // Dishes: 1 for one food ticket, 2 for 10 ingots, 3 for the larger of
+      // its 50 and 80 ingots; the new one replaces the buff of type 1 and
+      // leaves the others, and ends its "time" from now.
       {"foodEat", R"({"id": 2, "t": 2})",
        [](object& r) {
          r["buff"] = boost::json::parse(R"([{"id": 1, "t": 1, "buff": "ATK_P:5"}, {"id": 9, "t": 2}])");
        },
-       1, R"({"coin1":5000,"coin2":90,"coin3":0,"buff":[{"id":2,"t":1,"buff":"HP_P:10"}]})",
+       1, nullptr,
        [](const object& r) {
-         EXPECT_EQ(r.at("buff"),
-                   boost::json::parse(R"([{"id": 9, "t": 2}, {"id": 2, "t": 1, "buff": "HP_P:10"}])"));
+         const array& buffs = r.at("buff").as_array();
+         ASSERT_EQ(buffs.size(), 2u);
+         EXPECT_EQ(buffs[0], boost::json::parse(R"({"id": 9, "t": 2})"));
+         EXPECT_EQ(buffs[1].at("buff"), "HP_P:10");
+         EXPECT_EQ(buffs[1].at("t"), 1);
+         EXPECT_EQ(player(r, "coin2"), 90);
+         const std::int64_t end = buffs[1].at("et").to_number<std::int64_t>() - recordActionsNow();
+         EXPECT_GE(end, 3600 - 5);
+         EXPECT_LE(end, 3600);
        }},
-      {"foodEat",
-       R"({"id": 1, "t": 1})",
-       {},
-       1,
-       R"({"coin1":4500,"coin2":100,"coin3":0,"buff":[{"id":1,"t":1,"buff":"ATK_P:5"}]})",
-       {}},
-      {"foodEat",
-       R"({"id": 1, "t": 1})",
-       [](object& r) { r["player"].as_object()["coin1"] = 499; },
-       0,
-       "10",
-       {}},
+      {"foodEat", R"({"id": 1, "t": 1})", [](object& r) { giveFoodTickets(r, 2); }, 1, nullptr,
+       [](const object& r) {
+         EXPECT_EQ(player(r, "coin1"), 5000);
+         EXPECT_EQ(entry(r, "item", 50).at("count"), 1);
+         EXPECT_EQ(r.at("buff").at(0).at("buff"), "ATK_P:5");
+       }},
+      {"foodEat", R"({"id": 3, "t": 2})", [](object& r) { r["player"].as_object()["coin3"] = 5; }, 1, nullptr,
+       [](const object& r) {
+         EXPECT_EQ(player(r, "coin3"), 0);
+         EXPECT_EQ(player(r, "coin2"), 25);
+       }},
+      {"foodEat", R"({"id": 1, "t": 1})", {}, 0, "241", {}},  // no tickets (silver does not pay)
+      {"foodEat", R"({"id": 3, "t": 1})", [](object& r) { giveFoodTickets(r, 1); }, 0, "241", {}},
+      {"foodEat", R"({"id": 1, "t": 2})", {}, 0, "242", {}},  // no ingot price
+      {"foodEat", R"({"id": 2, "t": 1})", [](object& r) { giveFoodTickets(r, 5); }, 0, "242", {}},
       {"foodEat",
        R"({"id": 2, "t": 2})",
        [](object& r) { r["player"].as_object()["coin2"] = 9; },
        0,
        "11",
        {}},
-      {"foodEat", R"({"id": 3, "t": 1})", {}, 0, "2", {}},
+      {"foodEat",
+       R"({"id": 3, "t": 2})",
+       [](object& r) { r["player"].as_object()["coin2"] = 79; },
+       0,
+       "11",
+       {}},
+      {"foodEat", R"({"id": 7, "t": 1})", {}, 0, "2", {}},
       {"foodEat", R"({"id": 1, "t": 3})", {}, 0, "2", {}},
       // The money tree: one ingot, gift ingots first, for 100 silver from level 12.
       {"ctreeExchange",

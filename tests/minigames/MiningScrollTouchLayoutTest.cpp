@@ -1,0 +1,73 @@
+// The mine's tap bar on the pad and both retina phones, judged by the layout
+// check's probe halfway through a batch dig with a hit and a miss marked:
+// the bar, its label, the counter and the info panel inside the screen, no
+// labels over each other, none of their pictures missing. The picture goes
+// to <build>/test-output/layout/<device>/miningbar.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/render/vxMissingImages.h"
+#include "minigames/MiningScrollTouch.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/ui/OverlayFixture.h"
+
+namespace {
+
+class MiningScrollTouchLayoutTest : public vxtest::OverlayFixture,
+                                    public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  MiningScrollTouchLayoutTest() { bundleResources_ = true; }
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    OverlayFixture::TearDown();
+  }
+  std::set<std::string> missing_;
+};
+
+TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
+  start(GetParam().idiom, GetParam().tall);
+  Ref<VxLayer> host = VxLayer::node();
+  scene_->addChild(host, 1);
+  MiningTapSettings settings = MiningTapSettings::fromSettings(platform::Dict{{"miningRatio", "5|3|2"},
+                                                                              {"miningRange", "40|55"},
+                                                                              {"miningLength", "20|15|10|5"},
+                                                                              {"miningCooling", "5"}});
+  Ref<MiningScrollTouch> bar = MiningScrollTouch::node();
+  // The player in the middle of the screen, where the map keeps him.
+  ASSERT_TRUE(bar->start(host.get(), 11, settings, CGPoint{width_ / 2, height_ / 2}, {}));
+  advance(1.0);
+  tap(CGPoint{10, 10});  // 25%: a miss
+  advance(0.75);
+  tap(CGPoint{10, 10});  // 43.75%: a hit
+  advance(0.5);
+  ASSERT_EQ(bar->rules().hits(), 1);
+
+  vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                              scale_);
+  clearScreen(0.2f, 0.3f, 0.2f, 1);
+  probe.capture(scene_.get());
+  readScreen();
+  const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+  std::filesystem::create_directories(folder);
+  platform::writePng(folder / "miningbar.png", pixels_.data(), viewWidth_ * scale_, viewHeight_ * scale_,
+                     static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+  for (const vxlayout::Finding& finding : probe.judge({host.get()})) ADD_FAILURE() << finding.line();
+  for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
+  bar->cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, MiningScrollTouchLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
