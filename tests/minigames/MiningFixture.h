@@ -36,6 +36,27 @@ struct MiningPurse {
   std::int64_t ingots = 500;
   int vip = 5;
   int level = 20;
+
+  MiningPurse withSilver(std::int64_t value) const {
+    MiningPurse p = *this;
+    p.silver = value;
+    return p;
+  }
+  MiningPurse withIngots(std::int64_t value) const {
+    MiningPurse p = *this;
+    p.ingots = value;
+    return p;
+  }
+  MiningPurse withVip(int value) const {
+    MiningPurse p = *this;
+    p.vip = value;
+    return p;
+  }
+  MiningPurse withLevel(int value) const {
+    MiningPurse p = *this;
+    p.level = value;
+    return p;
+  }
 };
 
 class MiningFixture : public worldtest::RolesFixture {

@@ -123,7 +123,7 @@ TEST_F(MiningManagerTest, TheLayerLivesOnTheHudOnlyWhileTheMineIsShown) {
 }
 
 TEST_F(MiningManagerTest, EnteringBelowTheLevelAsksAndItsOkOnlyRemovesTheLayer) {
-  showMine(Idiom::Pad, Purse{.level = 9}, 1);
+  showMine(Idiom::Pad, Purse{}.withLevel(9), 1);
   MiningManager::enterMining();
   ASSERT_TRUE(gameui::AlertManager::shared()->hasAlert());
   ASSERT_NE(mine(), nullptr);
@@ -135,11 +135,11 @@ TEST_F(MiningManagerTest, EnteringBelowTheLevelAsksAndItsOkOnlyRemovesTheLayer) 
 
   // Without a setting table the mine is refused whatever the level.
   ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{}, "setting"));
-  enterMiningRecord(Purse{.level = 90});
+  enterMiningRecord(Purse{}.withLevel(90));
   EXPECT_FALSE(MiningManager::checkCanEnter());
 
   writeSettings({});
-  enterMiningRecord(Purse{.level = 10});
+  enterMiningRecord(Purse{}.withLevel(10));
   EXPECT_TRUE(MiningManager::checkCanEnter());
   MiningManager::enterMining();
   EXPECT_EQ(Game::targetMapId(), MiningManager::kMiningMapId);
@@ -156,32 +156,32 @@ TEST_F(MiningManagerTest, APressIsCheckedAgainstThePriceOfItsDig) {
   const Case cases[] = {
       {"silver, exactly the batch price",
        &MiningManager::doBatchCollectWithCoin,
-       Purse{.silver = 35000},
+       Purse{}.withSilver(35000),
        {},
        nullptr},
       {"silver, one short of the batch",
        &MiningManager::doBatchCollectWithCoin,
-       Purse{.silver = 34999},
+       Purse{}.withSilver(34999),
        {},
        "mining_no_money"},
       {"silver, one short of a single dig",
        &MiningManager::doCollectWithCoin,
-       Purse{.silver = 3499},
+       Purse{}.withSilver(3499),
        {},
        "mining_no_money"},
       {"ingots, one short of the batch",
        &MiningManager::doBatchCollectWithIngot,
-       Purse{.ingots = 199},
+       Purse{}.withIngots(199),
        {},
        "mining_no_yuanbao"},
       {"the set price of 5000",
        &MiningManager::doCollectWithCoin,
-       Purse{.silver = 4999},
+       Purse{}.withSilver(4999),
        {{"miningCost", "5000|30"}},
        "mining_no_money"},
       {"the set ingot price of 30",
        &MiningManager::doCollectWithIngot,
-       Purse{.ingots = 29},
+       Purse{}.withIngots(29),
        {{"miningCost", "5000|30"}},
        "mining_no_yuanbao"},
   };
@@ -252,7 +252,7 @@ TEST_F(MiningManagerTest, PressesWhileAWindowIsOpenOrADigRunsDoNothing) {
 }
 
 TEST_F(MiningManagerTest, ABatchDigFliesItsOreAndListsItUntilThePanelCloses) {
-  showMine(Idiom::Pad, Purse{.silver = 50000});
+  showMine(Idiom::Pad, Purse{}.withSilver(50000));
   mine()->doBatchCollectWithCoin();
   EXPECT_FALSE(mine()->isCanExit());
   ASSERT_TRUE(walkToBar());
@@ -444,7 +444,7 @@ TEST_F(MiningManagerTest, TheBatchToggleFollowsTheVipLevelAndTheStoredChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     storeChoice(MiningManager::kBatchRecord, c.stored);
-    showMine(Idiom::Pad, Purse{.vip = c.vip});
+    showMine(Idiom::Pad, Purse{}.withVip(c.vip));
     VxNode* menu = mine()->getChildByTag(MiningManager::kMenuTag);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getChildByTag(MiningManager::kBatchToggleTag) != nullptr, c.toggle);
