@@ -428,6 +428,25 @@ TEST_F(MiningManagerTest, TheBackButtonWaitsASecondAfterAPressAndThenLeaves) {
   EXPECT_EQ(Game::targetMapId(), kTownMapId);
 }
 
+TEST_F(MiningManagerTest, AnOpenWindowHoldsTheBackButtonOnThePhoneOnly) {
+  struct Case {
+    const char* what;
+    Idiom idiom;
+    bool leaves;
+  };
+  const Case cases[] = {{"pad", Idiom::Pad, true}, {"phone", Idiom::Phone, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showMine(c.idiom);
+    gameui::Window::shared()->addChild(VxLayer::node(), 0, 30);
+    mine()->doExit();
+    EXPECT_EQ(mine() == nullptr, c.leaves);
+    gameui::Window::shared()->removeAllChildrenWithCleanup(true);
+    MiningManager::stopAll();
+    Game::shared()->setIsTurnning(false);
+  }
+}
+
 TEST_F(MiningManagerTest, TheBatchToggleFollowsTheVipLevelAndTheStoredChoice) {
   struct Case {
     const char* what;
