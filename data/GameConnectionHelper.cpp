@@ -237,6 +237,8 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     t["ctreeExchange"] = [](GameConfigure& store, const Value& d, const Value&) {
       if (has(d, "items")) store.updatePackage(platform::get(d, "items"));
     };
+    // A dig's price paid and ore gained.
+    t["mine"] = mergePackage;
     return t;
   }();
   return table;

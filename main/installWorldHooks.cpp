@@ -18,6 +18,7 @@
 #include "minigames/EatFoot.h"
 #include "minigames/CashCowManager.h"
 #include "minigames/FishingManager.h"
+#include "minigames/MiningManager.h"
 #include "quest/StageTask.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
@@ -177,6 +178,10 @@ void installWorldFeatureHooks() {
   hooks.stopFishing = [] { FishingManager::stopAll(); };
   hooks.isFishing = [] { return FishingManager::checkIsFishing(); };
   hooks.checkFishingStatus = [] { FishingManager::checkStatus(); };
+  hooks.stopMining = [] { MiningManager::stopAll(); };
+  hooks.isMining = [] { return MiningManager::isMining(); };
+  hooks.isMiningLoading = [] { return MiningManager::isShowLoading(); };
+  hooks.checkMiningStatus = [] { MiningManager::checkStatus(); };
   hooks.sendTracking = [] { AdServiceHelper::shared()->sendTracking(); };
   hooks.hideBrowser = [] { InAppBrowser::hide(); };
   // Support tickets: a server list without "bug_url" leaves the reporter

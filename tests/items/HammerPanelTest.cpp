@@ -595,7 +595,9 @@ TEST_F(HammerPanelTest, AnUnreadTutorialStepIsReadNotTakenForALargeOne) {
   EXPECT_EQ(Intro::existing(), nullptr);
 }
 
-TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndSaysItIsNotOpenAtIt) {
+// At its level the mine is entered without a word (the turn to its map needs
+// the game scene, which this window's tests do not run).
+TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndEntersWithoutAWordAtIt) {
   start(Idiom::Pad);
   ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{MiningManager::kEnterLevelKey, "15"}}, "setting"));
   EXPECT_EQ(MiningManager::enterLevel(), 15);
@@ -611,7 +613,7 @@ TEST_F(HammerPanelTest, TheMineAsksBelowItsLevelAndSaysItIsNotOpenAtIt) {
   const std::size_t toasts = gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen();
   MiningManager::enterMining();
   EXPECT_FALSE(gameui::AlertManager::shared()->hasAlert());
-  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + 1);
+  EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts);
 }
 
 // The window over the test images, where no forging frames exist.

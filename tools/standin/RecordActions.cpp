@@ -8,6 +8,7 @@
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
 #include "tools/standin/MerchantActions.h"
+#include "tools/standin/MiningActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
@@ -1299,6 +1300,10 @@ const std::map<std::string_view, Action>& actionTable() {
       {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},
       {"deepBox", [](Context& c) { return deepAction("deepBox", c); }},
       {"deepAuto", [](Context& c) { return deepAction("deepAuto", c); }},
+      {"mine",
+       [](Context& c) {
+         return answerMiningAction("mine", c.data, c.record, c.tables.world()).value_or(Reply{});
+       }},
   };
   return table;
 }

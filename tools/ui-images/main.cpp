@@ -800,6 +800,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawDailyPanelPictures(painter);
   drawMerchantPictures(painter);
   drawAchievementPictures(painter);
+  drawMiningPictures(painter);
   drawMiningBarPictures(painter);
   drawFoodHallPictures(painter);
   drawFishRewardPictures(painter);

@@ -283,6 +283,8 @@ MapDesign townDesign() {
       {"object", "npc", 22, 23, 0, 0, {{"id", "142"}, {"direction", "3"}}},
       // The angler's boy, who takes the player to the fishing lake.
       {"object", "npc", 17, 20, 0, 0, {{"id", "140"}, {"direction", "4"}}},
+      // The mine's foreman, who takes the player down to the mine.
+      {"object", "npc", 17, 22, 0, 0, {{"id", "141"}, {"direction", "5"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);
@@ -577,6 +579,36 @@ MapDesign fishingDesign() {
       // The angler who starts a turn and the fishmonger who takes the catch.
       {"object", "npc", 10, 13, 0, 0, {{"id", "66"}, {"direction", "4"}}},
       {"object", "npc", 18, 13, 0, 0, {{"id", "21"}, {"direction", "4"}}},
+  };
+  clearAround(d);
+  return d;
+}
+
+MapDesign mineDesign() {
+  MapDesign d;
+  d.name = "mine01";
+  d.regionWidth = 12;
+  d.regionHeight = 8;
+  Layout& l = d.layout;
+  l = Layout(24, 16, Ground::Rock);
+  // A cave: a sandy floor under rock walls, the ore vein a rock low in it
+  // (so that the bar over a miner's head shows below the mine's buttons), a
+  // paved landing by the way in at the east.
+  l.fill(2, 2, 21, 14, Ground::Sand);
+  l.fill(9, 7, 14, 9, Ground::Rock);
+  l.fill(18, 12, 21, 14, Ground::Plaza);
+  l.fill(2, 3, 4, 5, Ground::Water);
+  scatter(l, Ground::Flowers, 3, 31);
+
+  d.objects = {
+      {"object", "start", 20, 13, 0, 0, {}},
+      // The vein at the rock's foot the ore comes from, and the spots below
+      // it the miners dig at.
+      {"animation", "stone", 10, 10, 4, 1, {}},
+      {"animation", "minig", 6, 13, 1, 1, {}},
+      {"animation", "minig", 10, 12, 1, 1, {}},
+      {"animation", "minig", 13, 12, 1, 1, {}},
+      {"animation", "minig", 16, 13, 1, 1, {}},
   };
   clearAround(d);
   return d;

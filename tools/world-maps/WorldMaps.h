@@ -100,6 +100,8 @@ MapDesign fishingDesign();
 // The abyss tower: its hall "deep01" and its floors "deep02".
 MapDesign abyssHallDesign();
 MapDesign abyssFloorDesign();
+// The mine "mine01": the vein ("stone") and the mining spots ("minig").
+MapDesign mineDesign();
 
 // ---- TMX documents ----
 

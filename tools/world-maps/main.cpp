@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
   ok = writeMap(root, plain, worldmaps::abyssHallDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::abyssFloorDesign()) && ok;
   ok = writeMap(root, plain, worldmaps::fishingDesign()) && ok;
+  ok = writeMap(root, plain, worldmaps::mineDesign()) && ok;
   return ok ? 0 : 1;
 }

@@ -566,9 +566,9 @@ void drawQuestPictures(ImageWriter& out) {
   for (int id : {1, 2, 3, 4, 5, 6, 1006})
     out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawQuestIcon(id));
   // The NPCs' portraits of their message boxes.
-  for (int id : {62,  77,  78,  101, 102, 103,  104,  105,  106,  107,  108, 109, 110, 111, 130, 201,
-                 202, 203, 204, 205, 206, 303,  621,  622,  623,  631,  632, 633, 641, 642, 643, 651,
-                 652, 653, 661, 662, 663, 1001, 1002, 1003, 1004, 1005, 142, 21,  66,  140}) {
+  for (int id : {62, 77, 78, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 130, 201, 202, 203, 204, 205, 206,
+                 303, 621, 622, 623, 631, 632, 633, 641, 642, 643, 651, 652, 653, 661, 662, 663, 1001, 1002, 1003, 1004,
+                 1005, 142, 21, 66, 140, 141}) {
     out.png(fmt::format("images/ui/task_icon/task_icon_{}.png", id), drawNpcPortrait(id));
   }
 }

@@ -112,7 +112,8 @@ TEST_P(WorldMapsTest, EveryCellIsDrawnByExactlyOneRegionLayerFromItsOwnTileSet) 
 INSTANTIATE_TEST_SUITE_P(Maps, WorldMapsTest,
                          ::testing::Values(&worldmaps::townDesign, &worldmaps::fieldDesign,
                                            &worldmaps::guildDesign, &worldmaps::worldBossDesign,
-                                           &worldmaps::abyssHallDesign, &worldmaps::abyssFloorDesign));
+                                           &worldmaps::abyssHallDesign, &worldmaps::abyssFloorDesign,
+                                           &worldmaps::mineDesign));
 
 TEST(WorldMapsTmxTest, TextIsEscapedAndLayerDataIsLittleEndianWords) {
   worldmaps::TmxMap map;

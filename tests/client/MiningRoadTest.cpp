@@ -1,0 +1,110 @@
+// A batch dig on the road, against the stand-in servers in-process, on the
+// pad: the town's foreman takes the player down to the mine (map 1001), whose
+// layer comes up on the HUD; the batch toggle is ticked and the batch silver
+// button pressed; the player walks to a spot and the bar runs, tapped on by
+// injected touches; its end sends "mine", which the stand-in charges and
+// answers with ore; the ore flies and the obtained panel lists it until the
+// dig ends; the back button leaves for the town. The screens are kept as
+// pictures under <build>/test-output/client-road/.
+
+#include <string>
+
+#include "data/GameConfigure.h"
+#include "engine/input/VxMenuItemToggle.h"
+#include "minigames/MiningManager.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
+
+namespace {
+
+class MiningRoadTest : public vxtest::ClientRoadFixture {
+ protected:
+  static MiningManager* mine() { return MiningManager::existing(); }
+  void tapNode(VxNode* node) {
+    const CGSize size = node->contentSize();
+    tap(node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  }
+  static std::int64_t playerInt(const char* key) {
+    return platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), key));
+  }
+  // Units of the ore items (204, 205) in the bag.
+  static std::int64_t oreInBag() {
+    std::int64_t units = 0;
+    for (const platform::Value& stack : GameConfigure::shared().getPlayerItemList()) {
+      const std::int64_t iid = platform::int64Value(platform::get(stack, "iid"));
+      if (iid == 204 || iid == 205) units += platform::int64Value(platform::get(stack, "count"));
+    }
+    return units;
+  }
+};
+
+TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("矿洞来客");
+  advance(1.5);
+  // Level, VIP and silver for a batch, on both sides.
+  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& record) {
+    boost::json::object& player = record["player"].as_object();
+    player["level"] = 20;
+    player["vip"] = 3;
+    player["coin1"] = 50000;
+  }));
+  platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  player["level"] = 20;
+  player["vip"] = 3;
+  player["coin1"] = 50000;
+  GameConfigure::shared().updatePlayerInfo(platform::Value(player));
+
+  // The foreman's turn to the mine.
+  NPCManager* npcs = NPCManager::shared();
+  ASSERT_TRUE(pumpUntil([npcs] { return npcs->getNPCById(141) != nullptr; }, 20.0))
+      << "the foreman stands in town";
+  MiningManager::enterMining();
+  ASSERT_TRUE(pumpUntil(
+      [this] { return mapShown(MiningManager::kMiningMapId) && mine() && mine()->parent(); }, 60.0));
+  EXPECT_EQ(mine()->parent(), GameUI::existing());
+  advance(1.5);
+  saveScreen("mining-1-mine");
+
+  // The batch toggle ticked: the batch pair shows.
+  auto* toggle = dynamic_cast<VxMenuItemToggle*>(
+      mine()->getChildByTag(MiningManager::kMenuTag)->getChildByTag(MiningManager::kBatchToggleTag));
+  ASSERT_TRUE(toggle) << "VIP 3 may dig in batches";
+  tapNode(toggle);
+  ASSERT_TRUE(
+      pumpUntil([] { return mine()->getChildByTag(MiningManager::kBatchSilverButtonTag) != nullptr; }));
+  advance(0.6);
+
+  // The batch silver press: the walk, then the bar over the player.
+  tapNode(mine()->getChildByTag(MiningManager::kBatchSilverButtonTag));
+  ASSERT_TRUE(pumpUntil([] { return MiningManager::isShowLoading(); }, 60.0)) << "the bar starts at the spot";
+  EXPECT_TRUE(MiningManager::isMining());
+  advance(1.0);
+  const CGSize win = director_->winSize();
+  for (int i = 0; i < 4; ++i) {
+    tap(CGPoint{win.width / 3, win.height / 3});
+    advance(0.5);
+  }
+  saveScreen("mining-2-bar");
+  ASSERT_TRUE(pumpUntil([] { return !MiningManager::isShowLoading(); }, 20.0));
+
+  // The stand-in's answer: ten taps paid, ore bagged and flown, then listed.
+  const std::int64_t before = oreInBag();
+  ASSERT_TRUE(pumpUntil([] { return mine()->getChildByTag(MiningManager::kObtainedTag) != nullptr; }, 60.0))
+      << "the obtained panel shows";
+  EXPECT_EQ(playerInt("coin1"), 50000 - 10 * 3500);
+  EXPECT_GE(oreInBag() - before, 10) << "ten taps give ten units or more";
+  EXPECT_EQ(static_cast<std::int64_t>(mine()->stones().size()), oreInBag() - before);
+  advance(0.3);
+  saveScreen("mining-3-obtained");
+  ASSERT_TRUE(pumpUntil([] { return !MiningManager::isMining(); }, 20.0)) << "the panel's close ends the dig";
+  EXPECT_EQ(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
+
+  // The back button leaves for the town.
+  tapNode(mine()->back());
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }, 60.0));
+  EXPECT_EQ(mine(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The mine's screen over the sample world's mine on the pad and both retina
+// phones, judged by the layout check's probe: the buttons, prices, money and
+// batch toggle; the tap bar over the player; the obtained panel with its ore
+// cells. Each inside the screen, texts inside their boxes, no labels over
+// each other, none of the mine's pictures missing. Each screen leaves its
+// picture under <build>/test-output/layout/<device>/mining-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameResourceLoader.h"
+#include "engine/render/vxMissingImages.h"
+#include "engine/support/VxFileUtils.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/MiningFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+using minigamestest::MiningFixture;
+
+class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  MiningLayoutTest() { bundleResources_ = true; }
+  void SetUp() override {
+    MiningFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
+    MiningFixture::TearDown();
+  }
+
+  // The sample world's mine, its files in the store as a download leaves
+  // them, loaded in place of the test map; the layer made anew over it and
+  // the player at the way in.
+  void loadSampleMine() {
+    namespace fs = std::filesystem;
+    GameResourceLoader::purgeShared();
+    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
+    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
+    fs::create_directories(store);
+    for (const char* file : {"mine01-a.map", "mine01-m.map"}) {
+      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
+    }
+    GameResourceLoader::shared();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    MiningManager::stopAll();
+    MapManager* map = MapManager::shared();
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("mine01"));
+    map->setMapId(MiningManager::kMiningMapId);
+    map->setMapType(MiningManager::kMapType);
+    map->setIsLoadMapOver(true);
+    player()->setPosition(map->getTileToPosition(CGPoint{20, 13}));
+    MiningManager::checkStatus();
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots, double settle = 1.0) {
+    SCOPED_TRACE(screen);
+    advance(settle);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("mining-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      if (picture.find("gether") != std::string::npos || picture.find("panel/p36") != std::string::npos ||
+          picture.find("panel/obtain") != std::string::npos ||
+          picture.find("minig/1/0.png") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
+  storeChoice(MiningManager::kBatchRecord, true);
+  showMine(GetParam().idiom, {}, MiningManager::kMapType, true, GetParam().tall);
+  loadSampleMine();
+  ASSERT_NE(mine(), nullptr);
+  check("screen", {mine()});
+
+  mine()->doBatchCollectWithCoin();
+  ASSERT_TRUE(walkToBar());
+  mine()->bar()->tapOnce();
+  check("bar", {mine()}, 1.2);
+
+  playBarOut();
+  answerLastMine(oreReply(50000, {{1, kOre, 3}, {2, kRareOre, 7}}));
+  advance(0.2 + 0.14 * 11);
+  ASSERT_NE(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
+  check("obtained", {mine()}, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, MiningLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
