@@ -3,10 +3,14 @@
 #include "events/ActivityPanel.h"
 #include "events/AlertActivity.h"
 #include "events/Businessman.h"
+#include "events/DailyItem.h"
 #include "events/DailyPanel.h"
 #include "events/ExchangePanel.h"
 #include "events/SuccessLog.h"
+#include "minigames/CashCowManager.h"
+#include "minigames/FishingManager.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   return {
@@ -16,4 +20,13 @@ std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   };
 }
 
-void installEventsUiHooks() { gameui::Window::setPanelMakers(eventsWindowMakers()); }
+void installEventsUiHooks() {
+  gameui::Window::setPanelMakers(eventsWindowMakers());
+  // The daily rows' ways into the mini-games.
+  DailyItem::Entries& entries = DailyItem::entries();
+  entries.enterFishing = [] { FishingManager::enterFishing(); };
+  entries.showFoodHall = [] {
+    if (const auto& show = gameworld::worldHooks().showFoodHall) show();
+  };
+  entries.isCashCowOpen = [] { return CashCowManager::checkOpenSystem(); };
+}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
+#include <tuple>
 
 #include "tools/standin/Listening.h"
 #include "tools/standin/RecordJson.h"
@@ -125,6 +126,18 @@ Servers::Servers(const ServersOptions& options) {
     std::optional<Reply> teams = practice_->act(r.connection, "allyTTBoxList", {});
     if (!teams || teams->status != 1 || !teams->data.is_array()) return boost::json::object{};
     return boost::json::object{{"allyFight", static_cast<std::int64_t>(teams->data.as_array().size())}};
+  });
+  // The fishing row's free baits left and the cash cow row's exchanges left,
+  // read as their windows read them.
+  daily_->addReader([this](const Request& r) {
+    boost::json::object counts;
+    for (const auto& [action, field, key] :
+         {std::tuple{"fishEnter", "n", "fish"}, std::tuple{"ctreeEnter", "num", "ctreenum"}}) {
+      std::optional<Reply> enter = world_.act(r.connection, action, {});
+      if (enter && enter->status == 1 && enter->data.is_object())
+        counts[key] = jsonField(enter->data.as_object(), field);
+    }
+    return counts;
   });
   daily_->addReader([this, clock = options.bossClock](const Request&) {
     const std::int64_t now = clock ? clock()
