@@ -10,15 +10,12 @@
 // every round finds them cached, as a player coming back soon would.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../BuildPaths.h"
-#include "../HeadlessStage.h"
+#include "../MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -34,13 +31,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Dict;
 
-struct MineBenchStage {
-  HeadlessStage stage;
-  Ref<VxScene> scene;
-  fs::path home;
+struct MineBenchStage : MapBenchStage {
   std::vector<Ref<VxSprite>> heldPictures;
   bool ready = false;
 };
@@ -48,36 +41,7 @@ struct MineBenchStage {
 MineBenchStage& mineBenchStage() {
   static MineBenchStage made = [] {
     MineBenchStage s;
-    std::string pattern = (fs::temp_directory_path() / "bench_mine_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s.home = pattern;
-    setenv("VEXGAME_HOME", s.home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(mineBenchStage().home, ignored);
-    });
-    s.stage = makeHeadlessStage(960, 640);
-    if (!s.stage.gl) return s;
-    const fs::path source = fs::path(vxbench::buildpaths::kSourceDir);
-    std::error_code error;
-    fs::copy(source / "resources" / "images", s.home / "images", fs::copy_options::recursive, error);
-    fs::create_directories(s.home / "gmaps", error);
-    for (const char* file : {"mine01-a.map", "mine01-m.map"}) {
-      fs::copy_file(source / "tools" / "standin" / "resources" / "gmaps" / file, s.home / "gmaps" / file,
-                    fs::copy_options::overwrite_existing, error);
-      if (error) return s;
-    }
-    VxFileUtils::sharedFileUtils()->setBundle(s.home);
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s.scene = VxScene::node();
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s.scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s.scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
-    s.scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
+    if (!openMapBenchStage(s, "bench_mine", {"mine01-a.map", "mine01-m.map"})) return s;
     GameConfigure::shared().initPlayerData(Dict{{"player", Dict{{"id", 7},
                                                                 {"rid", 1},
                                                                 {"level", 30},

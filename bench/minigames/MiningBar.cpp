@@ -10,14 +10,11 @@
 // judged and counted in the same call, before the next frame.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "../BuildPaths.h"
-#include "../HeadlessStage.h"
+#include "../MapBenchStage.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/support/VxFileUtils.h"
@@ -29,51 +26,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct MiningBarBenchStage {
-  HeadlessStage stage;
-  Ref<VxScene> scene;
+struct MiningBarBenchStage : MapBenchStage {
   Ref<VxLayer> host;
   Ref<MiningScrollTouch> bar;
   MiningTapSettings settings;
-  fs::path home;
   bool ready = false;
 };
 
 MiningBarBenchStage& miningBarBenchStage() {
   static MiningBarBenchStage made = [] {
     MiningBarBenchStage s;
-    std::string pattern = (fs::temp_directory_path() / "bench_miningbar_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s.home = pattern;
-    setenv("VEXGAME_HOME", s.home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(miningBarBenchStage().home, ignored);
-    });
-    s.stage = makeHeadlessStage(960, 640);
-    if (!s.stage.gl) return s;
-    const fs::path source = fs::path(vxbench::buildpaths::kSourceDir);
-    std::error_code error;
-    fs::copy(source / "resources" / "images", s.home / "images", fs::copy_options::recursive, error);
-    fs::create_directories(s.home / "gmaps", error);
-    for (const char* file : {"town01-a.map", "town01-m.map"}) {
-      fs::copy_file(source / "tools" / "standin" / "resources" / "gmaps" / file, s.home / "gmaps" / file,
-                    fs::copy_options::overwrite_existing, error);
-      if (error) return s;
-    }
-    VxFileUtils::sharedFileUtils()->setBundle(s.home);
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s.scene = VxScene::node();
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s.scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s.scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
-    s.scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
+    if (!openMapBenchStage(s, "bench_miningbar", {"town01-a.map", "town01-m.map"})) return s;
     MapManager* map = MapManager::shared();
     if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
     NPCManager::stopAll();
