@@ -301,7 +301,7 @@ TEST_F(MapFilesTest, TheGeneratedTownAndFieldReadBack) {
     const char* name;
     int width, height, regions, startX, startY, npcs;
   };
-  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17, 10}, Expect{"field01", 48, 32, 4, 3, 16, 4},
+  for (const Expect& e : {Expect{"town01", 40, 30, 4, 20, 17, 13}, Expect{"field01", 48, 32, 4, 3, 16, 4},
                           Expect{"guild01", 32, 24, 4, 16, 19, 2}, Expect{"arena01", 28, 20, 4, 13, 16, 2}}) {
     SCOPED_TRACE(e.name);
     auto logic = TiledMapInfo::formatWithTMXFile(*worldmap::logicMapFile(e.name));

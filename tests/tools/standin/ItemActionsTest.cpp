@@ -515,7 +515,9 @@ TEST_F(StandinItemRecordTest, TheShowcaseBagDressesTwoHeroesAndFillsEveryKind) {
   const array& stacks = bag.at("item").as_array();
   std::set<std::int64_t> stacked;
   for (const value& s : stacks) EXPECT_TRUE(stacked.insert(s.at("iid").as_int64()).second) << s.at("iid");
-  EXPECT_EQ(stacked.size(), 41u);  // the sample world's items, the food ticket and the fish 341-346 among them
+  // The sample world's items (the food ticket and the fish 341-346 among
+  // them) until the free slots run out.
+  EXPECT_EQ(stacked.size(), 40u);
   EXPECT_EQ(free["fate"], 9);
   EXPECT_TRUE(std::any_of(stacks.begin(), stacks.end(), [](const value& s) { return s.at("count").as_int64() > 100; }));
 

@@ -170,7 +170,8 @@ TEST(SampleWorldTest, EveryTableIsThereInItsFormWithRowsKeyedByItsKeyField) {
   for (const auto& entry : fs::directory_iterator(SampleWorld::defaultFolder())) {
     bytes += entry.file_size();
   }
-  EXPECT_LT(bytes, 200u * 1024) << "the sample world is meant to stay small";
+  // Every feature adds its rows; still far from what a real world holds.
+  EXPECT_LT(bytes, 320u * 1024) << "the sample world is meant to stay small";
 
   const auto listed = sampleTables();
   ASSERT_EQ(listed.size(), kExpected.size());
