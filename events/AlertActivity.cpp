@@ -32,6 +32,9 @@ std::optional<std::string> AlertActivity::getBackgroundPath() const {
 }
 
 void AlertActivity::onEnter() {
+  // The close button lies over the banner's upper-right corner on small
+  // screens: it is asked before the banner's picture, so it only closes.
+  setClosePy(ActivityViewerContent::kPicturePriority - 1);
   WindowComponent::onEnter();
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
