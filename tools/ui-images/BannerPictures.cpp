@@ -18,7 +18,7 @@ constexpr Colour kBannerGet{204, 120, 36};
 
 // `column` is the width of the left column in design units.
 void drawOfferBackground(Canvas& c, platform::FontRasterizer& fonts, double column, double u) {
-  const double w = c.width(), h = c.height();
+  const double h = c.height();
   drawFrame(c, u, 8 * u, 10 * u, Colour{60, 36, 22});
   const Shape strip = roundRect(12 * u, 12 * u, column * u, h - 12 * u, 6 * u);
   c.fill(strip, [&](double, double y) { return shade(kBannerColumn, 1.2 - 0.4 * y / h); });
@@ -30,7 +30,6 @@ void drawOfferBackground(Canvas& c, platform::FontRasterizer& fonts, double colu
     addShadow(style, kWoodDark, 1 * u);
     c.text(fonts, words[i], style, 12 * u, 30 * u + cell * i, column * u - 12 * u, cell);
   }
-  (void)w;
 }
 
 }  // namespace
