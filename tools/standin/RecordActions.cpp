@@ -12,6 +12,7 @@
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/RewardCode.h"
 
 #include <algorithm>
 #include <array>
@@ -1186,13 +1187,6 @@ Reply cliAttrSet(Context& c) {
   return Reply{};
 }
 
-// Actions whose state the stand-in does not keep: refused rather than
-// answered with a success that changes nothing (the boss cool-downs are
-// BossEvents.h's).
-// - Reward codes: no code is valid.
-// - Fishing turns: the stand-in keeps no fishing turn.
-Reply notKept(Context&) { return refuse(kErrorBadRequest); }
-
 using Action = Reply (*)(Context&);
 
 // The bounty board's actions (BountyActions.h), at the stand-in's time.
@@ -1270,7 +1264,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"startSit", startSit},
       {"stopSit", stopSit},
       {"onlineSitExp", onlineSitExp},
-      {"rewardCode", notKept},
+      {"rewardCode", [](Context& c) { return answerRewardCode(c.data, c.record, c.tables.world()); }},
       {"achiEnter", [](Context& c) { return achievementAction("achiEnter", c); }},
       {"achiReward", [](Context& c) { return achievementAction("achiReward", c); }},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},

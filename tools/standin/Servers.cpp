@@ -8,6 +8,7 @@
 
 #include "tools/standin/Listening.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/SampleActivities.h"
 #include "tools/standin/WebSite.h"
 
 namespace standin {
@@ -200,7 +201,7 @@ Servers::Servers(const ServersOptions& options) {
   }
   serverList_ = boost::json::object{{"current", kServerId},
                                     {"servers", std::move(servers)},
-                                    {"activity", boost::json::array()},
+                                    {"activity", sampleActivities(web_->url(""))},
                                     {"db_ver", kDbVersion},
                                     {"db_path", web_->url(kTablesFolder)},
                                     {"res_url", web_->url(kResourcesPrefix)},

@@ -808,6 +808,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFishPictures(painter);
   drawFishRewardPictures(painter);
   drawFishingPictures(painter);
+  drawBannerPictures(painter);
   return out.ok;
 }
 

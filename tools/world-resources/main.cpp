@@ -793,6 +793,57 @@ void drawCutScenes(ImageWriter& out) {
   }
 }
 
+// The sample activities' banners (resource type 80, folder "activity"), the
+// size of the pad's banner (the phone shows them at half in its retina
+// pixels): a warm gradient, rings, the activity's title and a line under it.
+// The reward-code banner leaves a dark strip where its entry lies and room
+// below for its button.
+constexpr int kBannerWidth = 565;
+constexpr int kBannerHeight = 474;
+
+void drawActivityBanners(ImageWriter& out, platform::FontRasterizer& fonts) {
+  const struct {
+    const char* file;
+    const char* title;
+    const char* line;
+    Colour top;
+    Colour bottom;
+    bool codeEntry;
+  } banners[] = {
+      {"code.png", "兑换码", "输入兑换码，领取好礼", {150, 40, 36}, {70, 16, 20}, true},
+      {"firstpay.png", "首充大礼", "首次充值即送元宝与英雄", {210, 120, 30}, {120, 40, 20}, false},
+      {"site.png", "游戏官网", "最新消息与活动说明", {40, 90, 150}, {16, 34, 70}, false},
+      {"merchant.png", "天天商人", "每日新货，限量出售", {40, 120, 80}, {14, 50, 34}, false},
+  };
+  for (const auto& banner : banners) {
+    Canvas c(kBannerWidth, kBannerHeight);
+    const double w = kBannerWidth, h = kBannerHeight;
+    c.fill(roundRect(0, 0, w, h, 0), [&](double, double y) {
+      const double t = y / h;
+      return Colour{static_cast<int>(banner.top.r + (banner.bottom.r - banner.top.r) * t),
+                    static_cast<int>(banner.top.g + (banner.bottom.g - banner.top.g) * t),
+                    static_cast<int>(banner.top.b + (banner.bottom.b - banner.top.b) * t), 255};
+    });
+    for (int ring = 0; ring < 4; ++ring) {
+      c.fill(border(circle(w * 0.82, h * 0.2, 60.0 + 34 * ring), 3), Colour{255, 236, 170, 60});
+    }
+    c.fill(border(roundRect(6, 6, w - 6, h - 6, 10), 3), Colour{226, 188, 104});
+    platform::TextStyle title = centredText("STHeitiTC-Medium", 64, Colour{255, 226, 140});
+    addShadow(title, Colour{40, 10, 6}, 3);
+    c.text(fonts, banner.title, title, 0, 40, w, 100);
+    platform::TextStyle line = centredText("STHeitiTC-Medium", 26, Colour{255, 246, 220});
+    addShadow(line, Colour{40, 10, 6}, 2);
+    c.text(fonts, banner.line, line, 0, 140, w, 40);
+    if (banner.codeEntry) {
+      // The entry's strip: 435 x 40 from (64, 213) up, in the banner's
+      // points from its lower-left corner.
+      const Shape strip = roundRect(64, h - 253, 499, h - 213, 8);
+      c.fill(strip, Colour{40, 20, 16, 220});
+      c.fill(border(strip, 2), Colour{226, 188, 104});
+    }
+    out.png(std::string("activity/") + banner.file, c);
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -808,7 +859,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   for (const char* folder :
        {"images/ui/item", "images/ui/equipment", "images/ui/fate", "images/ui/jewel", "images/ui/carIcons",
-        "images/inbetweening", "images/ui/task_icon", "images/ui/weapon", "images/ui/spirits"}) {
+        "images/inbetweening", "images/ui/task_icon", "images/ui/weapon", "images/ui/spirits", "activity"}) {
     fs::remove_all(root / folder, error);
   }
   // PNG pictures only: the JPEG settings are never used.
@@ -818,6 +869,7 @@ int main(int argc, char** argv) {
   drawHeroWeapons(out);
   drawMountNames(out, fonts);
   drawCutScenes(out);
+  drawActivityBanners(out, fonts);
   fmt::print("vx_world_resources_tool: {} files\n", out.files);
   return out.ok ? 0 : 1;
 }

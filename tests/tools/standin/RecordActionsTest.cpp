@@ -22,6 +22,7 @@
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RewardCode.h"
 #include "tools/standin/World.h"
 
 namespace {
@@ -674,12 +675,12 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
   }
 }
 
-// The actions whose state the stand-in does not keep are refused, never
-// answered with a success that changes nothing: no fishing turn, reward
-// code or achievement exists.
+// Actions that name nothing the stand-in has are refused, never answered
+// with a success that changes nothing: no reward code "GIFT", fishing turn
+// or achievement exists.
 TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
   const std::vector<std::pair<const char*, int>> refused{
-      {"rewardCode", standin::kErrorBadRequest},
+      {"rewardCode", standin::kErrorRewardCodeUnknown},
       {"achiReward", standin::kErrorBadRequest},
       // Fishing is kept (FishingActions.h): a turn that names no bait is
       // refused all the same, and changes nothing.

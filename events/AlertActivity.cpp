@@ -1,0 +1,90 @@
+#include "events/AlertActivity.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/support/VxFileUtils.h"
+#include "net/GameConnection.h"
+#include "ui/Window.h"
+#include "ui/uiDevice.h"
+#include "world/GameLayer.h"
+
+namespace {
+
+// The first activity shown in this window: of type 3, or 4 (every place).
+platform::Value firstOffer() {
+  for (const platform::Value& record : GameConnection::share().getAllActivity()) {
+    const std::int64_t type = platform::int64Value(platform::get(record, "type"));
+    if (type == 3 || type == 4) return record;
+  }
+  return platform::Value();
+}
+
+bool hasNoCommand(const platform::Value& record) {
+  return ActivityViewerContent::getFunctionType(record).empty();
+}
+
+}  // namespace
+
+std::optional<std::string> AlertActivity::getBackgroundPath() const {
+  if (VxFileUtils::hasFilePathByTarget(kBackgroundImage)) return std::string(kBackgroundImage);
+  return WindowComponent::getBackgroundPath();
+}
+
+void AlertActivity::onEnter() {
+  // The close button lies over the banner's upper-right corner on small
+  // screens: it is asked before the banner's picture, so it only closes.
+  setClosePy(ActivityViewerContent::kPicturePriority - 1);
+  WindowComponent::onEnter();
+  setTouchPriority(kTouchPriority);
+  setTouchEnabled(true);
+
+  if (banner_) {
+    banner_->removeFromParentAndCleanup(true);
+    banner_ = nullptr;
+  }
+  activity_ = firstOffer();
+  if (!activity_.is_null()) {
+    banner_ = ActivityViewerContent::create(activity_);
+    if (banner_) {
+      banner_->setTarget(this, VX_SEL(AlertActivity::handleCloseWindow));
+      const CGSize window = contentSize();
+      const float w = banner_->contentSize().width;
+      banner_->setAnchorPoint(CGPoint{0.5f, 0.5f});
+      banner_->setPosition(CGPoint{window.width / 2 + (window.width - w) / 2,
+                                   window.height / 2 + (gameui::onPad() ? 25.0f : 12.5f)});
+      addChild(banner_, kBannerZ);
+    }
+  }
+
+  if (GameLayer* map = GameLayer::shared()) {
+    map->setTouchEnabled(false);
+    mapTouchesStopped_ = true;
+  }
+}
+
+void AlertActivity::onExit() {
+  if (mapTouchesStopped_) {
+    mapTouchesStopped_ = false;
+    if (GameLayer* map = GameLayer::shared()) map->setTouchEnabled(true);
+  }
+  WindowComponent::onExit();
+}
+
+bool AlertActivity::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) { return visible(); }
+
+void AlertActivity::vxTouchEnded(VxTouch* /*touch*/, VxEvent* /*event*/) { closeWindowAndOpenWindow(); }
+
+void AlertActivity::handleCloseWindow() {
+  // Closing may release this window: keep it for the rest of the call.
+  const Ref<AlertActivity> self(this);
+  const bool toShop = !activity_.is_null() && hasNoCommand(activity_);
+  closeWindow();
+  if (toShop) gameui::Window::shared()->showWindow(kShopWindowType);
+}
+
+void AlertActivity::closeWindowAndOpenWindow() {
+  const Ref<AlertActivity> self(this);
+  closeWindow();
+  gameui::Window::shared()->showWindow(kShopWindowType);
+}
