@@ -29,14 +29,14 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-Dict activityRecord(std::int64_t id, std::int64_t type, const std::string& extraKey = "",
-                    const std::string& extraValue = "") {
+Dict activityPanelRecord(std::int64_t id, std::int64_t type, const std::string& extraKey = "",
+                         const std::string& extraValue = "") {
   Dict record{{"id", id}, {"type", type}, {"name", "活动" + std::to_string(id)}, {"info", "说明"}};
   if (!extraKey.empty()) record[extraKey] = extraValue;
   return record;
 }
 
-std::vector<std::int64_t> idsOf(const List& records) {
+std::vector<std::int64_t> activityPanelIds(const List& records) {
   std::vector<std::int64_t> ids;
   for (const Value& record : records) ids.push_back(platform::int64Value(platform::get(record, "id")));
   return ids;
@@ -118,12 +118,14 @@ class ActivityPanelTest : public dungeonstest::ArenaFixture {
 };
 
 TEST_F(ActivityPanelTest, TypeQueriesFindTheirOwnTypeAndTypeFourEverywhere) {
-  serverActivities(List{Value(activityRecord(1, 2)), Value(activityRecord(2, 3)), Value(activityRecord(3, 4)),
-                        Value(activityRecord(0, 4)), Value(activityRecord(5, 7))});
+  serverActivities(List{Value(activityPanelRecord(1, 2)), Value(activityPanelRecord(2, 3)),
+                        Value(activityPanelRecord(3, 4)), Value(activityPanelRecord(0, 4)),
+                        Value(activityPanelRecord(5, 7))});
   GameActivity& activity = *GameActivity::shared();
-  EXPECT_EQ(idsOf(activity.getActivityByType(2)), (std::vector<std::int64_t>{1, 3, 0}));
-  EXPECT_EQ(idsOf(activity.getActivityByType(3)), (std::vector<std::int64_t>{2, 3, 0}));
-  EXPECT_EQ(idsOf(activity.getActivityByType(9)), (std::vector<std::int64_t>{3, 0}));  // type 4 only
+  EXPECT_EQ(activityPanelIds(activity.getActivityByType(2)), (std::vector<std::int64_t>{1, 3, 0}));
+  EXPECT_EQ(activityPanelIds(activity.getActivityByType(3)), (std::vector<std::int64_t>{2, 3, 0}));
+  EXPECT_EQ(activityPanelIds(activity.getActivityByType(9)),
+            (std::vector<std::int64_t>{3, 0}));  // type 4 only
 
   struct Case {
     std::int64_t type;
@@ -164,14 +166,14 @@ TEST_F(ActivityPanelTest, TheVipConditionHoldsOnlyBelowItsLevel) {
   GameConfigure::shared().initPlayerData(record.build());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
-    serverActivities(List{Value(activityRecord(8, c.recordType, "condition", c.condition))});
+    serverActivities(List{Value(activityPanelRecord(8, c.recordType, "condition", c.condition))});
     EXPECT_EQ(GameActivity::shared()->checkActivityCondition(2, 8), c.holds);
   }
 }
 
 TEST_F(ActivityPanelTest, TheFourFixedTabsComeFirstThenTheServersTabRecords) {
-  serverActivities(List{Value(activityRecord(31, 3)), Value(activityRecord(32, 2)),
-                        Value(activityRecord(33, 4)), Value(activityRecord(34, 2))});
+  serverActivities(List{Value(activityPanelRecord(31, 3)), Value(activityPanelRecord(32, 2)),
+                        Value(activityPanelRecord(33, 4)), Value(activityPanelRecord(34, 2))});
   ActivityPanel* panel = open();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(ActivityPanel::shared(), panel);
@@ -193,7 +195,7 @@ TEST_F(ActivityPanelTest, TheFourFixedTabsComeFirstThenTheServersTabRecords) {
 }
 
 TEST_F(ActivityPanelTest, EachTabShowsItsContentAndKeepsTheAchievementViewAndBanners) {
-  serverActivities(List{Value(activityRecord(40, 2)), Value(activityRecord(41, 4))});
+  serverActivities(List{Value(activityPanelRecord(40, 2)), Value(activityPanelRecord(41, 4))});
   ActivityPanel* panel = open();
   ASSERT_NE(panel, nullptr);
   log_.clear();
@@ -227,7 +229,7 @@ TEST_F(ActivityPanelTest, EachTabShowsItsContentAndKeepsTheAchievementViewAndBan
 }
 
 TEST_F(ActivityPanelTest, ContentsStandInTheContentArea) {
-  serverActivities(List{Value(activityRecord(40, 2))});
+  serverActivities(List{Value(activityPanelRecord(40, 2))});
   for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
     ActivityPanel* panel = open(idiom);
@@ -255,8 +257,8 @@ TEST_F(ActivityPanelTest, ContentsStandInTheContentArea) {
 }
 
 TEST_F(ActivityPanelTest, FixedIdsWinOverAServerActivityOfTheSameId) {
-  serverActivities(List{Value(activityRecord(10001, 2)), Value(activityRecord(9999, 4)),
-                        Value(activityRecord(10002, 2)), Value(activityRecord(10000, 2))});
+  serverActivities(List{Value(activityPanelRecord(10001, 2)), Value(activityPanelRecord(9999, 4)),
+                        Value(activityPanelRecord(10002, 2)), Value(activityPanelRecord(10000, 2))});
   ActivityPanel* panel = open();
   ASSERT_NE(panel, nullptr);
   const std::pair<std::int64_t, const char*> cases[] = {
@@ -270,7 +272,7 @@ TEST_F(ActivityPanelTest, FixedIdsWinOverAServerActivityOfTheSameId) {
 
 TEST_F(ActivityPanelTest, TheLuckDrawOpensAFreshWindowOnItsTabOverAnyOpenWindow) {
   // A code-entry activity would be selected first when the tabs are filled.
-  serverActivities(List{Value(activityRecord(50, 2, "cmd", "input"))});
+  serverActivities(List{Value(activityPanelRecord(50, 2, "cmd", "input"))});
   for (const bool alreadyOpen : {false, true}) {
     SCOPED_TRACE(alreadyOpen ? "over an open activity window" : "over the arena window");
     start(Idiom::Phone);
@@ -299,7 +301,7 @@ TEST_F(ActivityPanelTest, TheLuckDrawOpensAFreshWindowOnItsTabOverAnyOpenWindow)
 }
 
 TEST_F(ActivityPanelTest, ATouchEndsTheBannersCodeEntryAndStillReachesTheTabs) {
-  serverActivities(List{Value(activityRecord(60, 2, "cmd", "input"))});
+  serverActivities(List{Value(activityPanelRecord(60, 2, "cmd", "input"))});
   ActivityPanel* panel = open();
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(shown(panel), "banner 60");  // the code-entry tab is selected first
