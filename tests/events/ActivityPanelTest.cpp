@@ -141,7 +141,9 @@ TEST_F(ActivityPanelTest, TypeQueriesFindTheirOwnTypeAndTypeFourEverywhere) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " id " + std::to_string(c.id));
     const Value record = activity.getActivity(c.type, c.id);
     EXPECT_EQ(!record.is_null(), c.found);
-    if (c.found) EXPECT_EQ(platform::int64Value(platform::get(record, "id")), c.id);
+    if (c.found) {
+      EXPECT_EQ(platform::int64Value(platform::get(record, "id")), c.id);
+    }
   }
 
   GameConnection::share().setServerInfo(Value());
