@@ -1,9 +1,11 @@
 #include "tools/standin/RecordActions.h"
 
+#include "tools/standin/AchievementActions.h"
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
+#include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
@@ -523,13 +525,19 @@ Reply sellAll(Context& c) {
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
-// The shop: a "shop" row's "c" pieces of its item, for its "coin1" in silver
-// and its "coin3" in ingots, the gift ingots ("coin3") spent before the
-// bought ones ("coin2").
+// The merchant's shop (MerchantActions.h): a "shop" row of the day's offer,
+// once a day, its "c" pieces of its item (or its fate, "fid"), for its
+// "coin1" in silver and its "coin3" in ingots, the gift ingots ("coin3")
+// spent before the bought ones ("coin2").
 Reply shopBuy(Context& c) {
-  const object* row = c.tables.row("shop", c.arg("sid"));
-  if (!row || jsonField(*row, "c") < 1 || !c.tables.row("item", jsonField(*row, "iid")))
+  const std::int64_t sid = c.arg("sid");
+  const object* row = c.tables.row("shop", sid);
+  const std::int64_t fid = row ? jsonField(*row, "fid") : 0;
+  if (!row || jsonField(*row, "c") < 1 ||
+      (fid > 0 ? !c.tables.row("fate", fid) : !c.tables.row("item", jsonField(*row, "iid"))))
     return refuse(kErrorBadRequest);
+  if (std::optional<Reply> refusal = merchantBuyRefusal(c.record, c.tables.world(), sid, currentDay()))
+    return *refusal;
   const std::int64_t silver = jsonField(*row, "coin1");
   const std::int64_t ingots = jsonField(*row, "coin3");
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
@@ -539,7 +547,18 @@ Reply shopBuy(Context& c) {
   c.setCoins("coin3", c.coins("coin3") - gift);
   c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
   object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
-  c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
+  if (fid > 0) {
+    array& fates = c.bag("fate");
+    for (std::int64_t i = 0; i < jsonField(*row, "c"); ++i) {
+      object fate{
+          {"id", largestId(fates) + 1}, {"fid", fid}, {"level", 1}, {"exp", 0}, {"isTrade", 0}, {"used", 0}};
+      fates.push_back(fate);
+      jsonList(delta, "fate").push_back(std::move(fate));
+    }
+  } else {
+    c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
+  }
+  recordMerchantBuy(c.record, sid, currentDay(), fid > 0 ? fid : jsonField(*row, "iid"), fid > 0);
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
@@ -1171,8 +1190,7 @@ Reply cliAttrSet(Context& c) {
 // Actions whose state the stand-in does not keep: refused rather than
 // answered with a success that changes nothing (the boss cool-downs are
 // BossEvents.h's).
-// - Reward codes and achievements: no code is valid and no achievement is
-//   reached.
+// - Reward codes: no code is valid.
 // - Fishing turns: the stand-in keeps no fishing turn.
 Reply notKept(Context&) { return refuse(kErrorBadRequest); }
 
@@ -1191,6 +1209,11 @@ Reply heroAction(std::string_view action, Context& c) {
 // The abyss tower's actions (DeepActions.h), at the stand-in's time.
 Reply deepAction(std::string_view action, Context& c) {
   return answerDeepAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
+}
+
+// The achievements (AchievementActions.h), at the stand-in's time.
+Reply achievementAction(std::string_view action, Context& c) {
+  return answerAchievementAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
 // The jewels' actions (GemActions.h), at the stand-in's time.
@@ -1222,6 +1245,7 @@ const std::map<std::string_view, Action>& actionTable() {
       {"eqStr", eqStr},
       {"mergeItem", mergeItem},
       {"sellAll", sellAll},
+      {"shop", [](Context& c) { return answerMerchantShop(c.record, c.tables.world(), currentDay()); }},
       {"shopBuy", shopBuy},
       {"carExchange", carExchange},
       {"carDo", carDo},
@@ -1237,7 +1261,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"stopSit", stopSit},
       {"onlineSitExp", onlineSitExp},
       {"rewardCode", notKept},
-      {"achiReward", notKept},
+      {"achiEnter", [](Context& c) { return achievementAction("achiEnter", c); }},
+      {"achiReward", [](Context& c) { return achievementAction("achiReward", c); }},
       {"bfTaskEnter", [](Context& c) { return bountyAction("bfTaskEnter", c); }},
       {"bfTaskGet", [](Context& c) { return bountyAction("bfTaskGet", c); }},
       {"bfTaskFinish", [](Context& c) { return bountyAction("bfTaskFinish", c); }},

@@ -13,8 +13,8 @@
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The
-// actions whose state the stand-in does not keep (fishing, reward codes,
-// achievements) are refused the same way. The guilds'
+// actions whose state the stand-in does not keep (fishing, reward codes)
+// are refused the same way; the achievements are AchievementActions.h's. The guilds'
 // actions are GuildActions.h's, the chapter challenge's ChapterChallenge.h's
 // (its chests wait here, type 2 of "waitFetch").
 

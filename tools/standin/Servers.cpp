@@ -1,10 +1,12 @@
 #include "tools/standin/Servers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 
 #include "tools/standin/Listening.h"
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/WebSite.h"
 
 namespace standin {
@@ -106,6 +108,37 @@ Servers::Servers(const ServersOptions& options) {
   });
   challenge_ = std::make_unique<ChapterChallenge>(world_, *fightReports_);
   challenge_->serve(*game_);
+  // The daily window's "actiInfo" {"allyOnly": 0}, each counter from its
+  // feature; the guild's list ({"allyOnly": 1}) stays the guild's.
+  daily_ = std::make_unique<DailyActions>(world_, options.bossClock);
+  daily_->addReader([this](const Request& r) {
+    std::optional<Reply> enter = arena_->act(r.connection, "arenaEnter", {});
+    if (!enter || enter->status != 1 || !enter->data.is_object()) return boost::json::object{};
+    return boost::json::object{{"arena", jsonField(enter->data.as_object(), "c")}};
+  });
+  daily_->addReader([this](const Request& r) {
+    std::optional<Reply> guild = guilds_->act(r.connection, "actiInfo", {{"allyOnly", 1}});
+    if (!guild || guild->status != 1 || !guild->data.is_object()) return boost::json::object{};
+    return guild->data.as_object();
+  });
+  daily_->addReader([this](const Request& r) {
+    std::optional<Reply> teams = practice_->act(r.connection, "allyTTBoxList", {});
+    if (!teams || teams->status != 1 || !teams->data.is_array()) return boost::json::object{};
+    return boost::json::object{{"allyFight", static_cast<std::int64_t>(teams->data.as_array().size())}};
+  });
+  daily_->addReader([this, clock = options.bossClock](const Request&) {
+    const std::int64_t now = clock ? clock()
+                                   : std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
+    std::optional<BossEvent> boss = bosses_->current(kWorldBoss);
+    const bool open = boss && boss->starts <= now && now < boss->ends && boss->hp > 0;
+    return boost::json::object{{"wBoss", open ? 1 : 0}};
+  });
+  game_->onRequest("actiInfo", [this](const Request& r) -> std::optional<Reply> {
+    if (DailyActions::allyOnly(r.data) == 1) return guilds_->act(r.connection, r.action, r.data);
+    return daily_->info(r);
+  });
   // A member who leaves or loses his guild leaves his practice team with it.
   for (const char* action : {"allyQuit", "allyKick", "allyDismiss"}) {
     game_->onRequest(action, [this](const Request& r) {

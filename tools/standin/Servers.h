@@ -22,6 +22,7 @@
 #include "tools/standin/BossEvents.h"
 #include "tools/standin/ChannelSite.h"
 #include "tools/standin/ChapterChallenge.h"
+#include "tools/standin/DailyActions.h"
 #include "tools/standin/FightReports.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/GuildActions.h"
@@ -174,6 +175,7 @@ class Servers {
   std::unique_ptr<SimulatedGuilds> simulatedGuilds_;
   std::unique_ptr<Ticker> guildTicker_;
   std::unique_ptr<BossEvents> bosses_;
+  std::unique_ptr<DailyActions> daily_;
   std::unique_ptr<Ticker> bossTicker_;
 };
 

@@ -125,8 +125,9 @@ without them. It serves:
     ("ally_right") and the room of the guild's level ("ally_level"), with
     the push "allyUpdate" {"apply": {"ally"}} to an accepted applicant and
     {"kick": 1} to a member expelled or whose guild is disbanded; the
-    guild activities "actiInfo" {"allyOnly": 1}, "allyCatEnter", "allyCat"
-    (three a day), "allyGraveEnter" and "allyGrave" {"type"} (one silver
+    guild activities "actiInfo" {"allyOnly": 1} (and the daily window's
+    {"allyOnly": 0}: the day's counters of every activity), "allyCatEnter",
+    "allyCat" (three a day), "allyGraveEnter" and "allyGrave" {"type"} (one silver
     and one ingot tablet a day, "ally_grave"); the world boss's and the
     guilds' bosses' "bossEnter", "bossStart", "bossFinish" {"hurt",
     "news"}, "bossExit", "bossCdTimes", "bossCdEnd", "bossAddBuff" and

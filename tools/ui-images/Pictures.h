@@ -122,7 +122,9 @@ void drawWorldBossPictures(Painter& p);
 void drawTimeBoxPictures(Painter& p);
 void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
-void drawActivityTabPictures(Painter& p);
 void drawFishPictures(Painter& p);
+void drawDailyPanelPictures(Painter& p);
+void drawMerchantPictures(Painter& p);
+void drawAchievementPictures(Painter& p);
 
 }  // namespace uiimages

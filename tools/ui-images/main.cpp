@@ -796,8 +796,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawTimeBoxPictures(painter);
   drawAbyssPictures(painter);
   drawAbyssBuffPictures(painter);
-  drawActivityTabPictures(painter);
   drawFishPictures(painter);
+  drawDailyPanelPictures(painter);
+  drawMerchantPictures(painter);
+  drawAchievementPictures(painter);
   return out.ok;
 }
 

@@ -1,0 +1,269 @@
+// The merchant's window against fake replies: the grid the offer makes (a
+// fate named by "fids" wins over the row's item, missing goods are bought-
+// look cells), the purchase lock on every path a press can take, the
+// "shopBuy" replies, and the purchases list's lines. Screenshots and the
+// layout probe's judgement on every device.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/support/VxArray.h"
+#include "tests/events/MerchantFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/RichTextLayout.h"
+#include "ui/VxPanel.h"
+#include "ui/localizedFormat.h"
+
+namespace eventstest {
+namespace {
+
+using platform::Value;
+
+// The rich texts anywhere under a node.
+std::vector<gameui::StringSprite*> merchantTextsUnder(VxNode* node) {
+  std::vector<gameui::StringSprite*> found;
+  if (auto* text = dynamic_cast<gameui::StringSprite*>(node)) found.push_back(text);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    for (gameui::StringSprite* inner :
+         merchantTextsUnder(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+      found.push_back(inner);
+  }
+  return found;
+}
+
+class BusinessmanTest : public MerchantFixture {
+ protected:
+  // The window with goods 1-4 on offer (cells 4 and 5 empty).
+  Businessman* openOffer() {
+    Businessman* shop = openMerchant();
+    if (!shop) return nullptr;
+    answer("shop", shopReply(R"({"sids":[1,2,3,4]})"));
+    return shop;
+  }
+  static GoodsItem* cell(Businessman* shop, std::size_t index) {
+    return index < shop->goodsArray().size() ? shop->goodsArray()[index].get() : nullptr;
+  }
+  static int buttonTag(GoodsItem* goods) { return goods->button() ? goods->button()->tag() : -1; }
+};
+
+TEST_F(BusinessmanTest, TheOfferFillsSixCellsLowerRowFirstAndAFateWinsOverTheRowsItem) {
+  Businessman* shop = openMerchant();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(sentOf("shop").size(), 1u);
+  EXPECT_TRUE(shop->goodsArray().empty()) << "nothing before the reply";
+  answer("shop", shopReply(R"({"sids":[1,2,99],"fids":{"2":8,"1":0}})"));
+  ASSERT_EQ(shop->goodsArray().size(), Businessman::kGoodsCells);
+
+  struct Expected {
+    int tag;
+    int cost;
+    int type;
+    const char* name;  // "" for a cell without a name line
+  };
+  const Expected expected[] = {{1, 300, GoodsItem::kSilver, "铁矿"}, {2, 30, GoodsItem::kIngots, "天罡"},
+                               {99, 0, GoodsItem::kNoCurrency, ""},  {0, 0, GoodsItem::kNoCurrency, ""},
+                               {0, 0, GoodsItem::kNoCurrency, ""},   {0, 0, GoodsItem::kNoCurrency, ""}};
+  for (std::size_t i = 0; i < Businessman::kGoodsCells; ++i) {
+    SCOPED_TRACE(i);
+    GoodsItem* goods = cell(shop, i);
+    EXPECT_EQ(buttonTag(goods), expected[i].tag);
+    EXPECT_EQ(goods->cost(), expected[i].cost);
+    EXPECT_EQ(goods->type(), expected[i].type);
+    EXPECT_EQ(goods->getChildByTag(GoodsItem::kPriceTag) != nullptr, *expected[i].name != '\0');
+    if (*expected[i].name) {
+      EXPECT_NE(goods->nameMarkup().find(expected[i].name), std::string::npos);
+    }
+  }
+  EXPECT_EQ(cell(shop, 1)->fateId(), 8);
+  EXPECT_EQ(cell(shop, 1)->nameMarkup().find("铁矿"), std::string::npos);
+  EXPECT_EQ(cell(shop, 0)->nameMarkup(), "|铁矿#31B652|x2");
+  EXPECT_LT(cell(shop, 0)->position().x, cell(shop, 1)->position().x);
+  EXPECT_EQ(cell(shop, 0)->position().y, cell(shop, 2)->position().y);
+  EXPECT_LT(cell(shop, 2)->position().y, cell(shop, 3)->position().y) << "the first three form the lower row";
+
+  // A new offer replaces the cells.
+  shop->setGoodsWithDictionary(Value(platform::Dict{{"sids", platform::List{4}}}));
+  EXPECT_EQ(shop->goodsArray().size(), Businessman::kGoodsCells);
+  EXPECT_EQ(buttonTag(cell(shop, 0)), 4);
+  EXPECT_EQ(buttonTag(cell(shop, 1)), 0);
+}
+
+TEST_F(BusinessmanTest, AFailedOfferShowsNothingAndFreesTheLock) {
+  Businessman* shop = openMerchant();
+  ASSERT_NE(shop, nullptr);
+  Businessman::setButtonTouch(true);
+  answer("shop", R"({"s":0,"f":"shop","m":"busy"})");
+  EXPECT_TRUE(shop->goodsArray().empty());
+  EXPECT_EQ(shop->latelyPanel(), nullptr);
+  EXPECT_FALSE(Businessman::isButtonTouchLocked());
+}
+
+// Every path a press can take, and whether the lock is still held after it
+// (only while a request is on its way).
+TEST_F(BusinessmanTest, EveryPressPathEndsWithTheLockFreeUnlessARequestIsOnItsWay) {
+  enum class Then { Nothing, Confirm, Cancel };
+  const struct {
+    const char* name;
+    std::size_t cell;
+    bool remembered;
+    Then then;
+    bool asks;
+    bool sends;
+    bool toast;
+  } cases[] = {
+      {"silver enough", 0, false, Then::Nothing, false, true, false},
+      {"silver short", 3, false, Then::Nothing, false, false, true},
+      {"ingots short", 2, true, Then::Nothing, false, false, true},
+      {"ingots confirmed", 1, false, Then::Confirm, true, true, false},
+      {"ingots declined", 1, false, Then::Cancel, true, false, false},
+      {"ingots without asking", 1, true, Then::Nothing, false, true, false},
+      {"empty cell", 4, false, Then::Nothing, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Businessman* shop = openOffer();
+    ASSERT_NE(shop, nullptr);
+    GameConfigure::shared().recordPlayerSetting(GoodsItem::kRemindKey, Value(c.remembered));
+    const std::size_t toastsBefore = toastTexts().size();
+    cell(shop, c.cell)->buyTapped(nullptr);
+    ASSERT_EQ(alertShown() != nullptr, c.asks);
+    EXPECT_TRUE(sentOf("shopBuy").empty() || !c.asks) << "nothing sent before the confirmation";
+    if (c.then == Then::Confirm) alertShown()->selectOK(nullptr);
+    if (c.then == Then::Cancel) alertShown()->selectN0(nullptr);
+    const std::vector<Value> buys = sentOf("shopBuy");
+    ASSERT_EQ(buys.size(), c.sends ? 1u : 0u);
+    if (c.sends) {
+      EXPECT_EQ(buys[0], Value(platform::Dict{{"sid", buttonTag(cell(shop, c.cell))}}));
+    }
+    EXPECT_EQ(Businessman::isButtonTouchLocked(), c.sends);
+    EXPECT_EQ(toastTexts().size() > toastsBefore, c.toast);
+    // A second press while the first waits sends nothing more.
+    if (c.sends) {
+      cell(shop, 0)->buyTapped(nullptr);
+      EXPECT_EQ(sentOf("shopBuy").size(), 1u);
+    }
+    gameui::Window::shared()->removeWindow(Businessman::kWindowType);
+    advance(0.5);
+    EXPECT_FALSE(Businessman::isButtonTouchLocked()) << "leaving frees the lock";
+    gameui::AlertManager::stopAll();
+    gameui::ShowItem::stopAll();
+    GameConnectionRequest::removeAll();
+    socket_.writes.clear();
+  }
+}
+
+TEST_F(BusinessmanTest, TheBuyRepliesFreeTheLockAndOnlyASuccessTurnsTheCellBought) {
+  GameConnectionHelper::shared().start();
+  Businessman* shop = openOffer();
+  ASSERT_NE(shop, nullptr);
+  // A tap on the button goes through the button.
+  tapNode(cell(shop, 0)->button());
+  ASSERT_EQ(sentOf("shopBuy").size(), 1u);
+  answer("shopBuy", R"({"s":0,"f":"shopBuy","m":"卖完了"})");
+  EXPECT_FALSE(Businessman::isButtonTouchLocked());
+  EXPECT_EQ(buttonTag(cell(shop, 0)), 1) << "a refusal keeps the cell buyable";
+  EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 1000);
+
+  cell(shop, 0)->buyTapped(nullptr);
+  ASSERT_EQ(sentOf("shopBuy").size(), 2u);
+  answer("shopBuy", R"({"s":1,"f":"shopBuy","d":{"coin1":700}})");
+  EXPECT_FALSE(Businessman::isButtonTouchLocked());
+  EXPECT_EQ(buttonTag(cell(shop, 0)), 0) << "the bought look";
+  EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 700);
+  cell(shop, 0)->buyTapped(nullptr);
+  EXPECT_EQ(sentOf("shopBuy").size(), 2u) << "a bought cell sends nothing";
+  EXPECT_FALSE(Businessman::isButtonTouchLocked());
+
+  // Closing holds the lock until the window has gone; a reply that comes
+  // after it still reaches the player state.
+  cell(shop, 1)->buyTapped(nullptr);
+  alertShown()->selectOK(nullptr);
+  ASSERT_EQ(sentOf("shopBuy").size(), 3u);
+  shop->closeWindow();
+  EXPECT_TRUE(Businessman::isButtonTouchLocked()) << "held while the window closes";
+  advance(0.5);
+  EXPECT_FALSE(Businessman::isButtonTouchLocked());
+  EXPECT_EQ(gameui::Window::existing()->getChildByTag(Businessman::kWindowType), nullptr);
+  answer("shopBuy", R"({"s":1,"f":"shopBuy","d":{"coin2":20}})");
+  EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 20);
+}
+
+TEST_F(BusinessmanTest, ThePurchasesListReadsEighteenEntriesAndSkipsOtherKindsAndMissingRows) {
+  const std::string item = gameui::localizedFormat("businessman_buying", {"甲", "铁矿", "#31B652"});
+  const std::string fate = gameui::localizedFormat("businessman_buying", {"乙", "天罡", "#EF04DE"});
+  auto entry = [](const char* name, int id, int kind) {
+    return Value(platform::Dict{{"name", name}, {"iid", id}, {"t", kind}});
+  };
+  platform::List eighteenThenMore;
+  for (int i = 0; i < 17; ++i) eighteenThenMore.push_back(entry("甲", 9, 3));
+  eighteenThenMore.push_back(entry("乙", 8, 2));
+  eighteenThenMore.push_back(entry("甲", 9, 1));
+  const struct {
+    const char* name;
+    platform::List lately;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"item and fate", {entry("甲", 9, 1), entry("乙", 8, 2)}, {item, fate}},
+      {"other kinds and missing rows",
+       {entry("甲", 9, 3), entry("甲", 9, 0), entry("甲", 77, 1), entry("乙", 8, 2)},
+       {fate}},
+      {"the nineteenth is not read", eighteenThenMore, {fate}},
+      {"not a list", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Businessman::latelyLines(Value(c.lately)), c.lines);
+  }
+  // A buyer's name cannot bring markup of its own.
+  const std::vector<std::string> escaped =
+      Businessman::latelyLines(Value(platform::List{entry("A|B#ff0000", 9, 1)}));
+  ASSERT_EQ(escaped.size(), 1u);
+  EXPECT_EQ(escaped[0], gameui::localizedFormat("businessman_buying",
+                                                {gameui::markupEscape("A|B#ff0000"), "铁矿", "#31B652"}));
+  EXPECT_EQ(escaped[0].find("A|B"), std::string::npos);
+}
+
+TEST_F(BusinessmanTest, TheFirstPurchaseLiesAtTheBottomOfTheList) {
+  Businessman* shop = openMerchant();
+  ASSERT_NE(shop, nullptr);
+  answer("shop",
+         shopReply(R"({"sids":[1]})", R"([{"name":"甲","iid":9,"t":1},{"name":"乙","iid":8,"t":2}])"));
+  VxPanel* panel = shop->latelyPanel();
+  ASSERT_NE(panel, nullptr);
+  std::vector<gameui::StringSprite*> lines(2);
+  for (gameui::StringSprite* line : merchantTextsUnder(panel)) {
+    const std::optional<std::string>& text = line->contentStr();
+    if (!text || (text->find("甲") == std::string::npos && text->find("乙") == std::string::npos)) continue;
+    lines[text->find("甲") == std::string::npos ? 1 : 0] = line;
+  }
+  ASSERT_TRUE(lines[0] && lines[1]);
+  EXPECT_EQ(lines[0]->position().y, 0);
+  EXPECT_EQ(lines[1]->position().y, std::trunc(lines[0]->contentSize().height));
+}
+
+// ---- The layout on every device ----
+
+class BusinessmanLayoutTest : public MerchantFixture,
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+TEST_P(BusinessmanLayoutTest, TheGoodsAndThePurchasesFitTheWindow) {
+  watchEventsPictures();
+  Businessman* shop = openMerchant(GetParam().idiom, GetParam().tall);
+  ASSERT_NE(shop, nullptr);
+  std::string lately = "[";
+  for (int i = 0; i < 20; ++i) {
+    lately += std::string(i ? "," : "") + R"({"name":"庚庚庚庚庚)" + std::to_string(i) + R"(","iid":)" +
+              (i % 2 ? "9,\"t\":1}" : "8,\"t\":2}");
+  }
+  lately += "]";
+  answer("shop", shopReply(R"({"sids":[1,2,3,4],"fids":{"3":8}})", lately));
+  judgeEventsScreen("merchant", shop, GetParam().profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, BusinessmanLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace eventstest

@@ -1,0 +1,76 @@
+// The daily activities window on the pad and both retina phones, judged by
+// the layout check's probe: the first tab of three rows with their statuses,
+// and the free tab of seven rows, scrolling. Each screen leaves its picture
+// under <build>/test-output/layout/<device>/daily-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "platform/image/PngCodec.h"
+#include "tests/events/DailyFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+class DailyPanelLayoutTest : public eventstest::DailyFixture,
+                             public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    DailyFixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    DailyFixture::TearDown();
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    advance(0.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("daily-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(DailyPanelLayoutTest, TheDailyWindowFitsTheDevice) {
+  player(30, kAllFunctions, true);
+  dailyRows(1, {{1, "每日可重置"}, {2, "剩余%d次"}, {3, "二十级开放"}});
+  dailyRows(4, {{31, "剩余%d次"},
+                {21, "随时可参加"},
+                {22, "随时可参加"},
+                {23, "随时可参加"},
+                {24, "随时可参加"},
+                {25, "随时可参加"},
+                {33, "随时可参加"}});
+  DailyPanel* panel = openDaily(GetParam().idiom, GetParam().tall);
+  ASSERT_NE(panel, nullptr);
+  answer("actiInfo", fullInfo());
+  check("challenges", {panel});
+  tapNode(panel->tab(4));
+  ASSERT_NE(panel->tabContent(4), nullptr);
+  check("free", {panel});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, DailyPanelLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The achievements against fake replies: the store's lists and log (ids in
+// integer order, rows without static data left out, rewards text, finish
+// times), its fetch and reward replies, the list view's rows and buttons (a
+// drag over the reward button takes nothing), the column layout and the log
+// window. Screenshots and the layout probe's judgement on every device.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "events/SuccessLog.h"
+#include "events/SuccessView.h"
+#include "tests/events/MerchantFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/VxPanel.h"
+#include "ui/localizedFormat.h"
+
+namespace eventstest {
+namespace {
+
+using platform::Dict;
+using platform::Value;
+
+// Every node of class T under `node`, in drawing order.
+template <class T>
+std::vector<T*> successNodesUnder(VxNode* node) {
+  std::vector<T*> found;
+  if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    for (T* inner : successNodesUnder<T>(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+      found.push_back(inner);
+  }
+  return found;
+}
+
+class SuccessViewTest : public MerchantFixture {
+ protected:
+  void SetUp() override {
+    MerchantFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameDB& db = *GameDB::shared();
+    auto row = [](const char* name, const char* info) { return Dict{{"name", name}, {"info", info}}; };
+    ASSERT_TRUE(db.writeDB(Dict{{"2", row("勤勉", "完成三次悬赏")},
+                                {"9", row("垂钓", "钓到十条鱼")},
+                                {"10", row("货郎常客", "买一件货物")}},
+                           "achi_day"));
+    auto ever = [](const char* name, const char* title, int rid) {
+      return Dict{{"name", name}, {"info", "说明"}, {"tname", title}, {"rid", rid}};
+    };
+    ASSERT_TRUE(db.writeDB(Dict{{"1", ever("初出茅庐", "新秀", 601)},
+                                {"2", ever("名扬江湖", "侠客", 602)},
+                                {"3", ever("无奖励", "无", 699)},
+                                {"4", ever("A|B", "星官", 603)}},
+                           "achi_eternal"));
+    ASSERT_TRUE(db.writeDB(
+        Dict{{"601", Dict{{"reward", R"([{"t":"i","i":9,"c":2},{"t":"f","i":8,"c":1})"
+                                     R"(,{"t":"x","i":1,"c":1},{"i":9,"c":1},{"t":"i","i":77,"c":1}])"}}},
+             {"602", Dict{{"reward", "[{"}}},
+             {"603", Dict{{"reward", "[]"}}}},
+        "reward"));
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    SuccessLog::freeSuccessLog();
+    SuccessHelper::stopAll();
+    MerchantFixture::TearDown();
+  }
+
+  static std::string enterReply(std::string_view d) {
+    return R"({"s":1,"f":"achiEnter","d":)" + std::string(d) + "}";
+  }
+  // Starts the store and answers its fetch.
+  SuccessHelper& readyStore(std::string_view d) {
+    SuccessHelper::start();
+    answer("achiEnter", enterReply(d));
+    return SuccessHelper::shared();
+  }
+};
+
+TEST_F(SuccessViewTest, TheListsGoByIdValueAndLeaveOutRowsTheGameDoesNotKnow) {
+  start(Idiom::Pad);
+  SuccessHelper& store = readyStore(
+      R"({"day":{"10":{"c":1,"n":1,"s":1},"2":{"s":0},"9":{"c":3,"n":10,"s":0},"5":{"c":1,"n":1,"s":1},"x":{"s":1}},)"
+      R"("ever":{"1":{"c":12,"n":10,"s":2}}})");
+  ASSERT_TRUE(store.isReady());
+  const std::vector<SuccessLine> daily = store.getSuccessesInfo(SuccessHelper::kDaily);
+  ASSERT_EQ(daily.size(), 3u);
+  EXPECT_EQ(daily[0], (SuccessLine{2, 1, "勤勉", "完成三次悬赏", 0, 0, 0})) << "no counts read as 0/0";
+  EXPECT_EQ(daily[1].id, 9);
+  EXPECT_EQ(daily[2], (SuccessLine{10, 1, "货郎常客", "买一件货物", 1, 1, 1}));
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kLasting),
+            (std::vector<SuccessLine>{{1, 2, "初出茅庐", "说明", 12, 10, 2}}));
+  for (std::int32_t kind : {0, 3, -1}) EXPECT_TRUE(store.getSuccessesInfo(kind).empty()) << kind;
+
+  // A pushed update replaces the entries it names and keeps the others.
+  store.achiUpdate(gamelinktest::json(R"({"day":{"9":{"c":10,"n":10,"s":1}},"ever":"x"})"));
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kDaily)[1],
+            (SuccessLine{9, 1, "垂钓", "钓到十条鱼", 10, 10, 1}));
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kDaily).size(), 3u);
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kLasting).size(), 1u);
+}
+
+TEST_F(SuccessViewTest, TheLogKeepsAchievementsWithReadableRewardsInIdOrder) {
+  start(Idiom::Pad);
+  SuccessHelper& store =
+      readyStore(R"({"finish":{"4":1700000000,"3":1700000000,"2":1700000000,"1":1700003600,"99":1}})");
+  const std::vector<SuccessLogLine> log = store.getSuccessesLog();
+  ASSERT_EQ(log.size(), 2u) << "no reward row, an unreadable reward text and no row are left out";
+  const std::string pattern = gameui::localizedText("success_helper_date");
+  EXPECT_EQ(log[0], (SuccessLogLine{1, "初出茅庐", "说明", "铁矿x2::天罡x1",
+                                    SuccessHelper::finishTimeText(1700003600, pattern)}));
+  EXPECT_EQ(log[1].id, 4);
+  EXPECT_EQ(log[1].name, "A|B") << "a record keeps any character";
+  EXPECT_EQ(log[1].rewards, "");
+  EXPECT_EQ(SuccessHelper::finishTimeText(1700003600, "yyyy-MM-dd HH:mm"), "2023-11-14 23:13");
+  EXPECT_EQ(SuccessHelper::finishTimeText(-5, "yyyy"), "");
+}
+
+TEST_F(SuccessViewTest, AFailedFetchKeepsTheOldDataAndARewardFetchesTheListsAgain) {
+  start(Idiom::Pad);
+  SuccessHelper& store = readyStore(R"({"day":{"10":{"c":1,"n":1,"s":1}}})");
+  SuccessHelper::start();
+  EXPECT_FALSE(store.isReady());
+  answer("achiEnter", R"({"s":0,"f":"achiEnter","m":"busy"})");
+  EXPECT_FALSE(store.isReady());
+  EXPECT_EQ(store.getSuccessesInfo(SuccessHelper::kDaily).size(), 1u) << "the old data stays";
+  EXPECT_FALSE(toastTexts().empty());
+
+  const std::size_t fetches = sentOf("achiEnter").size();
+  store.getReward(10, SuccessHelper::kDaily);
+  store.getReward(10, SuccessHelper::kDaily);
+  ASSERT_EQ(sentOf("achiReward"), (std::vector<Value>{Value(Dict{{"id", 10}, {"t", 1}})})) << "one at a time";
+  answer("achiReward", R"({"s":0,"f":"achiReward","m":"no"})");
+  EXPECT_EQ(sentOf("achiEnter").size(), fetches) << "a refusal changes nothing";
+  store.getReward(10, SuccessHelper::kDaily);
+  answer("achiReward", R"({"s":1,"f":"achiReward","d":{"coin1":1500}})");
+  EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 1500);
+  EXPECT_EQ(sentOf("achiEnter").size(), fetches + 1) << "the lists are fetched again";
+}
+
+TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
+  start(Idiom::Pad);
+  Ref<SuccessView> view = SuccessView::viewWithDimension(700, 400);
+  answer("achiEnter", enterReply(R"({"day":{"2":{"c":3,"n":3,"s":1},"9":{"c":1,"n":3,"s":0},"10":{"s":2}},)"
+                                 R"("ever":{"1":{"c":12,"n":10,"s":2},"2":{"c":0,"n":1,"s":0}}})"));
+  scene_->addChild(view, 5);
+  director_->drawScene();  // rows draw their parts when first drawn on the screen
+  std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(view->getChildByTag(SuccessView::kLogButtonTag), nullptr) << "the daily list has no log button";
+  // 3/3 plain, 1/3 rich text with the done count red, 0/0 none.
+  auto labels = [](SuccessComponent* row) {
+    std::vector<std::string> texts;
+    for (VxLabelTTF* label : successNodesUnder<VxLabelTTF>(row)) texts.push_back(label->string());
+    return texts;
+  };
+  EXPECT_EQ(labels(rows[0]), (std::vector<std::string>{"勤勉", "完成三次悬赏", "( 3/3 )"}));
+  EXPECT_EQ(labels(rows[1]), (std::vector<std::string>{"垂钓", "钓到十条鱼"}));
+  const std::vector<gameui::StringSprite*> progress = successNodesUnder<gameui::StringSprite>(rows[1]);
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#ff0000#14#0|/3 )");
+  EXPECT_EQ(labels(rows[2]), (std::vector<std::string>{"货郎常客", "买一件货物"}));
+  EXPECT_NE(rows[0]->getChildByTag(SuccessComponent::kStateTag), nullptr);
+
+  // A finger that drags the list and lifts over the button takes nothing;
+  // a tap takes the reward.
+  VxNode* button = rows[0]->getChildByTag(SuccessComponent::kStateTag);
+  const CGPoint at =
+      button->convertToWorldSpace(CGPoint{button->contentSize().width / 2, button->contentSize().height / 2});
+  send(platform::TouchPhase::Began, at);
+  send(platform::TouchPhase::Moved, CGPoint{at.x, at.y + 40});
+  send(platform::TouchPhase::Moved, at);
+  send(platform::TouchPhase::Ended, at);
+  advance(0.6);
+  EXPECT_TRUE(sentOf("achiReward").empty());
+  tapNode(button);
+  EXPECT_EQ(sentOf("achiReward"), (std::vector<Value>{Value(Dict{{"id", 2}, {"t", 1}})}));
+
+  // The lasting list reuses the view: a taken one shows its title alone.
+  view->removeFromParentAndCleanup(true);
+  view->setType(SuccessHelper::kLasting);
+  scene_->addChild(view, 5);
+  director_->drawScene();
+  rows = successNodesUnder<SuccessComponent>(view.get());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(labels(rows[0]),
+            (std::vector<std::string>{gameui::localizedFormat("success_view_arrive", {"新秀"})}));
+  EXPECT_EQ(rows[0]->getChildByTag(SuccessComponent::kStateTag), nullptr);
+  EXPECT_NE(view->getChildByTag(SuccessView::kLogButtonTag), nullptr);
+}
+
+TEST_F(SuccessViewTest, ARowDrawsItsPartsOnlyOnceItComesOnTheScreen) {
+  start(Idiom::Pad);
+  std::string day = "{";
+  for (int i = 0; i < 3; ++i)
+    day += std::string(i ? "," : "") + R"(")" + std::to_string(std::array{2, 9, 10}[i]) +
+           R"(":{"c":1,"n":3,"s":0})";
+  Ref<SuccessView> view = SuccessView::viewWithDimension(700, 60);
+  answer("achiEnter", enterReply(R"({"day":)" + day + "}}"));
+  scene_->addChild(view, 5);
+  director_->drawScene();
+  std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
+  ASSERT_EQ(rows.size(), 3u);
+  // The view shows the first row: the last is not drawn until the list
+  // scrolls to it.
+  SuccessComponent* unseen = rows[2];
+  const std::size_t bare = unseen->children() ? unseen->children()->count() : 0;
+  EXPECT_GT(rows[0]->children()->count(), bare);
+  auto* panel = dynamic_cast<VxPanel*>(view->getChildByTag(SuccessView::kPanelTag));
+  ASSERT_NE(panel, nullptr);
+  panel->updateContentToBottom();
+  director_->drawScene();
+  EXPECT_GT(unseen->children()->count(), bare) << "drawn once on the screen";
+}
+
+TEST_F(SuccessViewTest, AnEmptyListLeavesTheViewBlankAndTheLogButtonOpensTheLog) {
+  start(Idiom::Pad);
+  Ref<SuccessView> view = SuccessView::viewWithDimension(700, 400);
+  view->setType(SuccessHelper::kLasting);
+  scene_->addChild(view, 5);
+  EXPECT_EQ(view->children() ? view->children()->count() : 0u, 0u) << "nothing before the store is ready";
+  answer("achiEnter", enterReply(R"({"ever":{},"finish":{"1":1700003600}})"));
+  EXPECT_EQ(view->children() ? view->children()->count() : 0u, 0u) << "an empty list, no log button";
+
+  SuccessHelper::start();
+  answer("achiEnter", enterReply(R"({"ever":{"2":{"s":0}},"finish":{"1":1700003600}})"));
+  VxNode* logButton = view->getChildByTag(SuccessView::kLogButtonTag);
+  ASSERT_NE(logButton, nullptr);
+  view->showSuccessLog(nullptr);
+  advance(0.5);
+  auto* log = dynamic_cast<SuccessLog*>(gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType));
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(SuccessLog::keptLines().size(), 1u);
+  EXPECT_EQ(successNodesUnder<SuccessComponent>(log).size(), 1u);
+  log->closeWindowTapped(nullptr);
+  advance(0.5);
+  EXPECT_EQ(gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType), nullptr);
+  EXPECT_TRUE(SuccessLog::keptLines().empty()) << "freed when the log leaves";
+}
+
+TEST_F(SuccessViewTest, TheColumnLayoutStacksChildrenTopDownWithTheGap) {
+  start(Idiom::Pad);
+  Ref<VxLayer> layer = VxLayer::node();
+  successLinearLayout(*layer, 10);
+  EXPECT_EQ(layer->contentSize().width, 0);
+  EXPECT_EQ(layer->contentSize().height, 10);
+  Ref<VxNode> first = VxNode::node();
+  first->setContentSize(CGSize{80, 40});
+  Ref<VxNode> second = VxNode::node();
+  second->setContentSize(CGSize{120, 50});
+  layer->addChild(first);
+  layer->addChild(second);
+  successLinearLayout(*layer, 10);
+  EXPECT_EQ(layer->contentSize().width, 120);
+  EXPECT_EQ(layer->contentSize().height, 120);
+  EXPECT_EQ(first->position().y + 20, 110) << "the first row's top 10 below the layer's top";
+  EXPECT_EQ(second->position().y - 25, 10) << "the second row's bottom 10 above the layer's bottom";
+  EXPECT_EQ(first->position().x - 40, 0);
+  EXPECT_EQ(second->position().x - 60, 0);
+}
+
+// ---- The layout on every device ----
+
+class SuccessLayoutTest : public SuccessViewTest, public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
+  watchEventsPictures();
+  start(GetParam().idiom, GetParam().tall);
+  const CGSize screen{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)};
+  Ref<SuccessView> view = SuccessView::viewWithDimension(screen.width * 0.8f, screen.height * 0.8f);
+  view->setPosition(CGPoint{screen.width * 0.1f, screen.height * 0.1f});
+  std::string ever = "{";
+  std::string finish = "{";
+  for (int i = 1; i <= 4; ++i) {
+    ever += std::string(i > 1 ? "," : "") + "\"" + std::to_string(i) + R"(":{"c":)" + std::to_string(i) +
+            R"(,"n":3,"s":)" + std::to_string(i % 3) + "}";
+    finish +=
+        std::string(i > 1 ? "," : "") + "\"" + std::to_string(i) + "\":170000" + std::to_string(i) + "000";
+  }
+  answer("achiEnter",
+         enterReply(R"({"day":{"2":{"c":3,"n":3,"s":1},"9":{"c":1,"n":3,"s":0},"10":{"s":2}},"ever":)" +
+                    ever + "},\"finish\":" + finish + "}}"));
+  view->setType(SuccessHelper::kLasting);
+  scene_->addChild(view, 5);
+  judgeEventsScreen("achievements-lasting", view.get(), GetParam().profile);
+  view->removeFromParentAndCleanup(true);
+  view->setType(SuccessHelper::kDaily);
+  scene_->addChild(view, 5);
+  judgeEventsScreen("achievements-daily", view.get(), GetParam().profile);
+  view->showSuccessLog(nullptr);
+  view->removeFromParentAndCleanup(true);
+  advance(0.5);
+  VxNode* log = gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType);
+  ASSERT_NE(log, nullptr);
+  judgeEventsScreen("achievements-log", log, GetParam().profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, SuccessLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace eventstest
