@@ -5,8 +5,10 @@
 #include "events/Businessman.h"
 #include "events/DailyPanel.h"
 #include "events/ExchangePanel.h"
+#include "events/GameActivity.h"
 #include "events/SuccessLog.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   return {
@@ -16,4 +18,10 @@ std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   };
 }
 
-void installEventsUiHooks() { gameui::Window::setPanelMakers(eventsWindowMakers()); }
+void installEventsUiHooks() {
+  gameui::Window::setPanelMakers(eventsWindowMakers());
+  gameworld::WorldHooks& world = gameworld::worldHooks();
+  world.checkStartActivity = [] { GameActivity::shared()->checkStartActivity(); };
+  world.stopActivity = [] { GameActivity::stopAll(); };
+  world.checkMaxHasLuckTime = [] { GameActivity::shared()->checkLevelLuck(); };
+}
