@@ -1,5 +1,6 @@
 #include "events/installEventsUiHooks.h"
 
+#include "events/ActivityEDLogin.h"
 #include "events/ActivityPanel.h"
 #include "events/AlertActivity.h"
 #include "events/Businessman.h"
@@ -24,4 +25,6 @@ void installEventsUiHooks() {
   world.checkStartActivity = [] { GameActivity::shared()->checkStartActivity(); };
   world.stopActivity = [] { GameActivity::stopAll(); };
   world.checkMaxHasLuckTime = [] { GameActivity::shared()->checkLevelLuck(); };
+  GameActivity::setLuckCheck(&ActivityEDLogin::checkMaxhasLuckTime);
+  ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
 }
