@@ -8,6 +8,7 @@
 #include "events/ExchangePanel.h"
 #include "events/GameActivity.h"
 #include "events/SuccessLog.h"
+#include "events/SuccessView.h"
 #include "ui/Window.h"
 #include "world/WorldHooks.h"
 
@@ -27,4 +28,10 @@ void installEventsUiHooks() {
   world.checkMaxHasLuckTime = [] { GameActivity::shared()->checkLevelLuck(); };
   GameActivity::setLuckCheck(&ActivityEDLogin::checkMaxhasLuckTime);
   ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
+  ActivityPanel::contents().achievements = [](CGSize size) {
+    return Ref<VxNode>(SuccessView::viewWithDimension(size.width, size.height));
+  };
+  ActivityPanel::contents().setAchievementType = [](VxNode& view, int listType) {
+    if (auto* list = dynamic_cast<SuccessView*>(&view)) list->setType(listType);
+  };
 }

@@ -1,7 +1,7 @@
 // The activity window on the pad and both retina phones, judged by the
 // layout check's probe: the four fixed tabs and three server activities
-// with the luck draw selected, then scrolled to the last server tab. Each
-// screen leaves its picture under
+// with the luck draw selected, then the daily achievements, then the column
+// scrolled to the last server tab. Each screen leaves its picture under
 // <build>/test-output/layout/<device>/activity-*.png.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "engine/render/vxMissingImages.h"
 #include "events/ActivityPanel.h"
 #include "events/GameActivity.h"
+#include "events/SuccessHelper.h"
 #include "events/installEventsUiHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
@@ -29,11 +30,17 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
   void SetUp() override {
     ArenaFixture::SetUp();
     if (HasFatalFailure()) return;
-    gameui::Window::setPanelMakers(eventsWindowMakers());
+    installEventsUiHooks();
+    auto row = [](const char* name, const char* info) {
+      return platform::Dict{{"name", name}, {"info", info}};
+    };
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"2", row("勤勉", "完成三次悬赏")}, {"9", row("垂钓", "钓到十条鱼")}}, "achi_day"));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    SuccessHelper::stopAll();
     GameActivity::stopAll();
     GameConnection::share().setServerInfo(platform::Value());
     ArenaFixture::TearDown();
@@ -81,7 +88,18 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   ActivityPanel* panel = ActivityPanel::shared();
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 7u);
-  check("tabs", {panel});
+  answer(
+      "dayLuckEnter",
+      R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":9,"c":1}]}})");
+  check("luck-draw", {panel});
+
+  // The luck draw keeps every other touch while draws remain: the tab is
+  // selected as a tap would.
+  setFocus(*panel->tabsManager()->canvas(), panel->tabsManager()->menuUIData()[2].get());
+  ASSERT_EQ(panel->selectRecord(), ActivityPanel::kDailyAchievementsTab);
+  answer("achiEnter",
+         R"({"s":1,"f":"achiEnter","d":{"day":{"2":{"c":1,"n":3,"s":0},"9":{"c":10,"n":10,"s":1}}}})");
+  check("achievements", {panel});
 
   // The column dragged up to its last tab.
   ActivityTabGroup* tabs = panel->tabsManager();

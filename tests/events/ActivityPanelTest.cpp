@@ -66,7 +66,15 @@ class ActivityPanelTest : public dungeonstest::ArenaFixture {
       return banner;
     };
     makers.hideKeyboard = [this](VxNode&) { log_.push_back("keyboard off"); };
+    countLuckChecks();
+  }
+  void countLuckChecks() {
     GameActivity::setLuckCheck([this] { ++luckChecks_; });
+  }
+  // The events' hooks as the game installs them, the luck check counted.
+  void installHooks() {
+    installEventsUiHooks();
+    countLuckChecks();
   }
 
   void TearDown() override {
@@ -333,7 +341,7 @@ TEST_F(ActivityPanelTest, TheWindowSlidesFiftyPointsUpAndBack) {
 }
 
 TEST_F(ActivityPanelTest, TheStartCheckRunsTwoSecondsAfterPlayStartsUnlessPlayEndedOrOnAChapter) {
-  installEventsUiHooks();
+  installHooks();
   struct Case {
     const char* what;
     double endAfter;  // seconds; below 0: play goes on
@@ -367,7 +375,7 @@ TEST_F(ActivityPanelTest, TheStartCheckRunsTwoSecondsAfterPlayStartsUnlessPlayEn
 }
 
 TEST_F(ActivityPanelTest, TheLevelFiveCheckRunsOnceACharacterAndDay) {
-  installEventsUiHooks();
+  installHooks();
   GameConnection& link = GameConnection::share();
   const std::int64_t day = 20000 * GameActivity::kSecondsPerDay;
   struct Step {
