@@ -124,5 +124,6 @@ void drawAbyssPictures(Painter& p);
 void drawAbyssBuffPictures(Painter& p);
 void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
+void drawActivityEDLoginPictures(Painter& p);
 
 }  // namespace uiimages

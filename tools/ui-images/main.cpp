@@ -798,6 +798,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawAbyssBuffPictures(painter);
   drawFishPictures(painter);
   drawDailyPanelPictures(painter);
+  drawActivityEDLoginPictures(painter);
   return out.ok;
 }
 
