@@ -5,6 +5,7 @@
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
+#include "tools/standin/LuckDraw.h"
 #include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
@@ -1216,6 +1217,11 @@ Reply achievementAction(std::string_view action, Context& c) {
   return answerAchievementAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
 }
 
+// The daily luck draw (LuckDraw.h), on the stand-in's day.
+Reply luckDrawAction(std::string_view action, Context& c) {
+  return answerLuckDrawAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
+}
+
 // The jewels' actions (GemActions.h), at the stand-in's time.
 Reply gemAction(std::string_view action, Context& c) {
   return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
@@ -1289,6 +1295,8 @@ const std::map<std::string_view, Action>& actionTable() {
       {"deepFight", [](Context& c) { return deepAction("deepFight", c); }},
       {"deepBox", [](Context& c) { return deepAction("deepBox", c); }},
       {"deepAuto", [](Context& c) { return deepAction("deepAuto", c); }},
+      {"dayLuckEnter", [](Context& c) { return luckDrawAction("dayLuckEnter", c); }},
+      {"dayLuckDraw", [](Context& c) { return luckDrawAction("dayLuckDraw", c); }},
   };
   return table;
 }
@@ -1400,6 +1408,10 @@ bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, co
   Tables rows(tables);
   Context context{noData, record, rows};
   return grantGoods(context, goods, delta);
+}
+
+std::optional<boost::json::array> rewardRowGoods(const SampleWorld* tables, std::int64_t rewardId) {
+  return rewardGoods(Tables(tables), rewardId);
 }
 
 }  // namespace standin

@@ -800,6 +800,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawDailyPanelPictures(painter);
   drawMerchantPictures(painter);
   drawAchievementPictures(painter);
+  drawActivityEDLoginPictures(painter);
   return out.ok;
 }
 
