@@ -1,12 +1,15 @@
 #include "events/installEventsUiHooks.h"
 
+#include "events/ActivityEDLogin.h"
 #include "events/ActivityPanel.h"
 #include "events/AlertActivity.h"
 #include "events/Businessman.h"
 #include "events/DailyPanel.h"
 #include "events/ExchangePanel.h"
+#include "events/GameActivity.h"
 #include "events/SuccessLog.h"
 #include "ui/Window.h"
+#include "world/WorldHooks.h"
 
 std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   return {
@@ -16,4 +19,12 @@ std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
   };
 }
 
-void installEventsUiHooks() { gameui::Window::setPanelMakers(eventsWindowMakers()); }
+void installEventsUiHooks() {
+  gameui::Window::setPanelMakers(eventsWindowMakers());
+  gameworld::WorldHooks& world = gameworld::worldHooks();
+  world.checkStartActivity = [] { GameActivity::shared()->checkStartActivity(); };
+  world.stopActivity = [] { GameActivity::stopAll(); };
+  world.checkMaxHasLuckTime = [] { GameActivity::shared()->checkLevelLuck(); };
+  GameActivity::setLuckCheck(&ActivityEDLogin::checkMaxhasLuckTime);
+  ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
+}
