@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/input/VxLayer.h"
+#include "net/gameNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
@@ -27,7 +28,6 @@ class ActivityEDcheck : public VxLayer {
   static constexpr std::int32_t kListGap = 7;
   static constexpr std::int32_t kRuleType = 54;
   static constexpr std::int32_t kShowcaseRole = 20003;
-  static constexpr const char* kUpdatePost = "ConnPost_updatePackageLuck";
 
   static Ref<ActivityEDcheck> node() { return makeNode<ActivityEDcheck>(); }
   ~ActivityEDcheck() override;

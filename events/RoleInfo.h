@@ -7,7 +7,9 @@
 
 #include "engine/input/VxLayer.h"
 
+namespace gameui {
 class RoleViewerContent;
+}
 
 class RoleInfo : public VxLayer {
  public:
@@ -24,7 +26,7 @@ class RoleInfo : public VxLayer {
 
   std::int32_t rid() const { return rid_; }
   void setRid(std::int32_t rid) { rid_ = rid; }
-  RoleViewerContent* rvc() const { return rvc_; }
+  gameui::RoleViewerContent* rvc() const { return rvc_; }
 
   // Registers its touch handler (swallowing, at kTouchPriority) on entering
   // and removes it on leaving.
@@ -39,6 +41,6 @@ class RoleInfo : public VxLayer {
   void build();
 
   std::int32_t rid_ = 0;
-  RoleViewerContent* rvc_ = nullptr;  // a child of the card
+  gameui::RoleViewerContent* rvc_ = nullptr;  // a child of the card
   bool built_ = false;
 };
