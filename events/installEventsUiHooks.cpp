@@ -1,6 +1,7 @@
 #include "events/installEventsUiHooks.h"
 
 #include "events/ActivityEDLogin.h"
+#include "events/ActivityEDcheck.h"
 #include "events/ActivityPanel.h"
 #include "events/AlertActivity.h"
 #include "events/Businessman.h"
@@ -28,6 +29,7 @@ void installEventsUiHooks() {
   world.checkMaxHasLuckTime = [] { GameActivity::shared()->checkLevelLuck(); };
   GameActivity::setLuckCheck(&ActivityEDLogin::checkMaxhasLuckTime);
   ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
+  ActivityPanel::contents().signIn = [] { return Ref<VxNode>(ActivityEDcheck::node()); };
   ActivityPanel::contents().achievements = [](CGSize size) {
     return Ref<VxNode>(SuccessView::viewWithDimension(size.width, size.height));
   };
