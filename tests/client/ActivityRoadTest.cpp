@@ -19,7 +19,10 @@ namespace {
 
 class ActivityRoadTest : public vxtest::ClientRoadFixture {
  protected:
-  ActivityRoadTest() { device_ = Idiom::Phone; }
+  ActivityRoadTest() {
+    device_ = Idiom::Phone;
+    luckCheckAtStart_ = true;
+  }
 
   static ActivityEDLogin* activityRoadLuckDraw() {
     ActivityPanel* panel = ActivityPanel::shared();
