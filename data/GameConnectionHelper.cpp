@@ -222,6 +222,7 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     for (std::string_view name : {"deepBox", "deepAuto"}) t[name] = updateFromData;
     t["allybossCdEnd"] = updateFromUpdate;
     t["bossCdEnd"] = updateFromUpdate;
+    t["dayLuckDraw"] = updateFromUpdate;
     // The arena's purchase: its currency totals, with "c" (the challenges
     // left) which the record does not keep.
     t["arenaBuy"] = mergePackage;

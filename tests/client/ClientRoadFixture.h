@@ -21,6 +21,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/support/VxFileUtils.h"
+#include "events/GameActivity.h"
 #include "hud/GameUI.h"
 #include "main/installGame.h"
 #include "net/GameConnection.h"
@@ -103,6 +104,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection::share().setCurrentPlayerId(0);
     SNSHelper::resetShared();
     installGameServices();
+    // The luck check 2 s after play starts opens the activity window over
+    // whatever the road does then: only the roads that want it keep it.
+    if (!luckCheckAtStart_) GameActivity::setLuckCheck(nullptr);
     notes_->now = [this] { return now(); };
     for (std::string_view name :
          {kConnPost_passStart, kConnPost_login, kConnPost_playerList, kConnPost_enter, kConnPost_loadMapOver,
@@ -303,6 +307,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
 
   Idiom device_ = Idiom::Pad;
   bool tallPhone_ = false;  // a phone of 568 x 320 points
+  bool luckCheckAtStart_ = false;  // the activity window may open 2 s after play starts
   vxtest::ScopedHome home_;
   standin::Servers servers_{[] {
     standin::ServersOptions options;

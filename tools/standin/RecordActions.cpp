@@ -7,6 +7,7 @@
 #include "tools/standin/FishingActions.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/HeroActions.h"
+#include "tools/standin/LuckDraw.h"
 #include "tools/standin/MerchantActions.h"
 #include "tools/standin/MiningActions.h"
 #include "tools/standin/PlayerLevel.h"
@@ -1219,6 +1220,11 @@ Reply fishingAction(std::string_view action, Context& c) {
   return answerFishingAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
 }
 
+// The daily luck draw (LuckDraw.h), on the stand-in's day.
+Reply luckDrawAction(std::string_view action, Context& c) {
+  return answerLuckDrawAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
+}
+
 // The jewels' actions (GemActions.h), at the stand-in's time.
 Reply gemAction(std::string_view action, Context& c) {
   return answerGemAction(action, c.data, c.record, c.tables.world(), nowSeconds()).value_or(Reply{});
@@ -1298,6 +1304,8 @@ const std::map<std::string_view, Action>& actionTable() {
        [](Context& c) {
          return answerMiningAction("mine", c.data, c.record, c.tables.world()).value_or(Reply{});
        }},
+      {"dayLuckEnter", [](Context& c) { return luckDrawAction("dayLuckEnter", c); }},
+      {"dayLuckDraw", [](Context& c) { return luckDrawAction("dayLuckDraw", c); }},
   };
   return table;
 }
@@ -1413,6 +1421,10 @@ bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, co
   Tables rows(tables);
   Context context{noData, record, rows};
   return grantGoods(context, goods, delta);
+}
+
+std::optional<boost::json::array> rewardRowGoods(const SampleWorld* tables, std::int64_t rewardId) {
+  return rewardGoods(Tables(tables), rewardId);
 }
 
 }  // namespace standin

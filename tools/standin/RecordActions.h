@@ -126,4 +126,8 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
 bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, const boost::json::array& goods,
                       boost::json::object& delta);
 
+// The goods of a "reward" row (its "reward", the JSON text of a list of
+// {"t", "i", "c"}); nothing when the row is missing or its text is no list.
+std::optional<boost::json::array> rewardRowGoods(const SampleWorld* tables, std::int64_t rewardId);
+
 }  // namespace standin

@@ -136,7 +136,9 @@ without them. It serves:
     battle, the battle's record kept as a replay), "allyGetBossTime" and
     "allySetBossTime" {"t"} (the "post" right), with the pushes
     "bossNotice", "bossHp", "bossRank" and the guild's "allyBossNotice",
-    "allyBossHp", "allyBossRank" (see --boss-in); the challenge,
+    "allyBossHp", "allyBossRank" (see --boss-in); the daily luck draw's
+    "dayLuckEnter" and "dayLuckDraw" {"index"} (three of nine cards a day,
+    each the reward row its place holds that day); the challenge,
     fishing, tower, reward-code and achievement actions of the reply
     applier are refused ("s":0), since it keeps no such state; any other
     action is refused with the code of an unknown action (8).

@@ -133,5 +133,6 @@ void drawMiningPictures(Painter& p);
 void drawMiningBarPictures(Painter& p);
 void drawFoodHallPictures(Painter& p);
 void drawFishingPictures(Painter& p);
+void drawActivityEDLoginPictures(Painter& p);
 
 }  // namespace uiimages

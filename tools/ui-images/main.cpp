@@ -809,6 +809,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFishRewardPictures(painter);
   drawFishingPictures(painter);
   drawBannerPictures(painter);
+  drawActivityEDLoginPictures(painter);
   return out.ok;
 }
 

@@ -1,0 +1,121 @@
+// The activity window on the pad and both retina phones, judged by the
+// layout check's probe: the four fixed tabs and three server activities
+// with the luck draw selected, then the daily achievements, then the column
+// scrolled to the last server tab. Each screen leaves its picture under
+// <build>/test-output/layout/<device>/activity-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "events/ActivityPanel.h"
+#include "events/GameActivity.h"
+#include "events/SuccessHelper.h"
+#include "events/installEventsUiHooks.h"
+#include "platform/image/PngCodec.h"
+#include "tests/dungeons/ArenaFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
+                                public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    ArenaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    installEventsUiHooks();
+    auto row = [](const char* name, const char* info) {
+      return platform::Dict{{"name", name}, {"info", info}};
+    };
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"2", row("勤勉", "完成三次悬赏")}, {"9", row("垂钓", "钓到十条鱼")}}, "achi_day"));
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    SuccessHelper::stopAll();
+    GameActivity::stopAll();
+    GameConnection::share().setServerInfo(platform::Value());
+    ArenaFixture::TearDown();
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    advance(0.5);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("activity-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    // The tab column scrolls: a tab entering or leaving it crosses its clip.
+    const std::vector<vxlayout::Allowance> scrolling{
+        {"outside", "ActivityTabGroup>ActivityTab>", "visible", "the tab column's clip"}};
+    for (const vxlayout::Finding& finding : probe.judge(roots)) {
+      if (!vxlayout::isAllowed(finding, scrolling)) ADD_FAILURE() << finding.line();
+    }
+    for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
+    missing_.clear();
+  }
+
+  std::set<std::string> missing_;
+};
+
+TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
+  platform::List activities;
+  const char* names[] = {"开服狂欢", "首充大礼", "兑换码领奖"};
+  for (int i = 0; i < 3; ++i) {
+    activities.push_back(platform::Dict{{"id", 101 + i},
+                                        {"type", i == 1 ? 4 : 2},
+                                        {"name", names[i]},
+                                        {"info", "限时活动"},
+                                        {"bg", "a.png"}});
+  }
+  GameConnection::share().setServerInfo(platform::Dict{{"activity", activities}});
+  start(GetParam().idiom, GetParam().tall);
+  gameui::Window::shared()->showWindow(ActivityPanel::kWindowType, true);
+  advance(0.5);
+  ActivityPanel* panel = ActivityPanel::shared();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 7u);
+  answer(
+      "dayLuckEnter",
+      R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":9,"c":1}]}})");
+  check("luck-draw", {panel});
+
+  // The luck draw keeps every other touch while draws remain: the tab is
+  // selected as a tap would.
+  setFocus(*panel->tabsManager()->canvas(), panel->tabsManager()->menuUIData()[2].get());
+  ASSERT_EQ(panel->selectRecord(), ActivityPanel::kDailyAchievementsTab);
+  answer("achiEnter",
+         R"({"s":1,"f":"achiEnter","d":{"day":{"2":{"c":1,"n":3,"s":0},"9":{"c":10,"n":10,"s":1}}}})");
+  check("achievements", {panel});
+
+  // The column dragged up to its last tab.
+  ActivityTabGroup* tabs = panel->tabsManager();
+  const CGSize size = tabs->contentSize();
+  const CGPoint from = tabs->convertToWorldSpace(CGPoint{size.width / 2, size.height * 0.2f});
+  const CGPoint to = tabs->convertToWorldSpace(CGPoint{size.width / 2, size.height * 0.9f});
+  send(platform::TouchPhase::Began, from);
+  for (int k = 1; k <= 10; ++k) {
+    send(platform::TouchPhase::Moved, CGPoint{from.x, from.y + (to.y - from.y) * static_cast<float>(k) / 10});
+  }
+  send(platform::TouchPhase::Ended, to);
+  advance(1.5);
+  check("tabs-scrolled", {panel});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, ActivityPanelLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
