@@ -20,11 +20,13 @@
 #include <string_view>
 
 #include "engine/input/VxLayer.h"
+#include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Value.h"
 
-class VxSprite;
 class VxPanelPage;
-class InfoAlert;
+namespace platform {
+struct Notification;
+}
 
 class ExchangeDetail : public VxLayer {
  public:
@@ -90,7 +92,7 @@ class ExchangeDetail : public VxLayer {
 
  private:
   void turnTo(std::int32_t level);
-  void onGiftLink(const platform::Value& object);
+  void onGiftLink(const platform::Notification& note);
 
   std::int32_t currentLevel_ = -1;
   VipLevels levels_;

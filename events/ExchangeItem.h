@@ -9,7 +9,7 @@
 
 #include "engine/input/VxLayer.h"
 
-class VxSprite;
+#include "engine/nodes/VxSprite.h"
 
 class ExchangeItem : public VxLayer {
  public:
