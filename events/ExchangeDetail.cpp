@@ -9,6 +9,7 @@
 #include "data/GameDB.h"
 #include "engine/nodes/VxSprite.h"
 #include "net/GameConnection.h"
+#include "net/gameNotifications.h"
 #include "platform/foundation/Strings.h"
 #include "ui/InfoAlert.h"
 #include "ui/StringSprite.h"
@@ -112,6 +113,7 @@ void ExchangeDetail::onEnter() {
     vipContent_ = VxLayer::node();
   }
   GameConnection::addPost(kGiftLink, this, VX_SEL(ExchangeDetail::onGiftLink));
+  GameConnection::addPost(kConnPost_updatePlayerInfo, this, VX_SEL(ExchangeDetail::onPlayerChanged));
 }
 
 void ExchangeDetail::onExit() {
@@ -124,6 +126,8 @@ void ExchangeDetail::updateDetail() {
   const std::int32_t vip = platform::intValue(platform::get(player, "vip"));
   const std::int64_t paid = platform::int64Value(platform::get(player, "vipCoin"));
   const std::int32_t next = std::min(vip + 1, levels_.maxLevel);
+  shownVip_ = vip;
+  shownPaid_ = paid;
   const auto found = levels_.thresholds.find(next);
   const std::int64_t threshold = found == levels_.thresholds.end() ? 0 : found->second;
 
@@ -247,6 +251,16 @@ const std::string* ExchangeDetail::giftText(std::int32_t level) const {
 
 void ExchangeDetail::onGiftLink(const platform::Notification& note) {
   showGift(platform::stringValue(note.value));
+}
+
+void ExchangeDetail::onPlayerChanged(const platform::Notification& /*note*/) {
+  if (currentLevel_ == -1) return;  // not refreshed yet
+  const platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  if (platform::intValue(platform::get(player, "vip")) == shownVip_ &&
+      platform::int64Value(platform::get(player, "vipCoin")) == shownPaid_) {
+    return;
+  }
+  updateDetail();
 }
 
 void ExchangeDetail::showGift(std::string_view levelText) {

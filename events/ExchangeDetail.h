@@ -12,6 +12,10 @@
 // levels and no pages. The page texts come from the "rule" rows 100 + level,
 // whose "info" holds title, privileges and gift joined by "ZZZ"; a row of
 // fewer parts reads the missing ones as empty.
+//
+// Once refreshed, the detail refreshes itself again whenever the player
+// record's "vip" or "vipCoin" changes, so that a top-up credited after the
+// window's own refresh (the push is announced before it is stored) shows.
 
 #include <cstdint>
 #include <deque>
@@ -93,6 +97,7 @@ class ExchangeDetail : public VxLayer {
  private:
   void turnTo(std::int32_t level);
   void onGiftLink(const platform::Notification& note);
+  void onPlayerChanged(const platform::Notification& note);
 
   std::int32_t currentLevel_ = -1;
   VipLevels levels_;
@@ -102,6 +107,8 @@ class ExchangeDetail : public VxLayer {
   bool isShowing_ = false;
   CGSize pageSize_{478, 360};
   float barLength_ = 0;
+  std::int32_t shownVip_ = 0;
+  std::int64_t shownPaid_ = 0;
   std::string messageMarkup_;
   std::string amountMarkup_;
   Ref<VxLayer> vipContent_;

@@ -124,7 +124,14 @@ TEST_F(ExchangeDetailTest, ARisenLevelTurnsToTheNewNextPageAndNoRiseLeavesThePag
   EXPECT_FLOAT_EQ(row->position().x, -detail->pageX(2));
   EXPECT_EQ(detail->amountMarkup(), "|390/400#FEF46F|");
 
+  // A record stored after the window's refresh (the top-up push) refreshes
+  // the detail by itself; a change elsewhere in the record does not.
   raiseVip(5, 520);
+  EXPECT_EQ(detail->currentLevel(), 5);
+  EXPECT_EQ(detail->amountMarkup(), "|520/600#FEF46F|");
+  VxNode* message = detail->getChildByTag(ExchangeDetail::kMessageTag);
+  GameConfigure::shared().updatePlayerMoney(5);
+  EXPECT_EQ(detail->getChildByTag(ExchangeDetail::kMessageTag), message);
   detail->updateDetail();
   EXPECT_EQ(detail->currentLevel(), 5);
   EXPECT_FLOAT_EQ(row->position().x, -detail->pageX(6));

@@ -30,7 +30,7 @@ class VipFixture : public dungeonstest::ArenaFixture {
       const std::string n = std::to_string(level);
       rules[std::to_string(level + 100)] =
           level == 6 ? platform::Dict{{"info", "VIP6"}}
-                     : platform::Dict{{"info", "VIP" + n + "ZZZ特权" + n + " |礼包#FEF46F#AAA::" + n +
+                     : platform::Dict{{"info", "VIP" + n + "ZZZ特权" + n + " |礼包#FEF46F#18#0#AAA::" + n +
                                                    "|ZZZ礼包" + n}};
     }
     ASSERT_TRUE(GameDB::shared()->writeDB(rules, "rule"));
