@@ -6,6 +6,7 @@
 #include "events/DailyItem.h"
 #include "events/DailyPanel.h"
 #include "events/ExchangePanel.h"
+#include "events/ExchangeParts.h"
 #include "events/SuccessLog.h"
 #include "minigames/CashCowManager.h"
 #include "minigames/FishingManager.h"
@@ -22,6 +23,7 @@ std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
 
 void installEventsUiHooks() {
   gameui::Window::setPanelMakers(eventsWindowMakers());
+  ExchangePanel::setParts(vipTopUpParts());
   // The daily rows' ways into the mini-games.
   DailyItem::Entries& entries = DailyItem::entries();
   entries.enterFishing = [] { FishingManager::enterFishing(); };

@@ -1,5 +1,6 @@
 #pragma once
-// The top-up window's halves on the arena's ground: VIP levels 0 to 10
+// The top-up window's halves on the merchant's ground (the events' window
+// makers, the layout judgement): VIP levels 0 to 10
 // (level L needs L x 100 paid, level 10 needs 0), "rule" rows 101 to 110 of
 // the VIP pages save 107 (row 106 has a title only, no gift), a player at a
 // chosen VIP level and amount paid, and the VIP detail or a package list put
@@ -14,14 +15,14 @@
 #include "events/ExchangeItem.h"
 #include "events/ExchangeManager.h"
 #include "tests/data/PlayerRecordFixture.h"
-#include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/MerchantFixture.h"
 
 namespace eventstest {
 
-class VipFixture : public dungeonstest::ArenaFixture {
+class VipFixture : public MerchantFixture {
  protected:
   void SetUp() override {
-    ArenaFixture::SetUp();
+    MerchantFixture::SetUp();
     if (HasFatalFailure()) return;
     writeVipLevels("0:0|100:1|200:2|300:3|400:4|500:5|600:6|700:7|800:8|900:9|0:10");
     platform::Dict rules;

@@ -127,6 +127,7 @@ void drawBaitPictures(Painter& p);
 void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
+void drawVipPictures(Painter& p);
 void drawAchievementPictures(Painter& p);
 void drawMiningPictures(Painter& p);
 void drawMiningBarPictures(Painter& p);
