@@ -152,8 +152,8 @@ void ExchangeItem::setFreeCount(std::int32_t freeCount) {
   addChild(badge, 200, kBadgeTag);
   if (Ref<VxLabelTTF> figure = exchangeCellLabel(fmt::format("{}", freeCount), kExchangeCoinColor)) {
     const CGSize badgeSize = badge->contentSize();
-    figure->setPosition(CGPoint{badgeSize.width / 2 + exchangeCellSize(6), badgeSize.height / 2 - exchangeCellSize(2)});
-    figure->setScaleY(1.5f);
+    figure->setPosition(
+        CGPoint{badgeSize.width / 2 + exchangeCellSize(6), badgeSize.height / 2 - exchangeCellSize(2)});
     badge->addChild(figure);
   }
 }

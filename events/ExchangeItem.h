@@ -2,7 +2,8 @@
 // One package cell of the top-up list: the frame of its look (level 0 to 4,
 // from the ingots it holds), the package picture, name and ingot count, the
 // selection frame and marker, a bonus badge when the package gives free
-// ingots, and the first-purchase mark while the player has never paid.
+// ingots, and the first-purchase mark while the player has never paid. The
+// badge's number is drawn at its own size (a stretched label would blur).
 
 #include <cstdint>
 #include <string>

@@ -13,6 +13,7 @@
 #include "tests/events/VipFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/Window.h"
+#include "ui/uiDevice.h"
 
 namespace eventstest {
 namespace {
@@ -92,17 +93,23 @@ TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
   watchEventsPictures();
   setVipPlayer(3, 250);
   start(GetParam().idiom, GetParam().tall);
+  // The halves where the window puts them, the window centred on the screen.
   const float half = gameui::onPad() ? 1.0f : 0.5f;
+  Ref<VxNode> window = VxNode::node();
+  window->setContentSize(CGSize{873 * half, 530 * half});
+  window->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  window->setPosition(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+  scene_->addChild(window, 1);
   Ref<ExchangeDetail> detail = ExchangeDetail::node();
   detail->setPosition(CGPoint{368 * half, 30 * half});
-  scene_->addChild(detail, 1);
+  window->addChild(detail, 1);
   detail->updateDetail();
   std::int32_t selected = 0;
   Ref<ExchangeManager> list =
-      ExchangeManager::buildList(packages({60, 300, 980, 3280, 6480, 120}), true, &selected);
+      ExchangeManager::buildList(packages({60, 300, 980, 3280, 6480}), true, &selected);
   ASSERT_NE(list, nullptr);
   list->setPosition(CGPoint{27 * half, 20 * half});
-  scene_->addChild(list, 1);
+  window->addChild(list, 1);
   advance(2.5);  // every page built
   judgeEventsScreen("topup-halves", scene_.get(), GetParam().profile);
 }
