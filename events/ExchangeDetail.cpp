@@ -29,9 +29,10 @@ float vipScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 CGPoint vipPoint(float x, float y) { return CGPoint{x * vipScale(), y * vipScale()}; }
 
 Ref<gameui::StringSprite> vipText(const std::string& markup, const char* color, float width, int rowHeight) {
-  const float scale = vipScale();
-  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color), CGSize{width * scale, 0},
-                                      static_cast<int>(18 * scale), static_cast<int>(rowHeight * scale), true);
+  // Font sizes and row heights are pad points; the text halves them on a
+  // phone itself.
+  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color),
+                                      CGSize{width * vipScale(), 0}, 18, rowHeight, true);
 }
 
 }  // namespace

@@ -17,12 +17,15 @@ constexpr Colour kVipIngotDark{176, 120, 36};
 constexpr Colour kVipRibbon{198, 40, 34};
 constexpr Colour kVipGroove{34, 22, 14};
 
-// A package cell: a rounded card in the look's colour, a gold rim when
-// selected.
+// A package cell: a rounded card, light above (the dark name reads on it)
+// and the look's colour below (the yellow count reads on it), a gold rim
+// when selected.
 void drawVipCell(Canvas& c, Colour body, bool selected, double u) {
   const double w = c.width(), h = c.height();
   const Shape card = roundRect(1 * u, 1 * u, w - 1 * u, h - 1 * u, 6 * u);
   c.fill(card, [&](double, double y) { return shade(body, 1.15 - 0.3 * y / h); });
+  c.fill(intersect(inset(card, 2 * u), roundRect(0, 0, w, h * 0.47, 0)),
+         shade(kField, selected ? 1.05 : 0.97));
   c.fill(border(card, (selected ? 2 : 1) * u), selected ? kGold : shade(body, 0.55));
   c.fill(border(inset(card, 3 * u), 0.5 * u), withAlpha(selected ? kGold : kGoldDark, 150));
 }
@@ -107,7 +110,7 @@ void drawVipPictures(Painter& p) {
   }
   p.both({"images/ui/panel/p39.png", 28, 28, 56, 56},
          [&](Canvas& c, double u) { drawVipRibbon(c, p.fonts, u); });
-  p.both({"images/ui/panel/p40.png", 26, 16, 52, 32}, drawVipBadge);
+  p.both({"images/ui/panel/p40.png", 36, 16, 72, 32}, drawVipBadge);
   p.both({"images/ui/common/eprogress_bg.png", 200, 15, 400, 30}, drawVipGroove);
   for (int level = 1; level <= 10; ++level) {
     p.both({"images/ui/common/VIP_" + std::to_string(level) + ".png", 46, 26, 92, 52},
