@@ -29,10 +29,10 @@ float vipScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 CGPoint vipPoint(float x, float y) { return CGPoint{x * vipScale(), y * vipScale()}; }
 
 Ref<gameui::StringSprite> vipText(const std::string& markup, const char* color, float width, int rowHeight) {
-  // Font sizes and row heights are pad points; the text halves them on a
-  // phone itself.
-  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color),
-                                      CGSize{width * vipScale(), 0}, 18, rowHeight, true);
+  // Widths, font sizes and row heights are pad points; the text halves
+  // them on a phone itself.
+  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color), CGSize{width, 0}, 18,
+                                      rowHeight, true);
 }
 
 }  // namespace
