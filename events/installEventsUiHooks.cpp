@@ -12,6 +12,7 @@
 #include "events/DailyPanel.h"
 #include "events/ExchangePanel.h"
 #include "events/GameActivity.h"
+#include "events/ExchangeParts.h"
 #include "events/SuccessLog.h"
 #include "events/SuccessView.h"
 #include "minigames/CashCowManager.h"
@@ -29,6 +30,7 @@ std::vector<gameui::Window::TypedPanelMaker> eventsWindowMakers() {
 
 void installEventsUiHooks() {
   gameui::Window::setPanelMakers(eventsWindowMakers());
+  ExchangePanel::setParts(vipTopUpParts());
   // The daily rows' ways into the mini-games.
   DailyItem::Entries& entries = DailyItem::entries();
   entries.enterFishing = [] { FishingManager::enterFishing(); };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/app/SystemBrowser.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
@@ -16,6 +17,13 @@ StandinChannelSdk::StandinChannelSdk(RunLoop& loop)
 StandinChannelSdk::~StandinChannelSdk() {
   *alive_ = false;
   if (request_) request_->cancel();
+  if (payRequest_) payRequest_->cancel();
+}
+
+std::string StandinChannelSdk::serverAddress() {
+  std::string server = UserDefaults::standard().stringForKey("ChannelSdkServer");
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  return server;
 }
 
 void StandinChannelSdk::post(std::string_view name, Value value) {
@@ -28,10 +36,8 @@ void StandinChannelSdk::initialise() { post(kChannelSdkInitFinished, true); }
 
 void StandinChannelSdk::login() {
   if (request_ && request_->isActive()) return;
-  UserDefaults& defaults = UserDefaults::standard();
-  std::string server = defaults.stringForKey("ChannelSdkServer");
-  while (!server.empty() && server.back() == '/') server.pop_back();
-  const std::string account = defaults.stringForKey("ChannelSdkAccount");
+  const std::string server = serverAddress();
+  const std::string account = UserDefaults::standard().stringForKey("ChannelSdkAccount");
 
   HttpRequestOptions options;
   options.url = server + "/sdk/login?account=" + percentEncode(account);
@@ -57,8 +63,33 @@ void StandinChannelSdk::loginAnswered(int status, const std::string& body) {
 }
 
 void StandinChannelSdk::pay(const Dict& payment) {
-  (void)payment;
-  post(kChannelSdkPayFinished, false);
+  if (payRequest_ && payRequest_->isActive()) return;
+  const std::string server = serverAddress();
+  HttpRequestOptions options;
+  options.url = server + "/sdk/pay?order=" + percentEncode(stringValue(get(payment, "customInfo"))) +
+                "&amount=" + std::to_string(int64Value(get(payment, "payAmount")));
+  options.timeoutSeconds = 30;
+  options.connectTimeoutSeconds = 10;
+  options.maxBodyBytes = kMaxAnswerBytes;
+  payRequest_ = http_->get(options, wholeAnswerHandlers([this, server](int status, const std::string& body) {
+                             payAnswered(server, status, body);
+                           }));
+}
+
+void StandinChannelSdk::payAnswered(const std::string& server, int status, const std::string& body) {
+  bool paid = false;
+  if (status == 200) {
+    if (auto answer = parseJson(body)) {
+      const Value& page = get(*answer, "page");
+      if (intValue(get(*answer, "code")) == 1) {
+        paid = get(*answer, "paid").is_bool() && get(*answer, "paid").as_bool();
+        // Only a path of the site itself is opened.
+        if (!paid && page.is_string() && stringValue(page).starts_with("/sdk/paypage?"))
+          SystemBrowser::openURL(server + stringValue(page));
+      }
+    }
+  }
+  post(kChannelSdkPayFinished, paid);
 }
 
 }  // namespace platform

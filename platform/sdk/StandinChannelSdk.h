@@ -4,8 +4,15 @@
 // <ChannelSdkServer>/sdk/login?account=<ChannelSdkAccount> answers
 // {"code": 1, "session": "<session id>"} for an account it accepts. Any
 // other answer, or none, is a failed sign-in. Initialisation always
-// succeeds; the user centre shows nothing; a payment is refused (reported as
-// finished with no success).
+// succeeds; the user centre shows nothing.
+//
+// A payment sends the order to the channel site: GET
+// <ChannelSdkServer>/sdk/pay?order=<customInfo>&amount=<payAmount>. An answer
+// {"code": 1, "paid": true} (the site paid at once) finishes the payment with
+// success; {"code": 1, "page": <path>} opens that pay page of the site in the
+// desktop browser and finishes the payment with no success (the outcome
+// reaches the game through its server alone); any other answer, or none,
+// finishes it with no success. A payment under way is not started again.
 //
 // Settings (user defaults, registered from the bundle's settings-defaults.json;
 // never logged): "ChannelSdkServer", the base URL of the SDK's server
@@ -61,10 +68,13 @@ class StandinChannelSdk final : public ChannelSdk {
  private:
   void post(std::string_view name, Value value);
   void loginAnswered(int status, const std::string& body);
+  void payAnswered(const std::string& server, int status, const std::string& body);
+  static std::string serverAddress();
 
   RunLoop& loop_;
   std::unique_ptr<HttpClient> http_;
   Ref<HttpRequest> request_;
+  Ref<HttpRequest> payRequest_;
   std::string session_;
   bool debug_ = false;
   std::int64_t cpId_ = 0;

@@ -2,6 +2,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 #include <boost/json/object.hpp>
@@ -27,6 +30,22 @@ WebAnswer json(const boost::json::object& object) {
   return WebAnswer{.headers = {{"Content-Type", "application/json"}}, .body = boost::json::serialize(object)};
 }
 
+WebAnswer payHtml(int status, const std::string& body) {
+  return WebAnswer{
+      .status = status,
+      .headers = {{"Content-Type", "text/html; charset=utf-8"}},
+      .body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Pay</title></head><body>" + body +
+              "</body></html>"};
+}
+
+// An order number as the site takes it: 1 to 64 letters, digits or "-".
+bool plainOrder(const std::string& order) {
+  if (order.empty() || order.size() > ChannelSite::kMaxOrderBytes) return false;
+  for (char c : order)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  return true;
+}
+
 }  // namespace
 
 ChannelSite::ChannelSite(WebEndpoint& web) {
@@ -36,6 +55,69 @@ ChannelSite::ChannelSite(WebEndpoint& web) {
     web.handle(std::string(path),
                [state = state_](const WebRequest& request) { return check(*state, request); });
   }
+  web.handle(std::string(kChannelPayPath),
+             [state = state_](const WebRequest& request) { return pay(*state, request); });
+  web.handle(std::string(kChannelPayPagePath),
+             [state = state_](const WebRequest& request) { return payPage(*state, request); });
+}
+
+void ChannelSite::setPaidHandler(PaidHandler handler) {
+  std::lock_guard lock(state_->mutex);
+  state_->paid = std::move(handler);
+}
+
+void ChannelSite::setAutoPay(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->autoPay = on;
+}
+
+WebAnswer ChannelSite::pay(State& state, const WebRequest& request) {
+  const std::string order = request.queryValue("order").value_or("");
+  const std::string amountText = request.queryValue("amount").value_or("");
+  std::int64_t amount = 0;
+  const auto [end, fault] = std::from_chars(amountText.data(), amountText.data() + amountText.size(), amount);
+  if (!plainOrder(order) || amountText.empty() || fault != std::errc{} ||
+      end != amountText.data() + amountText.size() || amount < 1 || amount > kMaxPayAmount) {
+    return json({{"code", 0}, {"msg", "order of 1 to 64 letters, digits or '-' and an amount wanted"}});
+  }
+  PaidHandler paid;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.autoPay) {
+      std::erase_if(state.waiting, [&](const auto& each) { return each.first == order; });
+      if (state.waiting.size() >= kMaxWaitingOrders) state.waiting.pop_front();
+      state.waiting.emplace_back(order, amount);
+      return json({{"code", 1}, {"page", std::string(kChannelPayPagePath) + "?order=" + order}});
+    }
+    paid = state.paid;
+  }
+  if (!paid || !paid(order, amount)) return json({{"code", 0}, {"msg", "the order was not taken"}});
+  return json({{"code", 1}, {"paid", true}});
+}
+
+WebAnswer ChannelSite::payPage(State& state, const WebRequest& request) {
+  const bool paying = request.method == "POST";
+  const std::string order = (paying ? request.formValue("order") : request.queryValue("order")).value_or("");
+  if (!plainOrder(order)) return payHtml(400, "<p>No such order.</p>");
+  std::int64_t amount = 0;
+  PaidHandler paid;
+  {
+    std::lock_guard lock(state.mutex);
+    auto waiting = std::find_if(state.waiting.begin(), state.waiting.end(),
+                                [&](const auto& each) { return each.first == order; });
+    if (waiting == state.waiting.end())
+      return payHtml(404, "<p>This order is not waiting for a payment.</p>");
+    amount = waiting->second;
+    if (!paying) {
+      return payHtml(200, "<p>Order " + order + ": " + std::to_string(amount) +
+                              "</p><form method=\"post\"><input type=\"hidden\" name=\"order\" value=\"" +
+                              order + "\"><button type=\"submit\">Pay</button></form>");
+    }
+    state.waiting.erase(waiting);
+    paid = state.paid;
+  }
+  if (!paid || !paid(order, amount)) return payHtml(409, "<p>The game did not take this payment.</p>");
+  return payHtml(200, "<p>Order " + order + " paid.</p>");
 }
 
 WebAnswer ChannelSite::login(State& state, const WebRequest& request) {

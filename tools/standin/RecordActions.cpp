@@ -14,6 +14,7 @@
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/RewardCode.h"
+#include "tools/standin/TopupActions.h"
 
 #include <algorithm>
 #include <array>
@@ -1215,6 +1216,11 @@ Reply cashCowAction(std::string_view action, Context& c) {
   return answerCashCowAction(action, c.record, c.tables.world(), currentDay()).value_or(Reply{});
 }
 
+// The top-up shop's actions (TopupActions.h).
+Reply topupAction(std::string_view action, Context& c) {
+  return answerTopupAction(action, c.data, c.record, c.tables.world()).value_or(Reply{});
+}
+
 // The fishing ground's actions (FishingActions.h), on the stand-in's day.
 Reply fishingAction(std::string_view action, Context& c) {
   return answerFishingAction(action, c.data, c.record, c.tables.world(), currentDay()).value_or(Reply{});
@@ -1256,6 +1262,9 @@ const std::map<std::string_view, Action>& actionTable() {
       {"sellAll", sellAll},
       {"shop", [](Context& c) { return answerMerchantShop(c.record, c.tables.world(), currentDay()); }},
       {"shopBuy", shopBuy},
+      {"goodsList", [](Context& c) { return topupAction("goodsList", c); }},
+      {"goodsBuy", [](Context& c) { return topupAction("goodsBuy", c); }},
+      {"goodsPay", [](Context& c) { return topupAction("goodsPay", c); }},
       {"carExchange", carExchange},
       {"carDo", carDo},
       {"useItem", useItem},

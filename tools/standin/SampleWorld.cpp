@@ -175,4 +175,15 @@ const boost::json::value* SampleWorld::table(std::string_view name) const {
   return found == tables_.end() ? nullptr : &found->second;
 }
 
+const boost::json::value* SampleWorld::setting(std::string_view key) const {
+  const boost::json::value* rows = table("setting");
+  if (!rows || !rows->is_array()) return nullptr;
+  for (const boost::json::value& row : rows->as_array()) {
+    const boost::json::object* entry = row.if_object();
+    const boost::json::value* name = entry ? entry->if_contains("key") : nullptr;
+    if (name && name->is_string() && name->get_string() == key) return entry->if_contains("value");
+  }
+  return nullptr;
+}
+
 }  // namespace standin

@@ -55,6 +55,8 @@ class SampleWorld {
 
   // The table's JSON as read, or null when the world has no such table.
   const boost::json::value* table(std::string_view name) const;
+  // The value of the "setting" entry of that key, or null when there is none.
+  const boost::json::value* setting(std::string_view key) const;
 
  private:
   std::map<std::string, boost::json::value, std::less<>> tables_;

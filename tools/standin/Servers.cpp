@@ -76,6 +76,9 @@ Servers::Servers(const ServersOptions& options) {
       options.resourcesFolder.empty() ? defaultResourcesFolder() : options.resourcesFolder);
 
   channel_ = std::make_unique<ChannelSite>(*web_);
+  channel_->setAutoPay(options.autoPay);
+  channel_->setPaidHandler(
+      [this](const std::string& order, std::int64_t amount) { return world_.payTopupOrder(order, amount); });
 
   world_.serveLogin(*login_, "127.0.0.1", game_->port());
   world_.setSampleWorld(&sampleWorld_);

@@ -79,6 +79,8 @@ struct ServersOptions {
   // How often a member of the simulated guilds opens or joins a practice
   // team (GuildPractice::turn); 0: never.
   std::chrono::milliseconds simulatedPractice{4000};
+  // The channel site pays a top-up order at once, without its pay page.
+  bool autoPay = false;
   // Each character's first entry brings SocialActions::welcomeMails().
   bool welcomeMail = false;
   // How often the sitting characters are pushed their experience

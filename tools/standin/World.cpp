@@ -11,11 +11,12 @@
 #include <stdexcept>
 
 #include "tools/standin/ActivityLog.h"
+#include "tools/standin/HeroCompany.h"
 #include "tools/standin/PlayerNames.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
-#include "tools/standin/HeroCompany.h"
 #include "tools/standin/ShowcaseBag.h"
+#include "tools/standin/TopupActions.h"
 
 namespace standin {
 
@@ -478,6 +479,30 @@ bool World::editRecord(std::int64_t characterId, const std::function<void(boost:
       if (character.id == characterId) {
         return announcingLocked(characterId, [&] { return changeRecordLocked(character, uid, edit); });
       }
+    }
+  }
+  return false;
+}
+
+bool World::payTopupOrder(const std::string& gorder, std::int64_t amount) {
+  const std::optional<std::int64_t> owner = topupOrderOwner(gorder);
+  if (!owner) return false;
+  std::lock_guard lock(mutex_);
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id != *owner) continue;
+      std::optional<boost::json::object> push;
+      const bool stored = announcingLocked(character.id, [&] {
+        return changeRecordLocked(character, uid, [&](boost::json::object& record) {
+          push = standin::payTopupOrder(record, tables_, gorder, amount);
+        });
+      });
+      if (!stored || !push) return false;
+      if (pushSink_) {
+        for (const auto& [connection, session] : sessions_)
+          if (session.entered == character.id) pushSink_(connection, "goodsGive", *push);
+      }
+      return true;
     }
   }
   return false;

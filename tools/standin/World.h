@@ -137,6 +137,11 @@ class World {
   // character with more than a new one has. `edit` runs under the world's
   // lock and must not call the world.
   bool editRecord(std::int64_t characterId, const std::function<void(boost::json::object&)>& edit);
+  // A payment of the channel site for top-up order `gorder` (TopupActions.h):
+  // credits its owner's record once and pushes "goodsGive" to the
+  // connection the owner is entered on. False for an order unknown, already
+  // paid or paid another amount, and when the record cannot be stored.
+  bool payTopupOrder(const std::string& gorder, std::int64_t amount);
 
   // The static tables the actions read; none until given. The world must
   // outlive this one.

@@ -187,6 +187,8 @@ Options:
   --data FILE            keep the world in this SQLite file (made when missing)
   --fresh                start with an empty world: the file's accounts and
                          characters are deleted
+  --auto-pay             the channel site pays each top-up order at once,
+                         without its pay page
   --showcase-bag         give each character made from now on the showcase
                          bag: VIP 2, silver and ingots, the recruit 柳飞絮
                          in the team, both heroes in strengthened pieces
@@ -322,6 +324,8 @@ int main(int argc, char** argv) {
       options.bossIn = std::stoi(seconds);
     } else if (arg == "--fresh") {
       options.fresh = true;
+    } else if (arg == "--auto-pay") {
+      options.autoPay = true;
     } else if (arg == "--showcase-bag") {
       options.showcaseBag = true;
     } else if (arg == "--hero-company") {

@@ -128,6 +128,7 @@ void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
 void drawBannerPictures(Painter& p);
+void drawVipPictures(Painter& p);
 void drawAchievementPictures(Painter& p);
 void drawMiningPictures(Painter& p);
 void drawMiningBarPictures(Painter& p);

@@ -799,6 +799,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFishPictures(painter);
   drawDailyPanelPictures(painter);
   drawMerchantPictures(painter);
+  drawVipPictures(painter);
   drawAchievementPictures(painter);
   drawMiningPictures(painter);
   drawMiningBarPictures(painter);

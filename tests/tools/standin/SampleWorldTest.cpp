@@ -734,6 +734,36 @@ TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
   }
 }
 
+TEST(SampleWorldTest, EveryVipLevelHasAPageWithTitlePrivilegesAndALinkedGift) {
+  std::string levels;
+  for (const auto& entry : world().table("setting")->as_array()) {
+    if (entry.as_object().at("key") == "vipLevels") levels = std::string(entry.as_object().at("value").as_string());
+  }
+  const std::vector<std::string> entries = split(levels, '|');
+  ASSERT_GE(entries.size(), 2u);
+  std::map<std::int64_t, std::string> infos;
+  for (const json::object* row : rowsOf("rule")) {
+    infos[*integerOf(row->at("id"))] = std::string(row->at("info").as_string());
+  }
+  // The help texts of the daily window, the luck draw and the sign-in.
+  for (std::int64_t id : {49, 53, 54}) EXPECT_FALSE(infos[id].empty()) << id;
+  std::int64_t lastThreshold = -1;
+  for (std::size_t level = 0; level < entries.size(); ++level) {
+    const std::vector<std::string> parts = split(entries[level], ':');
+    ASSERT_EQ(parts.size(), 2u) << entries[level];
+    EXPECT_EQ(parts[1], std::to_string(level));
+    EXPECT_GT(std::stoll(parts[0]), lastThreshold) << entries[level];
+    lastThreshold = std::stoll(parts[0]);
+    if (level == 0) continue;
+    const std::string& info = infos[static_cast<std::int64_t>(100 + level)];
+    SCOPED_TRACE(info);
+    std::size_t separators = 0;
+    for (std::size_t at = info.find("ZZZ"); at != std::string::npos; at = info.find("ZZZ", at + 3)) ++separators;
+    EXPECT_EQ(separators, 2u);
+    EXPECT_NE(info.find("#AAA::" + std::to_string(level) + "|"), std::string::npos);
+  }
+}
+
 TEST(SampleWorldTest, AFolderWithABadTableIsRefusedNamingTheFile) {
   const fs::path folder = fs::temp_directory_path() / ("sample-world-" + std::to_string(::getpid()));
   struct Case {

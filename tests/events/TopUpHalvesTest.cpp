@@ -1,0 +1,121 @@
+// The VIP detail and the package list inside the top-up window (their
+// parts filled in), and both halves on every device judged by the layout
+// check: the pages, bar and texts, and the cells with their marks and badges.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "events/ExchangeDetail.h"
+#include "events/ExchangeManager.h"
+#include "events/ExchangePanel.h"
+#include "events/ExchangeParts.h"
+#include "tests/events/VipFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "ui/Window.h"
+#include "ui/uiDevice.h"
+
+namespace eventstest {
+namespace {
+
+// A "goodsList" reply of packages of those ingots, ids from 11.
+std::string topUpGoodsReply(const std::vector<int>& coins) {
+  std::string list;
+  int id = 11;
+  for (int coin : coins) {
+    if (!list.empty()) list += ",";
+    list += R"({"id":)" + std::to_string(id++) + R"(,"coin":)" + std::to_string(coin) + R"(,"freeCoin":)" +
+            std::to_string(coin >= 1000 ? coin / 10 : 0) + R"(,"name":"元宝)" + std::to_string(coin) + "\"}";
+  }
+  return R"({"s":1,"f":"goodsList","d":[)" + list + "]}";
+}
+
+class TopUpHalvesTest : public VipFixture {
+ protected:
+  void SetUp() override {
+    VipFixture::SetUp();
+    ExchangePanel::setParts(vipTopUpParts());
+  }
+  void TearDown() override {
+    ExchangePanel::setParts({});
+    VipFixture::TearDown();
+  }
+  ExchangePanel* openTopUp() {
+    start(Idiom::Pad);
+    gameui::Window::shared()->showWindow(ExchangePanel::kWindowType, true);
+    advance(0.5);
+    gameui::Window* host = gameui::Window::existing();
+    return host ? dynamic_cast<ExchangePanel*>(host->getChildByTag(ExchangePanel::kWindowType)) : nullptr;
+  }
+};
+
+TEST_F(TopUpHalvesTest, TheWindowShowsTheDetailAndOrdersTheTappedPackage) {
+  setVipPlayer(3, 250);
+  ExchangePanel* panel = openTopUp();
+  ASSERT_NE(panel, nullptr);
+  auto* detail = dynamic_cast<ExchangeDetail*>(panel->exchangeDetail());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->currentLevel(), 3);
+  EXPECT_EQ(detail->amountMarkup(), "|250/400#FEF46F|");
+
+  answer("goodsList", topUpGoodsReply({60, 300, 980}));
+  auto* list = dynamic_cast<ExchangeManager*>(panel->getChildByTag(ExchangeManager::kListTag));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(panel->selectGoodsId(), 11);
+  EXPECT_EQ(panel->itemList().size(), 3u);
+  tapNode(list->cells()[2]);
+  EXPECT_EQ(panel->selectGoodsId(), 13);
+  panel->doBuyGoods();
+  ASSERT_FALSE(sentOf("goodsBuy").empty());
+  EXPECT_EQ(platform::intValue(platform::get(sentOf("goodsBuy").back(), "gid")), 13);
+
+  // A later list replaces the earlier one and selects its own first package.
+  panel->loadGoods();
+  answer("goodsList", topUpGoodsReply({6480, 60}));
+  EXPECT_EQ(panel->selectGoodsId(), 11);
+  list = dynamic_cast<ExchangeManager*>(panel->getChildByTag(ExchangeManager::kListTag));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->cells().size(), 2u);
+  EXPECT_EQ(panel->itemList().size(), 2u);
+  // The first payment takes every mark away.
+  raiseVip(4, 400);
+  platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  player["Payed"] = 1;
+  GameConfigure::shared().updatePlayerInfo(player);
+  panel->updateListWithStatus();
+  for (ExchangeItem* cell : list->cells()) EXPECT_FALSE(cell->isFirstExchange());
+  EXPECT_EQ(detail->currentLevel(), 4);
+}
+
+class TopUpHalvesLayoutTest : public VipFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
+  watchEventsPictures();
+  setVipPlayer(3, 250);
+  start(GetParam().idiom, GetParam().tall);
+  // The halves where the window puts them, the window centred on the screen.
+  const float half = gameui::onPad() ? 1.0f : 0.5f;
+  Ref<VxNode> window = VxNode::node();
+  window->setContentSize(CGSize{873 * half, 530 * half});
+  window->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  window->setPosition(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+  scene_->addChild(window, 1);
+  Ref<ExchangeDetail> detail = ExchangeDetail::node();
+  detail->setPosition(CGPoint{368 * half, 30 * half});
+  window->addChild(detail, 1);
+  detail->updateDetail();
+  std::int32_t selected = 0;
+  Ref<ExchangeManager> list =
+      ExchangeManager::buildList(packages({60, 300, 980, 3280, 6480}), true, &selected);
+  ASSERT_NE(list, nullptr);
+  list->setPosition(CGPoint{27 * half, 20 * half});
+  window->addChild(list, 1);
+  advance(2.5);  // every page built
+  judgeEventsScreen("topup-halves", scene_.get(), GetParam().profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, TopUpHalvesLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
+}  // namespace eventstest
