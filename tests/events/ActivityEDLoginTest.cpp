@@ -64,6 +64,7 @@ class ActivityEDLoginTest : public dungeonstest::ArenaFixture {
   }
   void TearDown() override {
     GameActivity::stopAll();
+    GameActivity::setLuckCheck(nullptr);
     ActivityPanel::contents() = savedContents_;
     ArenaFixture::TearDown();
   }
@@ -122,6 +123,34 @@ TEST_F(ActivityEDLoginTest, MarkersFollowStateAndDraws) {
   auto* count = dynamic_cast<gameui::StringSprite*>(luck->getChildByTag(ActivityEDLogin::kCountTag));
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->contentStr(), std::optional<std::string>("2"));
+}
+
+// The installed luck check asks "dayLuckEnter"; only a reply with draws left
+// opens the window, on a luck-draw layer.
+TEST_F(ActivityEDLoginTest, TheInstalledCheckOpensTheWindowOnlyWithDrawsLeft) {
+  installEventsUiHooks();
+  struct Case {
+    std::string reply;
+    bool opens;
+  };
+  const Case cases[] = {
+      {luckReply("dayLuckEnter", 3, 2, {luckItem(1), luckItem(2)}), true},
+      {luckReply("dayLuckEnter", 3, 3, luckAllNine({1, 2, 3})), false},
+      {R"({"s":0,"f":"dayLuckEnter","m":306})", false},
+  };
+  start(Idiom::Phone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const std::size_t before = sentOf("dayLuckEnter").size();
+    GameActivity::shared()->doShowStartActivity();
+    ASSERT_EQ(sentOf("dayLuckEnter").size(), before + 1);
+    answer("dayLuckEnter", c.reply);
+    advance(0.2);
+    EXPECT_EQ(shownLuck() != nullptr, c.opens);
+    EXPECT_TRUE(toastTexts().empty());
+    gameui::Window::existing()->removeAllWindows();
+    advance(0.2);
+  }
 }
 
 TEST(ActivityEDLoginCounts, DrawsLeftStayWithinTheIntegers) {

@@ -334,6 +334,8 @@ TEST_F(ActivityPanelTest, TheWindowSlidesFiftyPointsUpAndBack) {
 
 TEST_F(ActivityPanelTest, TheStartCheckRunsTwoSecondsAfterPlayStartsUnlessPlayEndedOrOnAChapter) {
   installEventsUiHooks();
+  // The installer fills in the luck draw's own check: counted here instead.
+  GameActivity::setLuckCheck([this] { ++luckChecks_; });
   struct Case {
     const char* what;
     double endAfter;  // seconds; below 0: play goes on
@@ -368,6 +370,8 @@ TEST_F(ActivityPanelTest, TheStartCheckRunsTwoSecondsAfterPlayStartsUnlessPlayEn
 
 TEST_F(ActivityPanelTest, TheLevelFiveCheckRunsOnceACharacterAndDay) {
   installEventsUiHooks();
+  // The installer fills in the luck draw's own check: counted here instead.
+  GameActivity::setLuckCheck([this] { ++luckChecks_; });
   GameConnection& link = GameConnection::share();
   const std::int64_t day = 20000 * GameActivity::kSecondsPerDay;
   struct Step {
