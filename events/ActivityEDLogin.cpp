@@ -226,10 +226,8 @@ void ActivityEDLogin::didDraw(const Value& d) {
       for (const Value& entry : *received) {
         const std::int64_t rid = luckInt(entry, "rid");
         if (rid <= 0) continue;
-        if (GameEffects* effects = GameEffects::existing()) {
-          effects->showEffectsWithDict(platform::Dict{{"eid", kLuckNewPartnerEffect}, {"other", rid}},
-                                       nullptr, {});
-        }
+        GameEffects::share()->showEffectsWithDict(
+            platform::Dict{{"eid", kLuckNewPartnerEffect}, {"other", rid}}, nullptr, {});
       }
       if (gameui::AlertManager* alerts = gameui::AlertManager::shared())
         alerts->showReceiveItemWithArray(*received);

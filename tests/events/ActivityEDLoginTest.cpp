@@ -22,6 +22,7 @@
 #include "events/installEventsUiHooks.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "ui/localizedFormat.h"
+#include "world/GameEffects.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -307,6 +308,24 @@ TEST_F(ActivityEDLoginTest, ADrawsRewardsGoToTheRecordAndAnAlertWithoutUpdateATo
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 1250);
   advance(0.5);
   EXPECT_TRUE(faceUp(luck->card(2)));
+}
+
+// A hero among the rewards plays the new-partner effect besides the toast.
+TEST_F(ActivityEDLoginTest, AHeroRewardPlaysTheNewPartnerEffect) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"12", Dict{{"name", "柳飞絮"}, {"quality", 2}}}}, "role"));
+  ActivityEDLogin* luck = openLuck();
+  ASSERT_NE(luck, nullptr);
+  answer("dayLuckEnter", luckReply("dayLuckEnter", 3, 0, {}));
+  EXPECT_FALSE(GameEffects::checkIsEffects());
+  tapCard(luck, 7);
+  answer("dayLuckDraw", luckReply("dayLuckDraw", 3, 1, {R"({"index":7,"t":"r","i":12,"c":1})"},
+                                  R"(,"update":{"role":[{"id":5,"rid":12,"status":0}]})"));
+  ASSERT_NE(GameEffects::existing(), nullptr);
+  EXPECT_EQ(GameEffects::existing()->targetEffectId(), 12);
+  const std::vector<std::string> toasts = toastTexts();
+  EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(),
+                          [](const std::string& text) { return text.find("柳飞絮") != std::string::npos; }));
+  GameEffects::remove();
 }
 
 // A draw reply whose layer went away is merged by the connection helper.
