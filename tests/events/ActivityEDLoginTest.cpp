@@ -328,11 +328,18 @@ TEST_F(ActivityEDLoginTest, AHeroRewardPlaysTheNewPartnerEffect) {
   GameEffects::remove();
 }
 
-// A draw reply whose layer went away is merged by the connection helper.
+// A draw reply whose layer went away (the window closed while it was
+// awaited) is merged into the record by the connection helper.
 TEST_F(ActivityEDLoginTest, ALateDrawReplyIsMergedIntoTheRecord) {
-  const Value reply =
-      *platform::parseJson(luckReply("dayLuckDraw", 3, 1, {luckItem(1)}, R"(,"update":{"coin1":4321})"));
-  ASSERT_TRUE(GameConnectionHelper::apply(GameConfigure::shared(), reply, Dict{{"index", 1}}));
+  GameConnectionHelper::shared().start();
+  ActivityEDLogin* luck = openLuck();
+  ASSERT_NE(luck, nullptr);
+  answer("dayLuckEnter", luckReply("dayLuckEnter", 3, 0, {}));
+  tapCard(luck, 8);
+  gameui::Window::existing()->removeAllWindows();
+  advance(0.2);
+  ASSERT_EQ(ActivityPanel::shared(), nullptr);
+  answer("dayLuckDraw", luckReply("dayLuckDraw", 3, 1, {luckItem(8)}, R"(,"update":{"coin1":4321})"));
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 4321);
 }
 
