@@ -21,6 +21,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/support/VxFileUtils.h"
+#include "events/GameActivity.h"
 #include "hud/GameUI.h"
 #include "main/installGame.h"
 #include "net/GameConnection.h"
@@ -103,6 +104,10 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection::share().setCurrentPlayerId(0);
     SNSHelper::resetShared();
     installGameServices();
+    // The luck draw's check would open the activity window over the map 2 s
+    // after play starts (the stand-in grants draws to every new character):
+    // only the roads that ask for it have it.
+    if (!luckCheckAtStart_) GameActivity::setLuckCheck(nullptr);
     notes_->now = [this] { return now(); };
     for (std::string_view name :
          {kConnPost_passStart, kConnPost_login, kConnPost_playerList, kConnPost_enter, kConnPost_loadMapOver,
@@ -303,6 +308,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
 
   Idiom device_ = Idiom::Pad;
   bool tallPhone_ = false;  // a phone of 568 x 320 points
+  bool luckCheckAtStart_ = false;  // set in a road's constructor
   vxtest::ScopedHome home_;
   standin::Servers servers_{[] {
     standin::ServersOptions options;

@@ -20,6 +20,8 @@ namespace {
 
 class LuckDrawRoadTest : public vxtest::ClientRoadFixture {
  protected:
+  LuckDrawRoadTest() { luckCheckAtStart_ = true; }
+
   static ActivityEDLogin* luckRoadLayer() {
     ActivityPanel* panel = ActivityPanel::shared();
     return panel ? dynamic_cast<ActivityEDLogin*>(panel->content()) : nullptr;
