@@ -74,7 +74,7 @@ void ActivityEDLogin::checkMaxhasLuckTime() {
 void ActivityEDLogin::sdidrequest(const Value& reply) {
   if (platform::intValue(platform::get(reply, "s")) != 1) return;
   const Value& d = platform::get(reply, "d");
-  if (luckInt(d, "mdraws") - luckInt(d, "draws") > 0) ActivityPanel::showOnLuckDraw();
+  if (drawsLeft(luckInt(d, "mdraws"), luckInt(d, "draws")) > 0) ActivityPanel::showOnLuckDraw();
 }
 
 CGPoint ActivityEDLogin::cardPosition(int k) {
@@ -83,6 +83,12 @@ CGPoint ActivityEDLogin::cardPosition(int k) {
   if (gameui::onPad()) return CGPoint{65.0f + 125.0f * column, 370.0f - 140.0f * row};
   const float s = kLuckPhoneCardScale;
   return CGPoint{65.0f * s / 2 + 68.5f * column, 400.0f * s / 2 - 80.0f * row};
+}
+
+std::int64_t ActivityEDLogin::drawsLeft(std::int64_t mdraws, std::int64_t draws) {
+  std::int64_t left = 0;
+  if (!__builtin_sub_overflow(mdraws, draws, &left)) return left;
+  return draws < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 float ActivityEDLogin::cardScale() { return gameui::onPad() ? 1.0f : kLuckPhoneCardScale; }
@@ -201,7 +207,7 @@ void ActivityEDLogin::didrequest(const Value& reply, const Value& /*arg*/) {
 void ActivityEDLogin::didEnter(const Value& d) {
   const bool state = luckInt(d, "state") != 0;
   const std::int64_t mdraws = luckInt(d, "mdraws");
-  hasLuckDrawTime_ = mdraws - luckInt(d, "draws");
+  hasLuckDrawTime_ = drawsLeft(mdraws, luckInt(d, "draws"));
   if (hasLuckDrawTime_ < 1) removeTouchBlock();
   maxLuckDrawTime_ = std::max<std::int64_t>(mdraws, 0);
   creatMaxLuckDLabel(hasLuckDrawTime_);
@@ -210,7 +216,7 @@ void ActivityEDLogin::didEnter(const Value& d) {
 }
 
 void ActivityEDLogin::didDraw(const Value& d) {
-  hasLuckDrawTime_ = luckInt(d, "mdraws") - luckInt(d, "draws");
+  hasLuckDrawTime_ = drawsLeft(luckInt(d, "mdraws"), luckInt(d, "draws"));
   creatMaxLuckDLabel(hasLuckDrawTime_);
   GameConfigure& store = GameConfigure::shared();
   const Value& update = platform::get(d, "update");
@@ -220,10 +226,8 @@ void ActivityEDLogin::didDraw(const Value& d) {
       for (const Value& entry : *received) {
         const std::int64_t rid = luckInt(entry, "rid");
         if (rid <= 0) continue;
-        if (GameEffects* effects = GameEffects::existing()) {
-          effects->showEffectsWithDict(platform::Dict{{"eid", kLuckNewPartnerEffect}, {"other", rid}},
-                                       nullptr, {});
-        }
+        GameEffects::share()->showEffectsWithDict(
+            platform::Dict{{"eid", kLuckNewPartnerEffect}, {"other", rid}}, nullptr, {});
       }
       if (gameui::AlertManager* alerts = gameui::AlertManager::shared())
         alerts->showReceiveItemWithArray(*received);

@@ -69,6 +69,8 @@ class ActivityEDLogin : public VxLayer {
   // scale of cards and buttons.
   static CGPoint cardPosition(int k);
   static float cardScale();
+  // Draws left: "mdraws" - "draws", held within the integers' range.
+  static std::int64_t drawsLeft(std::int64_t mdraws, std::int64_t draws);
   // Which of the four markers are lit for "mdraws" and "state".
   static bool markerLit(int marker, std::int64_t mdraws, bool state);
 

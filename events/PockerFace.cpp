@@ -113,13 +113,13 @@ void PockerFace::setItemInfo(const platform::Value& item, bool flipX, bool mask,
     name->setColor(kPockerNameColor);
     name->setPosition(CGPoint{size.width / 2, pockerSize(11.5f, 23)});
     name->setFlipX(flipX);
-    frontsp_->addChild(name, 1, kNameTag);
+    frontsp_->addChild(name, kNameZ, kNameTag);
   }
   if (picture) {
     picture->setAnchorPoint(CGPoint{0.5f, 0.5f});
     picture->setPosition(CGPoint{size.width / 2, pockerSize(40, 80)});
     if (flipX) picture->setScaleX(-1);
-    frontsp_->addChild(picture, 0, kPictureTag);
+    frontsp_->addChild(picture, kPictureZ, kPictureTag);
   }
   if (count > 0) {
     if (Ref<VxLabelFX> label =
@@ -134,7 +134,7 @@ void PockerFace::setItemInfo(const platform::Value& item, bool flipX, bool mask,
         label->setAnchorPoint(CGPoint{1, 0.5f});
         label->setPosition(CGPoint{size.width - pockerSize(5, 10), y});
       }
-      frontsp_->addChild(label, 2, kCountTag);
+      frontsp_->addChild(label, kCountZ, kCountTag);
     }
   }
   if (mask) {
@@ -142,7 +142,7 @@ void PockerFace::setItemInfo(const platform::Value& item, bool flipX, bool mask,
     if (Ref<VxLayerColor> veil =
             VxLayerColor::layerWithColor(kPockerVeilColor, size.width - inset, size.height - inset)) {
       veil->setPosition(CGPoint{inset / 2, inset / 2});
-      frontsp_->addChild(veil, 3, kVeilTag);
+      frontsp_->addChild(veil, kVeilZ, kVeilTag);
     }
   }
 }

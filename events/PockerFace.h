@@ -29,6 +29,12 @@ class PockerFace : public VxNode {
   static constexpr int kNameTag = 2;
   static constexpr int kPictureTag = 3;
   static constexpr int kCountTag = 4;
+  // The veil dims the card and its picture; the name and the count stay
+  // readable over it.
+  static constexpr int kPictureZ = 0;
+  static constexpr int kVeilZ = 1;
+  static constexpr int kNameZ = 2;
+  static constexpr int kCountZ = 3;
   static constexpr float kPhoneScale = 1.12f;
   // The turn: an orbit of 0.4 s, the pictures swapped half-way.
   static constexpr float kFlipSeconds = 0.4f;

@@ -104,8 +104,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection::share().setCurrentPlayerId(0);
     SNSHelper::resetShared();
     installGameServices();
-    // The luck check 2 s after play starts opens the activity window over
-    // whatever the road does then: only the roads that want it keep it.
+    // The luck draw's check would open the activity window over the map 2 s
+    // after play starts (the stand-in grants draws to every new character):
+    // only the roads that ask for it have it.
     if (!luckCheckAtStart_) GameActivity::setLuckCheck(nullptr);
     notes_->now = [this] { return now(); };
     for (std::string_view name :
@@ -307,7 +308,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
 
   Idiom device_ = Idiom::Pad;
   bool tallPhone_ = false;  // a phone of 568 x 320 points
-  bool luckCheckAtStart_ = false;  // the activity window may open 2 s after play starts
+  bool luckCheckAtStart_ = false;  // set in a road's constructor
   vxtest::ScopedHome home_;
   standin::Servers servers_{[] {
     standin::ServersOptions options;

@@ -8,8 +8,9 @@
 // day's free battle speed-ups ("speedUp"); the walks ("move") and the players on a map ("mapPlayers")
 // are the world's (World.h); recruitment, fates, star-gazing draws and the
 // sacrifice are the heroes' (HeroActions.h), the bounty board's, the
-// jewels', the abyss tower's and the fishing ground's their own
-// (BountyActions.h, GemActions.h, DeepActions.h, FishingActions.h). Each reads the request's data, checks it
+// jewels', the abyss tower's, the fishing ground's and the daily luck draw's
+// their own (BountyActions.h, GemActions.h, DeepActions.h, FishingActions.h,
+// LuckDraw.h). Each reads the request's data, checks it
 // against the record and the sample world's tables, and either changes the
 // record and answers "s" 1 with the "d" the client reads, or changes nothing
 // and answers "s" 0 with an error code of the "error" table as "m". The

@@ -17,8 +17,8 @@ namespace {
 void drawLuckTable(Canvas& c, platform::FontRasterizer& fonts, double u) {
   const double w = c.width(), h = c.height();
   c.fill(roundRect(0, 0, w, h, 0), [&](double, double y) { return y < h / 2 ? kWood : shade(kWood, 0.85); });
-  // The felt under the cards.
-  const Shape felt = roundRect(4 * u, 4 * u, 188 * u, h - 4 * u, 6 * u);
+  // The felt under the cards, as wide as the grid of either device.
+  const Shape felt = roundRect(1 * u, 1 * u, 186 * u, h - 1 * u, 6 * u);
   c.fill(felt, [&](double x, double y) {
     const double d = std::hypot(x - 96 * u, y - h / 2) / (120 * u);
     return shade(Colour{38, 104, 62}, 1.0 - 0.35 * std::min(1.0, d));
@@ -27,8 +27,9 @@ void drawLuckTable(Canvas& c, platform::FontRasterizer& fonts, double u) {
   c.fill(border(inset(felt, 3 * u), 0.5 * u), withAlpha(kGold, 170));
   // The plate on the right: the rules, a title over the number's place
   // (the number stands 37.5 points up, x 242.5) and the markers' rail
-  // (21.5 points up).
-  const Shape plate = roundRect(194 * u, 100 * u, w - 4 * u, h - 6 * u, 5 * u);
+  // (21.5 points up, reaching over the felt's edge: the pad's markers
+  // start where its cards end).
+  const Shape plate = roundRect(190 * u, 100 * u, w - 3 * u, h - 4 * u, 5 * u);
   c.fill(plate, kField);
   c.fill(border(plate, 1 * u), kWoodDark);
   auto rule = centredText(kCjkFont, 9 * u, kInk);
@@ -39,7 +40,7 @@ void drawLuckTable(Canvas& c, platform::FontRasterizer& fonts, double u) {
   auto title = centredText(kCjkFont, 10 * u, kInk);
   c.text(fonts, "今日剩余次数", title, 196 * u, 182 * u, w - 202 * u, 15 * u);
   c.fill(roundRect(220 * u, 198 * u, 265 * u, 214 * u, 4 * u), withAlpha(kWoodDark, 220));
-  const Shape rail = roundRect(198 * u, 216 * u, w - 8 * u, 232 * u, 7 * u);
+  const Shape rail = roundRect(183 * u, 216 * u, w - 1 * u, 233 * u, 8 * u);
   c.fill(rail, withAlpha(kWoodDark, 170));
   c.fill(border(rail, 0.5 * u), withAlpha(kGold, 150));
 }

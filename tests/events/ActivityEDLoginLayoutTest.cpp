@@ -1,0 +1,99 @@
+// The luck draw in the activity window on the pad and both retina phones,
+// judged by the layout check's probe: a day with draws left and one card
+// turned, and a finished day with every card face up (the others veiled).
+// Each screen leaves its picture under
+// <build>/test-output/layout/<device>/luck-draw-*.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "events/ActivityEDLogin.h"
+#include "events/ActivityPanel.h"
+#include "events/GameActivity.h"
+#include "events/installEventsUiHooks.h"
+#include "platform/image/PngCodec.h"
+#include "tests/dungeons/ArenaFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace {
+
+class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
+                                  public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    ArenaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gameui::Window::setPanelMakers(eventsWindowMakers());
+    savedContents_ = ActivityPanel::contents();
+    ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    GameActivity::stopAll();
+    ActivityPanel::contents() = savedContents_;
+    ArenaFixture::TearDown();
+  }
+
+  void judgeLuckScreen(const std::string& screen) {
+    SCOPED_TRACE(screen);
+    advance(0.5);
+    ActivityPanel* panel = ActivityPanel::shared();
+    ASSERT_NE(panel, nullptr);
+    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                                scale_);
+    clearScreen(0, 0, 0, 1);
+    probe.capture(scene_.get());
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("luck-draw-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
+    // Animated icons find their last frame by a look-up past it: only the
+    // draw's own pictures must all be there.
+    for (const std::string& picture : missing_) {
+      if (picture.find("images/ui/activity/") != std::string::npos ||
+          picture.find("images/ui/panel/") != std::string::npos) {
+        ADD_FAILURE() << "missing picture " << picture;
+      }
+    }
+    missing_.clear();
+  }
+
+  ActivityContents savedContents_;
+  std::set<std::string> missing_;
+};
+
+TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
+  start(GetParam().idiom, GetParam().tall);
+  ActivityPanel::showOnLuckDraw();
+  advance(0.2);
+  answer("dayLuckEnter", R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[)"
+                         R"({"index":5,"t":"e","i":4,"c":1}]}})");
+  judgeLuckScreen("open");
+
+  gameui::Window::existing()->removeAllWindows();
+  advance(0.2);
+  ActivityPanel::showOnLuckDraw();
+  advance(0.2);
+  answer(
+      "dayLuckEnter",
+      R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":3,"state":1,"items":[)"
+      R"({"index":1,"t":"i","i":9,"c":20},{"index":5,"t":"e","i":4,"c":1},{"index":9,"t":"f","i":8,"c":1},)"
+      R"({"index":0,"t":"c","i":6,"c":1},{"index":0,"t":"i","i":9,"c":5},{"index":0,"t":"i","i":9,"c":50},)"
+      R"({"index":0,"t":"e","i":4,"c":1},{"index":0,"t":"f","i":8,"c":1},{"index":0,"t":"i","i":9,"c":2}]}})");
+  judgeLuckScreen("finished");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, ActivityEDLoginLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+}  // namespace
