@@ -9,9 +9,11 @@
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/SignInActions.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1295,9 +1297,15 @@ const std::map<std::string_view, Action>& actionTable() {
 
 }  // namespace
 
+namespace {
+std::atomic<std::int64_t> dayOffset{0};
+}  // namespace
+
+void setDayOffset(std::int64_t days) { dayOffset = days; }
+
 std::int64_t currentDay() {
   using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() / 86400;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() / 86400 + dayOffset.load();
 }
 
 bool refreshDailyVip(boost::json::object& record, std::int64_t day) {
@@ -1344,6 +1352,7 @@ std::span<const std::string_view> recordActions() {
     std::vector<std::string_view> list;
     for (const auto& [name, action] : actionTable()) list.push_back(name);
     for (std::string_view name : questActions()) list.push_back(name);
+    for (std::string_view name : signInActions()) list.push_back(name);
     return list;
   }();
   return names;
@@ -1371,7 +1380,9 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   std::vector<ActionPush> made;
   object work = record;
   std::optional<Reply> reply;
-  if (found == actionTable().end()) {
+  if (std::optional<Reply> signIn = answerSignInAction(action, work, tables, currentDay(), made)) {
+    reply = std::move(signIn);
+  } else if (found == actionTable().end()) {
     reply = answerQuestAction(action, data, work, tables, made);
   } else {
     makeRecordLists(work);
