@@ -126,5 +126,6 @@ void drawFishPictures(Painter& p);
 void drawDailyPanelPictures(Painter& p);
 void drawMerchantPictures(Painter& p);
 void drawAchievementPictures(Painter& p);
+void drawSignInPictures(Painter& p);
 
 }  // namespace uiimages

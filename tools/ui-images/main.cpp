@@ -800,6 +800,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawDailyPanelPictures(painter);
   drawMerchantPictures(painter);
   drawAchievementPictures(painter);
+  drawSignInPictures(painter);
   return out.ok;
 }
 
