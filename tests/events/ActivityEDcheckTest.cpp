@@ -15,6 +15,7 @@
 #include "events/ActivityEDcheck.h"
 #include "events/ActivityEDcheckCell.h"
 #include "events/ActivityPanel.h"
+#include "events/ActivityTab.h"
 #include "events/RoleInfo.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
@@ -321,13 +322,19 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   auto* panel =
       dynamic_cast<ActivityPanel*>(gameui::Window::existing()->getChildByTag(ActivityPanel::kWindowType));
   ASSERT_NE(panel, nullptr);
-  panel->doSelectMenu(ActivityPanel::kSignInTab);
+  // The calendar's tab, as a finger picks it.
+  ActivityTab* tab = nullptr;
+  for (ActivityTab* t : edCheckNodesUnder<ActivityTab>(panel->tabsManager()))
+    if (t->name() == gameui::localizedText("activity_perday_check")) tab = t;
+  ASSERT_NE(tab, nullptr);
+  tapNode(tab);
+  ASSERT_EQ(panel->selectRecord(), ActivityPanel::kSignInTab);
   answer("daySignDid", signReply("daySignDid", 3, 0));
   judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile);
 
   Ref<RoleInfo> card = RoleInfo::node();
   card->setRid(ActivityEDcheck::kShowcaseRole);
-  scene_->addChild(card, 50);
+  scene_->addChild(card, RoleInfo::kZ);
   judgeEventsScreen("signin-hero", card.get(), GetParam().profile);
 }
 

@@ -64,7 +64,7 @@ void drawSignInStamp(Canvas& c, platform::FontRasterizer& fonts, double u) {
   c.text(fonts, "已领取", style, 0, 0, w, h);
 }
 
-void drawSignInHeroCard(Canvas& c, double u) { drawFrame(c, u, 5 * u, 8 * u, Colour{40, 26, 20}); }
+void drawSignInHeroCard(Canvas& c, double u) { drawFrame(c, u, 2.5 * u, 6 * u, Colour{40, 26, 20}); }
 
 }  // namespace
 
