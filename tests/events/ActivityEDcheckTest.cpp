@@ -48,11 +48,9 @@ std::vector<T*> edCheckNodesUnder(VxNode* node) {
 // button live, "d" the button disabled.
 char edCheckLook(ActivityEDcheckCell* cell) {
   auto buttons = edCheckNodesUnder<VxSimpleButton>(cell);
-  const bool stamp = !edCheckNodesUnder<VxNode>(cell).empty() && [&] {
-    for (VxNode* n : edCheckNodesUnder<VxNode>(cell))
-      if (n->tag() == ActivityEDcheckCell::kStampTag) return true;
-    return false;
-  }();
+  bool stamp = false;
+  for (VxNode* node : edCheckNodesUnder<VxNode>(cell))
+    stamp = stamp || node->tag() == ActivityEDcheckCell::kStampTag;
   if (buttons.empty()) return '?';
   if (stamp && !buttons[0]->visible()) return 's';
   return buttons[0]->isEnabled() ? 'a' : 'd';
@@ -202,10 +200,10 @@ TEST_F(ActivityEDcheckTest, TheListShowsTheDaysAndScrollsTodayIntoView) {
     ASSERT_NE(panel, nullptr);
     VxNode* column = panel->getContent();
     ASSERT_NE(column, nullptr);
-    const float view = panel->content()->contentSize().height;
+    const float viewHeight = panel->content()->contentSize().height;
     const float row = ActivityEDcheckCell::cellSize().height + ActivityEDcheck::kListGap;
     const float expected =
-        c.rowsScrolled < 0 ? 0 : view - column->contentSize().height + c.rowsScrolled * row;
+        c.rowsScrolled < 0 ? 0 : viewHeight - column->contentSize().height + c.rowsScrolled * row;
     EXPECT_NEAR(column->position().y, expected, 0.5f);
     // Day 1 stands at the top of the column.
     const std::vector<ActivityEDcheckCell*> cells = listCells(shown.get());
