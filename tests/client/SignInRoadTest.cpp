@@ -6,6 +6,7 @@
 // day 2 is the one to sign. The screens are kept as pictures under
 // <build>/test-output/client-road/.
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -51,6 +52,7 @@ class SignInRoadTest : public vxtest::ClientRoadFixture {
         walk(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
     };
     if (list) walk(list);
+    std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->day() < b->day(); });
     return cells;
   }
   static VxSimpleButton* signInRoadButton(ActivityEDcheckCell* cell) {
@@ -75,10 +77,7 @@ class SignInRoadTest : public vxtest::ClientRoadFixture {
   }
 };
 
-// Not yet passing: on the road the "daySign" reply rebuilds the list as if
-// no day were signed (day 1 reads "not yet"), where the stand-in's own tests
-// answer one day signed.
-TEST_F(SignInRoadTest, DISABLED_ACharacterSignsDayOneAndTheNextDayDayTwo) {
+TEST_F(SignInRoadTest, ACharacterSignsDayOneAndTheNextDayDayTwo) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("签到少侠");
   ASSERT_GT(characterId, 0);
