@@ -46,7 +46,8 @@ build() {
 for arg in "$@"; do
   if [[ "$arg" == "--help" || "$arg" == "-h" ]]; then
     echo "Usage: ./run.sh [vexgame options]: builds the client, starts the stand-in game servers on"
-    echo "127.0.0.1 and the client pointed at them; the options go to the client."
+    echo "127.0.0.1 and the client pointed at them; the options go to the client, but --day N, which"
+    echo "moves the stand-in's days N days ahead (the sign-in calendar's next day)."
     [[ -x "$vexgame" ]] || build
     exec "$vexgame" --help
   fi
@@ -65,11 +66,25 @@ bag=(--showcase-bag)
 for arg in "$@"; do
   [[ "$arg" == "--older-screens" ]] && bag=()
 done
+# --day N goes to the stand-in alone: its days run N days ahead (the sign-in
+# calendar's next day, the merchant's next offer).
+day=()
+client_args=()
+while (($#)); do
+  if [[ "$1" == "--day" && $# -ge 2 ]]; then
+    day=(--day "$2")
+    shift 2
+  else
+    client_args+=("$1")
+    shift
+  fi
+done
+set -- ${client_args[@]+"${client_args[@]}"}
 settings="$here/build/standin-settings.json"
 # The world boss (and each guild's boss with it) opens a minute after the
 # stand-in starts; its banner shows on the town until then.
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 ${day[@]+"${day[@]}"} >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

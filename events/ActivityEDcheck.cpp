@@ -82,12 +82,13 @@ void ActivityEDcheck::onEnter() {
       rule->setPriority(kEdCheckRulePriority);
       const float ruleScale = pad ? 1.0f : kEdCheckPhoneRuleScale;
       rule->setScale(ruleScale);
-      // In the background's top right corner.
+      // In the background's top right corner; the button sizes itself to
+      // its title on entering, so it stands by that corner.
       const CGSize bg = background ? background->contentSize() : CGSize{};
       const float bgScale = background ? background->scale() : 1.0f;
-      const CGSize button = rule->contentSize();
-      rule->setPosition(CGPoint{bg.width * bgScale - button.width * ruleScale - edCheckLayoutSize(5, 10),
-                                bg.height * bgScale - button.height * ruleScale - edCheckLayoutSize(5, 10)});
+      rule->setAnchorPoint(CGPoint{1, 1});
+      rule->setPosition(CGPoint{bg.width * bgScale - edCheckLayoutSize(5, 10),
+                                bg.height * bgScale - edCheckLayoutSize(4, 8)});
       addChild(rule, kEdCheckRuleZ, kRuleButtonTag);
     }
   }

@@ -1,5 +1,6 @@
 #include "events/ActivityEDcheckCell.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -170,7 +171,6 @@ void ActivityEDcheckCell::build() {
   if (button) {
     button->setAnchorPoint(CGPoint{1, 0.5f});
     button->setPosition(CGPoint{size.width - edCheckSize(5, 10), edCheckSize(15, 30)});
-    if (!gameui::onPad()) button->setScale(0.5f);
     holder->addChild(button, 2, kButtonTag);
   }
 
@@ -183,12 +183,16 @@ void ActivityEDcheckCell::build() {
 
   const std::string info = platform::stringValue(platform::get(row, "info"));
   if (!info.empty()) {
-    const bool pad = gameui::onPad();
+    // From after the picture to the button, on one row. The rich text takes
+    // pad sizes and halves them on a phone.
+    const float left = edCheckSize(64, 128);
+    const float right = button ? button->position().x - button->contentSize().width * button->scaleX()
+                               : size.width - edCheckSize(5, 10);
+    const float room = std::max(right - left - edCheckSize(2, 4), 1.0f) * (gameui::onPad() ? 1.0f : 2.0f);
     if (Ref<gameui::StringSprite> text = gameui::StringSprite::create(
-            info, std::string(kEdCheckFont), std::string("ffffff"), pad ? CGSize{300, 22} : CGSize{150, 11},
-            pad ? 18 : 9, pad ? 22 : 11, true)) {
+            info, std::string(kEdCheckFont), std::string("ffffff"), CGSize{room, 22}, 14, 22, true)) {
       text->setAnchorPoint(CGPoint{0, 0.5f});
-      text->setPosition(CGPoint{edCheckSize(65, 130), edCheckSize(15, 30)});
+      text->setPosition(CGPoint{left, edCheckSize(15, 30)});
       holder->addChild(text, 1, kDescriptionTag);
     }
   }
@@ -204,12 +208,13 @@ void ActivityEDcheckCell::build() {
   if (status_ == kSigned) {
     if (button) button->setVisible(false);
     if (Ref<VxSprite> stamp = VxSprite::spriteWithFile(kEdCheckStampImage)) {
-      if (!gameui::onPad()) stamp->setScale(0.5f);
       stamp->setPosition(CGPoint{edCheckSize(130, 260), edCheckSize(15, 30)});
       holder->addChild(stamp, 3, kStampTag);
     }
   } else if (status_ != kCanSign && button) {
     button->setInvalid(true);
+    // Without its disabled look the button would still react.
+    button->setIsEnabled(false);
   }
 }
 

@@ -15,9 +15,11 @@
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/RewardCode.h"
 #include "tools/standin/TopupActions.h"
+#include "tools/standin/SignInActions.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1325,9 +1327,15 @@ std::string worldSetting(const SampleWorld* tables, std::string_view key) {
   return settingOf(Tables(tables), key);
 }
 
+namespace {
+std::atomic<std::int64_t> dayOffset{0};
+}  // namespace
+
+void setDayOffset(std::int64_t days) { dayOffset = days; }
+
 std::int64_t currentDay() {
   using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() / 86400;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() / 86400 + dayOffset.load();
 }
 
 bool refreshDailyVip(boost::json::object& record, std::int64_t day) {
@@ -1374,6 +1382,7 @@ std::span<const std::string_view> recordActions() {
     std::vector<std::string_view> list;
     for (const auto& [name, action] : actionTable()) list.push_back(name);
     for (std::string_view name : questActions()) list.push_back(name);
+    for (std::string_view name : signInActions()) list.push_back(name);
     return list;
   }();
   return names;
@@ -1401,7 +1410,9 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   std::vector<ActionPush> made;
   object work = record;
   std::optional<Reply> reply;
-  if (found == actionTable().end()) {
+  if (std::optional<Reply> signIn = answerSignInAction(action, work, tables, currentDay(), made)) {
+    reply = std::move(signIn);
+  } else if (found == actionTable().end()) {
     reply = answerQuestAction(action, data, work, tables, made);
   } else {
     makeRecordLists(work);

@@ -94,8 +94,11 @@ inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
 // without tables).
 std::string worldSetting(const SampleWorld* tables, std::string_view key);
 
-// Days since 1970 (UTC) by the stand-in's clock.
+// Days since 1970 (UTC) by the stand-in's clock, moved by the day offset.
 std::int64_t currentDay();
+// Moves the stand-in's days (currentDay and what counts by it) that many
+// days ahead of the clock's, behind for a negative number ("--day N").
+void setDayOffset(std::int64_t days);
 
 // Gives the record's VIP record ("vip") the free speed-ups of `day` (days
 // since 1970, UTC) when it holds another day's or none: "FSpeedNum" the

@@ -18,11 +18,11 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-// Rows 71-73 of the "reward" table.
+// Rows 91-93 of the "reward" table.
 constexpr RewardCode kRewardCodes[] = {
-    {"VEXGIFT2024", 71},
-    {"WELCOME88", 72},
-    {"SPRING", 73},
+    {"VEXGIFT2024", 91},
+    {"WELCOME88", 92},
+    {"SPRING", 93},
 };
 
 // The characters a code may hold: as the client's entry takes them.

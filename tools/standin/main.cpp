@@ -16,6 +16,7 @@
 
 #include "tools/standin/ActivityLog.h"
 #include "tools/standin/Listening.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/Servers.h"
 
 namespace {
@@ -138,7 +139,9 @@ without them. It serves:
     "bossNotice", "bossHp", "bossRank" and the guild's "allyBossNotice",
     "allyBossHp", "allyBossRank" (see --boss-in); the daily luck draw's
     "dayLuckEnter" and "dayLuckDraw" {"index"} (three of nine cards a day,
-    each the reward row its place holds that day); the challenge,
+    each the reward row its place holds that day); the sign-in calendar's
+    "daySignDid" and "daySign" (fifteen days a cycle, one a day, each day's
+    reward of "daySignDay2Rid", the push "update" after it; see --day); the challenge,
     fishing, tower, reward-code and achievement actions of the reply
     applier are refused ("s":0), since it keeps no such state; any other
     action is refused with the code of an unknown action (8).
@@ -234,11 +237,16 @@ Options:
                          boss still to come or running from an earlier run
                          is kept instead. The guilds' bosses also open every
                          week at the time their officers set (UTC)
+  --day N                the stand-in's days (the sign-in calendar, the
+                         merchant's offer, the daily allowances) run N days
+                         (-3650 to 3650) ahead of the clock's: restart with
+                         a larger N to see the next day
   --help                 show this text
 )";
 
 constexpr int kMostSimulatedPlayers = 50;
 constexpr int kMostBossDelay = 86400;
+constexpr int kMostDayOffset = 3650;
 
 // The port in `text`, or -1 when it is not a number from 0 to 65535.
 int parsePort(const std::string& text) {
@@ -322,6 +330,15 @@ int main(int argc, char** argv) {
         return refuse("--boss-in wants a number of seconds from 0 to 86400");
       }
       options.bossIn = std::stoi(seconds);
+    } else if (arg == "--day") {
+      const std::string days = hasValue ? argv[++i] : "";
+      const bool negative = !days.empty() && days.front() == '-';
+      const std::string digits = negative ? days.substr(1) : days;
+      if (digits.empty() || digits.size() > 4 ||
+          digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) > kMostDayOffset) {
+        return refuse("--day wants a number of days from -3650 to 3650");
+      }
+      standin::setDayOffset(negative ? -std::stoi(digits) : std::stoi(digits));
     } else if (arg == "--fresh") {
       options.fresh = true;
     } else if (arg == "--auto-pay") {

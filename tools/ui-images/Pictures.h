@@ -135,5 +135,6 @@ void drawMiningBarPictures(Painter& p);
 void drawFoodHallPictures(Painter& p);
 void drawFishingPictures(Painter& p);
 void drawActivityEDLoginPictures(Painter& p);
+void drawSignInPictures(Painter& p);
 
 }  // namespace uiimages

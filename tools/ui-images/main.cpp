@@ -811,6 +811,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawFishingPictures(painter);
   drawBannerPictures(painter);
   drawActivityEDLoginPictures(painter);
+  drawSignInPictures(painter);
   return out.ok;
 }
 

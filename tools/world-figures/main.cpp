@@ -82,8 +82,8 @@ constexpr int kMonsterFrames = 4;
 // the body armours they can wear (equipment of part 2: the suit is the worn
 // body armour's equipment id), every figure id of the NPC table, and the
 // monsters with their type.
-constexpr int kRoles[] = {1,  2,  3,  4,  5,  6,  11, 12, 13, 14,    15,   16,
-                          17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002};
+constexpr int kRoles[] = {1,  2,  3,  4,  5,  6,  11, 12, 13, 14,    15,    16,
+                          17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002, 20003};
 // The starting roles (ids below 7) are also drawn in each body armour.
 constexpr int kFirstRecruit = 7;
 // The heroines ("sex" 2 of their role rows): long hair.

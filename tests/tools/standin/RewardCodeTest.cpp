@@ -45,7 +45,7 @@ TEST(StandinRewardCode, AKnownCodeGivesItsRewardOncePerCharacter) {
   object first = rewardCodeRecord(101);
   const standin::Reply given = askRewardCode(value("VEXGIFT2024"), first);
   ASSERT_EQ(given.status, 1);
-  // Row 71: 50 ingots and 5000 silver.
+  // Row 91: 50 ingots and 5000 silver.
   EXPECT_EQ(given.data.at("coin2"), 60);
   EXPECT_EQ(given.data.at("coin1"), 5100);
   EXPECT_EQ(first.at("player").at("coin2"), 60);

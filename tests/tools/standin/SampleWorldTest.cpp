@@ -581,7 +581,8 @@ TEST(SampleWorldTest, TheRecruitmentListHoldsTwoGroupsOfSeven) {
       EXPECT_TRUE(role->contains(column)) << id << " lacks " << column;
     }
   }
-  EXPECT_EQ(others, 2);
+  // The two guests and the sign-in calendar's showcase hero.
+  EXPECT_EQ(others, 3);
   ASSERT_EQ(byIndex.size(), 14u);
   EXPECT_EQ(byIndex.begin()->first, 1);
   EXPECT_EQ(byIndex.rbegin()->first, 14);

@@ -230,6 +230,13 @@ TEST_F(StandinProgramTest, AWrongCountOfSimulatedPlayersIsRefused) {
     ASSERT_TRUE(WIFEXITED(status)) << seconds;
     EXPECT_EQ(WEXITSTATUS(status), 2) << seconds;
   }
+  for (const char* days : {"3651", "-3651", "x", "1.5", "", "-", "+1", "12345"}) {
+    const std::string command =
+        std::string(vxtest::buildpaths::kStandinProgram) + " --day '" + days + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << days;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << days;
+  }
 }
 
 }  // namespace
