@@ -109,17 +109,18 @@ TEST_F(ExchangePanelTest, AGoodsGivePushWhileOpenAnnouncesTheGainOnlyWhenThereIs
   ExchangePanel* panel = openTopup();
   ASSERT_NE(panel, nullptr);
   // No new total, then the same total: no gain, no alert.
-  for (const char* data : {R"({"data":{},"player":{}})", R"({"data":{"coin2":50},"player":{}})"}) {
+  for (const char* data :
+       {R"({"data":{},"player":{"coin2":50}})", R"({"data":{"coin2":50},"player":{"coin2":50}})"}) {
     GameConnection::share().didReceivePush(
         platform::Value(platform::Dict{{"s", 1}, {"f", "goodsGive"}, {"d", *platform::parseJson(data)}}), {});
     advance(0.2);
     EXPECT_EQ(alertShown(), nullptr) << data;
   }
   GameConnection::share().didReceivePush(
-      platform::Value(
-          platform::Dict{{"s", 1},
-                         {"f", "goodsGive"},
-                         {"d", *platform::parseJson(R"({"data":{"coin2":350},"player":{"Payed":1}})")}}),
+      platform::Value(platform::Dict{
+          {"s", 1},
+          {"f", "goodsGive"},
+          {"d", *platform::parseJson(R"({"data":{"coin2":350},"player":{"coin2":350,"Payed":1}})")}}),
       {});
   advance(0.2);
   ASSERT_NE(alertShown(), nullptr);
