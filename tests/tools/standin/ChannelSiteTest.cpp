@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/json/parse.hpp>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,70 @@ TEST(ChannelSiteTest, SessionsOfSignInsAreConfirmed) {
   }
   EXPECT_EQ(get(web, "/sdk/login?account=" + std::string(64, 'a')).at("code"), 1);
   EXPECT_EQ(site.sessionCount(), 4u);
+}
+
+// One form POST to the pay page, on a connection of its own.
+standintest::HttpReply channelPayPost(const WebEndpoint& endpoint, const std::string& form) {
+  namespace http = boost::beast::http;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::address_v4::loopback(), endpoint.port()});
+  http::request<http::string_body> request(http::verb::post, std::string(kChannelPayPagePath), 11);
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::content_type, "application/x-www-form-urlencoded");
+  request.body() = form;
+  request.prepare_payload();
+  http::write(socket, request);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(socket, buffer, response);
+  return {static_cast<int>(response.result_int()), response.body()};
+}
+
+// A payment waits on its page until the page's form pays it, once; the game
+// server hears of it with the amount the site was given.
+TEST(ChannelSiteTest, APaymentIsPaidOnItsPageOnce) {
+  WebEndpoint web;
+  ChannelSite site(web);
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::int64_t>> paid;
+  site.setPaidHandler([&](const std::string& order, std::int64_t amount) {
+    std::lock_guard lock(mutex);
+    paid.emplace_back(order, amount);
+    return true;
+  });
+  const auto answer = get(web, "/sdk/pay?order=301-1&amount=98");
+  EXPECT_EQ(answer.at("code"), 1);
+  EXPECT_EQ(answer.at("page"), "/sdk/paypage?order=301-1");
+  const standintest::HttpReply page = standintest::httpGet(web.port(), "/sdk/paypage?order=301-1");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("98"), std::string::npos);
+  EXPECT_TRUE(paid.empty()) << "looking at the page pays nothing";
+
+  EXPECT_EQ(channelPayPost(web, "order=301-1").status, 200);
+  EXPECT_EQ(channelPayPost(web, "order=301-1").status, 404);
+  EXPECT_EQ(standintest::httpGet(web.port(), "/sdk/paypage?order=301-1").status, 404);
+  EXPECT_EQ(standintest::httpGet(web.port(), "/sdk/paypage?order=%3Cb%3E").status, 400);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(paid, (std::vector<std::pair<std::string, std::int64_t>>{{"301-1", 98}}));
+}
+
+// Under auto-pay the payment is paid at once; what the game refuses, and
+// orders or amounts out of range, are refused.
+TEST(ChannelSiteTest, AutoPayPaysAtOnceAndBadPaymentsAreRefused) {
+  WebEndpoint web;
+  ChannelSite site(web);
+  site.setAutoPay(true);
+  site.setPaidHandler([](const std::string& order, std::int64_t) { return order == "7-1"; });
+  EXPECT_EQ(get(web, "/sdk/pay?order=7-1&amount=6"), boost::json::parse(R"({"code":1,"paid":true})"));
+  for (const std::string& refused :
+       {std::string("/sdk/pay?order=7-2&amount=6"), std::string("/sdk/pay?amount=6"),
+        std::string("/sdk/pay?order=7-1"), std::string("/sdk/pay?order=7-1&amount=0"),
+        std::string("/sdk/pay?order=7-1&amount=1000001"), std::string("/sdk/pay?order=7-1&amount=6x"),
+        std::string("/sdk/pay?order=a%20b&amount=6"),
+        "/sdk/pay?order=" + std::string(65, '1') + "&amount=6"}) {
+    EXPECT_EQ(get(web, refused).at("code"), 0) << refused;
+  }
 }
 
 }  // namespace
