@@ -69,7 +69,9 @@ class SignInRoadTest : public vxtest::ClientRoadFixture {
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
   }
   void openCalendar() {
-    if (!signInRoadWindow()) ASSERT_EQ(gameui::Window::shared()->showWindow(ActivityPanel::kWindowType), 1);
+    if (!signInRoadWindow()) {
+      ASSERT_EQ(gameui::Window::shared()->showWindow(ActivityPanel::kWindowType), 1);
+    }
     ASSERT_TRUE(pumpUntil([] { return signInRoadWindow() != nullptr; }));
     signInRoadWindow()->doSelectMenu(ActivityPanel::kSignInTab);
     ASSERT_TRUE(pumpUntil([] { return signInRoadCells().size() == 14; }));

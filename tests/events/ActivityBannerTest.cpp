@@ -127,7 +127,9 @@ TEST_F(ActivityBannerTest, ATapOnTheBannerFollowsItsCommandWhateverItsCase) {
     EXPECT_EQ(owner_->calls, c.ownerCalls);
     auto* browser = dynamic_cast<InAppBrowser*>(VxModalPresenter::presentedView());
     EXPECT_EQ(browser != nullptr, *c.page != '\0');
-    if (browser) EXPECT_EQ(browser->title(), "春节活动");
+    if (browser) {
+      EXPECT_EQ(browser->title(), "春节活动");
+    }
     EXPECT_EQ(c.window != 0 && openWindow(c.window) != nullptr, c.window != 0);
     InAppBrowser::hide();
     gameui::Window::shared()->removeAllWindows();
@@ -160,7 +162,9 @@ TEST_F(ActivityBannerTest, OnlyAPlainPictureNameIsLookedFor) {
     bannerRequests_.clear();
     ActivityViewerContent* banner = showBanner(bannerRecord("", c.bg));
     ASSERT_EQ(bannerRequests_.size(), *c.taken ? 1u : 0u);
-    if (*c.taken) EXPECT_EQ(bannerRequests_[0]->path, std::string("activity/") + c.taken);
+    if (*c.taken) {
+      EXPECT_EQ(bannerRequests_[0]->path, std::string("activity/") + c.taken);
+    }
     EXPECT_EQ(bannerRequests_.empty() ? 0 : bannerRequests_[0]->type, *c.taken ? 80 : 0);
     banner->removeFromParentAndCleanup(true);
   }

@@ -33,8 +33,12 @@ TEST(StandinSampleActivities, EachHasItsBannerAndAKnownCommandAndTheKindsAreAllT
     const std::string command(activity.at("cmd").as_string());
     const std::string kind = command.substr(0, command.find("::"));
     kinds.insert(kind);
-    if (kind == "url") EXPECT_EQ(command, "url::" + site);
-    if (kind == "win") EXPECT_EQ(command, "win::20") << "the merchant, a known window";
+    if (kind == "url") {
+      EXPECT_EQ(command, "url::" + site);
+    }
+    if (kind == "win") {
+      EXPECT_EQ(command, "win::20") << "the merchant, a known window";
+    }
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"", "input", "url", "win"}));
   EXPECT_TRUE(types.count(2) && (types.count(3) || types.count(4))) << "tabs and an offer";
