@@ -155,13 +155,13 @@ void drawOlderScreensPictures(Painter& p) {
   // The sample world's heroes, standing: the starting roles, the recruits,
   // the company and the two heroes only shown when owned (every "role" row).
   for (int roleId :
-       {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002}) {
+       {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002, 20003}) {
     p.both({fmt::format("images/ui/equip_pic/player_ui_{}.png", roleId), 160, 260, 160, 260},
            [roleId](Canvas& c, double u) { drawOlderHeroFigure(c, u, roleId); });
   }
   // The team-list heads of the recruits and the company (the bundle has the
   // starting roles' own), for the hero column's cards.
-  for (int roleId : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002}) {
+  for (int roleId : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 20001, 20002, 20003}) {
     p.both({fmt::format("images/ui/characterIcon/mumber_icon/player_team_{}.png", roleId), 45, 29, 90, 58},
            [roleId](Canvas& c, double u) { drawOlderTeamHead(c, u, roleId); });
   }

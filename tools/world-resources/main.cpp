@@ -653,7 +653,7 @@ constexpr WeaponPicture kWeaponPictures[] = {
     {1, Arm::Sword},  {3, Arm::Bow},    {5, Arm::Staff},  {11, Arm::Sword},    {12, Arm::Bow},
     {13, Arm::Staff}, {14, Arm::Staff}, {15, Arm::Sword}, {16, Arm::Staff},    {17, Arm::Sword},
     {18, Arm::Bow},   {19, Arm::Staff}, {20, Arm::Sword}, {21, Arm::Sword},    {22, Arm::Bow},
-    {23, Arm::Staff}, {24, Arm::Staff}, {35, Arm::Sword}, {20001, Arm::Sword}, {20002, Arm::Bow}};
+    {23, Arm::Staff}, {24, Arm::Staff}, {35, Arm::Sword}, {20001, Arm::Sword}, {20002, Arm::Bow}, {20003, Arm::Staff}};
 // The sets a body armour can belong to ("sid" of the equipment of part 2):
 // the main role's picture follows the set of what it wears.
 constexpr int kBodySets[] = {1, 2, 10, 11, 12, 13, 14, 15};
