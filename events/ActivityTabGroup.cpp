@@ -73,7 +73,25 @@ void ActivityTabGroup::addTabs(const platform::List& records, platform::Object* 
   }
   if (!focused) setDefaultFoucus(*canvas_);
   LinearLayout(*canvas_, kTabGap);
+  keepWholeTabs();
   canvas_->setPosition(CGPoint{kCanvasX, contentSize().height - canvas_->contentSize().height});
+}
+
+// A column longer than the group scrolls; at rest, at either end, the view's
+// edge would cut a tab and its lines in two. The group keeps its top and
+// gives up the part of its height below the last whole tab.
+void ActivityTabGroup::keepWholeTabs() {
+  if (menuUIData_.empty() || !canvas_) return;
+  const CGSize size = contentSize();
+  if (canvas_->contentSize().height <= size.height) return;
+  const float pitch = menuUIData_.front()->contentSize().height + kTabGap;
+  if (pitch <= 0) return;
+  const float whole = std::floor((size.height - kTabGap) / pitch);
+  if (whole < 1) return;
+  const float height = whole * pitch + kTabGap;
+  if (height >= size.height) return;
+  setContentSize(CGSize{size.width, height});
+  setPosition(CGPoint{position().x, position().y + size.height - height});
 }
 
 void ActivityTabGroup::removeAllTabs() {

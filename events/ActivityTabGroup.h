@@ -31,7 +31,8 @@ class ActivityTabGroup : public VxLayer {
 
   // One tab per record ("name", "info", "id", "type"), each telling `target`
   // its id when selected; the code-entry record's tab (command "input") is
-  // selected, else the first. Nothing for an empty list.
+  // selected, else the first. Nothing for an empty list. A column longer
+  // than the group leaves the group as tall as its whole tabs, top kept.
   void addTabs(const platform::List& records, platform::Object* target, const ActivityTab::Call& call);
   // Takes every tab off the canvas (the list of tabs stays).
   void removeAllTabs();
@@ -53,6 +54,8 @@ class ActivityTabGroup : public VxLayer {
   void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
 
  private:
+  void keepWholeTabs();
+
   Ref<VxLayer> canvas_;
   CGPoint beginPoint_{};
   CGPoint canvasPoint_{};

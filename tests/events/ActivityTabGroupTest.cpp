@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,7 +167,14 @@ TEST_F(ActivityTabGroupTest, ADraggedColumnFollowsTheFingerAndSpringsBackIntoRan
   fill(records);
   const float column = group_->canvas()->contentSize().height;
   ASSERT_GT(column, kGroupHeight);
-  const float top = kGroupHeight - column;
+  // The group keeps its top and only whole tabs: the view's edge cuts none at rest.
+  const float height = group_->contentSize().height;
+  const float pitch = tabs()[0]->contentSize().height + 8;
+  EXPECT_LE(height, kGroupHeight);
+  EXPECT_GT(height + pitch, kGroupHeight);
+  EXPECT_NEAR(std::remainder(height - 8, pitch), 0, 0.01);
+  EXPECT_FLOAT_EQ(group_->position().y + height, kGroupAt.y + kGroupHeight);
+  const float top = height - column;
 
   // Pulled down past the top: follows the finger, then returns to the top.
   const CGPoint from{kGroupAt.x + 50, kGroupAt.y + 100};

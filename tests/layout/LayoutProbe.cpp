@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -278,13 +279,22 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
     if (b.intersect(v).empty()) continue;
     const bool spansX = b.x0 <= v.x0 + tol && b.x1 >= v.x1 - tol;
     const bool spansY = b.y0 <= v.y0 + tol && b.y1 >= v.y1 - tol;
-    // A clip cuts pictures by design (lists, scroll views); text it cuts is
+    // A clip cuts pictures by design (lists, scroll views): a picture may
+    // cross a clip's edge that lies inside the screen, as nothing of it shows
+    // past there, but not one that lies on the screen's. Text a clip cuts is
     // a line a player cannot read.
-    const Box& edge = clipped && !d.label ? screen : v;
+    Box edge = v;
+    if (clipped && !d.label) {
+      constexpr float far = std::numeric_limits<float>::max();
+      if (v.x0 > screen.x0 + tol) edge.x0 = -far;
+      if (v.x1 < screen.x1 - tol) edge.x1 = far;
+      if (v.y0 > screen.y0 + tol) edge.y0 = -far;
+      if (v.y1 < screen.y1 - tol) edge.y1 = far;
+    }
     const bool outX = !spansX && (b.x0 < edge.x0 - tol || b.x1 > edge.x1 + tol);
     const bool outY = !spansY && (b.y0 < edge.y0 - tol || b.y1 > edge.y1 + tol);
     if (outX || outY) {
-      findings.push_back({"outside", d.name, b, "visible " + edge.text()});
+      findings.push_back({"outside", d.name, b, "visible " + v.text()});
     }
     if (d.label) {
       const float letters = measuresOf(d.label).fontSize * worldScaleY(d.node);

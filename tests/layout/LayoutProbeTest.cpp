@@ -92,16 +92,24 @@ TEST_F(LayoutProbeTest, APictureReachingPastTheScreenIsOutsideButBackdropsAndPic
   EXPECT_NEAR(findings[0].box.x1, 220, 0.5f);
 }
 
-TEST_F(LayoutProbeTest, AClipCutsPicturesByDesignButNotText) {
+TEST_F(LayoutProbeTest, AClipCutsPicturesByDesignButNotTextNorAtTheScreensEdge) {
   Ref<ClipNode> clip = ClipNode::node();
   clip->setContentSize({100, 50});
   clip->setPosition({10, 10});
   root_->addChild(clip);
-  sprite(80, 10, 40, 20, clip.get());  // cut by the clip, inside the screen
+  sprite(80, 10, 40, 20, clip.get());   // cut by the clip, inside the screen
+  sprite(20, -25, 30, 40, clip.get());  // past the screen too, but only below the clip's edge
   label("剪切的文字", 90, 30, CGSize{}, 12, clip.get());
+  // A clip whose right edge is the screen's: what crosses it, the screen cuts.
+  Ref<ClipNode> column = ClipNode::node();
+  column->setContentSize({50, 100});
+  column->setPosition({150, 0});
+  root_->addChild(column);
+  sprite(30, 40, 40, 20, column.get());  // (180, 40) on the screen
   const auto findings = judge();
-  EXPECT_EQ(count(findings, "outside"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "outside"), 2) << all(findings);
   EXPECT_NE(all(findings).find("VxLabelTTF"), std::string::npos) << all(findings);
+  EXPECT_NE(all(findings).find("(180,40 40x20)"), std::string::npos) << all(findings);
 }
 
 TEST_F(LayoutProbeTest, TextLongerThanItsBoxIsCutAndSmallLettersAreTiny) {
