@@ -34,6 +34,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -106,10 +107,37 @@ void emblem(Canvas& c, const Shape& shape, Colour colour, double top, double bot
 enum class Kind { Item, Equipment, Fate, Jewel, Mount };
 
 // What an item is, for its emblem (the sample world's "item" rows).
-enum class Goods { Potion, Fish, Ore, Chest, Gift, Purse, Token, Fragment, Grass, Rope, Seal, Bait };
+enum class Goods {
+  Potion,
+  Fish,
+  Ore,
+  Chest,
+  Gift,
+  Purse,
+  Token,
+  Fragment,
+  Grass,
+  Rope,
+  Seal,
+  Bait,
+  Silver,
+  Ingot,
+  Scroll
+};
 
 Goods goodsOf(int id) {
   switch (id) {
+    case 1:  // silver
+      return Goods::Silver;
+    case 2:  // ingots
+    case 3:  // gift ingots
+      return Goods::Ingot;
+    case 4:  // experience
+    case 5:  // sitting experience
+    case 6:  // cultivation
+      return Goods::Scroll;
+    case 7:  // renown
+      return Goods::Token;
     case 0:  // the free bait
     case 35:
     case 36:
@@ -234,6 +262,43 @@ void drawGoods(Canvas& c, Goods goods, int id, double cx, double cy, double r, d
       c.fill(polyline({{cx - r * 0.3, cy - r * 0.22}, {cx + r * 0.3, cy - r * 0.22}}, 1.6 * u),
              Colour{120, 40, 30, 255});
       c.fill(circle(cx, cy + r * 0.25, r * 0.2), kGold);
+      break;
+    }
+    case Goods::Silver: {
+      // Three coins stacked aslant, each with its square hole.
+      const Colour silver{214, 220, 230, 255};
+      for (const auto& [dx, dy] : {std::pair{-0.3, 0.3}, std::pair{0.3, 0.22}, std::pair{0.0, -0.25}}) {
+        const double x = cx + r * dx, y = cy + r * dy, coin = r * 0.46;
+        emblem(c, circle(x, y, coin), silver, y - coin, y + coin, u);
+        c.fill(border(roundRect(x - coin * 0.3, y - coin * 0.3, x + coin * 0.3, y + coin * 0.3, 0), 0.9 * u),
+               Colour{110, 116, 130, 255});
+      }
+      break;
+    }
+    case Goods::Ingot: {
+      // The boat-shaped ingot: a low hull with raised ends and a dome.
+      const Colour gold = id == 3 ? Colour{246, 196, 150, 255} : Colour{250, 204, 70, 255};
+      const Shape hull = unite(intersect(ellipse(cx, cy + r * 0.05, r * 0.85, r * 0.55),
+                                         roundRect(cx - r, cy + r * 0.05, cx + r, cy + r, 0)),
+                               unite(ellipse(cx - r * 0.62, cy - r * 0.02, r * 0.26, r * 0.2),
+                                     ellipse(cx + r * 0.62, cy - r * 0.02, r * 0.26, r * 0.2)));
+      emblem(c, unite(hull, ellipse(cx, cy - r * 0.08, r * 0.38, r * 0.34)), gold, top, bottom, u);
+      c.fill(polyline({{cx - r * 0.6, cy + r * 0.12}, {cx + r * 0.6, cy + r * 0.12}}, 0.9 * u),
+             Colour{170, 110, 30, 255});
+      break;
+    }
+    case Goods::Scroll: {
+      // A rolled-up book of lessons: the sheet between two rods, a red tie.
+      emblem(c, roundRect(cx - r * 0.55, cy - r * 0.5, cx + r * 0.55, cy + r * 0.5, r * 0.06),
+             Colour{240, 226, 190, 255}, top, bottom, u);
+      for (const double y : {cy - r * 0.58, cy + r * 0.58}) {
+        c.fill(roundRect(cx - r * 0.7, y - r * 0.1, cx + r * 0.7, y + r * 0.1, r * 0.1),
+               Colour{130, 80, 40, 255});
+      }
+      for (const double y : {cy - r * 0.2, cy, cy + r * 0.2}) {
+        c.fill(polyline({{cx - r * 0.35, y}, {cx + r * 0.2, y}}, 0.8 * u), withAlpha(kInk, 170));
+      }
+      c.fill(roundRect(cx + r * 0.3, cy - r * 0.5, cx + r * 0.42, cy + r * 0.5, 0), Colour{190, 40, 40, 255});
       break;
     }
     case Goods::Token: {
@@ -462,11 +527,12 @@ void drawIcons(ImageWriter& out) {
     std::vector<int> ids;
   };
   const Set sets[] = {
-      {Kind::Item, "images/ui/item/item{}.png", kSmallIcon, {24,  25,  101, 102, 103, 104, 201,   202, 203,
-                                                             204, 205, 211, 212, 213, 221, 222,   223, 224,
-                                                             225, 301, 302, 303, 304, 305, 306,   311, 312,
-                                                             321, 322, 331, 332, 121, 122, 10002, 341, 342,
-                                                             343, 344, 345, 346, 0,   35,  36,    37, 10001}},
+      {Kind::Item,
+       "images/ui/item/item{}.png",
+       kSmallIcon,
+       {1,   2,   3,   4,   5,     6,   7,   24,  25,  101, 102, 103, 104, 201, 202, 203,  204, 205,
+        211, 212, 213, 221, 222,   223, 224, 225, 301, 302, 303, 304, 305, 306, 311, 312,  321, 322,
+        331, 332, 121, 122, 10002, 341, 342, 343, 344, 345, 346, 0,   35,  36,  37,  10001}},
       {Kind::Equipment,
        "images/ui/equipment/equip{}.png",
        kEquipmentIcon,
