@@ -4,20 +4,18 @@
 #include <cctype>
 
 #include "engine/support/VxFileUtils.h"
-#include "net/GameConnection.h"
+#include "events/GameActivity.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
 #include "world/GameLayer.h"
 
 namespace {
 
-// The first activity shown in this window: of type 3, or 4 (every place).
+// The first activity shown in this window: of the offer type, or of the
+// type shown everywhere.
 platform::Value firstOffer() {
-  for (const platform::Value& record : GameConnection::share().getAllActivity()) {
-    const std::int64_t type = platform::int64Value(platform::get(record, "type"));
-    if (type == 3 || type == 4) return record;
-  }
-  return platform::Value();
+  const platform::List offers = GameActivity::shared()->getActivityByType(GameActivity::kOfferType);
+  return offers.empty() ? platform::Value() : offers.front();
 }
 
 bool hasNoCommand(const platform::Value& record) {

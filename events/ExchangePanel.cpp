@@ -84,7 +84,7 @@ void ExchangePanel::onEnter() {
     if (hooks.updateDetail) hooks.updateDetail(*exchangeDetail_);
   }
   buyButton_ =
-      VxSimpleButton::spriteWithFile("images/ui/button/bt_buy2_1.png", "images/ui/button/bt_buy2_2.png", this,
+      VxSimpleButton::spriteWithFile("images/ui/button/bt_buy3_1.png", "images/ui/button/bt_buy3_2.png", this,
                                      VX_SEL(ExchangePanel::onBuyPressed));
   if (buyButton_) {
     buyButton_->setPosition(exchangePoint(607, 55));

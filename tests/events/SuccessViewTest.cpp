@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
+#include "events/ActivityPanel.h"
 #include "events/SuccessLog.h"
 #include "events/SuccessView.h"
 #include "tests/events/MerchantFixture.h"
@@ -300,6 +302,61 @@ TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
   VxNode* log = gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType);
   ASSERT_NE(log, nullptr);
   judgeEventsScreen("achievements-log", log, GetParam().profile);
+}
+
+// The left and right screen x of a box of `node`'s own coordinates.
+std::pair<float, float> successSpan(VxNode& node, const CGRect& box) {
+  const float a = node.convertToWorldSpace(box.origin).x;
+  const float b = node.convertToWorldSpace(CGPoint{box.origin.x + box.size.width, box.origin.y}).x;
+  return {std::min(a, b), std::max(a, b)};
+}
+
+std::pair<float, float> successSpan(VxNode& node) {
+  return successSpan(node, CGRect{{0, 0}, node.contentSize()});
+}
+
+// Every row under `root`, and the panel they scroll in, lie across within
+// `across` (screen x).
+void successExpectRowsWithin(VxNode& root, VxNode& panel, std::pair<float, float> across) {
+  constexpr float kSlack = 0.01f;
+  std::vector<VxNode*> judged{&panel};
+  for (SuccessComponent* row : successNodesUnder<SuccessComponent>(&root)) judged.push_back(row);
+  ASSERT_GT(judged.size(), 1u) << "no rows";
+  for (VxNode* node : judged) {
+    const auto [left, right] = successSpan(*node);
+    EXPECT_GE(left, across.first - kSlack) << "sticks out on the left by " << across.first - left;
+    EXPECT_LE(right, across.second + kSlack) << "sticks out on the right by " << right - across.second;
+  }
+}
+
+TEST_P(SuccessLayoutTest, TheRowsStandInsideTheActivityWindowsContentAreaAndTheLogsBox) {
+  start(GetParam().idiom, GetParam().tall);
+  // The view as the activity window makes it.
+  const CGRect area = ActivityPanel::contentArea();
+  Ref<SuccessView> view = SuccessView::viewWithDimension(area.size.width, area.size.height);
+  view->setPosition(area.origin);
+  answer(
+      "achiEnter",
+      enterReply(R"({"day":{"2":{"c":3,"n":3,"s":1},"9":{"c":1,"n":3,"s":0}},)"
+                 R"("ever":{"1":{"c":1,"n":1,"s":2},"2":{"c":0,"n":3,"s":0}},"finish":{"1":1700000000}})"));
+  for (const std::int32_t type : {SuccessHelper::kDaily, SuccessHelper::kLasting}) {
+    SCOPED_TRACE(type);
+    view->setType(type);
+    scene_->addChild(view, 5);
+    advance(0.2);
+    VxNode* panel = view->getChildByTag(SuccessView::kPanelTag);
+    ASSERT_NE(panel, nullptr);
+    successExpectRowsWithin(*view, *panel, successSpan(*view));
+    view->removeFromParentAndCleanup(true);
+  }
+
+  view->showSuccessLog(nullptr);
+  advance(0.5);
+  auto* log = dynamic_cast<SuccessLog*>(gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType));
+  ASSERT_NE(log, nullptr);
+  VxNode* logPanel = log->getChildByTag(SuccessLog::kPanelTag);
+  ASSERT_NE(logPanel, nullptr);
+  successExpectRowsWithin(*log, *logPanel, successSpan(*log, SuccessLog::box()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, SuccessLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -38,7 +38,10 @@ void drawAchievementTitle(Canvas& c, platform::FontRasterizer& fonts, double u) 
 }  // namespace
 
 void drawAchievementPictures(Painter& p) {
-  p.both({"images/ui/success/component.png", 300, 34, 620, 68},
+  // The phone shows the plate 1.17 times as wide: 316 points, inside the
+  // activity window's content area (325 points on the phone, 580 on the pad)
+  // with room for the list's scroll bar.
+  p.both({"images/ui/success/component.png", 270, 34, 540, 68},
          [](Canvas& c, double u) { drawAchievementPlate(c, u, kAchievementPlate); });
   p.both({"images/ui/success/get.png", 40, 18, 80, 36},
          [&](Canvas& c, double u) { drawAchievementSeal(c, p.fonts, u); });

@@ -1,7 +1,8 @@
 // The top-up window's halves: the package cell frames of the three looks
 // (plain, selected), the package pictures (a heap of ingots growing with the
 // look), the first-purchase ribbon, the bonus badge, the VIP bar's groove and
-// the VIP level plates 1 to 10.
+// the VIP level plates 1 to 10, and the window's own buy button (normal and
+// pressed), wider and taller than the small shops' buttons.
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@ constexpr Colour kVipIngot{246, 204, 92};
 constexpr Colour kVipIngotDark{176, 120, 36};
 constexpr Colour kVipRibbon{198, 40, 34};
 constexpr Colour kVipGroove{34, 22, 14};
+constexpr Colour kVipBuy{206, 112, 28};
 
 // A package cell: a rounded card, light above (the dark name reads on it)
 // and the look's colour below (the yellow count reads on it), a gold rim
@@ -115,6 +117,10 @@ void drawVipPictures(Painter& p) {
   for (int level = 1; level <= 10; ++level) {
     p.both({"images/ui/common/VIP_" + std::to_string(level) + ".png", 46, 26, 92, 52},
            [&](Canvas& c, double u) { drawVipPlate(c, p.fonts, level, u); });
+  }
+  for (int state = 1; state <= 2; ++state) {
+    p.both({"images/ui/button/bt_buy3_" + std::to_string(state) + ".png", 92, 28, 184, 56},
+           [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, "充值", kVipBuy, state == 2, u); });
   }
 }
 
