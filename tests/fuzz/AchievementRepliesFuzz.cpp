@@ -30,15 +30,6 @@ namespace {
 
 constexpr std::size_t kAchievementLongestInput = 2048;
 
-VxScene* achievementFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return scene.get();
-}
-
 void achievementFuzzCheck(bool condition) {
   if (!condition) std::abort();
 }
@@ -63,7 +54,7 @@ void achievementFuzzRows() {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("achievement-replies-fuzz");
-  achievementFuzzScene();
+  fuzzRunningScene();
   achievementFuzzRows();
   return 0;
 }
@@ -88,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       last = line.id;
     }
     view->setType(kind);
-    achievementFuzzScene()->addChild(view);
+    fuzzRunningScene().addChild(view);
     VxDirector::sharedDirector()->drawScene();
     view->removeFromParentAndCleanup(true);
   }
   for (const SuccessLogLine& line : store.getSuccessesLog()) achievementFuzzCheck(line.id == 2);
   SuccessLog::addSuccessLog(store.getSuccessesLog());
   Ref<SuccessLog> log = SuccessLog::node();
-  achievementFuzzScene()->addChild(log);
+  fuzzRunningScene().addChild(log);
   VxDirector::sharedDirector()->drawScene();
   log->removeFromParentAndCleanup(true);
   store.endGetSuccrss(reply, platform::Value());

@@ -23,16 +23,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& bannerFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 bool endsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -57,7 +47,7 @@ void checkRecord(const Value& record) {
 
   Ref<ActivityViewerContent> banner = ActivityViewerContent::create(record);
   check(banner != nullptr);
-  bannerFuzzScene().addChild(banner);
+  fuzzRunningScene().addChild(banner);
   const std::int64_t id = record.is_object() ? platform::int64Value(platform::get(record, "id")) : 0;
   check(banner->getActivityId() == id);
   // Without the resource loader no picture can be there: no tap to take.
@@ -70,7 +60,7 @@ void checkRecord(const Value& record) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("activity-banners-fuzz");
-  bannerFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -96,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ref<AlertActivity> window = AlertActivity::node();
   check(window != nullptr);
   window->setWindowType(AlertActivity::kWindowType);
-  bannerFuzzScene().addChild(window);
+  fuzzRunningScene().addChild(window);
   check((window->banner() != nullptr) == !offer.is_null());
   if (window->banner())
     check(window->banner()->getActivityId() == platform::int64Value(platform::get(offer, "id")));

@@ -24,21 +24,11 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& activityFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("activity-replies-fuzz");
-  activityFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -48,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed) return 0;
   Ref<UnionActivity> page = UnionActivity::pageWithUnionId(static_cast<std::int32_t>(size));
   check(page != nullptr);
-  activityFuzzScene().addChild(page);
+  fuzzRunningScene().addChild(page);
   page->didGetAllyEvent(*parsed, Value());
   const bool accepted = platform::intValue(platform::get(*parsed, "s")) == 1;
   const auto rows = page->rows();

@@ -20,21 +20,11 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& settingFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("ally-boss-setting-fuzz");
-  settingFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -43,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!parsed) return 0;
   Ref<UnionBossSetting> panel = UnionBossSetting::node();
-  settingFuzzScene().addChild(panel);
+  fuzzRunningScene().addChild(panel);
   GameConnectionRequest::removeAll();
   panel->didRecvallyGetBossTime(*parsed, {});
 

@@ -26,16 +26,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& allyOwnFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 void checkFace(UnionPanel* window, const Value& reply) {
   const bool accepted = platform::intValue(platform::get(reply, "s")) == 1;
   check(accepted == window->hasInfo());
@@ -54,7 +44,7 @@ void checkFace(UnionPanel* window, const Value& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("ally-own-fuzz");
-  allyOwnFuzzScene();
+  fuzzRunningScene();
   // A signed-in player, whose record takes the guild.
   GameConfigure::shared().initPlayerData(datatest::PlayerRecordBuilder(7).build());
   return 0;
@@ -64,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<Value> parsed =
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!parsed) return 0;
-  UnionPanel::startOn(&allyOwnFuzzScene());
+  UnionPanel::startOn(&fuzzRunningScene());
   const Ref<UnionPanel> window(UnionPanel::instance());
   check(window != nullptr);
   window->didGetAllyOwn(*parsed, Value());

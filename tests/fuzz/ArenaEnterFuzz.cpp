@@ -24,11 +24,9 @@ void check(bool condition) {
 
 Arena& arenaFuzzWindow() {
   static Ref<Arena> window = [] {
-    Ref<VxScene> scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(scene);
-    VxDirector::sharedDirector()->drawScene();
+    VxScene& scene = fuzzRunningScene();
     Ref<Arena> made = Arena::node();
-    scene->addChild(made);
+    scene.addChild(made);
     return made;
   }();
   return *window;

@@ -28,12 +28,10 @@ void check(bool condition) {
 
 WorldBossManager& bossFuzzScreen() {
   static Ref<WorldBossManager> screen = [] {
-    Ref<VxScene> scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(scene);
-    VxDirector::sharedDirector()->drawScene();
+    VxScene& scene = fuzzRunningScene();
     WorldBossManager::startAll();
     Ref<WorldBossManager> made(WorldBossManager::shared());
-    scene->addChild(made);
+    scene.addChild(made);
     return made;
   }();
   return *screen;

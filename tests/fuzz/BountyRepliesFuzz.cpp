@@ -39,15 +39,6 @@ platform::VirtualClock& bountyFuzzClock() {
   return clock;
 }
 
-VxScene* bountyFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return scene.get();
-}
-
 void bountyFuzzCheck(bool condition) {
   if (!condition) std::abort();
 }
@@ -64,8 +55,8 @@ platform::Dict bountyFuzzRecord() {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   platform::Clock::setShared(&bountyFuzzClock());
   startHeadlessFuzzDirector("bounty-replies-fuzz");
-  gameui::gameHooks().gameScene = []() -> VxNode* { return bountyFuzzScene(); };
-  bountyFuzzScene();
+  gameui::gameHooks().gameScene = []() -> VxNode* { return &fuzzRunningScene(); };
+  fuzzRunningScene();
   questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);
   return 0;
 }
@@ -78,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   GameConfigure::shared().initPlayerData(bountyFuzzRecord());
   Ref<TaskOfferPanel> board = TaskOfferPanel::node();
-  bountyFuzzScene()->addChild(board);
+  fuzzRunningScene().addChild(board);
   const platform::Value& d = platform::get(reply, "d");
   const bool accepted = platform::intValue(platform::get(reply, "s")) == 1 && d.is_object();
 

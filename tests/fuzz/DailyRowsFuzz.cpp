@@ -25,16 +25,6 @@ void dailyFuzzCheck(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& dailyFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 bool dailyFuzzNeedsAnswer(int kind) {
   switch (kind) {
     case 2:
@@ -55,7 +45,7 @@ bool dailyFuzzNeedsAnswer(int kind) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("daily-rows-fuzz");
-  dailyFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -66,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ref<DailyPanel> panel = DailyPanel::node();
   dailyFuzzCheck(panel != nullptr);
   panel->setWindowType(DailyPanel::kWindowType);
-  dailyFuzzScene().addChild(panel);
+  fuzzRunningScene().addChild(panel);
   panel->didActionInfo(platform::get(*parsed, "reply"), Value());
   const Value& row = platform::get(*parsed, "row");
   Ref<DailyItem> item = DailyItem::itemWithDictionary(row, size % 2 == 0);

@@ -48,15 +48,6 @@ platform::VirtualClock& fuzzClock() {
   return clock;
 }
 
-VxScene* fuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return scene.get();
-}
-
 // The textures held for the run, by key; filled while `holdingTextures`.
 bool holdingTextures = false;
 std::map<std::string, Ref<VxTexture2D>>& heldTextures() {
@@ -122,8 +113,8 @@ constexpr std::string_view kWholeRecords[] = {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   platform::Clock::setShared(&fuzzClock());
   startHeadlessFuzzDirector("fight-playback-fuzz");
-  gameui::gameHooks().gameScene = []() -> VxNode* { return fuzzScene(); };
-  fuzzScene();
+  gameui::gameHooks().gameScene = []() -> VxNode* { return &fuzzRunningScene(); };
+  fuzzRunningScene();
   GameSoundManager::shared()->setIsPlayBackgroundMusic(false);
   GameSoundManager::shared()->setIsPlayEffectMusic(false);
   holdingTextures = true;

@@ -3,7 +3,8 @@
 // context made current for the life of the process, the director drawing
 // into it with an orthographic projection, and a scratch home of its own
 // (VEXGAME_HOME) named `homeName` under the temporary folder. Software GL
-// runs on the calling thread and keeps no shader cache.
+// runs on the calling thread and keeps no shader cache. `fuzzRunningScene`
+// is the one scene the director runs for the process, drawn once.
 
 #include <GLES2/gl2.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
+#include "engine/core/VxScene.h"
 #include "platform/gl/GLContext.h"
 
 inline void startHeadlessFuzzDirector(const char* homeName) {
@@ -38,4 +40,14 @@ inline void startHeadlessFuzzDirector(const char* homeName) {
   VxDirector* director = VxDirector::sharedDirector();
   director->setView(view);
   director->setProjection(kVxProjectionOrtho);
+}
+
+inline VxScene& fuzzRunningScene() {
+  static Ref<VxScene> scene = [] {
+    Ref<VxScene> made = VxScene::node();
+    VxDirector::sharedDirector()->runWithScene(made);
+    VxDirector::sharedDirector()->drawScene();
+    return made;
+  }();
+  return *scene;
 }

@@ -22,16 +22,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-Ref<VxScene>& guildApplicantsFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return scene;
-}
-
 std::size_t guildApplicantsFuzzRows(const Value& reply) {
   if (platform::intValue(platform::get(reply, "s")) != 1) return 0;
   std::size_t rows = 0;
@@ -58,7 +48,7 @@ void checkGuildApplicantsFuzzList(const UnionAudit& page) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-applicants-reply-fuzz");
-  guildApplicantsFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!parsed) return 0;
   Ref<UnionAudit> page = UnionAudit::pageWithUnionId(0);
-  guildApplicantsFuzzScene()->addChild(page);
+  fuzzRunningScene().addChild(page);
   page->didGetAllyApplicants(*parsed, Value());
   const std::size_t rows = guildApplicantsFuzzRows(*parsed);
   check(page->auditArray().size() == rows);

@@ -29,16 +29,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& guildListFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 bool guildListFuzzAccepted(const Value& reply) { return platform::intValue(platform::get(reply, "s")) == 1; }
 
 std::size_t guildListFuzzEntries(const Value& reply) {
@@ -47,7 +37,7 @@ std::size_t guildListFuzzEntries(const Value& reply) {
 
 void guildListFuzzList(const Value& reply) {
   Ref<UnionCreate> list = UnionCreate::node();
-  guildListFuzzScene().addChild(list);
+  fuzzRunningScene().addChild(list);
   list->didGetUnionList(reply, Value());
   const std::size_t entries = guildListFuzzAccepted(reply) ? guildListFuzzEntries(reply) : 0;
   check(list->rows().size() == entries && list->alls().size() == entries);
@@ -90,7 +80,7 @@ void guildListFuzzViewer(const Value& reply) {
 void guildListFuzzTrends(const Value& reply) {
   Ref<UnionTrends> page = UnionTrends::pageWithUnionId(0);
   check(page != nullptr);
-  guildListFuzzScene().addChild(page);
+  fuzzRunningScene().addChild(page);
   page->didAllyLog(reply, Value());
   if (guildListFuzzAccepted(reply)) {
     const std::size_t entries = guildListFuzzEntries(reply);
@@ -110,7 +100,7 @@ void guildListFuzzTrends(const Value& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-list-replies-fuzz");
-  UnionPanel::startOn(&guildListFuzzScene());
+  UnionPanel::startOn(&fuzzRunningScene());
   GameConnectionRequest::removeAll();
   return 0;
 }

@@ -25,16 +25,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-Ref<VxScene>& guildMembersFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return scene;
-}
-
 bool guildMembersFuzzAccepted(const Value& reply) {
   return platform::intValue(platform::get(reply, "s")) == 1 &&
          !platform::listValue(platform::get(reply, "d")).empty();
@@ -65,7 +55,7 @@ void checkGuildMembersFuzzList(UnionMember& page) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-members-reply-fuzz");
-  guildMembersFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -75,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed) return 0;
   // A page per input, cleaned up after it: nothing of it runs on at exit.
   Ref<UnionMember> made = UnionMember::pageWithUnionId(0);
-  guildMembersFuzzScene()->addChild(made);
+  fuzzRunningScene().addChild(made);
   UnionMember& page = *made;
   for (std::int64_t now : {std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
     GameConnection::share().setServer_time(now);

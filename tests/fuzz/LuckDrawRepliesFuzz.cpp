@@ -24,16 +24,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& luckDrawFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    VxDirector::sharedDirector()->drawScene();
-    return made;
-  }();
-  return *scene;
-}
-
 bool luckDrawFuzzAccepted(const Value& reply) {
   const std::string action = platform::stringValue(platform::get(reply, "f"));
   return platform::intValue(platform::get(reply, "s")) == 1 &&
@@ -44,7 +34,7 @@ bool luckDrawFuzzAccepted(const Value& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("luck-draw-replies-fuzz");
-  luckDrawFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -53,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!parsed) return 0;
   Ref<ActivityEDLogin> luck = ActivityEDLogin::node();
-  luckDrawFuzzScene().addChild(luck);
+  fuzzRunningScene().addChild(luck);
   for (int round = 0; round < 2; ++round) {
     luck->didrequest(*parsed, Value());
     check(!luck->isEDLoginSend());

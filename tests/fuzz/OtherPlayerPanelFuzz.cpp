@@ -47,15 +47,6 @@ void checkOtherPlayerTooltip(const std::optional<std::string>& text,
   }
 }
 
-VxScene& otherPlayerFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return *scene;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -93,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   db.writeDB(Dict{{"1", Dict{{"level", 1}, {"HP", -1}}}}, "eq_level_2");
   db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "天枢"}}}}, "fate");
   db.writeDB(Dict{{"qcolors", "0:ffffff|3:cc#00ff|3:red"}}, "setting");
-  otherPlayerFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -119,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Ref<OtherPlayerPanel> panel = OtherPlayerPanel::node();
-  otherPlayerFuzzScene().addChild(panel);
+  fuzzRunningScene().addChild(panel);
   panel->setInfo(*parsed);
   const std::vector<std::int32_t> rids = panel->tabRoleIds();
   std::vector<std::int32_t> team;

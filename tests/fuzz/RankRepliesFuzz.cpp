@@ -25,13 +25,10 @@ void check(bool condition) {
 
 RankPanel& rankFuzzWindow() {
   static Ref<RankPanel> window = [] {
-    Ref<VxScene> scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(scene);
     // The scene runs from its first frame: the window enters it and builds.
-    VxDirector::sharedDirector()->drawScene();
     Ref<RankPanel> made = RankPanel::node();
     made->setWindowType(RankPanel::kWindowType);
-    scene->addChild(made);
+    fuzzRunningScene().addChild(made);
     return made;
   }();
   return *window;

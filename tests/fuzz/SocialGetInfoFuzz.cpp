@@ -24,15 +24,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-VxScene& socialGetInfoFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return *scene;
-}
-
 void checkSocialStore(const platform::Dict& store) {
   for (const auto& entry : store) {
     const std::int32_t id = socialmembers::memberId(entry.value());
@@ -74,7 +65,7 @@ void answerSocialPage(SocialHelper& helper, std::int32_t type, const platform::V
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("social-get-info-fuzz");
-  socialGetInfoFuzzScene();
+  fuzzRunningScene();
   return 0;
 }
 
@@ -84,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reply) return 0;
   {
     Ref<SocialityManager> view = SocialityManager::create(SocialityManager::friendsWindowSize());
-    socialGetInfoFuzzScene().addChild(view);
+    fuzzRunningScene().addChild(view);
     view->setCanvasWithType(SocialityManager::kFriendCanvas);
     SocialHelper& helper = *SocialHelper::shared();
     for (std::int32_t type : {SocialHelper::kFriends, SocialHelper::kBlacklist, SocialHelper::kStrangers}) {

@@ -47,15 +47,6 @@ void checkTeamInfoScreen(UnionPracticeConfigTeam* screen) {
   }
 }
 
-VxScene& teamInfoFuzzScene() {
-  static Ref<VxScene> scene = [] {
-    Ref<VxScene> made = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(made);
-    return made;
-  }();
-  return *scene;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -69,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   record.player("id", 7).player("rid", 1).player("level", 30);
   record.hero(1, 1).hero(2, 12).hero(3, 13);
   GameConfigure::shared().initPlayerData(record.build());
-  teamInfoFuzzScene().addChild(Ref<VxNode>(GameUI::shared()), 10);
+  fuzzRunningScene().addChild(Ref<VxNode>(GameUI::shared()), 10);
   return 0;
 }
 
