@@ -152,6 +152,8 @@ TEST_F(TopUpRoadTest, AnOrderPaidOnItsPageIsCreditedOnceByThePush) {
   EXPECT_EQ(record.getPlayerVipLevel(), 1);
   EXPECT_EQ(platform::int64Value(platform::get(record.getPlayerInfo(), "vipCoin")), 198);
   EXPECT_FALSE(record.checkPlayerIsFirstRecharge());
+  EXPECT_EQ(platform::stringValue(platform::get(record.getPlayerInfo(), "name")), "充值少侠")
+      << "the rest of the player stays";
   EXPECT_EQ(notes_->count(kConnPost_goodsGive), 1);
   const std::string announced = gameui::localizedFormat("exchange_get_yuanbao", {1980LL});
   EXPECT_NE(announced, "exchange_get_yuanbao") << "the announcement has its wording";
