@@ -46,8 +46,10 @@ build() {
 for arg in "$@"; do
   if [[ "$arg" == "--help" || "$arg" == "-h" ]]; then
     echo "Usage: ./run.sh [vexgame options]: builds the client, starts the stand-in game servers on"
-    echo "127.0.0.1 and the client pointed at them; the options go to the client, but --day N, which"
-    echo "moves the stand-in's days N days ahead (the sign-in calendar's next day)."
+    echo "127.0.0.1 and the client pointed at them; the options go to the client, but two go to the"
+    echo "stand-in alone: --day N moves its days N days ahead (the sign-in calendar's next day), and"
+    echo "--auto-pay has its channel site pay each top-up order at once, without the pay page in a"
+    echo "browser (for a client run headless)."
     [[ -x "$vexgame" ]] || build
     exec "$vexgame" --help
   fi
@@ -66,14 +68,19 @@ bag=(--showcase-bag)
 for arg in "$@"; do
   [[ "$arg" == "--older-screens" ]] && bag=()
 done
-# --day N goes to the stand-in alone: its days run N days ahead (the sign-in
-# calendar's next day, the merchant's next offer).
+# --day N and --auto-pay go to the stand-in alone: its days run N days ahead
+# (the sign-in calendar's next day, the merchant's next offer); its channel
+# site pays each top-up order at once, without a browser.
 day=()
+auto_pay=()
 client_args=()
 while (($#)); do
   if [[ "$1" == "--day" && $# -ge 2 ]]; then
     day=(--day "$2")
     shift 2
+  elif [[ "$1" == "--auto-pay" ]]; then
+    auto_pay=(--auto-pay)
+    shift
   else
     client_args+=("$1")
     shift
@@ -84,7 +91,7 @@ settings="$here/build/standin-settings.json"
 # The world boss (and each guild's boss with it) opens a minute after the
 # stand-in starts; its banner shows on the town until then.
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 ${day[@]+"${day[@]}"} >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 ${day[@]+"${day[@]}"} ${auto_pay[@]+"${auto_pay[@]}"} >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../BuildPaths.h"
-#include "../HeadlessStage.h"
+#include "EventsBenchStage.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
 #include "engine/support/VxFileUtils.h"
@@ -24,14 +24,14 @@ namespace fs = std::filesystem;
 constexpr int kAchievementBenchRows = 300;
 
 struct AchievementBenchStage {
-  HeadlessStage headless;
+  HeadlessStage* headless;  // the program's one context
   Ref<VxScene> scene;
 };
 
 AchievementBenchStage* achievementBenchStage() {
   static AchievementBenchStage* made = [] {
-    auto* s = new AchievementBenchStage{makeHeadlessStage(960, 640), nullptr};
-    if (!s->headless.gl) return s;
+    auto* s = new AchievementBenchStage{&eventsBenchContext(), nullptr};
+    if (!s->headless->gl || !eventsBenchScratchHome()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
@@ -65,7 +65,7 @@ platform::Value achievementBenchReply() {
 void BM_AchievementRowsToFirstFrame(benchmark::State& state) {
   AchievementBenchStage* s = achievementBenchStage();
   if (!s) {
-    state.SkipWithError("no headless GL context");
+    state.SkipWithError("no headless GL context or no scratch home");
     return;
   }
   const platform::Value reply = achievementBenchReply();

@@ -6,12 +6,11 @@
 // turn, and the frame after the last drawn. Goal: under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "../BuildPaths.h"
-#include "../HeadlessStage.h"
+#include "EventsBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -25,22 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DailyBenchStage {
-  HeadlessStage headless;
+  HeadlessStage* headless;  // the program's one context
   Ref<VxScene> scene;
 };
 
 // Four groups of eight rows over every kind; the player with every function,
 // level 30 and a guild.
 bool dailyBenchWorld() {
-  if (!std::getenv("VEXGAME_HOME")) {
-    // The tables and the player record live in a scratch home.
-    static std::string home = (fs::temp_directory_path() / "bench_events-XXXXXX").string();
-    if (!mkdtemp(home.data()) || setenv("VEXGAME_HOME", home.c_str(), 1) != 0) return false;
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(home, ignored);
-    });
-  }
+  if (!eventsBenchScratchHome()) return false;
   const int kinds[] = {1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24, 25, 31, 32, 33, 34};
   Ref<GameDB> db = GameDB::shared();
   if (!db) return false;
@@ -72,8 +63,8 @@ bool dailyBenchWorld() {
 
 DailyBenchStage* dailyBenchStage() {
   static DailyBenchStage* made = [] {
-    auto* s = new DailyBenchStage{makeHeadlessStage(960, 640), nullptr};
-    if (!s->headless.gl || !dailyBenchWorld()) return s;
+    auto* s = new DailyBenchStage{&eventsBenchContext(), nullptr};
+    if (!s->headless->gl || !dailyBenchWorld()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();

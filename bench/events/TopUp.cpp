@@ -10,12 +10,11 @@
 // under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "../BuildPaths.h"
-#include "../HeadlessStage.h"
+#include "EventsBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -30,20 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TopUpBenchStage {
-  HeadlessStage headless;
+  HeadlessStage* headless;  // the program's one context
   Ref<VxScene> scene;
 };
 
 // Ten VIP levels with their "rule" rows; a VIP 3 player.
 bool topUpBenchWorld() {
-  if (!std::getenv("VEXGAME_HOME")) {
-    static std::string home = (fs::temp_directory_path() / "bench_events-XXXXXX").string();
-    if (!mkdtemp(home.data()) || setenv("VEXGAME_HOME", home.c_str(), 1) != 0) return false;
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(home, ignored);
-    });
-  }
+  if (!eventsBenchScratchHome()) return false;
   Ref<GameDB> db = GameDB::shared();
   if (!db) return false;
   platform::Dict rules;
@@ -66,8 +58,8 @@ bool topUpBenchWorld() {
 
 TopUpBenchStage* topUpBenchStage() {
   static TopUpBenchStage* made = [] {
-    auto* s = new TopUpBenchStage{makeHeadlessStage(960, 640), nullptr};
-    if (!s->headless.gl || !topUpBenchWorld()) return s;
+    auto* s = new TopUpBenchStage{&eventsBenchContext(), nullptr};
+    if (!s->headless->gl || !topUpBenchWorld()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();

@@ -89,6 +89,24 @@ TEST_F(RunScriptTest, HelpAnswersWithoutStartingTheStandIn) {
   EXPECT_NE(out_.find("Usage: ./run.sh"), std::string::npos) << out_;
   EXPECT_NE(out_.find("client options"), std::string::npos) << out_;
   EXPECT_EQ(calls_, "vexgame --help\n");
+  EXPECT_NE(out_.find("--day N"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("--auto-pay"), std::string::npos) << out_;
+}
+
+// --day N and --auto-pay go to the stand-in alone; the rest to the client.
+TEST_F(RunScriptTest, TheStandInsOwnOptionsReachItAlone) {
+  ASSERT_EQ(run("--frames 1 --auto-pay --day 2 --headless"), 0) << err_;
+  const auto standin = calls_.find("standin --client-settings");
+  const auto client = calls_.find("vexgame --settings");
+  ASSERT_NE(standin, std::string::npos) << calls_;
+  ASSERT_NE(client, std::string::npos) << calls_;
+  const std::string standinLine = calls_.substr(standin, calls_.find('\n', standin) - standin);
+  const std::string clientLine = calls_.substr(client, calls_.find('\n', client) - client);
+  EXPECT_NE(standinLine.find(" --day 2"), std::string::npos) << standinLine;
+  EXPECT_NE(standinLine.find(" --auto-pay"), std::string::npos) << standinLine;
+  EXPECT_EQ(clientLine.find("--day"), std::string::npos) << clientLine;
+  EXPECT_EQ(clientLine.find("--auto-pay"), std::string::npos) << clientLine;
+  EXPECT_NE(clientLine.find("--frames 1 --headless"), std::string::npos) << clientLine;
 }
 
 }  // namespace

@@ -139,11 +139,8 @@ std::optional<object> payTopupOrder(object& record, const SampleWorld* tables, s
   player["vip"] = std::max(jsonField(player, "vip"), topupVipLevel(tables, jsonField(player, "vipCoin")));
   player["Payed"] = 1;
   object changed{{"coin2", player["coin2"]}, {"coin3", player["coin3"]}};
-  object playerFields{{"id", player["id"]},   {"coin2", player["coin2"]},     {"coin3", player["coin3"]},
-                      {"vip", player["vip"]}, {"vipCoin", player["vipCoin"]}, {"Payed", player["Payed"]}};
-  return object{{"data", std::move(changed)},
-                {"player", std::move(playerFields)},
-                {"vipData", jsonObject(record, "vip")}};
+  // The whole player: the client's record takes it in place of its own.
+  return object{{"data", std::move(changed)}, {"player", player}, {"vipData", jsonObject(record, "vip")}};
 }
 
 }  // namespace standin

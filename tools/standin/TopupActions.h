@@ -13,8 +13,9 @@
 // "coin3" grow by the package's "coin" and "freeCoin", "vipCoin" by its
 // price, "vip" follows the "vipLevels" setting ("threshold:level|..."),
 // "Payed" becomes 1, and the owner gets the push "goodsGive" {"data":
-// {"coin2", "coin3"}, "player": those player fields, "vipData": the
-// record's "vip"}. The record's "topup" keeps {"next": the next order's
+// {"coin2", "coin3"}, "player": the whole player (the client's record takes
+// it in place of its own, as with "upLevel"), "vipData": the record's
+// "vip"}. The record's "topup" keeps {"next": the next order's
 // serial, "orders": {order number: {"gid", "price", "paid"}}}; an order
 // number is "<character id>-<serial>".
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <boost/json/parse.hpp>
 #include <mutex>
 #include <string>
@@ -78,22 +75,9 @@ TEST(ChannelSiteTest, SessionsOfSignInsAreConfirmed) {
   EXPECT_EQ(site.sessionCount(), 4u);
 }
 
-// One form POST to the pay page, on a connection of its own.
+// One form POST to the pay page, as the player's browser sends it.
 standintest::HttpReply channelPayPost(const WebEndpoint& endpoint, const std::string& form) {
-  namespace http = boost::beast::http;
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::address_v4::loopback(), endpoint.port()});
-  http::request<http::string_body> request(http::verb::post, std::string(kChannelPayPagePath), 11);
-  request.set(http::field::host, "127.0.0.1");
-  request.set(http::field::content_type, "application/x-www-form-urlencoded");
-  request.body() = form;
-  request.prepare_payload();
-  http::write(socket, request);
-  boost::beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(socket, buffer, response);
-  return {static_cast<int>(response.result_int()), response.body()};
+  return standintest::httpPostForm(endpoint.port(), std::string(kChannelPayPagePath), form);
 }
 
 // A payment waits on its page until the page's form pays it, once; the game

@@ -215,6 +215,45 @@ TEST_F(StandinProgramTest, SimulatedPlayersAreOnTheTownBeforeAnyoneComes) {
   }
 }
 
+// --auto-pay: the channel site pays a game order at once and the owner gets
+// its "goodsGive" push; without it the site answers with the pay page.
+TEST_F(StandinProgramTest, AutoPayPaysAnOrderAtOnce) {
+  for (const bool autoPay : {false, true}) {
+    Program program(home_, autoPay ? std::vector<std::string>{"--fresh", "--auto-pay"}
+                                   : std::vector<std::string>{"--fresh"});
+    ASSERT_TRUE(program.line("game")) << "the program did not start";
+    auto client = logIn(program);
+    ASSERT_TRUE(client);
+    object made = ask(*client, 4, object{{"f", "new"}, {"d", object{{"name", "阿甲"}, {"rid", 2}}}});
+    ASSERT_EQ(made["s"], 1);
+    ASSERT_EQ(ask(*client, 5, object{{"f", "enter"}, {"d", object{{"id", made["d"].at("id")}}}})["s"], 1);
+    ASSERT_TRUE(client->readFrame()) << "the init push";
+    object order = ask(*client, 6, object{{"f", "goodsBuy"}, {"d", object{{"t", 8}, {"gid", 1}}}});
+    ASSERT_EQ(order["s"], 1) << autoPay;
+    const std::string gorder(order["d"].at("gorder").as_string());
+    const standintest::HttpReply paid = standintest::httpGet(
+        program.port("web"),
+        "/sdk/pay?order=" + gorder + "&amount=" + std::to_string(order["d"].at("price").as_int64()));
+    ASSERT_EQ(paid.status, 200);
+    const boost::json::value answer = boost::json::parse(paid.body);
+    if (!autoPay) {
+      EXPECT_EQ(answer.at("page").as_string(), "/sdk/paypage?order=" + gorder);
+      continue;
+    }
+    EXPECT_EQ(answer, boost::json::parse(R"({"code":1,"paid":true})"));
+    object give;
+    for (int frames = 0; frames < 20 && give.empty(); ++frames) {
+      std::optional<std::string> whole = client->readFrame();
+      ASSERT_TRUE(whole) << "no goodsGive push";
+      object push = boost::json::parse(
+                        *standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize)))
+                        .as_object();
+      if (push["f"] == "goodsGive") give = push["d"].as_object();
+    }
+    EXPECT_EQ(give["data"].at("coin2").as_int64(), 60);
+  }
+}
+
 TEST_F(StandinProgramTest, AWrongCountOfSimulatedPlayersIsRefused) {
   for (const char* count : {"51", "-1", "x", "1.5", ""}) {
     const std::string command = std::string(vxtest::buildpaths::kStandinProgram) + " --simulated-players '" +

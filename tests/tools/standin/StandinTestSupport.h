@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the stand-in's tests: hex text to bytes, a plain blocking
 // client with a bound on every wait, one request and its reply, and one
-// HTTP GET.
+// HTTP GET or form POST.
 
 #include <chrono>
 #include <cstdint>
@@ -33,19 +33,34 @@ struct HttpReply {
   std::string body;
 };
 
-// One GET to a web endpoint on 127.0.0.1, on a connection of its own.
-inline HttpReply httpGet(std::uint16_t port, const std::string& target) {
+// One request to a web endpoint on 127.0.0.1, on a connection of its own: a
+// GET, or a POST of a form ("name=value&...") as a browser sends it.
+inline HttpReply httpExchange(std::uint16_t port, boost::beast::http::verb verb, const std::string& target,
+                              const std::string& form = {}) {
   namespace http = boost::beast::http;
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
   socket.connect({boost::asio::ip::address_v4::loopback(), port});
-  http::request<http::string_body> request(http::verb::get, target, 11);
+  http::request<http::string_body> request(verb, target, 11);
   request.set(http::field::host, "127.0.0.1");
+  if (verb == http::verb::post) {
+    request.set(http::field::content_type, "application/x-www-form-urlencoded");
+    request.body() = form;
+    request.prepare_payload();
+  }
   http::write(socket, request);
   boost::beast::flat_buffer buffer;
   http::response<http::string_body> response;
   http::read(socket, buffer, response);
   return {static_cast<int>(response.result_int()), response.body()};
+}
+
+inline HttpReply httpGet(std::uint16_t port, const std::string& target) {
+  return httpExchange(port, boost::beast::http::verb::get, target);
+}
+
+inline HttpReply httpPostForm(std::uint16_t port, const std::string& target, const std::string& form) {
+  return httpExchange(port, boost::beast::http::verb::post, target, form);
 }
 
 inline std::string toHex(std::string_view bytes) {

@@ -93,6 +93,8 @@ TEST(StandinTopup, APaidOrderIsCreditedOnceForItsPriceOnly) {
   EXPECT_EQ(player.at("vipCoin"), 198);
   EXPECT_EQ(player.at("vip"), 1) << "198 paid passes the threshold 100 of level 1, not 500 of level 2";
   EXPECT_EQ(player.at("Payed"), 1);
+  EXPECT_EQ(player, record.at("player")) << "the whole player: the client's record takes it as it is";
+  EXPECT_EQ(player.at("name"), "充值客");
   EXPECT_TRUE(push->contains("vipData"));
   EXPECT_EQ(record.at("player").at("coin2"), 1985);
 
