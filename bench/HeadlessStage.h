@@ -1,38 +1,73 @@
 #pragma once
-// The headless surface the drawing benchmarks share: one offscreen GL context
-// of the given size with the director's view on it, in 2D projection.
+// What the drawing benchmarks of a program share.
+//
+// - One headless GL context for the whole program, with the director's view
+//   on it, in 2D projection. The text and picture caches the benchmarks fill
+//   belong to the context they were made in, so a second context would draw
+//   with another's objects: every file of a program asks for this one.
+// - One scratch home (ScratchHome.h).
+// - Putting a file's own scene on the director, whether or not another
+//   file's scene runs already.
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "ScratchHome.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxNode.h"
+#include "engine/core/VxScene.h"
 #include "engine/render/VxTexture2D.h"
 #include "platform/gl/GLContext.h"
 #include "platform/math/MatrixStack.h"
 
 struct HeadlessStage {
-  std::unique_ptr<platform::GLContext> gl;
+  platform::GLContext* gl = nullptr;  // the program's context; null when none can be made
   Ref<VxGLView> view;
 };
 
-// Makes the context and attaches the director to it; `gl` stays null when no
-// headless context can be made.
-inline HeadlessStage makeHeadlessStage(int width, int height) {
-  setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-  HeadlessStage stage;
-  platform::GLContext::Config config;
-  config.width = width;
-  config.height = height;
-  stage.gl = platform::GLContext::create(config);
-  if (!stage.gl) return stage;
-  stage.view = VxGLView::viewWithFrame(CGRect{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}},
-                                       kEAGLColorFormatRGBA8, 0, false, stage.gl.get(), false, 0);
-  VxDirector::sharedDirector()->setView(stage.view);
-  VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
-  return stage;
+// The program's stage at `width` x `height`. The first call makes the context
+// and attaches the director to it; a later call at another size resizes the
+// context's screen and attaches a view of that size. `gl` is null when no
+// headless context can be made or the size is refused.
+inline HeadlessStage headlessStage(int width, int height) {
+  static std::unique_ptr<platform::GLContext>* context = [] {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    return new std::unique_ptr<platform::GLContext>();
+  }();
+  static HeadlessStage* stage = new HeadlessStage;
+  if (!*context) {
+    platform::GLContext::Config config;
+    config.width = width;
+    config.height = height;
+    *context = platform::GLContext::create(config);
+    if (!*context) return {};
+  } else if ((*context)->pixelWidth() != width || (*context)->pixelHeight() != height) {
+    if (!(*context)->resize(width, height)) return {};
+    stage->view = nullptr;
+  }
+  if (!stage->view) {
+    stage->gl = context->get();
+    stage->view =
+        VxGLView::viewWithFrame(CGRect{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}},
+                                kEAGLColorFormatRGBA8, 0, false, stage->gl, false, 0);
+    VxDirector::sharedDirector()->setView(stage->view);
+    VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
+  }
+  return *stage;
+}
+
+// Makes `scene` the director's running scene (replacing another file's) and
+// draws one frame, so that the nodes added to it are entered.
+inline void runBenchScene(const Ref<VxScene>& scene) {
+  VxDirector* director = VxDirector::sharedDirector();
+  if (director->runningScene()) {
+    director->replaceScene(scene);
+  } else {
+    director->runWithScene(scene);
+  }
+  director->drawScene();
 }
 
 // A stage with the flat grey 32 x 32 texture the sprite and particle
@@ -42,7 +77,7 @@ struct TexturedStage : HeadlessStage {
 };
 
 inline TexturedStage makeTexturedStage(int width, int height) {
-  TexturedStage stage{makeHeadlessStage(width, height), nullptr};
+  TexturedStage stage{headlessStage(width, height), nullptr};
   if (!stage.gl) return stage;
   std::vector<unsigned char> pixels(32 * 32 * 4, 200);
   stage.texture = VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 32, 32, CGSize{32, 32});

@@ -1,17 +1,13 @@
 #pragma once
-// What the benchmarks over a sample map share: a scratch home (VEXGAME_HOME,
-// removed at exit) holding the bundle's pictures and the map files they name,
-// the headless stage, and a fresh scene on the director (it replaces the scene
-// of another area that ran first in the same program) with the world layer
-// on it.
+// What the benchmarks over a sample map share: the program's scratch home
+// (ScratchHome.h) as the bundle, holding the bundle's pictures and the map
+// files they name; the program's headless stage (HeadlessStage.h); and a
+// fresh scene on the director (it replaces the scene of another area that ran
+// first in the same program) with the world layer on it.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "BuildPaths.h"
 #include "HeadlessStage.h"
@@ -25,34 +21,33 @@ struct MapBenchStage {
   std::filesystem::path home;
 };
 
-// The homes made so far, removed when the program ends.
-inline std::vector<std::filesystem::path>& mapBenchHomes() {
-  static std::vector<std::filesystem::path> homes;
-  return homes;
+// The program's scratch home with the bundle's pictures in its "images", for
+// the benchmarks whose bundle is the home itself (they add their maps under
+// "gmaps"); empty when it cannot be made.
+inline std::filesystem::path benchBundleHome() {
+  namespace fs = std::filesystem;
+  const fs::path& home = benchScratchHome();
+  if (home.empty()) return {};
+  static const bool copied = [&home] {
+    std::error_code error;
+    fs::copy(fs::path(vxbench::buildpaths::kSourceDir) / "resources" / "images", home / "images",
+             fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+    return !error;
+  }();
+  return copied ? home : fs::path();
 }
 
-// Sets the stage up in a new home named after `name`, with the sample maps'
-// `mapFiles` in its "gmaps"; false when a step fails (no home, no GL
-// context, a file that does not copy).
-inline bool openMapBenchStage(MapBenchStage& s, const std::string& name,
-                              std::initializer_list<const char*> mapFiles) {
+// Sets the stage up with the sample maps' `mapFiles` in the home's "gmaps";
+// false when a step fails (no home, no GL context, a file that does not
+// copy).
+inline bool openMapBenchStage(MapBenchStage& s, std::initializer_list<const char*> mapFiles) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / (name + "_XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return false;
-  s.home = pattern;
-  setenv("VEXGAME_HOME", s.home.c_str(), 1);
-  if (mapBenchHomes().empty()) {
-    std::atexit([] {
-      std::error_code ignored;
-      for (const fs::path& home : mapBenchHomes()) fs::remove_all(home, ignored);
-    });
-  }
-  mapBenchHomes().push_back(s.home);
-  s.stage = makeHeadlessStage(960, 640);
+  s.stage = headlessStage(960, 640);
   if (!s.stage.gl) return false;
+  s.home = benchBundleHome();
+  if (s.home.empty()) return false;
   const fs::path source = fs::path(vxbench::buildpaths::kSourceDir);
   std::error_code error;
-  fs::copy(source / "resources" / "images", s.home / "images", fs::copy_options::recursive, error);
   fs::create_directories(s.home / "gmaps", error);
   for (const char* file : mapFiles) {
     fs::copy_file(source / "tools" / "standin" / "resources" / "gmaps" / file, s.home / "gmaps" / file,
@@ -62,12 +57,7 @@ inline bool openMapBenchStage(MapBenchStage& s, const std::string& name,
   VxFileUtils::sharedFileUtils()->setBundle(s.home);
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   s.scene = VxScene::node();
-  if (VxDirector::sharedDirector()->runningScene()) {
-    VxDirector::sharedDirector()->replaceScene(s.scene);
-  } else {
-    VxDirector::sharedDirector()->runWithScene(s.scene);
-  }
-  VxDirector::sharedDirector()->drawScene();
+  runBenchScene(s.scene);
   s.scene->addChild(Ref<VxNode>(GameLayer::shared()), 0);
   return true;
 }

@@ -252,7 +252,7 @@ std::string frameTeam(int classIndex, const char* figure) {
 
 FrameStage* frameStage() {
   static auto* made = [] {
-    auto* s = new FrameStage{makeHeadlessStage(960, 640), {}, nullptr, nullptr, nullptr, nullptr, false};
+    auto* s = new FrameStage{headlessStage(960, 640), {}, nullptr, nullptr, nullptr, nullptr, false};
     if (!s->headless.gl) return s;
     std::string pattern = (fs::temp_directory_path() / "bench_battle_frame_XXXXXX").string();
     if (!mkdtemp(pattern.data())) return s;

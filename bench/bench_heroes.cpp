@@ -59,22 +59,15 @@ struct FormationStage {
 
 FormationStage* formationStage() {
   static FormationStage* made = [] {
-    auto* s = new FormationStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new FormationStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_heroes_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(formationStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(formationStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     GameDB& db = *GameDB::shared();
     db.writeDB(platform::Dict{{"1", platform::Dict{{"id", 1}, {"name", "一字阵"}, {"info", "攻守平衡|第二行"}, {"eye", 8}}}},
                "position");

@@ -99,16 +99,10 @@ struct CardGridStage {
 
 CardGridStage* cardGridStage() {
   static CardGridStage* made = [] {
-    auto* s = new CardGridStage{makeHeadlessStage(1024, 768), nullptr, {}};
+    auto* s = new CardGridStage{headlessStage(1024, 768), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_items_cards_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(cardGridStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     // The icons stand for downloaded ones: every icon is one picture of the
@@ -117,8 +111,7 @@ CardGridStage* cardGridStage() {
       return std::string("images/ui/panel/pagePos01.png");
     };
     s->scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     GameConfigure::StaticRows rows;
     rows.fateLevel = [](std::int64_t, std::int64_t level) -> platform::Value {
       return platform::Dict{{"exp", 100 * level}};

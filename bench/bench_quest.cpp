@@ -129,16 +129,10 @@ struct QuestFrameStage {
 
 QuestFrameStage* questFrameStage() {
   static QuestFrameStage* made = [] {
-    auto* s = new QuestFrameStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new QuestFrameStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_quest_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(questFrameStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     gameui::gameHooks().resourcePath = [](int type, const std::string& name) {
@@ -146,8 +140,7 @@ QuestFrameStage* questFrameStage() {
     };
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(questFrameStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     platform::Dict player{{"id", 7}, {"name", "Li"}, {"rid", 1}, {"level", 12}, {"chapter", 1}};
     GameConfigure::shared().initPlayerData(platform::Dict{{"player", player}});
     GameDB::shared()->writeDB(platform::Dict{{"101", platform::Dict{{"name", "镇长"}}}}, "npc");

@@ -55,7 +55,7 @@ constexpr int kSpriteHeight = 37;
 // loaded as the game loads its pictures (premultiplied).
 TexturedStage* stage() {
   static auto* made = [] {
-    auto* stage = new TexturedStage{makeHeadlessStage(kWidth, kHeight), nullptr};
+    auto* stage = new TexturedStage{headlessStage(kWidth, kHeight), nullptr};
     if (!stage->gl) return stage;
     platform::DecodedImage picture;
     picture.width = kSpriteWidth;

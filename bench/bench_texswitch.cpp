@@ -48,7 +48,7 @@ struct SwitchStage : HeadlessStage {
 // loads its pictures (premultiplied), in eight shades.
 SwitchStage* switchStage() {
   static auto* made = [] {
-    auto* stage = new SwitchStage{makeHeadlessStage(kSwitchStageWidth, kSwitchStageHeight), {}};
+    auto* stage = new SwitchStage{headlessStage(kSwitchStageWidth, kSwitchStageHeight), {}};
     if (!stage->gl) return stage;
     for (int t = 0; t < kSwitchTextures; ++t) {
       platform::DecodedImage picture;

@@ -30,7 +30,7 @@ constexpr int kHeight = 320;
 constexpr int kCells = 200;
 
 struct Stage {
-  std::unique_ptr<platform::GLContext> gl;
+  platform::GLContext* gl = nullptr;
   Ref<VxGLView> view;
   std::filesystem::path folder;
   std::string xml;
@@ -52,19 +52,14 @@ std::string layerXml(const std::string& name, std::uint32_t seed) {
 Stage* stage() {
   static Stage* made = [] {
     auto* s = new Stage;
-    auto surface = makeHeadlessStage(kWidth, kHeight);
-    s->gl = std::move(surface.gl);
-    s->view = std::move(surface.view);
+    const HeadlessStage surface = headlessStage(kWidth, kHeight);
+    s->gl = surface.gl;
+    s->view = surface.view;
     if (!s->gl) return s;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench_tilemap_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->folder = pattern;
-    // The stage lives to the end of the program; its folder goes then.
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(stage()->folder, ignored);
-    });
+    // The program's scratch home, removed at its end, holds the tiles.
+    s->folder = benchScratchHome();
+    if (s->folder.empty()) return s;
     std::vector<std::uint8_t> rgba(256 * 256 * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
     platform::writePng(s->folder / "tiles.png", rgba.data(), 256, 256, 256 * 4);

@@ -172,7 +172,7 @@ struct Stage {
 
 Stage& stage() {
   static auto* made = [] {
-    auto* s = new Stage{makeHeadlessStage(kPadWidth, kPadHeight), Bundle{}, nullptr};
+    auto* s = new Stage{headlessStage(kPadWidth, kPadHeight), Bundle{}, nullptr};
     if (!s->headless.gl) return s;
     VxFileUtils::sharedFileUtils()->setBundle(s->bundle.root);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -199,11 +199,8 @@ bool useProfile(DeviceProfile::Idiom idiom) {
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   VxSpriteFrameCache::purgeSharedSpriteFrameCache();
   VxTextureCache::purgeSharedTextureCache();
-  s.headless.gl->resize(w, h);
-  s.headless.view = VxGLView::viewWithFrame(CGRect{{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
-                                            kEAGLColorFormatRGBA8, 0, false, s.headless.gl.get(), false, 0);
-  VxDirector::sharedDirector()->setView(s.headless.view);
-  VxDirector::sharedDirector()->setProjection(kVxProjectionOrtho);
+  s.headless = headlessStage(w, h);
+  if (!s.headless.gl) return false;
   s.idiom = idiom;
   return true;
 }

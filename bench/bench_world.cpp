@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "HeadlessStage.h"
+#include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "data/playerRecord.h"
@@ -179,7 +179,7 @@ struct RoleStage {
 
 RoleStage* roleStage() {
   static auto* made = [] {
-    auto* s = new RoleStage{makeHeadlessStage(960, 640), RoleBundle{}, nullptr};
+    auto* s = new RoleStage{headlessStage(960, 640), RoleBundle{}, nullptr};
     if (!s->headless.gl) return s;
     VxFileUtils::sharedFileUtils()->setBundle(s->bundle.root);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -187,7 +187,7 @@ RoleStage* roleStage() {
       return type == AnimationRole::kResourceType ? "images/animations/role/" + name : std::string();
     };
     s->scene = VxScene::node();
-    VxDirector::sharedDirector()->runWithScene(s->scene);
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;
@@ -312,19 +312,11 @@ void writeMaps(const fs::path& folder, const std::string& name, int cells) {
 World* world() {
   static World* made = [] {
     auto* w = new World;
-    std::string pattern = (fs::temp_directory_path() / "bench_world_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return w;
-    w->folder = pattern;
-    setenv("VEXGAME_HOME", (w->folder / "home").c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(world()->folder, ignored);
-    });
     // The role figures' GL context and scene, with a bundle of our own.
     RoleStage* stage = roleStage();
     if (!stage) return w;
-    fs::copy(fs::path(vxbench::buildpaths::kSourceDir) / "resources" / "images", w->folder / "images",
-             fs::copy_options::recursive);
+    w->folder = benchBundleHome();
+    if (w->folder.empty()) return w;
     writeMaps(w->folder, "bench128", 128);
     writeMaps(w->folder, "bench200", 200);
     VxFileUtils::sharedFileUtils()->setBundle(w->folder);

@@ -74,7 +74,7 @@ struct Scene {
 Scene* scene() {
   static Scene* made = [] {
     auto* s = new Scene;
-    s->surface = makeHeadlessStage(960, 640);
+    s->surface = headlessStage(960, 640);
     if (!s->surface.gl) return s;
     std::string pattern = (fs::temp_directory_path() / "bench_world_maps_XXXXXX").string();
     if (!mkdtemp(pattern.data())) return s;

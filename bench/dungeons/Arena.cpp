@@ -28,19 +28,13 @@ struct ArenaBenchStage {
 
 ArenaBenchStage* arenaBenchStage() {
   static ArenaBenchStage* made = [] {
-    auto* s = new ArenaBenchStage{makeHeadlessStage(960, 640), nullptr};
+    auto* s = new ArenaBenchStage{headlessStage(960, 640), nullptr};
     if (!s->headless.gl) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(arenaBenchStage()->scene.get()); };
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

@@ -38,7 +38,7 @@ struct TimeBoxBenchStage : MapBenchStage {
 TimeBoxBenchStage& timeBoxBenchStage() {
   static TimeBoxBenchStage made = [] {
     TimeBoxBenchStage s;
-    if (!openMapBenchStage(s, "bench_timebox", {"tbox01-a.map", "tbox01-m.map"})) return s;
+    if (!openMapBenchStage(s, {"tbox01-a.map", "tbox01-m.map"})) return s;
     GameConfigure::shared().initPlayerData(Dict{
         {"player",
          Dict{{"id", 7}, {"rid", 1}, {"level", 30}, {"chapter", 3}, {"mapId", 1002}, {"pos", "{16, 20}"}}},

@@ -34,7 +34,7 @@
 #include <GLES2/gl2.h>
 
 #include "BuildPaths.h"
-#include "HeadlessStage.h"
+#include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "dungeons/WorldBossManager.h"
@@ -89,30 +89,16 @@ void bossBenchWriteMaps(const fs::path& folder) {
 
 BossBenchStage* bossBenchStage() {
   static BossBenchStage* made = [] {
-    auto* s = new BossBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new BossBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_worldboss_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->folder = pattern;
-    setenv("VEXGAME_HOME", (s->folder / "home").c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(bossBenchStage()->folder, ignored);
-    });
-    fs::copy(fs::path(vxbench::buildpaths::kSourceDir) / "resources" / "images", s->folder / "images",
-             fs::copy_options::recursive);
+    s->folder = benchBundleHome();
+    if (s->folder.empty()) return s;
     bossBenchWriteMaps(s->folder);
     VxFileUtils::sharedFileUtils()->setBundle(s->folder);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(bossBenchStage()->scene.get()); };
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     GameDB::shared()->writeDB(platform::Dict{{"bossCdCoin2", 2}}, "setting");
     return s;
   }();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../BuildPaths.h"
-#include "EventsBenchStage.h"
+#include "../HeadlessStage.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
 #include "engine/support/VxFileUtils.h"
@@ -24,24 +24,18 @@ namespace fs = std::filesystem;
 constexpr int kAchievementBenchRows = 300;
 
 struct AchievementBenchStage {
-  HeadlessStage* headless;  // the program's one context
+  HeadlessStage headless;
   Ref<VxScene> scene;
 };
 
 AchievementBenchStage* achievementBenchStage() {
   static AchievementBenchStage* made = [] {
-    auto* s = new AchievementBenchStage{&eventsBenchContext(), nullptr};
-    if (!s->headless->gl || !eventsBenchScratchHome()) return s;
+    auto* s = new AchievementBenchStage{headlessStage(960, 640), nullptr};
+    if (!s->headless.gl || benchScratchHome().empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     platform::Dict rows;
     for (int id = 1; id <= kAchievementBenchRows; ++id) {
       rows[std::to_string(id)] = platform::Dict{{"name", "成就" + std::to_string(id)},

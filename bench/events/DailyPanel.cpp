@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../BuildPaths.h"
-#include "EventsBenchStage.h"
+#include "../HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -24,14 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DailyBenchStage {
-  HeadlessStage* headless;  // the program's one context
+  HeadlessStage headless;
   Ref<VxScene> scene;
 };
 
 // Four groups of eight rows over every kind; the player with every function,
 // level 30 and a guild.
 bool dailyBenchWorld() {
-  if (!eventsBenchScratchHome()) return false;
+  if (benchScratchHome().empty()) return false;
   const int kinds[] = {1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24, 25, 31, 32, 33, 34};
   Ref<GameDB> db = GameDB::shared();
   if (!db) return false;
@@ -63,19 +63,13 @@ bool dailyBenchWorld() {
 
 DailyBenchStage* dailyBenchStage() {
   static DailyBenchStage* made = [] {
-    auto* s = new DailyBenchStage{&eventsBenchContext(), nullptr};
-    if (!s->headless->gl || !dailyBenchWorld()) return s;
+    auto* s = new DailyBenchStage{headlessStage(960, 640), nullptr};
+    if (!s->headless.gl || !dailyBenchWorld()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(dailyBenchStage()->scene.get()); };
-    // Another area's benchmark in this program may have run its scene first.
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "../BuildPaths.h"
-#include "EventsBenchStage.h"
+#include "../HeadlessStage.h"
 #include "data/GameDB.h"
 #include "engine/support/VxFileUtils.h"
 #include "events/SuccessHelper.h"
@@ -30,7 +30,7 @@ constexpr int kRewardBenchFirstRid = 5001;
 // 5000 + id, and the items, fates and equipment those rows name.
 bool rewardBenchTables() {
   static const bool written = [] {
-    if (!eventsBenchScratchHome()) return false;
+    if (benchScratchHome().empty()) return false;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     const Ref<GameDB> db = GameDB::shared();
     if (!db) return false;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "../BuildPaths.h"
-#include "EventsBenchStage.h"
+#include "../HeadlessStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -29,13 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TopUpBenchStage {
-  HeadlessStage* headless;  // the program's one context
+  HeadlessStage headless;
   Ref<VxScene> scene;
 };
 
 // Ten VIP levels with their "rule" rows; a VIP 3 player.
 bool topUpBenchWorld() {
-  if (!eventsBenchScratchHome()) return false;
+  if (benchScratchHome().empty()) return false;
   Ref<GameDB> db = GameDB::shared();
   if (!db) return false;
   platform::Dict rules;
@@ -58,18 +58,13 @@ bool topUpBenchWorld() {
 
 TopUpBenchStage* topUpBenchStage() {
   static TopUpBenchStage* made = [] {
-    auto* s = new TopUpBenchStage{&eventsBenchContext(), nullptr};
-    if (!s->headless->gl || !topUpBenchWorld()) return s;
+    auto* s = new TopUpBenchStage{headlessStage(960, 640), nullptr};
+    if (!s->headless.gl || !topUpBenchWorld()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(topUpBenchStage()->scene.get()); };
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(s->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(s->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

@@ -33,14 +33,13 @@ struct GuildListBenchStage {
 
 GuildListBenchStage* guildListBenchStage() {
   static GuildListBenchStage* made = [] {
-    auto* s = new GuildListBenchStage{makeHeadlessStage(960, 640), nullptr};
+    auto* s = new GuildListBenchStage{headlessStage(960, 640), nullptr};
     if (!s->headless.gl) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(guildListBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

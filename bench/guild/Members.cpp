@@ -41,24 +41,17 @@ struct GuildMembersBenchStage {
 
 GuildMembersBenchStage* guildMembersBenchStage() {
   static GuildMembersBenchStage* made = [] {
-    auto* s = new GuildMembersBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new GuildMembersBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_guild_members_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(guildMembersBenchStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] {
       return static_cast<VxNode*>(guildMembersBenchStage()->scene.get());
     };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

@@ -116,14 +116,7 @@ Dict practiceTeamData() {
 
 bool practiceWorldReady() {
   static const bool ready = [] {
-    const std::string pattern = (fs::temp_directory_path() / "bench_guild_XXXXXX").string();
-    static std::string home = pattern;
-    if (!mkdtemp(home.data())) return false;
-    setenv("VEXGAME_HOME", home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(home, ignored);
-    });
+    if (benchScratchHome().empty()) return false;
     if (!storePracticeWorld()) return false;
     storePracticePlayer();
     return true;
@@ -204,14 +197,13 @@ struct PracticeBenchStage {
 
 PracticeBenchStage* practiceBenchStage() {
   static PracticeBenchStage* made = [] {
-    auto* s = new PracticeBenchStage{makeHeadlessStage(960, 640), nullptr};
+    auto* s = new PracticeBenchStage{headlessStage(960, 640), nullptr};
     if (!s->headless.gl || !practiceWorldReady()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(practiceBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     s->scene->addChild(Ref<VxNode>(GameUI::shared()), 10);
     return s;
   }();

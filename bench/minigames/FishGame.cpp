@@ -25,7 +25,7 @@
 #include <utility>
 
 #include "BuildPaths.h"
-#include "HeadlessStage.h"
+#include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxScene.h"
@@ -85,18 +85,10 @@ void fishBenchWriteMaps(const fs::path& folder) {
 
 FishBenchStage* fishBenchStage() {
   static FishBenchStage* made = [] {
-    auto* s = new FishBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new FishBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_fishgame_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->folder = pattern;
-    setenv("VEXGAME_HOME", (s->folder / "home").c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(fishBenchStage()->folder, ignored);
-    });
-    fs::copy(fs::path(vxbench::buildpaths::kSourceDir) / "resources" / "images", s->folder / "images",
-             fs::copy_options::recursive);
+    s->folder = benchBundleHome();
+    if (s->folder.empty()) return s;
     fishBenchWriteMaps(s->folder);
     VxFileUtils::sharedFileUtils()->setBundle(s->folder);
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -110,12 +102,7 @@ FishBenchStage* fishBenchStage() {
   // Another area's benchmark in this program may have run its scene first.
   gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(fishBenchStage()->scene.get()); };
   if (VxDirector::sharedDirector()->runningScene() != made->scene.get()) {
-    if (VxDirector::sharedDirector()->runningScene()) {
-      VxDirector::sharedDirector()->replaceScene(made->scene);
-    } else {
-      VxDirector::sharedDirector()->runWithScene(made->scene);
-    }
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(made->scene);
   }
   return made;
 }

@@ -35,22 +35,15 @@ struct FishRewardBenchStage {
 
 FishRewardBenchStage* fishRewardBenchStage() {
   static FishRewardBenchStage* made = [] {
-    auto* s = new FishRewardBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new FishRewardBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_fish_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(fishRewardBenchStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(fishRewardBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     // 5,000 item rows, one in ten a fish of item type 4.
     platform::Dict items;
     for (int id = 1; id <= 5000; ++id) {

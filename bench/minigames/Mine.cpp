@@ -41,7 +41,7 @@ struct MineBenchStage : MapBenchStage {
 MineBenchStage& mineBenchStage() {
   static MineBenchStage made = [] {
     MineBenchStage s;
-    if (!openMapBenchStage(s, "bench_mine", {"mine01-a.map", "mine01-m.map"})) return s;
+    if (!openMapBenchStage(s, {"mine01-a.map", "mine01-m.map"})) return s;
     GameConfigure::shared().initPlayerData(Dict{{"player", Dict{{"id", 7},
                                                                 {"rid", 1},
                                                                 {"level", 30},

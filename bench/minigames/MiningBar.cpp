@@ -36,7 +36,7 @@ struct MiningBarBenchStage : MapBenchStage {
 MiningBarBenchStage& miningBarBenchStage() {
   static MiningBarBenchStage made = [] {
     MiningBarBenchStage s;
-    if (!openMapBenchStage(s, "bench_miningbar", {"town01-a.map", "town01-m.map"})) return s;
+    if (!openMapBenchStage(s, {"town01-a.map", "town01-m.map"})) return s;
     MapManager* map = MapManager::shared();
     if (!map->parent()) GameLayer::shared()->content()->addChild(Ref<VxNode>(map), -1);
     NPCManager::stopAll();

@@ -35,14 +35,13 @@ struct ChatStage {
 
 ChatStage* chatStage() {
   static ChatStage* made = [] {
-    auto* s = new ChatStage{makeHeadlessStage(960, 640), nullptr};
+    auto* s = new ChatStage{headlessStage(960, 640), nullptr};
     if (!s->headless.gl) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(chatStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

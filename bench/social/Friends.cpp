@@ -36,22 +36,15 @@ struct FriendsBenchStage {
 
 FriendsBenchStage* friendsBenchStage() {
   static FriendsBenchStage* made = [] {
-    auto* s = new FriendsBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new FriendsBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_friends_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(friendsBenchStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(friendsBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

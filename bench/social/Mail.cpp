@@ -38,22 +38,15 @@ struct MailBenchStage {
 
 MailBenchStage* mailBenchStage() {
   static MailBenchStage* made = [] {
-    auto* s = new MailBenchStage{makeHeadlessStage(960, 640), nullptr, {}};
+    auto* s = new MailBenchStage{headlessStage(960, 640), nullptr, {}};
     if (!s->headless.gl) return s;
-    std::string pattern = (fs::temp_directory_path() / "bench_mail_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return s;
-    s->home = pattern;
-    setenv("VEXGAME_HOME", s->home.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(mailBenchStage()->home, ignored);
-    });
+    s->home = benchScratchHome();
+    if (s->home.empty()) return s;
     VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     s->scene = VxScene::node();
     gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(mailBenchStage()->scene.get()); };
-    VxDirector::sharedDirector()->runWithScene(s->scene);
-    VxDirector::sharedDirector()->drawScene();
+    runBenchScene(s->scene);
     GameDB& db = *GameDB::shared();
     platform::Dict items;
     for (int id = 1; id <= 50; ++id) {
