@@ -358,8 +358,7 @@ BENCHMARK(BM_PlaybackFrameThirtyCharacters)->Unit(benchmark::kMicrosecond)->UseR
 
 int main(int argc, char** argv) {
   // The static tables and the player state live in a scratch home.
-  std::string home = (std::filesystem::temp_directory_path() / "bench_battle-XXXXXX").string();
-  if (!mkdtemp(home.data()) || setenv("VEXGAME_HOME", home.c_str(), 1) != 0) return 1;
+  if (benchScratchHome().empty()) return 1;
   if (!storeBattleWorld()) return 1;
   storeBattlePlayer();
 
@@ -370,7 +369,5 @@ int main(int argc, char** argv) {
 
   GameConfigure::stopAll();
   GameDB::stopAll();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "ScratchHome.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "data/PlayerDataHelper.h"

@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 #include <boost/json/parse.hpp>
 
+#include "ScratchHome.h"
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "net/GameLinkSocket.h"
@@ -392,8 +393,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // The link reads its settings from the user defaults: keep them in a
   // scratch home, with the bundle's defaults.
-  std::string home = (std::filesystem::temp_directory_path() / "bench_link-XXXXXX").string();
-  if (!mkdtemp(home.data()) || setenv("VEXGAME_HOME", home.c_str(), 1) != 0) return 1;
+  if (benchScratchHome().empty()) return 1;
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -402,7 +402,5 @@ int main(int argc, char** argv) {
   reporter.printSummary();
   benchmark::Shutdown();
 
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "ScratchHome.h"
 #include "data/GameConfigure.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/crypto/Aes.h"
@@ -157,15 +158,12 @@ BENCHMARK(BM_InitReplyDecodeAndStore)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   // The store keeps its account bookkeeping in the user defaults: a scratch home.
-  std::string home = (std::filesystem::temp_directory_path() / "bench_package-XXXXXX").string();
-  if (!mkdtemp(home.data()) || setenv("VEXGAME_HOME", home.c_str(), 1) != 0) return 1;
+  if (benchScratchHome().empty()) return 1;
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
   return 0;
 }

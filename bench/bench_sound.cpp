@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include "ScratchHome.h"
 #include "engine/sound/VaSimpleAudio.h"
 #include "engine/sound/vaSoundData.h"
 #include "engine/support/VxFileUtils.h"

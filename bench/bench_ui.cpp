@@ -62,7 +62,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -735,19 +734,14 @@ BENCHMARK(BM_DisplayUIDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- The mounts window ----
 
-// The static "car" table of `count` mounts, written under a scratch home that
-// replaces VEXGAME_HOME while it lives, and a player owning every third mount
-// and riding the first, with stacks of items 24 and 25.
+// The static "car" table of `count` mounts, written in the program's scratch
+// home with a store of its own while it lives, and a player owning every third
+// mount and riding the first, with stacks of items 24 and 25.
 struct MountsWorld {
-  fs::path home;
-  std::optional<std::string> previousHome;
   bool ready = false;
 
   explicit MountsWorld(int count) {
-    if (const char* set = std::getenv("VEXGAME_HOME")) previousHome = set;
-    home = stage().bundle.root / "mounts-home";
-    fs::create_directories(home);
-    setenv("VEXGAME_HOME", home.c_str(), 1);
+    if (benchScratchHome().empty()) return;
     GameDB::stopAll();
     platform::Dict cars, items;
     platform::List owned;
@@ -777,11 +771,6 @@ struct MountsWorld {
   ~MountsWorld() {
     GameConfigure::stopAll();
     GameDB::stopAll();
-    if (previousHome) {
-      setenv("VEXGAME_HOME", previousHome->c_str(), 1);
-    } else {
-      unsetenv("VEXGAME_HOME");
-    }
   }
 };
 
