@@ -44,6 +44,7 @@
 #include "ui/Window.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
+#include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
@@ -124,6 +125,11 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameStart::hide();
     GameLoading::urgentHide();
     Game::stopAll();
+    // The tutorial's step is the process's, read again for the next
+    // character (as the creation page and the character list do; roads make
+    // their characters without them).
+    Intro::stopAll();
+    Intro::resetCurrenStep();
     GameUI::stopAll();
     GameLayer::stopAll();
     MapManager::stopAll();
