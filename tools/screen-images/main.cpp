@@ -319,7 +319,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
        [&](Canvas& c, double u) { drawButton(c, fonts, u, "选择服务器", kWood, true); });
   // Narrow enough to end left of the start button above it.
   both({"images/start/note.png", 160, 150, 350, 300},
-       [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 200); });
+       [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 255); });
   both({"images/start/btn-link-back.png", 40, 20, 80, 40},
        [&](Canvas& c, double u) { drawButton(c, fonts, u, "返回", kWood, false); });
   // The bind button's face takes the right part of its picture: the
@@ -386,7 +386,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   // As wide as the server page's panel, inside it: the three slots sit 260
   // points (130 on the phone) apart on it.
   both({"images/start/server/player-list-bg.png", 444, 62, 896, 124},
-       [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 230); });
+       [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 255); });
   // The slot's name and level begin 12 points (6 on the phone) left of the
   // picture's right edge: the face leaves that strip clear.
   const struct {
@@ -415,7 +415,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     out.save("images/ui/wback/bg-create.jpg", phone);
   }
   both({"images/start/create/role_button_bg.png", 125, 114, 250, 228},
-       [](Canvas& c, double u) { drawPanel(c, u, kInk, 200); });
+       [](Canvas& c, double u) { drawPanel(c, u, kInk, 255); });
   // The role toggles: two of them side by side over each class's card.
   both({"images/start/create/bt_c1.png", 46, 46, 96, 96}, [](Canvas& c, double u) {
     const double r = c.width() / 2.0;
