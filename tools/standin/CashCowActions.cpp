@@ -1,7 +1,6 @@
 #include "tools/standin/CashCowActions.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 #include <variant>
 
@@ -21,11 +20,8 @@ Reply cashCowRefusal(int code) { return Reply{0, value(code)}; }
 
 // A whole number from 0 up, the whole text; nothing otherwise.
 std::optional<std::int64_t> cashCowNumber(std::string_view text) {
-  std::int64_t n = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, n);
-  if (text.empty() || error != std::errc() || stop != end || n < 0) return std::nullopt;
-  return n;
+  const std::optional<std::int64_t> n = textWhole(text);
+  return n && *n >= 0 ? n : std::nullopt;
 }
 
 struct CashCowRules {

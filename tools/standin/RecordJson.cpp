@@ -1,5 +1,6 @@
 #include "tools/standin/RecordJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,14 @@ std::optional<std::int64_t> jsonWhole(const boost::json::value& v, WholeSign sig
 std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::string_view key, WholeSign sign) {
   const boost::json::value* found = o.if_contains(key);
   return found ? jsonWhole(*found, sign) : std::nullopt;
+}
+
+std::optional<std::int64_t> textWhole(std::string_view text) {
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return n;
 }
 
 boost::json::array& jsonList(boost::json::object& o, std::string_view key) {

@@ -26,6 +26,9 @@ std::optional<std::int64_t> jsonWhole(const boost::json::value& v, WholeSign sig
 // jsonWhole of `key` of `o`; nothing when absent.
 std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::string_view key,
                                         WholeSign sign = WholeSign::None);
+// The whole of `text` as a decimal integer within 64 bits (a leading minus
+// allowed; no plus, spaces or anything after); nothing otherwise.
+std::optional<std::int64_t> textWhole(std::string_view text);
 // The list under `key` of `o`, made an empty list when it is absent or not a
 // list.
 boost::json::array& jsonList(boost::json::object& o, std::string_view key);

@@ -1,9 +1,12 @@
-// The stand-in's shared reader of whole numbers in requests and tables: JSON
+// The stand-in's shared readers of whole numbers in requests and tables: JSON
 // integers within 64 bits, decimal text of at most 18 digits (signed only
-// when asked), and nothing for anything else.
+// when asked), and nothing for anything else; and the whole of a text as a
+// 64-bit decimal integer.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <boost/json/object.hpp>
@@ -54,6 +57,23 @@ TEST(StandinRecordJsonTest, WholeNumbersFromValuesAndText) {
     EXPECT_EQ(standin::jsonWholeAt(holder, "n", WholeSign::Minus), c.signedText);
     EXPECT_EQ(standin::jsonWholeAt(holder, "m", WholeSign::Minus), std::nullopt);
   }
+}
+
+TEST(StandinRecordJsonTest, WholeTextIsAllOneInteger) {
+  const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
+      {"0", 0},
+      {"-12", -12},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"12a", std::nullopt},
+      {"1.0", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(standin::textWhole(text), expected) << text;
 }
 
 }  // namespace
