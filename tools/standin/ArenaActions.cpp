@@ -26,26 +26,6 @@ std::int64_t arenaNow() {
       .count();
 }
 
-// The integer under `key`: a whole number or decimal text of one; nothing
-// otherwise.
-std::optional<std::int64_t> arenaInteger(const object& data, std::string_view key) {
-  auto found = data.find(key);
-  if (found == data.end()) return std::nullopt;
-  const value& v = found->value();
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) {
-    if (v.get_uint64() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(v.get_uint64());
-  }
-  if (v.is_string()) {
-    const std::string_view text = v.get_string();
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
-      return std::nullopt;
-    return std::stoll(std::string(text));
-  }
-  return std::nullopt;
-}
-
 // The setting's text; empty when absent.
 std::string arenaSettingText(const SampleWorld* tables, std::string_view key) {
   const value* rows = tables ? tables->table("setting") : nullptr;
@@ -161,7 +141,7 @@ Reply ArenaActions::enterLocked(const Character& me, std::int64_t uid) {
 
 Reply ArenaActions::startLocked(std::uint64_t /*connection*/, const Character& me, std::int64_t uid,
                                 const object& data) {
-  const std::optional<std::int64_t> rival = arenaInteger(data, "rk");
+  const std::optional<std::int64_t> rival = jsonWholeAt(data, "rk");
   const std::vector<std::int64_t> ranking = world_.rankingLocked();
   if (!rival || *rival < 1 || std::find(ranking.begin(), ranking.end(), *rival) == ranking.end()) {
     return arenaRefusal(kErrorNotOnLadder);
@@ -183,8 +163,8 @@ Reply ArenaActions::startLocked(std::uint64_t /*connection*/, const Character& m
 }
 
 Reply ArenaActions::endLocked(const Character& me, std::int64_t uid, const object& data) {
-  const std::optional<std::int64_t> outcome = arenaInteger(data, "isOK");
-  const std::optional<std::int64_t> rival = arenaInteger(data, "rid");
+  const std::optional<std::int64_t> outcome = jsonWholeAt(data, "isOK");
+  const std::optional<std::int64_t> rival = jsonWholeAt(data, "rid");
   const value* submission = data.if_contains("fp");
   if (!outcome || (*outcome != 0 && *outcome != 1) || !rival) return arenaRefusal(kErrorBadRequest);
   auto started = started_.find(me.id);
@@ -254,7 +234,7 @@ Reply ArenaActions::rewardLocked(const Character& me, const object& data) {
   const auto at = std::find(ranking.begin(), ranking.end(), me.id);
   if (at == ranking.end()) return arenaRefusal(kErrorNotOnLadder);
   const std::int64_t place = static_cast<std::int64_t>(at - ranking.begin()) + 1;
-  if (arenaInteger(data, "rk") != place) return arenaRefusal(kErrorBadRequest);
+  if (jsonWholeAt(data, "rk") != place) return arenaRefusal(kErrorBadRequest);
   if (place <= 3) {
     // Entry `place` of "1:3|2:2|3:1" names the reward row.
     const std::string rewards = arenaSettingText(world_.tables_, "arenaRewards");

@@ -26,26 +26,6 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 Reply bossRefusal(int code) { return Reply{0, value(code)}; }
 
-// A whole number: a JSON integer, or text of decimal digits with an optional
-// leading minus; nothing for anything else.
-std::optional<std::int64_t> bossWhole(const value* v) {
-  if (!v) return std::nullopt;
-  if (v->is_int64()) return v->get_int64();
-  if (v->is_uint64()) {
-    if (v->get_uint64() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(v->get_uint64());
-  }
-  if (!v->is_string()) return std::nullopt;
-  std::string_view text = v->get_string();
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::int64_t n = std::stoll(std::string(text));
-  return negative ? -n : n;
-}
-
 // Days and weeks since 1970 in UTC; a week from Monday 00:00 (1 January 1970
 // was a Thursday).
 std::int64_t bossDayOf(std::int64_t at) {
@@ -205,7 +185,7 @@ std::int64_t BossEvents::settingLocked(std::string_view key, std::int64_t fallba
     if (!row.is_object()) continue;
     const value* name = row.get_object().if_contains("key");
     if (name && name->is_string() && name->get_string() == key) {
-      return bossWhole(row.get_object().if_contains("value")).value_or(fallback);
+      return jsonWholeAt(row.get_object(), "value", WholeSign::Minus).value_or(fallback);
     }
   }
   return fallback;
@@ -366,7 +346,7 @@ Reply BossEvents::finishLocked(std::int64_t kind, const Character& me, const boo
   std::optional<BossEvent> event =
       fight != fights_.end() ? world_.store_->bossEvent(kind, guild, fight->second) : std::nullopt;
   if (!event) return bossRefusal(kErrorNoBossFight);
-  const std::optional<std::int64_t> hurt = bossWhole(data.if_contains("hurt"));
+  const std::optional<std::int64_t> hurt = jsonWholeAt(data, "hurt", WholeSign::Minus);
   if (!hurt || *hurt < 0 || *hurt > event->maxHp) return bossRefusal(kErrorBadRequest);
   // A world boss battle that took more than a tenth of the boss's HP is
   // proved by its record.

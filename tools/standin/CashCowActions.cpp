@@ -1,8 +1,8 @@
 #include "tools/standin/CashCowActions.h"
 
 #include <array>
-#include <charconv>
 #include <string>
+#include <variant>
 
 #include <boost/json/value.hpp>
 
@@ -20,11 +20,8 @@ Reply cashCowRefusal(int code) { return Reply{0, value(code)}; }
 
 // A whole number from 0 up, the whole text; nothing otherwise.
 std::optional<std::int64_t> cashCowNumber(std::string_view text) {
-  std::int64_t n = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, n);
-  if (text.empty() || error != std::errc() || stop != end || n < 0) return std::nullopt;
-  return n;
+  const std::optional<std::int64_t> n = textWhole(text);
+  return n && *n >= 0 ? n : std::nullopt;
 }
 
 struct CashCowRules {
@@ -63,6 +60,25 @@ std::int64_t cashCowUsed(const object& record, std::int64_t day) {
   return jsonField(ctree, "day") == day ? jsonField(ctree, "used") : 0;
 }
 
+// The record's day at the cash cow: its rules and the exchanges made and left.
+struct CashCowDay {
+  CashCowRules rules;
+  std::int64_t used = 0;
+  std::int64_t left = 0;
+};
+
+// The record's day at the cash cow, or the code of the refusal while it is
+// closed to the record.
+std::variant<CashCowDay, int> cashCowDay(const object& record, const SampleWorld* tables, std::int64_t day) {
+  const std::optional<CashCowRules> rules = cashCowRules(tables);
+  if (!rules) return kErrorCashCowClosed;
+  const value* player = record.if_contains("player");
+  const std::int64_t level = player && player->is_object() ? jsonField(player->as_object(), "level") : 0;
+  if (level < rules->open) return kErrorCashCowLevel;
+  const std::int64_t used = cashCowUsed(record, day);
+  return CashCowDay{*rules, used, std::max<std::int64_t>(0, rules->times - used)};
+}
+
 std::string cashCowRate(const CashCowRules& rules, std::int64_t used) {
   return std::to_string(rules.ingots * (used + 1)) + ":" + std::to_string(rules.silver);
 }
@@ -74,28 +90,33 @@ std::span<const std::string_view> cashCowActions() {
   return names;
 }
 
+std::optional<std::int64_t> cashCowExchangesLeft(const object& record, const SampleWorld* tables,
+                                                 std::int64_t day) {
+  const std::variant<CashCowDay, int> open = cashCowDay(record, tables, day);
+  if (const CashCowDay* today = std::get_if<CashCowDay>(&open)) return today->left;
+  return std::nullopt;
+}
+
 std::optional<Reply> answerCashCowAction(std::string_view action, object& record, const SampleWorld* tables,
                                          std::int64_t day) {
   if (action != "ctreeEnter" && action != "ctreeExchange") return std::nullopt;
-  const std::optional<CashCowRules> rules = cashCowRules(tables);
-  if (!rules) return cashCowRefusal(kErrorCashCowClosed);
-  object& player = jsonObject(record, "player");
-  if (jsonField(player, "level") < rules->open) return cashCowRefusal(kErrorCashCowLevel);
-  const std::int64_t used = cashCowUsed(record, day);
-  const std::int64_t left = std::max<std::int64_t>(0, rules->times - used);
+  const std::variant<CashCowDay, int> open = cashCowDay(record, tables, day);
+  if (const int* refusal = std::get_if<int>(&open)) return cashCowRefusal(*refusal);
+  const auto& [rules, used, left] = std::get<CashCowDay>(open);
   if (action == "ctreeEnter") {
-    return Reply{1, std::nullopt, object{{"num", left}, {"c2toc1", cashCowRate(*rules, used)}}};
+    return Reply{1, std::nullopt, object{{"num", left}, {"c2toc1", cashCowRate(rules, used)}}};
   }
   if (left < 1) return cashCowRefusal(kErrorCashCowNoneLeft);
-  const std::int64_t price = rules->ingots * (used + 1);
+  object& player = jsonObject(record, "player");
+  const std::int64_t price = rules.ingots * (used + 1);
   if (jsonField(player, "coin2") < price) return cashCowRefusal(kErrorNoIngot);
   player["coin2"] = jsonField(player, "coin2") - price;
-  player["coin1"] = jsonField(player, "coin1") + rules->silver;
+  player["coin1"] = jsonField(player, "coin1") + rules.silver;
   record["ctree"] = object{{"day", day}, {"used", used + 1}};
   object items{{"coin1", player.at("coin1")}, {"coin2", player.at("coin2")}};
   return Reply{
       1, std::nullopt,
-      object{{"items", std::move(items)}, {"c2toc1", cashCowRate(*rules, used + 1)}, {"num", left - 1}}};
+      object{{"items", std::move(items)}, {"c2toc1", cashCowRate(rules, used + 1)}, {"num", left - 1}}};
 }
 
 }  // namespace standin

@@ -32,6 +32,12 @@ inline constexpr int kErrorCashCowNoneLeft = 413;
 // The actions answerCashCowAction knows.
 std::span<const std::string_view> cashCowActions();
 
+// The exchanges the record has left on `day` (what "ctreeEnter" answers as
+// "num"); nothing while the cash cow is closed to it (kErrorCashCowClosed,
+// kErrorCashCowLevel).
+std::optional<std::int64_t> cashCowExchangesLeft(const boost::json::object& record, const SampleWorld* tables,
+                                                 std::int64_t day);
+
 // Answers a cash cow action for the record on `day` (days since 1970, UTC),
 // changing the record only when it accepts; nothing for another action.
 std::optional<Reply> answerCashCowAction(std::string_view action, boost::json::object& record,

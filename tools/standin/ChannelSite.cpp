@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
+
+#include "tools/standin/RecordJson.h"
 
 namespace standin {
 
@@ -74,10 +75,8 @@ void ChannelSite::setAutoPay(bool on) {
 WebAnswer ChannelSite::pay(State& state, const WebRequest& request) {
   const std::string order = request.queryValue("order").value_or("");
   const std::string amountText = request.queryValue("amount").value_or("");
-  std::int64_t amount = 0;
-  const auto [end, fault] = std::from_chars(amountText.data(), amountText.data() + amountText.size(), amount);
-  if (!plainOrder(order) || amountText.empty() || fault != std::errc{} ||
-      end != amountText.data() + amountText.size() || amount < 1 || amount > kMaxPayAmount) {
+  const std::int64_t amount = textWhole(amountText).value_or(0);
+  if (!plainOrder(order) || amount < 1 || amount > kMaxPayAmount) {
     return json({{"code", 0}, {"msg", "order of 1 to 64 letters, digits or '-' and an amount wanted"}});
   }
   PaidHandler paid;

@@ -25,30 +25,6 @@ using boost::json::value;
 
 Reply challengeRefusal(int code) { return Reply{0, value(code)}; }
 
-// A whole number: a JSON integer, or text of decimal digits with an
-// optional leading minus; nothing for anything else.
-std::optional<std::int64_t> challengeWhole(const value& v) {
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) {
-    if (v.get_uint64() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(v.get_uint64());
-  }
-  if (!v.is_string()) return std::nullopt;
-  std::string_view text = v.get_string();
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::int64_t n = std::stoll(std::string(text));
-  return negative ? -n : n;
-}
-
-std::optional<std::int64_t> challengeWholeAt(const object& data, std::string_view key) {
-  const value* found = data.if_contains(key);
-  return found ? challengeWhole(*found) : std::nullopt;
-}
-
 std::int64_t challengeSystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -233,7 +209,7 @@ std::int64_t challengeResetPrice(const SampleWorld* tables) {
     if (!text || !text->is_string()) return 0;
     const std::string_view prices = text->get_string();
     const std::optional<std::int64_t> first =
-        challengeWhole(value(std::string(prices.substr(0, prices.find('|')))));
+        jsonWhole(value(std::string(prices.substr(0, prices.find('|')))), WholeSign::Minus);
     return first && *first >= 0 ? *first : 0;
   }
   return 0;
@@ -242,7 +218,7 @@ std::int64_t challengeResetPrice(const SampleWorld* tables) {
 }  // namespace
 
 Reply ChapterChallenge::answerLocked(Request& request) {
-  const std::optional<std::int64_t> chapter = challengeWholeAt(request.data, "chapter");
+  const std::optional<std::int64_t> chapter = jsonWholeAt(request.data, "chapter", WholeSign::Minus);
   if (!chapter) return challengeRefusal(kErrorBadRequest);
   object work = request.stored;
   ChallengeState state(work, now_() / 86400);
@@ -324,12 +300,12 @@ Reply ChapterChallenge::answerLocked(Request& request) {
     std::optional<std::int64_t> level;
     std::optional<std::int64_t> power;
     if (request.data.contains("level")) {
-      level = challengeWholeAt(request.data, "level");
+      level = jsonWholeAt(request.data, "level", WholeSign::Minus);
       if (!level || *level < 1 || *level > kChallengeMostStanding) return challengeRefusal(kErrorBadRequest);
     }
     if (request.data.contains("fight")) {
       // A weak team's power sum can come out at zero or below; it ranks as 0.
-      power = challengeWholeAt(request.data, "fight");
+      power = jsonWholeAt(request.data, "fight", WholeSign::Minus);
       if (!power || *power < -kChallengeMostPower || *power > kChallengeMostPower) {
         return challengeRefusal(kErrorBadRequest);
       }
@@ -399,7 +375,7 @@ struct ChallengeNamedEnemy {
 };
 
 ChallengeNamedEnemy challengeNamedEnemy(const object& data) {
-  return {challengeWholeAt(data, "chapter"), challengeWholeAt(data, "tbid")};
+  return {jsonWholeAt(data, "chapter", WholeSign::Minus), jsonWholeAt(data, "tbid", WholeSign::Minus)};
 }
 
 }  // namespace

@@ -34,16 +34,11 @@ void DailyActions::addReader(Reader reader) {
 }
 
 std::optional<std::int64_t> DailyActions::allyOnly(const object& data) {
-  const auto found = data.find("allyOnly");
-  if (found == data.end()) return std::nullopt;
-  const value& v = found->value();
-  if (v.is_int64() || v.is_uint64()) return jsonInteger(v);
-  if (!v.is_string()) return std::nullopt;
-  const std::string_view text = v.get_string();
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return jsonInteger(v);
+  const value* found = data.if_contains("allyOnly");
+  if (!found) return std::nullopt;
+  // A number beyond 64 bits reads as 0, as jsonInteger reads it.
+  if (found->is_uint64()) return jsonInteger(*found);
+  return jsonWhole(*found);
 }
 
 std::int64_t DailyActions::secondOfDay(std::int64_t at) {

@@ -7,6 +7,7 @@
 
 #include <boost/json/value.hpp>
 
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/StandinCodec.h"
 
 namespace standin {
@@ -104,19 +105,10 @@ constexpr std::string_view kSamples[] = {kDuelWon, kDuelLost, kWolves};
 
 // The id under "id" of a request: a positive number, or text holding one.
 std::optional<std::int64_t> requestedId(const boost::json::object& data) {
-  auto found = data.find("id");
-  if (found == data.end()) return std::nullopt;
-  const boost::json::value& v = found->value();
-  if (v.is_int64() && v.get_int64() > 0) return v.get_int64();
-  if (v.is_uint64() && v.get_uint64() <= INT64_MAX) return static_cast<std::int64_t>(v.get_uint64());
-  if (v.is_string()) {
-    const std::string_view text = v.get_string();
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    return std::stoll(std::string(text));
-  }
-  return std::nullopt;
+  const boost::json::value* found = data.if_contains("id");
+  // A number must be positive; text of digits is taken as it reads.
+  if (!found || (found->is_int64() && found->get_int64() <= 0)) return std::nullopt;
+  return jsonWhole(*found);
 }
 
 }  // namespace

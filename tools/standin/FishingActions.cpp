@@ -77,10 +77,6 @@ object& freeBaits(object& record, std::int64_t day) {
   return fish;
 }
 
-std::int64_t freeBaitsLeft(object& record, std::int64_t day) {
-  return std::max<std::int64_t>(kFishFreeBaitsPerDay - jsonField(freeBaits(record, day), "used"), 0);
-}
-
 // Takes `count` of item `iid` out of the bag's stacks in list order, noting
 // the stacks changed ("item") and emptied ("delIids"); false, nothing
 // taken, when they hold fewer.
@@ -130,7 +126,7 @@ Reply fishUp(object& record, const object& data, const SampleWorld* tables, std:
 
   object delta;
   if (level == 0) {
-    if (freeBaitsLeft(record, day) < num) return fishRefusal(kErrorFishNoFreeBait);
+    if (fishFreeBaitsLeft(record, day) < num) return fishRefusal(kErrorFishNoFreeBait);
     object& free = freeBaits(record, day);
     free["used"] = jsonField(free, "used") + num;
   } else if (!takeBaits(record, iid, num, delta)) {
@@ -181,6 +177,13 @@ std::int64_t fishBatchLimit(std::string_view setting, std::int64_t vip) {
   return 0;
 }
 
+std::int64_t fishFreeBaitsLeft(const object& record, std::int64_t day) {
+  // Baits used on another day are none today.
+  const value* kept = record.if_contains("fish");
+  const bool today = kept && kept->is_object() && jsonField(kept->as_object(), "day") == day;
+  return std::max<std::int64_t>(kFishFreeBaitsPerDay - (today ? jsonField(kept->as_object(), "used") : 0), 0);
+}
+
 std::optional<Reply> answerFishingAction(std::string_view action, const object& data, object& record,
                                          const SampleWorld* tables, std::int64_t day) {
   const auto known = fishingActions();
@@ -191,7 +194,7 @@ std::optional<Reply> answerFishingAction(std::string_view action, const object& 
   jsonList(work, "iwait");
   Reply reply;
   if (action == "fishEnter") {
-    reply = Reply{1, std::nullopt, object{{"n", freeBaitsLeft(work, day)}}};
+    reply = Reply{1, std::nullopt, object{{"n", fishFreeBaitsLeft(work, day)}}};
   } else {
     reply = fishUp(work, data, tables, day);
   }

@@ -51,6 +51,9 @@ std::span<const std::string_view> fishingActions();
 // a turn).
 std::int64_t fishBatchLimit(std::string_view setting, std::int64_t vip);
 
+// The free baits the record has left on `day` (what "fishEnter" answers).
+std::int64_t fishFreeBaitsLeft(const boost::json::object& record, std::int64_t day);
+
 // Answers a fishing action for the record on `day` (days since 1970, UTC),
 // changing the record only when it accepts; nothing for another action.
 std::optional<Reply> answerFishingAction(std::string_view action, const boost::json::object& data,

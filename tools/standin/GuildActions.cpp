@@ -25,25 +25,14 @@ std::int64_t guildNow() {
       .count();
 }
 
-// The integer under `key`: a number or decimal text holding one; nothing
-// otherwise (a fraction, text with more in it, absent).
+// The integer under `key`: a number or decimal text holding one (18
+// characters at most, a minus included); nothing otherwise (a fraction, text
+// with more in it, absent).
 std::optional<std::int64_t> guildInteger(const object& data, std::string_view key) {
   const value* found = data.if_contains(key);
-  if (!found) return std::nullopt;
-  if (found->is_int64()) return found->get_int64();
-  if (found->is_uint64() && found->get_uint64() <= INT64_MAX)
-    return static_cast<std::int64_t>(found->get_uint64());
-  if (found->is_string()) {
-    const std::string text(found->get_string());
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::size_t at = text[0] == '-' ? 1 : 0;
-    if (at == text.size()) return std::nullopt;
-    for (std::size_t i = at; i < text.size(); ++i) {
-      if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    }
-    return std::stoll(text);
-  }
-  return std::nullopt;
+  // Text counts its minus among its 18 characters at most.
+  if (found && found->is_string() && found->get_string().size() > 18) return std::nullopt;
+  return found ? jsonWhole(*found, WholeSign::Minus) : std::nullopt;
 }
 
 std::optional<std::string> guildText(const object& data, std::string_view key) {

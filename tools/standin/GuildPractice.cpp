@@ -31,30 +31,6 @@ std::int64_t practiceNow() {
       .count();
 }
 
-// A whole number: a JSON integer, or text of decimal digits with an
-// optional leading minus; nothing for anything else.
-std::optional<std::int64_t> practiceWhole(const value& v) {
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) {
-    if (v.get_uint64() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(v.get_uint64());
-  }
-  if (!v.is_string()) return std::nullopt;
-  std::string_view text = v.get_string();
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::int64_t n = std::stoll(std::string(text));
-  return negative ? -n : n;
-}
-
-std::optional<std::int64_t> practiceWholeAt(const object& data, std::string_view key) {
-  const value* found = data.if_contains(key);
-  return found ? practiceWhole(*found) : std::nullopt;
-}
-
 const object* practiceObjectAt(const object& o, std::string_view key) {
   const value* found = o.if_contains(key);
   return found && found->is_object() ? &found->get_object() : nullptr;
@@ -219,7 +195,8 @@ const boost::json::object* GuildPractice::boxLocked(std::int64_t box) const {
     const object& found = row.get_object();
     // A practice box names its chapter, monster and battle.
     const bool practice = jsonField(found, "chapter") > 0 && jsonField(found, "tmid") > 0 &&
-                          found.if_contains("tfids") && practiceWhole(found.at("tfids")).value_or(0) > 0;
+                          found.if_contains("tfids") &&
+                          jsonWhole(found.at("tfids"), WholeSign::Minus).value_or(0) > 0;
     return practice ? &found : nullptr;
   }
   return nullptr;
@@ -348,7 +325,7 @@ Reply GuildPractice::listLocked(std::int64_t player) {
 Reply GuildPractice::openLocked(std::int64_t player, const boost::json::object& data) {
   std::optional<GuildMember> membership = world_.store_->membership(player);
   if (!membership) return practiceRefusal(kErrorNoGuild);
-  const std::optional<std::int64_t> box = practiceWholeAt(data, "tbid");
+  const std::optional<std::int64_t> box = jsonWholeAt(data, "tbid", WholeSign::Minus);
   if (!box) return practiceRefusal(kErrorBadRequest);
   const object* row = boxLocked(*box);
   if (!row) return practiceRefusal(kErrorNoSuchBox);
@@ -371,7 +348,7 @@ Reply GuildPractice::openLocked(std::int64_t player, const boost::json::object& 
 Reply GuildPractice::joinLocked(std::int64_t player, const boost::json::object& data) {
   std::optional<GuildMember> membership = world_.store_->membership(player);
   if (!membership) return practiceRefusal(kErrorNoGuild);
-  const std::optional<std::int64_t> id = practiceWholeAt(data, "tid");
+  const std::optional<std::int64_t> id = jsonWholeAt(data, "tid", WholeSign::Minus);
   if (!id) return practiceRefusal(kErrorBadRequest);
   std::optional<PracticeTeam> team = *id > 0 ? world_.store_->practiceTeam(*id) : std::nullopt;
   if (!team || team->guild != membership->guild) return practiceRefusal(kErrorNoSuchTeam);
@@ -407,8 +384,8 @@ Reply GuildPractice::moveLocked(std::int64_t player, const boost::json::object& 
   std::vector<PracticeCell> cells;
   std::set<std::int64_t> columns;
   for (const auto& [key, role] : *positions) {
-    const std::optional<std::int64_t> position = practiceWhole(value(key));
-    const std::optional<std::int64_t> roleId = practiceWhole(role);
+    const std::optional<std::int64_t> position = jsonWhole(value(key), WholeSign::Minus);
+    const std::optional<std::int64_t> roleId = jsonWhole(role, WholeSign::Minus);
     if (!position || !practiceColumnOf(*position) || !roleId || (*roleId < 1 && *roleId != -1)) {
       return practiceRefusal(kErrorBadRequest);
     }
@@ -492,7 +469,7 @@ Reply GuildPractice::endLocked(std::int64_t player, const boost::json::object& d
   std::optional<PracticeTeam> team = teamId ? world_.store_->practiceTeam(*teamId) : std::nullopt;
   if (!team) return practiceRefusal(kErrorNotInTeam);
   if (team->leader != player) return practiceRefusal(kErrorNotLeader);
-  const std::optional<std::int64_t> won = practiceWholeAt(data, "isOK");
+  const std::optional<std::int64_t> won = jsonWholeAt(data, "isOK", WholeSign::Minus);
   const value* submission = data.if_contains("fp");
   if (!won || (*won != 0 && *won != 1) || !submission || !submission->is_string()) {
     return practiceRefusal(kErrorBadRequest);

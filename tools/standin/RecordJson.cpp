@@ -1,5 +1,6 @@
 #include "tools/standin/RecordJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -27,6 +28,36 @@ std::int64_t jsonInteger(const boost::json::value& v) {
 std::int64_t jsonField(const boost::json::object& o, std::string_view key) {
   auto found = o.find(key);
   return found == o.end() ? 0 : jsonInteger(found->value());
+}
+
+std::optional<std::int64_t> jsonWhole(const boost::json::value& v, WholeSign sign) {
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) {
+    if (v.get_uint64() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(v.get_uint64());
+  }
+  if (!v.is_string()) return std::nullopt;
+  std::string_view text = v.get_string();
+  const bool negative = sign == WholeSign::Minus && !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::int64_t n = std::stoll(std::string(text));
+  return negative ? -n : n;
+}
+
+std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::string_view key, WholeSign sign) {
+  const boost::json::value* found = o.if_contains(key);
+  return found ? jsonWhole(*found, sign) : std::nullopt;
+}
+
+std::optional<std::int64_t> textWhole(std::string_view text) {
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return n;
 }
 
 boost::json::array& jsonList(boost::json::object& o, std::string_view key) {

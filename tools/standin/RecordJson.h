@@ -3,6 +3,7 @@
 // every action answerer of the stand-in does.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <boost/json/array.hpp>
@@ -16,6 +17,18 @@ namespace standin {
 std::int64_t jsonInteger(const boost::json::value& v);
 // jsonInteger of `key` of `o`; 0 when absent.
 std::int64_t jsonField(const boost::json::object& o, std::string_view key);
+// Whether jsonWhole reads text with a leading minus.
+enum class WholeSign { None, Minus };
+// The whole number a value holds: a JSON integer within 64 bits, or text of
+// 1 to 18 decimal digits (after a leading minus with WholeSign::Minus);
+// nothing for anything else (fractions included).
+std::optional<std::int64_t> jsonWhole(const boost::json::value& v, WholeSign sign = WholeSign::None);
+// jsonWhole of `key` of `o`; nothing when absent.
+std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::string_view key,
+                                        WholeSign sign = WholeSign::None);
+// The whole of `text` as a decimal integer within 64 bits (a leading minus
+// allowed; no plus, spaces or anything after); nothing otherwise.
+std::optional<std::int64_t> textWhole(std::string_view text);
 // The list under `key` of `o`, made an empty list when it is absent or not a
 // list.
 boost::json::array& jsonList(boost::json::object& o, std::string_view key);

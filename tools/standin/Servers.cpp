@@ -4,9 +4,11 @@
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
-#include <tuple>
 
+#include "tools/standin/CashCowActions.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/Listening.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/SampleActivities.h"
 #include "tools/standin/WebSite.h"
@@ -131,15 +133,15 @@ Servers::Servers(const ServersOptions& options) {
     if (!teams || teams->status != 1 || !teams->data.is_array()) return boost::json::object{};
     return boost::json::object{{"allyFight", static_cast<std::int64_t>(teams->data.as_array().size())}};
   });
-  // The fishing row's free baits left and the cash cow row's exchanges left,
-  // read as their windows read them.
+  // The fishing row's free baits left and the cash cow row's exchanges left
+  // (none while it is closed to the asker), as their windows are answered.
   daily_->addReader([this](const Request& r) {
-    boost::json::object counts;
-    for (const auto& [action, field, key] :
-         {std::tuple{"fishEnter", "n", "fish"}, std::tuple{"ctreeEnter", "num", "ctreenum"}}) {
-      std::optional<Reply> enter = world_.act(r.connection, action, {});
-      if (enter && enter->status == 1 && enter->data.is_object())
-        counts[key] = jsonField(enter->data.as_object(), field);
+    const std::optional<boost::json::object> record = world_.enteredRecord(r.connection);
+    if (!record) return boost::json::object{};
+    const std::int64_t day = currentDay();
+    boost::json::object counts{{"fish", fishFreeBaitsLeft(*record, day)}};
+    if (std::optional<std::int64_t> left = cashCowExchangesLeft(*record, &sampleWorld_, day)) {
+      counts["ctreenum"] = *left;
     }
     return counts;
   });

@@ -1,7 +1,6 @@
 #include "tools/standin/SignInActions.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 
 #include <boost/json/parse.hpp>
@@ -34,13 +33,8 @@ std::int64_t signInRewardId(const SampleWorld* tables, std::int64_t day) {
     const auto colon = pair.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view rid = pair.substr(colon + 1).substr(0, pair.substr(colon + 1).find(':'));
-    std::int64_t d = 0;
-    std::int64_t id = 0;
-    const auto [dayEnd, dayError] = std::from_chars(pair.data(), pair.data() + colon, d);
-    const auto [idEnd, idError] = std::from_chars(rid.data(), rid.data() + rid.size(), id);
-    if (dayError == std::errc() && dayEnd == pair.data() + colon && idError == std::errc() &&
-        idEnd == rid.data() + rid.size() && d == day)
-      return id;
+    const std::optional<std::int64_t> id = textWhole(rid);
+    if (id && textWhole(pair.substr(0, colon)) == day) return *id;
   }
   return 0;
 }

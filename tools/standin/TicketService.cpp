@@ -1,10 +1,11 @@
 #include "tools/standin/TicketService.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
+
+#include "tools/standin/RecordJson.h"
 
 namespace standin {
 
@@ -17,14 +18,6 @@ std::string fieldOf(const WebFields& fields, std::string_view name) {
     if (key == name) return value;
   }
   return {};
-}
-
-// A whole decimal number, or nothing.
-std::optional<std::int64_t> wholeNumber64(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
 }
 
 WebAnswer jsonAnswer(const boost::json::object& reply) {
@@ -68,7 +61,7 @@ WebAnswer TicketService::serve(State& state, const std::string& path, const WebR
   const std::string serverId = fieldOf(fields, "serverId");
   const std::string playerId = fieldOf(fields, "playerId");
   auto byId = [&]() -> Ticket* {
-    const auto id = wholeNumber64(fieldOf(fields, "id"));
+    const auto id = textWhole(fieldOf(fields, "id"));
     if (!id) return nullptr;
     auto it = std::find_if(state.tickets.begin(), state.tickets.end(), [&](const Ticket& t) { return t.id == *id; });
     return it == state.tickets.end() ? nullptr : &*it;
@@ -84,7 +77,7 @@ WebAnswer TicketService::serve(State& state, const std::string& path, const WebR
   }
   if (path == "/question/") {
     const std::string text = fieldOf(fields, "report");
-    const auto type = wholeNumber64(fieldOf(fields, "type"));
+    const auto type = textWhole(fieldOf(fields, "type"));
     if (playerId.empty() || text.empty() || !type || *type < 1 || *type > 5) return refused("bad question");
     state.tickets.push_back(Ticket{state.nextId++, serverId, playerId, static_cast<int>(*type), 0, {{1, text}}});
     return done();

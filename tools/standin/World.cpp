@@ -15,6 +15,7 @@
 #include "tools/standin/PlayerNames.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/ShowcaseBag.h"
 #include "tools/standin/TopupActions.h"
 
@@ -58,20 +59,6 @@ std::optional<std::int64_t> integer(const boost::json::object& data, const char*
   return std::nullopt;
 }
 
-// The integer under `key` of a record's object; 0 when absent or not one.
-std::int64_t number(const boost::json::object& o, const char* key) {
-  auto found = o.find(key);
-  if (found == o.end()) return 0;
-  const boost::json::value& v = found->value();
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64() && v.get_uint64() <= INT64_MAX) return static_cast<std::int64_t>(v.get_uint64());
-  if (v.is_double() && std::isfinite(v.get_double()) && std::fabs(v.get_double()) < 9.0e18) {
-    return static_cast<std::int64_t>(v.get_double());
-  }
-  if (v.is_string()) return integer(o, key).value_or(0);
-  return 0;
-}
-
 const boost::json::object* objectAt(const boost::json::object& o, const char* key) {
   auto found = o.find(key);
   return found != o.end() && found->value().is_object() ? &found->value().get_object() : nullptr;
@@ -90,11 +77,12 @@ std::int64_t suitOf(const boost::json::object& record, std::int64_t roleId) {
   const boost::json::array* equipment = bag ? arrayAt(*bag, "equip") : nullptr;
   if (!heroes || !equipment) return 0;
   for (const boost::json::value& hero : *heroes) {
-    if (!hero.is_object() || number(hero.get_object(), "rid") != roleId) continue;
-    const std::int64_t worn = number(hero.get_object(), "eq2");
+    if (!hero.is_object() || jsonField(hero.get_object(), "rid") != roleId) continue;
+    const std::int64_t worn = jsonField(hero.get_object(), "eq2");
     if (worn < 1) return 0;
     for (const boost::json::value& piece : *equipment) {
-      if (piece.is_object() && number(piece.get_object(), "id") == worn) return number(piece.get_object(), "eid");
+      if (piece.is_object() && jsonField(piece.get_object(), "id") == worn)
+        return jsonField(piece.get_object(), "eid");
     }
     return 0;
   }
@@ -107,7 +95,7 @@ boost::json::object listedAtRecordLevel(boost::json::object entry, std::int64_t 
                                         const std::map<std::int64_t, boost::json::object>& records) {
   auto stored = records.find(characterId);
   const boost::json::object* player = stored != records.end() ? objectAt(stored->second, "player") : nullptr;
-  if (player && number(*player, "level") >= 1) entry["level"] = number(*player, "level");
+  if (player && jsonField(*player, "level") >= 1) entry["level"] = jsonField(*player, "level");
   return entry;
 }
 
@@ -615,12 +603,12 @@ std::optional<SimulatedPlayer> World::presenceLocked(std::int64_t id) const {
       presence.id = id;
       auto name = text(*player, "name");
       presence.name = name ? *name : character.name;
-      presence.level = number(*player, "level");
-      presence.roleId = number(*player, "rid");
+      presence.level = jsonField(*player, "level");
+      presence.roleId = jsonField(*player, "rid");
       presence.suitId = suitOf(record, presence.roleId);
-      presence.carId = number(*player, "car");
-      presence.mapId = number(*player, "mapId");
-      presence.state = number(*player, "state");
+      presence.carId = jsonField(*player, "car");
+      presence.mapId = jsonField(*player, "mapId");
+      presence.state = jsonField(*player, "state");
       if (const boost::json::object* guild = objectAt(record, "ally")) {
         presence.guildName = text(*guild, "n").value_or("");
       }
@@ -641,7 +629,7 @@ std::optional<std::int64_t> World::mapOfLocked(std::int64_t characterId) const {
   // The stored record read in place: an entered character always has one.
   if (auto stored = records_.find(characterId); stored != records_.end()) {
     const boost::json::object* player = objectAt(stored->second, "player");
-    return player ? number(*player, "mapId") : 0;
+    return player ? jsonField(*player, "mapId") : 0;
   }
   std::optional<SimulatedPlayer> presence = presenceLocked(characterId);
   return presence ? std::optional<std::int64_t>(presence->mapId) : std::nullopt;
@@ -705,7 +693,7 @@ Reply World::move(std::uint64_t connection, const boost::json::object& data) {
   const boost::json::object* record = recordLocked(*character, uid);
   if (!record) return storeFailed();
   const boost::json::object* player = objectAt(*record, "player");
-  auto grid = grids_.find(player ? number(*player, "mapId") : 0);
+  auto grid = grids_.find(player ? jsonField(*player, "mapId") : 0);
   if (grid == grids_.end()) return refuse("地图不存在");
   if (!grid->second.inside(*tile)) return refuse("位置在地图之外");
   if (!grid->second.open(*tile)) return refuse("该位置不能行走");

@@ -9,6 +9,7 @@
 #include <boost/json/array.hpp>
 
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/World.h"
 
 namespace standin {
@@ -23,22 +24,9 @@ Reply refusal(const char* message) { return Reply{0, value(message)}; }
 
 // The whole number under `key`: a number (a fraction cut), or text of digits; 0 otherwise.
 std::int64_t wholeAt(const object& o, std::string_view key) {
-  auto found = o.find(key);
-  if (found == o.end()) return 0;
-  const value& v = found->value();
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64()) return v.get_uint64() <= INT64_MAX ? static_cast<std::int64_t>(v.get_uint64()) : 0;
-  if (v.is_double()) {
-    const double d = v.get_double();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18 ? static_cast<std::int64_t>(d) : 0;
-  }
-  if (v.is_string()) {
-    const std::string_view text = v.get_string();
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
-      return 0;
-    return std::stoll(std::string(text));
-  }
-  return 0;
+  const value* found = o.if_contains(key);
+  if (found && found->is_string()) return jsonWhole(*found).value_or(0);
+  return jsonField(o, key);
 }
 
 // The positive id or rank a request names under `key`; nothing otherwise.

@@ -8,6 +8,7 @@
 #include <boost/json/array.hpp>
 
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/World.h"
 
 namespace standin {
@@ -23,23 +24,15 @@ Reply lookRefusal(int code) { return Reply{0, value(code)}; }
 // A whole number under `key`: an integer, a finite double (cut) or a text of
 // digits; nothing otherwise.
 std::optional<std::int64_t> lookWhole(const object& o, std::string_view key) {
-  auto found = o.find(key);
-  if (found == o.end()) return std::nullopt;
-  const value& v = found->value();
-  if (v.is_int64()) return v.get_int64();
-  if (v.is_uint64())
-    return v.get_uint64() <= INT64_MAX ? std::optional<std::int64_t>(v.get_uint64()) : std::nullopt;
-  if (v.is_double() && std::isfinite(v.get_double()) && std::fabs(v.get_double()) < 9.0e18) {
-    return static_cast<std::int64_t>(v.get_double());
+  const value* found = o.if_contains(key);
+  if (!found) return std::nullopt;
+  if (found->is_double()) {
+    const double d = found->get_double();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18
+               ? std::optional<std::int64_t>(static_cast<std::int64_t>(d))
+               : std::nullopt;
   }
-  if (v.is_string()) {
-    const std::string_view text = v.get_string();
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    return std::stoll(std::string(text));
-  }
-  return std::nullopt;
+  return jsonWhole(*found);
 }
 
 const array& lookList(const object& o, std::string_view key) {

@@ -2,7 +2,8 @@
 // player's link: every key answered, each from the feature that keeps it
 // (the arena's challenges, the guild's counters and boss, the practice
 // teams, the world boss open now, the second of the day by the servers'
-// clock); the guild's own list ({"allyOnly": 1}) stays as it was; anything
+// clock, the free baits and cash cow exchanges left as their own windows
+// are answered); the guild's own list ({"allyOnly": 1}) stays as it was; anything
 // else is refused and changes nothing.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "tests/tools/standin/PlayerLink.h"
 #include "tools/standin/DailyActions.h"
+#include "tools/standin/FishingActions.h"
 #include "tools/standin/GameEndpoint.h"
 #include "tools/standin/Servers.h"
 
@@ -75,6 +77,33 @@ TEST_F(StandinDailyActionsTest, EveryKeyComesFromItsFeature) {
   servers.bosses().openIn(0);
   now_ += 1;
   EXPECT_EQ(alone.ask("actiInfo", object{{"allyOnly", 0}}).at("d").at("wBoss"), 1);
+}
+
+TEST_F(StandinDailyActionsTest, BaitsAndExchangesLeftFollowTheirOwnAnswers) {
+  standin::Servers servers(options_);
+  servers.game().keepRequests(0);
+  standintest::PlayerLink player(servers, "a", "阿甲");
+  const auto daily = [&player] { return player.ask("actiInfo", object{{"allyOnly", 0}}).at("d"); };
+
+  // Below the cash cow's level it is closed to him: no exchanges.
+  ASSERT_NE(player.ask("ctreeEnter").at("s"), 1);
+  EXPECT_EQ(daily().at("ctreenum"), 0);
+  EXPECT_EQ(daily().at("fish"), player.ask("fishEnter").at("d").at("n"));
+  EXPECT_EQ(daily().at("fish"), standin::kFishFreeBaitsPerDay);
+
+  ASSERT_TRUE(servers.world().editRecord(player.id, [](object& r) {
+    r["player"].as_object()["level"] = 20;
+    r["player"].as_object()["coin2"] = 100;
+  }));
+  EXPECT_EQ(daily().at("ctreenum"), player.ask("ctreeEnter").at("d").at("num"));
+  const std::int64_t exchanges = daily().at("ctreenum").as_int64();
+  EXPECT_GT(exchanges, 0);
+  ASSERT_EQ(player.ask("ctreeExchange").at("s"), 1);
+  ASSERT_EQ(player.ask("fishUp", object{{"num", 1}, {"iid", standin::kFishFreeBait}, {"qt", 1}}).at("s"), 1);
+  EXPECT_EQ(daily().at("ctreenum"), exchanges - 1);
+  EXPECT_EQ(daily().at("ctreenum"), player.ask("ctreeEnter").at("d").at("num"));
+  EXPECT_EQ(daily().at("fish"), standin::kFishFreeBaitsPerDay - 1);
+  EXPECT_EQ(daily().at("fish"), player.ask("fishEnter").at("d").at("n"));
 }
 
 TEST_F(StandinDailyActionsTest, OtherRequestsAreRefusedAndChangeNothing) {
