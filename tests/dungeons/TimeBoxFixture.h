@@ -173,15 +173,6 @@ class TimeBoxFixture : public worldtest::RolesFixture {
     return box;
   }
 
-  // The parameters of the last request of that action.
-  platform::Value lastSent(std::string_view action) const {
-    platform::Value found;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
-    }
-    return found;
-  }
-
   // A top-menu tap by tag, as the menu sends it.
   static void tapMenu(TimeBox* box, int tag) {
     VxNode* item = box->menu() ? box->menu()->getChildByTag(tag) : nullptr;
@@ -192,11 +183,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
   // The texts of the toasts on the scene, once they have had time to show.
   std::vector<std::string> toasts() {
     advance(0.2);
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
+    return sceneLabelTexts();
   }
   static std::string text(std::string_view key) { return gameui::localizedText(key); }
 

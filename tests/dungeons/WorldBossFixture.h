@@ -186,23 +186,6 @@ class WorldBossFixture : public worldtest::RolesFixture {
     return platform::toJson(Value(Dict{{"s", 0}, {"f", action}, {"m", code}}));
   }
 
-  // The parameters of the last request of that action (null when none).
-  Value lastParameters(std::string_view action) const {
-    Value found;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
-    }
-    return found;
-  }
-
-  std::vector<std::string> bossToasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
-
   // The place of an object in the device's map points.
   static CGPoint place(float x, float y) {
     const float k = gameui::onPad() ? 1.0f : 0.5f;

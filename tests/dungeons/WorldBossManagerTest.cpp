@@ -182,7 +182,8 @@ TEST_F(WorldBossManagerTest, EntryIsRefusedByLevelSettingsOrStateAndTheEnterRepl
   startPush(0);
   WorldBossManager::enterWorldBoss();
   advance(0.5);
-  EXPECT_EQ(bossToasts(), std::vector<std::string>{gameui::localizedText("world_boss_low_level_no_open")});
+  EXPECT_EQ(sceneLabelTexts(),
+            std::vector<std::string>{gameui::localizedText("world_boss_low_level_no_open")});
   EXPECT_EQ(sentCount("bossEnter"), 0);
 
   // At the level but before any start push: nothing.
@@ -487,7 +488,7 @@ TEST_F(WorldBossManagerTest, BuyingTheCoolDownsEndAsksThePriceAndOnlySendsWhileC
   EXPECT_FALSE(boss().isCooling);
   EXPECT_EQ(buttonType(layer), BossAction::kTypeFight);
   advance(0.5);
-  const std::vector<std::string> toasts = bossToasts();
+  const std::vector<std::string> toasts = sceneLabelTexts();
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), gameui::localizedText("boss_deduct_ok")), toasts.end());
 
   // Confirming after the cool-down ended by itself sends nothing and frees

@@ -242,11 +242,7 @@ class MiningFixture : public worldtest::RolesFixture {
   // The toasts shown or waiting, by text.
   std::vector<std::string> miningToasts() {
     advance(0.05);
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr() && toast->zOrder() == gameui::ShowItem::kZ) out.push_back(*toast->contentStr());
-    }
-    return out;
+    return toastTexts();
   }
 
   bool arenaOpen_ = false;

@@ -232,6 +232,15 @@ class RolesFixture : public vxtest::OverlayFixture {
     return found;
   }
 
+  // The parameters of the last request of that action (null when none).
+  platform::Value lastParameters(std::string_view action) const {
+    platform::Value found;
+    for (const platform::Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
+    }
+    return found;
+  }
+
   // Counts the search results handed back to the main queue.
   void countSearches() {
     RolePlayer::searchHooks().delivered = [this] { ++delivered_; };
