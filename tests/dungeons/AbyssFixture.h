@@ -17,6 +17,7 @@
 #include "data/GameDB.h"
 #include "dungeons/AbyssManager.h"
 #include "hud/GameUI.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -106,36 +107,8 @@ class AbyssFixture : public worldtest::RolesFixture {
                                 abyssObject("gd1", 384, 640) + abyssObject("gd2", 896, 640) +
                                 abyssObject("boss", 640, 768) + abyssObject("box", 640, 512) +
                                 "</objectgroup>";
-    writeMap("deep-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("deep-m.map", worldtest::mapXml(20, 20,
-                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                 worldtest::layerXml("ground", 20, 20,
-                                                                     std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("deep"));
-    map->setMapId(mapId);
-    map->setMapType(type);
-    map->setStartPoint(CGPoint{10, 10});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    showObjectMap("deep", objects, mapId, type);
+    hudtest::putHudOnScene(*scene_);
   }
 
   // A floor record as "deepEnter" answers it, on the shown floor's map.
@@ -164,24 +137,6 @@ class AbyssFixture : public worldtest::RolesFixture {
   }
   static std::string errorReply(int code) { return platform::toJson(platform::Dict{{"s", 0}, {"m", code}}); }
 
-  // Answers the newest request of that action, whether or not it still has
-  // a target (a request whose layer left has none).
-  void answerAction(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      const auto tag = static_cast<std::uint16_t>((*it)->tag());
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
-  }
-
   // The parameters of each request of that action, in order ("type" read).
   std::vector<int> sentTypes(std::string_view action) const {
     std::vector<int> types;
@@ -190,11 +145,6 @@ class AbyssFixture : public worldtest::RolesFixture {
       types.push_back(platform::intValue(platform::get(platform::get(request, "d"), "type")));
     }
     return types;
-  }
-  int sentCount(std::string_view action) const {
-    int n = 0;
-    for (const std::string& name : actions()) n += name == action ? 1 : 0;
-    return n;
   }
 
   // The tower entered on the shown floor with `record` as the answer.

@@ -140,17 +140,6 @@ class ArenaFixture : public vxtest::OverlayFixture {
     ADD_FAILURE() << "no " << action << " waits for a reply";
   }
 
-  // The toasts' texts on the scene.
-  std::vector<std::string> toastTexts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr() && toast->parent() == scene_.get() && toast->zOrder() == gameui::ShowItem::kZ) {
-        out.push_back(*toast->contentStr());
-      }
-    }
-    return out;
-  }
-
   // A tap at the centre of a node.
   void tapNode(VxNode* node) {
     const CGSize size = node->contentSize();

@@ -117,15 +117,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
                  std::to_string(128 + 192 * (slot - 1)) + "\" y=\"192\" width=\"128\" height=\"128\"/>";
     }
     objects += "</objectgroup>";
-    writeMap("tbox-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("tbox-m.map", worldtest::mapXml(20, 20,
-                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                 worldtest::layerXml("ground", 20, 20,
-                                                                     std::vector<std::uint32_t>(400, 1))));
+    writeShownMap("tbox", std::vector<std::uint32_t>(20 * 20, 1), objects);
     GameLayer* layer = GameLayer::shared();
     if (!layer->parent()) scene_->addChild(Ref<VxNode>(layer), 0);
     MapManager* map = MapManager::shared();
@@ -174,42 +166,11 @@ class TimeBoxFixture : public worldtest::RolesFixture {
     return "{\"s\":0,\"f\":\"" + std::string(action) + "\",\"m\":" + std::to_string(code) + "}";
   }
 
-  // Answers the newest request of that action.
-  void answerAction(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      const auto tag = static_cast<std::uint16_t>((*it)->tag());
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
-  }
-
   // The layer entered and its first chapter answered.
   TimeBox* enterWith(const std::string& data) {
     TimeBox* box = enterLayer();
     answerAction("tBoxEnter", ok("tBoxEnter", data));
     return box;
-  }
-
-  int sentCount(std::string_view action) const {
-    int n = 0;
-    for (const std::string& name : actions()) n += name == action ? 1 : 0;
-    return n;
-  }
-  // The parameters of the last request of that action.
-  platform::Value lastSent(std::string_view action) const {
-    platform::Value found;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
-    }
-    return found;
   }
 
   // A top-menu tap by tag, as the menu sends it.
@@ -222,11 +183,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
   // The texts of the toasts on the scene, once they have had time to show.
   std::vector<std::string> toasts() {
     advance(0.2);
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
+    return sceneLabelTexts();
   }
   static std::string text(std::string_view key) { return gameui::localizedText(key); }
 

@@ -85,7 +85,7 @@ TEST_F(TimeBoxTest, QuittingDropsTheLayerAndLetsMovesGoWithOrWithoutOne) {
 TEST_F(TimeBoxTest, EnteringAsksForThePlayersChapterAndTheReplyPlacesLivingEnemiesAndTheGate) {
   showChallengeMap();
   TimeBox* box = enterLayer();
-  EXPECT_EQ(lastSent("tBoxEnter"), Value(platform::Dict{{"chapter", 4}}));
+  EXPECT_EQ(lastParameters("tBoxEnter"), Value(platform::Dict{{"chapter", 4}}));
   EXPECT_TRUE(box->isOpenedGetItem()) << "taps wait for the first reply";
   EXPECT_FALSE(RoleManager::shared()->isOtherPlayerVisible());
 
@@ -128,7 +128,7 @@ TEST_F(TimeBoxTest, TheFirstRequestAsksForTheStorysChapterWithinTwoToSix) {
     TimeBox::stopAll();
     showChallengeMap();
     enterLayer();
-    EXPECT_EQ(lastSent("tBoxEnter"), Value(platform::Dict{{"chapter", asked}}));
+    EXPECT_EQ(lastParameters("tBoxEnter"), Value(platform::Dict{{"chapter", asked}}));
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(TimeBoxTest, ArrowsShowByChapterAndMaximumAndStopAtTheEnds) {
   }
   // A step: chapter 3 of 6 goes to 4.
   tapMenu(box, TimeBox::kRightArrowTag);
-  EXPECT_EQ(lastSent("tBoxEnter"), Value(platform::Dict{{"chapter", 4}}));
+  EXPECT_EQ(lastParameters("tBoxEnter"), Value(platform::Dict{{"chapter", 4}}));
 }
 
 TEST_F(TimeBoxTest, TheMaximumChapterIsTheFirstRepliesAndNeverChanges) {
@@ -337,7 +337,7 @@ TEST_F(TimeBoxTest, AGateTapLocksTheScreenAsksTheRankingAndStartsTheFirstLivingE
   EXPECT_TRUE(box->isclickMnpc());
   EXPECT_NE(GameEffectsBlockTouck::current(), nullptr);
   EXPECT_EQ(box->currenNPCid(), 1);
-  EXPECT_EQ(lastSent("tBoxRank"), Value(platform::Dict{{"chapter", 4}, {"tbid", 202}}));
+  EXPECT_EQ(lastParameters("tBoxRank"), Value(platform::Dict{{"chapter", 4}, {"tbid", 202}}));
   // A second tap does nothing more.
   const std::size_t before = sent().size();
   box->eventClickNPC(figure(TimeBox::kGateTag));
@@ -372,7 +372,7 @@ TEST_F(TimeBoxTest, AWinReportsABetterLevelAndOnAFirstWinThePower) {
     platform::Dict expected{{"chapter", 5}};
     if (c.level) expected["level"] = c.standing;
     if (c.fight) expected["fight"] = TimeBox::reportedPower();
-    EXPECT_EQ(lastSent("tBoxHitEnd"), Value(expected));
+    EXPECT_EQ(lastParameters("tBoxHitEnd"), Value(expected));
     EXPECT_TRUE(box->visible());
   }
 }
@@ -391,14 +391,14 @@ TEST_F(TimeBoxTest, ALostBattleReportsNothingAndRereadsTheChapter) {
   box->didFigth();
   EXPECT_EQ(sentCount("tBoxHitEnd"), 0);
   EXPECT_EQ(sentCount("tBoxEnter"), enters + 1);
-  EXPECT_EQ(lastSent("tBoxEnter"), Value(platform::Dict{{"chapter", 5}}));
+  EXPECT_EQ(lastParameters("tBoxEnter"), Value(platform::Dict{{"chapter", 5}}));
 }
 
 TEST_F(TimeBoxTest, AKillWithoutAKeptSubmissionSendsNothingMoreAndDropsTheChestIn) {
   showChallengeMap();
   TimeBox* box = enterWith(chapterData(4, {1, 1}, {}, 1, 0));
   tapMenu(box, TimeBox::kKillTag);
-  EXPECT_EQ(lastSent("tBoxKill"), Value(platform::Dict{{"chapter", 4}}));
+  EXPECT_EQ(lastParameters("tBoxKill"), Value(platform::Dict{{"chapter", 4}}));
   const std::string chest =
       ",\"sub\":1,\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":11,"
       "\\\"c\\\":2}]\"}]";
@@ -438,7 +438,7 @@ TEST_F(TimeBoxTest, TheChestHoldsTheItemsOfEveryWaitingEntryAndIsAnnouncedBefore
   box->openbox(box->currenBox());
   ASSERT_NE(box->getChildByTag(TimeBox::kRewardPanelTag), nullptr);
   box->packupbox(nullptr);
-  EXPECT_EQ(lastSent("waitFetch"), Value(platform::Dict{{"type", 2}}));
+  EXPECT_EQ(lastParameters("waitFetch"), Value(platform::Dict{{"type", 2}}));
   answerAction("waitFetch",
                ok("waitFetch", "{\"item\":[{\"id\":501,\"iid\":11,\"count\":2}],\"delWids\":[91,93,94]}"));
   EXPECT_FALSE(box->isOpenedGetItem());
@@ -469,7 +469,7 @@ TEST_F(TimeBoxTest, TheRankingListsPlacesInOrderWithEscapedNamesAndIsDroppedDuri
   showChallengeMap();
   TimeBox* box = enterWith(chapterData(4, {1, 1}, {}, 1, 0));
   box->eventClickNPC(figure(101));
-  EXPECT_EQ(lastSent("tBoxRank"), Value(platform::Dict{{"chapter", 4}, {"tbid", 202}}));
+  EXPECT_EQ(lastParameters("tBoxRank"), Value(platform::Dict{{"chapter", 4}, {"tbid", 202}}));
   EXPECT_EQ(box->currenOtherNPCid(), 1);
   EXPECT_NE(box->getChildByTag(TimeBox::kEnemyPanelTag), nullptr);
   answerAction("tBoxRank",

@@ -18,6 +18,7 @@
 #include "dungeons/UnionBossManager.h"
 #include "hud/GameUI.h"
 #include "net/gameNotifications.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
@@ -83,35 +84,9 @@ class UnionBossFixture : public worldtest::RolesFixture {
                std::to_string(1280 - static_cast<int>(kFireY) - 16) + "\" width=\"128\" height=\"32\"/>";
     }
     group += "</objectgroup>";
-    writeMap("uboss-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + group));
-    writeMap("uboss-m.map", worldtest::mapXml(20, 20,
-                                              worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                  worldtest::layerXml("ground", 20, 20,
-                                                                      std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    map->loadMapByMapFile(std::string("uboss"));
-    map->setMapId(onBossMap ? UnionBossManager::kMapId : kTownId);
-    map->setMapType(onBossMap ? UnionBossManager::kMapType : 1);
-    map->setStartPoint(CGPoint{10, 10});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    showObjectMap("uboss", group, onBossMap ? UnionBossManager::kMapId : kTownId,
+                  onBossMap ? UnionBossManager::kMapType : 1);
+    hudtest::putHudOnScene(*scene_);
   }
 
   // Switches the shown map's id and type, as a map load would, and runs the
@@ -128,33 +103,6 @@ class UnionBossFixture : public worldtest::RolesFixture {
   }
   static void hpPush(std::int64_t hp) {
     GameConnection::post(kConnPost_allyBossRank_Hurts, platform::Value(platform::Dict{{"hp", hp}}));
-  }
-
-  // The parameters of every request of `action` written so far.
-  std::vector<platform::Value> sentOf(std::string_view action) const {
-    std::vector<platform::Value> out;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
-  }
-
-  // Answers the newest request of that action that still waits.
-  void answerAction(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      const auto tag = static_cast<std::uint16_t>((*it)->tag());
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
   }
 
   // The event open and the screen on the boss map, entered as a player

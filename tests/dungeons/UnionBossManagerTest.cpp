@@ -128,10 +128,11 @@ TEST_F(UnionBossManagerTest, AnyLevelEntersWhileTheEventWaitsOrIsOpen) {
     Game::setMapId(0);
     ASSERT_EQ(GameConfigure::shared().getPlayerLevel(), 1) << "a level no world boss would let in";
     UnionBossManager::state().bossState = c.state;
-    const std::size_t before = sentOf("allyBossEnter").size();
+    const std::size_t before = sentParameters("allyBossEnter").size();
     UnionBossManager::enterUnionBoss();
     UnionBossManager::enterUnionBoss();
-    EXPECT_EQ(sentOf("allyBossEnter").size() - before, c.asks ? 1u : 0u) << "one entry asked at a time";
+    EXPECT_EQ(sentParameters("allyBossEnter").size() - before, c.asks ? 1u : 0u)
+        << "one entry asked at a time";
     EXPECT_EQ(UnionBossManager::existing() != nullptr, c.asks);
     EXPECT_EQ(turnedTo(kTownId), c.leavesMap);
   }
@@ -166,13 +167,13 @@ TEST_F(UnionBossManagerTest, TheEnterReplyTurnsToTheBossMapWhereTheScreenShows) 
   VxNode* content = GameLayer::shared()->content();
   EXPECT_NE(content->getChildByTag(UnionBossManager::kBossFigureTag), nullptr);
   EXPECT_NE(content->getChildByTag(UnionBossManager::kFireWallTag), nullptr);
-  EXPECT_EQ(sentOf("allybossCdTimes").size(), 1u);
+  EXPECT_EQ(sentParameters("allybossCdTimes").size(), 1u);
 
   // Arriving again does not add it twice, nor ask for the cool-down again;
   // another map drops it.
   arriveOn(UnionBossManager::kMapId, UnionBossManager::kMapType);
   EXPECT_EQ(UnionBossManager::existing(), screen);
-  EXPECT_EQ(sentOf("allybossCdTimes").size(), 1u);
+  EXPECT_EQ(sentParameters("allybossCdTimes").size(), 1u);
   arriveOn(kTownId, 1);
   EXPECT_EQ(UnionBossManager::existing(), nullptr);
   EXPECT_EQ(content->getChildByTag(UnionBossManager::kBossFigureTag), nullptr);
@@ -193,7 +194,7 @@ TEST_F(UnionBossManagerTest, AReportCarriesTheDamageAloneAndStartsItsCoolDown) {
     ASSERT_NE(screen, nullptr);
     FightManager::shared()->setTargetDamages(platform::Dict{{std::to_string(kBossMonster), c.damage}});
     screen->endFightAllyBoss();
-    const std::vector<platform::Value> reports = sentOf("allyBossFinish");
+    const std::vector<platform::Value> reports = sentParameters("allyBossFinish");
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(platform::Value(reports.back()), platform::Value(platform::Dict{{"hurt", c.damage}}))
         << "no battle record, whatever the share";
@@ -274,7 +275,7 @@ TEST_F(UnionBossManagerTest, TheCoolDownsEndIsBoughtOnlyWhileItRuns) {
   tick();
   EXPECT_FALSE(s.isCooling);
   screen->runOverCombatCool();
-  EXPECT_TRUE(sentOf("allybossCdEnd").empty());
+  EXPECT_TRUE(sentParameters("allybossCdEnd").empty());
   EXPECT_FALSE(s.isBusy);
   screen->canelOverCombatCool();
 
@@ -283,7 +284,7 @@ TEST_F(UnionBossManagerTest, TheCoolDownsEndIsBoughtOnlyWhileItRuns) {
   screen->startCombatCool(20, 20);
   GameConnection::post(BossAction::kOverCoolPost);
   screen->runOverCombatCool();
-  ASSERT_EQ(sentOf("allybossCdEnd").size(), 1u);
+  ASSERT_EQ(sentParameters("allybossCdEnd").size(), 1u);
   answerAction("allybossCdEnd", R"({"s":0,"m":7})");
   EXPECT_TRUE(s.isCooling);
   EXPECT_FALSE(s.isBusy);
@@ -330,13 +331,13 @@ TEST_F(UnionBossManagerTest, TheBackButtonWaitsWhileThePlayerStandsAtTheOpenBoss
   auto* back = dynamic_cast<VxSimpleButton*>(screen->getChildByTag(UnionBossManager::kBackTag));
   ASSERT_NE(back, nullptr);
   screen->menuEvent(back);
-  EXPECT_TRUE(sentOf("allyBossExit").empty());
+  EXPECT_TRUE(sentParameters("allyBossExit").empty());
   EXPECT_NE(UnionBossManager::existing(), nullptr);
 
   standAt(CGPoint{boss.x + 31, boss.y});
   EXPECT_TRUE(UnionBossManager::checkAllyBossTouch());
   screen->menuEvent(back);
-  EXPECT_EQ(sentOf("allyBossExit").size(), 1u);
+  EXPECT_EQ(sentParameters("allyBossExit").size(), 1u);
   EXPECT_EQ(UnionBossManager::existing(), nullptr);
   EXPECT_TRUE(turnedTo(kTownId));
 }

@@ -19,6 +19,7 @@
 #include "dungeons/WorldBossManager.h"
 #include "hud/GameUI.h"
 #include "net/gameNotifications.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -148,36 +149,8 @@ class WorldBossFixture : public worldtest::RolesFixture {
       objects += object("boss", kBossX, kBossY) + object("firewall", kFireX, kFireY);
     }
     objects += "</objectgroup>";
-    writeMap("boss-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("boss-m.map", worldtest::mapXml(20, 20,
-                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                 worldtest::layerXml("ground", 20, 20,
-                                                                     std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("boss"));
-    map->setMapId(mapId);
-    map->setMapType(type);
-    map->setStartPoint(CGPoint{3, 3});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    showObjectMap("boss", objects, mapId, type, CGPoint{3, 3});
+    hudtest::putHudOnScene(*scene_);
   }
 
   // A start push announcing the boss `seconds` from now.
@@ -200,7 +173,7 @@ class WorldBossFixture : public worldtest::RolesFixture {
     WorldBossManager::startAll();
     startPush(startIn);
     WorldBossManager::checkStatus();
-    answerBoss(
+    answerAction(
         "bossEnter",
         success("bossEnter", Dict{{"eTime", endIn}, {"blid", kBossLevelId}, {"hp", hp}, {"mhp", maxHp}}));
     return WorldBossManager::existing();
@@ -211,44 +184,6 @@ class WorldBossFixture : public worldtest::RolesFixture {
   }
   static std::string failure(std::string_view action, int code) {
     return platform::toJson(Value(Dict{{"s", 0}, {"f", action}, {"m", code}}));
-  }
-
-  // Answers the newest request of that action that waits for a reply.
-  void answerBoss(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
-  }
-
-  int sentCount(std::string_view action) const {
-    int n = 0;
-    for (const std::string& name : actions()) n += name == action ? 1 : 0;
-    return n;
-  }
-  // The parameters of the last request of that action (null when none).
-  Value lastParameters(std::string_view action) const {
-    Value found;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
-    }
-    return found;
-  }
-
-  std::vector<std::string> bossToasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
   }
 
   // The place of an object in the device's map points.

@@ -69,7 +69,7 @@ class WorldBossLayoutTest : public WorldBossFixture,
 TEST_P(WorldBossLayoutTest, TheBossScreenFitsTheDeviceWaitingAndOpen) {
   WorldBossManager* layer = openOnBossMap(3'450'000, 5'000'000, 125, 1800, GetParam().idiom);
   ASSERT_NE(layer, nullptr);
-  answerBoss("bossCdTimes", success("bossCdTimes", Dict{{"times", 0}, {"mtimes", 0}}));
+  answerAction("bossCdTimes", success("bossCdTimes", Dict{{"times", 0}, {"mtimes", 0}}));
   advance(1);
   check("waiting", {layer});
 

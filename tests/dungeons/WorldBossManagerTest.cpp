@@ -182,7 +182,8 @@ TEST_F(WorldBossManagerTest, EntryIsRefusedByLevelSettingsOrStateAndTheEnterRepl
   startPush(0);
   WorldBossManager::enterWorldBoss();
   advance(0.5);
-  EXPECT_EQ(bossToasts(), std::vector<std::string>{gameui::localizedText("world_boss_low_level_no_open")});
+  EXPECT_EQ(sceneLabelTexts(),
+            std::vector<std::string>{gameui::localizedText("world_boss_low_level_no_open")});
   EXPECT_EQ(sentCount("bossEnter"), 0);
 
   // At the level but before any start push: nothing.
@@ -196,11 +197,11 @@ TEST_F(WorldBossManagerTest, EntryIsRefusedByLevelSettingsOrStateAndTheEnterRepl
   startPush(0);
   WorldBossManager::enterWorldBoss();
   ASSERT_EQ(sentCount("bossEnter"), 1);
-  answerBoss("bossEnter", success("bossEnter", Dict{{"eTime", 300},
-                                                    {"blid", kBossLevelId},
-                                                    {"hp", 800},
-                                                    {"mhp", 1000},
-                                                    {"buff", Dict{{"atk", 10}}}}));
+  answerAction("bossEnter", success("bossEnter", Dict{{"eTime", 300},
+                                                      {"blid", kBossLevelId},
+                                                      {"hp", 800},
+                                                      {"mhp", 1000},
+                                                      {"buff", Dict{{"atk", 10}}}}));
   EXPECT_EQ(turnedTo(), WorldBossManager::kMapId);
   EXPECT_EQ(boss().bossMonsterId, kBossMonster);
   EXPECT_EQ(boss().bossLevel, kBossLevel);
@@ -223,7 +224,7 @@ TEST_F(WorldBossManagerTest, AFailedEnterReplyLeavesTheBossMapAndAnEventThatIsOv
   WorldBossManager::startAll();
   startPush(0);
   WorldBossManager::checkStatus();
-  answerBoss("bossEnter", failure("bossEnter", 3));
+  answerAction("bossEnter", failure("bossEnter", 3));
   EXPECT_EQ(WorldBossManager::existing(), nullptr);
   EXPECT_EQ(turnedTo(), kTownId);
 
@@ -264,7 +265,7 @@ TEST_F(WorldBossManagerTest, TheScreenSitsOnTheHudOnTheBossMapAndAsksForTheCoolD
   EXPECT_EQ(WorldBossManager::existing(), nullptr);
   showBossMap();
   WorldBossManager::checkStatus();
-  answerBoss("bossEnter", success("bossEnter", Dict{{"blid", kBossLevelId}, {"hp", 5}, {"mhp", 10}}));
+  answerAction("bossEnter", success("bossEnter", Dict{{"blid", kBossLevelId}, {"hp", 5}, {"mhp", 10}}));
   ASSERT_NE(WorldBossManager::existing(), nullptr);
   EXPECT_EQ(WorldBossManager::existing()->parent(), GameUI::shared());
   EXPECT_EQ(sentCount("bossCdTimes"), 1);
@@ -273,9 +274,9 @@ TEST_F(WorldBossManagerTest, TheScreenSitsOnTheHudOnTheBossMapAndAsksForTheCoolD
   WorldBossManager::stopAll();
   WorldBossManager::startAll();
   WorldBossManager::checkStatus();
-  answerBoss("bossEnter", success("bossEnter", Dict{{"blid", kBossLevelId}, {"hp", 5}, {"mhp", 10}}));
+  answerAction("bossEnter", success("bossEnter", Dict{{"blid", kBossLevelId}, {"hp", 5}, {"mhp", 10}}));
   EXPECT_EQ(sentCount("bossCdTimes"), 2);
-  answerBoss("bossCdTimes", success("bossCdTimes", Dict{{"times", 12}, {"mtimes", 35}}));
+  answerAction("bossCdTimes", success("bossCdTimes", Dict{{"times", 12}, {"mtimes", 35}}));
   EXPECT_EQ(buttonType(WorldBossManager::existing()), BossAction::kTypeCool);
   EXPECT_EQ(boss().coolTotal, 35);
 }
@@ -336,9 +337,9 @@ TEST_F(WorldBossManagerTest, TheReportsReplyStartsTheCoolDownByDamageAndShowsThe
   WorldBossManager* layer = openOnBossMap(5'000'000, 5'000'000);
   ASSERT_NE(layer, nullptr);
   report(layer, 99'999);
-  answerBoss("bossFinish", success("bossFinish", Dict{{"hurt", 250'000},
-                                                      {"names", List{"甲", "Own"}},
-                                                      {"hurts", List{1'000'000, 250'000}}}));
+  answerAction("bossFinish", success("bossFinish", Dict{{"hurt", 250'000},
+                                                        {"names", List{"甲", "Own"}},
+                                                        {"hurts", List{1'000'000, 250'000}}}));
   EXPECT_FALSE(boss().isReporting);
   EXPECT_TRUE(boss().isCooling);
   EXPECT_EQ(boss().coolTime, 20);
@@ -361,7 +362,7 @@ TEST_F(WorldBossManagerTest, TheReportsReplyStartsTheCoolDownByDamageAndShowsThe
 
   // A damage of 0 is reported but starts no cool-down.
   report(layer, 0);
-  answerBoss("bossFinish", success("bossFinish", Dict{{"hurt", 250'000}}));
+  answerAction("bossFinish", success("bossFinish", Dict{{"hurt", 250'000}}));
   EXPECT_FALSE(boss().isCooling);
   EXPECT_EQ(buttonType(layer), BossAction::kTypeFight);
   EXPECT_EQ(layer->bossRank()->rowCount(), 0);
@@ -387,8 +388,8 @@ TEST_F(WorldBossManagerTest, AReportThatFellsTheBossOrFailsLeavesAndEveryReplyEn
     WorldBossManager* layer = openOnBossMap(400, 1000);
     ASSERT_NE(layer, nullptr);
     report(layer, c.damage);
-    answerBoss("bossFinish",
-               c.succeeds ? success("bossFinish", Dict{{"hurt", c.damage}}) : failure("bossFinish", 17));
+    answerAction("bossFinish",
+                 c.succeeds ? success("bossFinish", Dict{{"hurt", c.damage}}) : failure("bossFinish", 17));
     EXPECT_FALSE(boss().isReporting);
     EXPECT_EQ(WorldBossManager::existing() == nullptr, c.leaves);
     EXPECT_EQ(turnedTo() == kTownId, c.leaves);
@@ -402,7 +403,7 @@ TEST_F(WorldBossManagerTest, TheEventsEndWaitsForAPendingReportAndAReportInTheOv
   hpPush(0);
   tick(3);
   ASSERT_NE(WorldBossManager::existing(), nullptr) << "the report's reply decides";
-  answerBoss("bossFinish", success("bossFinish", Dict{{"hurt", 1000}}));
+  answerAction("bossFinish", success("bossFinish", Dict{{"hurt", 1000}}));
   EXPECT_EQ(WorldBossManager::existing(), nullptr);
   EXPECT_EQ(turnedTo(), kTownId);
 
@@ -470,7 +471,7 @@ TEST_F(WorldBossManagerTest, BuyingTheCoolDownsEndAsksThePriceAndOnlySendsWhileC
   ASSERT_EQ(sentCount("bossCdEnd"), 1);
 
   // A refusal: the error toast, the cool-down goes on.
-  answerBoss("bossCdEnd", failure("bossCdEnd", 8));
+  answerAction("bossCdEnd", failure("bossCdEnd", 8));
   EXPECT_FALSE(boss().isBusy);
   EXPECT_TRUE(boss().isCooling);
 
@@ -478,8 +479,8 @@ TEST_F(WorldBossManagerTest, BuyingTheCoolDownsEndAsksThePriceAndOnlySendsWhileC
   layer->startOverCombatCool();
   dynamic_cast<gameui::MessageAlert*>(layer->getChildByTag(WorldBossManager::kCoolAlertTag))
       ->selectOK(nullptr);
-  answerBoss("bossCdEnd",
-             success("bossCdEnd", Dict{{"update", Dict{{"coin2", 440}}}, {"buff", Dict{{"hp", 5}}}}));
+  answerAction("bossCdEnd",
+               success("bossCdEnd", Dict{{"update", Dict{{"coin2", 440}}}, {"buff", Dict{{"hp", 5}}}}));
   EXPECT_EQ(boss().coolTime, 0);
   EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 440);
   EXPECT_EQ(WorldBossManager::getWorldBossBuffs(), Value(Dict{{"hp", 5}}));
@@ -487,7 +488,7 @@ TEST_F(WorldBossManagerTest, BuyingTheCoolDownsEndAsksThePriceAndOnlySendsWhileC
   EXPECT_FALSE(boss().isCooling);
   EXPECT_EQ(buttonType(layer), BossAction::kTypeFight);
   advance(0.5);
-  const std::vector<std::string> toasts = bossToasts();
+  const std::vector<std::string> toasts = sceneLabelTexts();
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), gameui::localizedText("boss_deduct_ok")), toasts.end());
 
   // Confirming after the cool-down ended by itself sends nothing and frees

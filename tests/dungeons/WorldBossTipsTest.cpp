@@ -137,13 +137,13 @@ TEST_F(WorldBossTipsTest, TheEnterLinkWaitsForTheWindowsAndThenEntersTheWorldBos
   gameui::Window::shared()->addChild(VxLayer::node(), 10, 19);
   banner->enterAct(nullptr);
   EXPECT_EQ(WorldBossTips::current(), banner);
-  EXPECT_TRUE(sentOf("bossEnter").empty());
+  EXPECT_TRUE(sentParameters("bossEnter").empty());
 
   gameui::Window::shared()->removeChildByTag(19, true);
   banner->enterAct(nullptr);
   EXPECT_EQ(WorldBossTips::current(), nullptr);
   EXPECT_TRUE(WorldBossTips::thisTimeClose());
-  EXPECT_EQ(sentOf("bossEnter").size(), 1u) << "the world boss is entered";
+  EXPECT_EQ(sentParameters("bossEnter").size(), 1u) << "the world boss is entered";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "guild/UnionManager.h"
 #include "hud/GameUI.h"
 #include "net/gameNotifications.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
@@ -107,36 +108,8 @@ class UnionMapFixture : public worldtest::RolesFixture {
                  "\" y=\"" + std::to_string(1280 - static_cast<int>(kEngraveY)) + "\"/>";
     }
     objects += "</objectgroup>";
-    writeMap("guild-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("guild-m.map", worldtest::mapXml(20, 20,
-                                              worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                  worldtest::layerXml("ground", 20, 20,
-                                                                      std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("guild"));
-    map->setMapId(type == UnionManager::kMapType ? UnionManager::kMapId : kTownId);
-    map->setMapType(type);
-    map->setStartPoint(CGPoint{10, 10});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    showObjectMap("guild", objects, type == UnionManager::kMapType ? UnionManager::kMapId : kTownId, type);
+    hudtest::putHudOnScene(*scene_);
   }
 
   // Switches the shown map's id and type, as a map load would, and runs the
@@ -145,32 +118,6 @@ class UnionMapFixture : public worldtest::RolesFixture {
     MapManager::shared()->setMapId(mapId);
     MapManager::shared()->setMapType(type);
     UnionManager::checkStatus();
-  }
-
-  // Answers the newest request of that action, whether or not it still has
-  // a target (a dropped action's request has none).
-  void answerAction(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      const auto tag = static_cast<std::uint16_t>((*it)->tag());
-      // The request's action: the written frame of the same tag.
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(tag, reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
-  }
-
-  // How often an action was sent.
-  int sentCount(std::string_view action) const {
-    int n = 0;
-    for (const std::string& name : actions()) n += name == action ? 1 : 0;
-    return n;
   }
 
   static UnionManager* manager() { return UnionManager::existing(); }

@@ -121,17 +121,6 @@ class UnionWindowFixture : public vxtest::OverlayFixture {
     return false;
   }
 
-  // The toasts' texts on the scene.
-  std::vector<std::string> toastTexts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr() && toast->parent() == scene_.get() && toast->zOrder() == gameui::ShowItem::kZ) {
-        out.push_back(*toast->contentStr());
-      }
-    }
-    return out;
-  }
-
   static std::int64_t playerInt(std::string_view key) {
     return platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), key));
   }

@@ -160,10 +160,10 @@ TEST_F(GuanXingRoomTest, RefusalsAreToldAndSendNothing) {
     tick(r, c.batch);
     gameui::ShowItem::stopAll();
     gameui::ShowItem::removeAllTips();
-    const std::size_t before = toasts();
+    const std::size_t before = toastCount();
     r->menuCallbackBack(r->menuItem(c.tag));
     EXPECT_TRUE(sentOf("hitFate").empty()) << c.name;
-    EXPECT_EQ(toasts(), before + 1) << c.name;
+    EXPECT_EQ(toastCount(), before + 1) << c.name;
     EXPECT_EQ(r->state(), GuanXingRoom::kStateIdle);
     gameui::Window::shared()->removeWindow(GuanXingRoom::kWindowType);
     advance(0.1);
@@ -250,12 +250,12 @@ TEST_F(GuanXingRoomTest, AnEffectWithoutFramesOrADrawWithoutRecordsReturnsToIdle
   EXPECT_EQ(r->state(), GuanXingRoom::kStateIdle);
   EXPECT_TRUE(enabled(r, GuanXingRoom::kGetAllTag));
   EXPECT_EQ(r->yinBiCount(), 8);
-  const std::size_t before = toasts();
+  const std::size_t before = toastCount();
   r->menuCallbackBack(r->menuItem(GuanXingRoom::kSilverTag));
   answerTo("hitFate", R"({"s":0,"m":5})");
   for (int i = 0; i < 3; ++i) step();
   EXPECT_EQ(r->state(), GuanXingRoom::kStateIdle);
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
   EXPECT_EQ(r->yinBiCount(), 8);
   EXPECT_EQ(sentOf("hitFate").size(), 3u);
 }
@@ -319,9 +319,9 @@ TEST_F(GuanXingRoomTest, CollectAllChecksTheBagThenTakesEveryEntry) {
   datatest::PlayerRecordBuilder record = starRecord(waiting);
   record.item(901, 41, 1);
   GuanXingRoom* r = openWithCounts(10, 10, 0, Idiom::Pad, record);
-  const std::size_t before = toasts();
+  const std::size_t before = toastCount();
   r->menuCallbackBack(r->menuItem(GuanXingRoom::kGetAllTag));
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
   EXPECT_TRUE(sentOf("waitFetch").empty());
   r->removeCard({r->strip()->cards()[0]});  // 15 fates fit
   ASSERT_EQ(sentOf("waitFetch").size(), 1u);

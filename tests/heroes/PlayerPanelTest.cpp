@@ -418,7 +418,7 @@ TEST_F(PlayerPanelTest, ChecksBeforeSendingRefuseUnsent) {
   panel->doUseItem(801, 2);
   panel->requestShiftWithDescribetion(0);
   EXPECT_TRUE(actions().empty());
-  EXPECT_EQ(toasts(), 4u);
+  EXPECT_EQ(toastCount(), 4u);
 
   // A tenth chip, in the other stack: the merge goes.
   helper().updateItemsWithArray(List{Value(Dict{{"id", 703}, {"iid", 42}, {"count", 4}})});
@@ -450,9 +450,9 @@ TEST_F(PlayerPanelTest, ADropIsTakenOnlyByTheSlotOfThePiecesPart) {
                         // The level is checked before the part: the ring slot refuses it too.
                         Case{"a piece above the level on the ring slot", ring, 602, 1}}) {
     SCOPED_TRACE(c.name);
-    const std::size_t before = toasts();
+    const std::size_t before = toastCount();
     EXPECT_FALSE(panel->requestShiftWithTouch(c.at, c.ueid));
-    EXPECT_EQ(toasts() - before, c.toasts);
+    EXPECT_EQ(toastCount() - before, c.toasts);
   }
   EXPECT_TRUE(actions().empty());
   EXPECT_TRUE(panel->requestShiftWithTouch(CGPoint{head.x + half - 1, head.y}, 601));
@@ -565,7 +565,7 @@ TEST_F(PlayerPanelTest, APieceIsTakenOffOnlyIntoAFreeBagEntry) {
   panel->takeOffEquipment(Dict{{"id", 501}, {"rid", 1}});
   EXPECT_TRUE(actions().empty());
   EXPECT_FALSE(panel->isSend());
-  EXPECT_EQ(toasts(), 1u);
+  EXPECT_EQ(toastCount(), 1u);
   EXPECT_EQ(panel->equipmentTray(1)->ueid(), 501);
 
   // One stack sold: exactly one entry is free, and the piece goes into it.

@@ -215,9 +215,6 @@ class StarGazingFixture : public worldtest::RolesFixture {
     }
     return false;
   }
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
 };
 
 }  // namespace stargazetest

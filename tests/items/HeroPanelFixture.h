@@ -195,10 +195,6 @@ class HeroPanelFixture : public worldtest::RolesFixture {
   static gameui::MessageAlert* runningAlert() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }
-  // Toasts waiting or on screen.
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
 
   // Solid stand-ins for the pictures the slots, the pop-up, the bag and
   // the panel (tabs, plates, buttons, power digits) draw, at their sizes in phone points and under "-ipad".

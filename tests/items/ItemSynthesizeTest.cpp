@@ -250,9 +250,6 @@ class ItemSynthesizeTest : public vxtest::OverlayFixture {
   static gameui::MessageAlert* confirmation() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
   static std::int32_t owned(int iid) { return store().getPlayerItemCountByIid(iid); }
 
   gamelinktest::FakeSocket socket_;
@@ -362,14 +359,14 @@ TEST_F(ItemSynthesizeTest, SynthesiseAllMakesWhatMaterialAndCurrencyPayForAndThe
   // The area follows the new record; the toast says it worked.
   EXPECT_EQ(window->needAllValue(), 1);
   EXPECT_EQ(window->card(ItemSynthesize::kMaterialCardTag)->countText(), "1");
-  EXPECT_GE(toasts(), 1u);
+  EXPECT_GE(toastCount(), 1u);
   EXPECT_FALSE(window->isRequestPending());
 
   // Now too little material: a toast, nothing sent.
-  const std::size_t before = toasts();
+  const std::size_t before = toastCount();
   press(window, ItemSynthesize::kSynthesizeOneTag);
   EXPECT_EQ(sent().size(), 1u);
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
 }
 
 TEST_F(ItemSynthesizeTest, ARecipeInBothIngotKindsIsCheckedAndMergedInCoin2) {
@@ -521,9 +518,9 @@ TEST_F(ItemSynthesizeTest, OneRequestAtATimeAndRefusalsShowTheirErrorText) {
   EXPECT_TRUE(window->isRequestPending());
 
   // A refusal shows its error and frees the window for the next request.
-  const std::size_t before = toasts();
+  const std::size_t before = toastCount();
   reply(Dict{{"s", 0}, {"f", "mergeItem"}, {"m", 14}});
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
   EXPECT_FALSE(window->isRequestPending());
   EXPECT_EQ(owned(301), 30);
   press(window, ItemSynthesize::kSynthesizeOneTag);

@@ -218,9 +218,6 @@ class JewelBuyTest : public vxtest::OverlayFixture {
     return out;
   }
 
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
   static gameui::MessageAlert* alertShown() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }
@@ -312,9 +309,9 @@ TEST_F(JewelBuyTest, ATappedLockedCellAsksForTheFirstUnlockAndTheReplyUnlocksItA
 
   // The next cell costs 40; with 5 ingots left the toast shows and nothing goes.
   EXPECT_EQ(shop->nextUnlockCost(), 40);
-  const std::size_t before = toasts();
+  const std::size_t before = toastCount();
   locked->unlockTapped(nullptr);
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
   EXPECT_EQ(actions().size(), 2u);
 }
 
@@ -402,7 +399,7 @@ TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
     showOffer(List{101, 102, 102});
     store().recordPlayerSetting("no.remind.gem.shop.gold", Value(c.remembered));
     socket_.writes.clear();
-    const std::size_t before = toasts();
+    const std::size_t before = toastCount();
     setJewelShopTouchInPanel(c.touchInPanel);
     item(c.cell)->buyTapped(nullptr);
     if (c.sends) {
@@ -417,7 +414,7 @@ TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
       alertShown()->selectOK(nullptr);
       EXPECT_EQ(actions(), std::vector<std::string>{"gemShopBuy"}) << "sent on the confirmation";
     }
-    EXPECT_EQ(toasts() > before, c.toast);
+    EXPECT_EQ(toastCount() > before, c.toast);
     closeShop();
     gameui::AlertManager::stopAll();
     gameui::ShowItem::stopAll();
@@ -440,7 +437,7 @@ TEST_F(JewelBuyTest, ATapOnABuyButtonInViewBuysOnceAndTheReplyTurnsTheCellBought
   EXPECT_EQ(actions().size(), 2u);
 
   const Value jewel = Dict{{"id", 9001}, {"gid", 2}, {"level", 0}, {"used", 0}, {"isTrade", 0}};
-  std::size_t before = toasts();
+  std::size_t before = toastCount();
   reply(
       Dict{{"s", 1}, {"f", "gemShopBuy"}, {"d", Dict{{"data", Dict{{"coin1", 500}, {"gem", List{jewel}}}}}}});
   EXPECT_EQ(looks(), "bo" + std::string(10, 'x'));
@@ -448,15 +445,15 @@ TEST_F(JewelBuyTest, ATapOnABuyButtonInViewBuysOnceAndTheReplyTurnsTheCellBought
   EXPECT_EQ(item(0)->jewelShopId(), 102);
   EXPECT_EQ(playerInt("coin1"), 500);
   EXPECT_FALSE(store().getPlayerJewelInfoById(9001).is_null()) << "the jewel is in the bag";
-  EXPECT_EQ(toasts(), before + 1) << "the jewel that came is shown, not the silver spent";
+  EXPECT_EQ(toastCount(), before + 1) << "the jewel that came is shown, not the silver spent";
 
   // The second cell may buy now; a refusal shows the error text and keeps
   // the cell.
-  before = toasts();
+  before = toastCount();
   item(1)->buyTapped(nullptr);
   ASSERT_EQ(actions().back(), "gemShopBuy");
   reply(Dict{{"s", 0}, {"f", "gemShopBuy"}, {"m", 77}});
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_EQ(toastCount(), before + 1);
   EXPECT_EQ(looks(), "bo" + std::string(10, 'x'));
 }
 
@@ -488,7 +485,7 @@ TEST_F(JewelBuyTest, RefreshPricesAreTieredTotalsAndARefreshReplacesTheOffer) {
   shop->refreshTapped(nullptr);
   EXPECT_EQ(alertShown(), nullptr);
   EXPECT_TRUE(actions().empty());
-  EXPECT_GT(toasts(), 0u);
+  EXPECT_GT(toastCount(), 0u);
   closeShop();
 
   // Remembered: sent at once, once; the reply's data and offer replace the old.
@@ -541,13 +538,13 @@ TEST_F(JewelBuyTest, RepliesThatFailOrLackTheirDataChangeNothing) {
   for (const Value& failed :
        {Value(Dict{{"s", 0}, {"f", "gemShop"}, {"m", 77}}), Value(Dict{{"s", 1}, {"f", "gemShop"}}),
         Value(Dict{{"s", 1}, {"f", "gemShop"}, {"d", "x"}})}) {
-    const std::size_t toastsBefore = toasts();
+    const std::size_t toastsBefore = toastCount();
     shop->loadDataByServer();
     reply(failed);
     EXPECT_EQ(looks(), before);
     EXPECT_EQ(cells()[0], first);
     EXPECT_EQ(shop->refreshCount(), 2);
-    EXPECT_EQ(toasts(), toastsBefore) << "nothing shows";
+    EXPECT_EQ(toastCount(), toastsBefore) << "nothing shows";
   }
 }
 

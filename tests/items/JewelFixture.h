@@ -158,9 +158,6 @@ class JewelFixture : public worldtest::RolesFixture {
     }
     return out;
   }
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
 
   // The world-space centre of a node.
   static CGPoint centreOf(VxNode* node) {

@@ -283,7 +283,7 @@ TEST_F(JewelPanelTest, ADropOnTheRingInlaysOnlyAFreeJewelOnAFreeSlotOfAPartItAll
     SCOPED_TRACE(c.what);
     panel->showJewelPanelBy(c.ueid);
     const CGPoint at = c.slot > 0 ? slotPoint(ring, c.slot) : CGPoint{5, 5};
-    const std::size_t toastsBefore = toasts();
+    const std::size_t toastsBefore = toastCount();
     const std::size_t inlaysBefore = sentOf("gemInlay").size();
     EXPECT_FALSE(panel->requestShiftWithTouch(at, c.ujid));
     const std::vector<Value> inlays = sentOf("gemInlay");
@@ -295,7 +295,7 @@ TEST_F(JewelPanelTest, ADropOnTheRingInlaysOnlyAFreeJewelOnAFreeSlotOfAPartItAll
     } else {
       EXPECT_EQ(inlays.size(), inlaysBefore);
     }
-    EXPECT_EQ(toasts() > toastsBefore, c.toast);
+    EXPECT_EQ(toastCount() > toastsBefore, c.toast);
   }
   EXPECT_EQ(bagJewels(panel), (std::vector<int>{6, 7, 8}));
 }

@@ -132,15 +132,6 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
     return false;
   }
 
-  // The toasts' texts on the scene.
-  std::vector<std::string> toastTexts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr() && toast->parent() == scene_.get() && toast->zOrder() == gameui::ShowItem::kZ)
-        out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
   // Takes the toasts off the scene, for the next case of a table.
   void clearToasts() {
     gameui::ShowItem::removeAllTips();

@@ -107,15 +107,15 @@ TEST_F(FishingCatchBoxTest, PackingUpFetchesTypeThreeAndOnlyASuccessTakesTheBoxA
   const std::vector<platform::Value> fetches = sentParameters("waitFetch");
   ASSERT_EQ(fetches.size(), 1u);
   EXPECT_EQ(platform::intValue(platform::get(fetches[0], "type")), 3);
-  answerFishing("waitFetch", fishingError(208));
+  answerAction("waitFetch", fishingError(208));
   EXPECT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
   EXPECT_EQ(GameConfigure::shared().getPlayerWaitItemListByType(3)->size(), 1u);
 
   manager->packupbox(nullptr);
-  answerFishing("waitFetch",
-                fishingOk(platform::Dict{
-                    {"delWids", platform::List{1}},
-                    {"item", platform::List{platform::Dict{{"id", 70}, {"iid", 311}, {"c", 1}}}}}));
+  answerAction("waitFetch",
+               fishingOk(platform::Dict{
+                   {"delWids", platform::List{1}},
+                   {"item", platform::List{platform::Dict{{"id", 70}, {"iid", 311}, {"c", 1}}}}}));
   EXPECT_EQ(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
   // Not back until the next turn's reply or the next entry.
   manager->showFishObtain();

@@ -18,6 +18,7 @@
 #include "hud/GameUI.h"
 #include "minigames/FishingManager.h"
 #include "minigames/installMinigamesUiHooks.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -131,44 +132,16 @@ class FishingFixture : public worldtest::RolesFixture {
     std::string objects = "<objectgroup name=\"fish\">";
     for (const auto& [x, y] : spots) objects += fishingSpot(x, y);
     objects += "</objectgroup>";
-    writeMap("fish-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("fish-m.map", worldtest::mapXml(20, 20,
-                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                 worldtest::layerXml("ground", 20, 20,
-                                                                     std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("fish"));
-    map->setMapId(mapId);
-    map->setMapType(type);
-    map->setStartPoint(CGPoint{10, 10});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
+    showObjectMap("fish", objects, mapId, type);
     NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{8, 8}, 1);
     NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{12, 8}, 1);
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    hudtest::putHudOnScene(*scene_);
   }
 
   // The manager entered on the shown ground ("fishEnter" answered).
   FishingManager* enterGround() {
     FishingManager::enterFishing();
-    answerFishing("fishEnter", fishingOk(platform::Dict{{"n", 3}}));
+    answerAction("fishEnter", fishingOk(platform::Dict{{"n", 3}}));
     return FishingManager::existing();
   }
 
@@ -177,32 +150,6 @@ class FishingFixture : public worldtest::RolesFixture {
   }
   static std::string fishingError(int code) {
     return platform::toJson(platform::Dict{{"s", 0}, {"m", code}});
-  }
-
-  // Answers the newest request of that action still waiting.
-  void answerFishing(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
-  }
-
-  // The parameters of each request of that action, in order.
-  std::vector<platform::Value> sentParameters(std::string_view action) const {
-    std::vector<platform::Value> found;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        found.push_back(platform::get(request, "d"));
-    }
-    return found;
   }
 
   static VxNode* mapContent() { return GameLayer::shared()->content(); }

@@ -60,7 +60,7 @@ TEST_F(FishingManagerTest, EnteringNeedsFunctionTenAndSetsTheGroundUpOnce) {
 
   // Entering again while on the ground: one set of buttons and rods.
   FishingManager::enterFishing();
-  answerFishing("fishEnter", fishingOk(platform::Dict{{"n", 2}}));
+  answerAction("fishEnter", fishingOk(platform::Dict{{"n", 2}}));
   EXPECT_EQ(parts_.calls, (std::vector<std::string>{"gear 2", "removeGear", "gear 2"}));
   int buttons = 0;
   for (std::uint32_t i = 0; i < mapContent()->children()->count(); ++i) {
@@ -82,7 +82,7 @@ TEST_F(FishingManagerTest, AnEntryReplyWithoutRecordOrRefusedLeavesTheGroundUnse
     SCOPED_TRACE(c.name);
     showGround({{256, 256}});
     FishingManager::enterFishing();
-    answerFishing("fishEnter", c.reply);
+    answerAction("fishEnter", c.reply);
     FishingManager* manager = FishingManager::existing();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->parent() != nullptr, c.onHud);
@@ -106,7 +106,7 @@ TEST_F(FishingManagerTest, LoadingAnotherMapTypeTakesLayerButtonsAndRodsAway) {
   // Back on the ground: "fishEnter" again and everything anew.
   MapManager::shared()->setMapType(FishingManager::kMapType);
   FishingManager::checkStatus();
-  answerFishing("fishEnter", fishingOk(platform::Dict{{"n", 3}}));
+  answerAction("fishEnter", fishingOk(platform::Dict{{"n", 3}}));
   EXPECT_NE(mapContent()->getChildByTag(FishingManager::kBeginButtonTag), nullptr);
   EXPECT_EQ(parts_.count("gear 2"), 2);
 }
@@ -209,7 +209,7 @@ TEST_F(FishingManagerTest, ATurnWalksCastsBitesReelsAndReportsInThatOrder) {
                      {"pid", kOwnId},
                      {"type", 3},
                      {"items", "[{\"i\":311,\"t\":\"i\"},{\"i\":312,\"t\":\"i\"}]"}}};
-  answerFishing("fishUp", fishingOk(platform::Dict{{"wait", catchWaiting}}));
+  answerAction("fishUp", fishingOk(platform::Dict{{"wait", catchWaiting}}));
   EXPECT_FALSE(FishingManager::checkIsFishing());
   ASSERT_TRUE(GameConfigure::shared().getPlayerWaitItemListByType(3).has_value());
   EXPECT_EQ(GameConfigure::shared().getPlayerWaitItemListByType(3)->size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(FishingManagerTest, AFishUpErrorToastsAndLetsThePlayerFishAgain) {
   advance(FishingManager::kCastPause + 0.05);
   manager->endFishing("3");
   manager->gearEnded();
-  answerFishing("fishUp", fishingError(203));
+  answerAction("fishUp", fishingError(203));
   EXPECT_FALSE(FishingManager::checkIsFishing());
   EXPECT_EQ(GameConfigure::shared().getDataBykey(playerrecord::kPlayer), before);
   EXPECT_EQ(manager->getChildByTag(FishingManager::kBoxTag), nullptr);

@@ -18,6 +18,7 @@
 #include "hud/GameUI.h"
 #include "minigames/MiningManager.h"
 #include "net/gameNotifications.h"
+#include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -184,36 +185,9 @@ class MiningFixture : public worldtest::RolesFixture {
     for (const CGRect& spot : kSpots) objects += miningObject("minig", spot);
     if (withStone) objects += miningObject("stone", kStone);
     objects += "</objectgroup>";
-    writeMap("mine-a.map",
-             worldtest::mapXml(
-                 20, 20,
-                 worldtest::tilesetXml("logic", 1, "logic.png", 64, 64) +
-                     worldtest::layerXml("collide", 20, 20, std::vector<std::uint32_t>(400, 1)) + objects));
-    writeMap("mine-m.map", worldtest::mapXml(20, 20,
-                                             worldtest::tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                                 worldtest::layerXml("ground", 20, 20,
-                                                                     std::vector<std::uint32_t>(400, 1))));
-    GameLayer* layer = GameLayer::shared();
-    if (!layer->parent()) {
-      scene_->addChild(Ref<VxNode>(layer), 0);
-      layer->schedule(VX_SEL(GameLayer::checkTimer), GameLayer::kTick);
-    }
-    MapManager* map = MapManager::shared();
-    if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("mine"));
-    map->setMapId(type == MiningManager::kMapType ? MiningManager::kMiningMapId : kTownMapId);
-    map->setMapType(type);
-    map->setStartPoint(CGPoint{10, 10});
-    map->setIsLoadMapOver(true);
-    RoleManager::shared()->loadPlayer();
-    GameUI* hud = GameUI::shared();
-    if (!hud->parent()) scene_->addChild(Ref<VxNode>(hud), 10);
-    Game* game = Game::shared();
-    game->setIsCanBackToMap(true);
-    game->setIsTurnning(false);
-    Game::setMapId(0);
-    gameui::Window::shared();
+    showObjectMap("mine", objects, type == MiningManager::kMapType ? MiningManager::kMiningMapId : kTownMapId,
+                  type);
+    hudtest::putHudOnScene(*scene_);
     MiningManager::checkStatus();
     advance(0.1);
   }
@@ -239,16 +213,6 @@ class MiningFixture : public worldtest::RolesFixture {
   }
   // Plays the bar out: the 4 s fill and a frame more.
   void playBarOut() { advance(MiningScrollTouch::kFillSeconds + 0.1); }
-
-  // The "mine" requests' parameters, in order.
-  std::vector<platform::Value> mineRequests() const {
-    std::vector<platform::Value> out;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == "mine")
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
-  }
 
   // Sends `reply` to the last "mine" written, whoever waits for it (a layer
   // that left no longer does).
@@ -278,11 +242,7 @@ class MiningFixture : public worldtest::RolesFixture {
   // The toasts shown or waiting, by text.
   std::vector<std::string> miningToasts() {
     advance(0.05);
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr() && toast->zOrder() == gameui::ShowItem::kZ) out.push_back(*toast->contentStr());
-    }
-    return out;
+    return toastTexts();
   }
 
   bool arenaOpen_ = false;

@@ -198,7 +198,7 @@ TEST_F(MiningManagerTest, APressIsCheckedAgainstThePriceOfItsDig) {
     } else {
       EXPECT_TRUE(walkToBar());
     }
-    EXPECT_TRUE(mineRequests().empty());
+    EXPECT_TRUE(sentParameters("mine").empty());
     MiningManager::stopAll();
     gameui::ShowItem::stopAll();
     writeSettings({});
@@ -266,7 +266,7 @@ TEST_F(MiningManagerTest, ABatchDigFliesItsOreAndListsItUntilThePanelCloses) {
   EXPECT_FALSE(MiningManager::isShowLoading());
   EXPECT_EQ(GameEffectsBlockTouck::current(), nullptr);
   EXPECT_EQ(GameLayer::shared()->content()->getChildByTag(MiningManager::kVeinTag), nullptr);
-  const std::vector<platform::Value> sentDigs = mineRequests();
+  const std::vector<platform::Value> sentDigs = sentParameters("mine");
   ASSERT_EQ(sentDigs.size(), 1u);
   EXPECT_EQ(
       sentDigs[0],
@@ -340,7 +340,7 @@ TEST_F(MiningManagerTest, ARefusalOrAReplyWithoutOreEndsTheDigAtOnce) {
     mine()->doCollectWithCoin();
     ASSERT_TRUE(walkToBar());
     playBarOut();
-    ASSERT_EQ(mineRequests().size(), 1u);
+    ASSERT_EQ(sentParameters("mine").size(), 1u);
     answerLastMine(c.reply);
     EXPECT_FALSE(MiningManager::isMining());
     EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), c.silverAfter);
@@ -365,7 +365,7 @@ TEST_F(MiningManagerTest, WithoutAVeinTheBarNeverStartsAndThePlayerKeepsControl)
   EXPECT_EQ(mine()->getChildByTag(MiningManager::kCatcherTag), nullptr);
   EXPECT_EQ(mine()->bar(), nullptr);
   advance(5);
-  EXPECT_TRUE(mineRequests().empty());
+  EXPECT_TRUE(sentParameters("mine").empty());
 }
 
 TEST_F(MiningManagerTest, TheNearestFreeSpotIsChosenAndATakenMineStillGivesASpot) {
@@ -404,7 +404,7 @@ TEST_F(MiningManagerTest, ALateReplyReachesTheRecordThroughTheApplier) {
   mine()->doCollectWithCoin();
   ASSERT_TRUE(walkToBar());
   playBarOut();
-  ASSERT_EQ(mineRequests().size(), 1u);
+  ASSERT_EQ(sentParameters("mine").size(), 1u);
   MiningManager::stopAll();
   answerLastMine(oreReply(96500, {{1, kOre, 2}}));
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 96500);

@@ -223,9 +223,6 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     reply(json);
   }
 
-  static std::size_t toasts() {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  }
   static gameui::MessageAlert* alertShown() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   }
@@ -474,7 +471,7 @@ TEST_F(TaskOfferPanelTest, PaidRefreshesAskUnlessRememberedAndNeedTheirIngots) {
       EXPECT_EQ(alertShown()->recordKey(), key);
       EXPECT_EQ(alertShown()->parent(), host_.get()) << "shown on the board's parent";
     }
-    EXPECT_EQ(toasts() > 0, c.toast);
+    EXPECT_EQ(toastCount() > 0, c.toast);
     store().recordPlayerSetting(key, Value(false));
     restart();
   }
@@ -601,11 +598,11 @@ TEST_F(TaskOfferPanelTest, FinishingAnOpenOfferAtOnceKeepsTheWindowBusyUntilBoth
   const std::int64_t tid = board->offerItems()[2]->taskId();
   EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
 
-  const std::size_t toastsBefore = toasts();
+  const std::size_t toastsBefore = toastCount();
   answer();
   EXPECT_FALSE(questwindow::taskPanelBusy());
   EXPECT_TRUE(board->needLoad());
-  EXPECT_GT(toasts(), toastsBefore) << "the rewards are shown";
+  EXPECT_GT(toastCount(), toastsBefore) << "the rewards are shown";
   EXPECT_GT(platform::intValue(platform::get(store().getPlayerInfo(), "coin1")), coin1 - 5000)
       << "paid 5,000 and got the reward's silver";
   EXPECT_EQ(platform::intValue(platform::get(store().getPlayerInfo(), "coin1")),
@@ -627,7 +624,7 @@ TEST_F(TaskOfferPanelTest, FinishingWithoutSilverOrCancelledSendsNothingAndFrees
   EXPECT_FALSE(questwindow::taskPanelBusy());
   board->useCoinDoneConfirm();
   EXPECT_TRUE(actions().empty());
-  EXPECT_GT(toasts(), 0u);
+  EXPECT_GT(toastCount(), 0u);
 }
 
 TEST_F(TaskOfferPanelTest, CardsIgnoreTapsWhileTheWindowIsBusyOrOnAnotherPage) {
@@ -804,11 +801,11 @@ TEST_F(TaskOfferPanelTest, RepliesAfterTheBoardLeftAreStillAppliedAndFailuresOnl
 
   // A refused take changes nothing but a toast.
   loadBoard();
-  const std::size_t toastsBefore = toasts();
+  const std::size_t toastsBefore = toastCount();
   tapCard(0, TaskOfferItem::kGetTag);
   answer();
   EXPECT_FALSE(questwindow::taskPanelBusy());
-  EXPECT_GT(toasts(), toastsBefore);
+  EXPECT_GT(toastCount(), toastsBefore);
   EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
 }
 

@@ -27,6 +27,8 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/GameHooks.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 
 namespace vxtest {
 
@@ -178,6 +180,27 @@ class OverlayFixture : public UiImagesFixture {
       if (auto* node = dynamic_cast<T*>(scene_->children()->objectAtIndex(i))) found.push_back(node);
     }
     return found;
+  }
+
+  // The toasts waiting or on screen.
+  static std::size_t toastCount() {
+    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
+  }
+  // The texts of the toasts on the scene (its labels at the toasts' depth).
+  std::vector<std::string> toastTexts() const {
+    std::vector<std::string> out;
+    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
+      if (toast->contentStr() && toast->zOrder() == gameui::ShowItem::kZ) out.push_back(*toast->contentStr());
+    }
+    return out;
+  }
+  // The texts of every label on the scene, toasts or not.
+  std::vector<std::string> sceneLabelTexts() const {
+    std::vector<std::string> out;
+    for (gameui::StringSprite* label : onScene<gameui::StringSprite>()) {
+      if (label->contentStr()) out.push_back(*label->contentStr());
+    }
+    return out;
   }
 
   // Set by a fixture that draws with the application's images instead of

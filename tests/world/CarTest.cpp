@@ -395,9 +395,6 @@ TEST_F(CarTest, ARefusedRequestChangesNothingAndFreesTheButtons) {
   select(car, 2);
   car->byAndBuyCarCallBack(car->btn_ByCar());
   ASSERT_TRUE(car->isRequesting());
-  auto toastCount = [] {
-    return gameui::ShowItem::queuedCount() + static_cast<std::size_t>(gameui::ShowItem::tipsOnScreen());
-  };
   const std::size_t toasts = toastCount();
   answer(R"({"s": 0, "f": "carDo", "m": 10})");
   EXPECT_FALSE(car->isRequesting());

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,10 +104,36 @@ class RolesFixture : public vxtest::OverlayFixture {
     start(idiom);
     std::vector<std::uint32_t> gids(20 * 20, 1);
     for (const auto& [x, y] : closed) gids[static_cast<std::size_t>(y * 20 + x)] = 0;
-    writeMap("town-a.map", mapXml(20, 20, tilesetXml("logic", 1, "logic.png", 64, 64) +
-                                            layerXml("collide", 20, 20, gids)));
-    writeMap("town-m.map", mapXml(20, 20, tilesetXml("ground", 1, "ground.png", 1024, 1024) +
-                                            layerXml("ground", 20, 20, std::vector<std::uint32_t>(400, 1))));
+    writeShownMap("town", gids);
+    return loadShownMap("town", kMapId, 1, CGPoint{10, 10});
+  }
+  // Writes the open 20 x 20 map `file` (its logic map also holding
+  // `objects`, the XML of its object groups), shows it as map `mapId` of
+  // `type` starting at `startPoint`, with no NPC left from before, and loads
+  // the own player on it. The device is started by the caller.
+  RolePlayer* showObjectMap(const std::string& file, const std::string& objects, std::int32_t mapId,
+                            std::int32_t type, CGPoint startPoint = CGPoint{10, 10}) {
+    writeShownMap(file, std::vector<std::uint32_t>(20 * 20, 1), objects);
+    NPCManager::stopAll();
+    loadShownMap(file, mapId, type, startPoint);
+    RoleManager::shared()->loadPlayer();
+    return RoleManager::shared()->player();
+  }
+  // The 20 x 20 map `file`: its logic map of the collide tiles `gids`
+  // (1 open, 0 closed) and `objects`, its display map all ground.
+  void writeShownMap(const std::string& file, const std::vector<std::uint32_t>& gids,
+                     const std::string& objects = {}) {
+    writeMap(file + "-a.map", mapXml(20, 20,
+                                     tilesetXml("logic", 1, "logic.png", 64, 64) +
+                                         layerXml("collide", 20, 20, gids) + objects));
+    writeMap(file + "-m.map", mapXml(20, 20,
+                                     tilesetXml("ground", 1, "ground.png", 1024, 1024) +
+                                         layerXml("ground", 20, 20, std::vector<std::uint32_t>(400, 1))));
+  }
+  // The world layer on the scene with its timer and the written map `file`
+  // loaded in it as map `mapId` of `type`.
+  MapManager* loadShownMap(const std::string& file, std::int32_t mapId, std::int32_t type,
+                           CGPoint startPoint) {
     GameLayer* layer = GameLayer::shared();
     if (!layer->parent()) {
       scene_->addChild(Ref<VxNode>(layer), 0);
@@ -114,10 +141,10 @@ class RolesFixture : public vxtest::OverlayFixture {
     }
     MapManager* map = MapManager::shared();
     if (!map->parent()) layer->content()->addChild(Ref<VxNode>(map), -1);
-    map->loadMapByMapFile(std::string("town"));
-    map->setMapId(kMapId);
-    map->setMapType(1);
-    map->setStartPoint(CGPoint{10, 10});
+    map->loadMapByMapFile(file);
+    map->setMapId(mapId);
+    map->setMapType(type);
+    map->setStartPoint(startPoint);
     map->setIsLoadMapOver(true);
     return map;
   }
@@ -170,6 +197,48 @@ class RolesFixture : public vxtest::OverlayFixture {
       }
     }
     ADD_FAILURE() << "no request waits for a reply";
+  }
+
+  // Answers the newest live request of that action, whether or not it still
+  // has a target (a request whose layer left has none), and runs the loop once.
+  void answerAction(std::string_view action, std::string_view reply) {
+    const auto& live = GameConnectionRequest::liveRequests();
+    const std::vector<platform::Value> requests = sent();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+      // The request's action: the written frame of the same tag.
+      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
+        if (socket_.writes[i].second != (*it)->tag()) continue;
+        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
+        link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
+        platform::RunLoop::main().runOnce();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no " << action << " waits for a reply";
+  }
+  // How often an action was sent.
+  int sentCount(std::string_view action) const {
+    int n = 0;
+    for (const std::string& name : actions()) n += name == action ? 1 : 0;
+    return n;
+  }
+  // The parameters ("d") of every request of that action written, in order.
+  std::vector<platform::Value> sentParameters(std::string_view action) const {
+    std::vector<platform::Value> found;
+    for (const platform::Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action)
+        found.push_back(platform::get(request, "d"));
+    }
+    return found;
+  }
+
+  // The parameters of the last request of that action (null when none).
+  platform::Value lastParameters(std::string_view action) const {
+    platform::Value found;
+    for (const platform::Value& request : sent()) {
+      if (platform::stringValue(platform::get(request, "f")) == action) found = platform::get(request, "d");
+    }
+    return found;
   }
 
   // Counts the search results handed back to the main queue.
