@@ -6,14 +6,23 @@
 // waited more than a second); and the CPU time of the whole process per
 // request of one entered client.
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +34,13 @@
 
 #include "tools/standin/GameFrames.h"
 #include "tools/standin/Servers.h"
+
+extern char** environ;
+
+namespace vxbench::buildpaths {
+// The stand-in program of this build tree (bench/CMakeLists.txt, vx_build_paths).
+extern const char* const kStandinProgram;
+}  // namespace vxbench::buildpaths
 
 namespace {
 
@@ -96,16 +112,17 @@ class BenchLink {
 
 // One player's whole sign-in; the game link stays open in `game`. False when
 // a step fails.
-bool benchSignIn(standin::Servers& servers, const std::string& who, std::optional<BenchLink>& game) {
+bool benchSignIn(std::uint16_t loginPort, std::uint16_t gamePort, const std::string& who,
+                 std::optional<BenchLink>& game) {
   using boost::json::object;
   std::optional<object> sns;
   {
-    BenchLink login(servers.login().port());
+    BenchLink login(loginPort);
     sns = login.ask(1, object{{"f", "loginSNS"}, {"d", object{{"t", 8}, {"sid", who}, {"session", "s"}}}});
   }
   if (!sns) return false;
   const object& account = sns->at("d").as_object();
-  game.emplace(servers.game().port());
+  game.emplace(gamePort);
   if (!game->ask(1, object{{"f", "login1"},
                            {"d", object{{"user", account.at("uid")}, {"key", account.at("key")}}}})) {
     return false;
@@ -139,7 +156,7 @@ void BM_StandinSignInAtOnce(benchmark::State& state) {
         ready.fetch_add(1);
         go.wait(false);
         const auto start = Clock::now();
-        ok[i] = benchSignIn(*servers, "p" + std::to_string(round) + "x" + std::to_string(i), links[i]);
+        ok[i] = benchSignIn(servers->login().port(), servers->game().port(), "p" + std::to_string(round) + "x" + std::to_string(i), links[i]);
         waited[i] = std::chrono::duration<double>(Clock::now() - start).count();
       });
     }
@@ -171,6 +188,191 @@ void BM_StandinSignInAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_StandinSignInAtOnce)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The stand-in program as it is run, keeping its world in a file: 200 new
+// players sign in and enter all at once (as above, each on its own thread and
+// connection). Counters: the median and the longest wait (first byte to the
+// "init" push), how many waited more than a second, and the CPU time of the
+// stand-in's process (read from /proc) per request answered (four a player:
+// "loginSNS", "login1", "new", "enter"). The program is this tree's
+// vexgame-standin with VEXGAME_HOME and its world file in a temporary folder,
+// removed afterwards; one program serves every iteration, each iteration's
+// players being new.
+//
+// Measured in the `ci` tree (-O2), on the shared 8-core machine, loaded by
+// other builds, 3 iterations of 200:
+//   every change its own journal commit, synchronous = FULL:
+//     median FILLED, longest FILLED, FILLED of CPU per request
+//   write-ahead log, synchronous = NORMAL, one commit per request:
+//     median FILLED, longest FILLED, FILLED of CPU per request
+
+// One run of the stand-in program, killed when it goes.
+class StandinProgram {
+ public:
+  StandinProgram(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    std::vector<std::string> words{vxbench::buildpaths::kStandinProgram};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"VEXGAME_HOME=" + home.string()};
+    for (char** variable = environ; *variable; ++variable) {
+      if (std::string_view(*variable).starts_with("VEXGAME_HOME=")) continue;
+      variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+    readPorts();
+  }
+  ~StandinProgram() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  StandinProgram(const StandinProgram&) = delete;
+  StandinProgram& operator=(const StandinProgram&) = delete;
+
+  std::uint16_t loginPort() const { return loginPort_; }
+  std::uint16_t gamePort() const { return gamePort_; }
+
+  // Its CPU time so far, user and system, in seconds; -1 when it cannot be read.
+  double cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which ends with the last ')'.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are fields 14 and 15; the state (field 3) comes first here.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+      if (number >= 14) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  // Reads the lines it prints until the game endpoint's, for 30 s at most.
+  void readPorts() {
+    std::string text;
+    while (pid_ > 0 && gamePort_ == 0) {
+      pollfd ready{out_, POLLIN, 0};
+      if (poll(&ready, 1, 30000) <= 0) return;
+      char chunk[512];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return;
+      text.append(chunk, static_cast<std::size_t>(n));
+      std::size_t start = 0;
+      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string row = text.substr(start, end - start);
+        const auto port = [&] { return static_cast<std::uint16_t>(std::stoi(row.substr(row.rfind(':') + 1))); };
+        if (row.starts_with("login ")) loginPort_ = port();
+        if (row.starts_with("game ")) gamePort_ = port();
+      }
+      text.erase(0, start);
+    }
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::uint16_t loginPort_ = 0;
+  std::uint16_t gamePort_ = 0;
+};
+
+void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const int clients = static_cast<int>(state.range(0));
+  std::string folder = (fs::temp_directory_path() / "vexbench_standin_XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  struct Removal {
+    fs::path folder;
+    ~Removal() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removal{folder};
+  auto program = std::make_unique<StandinProgram>(
+      folder, std::vector<std::string>{"--data", (fs::path(folder) / "world.sqlite3").string(), "--fresh"});
+  if (program->loginPort() == 0 || program->gamePort() == 0) {
+    state.SkipWithError("the stand-in program did not start");
+    return;
+  }
+  std::vector<double> allWaits;
+  long over = 0;
+  long failed = 0;
+  double cpu = 0;
+  long requests = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<double> waited(clients, 0);
+    std::vector<char> ok(clients, 0);
+    std::vector<std::optional<BenchLink>> links(clients);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    ++round;
+    for (int i = 0; i < clients; ++i) {
+      threads.emplace_back([&, i] {
+        ready.fetch_add(1);
+        go.wait(false);
+        const auto start = Clock::now();
+        ok[i] = benchSignIn(program->loginPort(), program->gamePort(),
+                            "f" + std::to_string(round) + "x" + std::to_string(i), links[i]);
+        waited[i] = std::chrono::duration<double>(Clock::now() - start).count();
+      });
+    }
+    while (ready.load() < clients) std::this_thread::yield();
+    const double cpuBefore = program->cpuSeconds();
+    state.ResumeTiming();
+    go = true;
+    go.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    state.PauseTiming();
+    cpu += program->cpuSeconds() - cpuBefore;
+    requests += 4L * clients;
+    for (int i = 0; i < clients; ++i) {
+      if (!ok[i]) {
+        ++failed;
+        continue;
+      }
+      allWaits.push_back(waited[i]);
+      if (waited[i] > 1.0) ++over;
+    }
+    // The players leave before the next round comes.
+    links.clear();
+    state.ResumeTiming();
+  }
+  std::sort(allWaits.begin(), allWaits.end());
+  state.counters["median_wait_s"] = allWaits.empty() ? 0 : allWaits[allWaits.size() / 2];
+  state.counters["longest_wait_s"] = allWaits.empty() ? 0 : allWaits.back();
+  state.counters["over_1s"] = static_cast<double>(over);
+  state.counters["cpu_per_request_us"] = requests ? cpu / static_cast<double>(requests) * 1e6 : 0;
+  state.counters["failed"] = static_cast<double>(failed);
+  if (failed) state.SkipWithError("a client's sign-in failed");
+}
+BENCHMARK(BM_StandinProgramSignInAtOnce)
+    ->Arg(200)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The process's CPU time per request and reply of one entered client: the
 // client's encoding and deciphering, the stand-in's decoding, answer and
 // encoding. A read ("mapPlayers") and a change of the record ("cliAttrSet").
@@ -178,7 +380,7 @@ void BM_StandinRequestCpu(benchmark::State& state) {
   using boost::json::object;
   standin::Servers servers;
   std::optional<BenchLink> game;
-  if (!benchSignIn(servers, "cpu" + std::to_string(state.range(0)), game)) {
+  if (!benchSignIn(servers.login().port(), servers.game().port(), "cpu" + std::to_string(state.range(0)), game)) {
     state.SkipWithError("no sign-in");
     return;
   }

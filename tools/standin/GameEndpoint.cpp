@@ -301,6 +301,11 @@ void GameEndpoint::coalesceNext(int frames) {
   });
 }
 
+void GameEndpoint::setScope(RequestScope scope) {
+  std::lock_guard lock(mutex_);
+  scope_ = std::move(scope);
+}
+
 void GameEndpoint::onClose(std::function<void(std::uint64_t connection)> handler) {
   std::lock_guard lock(mutex_);
   closeHandler_ = std::move(handler);
@@ -357,6 +362,7 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::st
   }
   RequestHandler handler;
   RequestGate gate;
+  RequestScope scope;
   bool unknown = false;
   {
     std::lock_guard lock(mutex_);
@@ -364,12 +370,16 @@ std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::st
     unknown = found == handlers_.end() && otherActions_;
     handler = found != handlers_.end() ? found->second : otherActions_;
     gate = gate_;
+    scope = scope_;
   }
-  std::optional<Reply> reply = gate ? gate(request) : std::nullopt;
-  const bool gated = reply.has_value();
-  if (!reply) {
-    reply = handler ? handler(request) : Reply{};
-  }
+  bool gated = false;
+  auto handle = [&]() -> std::optional<Reply> {
+    std::optional<Reply> answer = gate ? gate(request) : std::nullopt;
+    gated = answer.has_value();
+    if (!answer) answer = handler ? handler(request) : Reply{};
+    return answer;
+  };
+  std::optional<Reply> reply = scope ? scope(request, handle) : handle();
   if (!reply) {
     outcome = "no reply";
     return std::nullopt;

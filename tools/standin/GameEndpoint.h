@@ -44,6 +44,10 @@ using RequestHandler = std::function<std::optional<Reply>(const Request& request
 // Looks at a request before its handler: a reply refuses the request with it
 // (the handler does not run); nothing lets the request through.
 using RequestGate = std::function<std::optional<Reply>(const Request& request)>;
+// Runs a request's gate and handler (`handle`) and gives their reply; it may
+// hold a lock or a transaction around them, and change the reply.
+using RequestScope = std::function<std::optional<Reply>(
+    const Request& request, const std::function<std::optional<Reply>()>& handle)>;
 
 class GameEndpoint {
  public:
@@ -66,6 +70,8 @@ class GameEndpoint {
   void onOtherActions(RequestHandler handler);
   // Every request passes `gate` first (none: every request passes).
   void setGate(RequestGate gate);
+  // Every request's gate and handler run inside `scope` (none: on their own).
+  void setScope(RequestScope scope);
   // Writes a line to `log` per connection opened and closed and per request
   // (none: no lines). The log must outlive the endpoint.
   void setLog(ActivityLog* log);
@@ -141,6 +147,7 @@ class GameEndpoint {
   std::map<std::string, RequestHandler> handlers_;
   RequestHandler otherActions_;
   RequestGate gate_;
+  RequestScope scope_;
   ActivityLog* log_ = nullptr;
   std::map<std::string, std::chrono::milliseconds> delays_;
   std::function<void(std::uint64_t)> closeHandler_;

@@ -119,6 +119,7 @@ boost::json::object World::toJson(const Character& character) {
 }
 
 void World::serveLogin(GameEndpoint& login, const std::string& gameHost, std::uint16_t gamePort) {
+  login.setScope([this](const Request&, const auto& handle) { return inTransaction(handle); });
   login.onAction("loginSNS", [this, gameHost, gamePort](const std::string&, const boost::json::object& data) {
     return std::optional<Reply>(loginSNS(data, gameHost, gamePort));
   });
@@ -128,6 +129,7 @@ void World::serveLogin(GameEndpoint& login, const std::string& gameHost, std::ui
 }
 
 void World::serveGame(GameEndpoint& game) {
+  game.setScope([this](const Request&, const auto& handle) { return inTransaction(handle); });
   game.setGate([this](const Request& r) -> std::optional<Reply> {
     if (r.action == "login1") return std::nullopt;
     std::lock_guard lock(mutex_);
@@ -509,25 +511,78 @@ bool World::load(std::unique_ptr<WorldStore> store, std::string* error) {
   if (!contents) return false;
   std::lock_guard lock(mutex_);
   store_ = std::move(store);
-  uidOfUser_.clear();
   accounts_.clear();
   sessions_.clear();
-  records_ = std::move(contents->records);
-  friends_ = std::move(contents->friends);
-  blacklists_ = std::move(contents->blacklists);
+  adoptLocked(std::move(*contents));
+  return true;
+}
+
+void World::adoptLocked(WorldStore::Contents contents) {
+  std::map<std::int64_t, Account> before = std::move(accounts_);
+  uidOfUser_.clear();
+  accounts_.clear();
+  records_ = std::move(contents.records);
+  friends_ = std::move(contents.friends);
+  blacklists_ = std::move(contents.blacklists);
   lastUid_ = kFirstUid - 1;
   lastCharacterId_ = kFirstCharacterId - 1;
-  for (const WorldStore::Account& stored : contents->accounts) {
+  for (const WorldStore::Account& stored : contents.accounts) {
     uidOfUser_[{stored.sns, stored.sid}] = stored.uid;
     Account& account = accounts_[stored.uid];
     account.uid = stored.uid;
-    account.characters = std::move(contents->characters[stored.uid]);
+    if (auto kept = before.find(stored.uid); kept != before.end()) account.key = kept->second.key;
+    account.characters = std::move(contents.characters[stored.uid]);
     lastUid_ = std::max(lastUid_, stored.uid);
     for (const Character& character : account.characters) {
       lastCharacterId_ = std::max(lastCharacterId_, character.id);
     }
   }
-  return true;
+  std::erase_if(sessions_, [&](const auto& each) { return !accounts_.contains(each.second.uid); });
+  for (auto& [connection, session] : sessions_) {
+    const auto& characters = accounts_.at(session.uid).characters;
+    if (std::none_of(characters.begin(), characters.end(),
+                     [&](const Character& c) { return c.id == session.entered; })) {
+      session.entered = 0;
+    }
+  }
+}
+
+std::optional<Reply> World::inTransaction(const std::function<std::optional<Reply>()>& handle) {
+  std::lock_guard lock(mutex_);
+  // Without a transaction (the database would not start one), each change
+  // commits on its own as outside a request.
+  if (!store_->begin()) {
+    storeFailed();
+    return handle();
+  }
+  // Undoes the request's writes; the world's copy follows the store again
+  // when they had changed it.
+  auto rollBack = [this] {
+    if (!store_->rollback()) return;
+    std::string error;
+    if (std::optional<WorldStore::Contents> contents = store_->load(&error)) {
+      adoptLocked(std::move(*contents));
+    } else {
+      std::cerr << "standin: the world could not be read again after a rollback: " << error << '\n';
+    }
+  };
+  std::optional<Reply> reply;
+  try {
+    reply = handle();
+  } catch (...) {
+    rollBack();
+    throw;
+  }
+  if (reply && reply->status != 1) {
+    rollBack();
+    return reply;
+  }
+  if (!store_->commit()) {
+    std::cerr << "standin: the world's database refused a request's commit: " << store_->lastError() << '\n';
+    rollBack();
+    if (reply) return notStored();
+  }
+  return reply;
 }
 
 Reply World::storeFailed() const {

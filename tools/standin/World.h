@@ -7,10 +7,14 @@
 // ("init" data) is made when it is first entered and kept: the actions that
 // change it (RecordActions.h) change the stored record, and a later "enter"
 // or "init" sends it as it stands. Accounts, characters and records are kept
-// in a WorldStore (in memory unless load() gives another), and every change
-// is committed there before its answer is made; a change the database
-// refuses is answered with an error and not made. Login keys and sessions
-// live in memory only. Safe to use from any thread.
+// in a WorldStore (in memory unless load() gives another). Each request on
+// the endpoints it serves is handled under the world's lock in one
+// transaction of the store, committed before its answer is made; a request
+// refused (or whose handler throws) is rolled back, so that it changes
+// nothing stored, and the world's copy is read again from the store when the
+// rollback undid a change. A change the database refuses is answered with
+// an error and not made. Login keys and sessions live in memory only. Safe
+// to use from any thread.
 
 #include <cstdint>
 #include <functional>
@@ -265,6 +269,12 @@ class World {
   };
 
   static boost::json::object toJson(const Character& character);
+  // Runs a request's `handle` in one transaction of the store, as above.
+  std::optional<Reply> inTransaction(const std::function<std::optional<Reply>()>& handle);
+  // Takes the store's accounts, characters, records and lists as the
+  // world's; the login keys stay with their accounts and the sessions with
+  // theirs (a session whose account or character is gone ends, or leaves).
+  void adoptLocked(WorldStore::Contents contents);
   // The stored record of a character of account `uid`, made (and stored)
   // when missing; null when the database refuses it.
   boost::json::object* recordLocked(const Character& character, std::int64_t uid);
@@ -305,7 +315,8 @@ class World {
   // Every character and simulated player by level, battle power and id.
   std::vector<std::int64_t> levelRankingLocked() const;
 
-  mutable std::mutex mutex_;
+  // Recursive: a request's transaction holds it around handlers that take it.
+  mutable std::recursive_mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> uidOfUser_;  // (sns, sid) -> uid
   std::map<std::int64_t, Account> accounts_;
   std::map<std::uint64_t, Session> sessions_;

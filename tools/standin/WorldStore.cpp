@@ -175,27 +175,35 @@ PRAGMA user_version = 4;
 
 const char* tableOf(Relation list) { return list == Relation::Friend ? "friends" : "blacklists"; }
 
-// A prepared statement, finalised when it goes.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+}  // namespace
 
-  bool ok() const { return statement_ != nullptr; }
-  Statement& bind(int index, std::int64_t value) {
-    if (statement_) sqlite3_bind_int64(statement_, index, value);
-    return *this;
+// A prepared statement, finalised when it goes.
+class StoreStatement {
+ public:
+  StoreStatement(sqlite3* db, const std::string& sql) {
+    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
   }
-  Statement& bind(int index, const std::string& value) {
-    if (statement_) sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
+  ~StoreStatement() { sqlite3_finalize(statement_); }
+  StoreStatement(const StoreStatement&) = delete;
+  StoreStatement& operator=(const StoreStatement&) = delete;
+
+  // Binds `values` to the parameters 1, 2, ... in order.
+  void bind(std::initializer_list<WorldStore::Value> values) {
+    if (!statement_) return;
+    int index = 0;
+    for (const WorldStore::Value& value : values) {
+      ++index;
+      if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(statement_, index, *number);
+      } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+        sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_null(statement_, index);
+      }
+    }
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
   int step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
-  // Steps once; false, the error kept in `store`, unless it is done.
-  bool run(WorldStore& store) { return store.succeeded(step()) ; }
   std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
   std::string text(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
@@ -207,6 +215,10 @@ class Statement {
  private:
   sqlite3_stmt* statement_ = nullptr;
 };
+
+namespace {
+
+using Statement = StoreStatement;
 
 }  // namespace
 
@@ -223,10 +235,9 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
     if (error) *error = file + ": " + why;
     return nullptr;
   };
-  // A write waits a little for another process's; full sync, so that a
-  // commit is on the disk before the answer leaves.
+  // A write waits a little for another process's.
   sqlite3_busy_timeout(db, 2000);
-  if (!store->execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;")) return fail(store->lastError());
+  if (!store->execute("PRAGMA foreign_keys = ON;")) return fail(store->lastError());
   std::int64_t version = 0;
   {
     Statement reading(db, "PRAGMA user_version");
@@ -235,6 +246,21 @@ std::unique_ptr<WorldStore> WorldStore::open(const std::string& file, bool fresh
   }
   if (version > kSchemaVersion) {
     return fail("its world was written by a newer stand-in (schema " + std::to_string(version) + ")");
+  }
+  // A file keeps a write-ahead log, with synchronous = NORMAL: a commit
+  // appends its pages to the log with write() before COMMIT returns, so that
+  // once the answer leaves the change is with the operating system and
+  // outlasts the process however it ends (kill -9 included); the log is
+  // synced at each checkpoint only, not at each commit, so that a power cut
+  // may take the latest commits but never leaves the file broken. Where the
+  // log cannot be kept (the database in memory, a file system without shared
+  // memory), every commit is synced in full.
+  {
+    Statement journal(db, "PRAGMA journal_mode = WAL");
+    const bool logged = journal.step() == SQLITE_ROW && journal.text(0) == "wal";
+    if (!store->execute(logged ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL")) {
+      return fail(store->lastError());
+    }
   }
   if (fresh && !store->execute("DROP TABLE IF EXISTS boss_fighters; DROP TABLE IF EXISTS boss_events;"
                                "DROP TABLE IF EXISTS guild_boss_times;")) {
@@ -276,107 +302,121 @@ bool WorldStore::succeeded(int rc) {
 
 std::optional<WorldStore::Contents> WorldStore::load(std::string* error) {
   Contents contents;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+  std::string why;
+  const bool read =
+      each("SELECT uid, sns, sid FROM accounts ORDER BY uid", {},
+           [&](const Statement& row) {
+             contents.accounts.push_back(Account{row.integer(0), row.text(1), row.text(2)});
+             return true;
+           }) &&
+      each("SELECT uid, id, name, rid, level, t_logout, battle_power FROM characters ORDER BY id", {},
+           [&](const Statement& row) {
+             contents.characters[row.integer(0)].push_back(Character{
+                 row.integer(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
+             return true;
+           }) &&
+      each("SELECT character_id, data FROM records", {}, [&](const Statement& row) {
+        boost::system::error_code ec;
+        boost::json::value record = boost::json::parse(row.text(1), ec);
+        if (ec || !record.is_object()) {
+          why = "the record of character " + std::to_string(row.integer(0)) + " is not a JSON object";
+          return false;
+        }
+        contents.records.emplace(row.integer(0), std::move(record.get_object()));
+        return true;
+      });
+  if (!read) {
+    if (error) *error = why.empty() ? lastError_ : why;
     return std::nullopt;
-  };
-  Statement accounts(db_, "SELECT uid, sns, sid FROM accounts ORDER BY uid");
-  int rc = SQLITE_ERROR;
-  while ((rc = accounts.step()) == SQLITE_ROW) {
-    contents.accounts.push_back(Account{accounts.integer(0), accounts.text(1), accounts.text(2)});
   }
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-
-  Statement characters(db_, "SELECT uid, id, name, rid, level, t_logout, battle_power FROM characters ORDER BY id");
-  while ((rc = characters.step()) == SQLITE_ROW) {
-    contents.characters[characters.integer(0)].push_back(Character{characters.integer(1), characters.text(2),
-                                                                   characters.integer(3), characters.integer(4),
-                                                                   characters.integer(5), characters.integer(6)});
-  }
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-
-  Statement records(db_, "SELECT character_id, data FROM records");
-  while ((rc = records.step()) == SQLITE_ROW) {
-    boost::system::error_code ec;
-    boost::json::value record = boost::json::parse(records.text(1), ec);
-    if (ec || !record.is_object()) {
-      return fail("the record of character " + std::to_string(records.integer(0)) + " is not a JSON object");
-    }
-    contents.records.emplace(records.integer(0), std::move(record.get_object()));
-  }
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-
   for (Relation list : {Relation::Friend, Relation::Blacklist}) {
     auto& lists = list == Relation::Friend ? contents.friends : contents.blacklists;
-    const std::string sql =
-        std::string("SELECT owner, member, name, rid, level FROM ") + tableOf(list) + " ORDER BY rowid";
-    Statement listed(db_, sql.c_str());
-    while ((rc = listed.step()) == SQLITE_ROW) {
-      lists[listed.integer(0)].push_back(
-          ListedPlayer{listed.integer(1), listed.text(2), listed.integer(3), listed.integer(4)});
+    if (!each(std::string("SELECT owner, member, name, rid, level FROM ") + tableOf(list) + " ORDER BY rowid", {},
+              [&](const Statement& row) {
+                lists[row.integer(0)].push_back(
+                    ListedPlayer{row.integer(1), row.text(2), row.integer(3), row.integer(4)});
+                return true;
+              })) {
+      if (error) *error = lastError_;
+      return std::nullopt;
     }
-    if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
   }
   return contents;
 }
 
 bool WorldStore::transaction(const std::function<bool()>& writes) {
-  if (!execute("BEGIN IMMEDIATE")) return false;
-  if (writes() && execute("COMMIT")) return true;
-  execute("ROLLBACK");
+  // Inside a request's transaction, a savepoint: its writes go (and the
+  // request's stay) when one fails; they are committed with the request's.
+  const bool nested = !sqlite3_get_autocommit(db_);
+  if (!execute(nested ? "SAVEPOINT writes" : "BEGIN IMMEDIATE")) return false;
+  if (writes() && execute(nested ? "RELEASE writes" : "COMMIT")) return true;
+  execute(nested ? "ROLLBACK TO writes; RELEASE writes" : "ROLLBACK");
   return false;
 }
 
+bool WorldStore::begin() {
+  if (!execute("BEGIN IMMEDIATE")) return false;
+  changesAtBegin_ = sqlite3_total_changes64(db_);
+  return true;
+}
+
+bool WorldStore::commit() { return sqlite3_get_autocommit(db_) || execute("COMMIT"); }
+
+bool WorldStore::rollback() {
+  // A commit that failed may have been rolled back by SQLite already.
+  const bool changed = sqlite3_total_changes64(db_) != changesAtBegin_;
+  if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+  return changed;
+}
+
+bool WorldStore::write(const std::string& sql, std::initializer_list<Value> values) {
+  Statement statement(db_, sql);
+  statement.bind(values);
+  return succeeded(statement.step());
+}
+
+bool WorldStore::each(const std::string& sql, std::initializer_list<Value> values,
+                      const std::function<bool(const Statement&)>& row) {
+  Statement statement(db_, sql);
+  statement.bind(values);
+  int rc = SQLITE_ERROR;
+  while ((rc = statement.step()) == SQLITE_ROW) {
+    if (!row(statement)) return false;
+  }
+  return succeeded(rc);
+}
+
 bool WorldStore::addAccount(const Account& account) {
-  return Statement(db_, "INSERT INTO accounts (uid, sns, sid) VALUES (?, ?, ?)")
-      .bind(1, account.uid)
-      .bind(2, account.sns)
-      .bind(3, account.sid)
-      .run(*this);
+  return write("INSERT INTO accounts (uid, sns, sid) VALUES (?, ?, ?)", {account.uid, account.sns, account.sid});
 }
 
 bool WorldStore::putCharacter(std::int64_t uid, const Character& character) {
-  return Statement(db_,
-                   "INSERT INTO characters (id, uid, name, rid, level, t_logout, battle_power) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                   "name = excluded.name, rid = excluded.rid, level = excluded.level, "
-                   "t_logout = excluded.t_logout, battle_power = excluded.battle_power")
-      .bind(1, character.id)
-      .bind(2, uid)
-      .bind(3, character.name)
-      .bind(4, character.roleId)
-      .bind(5, character.level)
-      .bind(6, character.tLogout)
-      .bind(7, character.battlePower)
-      .run(*this);
+  return write(
+      "INSERT INTO characters (id, uid, name, rid, level, t_logout, battle_power) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+      "name = excluded.name, rid = excluded.rid, level = excluded.level, "
+      "t_logout = excluded.t_logout, battle_power = excluded.battle_power",
+      {character.id, uid, character.name, character.roleId, character.level, character.tLogout,
+       character.battlePower});
 }
 
 bool WorldStore::putRecord(std::int64_t characterId, const boost::json::object& record) {
-  return Statement(db_,
-                   "INSERT INTO records (character_id, data) VALUES (?, ?) "
-                   "ON CONFLICT (character_id) DO UPDATE SET data = excluded.data")
-      .bind(1, characterId)
-      .bind(2, boost::json::serialize(record))
-      .run(*this);
+  return write(
+      "INSERT INTO records (character_id, data) VALUES (?, ?) "
+      "ON CONFLICT (character_id) DO UPDATE SET data = excluded.data",
+      {characterId, boost::json::serialize(record)});
 }
 
 bool WorldStore::putListed(Relation list, std::int64_t owner, const ListedPlayer& player) {
-  const std::string sql = std::string("INSERT INTO ") + tableOf(list) +
-                          " (owner, member, name, rid, level) VALUES (?, ?, ?, ?, ?) "
-                          "ON CONFLICT (owner, member) DO UPDATE SET "
-                          "name = excluded.name, rid = excluded.rid, level = excluded.level";
-  return Statement(db_, sql.c_str())
-      .bind(1, owner)
-      .bind(2, player.id)
-      .bind(3, player.name)
-      .bind(4, player.roleId)
-      .bind(5, player.level)
-      .run(*this);
+  return write(std::string("INSERT INTO ") + tableOf(list) +
+                   " (owner, member, name, rid, level) VALUES (?, ?, ?, ?, ?) "
+                   "ON CONFLICT (owner, member) DO UPDATE SET "
+                   "name = excluded.name, rid = excluded.rid, level = excluded.level",
+               {owner, player.id, player.name, player.roleId, player.level});
 }
 
 bool WorldStore::removeListed(Relation list, std::int64_t owner, std::int64_t playerId) {
-  const std::string sql = std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?";
-  return Statement(db_, sql.c_str()).bind(1, owner).bind(2, playerId).run(*this);
+  return write(std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?", {owner, playerId});
 }
 
 // ---- Guilds ----
@@ -405,46 +445,44 @@ GuildApplication applicationAt(const Statement& row) {
 }  // namespace
 
 template <typename Row, typename Read>
-std::vector<Row> WorldStore::rows(const std::string& sql, const std::vector<std::int64_t>& arguments,
-                                  Read&& read) {
+std::vector<Row> WorldStore::rows(const std::string& sql, std::initializer_list<Value> arguments, Read&& read) {
   std::vector<Row> found;
-  Statement statement(db_, sql.c_str());
-  for (std::size_t i = 0; i < arguments.size(); ++i) statement.bind(static_cast<int>(i + 1), arguments[i]);
-  int rc = SQLITE_ERROR;
-  while ((rc = statement.step()) == SQLITE_ROW) found.push_back(read(statement));
-  if (rc != SQLITE_DONE) {
-    succeeded(rc);
+  if (!each(sql, arguments, [&](const Statement& row) {
+        found.push_back(read(row));
+        return true;
+      })) {
     found.clear();
   }
   return found;
 }
 
+template <typename Row, typename Read>
+std::optional<Row> WorldStore::firstRow(const std::string& sql, std::initializer_list<Value> arguments,
+                                        Read&& read) {
+  std::optional<Row> found;
+  each(sql, arguments, [&](const Statement& row) {
+    found = read(row);
+    return false;
+  });
+  return found;
+}
+
 std::vector<Guild> WorldStore::guilds() {
-  return rows<Guild>(
-      std::string("SELECT ") + kGuildColumns + " FROM guilds ORDER BY level DESC, exp DESC, id", {}, guildAt);
+  return rows<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds ORDER BY level DESC, exp DESC, id", {},
+                     guildAt);
 }
 
 std::optional<Guild> WorldStore::guild(std::int64_t id) {
-  auto found =
-      rows<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE id = ?", {id}, guildAt);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE id = ?", {id}, guildAt);
 }
 
 std::optional<Guild> WorldStore::guildNamed(const std::string& name) {
-  Statement statement(db_, (std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE name = ?").c_str());
-  statement.bind(1, name);
-  const int rc = statement.step();
-  if (rc == SQLITE_ROW) return guildAt(statement);
-  succeeded(rc);
-  return std::nullopt;
+  return firstRow<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE name = ?", {name}, guildAt);
 }
 
 std::optional<GuildMember> WorldStore::membership(std::int64_t player) {
-  auto found = rows<GuildMember>(
-      std::string("SELECT ") + kMemberColumns + " FROM guild_members WHERE player = ?", {player}, memberAt);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<GuildMember>(std::string("SELECT ") + kMemberColumns + " FROM guild_members WHERE player = ?",
+                               {player}, memberAt);
 }
 
 std::vector<GuildMember> WorldStore::members(std::int64_t guild) {
@@ -475,26 +513,26 @@ std::vector<GuildLogEntry> WorldStore::guildLog(std::int64_t guild, std::size_t 
       });
 }
 
+namespace {
+
+// An id to insert: NULL (the database chooses) when not positive.
+WorldStore::Value idOrNull(std::int64_t id) { return id > 0 ? WorldStore::Value(id) : WorldStore::Value(nullptr); }
+
+}  // namespace
+
 std::optional<std::int64_t> WorldStore::addGuild(const Guild& guild) {
-  Statement statement(
-      db_, "INSERT INTO guilds (id, name, level, exp, post, info, created) VALUES (?, ?, ?, ?, ?, ?, ?)");
-  if (guild.id > 0) {
-    statement.bind(1, guild.id);
+  if (!write("INSERT INTO guilds (id, name, level, exp, post, info, created) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {idOrNull(guild.id), guild.name, guild.level, guild.exp, guild.post, guild.info, guild.created})) {
+    return std::nullopt;
   }
-  statement.bind(2, guild.name)
-      .bind(3, guild.level)
-      .bind(4, guild.exp)
-      .bind(5, guild.post)
-      .bind(6, guild.info);
-  statement.bind(7, guild.created);
-  if (!statement.run(*this)) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
 
 bool WorldStore::putGuild(const Guild& guild) {
-  Statement statement(db_, "UPDATE guilds SET level = ?, exp = ?, post = ?, info = ? WHERE id = ?");
-  statement.bind(1, guild.level).bind(2, guild.exp).bind(3, guild.post).bind(4, guild.info).bind(5, guild.id);
-  if (!statement.run(*this)) return false;
+  if (!write("UPDATE guilds SET level = ?, exp = ?, post = ?, info = ? WHERE id = ?",
+             {guild.level, guild.exp, guild.post, guild.info, guild.id})) {
+    return false;
+  }
   if (sqlite3_changes(db_) == 1) return true;
   lastError_ = "no guild " + std::to_string(guild.id);
   return false;
@@ -509,83 +547,63 @@ bool WorldStore::removeGuild(std::int64_t id) {
         "DELETE FROM boss_fighters WHERE kind = 2 AND guild = ?",
         "DELETE FROM boss_events WHERE kind = 2 AND guild = ?",
         "DELETE FROM guild_boss_times WHERE guild = ?", "DELETE FROM guilds WHERE id = ?"}) {
-    if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
+    if (!write(sql, {id})) return false;
   }
   return true;
 }
 
 bool WorldStore::putMember(const GuildMember& member) {
-  return Statement(
-             db_,
-             "INSERT INTO guild_members (guild, player, name, rid, level, duty, contribution, joined, "
-             "left_at) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player) DO UPDATE SET "
-             "guild = excluded.guild, name = excluded.name, rid = excluded.rid, level = excluded.level, "
-             "duty = excluded.duty, contribution = excluded.contribution, joined = excluded.joined, "
-             "left_at = excluded.left_at")
-      .bind(1, member.guild)
-      .bind(2, member.player)
-      .bind(3, member.name)
-      .bind(4, member.roleId)
-      .bind(5, member.level)
-      .bind(6, member.duty)
-      .bind(7, member.contribution)
-      .bind(8, member.joined)
-      .bind(9, member.leftAt)
-      .run(*this);
+  return write(
+      "INSERT INTO guild_members (guild, player, name, rid, level, duty, contribution, joined, left_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player) DO UPDATE SET "
+      "guild = excluded.guild, name = excluded.name, rid = excluded.rid, level = excluded.level, "
+      "duty = excluded.duty, contribution = excluded.contribution, joined = excluded.joined, "
+      "left_at = excluded.left_at",
+      {member.guild, member.player, member.name, member.roleId, member.level, member.duty, member.contribution,
+       member.joined, member.leftAt});
 }
 
 bool WorldStore::removeMember(std::int64_t player) {
-  return Statement(db_, "DELETE FROM guild_members WHERE player = ?").bind(1, player).run(*this);
+  return write("DELETE FROM guild_members WHERE player = ?", {player});
 }
 
 bool WorldStore::putApplication(const GuildApplication& application) {
-  return Statement(db_,
-                   "INSERT INTO guild_applications (guild, player, name, rid, level, applied) "
-                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (guild, player) DO UPDATE SET "
-                   "name = excluded.name, rid = excluded.rid, level = excluded.level")
-      .bind(1, application.guild)
-      .bind(2, application.player)
-      .bind(3, application.name)
-      .bind(4, application.roleId)
-      .bind(5, application.level)
-      .bind(6, application.applied)
-      .run(*this);
+  return write(
+      "INSERT INTO guild_applications (guild, player, name, rid, level, applied) "
+      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (guild, player) DO UPDATE SET "
+      "name = excluded.name, rid = excluded.rid, level = excluded.level",
+      {application.guild, application.player, application.name, application.roleId, application.level,
+       application.applied});
 }
 
 bool WorldStore::removeApplication(std::int64_t guild, std::int64_t player) {
-  return Statement(db_, "DELETE FROM guild_applications WHERE guild = ? AND player = ?")
-      .bind(1, guild)
-      .bind(2, player)
-      .run(*this);
+  return write("DELETE FROM guild_applications WHERE guild = ? AND player = ?", {guild, player});
 }
 
 bool WorldStore::removeApplicationsOf(std::int64_t player) {
-  return Statement(db_, "DELETE FROM guild_applications WHERE player = ?").bind(1, player).run(*this);
+  return write("DELETE FROM guild_applications WHERE player = ?", {player});
 }
 
 bool WorldStore::addLogEntry(const GuildLogEntry& entry) {
-  if (!Statement(db_,
-                 "INSERT INTO guild_log (guild, type, name1, name2, value1, at) VALUES (?, ?, ?, ?, ?, ?)")
-           .bind(1, entry.guild)
-           .bind(2, entry.type)
-           .bind(3, entry.name1)
-           .bind(4, entry.name2)
-           .bind(5, entry.value1)
-           .bind(6, entry.at)
-           .run(*this)) {
-    return false;
-  }
-  return Statement(db_,
-                   "DELETE FROM guild_log WHERE guild = ? AND id NOT IN "
-                   "(SELECT id FROM guild_log WHERE guild = ? ORDER BY id DESC LIMIT ?)")
-      .bind(1, entry.guild)
-      .bind(2, entry.guild)
-      .bind(3, static_cast<std::int64_t>(kMostLogEntries))
-      .run(*this);
+  return write("INSERT INTO guild_log (guild, type, name1, name2, value1, at) VALUES (?, ?, ?, ?, ?, ?)",
+               {entry.guild, entry.type, entry.name1, entry.name2, entry.value1, entry.at}) &&
+         write("DELETE FROM guild_log WHERE guild = ? AND id NOT IN "
+               "(SELECT id FROM guild_log WHERE guild = ? ORDER BY id DESC LIMIT ?)",
+               {entry.guild, entry.guild, static_cast<std::int64_t>(kMostLogEntries)});
 }
 
 // ---- Practice teams ----
+
+namespace {
+
+constexpr const char* kTeamColumns = "SELECT id, guild, box, chapter, leader, created FROM practice_teams ";
+
+PracticeTeam teamAt(const Statement& row) {
+  return PracticeTeam{row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),
+                      row.integer(5), {},             {}};
+}
+
+}  // namespace
 
 bool WorldStore::readPracticeTeam(PracticeTeam& team) {
   team.members = rows<PracticeMember>(
@@ -602,18 +620,7 @@ bool WorldStore::readPracticeTeam(PracticeTeam& team) {
 }
 
 std::vector<PracticeTeam> WorldStore::practiceTeams(std::int64_t guild) {
-  auto teams = rows<PracticeTeam>(
-      "SELECT id, guild, box, chapter, leader, created FROM practice_teams WHERE guild = ? ORDER BY id",
-      {guild}, [](const Statement& row) {
-        return PracticeTeam{row.integer(0),
-                            row.integer(1),
-                            row.integer(2),
-                            row.integer(3),
-                            row.integer(4),
-                            row.integer(5),
-                            {},
-                            {}};
-      });
+  auto teams = rows<PracticeTeam>(std::string(kTeamColumns) + "WHERE guild = ? ORDER BY id", {guild}, teamAt);
   for (PracticeTeam& team : teams) readPracticeTeam(team);
   return teams;
 }
@@ -627,35 +634,17 @@ bool WorldStore::putArenaLadder(const std::vector<std::int64_t>& players) {
   if (!execute("DELETE FROM arena_ladder")) return false;
   std::int64_t place = 0;
   for (std::int64_t player : players) {
-    if (!Statement(db_, "INSERT INTO arena_ladder (place, player) VALUES (?, ?)")
-             .bind(1, ++place)
-             .bind(2, player)
-             .run(*this)) {
-      return false;
-    }
+    if (!write("INSERT INTO arena_ladder (place, player) VALUES (?, ?)", {++place, player})) return false;
   }
   return true;
 }
 
 bool WorldStore::addArenaLogLine(const ArenaLogLine& line) {
-  if (!Statement(db_,
-                 "INSERT INTO arena_log (player, at, other, kind, record, place) VALUES (?, ?, ?, ?, ?, ?)")
-           .bind(1, line.player)
-           .bind(2, line.at)
-           .bind(3, line.other)
-           .bind(4, line.kind)
-           .bind(5, line.record)
-           .bind(6, line.place)
-           .run(*this)) {
-    return false;
-  }
-  return Statement(db_,
-                   "DELETE FROM arena_log WHERE player = ? AND id NOT IN "
-                   "(SELECT id FROM arena_log WHERE player = ? ORDER BY id DESC LIMIT ?)")
-      .bind(1, line.player)
-      .bind(2, line.player)
-      .bind(3, static_cast<std::int64_t>(kMostArenaLogLines))
-      .run(*this);
+  return write("INSERT INTO arena_log (player, at, other, kind, record, place) VALUES (?, ?, ?, ?, ?, ?)",
+               {line.player, line.at, line.other, line.kind, line.record, line.place}) &&
+         write("DELETE FROM arena_log WHERE player = ? AND id NOT IN "
+               "(SELECT id FROM arena_log WHERE player = ? ORDER BY id DESC LIMIT ?)",
+               {line.player, line.player, static_cast<std::int64_t>(kMostArenaLogLines)});
 }
 
 std::vector<ArenaLogLine> WorldStore::arenaLog(std::int64_t player) {
@@ -668,100 +657,54 @@ std::vector<ArenaLogLine> WorldStore::arenaLog(std::int64_t player) {
 }
 
 std::optional<PracticeTeam> WorldStore::practiceTeam(std::int64_t id) {
-  auto teams =
-      rows<PracticeTeam>("SELECT id, guild, box, chapter, leader, created FROM practice_teams WHERE id = ?",
-                         {id}, [](const Statement& row) {
-                           return PracticeTeam{row.integer(0),
-                                               row.integer(1),
-                                               row.integer(2),
-                                               row.integer(3),
-                                               row.integer(4),
-                                               row.integer(5),
-                                               {},
-                                               {}};
-                         });
-  if (teams.empty()) return std::nullopt;
-  readPracticeTeam(teams.front());
-  return teams.front();
+  std::optional<PracticeTeam> team = firstRow<PracticeTeam>(std::string(kTeamColumns) + "WHERE id = ?", {id}, teamAt);
+  if (team) readPracticeTeam(*team);
+  return team;
 }
 
 std::optional<std::int64_t> WorldStore::practiceTeamOf(std::int64_t player) {
-  auto found = rows<std::int64_t>("SELECT team FROM practice_members WHERE player = ?", {player},
-                                  [](const Statement& row) { return row.integer(0); });
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<std::int64_t>("SELECT team FROM practice_members WHERE player = ?", {player},
+                                [](const Statement& row) { return row.integer(0); });
 }
 
 std::optional<std::int64_t> WorldStore::addPracticeTeam(const PracticeTeam& team) {
-  Statement statement(
-      db_, "INSERT INTO practice_teams (id, guild, box, chapter, leader, created) VALUES (?, ?, ?, ?, ?, ?)");
-  if (team.id > 0) statement.bind(1, team.id);
-  statement.bind(2, team.guild)
-      .bind(3, team.box)
-      .bind(4, team.chapter)
-      .bind(5, team.leader)
-      .bind(6, team.created);
-  if (!statement.run(*this)) return std::nullopt;
+  if (!write("INSERT INTO practice_teams (id, guild, box, chapter, leader, created) VALUES (?, ?, ?, ?, ?, ?)",
+             {idOrNull(team.id), team.guild, team.box, team.chapter, team.leader, team.created})) {
+    return std::nullopt;
+  }
   const std::int64_t id = sqlite3_last_insert_rowid(db_);
   for (const PracticeMember& member : team.members) {
     if (!putPracticeMember(id, member)) return std::nullopt;
   }
   for (const PracticeCell& cell : team.cells) {
-    if (!Statement(db_, "INSERT INTO practice_cells (team, position, player, rid) VALUES (?, ?, ?, ?)")
-             .bind(1, id)
-             .bind(2, cell.position)
-             .bind(3, cell.player)
-             .bind(4, cell.roleId)
-             .run(*this)) {
-      return std::nullopt;
-    }
+    if (!putPracticeCell(id, cell.player, cell)) return std::nullopt;
   }
   return id;
 }
 
+bool WorldStore::putPracticeCell(std::int64_t team, std::int64_t player, const PracticeCell& cell) {
+  return write("INSERT INTO practice_cells (team, position, player, rid) VALUES (?, ?, ?, ?)",
+               {team, cell.position, player, cell.roleId});
+}
+
 bool WorldStore::putPracticeMember(std::int64_t team, const PracticeMember& member) {
-  return Statement(
-             db_,
-             "INSERT INTO practice_members (team, player, name, rid, level, col) VALUES (?, ?, ?, ?, ?, ?) "
-             "ON CONFLICT (team, player) DO UPDATE SET name = excluded.name, rid = excluded.rid, "
-             "level = excluded.level, col = excluded.col")
-      .bind(1, team)
-      .bind(2, member.player)
-      .bind(3, member.name)
-      .bind(4, member.roleId)
-      .bind(5, member.level)
-      .bind(6, member.column)
-      .run(*this);
+  return write(
+      "INSERT INTO practice_members (team, player, name, rid, level, col) VALUES (?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (team, player) DO UPDATE SET name = excluded.name, rid = excluded.rid, "
+      "level = excluded.level, col = excluded.col",
+      {team, member.player, member.name, member.roleId, member.level, member.column});
 }
 
 bool WorldStore::removePracticeMember(std::int64_t team, std::int64_t player) {
-  return Statement(db_, "DELETE FROM practice_cells WHERE team = ? AND player = ?")
-             .bind(1, team)
-             .bind(2, player)
-             .run(*this) &&
-         Statement(db_, "DELETE FROM practice_members WHERE team = ? AND player = ?")
-             .bind(1, team)
-             .bind(2, player)
-             .run(*this);
+  return write("DELETE FROM practice_cells WHERE team = ? AND player = ?", {team, player}) &&
+         write("DELETE FROM practice_members WHERE team = ? AND player = ?", {team, player});
 }
 
 bool WorldStore::setPracticeCells(std::int64_t team, std::int64_t player,
                                   const std::vector<PracticeCell>& cells) {
-  if (!Statement(db_, "DELETE FROM practice_cells WHERE team = ? AND player = ?")
-           .bind(1, team)
-           .bind(2, player)
-           .run(*this)) {
-    return false;
-  }
+  if (!write("DELETE FROM practice_cells WHERE team = ? AND player = ?", {team, player})) return false;
   for (const PracticeCell& cell : cells) {
-    if (!Statement(db_, "INSERT INTO practice_cells (team, position, player, rid) VALUES (?, ?, ?, ?)")
-             .bind(1, team)
-             .bind(2, cell.position)
-             .bind(3, player)
-             .bind(4, cell.roleId)
-             .run(*this)) {
-      return false;
-    }
+    if (!putPracticeCell(team, player, cell)) return false;
   }
   return true;
 }
@@ -770,7 +713,7 @@ bool WorldStore::removePracticeTeam(std::int64_t id) {
   for (const char* sql :
        {"DELETE FROM practice_cells WHERE team = ?", "DELETE FROM practice_members WHERE team = ?",
         "DELETE FROM practice_teams WHERE id = ?"}) {
-    if (!Statement(db_, sql).bind(1, id).run(*this)) return false;
+    if (!write(sql, {id})) return false;
   }
   return true;
 }
@@ -796,46 +739,29 @@ BossFighter bossFighterAt(const Statement& row) {
 }  // namespace
 
 std::optional<BossEvent> WorldStore::bossEvent(std::int64_t kind, std::int64_t guild, std::int64_t starts) {
-  auto found = rows<BossEvent>(std::string("SELECT ") + kBossEventColumns +
-                                   " FROM boss_events WHERE kind = ? AND guild = ? AND starts = ?",
-                               {kind, guild, starts}, bossEventAt);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<BossEvent>(std::string("SELECT ") + kBossEventColumns +
+                                 " FROM boss_events WHERE kind = ? AND guild = ? AND starts = ?",
+                             {kind, guild, starts}, bossEventAt);
 }
 
 std::optional<BossEvent> WorldStore::latestBossEvent(std::int64_t kind, std::int64_t guild) {
-  auto found =
-      rows<BossEvent>(std::string("SELECT ") + kBossEventColumns +
-                          " FROM boss_events WHERE kind = ? AND guild = ? ORDER BY starts DESC LIMIT 1",
-                      {kind, guild}, bossEventAt);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<BossEvent>(std::string("SELECT ") + kBossEventColumns +
+                                 " FROM boss_events WHERE kind = ? AND guild = ? ORDER BY starts DESC LIMIT 1",
+                             {kind, guild}, bossEventAt);
 }
 
 bool WorldStore::putBossEvent(const BossEvent& event) {
-  return Statement(
-             db_,
-             "INSERT INTO boss_events (kind, guild, starts, ends, blid, hp, mhp) VALUES (?, ?, ?, ?, ?, ?, "
-             "?) "
-             "ON CONFLICT (kind, guild, starts) DO UPDATE SET ends = excluded.ends, blid = excluded.blid, "
-             "hp = excluded.hp, mhp = excluded.mhp")
-      .bind(1, event.kind)
-      .bind(2, event.guild)
-      .bind(3, event.starts)
-      .bind(4, event.ends)
-      .bind(5, event.bossLevel)
-      .bind(6, event.hp)
-      .bind(7, event.maxHp)
-      .run(*this);
+  return write(
+      "INSERT INTO boss_events (kind, guild, starts, ends, blid, hp, mhp) VALUES (?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (kind, guild, starts) DO UPDATE SET ends = excluded.ends, blid = excluded.blid, "
+      "hp = excluded.hp, mhp = excluded.mhp",
+      {event.kind, event.guild, event.starts, event.ends, event.bossLevel, event.hp, event.maxHp});
 }
 
 std::optional<BossFighter> WorldStore::bossFighter(const BossEvent& event, std::int64_t player) {
-  auto found =
-      rows<BossFighter>(std::string("SELECT ") + kBossFighterColumns +
-                            " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? AND player = ?",
-                        {event.kind, event.guild, event.starts, player}, bossFighterAt);
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<BossFighter>(std::string("SELECT ") + kBossFighterColumns +
+                                   " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? AND player = ?",
+                               {event.kind, event.guild, event.starts, player}, bossFighterAt);
 }
 
 std::vector<BossFighter> WorldStore::bossFighters(const BossEvent& event) {
@@ -846,45 +772,27 @@ std::vector<BossFighter> WorldStore::bossFighters(const BossEvent& event) {
 }
 
 bool WorldStore::putBossFighter(const BossFighter& fighter) {
-  return Statement(
-             db_,
-             "INSERT INTO boss_fighters (kind, guild, starts, player, name, hurt, cool_until, cool_total, "
-             "buffs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (kind, guild, starts, player) DO UPDATE "
-             "SET name = excluded.name, hurt = excluded.hurt, cool_until = excluded.cool_until, "
-             "cool_total = excluded.cool_total, buffs = excluded.buffs")
-      .bind(1, fighter.kind)
-      .bind(2, fighter.guild)
-      .bind(3, fighter.starts)
-      .bind(4, fighter.player)
-      .bind(5, fighter.name)
-      .bind(6, fighter.hurt)
-      .bind(7, fighter.coolUntil)
-      .bind(8, fighter.coolTotal)
-      .bind(9, fighter.buffs)
-      .run(*this);
+  return write(
+      "INSERT INTO boss_fighters (kind, guild, starts, player, name, hurt, cool_until, cool_total, "
+      "buffs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (kind, guild, starts, player) DO UPDATE "
+      "SET name = excluded.name, hurt = excluded.hurt, cool_until = excluded.cool_until, "
+      "cool_total = excluded.cool_total, buffs = excluded.buffs",
+      {fighter.kind, fighter.guild, fighter.starts, fighter.player, fighter.name, fighter.hurt, fighter.coolUntil,
+       fighter.coolTotal, fighter.buffs});
 }
 
 std::optional<GuildBossTime> WorldStore::guildBossTime(std::int64_t guild) {
-  auto found =
-      rows<GuildBossTime>("SELECT guild, time, since_week, earlier FROM guild_boss_times WHERE guild = ?",
-                          {guild}, [](const Statement& row) {
-                            return GuildBossTime{row.integer(0), row.text(1), row.integer(2), row.text(3)};
-                          });
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  return firstRow<GuildBossTime>(
+      "SELECT guild, time, since_week, earlier FROM guild_boss_times WHERE guild = ?", {guild},
+      [](const Statement& row) { return GuildBossTime{row.integer(0), row.text(1), row.integer(2), row.text(3)}; });
 }
 
 bool WorldStore::putGuildBossTime(const GuildBossTime& time) {
-  return Statement(
-             db_,
-             "INSERT INTO guild_boss_times (guild, time, since_week, earlier) VALUES (?, ?, ?, ?) "
-             "ON CONFLICT (guild) DO UPDATE SET time = excluded.time, since_week = excluded.since_week, "
-             "earlier = excluded.earlier")
-      .bind(1, time.guild)
-      .bind(2, time.time)
-      .bind(3, time.sinceWeek)
-      .bind(4, time.earlier)
-      .run(*this);
+  return write(
+      "INSERT INTO guild_boss_times (guild, time, since_week, earlier) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (guild) DO UPDATE SET time = excluded.time, since_week = excluded.since_week, "
+      "earlier = excluded.earlier",
+      {time.guild, time.time, time.sinceWeek, time.earlier});
 }
 
 std::vector<ChallengeRank> WorldStore::challengeRanks(std::int64_t box) {
@@ -899,25 +807,15 @@ std::vector<ChallengeRank> WorldStore::challengeRanks(std::int64_t box) {
 }
 
 bool WorldStore::putChallengeRank(const ChallengeRank& rank) {
-  return Statement(
-             db_,
-             "INSERT INTO challenge_ranks (box, player, name, power, record, at) VALUES (?, ?, ?, ?, ?, ?) "
-             "ON CONFLICT (box, player) DO UPDATE SET name = excluded.name, power = excluded.power, "
-             "record = excluded.record, at = excluded.at")
-      .bind(1, rank.box)
-      .bind(2, rank.player)
-      .bind(3, rank.name)
-      .bind(4, rank.power)
-      .bind(5, rank.record)
-      .bind(6, rank.at)
-      .run(*this);
+  return write(
+      "INSERT INTO challenge_ranks (box, player, name, power, record, at) VALUES (?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (box, player) DO UPDATE SET name = excluded.name, power = excluded.power, "
+      "record = excluded.record, at = excluded.at",
+      {rank.box, rank.player, rank.name, rank.power, rank.record, rank.at});
 }
 
 bool WorldStore::removeChallengeRank(std::int64_t box, std::int64_t player) {
-  return Statement(db_, "DELETE FROM challenge_ranks WHERE box = ? AND player = ?")
-      .bind(1, box)
-      .bind(2, player)
-      .run(*this);
+  return write("DELETE FROM challenge_ranks WHERE box = ? AND player = ?", {box, player});
 }
 
 }  // namespace standin

@@ -1,11 +1,13 @@
 #pragma once
 // Where the stand-in's world lasts: accounts, their characters and each
 // character's record, in one SQLite database (a file, or in memory for
-// tests). The world writes each change through a transaction of its own and
-// answers only once it is committed, so that a stand-in killed at any moment
-// has kept everything it confirmed. Login keys and sessions are never
-// stored: they end with the process. Not thread-safe: the world calls it
-// under its own lock.
+// tests). A file keeps a write-ahead log. The world handles each request in
+// one transaction (begin, commit, rollback), committed before its answer is
+// made and rolled back when the request is refused, so that a stand-in
+// killed at any moment has kept everything it confirmed and nothing it
+// refused; a change made outside a request commits on its own. Login keys
+// and sessions are never stored: they end with the process. Not
+// thread-safe: the world calls it under its own lock.
 //
 // Schema (version 4):
 //   accounts   (uid INTEGER PRIMARY KEY, sns TEXT, sid TEXT, UNIQUE (sns, sid))
@@ -80,10 +82,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <boost/json/object.hpp>
@@ -93,6 +98,8 @@ struct sqlite3;
 namespace standin {
 
 struct Character;
+// A prepared statement (WorldStore.cpp).
+class StoreStatement;
 
 // The two lists a character keeps of other players.
 enum class Relation { Friend, Blacklist };
@@ -267,8 +274,23 @@ class WorldStore {
   std::optional<Contents> load(std::string* error);
 
   // Runs `writes` in one transaction and commits it; false (everything
-  // rolled back) when a write or the commit fails.
+  // rolled back) when a write or the commit fails. Inside a transaction
+  // opened by begin(), the writes join it (as a savepoint, undone alone
+  // when they fail) and are committed with it.
   bool transaction(const std::function<bool()>& writes);
+
+  // The transaction of one request: everything written until commit() or
+  // rollback() is kept, or undone, as one. begin() is false when the
+  // database cannot start it (the request is then handled without one).
+  bool begin();
+  // False when the commit fails (rollback() then ends the transaction);
+  // true with no transaction open.
+  bool commit();
+  // Ends the transaction of begin() undone; whether it had changed any row.
+  bool rollback();
+
+  // A value bound to a statement's parameter: NULL, an integer or a text.
+  using Value = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
 
   // Writes, for use inside transaction(); false when SQLite refuses.
   bool addAccount(const Account& account);
@@ -383,15 +405,29 @@ class WorldStore {
  private:
   explicit WorldStore(sqlite3* db) : db_(db) {}
   bool execute(const char* sql);
-  // The rows of `sql` with the integer `arguments` bound in order, each
-  // made by `read` from the statement; empty (the error kept) on a failure.
+  // Runs `sql` once with `values` bound in order; false (the error kept)
+  // unless it is done.
+  bool write(const std::string& sql, std::initializer_list<Value> values);
+  // Gives each row of `sql` (with `values` bound) to `row` until it returns
+  // false; false when it did, or (the error kept) when the query fails.
+  bool each(const std::string& sql, std::initializer_list<Value> values,
+            const std::function<bool(const StoreStatement&)>& row);
+  // The rows of `sql` with `arguments` bound in order, each made by `read`
+  // from the statement; empty (the error kept) on a failure.
   template <typename Row, typename Read>
-  std::vector<Row> rows(const std::string& sql, const std::vector<std::int64_t>& arguments, Read&& read);
+  std::vector<Row> rows(const std::string& sql, std::initializer_list<Value> arguments, Read&& read);
+  // The first of them; nothing when there is none (or the query fails).
+  template <typename Row, typename Read>
+  std::optional<Row> firstRow(const std::string& sql, std::initializer_list<Value> arguments, Read&& read);
+  // Puts a figure of member `player` on a team's cell.
+  bool putPracticeCell(std::int64_t team, std::int64_t player, const PracticeCell& cell);
   // Fills a team's members and cells.
   bool readPracticeTeam(PracticeTeam& team);
 
   sqlite3* db_;
   std::string lastError_;
+  // The count of rows changed when the request's transaction began.
+  std::int64_t changesAtBegin_ = 0;
 };
 
 }  // namespace standin

@@ -48,6 +48,22 @@ class StandinWorldStoreTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
+  // The first column of the first row of `sql`, read through a connection of
+  // its own; empty when there is none.
+  std::string sidewaysText(const char* sql) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open(file_.c_str(), &db) == SQLITE_OK) {
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        if (const unsigned char* bytes = sqlite3_column_text(statement, 0)) text = reinterpret_cast<const char*>(bytes);
+      }
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+  }
+
   vxtest::TempDir folder_;
   std::string file_ = (folder_ / "world.sqlite3").string();
 };
@@ -417,6 +433,51 @@ TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheChallengeRankingsInPlace) 
   EXPECT_EQ(store->challengeRanks(5).front().record, "r5");
   ASSERT_TRUE(store->transaction([&] { return store->removeChallengeRank(5, 702); }));
   EXPECT_EQ(names(5), (std::vector<std::string>{"甲", "乙"}));
+}
+
+// A request is one transaction, committed before its answer leaves (another
+// connection reads it while the stand-in runs) and rolled back when it is
+// refused: then nothing of it is stored, and the world's own copy follows
+// the store again (an account made on the way is gone, so that the same
+// user signs up afresh and can make a character).
+TEST_F(StandinWorldStoreTest, ARequestCommitsWhenAnsweredAndChangesNothingWhenRefused) {
+  std::unique_ptr<World> world = open();
+  ASSERT_TRUE(world);
+  EXPECT_EQ(sidewaysText("PRAGMA journal_mode"), "wal");
+  standin::GameEndpoint game;
+  world->serveGame(game);
+  game.keepRequests();
+  std::int64_t id = 0;
+  auto probe = [&](std::int64_t value) {
+    return world->editRecord(id, [value](boost::json::object& record) { record["probe"] = value; });
+  };
+  game.onRequest("probeKept", [&](const standin::Request&) {
+    return std::optional<standin::Reply>(probe(1) ? standin::Reply{} : standin::Reply{0});
+  });
+  game.onRequest("probeRefused", [&](const standin::Request&) {
+    probe(2);
+    standintest::channelSignIn(*world, "ghost");
+    return std::optional<standin::Reply>(standin::Reply{0, boost::json::value("refused")});
+  });
+  standintest::Client client(game.port());
+  ASSERT_NE(standintest::logInOnLink(*world, client, "u", game.port()), 0);
+  id = standintest::enterNewOnLink(client, "阿甲");
+  ASSERT_NE(id, 0);
+  const std::string record = "SELECT data FROM records WHERE character_id = " + std::to_string(id);
+
+  EXPECT_EQ(standintest::askOnLink(client, 5, object{{"f", "probeKept"}})["s"], 1);
+  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos) << "committed before the answer";
+  const std::string accounts = sidewaysText("SELECT COUNT(*) FROM accounts");
+
+  EXPECT_EQ(standintest::askOnLink(client, 6, object{{"f", "probeRefused"}})["s"], 0);
+  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos) << "the refused change is undone";
+  EXPECT_EQ(sidewaysText("SELECT COUNT(*) FROM accounts"), accounts);
+  ASSERT_FALSE(game.received().empty());
+  std::optional<boost::json::object> entered = world->enteredRecord(game.received().back().connection);
+  ASSERT_TRUE(entered) << "the session stays";
+  EXPECT_EQ(entered->at("probe"), 1) << "the world's copy follows the store";
+  standintest::signIn(*world, "ghost", 99);
+  EXPECT_EQ(world->create(99, object{{"name", "阿乙"}, {"rid", 2}}).status, 1);
 }
 
 }  // namespace
