@@ -156,7 +156,8 @@ void BM_StandinSignInAtOnce(benchmark::State& state) {
         ready.fetch_add(1);
         go.wait(false);
         const auto start = Clock::now();
-        ok[i] = benchSignIn(servers->login().port(), servers->game().port(), "p" + std::to_string(round) + "x" + std::to_string(i), links[i]);
+        ok[i] = benchSignIn(servers->login().port(), servers->game().port(),
+                            "p" + std::to_string(round) + "x" + std::to_string(i), links[i]);
         waited[i] = std::chrono::duration<double>(Clock::now() - start).count();
       });
     }
@@ -278,7 +279,9 @@ class StandinProgram {
       std::size_t start = 0;
       for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string row = text.substr(start, end - start);
-        const auto port = [&] { return static_cast<std::uint16_t>(std::stoi(row.substr(row.rfind(':') + 1))); };
+        const auto port = [&] {
+          return static_cast<std::uint16_t>(std::stoi(row.substr(row.rfind(':') + 1)));
+        };
         if (row.starts_with("login ")) loginPort_ = port();
         if (row.starts_with("game ")) gamePort_ = port();
       }
@@ -380,7 +383,8 @@ void BM_StandinRequestCpu(benchmark::State& state) {
   using boost::json::object;
   standin::Servers servers;
   std::optional<BenchLink> game;
-  if (!benchSignIn(servers.login().port(), servers.game().port(), "cpu" + std::to_string(state.range(0)), game)) {
+  if (!benchSignIn(servers.login().port(), servers.game().port(), "cpu" + std::to_string(state.range(0)),
+                   game)) {
     state.SkipWithError("no sign-in");
     return;
   }

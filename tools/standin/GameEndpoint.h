@@ -46,8 +46,8 @@ using RequestHandler = std::function<std::optional<Reply>(const Request& request
 using RequestGate = std::function<std::optional<Reply>(const Request& request)>;
 // Runs a request's gate and handler (`handle`) and gives their reply; it may
 // hold a lock or a transaction around them, and change the reply.
-using RequestScope = std::function<std::optional<Reply>(
-    const Request& request, const std::function<std::optional<Reply>()>& handle)>;
+using RequestScope = std::function<std::optional<Reply>(const Request& request,
+                                                        const std::function<std::optional<Reply>()>& handle)>;
 
 class GameEndpoint {
  public:

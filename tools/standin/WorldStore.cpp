@@ -309,12 +309,13 @@ std::optional<WorldStore::Contents> WorldStore::load(std::string* error) {
              contents.accounts.push_back(Account{row.integer(0), row.text(1), row.text(2)});
              return true;
            }) &&
-      each("SELECT uid, id, name, rid, level, t_logout, battle_power FROM characters ORDER BY id", {},
-           [&](const Statement& row) {
-             contents.characters[row.integer(0)].push_back(Character{
-                 row.integer(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
-             return true;
-           }) &&
+      each(
+          "SELECT uid, id, name, rid, level, t_logout, battle_power FROM characters ORDER BY id", {},
+          [&](const Statement& row) {
+            contents.characters[row.integer(0)].push_back(Character{
+                row.integer(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
+            return true;
+          }) &&
       each("SELECT character_id, data FROM records", {}, [&](const Statement& row) {
         boost::system::error_code ec;
         boost::json::value record = boost::json::parse(row.text(1), ec);
@@ -331,8 +332,8 @@ std::optional<WorldStore::Contents> WorldStore::load(std::string* error) {
   }
   for (Relation list : {Relation::Friend, Relation::Blacklist}) {
     auto& lists = list == Relation::Friend ? contents.friends : contents.blacklists;
-    if (!each(std::string("SELECT owner, member, name, rid, level FROM ") + tableOf(list) + " ORDER BY rowid", {},
-              [&](const Statement& row) {
+    if (!each(std::string("SELECT owner, member, name, rid, level FROM ") + tableOf(list) + " ORDER BY rowid",
+              {}, [&](const Statement& row) {
                 lists[row.integer(0)].push_back(
                     ListedPlayer{row.integer(1), row.text(2), row.integer(3), row.integer(4)});
                 return true;
@@ -387,7 +388,8 @@ bool WorldStore::each(const std::string& sql, std::initializer_list<Value> value
 }
 
 bool WorldStore::addAccount(const Account& account) {
-  return write("INSERT INTO accounts (uid, sns, sid) VALUES (?, ?, ?)", {account.uid, account.sns, account.sid});
+  return write("INSERT INTO accounts (uid, sns, sid) VALUES (?, ?, ?)",
+               {account.uid, account.sns, account.sid});
 }
 
 bool WorldStore::putCharacter(std::int64_t uid, const Character& character) {
@@ -416,7 +418,8 @@ bool WorldStore::putListed(Relation list, std::int64_t owner, const ListedPlayer
 }
 
 bool WorldStore::removeListed(Relation list, std::int64_t owner, std::int64_t playerId) {
-  return write(std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?", {owner, playerId});
+  return write(std::string("DELETE FROM ") + tableOf(list) + " WHERE owner = ? AND member = ?",
+               {owner, playerId});
 }
 
 // ---- Guilds ----
@@ -445,7 +448,8 @@ GuildApplication applicationAt(const Statement& row) {
 }  // namespace
 
 template <typename Row, typename Read>
-std::vector<Row> WorldStore::rows(const std::string& sql, std::initializer_list<Value> arguments, Read&& read) {
+std::vector<Row> WorldStore::rows(const std::string& sql, std::initializer_list<Value> arguments,
+                                  Read&& read) {
   std::vector<Row> found;
   if (!each(sql, arguments, [&](const Statement& row) {
         found.push_back(read(row));
@@ -468,8 +472,8 @@ std::optional<Row> WorldStore::firstRow(const std::string& sql, std::initializer
 }
 
 std::vector<Guild> WorldStore::guilds() {
-  return rows<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds ORDER BY level DESC, exp DESC, id", {},
-                     guildAt);
+  return rows<Guild>(
+      std::string("SELECT ") + kGuildColumns + " FROM guilds ORDER BY level DESC, exp DESC, id", {}, guildAt);
 }
 
 std::optional<Guild> WorldStore::guild(std::int64_t id) {
@@ -477,12 +481,13 @@ std::optional<Guild> WorldStore::guild(std::int64_t id) {
 }
 
 std::optional<Guild> WorldStore::guildNamed(const std::string& name) {
-  return firstRow<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE name = ?", {name}, guildAt);
+  return firstRow<Guild>(std::string("SELECT ") + kGuildColumns + " FROM guilds WHERE name = ?", {name},
+                         guildAt);
 }
 
 std::optional<GuildMember> WorldStore::membership(std::int64_t player) {
-  return firstRow<GuildMember>(std::string("SELECT ") + kMemberColumns + " FROM guild_members WHERE player = ?",
-                               {player}, memberAt);
+  return firstRow<GuildMember>(
+      std::string("SELECT ") + kMemberColumns + " FROM guild_members WHERE player = ?", {player}, memberAt);
 }
 
 std::vector<GuildMember> WorldStore::members(std::int64_t guild) {
@@ -516,13 +521,16 @@ std::vector<GuildLogEntry> WorldStore::guildLog(std::int64_t guild, std::size_t 
 namespace {
 
 // An id to insert: NULL (the database chooses) when not positive.
-WorldStore::Value idOrNull(std::int64_t id) { return id > 0 ? WorldStore::Value(id) : WorldStore::Value(nullptr); }
+WorldStore::Value idOrNull(std::int64_t id) {
+  return id > 0 ? WorldStore::Value(id) : WorldStore::Value(nullptr);
+}
 
 }  // namespace
 
 std::optional<std::int64_t> WorldStore::addGuild(const Guild& guild) {
-  if (!write("INSERT INTO guilds (id, name, level, exp, post, info, created) VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {idOrNull(guild.id), guild.name, guild.level, guild.exp, guild.post, guild.info, guild.created})) {
+  if (!write(
+          "INSERT INTO guilds (id, name, level, exp, post, info, created) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {idOrNull(guild.id), guild.name, guild.level, guild.exp, guild.post, guild.info, guild.created})) {
     return std::nullopt;
   }
   return sqlite3_last_insert_rowid(db_);
@@ -559,8 +567,8 @@ bool WorldStore::putMember(const GuildMember& member) {
       "guild = excluded.guild, name = excluded.name, rid = excluded.rid, level = excluded.level, "
       "duty = excluded.duty, contribution = excluded.contribution, joined = excluded.joined, "
       "left_at = excluded.left_at",
-      {member.guild, member.player, member.name, member.roleId, member.level, member.duty, member.contribution,
-       member.joined, member.leftAt});
+      {member.guild, member.player, member.name, member.roleId, member.level, member.duty,
+       member.contribution, member.joined, member.leftAt});
 }
 
 bool WorldStore::removeMember(std::int64_t player) {
@@ -587,9 +595,10 @@ bool WorldStore::removeApplicationsOf(std::int64_t player) {
 bool WorldStore::addLogEntry(const GuildLogEntry& entry) {
   return write("INSERT INTO guild_log (guild, type, name1, name2, value1, at) VALUES (?, ?, ?, ?, ?, ?)",
                {entry.guild, entry.type, entry.name1, entry.name2, entry.value1, entry.at}) &&
-         write("DELETE FROM guild_log WHERE guild = ? AND id NOT IN "
-               "(SELECT id FROM guild_log WHERE guild = ? ORDER BY id DESC LIMIT ?)",
-               {entry.guild, entry.guild, static_cast<std::int64_t>(kMostLogEntries)});
+         write(
+             "DELETE FROM guild_log WHERE guild = ? AND id NOT IN "
+             "(SELECT id FROM guild_log WHERE guild = ? ORDER BY id DESC LIMIT ?)",
+             {entry.guild, entry.guild, static_cast<std::int64_t>(kMostLogEntries)});
 }
 
 // ---- Practice teams ----
@@ -599,8 +608,8 @@ namespace {
 constexpr const char* kTeamColumns = "SELECT id, guild, box, chapter, leader, created FROM practice_teams ";
 
 PracticeTeam teamAt(const Statement& row) {
-  return PracticeTeam{row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),
-                      row.integer(5), {},             {}};
+  return PracticeTeam{
+      row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4), row.integer(5), {}, {}};
 }
 
 }  // namespace
@@ -642,9 +651,10 @@ bool WorldStore::putArenaLadder(const std::vector<std::int64_t>& players) {
 bool WorldStore::addArenaLogLine(const ArenaLogLine& line) {
   return write("INSERT INTO arena_log (player, at, other, kind, record, place) VALUES (?, ?, ?, ?, ?, ?)",
                {line.player, line.at, line.other, line.kind, line.record, line.place}) &&
-         write("DELETE FROM arena_log WHERE player = ? AND id NOT IN "
-               "(SELECT id FROM arena_log WHERE player = ? ORDER BY id DESC LIMIT ?)",
-               {line.player, line.player, static_cast<std::int64_t>(kMostArenaLogLines)});
+         write(
+             "DELETE FROM arena_log WHERE player = ? AND id NOT IN "
+             "(SELECT id FROM arena_log WHERE player = ? ORDER BY id DESC LIMIT ?)",
+             {line.player, line.player, static_cast<std::int64_t>(kMostArenaLogLines)});
 }
 
 std::vector<ArenaLogLine> WorldStore::arenaLog(std::int64_t player) {
@@ -657,7 +667,8 @@ std::vector<ArenaLogLine> WorldStore::arenaLog(std::int64_t player) {
 }
 
 std::optional<PracticeTeam> WorldStore::practiceTeam(std::int64_t id) {
-  std::optional<PracticeTeam> team = firstRow<PracticeTeam>(std::string(kTeamColumns) + "WHERE id = ?", {id}, teamAt);
+  std::optional<PracticeTeam> team =
+      firstRow<PracticeTeam>(std::string(kTeamColumns) + "WHERE id = ?", {id}, teamAt);
   if (team) readPracticeTeam(*team);
   return team;
 }
@@ -668,8 +679,9 @@ std::optional<std::int64_t> WorldStore::practiceTeamOf(std::int64_t player) {
 }
 
 std::optional<std::int64_t> WorldStore::addPracticeTeam(const PracticeTeam& team) {
-  if (!write("INSERT INTO practice_teams (id, guild, box, chapter, leader, created) VALUES (?, ?, ?, ?, ?, ?)",
-             {idOrNull(team.id), team.guild, team.box, team.chapter, team.leader, team.created})) {
+  if (!write(
+          "INSERT INTO practice_teams (id, guild, box, chapter, leader, created) VALUES (?, ?, ?, ?, ?, ?)",
+          {idOrNull(team.id), team.guild, team.box, team.chapter, team.leader, team.created})) {
     return std::nullopt;
   }
   const std::int64_t id = sqlite3_last_insert_rowid(db_);
@@ -745,9 +757,10 @@ std::optional<BossEvent> WorldStore::bossEvent(std::int64_t kind, std::int64_t g
 }
 
 std::optional<BossEvent> WorldStore::latestBossEvent(std::int64_t kind, std::int64_t guild) {
-  return firstRow<BossEvent>(std::string("SELECT ") + kBossEventColumns +
-                                 " FROM boss_events WHERE kind = ? AND guild = ? ORDER BY starts DESC LIMIT 1",
-                             {kind, guild}, bossEventAt);
+  return firstRow<BossEvent>(
+      std::string("SELECT ") + kBossEventColumns +
+          " FROM boss_events WHERE kind = ? AND guild = ? ORDER BY starts DESC LIMIT 1",
+      {kind, guild}, bossEventAt);
 }
 
 bool WorldStore::putBossEvent(const BossEvent& event) {
@@ -759,9 +772,10 @@ bool WorldStore::putBossEvent(const BossEvent& event) {
 }
 
 std::optional<BossFighter> WorldStore::bossFighter(const BossEvent& event, std::int64_t player) {
-  return firstRow<BossFighter>(std::string("SELECT ") + kBossFighterColumns +
-                                   " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? AND player = ?",
-                               {event.kind, event.guild, event.starts, player}, bossFighterAt);
+  return firstRow<BossFighter>(
+      std::string("SELECT ") + kBossFighterColumns +
+          " FROM boss_fighters WHERE kind = ? AND guild = ? AND starts = ? AND player = ?",
+      {event.kind, event.guild, event.starts, player}, bossFighterAt);
 }
 
 std::vector<BossFighter> WorldStore::bossFighters(const BossEvent& event) {
@@ -777,14 +791,16 @@ bool WorldStore::putBossFighter(const BossFighter& fighter) {
       "buffs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (kind, guild, starts, player) DO UPDATE "
       "SET name = excluded.name, hurt = excluded.hurt, cool_until = excluded.cool_until, "
       "cool_total = excluded.cool_total, buffs = excluded.buffs",
-      {fighter.kind, fighter.guild, fighter.starts, fighter.player, fighter.name, fighter.hurt, fighter.coolUntil,
-       fighter.coolTotal, fighter.buffs});
+      {fighter.kind, fighter.guild, fighter.starts, fighter.player, fighter.name, fighter.hurt,
+       fighter.coolUntil, fighter.coolTotal, fighter.buffs});
 }
 
 std::optional<GuildBossTime> WorldStore::guildBossTime(std::int64_t guild) {
   return firstRow<GuildBossTime>(
       "SELECT guild, time, since_week, earlier FROM guild_boss_times WHERE guild = ?", {guild},
-      [](const Statement& row) { return GuildBossTime{row.integer(0), row.text(1), row.integer(2), row.text(3)}; });
+      [](const Statement& row) {
+        return GuildBossTime{row.integer(0), row.text(1), row.integer(2), row.text(3)};
+      });
 }
 
 bool WorldStore::putGuildBossTime(const GuildBossTime& time) {

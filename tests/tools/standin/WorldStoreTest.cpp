@@ -55,8 +55,10 @@ class StandinWorldStoreTest : public ::testing::Test {
     std::string text;
     if (sqlite3_open(file_.c_str(), &db) == SQLITE_OK) {
       sqlite3_stmt* statement = nullptr;
-      if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-        if (const unsigned char* bytes = sqlite3_column_text(statement, 0)) text = reinterpret_cast<const char*>(bytes);
+      if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+          sqlite3_step(statement) == SQLITE_ROW) {
+        if (const unsigned char* bytes = sqlite3_column_text(statement, 0))
+          text = reinterpret_cast<const char*>(bytes);
       }
       sqlite3_finalize(statement);
     }
@@ -466,11 +468,13 @@ TEST_F(StandinWorldStoreTest, ARequestCommitsWhenAnsweredAndChangesNothingWhenRe
   const std::string record = "SELECT data FROM records WHERE character_id = " + std::to_string(id);
 
   EXPECT_EQ(standintest::askOnLink(client, 5, object{{"f", "probeKept"}})["s"], 1);
-  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos) << "committed before the answer";
+  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos)
+      << "committed before the answer";
   const std::string accounts = sidewaysText("SELECT COUNT(*) FROM accounts");
 
   EXPECT_EQ(standintest::askOnLink(client, 6, object{{"f", "probeRefused"}})["s"], 0);
-  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos) << "the refused change is undone";
+  EXPECT_NE(sidewaysText(record.c_str()).find("\"probe\":1"), std::string::npos)
+      << "the refused change is undone";
   EXPECT_EQ(sidewaysText("SELECT COUNT(*) FROM accounts"), accounts);
   ASSERT_FALSE(game.received().empty());
   std::optional<boost::json::object> entered = world->enteredRecord(game.received().back().connection);
