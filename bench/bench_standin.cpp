@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -133,6 +134,41 @@ bool benchSignIn(std::uint16_t loginPort, std::uint16_t gamePort, const std::str
   return game->ask(3, object{{"f", "enter"}, {"d", object{{"id", id}}}}) && game->waitForPush("init");
 }
 
+// One burst, called with the timing paused: `clients` players named
+// `prefix` and a number sign in all at once, each on its own thread; the
+// timing runs from their start to the last one's end. `beforeGo` runs just
+// before they start, `afterAll` just after the last ends; then their links
+// close. Their waits in seconds, a negative one for a sign-in that failed.
+std::vector<double> signInAtOnce(benchmark::State& state, int clients, std::uint16_t loginPort,
+                                 std::uint16_t gamePort, const std::string& prefix,
+                                 const std::function<void()>& beforeGo = {},
+                                 const std::function<void()>& afterAll = {}) {
+  std::vector<double> waited(clients, 0);
+  std::vector<std::optional<BenchLink>> links(clients);
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([&, i] {
+      ready.fetch_add(1);
+      go.wait(false);
+      const auto start = Clock::now();
+      const bool ok = benchSignIn(loginPort, gamePort, prefix + std::to_string(i), links[i]);
+      const double wait = std::chrono::duration<double>(Clock::now() - start).count();
+      waited[i] = ok ? wait : -1;
+    });
+  }
+  while (ready.load() < clients) std::this_thread::yield();
+  if (beforeGo) beforeGo();
+  state.ResumeTiming();
+  go = true;
+  go.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  state.PauseTiming();
+  if (afterAll) afterAll();
+  return waited;
+}
+
 void BM_StandinSignInAtOnce(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   int round = 0;
@@ -144,40 +180,18 @@ void BM_StandinSignInAtOnce(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto servers = std::make_unique<standin::Servers>();
-    std::vector<double> waited(clients, 0);
-    std::vector<char> ok(clients, 0);
-    std::vector<std::optional<BenchLink>> links(clients);
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
     ++round;
-    for (int i = 0; i < clients; ++i) {
-      threads.emplace_back([&, i] {
-        ready.fetch_add(1);
-        go.wait(false);
-        const auto start = Clock::now();
-        ok[i] = benchSignIn(servers->login().port(), servers->game().port(),
-                            "p" + std::to_string(round) + "x" + std::to_string(i), links[i]);
-        waited[i] = std::chrono::duration<double>(Clock::now() - start).count();
-      });
-    }
-    while (ready.load() < clients) std::this_thread::yield();
-    state.ResumeTiming();
-    go = true;
-    go.notify_all();
-    for (std::thread& thread : threads) thread.join();
-    state.PauseTiming();
-    for (int i = 0; i < clients; ++i) {
-      if (!ok[i]) {
+    for (double wait : signInAtOnce(state, clients, servers->login().port(), servers->game().port(),
+                                    "p" + std::to_string(round) + "x")) {
+      if (wait < 0) {
         ++failed;
         continue;
       }
-      longest = std::max(longest, waited[i]);
-      total += waited[i];
+      longest = std::max(longest, wait);
+      total += wait;
       ++waits;
-      if (waited[i] > 1.0) ++over;
+      if (wait > 1.0) ++over;
     }
-    links.clear();
     servers.reset();
     state.ResumeTiming();
   }
@@ -199,12 +213,16 @@ BENCHMARK(BM_StandinSignInAtOnce)->Arg(200)->Iterations(3)->Unit(benchmark::kMil
 // removed afterwards; one program serves every iteration, each iteration's
 // players being new.
 //
-// Measured in the `ci` tree (-O2), on the shared 8-core machine, loaded by
-// other builds, 3 iterations of 200:
-//   every change its own journal commit, synchronous = FULL:
-//     median FILLED, longest FILLED, FILLED of CPU per request
-//   write-ahead log, synchronous = NORMAL, one commit per request:
-//     median FILLED, longest FILLED, FILLED of CPU per request
+// Measured in the `ci` tree (-O2), on the shared 8-core machine at a load
+// of 25 to 29 (other builds), 3 iterations of 200 (600 sign-ins):
+//   every change its own commit in a rollback journal, synchronous = FULL:
+//     median 13.96 s, longest 20.82 s, 4.26 ms of CPU per request
+//   a write-ahead log, synchronous = NORMAL, one commit per request
+//   (two runs):
+//     median 0.59 to 0.75 s, longest 1.09 to 1.57 s, 0.85 to 1.03 ms of CPU
+//     per request
+// What is left of the CPU is mostly the map's pushes: each player entering
+// the town is told to every player on it.
 
 // One run of the stand-in program, killed when it goes.
 class StandinProgram {
@@ -234,12 +252,20 @@ class StandinProgram {
     close(out[1]);
     out_ = out[0];
     readPorts();
+    // The rest of what it prints (a line per request) is read and dropped,
+    // so that it never waits on a full pipe.
+    drain_ = std::thread([out = out_] {
+      char chunk[4096];
+      while (read(out, chunk, sizeof chunk) > 0) {
+      }
+    });
   }
   ~StandinProgram() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (drain_.joinable()) drain_.join();
     if (out_ >= 0) close(out_);
   }
   StandinProgram(const StandinProgram&) = delete;
@@ -293,6 +319,7 @@ class StandinProgram {
   int out_ = -1;
   std::uint16_t loginPort_ = 0;
   std::uint16_t gamePort_ = 0;
+  std::thread drain_;
 };
 
 void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
@@ -324,42 +351,20 @@ void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<double> waited(clients, 0);
-    std::vector<char> ok(clients, 0);
-    std::vector<std::optional<BenchLink>> links(clients);
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
     ++round;
-    for (int i = 0; i < clients; ++i) {
-      threads.emplace_back([&, i] {
-        ready.fetch_add(1);
-        go.wait(false);
-        const auto start = Clock::now();
-        ok[i] = benchSignIn(program->loginPort(), program->gamePort(),
-                            "f" + std::to_string(round) + "x" + std::to_string(i), links[i]);
-        waited[i] = std::chrono::duration<double>(Clock::now() - start).count();
-      });
-    }
-    while (ready.load() < clients) std::this_thread::yield();
-    const double cpuBefore = program->cpuSeconds();
-    state.ResumeTiming();
-    go = true;
-    go.notify_all();
-    for (std::thread& thread : threads) thread.join();
-    state.PauseTiming();
-    cpu += program->cpuSeconds() - cpuBefore;
+    double cpuBefore = 0;
+    const std::vector<double> waited = signInAtOnce(
+        state, clients, program->loginPort(), program->gamePort(), "f" + std::to_string(round) + "x",
+        [&] { cpuBefore = program->cpuSeconds(); }, [&] { cpu += program->cpuSeconds() - cpuBefore; });
     requests += 4L * clients;
-    for (int i = 0; i < clients; ++i) {
-      if (!ok[i]) {
+    for (double wait : waited) {
+      if (wait < 0) {
         ++failed;
         continue;
       }
-      allWaits.push_back(waited[i]);
-      if (waited[i] > 1.0) ++over;
+      allWaits.push_back(wait);
+      if (wait > 1.0) ++over;
     }
-    // The players leave before the next round comes.
-    links.clear();
     state.ResumeTiming();
   }
   std::sort(allWaits.begin(), allWaits.end());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Zlib.h"
@@ -230,18 +232,35 @@ bool walkable(Ground g) {
   }
 }
 
-MapDesign townDesign() {
+namespace {
+
+// A design's start: the name of its map file, the region (a screen's worth
+// of tiles) and its layout as it starts.
+MapDesign designed(std::string name, int regionWidth, int regionHeight, Layout layout) {
   MapDesign d;
-  d.name = "town01";
-  d.regionWidth = 20;
-  d.regionHeight = 15;
+  d.name = std::move(name);
+  d.regionWidth = regionWidth;
+  d.regionHeight = regionHeight;
+  d.layout = std::move(layout);
+  return d;
+}
+
+// Fills a rim of `g` along the layout's edges, `top`, `bottom`, `left` and
+// `right` tiles thick (in that order, each side's full length).
+void rim(Layout& l, Ground g, int top, int bottom, int left, int right) {
+  l.fill(0, 0, l.width - 1, top - 1, g);
+  l.fill(0, l.height - bottom, l.width - 1, l.height - 1, g);
+  l.fill(0, 0, left - 1, l.height - 1, g);
+  l.fill(l.width - right, 0, l.width - 1, l.height - 1, g);
+}
+
+}  // namespace
+
+MapDesign townDesign() {
+  MapDesign d = designed("town01", 20, 15, Layout(40, 30, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(40, 30, Ground::Grass);
   // The town wall, with gates west and east on the main road.
-  l.fill(0, 0, 39, 1, Ground::Wall);
-  l.fill(0, 28, 39, 29, Ground::Wall);
-  l.fill(0, 0, 1, 29, Ground::Wall);
-  l.fill(38, 0, 39, 29, Ground::Wall);
+  rim(l, Ground::Wall, 2, 2, 2, 2);
   // The river in the west, crossed by the main road's bridge.
   l.fill(6, 2, 8, 27, Ground::Water);
   // Roads: east-west main road, north-south street, the plaza between.
@@ -295,17 +314,10 @@ MapDesign townDesign() {
 }
 
 MapDesign fieldDesign() {
-  MapDesign d;
-  d.name = "field01";
-  d.regionWidth = 24;
-  d.regionHeight = 16;
+  MapDesign d = designed("field01", 24, 16, Layout(48, 32, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(48, 32, Ground::Grass);
   // A rim of trees.
-  l.fill(0, 0, 47, 0, Ground::Tree);
-  l.fill(0, 31, 47, 31, Ground::Tree);
-  l.fill(0, 0, 0, 31, Ground::Tree);
-  l.fill(47, 0, 47, 31, Ground::Tree);
+  rim(l, Ground::Tree, 1, 1, 1, 1);
   // The track from the west edge up to the north-east.
   l.fill(1, 15, 30, 16, Ground::Road);
   l.fill(29, 5, 30, 16, Ground::Road);
@@ -347,17 +359,10 @@ MapDesign fieldDesign() {
 }
 
 MapDesign guildDesign() {
-  MapDesign d;
-  d.name = "guild01";
-  d.regionWidth = 16;
-  d.regionHeight = 12;
+  MapDesign d = designed("guild01", 16, 12, Layout(32, 24, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(32, 24, Ground::Grass);
   // The guild's walled courtyard, its gate in the south.
-  l.fill(0, 0, 31, 1, Ground::Wall);
-  l.fill(0, 22, 31, 23, Ground::Wall);
-  l.fill(0, 0, 1, 23, Ground::Wall);
-  l.fill(30, 0, 31, 23, Ground::Wall);
+  rim(l, Ground::Wall, 2, 2, 2, 2);
   l.fill(14, 22, 17, 23, Ground::Road);
   // The hall in the north, the paved yard before it and the road to the gate.
   house(l, 11, 2, 10, 5);
@@ -384,18 +389,11 @@ MapDesign guildDesign() {
 }
 
 MapDesign worldBossDesign() {
-  MapDesign d;
-  d.name = "boss01";
-  d.regionWidth = 12;
-  d.regionHeight = 9;
+  MapDesign d = designed("boss01", 12, 9, Layout(24, 18, Ground::Sand));
   Layout& l = d.layout;
-  l = Layout(24, 18, Ground::Sand);
   // A scorched valley walled by rock, the boss's paved ground in the north
   // and a narrow pass in the middle where the fire wall burns.
-  l.fill(0, 0, 23, 1, Ground::Rock);
-  l.fill(0, 16, 23, 17, Ground::Rock);
-  l.fill(0, 0, 1, 17, Ground::Rock);
-  l.fill(22, 0, 23, 17, Ground::Rock);
+  rim(l, Ground::Rock, 2, 2, 2, 2);
   l.fill(2, 7, 8, 9, Ground::Rock);
   l.fill(15, 7, 21, 9, Ground::Rock);
   l.fill(6, 2, 17, 5, Ground::Plaza);
@@ -415,19 +413,12 @@ MapDesign worldBossDesign() {
 }
 
 MapDesign unionBossDesign() {
-  MapDesign d;
-  d.name = "uboss01";
-  d.regionWidth = 12;
-  d.regionHeight = 9;
+  MapDesign d = designed("uboss01", 12, 9, Layout(24, 18, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(24, 18, Ground::Grass);
   // The guild's walled courtyard: the boss's plaza in the north behind a
   // fence with one gate, where the fire wall burns; flowers along the road
   // from the southern entrance.
-  l.fill(0, 0, 23, 1, Ground::Wall);
-  l.fill(0, 16, 23, 17, Ground::Wall);
-  l.fill(0, 0, 1, 17, Ground::Wall);
-  l.fill(22, 0, 23, 17, Ground::Wall);
+  rim(l, Ground::Wall, 2, 2, 2, 2);
   l.fill(5, 2, 18, 6, Ground::Plaza);
   l.fill(2, 8, 9, 8, Ground::Fence);
   l.fill(14, 8, 21, 8, Ground::Fence);
@@ -451,17 +442,10 @@ MapDesign unionBossDesign() {
 }
 
 MapDesign arenaDesign() {
-  MapDesign d;
-  d.name = "arena01";
-  d.regionWidth = 14;
-  d.regionHeight = 10;
+  MapDesign d = designed("arena01", 14, 10, Layout(28, 20, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(28, 20, Ground::Grass);
   // The walled arena ground, its gate in the south.
-  l.fill(0, 0, 27, 1, Ground::Wall);
-  l.fill(0, 18, 27, 19, Ground::Wall);
-  l.fill(0, 0, 1, 19, Ground::Wall);
-  l.fill(26, 0, 27, 19, Ground::Wall);
+  rim(l, Ground::Wall, 2, 2, 2, 2);
   l.fill(12, 18, 15, 19, Ground::Road);
   // The sand of the ring, the paved stand in the north where the master
   // keeps the ladder, and the road from the gate.
@@ -482,18 +466,11 @@ MapDesign arenaDesign() {
 }
 
 MapDesign abyssDesign(const std::string& name, bool hall) {
-  MapDesign d;
-  d.name = name;
-  d.regionWidth = 12;
-  d.regionHeight = 8;
+  MapDesign d = designed(name, 12, 8, Layout(24, 16, Ground::Plaza));
   Layout& l = d.layout;
-  l = Layout(24, 16, Ground::Plaza);
   // A walled stone chamber of the tower; the hall has pools at its sides,
   // the floors above pillars.
-  l.fill(0, 0, 23, 1, Ground::Wall);
-  l.fill(0, 15, 23, 15, Ground::Wall);
-  l.fill(0, 0, 0, 15, Ground::Wall);
-  l.fill(23, 0, 23, 15, Ground::Wall);
+  rim(l, Ground::Wall, 2, 1, 1, 1);
   if (hall) {
     l.fill(2, 5, 4, 9, Ground::Water);
     l.fill(19, 5, 21, 9, Ground::Water);
@@ -520,12 +497,8 @@ MapDesign abyssDesign(const std::string& name, bool hall) {
 }
 
 MapDesign timeBoxDesign() {
-  MapDesign d;
-  d.name = "tbox01";
-  d.regionWidth = 16;
-  d.regionHeight = 12;
+  MapDesign d = designed("tbox01", 16, 12, Layout(32, 24, Ground::Rock));
   Layout& l = d.layout;
-  l = Layout(32, 24, Ground::Rock);
   // A walled hollow: a sandy floor, the paved ring where the enemies wait
   // in the north and the gate's court with the chest in the middle.
   l.fill(3, 3, 28, 20, Ground::Sand);
@@ -552,12 +525,8 @@ MapDesign timeBoxDesign() {
 }
 
 MapDesign fishingDesign() {
-  MapDesign d;
-  d.name = "fish01";
-  d.regionWidth = 14;
-  d.regionHeight = 10;
+  MapDesign d = designed("fish01", 14, 10, Layout(28, 20, Ground::Grass));
   Layout& l = d.layout;
-  l = Layout(28, 20, Ground::Grass);
   // A lake filling the north, a sandy shore along it and a pier reaching
   // out in the middle; fences close the meadow in the south.
   l.fill(0, 0, 27, 8, Ground::Water);
@@ -585,12 +554,8 @@ MapDesign fishingDesign() {
 }
 
 MapDesign mineDesign() {
-  MapDesign d;
-  d.name = "mine01";
-  d.regionWidth = 12;
-  d.regionHeight = 8;
+  MapDesign d = designed("mine01", 12, 8, Layout(24, 16, Ground::Rock));
   Layout& l = d.layout;
-  l = Layout(24, 16, Ground::Rock);
   // A cave: a sandy floor under rock walls, the ore vein a rock low in it
   // (so that the bar over a miner's head shows below the mine's buttons), a
   // paved landing by the way in at the east.
