@@ -6,7 +6,8 @@
 // - mail: delivered mails give the HUD's mail buttons, the reader's OK deletes
 //   the message, the reward window's collect puts the gift into the bag, and
 //   collect-all closes the window before its reply, the record then holding
-//   what the client holds;
+//   what the client holds; a horn line sent from the strip takes one horn
+//   from the bag the client shows;
 // - friends: a tapped player gets the action ring, whose add-friend the
 //   stand-in keeps, the friends window lists him; the rankings page;
 // - the ring's duel fights the tapped player.
@@ -309,6 +310,51 @@ TEST_F(SocialRoadTest, MailButtonsLeadToTheReaderAndTheRewardsWhoseGiftReachesTh
               storedItems(characterId, item))
         << item;
   }
+
+  // A horn line from the strip's field, on the horn channel chosen from its
+  // channel list: the stand-in takes one horn and the client's bag shows
+  // one fewer.
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
+  if (!strip->isChatOpen()) {
+    ASSERT_NE(strip->openButton(), nullptr);
+    tap(socialRoadCentre(strip->openButton()));
+    ASSERT_TRUE(pumpUntil([strip] { return strip->isChatOpen(); }));
+  }
+  advance(1.0);
+  VxNode* channels = strip->chatLayer()->getChildByTag(ChatPanelBase::kChannelTag);
+  ASSERT_NE(channels, nullptr);
+  tap(socialRoadCentre(channels));
+  ASSERT_TRUE(pumpUntil(
+      [strip] { return strip->chatLayer()->getChildByTag(ChatPanelBase::kChannelListTag) != nullptr; }));
+  VxNode* hornChannel =
+      strip->chatLayer()
+          ->getChildByTag(ChatPanelBase::kChannelListTag)
+          ->getChildByTag(ChatPanelBase::kChannelButtonTagBase + ListenChatData::kHornChannel);
+  ASSERT_NE(hornChannel, nullptr);
+  tap(socialRoadCentre(hornChannel));
+  ASSERT_TRUE(pumpUntil(
+      [strip] { return strip->chatLayer()->getChildByTag(ChatPanelBase::kChannelListTag) == nullptr; }));
+  const std::int64_t hornsHeld = storedItems(characterId, standin::kHornItemId);
+  ASSERT_GT(hornsHeld, 0);
+  ASSERT_EQ(GameConfigure::shared().getPlayerItemCountByIid(static_cast<std::int32_t>(standin::kHornItemId)),
+            hornsHeld);
+  VxNode* send = strip->chatLayer()->getChildByTag(ChatPanelBase::kSendTag);
+  ASSERT_NE(send, nullptr);
+  ASSERT_NE(strip->textBox(), nullptr);
+  strip->textBox()->setText("喇叭传信");
+  tap(socialRoadCentre(send));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return storedItems(characterId, standin::kHornItemId) == hornsHeld - 1 && !linkBusy(); }, 30.0));
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return GameConfigure::shared().getPlayerItemCountByIid(
+                   static_cast<std::int32_t>(standin::kHornItemId)) == hornsHeld - 1;
+      },
+      10.0));
+  ASSERT_TRUE(pumpUntil([] { return stripShows("喇叭传信"); }, 30.0));
+  advance(1.0);
+  saveScreen("social-6b-horn-sent");
 }
 
 TEST_F(SocialRoadTest, ATappedPlayersRingAddsAFriendTheFriendsWindowListsAndTheRankingsPage) {

@@ -298,7 +298,7 @@ Reply deepBox(DeepTower& tower) {
   }
   if (goods.empty()) return deepRefusal(kErrorDeepNoChest);
   object delta;
-  if (!grantRewardGoods(tower.record, tower.tables, goods, delta)) return deepRefusal(kErrorBagFull);
+  if (!grantRewardGoodsIntoBag(tower.record, tower.tables, goods, delta)) return deepRefusal(kErrorBagFull);
   jsonList(tower.state, "opened").push_back(tower.floor());
   tower.state["box"] = 0;
   if (tower.floor() >= kDeepTopFloor) tower.state["s"] = 3;

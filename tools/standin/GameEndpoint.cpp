@@ -355,8 +355,8 @@ void GameEndpoint::log(const std::string& what) {
 }
 
 std::optional<std::string> GameEndpoint::replyTo(const Request& request, std::string& outcome) {
-  if (request.dataNotObject) {
-    outcome = "data not an object, refused, s 0";
+  if (request.dataNotObject || request.textNotUtf8) {
+    outcome = request.textNotUtf8 ? "text not UTF-8, refused, s 0" : "data not an object, refused, s 0";
     return frame(request.tag, encipherReplyBody(
                                   replyJson(request.action, Reply{0, boost::json::value(kErrorBadRequest)})));
   }

@@ -34,6 +34,7 @@ struct Request {
   boost::json::object data;      // "d", empty when left out
   std::uint64_t connection = 0;  // which client sent it: GameEndpoint numbers them from 1
   bool dataNotObject = false;    // "d" was there but no object; `data` is then empty
+  bool textNotUtf8 = false;      // the text was no well-formed UTF-8; `data` is then empty
 };
 
 // Header and body as one frame.
@@ -57,8 +58,10 @@ std::optional<std::string> decipherReplyBody(std::string_view body);
 std::string encodeRequestBody(std::string_view json);
 // The request in a body, or nothing when it is not one zlib stream (gzip is
 // refused), inflates to more than `cap` bytes, is not a JSON object, or has
-// no text "f". A "d" that is not an object is marked (dataNotObject), so that
-// the request can be refused on its tag.
+// no text "f". A "d" that is not an object is marked (dataNotObject), and so
+// is a text that is no well-formed UTF-8 or escapes half a surrogate pair
+// (textNotUtf8, with the "f" when it can be read, else none), so that the
+// request can be refused on its tag.
 std::optional<Request> decodeRequestBody(std::uint16_t tag, std::string_view body,
                                          std::size_t cap = kMaxInflatedText);
 

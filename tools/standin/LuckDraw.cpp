@@ -114,7 +114,8 @@ std::optional<Reply> answerLuckDrawAction(std::string_view action, const object&
   // Worked on a copy: a bag that cannot hold the reward leaves the record.
   object changed = record;
   object delta;
-  if (!grantRewardGoods(changed, tables, array{value(*good)}, delta)) return luckRefusal(kErrorLuckBagFull);
+  if (!grantRewardGoodsIntoBag(changed, tables, array{value(*good)}, delta))
+    return luckRefusal(kErrorLuckBagFull);
   picked.push_back(position);
   std::optional<object> answer = luckAnswer(luck, playerId, tables);
   if (!answer) return luckRefusal(kErrorLuckBadCard);

@@ -88,6 +88,10 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
     return mineRefusal(kErrorMineBadDig);
   }
   const std::int64_t taps = *batch == 1 ? kMineBatchTaps : 1;
+  // Each count is bounded by the taps before any of them is added: a count
+  // near the largest number would overflow the sum.
+  if (std::any_of(hits.begin(), hits.end(), [taps](const auto& h) { return *h > taps; }))
+    return mineRefusal(kErrorMineTooManyHits);
   const std::int64_t graded = *hits[0] + *hits[1] + *hits[2];
   if (graded > taps) return mineRefusal(kErrorMineTooManyHits);
 
@@ -142,7 +146,7 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
   array goods;
   for (const auto& [iid, count] : ore) goods.push_back(object{{"t", "i"}, {"i", iid}, {"c", count}});
   object granted;
-  if (!grantRewardGoods(record, tables, goods, granted)) return mineRefusal(kErrorBagFull);
+  if (!grantRewardGoodsIntoBag(record, tables, goods, granted)) return mineRefusal(kErrorBagFull);
   delta["item"] = granted["item"];
   return Reply{1, std::nullopt, std::move(delta)};
 }

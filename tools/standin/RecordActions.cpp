@@ -534,9 +534,10 @@ Reply sellAll(Context& c) {
 }
 
 // The merchant's shop (MerchantActions.h): a "shop" row of the day's offer,
-// once a day, its "c" pieces of its item (or its fate, "fid"), for its
-// "coin1" in silver and its "coin3" in ingots, the gift ingots ("coin3")
-// spent before the bought ones ("coin2").
+// once a day, its "c" pieces of its item (or its fate, "fid"), for the one
+// price the shop shows: its "coin3" in ingots when it has one (the gift
+// ingots, "coin3", spent before the bought ones, "coin2"), else its "coin1"
+// in silver.
 Reply shopBuy(Context& c) {
   const std::int64_t sid = c.arg("sid");
   const object* row = c.tables.row("shop", sid);
@@ -546,8 +547,8 @@ Reply shopBuy(Context& c) {
     return refuse(kErrorBadRequest);
   if (std::optional<Reply> refusal = merchantBuyRefusal(c.record, c.tables.world(), sid, currentDay()))
     return *refusal;
-  const std::int64_t silver = jsonField(*row, "coin1");
-  const std::int64_t ingots = jsonField(*row, "coin3");
+  const std::int64_t ingots = std::max<std::int64_t>(0, jsonField(*row, "coin3"));
+  const std::int64_t silver = ingots >= 1 ? 0 : std::max<std::int64_t>(0, jsonField(*row, "coin1"));
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
   if (c.coins("coin2") + c.coins("coin3") < ingots) return refuse(kErrorNoIngot);
   const std::int64_t gift = std::min(ingots, c.coins("coin3"));
@@ -644,6 +645,13 @@ void putCoins(Context& c, object& delta) {
 // Bag items.
 
 bool grantGoods(Context& c, const array& goods, object& delta);
+
+// Whether the bag holds what a grant brought to it: its entries in use are
+// within its capacity, or no more than the `before` of the grant.
+bool bagHoldsGrant(const object& record, std::int64_t before) {
+  const std::int64_t now = bagEntriesInUse(record);
+  return now <= before || now <= bagCapacity(record);
+}
 
 // The goods of a "reward" row (its "reward", the JSON text of a list of
 // {"t", "i", "c"}); nothing when the row is missing or its text is no list.
@@ -843,13 +851,15 @@ bool grantGoods(Context& c, const array& goods, object& delta) {
 }
 
 // Takes the wait-list entries of "type" (or the one entry "id" of it) into
-// the bag; refused when none is waiting or an entry holds goods the bag
-// cannot take.
+// the bag; refused when none is waiting, an entry holds goods the world does
+// not have, or the goods would take more entries than the bag has room for
+// (kErrorBagFull: the entries wait on).
 Reply waitFetch(Context& c) {
   array& waiting = jsonList(c.record, "iwait");
   const std::int64_t type = c.arg("type");
   const std::int64_t only = c.arg("id");
   if (type < 1 || type > 4) return refuse(kErrorBadRequest);
+  const std::int64_t inUse = bagEntriesInUse(c.record);
   object delta;
   array taken;
   for (auto it = waiting.begin(); it != waiting.end();) {
@@ -869,6 +879,7 @@ Reply waitFetch(Context& c) {
     it = waiting.erase(it);
   }
   if (taken.empty()) return refuse(kErrorNoItem);
+  if (!bagHoldsGrant(c.record, inUse)) return refuse(kErrorBagFull);
   delta["delWids"] = std::move(taken);
   return Reply{1, std::nullopt, std::move(delta)};
 }
@@ -1441,6 +1452,12 @@ bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, co
   Tables rows(tables);
   Context context{noData, record, rows};
   return grantGoods(context, goods, delta);
+}
+
+bool grantRewardGoodsIntoBag(boost::json::object& record, const SampleWorld* tables,
+                             const boost::json::array& goods, boost::json::object& delta) {
+  const std::int64_t before = bagEntriesInUse(record);
+  return grantRewardGoods(record, tables, goods, delta) && bagHoldsGrant(record, before);
 }
 
 std::optional<boost::json::array> rewardRowGoods(const SampleWorld* tables, std::int64_t rewardId) {

@@ -125,10 +125,15 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
 // Puts the goods of a reward list ({"t", "i", "c"}) into the record, noting
 // them in `delta`: items 1 to 6 are the currencies and experiences, other
 // items stack, "e", "f" and "c" make new equipment, fates and mounts. False
-// for an entry the bag cannot hold; the record may then be half changed, so
-// callers work on a copy.
+// for an entry that names nothing the world has (or an impossible count);
+// the record may then be half changed, so callers work on a copy.
 bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, const boost::json::array& goods,
                       boost::json::object& delta);
+// The same, false too when the goods take more entries than the bag has
+// room for (bagCapacity): the grant of an action that is refused on a full
+// bag. A bag already over its capacity still takes what needs no new entry.
+bool grantRewardGoodsIntoBag(boost::json::object& record, const SampleWorld* tables,
+                             const boost::json::array& goods, boost::json::object& delta);
 
 // The goods of a "reward" row (its "reward", the JSON text of a list of
 // {"t", "i", "c"}); nothing when the row is missing or its text is no list.

@@ -67,7 +67,7 @@ Reply answerRewardCode(const object& data, object& record, const SampleWorld* ta
   // The grant may stop half-way: it works on a copy, kept only when whole.
   object changed = record;
   object delta;
-  if (!grantRewardGoods(changed, tables, goods.as_array(), delta)) return refuseCode(kErrorBagFull);
+  if (!grantRewardGoodsIntoBag(changed, tables, goods.as_array(), delta)) return refuseCode(kErrorBagFull);
   jsonList(changed, "rewardCodes").push_back(value(code));
   record = std::move(changed);
   return Reply{1, std::nullopt, std::move(delta)};

@@ -69,7 +69,8 @@ Reply daySign(object& record, const SampleWorld* tables, std::int64_t day, std::
   value goods = text && text->is_string() ? boost::json::parse(text->get_string(), error) : value();
   if (error || !goods.is_array()) return Reply{0, value(kErrorSignInNoReward)};
   object delta;
-  if (!grantRewardGoods(record, tables, goods.as_array(), delta)) return Reply{0, value(kErrorSignInBagFull)};
+  if (!grantRewardGoodsIntoBag(record, tables, goods.as_array(), delta))
+    return Reply{0, value(kErrorSignInBagFull)};
   object& after = jsonObject(record, "daySign");
   after["finish"] = finish + 1;
   after["day"] = day;

@@ -32,14 +32,18 @@ std::optional<std::string> socialText(const object& data, std::string_view key) 
   return std::string(found->get_string());
 }
 
-// The text without control characters (below a space, and DEL). UTF-8 keeps
-// every byte of a longer character above 0x7f, so bytes are looked at alone.
-std::string withoutControlCharacters(const std::string& text) {
+// The text without control characters (below a space, and DEL) and without
+// the characters of the chat's markup ("|" cuts segments, "#" their colour
+// and size fields, "*" and ":" mark links and speakers), as the client's own
+// sending drops them. UTF-8 keeps every byte of a longer character above
+// 0x7f, so bytes are looked at alone.
+std::string cleanedChatText(const std::string& text) {
   std::string kept;
   kept.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) kept.push_back(c);
+    if (byte < 0x20 || byte == 0x7f || c == '|' || c == '*' || c == '#' || c == ':') continue;
+    kept.push_back(c);
   }
   return kept;
 }
@@ -209,7 +213,7 @@ Reply SocialActions::chatSend(std::uint64_t connection, const object& data) {
     return socialRefusal(kErrorBadRequest);
   }
   if (!written) return socialRefusal(kErrorBadRequest);
-  const std::string text = withoutControlCharacters(*written);
+  const std::string text = cleanedChatText(*written);
   if (text.find_first_not_of(' ') == std::string::npos) return socialRefusal(kErrorBadRequest);
   if (utf16Units(text) > kMostChatUnits) return socialRefusal(kErrorChatTooLong);
   const object* record = world_.recordLocked(*me, uid);
@@ -224,6 +228,8 @@ Reply SocialActions::chatSend(std::uint64_t connection, const object& data) {
           *me, uid, [&](object& changed) { paid = takeOneSocialItem(changed, kHornItemId, delta); });
       if (!paid) return socialRefusal(kErrorNoHorn);
       if (!kept) return socialRefusal(kErrorNotKept);
+      // The horn's cost reaches the client's bag as other spends do.
+      pushLocked(connection, "update", delta);
       relayLocked(line, [](std::int64_t) { return true; });
       return Reply{1, std::nullopt, std::move(delta)};
     }

@@ -7,12 +7,16 @@
 // Chat. "chatSend" {"t": channel, "m": text[, "id": player]} is pushed to
 // its listeners as "chatMsg" [[channel, text, sender's name]], the text as
 // the sender wrote it but for control characters (line breaks and the
-// like), which are dropped; markup, faces and links are left to the client
-// that shows the line. A text must hold something besides spaces and at
-// most kMostChatUnits UTF-16 units. Channels:
+// like) and the markup characters "|", "*", "#" and ":", which are dropped
+// as the client drops them before it sends: a line of another client cannot
+// colour, size or link what the listeners see (faces such as {!01} stay). A
+// text must hold something besides spaces and at most kMostChatUnits UTF-16
+// units. Channels:
 //   1 world    every entered character, the sender too;
 //   3 horn     the same, paid with one horn (item kHornItemId) of the
-//              sender's bag: "d" is the bag's delta {"item", "delIids"};
+//              sender's bag: "d" is the bag's delta {"item", "delIids"},
+//              also pushed to the sender as "update" (the client takes the
+//              bag's changes from that push, not from the reply);
 //   4 guild    the entered characters of the sender's guild (the record's
 //              "ally" "n"), the sender too; refused without a guild;
 //   5 private  the entered character "id" alone (the sender shows his own

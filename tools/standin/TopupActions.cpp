@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/json/array.hpp>
@@ -52,6 +53,31 @@ std::int64_t topupVipLevel(const SampleWorld* tables, std::int64_t paid) {
   return reached;
 }
 
+// The serial of an order number ("owner-serial"); 0 for another form.
+std::int64_t topupOrderSerial(std::string_view number) {
+  const std::size_t dash = number.find('-');
+  std::int64_t serial = 0;
+  if (dash == std::string_view::npos ||
+      std::from_chars(number.data() + dash + 1, number.data() + number.size(), serial).ec != std::errc{})
+    return 0;
+  return serial;
+}
+
+// Keeps the newest kTopupKeptPaidOrders paid orders (by serial) and every
+// unpaid one. A paid order that is forgotten cannot be paid again all the
+// same: its number is never given out again, and an unknown number is
+// refused.
+void forgetOldPaidOrders(object& orders) {
+  std::vector<std::pair<std::int64_t, std::string>> paid;
+  for (const auto& entry : orders) {
+    if (entry.value().is_object() && entry.value().as_object().contains("paid"))
+      paid.emplace_back(topupOrderSerial(entry.key()), std::string(entry.key()));
+  }
+  if (paid.size() <= kTopupKeptPaidOrders) return;
+  std::sort(paid.begin(), paid.end());
+  for (std::size_t i = 0; i + kTopupKeptPaidOrders < paid.size(); ++i) orders.erase(paid[i].second);
+}
+
 Reply topupBuy(const object& data, object& record, const SampleWorld* tables) {
   if (jsonField(data, "t") != kTopupChannelType) return topupRefusal(kErrorTopupChannel);
   const std::int64_t gid = jsonField(data, "gid");
@@ -68,11 +94,9 @@ Reply topupBuy(const object& data, object& record, const SampleWorld* tables) {
   for (const auto& entry : orders) {
     if (!entry.value().is_object() || entry.value().as_object().contains("paid")) continue;
     ++unpaid;
-    const std::string_view number = entry.key();
-    std::int64_t serial = 0;
-    std::from_chars(number.data() + number.find('-') + 1, number.data() + number.size(), serial);
+    const std::int64_t serial = topupOrderSerial(entry.key());
     if (oldest.empty() || serial < oldestSerial) {
-      oldest = std::string(number);
+      oldest = std::string(entry.key());
       oldestSerial = serial;
     }
   }
@@ -132,6 +156,7 @@ std::optional<object> payTopupOrder(object& record, const SampleWorld* tables, s
   const object* package = topupPackage(tables, jsonField(order, "gid"));
   if (order.contains("paid") || !package || amount != jsonField(order, "price")) return std::nullopt;
   order["paid"] = 1;
+  forgetOldPaidOrders(topup->at("orders").as_object());
   object& player = jsonObject(record, "player");
   player["coin2"] = jsonField(player, "coin2") + jsonField(*package, "coin");
   player["coin3"] = jsonField(player, "coin3") + jsonField(*package, "freeCoin");

@@ -16,8 +16,9 @@
 // {"coin2", "coin3"}, "player": the whole player (the client's record takes
 // it in place of its own, as with "upLevel"), "vipData": the record's
 // "vip"}. The record's "topup" keeps {"next": the next order's
-// serial, "orders": {order number: {"gid", "price", "paid"}}}; an order
-// number is "<character id>-<serial>".
+// serial, "orders": {order number: {"gid", "price", "paid"}}}: the unpaid
+// orders (kTopupOpenOrders at most) and the newest kTopupKeptPaidOrders paid
+// ones; an order number is "<character id>-<serial>".
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,9 @@ inline constexpr int kErrorTopupNoCheck = 283;
 inline constexpr std::int64_t kTopupChannelType = 8;
 // Unpaid orders a record keeps at most; the oldest goes for a new one.
 inline constexpr std::size_t kTopupOpenOrders = 20;
+// Paid orders a record keeps at most (the newest), so that the record does
+// not grow with every payment.
+inline constexpr std::size_t kTopupKeptPaidOrders = 50;
 
 // "goodsList", "goodsBuy" and "goodsPay" on the record; nothing for another
 // action.

@@ -107,13 +107,14 @@ without them. It serves:
     from VIP "bfFinishVip", with its points and "bf_task" reward) and
     "bfTaskBox" (the reward box: "bfBoxNeedExp" points spent on the reward
     row of "bfBoxReward"), kept in the record's "bfTask"; chat's "chatSend"
-    {"t", "m"[, "id"]} (at most 150 UTF-16 units, control characters
-    dropped), pushed as "chatMsg" [[channel, text, sender]] to every entered
-    character on the world (1) and horn (3, one horn, item 10002, taken)
+    {"t", "m"[, "id"]} (at most 150 UTF-16 units, control characters and
+    the markup characters | * # : dropped), pushed as "chatMsg" [[channel,
+    text, sender]] to every entered character on the world (1) and horn (3,
+    one horn, item 10002, taken, the bag's change pushed as "update")
     channels, to the sender's guild (4) or to the one partner "id" (5; not
     when he is off line or keeps the sender on his blacklist); the record's
     mails: "mail" and "mailReceive" {"id"} (a reward mail's waiting goods
-    into the bag); the friends and the blacklist, kept in the file:
+    into the bag, refused when they would overfill it); the friends and the blacklist, kept in the file:
     "socialGetInfo" {"t": 1 friends, 2 blacklist, 3 players on line,
     "page"} (15 a page), "socialAddFriend", "socialDelFriend",
     "socialAddBlack" and "socialDelBlack" {"pid" or "name"}; the guilds,
@@ -141,12 +142,20 @@ without them. It serves:
     "dayLuckEnter" and "dayLuckDraw" {"index"} (three of nine cards a day,
     each the reward row its place holds that day); the sign-in calendar's
     "daySignDid" and "daySign" (fifteen days a cycle, one a day, each day's
-    reward of "daySignDay2Rid", the push "update" after it; see --day); the challenge,
-    fishing, tower, reward-code and achievement actions of the reply
-    applier are refused ("s":0), since it keeps no such state; any other
-    action is refused with the code of an unknown action (8).
+    reward of "daySignDay2Rid", the push "update" after it; see --day);
+    fishing's "fishEnter" and "fishUp" {"num", "iid", "qt"} (the day's free
+    baits, bought baits from the bag, the catch waiting for "waitFetch"
+    type 3); the abyss tower's "deepEnter" {"type"}, "deepFight" {"type"},
+    "deepBox" and "deepAuto" (floors, guards, doors, chests and automatic
+    climbing, kept in the record); the reward codes' "rewardCode" {"code"}
+    (the stand-in's own codes, each once per character); the achievements'
+    "achiEnter" and "achiReward" {"id", "t"} (daily and lasting ones, each
+    reward taken once); any other action is refused with the code of an
+    unknown action (8).
 Requests are read as zlib streams (gzip is refused) of at most 64 MiB of
-text; replies are compressed, then enciphered, as the real servers do.
+text; a request whose "d" is no object or whose text is no well-formed UTF-8
+is refused on its tag (code 2); replies are compressed, then enciphered, as
+the real servers do.
 
 Accounts, characters and their records are kept in an SQLite database file,
 which lasts from one run to the next: every change is committed there before

@@ -272,6 +272,40 @@ TEST(GameEndpointTest, DataThatIsNoObjectIsRefusedOnItsTag) {
       << lines.str();
 }
 
+// A request whose text is no UTF-8 is refused on its tag like any malformed
+// body, never left unanswered, and the handler never sees it.
+TEST(GameEndpointTest, TextThatIsNoUtf8IsRefusedOnItsTag) {
+  std::ostringstream lines;
+  ActivityLog log(lines);
+  GameEndpoint server;
+  server.setLog(&log);
+  int seen = 0;
+  server.onAction("chatSend", [&seen](auto&, auto&) {
+    ++seen;
+    return std::optional<Reply>(Reply{});
+  });
+  Client client(server.port());
+  const std::string bodies[] = {
+      "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xFF\xFE\"}}",
+      "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xC0\xAF\"}}",
+      R"({"f":"chatSend","d":{"t":1,"m":"\ud800"}})",
+  };
+  std::uint16_t tag = 30;
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(tag);
+    client.write(request(tag, body));
+    Decoded refused = decode(client.readFrame());
+    EXPECT_EQ(refused.tag, tag);
+    EXPECT_EQ(refused.json, parsedJson(R"({"s":0,"m":2,"f":"chatSend","d":{}})"));
+    ++tag;
+  }
+  client.write(request(tag, R"({"f":"chatSend","d":{"t":1,"m":"好"}})"));
+  EXPECT_EQ(decode(client.readFrame()).json.at("s"), 1);
+  EXPECT_EQ(seen, 1) << "the handler saw the well-formed request only";
+  EXPECT_NE(lines.str().find("request tag 30 \"chatSend\": text not UTF-8, refused, s 0"), std::string::npos)
+      << lines.str();
+}
+
 TEST(GameEndpointTest, LogsConnectionsAndRequestsWithoutKeysOrBodies) {
   std::ostringstream lines;
   ActivityLog log(lines);

@@ -92,6 +92,41 @@ TEST(GameFramesTest, DataThatIsNoObjectIsMarked) {
   }
 }
 
+// A text that is no well-formed UTF-8, or escapes half a surrogate pair, is
+// marked so that it is refused on its tag; its action is kept where it can
+// be read. Well-formed texts and whole surrogate pairs are not marked.
+TEST(GameFramesTest, TextThatIsNoUtf8IsMarked) {
+  const struct {
+    const char* name;
+    std::string json;
+    const char* action;
+  } marked[] = {
+      {"raw FF FE", "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xFF\xFE\"}}", "chatSend"},
+      {"an overlong slash", "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xC0\xAF\"}}", "chatSend"},
+      {"an escaped lone high surrogate", R"({"f":"chatSend","d":{"t":1,"m":"\ud800"}})", "chatSend"},
+      {"an escaped lone low surrogate", R"({"f":"chatSend","d":{"t":1,"m":"a\uDC00b"}})", "chatSend"},
+      {"a high surrogate before a letter", R"({"f":"chatSend","d":{"m":"\ud800\u0041"}})", "chatSend"},
+      {"an encoded surrogate", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xED\xA0\x80\"}}", "chatSend"},
+      {"a sequence cut short", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xE4\xB8\"}}", "chatSend"},
+      {"the action itself", "{\"f\":\"chat\xFF\",\"d\":{}}", ""},
+  };
+  for (const auto& c : marked) {
+    auto request = decodeRequestBody(6, encodeRequestBody(c.json));
+    ASSERT_TRUE(request) << c.name;
+    EXPECT_TRUE(request->textNotUtf8) << c.name;
+    EXPECT_EQ(request->action, c.action) << c.name;
+    EXPECT_TRUE(request->data.empty()) << c.name;
+  }
+  for (const char* json :
+       {R"({"f":"chatSend","d":{"m":"\ud83d\ude00 \\ud800"}})",
+        "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xE4\xBD\xA0\xE5\xA5\xBD\xF0\x9F\x98\x80\"}}"}) {
+    auto request = decodeRequestBody(6, encodeRequestBody(json));
+    ASSERT_TRUE(request) << json;
+    EXPECT_FALSE(request->textNotUtf8) << json;
+    EXPECT_FALSE(request->data.empty()) << json;
+  }
+}
+
 TEST(GameFramesTest, BadRequestBodiesAreRefused) {
   std::string whole = encodeRequestBody(R"({"f":"enter","d":{"id":12}})");
   const std::pair<const char*, std::string> cases[] = {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/support/TempDir.h"
 #include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -88,6 +92,49 @@ TEST(StandinMerchant, RefusalsChangeNothing) {
     EXPECT_EQ(refused.message, value(c.code));
     EXPECT_EQ(record, before);
   }
+}
+
+// A row priced in both currencies costs what the shop shows for it: its
+// ingots, the silver left alone. A row of silver alone costs its silver.
+TEST(StandinMerchant, ARowWithBothPricesCostsItsIngotsAlone) {
+  namespace fs = std::filesystem;
+  vxtest::TempDir folder;
+  fs::copy(standin::SampleWorld::defaultFolder(), folder.path(), fs::copy_options::recursive);
+  array rows = boost::json::parse(vxtest::readFile(folder / "shop.json")).as_array();
+  ASSERT_EQ(rows[0].at("id"), 1);
+  rows[0].as_object()["coin1"] = 100;
+  rows[0].as_object()["coin3"] = 10;
+  std::ofstream(folder / "shop.json", std::ios::trunc) << boost::json::serialize(rows);
+  std::string error;
+  const std::optional<standin::SampleWorld> world =
+      standin::SampleWorld::load(folder.path().string(), &error);
+  ASSERT_TRUE(world) << error;
+
+  object record = merchantRecord(5000, 100);
+  record["player"].as_object()["coin3"] = 4;
+  std::optional<standin::Reply> bought =
+      standin::answerActionOnRecord("shopBuy", object{{"sid", 1}}, record, &*world, nullptr);
+  ASSERT_TRUE(bought);
+  ASSERT_EQ(bought->status, 1) << boost::json::serialize(bought->data);
+  EXPECT_EQ(bought->data.at("coin1"), 5000);
+  EXPECT_EQ(bought->data.at("coin3"), 0);
+  EXPECT_EQ(bought->data.at("coin2"), 94);
+
+  // With ingots short, the row is refused for its ingots, whatever the silver.
+  object poor = merchantRecord(5000, 9);
+  const object before = poor;
+  bought = standin::answerActionOnRecord("shopBuy", object{{"sid", 1}}, poor, &*world, nullptr);
+  ASSERT_TRUE(bought);
+  EXPECT_EQ(bought->status, 0);
+  EXPECT_EQ(bought->message, value(standin::kErrorNoIngot));
+  EXPECT_EQ(poor, before);
+
+  // Row 3 is silver alone: 200 of it.
+  bought = standin::answerActionOnRecord("shopBuy", object{{"sid", 3}}, record, &*world, nullptr);
+  ASSERT_TRUE(bought);
+  ASSERT_EQ(bought->status, 1);
+  EXPECT_EQ(bought->data.at("coin1"), 4800);
+  EXPECT_EQ(bought->data.at("coin2"), 94);
 }
 
 TEST(StandinMerchant, TheRecentPurchasesKeepTheNewestEighteenAndANewDaySellsAgain) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -81,11 +82,17 @@ class StandinSocialActionsTest : public ::testing::Test, public standintest::Wor
 
 TEST_F(StandinSocialActionsTest, EachChannelReachesItsListeners) {
   // World: everyone entered, the sender too, the text as written but for
-  // control characters; markup and faces are the reader's to show.
-  const std::string marked = "|#ff0000#90#0#URL::x ^Bob* {!07}";
-  ASSERT_EQ(social.chatSend(1, object{{"t", 1}, {"m", marked + "\n\t"}}).status, 1);
-  const value worldLine = array{1, value(marked), "阿甲"};
+  // control characters and the markup characters the client drops before
+  // it sends ("|", "*", "#", ":"): one client's line cannot dress itself as
+  // a coloured system notice on the others. Faces stay.
+  ASSERT_EQ(social.chatSend(1, object{{"t", 1}, {"m", "hi#FF0000#60#0|*{!01}系统公告:领取元宝\n\t"}}).status,
+            1);
+  const value worldLine = array{1, "hiFF0000600{!01}系统公告领取元宝", "阿甲"};
   EXPECT_EQ(chatHeard(), (std::map<std::uint64_t, value>{{1, worldLine}, {2, worldLine}, {3, worldLine}}));
+  ASSERT_EQ(social.chatSend(1, object{{"t", 1}, {"m", "|#ff0000#90#0#URL::x ^Bob* {!07}"}}).status, 1);
+  EXPECT_EQ(chatHeard().at(2), (array{1, "ff0000900URLx ^Bob {!07}", "阿甲"}));
+  EXPECT_EQ(social.chatSend(1, object{{"t", 1}, {"m", "#|*: "}}).message, value(standin::kErrorBadRequest))
+      << "markup alone leaves nothing to say";
 
   // Guild: the sender's guild alone.
   for (std::int64_t id : {a, b}) {
@@ -99,21 +106,36 @@ TEST_F(StandinSocialActionsTest, EachChannelReachesItsListeners) {
 
   // Private: the partner alone; the sender shows his own line.
   ASSERT_EQ(social.chatSend(3, object{{"t", 5}, {"m", "a:b"}, {"id", a}}).status, 1);
-  EXPECT_EQ(chatHeard(), (std::map<std::uint64_t, value>{{1, array{5, "a:b", "阿丙"}}}));
+  EXPECT_EQ(chatHeard(), (std::map<std::uint64_t, value>{{1, array{5, "ab", "阿丙"}}}));
   // A simulated partner takes the line and tells nobody.
   EXPECT_EQ(social.chatSend(3, object{{"t", 5}, {"m", "你好"}, {"id", walker.id}}).status, 1);
   EXPECT_TRUE(chatHeard().empty());
 
   // Horn: everyone, for one horn of the sender's bag; the reply tells the
-  // bag's change.
+  // bag's change, and the sender is pushed it as "update" (the push the
+  // client takes bag changes from).
   giveItems(b, standin::kHornItemId, 2);
   const Reply horn = social.chatSend(2, object{{"t", 3}, {"m", "喇叭喊话"}});
   ASSERT_EQ(horn.status, 1);
   EXPECT_EQ(itemCount(2, standin::kHornItemId), 1);
   EXPECT_EQ(horn.data.at("item").as_array().at(0).at("count"), 1);
-  EXPECT_EQ(chatHeard().size(), 3u);
+  std::vector<standintest::Pushed> pushed = taken();
+  const auto pushesOf = [&pushed](const std::string& name) {
+    std::vector<standintest::Pushed> named;
+    for (const standintest::Pushed& p : pushed) {
+      if (p.name == name) named.push_back(p);
+    }
+    return named;
+  };
+  EXPECT_EQ(pushesOf("chatMsg").size(), 3u);
+  ASSERT_EQ(pushesOf("update").size(), 1u);
+  EXPECT_EQ(pushesOf("update")[0].connection, 2u);
+  EXPECT_EQ(pushesOf("update")[0].data, horn.data);
   ASSERT_EQ(social.chatSend(2, object{{"t", 3}, {"m", "再喊"}}).status, 1);
   EXPECT_EQ(itemCount(2, standin::kHornItemId), 0);
+  pushed = taken();
+  ASSERT_EQ(pushesOf("update").size(), 1u);
+  EXPECT_EQ(pushesOf("update")[0].data, (object{{"item", array{}}, {"delIids", array{900}}}));
 
   // A line said by a simulated player reaches everyone.
   taken();
@@ -269,6 +291,46 @@ TEST_F(StandinSocialActionsTest, MailsArriveAndTheirGoodsGoIntoTheBag) {
   EXPECT_TRUE(taken().empty());
   ASSERT_EQ(world.enter(2, object{{"id", b}}).status, 1);
   EXPECT_EQ(social.mail(2).data.as_array().size(), 1u);
+}
+
+// A reward mail whose goods would overfill the bag is refused as a full
+// bag, and the mail and its goods wait; with room for them it is taken.
+TEST_F(StandinSocialActionsTest, AMailWhoseGoodsOverfillTheBagStays) {
+  // The gift mail brings horns and item 101: two new stacks.
+  const auto fill = [this](std::int64_t free) {
+    ASSERT_TRUE(world.editRecord(a, [free](object& r) {
+      array& items = standin::jsonList(standin::jsonObject(r, "ilist"), "item");
+      std::int64_t iid = 5000;
+      while (standin::bagCapacity(r) - standin::bagEntriesInUse(r) > free) {
+        items.push_back(object{{"id", 1000 + iid}, {"iid", iid}, {"count", 1}, {"isTrade", 0}});
+        ++iid;
+      }
+    }));
+  };
+  fill(1);
+  ASSERT_TRUE(social.sendMail(a, SocialActions::welcomeMails()));
+  const value gift = social.mail(1).data.at(2);
+  ASSERT_EQ(gift.at("t"), 2);
+  const object before = *world.enteredRecord(1);
+  taken();
+  const Reply refused = social.mailReceive(1, object{{"id", gift.at("id")}});
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.message, value(standin::kErrorBagFull));
+  EXPECT_EQ(*world.enteredRecord(1), before) << "the mail and its goods wait";
+  EXPECT_TRUE(taken().empty());
+
+  // One filler stack sold: room for both.
+  ASSERT_TRUE(world.editRecord(a, [](object& r) {
+    array& items = r["ilist"].as_object()["item"].as_array();
+    items.erase(std::find_if(items.begin(), items.end(), [](const value& v) {
+      return standin::jsonField(v.as_object(), "iid") == 5000;
+    }));
+  }));
+  const Reply collected = social.mailReceive(1, object{{"id", gift.at("id")}});
+  ASSERT_EQ(collected.status, 1);
+  const object after = *world.enteredRecord(1);
+  EXPECT_EQ(standin::bagEntriesInUse(after), standin::bagCapacity(after));
+  EXPECT_EQ(itemCount(1, standin::kHornItemId), 3);
 }
 
 TEST_F(StandinSocialActionsTest, ListsMoveBetweenFriendsAndBlacklistAndPageByFifteen) {

@@ -1,6 +1,7 @@
 // Two players on the stand-in's game link, each on a connection of his own:
 // the welcome mail after the first record, chat both ways on the world, the
-// private channel and the horn (marked-up lines relayed as written), a
+// private channel and the horn (the markup characters the client drops
+// dropped, the horn's cost pushed to the sender as "update"), a
 // friend added and the other met among the players on line, and a reward
 // mail collected into the bag, the record then as the next "init" tells it.
 
@@ -58,10 +59,11 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   EXPECT_EQ(a.take("chatMsg"), hello);
   EXPECT_EQ(b.take("chatMsg"), hello);
 
-  // Private and marked up, relayed as written to the partner alone.
+  // Private and marked up, relayed to the partner alone without the markup
+  // characters the client drops before it sends.
   const std::string marked = "|#ff0000#30#0#PRA::1(2|^x*";
   ASSERT_EQ(b.ask("chatSend", object{{"t", 5}, {"m", marked}, {"id", a.id}}).at("s"), 1);
-  EXPECT_EQ(a.take("chatMsg"), value(array{value(array{5, value(marked), "阿乙"})}));
+  EXPECT_EQ(a.take("chatMsg"), value(array{value(array{5, "ff0000300PRA1(2^x", "阿乙"})}));
   ASSERT_EQ(a.ask("chatSend", object{{"t", 5}, {"m", "收到"}, {"id", b.id}}).at("s"), 1);
   EXPECT_EQ(b.take("chatMsg"), value(array{value(array{5, "收到", "阿甲"})}));
   // A reply to a later request of each comes after every push made before it.
@@ -95,6 +97,12 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   EXPECT_EQ(collected.at("d").at("delWids"), value(array{gift->at("wid")}));
   ASSERT_EQ(a.ask("chatSend", object{{"t", 3}, {"m", "喇叭"}}).at("s"), 1);
   EXPECT_EQ(b.take("chatMsg"), value(array{value(array{3, "喇叭", "阿甲"})}));
+  // The horn it cost reaches the sender's bag by the "update" push.
+  const std::optional<value> spent = a.take("update");
+  ASSERT_TRUE(spent);
+  EXPECT_EQ(spent->at("item").at(0).at("iid"), standin::kHornItemId);
+  EXPECT_EQ(spent->at("item").at(0).at("count"), 2);
+  EXPECT_FALSE(b.count("update")) << "the listeners' bags are not told";
 
   // What the link said the record holds, the next "init" holds.
   const object now = a.ask("init", object{});

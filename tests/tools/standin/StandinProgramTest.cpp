@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -115,6 +116,33 @@ class Program {
   int out_ = -1;
   std::map<std::string, std::string> lines_;
 };
+
+// The help names the fishing, tower, reward-code and achievement actions
+// among those served, and says of none of them that it is refused.
+TEST(StandinProgramHelpTest, TheHelpTellsTheServedActionsAsServed) {
+  const std::string command = std::string(vxtest::buildpaths::kStandinProgram) + " --help";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string help;
+  char chunk[4096];
+  for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, out)) > 0;) help.append(chunk, n);
+  ASSERT_EQ(pclose(out), 0);
+  for (const char* action : {"fishEnter", "fishUp", "deepEnter", "deepFight", "deepBox", "deepAuto",
+                             "rewardCode", "achiEnter", "achiReward"}) {
+    EXPECT_NE(help.find(std::string("\"") + action + "\""), std::string::npos) << action;
+  }
+  // Written as one line, whatever the help's line breaks.
+  std::string flat;
+  for (char c : help) {
+    if (c == '\n') c = ' ';
+    if (c == ' ' && !flat.empty() && flat.back() == ' ') continue;
+    flat.push_back(c);
+  }
+  EXPECT_EQ(flat.find("keeps no such state"), std::string::npos);
+  EXPECT_EQ(flat.find("achievement actions of the reply applier are refused"), std::string::npos);
+  EXPECT_NE(flat.find("any other action is refused with the code of an unknown action (8)"),
+            std::string::npos);
+}
 
 class StandinProgramTest : public ::testing::Test {
  protected:

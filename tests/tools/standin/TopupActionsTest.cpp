@@ -113,4 +113,37 @@ TEST(StandinTopup, TheOldestUnpaidOrderGoesWhenTooManyAreOpen) {
   EXPECT_TRUE(orders.contains("301-21"));
 }
 
+// Paid orders are kept for the newest kTopupKeptPaidOrders only; the open
+// orders stay however many were paid, and a forgotten order is never paid
+// twice.
+TEST(StandinTopup, TheRecordKeepsTheNewestPaidOrdersAndEveryOpenOne) {
+  object record = topupRecord();
+  const std::size_t payments = standin::kTopupKeptPaidOrders + 10;
+  // Two open orders first, then one order paid after another.
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(topupAct(record, "goodsBuy", R"({"t": 8, "gid": 1})").status, 1);
+  for (std::size_t i = 0; i < payments; ++i) {
+    const standin::Reply order = topupAct(record, "goodsBuy", R"({"t": 8, "gid": 1})");
+    ASSERT_EQ(order.status, 1);
+    ASSERT_TRUE(standin::payTopupOrder(record, topupWorld(), order.data.at("gorder").as_string(), 6));
+  }
+  const object& orders = record.at("topup").at("orders").as_object();
+  EXPECT_EQ(orders.size(), standin::kTopupKeptPaidOrders + 2);
+  EXPECT_TRUE(orders.contains("301-1"));
+  EXPECT_TRUE(orders.contains("301-2"));
+  EXPECT_FALSE(orders.at("301-1").as_object().contains("paid"));
+  const std::size_t newest = payments + 2;
+  const std::size_t oldestKept = newest - standin::kTopupKeptPaidOrders + 1;
+  EXPECT_FALSE(orders.contains("301-" + std::to_string(oldestKept - 1)));
+  EXPECT_TRUE(orders.contains("301-" + std::to_string(oldestKept)));
+  EXPECT_TRUE(orders.contains("301-" + std::to_string(newest)));
+  EXPECT_EQ(record.at("player").at("vipCoin"), static_cast<std::int64_t>(6 * payments));
+
+  // A forgotten order is unknown: paying it again credits nothing.
+  const object before = record;
+  EXPECT_FALSE(standin::payTopupOrder(record, topupWorld(), "301-3", 6));
+  EXPECT_EQ(record, before);
+  // The open orders are still paid.
+  EXPECT_TRUE(standin::payTopupOrder(record, topupWorld(), "301-1", 6));
+}
+
 }  // namespace

@@ -1,0 +1,153 @@
+// Goods that would take the bag beyond its room: each grant that finds the
+// bag full (the star-gazing pick-up, a reward mail's goods, a dig, a reward
+// code, a luck card, a sign-in) refuses with its bag-full code and changes
+// nothing, where the same request on a bag with room adds an entry to it.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+
+#include "tools/standin/LuckDraw.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
+#include "tools/standin/RewardCode.h"
+#include "tools/standin/SampleWorld.h"
+#include "tools/standin/SignInActions.h"
+
+namespace {
+
+using boost::json::array;
+using boost::json::object;
+using boost::json::value;
+using standin::Reply;
+
+constexpr std::int64_t kFullBagDay = 20'600;
+
+const standin::SampleWorld* fullBagWorld() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return &world;
+}
+
+// A character at the mine's level with silver, and a fate and a piece of
+// equipment waiting: one of the star-gazing draws (type 1), one of a reward
+// mail (type 4).
+object roomyRecord() {
+  object record = standin::playerRecord(standin::Character{41, "满包客", 2, 20, 0, 0}, 40001);
+  object& player = record["player"].as_object();
+  player["coin1"] = 100000;
+  player["level"] = 20;
+  standin::jsonList(record, "iwait")
+      .push_back(object{{"id", 1}, {"type", 1}, {"items", R"([{"t":"f","i":1,"c":1}])"}});
+  standin::jsonList(record, "iwait")
+      .push_back(object{{"id", 2}, {"type", 4}, {"items", R"([{"t":"e","i":1,"c":1}])"}});
+  return record;
+}
+
+// The same with every entry of the bag taken by stacks of their own.
+object fullRecord() {
+  object record = roomyRecord();
+  array& items = standin::jsonList(standin::jsonObject(record, "ilist"), "item");
+  for (std::int64_t iid = 5000; standin::bagEntriesInUse(record) < standin::bagCapacity(record); ++iid) {
+    items.push_back(object{{"id", iid}, {"iid", iid}, {"count", 1}, {"isTrade", 0}});
+  }
+  return record;
+}
+
+using Act = std::function<std::optional<Reply>(object&)>;
+using Prepare = std::function<void(object&)>;
+
+Act onRecord(const char* action, object data) {
+  return [action, data](object& record) {
+    return standin::answerActionOnRecord(action, data, record, fullBagWorld(), nullptr);
+  };
+}
+
+// Whether `act` is served on a bag with room (the record made ready by
+// `prepare`) and adds an entry to it.
+bool addsAnEntry(const Act& act, const Prepare& prepare = {}) {
+  object record = roomyRecord();
+  if (prepare) prepare(record);
+  const std::int64_t before = standin::bagEntriesInUse(record);
+  const std::optional<Reply> reply = act(record);
+  return reply && reply->status == 1 && standin::bagEntriesInUse(record) > before;
+}
+
+TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
+  struct Case {
+    std::string what;
+    Act act;
+    int code;
+    Prepare prepare = {};
+  };
+  std::vector<Case> cases{
+      {"the star-gazing pick-up", onRecord("waitFetch", object{{"type", 1}}), standin::kErrorBagFull},
+      {"a reward mail's goods", onRecord("waitFetch", object{{"type", 4}, {"id", 2}}),
+       standin::kErrorBagFull},
+      {"a dig", onRecord("mine", object{{"type", 1}, {"isbatch", 0}}), standin::kErrorBagFull},
+  };
+  // The first sign-in day, reward code and luck card that bring an entry.
+  for (std::int64_t done = 0; done < 15; ++done) {
+    const Prepare signedBefore = [done](object& record) {
+      record["daySign"] = object{{"finish", done}, {"day", kFullBagDay - 1}};
+    };
+    const Act act = [](object& record) {
+      std::vector<standin::ActionPush> pushes;
+      return standin::answerSignInAction("daySign", record, fullBagWorld(), kFullBagDay, pushes);
+    };
+    if (!addsAnEntry(act, signedBefore)) continue;
+    cases.push_back(
+        {"sign-in day " + std::to_string(done + 1), act, standin::kErrorSignInBagFull, signedBefore});
+    break;
+  }
+  for (const standin::RewardCode& code : standin::rewardCodes()) {
+    Act act = [code](object& record) {
+      return std::optional<Reply>(
+          standin::answerRewardCode(object{{"code", std::string(code.code)}}, record, fullBagWorld()));
+    };
+    if (!addsAnEntry(act)) continue;
+    cases.push_back({"reward code " + std::string(code.code), act, standin::kErrorBagFull});
+    break;
+  }
+  for (std::int64_t index = 1; index <= 9; ++index) {
+    Act act = [index](object& record) {
+      return standin::answerLuckDrawAction("dayLuckDraw", object{{"index", index}}, record, fullBagWorld(),
+                                           kFullBagDay);
+    };
+    if (!addsAnEntry(act)) continue;
+    cases.push_back({"luck card " + std::to_string(index), act, standin::kErrorLuckBagFull});
+    break;
+  }
+  ASSERT_EQ(cases.size(), 6u) << "a sign-in day, a reward code and a luck card that bring an entry";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(addsAnEntry(c.act, c.prepare)) << "with room, the same request is served and takes an entry";
+    object record = fullRecord();
+    if (c.prepare) c.prepare(record);
+    const object before = record;
+    const std::optional<Reply> reply = c.act(record);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0) << boost::json::serialize(reply->data);
+    EXPECT_EQ(reply->message, value(c.code));
+    EXPECT_EQ(record, before);
+  }
+
+  // A full bag still takes what needs no new entry: ore onto stacks it has.
+  object full = fullRecord();
+  array& items = full["ilist"].as_object()["item"].as_array();
+  items[0].as_object()["iid"] = 204;
+  items[1].as_object()["iid"] = 205;
+  const std::optional<Reply> dug = onRecord("mine", object{{"type", 1}, {"isbatch", 0}})(full);
+  ASSERT_TRUE(dug);
+  EXPECT_EQ(dug->status, 1);
+  EXPECT_EQ(standin::bagEntriesInUse(full), standin::bagCapacity(full));
+}
+
+}  // namespace
