@@ -18,6 +18,11 @@
 
 namespace {
 
+// The weekday radios' labels, dark brown on the light parchment; the chosen
+// day and time, gold on the dark red time box.
+constexpr const char* kDayColour = "3c2814";
+constexpr const char* kChoiceColour = "ffeb7b";
+
 using platform::Value;
 
 constexpr std::array<const char*, UnionBossSetting::kTimes> kBossStartTimes{"12:00", "13:00", "13:30",
@@ -214,13 +219,13 @@ void UnionBossSetting::build() {
       box->addChild(timeBox_);
     }
   }
-  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), "ff0000", 100, 20, 24);
+  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, 20, 24);
   if (weekDayStr_) {
     weekDayStr_->setAnchorPoint(CGPoint{0, 0.5f});
     weekDayStr_->setPosition(CGPoint{155 * k, lineY});
     bg_->addChild(weekDayStr_, 2);
   }
-  timeStr_ = bossSettingText("01:23", "ff0000", 100, 20, 24);
+  timeStr_ = bossSettingText("01:23", kChoiceColour, 100, 20, 24);
   if (timeStr_) {
     timeStr_->setAnchorPoint(CGPoint{0, 0.5f});
     timeStr_->setPosition(CGPoint{180 * k, lineY});
@@ -236,7 +241,7 @@ void UnionBossSetting::build() {
     const float y = day < 4 ? (pad ? 220.0f : 122.0f) : (pad ? 180.0f : 92.0f);
     button->setPosition(CGPoint{35 * k + static_cast<float>(column) * 70 * k, y});
     bg_->addChild(button, 1, kFirstDayTag + day);
-    placeDayLabel(button.get(), dayLabel(day, "666666"));
+    placeDayLabel(button.get(), dayLabel(day, kDayColour));
   }
 }
 
@@ -311,7 +316,7 @@ void UnionBossSetting::weekdayBtnCallBack(platform::Object* sender) {
     VxSimpleButton* button = dayButton(day);
     if (!button) continue;
     button->setSelected(false);
-    placeDayLabel(button, dayLabel(day, "666666"));
+    placeDayLabel(button, dayLabel(day, kDayColour));
   }
   pressed->setSelected(true);
   placeDayLabel(pressed, dayLabel(index, "ffff00"));
@@ -325,7 +330,7 @@ void UnionBossSetting::setWeekTimeDay(const std::string& text, VxNode* old, bool
   const CGPoint at = old->position();
   const int z = old->zOrder();
   old->removeFromParentAndCleanup(true);
-  Ref<VxNode> label = bossSettingText(text, "ff0000", 100, 20, 24);
+  Ref<VxNode> label = bossSettingText(text, kChoiceColour, 100, 20, 24);
   if (label) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(at);
