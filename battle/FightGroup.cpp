@@ -221,6 +221,14 @@ VxNode* FightGroup::headIcon() const { return player_ ? player_->getChildByTag(k
 
 VxNode* FightGroup::buffBox() const { return player_ ? player_->getChildByTag(kBuffBoxTag + groupId_) : nullptr; }
 
+std::string FightGroup::levelPlate(std::int32_t level, std::int32_t classIndex, std::int32_t fightType) {
+  constexpr std::int32_t kRebirthFrom = 50;
+  if (classIndex == 0 && fightType == 6 && level > kRebirthFrom) {
+    return gameui::localizedFormat("fight_metempsychosis", {static_cast<long long>(level) - kRebirthFrom});
+  }
+  return fmt::format("Lv{}", level);
+}
+
 void FightGroup::showTeamIcon(const FightTeamText& team) {
   if (!player_) return;
   const bool pad = fightGroupOnPad();
@@ -228,10 +236,7 @@ void FightGroup::showTeamIcon(const FightTeamText& team) {
   Ref<VxNode> icon = VxNode::node();
   icon->setAnchorPoint(CGPoint{0.5f, 0});
   if (auto bar = VxSprite::spriteWithFile(kLevelBar)) icon->addChild(bar, 1);
-  std::string level = fmt::format("Lv{}", team.level);
-  if (groupId_ == 0 && FightManager::getFightType() == 6) {
-    level = gameui::localizedFormat("fight_metempsychosis", {static_cast<long long>(team.level) - 50});
-  }
+  const std::string level = levelPlate(team.level, groupId_, FightManager::getFightType());
   if (auto label = VxLabelTTF::labelWithString(level, "Verdana-Bold", 14)) {
     label->setAnchorPoint(CGPoint{0.5f, 0.5f});
     label->setColor(_vxColor3B{0, 0, 0});

@@ -67,6 +67,10 @@ class FightGroup : public platform::Object {
   // The head icon with the buffs, then the characters.
   void setGroupTeam(const std::string& teamText);
   void showTeamIcon(const FightTeamText& team);
+  // The head icon's level plate: "Lv<level>"; a world boss's side (class
+  // index 0 in a boss battle, kind 6) of a level above 50 counts the rebirths
+  // above it ("<level - 50>转").
+  static std::string levelPlate(std::int32_t level, std::int32_t classIndex, std::int32_t fightType);
   void loadTeam(const std::vector<std::string>& members);
 
   bool isCurrentUser() const;

@@ -17,6 +17,8 @@ constexpr float kRankTitleSize = 28;
 constexpr _vxColor3B kRankTitleFill{255, 235, 123};
 constexpr float kRankOwnLineSize = 16;
 constexpr _vxColor3B kRankOwnLineFill{255, 235, 123};
+constexpr float kRankEmptySize = 16;
+constexpr _vxColor3B kRankEmptyFill{230, 220, 200};
 
 }  // namespace
 
@@ -49,6 +51,21 @@ void BossRank::onEnter() {
     title->setPosition(CGPoint{size.width / 2, size.height - bossByDevice(10, 20)});
     addChild(title, 10);
   }
+  showEmptyNote();
+}
+
+void BossRank::showEmptyNote() {
+  if (rowCount() > 0) {
+    removeChildByTag(kEmptyNoteTag, true);
+    return;
+  }
+  if (!built_ || getChildByTag(kEmptyNoteTag)) return;
+  Ref<VxLabelFX> note =
+      gamedungeons::bossLabel(gameui::localizedText("boss_rank_empty"), kRankEmptySize, kRankEmptyFill);
+  if (!note) return;
+  note->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  note->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
+  addChild(note, 10, kEmptyNoteTag);
 }
 
 std::string BossRank::getRankString(int index) {
@@ -87,6 +104,7 @@ void BossRank::updateRank(const platform::Value& names, const platform::Value& h
     row->setPosition(CGPoint{size.width / 2, top - rowHeight * static_cast<float>(i)});
     addChild(row, 5, kFirstRowTag + index);
   }
+  showEmptyNote();
 }
 
 int BossRank::rowCount() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The boss map's damage ranking: a title, up to ten rows (tags 1000-1009)
 // of rank, name and share of the boss's HP, and the player's own damage line
-// (tag 768585), updated in place.
+// (tag 768585), updated in place. Without rows a note says there is no data
+// yet (tag 988790).
 //
 // Main thread only.
 
@@ -19,6 +20,8 @@ class BossRank : public VxSprite {
   static constexpr int kFirstRowTag = 1000;
   static constexpr int kMaxRows = 10;
   static constexpr int kOwnLineTag = 768585;
+  // The note "no data yet" that stands in the middle while there is no row.
+  static constexpr int kEmptyNoteTag = 988790;
 
   static constexpr const char* kBackgroundImage = "images/ui/worldboss/boss_5.png";
   static constexpr const char* kLineImage = "images/ui/panel/p18.png";
@@ -41,5 +44,7 @@ class BossRank : public VxSprite {
   int rowCount() const;
 
  private:
+  void showEmptyNote();
+
   bool built_ = false;
 };

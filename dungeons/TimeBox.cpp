@@ -9,6 +9,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "hud/GameMoneyMini.h"
+#include "hud/WaitRewardRow.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/Strings.h"
 #include "quest/TaskManager.h"
@@ -294,21 +295,7 @@ bool TimeBox::hasPendingChest() const {
   return waiting && !waiting->empty();
 }
 
-List TimeBox::pendingChestItems() const {
-  List items;
-  const std::optional<List> waiting = GameConfigure::shared().getPlayerWaitItemListByType(2);
-  if (!waiting) return items;
-  for (const Value& entry : *waiting) {
-    const Value& text = platform::get(entry, "items");
-    std::optional<Value> parsed;
-    if (text.is_string()) parsed = platform::parseJson(text.as_string());
-    // A list already decoded is taken as it is.
-    if (!parsed && text.is_array()) parsed = text;
-    if (!parsed || !parsed->is_array()) continue;
-    for (const Value& item : parsed->as_array()) items.push_back(item);
-  }
-  return items;
-}
+List TimeBox::pendingChestItems() const { return gamehud::waitRewardItems(2); }
 
 // ---- The top menu.
 

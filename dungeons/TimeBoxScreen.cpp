@@ -22,9 +22,7 @@
 #include "engine/support/VxArray.h"
 #include "hud/GameMoneyMini.h"
 #include "hud/GameUI.h"
-#include "ui/EquipmentIconViewerContent.h"
-#include "ui/FateIconViewerContent.h"
-#include "ui/ItemIconViewerContent.h"
+#include "hud/WaitRewardRow.h"
 #include "ui/MessageBox.h"
 #include "ui/RichTextLayout.h"
 #include "ui/RuleButton.h"
@@ -59,9 +57,6 @@ constexpr const char* kTimeBoxRewardPanelImage = "images/ui/timebox/packup_bg_.p
 constexpr const char* kTimeBoxCollectImage = "images/ui/timebox/bt_packup.png";
 constexpr const char* kTimeBoxStarImage = "images/ui/timebox/star.png";
 constexpr const char* kTimeBoxSelectedStarImage = "images/ui/timebox/star_select.png";
-constexpr const char* kTimeBoxPlainRewardImage = "images/ui/panel/t31.png";
-constexpr const char* kTimeBoxHeroRewardImage = "images/ui/panel/t{}.png";
-constexpr const char* kTimeBoxQualityImage = "images/ui/common/quality{}.png";
 constexpr const char* kTimeBoxFireFrames = "images/ui/intro/fire/%d.png";
 constexpr const char* kTimeBoxAppearFolder = "images/effects/npc-effect/3/";
 constexpr const char* kTimeBoxJumpFrames = "images/effects/npc-effect/4/%d.png";
@@ -111,33 +106,6 @@ Ref<VxMenuItemSprite> timeBoxItem(const std::string& file, platform::Object* tar
   Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(normal, selected, target, call);
   if (item && tall) item->setAnchorPoint(CGPoint{0.5f, 0.25f});
   return item;
-}
-
-std::int32_t timeBoxQuality(Ref<GameDB>& db, const std::string& kind, std::int32_t id) {
-  if (!db) return 0;
-  if (kind == "i") return platform::intValue(platform::get(db->getItemInfo(id), "quality"));
-  if (kind == "e") {
-    const std::int32_t set = platform::intValue(platform::get(db->getEquipmentInfo(id), "sid"));
-    return platform::intValue(platform::get(db->getEquipmentSetInfo(set), "quality"));
-  }
-  if (kind == "c") return platform::intValue(platform::get(db->getCarInfo(id), "quality"));
-  if (kind == "f") return platform::intValue(platform::get(db->getFateInfo(id), "quality"));
-  return 0;
-}
-
-// The icon of one reward entry; null for a kind without a picture.
-Ref<VxNode> timeBoxRewardIcon(const std::string& kind, std::int32_t id) {
-  if (kind == "i") {
-    if (id > 0) return gameui::ItemIconViewerContent::create(id);
-    return VxSprite::node();
-  }
-  if (kind == "e") return gameui::EquipmentIconViewerContent::create(id);
-  if (kind == "f") return gameui::FateIconViewerContent::create(id);
-  if (kind == "r" && id >= 1 && id <= 25000) {
-    if (Ref<VxSprite> hero = VxSprite::spriteWithFile(fmt::format(kTimeBoxHeroRewardImage, id))) return hero;
-  }
-  if (kind == "c" || kind == "r") return VxSprite::spriteWithFile(kTimeBoxPlainRewardImage);
-  return nullptr;
 }
 
 // Plays frames once at 0.1 s per frame at a point of `parent`, then leaves it.
@@ -296,13 +264,13 @@ void TimeBox::drawArrows() {
   cityNameLeft_ = nullptr;
   cityNameRight_ = nullptr;
 
-  const auto dress = [](VxNode* arrow, const std::string& nameImage, bool mirrored,
-                        int fireTag) -> Ref<VxNode> {
+  // Only the left arrow's picture is mirrored; the chapter's name on it is
+  // text and reads the right way round on both.
+  const auto dress = [](VxNode* arrow, const std::string& nameImage, int fireTag) -> Ref<VxNode> {
     const CGSize size = arrow->contentSize();
     const CGPoint centre{size.width / 2, size.height / 2};
     Ref<VxSprite> name = VxSprite::spriteWithFile(nameImage);
     if (name) {
-      name->setFlipX(mirrored);
       name->setPosition(centre);
       arrow->addChild(name, 1);
     }
@@ -318,15 +286,13 @@ void TimeBox::drawArrows() {
   if (left) {
     left->setVisible(leftShown);
     if (leftShown)
-      cityNameLeft_ =
-          dress(left, fmt::format(kTimeBoxChapterNameImage, currenChapter_ - 2), true, kLeftFireTag);
+      cityNameLeft_ = dress(left, fmt::format(kTimeBoxChapterNameImage, currenChapter_ - 2), kLeftFireTag);
   }
   const bool rightShown = currenChapter_ < kLastChapter && currenChapter_ + 1 <= currenMaxChapter_;
   if (right) {
     right->setVisible(rightShown);
     if (rightShown)
-      cityNameRight_ =
-          dress(right, fmt::format(kTimeBoxChapterNameImage, currenChapter_), false, kRightFireTag);
+      cityNameRight_ = dress(right, fmt::format(kTimeBoxChapterNameImage, currenChapter_), kRightFireTag);
   }
 
   // The chapter's name along the top.
@@ -542,34 +508,18 @@ void TimeBox::creatItemList(const List& items) {
     boxmenu_->addChild(collect, -1, kCollectTag);
   }
 
-  Ref<GameDB> db = GameDB::shared();
-  Ref<VxNode> row = VxNode::node();
-  const float step = timeBoxSize(50, 100);
-  int shown = 0;
+  // An id that reads as no number is skipped.
+  List rewards;
   for (const Value& item : items) {
     const Value& idValue = platform::get(item, "i");
-    // An id that reads as no number is skipped.
-    if (!idValue.is_number() && !(idValue.is_string() && !idValue.as_string().empty() &&
-                                  platform::intValueOfText(idValue.as_string()) != 0)) {
-      continue;
+    if (idValue.is_number() || (idValue.is_string() && !idValue.as_string().empty() &&
+                                platform::intValueOfText(idValue.as_string()) != 0)) {
+      rewards.push_back(item);
     }
-    const std::int32_t id = platform::intValue(idValue);
-    const std::string kind = platform::stringValue(platform::get(item, "t"));
-    Ref<VxNode> icon = timeBoxRewardIcon(kind, id);
-    if (!icon) continue;
-    const CGPoint at{step * static_cast<float>(shown), timeBoxSize(10, 20)};
-    if (Ref<VxSprite> frame =
-            VxSprite::spriteWithFile(fmt::format(kTimeBoxQualityImage, timeBoxQuality(db, kind, id)))) {
-      frame->setPosition(at);
-      row->addChild(frame, -1);
-    }
-    icon->setPosition(at);
-    row->addChild(icon, -1, 9);
-    ++shown;
   }
-  row->setContentSize(CGSize{step * static_cast<float>(std::max(shown - 1, 0)), timeBoxSize(20, 40)});
-  row->setIgnoreAnchorPointForPosition(false);
-  row->setAnchorPoint(CGPoint{0.5f, 0.5f});
+  Ref<VxNode> row =
+      gamehud::makeWaitRewardRow(rewards, timeBoxSize(50, 100), timeBoxSize(10, 20), timeBoxSize(20, 40), 9)
+          .row;
   row->setPosition(CGPoint{size.width / 2, size.height / 1.5f});
   background->addChild(row);
 }

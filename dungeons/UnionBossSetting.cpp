@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "dungeons/DungeonsGuildLink.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/ShowItem.h"
@@ -17,6 +20,13 @@
 #include "ui/uiDevice.h"
 
 namespace {
+
+// The weekday radios' labels, dark brown on the light parchment; the chosen
+// day and time, gold on the dark red time box.
+constexpr const char* kDayColour = "3c2814";
+constexpr const char* kChoiceColour = "ffeb7b";
+// The time list's ground.
+constexpr _vxColor4B kTimeListGround{40, 24, 16, 245};
 
 using platform::Value;
 
@@ -214,13 +224,13 @@ void UnionBossSetting::build() {
       box->addChild(timeBox_);
     }
   }
-  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), "ff0000", 100, 20, 24);
+  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, 20, 24);
   if (weekDayStr_) {
     weekDayStr_->setAnchorPoint(CGPoint{0, 0.5f});
     weekDayStr_->setPosition(CGPoint{155 * k, lineY});
     bg_->addChild(weekDayStr_, 2);
   }
-  timeStr_ = bossSettingText("01:23", "ff0000", 100, 20, 24);
+  timeStr_ = bossSettingText("01:23", kChoiceColour, 100, 20, 24);
   if (timeStr_) {
     timeStr_->setAnchorPoint(CGPoint{0, 0.5f});
     timeStr_->setPosition(CGPoint{180 * k, lineY});
@@ -236,7 +246,7 @@ void UnionBossSetting::build() {
     const float y = day < 4 ? (pad ? 220.0f : 122.0f) : (pad ? 180.0f : 92.0f);
     button->setPosition(CGPoint{35 * k + static_cast<float>(column) * 70 * k, y});
     bg_->addChild(button, 1, kFirstDayTag + day);
-    placeDayLabel(button.get(), dayLabel(day, "666666"));
+    placeDayLabel(button.get(), dayLabel(day, kDayColour));
   }
 }
 
@@ -311,7 +321,7 @@ void UnionBossSetting::weekdayBtnCallBack(platform::Object* sender) {
     VxSimpleButton* button = dayButton(day);
     if (!button) continue;
     button->setSelected(false);
-    placeDayLabel(button, dayLabel(day, "666666"));
+    placeDayLabel(button, dayLabel(day, kDayColour));
   }
   pressed->setSelected(true);
   placeDayLabel(pressed, dayLabel(index, "ffff00"));
@@ -325,7 +335,7 @@ void UnionBossSetting::setWeekTimeDay(const std::string& text, VxNode* old, bool
   const CGPoint at = old->position();
   const int z = old->zOrder();
   old->removeFromParentAndCleanup(true);
-  Ref<VxNode> label = bossSettingText(text, "ff0000", 100, 20, 24);
+  Ref<VxNode> label = bossSettingText(text, kChoiceColour, 100, 20, 24);
   if (label) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(at);
@@ -339,21 +349,45 @@ void UnionBossSetting::openSelectTime() {
   const bool pad = gameui::onPad();
   if (timeBtnBg_) timeBtnBg_->removeFromParentAndCleanup(true);
   bg_->removeChildByTag(kTimeListTag, true);
-  timeBtnBg_ = StretchingImg::stretchingImg(kFrame, pad ? 80 : 47, pad ? 130 : 94, 1, 1);
-  if (!timeBtnBg_) return;
-  timeBtnBg_->setPosition(pad ? CGPoint{500, 100} : CGPoint{250, 50});
-  bg_->addChild(timeBtnBg_, 5, kTimeListTag);
-  // The first time at the bottom.
+  // The first time at the bottom; the list is as tall as its times.
+  const float step = pad ? 20.0f : 15.0f;
+  const float margin = pad ? 4.0f : 2.0f;
+  std::vector<Ref<VxSimpleButton>> buttons;
+  float rowHeight = 0;
   for (int i = 0; i < kTimes; ++i) {
     Ref<VxNode> text = bossSettingText(startTime(i), "ffffff", 100, pad ? 18 : 26, pad ? 22 : 28);
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(text);
+    if (button) rowHeight = std::max(rowHeight, button->contentSize().height);
+    buttons.push_back(button);
+  }
+  const float width = pad ? 80.0f : 47.0f;
+  const float height = std::max(pad ? 130.0f : 94.0f, step * (kTimes - 1) + rowHeight + 2 * margin);
+  timeBtnBg_ = StretchingImg::stretchingImg(kFrame, static_cast<int>(width),
+                                            static_cast<int>(std::ceil(height)), 1, 1);
+  if (!timeBtnBg_) return;
+  const CGSize size = timeBtnBg_->contentSize();
+  // An opaque ground under the times: nothing of the panel shows through.
+  if (Ref<VxLayerColor> ground = VxLayerColor::layerWithColor(kTimeListGround, size.width, size.height)) {
+    timeBtnBg_->addChild(ground, -1);
+  }
+  // Beside the time box, inside the panel's frame.
+  const CGSize frame = bg_->contentSize();
+  CGPoint at = pad ? CGPoint{500, 100} : CGPoint{250, 50};
+  const float inset = pad ? 30.0f : 15.0f;
+  if (frame.height > 0) {
+    at.y = std::max(at.y, inset + size.height / 2);
+    at.y = std::min(at.y, frame.height - inset - size.height / 2);
+  }
+  timeBtnBg_->setPosition(at);
+  bg_->addChild(timeBtnBg_, 5, kTimeListTag);
+  for (int i = 0; i < kTimes; ++i) {
+    Ref<VxSimpleButton>& button = buttons[static_cast<std::size_t>(i)];
     if (!button) continue;
     button->setPriority(kButtonPriority);
     button->setTarget(this);
     button->setCall(VX_SEL(UnionBossSetting::timebtnCallBack));
     button->setAnchorPoint(CGPoint{0, 0});
-    const float step = pad ? 20.0f : 15.0f;
-    button->setPosition(CGPoint{pad ? 5.0f : 2.5f, step * static_cast<float>(i)});
+    button->setPosition(CGPoint{pad ? 5.0f : 2.5f, margin + step * static_cast<float>(i)});
     timeBtnBg_->addChild(button, 1, kFirstTimeTag + i);
   }
 }

@@ -1,21 +1,18 @@
 #pragma once
-// The world boss event. The server announces it with a start push ("times":
-// seconds to the start), then pushes the boss's HP and a damage ranking.
-// While the event is open a player of the entry level may go to the boss map
-// (map 1005, type 8), walk to the boss, fight it (battle kind 6) and report
-// the damage with "bossFinish"; a cool-down follows each report, whose end
-// can be bought with coin2. The event is over when the boss falls or its time
-// runs out, and players on the boss map go back where they came from.
+// The world boss event (a BossEventManager): the server announces it with a
+// start push ("times": seconds to the start), then pushes the boss's HP and a
+// damage ranking. While the event is open a player of the entry level may go
+// to the boss map (map 1005, type 8), walk to the boss, fight it (battle kind
+// 6) and report the damage with "bossFinish"; a cool-down follows each
+// report, whose end can be bought with coin2. The event is over when the boss
+// falls or its time runs out, and players on the boss map go back where they
+// came from.
 //
-// The class keeps the event's state for the whole login (startAll to
-// stopAll) and counts it down every second while the player is anywhere.
-// The one instance is the boss map's screen: on the HUD at z -1 with tag 881
-// only while the player is on map 1005, with the information panel, the
-// ranking, the fight button and the back, rules and hide buttons. The boss
-// figure (tag 8888) and the fire wall (tag 656456) stand on the map.
-//
-// States: 0 none (no start push yet), 1 waiting (the start countdown runs),
-// 2 open, 3 over.
+// The screen stands on the HUD at z -1 with tag 881 only while the player is
+// on map 1005. Its own parts: the entry level, the start banner, the buffs
+// handed to every battle (bought with coin2, renewed with a cool-down's
+// purchase), the battle's record in a report of a large share; the report
+// that brings the boss down leaves at once.
 //
 // Main thread only.
 
@@ -26,9 +23,11 @@
 
 #include "dungeons/BossAction.h"
 #include "dungeons/BossBuff.h"
+#include "dungeons/BossEventManager.h"
 #include "dungeons/BossInfo.h"
 #include "dungeons/BossRank.h"
 #include "engine/input/VxLayer.h"
+#include "net/gameNotifications.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -38,28 +37,9 @@ struct Notification;
 }
 
 // The event's class-level state, one set for the login.
-struct WorldBossState {
-  int bossState = 0;
-  std::int32_t startCountdown = 0;
-  bool isStartCounting = false;
-  std::int32_t endCountdown = 0;
-  bool isEndCounting = false;
-  std::int32_t coolTime = 0;
-  std::int32_t coolTotal = 0;
-  bool isCooling = false;
-  std::int32_t bossMonsterId = 0;
-  std::int32_t bossLevel = 0;
-  std::int64_t bossHp = 0;
-  std::int64_t bossMaxHp = 0;
-  std::int64_t lastHurt = 0;
-  std::int64_t myHurt = 0;
+struct WorldBossState : BossEventState {
   platform::Dict bossBuffs;
   bool hasBuffs = false;
-  bool isBusy = false;
-  bool isReporting = false;
-  bool isCoolChecked = false;
-  bool isEventAdded = false;
-  double backgroundTime = 0;
 };
 
 // The start banner's part in the event, filled by the banner: every start
@@ -70,95 +50,69 @@ struct WorldBossBannerLink {
   std::function<void(bool isStart)> show;
 };
 
-class WorldBossManager : public VxLayer {
+class WorldBossManager : public BossEventManager<WorldBossManager, WorldBossState> {
  public:
   static constexpr std::int32_t kMapId = 1005;
   static constexpr std::int32_t kMapType = 8;
   static constexpr int kHudTag = 881;
-  static constexpr int kHudZ = -1;
 
-  static constexpr int kStateNone = 0;
-  static constexpr int kStateWaiting = 1;
-  static constexpr int kStateOpen = 2;
-  static constexpr int kStateOver = 3;
-
-  static constexpr int kBackTag = 555;
-  static constexpr int kRuleTag = 556;
-  static constexpr int kHideTag = 557;
-  static constexpr int kBossFigureTag = 8888;
-  static constexpr int kFireWallTag = 656456;
-  static constexpr int kCoolAlertTag = 878798;
   static constexpr int kBuffAlertTag = 456657;
-  static constexpr int kDebugLabelTag = 54364364;
   static constexpr int kRuleType = 4;
-  static constexpr int kRulePriority = -129;
 
-  // The player stands at the boss within this distance (points).
-  static constexpr float kBossReach = 30;
   // A report carries the battle record when the damage is above this share
   // of the boss's maximum HP.
   static constexpr double kRecordShare = 0.1;
-  // Seconds from the event's end to leaving the map.
-  static constexpr double kQuitDelay = 1.0;
 
   static constexpr std::string_view kTimePost = "ConnPost_BossInfo_time_setting_worldboss";
   static constexpr std::string_view kStartFightPost = "ConnPost_worldboss_system_start_fight";
   static constexpr std::string_view kTimeOutPost = "ConnPost_WorldBoss_timeOut";
   static constexpr std::string_view kDiePost = "ConnPost_worldboss_die";
-
-  static constexpr const char* kBackImage = "images/ui/worldboss/bt_back.png";
-  static constexpr const char* kHideImage = "images/ui/worldboss/bt_hide.png";
-  static constexpr const char* kFireFrames = "images/animations/fire/%d.png";
   static constexpr const char* kBattleBackground = "sysbossfight";
 
-  static Ref<WorldBossManager> node() { return makeNode<WorldBossManager>(); }
-  ~WorldBossManager() override;
+  static constexpr BossEventRules kRules{
+      .mapId = kMapId,
+      .mapType = kMapType,
+      .hudTag = kHudTag,
+      .ruleType = kRuleType,
+      .infoKind = BossInfo::kWorldBoss,
+      .startPush = kConnPost_WorldBoss_Start,
+      .hurtsPush = kConnPost_WorldBoss_Hurts,
+      .rankPush = kConnPost_WorldBoss_Rank,
+      .timePost = kTimePost,
+      .startFightPost = kStartFightPost,
+      .timeOutPost = kTimeOutPost,
+      .diePost = kDiePost,
+      .enterRequest = "bossEnter",
+      .exitRequest = "bossExit",
+      .startRequest = "bossStart",
+      .finishRequest = "bossFinish",
+      .coolTimesRequest = "bossCdTimes",
+      .coolEndRequest = "bossCdEnd",
+      .battleBackground = kBattleBackground,
+      .coolPriceText = "world_boss_spend",
+      .coolBoughtText = "boss_deduct_ok",
+      .leaveAtOnceOnKill = true,
+      .endRestartsLeave = true,
+      .oneEntryAtATime = false,
+      .dropRepliesOnRemove = true,
+  };
 
-  // ---- Class level.
-  static WorldBossState& state();
+  ~WorldBossManager() override = default;
+
   static WorldBossBannerLink& bannerLink();
-  static int bossState() { return state().bossState; }
-  // The screen, made (and kept) on first use; the one that exists, or null.
-  static WorldBossManager* shared();
-  static WorldBossManager* existing();
 
-  // The game's start and end: the boss data and countdowns reset; the state
-  // stays until the next start push.
-  static void startAll();
-  static void stopAll();
-  // Observes the pushes and the application's background and foreground,
-  // and starts the 1 s tick (once per startAll); removeEvent undoes it.
-  static void addEvent();
-  static void removeEvent();
-  // The three boss pushes.
-  static void acceptPost(const platform::Notification& note);
-  // The 1 s tick: start countdown, end countdown, cool-down.
-  static void checkSystemTime();
-  static void enterBackground();
-  static void enterForeground();
-
-  // The entry: from the daily panel, the start banner and checkStatus.
-  static void enterWorldBoss();
-  // After every map load: on a type-8 map the screen shows (or the entry
-  // runs); elsewhere it goes.
-  static void checkStatus();
-  // YES when taps may go to the back button and the HUD's main menu: NO only
-  // while the event is open and the player stands within 30 points of the
-  // boss on the boss map.
-  static bool checkWorldBossTouch();
+  // The entry: from the daily panel, the start banner and checkStatus. The
+  // player must be of the entry level.
+  static void enterWorldBoss() { enterBoss(); }
+  static bool checkWorldBossTouch() { return checkBossTouch(); }
   // A setting table exists and the player's level is at least
   // "enterBossLevel" (0 when the key is missing).
   static bool checkCanEnter();
   // Leaves the event and, from the boss map, returns to the previous map.
-  static void quitWorldBoss();
+  static void quitWorldBoss() { quitBoss(); }
   // Stops the player's walk and drops the screen.
-  static void removeWorldBoss();
+  static void removeWorldBoss() { removeBoss(); }
   static std::int32_t getStartTime() { return state().startCountdown; }
-  // A boss battle (kind 6) is under way.
-  static bool checkFightSelector();
-  // The centre of the boss map's object of that name in group "object"
-  // (halved on the phone); (0, 0) when there is none.
-  static CGPoint getObjectPosition(const std::string& name);
 
   // The buffs handed to every boss battle, replaced whole.
   static void addWorldBossBuffs(const platform::Value& buffs);
@@ -166,47 +120,12 @@ class WorldBossManager : public VxLayer {
   static void removeWorldBossBuffs();
   static platform::Value getWorldBossBuffs();
 
-  // The cool-down in seconds for a reported damage.
-  static std::int32_t coolDownForHurt(std::int64_t hurt);
-
-  // ---- The screen.
-  // Sends "bossEnter" in states 1 and 2.
-  void start();
-  void didStart(const platform::Value& reply, const platform::Value& arg);
-  void enterMap();
-  // Unless it has a parent: visible, on the HUD at z -1 with tag 881.
-  void checkRestart();
-
-  void onEnter() override;
-  void onExit() override;
-
-  void showUi();
-  void freeUi();
-  void showSystemMenu();
-  void menuEvent(platform::Object* sender);
-  void updateAction();
-  void bossAction_waitting();
-  void bossAction_fightting();
-  void bossAction_cooling();
-  void updateData(const platform::Notification& note);
-  void showBossAnimation();
-  void removeBossAnimation();
-  void showFiveAnimation();
-  void removeFire();
-
-  void startFightWorldBoss();
-  void didStartFightWorldBoss();
-  void endFightWorldBoss();
-  void didFinishWorldBoss(const platform::Value& reply, const platform::Value& arg);
-  void endSystem();
-
-  void checkCombatCool();
-  void endCheckCombatCool(const platform::Value& reply, const platform::Value& arg);
-  void startCombatCool(std::int32_t left, std::int32_t total);
-  void startOverCombatCool();
-  void runOverCombatCool();
-  void endRunOverCombatCool(const platform::Value& reply, const platform::Value& arg);
-  void canelOverCombatCool();
+  void startFightWorldBoss() { startFight(); }
+  void didStartFightWorldBoss() { didStartFight(); }
+  void endFightWorldBoss() { endFight(); }
+  void didFinishWorldBoss(const platform::Value& reply, const platform::Value& arg) {
+    didFinishFight(reply, arg);
+  }
   void showBuffTips() {}
 
   void doBossAddBuff();
@@ -214,24 +133,16 @@ class WorldBossManager : public VxLayer {
   void endBossAddBuff(const platform::Value& reply, const platform::Value& arg);
   void canelDoBossAddBuff();
 
-  // A debugging label of the last damage; nothing calls it.
-  void debug_showHurt(std::int64_t hurt);
-
-  BossInfo* bossInfo() const { return bossInfo_.get(); }
-  BossRank* bossRank() const { return bossRank_.get(); }
-  BossAction* bossAction() const { return bossAction_.get(); }
-
- private:
-  void onStartFightPost(const platform::Notification& note);
-  void onOverCoolPost(const platform::Notification& note);
-  void onStartFightButton(const platform::Notification& note);
-  void onEndPost(const platform::Notification& note);
-  void cancelDelayedCalls();
-  void keepRankClearOfMenu();
-
-  Ref<BossInfo> bossInfo_;
-  Ref<BossRank> bossRank_;
-  Ref<BossAction> bossAction_;
-  Ref<BossBuff> bossBuff_;
-  std::uint64_t quitTimer_ = 0;
+  // ---- The event's own steps (BossEventHooks).
+  // Says why the player may not enter.
+  static bool mayEnter();
+  static void onStartPush(bool counting);
+  static void onStartTick();
+  static void onLeave() { removeWorldBossBuffs(); }
+  static void onEntered(const platform::Value& data) { addWorldBossBuffs(platform::get(data, "buff")); }
+  static void addToBattle(platform::Dict& boss);
+  static void onCoolBought(const platform::Value& data) { updataWorldBossBuffs(platform::get(data, "buff")); }
+  // The damage, with the battle's record when the share is large: as a
+  // dictionary entry so that no text of it can be read as another parameter.
+  static platform::Dict finishReport(std::int64_t damage);
 };

@@ -301,8 +301,16 @@ void DailyItem::setItemStatus() {
     text = gameui::formatText(tips_, {static_cast<long long>(platform::intValue(platform::get(info, key)))});
     status = true;
   } else if (type_ == kWorldBoss) {
-    if (std::optional<std::string> slot =
-            formatTimeString(platform::int64Value(platform::get(info, "wBossSecs")))) {
+    // The server's own times of the event (seconds of the day) when it
+    // sends them; else the slot of the settings' start times.
+    const Value& starts = platform::get(info, "wBossStart");
+    const Value& ends = platform::get(info, "wBossEnd");
+    if (starts.is_number() && ends.is_number() && platform::int64Value(starts) >= 0 &&
+        platform::int64Value(ends) >= 0) {
+      text = gameui::formatText(tips_, {convertTime(platform::int64Value(starts) % 86400) + "-" +
+                                        convertTime(platform::int64Value(ends) % 86400)});
+    } else if (std::optional<std::string> slot =
+                   formatTimeString(platform::int64Value(platform::get(info, "wBossSecs")))) {
       text = gameui::formatText(tips_, {*slot});
     }
     status = platform::intValue(platform::get(info, "wBoss")) == 1;

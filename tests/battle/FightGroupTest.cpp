@@ -127,6 +127,20 @@ TEST_F(FightGroupTest, HeadIconWithLevelAndBuffButtonsSpacedByEveryBuff) {
   EXPECT_NE(group2_->headIcon(), nullptr);
 }
 
+// The boss's plate in a boss battle reads its level; only a level above 50
+// counts rebirths. Other sides and battles always read the level.
+TEST_F(FightGroupTest, ABossOfFiftyOrLessReadsItsLevelAboveFiftyItsRebirths) {
+  struct Case {
+    std::int32_t level, classIndex, fightType;
+    const char* plate;
+  };
+  for (const Case& c : {Case{10, 0, 6, "Lv10"}, Case{50, 0, 6, "Lv50"}, Case{53, 0, 6, "3转"},
+                        Case{53, 1, 6, "Lv53"}, Case{53, 0, 1, "Lv53"}, Case{0, 0, 6, "Lv0"}}) {
+    SCOPED_TRACE(c.plate);
+    EXPECT_EQ(FightGroup::levelPlate(c.level, c.classIndex, c.fightType), c.plate);
+  }
+}
+
 TEST_F(FightGroupTest, BuffRowsMatchTheAttributeTextsThenThePercentages) {
   platform::Dict buff;
   buff["ATK"] = 10;

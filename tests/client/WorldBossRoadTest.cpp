@@ -11,12 +11,17 @@
 #include <optional>
 #include <random>
 
+#include "battle/FightGroup.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "battle/fightRoll.h"
 #include "dungeons/BossAction.h"
 #include "dungeons/BossRank.h"
 #include "dungeons/WorldBossManager.h"
+#include "dungeons/WorldBossTips.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "tests/client/ClientRoadFixture.h"
@@ -41,6 +46,27 @@ class WorldBossRoadTest : public vxtest::ClientRoadFixture {
     FightPlayer* player = FightPlayer::shared();
     return player && player->getChildByTag(FightPlayer::kResultMenuTag) != nullptr;
   }
+  // The battle's background picture, once it is loaded.
+  static VxSprite* battleBackground() {
+    FightPlayer* player = FightPlayer::shared();
+    VxArray* children = player ? player->children() : nullptr;
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      auto* sprite = dynamic_cast<VxSprite*>(children->objectAtIndex(i));
+      if (sprite && sprite->zOrder() == FightPlayer::kBackgroundZ && sprite->texture()) return sprite;
+    }
+    return nullptr;
+  }
+  // The text of the boss side's level plate.
+  static std::string bossPlate() {
+    FightPlayer* player = FightPlayer::shared();
+    FightGroup* boss = player ? player->getFightGroupById(0) : nullptr;
+    VxNode* icon = boss ? boss->headIcon() : nullptr;
+    VxArray* children = icon ? icon->children() : nullptr;
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      if (auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i))) return label->string();
+    }
+    return {};
+  }
   static bool bossScreenShown() {
     WorldBossManager* layer = WorldBossManager::existing();
     return layer && layer->parent() != nullptr;
@@ -62,6 +88,9 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   bosses().tick();
   ASSERT_TRUE(pumpUntil([] { return WorldBossManager::bossState() == WorldBossManager::kStateWaiting; }));
   EXPECT_NEAR(WorldBossManager::state().startCountdown, 60, 2);
+  // The countdown banner stands in the town.
+  advance(1.5);
+  EXPECT_NE(WorldBossTips::current(), nullptr) << "the start banner in the town";
   advance(61);
   ASSERT_TRUE(pumpUntil([] { return WorldBossManager::bossState() == WorldBossManager::kStateOpen; }));
 
@@ -86,6 +115,14 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   GameConnection::post(BossAction::kStartFightPost);
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 240.0));
   EXPECT_EQ(FightManager::getFightType(), 6);
+  // The battle has its scene, and the boss's plate reads its level (the
+  // stand-in's boss is of level 10).
+  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() && FightPlayer::shared()->group1(); }, 240.0));
+  ASSERT_TRUE(pumpUntil([] { return battleBackground() != nullptr; }, 240.0)) << "the boss battle's scene";
+  ASSERT_TRUE(pumpUntil([] { return !bossPlate().empty(); }, 240.0));
+  EXPECT_EQ(bossPlate(), "Lv10");
+  advance(1);
+  saveScreen("boss-3-battle");
   ASSERT_TRUE(pumpUntil(bossResultShown, 240.0));
   FightPlayer::shared()->doBack();
   ASSERT_TRUE(pumpUntil(

@@ -242,6 +242,11 @@ TEST_F(BossWidgetsTest, TheCountdownNotificationOfItsTypeShowsTheStartOrTheRemai
 
 TEST_F(BossWidgetsTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) {
   BossRank* rank = onStage(BossRank::node());
+  // No ranking yet: a note says so, and goes with the first row.
+  const auto note = [rank] { return dynamic_cast<VxLabelFX*>(rank->getChildByTag(BossRank::kEmptyNoteTag)); };
+  ASSERT_NE(note(), nullptr);
+  EXPECT_EQ(note()->string(), gameui::localizedText("boss_rank_empty"));
+  EXPECT_FALSE(note()->string().empty());
   List names, hurts;
   for (int i = 0; i < 12; ++i) {
     names.emplace_back("玩家" + std::to_string(i));
@@ -249,6 +254,7 @@ TEST_F(BossWidgetsTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) 
   }
   rank->updateRank(Value(names), Value(hurts), 12000);
   EXPECT_EQ(rank->rowCount(), 10);
+  EXPECT_EQ(note(), nullptr);
   auto* first = dynamic_cast<RankMember*>(rank->getChildByTag(BossRank::kFirstRowTag));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->des(), gameui::localizedText("boss_rank_first") + "|玩家0|100.00%") << "damage = base";
@@ -292,6 +298,7 @@ TEST_F(BossWidgetsTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) 
     SCOPED_TRACE(c.what);
     rank->updateRank(Value(c.names), Value(c.hurts), c.base);
     EXPECT_EQ(rank->rowCount(), c.rows);
+    EXPECT_EQ(note() != nullptr, c.rows == 0);
     auto* row = dynamic_cast<RankMember*>(rank->getChildByTag(BossRank::kFirstRowTag));
     if (c.rows > 0) {
       ASSERT_NE(row, nullptr);

@@ -107,7 +107,7 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
   answerAction("tBoxRank", ok("tBoxRank",
                               "{\"ranks\":[{\"name\":\"青云会长\",\"rank\":1,\"fid\":11},"
                               "{\"name\":\"庚庚庚庚庚\",\"rank\":2,\"fid\":22},"
-                              "{\"name\":\"A\",\"rank\":3,\"fid\":33}]}"));
+                              "{\"name\":\"丁\",\"rank\":3,\"fid\":33}]}"));
   check("panels", {box});
 
   const std::string chest =

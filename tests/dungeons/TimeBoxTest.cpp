@@ -8,6 +8,7 @@
 
 #include "data/BaseAttribute.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "tests/dungeons/TimeBoxFixture.h"
 #include "ui/EventLayer.h"
 #include "ui/MessageAlert.h"
@@ -179,6 +180,34 @@ TEST_F(TimeBoxTest, ArrowsShowByChapterAndMaximumAndStopAtTheEnds) {
   // A step: chapter 3 of 6 goes to 4.
   tapMenu(box, TimeBox::kRightArrowTag);
   EXPECT_EQ(lastParameters("tBoxEnter"), Value(platform::Dict{{"chapter", 4}}));
+}
+
+// The left arrow's picture is mirrored; the chapter names on both arrows
+// are text and read the right way round (the bundle's pictures).
+class TimeBoxArtTest : public TimeBoxFixture {
+ protected:
+  TimeBoxArtTest() { bundleResources_ = true; }
+};
+
+TEST_F(TimeBoxArtTest, TheChapterNamesOnTheArrowsAreNeverMirrored) {
+  showChallengeMap();
+  TimeBox* box = enterLayer();
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(3, {1}, {}, 1, 0, 6)));
+  int names = 0;
+  for (const int tag : {TimeBox::kLeftArrowTag, TimeBox::kRightArrowTag}) {
+    SCOPED_TRACE(tag);
+    VxNode* arrow = box->menu()->getChildByTag(tag);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->children(), nullptr);
+    for (std::uint32_t i = 0; i < arrow->children()->count(); ++i) {
+      auto* name = dynamic_cast<VxSprite*>(arrow->children()->objectAtIndex(i));
+      if (!name || name->tag() == TimeBox::kLeftFireTag || name->tag() == TimeBox::kRightFireTag) continue;
+      ++names;
+      EXPECT_FALSE(name->flipX());
+      EXPECT_GT(name->scaleX(), 0);
+    }
+  }
+  EXPECT_EQ(names, 2);
 }
 
 TEST_F(TimeBoxTest, TheMaximumChapterIsTheFirstRepliesAndNeverChanges) {

@@ -16,6 +16,7 @@
 
 #include "dungeons/DungeonsGuildLink.h"
 #include "dungeons/UnionBossSetting.h"
+#include "engine/input/VxLayerColor.h"
 #include "tests/guild/GuildWindowFixture.h"
 #include "ui/localizedFormat.h"
 
@@ -172,6 +173,28 @@ TEST_F(UnionBossSettingTest, FridayAtHalfPastOneChosenByTapsIsSent) {
     lists += child && child->tag() == UnionBossSetting::kTimeListTag ? 1 : 0;
   }
   EXPECT_EQ(lists, 1);
+  // The list holds its times on an opaque ground, inside the panel.
+  VxNode* list = panel->timeBtnBg();
+  const CGSize listSize = list->contentSize();
+  bool grounded = false;
+  for (std::uint32_t i = 0; list->children() && i < list->children()->count(); ++i) {
+    auto* ground = dynamic_cast<VxLayerColor*>(list->children()->objectAtIndex(i));
+    if (ground && ground->opacity() >= 230 && ground->contentSize().width >= listSize.width &&
+        ground->contentSize().height >= listSize.height) {
+      grounded = true;
+    }
+  }
+  EXPECT_TRUE(grounded) << "an opaque ground under the times";
+  for (int i = 0; i < UnionBossSetting::kTimes; ++i) {
+    VxNode* time = list->getChildByTag(UnionBossSetting::kFirstTimeTag + i);
+    ASSERT_NE(time, nullptr);
+    const CGRect box = time->boundingBox();
+    EXPECT_GE(box.origin.y, 0) << i;
+    EXPECT_LE(box.origin.y + box.size.height, listSize.height) << i;
+  }
+  const CGRect listBox = list->boundingBox();
+  EXPECT_GE(listBox.origin.y, 0);
+  EXPECT_LE(listBox.origin.y + listBox.size.height, panel->bg()->contentSize().height);
   tapNode(panel->timeBtnBg()->getChildByTag(UnionBossSetting::kFirstTimeTag + 2));
   EXPECT_EQ(panel->timeBtnBg(), nullptr);
   EXPECT_EQ(panel->bg()->getChildByTag(UnionBossSetting::kTimeListTag), nullptr);

@@ -286,6 +286,34 @@ TEST_F(DailyPanelTest, OnlyTheShownTabsGoButtonsAreEnabled) {
   EXPECT_EQ(shownDaily(), nullptr);
 }
 
+// The world boss's row tells the times the server sends for its event (a
+// stand-in opens it at any time); without them, or with times that are no
+// numbers, the settings' slot.
+TEST_F(DailyPanelTest, TheWorldBossRowTellsTheServersTimesOfItsEvent) {
+  player(30, kAllFunctions, false);
+  struct Case {
+    const char* times;
+    const char* status;
+  };
+  for (const Case& c :
+       {Case{R"("wBossStart":43260,"wBossEnd":45060,)", "开放 12:01-12:31"},
+        Case{R"("wBossStart":86340,"wBossEnd":1740,)", "开放 23:59-0:29"}, Case{"", "开放 20:00-20:30"},
+        Case{R"("wBossStart":"x","wBossEnd":45060,)", "开放 20:00-20:30"},
+        Case{R"("wBossStart":-5,"wBossEnd":45060,)", "开放 20:00-20:30"}}) {
+    SCOPED_TRACE(c.times);
+    dailyRows(1, {{4, "开放 %@"}});
+    DailyPanel* panel = openDaily();
+    ASSERT_NE(panel, nullptr);
+    answer("actiInfo",
+           std::string(R"({"s":1,"f":"actiInfo","d":{)") + c.times + R"("wBoss":0,"wBossSecs":50000}})");
+    DailyItem* row = rowOf(panel, 1, 4);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(statusOf(row), c.status);
+    if (shownDaily()) gameui::Window::shared()->removeWindow(DailyPanel::kWindowType);
+    advance(0.5);
+  }
+}
+
 TEST_F(DailyPanelTest, TimeTexts) {
   struct Clock {
     std::int64_t seconds;

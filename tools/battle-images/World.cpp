@@ -68,8 +68,9 @@ bool World::load(const fs::path& folder) {
   }
   // The fixed backgrounds: battles against players, the scripted first
   // fight, and those the boss and abyss features hand over (the abyss
-  // tower's floors fight on "fabyss").
-  backgrounds = {"fsyspvp", "fstage03", "fboss01", "fdeep01", "fabyss"};
+  // tower's floors fight on "fabyss", the world boss on "sysbossfight", the
+  // guild boss on "skyfight").
+  backgrounds = {"fsyspvp", "fstage03", "fboss01", "fdeep01", "fabyss", "sysbossfight", "skyfight"};
   for (const auto& row : platform::listValue(*fight)) {
     if (!text(row, "BG").empty()) backgrounds.insert(text(row, "BG"));
     if (!text(row, "par").empty()) particles.insert(text(row, "par"));

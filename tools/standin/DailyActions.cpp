@@ -60,6 +60,10 @@ Reply DailyActions::info(const Request& request) {
     for (const auto& [key, v] : reader(request)) {
       if (dailyCounterKey(key) && (v.is_int64() || v.is_uint64())) answer[key] = jsonInteger(v);
       if (key == "allyBossTime" && v.is_string()) answer[key] = v;
+      // The world boss's times, only while one is waiting or open.
+      if ((key == "wBossStart" || key == "wBossEnd") && (v.is_int64() || v.is_uint64())) {
+        answer[key] = jsonInteger(v);
+      }
     }
   }
   answer["wBossSecs"] = secondOfDay(now);

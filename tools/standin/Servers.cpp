@@ -152,7 +152,13 @@ Servers::Servers(const ServersOptions& options) {
                                          .count();
     std::optional<BossEvent> boss = bosses_->current(kWorldBoss);
     const bool open = boss && boss->starts <= now && now < boss->ends && boss->hp > 0;
-    return boost::json::object{{"wBoss", open ? 1 : 0}};
+    boost::json::object answer{{"wBoss", open ? 1 : 0}};
+    // The event waiting or open: its own times, as seconds of the day.
+    if (boss) {
+      answer["wBossStart"] = DailyActions::secondOfDay(boss->starts);
+      answer["wBossEnd"] = DailyActions::secondOfDay(boss->ends);
+    }
+    return answer;
   });
   game_->onRequest("actiInfo", [this](const Request& r) -> std::optional<Reply> {
     if (DailyActions::allyOnly(r.data) == 1) return guilds_->act(r.connection, r.action, r.data);

@@ -157,7 +157,9 @@ void expectFigure(const std::string& name, int offset) {
 }
 
 TEST(BattleImages, EveryFightRowHasItsBackgroundParticlesAndIcon) {
-  std::set<std::string> backgrounds{"fsyspvp", "fstage03"};
+  // Besides the rows': battles against players, the scripted first fight,
+  // and the world and guild bosses' battles.
+  std::set<std::string> backgrounds{"fsyspvp", "fstage03", "sysbossfight", "skyfight"};
   int particles = 0;
   for (const auto& row : table("fight")) {
     SCOPED_TRACE("fight " + std::to_string(number(row, "id")));

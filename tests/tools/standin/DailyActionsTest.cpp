@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tests/tools/standin/PlayerLink.h"
+#include "tools/standin/BossEvents.h"
 #include "tools/standin/DailyActions.h"
 #include "tools/standin/FishingActions.h"
 #include "tools/standin/GameEndpoint.h"
@@ -53,6 +55,9 @@ TEST_F(StandinDailyActionsTest, EveryKeyComesFromItsFeature) {
   EXPECT_EQ(info.at("arena"), alone.ask("arenaEnter").at("d").at("c"));
   EXPECT_EQ(info.at("wBoss"), 0);
   EXPECT_EQ(info.at("wBossSecs"), kDailyNow % 86400);
+  // No world boss waiting or open: none of its times.
+  EXPECT_FALSE(info.contains("wBossStart"));
+  EXPECT_FALSE(info.contains("wBossEnd"));
   // Outside any guild: nothing of the guild's.
   EXPECT_EQ(info.at("cat"), 0);
   EXPECT_EQ(info.at("allyBoss"), 0);
@@ -73,10 +78,21 @@ TEST_F(StandinDailyActionsTest, EveryKeyComesFromItsFeature) {
   }
   EXPECT_GT(daily.at("d").at("cat").as_int64(), 0);
 
-  // The world boss open now.
-  servers.bosses().openIn(0);
-  now_ += 1;
-  EXPECT_EQ(alone.ask("actiInfo", object{{"allyOnly", 0}}).at("d").at("wBoss"), 1);
+  // The world boss scheduled a minute from now: its own times, the event's
+  // start and end as seconds of the day, before and while it is open.
+  servers.bosses().openIn(60);
+  const std::optional<standin::BossEvent> boss = servers.bosses().current(standin::kWorldBoss);
+  ASSERT_TRUE(boss);
+  const object waiting = alone.ask("actiInfo", object{{"allyOnly", 0}}).at("d").as_object();
+  EXPECT_EQ(waiting.at("wBoss"), 0);
+  EXPECT_EQ(waiting.at("wBossStart"), (kDailyNow + 60) % 86400);
+  EXPECT_EQ(waiting.at("wBossStart"), boss->starts % 86400);
+  EXPECT_EQ(waiting.at("wBossEnd"), boss->ends % 86400);
+  now_ += 61;
+  const object open = alone.ask("actiInfo", object{{"allyOnly", 0}}).at("d").as_object();
+  EXPECT_EQ(open.at("wBoss"), 1);
+  EXPECT_EQ(open.at("wBossStart"), waiting.at("wBossStart"));
+  EXPECT_EQ(open.at("wBossEnd"), waiting.at("wBossEnd"));
 }
 
 TEST_F(StandinDailyActionsTest, BaitsAndExchangesLeftFollowTheirOwnAnswers) {

@@ -1,0 +1,113 @@
+#pragma once
+// The body the world boss's and the guild boss's screen layout tests share:
+// the boss screen on the boss map as the player sees it, on the pad and both
+// retina phones, judged by the layout check's probe: waiting for the start,
+// then open with a full ranking of long names, the own damage line and a
+// cool-down, then with the cool-down's price alert. Each screen leaves its
+// picture under <build>/test-output/layout/<device>/<prefix>-*.png.
+//
+// `Fixture` is the event's fixture: it has tallPhone_, bundleResources_,
+// startPush(seconds) and hpPush(hp); the test opens the event on the boss
+// map, then calls checkWaitingOpenAndPrice with its screen and its way of
+// pushing the ranking.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/vxMissingImages.h"
+#include "platform/foundation/Value.h"
+#include "platform/image/PngCodec.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+
+namespace bosslayouttest {
+
+template <class Fixture>
+class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  // `prefix` names the pictures; a missing picture whose path holds one of
+  // `ours` is the screen's own and fails the test.
+  BossScreenLayoutTest(std::string prefix, std::vector<std::string> ours)
+      : prefix_(std::move(prefix)), ours_(std::move(ours)) {
+    this->bundleResources_ = true;
+  }
+
+  void SetUp() override {
+    this->tallPhone_ = this->GetParam().tall;
+    Fixture::SetUp();
+    vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+  void TearDown() override {
+    vxSetMissingImageObserver(nullptr);
+    Fixture::TearDown();
+  }
+
+  void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    SCOPED_TRACE(screen);
+    this->advance(0.5);
+    vxlayout::LayoutProbe probe(
+        CGSize{static_cast<float>(this->viewWidth_), static_cast<float>(this->viewHeight_)}, this->scale_);
+    this->clearScreen(0, 0, 0, 1);
+    probe.capture(this->scene_.get());
+    this->readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / this->GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / (prefix_ + "-" + screen + ".png"), this->pixels_.data(),
+                       this->viewWidth_ * this->scale_, this->viewHeight_ * this->scale_,
+                       static_cast<std::size_t>(this->viewWidth_ * this->scale_) * 4);
+    for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    for (const std::string& picture : missing_) {
+      for (const std::string& own : ours_) {
+        if (picture.find(own) != std::string::npos) {
+          ADD_FAILURE() << "missing picture " << picture;
+          break;
+        }
+      }
+    }
+    missing_.clear();
+  }
+
+  // The screen, opened waiting on the boss map, through waiting, open and
+  // the price alert; `rankPush` posts the event's ranking push.
+  template <class Manager>
+  void checkWaitingOpenAndPrice(
+      Manager* layer, const std::function<void(const platform::List&, const platform::List&)>& rankPush) {
+    ASSERT_NE(layer, nullptr);
+    this->advance(1);
+    check("waiting", {layer});
+
+    // Open, a full ranking of long names, the own line and a cool-down.
+    this->startPush(0);
+    const char* names[] = {"青云会长",       "风中的剑客", "月下独酌", "铁血丹心",       "小明",
+                           "一二三四五六七", "Aurelianus", "夜雨",     "长风破浪会有时", "丁"};
+    platform::List rankNames, rankHurts;
+    for (int i = 0; i < 12; ++i) {
+      rankNames.emplace_back(names[i % 10]);
+      rankHurts.emplace_back(1'500'000 - 120'000 * i);
+    }
+    rankPush(rankNames, rankHurts);
+    this->hpPush(2'100'000);
+    layer->bossRank()->updatePlayerHurt(0.0456f, 228'000);
+    layer->startCombatCool(3725, 3725);
+    this->advance(2);
+    check("open", {layer});
+
+    layer->startOverCombatCool();
+    ASSERT_NE(layer->getChildByTag(Manager::kCoolAlertTag), nullptr);
+    check("price", {layer->getChildByTag(Manager::kCoolAlertTag)});
+  }
+
+ private:
+  std::string prefix_;
+  std::vector<std::string> ours_;
+  std::set<std::string> missing_;
+};
+
+}  // namespace bosslayouttest
