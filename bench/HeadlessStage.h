@@ -8,17 +8,24 @@
 // - One scratch home (ScratchHome.h).
 // - Putting a file's own scene on the director, whether or not another
 //   file's scene runs already.
+// - The stage of a file whose benchmarks open the game's screens: the
+//   bundle, a fresh scene running on the director and the game hooks'
+//   scene answering it (openBenchSceneStage).
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ScratchHome.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxNode.h"
 #include "engine/core/VxScene.h"
 #include "engine/render/VxTexture2D.h"
+#include "engine/support/VxFileUtils.h"
 #include "platform/gl/GLContext.h"
 #include "platform/math/MatrixStack.h"
 
@@ -68,6 +75,37 @@ inline void runBenchScene(const Ref<VxScene>& scene) {
     director->runWithScene(scene);
   }
   director->drawScene();
+}
+
+// The source tree's application images and sheets, the bundle of the
+// benchmarks that draw the game's screens (for programs with build paths).
+inline std::filesystem::path benchResourcesBundle() {
+  return std::filesystem::path(vxbench::buildpaths::kSourceDir) / "resources";
+}
+
+// A file's stage for the game's screens: the program's headless stage and
+// the file's own scene.
+struct BenchSceneStage {
+  HeadlessStage headless;
+  Ref<VxScene> scene;
+};
+
+// Sets `stage` up: the program's headless stage at `width` x `height`,
+// `bundle` as the bundle (with the file lookups' cache emptied), and a fresh
+// scene made the director's running scene, which `gameSceneHook` (the game
+// hooks' scene hook, when given) answers from then on. False, with no scene,
+// when there is no GL context or no bundle.
+inline bool openBenchSceneStage(BenchSceneStage& stage, int width, int height,
+                                const std::filesystem::path& bundle,
+                                std::function<VxNode*()>* gameSceneHook) {
+  stage.headless = headlessStage(width, height);
+  if (!stage.headless.gl || bundle.empty()) return false;
+  VxFileUtils::sharedFileUtils()->setBundle(bundle);
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  stage.scene = VxScene::node();
+  if (gameSceneHook) *gameSceneHook = [scene = stage.scene.get()] { return static_cast<VxNode*>(scene); };
+  runBenchScene(stage.scene);
+  return true;
 }
 
 // A stage with the flat grey 32 x 32 texture the sprite and particle

@@ -51,23 +51,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FormationStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct FormationStage : BenchSceneStage {
   fs::path home;
 };
 
 FormationStage* formationStage() {
   static FormationStage* made = [] {
-    auto* s = new FormationStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new FormationStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(formationStage()->scene.get()); };
-    runBenchScene(s->scene);
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     GameDB& db = *GameDB::shared();
     db.writeDB(platform::Dict{{"1", platform::Dict{{"id", 1}, {"name", "一字阵"}, {"info", "攻守平衡|第二行"}, {"eye", 8}}}},
                "position");

@@ -91,27 +91,20 @@ BENCHMARK(BM_SortCardDictionariesByQuality)->Unit(benchmark::kMicrosecond);
 
 // The headless stage at 1024 x 768 with the application's images, a running
 // scene, and fate level rows in memory (levels 2-10 need 100 x level).
-struct CardGridStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct CardGridStage : BenchSceneStage {
   fs::path home;
 };
 
 CardGridStage* cardGridStage() {
   static CardGridStage* made = [] {
-    auto* s = new CardGridStage{headlessStage(1024, 768), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new CardGridStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    if (s->home.empty() || !openBenchSceneStage(*s, 1024, 768, benchResourcesBundle(), nullptr)) return s;
     // The icons stand for downloaded ones: every icon is one picture of the
     // bundle, so the loaders find their files as they would after a download.
     gameui::gameHooks().resourcePath = [](int, const std::string&) {
       return std::string("images/ui/panel/pagePos01.png");
     };
-    s->scene = VxScene::node();
-    runBenchScene(s->scene);
     GameConfigure::StaticRows rows;
     rows.fateLevel = [](std::int64_t, std::int64_t level) -> platform::Value {
       return platform::Dict{{"exp", 100 * level}};

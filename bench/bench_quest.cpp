@@ -121,26 +121,21 @@ namespace fs = std::filesystem;
 
 // The headless stage at 960 x 640 with the application's images, a running
 // scene the game hooks answer as the game scene, and a player record.
-struct QuestFrameStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct QuestFrameStage : BenchSceneStage {
   fs::path home;
 };
 
 QuestFrameStage* questFrameStage() {
   static QuestFrameStage* made = [] {
-    auto* s = new QuestFrameStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new QuestFrameStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) {
+      return s;
+    }
     gameui::gameHooks().resourcePath = [](int type, const std::string& name) {
       return GameResourceLoader::getFilePathByType(type, name);
     };
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(questFrameStage()->scene.get()); };
-    runBenchScene(s->scene);
     platform::Dict player{{"id", 7}, {"name", "Li"}, {"rid", 1}, {"level", 12}, {"chapter", 1}};
     GameConfigure::shared().initPlayerData(platform::Dict{{"player", player}});
     GameDB::shared()->writeDB(platform::Dict{{"101", platform::Dict{{"name", "镇长"}}}}, "npc");

@@ -171,23 +171,17 @@ struct RoleBundle {
   }
 };
 
-struct RoleStage {
-  HeadlessStage headless;
+struct RoleStage : BenchSceneStage {
   RoleBundle bundle;
-  Ref<VxScene> scene;
 };
 
 RoleStage* roleStage() {
   static auto* made = [] {
-    auto* s = new RoleStage{headlessStage(960, 640), RoleBundle{}, nullptr};
-    if (!s->headless.gl) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(s->bundle.root);
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    auto* s = new RoleStage{};
+    if (!openBenchSceneStage(*s, 960, 640, s->bundle.root, nullptr)) return s;
     gameui::gameHooks().resourcePath = [](int type, const std::string& name) {
       return type == AnimationRole::kResourceType ? "images/animations/role/" + name : std::string();
     };
-    s->scene = VxScene::node();
-    runBenchScene(s->scene);
     return s;
   }();
   return made->scene ? made : nullptr;

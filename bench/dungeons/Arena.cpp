@@ -21,20 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ArenaBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct ArenaBenchStage : BenchSceneStage {};
 
 ArenaBenchStage* arenaBenchStage() {
   static ArenaBenchStage* made = [] {
-    auto* s = new ArenaBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(arenaBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new ArenaBenchStage{};
+    if (!openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) return s;
     return s;
   }();
   return made->scene ? made : nullptr;

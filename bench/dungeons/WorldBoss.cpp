@@ -57,9 +57,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BossBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct BossBenchStage : BenchSceneStage {
   fs::path folder;
 };
 
@@ -89,16 +87,11 @@ void bossBenchWriteMaps(const fs::path& folder) {
 
 BossBenchStage* bossBenchStage() {
   static BossBenchStage* made = [] {
-    auto* s = new BossBenchStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new BossBenchStage{};
     s->folder = benchBundleHome();
     if (s->folder.empty()) return s;
     bossBenchWriteMaps(s->folder);
-    VxFileUtils::sharedFileUtils()->setBundle(s->folder);
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(bossBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    if (!openBenchSceneStage(*s, 960, 640, s->folder, &gameui::gameHooks().gameScene)) return s;
     GameDB::shared()->writeDB(platform::Dict{{"bossCdCoin2", 2}}, "setting");
     return s;
   }();

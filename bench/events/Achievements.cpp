@@ -23,19 +23,13 @@ namespace fs = std::filesystem;
 
 constexpr int kAchievementBenchRows = 300;
 
-struct AchievementBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct AchievementBenchStage : BenchSceneStage {};
 
 AchievementBenchStage* achievementBenchStage() {
   static AchievementBenchStage* made = [] {
-    auto* s = new AchievementBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl || benchScratchHome().empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    runBenchScene(s->scene);
+    auto* s = new AchievementBenchStage{};
+    if (benchScratchHome().empty() || !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), nullptr))
+      return s;
     platform::Dict rows;
     for (int id = 1; id <= kAchievementBenchRows; ++id) {
       rows[std::to_string(id)] = platform::Dict{{"name", "成就" + std::to_string(id)},

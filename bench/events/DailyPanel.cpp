@@ -23,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct DailyBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct DailyBenchStage : BenchSceneStage {};
 
 // Four groups of eight rows over every kind; the player with every function,
 // level 30 and a guild.
@@ -63,13 +60,10 @@ bool dailyBenchWorld() {
 
 DailyBenchStage* dailyBenchStage() {
   static DailyBenchStage* made = [] {
-    auto* s = new DailyBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl || !dailyBenchWorld()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(dailyBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new DailyBenchStage{};
+    if (!dailyBenchWorld() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     return s;
   }();
   return made->scene ? made : nullptr;

@@ -28,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TopUpBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct TopUpBenchStage : BenchSceneStage {};
 
 // Ten VIP levels with their "rule" rows; a VIP 3 player.
 bool topUpBenchWorld() {
@@ -58,13 +55,10 @@ bool topUpBenchWorld() {
 
 TopUpBenchStage* topUpBenchStage() {
   static TopUpBenchStage* made = [] {
-    auto* s = new TopUpBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl || !topUpBenchWorld()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(topUpBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new TopUpBenchStage{};
+    if (!topUpBenchWorld() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     return s;
   }();
   return made->scene ? made : nullptr;

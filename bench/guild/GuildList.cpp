@@ -26,20 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GuildListBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct GuildListBenchStage : BenchSceneStage {};
 
 GuildListBenchStage* guildListBenchStage() {
   static GuildListBenchStage* made = [] {
-    auto* s = new GuildListBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(guildListBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new GuildListBenchStage{};
+    if (!openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) return s;
     return s;
   }();
   return made->scene ? made : nullptr;

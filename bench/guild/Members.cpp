@@ -33,25 +33,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GuildMembersBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct GuildMembersBenchStage : BenchSceneStage {
   fs::path home;
 };
 
 GuildMembersBenchStage* guildMembersBenchStage() {
   static GuildMembersBenchStage* made = [] {
-    auto* s = new GuildMembersBenchStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new GuildMembersBenchStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] {
-      return static_cast<VxNode*>(guildMembersBenchStage()->scene.get());
-    };
-    runBenchScene(s->scene);
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) {
+      return s;
+    }
     return s;
   }();
   return made->scene ? made : nullptr;

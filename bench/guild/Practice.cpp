@@ -190,20 +190,15 @@ BENCHMARK(BM_PracticeRecordDecode)->Unit(benchmark::kMicrosecond);
 
 // ---- The screen ----
 
-struct PracticeBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct PracticeBenchStage : BenchSceneStage {};
 
 PracticeBenchStage* practiceBenchStage() {
   static PracticeBenchStage* made = [] {
-    auto* s = new PracticeBenchStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl || !practiceWorldReady()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(practiceBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new PracticeBenchStage{};
+    if (!practiceWorldReady() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) {
+      return s;
+    }
     s->scene->addChild(Ref<VxNode>(GameUI::shared()), 10);
     return s;
   }();

@@ -27,23 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FishRewardBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct FishRewardBenchStage : BenchSceneStage {
   fs::path home;
 };
 
 FishRewardBenchStage* fishRewardBenchStage() {
   static FishRewardBenchStage* made = [] {
-    auto* s = new FishRewardBenchStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new FishRewardBenchStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(fishRewardBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     // 5,000 item rows, one in ten a fish of item type 4.
     platform::Dict items;
     for (int id = 1; id <= 5000; ++id) {

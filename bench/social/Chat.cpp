@@ -28,20 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ChatStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
-};
+struct ChatStage : BenchSceneStage {};
 
 ChatStage* chatStage() {
   static ChatStage* made = [] {
-    auto* s = new ChatStage{headlessStage(960, 640), nullptr};
-    if (!s->headless.gl) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(chatStage()->scene.get()); };
-    runBenchScene(s->scene);
+    auto* s = new ChatStage{};
+    if (!openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene)) return s;
     return s;
   }();
   return made->scene ? made : nullptr;

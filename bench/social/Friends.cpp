@@ -28,23 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FriendsBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct FriendsBenchStage : BenchSceneStage {
   fs::path home;
 };
 
 FriendsBenchStage* friendsBenchStage() {
   static FriendsBenchStage* made = [] {
-    auto* s = new FriendsBenchStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new FriendsBenchStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(friendsBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     return s;
   }();
   return made->scene ? made : nullptr;

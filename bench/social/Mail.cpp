@@ -30,23 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MailBenchStage {
-  HeadlessStage headless;
-  Ref<VxScene> scene;
+struct MailBenchStage : BenchSceneStage {
   fs::path home;
 };
 
 MailBenchStage* mailBenchStage() {
   static MailBenchStage* made = [] {
-    auto* s = new MailBenchStage{headlessStage(960, 640), nullptr, {}};
-    if (!s->headless.gl) return s;
+    auto* s = new MailBenchStage{};
     s->home = benchScratchHome();
-    if (s->home.empty()) return s;
-    VxFileUtils::sharedFileUtils()->setBundle(fs::path(vxbench::buildpaths::kSourceDir) / "resources");
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    s->scene = VxScene::node();
-    gameui::gameHooks().gameScene = [] { return static_cast<VxNode*>(mailBenchStage()->scene.get()); };
-    runBenchScene(s->scene);
+    if (s->home.empty() ||
+        !openBenchSceneStage(*s, 960, 640, benchResourcesBundle(), &gameui::gameHooks().gameScene))
+      return s;
     GameDB& db = *GameDB::shared();
     platform::Dict items;
     for (int id = 1; id <= 50; ++id) {

@@ -20,6 +20,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/ChannelSdk.h"
 #include "platform/sdk/StandinChannelSdk.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/support/TempDir.h"
 #include "tools/standin/Servers.h"
 #include "ui/localizedFormat.h"
@@ -83,14 +84,12 @@ class Delegate final : public platform::Object, public SNSHelperDelegate {
 class SNSHelperTest : public ::testing::Test {
  protected:
   SNSHelperTest() {
-    platform::Clock::setShared(&clock_);
     defaults().setString("GameWebServer", servers_.web().url(""));
     defaults().setString("ChannelSdkServer", servers_.web().url(""));
   }
   ~SNSHelperTest() override {
     defaults().removeObjectForKey("GameWebServer");
     defaults().removeObjectForKey("ChannelSdkServer");
-    platform::Clock::setShared(nullptr);
   }
 
   static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
@@ -109,7 +108,7 @@ class SNSHelperTest : public ::testing::Test {
   std::size_t checks() { return servers_.web().receivedFor(standin::kSessionCheckPath); }
 
   vxtest::ScopedHome home_;
-  platform::VirtualClock clock_;
+  ScopedVirtualClock clock_;
   standin::Servers servers_;
   RecordingSdk sdk_;
   Ref<Delegate> delegate_ = make<Delegate>();

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/SNSHelper.h"
-#include "data/GameDB.h"
 #include "data/DeviceIdentity.h"
+#include "data/GameDB.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/input/VxLayerColor.h"
@@ -38,6 +38,7 @@
 #include "platform/sdk/ChannelSdk.h"
 #include "platform/sdk/StandinChannelSdk.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "tests/support/engine/LoggingScene.h"
@@ -503,8 +504,7 @@ TEST_F(AppControllerTest, ASuccessfulSdkStartAsksForTheServerListShortlyAfter) {
   defaults.setString("vorn_version", platform::Device::current().bundleVersion());
   platform::StandinChannelSdk sdk(platform::RunLoop::main());
   platform::ChannelSdk::setShared(&sdk);
-  platform::VirtualClock clock;
-  platform::Clock::setShared(&clock);
+  ScopedVirtualClock clock;
   const std::string list = standin::serverListPath(platform::Device::current().bundleVersion(), true);
 
   launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
@@ -523,7 +523,6 @@ TEST_F(AppControllerTest, ASuccessfulSdkStartAsksForTheServerListShortlyAfter) {
   Game::stopAll();
   SNSHelper::resetShared();
   platform::ChannelSdk::setShared(nullptr);
-  platform::Clock::setShared(nullptr);
   defaults.removeObjectForKey("GameWebServer");
   defaults.removeObjectForKey("ChannelSdkServer");
 }

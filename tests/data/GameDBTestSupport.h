@@ -22,6 +22,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/store/Keychain.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/support/TempDir.h"
 #include "tools/standin/WebEndpoint.h"
 
@@ -128,7 +129,6 @@ class GameDBTest : public ::testing::Test {
   static void SetUpTestSuite() { ::setenv("no_proxy", "127.0.0.1", 1); }
 
   void SetUp() override {
-    platform::Clock::setShared(&clock);
     for (std::string_view table : GameDB::tableNames()) serve(std::string(table));
     for (auto name : {kConnPost_updateDB_start, kConnPost_updateDB_progress, kConnPost_updateDB_reload,
                       kConnPost_updateDB_Over, kConnPost_updateDB_error}) {
@@ -140,7 +140,6 @@ class GameDBTest : public ::testing::Test {
   void TearDown() override {
     platform::NotificationCenter::shared().removeObserver(recorder.get());
     db.reset();
-    platform::Clock::setShared(nullptr);
   }
 
   // A new store and keychain over the same files, as a new start would make.
@@ -184,7 +183,7 @@ class GameDBTest : public ::testing::Test {
     return info ? platform::int64Value(platform::get(*info, "version")) : -1;
   }
 
-  platform::VirtualClock clock;
+  ScopedVirtualClock clock;
   vxtest::TempDir dir;
   standin::WebEndpoint web;
   std::unique_ptr<CountingKeychain> keychain;

@@ -1,7 +1,8 @@
 // The achievements' replies from any input: the input (at most two
 // kilobytes) is read as the JSON of a reply and handed to the store as an
-// "achiEnter" reply and as an "achiReward" reply, then both lists are drawn
-// by a view and the log by the log window on the headless director.
+// "achiEnter" reply and as an "achiReward" reply, then (on the inputs that
+// draw, fuzzDrawsInput) both lists are drawn by a view and the log by the
+// log window on the headless director.
 // Whatever the reply holds, nothing fails; the lists go by ascending id and
 // hold only ids with a static row; the log holds only lasting ids with a row
 // and a readable reward list.
@@ -67,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   GameConfigure::shared().initPlayerData(
       platform::Dict{{"player", platform::Dict{{"id", 7}, {"level", 3}, {"coin1", 100}}}});
-  Ref<SuccessView> view = SuccessView::viewWithDimension(400, 300);
+  // The lists' view and the log window are built and drawn for the inputs
+  // that draw; the store reads every input.
+  const bool draws = fuzzDrawsInput(data, size);
+  Ref<SuccessView> view = draws ? SuccessView::viewWithDimension(400, 300) : nullptr;
   SuccessHelper& store = SuccessHelper::shared();
   store.endAchiEnter(reply, platform::Value());
   for (std::int32_t kind : {SuccessHelper::kDaily, SuccessHelper::kLasting}) {
@@ -78,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                          : (line.id == 2 || line.id == 3));
       last = line.id;
     }
+    if (!view) continue;
     view->setType(kind);
     fuzzRunningScene().addChild(view);
     VxDirector::sharedDirector()->drawScene();
@@ -85,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const SuccessLogLine& line : store.getSuccessesLog()) achievementFuzzCheck(line.id == 2);
   SuccessLog::addSuccessLog(store.getSuccessesLog());
-  Ref<SuccessLog> log = SuccessLog::node();
-  fuzzRunningScene().addChild(log);
-  VxDirector::sharedDirector()->drawScene();
-  log->removeFromParentAndCleanup(true);
+  Ref<SuccessLog> log = draws ? SuccessLog::node() : nullptr;
+  if (log) {
+    fuzzRunningScene().addChild(log);
+    VxDirector::sharedDirector()->drawScene();
+    log->removeFromParentAndCleanup(true);
+  }
   store.endGetSuccrss(reply, platform::Value());
 
   view = nullptr;

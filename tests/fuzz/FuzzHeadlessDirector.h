@@ -5,12 +5,16 @@
 // (VEXGAME_HOME) named `homeName` under the temporary folder. Software GL
 // runs on the calling thread and keeps no shader cache. `fuzzRunningScene`
 // is the one scene the director runs for the process, drawn once.
+// `fuzzDrawsInput` tells which inputs a target also draws.
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
@@ -50,4 +54,21 @@ inline VxScene& fuzzRunningScene() {
     return made;
   }();
   return *scene;
+}
+
+// Whether the target draws its screen for this input as well as reading and
+// checking it. A screen and a frame of the software renderer cost many times
+// what reading a reply does under the sanitizers, so a target draws the
+// first input of the process (an input run alone to reproduce a failure is
+// drawn) and one input in kFuzzDrawEvery, chosen by the input's bytes (so
+// that a saved input that failed while drawing draws again); every input is
+// read and checked.
+inline constexpr std::uint32_t kFuzzDrawEvery = 16;
+
+inline bool fuzzDrawsInput(const std::uint8_t* data, std::size_t size) {
+  static bool first = true;
+  if (std::exchange(first, false)) return true;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash % kFuzzDrawEvery == 0;
 }

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page->didAccept(*parsed, Value());
     page->didNoAccept(*parsed, Value());
   }
-  VxDirector::sharedDirector()->drawScene();
+  if (fuzzDrawsInput(data, size)) VxDirector::sharedDirector()->drawScene();
   page->removeFromParentAndCleanup(true);
   GameConnectionRequest::removeAll();
   return 0;

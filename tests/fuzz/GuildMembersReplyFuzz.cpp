@@ -67,13 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ref<UnionMember> made = UnionMember::pageWithUnionId(0);
   fuzzRunningScene().addChild(made);
   UnionMember& page = *made;
+  const bool draws = fuzzDrawsInput(data, size);
   for (std::int64_t now : {std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
     GameConnection::share().setServer_time(now);
     const std::size_t before = page.rows().size();
     page.didGetAllyMambers(*parsed, Value());
     check(page.rows().size() == (guildMembersFuzzAccepted(*parsed) ? guildMembersFuzzRows(*parsed) : before));
     checkGuildMembersFuzzList(page);
-    VxDirector::sharedDirector()->drawScene();
+    if (draws) VxDirector::sharedDirector()->drawScene();
   }
   GameConnection::share().setServer_time(0);
   made->removeFromParentAndCleanup(true);

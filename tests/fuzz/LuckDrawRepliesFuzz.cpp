@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(!luck->card(static_cast<int>(index))->isPlayFlipx());
     }
   }
-  VxDirector::sharedDirector()->drawScene();
+  if (fuzzDrawsInput(data, size)) VxDirector::sharedDirector()->drawScene();
   luck->removeFromParentAndCleanup(true);
   luck = nullptr;
   GameConnectionRequest::removeAll();

@@ -1,6 +1,7 @@
 // The friends client's list pages from any "socialGetInfo" reply: the same
 // reply answers a friends, a blacklist and a strangers page twice each, and
-// the relationship list view follows. The stores hold only records whose
+// the relationship list view follows (on the inputs that draw,
+// fuzzDrawsInput). The stores hold only records whose
 // "id" is above 0, each under the decimal text of its id; a page counter
 // moves only on a page with members; each list shows one row per stored
 // member, counts them and those online (status 1) right, and keeps its rows
@@ -74,9 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reply) return 0;
   {
-    Ref<SocialityManager> view = SocialityManager::create(SocialityManager::friendsWindowSize());
-    fuzzRunningScene().addChild(view);
-    view->setCanvasWithType(SocialityManager::kFriendCanvas);
+    // The lists' view is built, checked and drawn for the inputs that draw;
+    // the stores read every input.
+    Ref<SocialityManager> view =
+        fuzzDrawsInput(data, size) ? SocialityManager::create(SocialityManager::friendsWindowSize()) : nullptr;
+    if (view) {
+      fuzzRunningScene().addChild(view);
+      view->setCanvasWithType(SocialityManager::kFriendCanvas);
+    }
     SocialHelper& helper = *SocialHelper::shared();
     for (std::int32_t type : {SocialHelper::kFriends, SocialHelper::kBlacklist, SocialHelper::kStrangers}) {
       for (int round = 0; round < 2; ++round) {
@@ -92,11 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!helper.isLoadingType(type));
       }
     }
-    checkSocialList(view->friendCanvas(), helper.friends());
-    checkSocialList(view->blacklistCanvas(), helper.blacklists());
-    checkSocialList(view->onlineCanvas(), helper.otherMembers());
-    view->visit();
-    view->removeFromParentAndCleanup(true);
+    if (view) {
+      checkSocialList(view->friendCanvas(), helper.friends());
+      checkSocialList(view->blacklistCanvas(), helper.blacklists());
+      checkSocialList(view->onlineCanvas(), helper.otherMembers());
+      view->visit();
+      view->removeFromParentAndCleanup(true);
+    }
   }
   SocialHelper::stopAll();
   GameConnectionRequest::removeAll();

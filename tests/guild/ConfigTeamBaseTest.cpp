@@ -51,7 +51,7 @@ class ConfigTeamBaseTest : public teamscreentest::PracticeTeamFixture {
     advance(0.5);
   }
   int tipToasts() const {
-    const std::vector<std::string> shown = toasts();
+    const std::vector<std::string> shown = sceneLabelTexts();
     return static_cast<int>(std::count(shown.begin(), shown.end(), text("union_par_tips_1")));
   }
 

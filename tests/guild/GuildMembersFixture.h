@@ -24,6 +24,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "social/SocialHelper.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/guild/GuildLinkFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -82,40 +83,20 @@ inline Value guildMember(std::int32_t pid, int duty, std::int64_t offline = 0, c
                     {"dt", offline}});
 }
 
-class GuildMembersFixture : public vxtest::OverlayFixture {
+class GuildMembersFixture : public guildlinktest::GuildLinkFixture {
  protected:
-  GuildMembersFixture() { bundleResources_ = true; }
-
-  void SetUp() override {
-    OverlayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    GameConnectionRequest::removeAll();
-    link().dropReceiveData();
-    link().setLinkSocket(&socket_);
-    ASSERT_TRUE(GameDB::shared()->writeDB(guildMembersRightsTable(), "ally_right"));
-    ASSERT_TRUE(GameDB::shared()->writeDB(guildMembersLevelTable(), "ally_level"));
-  }
-
   void TearDown() override {
     UnionDisbandSetting::hide();
     if (window_) window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
-    gameui::Window::stopAll();
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::stopAll();
-    gameui::ShowItem::removeAllTips();
-    SocialHelper::stopAll();
-    GameConfigure::stopAll();
-    GameDB::stopAll();
-    link().setServer_time(0);
-    link().setLinkSocket(nullptr);
-    link().dropReceiveData();
-    GameConnectionRequest::removeAll();
-    platform::RunLoop::main().runOnce();
-    OverlayFixture::TearDown();
+    GuildLinkFixture::TearDown();
   }
-
-  static GameConnection& link() { return GameConnection::share(); }
+  Dict rightsTable() const override { return guildMembersRightsTable(); }
+  Dict levelTable() const override { return guildMembersLevelTable(); }
+  void stopStores() override {
+    SocialHelper::stopAll();
+    link().setServer_time(0);
+  }
 
   // The guild window on the scene (or, `onHost`, on the window host as the
   // game opens it), for player 7 of the duty in a guild of the level.
@@ -156,95 +137,6 @@ class GuildMembersFixture : public vxtest::OverlayFixture {
     return CGPoint{size.width - 244 - 94.5f + 4, size.height / 2 - 289.0f / 2 - 1 + 6};
   }
 
-  // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) out.push_back(decoded(bytes));
-    return out;
-  }
-  static Value decoded(const platform::Bytes& frame) {
-    return gamelinktest::json(gamelinktest::inflateText(
-        platform::Bytes(frame.begin() + GameConnectionRequest::kHeaderLength, frame.end())));
-  }
-  Value writtenUnder(std::int64_t tag) const {
-    for (const auto& [bytes, written] : socket_.writes) {
-      if (written == tag) return decoded(bytes);
-    }
-    return {};
-  }
-  // The parameters of each request of the action sent so far.
-  std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
-  }
-  // Whether a request of the action waits for its reply.
-  bool waiting(std::string_view action) const {
-    for (const Ref<GameConnectionRequest>& request : GameConnectionRequest::liveRequests()) {
-      if (request->target() == nullptr) continue;
-      if (platform::stringValue(platform::get(writtenUnder(request->tag()), "f")) == action) return true;
-    }
-    return false;
-  }
-  // Answers the oldest request of the action that waits for a reply.
-  bool answer(std::string_view action, const Value& reply) {
-    for (const Ref<GameConnectionRequest>& request : GameConnectionRequest::liveRequests()) {
-      if (request->target() == nullptr) continue;
-      if (platform::stringValue(platform::get(writtenUnder(request->tag()), "f")) != action) continue;
-      link().socket(
-          &socket_,
-          gamelinktest::replyFrame(static_cast<std::uint16_t>(request->tag()), platform::toJson(reply)), 0);
-      platform::RunLoop::main().runOnce();
-      return true;
-    }
-    ADD_FAILURE() << "no " << action << " request waits for a reply";
-    return false;
-  }
-  static Value success(std::string_view action, Value data = Value(Dict{})) {
-    return Value(Dict{{"s", 1}, {"f", action}, {"d", std::move(data)}});
-  }
-  static Value failure(std::string_view action, int code = 5) {
-    return Value(Dict{{"s", 0}, {"f", action}, {"m", code}});
-  }
-
-  // The texts of the toasts asked for so far (waiting or on the scene).
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
-  bool toasted(const std::string& text) const {
-    for (const std::string& toast : toasts()) {
-      if (toast.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  static gameui::MessageAlert* runningAlert() {
-    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
-  }
-
-  // The centre of a node in GL points.
-  static CGPoint centreOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
-  }
-  // A node's box in GL points.
-  static CGRect worldBoxOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-  }
-  // A tap the lists count as one, then the buttons' wait.
-  void tapAt(CGPoint at) {
-    tap(at);
-    advance(0.6);
-  }
   // A drag from one point to another, lifted there.
   void drag(CGPoint from, CGPoint to) {
     send(platform::TouchPhase::Began, from);
@@ -257,7 +149,6 @@ class GuildMembersFixture : public vxtest::OverlayFixture {
     advance(1.5);
   }
 
-  gamelinktest::FakeSocket socket_;
   Ref<UnionPanel> window_;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/app/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/guild/GuildLinkFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -64,18 +65,14 @@ inline Dict guildWindowOwnData(int duty, int level = 1, int exp = 100) {
   return Dict{{"duty", duty}, {"name", "ignored"}, {"ally", ally}};
 }
 
-class GuildWindowFixture : public vxtest::OverlayFixture {
+class GuildWindowFixture : public guildlinktest::GuildLinkFixture {
  protected:
-  GuildWindowFixture() { bundleResources_ = true; }
+  // Answers also the requests whose window has gone.
+  GuildWindowFixture() { answersTargetless_ = true; }
 
   void SetUp() override {
-    OverlayFixture::SetUp();
+    GuildLinkFixture::SetUp();
     if (HasFatalFailure()) return;
-    GameConnectionRequest::removeAll();
-    link().dropReceiveData();
-    link().setLinkSocket(&socket_);
-    ASSERT_TRUE(GameDB::shared()->writeDB(guildWindowRightsTable(), "ally_right"));
-    ASSERT_TRUE(GameDB::shared()->writeDB(guildWindowLevelTable(), "ally_level"));
     hooks_->errorText = [](int code) { return "错误" + std::to_string(code); };
     // Replies whose window has gone reach the player record.
     GameConnectionHelper::shared().start();
@@ -87,20 +84,10 @@ class GuildWindowFixture : public vxtest::OverlayFixture {
     if (window_) window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
     platform::Application::shared().setScreenKeyboard(std::nullopt);
-    gameui::Window::stopAll();
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::stopAll();
-    gameui::ShowItem::removeAllTips();
-    GameConfigure::stopAll();
-    GameDB::stopAll();
-    link().setLinkSocket(nullptr);
-    link().dropReceiveData();
-    GameConnectionRequest::removeAll();
-    platform::RunLoop::main().runOnce();
-    OverlayFixture::TearDown();
+    GuildLinkFixture::TearDown();
   }
-
-  static GameConnection& link() { return GameConnection::share(); }
+  Dict rightsTable() const override { return guildWindowRightsTable(); }
+  Dict levelTable() const override { return guildWindowLevelTable(); }
 
   // Player 7 signed in, the window on the scene, still waiting for its
   // "allyOwn".
@@ -123,89 +110,8 @@ class GuildWindowFixture : public vxtest::OverlayFixture {
     return window_.get();
   }
 
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) out.push_back(decoded(bytes));
-    return out;
-  }
-  static Value decoded(const platform::Bytes& frame) {
-    return gamelinktest::json(gamelinktest::inflateText(
-        platform::Bytes(frame.begin() + GameConnectionRequest::kHeaderLength, frame.end())));
-  }
-  Value writtenUnder(std::int64_t tag) const {
-    for (const auto& [bytes, written] : socket_.writes) {
-      if (written == tag) return decoded(bytes);
-    }
-    return {};
-  }
-  std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
-  }
-  bool waiting(std::string_view action) const {
-    for (const Ref<GameConnectionRequest>& request : GameConnectionRequest::liveRequests()) {
-      if (request->target() == nullptr) continue;
-      if (platform::stringValue(platform::get(writtenUnder(request->tag()), "f")) == action) return true;
-    }
-    return false;
-  }
-  // Answers the oldest request of the action (with or without a target).
-  bool answer(std::string_view action, const Value& reply) {
-    for (const Ref<GameConnectionRequest>& request : GameConnectionRequest::liveRequests()) {
-      if (platform::stringValue(platform::get(writtenUnder(request->tag()), "f")) != action) continue;
-      link().socket(
-          &socket_,
-          gamelinktest::replyFrame(static_cast<std::uint16_t>(request->tag()), platform::toJson(reply)), 0);
-      platform::RunLoop::main().runOnce();
-      return true;
-    }
-    ADD_FAILURE() << "no " << action << " request waits for a reply";
-    return false;
-  }
-  static Value success(std::string_view action, Value data = Value(Dict{})) {
-    return Value(Dict{{"s", 1}, {"f", action}, {"d", std::move(data)}});
-  }
-  static Value failure(std::string_view action, int code = 5) {
-    return Value(Dict{{"s", 0}, {"f", action}, {"m", code}});
-  }
-
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
-  bool toasted(const std::string& text) const {
-    for (const std::string& toast : toasts()) {
-      if (toast.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  static gameui::MessageAlert* runningAlert() {
-    return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
-  }
-  static CGPoint centreOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
-  }
-  static CGRect worldBoxOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-  }
-  void tapAt(CGPoint at) {
-    tap(at);
-    advance(0.6);
-  }
   Value playerAlly() const { return GameConfigure::shared().getPlayerAlly(); }
 
-  gamelinktest::FakeSocket socket_;
   Ref<UnionPanel> window_;
 };
 

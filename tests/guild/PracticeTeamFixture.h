@@ -174,14 +174,6 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
     ADD_FAILURE() << "no " << action << " waits for a reply";
   }
 
-  // The texts of the toasts on the scene.
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
   static std::string text(std::string_view key) { return gameui::localizedText(key); }
 
   // A drag between two GL points, with two moves on the way.

@@ -142,9 +142,9 @@ TEST_F(UnionAuditTest, OutcomesToastAndARefusedDecisionBringsTheRowBack) {
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(platform::intValue(platform::get(asked.back(), "pid")), c.pid);
     EXPECT_EQ(platform::intValue(platform::get(asked.back(), "state")), c.accept ? 1 : 0);
-    const std::size_t before = toasts().size();
+    const std::size_t before = sceneLabelTexts().size();
     answer("allyHDApply", c.ok ? success("allyHDApply") : failure("allyHDApply"));
-    const std::vector<std::string> now = toasts();
+    const std::vector<std::string> now = sceneLabelTexts();
     ASSERT_GT(now.size(), before);
     EXPECT_NE(now.back().find(gameui::localizedFormat(c.toast, {})), std::string::npos);
   }

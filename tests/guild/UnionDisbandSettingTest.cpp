@@ -175,13 +175,13 @@ TEST_F(UnionDisbandSettingTest, AConfirmedChangeIsSentOnceAndOnSuccessReloadsThe
 
   confirm(dialog);
   ASSERT_EQ(sentOf("allyCDuty").size(), 2u);
-  const std::size_t before = toasts().size();
+  const std::size_t before = sceneLabelTexts().size();
   answer("allyCDuty", success("allyCDuty"));
   EXPECT_EQ(UnionDisbandSetting::current(), nullptr);
   ASSERT_EQ(sentOf("allyMembers").size(), 1u) << "the members page reloads";
   answer("allyMembers", success("allyMembers", Value(List{guildMember(40, 1, 0, "<b>乙")})));
   EXPECT_EQ(page->rows().front()->jobLabel()->string(), unionDutyName(1));
-  const std::vector<std::string> now = toasts();
+  const std::vector<std::string> now = sceneLabelTexts();
   ASSERT_GT(now.size(), before);
   EXPECT_NE(now.back().find(gameui::localizedText("union_setting_ok")), std::string::npos);
 }

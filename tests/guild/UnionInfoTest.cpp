@@ -141,7 +141,7 @@ TEST_F(UnionInfoTest, LeavingIsConfirmedSentOnceAndClosesTheWindowWithoutAGuild)
   answer("allyQuit", failure("allyQuit", 5));
   EXPECT_NE(UnionPanel::instance(), nullptr);
   EXPECT_TRUE(playerAlly().is_object());
-  EXPECT_FALSE(toasts().empty());
+  EXPECT_FALSE(sceneLabelTexts().empty());
 
   // Accepted: the guild goes and the window closes.
   page->doAllyQuit();

@@ -34,13 +34,6 @@ class UnionManagerTest : public UnionMapFixture {
   }
   // A map change to that map was asked for.
   static bool turnedTo(std::int32_t mapId) { return Game::targetMapId() == mapId; }
-  std::vector<std::string> unionToasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
   // The own player's tile.
   static CGPoint playerTile() {
     return MapManager::shared()->getPositionToTile(RoleManager::shared()->player()->position());
@@ -221,7 +214,7 @@ TEST_F(UnionManagerTest, NothingLeftToastsAndWaitsAFailedReplyOrAMissingSpotStop
     advance(6);  // the toasts of the case before have gone
     opened_.clear();
     onGuildMap(Idiom::Pad, c.spots);
-    const std::size_t toastsBefore = unionToasts().size();
+    const std::size_t toastsBefore = sceneLabelTexts().size();
     const CGPoint before = playerTile();
     UnionManager::doUnionAction(c.number);
     advance(0.125);
@@ -229,7 +222,7 @@ TEST_F(UnionManagerTest, NothingLeftToastsAndWaitsAFailedReplyOrAMissingSpotStop
     advance(1);
     EXPECT_EQ(playerTile(), before) << "no walk";
     EXPECT_TRUE(opened_.empty());
-    const std::vector<std::string> toasts = unionToasts();
+    const std::vector<std::string> toasts = sceneLabelTexts();
     if (c.toast) {
       ASSERT_EQ(toasts.size(), toastsBefore + 1);
       EXPECT_EQ(toasts.back(), gameui::localizedText("union_manager_finish"));

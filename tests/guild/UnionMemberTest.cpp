@@ -276,12 +276,12 @@ TEST_F(UnionMemberTest, ChangingTheDutyOfAMemberWhoOutranksThePlayerIsRefused) {
     UnionMember* page = openPage(Idiom::Pad, 2);
     ASSERT_NE(page, nullptr);
     answer("allyMembers", success("allyMembers", Value(List{guildMember(40, c.memberDuty, 0, "乙")})));
-    const std::size_t before = toasts().size();
+    const std::size_t before = sceneLabelTexts().size();
     tapEntry(tapRow(40), UnionMemberAction::kChangeDuty);
     EXPECT_FALSE(openMenu()->visible()) << "the menu hides after an action";
     UnionDisbandSetting* dialog = UnionDisbandSetting::current();
     EXPECT_EQ(dialog != nullptr, c.opens);
-    const std::vector<std::string> now = toasts();
+    const std::vector<std::string> now = sceneLabelTexts();
     const bool refused = now.size() > before &&
                          now.back().find(gameui::localizedText("union_member_no_power")) != std::string::npos;
     EXPECT_EQ(refused, !c.opens);

@@ -67,7 +67,7 @@ TEST_F(UnionPanelTest, TheReplyChoosesTheFaceAndTheRecordReachesThePlayer) {
   EXPECT_EQ(window->unionInfo(), nullptr);
   EXPECT_EQ(window->unionTab(), nullptr);
   EXPECT_FALSE(window->hasInfo());
-  EXPECT_TRUE(toasts().empty()) << "no message for a player without a guild";
+  EXPECT_TRUE(sceneLabelTexts().empty()) << "no message for a player without a guild";
 }
 
 TEST_F(UnionPanelTest, TheTabsFollowTheDutysCheckRight) {

@@ -291,9 +291,9 @@ TEST_F(UnionPracticeConfigTeamTest, DisbandClosesTheScreenAtOnceOrOnceTheMapIsBa
   EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
   EXPECT_TRUE(sentOf("allyTTBoxDel").empty()) << "a disbanded team is not left";
   advance(0.1);
-  EXPECT_EQ(countOf(toasts(), text("union_par_teamdisband")), 1);
+  EXPECT_EQ(countOf(sceneLabelTexts(), text("union_par_teamdisband")), 1);
   advance(8.0);
-  ASSERT_EQ(countOf(toasts(), text("union_par_teamdisband")), 0);
+  ASSERT_EQ(countOf(sceneLabelTexts(), text("union_par_teamdisband")), 0);
 
   // During the record's playback: the toast waits for the map.
   Ref<UnionPracticeConfigTeam> watching(openMember());
@@ -301,15 +301,15 @@ TEST_F(UnionPracticeConfigTeamTest, DisbandClosesTheScreenAtOnceOrOnceTheMapIsBa
   push(kConnPost_AllyParTeamFigthInfo, Value(Dict{{"fp_id", 88}}));
   push(kConnPost_AllyParTeamDisband);
   advance(0.1);
-  EXPECT_EQ(countOf(toasts(), text("union_par_teamdisband")), 0);
+  EXPECT_EQ(countOf(sceneLabelTexts(), text("union_par_teamdisband")), 0);
   FightManager::stopAll();
   UnionPracticeConfigTeam::figthCallBack();
   advance(0.1);
   EXPECT_FALSE(UnionPracticeConfigTeam::isOpen());
-  EXPECT_EQ(countOf(toasts(), text("union_par_teamdisband")), 1);
+  EXPECT_EQ(countOf(sceneLabelTexts(), text("union_par_teamdisband")), 1);
   UnionPracticeConfigTeam::figthCallBack();
   advance(0.1);
-  EXPECT_EQ(countOf(toasts(), text("union_par_teamdisband")), 1) << "once";
+  EXPECT_EQ(countOf(sceneLabelTexts(), text("union_par_teamdisband")), 1) << "once";
 }
 
 TEST_F(UnionPracticeConfigTeamTest, TheInvitationCarriesTheLinkAndRestsFiveSeconds) {

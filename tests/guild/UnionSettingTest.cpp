@@ -142,7 +142,7 @@ TEST_F(UnionSettingTest, ARefusalKeepsTheDialogAndSuccessStoresTheTextsSent) {
   answer("allyCPost", failure("allyCPost", 5));
   EXPECT_EQ(UnionSetting::current(), dialog);
   EXPECT_EQ(dialog->postInput()->text(), "今晚八点集合");
-  EXPECT_FALSE(toasts().empty());
+  EXPECT_FALSE(sceneLabelTexts().empty());
   EXPECT_EQ(window->unionInfo()->noticeLabel()->string(), "旧公告");
 
   // Saved again; the views change while the request waits: the texts sent

@@ -152,7 +152,7 @@ TEST_F(PhalanxDetailTest, DropsSendTheChangedRecordOrNothing) {
     for (const DropCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (idiom == Idiom::Pad ? " pad" : " phone"));
       open(idiom);
-      const std::size_t toastsBefore = toasts().size();
+      const std::size_t toastsBefore = sceneLabelTexts().size();
       const CGPoint from = c.from == From::Slot ? slotPoint(c.fromValue) : memberPoint(c.fromValue);
       CGPoint to{};
       if (c.to == To::Slot) to = slotPoint(c.toSlot);
@@ -170,7 +170,7 @@ TEST_F(PhalanxDetailTest, DropsSendTheChangedRecordOrNothing) {
       } else {
         EXPECT_TRUE(sets.empty());
       }
-      const std::vector<std::string> shown = toasts();
+      const std::vector<std::string> shown = sceneLabelTexts();
       if (c.refused) {
         ASSERT_EQ(shown.size(), toastsBefore + 1);
         EXPECT_EQ(shown.back(), text("phalanx_no_main_role"));

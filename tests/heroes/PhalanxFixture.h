@@ -231,14 +231,6 @@ class PhalanxFixture : public vxtest::OverlayFixture {
     advance(0.1);
   }
 
-  // The texts of the toasts on the scene.
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
   static std::string text(std::string_view key) { return gameui::localizedText(key); }
 
   static std::int32_t slotOf(std::int32_t formationId, int slot) {

@@ -124,7 +124,7 @@ TEST_F(PhalanxListTest, RequestsCarryTheirIdsAndRepliesUpdateTheRecord) {
   EXPECT_EQ(platform::intValue(platform::get(store().getPlayerPhalanxByPhalanxId(1), "level")), 2);
   EXPECT_EQ(store().getPlayerMoney(), 700);
   EXPECT_EQ(list()->entryWithId(1)->title()->string(), gameui::localizedFormat("phalanx_level", {"一字阵", 2LL}));
-  EXPECT_EQ(toasts().back(), text("phalanx_upgrade_ok"));
+  EXPECT_EQ(sceneLabelTexts().back(), text("phalanx_upgrade_ok"));
 
   // A refused raise changes nothing and shows the error's text.
   list()->clickPhalanxWithId(1);
@@ -143,7 +143,7 @@ TEST_F(PhalanxListTest, RequestsCarryTheirIdsAndRepliesUpdateTheRecord) {
   EXPECT_EQ(platform::intValue(platform::get(Value(store().getPlayerInfo()), "posId")), 6);
   EXPECT_EQ(list()->activePid(), 2);
   EXPECT_TRUE(list()->entryWithId(2)->isActive());
-  EXPECT_EQ(toasts().back(), text("phalanx_use_ok"));
+  EXPECT_EQ(sceneLabelTexts().back(), text("phalanx_use_ok"));
   EXPECT_EQ(store().getPlayerPhalanxByPhalanxId(1), before);
 }
 
@@ -160,8 +160,8 @@ TEST_F(PhalanxListTest, UseAndMoneyRefusalsSendNothing) {
     if (c.show) list()->showPhalanxWithId(c.show);
     list()->usePhalanxTapped();
     EXPECT_TRUE(sentOf("posActive").empty());
-    ASSERT_FALSE(toasts().empty());
-    EXPECT_EQ(toasts().back(), text(c.toast));
+    ASSERT_FALSE(sceneLabelTexts().empty());
+    EXPECT_EQ(sceneLabelTexts().back(), text(c.toast));
     closeWindow();
     gameui::ShowItem::removeAllTips();
   }
@@ -170,10 +170,10 @@ TEST_F(PhalanxListTest, UseAndMoneyRefusalsSendNothing) {
   open(Idiom::Pad, record().player("coin1", 100));
   list()->clickPhalanxWithId(9);
   list()->studyPhalanx();
-  EXPECT_EQ(toasts().back(), text("phalanx_study_no_money"));
+  EXPECT_EQ(sceneLabelTexts().back(), text("phalanx_study_no_money"));
   list()->clickPhalanxWithId(1);
   list()->levelupPhalanx();
-  EXPECT_EQ(toasts().back(), text("phalanx_upgrade_no_money"));
+  EXPECT_EQ(sceneLabelTexts().back(), text("phalanx_upgrade_no_money"));
   EXPECT_TRUE(sentOf("posStudy").empty());
   EXPECT_TRUE(sentOf("posUpgrade").empty());
   EXPECT_FALSE(list()->isRequesting());
@@ -241,8 +241,8 @@ TEST_F(PhalanxListTest, RefusedLearningShowsTheErrorAndKeepsTheState) {
   EXPECT_EQ(store().getPlayerPhalanxList().size(), formations);
   EXPECT_EQ(store().getPlayerMoney(), 1000);
   EXPECT_FALSE(list()->isRequesting());
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "错误 12");
+  ASSERT_FALSE(sceneLabelTexts().empty());
+  EXPECT_EQ(sceneLabelTexts().back(), "错误 12");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 class RecruitPanelTest : public RecruitFixture {
  protected:
   bool toasted(const char* key) const {
-    const std::vector<std::string> all = toasts();
+    const std::vector<std::string> all = sceneLabelTexts();
     return std::find(all.begin(), all.end(), text(key)) != all.end();
   }
   static bool shown(VxNode* node) { return node && node->visible(); }

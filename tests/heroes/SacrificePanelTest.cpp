@@ -200,7 +200,7 @@ TEST_F(SacrificePanelTest, WithNothingLeftATapOnlySaysSoAndAFailedEnterLeavesThe
     tap(item);
     EXPECT_TRUE(sentOf("fete").empty());
   }
-  const std::vector<std::string> shown = toasts();
+  const std::vector<std::string> shown = sceneLabelTexts();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], text("sacrifice_full"));
 }
@@ -230,10 +230,10 @@ TEST_F(SacrificeWithoutPicturesTest, EachResultNamesItsOwnSealAndCountAtOnceWith
     SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
     enterWith(5, 0);
     tap(window->freeItem());
-    const std::size_t before = toasts().size();
+    const std::size_t before = sceneLabelTexts().size();
     answerFete(c.frid, c.stacks);
     advance(0.05);
-    const std::vector<std::string> shown = toasts();
+    const std::vector<std::string> shown = sceneLabelTexts();
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(shown.back(), c.toast);
     EXPECT_EQ(window->tigerLabel()->string(), std::to_string(c.tigers));
@@ -242,11 +242,11 @@ TEST_F(SacrificeWithoutPicturesTest, EachResultNamesItsOwnSealAndCountAtOnceWith
     // A row whose "act" is of no kind keeps the last result's.
     if (c.frid == 4) {
       tap(window->freeItem());
-      const std::size_t more = toasts().size();
+      const std::size_t more = sceneLabelTexts().size();
       answerFete(9, {});
       advance(0.05);
-      ASSERT_EQ(toasts().size(), more + 1);
-      EXPECT_EQ(toasts().back(), text("sacrifice_multiple"));
+      ASSERT_EQ(sceneLabelTexts().size(), more + 1);
+      EXPECT_EQ(sceneLabelTexts().back(), text("sacrifice_multiple"));
       EXPECT_EQ(window->currentSealType(), SacrificePanel::kMultiple);
     }
     close();
@@ -259,16 +259,16 @@ TEST_F(SacrificePanelTest, TheResultWaitsForTheEndOfTheSacrificeAnimation) {
   SacrificePanel* window = open(Idiom::Phone, sacrificer(7, 100, 0));
   enterWith(1, 0);
   tap(window->freeItem());
-  const std::size_t before = toasts().size();
+  const std::size_t before = sceneLabelTexts().size();
   answerFete(1, {{kSacrificeTigerItem, 4}});
   advance(0.2);
   auto* viewer = dynamic_cast<VxSprite*>(window->getChildByTag(SacrificePanel::kAnimationTag));
   ASSERT_NE(viewer, nullptr);
   EXPECT_FLOAT_EQ(viewer->scale(), SacrificePanel::kPhoneAnimationScale);
-  EXPECT_EQ(toasts().size(), before);
+  EXPECT_EQ(sceneLabelTexts().size(), before);
   advance(1.0);
-  ASSERT_EQ(toasts().size(), before + 1);
-  EXPECT_EQ(toasts().back(), sealToast("sacrifice_tiger_stamp", 3, 1));
+  ASSERT_EQ(sceneLabelTexts().size(), before + 1);
+  EXPECT_EQ(sceneLabelTexts().back(), sealToast("sacrifice_tiger_stamp", 3, 1));
   // The result's own animation loops in the viewer's place.
   EXPECT_NE(window->getChildByTag(SacrificePanel::kAnimationTag), viewer);
 }
@@ -280,8 +280,8 @@ TEST_F(SacrificePanelTest, APaidSacrificeAsksUntilThePlayerChoosesNotToBeAskedWh
   tap(window->goldItem());
   EXPECT_TRUE(sentOf("fete").empty());
   EXPECT_EQ(confirmation(), nullptr);
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), text("sacrifice_no_yuanbao"));
+  ASSERT_FALSE(sceneLabelTexts().empty());
+  EXPECT_EQ(sceneLabelTexts().back(), text("sacrifice_no_yuanbao"));
   close();
 
   window = open(Idiom::Pad, sacrificer(7, 10, 10));
@@ -328,11 +328,11 @@ TEST_F(SacrificePanelTest, ARefusedFeteShowsItsErrorAndChangesNoCount) {
   SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
   enterWith(2, 0);
   tap(window->freeItem());
-  const std::size_t before = toasts().size();
+  const std::size_t before = sceneLabelTexts().size();
   answer(R"({"s":0,"f":"fete","m":5})");
   advance(0.1);
-  ASSERT_EQ(toasts().size(), before + 1);
-  EXPECT_EQ(toasts().back(), "祭祀次数不足");
+  ASSERT_EQ(sceneLabelTexts().size(), before + 1);
+  EXPECT_EQ(sceneLabelTexts().back(), "祭祀次数不足");
   EXPECT_EQ(window->freeCount(), 2);
   EXPECT_EQ(window->getChildByTag(SacrificePanel::kAnimationTag), nullptr);
   EXPECT_FALSE(window->isSending());

@@ -5,6 +5,7 @@
 
 #include "heroes/Weapon.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -168,7 +169,7 @@ TEST_F(WeaponTest, NextLevelRequirementAndRefusedUpgradesSendNothing) {
   EXPECT_TRUE(sentOf("armUpgrade").empty());
   EXPECT_TRUE(w->upgradeItem()->isEnabled());
   advance(0.1);
-  EXPECT_NE(std::find(toasts().begin(), toasts().end(), text("weapon_train_low")), toasts().end());
+  EXPECT_THAT(sceneLabelTexts(), ::testing::Contains(text("weapon_train_low")));
 }
 
 TEST_F(WeaponTest, UpgradeSendsOnceAndItsReplyRaisesTheWeaponAndActivatesRuneOneAtLevelThree) {
@@ -204,7 +205,7 @@ TEST_F(WeaponTest, UpgradeSendsOnceAndItsReplyRaisesTheWeaponAndActivatesRuneOne
   EXPECT_TRUE(w->upgradeItem()->isEnabled());
   EXPECT_EQ(heroField(kMainRole, "armLevel"), 3);
   advance(0.1);
-  EXPECT_NE(std::find(toasts().begin(), toasts().end(), text("weapon_upgrade_fail")), toasts().end());
+  EXPECT_THAT(sceneLabelTexts(), ::testing::Contains(text("weapon_upgrade_fail")));
 }
 
 TEST_F(WeaponTest, ResetOffersTheGoldOptionFromLevelFiveAndTheTickSendsTypeTwo) {

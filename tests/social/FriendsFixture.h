@@ -170,15 +170,6 @@ class FriendsFixture : public vxtest::OverlayFixture {
   const std::vector<platform::Notification>& notes() const { return recorder_->notes; }
   void clearNotes() { recorder_->notes.clear(); }
 
-  // The texts of the toasts asked for so far (waiting or on the scene).
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> out;
-    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
-      if (toast->contentStr()) out.push_back(*toast->contentStr());
-    }
-    return out;
-  }
-
   // A view of the friends window's size on the scene at (40, 40), showing
   // the list of the kind.
   SocialityManager* openView(Idiom idiom, std::int32_t canvas = SocialityManager::kFriendCanvas,

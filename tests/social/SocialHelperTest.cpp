@@ -100,7 +100,7 @@ TEST_F(SocialHelperTest, EachActionSendsItsRequestByPlayerIdAndBadCallsSendNothi
   helper().socialRelationmembers(4);
   EXPECT_TRUE(sent().empty());
   advance(0.1);
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(sceneLabelTexts().empty());
 
   helper().socialActionWithName("阿乙|x:1", SocialHelper::kAddFriend);
   ASSERT_EQ(sent().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(SocialHelperTest, APlainDeletePostsOnlyTheIdAndOnlyWhenThePlayerWasListed
   EXPECT_EQ(keysOf(helper().friends()), (std::vector<std::string>{"4"}));
   EXPECT_TRUE(helper().blacklists().empty());
   advance(0.1);
-  const std::vector<std::string> shown = toasts();
+  const std::vector<std::string> shown = sceneLabelTexts();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), gameui::localizedText("social_helper_del_ok")), 2);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SocialHelperTest, AnAddReplyThatNamesNoPlayerChangesNothing) {
   }
   // The server said yes: the toast still shows.
   advance(0.1);
-  const std::vector<std::string> shown = toasts();
+  const std::vector<std::string> shown = sceneLabelTexts();
   EXPECT_NE(std::find(shown.begin(), shown.end(), gameui::localizedText("social_helper_add_ok")),
             shown.end());
 }

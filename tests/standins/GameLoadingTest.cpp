@@ -12,6 +12,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/engine/input/MenuFixture.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "ui/Window.h"
 
 namespace {
@@ -27,22 +28,17 @@ class Caller : public platform::Object {
 
 class GameLoadingTest : public vxtest::MenuFixture {
  protected:
-  void SetUp() override {
-    platform::Clock::setShared(&clock_);
-    MenuFixture::SetUp();
-  }
   void TearDown() override {
     GameLoading::urgentHide();
     gameui::Window::stopAll();
     MenuFixture::TearDown();
-    platform::Clock::setShared(nullptr);
   }
   void advance(double seconds) {
     clock_.advance(seconds);
     platform::RunLoop::main().runOnce();
   }
 
-  platform::VirtualClock clock_;
+  ScopedVirtualClock clock_;
 };
 
 TEST_F(GameLoadingTest, ShowsOnTheGameSceneUntilHidden) {

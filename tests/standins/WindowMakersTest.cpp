@@ -61,6 +61,7 @@
 #include "social/SocialityPanel.h"
 #include "social/installSocialUiHooks.h"
 #include "tests/engine/input/MenuFixture.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "ui/GameHooks.h"
 #include "world/Car.h"
 #include "world/Game.h"
@@ -232,8 +233,7 @@ TEST_F(WindowMakersTest, TheUnionWindowAddsItselfOnceUntilItLeavesTheScene) {
 
 TEST_F(WindowMakersTest, EveryTypeOpensThroughTheWindowHost) {
   if (!Window::panelSpec(2)) GTEST_SKIP() << "the window host of this tree opens no window yet";
-  platform::VirtualClock clock;
-  platform::Clock::setShared(&clock);
+  ScopedVirtualClock clock;
   gameui::ScopedGameHooks hooks;
   installAll();
   Window* host = Window::shared();
@@ -258,7 +258,6 @@ TEST_F(WindowMakersTest, EveryTypeOpensThroughTheWindowHost) {
   platform::RunLoop::main().runOnce();
   EXPECT_NE(dynamic_cast<GuanXingRoom*>(host->getChildByTag(GuanXingRoom::kWindowType)), nullptr);
   host->removeAllWindows();
-  platform::Clock::setShared(nullptr);
 }
 
 }  // namespace

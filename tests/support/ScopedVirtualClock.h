@@ -1,7 +1,9 @@
 #pragma once
 
 // A virtual clock shared as the process's clock for the life of the object,
-// the real clock again afterwards (also when the test fails half-way).
+// the real clock again afterwards (also when the test fails half-way). As a
+// fixture's member it is the shared clock from before SetUp to after
+// TearDown.
 
 #include "platform/foundation/Clock.h"
 
@@ -15,6 +17,8 @@ class ScopedVirtualClock {
   void advance(double seconds) { clock_.advance(seconds); }
   void set(double seconds) { clock_.set(seconds); }
   double now() const { return clock_.now(); }
+  // For what takes the clock itself.
+  platform::VirtualClock& virtualClock() { return clock_; }
 
  private:
   platform::VirtualClock clock_;

@@ -20,6 +20,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -74,7 +75,6 @@ class AlertFixture : public UiImagesFixture {
     UiImagesFixture::SetUp();
     if (HasFatalFailure()) return;
     writeAlertImages();
-    platform::Clock::setShared(&clock_);
     attach(Idiom::Phone);
     if (HasFatalFailure()) return;
     scene_ = VxScene::node();
@@ -106,7 +106,6 @@ class AlertFixture : public UiImagesFixture {
     if (scene_) scene_->removeAllChildrenWithCleanup(true);
     scene_ = nullptr;
     UiImagesFixture::TearDown();
-    platform::Clock::setShared(nullptr);
   }
 
   // The images the alerts use, of uiImages() (writing all of them takes a
@@ -177,7 +176,7 @@ class AlertFixture : public UiImagesFixture {
 
   static gameui::AlertManager* manager() { return gameui::AlertManager::shared(); }
 
-  platform::VirtualClock clock_{1000.0};
+  ScopedVirtualClock clock_{1000.0};
   gameui::ScopedGameHooks hooks_;
   Ref<VxScene> scene_;
   VxTouchDispatcher* dispatcher_ = nullptr;

@@ -1,3 +1,4 @@
+#include "tests/support/ScopedVirtualClock.h"
 #include "ui/GameMoney.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ class GameMoneyTest : public vxtest::UiImagesFixture {
   GameMoneyTest() : UiImagesFixture(480, 320) {}
 
   void SetUp() override {
-    platform::Clock::setShared(&clock_);
     UiImagesFixture::SetUp();
     if (HasFatalFailure()) return;
     writeUiImages();
@@ -37,7 +37,6 @@ class GameMoneyTest : public vxtest::UiImagesFixture {
   void TearDown() override {
     UiImagesFixture::TearDown();
     VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
-    platform::Clock::setShared(nullptr);
   }
 
   void attach(DeviceProfile::Idiom idiom) {
@@ -76,7 +75,7 @@ class GameMoneyTest : public vxtest::UiImagesFixture {
     return VxTextureCache::sharedTextureCache()->addImage(GameMoney::iconPath(kind)).get();
   }
 
-  platform::VirtualClock clock_{100.0};
+  ScopedVirtualClock clock_{100.0};
   Ref<VxScene> scene_;
 };
 

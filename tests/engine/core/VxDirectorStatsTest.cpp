@@ -23,6 +23,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/support/engine/HeadlessDirector.h"
 
 namespace {
@@ -73,7 +74,6 @@ class VxDirectorStatsTest : public vxtest::HeadlessDirector {
   VxDirectorStatsTest() : vxtest::HeadlessDirector(128, 128) {}
 
   void SetUp() override {
-    platform::Clock::setShared(&clock_);
     vxtest::HeadlessDirector::SetUp();
     VxDirector::purgeSharedDirector();
     stats_ = StatsDirector::shared();
@@ -81,14 +81,11 @@ class VxDirectorStatsTest : public vxtest::HeadlessDirector {
     ASSERT_NE(stats_, nullptr);
   }
 
-  void TearDown() override {
-    vxtest::HeadlessDirector::TearDown();
-    platform::Clock::setShared(nullptr);
-  }
+  void TearDown() override { vxtest::HeadlessDirector::TearDown(); }
 
   // Every frame from now on takes `work` seconds and makes `drawCalls` draw calls.
   void frameWork(double work, unsigned drawCalls) {
-    work_ = make<FrameWork>(clock_, work, drawCalls);
+    work_ = make<FrameWork>(clock_.virtualClock(), work, drawCalls);
     stats_->scheduler()->scheduleUpdateForTarget(work_.get(), 0, false);
   }
 
@@ -104,7 +101,7 @@ class VxDirectorStatsTest : public vxtest::HeadlessDirector {
     return {stats_->FPSLabel()->string(), stats_->SPFLabel()->string(), stats_->drawsLabel()->string()};
   }
 
-  platform::VirtualClock clock_{100.0};
+  ScopedVirtualClock clock_{100.0};
   StatsDirector* stats_ = nullptr;
   Ref<FrameWork> work_;
 };

@@ -33,6 +33,7 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/math/MatrixStack.h"
+#include "tests/support/ScopedVirtualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "tests/support/engine/LoggingScene.h"
@@ -67,7 +68,6 @@ class CountingDelegate : public VxDirectorDelegate {
 class VxDirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Clock::setShared(&clock_);
     VxDirector::purgeSharedDirector();
     VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
     director_ = VxDirectorDisplayLink::sharedDirector();
@@ -81,7 +81,6 @@ class VxDirectorTest : public ::testing::Test {
     }
     VxDirector::purgeSharedDirector();
     VxConfiguration::sharedConfiguration()->setDeviceProfile(platform::DeviceProfile{});
-    platform::Clock::setShared(nullptr);
   }
 
   Ref<StepRecorder> recordSteps() {
@@ -96,7 +95,7 @@ class VxDirectorTest : public ::testing::Test {
     director_->displayLink()->tick();
   }
 
-  platform::VirtualClock clock_{100.0};
+  ScopedVirtualClock clock_{100.0};
   VxDirectorDisplayLink* director_ = nullptr;
 };
 

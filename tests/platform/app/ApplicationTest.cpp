@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "tests/support/ScopedVirtualClock.h"
 
 namespace platform {
 namespace {
@@ -378,15 +379,13 @@ TEST_F(ApplicationTest, WithoutADelegateEventsStillMoveTheState) {
 }
 
 TEST(ApplicationClockTest, TouchesAreStampedWithTheSharedClockByDefault) {
-  VirtualClock clock(42.0);
-  Clock::setShared(&clock);
+  ScopedVirtualClock clock(42.0);
   Application app;
   RecordingDelegate delegate;
   app.setDelegate(&delegate);
   SDL_Event e = mouseDown(0, 0);
   app.inject(e);
   app.poll();
-  Clock::setShared(nullptr);
   ASSERT_EQ(delegate.records.size(), 1u);
   EXPECT_EQ(delegate.records[0].timestamp, 42.0);
 }

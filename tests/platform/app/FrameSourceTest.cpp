@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "tests/support/ScopedVirtualClock.h"
 
 namespace platform {
 namespace {
@@ -206,15 +207,13 @@ TEST_F(FrameSourceTest, RunsWithoutACallback) {
 }
 
 TEST(FrameSourceClockTest, ReadsTheSharedClockByDefault) {
-  VirtualClock clock(5.0);
-  Clock::setShared(&clock);
+  ScopedVirtualClock clock(5.0);
   FrameSource source;
   std::vector<double> fired;
   source.setCallback([&](double t) { fired.push_back(t); });
   source.start();
   clock.advance(kRefresh);
   source.poll();
-  Clock::setShared(nullptr);
   ASSERT_EQ(fired.size(), 1u);
   EXPECT_DOUBLE_EQ(fired[0], 5.0 + kRefresh);
 }
