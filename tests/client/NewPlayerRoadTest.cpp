@@ -1,0 +1,104 @@
+// A new player's first session on the road, against the stand-in, by taps
+// and typed text:
+// - in town, in chapter 1, the chat strip's field takes a tap and the text
+//   typed, and the send button sends it; the sample world's chapters are no
+//   scripted opening, so the rules tied to that read as off the chapter: the
+//   HUD's main menu shows, a tap on the map walks, sitting waits for its
+//   level alone.
+// The screens are kept as pictures under
+// <build>/test-output/client-road/newplayer-*.png.
+
+#include <string>
+
+#include <boost/json/object.hpp>
+
+#include "data/GameConfigure.h"
+#include "hud/GameUI.h"
+#include "platform/app/TextInput.h"
+#include "social/ChatPanelBase.h"
+#include "social/LowerLeftChat.h"
+#include "tests/client/ClientRoadFixture.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/VxTextField.h"
+#include "world/PlayerSitManager.h"
+
+namespace {
+
+class NewPlayerRoadTest : public vxtest::ClientRoadFixture {
+ protected:
+  static CGPoint centreOf(VxNode* node) {
+    const CGSize size = node->contentSize();
+    return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  }
+  // Text as the keyboard hands it to the view's text responder.
+  void type(const std::string& text) { view_->textInput({platform::TextInputEvent::Kind::Insert, text}); }
+  int chatSends(const std::string& text) {
+    int found = 0;
+    for (const standin::Request& request : servers_.game().received()) {
+      if (request.action == "chatSend" && request.data.contains("m") && request.data.at("m") == text.c_str())
+        ++found;
+    }
+    return found;
+  }
+};
+
+TEST_F(NewPlayerRoadTest, InTownInChapterOneTheChatFieldTakesATapAndTypedTextAndTheMapAndMenuAreThePlayers) {
+  servers_.game().keepRequests();
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("新手少侠");
+  ASSERT_GT(characterId, 0);
+  advance(1.5);
+  GameConfigure& record = GameConfigure::shared();
+  ASSERT_EQ(platform::intValue(platform::get(record.getChooseChapter(), "id")), 1);
+  EXPECT_FALSE(record.isPlayerOnChapter()) << "chapter 1 of the sample world is no scripted opening";
+
+  // The chat strip: open, a tap on its field, the text typed, send.
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
+  if (!strip->isChatOpen()) {
+    ASSERT_NE(strip->openButton(), nullptr);
+    tap(centreOf(strip->openButton()));
+    ASSERT_TRUE(pumpUntil([strip] { return strip->isChatOpen(); }));
+  }
+  advance(1.0);
+  VxTextField* field = strip->textBox();
+  ASSERT_NE(field, nullptr);
+  ASSERT_FALSE(field->isHidden());
+  type("没点之前");
+  EXPECT_EQ(field->text(), "") << "nothing is typed into a field not tapped";
+  tap(centreOf(field));
+  advance(0.2);
+  ASSERT_TRUE(field->isFirstResponder()) << "a tap on the chat field begins editing";
+  type("青石镇");
+  type("你好");
+  EXPECT_EQ(field->text(), "青石镇你好");
+  saveScreen("newplayer-1-chat-typed");
+  VxNode* send = strip->chatLayer()->getChildByTag(ChatPanelBase::kSendTag);
+  ASSERT_NE(send, nullptr);
+  tap(centreOf(send));
+  ASSERT_TRUE(pumpUntil([&] { return chatSends("青石镇你好") == 1 && !linkBusy(); }, 30.0));
+
+  // Off the chapter: the main menu shows, sitting waits for its level alone.
+  ASSERT_NE(GameUI::existing(), nullptr);
+  EXPECT_TRUE(GameUI::existing()->checkPartVisible(GameUI::kPartMainMenu));
+  EXPECT_FALSE(PlayerSitManager::isCanSit()) << "level 1, below \"sitBeginLevel\" 5";
+  platform::Dict player = record.getPlayerInfo();
+  player["level"] = 5;
+  record.updatePlayerInfo(platform::Value(player));
+  EXPECT_TRUE(PlayerSitManager::isCanSit());
+
+  // A tap on open ground walks the player.
+  RolePlayer* walker = RoleManager::shared()->player();
+  ASSERT_NE(walker, nullptr);
+  const CGPoint from = walker->position();
+  MapManager* map = MapManager::existing();
+  const CGPoint tile = map->getPositionToTile(from);
+  const CGPoint target =
+      map->getTileToPosition(map->getNearOpenTiledPoint(CGPoint{tile.x + 6, tile.y + 3}, 1, 30));
+  VxNode* content = GameLayer::shared()->content();
+  EXPECT_TRUE(GameLayer::shared()->isTakingTouches());
+  tap(CGPoint{target.x + content->position().x, target.y + content->position().y});
+  ASSERT_TRUE(pumpUntil([&] { return walker->isMoving(); }, 10.0)) << "a tap on the town map walks";
+}
+
+}  // namespace
