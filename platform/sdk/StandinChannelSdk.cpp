@@ -83,9 +83,18 @@ void StandinChannelSdk::payAnswered(const std::string& server, int status, const
       const Value& page = get(*answer, "page");
       if (intValue(get(*answer, "code")) == 1) {
         paid = get(*answer, "paid").is_bool() && get(*answer, "paid").as_bool();
-        // Only a path of the site itself is opened.
-        if (!paid && page.is_string() && stringValue(page).starts_with("/sdk/paypage?"))
-          SystemBrowser::openURL(server + stringValue(page));
+        // Only a path of the site itself is opened. A page no browser shows
+        // is reported with its address, so that the player can pay it.
+        if (!paid && page.is_string() && stringValue(page).starts_with("/sdk/paypage?")) {
+          const std::string address = server + stringValue(page);
+          RunLoop* loop = &loop_;
+          const bool started = SystemBrowser::openURL(address, [loop, alive = alive_, address] {
+            loop->post([alive, address] {
+              if (*alive) NotificationCenter::shared().post(kChannelSdkPayPageUnopened, Value(address));
+            });
+          });
+          if (!started) post(kChannelSdkPayPageUnopened, Value(address));
+        }
       }
     }
   }
