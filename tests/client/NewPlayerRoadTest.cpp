@@ -18,6 +18,7 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
 #include "platform/app/TextInput.h"
@@ -163,6 +164,15 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     const platform::Value row = GameDB::shared()->getIntro(c.step);
     EXPECT_EQ(platform::intValue(platform::get(row, "type")), 1) << "a bubble with the text";
     EXPECT_NE(intro->content().find(c.names), std::string::npos) << intro->content();
+    // Its bubble stands on the screen, beside the button.
+    VxSprite* bubble = intro->tips();
+    ASSERT_NE(bubble, nullptr);
+    const CGSize bubbleSize = bubble->contentSize();
+    const CGPoint low = bubble->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = bubble->convertToWorldSpace(CGPoint{bubbleSize.width, bubbleSize.height});
+    EXPECT_TRUE(shows(bubble));
+    EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= viewWidth_ && high.y <= viewHeight_)
+        << "the bubble from " << low.x << "," << low.y << " to " << high.x << "," << high.y;
     saveScreen("newplayer-tutorial-step-" + std::to_string(c.step));
 
     // The tap on the button reaches it and opens its window; the step is done.
