@@ -49,7 +49,9 @@ for arg in "$@"; do
     echo "127.0.0.1 and the client pointed at them; the options go to the client, but two go to the"
     echo "stand-in alone: --day N moves its days N days ahead (the sign-in calendar's next day), and"
     echo "--auto-pay has its channel site pay each top-up order at once, without the pay page in a"
-    echo "browser (for a client run headless)."
+    echo "browser (for a client run headless). --all-features goes to the stand-in too: each character"
+    echo "made from then on has every feature open (every function and level 20), so that every window"
+    echo "can be tried at once; README.md says when each feature opens otherwise."
     [[ -x "$vexgame" ]] || build
     exec "$vexgame" --help
   fi
@@ -68,11 +70,13 @@ bag=(--showcase-bag)
 for arg in "$@"; do
   [[ "$arg" == "--older-screens" ]] && bag=()
 done
-# --day N and --auto-pay go to the stand-in alone: its days run N days ahead
-# (the sign-in calendar's next day, the merchant's next offer); its channel
-# site pays each top-up order at once, without a browser.
+# --day N, --auto-pay and --all-features go to the stand-in alone: its days
+# run N days ahead (the sign-in calendar's next day, the merchant's next
+# offer); its channel site pays each top-up order at once, without a
+# browser; each character made from then on has every feature open.
 day=()
 auto_pay=()
+all_features=()
 client_args=()
 while (($#)); do
   if [[ "$1" == "--day" && $# -ge 2 ]]; then
@@ -80,6 +84,9 @@ while (($#)); do
     shift 2
   elif [[ "$1" == "--auto-pay" ]]; then
     auto_pay=(--auto-pay)
+    shift
+  elif [[ "$1" == "--all-features" ]]; then
+    all_features=(--all-features)
     shift
   else
     client_args+=("$1")
@@ -91,7 +98,7 @@ settings="$here/build/standin-settings.json"
 # The world boss (and each guild's boss with it) opens a minute after the
 # stand-in starts; its banner shows on the town until then.
 rm -f "$settings"
-"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 ${day[@]+"${day[@]}"} ${auto_pay[@]+"${auto_pay[@]}"} >"$standin_log" 2>&1 &
+"$here/build/release/tools/standin/vexgame-standin" --client-settings "$settings" --simulated-players 6 --simulated-guilds --welcome-mail "${bag[@]}" --hero-company --boss-in 60 ${day[@]+"${day[@]}"} ${auto_pay[@]+"${auto_pay[@]}"} ${all_features[@]+"${all_features[@]}"} >"$standin_log" 2>&1 &
 standin=$!
 client=
 stop() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/ChannelSdk.h"
+#include "ui/AlertManager.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -65,6 +66,8 @@ void SNSHelper::initSDK() {
                        VX_SEL(SNSHelper::onSdkWithOutLoginFinish));
     center.addObserver(this, std::string(platform::kChannelSdkLogout), VX_SEL(SNSHelper::onSdkLogOut));
     center.addObserver(this, std::string(platform::kChannelSdkPayFinished), VX_SEL(SNSHelper::onPayFin));
+    center.addObserver(this, std::string(platform::kChannelSdkPayPageUnopened),
+                       VX_SEL(SNSHelper::onPayPageUnopened));
   }
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   sdk_.setDebugMode(false);
@@ -249,6 +252,13 @@ void SNSHelper::cancelInitRetry() {
 }
 
 // ---- Payment ----
+
+void SNSHelper::onPayPageUnopened(const platform::Notification& note) {
+  const platform::Value& address = note.value;
+  if (!address.is_string()) return;
+  gameui::AlertManager::shared()->showMessageWithConfirm(
+      gameui::localizedFormat("sns_helper_pay_page_unopened", {platform::stringValue(address)}), nullptr, {});
+}
 
 void SNSHelper::purchase(const platform::Dict& order) { purchase(order, nullptr, platform::Selector<>()); }
 

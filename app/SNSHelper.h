@@ -123,6 +123,10 @@ class SNSHelper : public platform::Object {
   void pause() {}
   void guestRegist() {}
   void onPayFin(const platform::Notification& note) { (void)note; }
+  // The SDK could not show an order's pay page: an alert names the page's
+  // address, where the order can be paid, and the stand-in's switch that
+  // pays at once ("sns_helper_pay_page_unopened").
+  void onPayPageUnopened(const platform::Notification& note);
   // {playerId, playerName, serverId, serverName} when the world is entered.
   void enterUserInfo(const platform::Dict& info) { (void)info; }
   void purchaseVerify(bool verify) { (void)verify; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -190,6 +191,64 @@ bool ChatPanelBase::refusesReplacement(std::string_view replacement) {
   return first >= 0x31 && first <= 0x3A && second == 0xE2;
 }
 
+// ---- The tap on the field.
+
+namespace {
+
+// Claims a touch that begins on the owner's field while the field shows
+// (above everything, as a field of the platform's own over the game's view
+// would), and begins editing when it ends there.
+class ChatFieldTap : public VxLayer {
+ public:
+  static constexpr std::int32_t kTouchPriority = std::numeric_limits<std::int32_t>::min() + 1;
+
+  static Ref<ChatFieldTap> tapFor(ChatPanelBase* owner) {
+    Ref<ChatFieldTap> tap = makeNode<ChatFieldTap>();
+    if (!tap) return nullptr;
+    tap->owner_ = owner;
+    // It draws nothing and takes only the field's touches.
+    tap->setContentSize(CGSize{0, 0});
+    tap->setTouchMode(kVxTouchModeSingleTouch);
+    tap->setTouchPriority(kTouchPriority);
+    tap->setTouchSwallow(true);
+    tap->setTouchEnabled(true);
+    return tap;
+  }
+
+  bool vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) override { return touch && onField(touch); }
+  void vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) override {
+    if (!touch || !onField(touch)) return;
+    if (Ref<ChatPanelBase> owner = owner_.lock()) owner->beginEditingTextBox();
+  }
+
+ private:
+  static bool shows(const VxNode* node) {
+    for (; node; node = node->parent()) {
+      if (!node->visible()) return false;
+    }
+    return true;
+  }
+  bool onField(VxTouch* touch) {
+    Ref<ChatPanelBase> owner = owner_.lock();
+    VxTextField* field = owner ? owner->textBox() : nullptr;
+    if (!field || !field->isRunning() || !owner->isRunning() || !shows(field) || !shows(owner.get()))
+      return false;
+    const CGPoint local = field->convertToNodeSpace(touch->locationInGL());
+    const CGSize size = field->contentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+  }
+
+  platform::WeakRef<ChatPanelBase> owner_;
+};
+
+}  // namespace
+
+void ChatPanelBase::beginEditingTextBox() {
+  if (!textBox_ || textBox_->isFirstResponder()) return;
+  if (!textFieldShouldBeginEditing(textBox_.get())) return;
+  if (textBox_->becomeFirstResponder()) textFieldDidBeginEditing(textBox_.get());
+}
+
 // ---- Life.
 
 ChatPanelBase::~ChatPanelBase() {
@@ -199,6 +258,8 @@ ChatPanelBase::~ChatPanelBase() {
 
 void ChatPanelBase::onEnter() {
   VxLayer::onEnter();
+  if (!fieldTap_) fieldTap_ = ChatFieldTap::tapFor(this);
+  if (fieldTap_ && !fieldTap_->parent()) addChild(fieldTap_);
   chatHistory_.clear();
   ListenChatData* receiver = ListenChatData::share();
   receiver->addPanel(this);

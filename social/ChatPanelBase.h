@@ -180,7 +180,10 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   // A tapped practice link ("PRA" with the team and box ids): joins once.
   void listenUnionTeamJoin(const std::string& argument);
 
-  // The input field.
+  // The input field. A tap on it while it shows begins editing when
+  // textFieldShouldBeginEditing agrees (beginEditingTextBox): the field
+  // itself takes no touches.
+  void beginEditingTextBox();
   virtual bool textFieldShouldBeginEditing(VxTextField* field);
   virtual void textFieldDidBeginEditing(VxTextField* field);
   bool textField(VxTextField* field, NSRange range, const std::string& replacement) override;
@@ -245,6 +248,8 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   Ref<VxLayer> content_;
   Ref<VxPanel> panel_;
   Ref<VxTextField> textBox_;
+  // Takes the taps on the field while the panel is in the scene.
+  Ref<VxLayer> fieldTap_;
   bool keyBoradOpen_ = false;
   std::int32_t currenChannel_ = 1;
   std::int32_t currenReadChannel_ = 1;

@@ -99,7 +99,9 @@ bool SystemBrowser::isOpenable(std::string_view url) {
   return true;
 }
 
-bool SystemBrowser::openURL(std::string_view url) {
+bool SystemBrowser::openURL(std::string_view url) { return openURL(url, nullptr); }
+
+bool SystemBrowser::openURL(std::string_view url, std::function<void()> failed) {
   if (!isOpenable(url)) return false;
   Launcher launcher;
   {
@@ -107,7 +109,7 @@ bool SystemBrowser::openURL(std::string_view url) {
     launcher = currentLauncher();
   }
   const std::string address(url);
-  return launcher ? launcher(address) : defaultLauncher(address);
+  return launcher ? launcher(address) : defaultLauncher(address, std::move(failed));
 }
 
 SystemBrowser::Launcher SystemBrowser::setLauncher(Launcher launcher) {
@@ -117,7 +119,9 @@ SystemBrowser::Launcher SystemBrowser::setLauncher(Launcher launcher) {
 
 std::vector<std::string> SystemBrowser::openerArguments(const std::string& url) { return {"xdg-open", url}; }
 
-bool SystemBrowser::defaultLauncher(const std::string& url) {
+bool SystemBrowser::defaultLauncher(const std::string& url) { return defaultLauncher(url, nullptr); }
+
+bool SystemBrowser::defaultLauncher(const std::string& url, std::function<void()> failed) {
   // The address is one argument of the program; "--" is not understood by
   // xdg-open, but the address cannot start with "-" (it starts with its
   // scheme).
@@ -128,11 +132,15 @@ bool SystemBrowser::defaultLauncher(const std::string& url) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // Reaped on a thread of its own so that no zombie is left behind.
-  std::thread([pid] {
+  // Reaped on a thread of its own so that no zombie is left behind; an
+  // opener that found no browser exits with a failure.
+  std::thread([pid, failed = std::move(failed)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = -1;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    const bool succeeded = reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!succeeded && failed) failed();
   }).detach();
   return true;
 }

@@ -34,12 +34,20 @@ class SystemBrowser {
   // Opens the address when it is openable; false (nothing launched) when it
   // is not or the launcher failed.
   static bool openURL(std::string_view url);
+  // The same; and when the default opener was started but ends in failure
+  // (it found no browser: a non-zero exit), `failed` is called, on a thread
+  // of its own. A launcher set with setLauncher reports only through its
+  // answer.
+  static bool openURL(std::string_view url, std::function<void()> failed);
 
   // The launcher in use; the default starts "xdg-open <url>" with
   // posix_spawnp and does not wait for it. An empty launcher puts the default
   // back. Returns the previous one.
   static Launcher setLauncher(Launcher launcher);
   static bool defaultLauncher(const std::string& url);
+  // The default launcher, calling `failed` (when set) on the reaping thread
+  // when the opener exits with a failure.
+  static bool defaultLauncher(const std::string& url, std::function<void()> failed);
   // The argument vector the default launcher starts: the opener's name, then
   // the address as one argument, unchanged.
   static std::vector<std::string> openerArguments(const std::string& url);

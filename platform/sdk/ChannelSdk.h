@@ -27,6 +27,9 @@ inline constexpr std::string_view kChannelSdkExitWithoutLogin = "ChannelSdkExitW
 inline constexpr std::string_view kChannelSdkLogout = "ChannelSdkLogout";
 // A payment ended.
 inline constexpr std::string_view kChannelSdkPayFinished = "ChannelSdkPayFinished";
+// The pay page of an order could not be shown: no browser opened it (payload:
+// the page's address, a text). The order waits to be paid there.
+inline constexpr std::string_view kChannelSdkPayPageUnopened = "ChannelSdkPayPageUnopened";
 
 class ChannelSdk {
  public:

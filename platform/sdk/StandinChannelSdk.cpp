@@ -1,5 +1,6 @@
 #include "platform/sdk/StandinChannelSdk.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/app/SystemBrowser.h"
@@ -83,9 +84,20 @@ void StandinChannelSdk::payAnswered(const std::string& server, int status, const
       const Value& page = get(*answer, "page");
       if (intValue(get(*answer, "code")) == 1) {
         paid = get(*answer, "paid").is_bool() && get(*answer, "paid").as_bool();
-        // Only a path of the site itself is opened.
-        if (!paid && page.is_string() && stringValue(page).starts_with("/sdk/paypage?"))
-          SystemBrowser::openURL(server + stringValue(page));
+        // Only a path of the site itself is opened. A page no browser shows
+        // is reported with its address, so that the player can pay it.
+        if (!paid && page.is_string() && stringValue(page).starts_with("/sdk/paypage?")) {
+          const std::string address = server + stringValue(page);
+          // Posted to the main loop, from the opener's reaping thread too;
+          // the terminal keeps the address, for a browser the player opens.
+          const auto unopened = [loop = &loop_, alive = alive_, address] {
+            std::fprintf(stderr, "ChannelSdk: no browser opened the pay page %s\n", address.c_str());
+            loop->post([alive, address] {
+              if (*alive) NotificationCenter::shared().post(kChannelSdkPayPageUnopened, Value(address));
+            });
+          };
+          if (!SystemBrowser::openURL(address, unopened)) unopened();
+        }
       }
     }
   }

@@ -11,7 +11,9 @@
 // {"code": 1, "paid": true} (the site paid at once) finishes the payment with
 // success; {"code": 1, "page": <path>} opens that pay page of the site in the
 // desktop browser and finishes the payment with no success (the outcome
-// reaches the game through its server alone); any other answer, or none,
+// reaches the game through its server alone); when no browser opens it (the
+// opener cannot start, or ends in failure) kChannelSdkPayPageUnopened brings
+// the page's address, for the game to show; any other answer, or none,
 // finishes it with no success. A payment under way is not started again.
 //
 // Settings (user defaults, registered from the bundle's settings-defaults.json;

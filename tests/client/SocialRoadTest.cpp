@@ -222,6 +222,38 @@ TEST_F(SocialRoadTest, AnotherPlayersLinesShowInTheStripAndASentLineComesBackOnc
   saveScreen("social-2-strip-sent");
 }
 
+// The stand-in's welcome mail (as ./run.sh asks for it) shows in the very
+// login that makes the character: the mail buttons are there without
+// leaving and entering again, and a reader opens from them.
+TEST_F(SocialRoadTest, TheWelcomeMailShowsInTheLoginThatMakesTheCharacter) {
+  servers_.setWelcomeMail(true);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("新来少侠");
+  ASSERT_GT(characterId, 0);
+  ASSERT_EQ(storedMailIds(characterId).size(), 3u);
+  ASSERT_TRUE(pumpUntil([] { return GameMail::existing() && GameMail::existing()->count() == 3; }, 30.0))
+      << "the welcome mail is not in the first login";
+  advance(1.5);
+  MailList* column = MailList::shared();
+  ASSERT_NE(column, nullptr);
+  ASSERT_EQ(column->buttons().size(), 3u);
+  for (const Ref<VxSimpleButton>& button : column->buttons()) {
+    EXPECT_TRUE(button->visible());
+    EXPECT_TRUE(button->parent() && button->parent()->visible());
+  }
+  EXPECT_EQ(GameMail::existing()->getCountByType(1), 1);
+  EXPECT_EQ(GameMail::existing()->getCountByType(2), 2);
+  saveScreen("social-welcome-mail");
+  VxSimpleButton* messageButton = nullptr;
+  for (const Ref<VxSimpleButton>& button : column->buttons()) {
+    if (platform::intValue(platform::get(GameMail::existing()->getMailById(button->tag()), "t")) == 1)
+      messageButton = button.get();
+  }
+  ASSERT_NE(messageButton, nullptr);
+  tap(socialRoadCentre(messageButton));
+  ASSERT_TRUE(pumpUntil([] { return socialRoadWindow(MailViewer::kWindowType) != nullptr; }));
+}
+
 TEST_F(SocialRoadTest, MailButtonsLeadToTheReaderAndTheRewardsWhoseGiftReachesTheBag) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("收信少侠");

@@ -104,6 +104,46 @@ class TopUpRoadTest : public vxtest::ClientRoadFixture {
   }
 };
 
+// Without a browser (the opener cannot start) the order's pay page is named
+// in an alert, with how to pay it; the order waits there, and paying it on
+// that page credits it. A browser that opened the page brings no alert.
+TEST_F(TopUpRoadTest, APayPageNoBrowserOpensIsNamedInAnAlertWithHowToPayIt) {
+  std::vector<std::string> tried;
+  std::mutex triedMutex;
+  platform::ScopedBrowserLauncher noBrowser{[&](const std::string& url) {
+    std::lock_guard lock(triedMutex);
+    tried.push_back(url);
+    return false;
+  }};
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("无浏览器");
+  ASSERT_GT(characterId, 0);
+  advance(1.5);
+  ASSERT_NO_FATAL_FAILURE(openTopUp());
+  ASSERT_NO_FATAL_FAILURE(buyPackage(1));
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(triedMutex);
+    return tried.size() == 1;
+  }));
+  const std::string order = std::to_string(characterId) + "-1";
+  const std::string page = std::string(standin::kChannelPayPagePath) + "?order=" + order;
+  const std::string address =
+      std::string(servers_.clientSettings().at("ChannelSdkServer").as_string()) + page;
+  EXPECT_EQ(tried.front(), address);
+  ASSERT_TRUE(pumpUntil([&] { return topUpRoadAlertWith(address); })) << "the page's address is named";
+  EXPECT_TRUE(topUpRoadAlertWith("./run.sh --auto-pay"));
+  advance(0.5);
+  saveScreen("topup-no-browser");
+
+  // The page at that address pays the order.
+  const std::int32_t coin2 = GameConfigure::shared().getPlayerCoin2();
+  EXPECT_EQ(standintest::httpPostForm(servers_.web().port(), std::string(standin::kChannelPayPagePath),
+                                      "order=" + order)
+                .status,
+            200);
+  ASSERT_TRUE(pumpUntil([&] { return GameConfigure::shared().getPlayerCoin2() > coin2; }));
+}
+
 TEST_F(TopUpRoadTest, AnOrderPaidOnItsPageIsCreditedOnceByThePush) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("充值少侠");
@@ -136,6 +176,7 @@ TEST_F(TopUpRoadTest, AnOrderPaidOnItsPageIsCreditedOnceByThePush) {
   EXPECT_EQ(record.getPlayerCoin3(), coin3);
   EXPECT_EQ(record.getPlayerVipLevel(), 0);
   EXPECT_EQ(notes_->count(kConnPost_goodsGive), 0);
+  EXPECT_FALSE(topUpRoadAlertWith("--auto-pay")) << "the browser showed the page";
   saveScreen("topup-2-ordered");
 
   // The player's browser shows the page and sends its form.

@@ -86,16 +86,18 @@ Servers::Servers(const ServersOptions& options) {
   world_.setSampleWorld(&sampleWorld_);
   world_.setShowcaseBag(options.showcaseBag);
   world_.setHeroCompany(options.heroCompany);
+  world_.setAllFeatures(options.allFeatures);
   world_.serveGame(*game_);
   social_ = std::make_unique<SocialActions>(world_);
   social_->serve(*game_);
   guilds_ = std::make_unique<GuildActions>(world_);
   guilds_->serve(*game_);
-  if (options.welcomeMail) {
-    world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
-      social_->sendMail(characterId, SocialActions::welcomeMails());
-    });
-  }
+  // The welcome mail goes into the record before the entry's "init" is read
+  // (World::onFirstEnter), which brings it: no push.
+  welcomeMail_ = options.welcomeMail;
+  world_.onFirstEnter([this](std::uint64_t, std::int64_t characterId) {
+    if (welcomeMail_) social_->sendMail(characterId, SocialActions::welcomeMails(), false);
+  });
   fightReports_ = std::make_unique<FightReports>(*web_);
   // The arena's ladder, challenges and their replays (its "arenaStart"
   // counts the day's challenges on top of the world's battle data).

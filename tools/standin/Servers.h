@@ -9,6 +9,7 @@
 // ServersOptions::dataFile, and the grids of the maps, read from the map
 // files served among the resources.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,8 @@ struct ServersOptions {
   std::chrono::milliseconds simulatedPractice{4000};
   // The channel site pays a top-up order at once, without its pay page.
   bool autoPay = false;
+  // Each character made gets every feature open (World::setAllFeatures).
+  bool allFeatures = false;
   // Each character's first entry brings SocialActions::welcomeMails().
   bool welcomeMail = false;
   // How often the sitting characters are pushed their experience
@@ -126,6 +129,9 @@ class Servers {
   TicketService& tickets() { return *tickets_; }
   // The chat, mail and friends' actions on the game endpoint.
   SocialActions& social() { return *social_; }
+  // Whether each character's first entry brings the welcome mail
+  // (ServersOptions::welcomeMail), from the next first entry on.
+  void setWelcomeMail(bool on) { welcomeMail_ = on; }
   // The guilds' actions on the game endpoint.
   GuildActions& guilds() { return *guilds_; }
   // The simulated guilds; null unless ServersOptions::simulatedGuilds.
@@ -179,6 +185,7 @@ class Servers {
   std::unique_ptr<BossEvents> bosses_;
   std::unique_ptr<DailyActions> daily_;
   std::unique_ptr<Ticker> bossTicker_;
+  std::atomic<bool> welcomeMail_{false};
 };
 
 }  // namespace standin

@@ -328,7 +328,7 @@ Reply SocialActions::mailReceive(std::uint64_t connection, const object& data) {
   return *reply;
 }
 
-bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDraft>& drafts) {
+bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDraft>& drafts, bool push) {
   std::lock_guard lock(world_.mutex_);
   for (const auto& [uid, account] : world_.accounts_) {
     for (const Character& character : account.characters) {
@@ -368,10 +368,10 @@ bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDra
         }
       });
       if (!kept) return false;
-      if (!mails.empty()) {
-        const value push = object{{"mail", std::move(mails)}, {"wait", std::move(waiting)}};
+      if (push && !mails.empty()) {
+        const value pushed = object{{"mail", std::move(mails)}, {"wait", std::move(waiting)}};
         for (const auto& [connection, session] : world_.sessions_) {
-          if (session.entered == characterId) pushLocked(connection, "mailPush", push);
+          if (session.entered == characterId) pushLocked(connection, "mailPush", pushed);
         }
       }
       return true;

@@ -130,13 +130,14 @@ class SocialActions {
 
   // Delivers `mails` to the character `characterId`: each gets a new id, the
   // time and, with goods, a waiting entry of type 4; pushed as "mailPush" when
-  // the character is entered. False, nothing delivered, for an unknown
-  // character or a change the database refuses.
-  bool sendMail(std::int64_t characterId, const std::vector<MailDraft>& mails);
+  // the character is entered, unless `push` is false (the mails then reach
+  // the client with the next record it reads). False, nothing delivered, for
+  // an unknown character or a change the database refuses.
+  bool sendMail(std::int64_t characterId, const std::vector<MailDraft>& mails, bool push = true);
 
   // What a character finds on its first entry when the stand-in is asked
   // for it (vexgame-standin --welcome-mail): a message and two reward mails,
-  // a fight reward and a gift.
+  // a fight reward and a gift, in the record of that first entry.
   static std::vector<MailDraft> welcomeMails();
 
  private:

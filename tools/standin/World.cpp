@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "tools/standin/ActivityLog.h"
+#include "tools/standin/AllFeatures.h"
 #include "tools/standin/HeroCompany.h"
 #include "tools/standin/PlayerNames.h"
 #include "tools/standin/PlayerRecord.h"
@@ -143,15 +144,18 @@ void World::serveGame(GameEndpoint& game) {
     bool first = false;
     Reply reply = enter(r.connection, r.data, &first);
     if (reply.status == 1) {
-      if (std::optional<boost::json::object> record = enteredRecord(r.connection)) {
-        game.pushTo(r.connection, "init", std::move(*record));
-      }
+      // The hook runs before the record is read, so that what it adds (the
+      // welcome mail) comes with this entry's "init": the client reads its
+      // mail from the record and hears pushes only once its game has started.
       std::function<void(std::uint64_t, std::int64_t)> hook;
       {
         std::lock_guard lock(mutex_);
         hook = firstEnter_;
       }
       if (first && hook) hook(r.connection, reply.data.as_object().at("id").as_int64());
+      if (std::optional<boost::json::object> record = enteredRecord(r.connection)) {
+        game.pushTo(r.connection, "init", std::move(*record));
+      }
     }
     return std::optional<Reply>(std::move(reply));
   });
@@ -369,6 +373,7 @@ boost::json::object* World::recordLocked(const Character& character, std::int64_
   // The company first: the showcase fills the bag around what it put there.
   if (heroCompany_ && tables_) addHeroCompany(made, *tables_);
   if (showcaseBag_ && tables_) addShowcaseBag(made, *tables_);
+  if (allFeatures_ && tables_) openAllFeatures(made, *tables_);
   if (!store_->transaction([&] { return store_->putRecord(character.id, made); })) {
     storeFailed();
     return nullptr;
@@ -603,6 +608,11 @@ void World::setShowcaseBag(bool on) {
 void World::setHeroCompany(bool on) {
   std::lock_guard lock(mutex_);
   heroCompany_ = on;
+}
+
+void World::setAllFeatures(bool on) {
+  std::lock_guard lock(mutex_);
+  allFeatures_ = on;
 }
 
 void World::setMapGrids(std::map<std::int64_t, MapGrid> grids) {

@@ -157,6 +157,10 @@ class World {
   // Whether a character's record, when it is made, gets the hero company
   // (HeroCompany.h); off until set.
   void setHeroCompany(bool on);
+  // Whether a character's record, when it is made, gets every feature open
+  // (AllFeatures.h: every function, the level every feature asks for),
+  // after the company and the showcase; off until set.
+  void setAllFeatures(bool on);
 
   // ---- Players on the maps ----
   //
@@ -180,9 +184,11 @@ class World {
   const MapGrid* mapGrid(std::int64_t mapId) const;
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
-  // Called by serveGame's "enter" after the "init" push of a character's
-  // first entry (World::enter's `first`), with the connection and the
-  // character's id; it may call the world. None: nothing is called.
+  // Called by serveGame's "enter" for a character's first entry
+  // (World::enter's `first`), with the connection and the character's id,
+  // before the entry's record is read and pushed as "init": what the hook
+  // adds to the record comes with that "init". It may call the world. None:
+  // nothing is called.
   void onFirstEnter(std::function<void(std::uint64_t connection, std::int64_t characterId)> hook);
   // Counts the sitting of every entered character that sits (as
   // "onlineSitExp" does: a character whose day's sit time is used up stands)
@@ -324,6 +330,7 @@ class World {
   const SampleWorld* tables_ = nullptr;
   bool showcaseBag_ = false;
   bool heroCompany_ = false;
+  bool allFeatures_ = false;
   std::map<std::int64_t, MapGrid> grids_;
   std::map<std::int64_t, SimulatedPlayer> simulated_;
   // The heroes' powers ("cbes") each character reported last, by character id.

@@ -216,6 +216,13 @@ Options:
                          and seals, star-gazing draws waiting, and a few
                          free pieces, stacks and fates (./run.sh
                          asks for it)
+  --all-features         give each character made from now on every
+                         feature open: every function of the main menu,
+                         the daily panel and the story's unlocks, and the
+                         level the last level-bound feature opens at
+                         (the abyss tower's "abyssLevel", 20 in the sample
+                         world), so that every window can be tried at once
+                         (./run.sh --all-features asks for it)
   --simulated-players N  N players (0 to 50) that the stand-in plays itself
                          on the town, there from the start: one turn every
                          0.8 s, one of them walks, sits down or stands up,
@@ -235,8 +242,7 @@ Options:
   --welcome-mail         each character entered for the first time from now
                          on finds a message and two reward mails (silver, a
                          piece, a fate; horns and potions) in its mail,
-                         pushed as "mailPush" after its record (./run.sh
-                         asks for it)
+                         in the record of that entry (./run.sh asks for it)
   --boss-in SECONDS      the world boss, and each guild's boss with it,
                          opens this many seconds (0 to 86400) after the
                          start, for "bossAllyTimes" seconds; its notice
@@ -354,6 +360,8 @@ int main(int argc, char** argv) {
       options.autoPay = true;
     } else if (arg == "--showcase-bag") {
       options.showcaseBag = true;
+    } else if (arg == "--all-features") {
+      options.allFeatures = true;
     } else if (arg == "--hero-company") {
       options.heroCompany = true;
     } else if (arg == "--welcome-mail") {

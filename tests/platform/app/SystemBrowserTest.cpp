@@ -1,10 +1,18 @@
 #include "platform/app/SystemBrowser.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
 
 namespace platform {
 namespace {
@@ -92,6 +100,50 @@ TEST(SystemBrowserTest, TheOpenerGetsTheAddressAsOneArgumentUnchanged) {
   // text starting with "-" becomes an option of the opener.
   EXPECT_FALSE(SystemBrowser::defaultLauncher("--help"));
   EXPECT_FALSE(SystemBrowser::defaultLauncher("file:///etc/passwd"));
+}
+
+// The default opener is found on PATH: a folder whose "xdg-open" exits with
+// `status` stands first on it for the test's life.
+class OpenerOnPath {
+ public:
+  explicit OpenerOnPath(int status) {
+    const auto opener = dir_.path() / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit " << status << "\n";
+    ::chmod(opener.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    saved_ = path ? path : "";
+    ::setenv("PATH", (dir_.path().string() + ":" + saved_).c_str(), 1);
+  }
+  ~OpenerOnPath() { ::setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  vxtest::TempDir dir_;
+  std::string saved_;
+};
+
+// An opener that finds no browser (xdg-open's exit 3) is reported after it
+// has started; one that opened the page is not. Without any opener the
+// start itself fails.
+TEST(SystemBrowserTest, AnOpenerThatEndsInFailureIsReportedAfterItsStart) {
+  for (const int status : {3, 0}) {
+    OpenerOnPath opener(status);
+    auto failed = std::make_shared<std::promise<void>>();
+    std::future<void> reported = failed->get_future();
+    ASSERT_TRUE(SystemBrowser::openURL("http://127.0.0.1:1/sdk/paypage?order=1", [failed] {
+      failed->set_value();
+    })) << status;
+    const bool report =
+        reported.wait_for(std::chrono::seconds(status == 0 ? 2 : 30)) == std::future_status::ready;
+    EXPECT_EQ(report, status != 0) << "the opener's exit " << status;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  vxtest::TempDir empty;
+  ::setenv("PATH", empty.path().c_str(), 1);
+  bool called = false;
+  EXPECT_FALSE(SystemBrowser::openURL("http://127.0.0.1:1/", [&called] { called = true; }));
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_FALSE(called) << "a failed start answers false and reports nothing else";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Two players on the stand-in's game link, each on a connection of his own:
-// the welcome mail after the first record, chat both ways on the world, the
+// the welcome mail in the first record, chat both ways on the world, the
 // private channel and the horn (the markup characters the client drops
 // dropped, the horn's cost pushed to the sender as "update"), a
 // friend added and the other met among the players on line, and a reward
@@ -38,18 +38,27 @@ TEST(StandinSocialRoadTest, TwoPlayersChatBefriendAndCollectTheirMail) {
   servers.game().keepRequests(0);
 
   PlayerLink a(servers, "a", "阿甲");
-  // The welcome mail follows the record, which does not hold it yet.
+  // The welcome mail comes in the first entry's record, its gifts waiting
+  // there too; no push, which the client would not hear before its game
+  // starts.
   std::optional<value> init = a.take("init");
   ASSERT_TRUE(init);
-  EXPECT_TRUE(init->at("mail").as_array().empty());
-  std::optional<value> welcome = a.take("mailPush");
-  ASSERT_TRUE(welcome);
-  const array mails = welcome->at("mail").as_array();
+  const array mails = init->at("mail").as_array();
   ASSERT_EQ(mails.size(), 3u);
-  EXPECT_EQ(welcome->at("wait").as_array().size(), 2u);
+  EXPECT_EQ(init->at("iwait").as_array().size(), 2u);
+  for (const value& mail : mails) {
+    if (mail.at("wid") == 0) continue;
+    const array& waiting = init->at("iwait").as_array();
+    EXPECT_TRUE(std::any_of(waiting.begin(), waiting.end(), [&](const value& w) {
+      return w.at("id") == mail.at("wid") && w.at("type") == 4;
+    })) << boost::json::serialize(mail);
+  }
+  EXPECT_EQ(a.count("mailPush"), 0u) << "the pushes before the reply to \"enter\" are all read";
 
   PlayerLink b(servers, "b", "阿乙");
-  ASSERT_TRUE(b.take("mailPush"));
+  std::optional<value> bInit = b.take("init");
+  ASSERT_TRUE(bInit);
+  EXPECT_EQ(bInit->at("mail").as_array().size(), 3u);
   b.pushes.clear();
   a.pushes.clear();
 
