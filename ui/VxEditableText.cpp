@@ -1,6 +1,7 @@
 #include "ui/VxEditableText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
@@ -66,8 +67,8 @@ void VxEditableText::touchBeganAt(CGPoint glPoint) {
   endEditingElsewhere();
 }
 
-void VxEditableText::addClipAndCaret(CGPoint labelAnchor, _vxColor3B textColour) {
-  clip_ = makeNode<gameui::textediting::BoxClip>();
+void VxEditableText::addClipAndCaret(Ref<VxNode> clip, CGPoint labelAnchor, _vxColor3B textColour) {
+  clip_ = std::move(clip);
   addChild(clip_, 1);
   label_ = VxLabelTTF::labelWithString("", fontName_, fontSize_);
   label_->setAnchorPoint(labelAnchor);

@@ -64,9 +64,10 @@ class VxEditableText : public VxLayerColor, public VxTextResponder {
  protected:
   VxEditableText() = default;
 
-  // Makes the clip holding the label (anchored at `labelAnchor`, in the
-  // colour given) and the hidden caret above it.
-  void addClipAndCaret(CGPoint labelAnchor, _vxColor3B textColour);
+  // Adds `clip` (a node clipping its children to its box) holding the label
+  // (anchored at `labelAnchor`, in the colour given) and the hidden caret
+  // above it.
+  void addClipAndCaret(Ref<VxNode> clip, CGPoint labelAnchor, _vxColor3B textColour);
   // Sizes it to the frame and places the frame's top-left corner, view
   // points, as its position in GL points (its anchor at the top-left).
   void placeAtFrame();

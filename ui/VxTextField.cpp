@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/textEditing.h"
+
 namespace {
 
 constexpr _vxColor4B kFieldColour{255, 255, 255, 255};
@@ -10,6 +12,9 @@ constexpr _vxColor4B kBorderColour{120, 120, 120, 255};
 constexpr _vxColor3B kTextColour{0, 0, 0};
 constexpr _vxColor3B kMarkedColour{70, 70, 160};
 constexpr float kInset = 4;
+
+// The field's inside, between the insets: its text is clipped there.
+class FieldClip : public gameui::textediting::BoxClip {};
 
 }  // namespace
 
@@ -25,7 +30,7 @@ bool VxTextField::init() {
   setAnchorPoint(CGPoint{0, 1});
   border_ = VxLayerColor::layerWithColor(kBorderColour);
   addChild(border_, -1);
-  addClipAndCaret(CGPoint{0, 0.5f}, kTextColour);
+  addClipAndCaret(makeNode<FieldClip>(), CGPoint{0, 0.5f}, kTextColour);
   return true;
 }
 

@@ -6,11 +6,15 @@
 #include "engine/actions/VxMoveTo.h"
 #include "engine/core/VxTouch.h"
 #include "platform/text/FontRasterizer.h"
+#include "ui/textEditing.h"
 
 namespace {
 
 constexpr _vxColor3B kTextViewMarkedColour{150, 150, 255};
 constexpr float kTextViewInset = 4;
+
+// The view's inside: its text is clipped there.
+class TextViewClip : public gameui::textediting::BoxClip {};
 
 }  // namespace
 
@@ -28,7 +32,7 @@ bool VxTextView::init() {
   setTouchPriority(kTouchPriority);
   setTouchSwallow(true);
   setTouchEnabled(true);
-  addClipAndCaret(CGPoint{0, 1}, textColor_);
+  addClipAndCaret(makeNode<TextViewClip>(), CGPoint{0, 1}, textColor_);
   return true;
 }
 
