@@ -23,6 +23,7 @@
 #include "world/GameLayer.h"
 #include "world/GameNPC.h"
 #include "world/MapManager.h"
+#include "world/MapScreenParts.h"
 #include "world/NPCManager.h"
 #include "world/NpcEffects.h"
 #include "world/RoleManager.h"
@@ -51,9 +52,7 @@ std::optional<CGPoint> abyssObjectCentre(const std::string& name) {
   if (!maps) return std::nullopt;
   const std::vector<CGRect> rects = maps->getFunctionRect(std::string(kObjectGroup), name);
   if (rects.empty()) return std::nullopt;
-  const CGRect& r = rects.front();
-  const float scale = gameui::onPad() ? 1.0f : 0.5f;
-  return CGPoint{(r.origin.x + r.size.width / 2) * scale, (r.origin.y + r.size.height / 2) * scale};
+  return gameworld::mapRectCentre(rects.front());
 }
 
 VxNode* abyssFloorContent() { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; }

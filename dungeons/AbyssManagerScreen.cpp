@@ -27,6 +27,7 @@
 #include "ui/uiDevice.h"
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
+#include "world/MapScreenParts.h"
 
 namespace {
 
@@ -51,13 +52,10 @@ constexpr const char* kRowBackImage = "images/ui/abyss/label-bg.png";
 constexpr const char* kFloorIcon = "images/ui/abyss/layer-icon.png";
 constexpr const char* kBossIcon = "images/ui/abyss/boss-icon.png";
 constexpr const char* kChestIcon = "images/ui/abyss/box-icon.png";
-constexpr const char* kBackImage = "images/ui/button/bt_backmap.png";
 constexpr const char* kAutoImage = "images/ui/abyss/btn-auto.png";
 constexpr const char* kBannerImage = "images/ui/timebox/packup_bg_.png";
 constexpr const char* kCountdownImage = "images/ui/abyss/bg-window.png";
-constexpr float kBackGrowth = 1.1f;
 constexpr float kAutoGrowth = 1.2f;
-constexpr float kPhoneBackScale = 1.13f;
 
 constexpr const char* kDigitWords[] = {"abyss_zero", "abyss_one", "abyss_two",   "abyss_three", "abyss_four",
                                        "abyss_five", "abyss_six", "abyss_seven", "abyss_eight", "abyss_nine"};
@@ -123,9 +121,9 @@ void AbyssManager::onEnter() {
   float left = right;
   // The rows start below the back button in the corner above them.
   float below = 0;
-  if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
+  if (Ref<VxSprite> back = VxSprite::spriteWithFile(gameworld::kMapBackImage)) {
     const float backBottom =
-        win.height - back->contentSize().height * kBackGrowth * (pad ? 1.0f : kPhoneBackScale);
+        win.height - back->contentSize().height * gameworld::kMapBackGrowth * gameworld::mapBackScale();
     if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kRowBackImage)) {
       const float firstTop =
           win.height - (pad ? rows[0].padDown : rows[0].padDown / 2) + plate->contentSize().height / 2;
@@ -240,36 +238,17 @@ void AbyssManager::showInfo() {
 void AbyssManager::showBack() {
   if (!menu_) return;
   menu_->removeChildByTag(kBackItemTag, true);
-  auto [normal, selected] = abyssPressedPair(kBackImage, kBackGrowth);
-  if (!normal) return;
   std::string name;
   if (MapManager* maps = MapManager::existing()) {
     if (Ref<GameDB> db = GameDB::shared()) {
       name = platform::stringValue(platform::get(db->getMapInfo(maps->mapId()), "name"));
     }
   }
-  const bool pad = gameui::onPad();
-  for (VxNode* face : {normal.get(), selected.get()}) {
-    Ref<VxLabelFX> label =
-        VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, kShadowOffset, 1.0f,
-                                   _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
-    if (!label) continue;
-    const CGSize size = face->contentSize();
-    label->setPosition(CGPoint{size.width / 2 - (pad ? 10.0f : 5.0f), size.height * 0.6f});
-    face->addChild(label);
-  }
-  Ref<VxMenuItemImage> item =
-      VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(AbyssManager::doClose));
-  if (!item) return;
-  // Flush with the screen's top right corner (the menu stands at the
-  // screen's centre).
-  const CGSize win = gameui::windowSize();
-  const float scale = pad ? 1.0f : kPhoneBackScale;
-  item->setScale(scale);
-  const CGSize size = item->contentSize();
-  item->setPosition(
-      CGPoint{win.width / 2 - size.width * scale / 2, win.height / 2 - size.height * scale / 2});
-  menu_->addChild(item, 0, kBackItemTag);
+  const gameworld::MapBackFaces faces = gameworld::mapBackFaces(name);
+  if (!faces.pictured) return;
+  // Flush with the screen's top right corner.
+  if (Ref<VxMenuItem> item = gameworld::mapBackMenuItem(faces, this, VX_SEL(AbyssManager::doClose)))
+    menu_->addChild(item, 0, kBackItemTag);
 }
 
 void AbyssManager::checkAutoButton() {

@@ -4,7 +4,7 @@
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxSprite.h"
-#include "events/SuccessView.h"
+#include "events/SuccessComponent.h"
 #include "ui/Frame.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"

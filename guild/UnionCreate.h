@@ -27,11 +27,12 @@
 
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxSprite.h"
+#include "guild/UnionCreateTarget.h"
 #include "platform/foundation/Value.h"
 #include "ui/VxPanel.h"
 #include "ui/VxSimpleButton.h"
 
-class UnionCreate : public VxLayer {
+class UnionCreate : public VxLayer, public UnionCreateTarget {
  public:
   static constexpr int kContentZ = 100;
   static constexpr int kCreateDialogTag = 1101;
@@ -71,7 +72,7 @@ class UnionCreate : public VxLayer {
   void doCreate(platform::Object* sender);
   // Sends "allyCreate" for a checked name; the dialog calls it. False when
   // one waits already.
-  bool sendCreate(const std::string& name);
+  bool sendCreate(const std::string& name) override;
   // The "allyCreate" reply.
   void didCreate(const platform::Value& reply, const platform::Value& arg);
   // The return button: the guild window's information face.

@@ -40,9 +40,11 @@ UnionCreateWin::~UnionCreateWin() {
   if (inputField_) inputField_->removeFromSuperview();
 }
 
-UnionCreate* UnionCreateWin::tager() const { return tager_.lock().get(); }
+UnionCreateTarget* UnionCreateWin::tager() const {
+  return dynamic_cast<UnionCreateTarget*>(tager_.lock().get());
+}
 
-void UnionCreateWin::setTager(UnionCreate* list) { tager_ = list; }
+void UnionCreateWin::setTager(platform::Object* list) { tager_ = list; }
 
 void UnionCreateWin::onEnter() {
   VxLayer::onEnter();
@@ -163,7 +165,8 @@ void UnionCreateWin::doCreateAction(platform::Object* /*sender*/) {
     gameui::ShowItem::showItemAct(gameui::localizedText(*refusal));
     return;
   }
-  Ref<UnionCreate> list = tager_.lock();
+  const Ref<platform::Object> held = tager_.lock();
+  auto* list = dynamic_cast<UnionCreateTarget*>(held.get());
   // While an earlier name waits for its answer the dialog stays open.
   if (!list || !list->sendCreate(name)) return;
   removeFromParentAndCleanup(true);

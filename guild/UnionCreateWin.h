@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "engine/input/VxLayer.h"
-#include "guild/UnionCreate.h"
+#include "guild/UnionCreateTarget.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
@@ -52,8 +52,9 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   void doCreateCancel(platform::Object* sender);
 
   // The list that sends the name; not held.
-  UnionCreate* tager() const;
-  void setTager(UnionCreate* list);
+  UnionCreateTarget* tager() const;
+  // A platform::Object that is a UnionCreateTarget (the list); not held.
+  void setTager(platform::Object* list);
 
   // The name the dialog sends for a typed text: spaces removed.
   static std::string cleanName(std::string_view typed);
@@ -81,5 +82,5 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   Ref<VxTextField> inputField_;
   Ref<VxSimpleButton> createButton_;
   Ref<VxSimpleButton> cancelButton_;
-  platform::WeakRef<UnionCreate> tager_;
+  platform::WeakRef<platform::Object> tager_;
 };

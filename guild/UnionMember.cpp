@@ -171,6 +171,10 @@ void UnionMember::didGetAllyMambers(const Value& reply, const Value& /*arg*/) {
     row->setPosition(CGPoint{0, height - pitch * static_cast<float>(index)});
     row->setIsMainUser(duty == kUnionLeaderDuty);
     row->setDuty(duty);
+    // The row lives in this page's list: a tap reaches the page while it is there.
+    row->setTapHandler([page = platform::WeakRef<UnionMember>(this)](UnionMemberItem* tappedRow) {
+      if (Ref<UnionMember> held = page.lock()) held->rowTapped(tappedRow);
+    });
     list->addChild(row, 0, row->pid());
   }
   listLayer_ = list;

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "guild/UnionMember.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -97,10 +96,5 @@ void UnionMemberItem::setIsSelected(bool selected) {
 }
 
 void UnionMemberItem::tapped() {
-  for (VxNode* up = parent(); up; up = up->parent()) {
-    if (auto* page = dynamic_cast<UnionMember*>(up)) {
-      page->rowTapped(this);
-      return;
-    }
-  }
+  if (tapHandler_) tapHandler_(this);
 }

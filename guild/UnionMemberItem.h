@@ -3,11 +3,14 @@
 // contribution and on-line state over "images/ui/panel/p14.png", 502 x 35 on
 // a pad (277 x 17.5 on a phone), anchored at its lower-left corner, with a
 // transparent tap button over it. A tap that the page's list counts as one
-// (not the end of a drag) opens the member's action menu on the guild window
+// (not the end of a drag) is handed to the row's tap handler, which the
+// members page sets to open the member's action menu on the guild window
 // (UnionMember::rowTapped). The row is tagged with the member's player id.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
@@ -40,6 +43,8 @@ class UnionMemberItem : public VxSprite {
   void setDuty(std::int32_t duty) { duty_ = duty; }
   std::int32_t pid() const { return pid_; }
   const std::string& name() const { return name_; }
+  // What a tap on the row does (nothing without a handler).
+  void setTapHandler(std::function<void(UnionMemberItem*)> handler) { tapHandler_ = std::move(handler); }
 
   VxLabelTTF* nameLabel() const { return nameLabel_.get(); }
   VxLabelTTF* levelLabel() const { return levelLabel_.get(); }
@@ -50,11 +55,12 @@ class UnionMemberItem : public VxSprite {
   VxSimpleButton* tapButton() const { return tapButton_.get(); }
 
  private:
-  // The button's tap: the page that holds the row opens its menu.
+  // The button's tap, handed to the tap handler.
   void tapped();
 
   Ref<VxLabelTTF> nameLabel_, levelLabel_, jobLabel_, rankLabel_, contribLabel_, statusLabel_;
   Ref<VxSimpleButton> tapButton_;
+  std::function<void(UnionMemberItem*)> tapHandler_;
   std::string name_;
   std::int32_t pid_ = 0;
   std::int32_t duty_ = 0;

@@ -3,7 +3,7 @@
 // item stacks or fates described in rich text, with up to three buttons
 // (sell, wear, synthesise from fragments). It takes every touch while it is
 // up (priority -128, ahead of the grid and the window) and removes itself
-// once, when that touch is lifted, after a button's action.
+// once, when that touch is lifted, after a button's action (ItemDetailBox).
 //
 // Its menu takes no touches from the dispatcher: the box hands a touch that
 // begins inside it to the menu, so there is one handler and one removal.
@@ -21,13 +21,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/input/VxLayerColor.h"
-#include "engine/input/VxMenu.h"
+#include "items/ItemDetailBox.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
-#include "ui/MessageBox.h"
 
-class PackageBox : public VxLayerColor {
+class PackageBox : public ItemDetailBox {
  public:
   static constexpr std::int32_t kTouchPriority = -128;
   // Button tags.
@@ -37,8 +35,6 @@ class PackageBox : public VxLayerColor {
   static constexpr const char* kSellImage = "images/ui/button/bts_sell";
   static constexpr const char* kWearImage = "images/ui/button/bts_equip";
   static constexpr const char* kSynthesizeImage = "images/ui/button/bts_get";
-  // The fate whose description follows its effects.
-  static constexpr std::int32_t kFateWithInfo = 37;
 
   static Ref<PackageBox> node() { return makeNode<PackageBox>(); }
 
@@ -54,13 +50,10 @@ class PackageBox : public VxLayerColor {
   void setMessageBoxWith(std::int32_t itemSysType, std::int32_t itemId, std::int32_t count);
   // The buttons' handler (the item's tag says which).
   void tapped(platform::Object* sender);
-  void draw() override;
 
-  // The texts; nothing when the record or its static row is missing (for a
-  // fate also when its level is not 1 to 10).
-  std::optional<std::string> getItemMessageWithItemID(std::int32_t itemId) const;
-  std::optional<std::string> getFateMessageWithItemID(std::int32_t itemId) const;
-  std::optional<std::string> getEquipMessageWithItemID(std::int32_t itemId) const;
+  std::optional<std::string> getItemMessageWithItemID(std::int32_t itemId) const override;
+  std::optional<std::string> getFateMessageWithItemID(std::int32_t itemId) const override;
+  std::optional<std::string> getEquipMessageWithItemID(std::int32_t itemId) const override;
 
   // What the sell button hands the target: the one id under "equip" (88),
   // "fate" (90) or "item" (89); nothing for other types.
@@ -74,40 +67,18 @@ class PackageBox : public VxLayerColor {
   // the default colour.
   static std::string qualityColorHex(std::int32_t quality);
 
-  void registerWithTouchDispatcher() override;
-  // Takes every touch; one that begins inside the box is offered to the menu.
-  bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
-  void vxTouchMoved(VxTouch* touch, VxEvent* event) override;
-  // The menu's touch goes on to it (a button acts); then the box removes itself.
-  void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
-  void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
-
   Ref<platform::Object> target() const { return target_.lock(); }
   void setTarget(platform::Object* target) { target_ = target; }
-  bool isShowButton() const { return isShowButton_; }
-  gameui::MessageBox* messageBox() const { return messageBox_.get(); }
-  VxMenu* menu() const { return menu_.get(); }
   // The button of that tag, null when the box has none.
   VxNode* button(int tag) const;
-  std::int32_t cardItemID() const { return cardItemID_; }
-  std::int32_t cardItemSysType() const { return cardItemSysType_; }
-  std::int32_t cardCount() const { return cardCount_; }
 
  private:
+  std::int32_t detailTouchPriority() const override { return kTouchPriority; }
   void makeButtons();
   void hideButtons();
   void centreButtons(bool twoButtons);
   // After the touch when one is on, else at once.
   void removeAfterTouch();
-  std::string withButtonRoom(std::string text) const;
 
-  Ref<gameui::MessageBox> messageBox_;
-  Ref<VxMenu> menu_;
-  std::int32_t cardItemID_ = 0;
-  std::int32_t cardItemSysType_ = 0;
-  std::int32_t cardCount_ = 0;
-  bool isMenuTouch_ = false;
-  bool isShowButton_ = false;
-  bool inTouch_ = false;
   platform::WeakRef<platform::Object> target_;
 };

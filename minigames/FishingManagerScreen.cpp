@@ -7,7 +7,6 @@
 #include "data/GameConfigure.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemImage.h"
-#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/WaitRewardRow.h"
 #include "minigames/FishingManager.h"
@@ -20,15 +19,14 @@
 #include "world/GameLayer.h"
 #include "world/GameNPC.h"
 #include "world/MapManager.h"
+#include "world/MapScreenParts.h"
 #include "world/NPCManager.h"
 
 namespace {
 
 using platform::Value;
 
-constexpr const char* kFishingBackImage = "images/ui/button/bt_backmap.png";
 constexpr float kFishingFaceGrowth = 1.1f;
-constexpr float kFishingPhoneBackScale = 1.13f;
 constexpr std::int32_t kFishingButtonPriority = -1;
 
 float fishingSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
@@ -107,36 +105,16 @@ void FishingManager::removeButton() {
   content->removeChildByTag(kConvertButtonTag, true);
 }
 
-// ---- The back button.
+// ---- The back button, in the screen's top right corner.
 
 void FishingManager::showBack() {
   if (!menu_) return;
   menu_->removeChildByTag(kBackItemTag, true);
-  auto [normal, selected] = fishingFaces(kFishingBackImage);
   MapManager* maps = MapManager::existing();
-  const std::string name = maps ? maps->getMapName() : std::string();
-  const bool pad = gameui::onPad();
-  for (VxNode* face : {normal.get(), selected.get()}) {
-    Ref<VxLabelFX> label =
-        VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, CGSize{-1.5f, -1.5f}, 1.0f,
-                                   _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
-    if (!label) continue;
-    const CGSize size = face->contentSize();
-    label->setPosition(CGPoint{size.width / 2 - (pad ? 10.0f : 5.0f), size.height * 0.6f});
-    face->addChild(label);
-  }
-  Ref<VxMenuItemImage> item =
-      VxMenuItemImage::itemWithNormalSprite(normal, selected, this, VX_SEL(FishingManager::doExit));
-  if (!item) return;
-  // In the screen's top right corner, whole on the screen (the menu stands
-  // at the screen's centre).
-  const CGSize win = gameui::windowSize();
-  const float scale = pad ? 1.0f : kFishingPhoneBackScale;
-  item->setScale(scale);
-  const CGSize size = item->contentSize();
-  item->setPosition(
-      CGPoint{win.width / 2 - size.width * scale / 2, win.height / 2 - size.height * scale / 2});
-  menu_->addChild(item, 0, kBackItemTag);
+  // A picture not downloaded yet leaves a button without looks that still works.
+  const gameworld::MapBackFaces faces = gameworld::mapBackFaces(maps ? maps->getMapName() : std::string());
+  if (Ref<VxMenuItem> item = gameworld::mapBackMenuItem(faces, this, VX_SEL(FishingManager::doExit)))
+    menu_->addChild(item, 0, kBackItemTag);
 }
 
 // ---- The catch box.

@@ -20,6 +20,7 @@
 #include "world/GameLayer.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
+#include "world/MapScreenParts.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
@@ -53,12 +54,6 @@ RolePlayer* miningPlayer() {
 
 void miningEndTutorialStep() {
   if (Intro* intro = Intro::existing()) intro->removeInCurrenTipsAndNextStep(MiningManager::kTutorialStep);
-}
-
-// A rectangle's centre in map points: file points, halved on a phone.
-CGPoint miningCentre(const CGRect& rect) {
-  const float half = MapManager::isPad() ? 1.0f : 0.5f;
-  return CGPoint{(rect.origin.x + rect.size.width / 2) * half, (rect.origin.y + rect.size.height / 2) * half};
 }
 
 std::vector<CGRect> miningObjects(const char* name) {
@@ -231,7 +226,7 @@ CGPoint MiningManager::getCollectPoint() const {
   if (spots.empty()) return CGPoint{0, 0};
   std::vector<CGPoint> centres;
   centres.reserve(spots.size());
-  for (const CGRect& spot : spots) centres.push_back(miningCentre(spot));
+  for (const CGRect& spot : spots) centres.push_back(gameworld::mapRectCentre(spot));
   if (const RolePlayer* player = miningPlayer()) {
     const CGPoint at = player->position();
     const auto distance = [&at](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
@@ -326,7 +321,7 @@ void MiningManager::stopMiningAction() {
 bool MiningManager::stoneCenter(CGPoint& centre) const {
   const std::vector<CGRect> stones = miningObjects("stone");
   if (stones.empty()) return false;
-  centre = miningCentre(stones.front());
+  centre = gameworld::mapRectCentre(stones.front());
   return true;
 }
 

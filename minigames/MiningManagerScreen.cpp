@@ -36,19 +36,17 @@
 #include "world/GameLayer.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
+#include "world/MapScreenParts.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
 namespace {
 
-constexpr const char* kBackImage = "images/ui/button/bt_backmap.png";
 constexpr const char* kPricePanelImage = "images/ui/panel/p36.png";
 constexpr const char* kObtainedImage = "images/ui/panel/obtain.png";
 constexpr const char* kToggleImage = "images/ui/button/bt_toggle01.png";
 constexpr const char* kTickImage = "images/ui/button/bt_toggle02.png";
 constexpr const char* kQualityFrame = "images/ui/common/quality%d.png";
-constexpr float kBackGrowth = 1.1f;
-constexpr float kPhoneBackScale = 1.13f;
 constexpr float kCellStep = 94;
 constexpr int kObtainedZ = 10;
 constexpr int kButtonZ = 2;
@@ -56,7 +54,6 @@ constexpr int kFlightZ = 2;
 constexpr int kRulesPriority = -129;
 // The node inside the silver button that the tutorial points at.
 constexpr int kTipsAnchorTag = 15;
-const CGSize kBackShadow{-1.5f, -1.5f};
 
 struct MiningButtonRow {
   int tag;
@@ -120,42 +117,21 @@ void MiningManager::onEnter() {
   // Back button: pressing enlarges the picture in place.
   removeChildByTag(kBackTag, true);
   back_ = nullptr;
-  Ref<VxSprite> picture = VxSprite::spriteWithFile(kBackImage);
-  Ref<VxSprite> pressed = VxSprite::spriteWithFile(kBackImage);
-  if (picture && pressed) {
-    std::string name;
-    if (MapManager* maps = MapManager::existing()) name = maps->getMapName();
-    // The normal look is the picture in a box 1.1 times its size, the pressed
-    // look the picture grown 1.1 times: pressing enlarges it in place.
-    const CGSize size = picture->contentSize();
-    Ref<VxNode> normal = VxNode::node();
-    normal->setContentSize(CGSize{size.width * kBackGrowth, size.height * kBackGrowth});
-    normal->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    picture->setAnchorPoint(CGPoint{0, 0});
-    picture->setPosition(CGPoint{size.width * 0.05f, size.height * 0.05f});
-    normal->addChild(picture);
-    pressed->setScale(kBackGrowth);
-    for (VxNode* face : {normal.get(), static_cast<VxNode*>(pressed.get())}) {
-      Ref<VxLabelFX> label =
-          VxLabelFX::labelWithString(name, CGSize{0, 0}, 1, "Verdana-Bold", 21, kBackShadow, 1.0f,
-                                     _vxColor4B{160, 100, 20, 128}, _vxColor4B{230, 180, 60, 255});
-      if (!label) continue;
-      const CGSize faceSize = face == normal.get() ? normal->contentSize() : size;
-      label->setPosition(CGPoint{faceSize.width / 2 - (pad ? 10.0f : 5.0f), faceSize.height * 0.6f});
-      face->addChild(label);
-    }
+  MapManager* maps = MapManager::existing();
+  if (gameworld::MapBackFaces faces = gameworld::mapBackFaces(maps ? maps->getMapName() : std::string());
+      faces.pictured) {
     // The looks are centred in the button's size: the grown box's.
     back_ = VxSimpleButton::node();
-    back_->setContentSize(normal->contentSize());
-    back_->setNormalSprite(normal);
-    back_->setSelectSprite(pressed);
+    back_->setContentSize(faces.normal->contentSize());
+    back_->setNormalSprite(faces.normal);
+    back_->setSelectSprite(faces.selected);
   }
   if (back_) {
     back_->setTarget(this);
     back_->setCall(VX_SEL(MiningManager::doExit));
     back_->setAnchorPoint(CGPoint{1, 1});
     back_->setPosition(CGPoint{win.width, win.height});
-    if (!pad) back_->setScale(kPhoneBackScale);
+    if (!pad) back_->setScale(gameworld::mapBackScale());
     addChild(back_, 0, kBackTag);
   }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxScene.h"
 #include "ui/textEditing.h"
 
 namespace {
@@ -32,36 +30,13 @@ bool VxTextField::init() {
   setAnchorPoint(CGPoint{0, 1});
   border_ = VxLayerColor::layerWithColor(kBorderColour);
   addChild(border_, -1);
-  clip_ = makeNode<FieldClip>();
-  addChild(clip_, 1);
-  label_ = VxLabelTTF::labelWithString("", fontName_, fontSize_);
-  label_->setAnchorPoint(CGPoint{0, 0.5f});
-  label_->setColor(kTextColour);
-  clip_->addChild(label_);
-  caret_ = VxLayerColor::layerWithColor(_vxColor4B{30, 90, 220, 255});
-  caret_->setVisible(false);
-  addChild(caret_, 2);
+  addClipAndCaret(makeNode<FieldClip>(), CGPoint{0, 0.5f}, kTextColour);
   return true;
 }
 
 void VxTextField::setFrame(const CGRect& frame) {
   frame_ = frame;
   layout();
-}
-
-void VxTextField::setText(const std::string& text) {
-  text_ = text;
-  refreshLabel();
-}
-
-void VxTextField::setFont(const std::string& fontName, float fontSize) {
-  fontName_ = fontName;
-  fontSize_ = fontSize;
-  if (label_) {
-    label_->setFontName(fontName);
-    label_->setFontSize(fontSize);
-  }
-  refreshLabel();
 }
 
 void VxTextField::setBorderStyle(BorderStyle style) {
@@ -73,14 +48,8 @@ VxTextFieldDelegate* VxTextField::delegate() const {
   return dynamic_cast<VxTextFieldDelegate*>(delegate_.lock().get());
 }
 
-void VxTextField::setDelegate(platform::Object* delegate) { delegate_ = delegate; }
-
 void VxTextField::layout() {
-  // The frame's top-left corner in view points becomes the node's position
-  // in GL points (anchor at the top-left).
-  const CGSize win = VxDirector::sharedDirector()->winSize();
-  setContentSize(frame_.size);
-  setPosition(CGPoint{frame_.origin.x, win.height - frame_.origin.y});
+  placeAtFrame();
   if (border_) {
     const bool bordered = borderStyle_ == BorderStyle::RoundedRect;
     border_->setVisible(bordered);
@@ -115,23 +84,9 @@ void VxTextField::refreshLabel() {
   }
 }
 
-VxGLView* VxTextField::glView() { return VxDirector::sharedDirector()->view(); }
-
-bool VxTextField::addToView() {
-  VxScene* scene = VxDirector::sharedDirector()->runningScene();
-  if (!scene) return false;
-  if (parent()) return true;
-  layout();
-  scene->addChild(this, kViewZ);
-  return true;
-}
-
 void VxTextField::removeFromSuperview() {
   Ref<VxTextField> keep(this);
-  if (editing_) {
-    editing_ = false;
-    if (VxGLView* view = glView()) view->resignTextResponder(this);
-  }
+  dropKeyboard();
   if (parent()) removeFromParentAndCleanup(true);
 }
 
@@ -157,46 +112,21 @@ bool VxTextField::resignFirstResponder() {
   return true;
 }
 
-bool VxTextField::isFirstResponder() const { return editing_; }
+void VxTextField::endEditingElsewhere() { resignFirstResponder(); }
 
 void VxTextField::replace(NSRange range, const std::string& replacement) {
-  if (range.location > text_.size()) return;
-  range.length = std::min(range.length, text_.size() - range.location);
+  if (!clampRange(range)) return;
   if (VxTextFieldDelegate* target = delegate(); target && !target->textField(this, range, replacement))
     return;
   text_.replace(range.location, range.length, replacement);
   refreshLabel();
 }
 
-void VxTextField::textInput(const platform::TextInputEvent& event) {
-  if (!editing_) return;
-  Ref<VxTextField> keep(this);
-  switch (event.kind) {
-    case platform::TextInputEvent::Kind::Insert:
-      marked_.clear();
-      replace(NSRange{text_.size(), 0}, event.text);
-      refreshLabel();
-      break;
-    case platform::TextInputEvent::Kind::Editing:
-      marked_ = event.text;
-      refreshLabel();
-      break;
-    case platform::TextInputEvent::Kind::Backspace: {
-      if (!marked_.empty() || text_.empty()) break;
-      const std::size_t start = gameui::textediting::lastCharacterStart(text_);
-      replace(NSRange{start, text_.size() - start}, std::string());
-      break;
-    }
-    case platform::TextInputEvent::Kind::Return:
-      if (VxTextFieldDelegate* target = delegate()) target->textFieldShouldReturn(this);
-      break;
-  }
+void VxTextField::returnKey() {
+  if (VxTextFieldDelegate* target = delegate()) target->textFieldShouldReturn(this);
 }
 
 void VxTextField::onExit() {
-  if (editing_) {
-    editing_ = false;
-    if (VxGLView* view = glView()) view->resignTextResponder(this);
-  }
+  dropKeyboard();
   VxLayerColor::onExit();
 }

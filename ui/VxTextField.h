@@ -10,27 +10,16 @@
 // committed text and backspace are offered to the delegate first
 // (`textField:shouldChangeCharactersInRange:replacementString:`), the return
 // key asks `textFieldShouldReturn:`. The text is clipped to the field; a text
-// wider than the field scrolls so that its end, where the caret is, shows. Resigning asks
-// `textFieldShouldEndEditing:` and then tells `textFieldDidEndEditing:`.
-// Ranges count UTF-8 bytes. The delegate is not held: it is referred to
-// weakly and checked before every call.
+// wider than the field scrolls so that its end, where the caret is, shows.
+// Resigning, also when a touch begins outside the field while it edits, asks
+// `textFieldShouldEndEditing:` and then tells `textFieldDidEndEditing:`. What
+// it shares with VxTextView is in VxEditableText.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
-#include "engine/core/VxGLView.h"
-#include "engine/input/VxLayerColor.h"
-#include "engine/nodes/VxLabelTTF.h"
-#include "platform/foundation/WeakRef.h"
+#include "ui/VxEditableText.h"
 
 class VxTextField;
-
-// A range of the text, in UTF-8 bytes.
-struct NSRange {
-  std::size_t location = 0;
-  std::size_t length = 0;
-};
 
 class VxTextFieldDelegate {
  public:
@@ -44,13 +33,10 @@ class VxTextFieldDelegate {
   virtual void textFieldDidEndEditing(VxTextField* /*field*/) {}
 };
 
-class VxTextField : public VxLayerColor, public VxTextResponder {
+class VxTextField : public VxEditableText {
  public:
   enum class BorderStyle { None, RoundedRect };
   enum class ReturnKeyType { Default, Done };
-  // z of a field on the running scene: the highest, above the window host
-  // and the alerts, as a field of the platform's own over the game's view.
-  static constexpr int kViewZ = 2147483647;
 
   VxTextField() = default;
 
@@ -60,28 +46,14 @@ class VxTextField : public VxLayerColor, public VxTextResponder {
 
   bool init() override;
 
-  const CGRect& frame() const { return frame_; }
   void setFrame(const CGRect& frame);
-  const std::string& text() const { return text_; }
-  void setText(const std::string& text);
-  // The text an input method is composing (not yet part of the text).
-  const std::string& markedText() const { return marked_; }
-  const std::string& fontName() const { return fontName_; }
-  float fontSize() const { return fontSize_; }
-  void setFont(const std::string& fontName, float fontSize);
   BorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(BorderStyle style);
   ReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
-  bool isHidden() const { return !visible(); }
-  void setHidden(bool hidden) { setVisible(!hidden); }
 
   VxTextFieldDelegate* delegate() const;
-  // A platform::Object that is a VxTextFieldDelegate; not retained.
-  void setDelegate(platform::Object* delegate);
 
-  // Joins the running scene (the "view") at kViewZ; false without one.
-  bool addToView();
   // Resigns when it edits, then leaves the scene.
   void removeFromSuperview();
 
@@ -92,35 +64,20 @@ class VxTextField : public VxLayerColor, public VxTextResponder {
   // keyboard up and tells it (textFieldDidEndEditing:). True when the field
   // no longer edits.
   bool resignFirstResponder();
-  bool isFirstResponder() const;
-
-  // VxTextResponder.
-  void textInput(const platform::TextInputEvent& event) override;
 
   // Leaving the scene gives the keyboard up (without asking).
   void onExit() override;
 
-  // The label showing the text, for tests and layout.
-  VxLabelTTF* label() const { return label_.get(); }
-
  private:
-  void layout();
-  void refreshLabel();
-  // Offers the change to the delegate and applies it when agreed.
-  void replace(NSRange range, const std::string& replacement);
-  static VxGLView* glView();
+  void layout() override;
+  void refreshLabel() override;
+  void replace(NSRange range, const std::string& replacement) override;
+  // Asks textFieldShouldReturn:.
+  void returnKey() override;
+  // A touch elsewhere resigns, as resignFirstResponder does.
+  void endEditingElsewhere() override;
 
-  CGRect frame_{};
-  std::string text_;
-  std::string marked_;
-  std::string fontName_ = "Verdana-Bold";
-  float fontSize_ = 16;
   BorderStyle borderStyle_ = BorderStyle::RoundedRect;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-  platform::WeakRef<platform::Object> delegate_;
   Ref<VxLayerColor> border_;
-  Ref<VxNode> clip_;  // clips the label to the field's inside
-  Ref<VxLabelTTF> label_;
-  Ref<VxLayerColor> caret_;
-  bool editing_ = false;
 };

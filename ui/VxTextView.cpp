@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "engine/actions/VxMoveTo.h"
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxScene.h"
 #include "engine/core/VxTouch.h"
 #include "platform/text/FontRasterizer.h"
 #include "ui/textEditing.h"
@@ -34,15 +32,7 @@ bool VxTextView::init() {
   setTouchPriority(kTouchPriority);
   setTouchSwallow(true);
   setTouchEnabled(true);
-  clip_ = makeNode<TextViewClip>();
-  addChild(clip_, 1);
-  label_ = VxLabelTTF::labelWithString("", fontName_, fontSize_);
-  label_->setAnchorPoint(CGPoint{0, 1});
-  label_->setColor(textColor_);
-  clip_->addChild(label_);
-  caret_ = VxLayerColor::layerWithColor(_vxColor4B{30, 90, 220, 255});
-  caret_->setVisible(false);
-  addChild(caret_, 2);
+  addClipAndCaret(makeNode<TextViewClip>(), CGPoint{0, 1}, textColor_);
   return true;
 }
 
@@ -60,21 +50,6 @@ void VxTextView::setFrame(const CGRect& frame, float duration) {
   }
 }
 
-void VxTextView::setText(const std::string& text) {
-  text_ = text;
-  refreshLabel();
-}
-
-void VxTextView::setFont(const std::string& fontName, float fontSize) {
-  fontName_ = fontName;
-  fontSize_ = fontSize;
-  if (label_) {
-    label_->setFontName(fontName);
-    label_->setFontSize(fontSize);
-  }
-  refreshLabel();
-}
-
 void VxTextView::setTextColor(_vxColor3B colour) {
   textColor_ = colour;
   refreshLabel();
@@ -89,14 +64,8 @@ VxTextViewDelegate* VxTextView::delegate() const {
   return dynamic_cast<VxTextViewDelegate*>(delegate_.lock().get());
 }
 
-void VxTextView::setDelegate(platform::Object* delegate) { delegate_ = delegate; }
-
 void VxTextView::layout() {
-  // The frame's top-left corner in view points becomes the node's position
-  // in GL points (anchor at the top-left).
-  const CGSize win = VxDirector::sharedDirector()->winSize();
-  setContentSize(frame_.size);
-  setPosition(CGPoint{frame_.origin.x, win.height - frame_.origin.y});
+  placeAtFrame();
   refreshLabel();
 }
 
@@ -152,17 +121,6 @@ void VxTextView::refreshLabel() {
   }
 }
 
-VxGLView* VxTextView::glView() { return VxDirector::sharedDirector()->view(); }
-
-bool VxTextView::addToView() {
-  VxScene* scene = VxDirector::sharedDirector()->runningScene();
-  if (!scene) return false;
-  if (parent()) return true;
-  layout();
-  scene->addChild(this, VxTextField::kViewZ);
-  return true;
-}
-
 void VxTextView::removeFromSuperview() {
   Ref<VxTextView> keep(this);
   endEditing(false);
@@ -189,52 +147,24 @@ bool VxTextView::resignFirstResponder() {
 void VxTextView::endEditing(bool tell) {
   if (!editing_) return;
   Ref<VxTextView> keep(this);
-  editing_ = false;
+  dropKeyboard();
   marked_.clear();
-  if (VxGLView* view = glView()) view->resignTextResponder(this);
   refreshLabel();
   if (!tell) return;
   if (VxTextViewDelegate* target = delegate()) target->textViewDidEndEditing(this);
 }
 
-bool VxTextView::containsPoint(CGPoint glPoint) const {
-  const CGPoint local = const_cast<VxTextView*>(this)->convertToNodeSpace(glPoint);
-  return local.x >= 0 && local.y >= 0 && local.x <= contentSize().width && local.y <= contentSize().height;
-}
+void VxTextView::endEditingElsewhere() { endEditing(true); }
 
 void VxTextView::replace(NSRange range, const std::string& replacement) {
-  if (range.location > text_.size()) return;
-  range.length = std::min(range.length, text_.size() - range.location);
+  if (!clampRange(range)) return;
   if (VxTextViewDelegate* target = delegate(); target && !target->textView(this, range, replacement)) return;
   text_.replace(range.location, range.length, replacement);
   refreshLabel();
   if (VxTextViewDelegate* target = delegate()) target->textViewDidChange(this);
 }
 
-void VxTextView::textInput(const platform::TextInputEvent& event) {
-  if (!editing_) return;
-  Ref<VxTextView> keep(this);
-  switch (event.kind) {
-    case platform::TextInputEvent::Kind::Insert:
-      marked_.clear();
-      replace(NSRange{text_.size(), 0}, event.text);
-      refreshLabel();
-      break;
-    case platform::TextInputEvent::Kind::Editing:
-      marked_ = event.text;
-      refreshLabel();
-      break;
-    case platform::TextInputEvent::Kind::Backspace: {
-      if (!marked_.empty() || text_.empty()) break;
-      const std::size_t start = gameui::textediting::lastCharacterStart(text_);
-      replace(NSRange{start, text_.size() - start}, std::string());
-      break;
-    }
-    case platform::TextInputEvent::Kind::Return:
-      replace(NSRange{text_.size(), 0}, "\n");
-      break;
-  }
-}
+void VxTextView::returnKey() { replace(NSRange{text_.size(), 0}, "\n"); }
 
 bool VxTextView::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   if (!touch || !isRunning()) return false;

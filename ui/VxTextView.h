@@ -3,28 +3,23 @@
 // text input, the counterpart of VxTextField for longer texts. Its frame is
 // given in view points with the origin at the top-left corner, as a platform
 // view's is; it is "added to the view" by joining the running scene above
-// everything else (VxTextField::kViewZ).
+// everything else (kViewZ).
 //
 // The text wraps at the view's width; line breaks are kept; a text taller
 // than the view scrolls so that its end, where the caret is, shows. The
 // background is clear by default. A tap inside the view (a touch that begins
 // and ends inside it, asked before anything else on the screen) starts
-// editing; while it edits the GL view hands it the typed text: committed
-// text, backspace and the return key (a line break) are offered to the
-// delegate first (`textView:shouldChangeTextInRange:replacementText:`), and
-// an accepted change is told (`textViewDidChange:`). Beginning and ending an
-// edit are told too. Ranges count UTF-8 bytes. The delegate is not held: it
-// is referred to weakly and checked before every call.
+// editing, a touch beginning outside it ends the edit; while it edits the GL view hands it the typed text:
+// committed text, backspace and the return key (a line break) are offered to the delegate first
+// (`textView:shouldChangeTextInRange:replacementText:`), and an accepted change is told
+// (`textViewDidChange:`). Beginning and ending an edit are told too. What it shares with VxTextField is in
+// VxEditableText.
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "engine/core/VxGLView.h"
-#include "engine/input/VxLayerColor.h"
-#include "engine/nodes/VxLabelTTF.h"
-#include "platform/foundation/WeakRef.h"
-#include "ui/VxTextField.h"
+#include "ui/VxEditableText.h"
 
 class VxTextView;
 
@@ -41,7 +36,7 @@ class VxTextViewDelegate {
   virtual void textViewDidEndEditing(VxTextView* /*view*/) {}
 };
 
-class VxTextView : public VxLayerColor, public VxTextResponder {
+class VxTextView : public VxEditableText {
  public:
   // Asked before every other touch handler, so that a tap on the view, which
   // on the platform lies above the game's view, reaches it.
@@ -56,30 +51,16 @@ class VxTextView : public VxLayerColor, public VxTextResponder {
   // Touch on (one at a time, kTouchPriority, swallowing).
   bool init() override;
 
-  const CGRect& frame() const { return frame_; }
   void setFrame(const CGRect& frame);
   // Moves to the frame over `duration` seconds (at once for 0).
   void setFrame(const CGRect& frame, float duration);
-  const std::string& text() const { return text_; }
-  void setText(const std::string& text);
-  const std::string& markedText() const { return marked_; }
-  const std::string& fontName() const { return fontName_; }
-  float fontSize() const { return fontSize_; }
-  void setFont(const std::string& fontName, float fontSize);
   _vxColor3B textColor() const { return textColor_; }
   void setTextColor(_vxColor3B colour);
   // The background; alpha 0 (the default) draws none.
   void setBackgroundColor(_vxColor4B colour);
-  bool isHidden() const { return !visible(); }
-  void setHidden(bool hidden) { setVisible(!hidden); }
 
   VxTextViewDelegate* delegate() const;
-  // A platform::Object that is a VxTextViewDelegate; not retained.
-  void setDelegate(platform::Object* delegate);
 
-  // Joins the running scene (the "view") at VxTextField::kViewZ; false
-  // without one.
-  bool addToView();
   // Gives up the keyboard when it edits, then leaves the scene.
   void removeFromSuperview();
 
@@ -89,13 +70,7 @@ class VxTextView : public VxLayerColor, public VxTextResponder {
   // Gives up the keyboard and tells the delegate. True when it no longer
   // edits.
   bool resignFirstResponder();
-  bool isFirstResponder() const { return editing_; }
 
-  // Whether a GL point lies inside the view.
-  bool containsPoint(CGPoint glPoint) const;
-
-  // VxTextResponder.
-  void textInput(const platform::TextInputEvent& event) override;
   // A tap inside a shown view starts editing.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
@@ -103,25 +78,14 @@ class VxTextView : public VxLayerColor, public VxTextResponder {
   // Leaving the scene gives the keyboard up (telling the delegate).
   void onExit() override;
 
-  // The label showing the text, for tests and layout.
-  VxLabelTTF* label() const { return label_.get(); }
-
  private:
-  void layout();
-  void refreshLabel();
-  void replace(NSRange range, const std::string& replacement);
+  void layout() override;
+  void refreshLabel() override;
+  void replace(NSRange range, const std::string& replacement) override;
+  // A line break, offered as any change.
+  void returnKey() override;
+  void endEditingElsewhere() override;
   void endEditing(bool tell);
-  static VxGLView* glView();
 
-  CGRect frame_{};
-  std::string text_;
-  std::string marked_;
-  std::string fontName_ = "Verdana-Bold";
-  float fontSize_ = 16;
   _vxColor3B textColor_{255, 255, 255};
-  platform::WeakRef<platform::Object> delegate_;
-  Ref<VxNode> clip_;
-  Ref<VxLabelTTF> label_;
-  Ref<VxLayerColor> caret_;
-  bool editing_ = false;
 };

@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/VxDirector.h"
+#include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
+#include "engine/core/VxTouchSet.h"
 #include "engine/support/VxConfiguration.h"
 #include "platform/app/Application.h"
 #include "platform/gl/GLContext.h"
@@ -152,6 +154,17 @@ CGRect VxGLView::convertRectFromViewToSurface(const CGRect& rect) const {
 }
 
 void VxGLView::touchesBegan(VxTouchSet* touches, VxEvent* event) {
+  // The text responder hears of the touches first (it may give up the
+  // keyboard and go).
+  if (touches) {
+    const VxTouchSet::Touches began = touches->allObjects();
+    for (const Ref<VxTouch>& touch : began) {
+      Ref<platform::Object> responder = textResponder_.lock();
+      auto* target = dynamic_cast<VxTextResponder*>(responder.get());
+      if (!target) break;
+      if (touch) target->touchBeganAt(touch->locationInGL());
+    }
+  }
   if (touchDelegate_) touchDelegate_->touchesBegan(touches, event);
 }
 

@@ -46,6 +46,10 @@ class VxTextResponder {
  public:
   virtual ~VxTextResponder() = default;
   virtual void textInput(const platform::TextInputEvent& event) = 0;
+  // A touch begins at that GL point; told before any touch handler sees it,
+  // so that a responder can end its edit when the touch falls elsewhere and a
+  // button's action then finds the edit over.
+  virtual void touchBeganAt(CGPoint /*glPoint*/) {}
 };
 
 class VxGLView : public platform::Object {

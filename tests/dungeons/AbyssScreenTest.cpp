@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/VxMenu.h"
+#include "ui/RuleButton.h"
+#include "ui/uiDevice.h"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -238,6 +242,45 @@ TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
   climbing["autoTimes"] = 3725;
   enterWith(climbing);
   check("climbing");
+}
+
+// Each of the layer's buttons (the rules, the back and the automatic-climb
+// buttons) takes a touch at its centre, through the real touch dispatch with
+// the HUD on the scene: nothing of the HUD or the layer lies over it.
+TEST_P(AbyssScreenLayoutTest, EachButtonTakesATouchAtItsCentre) {
+  showFloorMap(GetParam().idiom, kFloorMapId, 6, 100, GetParam().tall);
+  AbyssManager* manager = enterWith(floorRecord(3, {"gd1", "gd2"}));
+  ASSERT_TRUE(manager);
+  advance(0.5);
+  const CGSize win = gameui::windowSize();
+  const auto centreOf = [&win](VxNode& node) {
+    const CGSize size = node.contentSize();
+    const CGPoint centre = node.convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+    EXPECT_TRUE(centre.x > 0 && centre.y > 0 && centre.x < win.width && centre.y < win.height)
+        << centre.x << ", " << centre.y;
+    return centre;
+  };
+  gameui::RuleButton* rules = nullptr;
+  for (std::uint32_t i = 0; manager->children() && i < manager->children()->count(); ++i) {
+    if (auto* found = dynamic_cast<gameui::RuleButton*>(manager->children()->objectAtIndex(i))) rules = found;
+  }
+  ASSERT_NE(rules, nullptr);
+  std::vector<platform::Object*> claimants = claimantsAt(centreOf(*rules));
+  ASSERT_FALSE(claimants.empty()) << "the rules button";
+  EXPECT_EQ(claimants.back(), rules) << "the rules button";
+
+  for (const int tag : {AbyssManager::kBackItemTag, AbyssManager::kAutoItemTag}) {
+    SCOPED_TRACE(tag == AbyssManager::kBackItemTag ? "the back button" : "the automatic button");
+    VxMenu* menu = manager->menu();
+    ASSERT_NE(menu, nullptr);
+    auto* item = dynamic_cast<VxMenuItem*>(menu->getChildByTag(tag));
+    ASSERT_NE(item, nullptr);
+    VxMenuItem* selected = nullptr;
+    claimants = claimantsAt(centreOf(*item), [&] { selected = menu->selectedItem(); });
+    ASSERT_FALSE(claimants.empty());
+    EXPECT_EQ(claimants.back(), menu);
+    EXPECT_EQ(selected, item);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AbyssScreenLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -348,6 +348,25 @@ TEST_F(ActivityKeyTest, GetSendsTheStoredCodeOnceAndTheRepliesAreShownAndMerged)
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 1800);
 }
 
+// The code typed into the box and the get button tapped, without the return
+// key: the tap ends the edit first, so the typed code is sent.
+TEST_F(ActivityKeyTest, ACodeTypedWithoutReturnIsSentByTheGetButton) {
+  ActivityKey* entry = entryOnScene();
+  ASSERT_NE(entry, nullptr);
+  tapNode(entry->getChildByTag(ActivityKey::kEntryTag));
+  ASSERT_NE(entry->keyInput(), nullptr);
+  ASSERT_TRUE(entry->keyInput()->isFirstResponder());
+  view_->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Insert, "GIFT2024"});
+  EXPECT_EQ(entry->keyInput()->text(), "GIFT2024");
+
+  tapNode(entry->getChildByTag(ActivityKey::kGetTag));
+  EXPECT_EQ(entry->keyInput(), nullptr) << "the tap ended the edit";
+  EXPECT_EQ(entry->keyLabel()->string(), "GIFT2024");
+  EXPECT_TRUE(toastTexts().empty());
+  ASSERT_EQ(sentOf("rewardCode").size(), 1u);
+  EXPECT_EQ(sentOf("rewardCode")[0], Value(Dict{{"code", "GIFT2024"}}));
+}
+
 class AlertActivityTest : public ActivityBannerTest {
  protected:
   AlertActivity* openOffer(const List& activities, Idiom idiom = Idiom::Pad, bool tall = false) {

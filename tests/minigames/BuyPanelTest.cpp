@@ -209,6 +209,28 @@ TEST_F(BuyPanelTest, TheConfirmationHidesThePanelAndItsTickIsRemembered) {
   EXPECT_EQ(sent("dshopBuy").size(), 2u);
 }
 
+// A count typed without the return key and the buy button tapped: the tap
+// ends the edit first, so the typed count is bought.
+TEST_F(BuyPanelTest, ACountTypedWithoutReturnIsWhatTheBuyButtonBuys) {
+  BuyPanel* panel = open(36, 1);
+  ASSERT_NE(panel, nullptr);
+  tapOn(panel->countButton());
+  VxTextField* field = panel->countInput();
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->isFirstResponder());
+  field->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Backspace, {}});
+  field->textInput(platform::TextInputEvent{platform::TextInputEvent::Kind::Insert, "2"});
+
+  tapOn(panel->buyButton());
+  EXPECT_EQ(panel->countInput(), nullptr) << "the tap ended the edit";
+  EXPECT_EQ(panel->itemCount(), 2);
+  gameui::MessageAlert* alert = question();
+  ASSERT_NE(alert, nullptr);
+  alert->selectOK(nullptr);
+  ASSERT_EQ(sent("dshopBuy").size(), 1u);
+  EXPECT_EQ(sent("dshopBuy")[0], Value(Dict{{"id", 6}, {"c", 2}}));
+}
+
 TEST_F(BuyPanelTest, CancellingTheConfirmationClosesThePanelWithCancel) {
   BuyPanel* panel = open(36, 1);
   tapOn(panel->buyButton());

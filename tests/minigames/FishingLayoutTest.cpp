@@ -20,6 +20,9 @@
 #include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/uiDevice.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace minigamestest {
 namespace {
@@ -56,8 +59,8 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     map->setMapId(FishingManager::kMapId);
     map->setMapType(FishingManager::kMapType);
     map->setIsLoadMapOver(true);
-    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 13}, 4);
-    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 13}, 4);
+    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 16}, 4);
+    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 15}, 4);
   }
 
   void checkFishing(const std::string& screen, const std::vector<VxNode*>& roots) {
@@ -82,6 +85,25 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     missingFishing_.clear();
   }
 
+  // The player where the lake starts him, the map's view on him.
+  static void playerAtTheStart() {
+    MapManager* map = MapManager::shared();
+    RolePlayer* player = RoleManager::shared()->player();
+    if (!player) return;
+    player->setPosition(map->getTileToPosition(map->startPoint()));
+    GameLayer::shared()->updatePlayerView();
+  }
+
+  void saveLake(const std::string& screen) {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
+    std::filesystem::create_directories(folder);
+    platform::writePng(folder / ("fishing-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+  }
+
   std::set<std::string> missingFishing_;
 };
 
@@ -100,6 +122,40 @@ TEST_P(FishingLayoutTest, TheLakeScreenWithItsCatchBoxFitsTheDevice) {
   ASSERT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
   ASSERT_NE(mapContent()->getChildByTag(FishingManager::kBeginButtonTag), nullptr);
   checkFishing("ground", {manager});
+}
+
+// The buttons over the angler and the fishmonger on the sample lake, with
+// the HUD on the scene and the player where the lake starts him: each lies
+// whole on the screen and takes a touch at its centre and near its corners
+// through the real touch dispatch (nothing of the HUD or the layer lies over
+// it).
+TEST_P(FishingLayoutTest, TheNpcButtonsTakeATouchAtTheirCentres) {
+  showGround({}, GetParam().idiom, kGroundId, FishingManager::kMapType, kFishingOpen, {}, GetParam().tall);
+  loadSampleLake();
+  playerAtTheStart();
+  ASSERT_NE(enterGround(), nullptr);
+  GameUI::shared()->displayUI();
+  advance(1.5);
+  saveLake("buttons");
+  const CGSize win = gameui::windowSize();
+  for (const int tag : {FishingManager::kBeginButtonTag, FishingManager::kConvertButtonTag}) {
+    SCOPED_TRACE(tag == FishingManager::kBeginButtonTag ? "钓鱼" : "换鱼");
+    VxNode* button = mapContent()->getChildByTag(tag);
+    ASSERT_NE(button, nullptr);
+    const CGSize size = button->contentSize();
+    const CGPoint low = button->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = button->convertToWorldSpace(CGPoint{size.width, size.height});
+    EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= win.width && high.y <= win.height)
+        << "(" << low.x << ", " << low.y << ") - (" << high.x << ", " << high.y << ")";
+    // The centre, and the corners a tenth in, land on the button.
+    for (const auto& [across, up] :
+         {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}, {0.9f, 0.9f}}) {
+      const CGPoint at{low.x + (high.x - low.x) * across, low.y + (high.y - low.y) * up};
+      const std::vector<platform::Object*> claimants = claimantsAt(at);
+      ASSERT_FALSE(claimants.empty()) << at.x << ", " << at.y;
+      EXPECT_EQ(claimants.back(), button) << at.x << ", " << at.y;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, FishingLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

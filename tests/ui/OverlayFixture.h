@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
 #include "engine/core/VxTouchDispatcher.h"
@@ -161,6 +163,23 @@ class OverlayFixture : public UiImagesFixture {
   void tap(CGPoint gl) {
     send(platform::TouchPhase::Began, gl);
     send(platform::TouchPhase::Ended, gl);
+  }
+  // What a touch beginning at a GL point lands on, through the GL view and
+  // the real touch dispatcher: the delegates of the targeted handlers that
+  // claim it, in the order they are asked (a swallowing one last).
+  // `whileHeld` runs while the touch is down (a menu has selected its item);
+  // the touch is then cancelled, so that nothing acts.
+  std::vector<platform::Object*> claimantsAt(CGPoint gl, const std::function<void()>& whileHeld = {}) {
+    std::vector<platform::Object*> found;
+    send(platform::TouchPhase::Began, gl);
+    if (whileHeld) whileHeld();
+    if (VxTouchDispatcher* touches = VxDirector::sharedDirector()->touchDispatcher()) {
+      for (const auto& handler : touches->targetedHandlers()) {
+        if (handler->claimedTouches()->count() > 0) found.push_back(handler->delegate());
+      }
+    }
+    send(platform::TouchPhase::Cancelled, gl);
+    return found;
   }
 
   // A touch counter on the scene at `z`, taking touches (at priority 0).

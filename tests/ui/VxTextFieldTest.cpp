@@ -210,6 +210,45 @@ TEST_F(VxTextFieldTest, AFieldLeavingTheSceneGivesTheKeyboardUp) {
   EXPECT_FALSE(field->becomeFirstResponder()) << "off the scene it cannot take the keyboard";
 }
 
+// Text typed without the return key and then a button tapped elsewhere: the
+// edit ends as the touch begins, before the button acts, so that the button
+// finds the edit over and the text the field shows (a desktop has no screen
+// keyboard to close). A touch inside the field keeps it editing; a delegate
+// that will not end keeps it editing, and the button still acts.
+TEST_F(VxTextFieldTest, ATouchElsewhereEndsTheEditBeforeAButtonActs) {
+  auto delegate = make<FieldDelegate>();
+  auto field = VxTextField::fieldWithFrame(CGRect{{100, 120}, {200, 30}});
+  field->setDelegate(delegate.get());
+  ASSERT_TRUE(field->addToView());
+  auto button = VxSimpleButton::spriteWithSize(CGSize{100, 40}, [&] {
+    delegate->log.push_back(std::string("button: ") + (field->isFirstResponder() ? "editing " : "ended ") +
+                            field->text());
+  });
+  button->setPosition(CGPoint{600, 200});
+  scene_->addChild(button);
+  const CGPoint onButton = button->convertToWorldSpace(CGPoint{50, 20});
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  type({typed("gift")});
+  delegate->log.clear();
+  tap(CGPoint{150, 768 - 135});
+  EXPECT_TRUE(field->isFirstResponder()) << "a touch inside the field";
+  EXPECT_TRUE(delegate->log.empty());
+
+  tap(onButton);
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"should end", "did end", "button: ended gift"}));
+  EXPECT_FALSE(platform::Application::shared().isTextInputActive());
+  EXPECT_EQ(view_->textResponder(), nullptr);
+
+  delegate->log.clear();
+  delegate->mayEnd = false;
+  ASSERT_TRUE(field->becomeFirstResponder());
+  advance(1.0);  // the button takes one tap at a time
+  tap(onButton);
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"should end", "button: editing gift"}));
+}
+
 TEST_F(VxTextFieldTest, TheAlertClaimsEveryTouchAndReportsTheTappedButton) {
   int beneath = 0;
   auto button = VxSimpleButton::spriteWithSize(CGSize{1024, 768}, [&] { ++beneath; });

@@ -143,6 +143,27 @@ TEST_F(VxTextViewTest, ATapInsideBeginsEditingAndOneOutsideDoesNot) {
   EXPECT_EQ(under->touches, 2);
 }
 
+// A touch beginning outside the view while it edits ends the edit (told)
+// and still reaches what lies there.
+TEST_F(VxTextViewTest, ATouchOutsideEndsTheEditAndGoesOnToWhatLiesThere) {
+  auto view = VxTextView::viewWithFrame(CGRect{{100, 100}, {300, 120}});
+  auto recorder = platform::make<TextViewRecorder>();
+  view->setDelegate(recorder.get());
+  ASSERT_TRUE(view->addToView());
+  Ref<vxtest::TouchCounterLayer> under = addTouchCounter(5);
+
+  tap(CGPoint{150, 768 - 150});
+  ASSERT_TRUE(view->isFirstResponder());
+  type({textViewTyped("note")});
+  tap(CGPoint{150, 768 - 160});
+  EXPECT_TRUE(view->isFirstResponder()) << "a touch inside";
+  tap(CGPoint{50, 400});
+  EXPECT_FALSE(view->isFirstResponder());
+  EXPECT_EQ(view->text(), "note");
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"begin", "change 0+0 'note'", "changed", "end"}));
+  EXPECT_EQ(under->touches, 1);
+}
+
 TEST_F(VxTextViewTest, ALongTextWrapsAtTheWidthAndItsEndShows) {
   auto view = VxTextView::viewWithFrame(CGRect{{100, 100}, {160, 60}});
   ASSERT_TRUE(view);

@@ -545,9 +545,11 @@ MapDesign fishingDesign() {
       {"fish", "fish", 13, 4, 1, 1, {}},
       {"fish", "fish", 19, 9, 1, 1, {}},
       {"fish", "fish", 24, 9, 1, 1, {}},
-      // The angler who starts a turn and the fishmonger who takes the catch.
-      {"object", "npc", 10, 13, 0, 0, {{"id", "66"}, {"direction", "4"}}},
-      {"object", "npc", 18, 13, 0, 0, {{"id", "21"}, {"direction", "4"}}},
+      // The angler who starts a turn and the fishmonger who takes the catch,
+      // low enough that the buttons over their heads clear the HUD's top
+      // panels on the phones when the lake opens with the player at the start.
+      {"object", "npc", 10, 16, 0, 0, {{"id", "66"}, {"direction", "4"}}},
+      {"object", "npc", 18, 15, 0, 0, {{"id", "21"}, {"direction", "4"}}},
   };
   clearAround(d);
   return d;

@@ -1,0 +1,231 @@
+#include "events/SuccessComponent.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
+#include "net/GameConnection.h"
+#include "ui/StringSprite.h"
+#include "ui/VxPanel.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
+
+namespace {
+
+// A size of the achievement views: the phone's, the pad's.
+float successSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
+
+Ref<VxLabelTTF> successLabel(const std::string& text, float phoneSize, float padSize,
+                             const _vxColor3B& colour) {
+  Ref<VxLabelTTF> label =
+      VxLabelTTF::labelWithString(text, SuccessComponent::kFont, successSize(phoneSize, padSize));
+  if (label) label->setColor(colour);
+  return label;
+}
+
+// Shrinks a node so that it is no wider than `width` (never enlarges it).
+void successFitWidth(VxNode& node, float width) {
+  const float own = node.contentSize().width;
+  if (own > width && own > 0) node.setScale(width / own);
+}
+
+}  // namespace
+
+// ---- The rows ----
+
+Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
+  Ref<SuccessComponent> row = node();
+  if (!row) return row;
+  row->type_ = kListRow;
+  row->line_ = line;
+  row->logLine_.reset();
+  row->successId_ = line.id;
+  row->successType_ = line.kind;
+  if (Ref<VxSprite> background = VxSprite::spriteWithFile("images/ui/success/component.png")) {
+    CGSize size = background->contentSize();
+    if (!gameui::onPad()) {
+      background->setScaleX(1.17f);
+      background->setScaleY(1.1f);
+      size = CGSize{size.width * 1.17f, size.height * 1.1f};
+    }
+    row->setContentSize(size);
+    background->setPosition(CGPoint{size.width / 2, size.height / 2});
+    row->addChild(background, -1);
+  }
+  return row;
+}
+
+Ref<SuccessComponent> SuccessComponent::create(const SuccessLogLine& line) {
+  Ref<SuccessComponent> row = node();
+  if (!row) return row;
+  row->type_ = kLogRow;
+  row->logLine_ = line;
+  row->line_.reset();
+  row->successId_ = line.id;
+  float x = 0;
+  float height = 0;
+  for (int column = 0; column < 4; ++column) {
+    Ref<VxSprite> image = VxSprite::spriteWithFile(fmt::format("images/ui/success/log_{}.png", column + 1));
+    if (!image) continue;
+    image->setAnchorPoint(CGPoint{0, 0.5f});
+    image->setPosition(CGPoint{x, 0});
+    row->addChild(image, 0, kLogColumnTag + column);
+    x += image->contentSize().width;
+    height = std::max(height, image->contentSize().height);
+  }
+  // The images stand on the row's middle.
+  for (int column = 0; column < 4; ++column) {
+    if (VxNode* image = row->getChildByTag(kLogColumnTag + column))
+      image->setPosition(CGPoint{image->position().x, height / 2});
+  }
+  row->setContentSize(CGSize{x, height});
+  return row;
+}
+
+bool SuccessComponent::isOnScreen() {
+  const CGSize size = contentSize();
+  const CGPoint low = convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = convertToWorldSpace(CGPoint{size.width, size.height});
+  const CGSize screen = VxDirector::sharedDirector()->winSize();
+  return std::max(low.x, high.x) >= 0 && std::min(low.x, high.x) <= screen.width &&
+         std::max(low.y, high.y) >= 0 && std::min(low.y, high.y) <= screen.height;
+}
+
+void SuccessComponent::visit() {
+  if (!drawn_ && visible() && isRunning() && isOnScreen()) {
+    drawn_ = true;
+    if (type_ == kListRow && line_) drawListRow();
+    if (type_ == kLogRow && logLine_) drawLogRow();
+  }
+  VxSprite::visit();
+}
+
+void SuccessComponent::drawListRow() {
+  const SuccessLine& line = *line_;
+  const CGSize size = contentSize();
+  const float margin = successSize(7.5f, 15);
+  Ref<VxNode> state;
+  if (line.state == SuccessHelper::kNotReached) {
+    state = VxSprite::spriteWithFile("images/ui/button/bts_get_3.png");
+  } else if (line.state == SuccessHelper::kRewardToTake) {
+    state =
+        VxSimpleButton::spriteWithFile("images/ui/button/bts_get_1.png", "images/ui/button/bts_get_2.png",
+                                       this, VX_SEL(SuccessComponent::getSuccessRewards), kRewardPriority);
+  } else if (line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kDaily) {
+    state = VxSprite::spriteWithFile("images/ui/success/get.png");
+  }
+  float stateWidth = 0;
+  if (state) {
+    if (!gameui::onPad()) state->setScale(1.6f);
+    state->setAnchorPoint(CGPoint{1, 0.5f});
+    state->setPosition(CGPoint{size.width - margin, size.height / 2});
+    addChild(state, 1, kStateTag);
+    stateWidth = state->contentSize().width * state->scaleX();
+  }
+
+  // A taken lasting achievement shows its title alone.
+  if (line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kLasting) {
+    const Ref<GameDB> db = GameDB::shared();
+    const std::string title =
+        db ? platform::stringValue(platform::get(db->getEverSuccessInfo(line.id), "tname")) : std::string();
+    if (Ref<VxLabelTTF> label = successLabel(gameui::localizedFormat("success_view_arrive", {title}), 12, 22,
+                                             _vxColor3B{0, 0, 0})) {
+      label->setAnchorPoint(CGPoint{0, 0.5f});
+      label->setPosition(CGPoint{margin, size.height / 2});
+      successFitWidth(*label, size.width - 2 * margin);
+      addChild(label, 1);
+    }
+    return;
+  }
+
+  // Name, description and progress along the middle; what does not fit
+  // before the state element shrinks.
+  std::vector<Ref<VxNode>> parts;
+  if (Ref<VxLabelTTF> name = successLabel(line.name, 12, 22, _vxColor3B{0, 0, 0})) parts.push_back(name);
+  if (Ref<VxLabelTTF> info = successLabel(line.info, 10, 18, _vxColor3B{255, 255, 255}))
+    parts.push_back(info);
+  if (line.needed >= 1) {
+    Ref<VxNode> progress;
+    if (line.done >= line.needed) {
+      progress =
+          successLabel(fmt::format("( {}/{} )", line.done, line.needed), 8, 14, _vxColor3B{255, 255, 0});
+    } else {
+      const bool pad = gameui::onPad();
+      progress = gameui::StringSprite::create(
+          fmt::format("( |{}#ff0000#{}#0|/{} )", line.done, pad ? 14 : 16, line.needed), std::string(kFont),
+          std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16, pad ? 16 : 20,
+          true);
+    }
+    if (progress) parts.push_back(progress);
+  }
+  float natural = 0;
+  for (const Ref<VxNode>& part : parts) natural += part->contentSize().width + margin;
+  const float room = size.width - margin - stateWidth - margin;
+  const float fit = natural > room && natural > 0 ? room / natural : 1.0f;
+  float x = margin;
+  for (const Ref<VxNode>& part : parts) {
+    part->setAnchorPoint(CGPoint{0, 0.5f});
+    part->setPosition(CGPoint{x, size.height / 2});
+    if (fit < 1) part->setScale(fit);
+    addChild(part, 1);
+    x += (part->contentSize().width + margin) * fit;
+  }
+}
+
+void SuccessComponent::drawLogRow() {
+  const SuccessLogLine& line = *logLine_;
+  const std::string* texts[] = {&line.name, &line.info, &line.rewards, &line.time};
+  for (int column = 0; column < 4; ++column) {
+    VxNode* image = getChildByTag(kLogColumnTag + column);
+    if (!image) continue;
+    Ref<VxLabelTTF> label = column == 0 ? successLabel(*texts[column], 12, 22, _vxColor3B{0, 0, 0})
+                                        : successLabel(*texts[column], 10, 18, _vxColor3B{200, 200, 200});
+    if (!label) continue;
+    const float width = image->contentSize().width;
+    label->setPosition(CGPoint{image->position().x + width / 2, image->position().y});
+    successFitWidth(*label, width - successSize(4, 8));
+    addChild(label, 1);
+  }
+}
+
+bool SuccessComponent::checkTouchValid() const {
+  for (VxNode* up = parent(); up; up = up->parent()) {
+    if (auto* panel = dynamic_cast<VxPanel*>(up)) return panel->isTouchValid();
+  }
+  return true;
+}
+
+void SuccessComponent::getSuccessRewards(platform::Object* /*sender*/) {
+  if (!checkTouchValid()) return;
+  SuccessHelper::shared().getReward(successId_, successType_);
+}
+
+// ---- The column ----
+
+void successLinearLayout(VxNode& layer, float gap) {
+  VxArray* children = layer.children();
+  const std::uint32_t count = children ? children->count() : 0;
+  float width = 0;
+  float height = gap;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto* child = static_cast<VxNode*>(children->objectAtIndex(i));
+    width = std::max(width, child->contentSize().width * child->scaleX());
+    height += child->contentSize().height * child->scaleY() + gap;
+  }
+  layer.setContentSize(CGSize{width, height});
+  float top = height - gap;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto* child = static_cast<VxNode*>(children->objectAtIndex(i));
+    const CGSize size{child->contentSize().width * child->scaleX(),
+                      child->contentSize().height * child->scaleY()};
+    child->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    child->setPosition(CGPoint{size.width / 2, top - size.height / 2});
+    top -= size.height + gap;
+  }
+}
