@@ -142,6 +142,20 @@ void ExchangeItem::setIsFirstExchange(bool first) {
   }
 }
 
+void ExchangeItem::setPrice(std::int64_t price) {
+  price_ = price;
+  removeChildByTag(kPriceTag, true);
+  if (price < 1) return;
+  // Smaller than the name, in the upper right corner above it.
+  Ref<VxLabelTTF> tag =
+      VxLabelTTF::labelWithString(fmt::format("¥{}", price), kExchangeCellFont, exchangeCellSize(14));
+  if (!tag) return;
+  tag->setColor(kExchangeNameColor);
+  tag->setAnchorPoint(CGPoint{1, 0.5f});
+  tag->setPosition(exchangeCellPoint(300, 75));
+  addChild(tag, 200, kPriceTag);
+}
+
 void ExchangeItem::setFreeCount(std::int32_t freeCount) {
   freeCount_ = freeCount;
   removeChildByTag(kBadgeTag, true);

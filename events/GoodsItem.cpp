@@ -29,10 +29,10 @@ struct GoodsCellPlace {
   CGPoint here() const { return gameui::onPad() ? pad : phone; }
 };
 
-constexpr GoodsCellPlace kGoodsSlotAt{{75, 115}, {44.5f, 78}};
+constexpr GoodsCellPlace kGoodsSlotAt{{75, 120}, {44.5f, 78}};
 // The name and the price between the slot and the button, clear of both.
-constexpr GoodsCellPlace kGoodsNameAt{{75, 66}, {41, 47}};
-constexpr GoodsCellPlace kGoodsPriceAt{{75, 47}, {41, 30}};
+constexpr GoodsCellPlace kGoodsNameAt{{75, 69}, {41, 47}};
+constexpr GoodsCellPlace kGoodsPriceAt{{75, 48}, {41, 30}};
 constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12.5f}};
 
 const char* goodsPicture(const char* padPath, const char* phonePath) {

@@ -139,7 +139,11 @@ void TubaContent::visit() {
 
 // ---- AlertTuba
 
-float AlertTuba::barCentreY(CGSize screen) { return screen.height * 0.8f; }
+float AlertTuba::barCentreY(CGSize screen) {
+  // On a phone the HUD's player panel (with the silver count) reaches lower
+  // down the screen: the bar lies under it.
+  return screen.height * (gameui::onPad() ? kPadBarLine : kPhoneBarLine);
+}
 
 AlertTuba* AlertTuba::existing() { return theBanner().lock().get(); }
 

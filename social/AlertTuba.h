@@ -76,6 +76,9 @@ class AlertTuba : public VxLayer {
   static constexpr std::size_t kMaxWaiting = 20;
   static constexpr float kCheckInterval = 3.0f;
   static constexpr const char* kCapPicture = "images/ui/chat/left-s.png";
+  // The bar's middle line as a share of the screen's height.
+  static constexpr float kPadBarLine = 0.8f;
+  static constexpr float kPhoneBarLine = 0.75f;
 
   static Ref<AlertTuba> node() { return makeNode<AlertTuba>(); }
 

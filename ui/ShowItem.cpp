@@ -156,12 +156,13 @@ std::size_t ShowItem::queuedCount() { return state().queue ? state().queue->size
 bool ShowItem::isPlayPending() { return state().pending != 0; }
 
 float ShowItem::startHeight(float screenHeight) {
-  return screenHeight / 2 + (StringSprite::isPad() ? 50.0f : -10.0f);
+  return screenHeight / 2 + (StringSprite::isPad() ? 50.0f : -20.0f);
 }
 
 float ShowItem::restingHeight(int slot, float screenHeight) {
   const bool pad = StringSprite::isPad();
-  const float top = screenHeight * kBannerLine - (pad ? kPadBelowBanner : kPhoneBelowBanner);
+  const float top =
+      screenHeight * (pad ? kPadBannerLine : kPhoneBannerLine) - (pad ? kPadBelowBanner : kPhoneBelowBanner);
   return top - static_cast<float>(slot - 1) * (pad ? kPadSlotStep : kPhoneSlotStep);
 }
 

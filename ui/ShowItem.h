@@ -21,7 +21,8 @@ class ShowItem {
   // The middle line of the horn banner's bar, as a share of the screen's
   // height; the first toast rests this far (points) below it, the others a
   // line lower each.
-  static constexpr float kBannerLine = 0.8f;
+  static constexpr float kPadBannerLine = 0.8f;
+  static constexpr float kPhoneBannerLine = 0.75f;
   static constexpr float kPadBelowBanner = 34;
   static constexpr float kPhoneBelowBanner = 21;
   static constexpr float kPadSlotStep = 28;

@@ -325,6 +325,12 @@ TEST_F(AlertTubaTest, TextsStartRightOfTheStripAndTheBarFitsOnEveryScreen) {
       EXPECT_LE(box.origin.y + box.size.height, height_);
     }
     ASSERT_NE(banner->bg(), nullptr);
+    // On a phone the HUD's player panel, with the silver count, takes the
+    // top 65 points: the bar stays under it.
+    if (!pad) {
+      const CGRect bar = banner->bg()->boundingBox();
+      EXPECT_LE(bar.origin.y + bar.size.height, height_ - 65);
+    }
   }
 }
 

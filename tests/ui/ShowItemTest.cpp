@@ -138,16 +138,16 @@ TEST_F(ShowItemTest, APhoneBurstRisesToItsOwnHeights) {
   for (const char* text : {"p1", "p2", "p3", "p4", "p5"}) ShowItem::showItemAct(text);
   watch();
   run(5.5);
-  // Under the horn banner's bar (its middle at 0.8 of the height, 10 points
-  // above its lower edge), a line of 18 points each.
-  const float rests[] = {235, 217, 199, 181, 163};
+  // Under the horn banner's bar (its middle at 0.75 of the height, 10
+  // points above its lower edge), a line of 18 points each.
+  const float rests[] = {219, 201, 183, 165, 147};
   const char* texts[] = {"p1", "p2", "p3", "p4", "p5"};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(texts[i]);
     const Watched* w = toast(texts[i]);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->start.x, 240);
-    EXPECT_EQ(w->start.y, 160 - 10);
+    EXPECT_EQ(w->start.y, 160 - 20);
     // Given in pad points, halved on the phone.
     EXPECT_EQ(w->node->fontSize(), 12);
     EXPECT_EQ(w->node->rowHeight(), 14);
