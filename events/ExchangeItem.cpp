@@ -146,13 +146,11 @@ void ExchangeItem::setPrice(std::int64_t price) {
   price_ = price;
   removeChildByTag(kPriceTag, true);
   if (price < 1) return;
-  // Smaller than the name, in the upper right corner above it.
-  Ref<VxLabelTTF> tag =
-      VxLabelTTF::labelWithString(fmt::format("¥{}", price), kExchangeCellFont, exchangeCellSize(14));
+  // In the upper right corner, above the name.
+  Ref<VxLabelTTF> tag = exchangeCellLabel(fmt::format("¥{}", price), kExchangeNameColor);
   if (!tag) return;
-  tag->setColor(kExchangeNameColor);
   tag->setAnchorPoint(CGPoint{1, 0.5f});
-  tag->setPosition(exchangeCellPoint(300, 75));
+  tag->setPosition(gameui::onPad() ? CGPoint{300, 76} : CGPoint{150, 39});
   addChild(tag, 200, kPriceTag);
 }
 
