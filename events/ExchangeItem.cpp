@@ -142,18 +142,6 @@ void ExchangeItem::setIsFirstExchange(bool first) {
   }
 }
 
-void ExchangeItem::setPrice(std::int64_t price) {
-  price_ = price;
-  removeChildByTag(kPriceTag, true);
-  if (price < 1) return;
-  // In the upper right corner, above the name.
-  Ref<VxLabelTTF> tag = exchangeCellLabel(fmt::format("¥{}", price), kExchangeNameColor);
-  if (!tag) return;
-  tag->setAnchorPoint(CGPoint{1, 0.5f});
-  tag->setPosition(gameui::onPad() ? CGPoint{300, 76} : CGPoint{150, 39});
-  addChild(tag, 200, kPriceTag);
-}
-
 void ExchangeItem::setFreeCount(std::int32_t freeCount) {
   freeCount_ = freeCount;
   removeChildByTag(kBadgeTag, true);

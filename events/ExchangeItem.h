@@ -2,10 +2,8 @@
 // One package cell of the top-up list: the frame of its look (level 0 to 4,
 // from the ingots it holds), the package picture, name and ingot count, the
 // selection frame and marker, a bonus badge when the package gives free
-// ingots, the first-purchase mark while the player has never paid, and the
-// package's price (the channel's money, "¥N") in its upper right corner when
-// the server names one. The badge's number is drawn at its own size (a
-// stretched label would blur).
+// ingots, and the first-purchase mark while the player has never paid. The
+// badge's number is drawn at its own size (a stretched label would blur).
 
 #include <cstdint>
 #include <string>
@@ -18,7 +16,6 @@ class ExchangeItem : public VxLayer {
  public:
   static constexpr int kFirstMarkTag = 20201;
   static constexpr int kBadgeTag = 20202;
-  static constexpr int kPriceTag = 20203;
   // A cell's tag is its package id plus this.
   static constexpr int kCellTagBase = 10000;
 
@@ -38,9 +35,6 @@ class ExchangeItem : public VxLayer {
   void setIsSelected(bool selected);
   void setIsFirstExchange(bool first);
   void setFreeCount(std::int32_t freeCount);
-  // The price shown; none below 1.
-  void setPrice(std::int64_t price);
-  std::int64_t price() const { return price_; }
 
   std::int32_t gid() const { return gid_; }
   void setGid(std::int32_t gid) { gid_ = gid; }
@@ -63,7 +57,6 @@ class ExchangeItem : public VxLayer {
   std::int32_t gid_ = 0;
   std::int64_t count_ = 0;
   std::int32_t freeCount_ = 0;
-  std::int64_t price_ = 0;
   std::int32_t level_ = 0;
   std::string name_;
   bool isSelected_ = false;

@@ -49,7 +49,6 @@ Ref<ExchangeManager> ExchangeManager::buildList(const platform::List& goods, boo
     cell->setCount(coins);
     cell->setIsFirstExchange(firstPurchaseOpen);
     cell->setFreeCount(platform::intValue(platform::get(package, "freeCoin")));
-    cell->setPrice(platform::int64Value(platform::get(package, "price")));
     cell->setIsSelected(i == 0);
     const auto at = static_cast<float>(i);
     cell->setPosition(CGPoint{margin, top - margin - spacing * at - cellHeight * (at + 1)});

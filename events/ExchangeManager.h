@@ -7,7 +7,7 @@
 // selected.
 //
 // `buildList` makes the whole list from a "goodsList" reply's packages
-// ({"id", "coin", "freeCoin", "name", "price"}): the first package at the top and
+// ({"id", "coin", "freeCoin", "name"}): the first package at the top and
 // selected, every cell carrying the first-purchase mark while the player's
 // first purchase is open.
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nodes/VxLabelTTF.h"
 #include "events/ExchangeItem.h"
 #include "events/ExchangeManager.h"
 #include "tests/events/VipFixture.h"
@@ -93,10 +92,6 @@ TEST_F(ExchangeListTest, CellsStackFromTheTopWithTheFirstSelected) {
     EXPECT_NE(cells[i]->getChildByTag(ExchangeItem::kFirstMarkTag), nullptr);
     // Only the packages of 1000 ingots or more give free ones here.
     EXPECT_EQ(cells[i]->getChildByTag(ExchangeItem::kBadgeTag) != nullptr, i >= 3);
-    // Every package shows its price, the one without free ingots too.
-    auto* price = dynamic_cast<VxLabelTTF*>(cells[i]->getChildByTag(ExchangeItem::kPriceTag));
-    ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->string(), "¥" + std::to_string(cells[i]->count() / 10));
   }
   // After the first payment every mark goes at once.
   list->updateListWithStatus(false);

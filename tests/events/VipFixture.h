@@ -71,11 +71,8 @@ class VipFixture : public MerchantFixture {
     platform::List list;
     int id = 1;
     for (int coin : coins) {
-      list.push_back(platform::Dict{{"id", id},
-                                    {"coin", coin},
-                                    {"freeCoin", coin >= 1000 ? coin / 10 : 0},
-                                    {"name", "元宝" + std::to_string(coin)},
-                                    {"price", coin / 10}});
+      list.push_back(platform::Dict{
+          {"id", id}, {"coin", coin}, {"freeCoin", coin >= 1000 ? coin / 10 : 0}, {"name", "元宝" + std::to_string(coin)}});
       ++id;
     }
     return list;
