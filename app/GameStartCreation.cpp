@@ -58,6 +58,8 @@ namespace {
 
 constexpr const char* kSystemFont = "Helvetica";
 constexpr float kSystemFontSize = 14;
+// The name field's box: the parchment of the game's frames.
+constexpr _vxColor3B kNameFieldColour{236, 224, 196};
 
 }  // namespace
 
@@ -381,20 +383,26 @@ void GameStart::showInputField() {
   // The field lies over the name box, where the name shows, and stops short
   // of the dice button. (At its given x it started 25 points left of the
   // box on the pad and 18 on the phones, and ran under the dice.)
-  const CGRect room = nameRoom();
-  if (room.size.width > 0) {
-    frame.origin.x = room.origin.x;
-    frame.size.width = room.size.width;
-  }
   // The page slides up to make room for a keyboard on the screen; without
   // one (a desktop) it stays, and the field lies where the name box stands.
   const float slide = byDevice(380, 160);
   const bool makeRoom = platform::Application::shared().hasScreenKeyboard();
   if (!makeRoom) frame.origin.y += slide;
+  // Inside the box's border, where the name shows.
+  const CGRect room = nameRoom();
+  if (room.size.width > 0 && room.size.height > 0) {
+    const float inset = byDevice(4, 2);
+    frame.origin.x = room.origin.x + inset;
+    frame.size.width = std::max(room.size.width - 2 * inset, 1.0f);
+    frame.origin.y = w.height - (room.origin.y + room.size.height) + inset - (makeRoom ? slide : 0);
+    frame.size.height = std::max(room.size.height - 2 * inset, 1.0f);
+  }
   nameInput_ = VxTextField::fieldWithFrame(frame);
   if (!nameInput_) return;
   nameInput_->setFont(font, size);
-  nameInput_->setBorderStyle(VxTextField::BorderStyle::RoundedRect);
+  // The parchment of the game's frames, without the white box's grey border.
+  nameInput_->setBorderStyle(VxTextField::BorderStyle::None);
+  nameInput_->setColor(kNameFieldColour);
   nameInput_->setText(input_role_name_ ? *input_role_name_ : select_role_name_);
   nameInput_->setDelegate(this);
   nameInput_->setReturnKeyType(VxTextField::ReturnKeyType::Done);

@@ -1,5 +1,6 @@
 #include "events/ActivityKey.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "data/GameConfigure.h"
@@ -21,13 +22,35 @@ constexpr const char* kGetPressedImage = "images/ui/button/bt_soonget_2.png";
 constexpr const char* kLabelFont = "STHeitiTC-Medium";
 constexpr const char* kFieldFont = "Verdana-Bold";
 
-// The text field's frame in view points (origin top-left) on this device.
+// The text field's frame in view points (origin top-left) on this device,
+// where the banner lies as the offer window places it.
 CGRect keyFieldFrame() {
   if (gameui::onPad()) return CGRect{CGPoint{414, 392}, CGSize{437, 40}};
   const VxDirector* director = VxDirector::sharedDirector();
   const float width = director ? director->winSize().width : 480;
   return CGRect{CGPoint{width >= 568 ? 231.5f : 187.5f, 158.5f}, CGSize{241, 20}};
 }
+
+// The field inside the entry's strip wherever the banner lies: the strip's
+// box on the screen, in view points, less its gold border.
+CGRect keyFieldFrameIn(VxNode* entry) {
+  VxNode* parent = entry ? entry->parent() : nullptr;
+  const VxDirector* director = VxDirector::sharedDirector();
+  if (!parent || !director) return keyFieldFrame();
+  const CGRect box = entry->boundingBox();
+  const CGPoint lower = parent->convertToWorldSpace(box.origin);
+  const CGPoint upper =
+      parent->convertToWorldSpace(CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height});
+  const float inset = gameui::onPad() ? 4 : 2;
+  const float height = director->winSize().height;
+  return CGRect{
+      CGPoint{lower.x + inset, height - upper.y + inset},
+      CGSize{std::max(upper.x - lower.x - 2 * inset, 1.0f), std::max(upper.y - lower.y - 2 * inset, 1.0f)}};
+}
+
+// The field's box: the parchment of the game's frames, without the white
+// box's grey border.
+constexpr _vxColor3B kFieldColour{236, 224, 196};
 
 }  // namespace
 
@@ -114,10 +137,11 @@ void ActivityKey::setVisible(bool visible) {
 
 void ActivityKey::doShowInput() {
   if (keyInput_) return;
-  Ref<VxTextField> field = VxTextField::fieldWithFrame(keyFieldFrame());
+  Ref<VxTextField> field = VxTextField::fieldWithFrame(keyFieldFrameIn(entryButton_.get()));
   if (!field) return;
   field->setFont(kFieldFont, gameui::onPad() ? 16 : 12);
-  field->setBorderStyle(VxTextField::BorderStyle::RoundedRect);
+  field->setBorderStyle(VxTextField::BorderStyle::None);
+  field->setColor(kFieldColour);
   field->setDelegate(this);
   field->setHidden(true);
   if (!field->addToView()) return;

@@ -29,18 +29,23 @@ struct GoodsCellPlace {
   CGPoint here() const { return gameui::onPad() ? pad : phone; }
 };
 
-constexpr GoodsCellPlace kGoodsSlotAt{{75, 115}, {44.5f, 78}};
-constexpr GoodsCellPlace kGoodsNameAt{{75, 63}, {41, 45}};
-constexpr GoodsCellPlace kGoodsPriceAt{{75, 42}, {41, 30}};
+constexpr GoodsCellPlace kGoodsSlotAt{{75, 120}, {44.5f, 78}};
+// The name and the price between the slot and the button, clear of both.
+constexpr GoodsCellPlace kGoodsNameAt{{75, 69}, {41, 47}};
+constexpr GoodsCellPlace kGoodsPriceAt{{75, 48}, {41, 30}};
 constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12.5f}};
 
 const char* goodsPicture(const char* padPath, const char* phonePath) {
   return gameui::onPad() ? padPath : phonePath;
 }
 
+// Sizes in pad points, halved on a phone: there 11 points, as readable as
+// the window's other texts.
 Ref<gameui::StringSprite> goodsText(const std::string& markup) {
+  const bool pad = gameui::onPad();
   return gameui::StringSprite::create(markup, std::string(GoodsItem::kTextFont),
-                                      std::string(GoodsItem::kTextColor), CGSize{150, 0}, 14, 18, true);
+                                      std::string(GoodsItem::kTextColor), CGSize{pad ? 150.0f : 176.0f, 0},
+                                      pad ? 14 : 22, pad ? 18 : 26, true);
 }
 
 // The currency's icon, 3 points, then the amount, centred on one line.
@@ -49,7 +54,12 @@ Ref<VxNode> goodsPriceLine(std::int32_t currency, std::int32_t amount) {
   Ref<VxSprite> coin = VxSprite::spriteWithFile(
       currency == GoodsItem::kIngots ? "images/ui/object-icon/2.png" : "images/ui/object-icon/1.png");
   Ref<gameui::StringSprite> figure = goodsText(fmt::format("{}", amount));
-  const CGSize coinSize = coin ? coin->contentSize() : CGSize{0, 0};
+  // The icon as tall as a line of text, so that the price stays clear of
+  // the button under it.
+  const float iconHeight = gameui::onPad() ? 20 : 12;
+  if (coin && coin->contentSize().height > iconHeight)
+    coin->setScale(iconHeight / coin->contentSize().height);
+  const CGSize coinSize = coin ? coin->boundingBox().size : CGSize{0, 0};
   const CGSize figureSize = figure ? figure->contentSize() : CGSize{0, 0};
   const float lineHeight = std::max(coinSize.height, figureSize.height);
   line->setContentSize(CGSize{coinSize.width + 3 + figureSize.width, lineHeight});

@@ -294,7 +294,12 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
     Ref<RecruitRoleInfo> card = RecruitRoleInfo::initWithRoleId(roleId);
     status = card && card->unlock() ? recruit::kStatusRecruitable : recruit::kStatusLocked;
   }
-  if (sealNumLabel_) sealNumLabel_->setString(fmt::format("{} / {}", currentUseNum_, useNum_));
+  // A hero who takes no seals (the tutorial's recruit) says so: "9 / 0"
+  // would read as a broken count.
+  if (sealNumLabel_) {
+    sealNumLabel_->setString(useNum_ > 0 ? fmt::format("{} / {}", currentUseNum_, useNum_)
+                                         : gameui::localizedText("recruit_no_seal_needed"));
+  }
   setMenuWithRoleStatus(status);
   // A real fraction: 3 seals of 10 fill three tenths of the bar.
   setScroll(useNum_ == 0 ? 1.0f : static_cast<float>(static_cast<double>(currentUseNum_) / useNum_));

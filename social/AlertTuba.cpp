@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "engine/actions/VxCallBlock.h"
@@ -14,11 +13,11 @@
 #include "engine/actions/VxScaleBy.h"
 #include "engine/actions/VxScaleTo.h"
 #include "engine/actions/VxSequence.h"
-#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxScissorStack.h"
-#include "platform/foundation/Strings.h"
 #include "ui/GameHooks.h"
+#include "ui/RichTextGlyphCache.h"
 #include "ui/RichTextLayout.h"
+#include "ui/StringSprite.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -43,29 +42,6 @@ constexpr _vxColor4B kTubaBarColour{50, 50, 50, 200};
 constexpr const char* kTubaDefaultColour = "ffff00";
 constexpr const char* kTubaDefaultFont = "Verdana-Bold";
 
-// The leading digits of a field, held below a million (0 without digits).
-long tubaLeadingNumber(std::string_view field) {
-  long value = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') break;
-    value = std::min<long>(value * 10 + (c - '0'), 1000000);
-  }
-  return value;
-}
-
-// The size field, halved on a phone, within the rich text's sizes.
-int tubaFontSize(std::string_view field, bool pad) {
-  const long value = pad ? tubaLeadingNumber(field) : tubaLeadingNumber(field) / 2;
-  return static_cast<int>(std::clamp<long>(value, gameui::kMinMarkupFontSize, gameui::kMaxMarkupFontSize));
-}
-
-// The font field's face; Verdana-Bold for an empty field or an unknown face.
-std::string tubaFontName(std::string_view field) {
-  std::string named =
-      field.empty() ? std::string() : gameui::fontNameForIndex(static_cast<int>(tubaLeadingNumber(field)));
-  return named.empty() ? std::string(kTubaDefaultFont) : named;
-}
-
 }  // namespace
 
 // ---- TubaContent
@@ -78,30 +54,29 @@ Ref<AlertTuba> TubaContent::target() const {
 }
 
 Ref<VxSprite> TubaContent::rowForText(const std::string& text) {
+  // The row is the chat's rich text on one line: the same fields, and faces
+  // ("{!NN}") as the chat strip shows them.
   const bool pad = gameui::onPad();
-  const float gap = tubaPick(2, 1);
-  Ref<VxSprite> row = VxSprite::node();
+  gameui::RichTextStyle style;
+  style.fontName = kTubaDefaultFont;
+  style.colorStr = kTubaDefaultColour;
+  style.fontSize = static_cast<int>(tubaPick(16, 15));
+  style.rowHeight = static_cast<int>(tubaPick(kPadRowHeight, kPadRowHeight / 2));
+  style.viewWidth = kMaxRowWidth;
+  style.pad = pad;
+  gameui::RichTextGlyphCache& glyphs = gameui::RichTextGlyphCache::shared();
+  const gameui::RichTextLayout measured = gameui::layoutRichText(
+      text, style, [&glyphs](const std::string& glyph, const std::string& font, float size) -> CGSize {
+        return glyphs.glyph(glyph, font, size).size;
+      });
+  // Wide enough for the whole text on one line (the sprite's width is given
+  // in pad points and halved on a phone).
+  const float width = std::min(std::ceil(measured.width) + 4, kMaxRowWidth);
+  Ref<gameui::StringSprite> row =
+      gameui::StringSprite::create(text, std::string(kTubaDefaultFont), std::string(kTubaDefaultColour),
+                                   CGSize{pad ? width : width * 2, 0}, pad ? 16 : 30, kPadRowHeight, false);
   if (!row) return nullptr;
-  float x = gap;
-  for (const std::string& segment : platform::split(text, '|')) {
-    const std::vector<std::string> fields = platform::split(segment, '#');
-    const std::string colour = fields.size() > 1 ? fields[1] : std::string(kTubaDefaultColour);
-    const int size = fields.size() > 2 && !fields[2].empty() ? tubaFontSize(fields[2], pad)
-                                                             : static_cast<int>(tubaPick(16, 15));
-    const std::string font = fields.size() > 3 ? tubaFontName(fields[3]) : std::string(kTubaDefaultFont);
-    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(fields.empty() ? std::string() : fields[0], font,
-                                                        static_cast<float>(size));
-    if (!label) continue;
-    label->setColor(gameui::colorFromHexString(colour));
-    label->setVerticalAlignment(1);
-    label->setHorizontalAlignment(0);
-    label->setAnchorPoint(CGPoint{0, 0.5f});
-    label->setPosition(CGPoint{x, 9});
-    row->addChild(label);
-    x += label->contentSize().width + gap;
-  }
-  row->setContentSize(CGSize{x + gap, 18});
-  row->setAnchorPoint(CGPoint{0, 0});
+  row->setAnchorPoint(CGPoint{0, 0.5f});
   return row;
 }
 
@@ -110,22 +85,24 @@ void TubaContent::creatShowListAndMove(const std::vector<std::string>& texts) {
   const bool pad = gameui::onPad();
   Ref<VxNode> container = VxNode::node();
   if (!container) return;
+  const CGSize screen = target ? target->screenSize() : gameui::windowSize();
+  const float containerY = screen.height * tubaPick(0.78f, 0.77f);
+  const float barY = AlertTuba::barCentreY(screen);
   float x = 0;
   for (const std::string& text : texts) {
     Ref<VxSprite> row = rowForText(text);
     if (!row) continue;
-    row->setPosition(CGPoint{x, tubaPick(3, -1)});
+    // Each row's middle on the bar's middle line.
+    row->setPosition(CGPoint{x, barY - containerY});
     container->addChild(row);
     x += row->contentSize().width + tubaPick(kPadTextGap, kPhoneTextGap);
   }
   const float width = x;
-  const CGSize screen = target ? target->screenSize() : gameui::windowSize();
   container->setAnchorPoint(CGPoint{0, 0});
   container->setContentSize(CGSize{width, tubaPick(30, 15)});
   // Right of the strip by the same distance on every screen width, so that a
   // wider phone does not start the texts inside it.
-  container->setPosition(pad ? CGPoint{screen.width / 2 + 273, screen.height * 0.78f}
-                             : CGPoint{screen.width / 2 + 152, screen.height * 0.77f});
+  container->setPosition(CGPoint{screen.width / 2 + (pad ? 273 : 152), containerY});
   const float run = width + tubaPick(kPadRun, kPhoneRun);
   const float seconds = std::floor(run / kSpeed);
   VxNode* moving = container.get();
@@ -161,6 +138,12 @@ void TubaContent::visit() {
 }
 
 // ---- AlertTuba
+
+float AlertTuba::barCentreY(CGSize screen) {
+  // On a phone the HUD's player panel (with the silver count) reaches lower
+  // down the screen: the bar lies under it.
+  return screen.height * (gameui::onPad() ? kPadBarLine : kPhoneBarLine);
+}
 
 AlertTuba* AlertTuba::existing() { return theBanner().lock().get(); }
 
@@ -229,7 +212,7 @@ void AlertTuba::showTuBa(float /*dt*/) {
   tc_->setVisible(false);
   tc_->setTarget(this);
 
-  const CGPoint at{screenSize_.width / 2, screenSize_.height * 0.8f};
+  const CGPoint at{screenSize_.width / 2, barCentreY(screenSize_)};
   const float d = tubaStep();
   const float spread = tubaPick(280, 140);
   for (VxSprite* cap : {left_.get(), rigth_.get()}) {

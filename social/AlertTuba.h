@@ -10,12 +10,11 @@
 // the next banner. When the scene drops its children (the game's end) the
 // banner and its waiting texts go with it; the next text makes a new one.
 //
-// A banner text is markup in a simple form: segments joined by "|", each a
-// text with up to three fields joined by "#": colour (six hex digits after an
-// optional "0X" or "#"; white otherwise), size (pad points, halved on a
-// phone, held within the rich text's sizes) and font (0 Verdana-Bold,
-// 1 Marker Felt, 2 STHeitiTC-Medium; Verdana-Bold for any other). Texts from
-// the server come through addPost, which shows them as plain text.
+// A banner text is one row of the chat's rich-text markup (RichTextLayout.h):
+// segments joined by "|", each a text with fields joined by "#": colour
+// (yellow when absent), size (pad points, halved on a phone) and font;
+// "{!NN}" is face NN, drawn as the chat draws it. Texts from the server come
+// through addPost, which shows them as plain text (faces kept).
 //
 // Main thread only.
 
@@ -41,6 +40,10 @@ class TubaContent : public VxLayer {
   static constexpr float kPhoneTextGap = 40;
   static constexpr float kPadRun = 520;
   static constexpr float kPhoneRun = 260;
+  // A row's height in pad points (halved on a phone): a face fits in it.
+  static constexpr int kPadRowHeight = 30;
+  // The widest row, in pad points; a longer text wraps within it.
+  static constexpr float kMaxRowWidth = 1000;
 
   static Ref<TubaContent> node() { return makeNode<TubaContent>(); }
 
@@ -54,7 +57,8 @@ class TubaContent : public VxLayer {
   // Draws the containers through the strip only.
   void visit() override;
 
-  // The row of labels of one text, as the banner lays it out.
+  // The row of one text: the chat's rich text (gameui::StringSprite) on one
+  // line, anchored at its left middle, its faces shown as pictures.
   static Ref<VxSprite> rowForText(const std::string& text);
 
  private:
@@ -72,6 +76,9 @@ class AlertTuba : public VxLayer {
   static constexpr std::size_t kMaxWaiting = 20;
   static constexpr float kCheckInterval = 3.0f;
   static constexpr const char* kCapPicture = "images/ui/chat/left-s.png";
+  // The bar's middle line as a share of the screen's height.
+  static constexpr float kPadBarLine = 0.8f;
+  static constexpr float kPhoneBarLine = 0.75f;
 
   static Ref<AlertTuba> node() { return makeNode<AlertTuba>(); }
 
@@ -81,6 +88,8 @@ class AlertTuba : public VxLayer {
   static AlertTuba* share();
   // The banner when it exists, without making it.
   static AlertTuba* existing();
+  // The height of the bar's middle line on a screen of that size.
+  static float barCentreY(CGSize screen);
   // Takes the banner off the scene and forgets it with its texts (tests).
   static void stopAll();
 

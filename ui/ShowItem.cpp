@@ -48,16 +48,26 @@ bool mustWait() {
   return hooks.isFighting() || hooks.isQuestTalking() || hooks.isLoadingShowing() || !hooks.gameScene();
 }
 
+// The band behind a toast's text: it stays readable over any map.
+constexpr _vxColor4B kToastBand{0, 0, 0, 150};
+
 // False when the toast could not be made.
 bool startToast(const std::string& text, int slot) {
   VxNode* scene = gameHooks().gameScene();
   const bool pad = StringSprite::isPad();
-  auto toast =
-      StringSprite::create(text, std::string("Verdana-Bold"), std::string("ffff00"),
-                           pad ? CGSize{500, 10} : CGSize{500, 20}, pad ? 20 : 24, pad ? 22 : 28, true);
+  Ref<StringSprite> toast = StringSprite::node();
   if (!toast) return false;
+  toast->setIsDouble(true);
+  toast->setViewSize(pad ? CGSize{500, 10} : CGSize{500, 20});
+  toast->setRowHeight(pad ? 22 : 28);
+  toast->setFontSize(pad ? 20 : 24);
+  toast->setColorStr(std::string("ffff00"));
+  toast->setContentStr(text);
+  toast->setFontName(std::string("Verdana-Bold"));
+  toast->setBackground(kToastBand);
+  toast->parse();
   const CGSize window = VxDirector::sharedDirector()->winSize();
-  toast->setPosition(CGPoint{window.width / 2, window.height / 2 + (pad ? 100.0f : 50.0f)});
+  toast->setPosition(CGPoint{window.width / 2, ShowItem::startHeight(window.height)});
   scene->addChild(toast, ShowItem::kZ);
 
   const float drift = (slot % 2 == 1 ? -1.0f : 1.0f) * (pad ? 20.0f : 10.0f);
@@ -145,10 +155,21 @@ bool ShowItem::tipsFull() { return state().tipsFull; }
 std::size_t ShowItem::queuedCount() { return state().queue ? state().queue->size() : 0; }
 bool ShowItem::isPlayPending() { return state().pending != 0; }
 
+float ShowItem::startHeight(float screenHeight) {
+  return screenHeight / 2 + (StringSprite::isPad() ? 50.0f : -20.0f);
+}
+
+float ShowItem::restingHeight(int slot, float screenHeight) {
+  const bool pad = StringSprite::isPad();
+  const float top =
+      screenHeight * (pad ? kPadBannerLine : kPhoneBannerLine) - (pad ? kPadBelowBanner : kPhoneBelowBanner);
+  return top - static_cast<float>(slot - 1) * (pad ? kPadSlotStep : kPhoneSlotStep);
+}
+
 float ShowItem::riseHeight(int slot) {
   if (slot < 1 || slot > kBurstPlaces) return 0;
-  const float pad = 150.0f - 20.0f * static_cast<float>(slot);
-  return StringSprite::isPad() ? pad : pad / 2 - 10;
+  const float height = VxDirector::sharedDirector()->winSize().height;
+  return restingHeight(slot, height) - startHeight(height);
 }
 
 }  // namespace gameui

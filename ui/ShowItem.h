@@ -1,7 +1,8 @@
 #pragma once
-// Toasts: short rich-text notices that rise from the middle of the screen,
-// stay three seconds and drift off while fading. Up to five make a burst,
-// each rising to its own height; further texts wait in a queue. No toast
+// Toasts: short rich-text notices on a dark band that rise from the middle
+// of the screen, stay three seconds and drift off while fading. Up to five
+// make a burst, each rising to a line of its own, the first highest and all
+// below the horn banner's bar; further texts wait in a queue. No toast
 // starts while a battle, a quest dialogue or the loading screen is on
 // screen; texts asked for meanwhile start after it, from the pending
 // re-check, without another toast being asked for.
@@ -17,6 +18,15 @@ namespace gameui {
 class ShowItem {
  public:
   static constexpr int kZ = 2147483637;
+  // The middle line of the horn banner's bar, as a share of the screen's
+  // height; the first toast rests this far (points) below it, the others a
+  // line lower each.
+  static constexpr float kPadBannerLine = 0.8f;
+  static constexpr float kPhoneBannerLine = 0.75f;
+  static constexpr float kPadBelowBanner = 34;
+  static constexpr float kPhoneBelowBanner = 21;
+  static constexpr float kPadSlotStep = 28;
+  static constexpr float kPhoneSlotStep = 18;
 
   // An empty text is ignored; otherwise queued and played at once. Toasts go
   // on the game scene at kZ; while there is none, texts wait.
@@ -41,8 +51,13 @@ class ShowItem {
   static bool tipsFull();
   static std::size_t queuedCount();
   static bool isPlayPending();
-  // The rise height of a slot (1..5) on this device.
+  // The rise height of a slot (1..5) on this device: from the start height
+  // to its resting height.
   static float riseHeight(int slot);
+  // Where a toast's middle starts, and where that of a slot rests, on a
+  // screen of that height.
+  static float startHeight(float screenHeight);
+  static float restingHeight(int slot, float screenHeight);
 };
 
 }  // namespace gameui

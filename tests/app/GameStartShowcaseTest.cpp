@@ -14,6 +14,7 @@
 #include "app/GameResourceLoader.h"
 #include "app/GameStart.h"
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "net/GameConnection.h"
@@ -198,8 +199,17 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   VxTextField* field = screen->nameInput();
   ASSERT_TRUE(field);
   const CGRect frame = field->frame();  // view points; the page has not moved without a keyboard
-  EXPECT_NEAR(frame.origin.x, boxLeft, 0.5f);
+  EXPECT_GE(frame.origin.x, boxLeft);
   EXPECT_LE(frame.origin.x + frame.size.width, diceLeft);
+  // Inside the box from top to bottom too, and in the frames' parchment, not
+  // a white box with a grey border.
+  const CGPoint boxTop = box->convertToWorldSpace(CGPoint{0, box->contentSize().height});
+  const CGPoint boxBottom = box->convertToWorldSpace(CGPoint{0, 0});
+  const float viewHeight = VxDirector::sharedDirector()->winSize().height;
+  EXPECT_GE(frame.origin.y, viewHeight - boxTop.y);
+  EXPECT_LE(frame.origin.y + frame.size.height, viewHeight - boxBottom.y);
+  EXPECT_EQ(field->borderStyle(), VxTextField::BorderStyle::None);
+  EXPECT_NE(field->color(), (_vxColor3B{255, 255, 255}));
   shoot("6-create-long-name-typing");
 
   field->setText("云长风云长风云长风云长风云长风云长风");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/InAppBrowser.h"
+#include "engine/core/VxDirector.h"
 #include "engine/support/VxArray.h"
 #include "events/ActivityKey.h"
 #include "events/ActivityViewerContent.h"
@@ -221,6 +222,24 @@ class ActivityKeyTest : public ActivityBannerTest {
     ActivityViewerContent* banner = showBanner(bannerRecord("input"));
     return dynamic_cast<ActivityKey*>(banner->getChildByTag(ActivityViewerContent::kKeyTag));
   }
+  // The entry's strip on the screen, in view points (origin top-left).
+  static CGRect stripInView(ActivityKey* entry) {
+    VxNode* strip = entry->getChildByTag(ActivityKey::kEntryTag);
+    if (!strip) return CGRect{};
+    const CGRect box = strip->boundingBox();
+    const CGPoint lower = entry->convertToWorldSpace(box.origin);
+    const CGPoint upper =
+        entry->convertToWorldSpace(CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height});
+    const float height = VxDirector::sharedDirector()->winSize().height;
+    return CGRect{CGPoint{lower.x, height - upper.y}, CGSize{upper.x - lower.x, upper.y - lower.y}};
+  }
+  // Whether the field's frame lies inside the strip, `dy` points lower.
+  static bool insideStrip(const CGRect& field, const CGRect& strip, float dy = 0) {
+    return field.size.width > 0 && field.size.height > 0 && field.origin.x >= strip.origin.x &&
+           field.origin.x + field.size.width <= strip.origin.x + strip.size.width &&
+           field.origin.y + dy >= strip.origin.y &&
+           field.origin.y + dy + field.size.height <= strip.origin.y + strip.size.height;
+  }
   // Opens the field, types `text` through the delegate's check, and ends.
   static void typeCode(ActivityKey* entry, const std::string& text) {
     entry->doShowInput();
@@ -240,7 +259,10 @@ TEST_F(ActivityKeyTest, TheFieldTakesOnlyItsCharactersUpToTwentyFourAndDeletingA
   entry->doShowInput();
   VxTextField* field = entry->keyInput();
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->frame().origin, (CGPoint{414, 392}));
+  // Inside the entry's strip, in the frames' parchment without a border.
+  EXPECT_TRUE(insideStrip(field->frame(), stripInView(entry)));
+  EXPECT_EQ(field->borderStyle(), VxTextField::BorderStyle::None);
+  EXPECT_NE(field->color(), (_vxColor3B{255, 255, 255}));
   struct Case {
     const char* held;
     const char* replacement;
@@ -301,8 +323,8 @@ TEST_F(ActivityKeyTest, TheFieldAndTheWindowSlideOnlyWhereTheScreenHasAKeyboard)
     platform::Application::shared().setScreenKeyboard(keyboard);
     entry->doShowInput();
     ASSERT_NE(entry->keyInput(), nullptr);
-    EXPECT_EQ(entry->keyInput()->frame().origin.x, 187.5f) << "the 480-point phone";
-    EXPECT_EQ(entry->keyInput()->frame().origin.y, keyboard ? 98.5f : 158.5f);
+    // Inside the strip; with a keyboard 60 points higher, as the window.
+    EXPECT_TRUE(insideStrip(entry->keyInput()->frame(), stripInView(entry), keyboard ? 60 : 0));
     entry->textFieldShouldReturn(entry->keyInput());
     EXPECT_EQ(entry->keyInput(), nullptr);
     EXPECT_EQ(moves, keyboard ? (std::vector<std::string>{"shift 10", "top up", "shift -10", "top down"})

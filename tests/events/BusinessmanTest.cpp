@@ -11,9 +11,11 @@
 
 #include "engine/support/VxArray.h"
 #include "tests/events/MerchantFixture.h"
+#include "tests/quest/questIcons.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/RichTextLayout.h"
 #include "ui/VxPanel.h"
+#include "ui/iconLoaderSupport.h"
 #include "ui/localizedFormat.h"
 
 namespace eventstest {
@@ -248,17 +250,66 @@ TEST_F(BusinessmanTest, TheFirstPurchaseLiesAtTheBottomOfTheList) {
 class BusinessmanLayoutTest : public MerchantFixture,
                               public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
+// The sample world's offer as the stand-in serves it: its goods, their
+// names and the pictures the stand-in's resources hold, and buyers' names
+// as players have them.
 TEST_P(BusinessmanLayoutTest, TheGoodsAndThePurchasesFitTheWindow) {
   watchEventsPictures();
+  const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
+  const auto fates = questtest::copySampleResources("images/ui/fate", "sample-fate-icons");
+  hooks_->resourcePath = [items, fates](int type, const std::string& name) -> std::string {
+    if (type == gameui::iconloader::kItemType) return (items / name).string();
+    return type == gameui::iconloader::kFateType ? (fates / name).string() : std::string();
+  };
+  auto named = [](const char* name, int quality) {
+    return platform::Dict{{"name", name}, {"quality", quality}};
+  };
+  GameDB& db = *GameDB::shared();
+  ASSERT_TRUE(db.writeDB(platform::Dict{{"101", named("金疮药", 1)},
+                                        {"102", named("大还丹", 3)},
+                                        {"203", named("强化石", 2)},
+                                        {"311", named("铜宝箱", 2)}},
+                         "item"));
+  ASSERT_TRUE(db.writeDB(platform::Dict{{"3", named("天玑星魂", 3)}, {"5", named("开阳星魂", 3)}}, "fate"));
+  auto row = [](int iid, int count, int silver, int ingots) {
+    return platform::Dict{{"iid", iid}, {"c", count}, {"coin1", silver}, {"coin3", ingots}};
+  };
+  ASSERT_TRUE(db.writeDB(platform::Dict{{"1", row(101, 1, 100, 0)},
+                                        {"2", row(102, 1, 0, 10)},
+                                        {"3", row(203, 5, 200, 0)},
+                                        {"4", row(0, 1, 0, 50)},
+                                        {"5", row(311, 2, 500, 0)},
+                                        {"6", row(0, 1, 3000, 0)}},
+                         "shop"));
   Businessman* shop = openMerchant(GetParam().idiom, GetParam().tall);
   ASSERT_NE(shop, nullptr);
+  const char* buyers[] = {"李长风", "王云起", "萧红袖", "苏若雪", "李长风", "王云起"};
   std::string lately = "[";
-  for (int i = 0; i < 20; ++i) {
-    lately += std::string(i ? "," : "") + R"({"name":"庚庚庚庚庚)" + std::to_string(i) + R"(","iid":)" +
-              (i % 2 ? "9,\"t\":1}" : "8,\"t\":2}");
+  for (int i = 0; i < 18; ++i) {
+    lately += std::string(i ? "," : "") + R"({"name":")" + buyers[i % 6] + R"(","iid":)" +
+              (i % 3 == 0   ? "3,\"t\":2}"
+               : i % 3 == 1 ? "102,\"t\":1}"
+                            : "311,\"t\":1}");
   }
   lately += "]";
-  answer("shop", shopReply(R"({"sids":[1,2,3,4],"fids":{"3":8}})", lately));
+  answer("shop", shopReply(R"({"sids":[1,2,3,4,5,6],"fids":{"4":3,"6":5}})", lately));
+  advance(2.0);
+  // Every cell shows its goods' picture, and its price clear of its button.
+  ASSERT_EQ(shop->goodsArray().size(), Businessman::kGoodsCells);
+  for (const Ref<GoodsItem>& cell : shop->goodsArray()) {
+    SCOPED_TRACE(cell->goodsId());
+    VxNode* icon = cell->getChildByTag(GoodsItem::kIconTag);
+    EXPECT_NE(icon, nullptr);
+    VxNode* price = cell->getChildByTag(GoodsItem::kPriceTag);
+    VxNode* button = cell->button();
+    VxNode* name = cell->getChildByTag(GoodsItem::kNameTag);
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(name, nullptr);
+    const CGRect p = price->boundingBox(), b = button->boundingBox(), n = name->boundingBox();
+    EXPECT_GE(p.origin.y, b.origin.y + b.size.height) << "the price under the button";
+    EXPECT_GE(n.origin.y, p.origin.y + p.size.height - 1) << "the name over the price";
+  }
   judgeEventsScreen("merchant", shop, GetParam().profile);
 }
 

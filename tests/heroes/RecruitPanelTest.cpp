@@ -247,9 +247,11 @@ TEST_F(RecruitPanelTest, SealBarShowsTheRealFraction) {
   EXPECT_NEAR(middleWidth(), 251.0f / 3, 1e-3);
   EXPECT_EQ(d->sealNameLabel()->string(), "虎印");
   EXPECT_TRUE(shown(d->button(RecruitRoleDetail::kRecruitTag)));
-  // No seal needed: a full bar; an owned hero: a full bar and the owned mark.
+  // No seal needed: a full bar that says so (not "1 / 0"); an owned hero: a
+  // full bar and the owned mark.
   d->updateByRoleId(25);
-  EXPECT_EQ(d->sealNumLabel()->string(), "1 / 0");
+  EXPECT_EQ(d->sealNumLabel()->string(), text("recruit_no_seal_needed"));
+  EXPECT_EQ(d->sealNumLabel()->string().find(" / "), std::string::npos);
   EXPECT_NEAR(middleWidth(), 251, 1e-3);
   d->updateByRoleId(21);
   EXPECT_EQ(d->sealNumLabel()->string(), "3 / 3");

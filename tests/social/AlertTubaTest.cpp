@@ -1,5 +1,5 @@
-// The horn banner: the rows a text makes (colour, size and font fields, held
-// within the rich text's sizes), the queue (texts within a second in one
+// The horn banner: the rows a text makes (the chat's rich text: colour, size
+// and font fields held within its sizes, faces as pictures), the queue (texts within a second in one
 // banner, a text during the scroll after the others in the same banner, at
 // most 20 waiting, server markup taken out, a quest dialogue holding it
 // back), the scroll's distance and time, the start right of the strip on
@@ -10,15 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/GameLoading.h"
-#include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/BrowLayer.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 #include "ui/Window.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
@@ -56,10 +59,12 @@ class AlertTubaTest : public vxtest::OverlayFixture {
     AlertTuba* banner = AlertTuba::existing();
     return banner && banner->tc() ? tubaChildrenOf<VxNode>(banner->tc()) : std::vector<VxNode*>{};
   }
-  // The texts of a row, its labels' strings joined.
+  // The text a row shows, its glyphs joined.
   static std::string rowText(VxNode* row) {
     std::string text;
-    for (VxLabelTTF* label : tubaChildrenOf<VxLabelTTF>(row)) text += label->string();
+    if (auto* sprite = dynamic_cast<gameui::StringSprite*>(row)) {
+      for (const gameui::GlyphPlacement& glyph : sprite->layout().glyphs) text += glyph.glyph;
+    }
     return text;
   }
   static std::vector<std::string> containerTexts(VxNode* container) {
@@ -103,31 +108,62 @@ TEST_F(AlertTubaTest, ARowTakesItsColourSizeAndFontFromTheFields) {
       SCOPED_TRACE(std::string(device.name) + " " + c.text);
       Ref<VxSprite> row = TubaContent::rowForText(c.text);
       ASSERT_NE(row, nullptr);
-      const auto labels = tubaChildrenOf<VxLabelTTF>(row.get());
-      ASSERT_EQ(labels.size(), 1u);
-      EXPECT_EQ(labels[0]->string(), "horn");
-      EXPECT_EQ(labels[0]->color(), c.colour);
-      EXPECT_EQ(labels[0]->fontSize(), pad ? c.padSize : c.phoneSize);
-      EXPECT_LE(labels[0]->fontSize(), gameui::kMaxMarkupFontSize);
-      EXPECT_EQ(labels[0]->fontName(), c.font);
+      EXPECT_EQ(rowText(row.get()), "horn");
+      auto* sprite = dynamic_cast<gameui::StringSprite*>(row.get());
+      ASSERT_NE(sprite, nullptr);
+      for (const gameui::GlyphPlacement& glyph : sprite->layout().glyphs) {
+        EXPECT_EQ(glyph.color, c.colour);
+        EXPECT_EQ(glyph.fontSize, pad ? c.padSize : c.phoneSize);
+        EXPECT_LE(glyph.fontSize, gameui::kMaxMarkupFontSize);
+        EXPECT_EQ(glyph.fontName, c.font);
+      }
     }
   }
 }
 
-TEST_F(AlertTubaTest, SegmentsStandSideBySideInARowWithTheirGaps) {
+TEST_F(AlertTubaTest, SegmentsFollowEachOtherOnOneLineInTheirOwnColours) {
   start(Idiom::Pad);
   Ref<VxSprite> row = TubaContent::rowForText("Bob#00ff00|: hello|!#ff0000#24");
   ASSERT_NE(row, nullptr);
-  const auto labels = tubaChildrenOf<VxLabelTTF>(row.get());
-  ASSERT_EQ(labels.size(), 3u);
-  float x = 2;
-  for (VxLabelTTF* label : labels) {
-    EXPECT_FLOAT_EQ(label->position().x, x);
-    EXPECT_FLOAT_EQ(label->position().y, 9);
-    x += label->contentSize().width + 2;
+  EXPECT_EQ(rowText(row.get()), "Bob: hello!");
+  const auto& glyphs = dynamic_cast<gameui::StringSprite*>(row.get())->layout().glyphs;
+  ASSERT_EQ(glyphs.size(), 11u);
+  for (std::size_t i = 1; i < glyphs.size(); ++i) {
+    EXPECT_GT(glyphs[i].position.x, glyphs[i - 1].position.x) << i;
   }
-  EXPECT_FLOAT_EQ(row->contentSize().width, x + 2);
-  EXPECT_EQ(labels[1]->string(), ": hello");
+  EXPECT_EQ(glyphs.front().color, (_vxColor3B{0, 255, 0}));
+  EXPECT_EQ(glyphs[4].color, (_vxColor3B{255, 255, 0}));
+  EXPECT_EQ(glyphs.back().color, (_vxColor3B{255, 0, 0}));
+  EXPECT_EQ(glyphs.back().fontSize, 24);
+  // The whole text on one line, within the row.
+  EXPECT_FALSE(dynamic_cast<gameui::StringSprite*>(row.get())->layout().wrapped);
+  EXPECT_GE(row->contentSize().width, glyphs.back().position.x + glyphs.back().width);
+}
+
+// A face in a horn text is the chat's face picture, not its code.
+TEST_F(AlertTubaTest, FacesInATextShowAsTheChatShowsThem) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    AlertTuba::stopAll();
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("开心{!17}再见{!03}");
+    ASSERT_TRUE(runUntilScrolling(5.0));
+    const auto rows = tubaChildrenOf<VxNode>(containers().front());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rowText(rows[0]), "开心再见");
+    auto* sprite = dynamic_cast<gameui::StringSprite*>(rows[0]);
+    ASSERT_NE(sprite, nullptr);
+    const auto& faces = sprite->layout().emoticons;
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].number, 17);
+    EXPECT_EQ(faces[1].number, 3);
+    // The faces' layer holds a picture for each, as in the chat.
+    ASSERT_NE(sprite->textSprite(), nullptr);
+    const auto layers = tubaChildrenOf<gameui::BrowLayer>(sprite->textSprite());
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(tubaChildrenOf<VxSprite>(layers[0]).size(), 2u);
+  }
 }
 
 TEST_F(AlertTubaTest, ThreeTextsWithinASecondScrollInOneBannerEightyPointsApart) {
@@ -227,34 +263,39 @@ TEST_F(AlertTubaTest, TwentyTextsWaitAtMostAndServerMarkupIsTakenOut) {
   ASSERT_EQ(banner->pendingTexts().size(), 1u);
   EXPECT_EQ(banner->pendingTexts().front(), gameui::markupEscape("Bob|big#ff0000#999*row^{!07}"));
   ASSERT_TRUE(runUntilScrolling(5.0));
-  const auto rows = tubaChildrenOf<VxNode>(containers().front());
+  const auto rows = tubaChildrenOf<gameui::StringSprite>(containers().front());
   ASSERT_EQ(rows.size(), 1u);
-  const auto labels = tubaChildrenOf<VxLabelTTF>(rows[0]);
-  ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels[0]->color(), (_vxColor3B{255, 255, 0}));
-  EXPECT_EQ(labels[0]->fontSize(), 16);
+  ASSERT_FALSE(rows[0]->layout().glyphs.empty());
+  for (const gameui::GlyphPlacement& glyph : rows[0]->layout().glyphs) {
+    EXPECT_EQ(glyph.color, (_vxColor3B{255, 255, 0}));
+    EXPECT_EQ(glyph.fontSize, 16);
+  }
 }
 
-TEST_F(AlertTubaTest, AContainerOneHundredWideMovesSixHundredTwentyInTwelveSeconds) {
+TEST_F(AlertTubaTest, AContainerMovesItsWidthAndTheRunAtFiftyPointsASecond) {
   start(Idiom::Pad);
   AlertTuba* banner = AlertTuba::share();
   banner->setScreenSize(CGSize{width_, height_});
   Ref<TubaContent> content = TubaContent::node();
   content->setTarget(banner);
   banner->addChild(content);
-  // Eight empty segments: a row of 2 + 8 x 2 + 2 = 20 points, and the gap
-  // of 80 after it.
-  content->creatShowListAndMove({"|||||||"});
+  content->creatShowListAndMove({"horn"});
   const auto moving = tubaChildrenOf<VxNode>(content.get());
   ASSERT_EQ(moving.size(), 1u);
   Ref<VxNode> container(moving[0]);
-  ASSERT_FLOAT_EQ(container->contentSize().width, 100);
+  const auto rows = tubaChildrenOf<VxNode>(container.get());
+  ASSERT_EQ(rows.size(), 1u);
+  // The row and the gap of 80 after it; the run of 520 beyond.
+  const float width = rows[0]->contentSize().width + 80;
+  ASSERT_FLOAT_EQ(container->contentSize().width, width);
+  const float run = width + 520;
+  const double seconds = std::floor(run / 50);
   const float from = container->position().x;
   EXPECT_FLOAT_EQ(from, width_ / 2 + 273);
-  advance(6.0);
-  EXPECT_NEAR(container->position().x, from - 310, 1.0f);
-  advance(5.9);
-  EXPECT_GT(container->position().x, from - 620);
+  advance(seconds / 2);
+  EXPECT_NEAR(container->position().x, from - run / 2, 1.0f);
+  advance(seconds / 2 - 0.1);
+  EXPECT_GT(container->position().x, from - run);
   EXPECT_NE(container->parent(), nullptr);
   advance(0.2);
   EXPECT_EQ(container->parent(), nullptr);
@@ -284,6 +325,12 @@ TEST_F(AlertTubaTest, TextsStartRightOfTheStripAndTheBarFitsOnEveryScreen) {
       EXPECT_LE(box.origin.y + box.size.height, height_);
     }
     ASSERT_NE(banner->bg(), nullptr);
+    // On a phone the HUD's player panel, with the silver count, takes the
+    // top 65 points: the bar stays under it.
+    if (!pad) {
+      const CGRect bar = banner->bg()->boundingBox();
+      EXPECT_LE(bar.origin.y + bar.size.height, height_ - 65);
+    }
   }
 }
 
@@ -327,6 +374,44 @@ TEST_F(AlertTubaTest, TheGamesEndTakesTheBannerAndItsTextsAway) {
   gameui::Window::stopAll();
   GameLayer::stopAll();
   Game::stopAll();
+}
+
+// A burst of toasts while the banner is open: each on a line of its own,
+// none under the banner's bar, where its grey would dim them.
+TEST_F(AlertTubaTest, ToastsRestOnLinesOfTheirOwnBelowTheOpenBanner) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    AlertTuba::stopAll();
+    gameui::ShowItem::removeAllTips();
+    gameui::ShowItem::stopAll();
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("今晚八点城门集合");
+    ASSERT_TRUE(runUntilScrolling(5.0));
+    for (int i = 1; i <= 5; ++i) gameui::ShowItem::showItemAct("获得 银两 x" + std::to_string(i * 100));
+    advance(1.25);  // risen, resting
+    ASSERT_NE(banner->bg(), nullptr);
+    const CGRect bar = banner->bg()->boundingBox();
+    std::vector<CGRect> boxes;
+    for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
+      if (toast->zOrder() == gameui::ShowItem::kZ) boxes.push_back(toast->boundingBox());
+    }
+    ASSERT_EQ(boxes.size(), 5u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const CGRect& box = boxes[i];
+      EXPECT_LE(box.origin.y + box.size.height, bar.origin.y) << "toast " << i << " under the bar";
+      EXPECT_GE(box.origin.y, 0) << i;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const CGRect& other = boxes[j];
+        const bool apart = box.origin.y >= other.origin.y + other.size.height ||
+                           other.origin.y >= box.origin.y + box.size.height;
+        EXPECT_TRUE(apart) << "toasts " << i << " and " << j << " overlap";
+      }
+    }
+    gameui::ShowItem::removeAllTips();
+    gameui::ShowItem::stopAll();
+    advance(6.0);
+  }
 }
 
 }  // namespace

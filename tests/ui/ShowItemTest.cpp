@@ -93,26 +93,29 @@ TEST_F(ShowItemTest, SevenTextsRiseToFiveHeightsThenStartANewBurst) {
 
   struct Expected {
     const char* text;
-    float rise;
+    int slot;
     float drift;
   };
   const Expected expected[] = {
-      {"t1", 130, -20}, {"t2", 110, 20},  {"t3", 90, -20}, {"t4", 70, 20},
-      {"t5", 50, -20},  {"t6", 130, -20}, {"t7", 110, 20},
+      {"t1", 1, -20}, {"t2", 2, 20},  {"t3", 3, -20}, {"t4", 4, 20},
+      {"t5", 5, -20}, {"t6", 1, -20}, {"t7", 2, 20},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.text);
     const Watched* w = toast(e.text);
     ASSERT_NE(w, nullptr);
-    // From the middle of the screen, 100 points up; the rich text's sizes.
+    // From the middle of the screen, 50 points up; the rich text's sizes.
     EXPECT_EQ(w->start.x, 512);
-    EXPECT_EQ(w->start.y, 384 + 100);
+    EXPECT_EQ(w->start.y, 384 + 50);
     EXPECT_EQ(w->node->zOrder(), ShowItem::kZ);
     EXPECT_EQ(w->node->fontSize(), 20);
     EXPECT_EQ(w->node->rowHeight(), 22);
     EXPECT_EQ(w->color, std::optional<std::string>("ffff00"));
     EXPECT_TRUE(w->node->isDouble());
-    EXPECT_FLOAT_EQ(w->highest - w->start.y, e.rise);
+    // The first slot under the horn banner's bar (its middle at 0.8 of the
+    // height, 16.5 points above its lower edge), each next one a line of
+    // 28 points lower.
+    EXPECT_FLOAT_EQ(w->highest, 768 * 0.8f - 34 - 28 * static_cast<float>(e.slot - 1));
     // Odd slots drift left, even ones right, by up to 20 points.
     const float drift = w->lastX - w->start.x;
     EXPECT_GT(drift * e.drift, 0) << drift;
@@ -135,18 +138,20 @@ TEST_F(ShowItemTest, APhoneBurstRisesToItsOwnHeights) {
   for (const char* text : {"p1", "p2", "p3", "p4", "p5"}) ShowItem::showItemAct(text);
   watch();
   run(5.5);
-  const float rises[] = {55, 45, 35, 25, 15};
+  // Under the horn banner's bar (its middle at 0.75 of the height, 10
+  // points above its lower edge), a line of 18 points each.
+  const float rests[] = {219, 201, 183, 165, 147};
   const char* texts[] = {"p1", "p2", "p3", "p4", "p5"};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(texts[i]);
     const Watched* w = toast(texts[i]);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->start.x, 240);
-    EXPECT_EQ(w->start.y, 160 + 50);
+    EXPECT_EQ(w->start.y, 160 - 20);
     // Given in pad points, halved on the phone.
     EXPECT_EQ(w->node->fontSize(), 12);
     EXPECT_EQ(w->node->rowHeight(), 14);
-    EXPECT_FLOAT_EQ(w->highest - w->start.y, rises[i]);
+    EXPECT_NEAR(w->highest, rests[i], 0.01f);
     const float drift = w->lastX - w->start.x;
     EXPECT_GT(drift * (i % 2 == 0 ? -1 : 1), 0) << drift;
     EXPECT_LE(std::fabs(drift), 10.0f);
@@ -160,7 +165,7 @@ TEST_F(ShowItemTest, APhoneBurstRisesToItsOwnHeights) {
   EXPECT_EQ(ShowItem::tipsSlot(), 1);
   ASSERT_NE(toast("p6"), nullptr);
   run(1.5);
-  EXPECT_FLOAT_EQ(toast("p6")->highest - toast("p6")->start.y, 55);
+  EXPECT_NEAR(toast("p6")->highest, rests[0], 0.01f);
 }
 
 TEST_F(ShowItemTest, ATextAskedForWhileTheGameIsBusyStartsAfterwardsOnItsOwn) {

@@ -174,10 +174,12 @@ TEST_P(UiShowcaseTest, ABurstOfToastsRisesToFiveHeights) {
     EXPECT_GT(countIn(toast, isYellow), 20) << "toast at " << toast->position().y;
   }
   std::sort(heights.begin(), heights.end());
-  const float base = height_ / 2 + (pad() ? 100 : 50);
-  const std::vector<float> rises =
-      pad() ? std::vector<float>{50, 70, 90, 110, 130} : std::vector<float>{15, 25, 35, 45, 55};
-  for (std::size_t i = 0; i < rises.size(); ++i) EXPECT_NEAR(heights[i], base + rises[i], 0.5f) << i;
+  // A line apart, the highest under the horn banner's bar.
+  const float step = pad() ? 28 : 18;
+  const float top = height_ * (pad() ? 0.8f : 0.75f) - (pad() ? 34 : 21);
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    EXPECT_NEAR(heights[i], top - step * static_cast<float>(heights.size() - 1 - i), 0.5f) << i;
+  }
 }
 
 TEST_P(UiShowcaseTest, RememberedConfirmationWithItsToggle) {

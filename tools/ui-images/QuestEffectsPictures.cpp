@@ -15,7 +15,7 @@ namespace uiimages {
 
 namespace {
 
-constexpr Colour kQuestPanelField{46, 30, 20, 235};
+constexpr Colour kQuestPanelField{46, 30, 20, 255};
 constexpr Colour kQuestBannerRed{140, 28, 20};
 
 // A plate: a translucent dark field, a gold rim and an inner hairline.

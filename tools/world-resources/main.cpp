@@ -34,6 +34,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -867,6 +868,39 @@ void drawCutScenes(ImageWriter& out) {
 constexpr int kBannerWidth = 565;
 constexpr int kBannerHeight = 474;
 
+// The first top-up offer's body under its title: what a top-up gives (the
+// package's ingots, its bonus ingots and the VIP rank its amount reaches) in
+// three slots, what it takes, and the button that leads to the top-up shop
+// (the banner's tap), 200 x 52 centred at y 424 from the top.
+void drawFirstTopUpOffer(Canvas& c, platform::FontRasterizer& fonts) {
+  const double w = c.width();
+  const struct {
+    Goods goods;
+    int id;
+    const char* label;
+  } rewards[] = {
+      {Goods::Purse, 103, "元宝"}, {Goods::Token, 104, "赠送元宝"}, {Goods::Chest, 311, "VIP特权"}};
+  for (int i = 0; i < 3; ++i) {
+    const double cx = w / 2 + (i - 1) * 140.0, cy = 250;
+    const Shape slot = roundRect(cx - 48, cy - 48, cx + 48, cy + 48, 10);
+    c.fill(slot, Colour{60, 24, 12, 200});
+    c.fill(border(slot, 3), Colour{226, 188, 104});
+    drawGoods(c, rewards[i].goods, rewards[i].id, cx, cy, 34, 2);
+    platform::TextStyle label = centredText("STHeitiTC-Medium", 22, Colour{255, 240, 200});
+    addShadow(label, Colour{40, 10, 6}, 2);
+    c.text(fonts, rewards[i].label, label, cx - 70, cy + 52, 140, 30);
+  }
+  platform::TextStyle line = centredText("STHeitiTC-Medium", 24, Colour{255, 226, 140});
+  addShadow(line, Colour{40, 10, 6}, 2);
+  c.text(fonts, "任选一档充值，立即到账", line, 0, 340, w, 34);
+  const Shape button = roundRect(w / 2 - 100, 398, w / 2 + 100, 450, 14);
+  c.fill(button, Colour{196, 44, 30});
+  c.fill(border(button, 3), Colour{255, 214, 120});
+  platform::TextStyle press = centredText("STHeitiTC-Medium", 30, Colour{255, 248, 224});
+  addShadow(press, Colour{80, 10, 6}, 2);
+  c.text(fonts, "立即充值", press, w / 2 - 100, 398, 200, 52);
+}
+
 void drawActivityBanners(ImageWriter& out, platform::FontRasterizer& fonts) {
   const struct {
     const char* file;
@@ -877,7 +911,7 @@ void drawActivityBanners(ImageWriter& out, platform::FontRasterizer& fonts) {
     bool codeEntry;
   } banners[] = {
       {"code.png", "兑换码", "输入兑换码，领取好礼", {150, 40, 36}, {70, 16, 20}, true},
-      {"firstpay.png", "首充大礼", "首次充值即送元宝与英雄", {210, 120, 30}, {120, 40, 20}, false},
+      {"firstpay.png", "首充大礼", "首次充值即享元宝加赠", {210, 120, 30}, {120, 40, 20}, false},
       {"site.png", "游戏官网", "最新消息与活动说明", {40, 90, 150}, {16, 34, 70}, false},
       {"merchant.png", "天天商人", "每日新货，限量出售", {40, 120, 80}, {14, 50, 34}, false},
   };
@@ -900,6 +934,7 @@ void drawActivityBanners(ImageWriter& out, platform::FontRasterizer& fonts) {
     platform::TextStyle line = centredText("STHeitiTC-Medium", 26, Colour{255, 246, 220});
     addShadow(line, Colour{40, 10, 6}, 2);
     c.text(fonts, banner.line, line, 0, 140, w, 40);
+    if (std::string_view(banner.file) == "firstpay.png") drawFirstTopUpOffer(c, fonts);
     if (banner.codeEntry) {
       // The entry's strip: 435 x 40 from (64, 213) up, in the banner's
       // points from its lower-left corner.

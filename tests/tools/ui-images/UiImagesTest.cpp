@@ -114,6 +114,26 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
   }
 }
 
+// The unlock alert's panel hides the map under it: its field is opaque
+// everywhere inside the rim (its rounded corners aside), on both devices.
+TEST(UiImages, TheUnlockPanelIsOpaqueInsideItsRim) {
+  for (const std::string name : {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    // Inside the rim and clear of the corners' curve.
+    const int margin = w / 10;
+    int seeThrough = 0;
+    for (int y = margin; y < h - margin; ++y) {
+      for (int x = margin; x < w - margin; ++x) {
+        if (image->rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255) ++seeThrough;
+      }
+    }
+    EXPECT_EQ(seeThrough, 0);
+  }
+}
+
 // The frame is stretched as nine slices with corners of 4 points (8 pixels on
 // both devices): everything between the corner caps must repeat, or
 // stretching it smears the border.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -160,6 +161,36 @@ TEST(WorldResources, EveryHeroHasItsWeaponPictureAndEveryWeaponItsRuneTablets) {
                      device(32.5, 41.5));
       }
     }
+  }
+}
+
+// The first top-up offer is all in its banner: under the title its
+// rewards and, 200 x 52 centred at 424 from the top, the red button that
+// says where a tap leads (the banner's tap opens the top-up shop).
+TEST(WorldResources, TheFirstTopUpBannerShowsItsRewardsAndABuyButton) {
+  const std::string bytes = vxtest::readFile(kServed / "activity/firstpay.png");
+  const auto png = platform::decodePng(
+      platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(png);
+  auto pixel = [&](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * png->width + x) * 4;
+    return std::array<int, 3>{png->rgba[at], png->rgba[at + 1], png->rgba[at + 2]};
+  };
+  const int cx = png->width / 2;
+  // The button's red face, left and right of its caption.
+  for (int x : {cx - 90, cx + 90}) {
+    const auto p = pixel(x, 424);
+    EXPECT_GT(p[0], 150) << x;
+    EXPECT_LT(p[1], 80) << x;
+  }
+  // The three reward slots' dark insides, each with a drawn reward in it:
+  // more than one colour inside the slot.
+  for (int slot = -1; slot <= 1; ++slot) {
+    std::set<std::array<int, 3>> colours;
+    for (int y = 210; y < 290; y += 4) {
+      for (int x = cx + slot * 140 - 40; x < cx + slot * 140 + 40; x += 4) colours.insert(pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8u) << "slot " << slot;
   }
 }
 
