@@ -31,6 +31,9 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionCat.h"
@@ -84,9 +87,6 @@
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/WorldMap.h"
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxTouchDispatcher.h"
-#include "engine/nodes/VxLabelTTF.h"
 
 namespace {
 
@@ -286,7 +286,8 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     for (VxNode* added : addedSince(beforeTouches)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);
     }
-    for (const std::string& line : vxlayout::screenSignature(probe, roots)) signature_.push_back(screen + " | " + line);
+    for (const std::string& line : vxlayout::screenSignature(probe, roots))
+      signature_.push_back(screen + " | " + line);
     for (const std::string& picture : missing_) {
       if (!isSequenceEnd(picture)) findings.push_back({"missing picture", "\"" + picture + "\"", {}, {}});
     }
@@ -736,7 +737,9 @@ void LayoutCheckTest::checkAlertsAndToasts() {
       {"alert-cancel", opens([] {
          gameui::AlertManager::shared()->showMessageWithCanel("对方正在战斗中，暂时无法邀请。", nullptr, {});
        })},
-      {"alert-confirm-cancel", opens([] { gameui::AlertManager::shared()->showMessage("是否花费50元宝刷新商店？", nullptr, {}, {}); })},
+      {"alert-confirm-cancel", opens([] {
+         gameui::AlertManager::shared()->showMessage("是否花费50元宝刷新商店？", nullptr, {}, {});
+       })},
       {"alert-remember", opens([] {
          gameui::AlertManager::shared()->showMessageWithSetting("是否花费20元宝立即完成？", nullptr, {},
                                                                 "layoutCheckRemember");

@@ -11,12 +11,12 @@
 #include "engine/core/VxNode.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
-#include "engine/nodes/VxLabelProtocol.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/BaseLoaderViewerContent.h"
 #include "ui/MessageAlert.h"
@@ -93,8 +93,9 @@ struct PixelArea {
 PixelArea pixelsOf(const Box& box, const ScreenInput& in) {
   const int w = static_cast<int>(in.screen.width) * in.scale;
   const int h = static_cast<int>(in.screen.height) * in.scale;
-  PixelArea a{static_cast<int>(std::floor(box.x0 * in.scale)), h - static_cast<int>(std::ceil(box.y1 * in.scale)),
-              static_cast<int>(std::ceil(box.x1 * in.scale)), h - static_cast<int>(std::floor(box.y0 * in.scale))};
+  PixelArea a{
+      static_cast<int>(std::floor(box.x0 * in.scale)), h - static_cast<int>(std::ceil(box.y1 * in.scale)),
+      static_cast<int>(std::ceil(box.x1 * in.scale)), h - static_cast<int>(std::floor(box.y0 * in.scale))};
   a.x0 = std::clamp(a.x0, 0, w);
   a.x1 = std::clamp(a.x1, 0, w);
   a.y0 = std::clamp(a.y0, 0, h);
@@ -213,7 +214,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     const bool parentDraws =
         parent && ((dynamic_cast<VxSprite*>(parent) && dynamic_cast<VxSprite*>(parent)->texture() &&
                     !dynamic_cast<VxLabelTTF*>(parent) && !dynamic_cast<VxSimpleButton*>(parent)) ||
-                   (dynamic_cast<VxLayerColor*>(parent) && dynamic_cast<VxLayerColor*>(parent)->displayedOpacity() > 0));
+                   (dynamic_cast<VxLayerColor*>(parent) &&
+                    dynamic_cast<VxLayerColor*>(parent)->displayedOpacity() > 0));
     if (parentDraws) {
       const Box cell = LayoutProbe::contentBox(parent);
       const float tol = 2.0f;
@@ -251,7 +253,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         const bool mostlyUnlike = unlike * 2 >= area.count();
         const double n = mostlyUnlike ? static_cast<double>(unlike) : static_cast<double>(area.count());
         const double* from = mostlyUnlike ? sum : all;
-        const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n), static_cast<std::uint8_t>(from[1] / n),
+        const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n),
+                                       static_cast<std::uint8_t>(from[1] / n),
                                        static_cast<std::uint8_t>(from[2] / n)};
         const float ratio = contrastRatio(ink, under);
         if (ratio < kMinContrast) {
@@ -284,7 +287,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         int lines = 0;
         for (const auto& r : link.rects) lines += r.size.width > 0 ? 1 : 0;
         if (lines > 1 && width <= rich->viewSize().width) {
-          add({"broken word", name(node), LayoutProbe::contentBox(node), "link " + link.key + " over two lines"});
+          add({"broken word", name(node), LayoutProbe::contentBox(node),
+               "link " + link.key + " over two lines"});
         }
       }
     }
@@ -348,8 +352,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
           const Box f = LayoutProbe::contentBox(frame);
           const Box over = box.intersect(f);
           const float tol = 3.0f;
-          const bool inside = box.x0 >= f.x0 - tol && box.x1 <= f.x1 + tol && box.y0 >= f.y0 - tol &&
-                              box.y1 <= f.y1 + tol;
+          const bool inside =
+              box.x0 >= f.x0 - tol && box.x1 <= f.x1 + tol && box.y0 >= f.y0 - tol && box.y1 <= f.y1 + tol;
           // A close button on a corner is drawn across it on purpose.
           const bool nearX = std::min(std::fabs(centre.x - f.x0), std::fabs(centre.x - f.x1)) < box.width();
           const bool nearY = std::min(std::fabs(centre.y - f.y0), std::fabs(centre.y - f.y1)) < box.height();
@@ -412,7 +416,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     const bool whole = covered.area() >= 0.99f * screen.area();
     // A screen as wide or as high as the view stands for the whole of it: a
     // window does not, even when it covers most of the view.
-    const bool spans = covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
+    const bool spans =
+        covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
     std::set<VxNode*> reported;
     for (const auto& d : probe.drawnUnder({in.scene})) {
       if (underAny(d.node, in.roots)) continue;
@@ -424,10 +429,11 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       if (top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top)) continue;
       if (d.order > cover->order) {
         reported.insert(top);
-        add({"over full screen", classOf(top) + ">" + classOf(d.node), seen, "drawn over " + name(cover->node)});
+        add({"over full screen", classOf(top) + ">" + classOf(d.node), seen,
+             "drawn over " + name(cover->node)});
       } else if (!whole && spans) {
-        const bool outside = seen.x0 < covered.x0 - 1 || seen.x1 > covered.x1 + 1 || seen.y0 < covered.y0 - 1 ||
-                             seen.y1 > covered.y1 + 1;
+        const bool outside = seen.x0 < covered.x0 - 1 || seen.x1 > covered.x1 + 1 ||
+                             seen.y0 < covered.y0 - 1 || seen.y1 > covered.y1 + 1;
         if (outside) {
           reported.insert(top);
           add({"around full screen", classOf(top) + ">" + classOf(d.node), seen,
@@ -436,7 +442,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
     // A scene covering the view leaves none of it undrawn.
-    const bool scene = covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
+    const bool scene =
+        covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
     if (scene && framesFit(in.alone, in)) {
       long bare = 0, total = 0;
       for (std::size_t at = 0; at + 3 < in.alone->size(); at += 4, ++total) {
@@ -484,7 +491,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         if (!under(d.node, window)) continue;
         if (dynamic_cast<VxLabelProtocol*>(d.node) || dynamic_cast<gameui::StringSprite*>(d.node)) ++words;
       }
-      if (words == 0) add({"window without text", name(node), LayoutProbe::contentBox(node), "no title or body"});
+      if (words == 0)
+        add({"window without text", name(node), LayoutProbe::contentBox(node), "no title or body"});
     }
     for (VxNode* child : nodeKids(node)) contentWalk(child);
   };
@@ -539,14 +547,17 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         if (under(d.node, reach.button.get())) last = std::max(last, d.order);
       }
       for (const auto& d : everything) {
-        if (d.order <= last || under(d.node, reach.button.get()) || dynamic_cast<VxLabelTTF*>(d.node)) continue;
+        if (d.order <= last || under(d.node, reach.button.get()) || dynamic_cast<VxLabelTTF*>(d.node))
+          continue;
         auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
         if (rgba && rgba->displayedOpacity() < 128) continue;
         VxNode* top = sceneChildOf(d.node, in.scene);
-        if (top && top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top)) continue;
+        if (top && top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top))
+          continue;
         // A layer's own pictures over its buttons are its design; effects
         // come and go.
-        if (top == sceneChildOf(reach.button.get(), in.scene) || dynamic_cast<gameui::AnimationPlayer*>(d.node)) {
+        if (top == sceneChildOf(reach.button.get(), in.scene) ||
+            dynamic_cast<gameui::AnimationPlayer*>(d.node)) {
           continue;
         }
         const Box seen = d.box.intersect(d.visible);

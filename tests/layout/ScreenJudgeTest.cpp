@@ -36,8 +36,8 @@ TEST(ScreenJudgeTest, ALineBreakMustNotPartDigitsCountsOrLatinWords) {
     char32_t before, after;
     bool joined;
   } cases[] = {
-      {U'5', U'0', true},  {U'×', U'5', true},  {U'x', U'2', true},  {U'a', U'b', true},
-      {U'1', U',', true},  {U'.', U'5', true},  {U'0', U'%', true},  {U'两', U'×', false},
+      {U'5', U'0', true},    {U'×', U'5', true},  {U'x', U'2', true},   {U'a', U'b', true},
+      {U'1', U',', true},    {U'.', U'5', true},  {U'0', U'%', true},   {U'两', U'×', false},
       {U'银', U'两', false}, {U' ', U'W', false}, {U'0', U'两', false}, {U'×', U'两', false},
   };
   for (const Case& c : cases) {
