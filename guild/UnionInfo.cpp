@@ -169,7 +169,7 @@ void UnionInfo::build() {
   const platform::Value levelRow = db ? db->getAllyLevel(level) : platform::Value();
   const platform::Value nextRow =
       db ? db->getAllyLevel(static_cast<std::int64_t>(level) + 1) : platform::Value();
-  // At the top level there is no next row: the bar is full, "exp/0".
+  // At the top level there is no next row: the bar is full (0 below).
   const int next = nextRow.is_null() ? 0 : platform::intValue(platform::get(nextRow, "exp"));
 
   // The summary block.
@@ -253,9 +253,12 @@ void UnionInfo::build() {
   setScroll(experienceRatio(exp, next));
   // The same size on both devices, but a phone's letters would be too small
   // to read at 12.
-  expLabel_ = VxLabelFX::labelWithString(
-      gameui::formatText("%d/%d", {static_cast<long long>(exp), static_cast<long long>(next)}),
-      "STHeitiTC-Medium", pad ? 12 : 15, CGSize{-1.5f, -1.5f}, 1);
+  // Without a next threshold (the top level, or one the tables lack) there is
+  // nothing to count towards: the experience alone, by the full bar.
+  const std::string expText =
+      next > 0 ? gameui::formatText("%d/%d", {static_cast<long long>(exp), static_cast<long long>(next)})
+               : std::to_string(exp);
+  expLabel_ = VxLabelFX::labelWithString(expText, "STHeitiTC-Medium", pad ? 12 : 15, CGSize{-1.5f, -1.5f}, 1);
   if (expLabel_) {
     expLabel_->setAnchorPoint(CGPoint{1, 1});
     expLabel_->setPosition(pad ? barCorner : CGPoint{barCorner.x, barCorner.y + 2});

@@ -15,6 +15,7 @@
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/Strings.h"
+#include "platform/text/FontRasterizer.h"
 #include "ui/GameHooks.h"
 #include "ui/GameMoney.h"
 #include "ui/ShowItem.h"
@@ -433,16 +434,38 @@ void EatFoot::doShowInfo(platform::Object*) {
   }
   const float k = footScale();
   const CGSize win = gameui::windowSize();
+  // Under the rules button, down to the pay buttons at most: on a low screen
+  // the box is lower than its full height rather than over them.
+  const float top = win.height - 110;
+  float floor = 0;
+  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()}) {
+    if (pay) floor = std::max(floor, pay->boundingBox().origin.y + pay->boundingBox().size.height + 4);
+  }
+  const float height = std::max(std::min(190 * k, top - floor), 60.0f);
+  const float width = 300 * k;
   Ref<VxSprite> frame =
-      StretchingImg::stretchingImg(kFootBound, static_cast<int>(300 * k), static_cast<int>(190 * k), 8, 8);
+      StretchingImg::stretchingImg(kFootBound, static_cast<int>(width), static_cast<int>(height), 8, 8);
   if (!frame) return;
   frame->setAnchorPoint(CGPoint{1, 1});
-  frame->setPosition(CGPoint{win.width - 10, win.height - 110});
+  frame->setPosition(CGPoint{win.width - 10, top});
+  // The text from the box's top, at the largest size up to the pad's that
+  // fits the box (a shadowed label measures in pixels).
+  const std::string rules = gameui::localizedText("eatfood_rule_text");
+  const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  const CGSize inside{width - 16 * k, height - 16 * k};
+  float points = 18 * k;
+  for (; points > 9.0f; points -= 0.5f) {
+    platform::TextStyle style;
+    style.fontName = kFootFont;
+    style.fontSize = points * pixels;
+    const auto size = platform::FontRasterizer::shared().measure(rules, style, {inside.width * pixels, 0});
+    if (!size || size->height <= inside.height * pixels) break;
+  }
   if (Ref<VxLabelFX> text =
-          VxLabelFX::labelWithString(gameui::localizedText("eatfood_rule_text"), CGSize{284 * k, 174 * k}, 0,
-                                     kFootFont, 18 * k, kFootShadow, 1)) {
-    text->setAnchorPoint(CGPoint{0, 0});
-    text->setPosition(CGPoint{8 * k, 8 * k});
+          VxLabelFX::labelWithString(rules, CGSize{inside.width * pixels, inside.height * pixels}, 0,
+                                     kFootFont, points * pixels, kFootShadow, 1)) {
+    text->setAnchorPoint(CGPoint{0, 1});
+    text->setPosition(CGPoint{8 * k, height - 8 * k});
     frame->addChild(text);
   }
   addChild(frame, kFootBoxZ, kBoxTag);

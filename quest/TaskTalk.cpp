@@ -4,17 +4,18 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
-#include "engine/actions/VxCallBlock.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
-#include "quest/Task.h"
 #include "platform/foundation/Strings.h"
+#include "quest/Task.h"
 #include "ui/AlertManager.h"
 #include "ui/ClickAnimation.h"
 #include "ui/GameHooks.h"
@@ -188,6 +189,7 @@ void TaskTalk::startShowMesage() {
   Ref<VxNode> container = VxNode::node();
   addChild(container, 0, kContainerTag);
 
+  float bandHeight = 0;
   for (const float flip : {1.0f, -1.0f}) {
     Ref<VxSprite> half = VxSprite::spriteWithFile(kBackgroundImage);
     if (!half) continue;
@@ -197,6 +199,16 @@ void TaskTalk::startShowMesage() {
     half->setScaleX(flip * scale);
     half->setPosition(CGPoint{flip > 0 ? 0.0f : size.width, 0});
     container->addChild(half, 0);
+    bandHeight = half->contentSize().height;
+  }
+  // The band's picture is see-through below its gold border: an opaque
+  // ground of its colour under it, so that nothing of the map shows through
+  // the lines.
+  if (bandHeight > 0) {
+    if (Ref<VxLayerColor> ground =
+            VxLayerColor::layerWithColor(kBandGround, size.width, bandHeight * kBandBodyShare)) {
+      container->addChild(ground, -1);
+    }
   }
   gameui::ClickAnimation::showInLayer(container.get(), kTapIndicatorTag, nullptr,
                                       CGPoint{0.75f * size.width, talkPadOr(25, 15)}, kTapIndicatorPath, true);

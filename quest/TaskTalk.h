@@ -42,6 +42,10 @@ class TaskTalk : public VxLayer {
   static constexpr int kPortraitZ = 10;
   static constexpr std::int32_t kTouchPriority = -256;
   static constexpr const char* kBackgroundImage = "images/talk/bg-talk.png";
+  // The band's body under its gold border: its colour, opaque, and the share
+  // of the picture's height it takes from the bottom.
+  static constexpr _vxColor4B kBandGround{26, 16, 8, 255};
+  static constexpr float kBandBodyShare = 0.87f;
   static constexpr const char* kTapIndicatorPath = "images/talk/uidialog/";
   static constexpr const char* kFontName = "Verdana-Bold";
   static constexpr float kTextWidth = 440;

@@ -111,6 +111,12 @@ bool ChatPanel::acceptsLine(const ChatLine& line) const { return line.channel ==
 void ChatPanel::removeTipsChangeButton() {
   closeFriendsList();
   ChatPanelBase::removeTipsChangeButton();
+  // Private chat reads on the private tab: the highlight follows the mode.
+  for (std::size_t i = 0; i < kTabChannels.size(); ++i) {
+    if (kTabChannels[i] != ListenChatData::kPrivateChannel) continue;
+    if (VxSimpleButton* privateTab = tab(i); privateTab && !privateTab->selected())
+      callBackBtnTag(privateTab);
+  }
 }
 
 void ChatPanel::callBackBtnTag(platform::Object* sender) {

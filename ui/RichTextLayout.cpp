@@ -127,8 +127,32 @@ Segment parseSegment(std::string_view source, const RichTextStyle& style) {
   return segment;
 }
 
+// Two neighbouring characters a line break must not part: within a number
+// ("1,000", "2.5", "30%"), a Latin word, or a count ("×50").
+bool keepsTogether(char32_t before, char32_t after) {
+  const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  const auto latin = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
+  if ((digit(before) || latin(before)) && (digit(after) || latin(after))) return true;
+  if ((before == U'\u00D7' || before == U'x' || before == U'X') && digit(after)) return true;
+  if (digit(before) && (after == U',' || after == U'.' || after == U'%')) return true;
+  if ((before == U',' || before == U'.') && digit(after)) return true;
+  return false;
+}
+
+// Where the run that must stay on one line, starting at `i`, ends: the whole
+// text of a link, a run of characters kept together, or the one character.
+std::size_t unbreakableEnd(const Segment& segment, std::size_t i) {
+  if (segment.isLink) return i == 0 ? segment.text.size() : i + 1;
+  if (i > 0 && keepsTogether(segment.text[i - 1], segment.text[i])) return i + 1;
+  std::size_t end = i + 1;
+  while (end < segment.text.size() && keepsTogether(segment.text[end - 1], segment.text[end])) ++end;
+  return end;
+}
+
 // Walks one row's items (glyphs and emoticons) with the line-break rule, for
-// both the measuring and the placing pass.
+// both the measuring and the placing pass. A line breaks before the glyph
+// that would pass the view's width, or earlier, before a number, a Latin
+// word, a count or a link that fits a line but not the rest of this one.
 template <class OnItem, class OnBreak>
 void walkRow(const std::vector<Segment>& segments, const RichTextStyle& style, const GlyphMeasure& measure,
              OnItem onItem, OnBreak onBreak, std::function<void(const Segment&)> onSegmentEnd = nullptr) {
@@ -152,7 +176,20 @@ void walkRow(const std::vector<Segment>& segments, const RichTextStyle& style, c
         width = std::isfinite(size.width) ? std::max(0.0f, size.width) : 0.0f;
         height = std::isfinite(size.height) ? std::max(0.0f, size.height) : 0.0f;
       }
-      if (x + width > style.viewWidth) {
+      bool breakHere = x + width > style.viewWidth;
+      if (!breakHere && !number && x > 0) {
+        const std::size_t end = unbreakableEnd(segment, i);
+        if (end > i + 1) {
+          float run = width;
+          for (std::size_t k = i + 1; k < end; ++k) {
+            const CGSize size =
+                measure(encodeUtf8(segment.text[k]), segment.fontName, static_cast<float>(segment.fontSize));
+            run += std::isfinite(size.width) ? std::max(0.0f, size.width) : 0.0f;
+          }
+          breakHere = x + run > style.viewWidth && run <= style.viewWidth;
+        }
+      }
+      if (breakHere) {
         onBreak(segment, x);
         x = 0;
       }
@@ -324,7 +361,8 @@ RichTextLayout layoutRichText(std::string_view markup, const RichTextStyle& styl
         },
         [&](const Segment& segment, float) {
           if (current != &segment) startSegment(segment, penX);
-          if (segment.isLink) rects.push_back(rect);
+          // A link moved whole to the next line has nothing on this one.
+          if (segment.isLink && rect.size.width > 0) rects.push_back(rect);
           H = takeLineHeight();
           y -= H + gapping;
           rect = CGRect{CGPoint{0, y}, CGSize{0, H}};

@@ -1,6 +1,6 @@
 // The guild information page: the duty buttons by duty and the "post"
-// right; the experience bar (exp over the next level's, full with "exp/0"
-// at the top level, the least width at 0); the summary; leaving and
+// right; the experience bar (exp over the next level's, full with the exp
+// alone at the top level, never "exp/0"; the least width at 0); the summary; leaving and
 // disbanding: confirmed, one request at a time, success closing the window
 // without a guild, failure an error with everything kept; a late reply
 // after the page went is applied as the removal push is.
@@ -90,8 +90,8 @@ TEST_F(UnionInfoTest, TheBarIsExperienceOverTheNextLevelsAndFullAtTheTop) {
   const PageCase pages[] = {{1, 100, "100/400", 251 * 0.25f},
                             {1, 0, "0/400", 4},
                             {1, 900, "900/400", 251},
-                            {3, 20, "20/0", 251},
-                            {3, 0, "0/0", 251}};
+                            {3, 20, "20", 251},
+                            {3, 0, "0", 251}};
   for (const PageCase& c : pages) {
     SCOPED_TRACE(c.label);
     UnionPanel* window = openWindow(Idiom::Pad, 6, c.level, c.exp);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
+#include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionCat.h"
@@ -68,6 +72,7 @@
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
+#include "tests/layout/ScreenJudge.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/AlertManager.h"
@@ -97,6 +102,12 @@ class LayoutReplyCatcher : public platform::Object {
   std::optional<platform::Value> reply_;
 };
 
+// What a screen expects beyond the general rules.
+struct Expect {
+  bool namesWindow = false;
+  std::function<std::string()> wrongState;
+};
+
 class LayoutCheckTest : public vxtest::ClientRoadFixture,
                         public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
@@ -116,6 +127,10 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
     vxlayout::writeDeviceReport(vxtest::testOutputDir() / "layout", device(), results_);
+    if (!signature_.empty()) {
+      std::ofstream out(vxtest::testOutputDir() / "layout" / (device() + "-signature.txt"));
+      for (const std::string& line : signature_) out << line << "\n";
+    }
     if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
     WorldMap::stopAll();
     TaskTalk::stopAll();
@@ -204,8 +219,29 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     }
   }
 
+  // The node whose touch handler the real dispatch gives a touch at `at`
+  // meant for `target`: the touch begins, the target when it claims it
+  // before any swallowing handler does (or that handler's node) is noted,
+  // and the touch is cancelled.
+  VxNode* hitAt(CGPoint at, VxNode* target) {
+    send(platform::TouchPhase::Began, at);
+    VxNode* hit = nullptr;
+    for (const auto& handler : director_->touchDispatcher()->targetedHandlers()) {
+      if (!handler->claimedTouches() || handler->claimedTouches()->count() == 0) continue;
+      auto* claimant = dynamic_cast<VxNode*>(handler->delegate());
+      // A handler that lets the touch go on (a scrolling list watching for a
+      // drag) does not keep it from the target.
+      if (claimant == target || handler->swallowsTouches()) {
+        hit = claimant;
+        break;
+      }
+    }
+    send(platform::TouchPhase::Cancelled, at);
+    return hit;
+  }
+
   // Judges the screen shown now, whose nodes are under `roots`.
-  void check(const std::string& screen, std::vector<VxNode*> roots) {
+  void check(const std::string& screen, std::vector<VxNode*> roots, const Expect& expect = {}) {
     roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
     VxNode* scene = director_->runningScene();
     ASSERT_NE(scene, nullptr);
@@ -224,13 +260,34 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     for (auto& f : probe.judgeBlank(shown)) findings.push_back(std::move(f));
     std::vector<VxNode*> panels;
     for (VxNode* root : roots) opaquePanels(root, panels);
+    const auto overA = drawOver(1, 0, 1, roots);
     if (!panels.empty()) {
-      const auto overA = drawOver(1, 0, 1, roots);
       const auto overB = drawOver(0, 1, 0, roots);
       for (VxNode* panel : panels) {
         for (auto& f : probe.judgeOpaque(panel, overA, overB)) findings.push_back(std::move(f));
       }
     }
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.scene = scene;
+    input.roots = roots;
+    input.screen = CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)};
+    input.scale = scale_;
+    input.phone = GetParam().idiom != platform::DeviceProfile::Idiom::Pad;
+    input.shown = &shown;
+    input.alone = &overA;
+    input.hitTest = [this](CGPoint at, VxNode* target) { return hitAt(at, target); };
+    input.namesWindow = expect.namesWindow;
+    input.wrongState = expect.wrongState;
+    // The touches of the reach test may leave a mark on the scene (the map's
+    // tap cursor where no button took one): it goes with them.
+    const auto beforeTouches = sceneChildren();
+    for (auto& f : vxlayout::judgeScreen(input)) findings.push_back(std::move(f));
+    for (VxNode* added : addedSince(beforeTouches)) {
+      if (added->parent()) added->removeFromParentAndCleanup(true);
+    }
+    for (const std::string& line : vxlayout::screenSignature(probe, roots))
+      signature_.push_back(screen + " | " + line);
     for (const std::string& picture : missing_) {
       if (!isSequenceEnd(picture)) findings.push_back({"missing picture", "\"" + picture + "\"", {}, {}});
     }
@@ -292,6 +349,45 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
   }
 
+  // A screen that pops up over the town and goes again: an alert, a toast,
+  // an unlock banner. `show` opens it (false: it could not).
+  struct PopUp {
+    const char* screen;
+    std::function<bool()> show;
+  };
+  static std::function<bool()> opens(std::function<void()> show) {
+    return [show = std::move(show)] {
+      show();
+      return true;
+    };
+  }
+  // Each pop-up in turn: opened, settled (a box's picture that comes by
+  // download, such as an NPC's portrait, lands in real time), judged with
+  // what it added and the running alert, then closed with all it added.
+  void checkPopUps(const std::vector<PopUp>& popUps) {
+    for (const PopUp& popUp : popUps) {
+      const auto before = sceneChildren();
+      if (!popUp.show()) {
+        ADD_FAILURE() << "no " << popUp.screen << " on " << device();
+        continue;
+      }
+      settle(1.0);
+      std::vector<VxNode*> roots = addedSince(before);
+      if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+        if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
+      }
+      if (UnlockAlert* unlock = UnlockAlert::shared()) roots.push_back(unlock);
+      check(popUp.screen, roots);
+      UnlockAlert::removeAlert();
+      gameui::AlertManager::stopAll();
+      gameui::ShowItem::removeAllTips();
+      for (VxNode* added : addedSince(before)) {
+        if (added->parent()) added->removeFromParentAndCleanup(true);
+      }
+      settle(0.5);
+    }
+  }
+
   void checkStartScreens();
   void checkWorldScreens();
   void checkWindows();
@@ -318,6 +414,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   std::set<std::string> checkedScreens_;
   std::set<std::string> foundKeys_;
   std::vector<vxlayout::ScreenResult> results_;
+  std::vector<std::string> signature_;
 };
 
 void LayoutCheckTest::checkStartScreens() {
@@ -400,7 +497,7 @@ void LayoutCheckTest::checkWindows() {
         name += "-" + vxlayout::LayoutProbe::nameOf(panel);
       }
     }
-    check(name.substr(0, name.find('#')), roots);
+    check(name.substr(0, name.find('#')), roots, Expect{.namesWindow = true});
     if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
     for (VxNode* added : addedSince(before)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);
@@ -595,11 +692,7 @@ void LayoutCheckTest::checkOtherPlayerPanel() {
 // function and of a joining hero, and the tracker with its pointer after
 // the player has stood idle.
 void LayoutCheckTest::checkQuestAlerts() {
-  struct Kind {
-    const char* screen;
-    std::function<bool()> show;
-  };
-  const std::vector<Kind> kinds = {
+  checkPopUps({
       {"quest-alert",
        [] {
          TaskManager* quests = TaskManager::shared();
@@ -620,27 +713,7 @@ void LayoutCheckTest::checkQuestAlerts() {
                            nullptr, {});
          return true;
        }},
-  };
-  for (const Kind& kind : kinds) {
-    const auto before = sceneChildren();
-    if (!kind.show()) {
-      ADD_FAILURE() << "no " << kind.screen << " on " << device();
-      continue;
-    }
-    settle(1.0);
-    std::vector<VxNode*> roots = addedSince(before);
-    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
-      if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
-    }
-    if (UnlockAlert* unlock = UnlockAlert::shared()) roots.push_back(unlock);
-    check(kind.screen, roots);
-    UnlockAlert::removeAlert();
-    gameui::AlertManager::stopAll();
-    for (VxNode* added : addedSince(before)) {
-      if (added->parent()) added->removeFromParentAndCleanup(true);
-    }
-    settle(0.5);
-  }
+  });
 
   TaskPattern* tracker = TaskPattern::shared();
   if (!tracker || !tracker->parent()) {
@@ -653,68 +726,40 @@ void LayoutCheckTest::checkQuestAlerts() {
 }
 
 void LayoutCheckTest::checkAlertsAndToasts() {
-  struct Kind {
-    const char* screen;
-    std::function<void()> show;
-  };
-  const std::vector<Kind> kinds = {
-      {"alert-timed",
-       [] {
+  checkPopUps({
+      {"alert-timed", opens([] {
          gameui::AlertManager::shared()->showMessageDelay("正在整理行囊，请稍候片刻。", nullptr, {}, 5.0f);
-       }},
-      {"alert-confirm",
-       [] {
+       })},
+      {"alert-confirm", opens([] {
          gameui::AlertManager::shared()->showMessageWithConfirm("确定要离开公会吗？离开后贡献将清零。",
                                                                 nullptr, {});
-       }},
-      {"alert-cancel",
-       [] {
+       })},
+      {"alert-cancel", opens([] {
          gameui::AlertManager::shared()->showMessageWithCanel("对方正在战斗中，暂时无法邀请。", nullptr, {});
-       }},
-      {"alert-confirm-cancel",
-       [] { gameui::AlertManager::shared()->showMessage("是否花费50元宝刷新商店？", nullptr, {}, {}); }},
-      {"alert-remember",
-       [] {
+       })},
+      {"alert-confirm-cancel", opens([] {
+         gameui::AlertManager::shared()->showMessage("是否花费50元宝刷新商店？", nullptr, {}, {});
+       })},
+      {"alert-remember", opens([] {
          gameui::AlertManager::shared()->showMessageWithSetting("是否花费20元宝立即完成？", nullptr, {},
                                                                 "layoutCheckRemember");
-       }},
-      {"alert-error",
-       [this] {
+       })},
+      {"alert-error", opens([this] {
          gameui::AlertManager::shared()->showError("网络连接已断开，请重新登录。", nullptr, {},
                                                    director_->runningScene());
-       }},
-      {"alert-npc",
-       [] {
+       })},
+      {"alert-npc", opens([] {
          gameui::AlertManager::shared()->showNPCMessage("少侠，城外的山贼又来骚扰村民了，请你去看看吧。", 105,
                                                         nullptr, {}, {});
-       }},
-      {"alert-received-items",
-       [] {
+       })},
+      {"alert-received-items", opens([] {
          gameui::AlertManager::shared()->showReceiveItemWithArray(platform::List{
              platform::Value(platform::Dict{{"name", "银两"}, {"count", 500}, {"quality", 1}}),
              platform::Value(platform::Dict{{"name", "强化石"}, {"count", 3}, {"quality", 2}})});
-       }},
-      {"toast-item", [] { gameui::ShowItem::showItemAct("获得 银两 x500"); }},
-      {"toast-error", [] { gameui::ShowItem::showErrorAct(1); }},
-  };
-  for (const Kind& kind : kinds) {
-    const auto before = sceneChildren();
-    kind.show();
-    // Settled, not only advanced: a box's picture that comes by download (the
-    // NPC's portrait) lands in real time, however few frames the second takes.
-    settle(1.0);
-    std::vector<VxNode*> roots = addedSince(before);
-    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
-      if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
-    }
-    check(kind.screen, roots);
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::removeAllTips();
-    for (VxNode* added : addedSince(before)) {
-      if (added->parent()) added->removeFromParentAndCleanup(true);
-    }
-    settle(0.5);
-  }
+       })},
+      {"toast-item", opens([] { gameui::ShowItem::showItemAct("获得 银两 x500"); })},
+      {"toast-error", opens([] { gameui::ShowItem::showErrorAct(1); })},
+  });
 }
 
 void LayoutCheckTest::checkQuestDialogue() {
@@ -848,7 +893,11 @@ void LayoutCheckTest::checkChatWindowFriends() {
   }
   roots = addedSince(before);
   roots.push_back(gameui::Window::existing());
-  check("chat-window-private", roots);
+  // The private tab is the one highlighted.
+  check("chat-window-private", roots, Expect{.wrongState = [chat] {
+          VxSimpleButton* tab = chat->tab(3);
+          return tab && !tab->selected() ? std::string("the private tab is not highlighted") : std::string();
+        }});
   if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
   settle(0.5);
 }
@@ -1198,7 +1247,7 @@ void LayoutCheckTest::checkGuildScreens() {
   };
   const platform::Dict guild{{"name", "青云剑宗"},
                              {"rank", 12},
-                             {"mCount", 28},
+                             {"mCount", 18},
                              {"level", 1},
                              {"exp", 120},
                              {"pn", "布局巡查"},

@@ -153,6 +153,7 @@ void LayoutProbe::observe(VxNode* node, void* context) {
 
 void LayoutProbe::capture(VxNode* scene) {
   seen_.clear();
+  boxes_.clear();
   count_ = 0;
   vxSetVisitObserver(&LayoutProbe::observe, this);
   scene->visit();
@@ -167,6 +168,14 @@ Box LayoutProbe::visibleFor(VxNode* node) const {
 }
 
 Box LayoutProbe::drawnBox(VxNode* node) const {
+  // Measuring a label's text is the costly part of a reading: once a frame.
+  if (auto it = boxes_.find(node); it != boxes_.end()) return it->second;
+  const Box box = measureDrawnBox(node);
+  boxes_[node] = box;
+  return box;
+}
+
+Box LayoutProbe::measureDrawnBox(VxNode* node) const {
   const CGSize size = node->contentSize();
   if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
     if (label->string().empty() || label->displayedOpacity() == 0) return Box{};
@@ -237,6 +246,47 @@ std::string LayoutProbe::pathOf(VxNode* node, const std::vector<VxNode*>& roots)
   std::string path;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += *it + ">";
   return path + nameOf(node);
+}
+
+bool LayoutProbe::reached(VxNode* node) const {
+  for (VxNode* n = node; n; n = n->parent()) {
+    if (seen_.count(n)) return true;
+  }
+  return false;
+}
+
+Box LayoutProbe::contentBox(VxNode* node) {
+  const CGSize size = node->contentSize();
+  return boxOf(node, 0, 0, size.width, size.height);
+}
+
+float LayoutProbe::letterScale(VxNode* node) { return worldScaleY(node); }
+
+float LayoutProbe::fontPoints(VxNode* node) {
+  auto* label = dynamic_cast<VxLabelTTF*>(node);
+  return label ? measuresOf(label).fontSize : 0.0f;
+}
+
+std::vector<LayoutProbe::Drawn> LayoutProbe::drawnUnder(const std::vector<VxNode*>& roots) const {
+  std::vector<Drawn> out;
+  std::function<void(VxNode*)> walk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    auto reachedAt = seen_.end();
+    for (VxNode* n = node; n && reachedAt == seen_.end(); n = n->parent()) reachedAt = seen_.find(n);
+    if (reachedAt == seen_.end()) return;
+    const Box box = drawnBox(node);
+    if (!box.empty()) {
+      const auto own = seen_.find(node);
+      out.push_back({node, box, reachedAt->second.clip,
+                     own != seen_.end() ? own->second.order : reachedAt->second.order});
+    }
+    for (VxNode* child : childrenOf(node)) walk(child);
+  };
+  for (VxNode* root : roots) {
+    if (root) walk(root);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) { return a.order < b.order; });
+  return out;
 }
 
 std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const {

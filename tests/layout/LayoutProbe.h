@@ -89,6 +89,27 @@ class LayoutProbe {
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);
+  // The node's name with the game classes above it, up to one of `roots`.
+  std::string pathOf(VxNode* node, const std::vector<VxNode*>& roots) const;
+
+  // What the last frame drew under `roots`, in drawing order: each visible
+  // node the frame reached that draws something, with its drawn box and the
+  // clip in force.
+  struct Drawn {
+    VxNode* node;
+    Box box;
+    Box visible;
+    std::uint32_t order;
+  };
+  std::vector<Drawn> drawnUnder(const std::vector<VxNode*>& roots) const;
+  // Whether the last frame reached the node (it or an ancestor was visited).
+  bool reached(VxNode* node) const;
+  // A node's content rectangle in world points.
+  static Box contentBox(VxNode* node);
+  // How many world points one point of the node's own space is, upright.
+  static float letterScale(VxNode* node);
+  // The letter size of a label in its own points.
+  static float fontPoints(VxNode* label);
   // The node's drawn box in world points (a sprite's inked texels, a
   // label's text); empty for a node that draws nothing.
   Box drawnBox(VxNode* node) const;
@@ -100,12 +121,14 @@ class LayoutProbe {
   };
   static void observe(VxNode* node, void* context);
   Box visibleFor(VxNode* node) const;
-  std::string pathOf(VxNode* node, const std::vector<VxNode*>& roots) const;
+  Box measureDrawnBox(VxNode* node) const;
 
   CGSize screen_;
   int scale_;
   std::uint32_t count_ = 0;
   std::map<VxNode*, Seen> seen_;
+  // Drawn boxes of the last frame, by node.
+  mutable std::map<VxNode*, Box> boxes_;
 };
 
 // Whether a finding is allowed by one of `allowances`.

@@ -14,6 +14,7 @@
 #include "engine/render/VxScissorStack.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/layout/ScreenJudge.h"
 
 namespace {
 
@@ -164,6 +165,46 @@ TEST_F(LayoutProbeTest, AFrameOfOneColourIsBlank) {
   for (std::size_t i = 0; i < white.size() / 5; ++i)
     white[i] = static_cast<std::uint8_t>(i % 7 == 3 ? 0 : 40);
   EXPECT_TRUE(probe.judgeBlank(white).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The game-aware judgements that need only a frame of plain labels: a
+// mirrored label, letters too small for a phone, an impossible count, and
+// text the colour of what lies under it.
+TEST_F(LayoutProbeTest, TheScreenJudgeFindsMirroredSmallAndFaintTextAndImpossibleCounts) {
+  Ref<VxLabelTTF> mirrored = label("第二章", 10, 70, CGSize{}, 12);
+  mirrored->setScaleX(-1);
+  mirrored->setPosition({60, 70});
+  label("小字", 100, 70, CGSize{}, 7);
+  label("经验 20/0", 10, 40, CGSize{}, 12);
+  Ref<VxLabelTTF> faint = label("看不清", 100, 10, CGSize{}, 14);
+  faint->setColor({250, 250, 250});
+  Ref<VxLayerColor> white = VxLayerColor::layerWithColor({255, 255, 255, 255}, 80, 30);
+  white->setPosition({95, 5});
+  root_->addChild(white, -1);
+  LayoutProbe probe(CGSize{200, 100}, 1);
+  clearScreen();
+  probe.capture(root_.get());
+  readScreen();
+  const std::vector<std::uint8_t> shown = pixels_;
+  vxlayout::ScreenInput input;
+  input.probe = &probe;
+  input.roots = {root_.get()};
+  input.screen = CGSize{200, 100};
+  input.scale = 1;
+  input.phone = true;
+  input.shown = &shown;
+  const auto findings = vxlayout::judgeScreen(input);
+  EXPECT_EQ(count(findings, "mirrored text"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "small text"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "impossible count"), 1) << all(findings);
+  EXPECT_EQ(count(findings, "low contrast"), 1) << all(findings);
+  for (const auto& f : findings) {
+    if (f.kind == "low contrast") EXPECT_NE(f.node.find("看不清"), std::string::npos) << f.line();
+  }
 }
 
 }  // namespace

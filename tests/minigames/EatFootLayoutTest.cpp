@@ -45,6 +45,19 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
     platform::writePng(folder / ("foodhall-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
                        viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
     for (const vxlayout::Finding& finding : probe.judge({hall})) ADD_FAILURE() << finding.line();
+    // The rules box, drawn over the pay buttons, leaves them wholly free.
+    if (VxNode* rules = hall->getChildByTag(EatFoot::kBoxTag); rules && rules->visible()) {
+      const CGRect box = rules->boundingBox();
+      for (int tag : {EatFoot::kPayIngotsTag, EatFoot::kPayTicketsTag}) {
+        VxNode* button = hall->getChildByTag(tag);
+        if (!button || !button->visible()) continue;
+        const CGRect pay = button->boundingBox();
+        const bool apart =
+            box.origin.x >= pay.origin.x + pay.size.width || pay.origin.x >= box.origin.x + box.size.width ||
+            box.origin.y >= pay.origin.y + pay.size.height || pay.origin.y >= box.origin.y + box.size.height;
+        EXPECT_TRUE(apart) << "the rules box covers pay button " << tag;
+      }
+    }
     for (const std::string& picture : missing_) {
       if (picture.find("ui/foot/") != std::string::npos) ADD_FAILURE() << "missing picture " << picture;
     }

@@ -441,6 +441,12 @@ TEST_F(ChatPanelTest, PrivateChatFillsTheWindowsFieldAndItsSendGoesToThePartner)
       EXPECT_EQ(window->privateTargetName(), "阿青");
       EXPECT_EQ(window->privateTargetPid(), 42);
       EXPECT_EQ(window->currenChannel(), 5);
+      // The private tab is the one highlighted, and the one read.
+      for (std::size_t i = 0; i < ChatPanel::kTabChannels.size(); ++i) {
+        ASSERT_NE(window->tab(i), nullptr);
+        EXPECT_EQ(window->tab(i)->selected(), ChatPanel::kTabChannels[i] == 5) << "tab " << i;
+      }
+      EXPECT_EQ(window->currenReadChannel(), 5);
       EXPECT_EQ(window->friendsList(), nullptr);
       EXPECT_EQ(window->frame()->getChildByTag(ChatPanel::kHintTag), nullptr);
       EXPECT_FALSE(strip->isChatOpen());

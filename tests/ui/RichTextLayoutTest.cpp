@@ -131,6 +131,55 @@ TEST(RichTextLayoutTest, AGlyphEndingAtTheWidthStaysAndTheNextWraps) {
   EXPECT_EQ(layout("abcd*a", padStyle(35)).width, 35);
 }
 
+// The glyphs of each line, top line first.
+std::vector<std::string> lineTexts(const RichTextLayout& laid) {
+  std::vector<std::string> lines;
+  float y = 0;
+  for (const auto& glyph : laid.glyphs) {
+    if (lines.empty() || glyph.position.y != y) lines.emplace_back();
+    y = glyph.position.y;
+    lines.back() += glyph.glyph;
+  }
+  return lines;
+}
+
+TEST(RichTextLayoutTest, LinesBreakBeforeNumbersCountsWordsAndLinksThatFitALine) {
+  struct Case {
+    const char* markup;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A reward line: the count moves whole to the next line.
+      {"银两×500", 50, {"银两", "×500"}},
+      {"经验×100", 40, {"经验", "×100"}},
+      {"银两×2000", 60, {"银两", "×2000"}},
+      // Digits, decimals and per cents stay whole.
+      {"共12345", 50, {"共", "12345"}},
+      {"加成2.5%", 50, {"加成", "2.5%"}},
+      {"共1,000两", 60, {"共1,000", "两"}},
+      // A Latin word stays whole; words break at the space.
+      {"hi Wang", 50, {"hi ", "Wang"}},
+      // A link moves whole to the next line.
+      {"点击|查看详情#ff0000#16#0#URLx", 50, {"点击", "查看详情"}},
+      // Chinese text still breaks between any two characters.
+      {"一二三四五六", 40, {"一二三四", "五六"}},
+      // A run wider than a line breaks where the line ends, as before.
+      {"1234567", 40, {"1234", "567"}},
+      {"abcdef", 30, {"abc", "def"}},
+      // Nothing to move at the start of a line.
+      {"×50", 20, {"×5", "0"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lineTexts(layout(c.markup, padStyle(c.width))), c.lines) << c.markup << " in " << c.width;
+  }
+  // The link moved whole has one rectangle, on the line it moved to.
+  const RichTextLayout laid = layout("点击|查看详情#ff0000#16#0#URLx", padStyle(50));
+  ASSERT_EQ(laid.links.size(), 1u);
+  ASSERT_EQ(laid.links[0].rects.size(), 1u);
+  EXPECT_EQ(laid.links[0].rects[0].origin.x, 0);
+  EXPECT_EQ(laid.links[0].rects[0].size.width, 40);
+}
+
 TEST(RichTextLayoutTest, EmoticonCodesAreOpenerDigitsCloser) {
   struct Case {
     const char* markup;

@@ -1,0 +1,587 @@
+#include "tests/layout/ScreenJudge.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "engine/core/VxNode.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelProtocol.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/support/VxArray.h"
+#include "quest/MessageNPCAlert.h"
+#include "quest/TaskAlert.h"
+#include "ui/AnimationPlayer.h"
+#include "ui/BaseLoaderViewerContent.h"
+#include "ui/MessageAlert.h"
+#include "ui/ScrollPanel.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
+#include "ui/VxLayerList.h"
+#include "ui/VxScrollLayer.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WidgetTable.h"
+#include "ui/WindowComponent.h"
+
+namespace vxlayout {
+
+namespace {
+
+std::vector<VxNode*> nodeKids(VxNode* node) {
+  std::vector<VxNode*> out;
+  if (!node || !node->children()) return out;
+  for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+    if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) out.push_back(child);
+  }
+  return out;
+}
+
+bool under(VxNode* node, VxNode* ancestor) {
+  for (VxNode* n = node; n; n = n->parent()) {
+    if (n == ancestor) return true;
+  }
+  return false;
+}
+
+bool underAny(VxNode* node, const std::vector<VxNode*>& roots) {
+  return std::any_of(roots.begin(), roots.end(), [&](VxNode* r) { return under(node, r); });
+}
+
+// Visible with every ancestor.
+bool shown(VxNode* node) {
+  for (VxNode* n = node; n; n = n->parent()) {
+    if (!n->visible()) return false;
+  }
+  return true;
+}
+
+std::u32string decode(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    out.push_back(cp);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+float luminance(const std::uint8_t c[3]) {
+  float out = 0;
+  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+  for (int i = 0; i < 3; ++i) {
+    const float v = c[i] / 255.0f;
+    out += weights[i] * (v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+  }
+  return out;
+}
+
+struct PixelArea {
+  int x0, y0, x1, y1;  // pixel columns and rows (rows top first), half open
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long count() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
+PixelArea pixelsOf(const Box& box, const ScreenInput& in) {
+  const int w = static_cast<int>(in.screen.width) * in.scale;
+  const int h = static_cast<int>(in.screen.height) * in.scale;
+  PixelArea a{
+      static_cast<int>(std::floor(box.x0 * in.scale)), h - static_cast<int>(std::ceil(box.y1 * in.scale)),
+      static_cast<int>(std::ceil(box.x1 * in.scale)), h - static_cast<int>(std::floor(box.y0 * in.scale))};
+  a.x0 = std::clamp(a.x0, 0, w);
+  a.x1 = std::clamp(a.x1, 0, w);
+  a.y0 = std::clamp(a.y0, 0, h);
+  a.y1 = std::clamp(a.y1, 0, h);
+  return a;
+}
+
+bool framesFit(const std::vector<std::uint8_t>* frame, const ScreenInput& in) {
+  return frame && frame->size() >= static_cast<std::size_t>(in.screen.width * in.scale) *
+                                       static_cast<std::size_t>(in.screen.height * in.scale) * 4;
+}
+
+// A label drawn twice, the second copy a shadow or an outline: its sibling
+// of the same text.
+bool hasTwin(VxLabelTTF* label) {
+  for (VxNode* sibling : nodeKids(label->parent())) {
+    auto* other = dynamic_cast<VxLabelTTF*>(sibling);
+    if (other && other != label && other->string() == label->string()) return true;
+  }
+  return false;
+}
+
+std::string classOf(VxNode* node) {
+  std::string name = LayoutProbe::nameOf(node);
+  return name.substr(0, name.find_first_of(" #"));
+}
+
+// The scene's child holding the node.
+VxNode* sceneChildOf(VxNode* node, VxNode* scene) {
+  VxNode* at = node;
+  while (at && at->parent() && at->parent() != scene) at = at->parent();
+  return at;
+}
+
+}  // namespace
+
+float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+std::vector<std::pair<long, long>> slashCounts(const std::string& text) {
+  std::vector<std::pair<long, long>> out;
+  static const std::regex pair(R"((\d{1,9})\s*/\s*(\d{1,9}))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it) {
+    const auto& m = *it;
+    const std::size_t begin = static_cast<std::size_t>(m.position(0));
+    const std::size_t end = begin + static_cast<std::size_t>(m.length(0));
+    // Part of a date or a longer chain ("2026/12/16", "1/2/3").
+    const bool chained = (begin > 0 && (text[begin - 1] == '/' || text[begin - 1] == '.')) ||
+                         (end < text.size() && (text[end] == '/' || text[end] == '.'));
+    if (chained) continue;
+    out.emplace_back(std::stol(m[1].str()), std::stol(m[2].str()));
+  }
+  return out;
+}
+
+bool joinsAcrossBreak(char32_t before, char32_t after) {
+  const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  const auto latin = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
+  const auto times = [](char32_t c) { return c == U'×' || c == U'x' || c == U'X'; };
+  if ((digit(before) || latin(before)) && (digit(after) || latin(after))) return true;
+  if (times(before) && digit(after)) return true;
+  // "1,000", "2.5", "30%".
+  if (digit(before) && (after == U',' || after == U'.' || after == U'%')) return true;
+  if ((before == U',' || before == U'.') && digit(after)) return true;
+  return false;
+}
+
+std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::vector<VxNode*>& roots) {
+  std::set<std::string> lines;
+  for (const auto& d : probe.drawnUnder(roots)) {
+    if (auto* label = dynamic_cast<VxLabelTTF*>(d.node)) {
+      lines.insert("label " + label->string());
+    } else if (auto* rich = dynamic_cast<gameui::StringSprite*>(d.node)) {
+      if (rich->contentStr()) lines.insert("rich " + *rich->contentStr());
+    }
+  }
+  return {lines.begin(), lines.end()};
+}
+
+std::vector<Finding> judgeScreen(const ScreenInput& in) {
+  std::vector<Finding> findings;
+  const LayoutProbe& probe = *in.probe;
+  const auto drawn = probe.drawnUnder(in.roots);
+  const Box screen{0, 0, in.screen.width, in.screen.height};
+  const auto name = [&](VxNode* node) { return probe.pathOf(node, in.roots); };
+  std::set<std::string> once;
+  const auto add = [&](Finding f) {
+    if (once.insert(f.kind + "|" + f.node).second) findings.push_back(std::move(f));
+  };
+
+  // ---- Text.
+  std::vector<std::pair<VxNode*, std::string>> texts;
+  for (const auto& d : drawn) {
+    auto* label = dynamic_cast<VxLabelTTF*>(d.node);
+    if (!label) continue;
+    const Box text = d.box.intersect(d.visible).intersect(screen);
+    if (text.empty()) continue;
+    texts.emplace_back(d.node, label->string());
+    // Mirrored: the label's x axis runs leftwards (or its y downwards) on
+    // the screen.
+    const CGPoint o = label->convertToWorldSpace({0, 0});
+    const CGPoint ex = label->convertToWorldSpace({1, 0});
+    const CGPoint ey = label->convertToWorldSpace({0, 1});
+    const float det = (ex.x - o.x) * (ey.y - o.y) - (ex.y - o.y) * (ey.x - o.x);
+    const bool flipped = label->flipX() || label->flipY();
+    if (det < 0 || flipped) add({"mirrored text", name(d.node), d.box, "drawn with a negative scale"});
+    // Letters a phone's player can read.
+    const float letters = LayoutProbe::fontPoints(d.node) * LayoutProbe::letterScale(d.node);
+    if (in.phone && letters > 0 && letters < kMinPhonePoints) {
+      add({"small text", name(d.node), d.box, fmt::format("letters {:.1f} pt", letters)});
+    }
+    // The glyph box inside the picture or colour box it stands on.
+    VxNode* parent = label->parent();
+    const bool parentDraws =
+        parent && ((dynamic_cast<VxSprite*>(parent) && dynamic_cast<VxSprite*>(parent)->texture() &&
+                    !dynamic_cast<VxLabelTTF*>(parent) && !dynamic_cast<VxSimpleButton*>(parent)) ||
+                   (dynamic_cast<VxLayerColor*>(parent) &&
+                    dynamic_cast<VxLayerColor*>(parent)->displayedOpacity() > 0));
+    if (parentDraws) {
+      const Box cell = LayoutProbe::contentBox(parent);
+      const float tol = 2.0f;
+      if (!cell.empty() && cell.area() > d.box.area() &&
+          (d.box.x0 < cell.x0 - tol || d.box.x1 > cell.x1 + tol || d.box.y0 < cell.y0 - tol ||
+           d.box.y1 > cell.y1 + tol)) {
+        add({"text past box", name(d.node), d.box, "box " + cell.text()});
+      }
+    }
+    // Contrast against what is drawn under the letters: the pixels of the
+    // text's box unlike the text's colour are what lies under it (a stroke
+    // or a shadow drawn with the text counts, as it lets the letters read).
+    if (framesFit(in.shown, in) && label->displayedOpacity() >= 128 && !dynamic_cast<VxLabelFX*>(label) &&
+        !hasTwin(label)) {
+      const PixelArea area = pixelsOf(text, in);
+      if (area.count() >= 16) {
+        const int w = static_cast<int>(in.screen.width) * in.scale;
+        const _vxColor3B colour = label->displayedColor();
+        const std::uint8_t ink[3] = {colour.r, colour.g, colour.b};
+        double sum[3] = {0, 0, 0}, all[3] = {0, 0, 0};
+        long unlike = 0;
+        for (int y = area.y0; y < area.y1; ++y) {
+          for (int x = area.x0; x < area.x1; ++x) {
+            const std::uint8_t* p = &(*in.shown)[(static_cast<std::size_t>(y) * w + x) * 4];
+            const int distance = std::abs(p[0] - ink[0]) + std::abs(p[1] - ink[1]) + std::abs(p[2] - ink[2]);
+            for (int c = 0; c < 3; ++c) all[c] += p[c];
+            if (distance > 96) {
+              ++unlike;
+              for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            }
+          }
+        }
+        // Letters cover a small part of their box: when most of it looks like
+        // the text, the text and what is under it are alike.
+        const bool mostlyUnlike = unlike * 2 >= area.count();
+        const double n = mostlyUnlike ? static_cast<double>(unlike) : static_cast<double>(area.count());
+        const double* from = mostlyUnlike ? sum : all;
+        const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n),
+                                       static_cast<std::uint8_t>(from[1] / n),
+                                       static_cast<std::uint8_t>(from[2] / n)};
+        const float ratio = contrastRatio(ink, under);
+        if (ratio < kMinContrast) {
+          add({"low contrast", name(d.node), d.box,
+               fmt::format("{:.1f}:1, text #{:02x}{:02x}{:02x} on #{:02x}{:02x}{:02x}", ratio, ink[0], ink[1],
+                           ink[2], under[0], under[1], under[2])});
+        }
+      }
+    }
+  }
+  // Rich texts: no break inside a word, a number or a link.
+  std::function<void(VxNode*)> richWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    if (auto* rich = dynamic_cast<gameui::StringSprite*>(node); rich && probe.reached(node)) {
+      if (rich->contentStr()) texts.emplace_back(node, *rich->contentStr());
+      const auto& layout = rich->layout();
+      for (std::size_t i = 1; i < layout.glyphs.size(); ++i) {
+        const auto& a = layout.glyphs[i - 1];
+        const auto& b = layout.glyphs[i];
+        if (!(b.position.y < a.position.y - 0.5f)) continue;  // the same line
+        const std::u32string ca = decode(a.glyph), cb = decode(b.glyph);
+        if (ca.size() == 1 && cb.size() == 1 && joinsAcrossBreak(ca[0], cb[0])) {
+          add({"broken word", name(node), LayoutProbe::contentBox(node),
+               fmt::format("\"{}\" / \"{}\"", a.glyph, b.glyph)});
+        }
+      }
+      for (const auto& link : layout.links) {
+        float width = 0;
+        for (const auto& r : link.rects) width += r.size.width;
+        int lines = 0;
+        for (const auto& r : link.rects) lines += r.size.width > 0 ? 1 : 0;
+        if (lines > 1 && width <= rich->viewSize().width) {
+          add({"broken word", name(node), LayoutProbe::contentBox(node),
+               "link " + link.key + " over two lines"});
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(node)) richWalk(child);
+  };
+  for (VxNode* root : in.roots) {
+    if (root) richWalk(root);
+  }
+
+  // ---- Counts.
+  for (const auto& [node, text] : texts) {
+    for (const auto& [a, b] : slashCounts(text)) {
+      if (b == 0) {
+        add({"impossible count", name(node), LayoutProbe::contentBox(node), fmt::format("{}/{}", a, b)});
+      } else if (a > b) {
+        add({"count over cap", name(node), LayoutProbe::contentBox(node), fmt::format("{}/{}", a, b)});
+      }
+    }
+  }
+
+  // ---- Reach and frames.
+  std::vector<std::pair<VxNode*, VxNode*>> frames;  // (owner, frame)
+  std::function<void(VxNode*)> frameWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    VxNode* frame = nullptr;
+    if (auto* window = dynamic_cast<gameui::WindowComponent*>(node)) frame = window->background();
+    if (auto* alert = dynamic_cast<gameui::MessageAlert*>(node)) frame = alert->frame();
+    if (auto* npc = dynamic_cast<MessageNPCAlert*>(node)) frame = npc->background();
+    if (auto* task = dynamic_cast<TaskAlert*>(node)) frame = task->background();
+    if (frame && shown(frame)) frames.emplace_back(node, frame);
+    for (VxNode* child : nodeKids(node)) frameWalk(child);
+  };
+  for (VxNode* root : in.roots) {
+    if (root) frameWalk(root);
+  }
+  // Buttons: their frames now, their reach last (a touch may change what
+  // the screen shows).
+  struct Reach {
+    Ref<VxNode> button;
+    CGPoint centre;
+    Box box;
+    std::string name;
+  };
+  std::vector<Reach> reaches;
+  std::set<VxNode*> buttonsSeen;
+  std::function<void(VxNode*)> buttonWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    auto* button = dynamic_cast<VxSimpleButton*>(node);
+    if (button && button->isEnabled() && probe.reached(node) && buttonsSeen.insert(node).second &&
+        button->displayedOpacity() > 0) {
+      const Box box = LayoutProbe::contentBox(node);
+      if (!box.empty() && !box.intersect(screen).empty()) {
+        const CGPoint centre{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+        if (centre.x < 0 || centre.y < 0 || centre.x > screen.x1 || centre.y > screen.y1) {
+          add({"unreachable button", name(node), box, "its centre is off the screen"});
+        } else if (in.hitTest) {
+          reaches.push_back({Ref<VxNode>(node), centre, box, name(node)});
+        }
+        for (const auto& [owner, frame] : frames) {
+          if (!under(node, owner)) continue;
+          const Box f = LayoutProbe::contentBox(frame);
+          const Box over = box.intersect(f);
+          const float tol = 3.0f;
+          const bool inside =
+              box.x0 >= f.x0 - tol && box.x1 <= f.x1 + tol && box.y0 >= f.y0 - tol && box.y1 <= f.y1 + tol;
+          // A close button on a corner is drawn across it on purpose.
+          const bool nearX = std::min(std::fabs(centre.x - f.x0), std::fabs(centre.x - f.x1)) < box.width();
+          const bool nearY = std::min(std::fabs(centre.y - f.y0), std::fabs(centre.y - f.y1)) < box.height();
+          if (!over.empty() && over.area() > 4 && !inside && !(nearX && nearY)) {
+            add({"button straddles frame", name(node), box, "frame " + f.text()});
+          }
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(node)) buttonWalk(child);
+  };
+  for (VxNode* root : in.roots) {
+    if (root) buttonWalk(root);
+  }
+
+  // ---- Opacity: the backdrop between a label's letters when the roots are
+  // drawn alone (where the frame as shown has something else there).
+  const auto isBackdrop = [](const std::uint8_t* p) {
+    return p[0] > 200 && p[2] > 200 && p[1] < 60 && std::abs(p[0] - p[2]) < 40;
+  };
+  if (framesFit(in.alone, in) && framesFit(in.shown, in)) {
+    const int w = static_cast<int>(in.screen.width) * in.scale;
+    for (const auto& d : drawn) {
+      if (!dynamic_cast<VxLabelTTF*>(d.node)) continue;
+      const PixelArea area = pixelsOf(d.box.intersect(d.visible).intersect(screen), in);
+      if (area.count() < 16) continue;
+      long through = 0;
+      for (int y = area.y0; y < area.y1; ++y) {
+        for (int x = area.x0; x < area.x1; ++x) {
+          const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+          // The backdrop's colour mixed into the pixel: redder and bluer,
+          // less green than the frame as shown.
+          const std::uint8_t* a = &(*in.alone)[at];
+          const std::uint8_t* f = &(*in.shown)[at];
+          const int tint = (a[0] - f[0]) + (a[2] - f[2]) - 2 * (a[1] - f[1]);
+          if (isBackdrop(a) ? !isBackdrop(f) : tint > 60) ++through;
+        }
+      }
+      if (through > area.count() / 4) {
+        add({"see-through text", name(d.node), d.box,
+             fmt::format("{:.0f}% of its box shows what lies behind", 100.0 * through / area.count())});
+      }
+    }
+  }
+
+  // ---- Layers: a screen covering the view keeps the HUD, the chat strip
+  // and the map under it.
+  const LayoutProbe::Drawn* cover = nullptr;
+  for (const auto& d : drawn) {
+    if (dynamic_cast<VxLabelTTF*>(d.node)) continue;
+    auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+    if (rgba && rgba->displayedOpacity() < 200) continue;
+    if (d.box.intersect(d.visible).intersect(screen).area() >= 0.85f * screen.area()) {
+      cover = &d;
+      break;
+    }
+  }
+  if (cover && in.scene) {
+    const Box covered = cover->box.intersect(screen);
+    const bool whole = covered.area() >= 0.99f * screen.area();
+    // A screen as wide or as high as the view stands for the whole of it: a
+    // window does not, even when it covers most of the view.
+    const bool spans =
+        covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
+    std::set<VxNode*> reported;
+    for (const auto& d : probe.drawnUnder({in.scene})) {
+      if (underAny(d.node, in.roots)) continue;
+      VxNode* top = sceneChildOf(d.node, in.scene);
+      if (!top || reported.count(top)) continue;
+      const Box seen = d.box.intersect(d.visible).intersect(screen);
+      if (seen.area() < 4) continue;
+      // Toasts float over everything by design.
+      if (top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top)) continue;
+      if (d.order > cover->order) {
+        reported.insert(top);
+        add({"over full screen", classOf(top) + ">" + classOf(d.node), seen,
+             "drawn over " + name(cover->node)});
+      } else if (!whole && spans) {
+        const bool outside = seen.x0 < covered.x0 - 1 || seen.x1 > covered.x1 + 1 ||
+                             seen.y0 < covered.y0 - 1 || seen.y1 > covered.y1 + 1;
+        if (outside) {
+          reported.insert(top);
+          add({"around full screen", classOf(top) + ">" + classOf(d.node), seen,
+               "shows beside " + name(cover->node)});
+        }
+      }
+    }
+    // A scene covering the view leaves none of it undrawn.
+    const bool scene =
+        covered.width() >= 0.99f * screen.width() || covered.height() >= 0.99f * screen.height();
+    if (scene && framesFit(in.alone, in)) {
+      long bare = 0, total = 0;
+      for (std::size_t at = 0; at + 3 < in.alone->size(); at += 4, ++total) {
+        const auto* a = &(*in.alone)[at];
+        if (a[0] == kBackdrop[0] && a[1] == kBackdrop[1] && a[2] == kBackdrop[2]) ++bare;
+      }
+      if (total > 0 && bare * 10 > total) {
+        add({"no background", name(cover->node), covered,
+             fmt::format("{:.0f}% of the view undrawn", 100.0 * bare / total)});
+      }
+    }
+  }
+
+  // ---- Content.
+  std::function<void(VxNode*)> contentWalk = [&](VxNode* node) {
+    if (!node->visible() || !probe.reached(node)) return;
+    if (dynamic_cast<gameui::IconLoadingViewer*>(node)) {
+      add({"placeholder", name(node->parent() ? node->parent() : node), LayoutProbe::contentBox(node),
+           "the downloading spinner"});
+    }
+    if (node->tag() == gameui::BaseLoaderViewerContent::kPlaceholderTag &&
+        dynamic_cast<gameui::BaseLoaderViewerContent*>(node->parent())) {
+      add({"placeholder", name(node->parent()), LayoutProbe::contentBox(node), "the downloading figure"});
+    }
+    const bool list = dynamic_cast<gameui::ScrollPanel*>(node) || dynamic_cast<VxLayerList*>(node) ||
+                      dynamic_cast<VxScrollLayer*>(node) || dynamic_cast<gameui::WidgetTable*>(node);
+    if (list) {
+      const Box box = LayoutProbe::contentBox(node);
+      if (box.area() > 2000) {
+        const auto inside = probe.drawnUnder(nodeKids(node));
+        bool said = false;
+        for (const auto& d : drawn) {
+          if ((dynamic_cast<VxLabelTTF*>(d.node) || dynamic_cast<gameui::StringSprite*>(d.node)) &&
+              !d.box.intersect(box).empty()) {
+            said = true;
+            break;
+          }
+        }
+        if (inside.empty() && !said) add({"empty list", name(node), box, "no rows and no text saying so"});
+      }
+    }
+    if (auto* window = dynamic_cast<gameui::WindowComponent*>(node)) {
+      int words = 0;
+      for (const auto& d : drawn) {
+        if (!under(d.node, window)) continue;
+        if (dynamic_cast<VxLabelProtocol*>(d.node) || dynamic_cast<gameui::StringSprite*>(d.node)) ++words;
+      }
+      if (words == 0)
+        add({"window without text", name(node), LayoutProbe::contentBox(node), "no title or body"});
+    }
+    for (VxNode* child : nodeKids(node)) contentWalk(child);
+  };
+  for (VxNode* root : in.roots) {
+    if (root) contentWalk(root);
+  }
+  if (in.namesWindow) {
+    float largest = 0;
+    for (const auto& d : drawn) {
+      if (dynamic_cast<VxLabelTTF*>(d.node)) continue;
+      largest = std::max(largest, d.box.intersect(d.visible).intersect(screen).area());
+    }
+    if (largest < 0.1f * screen.area()) add({"no window", "window", screen, "nothing of its own drawn"});
+  }
+  if (in.wrongState) {
+    const std::string wrong = in.wrongState();
+    if (!wrong.empty()) add({"wrong state", wrong, screen, {}});
+  }
+
+  // ---- Floating texts: over each other or over the screen's texts.
+  if (in.scene) {
+    std::vector<LayoutProbe::Drawn> toasts;
+    for (VxNode* child : nodeKids(in.scene)) {
+      if (child->zOrder() != gameui::ShowItem::kZ || !dynamic_cast<gameui::StringSprite*>(child)) continue;
+      for (const auto& d : probe.drawnUnder({child})) toasts.push_back(d);
+    }
+    for (std::size_t i = 0; i < toasts.size(); ++i) {
+      for (std::size_t j = i + 1; j < toasts.size(); ++j) {
+        if (sceneChildOf(toasts[j].node, in.scene) == sceneChildOf(toasts[i].node, in.scene)) continue;
+        const Box over = toasts[i].box.intersect(toasts[j].box);
+        if (over.width() > 2 && over.height() > 2) {
+          add({"toasts overlap", LayoutProbe::nameOf(toasts[i].node), toasts[i].box,
+               "with " + LayoutProbe::nameOf(toasts[j].node)});
+        }
+      }
+      for (const auto& d : drawn) {
+        if (!dynamic_cast<VxLabelTTF*>(d.node)) continue;
+        const Box over = toasts[i].box.intersect(d.box.intersect(d.visible));
+        if (over.width() > 2 && over.height() > 2) {
+          add({"toasts overlap", LayoutProbe::nameOf(toasts[i].node), toasts[i].box, "over " + name(d.node)});
+        }
+      }
+    }
+  }
+  // Reach: nothing opaque drawn over a button's centre (the HUD, a panel,
+  // a box that takes no touches itself but hides the button).
+  if (in.scene && !reaches.empty()) {
+    const auto everything = probe.drawnUnder({in.scene});
+    for (const Reach& reach : reaches) {
+      std::uint32_t last = 0;
+      for (const auto& d : everything) {
+        if (under(d.node, reach.button.get())) last = std::max(last, d.order);
+      }
+      for (const auto& d : everything) {
+        if (d.order <= last || under(d.node, reach.button.get()) || dynamic_cast<VxLabelTTF*>(d.node))
+          continue;
+        auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+        if (rgba && rgba->displayedOpacity() < 128) continue;
+        VxNode* top = sceneChildOf(d.node, in.scene);
+        if (top && top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top))
+          continue;
+        // A layer's own pictures over its buttons are its design; effects
+        // come and go.
+        if (top == sceneChildOf(reach.button.get(), in.scene) ||
+            dynamic_cast<gameui::AnimationPlayer*>(d.node)) {
+          continue;
+        }
+        const Box seen = d.box.intersect(d.visible);
+        if (reach.centre.x > seen.x0 && reach.centre.x < seen.x1 && reach.centre.y > seen.y0 &&
+            reach.centre.y < seen.y1) {
+          add({"unreachable button", reach.name, reach.box, "under " + probe.pathOf(d.node, {top})});
+          break;
+        }
+      }
+    }
+  }
+  // Reach, last: a touch at each button's centre, through the dispatch.
+  for (const Reach& reach : reaches) {
+    if (!in.scene || !under(reach.button.get(), in.scene) || !shown(reach.button.get())) continue;
+    VxNode* hit = in.hitTest(reach.centre, reach.button.get());
+    // A modal layer taking every touch over the screen keeps the buttons
+    // under it from play on purpose.
+    const bool modal = hit && LayoutProbe::contentBox(hit).area() >= 0.95f * screen.area();
+    if (hit != reach.button.get() && !modal) {
+      add({"unreachable button", reach.name, reach.box,
+           "a touch at its centre goes to " + (hit ? LayoutProbe::nameOf(hit) : std::string("nobody"))});
+    }
+  }
+  return findings;
+}
+
+}  // namespace vxlayout

@@ -1,0 +1,81 @@
+#pragma once
+// The layout check's judgements that know the game's own nodes and read the
+// screen's pixels, on top of LayoutProbe's reading of one frame:
+// - text: "text past box" (a label's text past the picture or colour box it
+//   stands on), "broken word" (a rich text's line break inside a run of
+//   digits, a "×N", a Latin word, or a link split over two lines), "small
+//   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
+//   3:1 between a label's colour and what is drawn under its letters),
+//   "mirrored text" (a label drawn with a negative scale);
+// - reach: "unreachable button" (the touch dispatch hands a touch at an
+//   enabled button's centre to someone else, or the centre is off the
+//   screen), "button straddles frame" (a button partly inside and partly
+//   outside its dialog's frame);
+// - opacity and layers: "see-through text" (what lies behind the screen
+//   shows between a label's letters), "over full screen" / "around full
+//   screen" (the HUD, the chat strip or the map drawn over a screen that
+//   covers the whole view, or beside one that covers most of it);
+// - content: "placeholder" (a picture still showing the downloading figure
+//   or spinner), "no background" (a full-screen scene that leaves part of the
+//   view undrawn), "empty list" (a list with no rows and no text saying so),
+//   "window without text", "no window" (a window screen that shows nothing of
+//   its own), "wrong state" (the screen's own expectation, such as the
+//   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
+//   cap" (a > b), "toasts overlap" (floating texts over each other or over
+//   the screen's texts).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/layout/LayoutProbe.h"
+
+class VxNode;
+
+namespace vxlayout {
+
+struct ScreenInput {
+  const LayoutProbe* probe = nullptr;
+  VxNode* scene = nullptr;
+  std::vector<VxNode*> roots;
+  CGSize screen{};
+  int scale = 1;
+  bool phone = false;
+  // Frames in RGBA, top row first, the screen's pixel size: as shown, and
+  // the roots alone over the backdrop colour (kBackdrop).
+  const std::vector<std::uint8_t>* shown = nullptr;
+  const std::vector<std::uint8_t>* alone = nullptr;
+  // The node that takes a touch at a point (GL points) meant for a node:
+  // that node, another whose handler swallows it first, or null.
+  std::function<VxNode*(CGPoint, VxNode*)> hitTest;
+  // A screen that names a window of its own: it must show one.
+  bool namesWindow = false;
+  // The screen's own expectation of its state: a description of what is
+  // wrong, or empty.
+  std::function<std::string()> wrongState;
+};
+
+inline constexpr float kMinPhonePoints = 9.0f;
+// The colour the roots are drawn over alone: magenta, which no picture uses
+// flat.
+inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
+inline constexpr float kMinContrast = 3.0f;
+
+std::vector<Finding> judgeScreen(const ScreenInput& in);
+
+// The contrast ratio of two colours (0..255 a channel), 1 to 21.
+float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]);
+
+// The "a/b" pairs of a text (not parts of a date or a longer chain).
+std::vector<std::pair<long, long>> slashCounts(const std::string& text);
+
+// Whether a line break between these two code points splits a run that
+// must stay whole (digits, "×N", a Latin word).
+bool joinsAcrossBreak(char32_t before, char32_t after);
+
+// The screen's texts, one a line ("<class> <text>"), sorted: what the same
+// screen must show on every device.
+std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::vector<VxNode*>& roots);
+
+}  // namespace vxlayout
