@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,11 +51,21 @@ struct ClientActionScan {
 
 bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// The actions named in a rules table's designated initialisers
+// (`.enterRequest = "bossEnter",`), which the shared code requests.
+void scanRulesTableActions(const std::string& source, ClientActionScan& scan) {
+  if (source.find("Request =") == std::string::npos) return;  // most files: no table
+  static const std::regex kRulesAction{R"re(\.\w+Request\s*=\s*"([^"]*)")re"};
+  for (std::sregex_iterator it{source.begin(), source.end(), kRulesAction}, end; it != end; ++it)
+    scan.actions.insert((*it)[1].str());
+}
+
 void scanClientSource(const fs::path& file, ClientActionScan& scan) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   const std::string source = text.str();
+  scanRulesTableActions(source, scan);
   for (std::string_view call : {"request(", "sendRequest(", "setRequestAction("}) {
     for (std::size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
       if (at > 0 && isNameCharacter(source[at - 1])) continue;  // another function's name ends so
@@ -69,7 +80,10 @@ void scanClientSource(const fs::path& file, ClientActionScan& scan) {
       std::string argument = source.substr(arg, end == std::string::npos ? 0 : end - arg);
       while (!argument.empty() && std::isspace(static_cast<unsigned char>(argument.back())))
         argument.pop_back();
-      if (!kForwardingArguments.contains(argument)) {
+      // A rules table's action (`.enterRequest = "bossEnter"`, read below)
+      // passed on by the code both events share.
+      const bool fromRules = argument.starts_with("Event::kRules.") && argument.ends_with("Request");
+      if (!kForwardingArguments.contains(argument) && !fromRules) {
         scan.otherArguments.push_back(file.string() + ": " + argument);
       }
     }
