@@ -279,6 +279,14 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     input.hitTest = [this](CGPoint at, VxNode* target) { return hitAt(at, target); };
     input.namesWindow = expect.namesWindow;
     input.wrongState = expect.wrongState;
+    // The texts shown, read before the reach test's touches: a touch may
+    // change the screen (one outside a text field ends its edit, and a
+    // dialog may then take the field away).
+    for (const std::string& line : vxlayout::screenSignature(probe, roots))
+      signature_.push_back(screen + " | " + line);
+    // The roots stay alive through the touches, whatever they take off.
+    std::vector<Ref<VxNode>> keptRoots;
+    for (VxNode* root : roots) keptRoots.push_back(Ref<VxNode>(root));
     // The touches of the reach test may leave a mark on the scene (the map's
     // tap cursor where no button took one): it goes with them.
     const auto beforeTouches = sceneChildren();
@@ -286,8 +294,6 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     for (VxNode* added : addedSince(beforeTouches)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);
     }
-    for (const std::string& line : vxlayout::screenSignature(probe, roots))
-      signature_.push_back(screen + " | " + line);
     for (const std::string& picture : missing_) {
       if (!isSequenceEnd(picture)) findings.push_back({"missing picture", "\"" + picture + "\"", {}, {}});
     }

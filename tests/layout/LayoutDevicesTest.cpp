@@ -58,6 +58,9 @@ TEST(LayoutDevices, EveryScreenShowsTheSameTextsOnEveryDevice) {
     for (const auto& [screen, lines] : screens) {
       // The creation screen offers a name drawn at random on each device.
       if (screen == "start-creation") continue;
+      // The formation window's hint is a phone's alone: the pad's window
+      // shows the bonuses without it.
+      if (screen == "window-6-PhalanxPanel" && device == "pad") continue;
       // Screens every device shows; a line both other devices show that this
       // one lacks (a text drawn by chance, such as a random name, differs
       // everywhere and is not one).
