@@ -60,6 +60,7 @@ void checkRules(const AbyssManager& manager) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("abyss-floor-fuzz");
+  warmFuzzTarget();
   return 0;
 }
 

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("achievement-replies-fuzz");
   fuzzRunningScene();
   achievementFuzzRows();
+  warmFuzzTarget();
   return 0;
 }
 

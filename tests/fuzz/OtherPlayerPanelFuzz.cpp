@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "天枢"}}}}, "fate");
   db.writeDB(Dict{{"qcolors", "0:ffffff|3:cc#00ff|3:red"}}, "setting");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 
