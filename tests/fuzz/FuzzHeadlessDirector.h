@@ -25,6 +25,7 @@
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "platform/gl/GLContext.h"
+#include "ui/BrowLayer.h"
 #include "ui/ShowItem.h"
 
 inline void startHeadlessFuzzDirector(const char* homeName) {
@@ -116,6 +117,9 @@ inline void warmFuzzTarget() {
     std::ifstream in(entry.path(), std::ios::binary);
     seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // The chat frames stay loaded for the process, as while the chat panel is
+  // open; otherwise every rich text read in a panel loads and parses them again.
+  gameui::ChatFrameList::retain();
   fuzzWarmingUp() = true;
   for (int round = 0; round < 2; ++round) {
     for (const std::string& seed : seeds) {
