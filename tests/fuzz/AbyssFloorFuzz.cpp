@@ -60,6 +60,7 @@ void checkRules(const AbyssManager& manager) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("abyss-floor-fuzz");
+  warmFuzzTarget();
   return 0;
 }
 
@@ -82,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(manager->floorIndex() == -1);
   }
   checkRules(*manager);
+  // An automatic climb schedules the manager's countdown, which holds it:
+  // unscheduled here, the manager and its labels go with the input.
+  manager->cleanup();
   return 0;
 }

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("achievement-replies-fuzz");
   fuzzRunningScene();
   achievementFuzzRows();
+  warmFuzzTarget();
   return 0;
 }
 
@@ -100,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   view = nullptr;
   log = nullptr;
+  // The kept log goes with the input (a log window drawn let go of it already).
+  SuccessLog::freeSuccessLog();
   SuccessHelper::stopAll();
   GameConnectionRequest::removeAll();
   gameui::AlertManager::stopAll();

@@ -61,6 +61,7 @@ void checkRecord(const Value& record) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("activity-banners-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

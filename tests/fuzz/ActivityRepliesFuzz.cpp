@@ -29,6 +29,7 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("activity-replies-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -25,6 +25,7 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("ally-boss-setting-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

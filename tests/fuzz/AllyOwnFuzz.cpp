@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   fuzzRunningScene();
   // A signed-in player, whose record takes the guild.
   GameConfigure::shared().initPlayerData(datatest::PlayerRecordBuilder(7).build());
+  warmFuzzTarget();
   return 0;
 }
 

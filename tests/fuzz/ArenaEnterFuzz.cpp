@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("arena-enter-fuzz");
   arenaFuzzWindow();
   GameConnectionRequest::removeAll();
+  warmFuzzTarget();
   return 0;
 }
 

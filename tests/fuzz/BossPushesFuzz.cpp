@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("boss-pushes-fuzz");
   bossFuzzScreen();
   GameConnectionRequest::removeAll();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   gameui::gameHooks().gameScene = []() -> VxNode* { return &fuzzRunningScene(); };
   fuzzRunningScene();
   questwindow::setSelectedTaskType(TaskOfferPanel::kBountyType);
+  warmFuzzTarget();
   return 0;
 }
 

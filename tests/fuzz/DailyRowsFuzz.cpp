@@ -46,6 +46,7 @@ bool dailyFuzzNeedsAnswer(int kind) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("daily-rows-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -122,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     if (!playFuzzRecord(record)) std::abort();
   }
   holdingTextures = false;
+  warmFuzzTarget();
   return 0;
 }
 

@@ -29,6 +29,7 @@ void check(bool condition, int line = __builtin_LINE()) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("fishing-replies-fuzz");
+  warmFuzzTarget();
   return 0;
 }
 

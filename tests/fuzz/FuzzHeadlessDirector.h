@@ -5,21 +5,28 @@
 // (VEXGAME_HOME) named `homeName` under the temporary folder. Software GL
 // runs on the calling thread and keeps no shader cache. `fuzzRunningScene`
 // is the one scene the director runs for the process, drawn once.
-// `fuzzDrawsInput` tells which inputs a target also draws.
+// `fuzzDrawsInput` tells which inputs a target also draws; `warmFuzzTarget`
+// runs the target on its seed inputs before libFuzzer starts.
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "platform/gl/GLContext.h"
+#include "ui/BrowLayer.h"
+#include "ui/ShowItem.h"
 
 inline void startHeadlessFuzzDirector(const char* homeName) {
   ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
@@ -65,10 +72,70 @@ inline VxScene& fuzzRunningScene() {
 // read and checked.
 inline constexpr std::uint32_t kFuzzDrawEvery = 16;
 
-inline bool fuzzDrawsInput(const std::uint8_t* data, std::size_t size) {
+// Set while warmFuzzTarget runs the seeds: every input draws.
+inline bool& fuzzWarmingUp() {
+  static bool warming = false;
+  return warming;
+}
+
+// Until the first input libFuzzer gives.
+inline bool& fuzzFirstInput() {
   static bool first = true;
-  if (std::exchange(first, false)) return true;
+  return first;
+}
+
+inline bool fuzzDrawsInput(const std::uint8_t* data, std::size_t size) {
+  if (fuzzWarmingUp()) return true;
+  if (std::exchange(fuzzFirstInput(), false)) return true;
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
   return hash % kFuzzDrawEvery == 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// Runs the target twice on each of its seed inputs (the files of
+// VX_FUZZ_SEEDS, its folder under tests/fuzz/corpus), drawing every time,
+// from LLVMFuzzerInitialize. The first screens and frames of a process cost
+// many times the later ones: the software renderer compiles its shader
+// variants, fonts load, and the text and texture caches fill. Done before
+// libFuzzer starts, that cost is neither counted against the target's inputs
+// a second nor seen by the leak check as memory an input kept. What the seeds
+// left on the running scene (toasts and the like) goes, and the toasts start
+// again from none, so that fuzzing starts as a fresh process would. The first
+// input libFuzzer gives still draws.
+inline void warmFuzzTarget() {
+#ifdef VX_FUZZ_SEEDS
+  VxScene& scene = fuzzRunningScene();
+  std::vector<VxNode*> kept;
+  if (VxArray* children = scene.children()) {
+    for (platform::Object* child : *children) kept.push_back(static_cast<VxNode*>(child));
+  }
+  std::vector<std::string> seeds;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(VX_FUZZ_SEEDS, error)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The chat frames stay loaded for the process, as while the chat panel is
+  // open; otherwise every rich text read in a panel loads and parses them again.
+  gameui::ChatFrameList::retain();
+  fuzzWarmingUp() = true;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& seed : seeds) {
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+    }
+  }
+  fuzzWarmingUp() = false;
+  std::vector<Ref<VxNode>> left;
+  if (VxArray* children = scene.children()) {
+    for (platform::Object* child : *children) {
+      auto* node = static_cast<VxNode*>(child);
+      if (std::find(kept.begin(), kept.end(), node) == kept.end()) left.emplace_back(node);
+    }
+  }
+  for (const Ref<VxNode>& child : left) scene.removeChild(child, true);
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
+#endif
 }

@@ -49,6 +49,7 @@ void checkGuildApplicantsFuzzList(const UnionAudit& page) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-applicants-reply-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-list-replies-fuzz");
   UnionPanel::startOn(&fuzzRunningScene());
   GameConnectionRequest::removeAll();
+  warmFuzzTarget();
   return 0;
 }
 

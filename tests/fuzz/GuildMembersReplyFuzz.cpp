@@ -56,6 +56,7 @@ void checkGuildMembersFuzzList(UnionMember& page) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("guild-members-reply-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

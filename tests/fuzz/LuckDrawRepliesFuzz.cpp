@@ -35,6 +35,7 @@ bool luckDrawFuzzAccepted(const Value& reply) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("luck-draw-replies-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // Another player's panel from any "lookPlayer" reply data: the panel takes
-// it, picks every hero of its tabs and asks every slot's tooltip without
-// failing unsafely; every tooltip reads the same twice and is rows that are
+// it, picks every hero of its tabs and (for the inputs fuzzDrawsInput picks)
+// asks every slot's tooltip without failing unsafely; every tooltip reads the same twice and is rows that are
 // a blank "^N" or segments of exactly four fields (text, colour, size, font)
 // although the table's names, set effects and "qcolors" hold markup; the
 // lookups stay in range (set counts add up to the six slots).
@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "天枢"}}}}, "fate");
   db.writeDB(Dict{{"qcolors", "0:ffffff|3:cc#00ff|3:red"}}, "setting");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 
@@ -109,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // The tooltips' message boxes (a text texture each) open for the inputs
+  // that draw; the tooltip texts are read and checked above for every input.
+  const bool draws = fuzzDrawsInput(data, size);
   Ref<OtherPlayerPanel> panel = OtherPlayerPanel::node();
   fuzzRunningScene().addChild(panel);
   panel->setInfo(*parsed);
@@ -125,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t part = 1; part <= OtherPlayerInfo::kPartCount; ++part) {
       OtherEquipmentTray* tray = panel->slot(part);
       check(tray != nullptr && tray->rid() == rid);
-      panel->requestShowEquipmentDescribe(tray->ueid(), part);
+      if (draws) panel->requestShowEquipmentDescribe(tray->ueid(), part);
     }
   }
   panel->removeFromParentAndCleanup(true);

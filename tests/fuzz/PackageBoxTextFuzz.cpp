@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   };
   GameConfigure::shared().setStaticRows(std::move(rows));
   packageBoxFuzzBox();
+  warmFuzzTarget();
   return 0;
 }
 

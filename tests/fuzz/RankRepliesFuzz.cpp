@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("rank-replies-fuzz");
   rankFuzzWindow();
   GameConnectionRequest::removeAll();
+  warmFuzzTarget();
   return 0;
 }
 

@@ -67,6 +67,7 @@ void answerSocialPage(SocialHelper& helper, std::int32_t type, const platform::V
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("social-get-info-fuzz");
   fuzzRunningScene();
+  warmFuzzTarget();
   return 0;
 }
 

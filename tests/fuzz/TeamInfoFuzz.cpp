@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   record.hero(1, 1).hero(2, 12).hero(3, 13);
   GameConfigure::shared().initPlayerData(record.build());
   fuzzRunningScene().addChild(Ref<VxNode>(GameUI::shared()), 10);
+  warmFuzzTarget();
   return 0;
 }
 

@@ -35,6 +35,7 @@ bool timeBoxFuzzAccepted(const Value& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   startHeadlessFuzzDirector("time-box-reply-fuzz");
+  warmFuzzTarget();
   return 0;
 }
 
