@@ -250,24 +250,37 @@ void UnionBossSetting::build() {
   }
 }
 
-void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /*arg*/) {
-  if (platform::intValue(platform::get(reply, "s")) != 1) return;
-  const Ref<UnionBossSetting> keep(this);
+UnionBossSetting::BossTime UnionBossSetting::readBossTime(const Value& reply) {
+  BossTime read;
+  if (platform::intValue(platform::get(reply, "s")) != 1) return read;
+  read.ok = true;
   const Value& data = platform::get(reply, "d");
   const std::vector<std::string> parts = splitBossTime(platform::stringValue(platform::get(data, "t")));
   // Day 1 (Monday) to 7; any other number chooses no day.
   const int day = platform::intValueOfText(parts[0]);
-  if (day >= 1 && day <= kDays) {
-    if (VxSimpleButton* button = dayButton(day - 1)) weekdayBtnCallBack(button);
-    wdStr_ = std::to_string(day - 1);
-  }
-  if (parts.size() >= 3 && !parts[1].empty() && !parts[2].empty()) {
-    const std::string time = parts[1] + ":" + parts[2];
-    setWeekTimeDay(time, timeStr_.get(), true);
-    tStr_ = time;
-  }
+  if (day >= 1 && day <= kDays) read.day = std::to_string(day - 1);
+  if (parts.size() >= 3 && !parts[1].empty() && !parts[2].empty()) read.time = parts[1] + ":" + parts[2];
   if (platform::intValue(platform::get(data, "isfight")) == 0) {
-    currenWD_ = platform::intValue(platform::get(data, "w"));
+    read.beforeFight = true;
+    read.weekday = platform::intValue(platform::get(data, "w"));
+  }
+  return read;
+}
+
+void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /*arg*/) {
+  const BossTime read = readBossTime(reply);
+  if (!read.ok) return;
+  const Ref<UnionBossSetting> keep(this);
+  if (!read.day.empty()) {
+    if (VxSimpleButton* button = dayButton(platform::intValueOfText(read.day))) weekdayBtnCallBack(button);
+    wdStr_ = read.day;
+  }
+  if (!read.time.empty()) {
+    setWeekTimeDay(read.time, timeStr_.get(), true);
+    tStr_ = read.time;
+  }
+  if (read.beforeFight) {
+    currenWD_ = read.weekday;
     // The days of this week already past can no longer be chosen.
     for (int index = 0; index < std::min(currenWD_, kDays); ++index) {
       if (VxSimpleButton* button = dayButton(index)) button->setVisible(false);

@@ -74,6 +74,19 @@ class UnionBossSetting : public VxLayer {
   void registerWithTouchDispatcher() override;
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
 
+  // What an "allyGetBossTime" reply sets: the chosen day index as text ("0"
+  // Monday to "6", "" when the reply names none), the time ("20:30", "" when
+  // none), whether the event has not yet run this week ("isfight" 0) and then
+  // its "w". `ok` is false for a reply that is not a success; it sets nothing.
+  struct BossTime {
+    bool ok = false;
+    std::string day;
+    std::string time;
+    bool beforeFight = false;
+    std::int32_t weekday = -1;
+  };
+  static BossTime readBossTime(const platform::Value& reply);
+
   void didRecvallyGetBossTime(const platform::Value& reply, const platform::Value& arg);
   void didRecvallySetBossTime(const platform::Value& reply, const platform::Value& arg);
   void btnOk(platform::Object* sender);

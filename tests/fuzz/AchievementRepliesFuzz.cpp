@@ -7,11 +7,13 @@
 // hold only ids with a static row; the log holds only lasting ids with a row
 // and a readable reward list.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/json/parse.hpp>
 
@@ -67,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::Value reply = boost::json::parse(input, error);
   if (error) return 0;
 
+  // What stands on the scene before the input; anything else (the toasts of
+  // the rewards) goes with the input.
+  std::vector<VxNode*> before;
+  if (VxArray* children = fuzzRunningScene().children()) {
+    for (platform::Object* child : *children) before.push_back(static_cast<VxNode*>(child));
+  }
   GameConfigure::shared().initPlayerData(
       platform::Dict{{"player", platform::Dict{{"id", 7}, {"level", 3}, {"coin1", 100}}}});
   // The lists' view and the log window are built and drawn for the inputs
@@ -106,8 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SuccessHelper::stopAll();
   GameConnectionRequest::removeAll();
   gameui::AlertManager::stopAll();
+  std::vector<Ref<VxNode>> left;
+  if (VxArray* children = fuzzRunningScene().children()) {
+    for (platform::Object* child : *children) {
+      auto* node = static_cast<VxNode*>(child);
+      if (std::find(before.begin(), before.end(), node) == before.end()) left.emplace_back(node);
+    }
+  }
+  for (const Ref<VxNode>& node : left) fuzzRunningScene().removeChild(node, true);
+  gameui::ShowItem::removeAllTips();
   gameui::ShowItem::stopAll();
   GameConfigure::stopAll();
+  // The rows read stay in the database's memory for a few seconds; an input
+  // that read them again after they went would seem to keep them.
+  GameDB::freeMemory();
   platform::RunLoop::main().runOnce();
   return 0;
 }
