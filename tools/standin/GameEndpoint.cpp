@@ -280,6 +280,18 @@ void GameEndpoint::pushTo(std::uint64_t connection, const std::string& name, boo
   });
 }
 
+void GameEndpoint::pushToEach(const std::vector<std::uint64_t>& connections, const std::string& name,
+                              boost::json::value data) {
+  if (connections.empty()) return;
+  asio::post(io_->context, [this, connections, bytes = pushFrame(name, std::move(data))] {
+    for (std::uint64_t connection : connections) {
+      auto found = io_->connections.find(connection);
+      if (found == io_->connections.end()) continue;
+      if (auto client = found->second.lock()) client->sendFrame(bytes);
+    }
+  });
+}
+
 void GameEndpoint::sendKeepAlive() {
   asio::post(io_->context, [this] {
     forEachConnection([](Connection& connection) { connection.queue(std::string(kKeepAlive)); });

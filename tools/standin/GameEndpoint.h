@@ -85,6 +85,10 @@ class GameEndpoint {
   // reply is delayed). The same push to many clients in a row (a map's
   // change told to each player on it) is enciphered once.
   void pushTo(std::uint64_t connection, const std::string& name, boost::json::value data = boost::json::object());
+  // The same push to each of `connections` (those gone are left out), in
+  // their order: written and enciphered once, the same bytes sent to each.
+  void pushToEach(const std::vector<std::uint64_t>& connections, const std::string& name,
+                  boost::json::value data);
   // Called on the endpoint's thread with the number of each connection that
   // ends, however it ends (after its handlers have run).
   void onClose(std::function<void(std::uint64_t connection)> handler);

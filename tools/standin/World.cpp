@@ -189,6 +189,8 @@ void World::serveGame(GameEndpoint& game) {
   setPushSink([&game](std::uint64_t connection, const std::string& name, boost::json::value data) {
     game.pushTo(connection, name, std::move(data));
   });
+  setPushEachSink([&game](const std::vector<std::uint64_t>& connections, const std::string& name,
+                          boost::json::value data) { game.pushToEach(connections, name, std::move(data)); });
   for (std::string_view action : recordActions()) {
     game.onRequest(std::string(action), [this](const Request& r) { return act(r.connection, r.action, r.data); });
   }
@@ -631,6 +633,11 @@ void World::setPushSink(PushSink sink) {
   pushSink_ = std::move(sink);
 }
 
+void World::setPushEachSink(PushEachSink sink) {
+  std::lock_guard lock(mutex_);
+  pushEachSink_ = std::move(sink);
+}
+
 void World::onFirstEnter(std::function<void(std::uint64_t, std::int64_t)> hook) {
   std::lock_guard lock(mutex_);
   firstEnter_ = std::move(hook);
@@ -724,10 +731,17 @@ void World::announceLocked(const std::optional<SimulatedPlayer>& before,
                              {"up", boost::json::array()}};
     push[key].as_array().push_back(std::move(item));
     if (otherKey) push[otherKey].as_array().push_back(std::move(otherItem));
+    std::vector<std::uint64_t> listeners;
     for (const auto& [connection, session] : sessions_) {
       if (session.entered == 0 || session.entered == id) continue;
-      if (mapOfLocked(session.entered) == mapId) pushSink_(connection, "mapChange", push);
+      if (mapOfLocked(session.entered) == mapId) listeners.push_back(connection);
     }
+    if (listeners.empty()) return;
+    if (pushEachSink_) {
+      pushEachSink_(listeners, "mapChange", std::move(push));
+      return;
+    }
+    for (std::uint64_t connection : listeners) pushSink_(connection, "mapChange", push);
   };
   const bool sameMap = before && after && before->mapId == after->mapId;
   if (before && !sameMap) tell(before->mapId, "leaves", before->id);

@@ -62,6 +62,9 @@ struct SimulatedPlayer {
 
 // Sends a push (name and data) to one connection.
 using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::value data)>;
+// Sends one push (name and data) to each of many connections, in their order.
+using PushEachSink = std::function<void(const std::vector<std::uint64_t>& connections,
+                                        const std::string& name, boost::json::value data)>;
 
 // "lookPlayer" asked on a connection without an entered character ("error"
 // table: please log in first).
@@ -184,6 +187,9 @@ class World {
   const MapGrid* mapGrid(std::int64_t mapId) const;
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
+  // Where one push to many connections goes at once (serveGame: written
+  // once for all of them); none: to the push sink, once per connection.
+  void setPushEachSink(PushEachSink sink);
   // Called by serveGame's "enter" for a character's first entry
   // (World::enter's `first`), with the connection and the character's id,
   // before the entry's record is read and pushed as "init": what the hook
@@ -336,6 +342,7 @@ class World {
   // The heroes' powers ("cbes") each character reported last, by character id.
   std::map<std::int64_t, boost::json::object> heroPowers_;
   PushSink pushSink_;
+  PushEachSink pushEachSink_;
   std::function<void(std::uint64_t, std::int64_t)> firstEnter_;
   // Each character's friends and blacklist, by its id, in the order added.
   std::map<std::int64_t, std::vector<ListedPlayer>> friends_;
