@@ -31,7 +31,9 @@ std::vector<std::pair<std::int64_t, const platform::Value*>> successIds(const pl
   for (const auto& [key, entry] : dict.as_object()) {
     std::int64_t id = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
-    if (error == std::errc() && end == key.data() + key.size()) ids.emplace_back(id, &entry);
+    // Only an id's own text names it: "05" beside "5" would list id 5 twice.
+    if (error == std::errc() && end == key.data() + key.size() && key == std::to_string(id))
+      ids.emplace_back(id, &entry);
   }
   std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return ids;

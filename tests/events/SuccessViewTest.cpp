@@ -89,7 +89,7 @@ class SuccessViewTest : public MerchantFixture {
 TEST_F(SuccessViewTest, TheListsGoByIdValueAndLeaveOutRowsTheGameDoesNotKnow) {
   start(Idiom::Pad);
   SuccessHelper& store = readyStore(
-      R"({"day":{"10":{"c":1,"n":1,"s":1},"2":{"s":0},"9":{"c":3,"n":10,"s":0},"5":{"c":1,"n":1,"s":1},"x":{"s":1}},)"
+      R"({"day":{"10":{"c":1,"n":1,"s":1},"2":{"s":0},"9":{"c":3,"n":10,"s":0},"5":{"c":1,"n":1,"s":1},"x":{"s":1},"09":{"s":1}},)"
       R"("ever":{"1":{"c":12,"n":10,"s":2}}})");
   ASSERT_TRUE(store.isReady());
   const std::vector<SuccessLine> daily = store.getSuccessesInfo(SuccessHelper::kDaily);
