@@ -489,3 +489,27 @@ TEST_F(GameResourceLoaderTest, TheSampleHeroFigurePackArrivesAsItsFrameFolders) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameResourceLoaderTest, TwoWaitersForOnePackAreBothCalledBack) {
+  // Two NPC figures that share one pack ask for it at the same moment.
+  ASSERT_TRUE(resources().bytes("images/npcs/npc_103.qy").has_value());
+  const std::string folder = GameResourceLoader::getFilePathByType(2, "npc_103");
+  auto first = make<Receiver>();
+  auto second = make<Receiver>();
+  auto one = request(folder + ".qy", first.get(), true);
+  auto two = request(folder + ".qy", second.get(), true);
+  loader_->downloadHelper(one);
+  loader_->downloadHelper(two);
+  ASSERT_TRUE(waitFor([&] { return first->calls > 0 && second->calls > 0; }))
+      << first->calls << " " << second->calls;
+  settle();
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 1);
+  EXPECT_FALSE(one->isError());
+  EXPECT_FALSE(two->isError());
+  EXPECT_TRUE(VxFileUtils::hasFilePathByTarget(folder + "/0.png"));
+}
+
+}  // namespace

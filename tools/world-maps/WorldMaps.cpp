@@ -297,13 +297,14 @@ MapDesign townDesign() {
       {"object", "npc", 15, 18, 0, 0, {{"id", "108"}, {"direction", "3"}}},
       {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
       // The abyss tower's guide, who takes the player to the tower's hall.
-      {"object", "npc", 34, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
+      {"object", "npc", 32, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
       // The money changer, who opens the cash cow's window.
       {"object", "npc", 22, 23, 0, 0, {{"id", "142"}, {"direction", "3"}}},
       // The angler's boy, who takes the player to the fishing lake.
       {"object", "npc", 17, 20, 0, 0, {{"id", "140"}, {"direction", "4"}}},
-      // The mine's foreman, who takes the player down to the mine.
-      {"object", "npc", 17, 22, 0, 0, {{"id", "141"}, {"direction", "5"}}},
+      // The mine's foreman, who takes the player down to the mine; far
+      // enough below the boy that his name and marker stay off the boy.
+      {"object", "npc", 17, 25, 0, 0, {{"id", "141"}, {"direction", "5"}}},
       {"object", "box", 23, 18, 1, 1, {}},
   };
   clearAround(d);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <set>
 #include <string>
@@ -71,6 +72,28 @@ TEST_P(WorldMapsTest, FiguresStandOnOpenGroundTheStartReaches) {
     else
       EXPECT_EQ(block.gids[i], collide.gids[i]) << i;
   }
+}
+
+TEST_P(WorldMapsTest, NoNpcStandsUnderAnotherNpcsNameAndMarker) {
+  // An NPC's figure is two tiles tall and a tile and a half wide; its name
+  // and its function marker stand above its head, up to about four tiles
+  // above its feet. An NPC within a column of another and less than four
+  // rows below it puts them on the other's figure, which then reads as
+  // its own.
+  const MapDesign design = GetParam()();
+  std::vector<const worldmaps::MapObject*> npcs;
+  for (const auto& o : design.objects)
+    if (o.name == "npc") npcs.push_back(&o);
+  for (std::size_t i = 0; i < npcs.size(); ++i)
+    for (std::size_t j = i + 1; j < npcs.size(); ++j) {
+      const worldmaps::MapObject& a = *npcs[i];
+      const worldmaps::MapObject& b = *npcs[j];
+      const auto where = [](const worldmaps::MapObject& o) {
+        return std::to_string(o.tileX) + "," + std::to_string(o.tileY);
+      };
+      const bool overlaps = std::abs(a.tileX - b.tileX) <= 1 && std::abs(a.tileY - b.tileY) < 4;
+      EXPECT_FALSE(overlaps) << design.name << ": NPCs at " << where(a) << " and " << where(b);
+    }
 }
 
 TEST_P(WorldMapsTest, EveryCellIsDrawnByExactlyOneRegionLayerFromItsOwnTileSet) {
