@@ -503,7 +503,7 @@ void LayoutCheckTest::checkWindows() {
         name += "-" + vxlayout::LayoutProbe::nameOf(panel);
       }
     }
-    check(name.substr(0, name.find('#')), roots, Expect{.namesWindow = true});
+    check(name.substr(0, name.find('#')), roots, Expect{.namesWindow = true, .wrongState = {}});
     if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
     for (VxNode* added : addedSince(before)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);

@@ -203,7 +203,9 @@ TEST_F(LayoutProbeTest, TheScreenJudgeFindsMirroredSmallAndFaintTextAndImpossibl
   EXPECT_EQ(count(findings, "impossible count"), 1) << all(findings);
   EXPECT_EQ(count(findings, "low contrast"), 1) << all(findings);
   for (const auto& f : findings) {
-    if (f.kind == "low contrast") EXPECT_NE(f.node.find("看不清"), std::string::npos) << f.line();
+    if (f.kind == "low contrast") {
+      EXPECT_NE(f.node.find("看不清"), std::string::npos) << f.line();
+    }
   }
 }
 
