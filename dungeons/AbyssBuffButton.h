@@ -42,7 +42,8 @@ class AbyssBuffButton : public VxSprite, public VxTouchOneByOneDelegate {
   // The description pop-up, unless a window is open or the world takes no
   // NPC touches.
   void showMessageBox();
-  // The description's markup for a buff dictionary and a count.
+  // The description's markup for a buff dictionary (its keys read without
+  // case) and a count.
   static std::string describeBuffs(const platform::Value& buff, std::int64_t layers);
 
   bool isTouch() const { return isTouch_; }

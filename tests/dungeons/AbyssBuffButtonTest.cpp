@@ -168,5 +168,19 @@ TEST_F(AbyssBuffButtonTest, TheDescriptionListsEachKnownBuffInGreenAndTheCount) 
   EXPECT_NE(none.find("0#00ff00#20#0|"), std::string::npos);
 }
 
+TEST_F(AbyssBuffButtonTest, TheDescriptionReadsTheBuffKeysWithoutCase) {
+  struct Case {
+    const char* key;
+    const char* asWritten;
+  };
+  for (const Case& c : {Case{"atk", "ATK"}, Case{"Atk_p", "ATK_P"}, Case{"hp", "HP"}, Case{"hP_P", "HP_P"},
+                        Case{"ATK", "ATK"}}) {
+    SCOPED_TRACE(c.key);
+    const std::string markup = AbyssBuffButton::describeBuffs(Value(Dict{{c.key, 40}, {"spd", 9}}), 2);
+    EXPECT_EQ(markup, AbyssBuffButton::describeBuffs(Value(Dict{{c.asWritten, 40}, {"SPD", 9}}), 2));
+    EXPECT_NE(markup.find("40"), std::string::npos) << markup;
+  }
+}
+
 }  // namespace
 }  // namespace dungeonstest

@@ -136,6 +136,33 @@ TEST_F(AbyssScreenTest, OnlyTheTickTakesASecondAndTheEndReadsTheFloorAgain) {
   EXPECT_EQ(sentTypes("deepEnter"), (std::vector<int>{0, 0}));
 }
 
+// Each second of the climb is shown, the last one ("00") included: the
+// countdown goes only at the tick after it, and the floor is read again 2 s
+// after that.
+TEST_F(AbyssScreenTest, TheCountdownShowsItsLastSecondBeforeItGoes) {
+  showFloorMap();
+  Dict climbing = floorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
+  climbing["autoTimes"] = 2;
+  AbyssManager* manager = enterWith(climbing);
+  const auto shown = [](const char* second) {
+    return gameui::localizedFormat("abyss_hang_up",
+                                   {"", "", gameui::localizedFormat("abyss_second", {second})});
+  };
+  EXPECT_EQ(countdown(), shown("02"));
+  advance(1.02);
+  EXPECT_EQ(countdown(), shown("01"));
+  advance(1.0);
+  EXPECT_EQ(manager->autoTimes(), 0);
+  EXPECT_EQ(countdown(), shown("00")) << "the last second is shown for a whole second";
+  EXPECT_EQ(sentCount("deepEnter"), 1);
+  advance(1.0);
+  EXPECT_EQ(countdown(), "(none)");
+  advance(1.9);
+  EXPECT_EQ(sentCount("deepEnter"), 1) << "read again 2 s after the end, not before";
+  advance(0.2);
+  EXPECT_EQ(sentCount("deepEnter"), 2);
+}
+
 TEST_F(AbyssScreenTest, TheRowsShowTheFloorTheBossAndTheChestsFound) {
   ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"301", Dict{{"id", 301}, {"name", "野狼"}}}}, "monster"));
   showFloorMap();

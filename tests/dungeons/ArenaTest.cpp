@@ -8,16 +8,46 @@
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
+#include "hud/GameUI.h"
 #include "net/GameConnection.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/MessageAlert.h"
 #include "ui/localizedFormat.h"
+#include "world/MapManager.h"
 
 namespace {
 
 using dungeonstest::ArenaFixture;
 
-class ArenaTest : public ArenaFixture {};
+class ArenaTest : public ArenaFixture {
+ protected:
+  void SetUp() override {
+    ArenaFixture::SetUp();
+    forgetBuyQuestion();
+  }
+  void TearDown() override {
+    forgetBuyQuestion();
+    GameUI::stopAll();
+    MapManager::stopAll();
+    ArenaFixture::TearDown();
+  }
+  // The player's "do not ask again" of the purchase, kept in the user
+  // defaults beyond a test.
+  static void forgetBuyQuestion() {
+    platform::UserDefaults::standard().removeObjectForKey(std::string(Arena::kBuyRecordKey) + "+7");
+  }
+  // The HUD on the scene of a world map, all its parts shown.
+  GameUI* showHud() {
+    start(Idiom::Pad);
+    MapManager::shared()->setMapType(1);
+    GameUI* hud = GameUI::shared();
+    scene_->addChild(Ref<VxNode>(hud), 10);
+    hud->displayUI();
+    return hud;
+  }
+};
 
 TEST_F(ArenaTest, TheEntryReplyFillsTheCountsAndTheCards) {
   Arena* arena = openArena();
@@ -163,6 +193,55 @@ TEST_F(ArenaTest, WithoutChallengesARivalAsksToBuyAndTheBuyReplySetsTheCount) {
   EXPECT_EQ(arena->todayCanPlayTime(), 5);
   EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin2")), 40);
   EXPECT_FALSE(arena->isSend());
+}
+
+// A rival tapped without challenges left asks to buy one (or buys at once
+// when the player chose not to be asked) and never starts a battle, not
+// even once the loading screen would have sent it.
+TEST_F(ArenaTest, ARivalTappedWithoutChallengesAsksToBuyAndNoBattleFollows) {
+  for (const bool askAgain : {true, false}) {
+    SCOPED_TRACE(askAgain ? "asked" : "not asked again");
+    gameui::AlertManager::stopAll();
+    if (!askAgain) GameConfigure::shared().recordPlayerSetting(Arena::kBuyRecordKey, platform::Value(true));
+    Arena* arena = openArena();
+    ASSERT_NE(arena, nullptr);
+    answer("arenaEnter", entryReply(0, 0));
+    const std::size_t buys = sentOf("arenaBuy").size();
+    tapNode(arena->cards()[2].button.get());
+    auto* alert = dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+    if (askAgain) {
+      ASSERT_NE(alert, nullptr) << "the purchase is asked";
+      EXPECT_EQ(alert->message(), gameui::localizedText("arena_buy_dare"));
+      EXPECT_EQ(alert->recordKey(), Arena::kBuyRecordKey);
+      EXPECT_EQ(sentOf("arenaBuy").size(), buys);
+    } else {
+      EXPECT_EQ(alert, nullptr);
+      EXPECT_EQ(sentOf("arenaBuy").size(), buys + 1);
+    }
+    advance(3.0);
+    EXPECT_TRUE(sentOf("arenaStart").empty());
+    EXPECT_EQ(FightManager::isFighting(), nullptr);
+    EXPECT_EQ(Arena::rivalId(), 0);
+    EXPECT_EQ(shownArena(), arena) << "the window stays";
+    gameui::Window::shared()->removeAllWindows();
+    advance(0.5);
+  }
+}
+
+// The arena takes the HUD's upper-right menu, main menu, chat strip and role
+// head off the screen while it is shown and gives them back when it goes.
+TEST_F(ArenaTest, TheArenaHidesTheHudWhileShownAndShowsItAgainWhenItGoes) {
+  GameUI* hud = showHud();
+  const int parts[] = {GameUI::kPartUpperRight, GameUI::kPartMainMenu, GameUI::kPartChat,
+                       GameUI::kPartRoleHead};
+  for (int part : parts) ASSERT_TRUE(hud->checkPartVisible(part)) << part;
+  Arena* arena = openArena();
+  ASSERT_NE(arena, nullptr);
+  for (int part : parts) EXPECT_FALSE(hud->checkPartVisible(part)) << part;
+  tapNode(arena->button(Arena::kBackTag));
+  advance(0.5);
+  ASSERT_EQ(shownArena(), nullptr);
+  for (int part : parts) EXPECT_TRUE(hud->checkPartVisible(part)) << part;
 }
 
 TEST_F(ArenaTest, ALateBuyReplyIsMergedByTheApplierAndALateEntryIsDropped) {

@@ -481,6 +481,28 @@ TEST_F(TimeBoxTest, TheChestHoldsTheItemsOfEveryWaitingEntryAndIsAnnouncedBefore
   EXPECT_NE(gained, shown.end());
 }
 
+// Leaving the challenge, by the back button or by a map of another type,
+// takes the chest and both of its animations off the map.
+TEST_F(TimeBoxTest, LeavingTakesTheChestAndItsAnimationsOffTheMap) {
+  for (const bool backButton : {true, false}) {
+    SCOPED_TRACE(backButton ? "back button" : "another map");
+    wait_ = platform::List{Value(
+        platform::Dict{{"id", 91}, {"pid", 7}, {"type", 2}, {"items", "[{\"t\":\"i\",\"i\":11,\"c\":2}]"}})};
+    showChallengeMap();
+    TimeBox* box = enterWith(chapterData(4, {1}, {}, 1, 0));
+    const int tags[] = {TimeBox::kChestTag, TimeBox::kChestAnimationTag1, TimeBox::kChestAnimationTag2};
+    for (int tag : tags) ASSERT_NE(content()->getChildByTag(tag), nullptr) << tag;
+    if (backButton) {
+      tapMenu(box, TimeBox::kBackTag);
+    } else {
+      MapManager::shared()->setMapType(1);
+      TimeBox::checkStatus();
+    }
+    ASSERT_EQ(TimeBox::existing(), nullptr);
+    for (int tag : tags) EXPECT_EQ(content()->getChildByTag(tag), nullptr) << tag;
+  }
+}
+
 TEST_F(TimeBoxTest, ARefusedCollectionKeepsTheChest) {
   wait_ = platform::List{Value(
       platform::Dict{{"id", 91}, {"pid", 7}, {"type", 2}, {"items", "[{\"t\":\"i\",\"i\":11,\"c\":2}]"}})};

@@ -238,6 +238,28 @@ TEST_F(ActivityEDLoginTest, TheDaysLastDrawRevealsTheRestVeiledAfterTwoSecondsAn
   EXPECT_EQ(ActivityPanel::shared(), nullptr);
 }
 
+// The block lasts through the reveal of the day's last draw; once the window
+// has closed by itself, touches reach the game again and remind nothing.
+TEST_F(ActivityEDLoginTest, AfterTheWindowClosesByItselfTouchesReachTheGameAgain) {
+  const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
+  ActivityEDLogin* luck = openLuck();
+  ASSERT_NE(luck, nullptr);
+  Ref<vxtest::TouchCounterLayer> game = addTouchCounter(0);
+  answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
+  tapCard(luck, 6);
+  answer("dayLuckDraw", luckReply("dayLuckDraw", 1, 1, luckAllNine({6}), R"(,"update":{"coin1":1100})"));
+  EXPECT_TRUE(luck->touchBlocked()) << "the cards are still being turned";
+  advance(4.5);
+  ASSERT_EQ(ActivityPanel::shared(), nullptr);
+  advance(5);  // past any reminder's wait
+  const int before = game->touches;
+  tap(CGPoint{512, 384});
+  advance(0.1);
+  EXPECT_EQ(game->touches, before + 1) << "the touch reaches the game";
+  const std::vector<std::string> texts = toastTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), reminder), 0);
+}
+
 TEST_F(ActivityEDLoginTest, AFinishedDayShowsEveryCardAtOnceWithoutBlockAndStaysOpen) {
   ActivityEDLogin* luck = openLuck();
   ASSERT_NE(luck, nullptr);

@@ -97,9 +97,11 @@ class DailyFixture : public dungeonstest::ArenaFixture {
     return host ? dynamic_cast<DailyPanel*>(host->getChildByTag(DailyPanel::kWindowType)) : nullptr;
   }
 
-  // A good "actiInfo" answer with every counter.
-  static std::string fullInfo() {
-    return R"({"s":1,"f":"actiInfo","d":{"arena":4,"wBoss":0,"wBossSecs":50000,"cat":2,"grave":0,)"
+  // A good "actiInfo" answer with every counter; the world boss's event
+  // open ("wBoss" 1) or not.
+  static std::string fullInfo(bool worldBossOpen = false) {
+    return std::string(R"({"s":1,"f":"actiInfo","d":{"arena":4,"wBoss":)") + (worldBossOpen ? "1" : "0") +
+           R"(,"wBossSecs":50000,"cat":2,"grave":0,)"
            R"("allyFight":1,"allyBoss":1,"allyBossTime":"3-8-5","fish":3,"ctreenum":5}})";
   }
 

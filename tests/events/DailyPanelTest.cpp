@@ -314,6 +314,35 @@ TEST_F(DailyPanelTest, TheWorldBossRowTellsTheServersTimesOfItsEvent) {
   }
 }
 
+// The world boss's row goes to the boss only while the reply's "wBoss" says
+// its event is open; otherwise its button is grey and does nothing.
+TEST_F(DailyPanelTest, TheWorldBossRowGoesOnlyWhileItsEventIsOpen) {
+  player(30, kAllFunctions, false);
+  struct Case {
+    bool open;
+    int buttonTag;
+    std::vector<std::string> calls;
+  };
+  for (const Case& c :
+       {Case{true, DailyItem::kGoTag, {"worldBoss", "remove 19"}}, Case{false, DailyItem::kStayTag, {}}}) {
+    SCOPED_TRACE(c.open ? "open" : "closed");
+    dailyRows(1, {{4, "开放 %@"}});
+    DailyPanel* panel = openDaily();
+    ASSERT_NE(panel, nullptr);
+    answer("actiInfo", fullInfo(c.open));
+    DailyItem* row = rowOf(panel, 1, 4);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(statusOf(row), "开放 20:00-20:30");
+    ASSERT_NE(row->button(), nullptr);
+    EXPECT_EQ(row->button()->tag(), c.buttonTag);
+    calls_.clear();
+    row->menuCallback(row->button());
+    EXPECT_EQ(calls_, c.calls);
+    if (shownDaily()) gameui::Window::shared()->removeWindow(DailyPanel::kWindowType);
+    advance(0.5);
+  }
+}
+
 TEST_F(DailyPanelTest, TimeTexts) {
   struct Clock {
     std::int64_t seconds;

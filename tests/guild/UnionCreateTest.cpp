@@ -241,6 +241,33 @@ TEST_F(UnionCreateTest, AnApplicationWaitsForItsAnswer) {
   EXPECT_NE(list_->applyButton(3), nullptr) << "a refused application keeps its button";
 }
 
+// A row whose guild id is missing or not positive keeps its buttons, but
+// they neither apply nor show a guild.
+TEST_F(UnionCreateTest, ARowWithoutAGuildIdAppliesForNothingAndShowsNothing) {
+  openList();
+  UnionPanel::startOn(scene_.get());
+  List list = platform::listValue(rows(1, 3));
+  Dict noId = platform::dictValue(list[1]);
+  noId.erase("aid");
+  list[1] = Value(noId);
+  Dict negative = platform::dictValue(list[2]);
+  negative["aid"] = -3;
+  list[2] = Value(negative);
+  ASSERT_TRUE(answer("allyAllyList", success(Value(list))));
+  for (int tag : {0, -3}) {
+    SCOPED_TRACE(tag);
+    ASSERT_NE(list_->applyButton(tag), nullptr);
+    ASSERT_NE(list_->viewButton(tag), nullptr);
+    tapOn(list_->applyButton(tag));
+    tapOn(list_->viewButton(tag));
+    EXPECT_TRUE(sent("allyApply").empty());
+    EXPECT_EQ(UnionViewer::current(), nullptr);
+  }
+  // The row with an id still applies.
+  tapOn(list_->applyButton(1));
+  EXPECT_EQ(sent("allyApply").size(), 1u);
+}
+
 TEST_F(UnionCreateTest, RowButtonsActOnATapInsideTheListOnly) {
   openList();
   UnionPanel::startOn(scene_.get());
