@@ -2,8 +2,8 @@
 // sent for each card, taps held back by the cool-down, by a pending request
 // and before the enter reply, the reveal of all nine cards and the window's
 // closing 2 + 2 s after the day's last draw, a finished day opened again, the
-// touch block (reminders at most once in 5 s; gone after a failed enter and
-// when the taps run out), the rewards' alert, record and new-partner effect,
+// touch block (reminders at most once in 5 s; gone after a failed enter, when
+// the taps run out and when the window closes by itself), the rewards' alert, record and new-partner effect,
 // a late draw reply merged into the record, the reward looks, and the turn
 // drawn offscreen.
 
