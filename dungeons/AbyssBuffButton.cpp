@@ -1,9 +1,9 @@
 #include "dungeons/AbyssBuffButton.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "dungeons/AbyssManager.h"
+#include "dungeons/abyssRules.h"
 #include "engine/actions/VxCallFunc.h"
 #include "engine/actions/VxCallFuncN.h"
 #include "engine/actions/VxJumpTo.h"
@@ -31,15 +31,6 @@ std::string abyssBuffLine(std::string_view captionKey, std::int64_t value, bool 
   line += gameui::formatText(percent ? "+%d%%#00ff00#18#0|" : "+%d#00ff00#18#0|",
                              {static_cast<long long>(value)});
   return line;
-}
-
-// The record's buff keys are read without case: "atk" is "ATK".
-bool abyssBuffKeyIs(std::string_view key, std::string_view name) {
-  if (key.size() != name.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(key[i])) != static_cast<unsigned char>(name[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -110,11 +101,13 @@ std::string AbyssBuffButton::describeBuffs(const platform::Value& buff, std::int
       if (!first) markup += "，";
       first = false;
       const std::int64_t value = platform::int64Value(entry.value());
-      const std::string_view key = entry.key();
-      if (abyssBuffKeyIs(key, "ATK")) markup += abyssBuffLine("abyss_buff_des_attack", value, false);
-      if (abyssBuffKeyIs(key, "ATK_P")) markup += abyssBuffLine("abyss_buff_des_attack", value, true);
-      if (abyssBuffKeyIs(key, "HP")) markup += abyssBuffLine("abyss_buff_des_hemo", value, false);
-      if (abyssBuffKeyIs(key, "HP_P")) markup += abyssBuffLine("abyss_buff_des_hemo", value, true);
+      const auto is = [key = entry.key()](std::string_view name) {
+        return abyssSameKeyIgnoringCase(key, name);
+      };
+      if (is("ATK")) markup += abyssBuffLine("abyss_buff_des_attack", value, false);
+      if (is("ATK_P")) markup += abyssBuffLine("abyss_buff_des_attack", value, true);
+      if (is("HP")) markup += abyssBuffLine("abyss_buff_des_hemo", value, false);
+      if (is("HP_P")) markup += abyssBuffLine("abyss_buff_des_hemo", value, true);
     }
   }
   markup += abyssBuffText("abyss_buff_des_info1") +

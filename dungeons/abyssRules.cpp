@@ -13,16 +13,6 @@ bool abyssRecordHas(const platform::Dict& record, std::string_view key) {
   return record.find(key) != record.end();
 }
 
-bool abyssSameKeyIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The first entry of `buff` whose key reads `key` without case.
 const Value* abyssBuffEntry(const Value& buff, std::string_view key) {
   for (const auto& entry : platform::dictValue(buff)) {
@@ -39,6 +29,11 @@ std::int64_t abyssSaturatingMultiply(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+bool abyssSameKeyIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 AbyssSettings abyssSettingsFrom(const Value& settings) {
   AbyssSettings read;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -19,6 +20,10 @@ struct AbyssSettings {
   int autoFloor = 0;
   std::int64_t autoCost = 0;
 };
+
+// Whether two buff or record keys read the same without case ("atk" is
+// "ATK").
+bool abyssSameKeyIgnoringCase(std::string_view a, std::string_view b);
 
 // Reads the three settings from the "setting" table's key -> value dictionary.
 AbyssSettings abyssSettingsFrom(const platform::Value& settings);
