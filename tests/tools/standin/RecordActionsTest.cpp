@@ -687,9 +687,11 @@ TEST(StandinRecordActions, AnIngotPriceIsPaidByExactlyThePriceGiftsFirst) {
       EXPECT_EQ(reply->status, 1);
       EXPECT_EQ(player(record, "coin2"), 0);
       EXPECT_EQ(player(record, "coin3"), 0);
-      EXPECT_EQ(reply->data.at("coin2"), 0);
-      EXPECT_EQ(reply->data.at("coin3"), 0);
       EXPECT_EQ(player(record, "coin1"), 5000);
+      if (reply->status == 1) {
+        EXPECT_EQ(reply->data.at("coin2"), 0);
+        EXPECT_EQ(reply->data.at("coin3"), 0);
+      }
     }
   }
 }
