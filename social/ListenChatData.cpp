@@ -1,6 +1,7 @@
 #include "social/ListenChatData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/FightManager.h"
 #include "net/GameConnection.h"
@@ -21,6 +22,16 @@ Ref<ListenChatData>& sharedReceiver() {
   return receiver;
 }
 
+ListenChatData::DeviceCheckSource& deviceCheckSource() {
+  static ListenChatData::DeviceCheckSource source;
+  return source;
+}
+
+bool compatibleDevice() {
+  const ListenChatData::DeviceCheckSource& source = deviceCheckSource();
+  return source ? source() : Game::checkUncompatibleDevice();
+}
+
 // Keeps the newest `bound` lines.
 void trimTo(ChatLines& lines, std::size_t bound) {
   while (lines.size() > bound) lines.pop_front();
@@ -38,6 +49,10 @@ ListenChatData* ListenChatData::share() {
 }
 
 void ListenChatData::stop() { sharedReceiver().reset(); }
+
+ListenChatData::DeviceCheckSource ListenChatData::setDeviceCheckSource(DeviceCheckSource source) {
+  return std::exchange(deviceCheckSource(), std::move(source));
+}
 
 void ListenChatData::start() {
   GameConnection::addPost(kConnPost_ChatPush, this, VX_SEL(ListenChatData::receiveChat));
@@ -81,7 +96,7 @@ void ListenChatData::receiveLines(const std::vector<ChatLinePtr>& lines) {
   for (const ChatLinePtr& line : lines) {
     if (!line || line->channel != kHornChannel) continue;
     // A first-generation pad keeps the banner away from its battles.
-    if (!Game::checkUncompatibleDevice() && FightManager::isFighting()) continue;
+    if (!compatibleDevice() && FightManager::isFighting()) continue;
     if (AlertTuba* banner = AlertTuba::share()) banner->addPost(gameui::markupEscape(line->text));
   }
 }

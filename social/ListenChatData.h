@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,12 @@ class ListenChatData : public platform::Object {
   static ListenChatData* share();
   // Releases the receiver; the next share() makes a fresh, empty one.
   static void stop();
+  // Where the horn lines learn whether the device is other than the
+  // first-generation pad, which keeps the banner away from its battles:
+  // Game::checkUncompatibleDevice when none is set (the hardware name cannot
+  // be chosen, so a test sets the answer). Returns the previous source.
+  using DeviceCheckSource = std::function<bool()>;
+  static DeviceCheckSource setDeviceCheckSource(DeviceCheckSource source);
 
   ~ListenChatData() override;
 

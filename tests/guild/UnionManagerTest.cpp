@@ -240,8 +240,9 @@ TEST_F(UnionManagerTest, AnErrandDroppedOnTheWayOpensNothingOnArrival) {
   answerAction("allyCatEnter", R"({"s":1,"f":"allyCatEnter","d":{"cn":3}})");
   UnionManager::doUnionAction(3);  // drops the cat on the way
   const CGPoint target = spotTile(kCatX, kCatY);
-  stepUntil(
-      [&] { return std::abs(playerTile().x - target.x) <= 1 && std::abs(playerTile().y - target.y) <= 1; });
+  ASSERT_TRUE(stepUntil([&] {
+    return std::abs(playerTile().x - target.x) <= 1 && std::abs(playerTile().y - target.y) <= 1;
+  })) << "the player arrives at the cat";
   advance(1);
   EXPECT_TRUE(opened_.empty());
 }

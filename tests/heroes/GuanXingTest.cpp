@@ -412,14 +412,24 @@ TEST_F(GuanXingTest, WearingSendsTheSlotAndTheHeroRecordAndFillsTheSlotOnTheRepl
   EXPECT_FALSE(window->grid()->getLayerItemArray()[1]->isOwnItem());
 
   // Moving it to another empty slot of the same hero sends "wearFt" again;
-  // a reply for another fate leaves the slots as they were.
-  dragTo(window->getPartCard(3), centreOf(window->getPartCard(1)));
-  ASSERT_EQ(sentOf("wearFt").size(), 2u);
-  EXPECT_EQ(sentOf("wearFt")[1], Value(Dict{{"id", 501}, {"rid", 2}, {"place", 1}}));
-  answer(R"({"s": 1, "d": {"id": 999, "rid": 2}})");
-  EXPECT_EQ(slotIds(window), (std::vector<std::int32_t>{0, 0, 501, 0, 0, 0}));
-  EXPECT_EQ(window->touchCard(), nullptr);
-  EXPECT_FALSE(window->isSend());
+  // a reply for another fate or for another hero leaves the slots and the
+  // record as they were.
+  const char* const otherReplies[] = {R"({"s": 1, "d": {"id": 999, "rid": 2}})",
+                                      R"({"s": 1, "d": {"id": 501, "rid": 3}})"};
+  std::size_t wearSent = 1;
+  for (const char* reply : otherReplies) {
+    SCOPED_TRACE(reply);
+    dragTo(window->getPartCard(3), centreOf(window->getPartCard(1)));
+    ASSERT_EQ(sentOf("wearFt").size(), ++wearSent);
+    EXPECT_EQ(sentOf("wearFt").back(), Value(Dict{{"id", 501}, {"rid", 2}, {"place", 1}}));
+    answer(reply);
+    EXPECT_EQ(slotIds(window), (std::vector<std::int32_t>{0, 0, 501, 0, 0, 0}));
+    EXPECT_FALSE(window->getPartCard(1)->isOwnItem());
+    EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(12), "fate1")), 0);
+    EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(12), "fate3")), 501);
+    EXPECT_EQ(window->touchCard(), nullptr);
+    EXPECT_FALSE(window->isSend());
+  }
 }
 
 TEST_F(GuanXingTest, TheWindowLiesWithinBothPhones) {

@@ -319,6 +319,7 @@ TEST_F(PlayerPanelTest, OneRequestAtATimeTheOthersAreDropped) {
   // back to its cell.
   EXPECT_FALSE(panel->requestShiftWithTouch(centreOf(panel->equipmentTray(1)), 601));
   ASSERT_EQ(actions(), std::vector<std::string>{"wearEq"});
+  ASSERT_EQ(sentOf("wearEq").size(), 1u);
   EXPECT_EQ(sentOf("wearEq")[0], Value(Dict{{"id", 601}, {"rid", 1}}));
 
   // A sale confirmed meanwhile is dropped too, and the panel takes buttons
@@ -340,6 +341,7 @@ TEST_F(PlayerPanelTest, OneRequestAtATimeTheOthersAreDropped) {
   EXPECT_FALSE(panel->isSend());
   panel->doUseItem(704, 3);
   EXPECT_EQ(actions(), (std::vector<std::string>{"wearEq", "useItem"}));
+  ASSERT_EQ(sentOf("useItem").size(), 1u);
   EXPECT_EQ(sentOf("useItem")[0], Value(Dict{{"id", 704}}));
 }
 
@@ -392,6 +394,7 @@ TEST_F(PlayerPanelTest, RefusalsOfTakeOffAndUseShowTheirErrorTheOthersNothing) {
     SCOPED_TRACE(c.action);
     errorCodes_.clear();
     c.ask();
+    ASSERT_FALSE(actions().empty());
     ASSERT_EQ(actions().back(), c.action);
     answer(fmt::format(R"({{"s": 0, "m": {}, "f": "{}"}})", code, c.action));
     EXPECT_FALSE(panel->isSend());
@@ -507,6 +510,7 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
 
   // The level move: 601 (level 3) off, 501 (level 8) on, the levels swapped.
   panel->requestShiftWithPart(1, Dict{{"action", 2}, {"eid1", 601}, {"data", Dict{{"id", 501}}}});
+  ASSERT_EQ(sentOf("eqMove").size(), 1u);
   EXPECT_EQ(sentOf("eqMove")[0], Value(Dict{{"rid", 1}, {"eid1", 601}, {"eid2", 501}}));
   answer(R"({"s": 1, "f": "eqMove", "d": {"eid1": 601, "eid2": 501, "coin1": 3500}})");
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 3500);
@@ -551,7 +555,9 @@ TEST_F(PlayerPanelTest, TwoChangesInOnePassShowTheFinalPower) {
   advance(0.05);
   EXPECT_EQ(helper().totalPower(), shown);
   EXPECT_EQ(labelText(panel->caption(3)), caption);
-  EXPECT_EQ(caption, platform::stringValue(helper().getRoleCaption(11)[3]));
+  const platform::List captions = helper().getRoleCaption(11);
+  ASSERT_GT(captions.size(), 3u);
+  EXPECT_EQ(caption, platform::stringValue(captions[3]));
 }
 
 // A piece is taken off only into a free bag entry: the bag's pages hold
@@ -682,6 +688,7 @@ TEST_F(PlayerPanelTest, SendingAHeroOutRemovesItsTabSelectsTheOwnAndCountsThePow
   ASSERT_TRUE(panel->fallOutButton()->visible());
   panel->doFallOut(nullptr);
   ASSERT_EQ(sent().size(), 1u);
+  ASSERT_EQ(sentOf("roleLeave").size(), 1u);
   EXPECT_EQ(sentOf("roleLeave")[0], Value(Dict{{"rid", 2}}));
   answer(R"({"s": 1, "f": "roleLeave", "d": {"rid": 2}})");
   EXPECT_EQ(panel->tabRoles(), (std::vector<std::int32_t>{11, 13}));

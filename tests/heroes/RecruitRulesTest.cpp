@@ -149,6 +149,25 @@ TEST(RecruitRulesTest, HiddenHeroLinesAndWhetherTheyAreMet) {
   EXPECT_TRUE(recruit::hiddenHeroConditions("", facts).met);
 }
 
+TEST(RecruitRulesTest, ALevelConditionIsMetFromExactlyTheLevelAsked) {
+  // One level short is unmet; the level asked and above are met. The shown
+  // level comparison of "max" follows the same boundary.
+  struct LevelCase {
+    int level;
+    bool met;
+  };
+  for (const LevelCase& c : {LevelCase{29, false}, LevelCase{30, true}, LevelCase{31, true}}) {
+    SCOPED_TRACE(c.level);
+    recruit::ConditionFacts facts;
+    facts.level = c.level;
+    const recruit::HiddenHeroConditions got = recruit::hiddenHeroConditions("lv:30|max:30", facts);
+    EXPECT_EQ(got.met, c.met);
+    EXPECT_EQ(got.lines, (std::vector<std::string>{
+                             gameui::localizedFormat("recruit_over_level", {30LL, c.met ? 1LL : 0LL}),
+                             gameui::localizedFormat("recruit_can_recruit", {30LL, c.met ? 1LL : 0LL})}));
+  }
+}
+
 TEST(RecruitRulesTest, ALineSplitsAtItsLastColonSoNamesMayHoldColons) {
   struct SplitCase {
     const char* line;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "hud/WaitRewardRow.h"
 #include "tests/minigames/FishingFixture.h"
@@ -88,6 +89,34 @@ TEST_F(FishingCatchBoxTest, ARewardPictureMissingOnDiskFallsBackToThePlainOne) {
                         Case{0, "images/ui/panel/t31.png"}, Case{25001, "images/ui/panel/t31.png"}}) {
     EXPECT_EQ(FishingManager::rewardImageFor(c.id), c.picture) << c.id;
   }
+}
+
+TEST_F(FishingCatchBoxTest, AnRRewardOnDiskShowsItsOwnPictureAndOneMissingThePlainOne) {
+  // Reward 7 has a picture of its own, 8 has none; the plain picture is of
+  // another size, so that each icon tells which picture it shows.
+  writeSolid("images/ui/panel/t7.png", 30, 20, {200, 40, 40, 255});
+  writeSolid(padName("images/ui/panel/t7.png"), 60, 40, {200, 40, 40, 255});
+  writeSolid(gamehud::kPlainRewardImage, 10, 10, {40, 40, 200, 255});
+  writeSolid(padName(gamehud::kPlainRewardImage), 20, 20, {40, 40, 200, 255});
+  EXPECT_EQ(FishingManager::rewardImageFor(7), "images/ui/panel/t7.png");
+  EXPECT_EQ(FishingManager::rewardImageFor(8), gamehud::kPlainRewardImage);
+
+  const platform::List waiting{waitingEntry(1, R"([{"i":7,"t":"r"},{"i":8,"t":"r"}])")};
+  showGround({{256, 1024}}, Idiom::Pad, kGroundId, FishingManager::kMapType, kFishingOpen, waiting);
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  VxNode* row = boxRow(manager);
+  ASSERT_NE(row, nullptr);
+  std::vector<CGSize> icons;
+  for (std::uint32_t i = 0; row->children() && i < row->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxNode*>(row->children()->objectAtIndex(i));
+    if (child && child->tag() == FishingManager::kBoxIconTag) icons.push_back(child->contentSize());
+  }
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_FLOAT_EQ(icons[0].width, 60);
+  EXPECT_FLOAT_EQ(icons[0].height, 40);
+  EXPECT_FLOAT_EQ(icons[1].width, 20);
+  EXPECT_FLOAT_EQ(icons[1].height, 20);
 }
 
 TEST_F(FishingCatchBoxTest, PackingUpFetchesTypeThreeAndOnlyASuccessTakesTheBoxAway) {

@@ -3,7 +3,7 @@
 // mine (map 1001 of type 4, 20 x 20 tiles of 64 points) whose object group
 // "animation" holds three mining spots ("minig") along one row and the ore
 // vein ("stone") above them; the HUD on the scene; player 7 (level 20, last
-// map the town 1002) with silver and ingots; the mine's settings; two ores
+// map the town 1002) with silver and bought and gift ingots; the mine's settings; two ores
 // in the item table; the link writing to a fake socket whose "mine" replies
 // the tests feed back.
 
@@ -31,10 +31,12 @@
 
 namespace minigamestest {
 
-// The player's money, VIP and level in a test.
+// The player's money, VIP and level in a test: bought ingots ("coin2") and
+// gift ingots ("coin3") pay together.
 struct MiningPurse {
   std::int64_t silver = 100000;
   std::int64_t ingots = 500;
+  std::int64_t gifts = 0;
   int vip = 5;
   int level = 20;
 
@@ -46,6 +48,11 @@ struct MiningPurse {
   MiningPurse withIngots(std::int64_t value) const {
     MiningPurse p = *this;
     p.ingots = value;
+    return p;
+  }
+  MiningPurse withGifts(std::int64_t value) const {
+    MiningPurse p = *this;
+    p.gifts = value;
     return p;
   }
   MiningPurse withVip(int value) const {
@@ -158,7 +165,7 @@ class MiningFixture : public worldtest::RolesFixture {
         .player("vip", purse.vip)
         .player("coin1", purse.silver)
         .player("coin2", purse.ingots)
-        .player("coin3", 0)
+        .player("coin3", purse.gifts)
         .player(playerrecord::player::kMapId, kTownMapId)
         .player(playerrecord::player::kPreviousMapId, kTownMapId)
         .player("pos", platform::Value("{3, 3}"));

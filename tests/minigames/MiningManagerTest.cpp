@@ -205,6 +205,39 @@ TEST_F(MiningManagerTest, APressIsCheckedAgainstThePriceOfItsDig) {
   }
 }
 
+TEST_F(MiningManagerTest, GiftIngotsPayWithBoughtOnes) {
+  // Both ingot kinds remembered, so that a dig that may go walks at once.
+  struct Case {
+    const char* what;
+    void (MiningManager::*press)(platform::Object*);
+    std::int64_t bought, gifts;
+    bool goes;
+  };
+  const Case cases[] = {
+      {"gifts alone, exactly the batch price", &MiningManager::doBatchCollectWithIngot, 0, 200, true},
+      {"gifts alone, a single dig", &MiningManager::doCollectWithIngot, 0, 20, true},
+      {"bought and gifts make the batch price", &MiningManager::doBatchCollectWithIngot, 150, 50, true},
+      {"bought and gifts one short of the batch", &MiningManager::doBatchCollectWithIngot, 150, 49, false},
+      {"gifts one short of a single dig", &MiningManager::doCollectWithIngot, 0, 19, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    storeChoice(MiningManager::kIngotRecord, true);
+    storeChoice(MiningManager::kBatchIngotRecord, true);
+    showMine(Idiom::Pad, Purse{}.withIngots(c.bought).withGifts(c.gifts));
+    ASSERT_NE(mine(), nullptr);
+    (mine()->*c.press)(nullptr);
+    const std::vector<std::string> toasts = miningToasts();
+    const bool refused =
+        std::find(toasts.begin(), toasts.end(), gameui::localizedText("mining_no_yuanbao")) != toasts.end();
+    EXPECT_EQ(refused, !c.goes);
+    EXPECT_TRUE(onScene<gameui::MessageAlert>().empty());
+    EXPECT_EQ(walkToBar(), c.goes);
+    MiningManager::stopAll();
+    gameui::ShowItem::stopAll();
+  }
+}
+
 TEST_F(MiningManagerTest, IngotDigsAskUnlessTheirOwnKindWasRemembered) {
   storeChoice(MiningManager::kBatchIngotRecord, true);
   showMine();

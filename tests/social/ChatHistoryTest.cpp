@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/FightManager.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "social/AlertTuba.h"
@@ -138,6 +139,8 @@ class ChatHistoryDeviceTest : public vxtest::OverlayFixture {
  protected:
   void TearDown() override {
     ListenChatData::stop();
+    ListenChatData::setDeviceCheckSource(nullptr);
+    FightManager::stopAll();
     AlertTuba::stopAll();
     vxtest::OverlayFixture::TearDown();
   }
@@ -156,6 +159,39 @@ TEST_F(ChatHistoryDeviceTest, HornLinesFeedTheBanner) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts.front(), "大家好ff000090");
   EXPECT_EQ(chat->history(3).size(), 1u);
+}
+
+// Only the first-generation pad keeps horn lines off the banner, and only
+// while a battle runs; the line reaches the horn history in every case.
+TEST_F(ChatHistoryDeviceTest, AFirstGenerationPadKeepsHornLinesOffTheBannerInBattle) {
+  struct Case {
+    const char* what;
+    bool compatible;
+    bool fighting;
+    bool banner;
+  };
+  const Case cases[] = {
+      {"another device in battle", true, true, true},
+      {"another device on the map", true, false, true},
+      {"the first-generation pad in battle", false, true, false},
+      {"the first-generation pad on the map", false, false, true},
+  };
+  start(platform::DeviceProfile::Idiom::Pad);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlertTuba::stopAll();
+    ListenChatData::setDeviceCheckSource([compatible = c.compatible] { return compatible; });
+    if (c.fighting) FightManager::shared();
+    ASSERT_EQ(FightManager::isFighting() != nullptr, c.fighting);
+    ListenChatData* chat = ListenChatData::share();
+    GameConnection::post(kConnPost_ChatPush, gamelinktest::json(R"([[3, "号角", "阿青"]])"));
+    const AlertTuba* banner = AlertTuba::existing();
+    const bool fed = banner && !banner->pendingTexts().empty();
+    EXPECT_EQ(fed, c.banner);
+    EXPECT_EQ(historyTexts(chat->history(ListenChatData::kHornChannel)), std::vector<std::string>{"号角"});
+    ListenChatData::stop();
+    FightManager::stopAll();
+  }
 }
 
 TEST_F(ChatHistoryDeviceTest, TheOverallHistoryKeepsNineteenOnThePadAndTwentyNineElsewhere) {

@@ -95,13 +95,17 @@ class ChatPanelBaseTest : public vxtest::OverlayFixture {
     vxtest::OverlayFixture::TearDown();
   }
 
-  // Player 7 "云中君", past the chapters; a guild and a horn when asked.
-  void enterPlayer(bool guild, bool horn) {
+  // Player 7 "云中君" on chapter 5, past the chapters unless `onChapter`
+  // makes it a chapter being played; a guild and a horn when asked.
+  void enterPlayer(bool guild, bool horn, bool onChapter = false) {
     datatest::PlayerRecordBuilder record(7);
     record.player("name", "云中君").player("level", 40).player("chapter", 5);
     if (guild) record.set("ally", platform::Dict{{"id", 3}, {"n", "青云"}});
     if (horn) record.item(501, ChatPanelBase::kHornItem, 2);
     GameConfigure::StaticRows rows = GameConfigure::defaultStaticRows();
+    rows.chapter = [onChapter](std::int64_t id) -> Value {
+      return platform::Dict{{"id", id}, {"start", onChapter ? 1 : 0}};
+    };
     rows.itemTable = [] {
       return std::make_shared<const platform::Dict>(
           platform::Dict{{std::to_string(ChatPanelBase::kHornItem), platform::Dict{{"type", 1}}}});
@@ -144,6 +148,16 @@ class ChatPanelBaseTest : public vxtest::OverlayFixture {
     return found;
   }
   static Value chat(std::string_view json) { return gamelinktest::json(json); }
+  // Feeds `reply` to the oldest request that waits for one.
+  void answer(std::string_view reply) {
+    for (const auto& request : GameConnectionRequest::liveRequests()) {
+      if (request->tag() == GameConnectionRequest::kPushTag || request->target() == nullptr) continue;
+      GameConnection::share().socket(
+          &socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(request->tag()), reply), 0);
+      return;
+    }
+    ADD_FAILURE() << "no request waits for a reply";
+  }
 
   gamelinktest::FakeSocket socket_;
   gameworld::ScopedWorldHooks world_;
@@ -253,6 +267,55 @@ TEST_F(ChatPanelBaseTest, RefusalsShowTheirCodeAndBlankTextsDoNothing) {
     EXPECT_EQ(panel->chatInterval() < 150, c.waitStarted);
     panel->removeFromParentAndCleanup(true);
     GameConfigure::stopAll();
+  }
+}
+
+// While a chapter is played the field does not open and nothing is sent,
+// nor does the wait start; past it the same line goes.
+TEST_F(ChatPanelBaseTest, NothingIsSentOrTypedWhileAChapterIsPlayed) {
+  for (const bool onChapter : {true, false}) {
+    SCOPED_TRACE(onChapter ? "on a chapter" : "past the chapters");
+    enterPlayer(false, false, onChapter);
+    ASSERT_EQ(GameConfigure::shared().isPlayerOnChapter(), onChapter);
+    BasePanelUnderTest* panel = openPanel();
+    socket_.writes.clear();
+    panel->setChatInterval(1000);
+    EXPECT_EQ(panel->textFieldShouldBeginEditing(panel->textBox()), !onChapter);
+    panel->sendChatEvent("hi");
+    EXPECT_EQ(sentChats().size(), onChapter ? 0u : 1u);
+    EXPECT_EQ(panel->chatInterval() < 150, !onChapter);
+    panel->removeFromParentAndCleanup(true);
+    GameConfigure::stopAll();
+  }
+}
+
+// A refused "chatSend" shows the toast of its code (0 without one); an
+// accepted one shows nothing.
+TEST_F(ChatPanelBaseTest, ARefusedSendShowsTheToastOfItsCode) {
+  struct Case {
+    const char* reply;
+    std::vector<int> errors;
+  };
+  const Case cases[] = {
+      {R"({"s":0,"f":"chatSend","m":17})", {17}},
+      {R"({"s":0,"f":"chatSend"})", {0}},
+      {R"({"s":1,"f":"chatSend","d":{}})", {}},
+  };
+  enterPlayer(false, false);
+  BasePanelUnderTest* panel = openPanel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    gameui::ShowItem::removeAllTips();
+    socket_.writes.clear();
+    errors_.clear();
+    panel->setChatInterval(1000);
+    panel->sendChatEvent("hi");
+    ASSERT_EQ(sentChats().size(), 1u);
+    EXPECT_TRUE(errors_.empty());
+    answer(c.reply);
+    EXPECT_EQ(errors_, c.errors);
+    advance(0.1);
+    for (const int code : c.errors) EXPECT_EQ(toastsSaying("错误 " + std::to_string(code)), 1);
   }
 }
 

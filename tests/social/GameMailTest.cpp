@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "net/gameNotifications.h"
 #include "tests/social/MailFixture.h"
 #include "world/WorldHooks.h"
@@ -155,6 +159,7 @@ TEST_F(GameMailTest, AFailedCollectPutsTheMailsBackOnceAndEmptiesTheQueue) {
 }
 
 TEST_F(GameMailTest, ACollectedRewardReachesTheRecordAndTheAlert) {
+  start(Idiom::Pad);  // the alert's toasts show on the running scene
   enter({}, Value(List{reward(1, 1)}));
   store().start();
   store().removeMailById(1);
@@ -162,6 +167,12 @@ TEST_F(GameMailTest, ACollectedRewardReachesTheRecordAndTheAlert) {
   EXPECT_EQ(GameConfigure::shared().getPlayerMoney(), 5000);
   EXPECT_EQ(GameConfigure::shared().getPlayerItemCountByIid(11), 3);
   EXPECT_FALSE(store().isRemoving());
+  // The alert of received items shows the three 金疮药 (quality 2).
+  advance(0.05);
+  const std::vector<std::string> toasts = toastTexts();
+  const std::string gained =
+      gameui::AlertManager::receiveItemText(Dict{{"name", "金疮药"}, {"count", 3}, {"quality", 2}});
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), gained), toasts.end()) << gained;
 }
 
 TEST_F(GameMailTest, TheBadgeCountsHeldRewardMailsAndStoppingFreesTheRequest) {

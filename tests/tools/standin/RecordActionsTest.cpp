@@ -644,6 +644,58 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
   }
 }
 
+// Ingot prices: three 大还丹 of the direct sale for 60, dish 2 for 10, the
+// shop's row 2 for 10. Exactly the price pays, gift ingots first, and leaves
+// nothing; one ingot less is refused and changes nothing.
+TEST(StandinRecordActions, AnIngotPriceIsPaidByExactlyThePriceGiftsFirst) {
+  struct Case {
+    const char* action;
+    const char* data;
+    std::int64_t bought, gifts;
+    const char* refusal;  // null: paid
+  };
+  const Case cases[] = {
+      {"dshopBuy", R"({"id": 1, "c": 3})", 60, 0, nullptr},
+      {"dshopBuy", R"({"id": 1, "c": 3})", 0, 60, nullptr},
+      {"dshopBuy", R"({"id": 1, "c": 3})", 45, 15, nullptr},
+      {"dshopBuy", R"({"id": 1, "c": 3})", 44, 15, "213"},
+      {"dshopBuy", R"({"id": 1, "c": 3})", 0, 59, "213"},
+      {"foodEat", R"({"id": 2, "t": 2})", 10, 0, nullptr},
+      {"foodEat", R"({"id": 2, "t": 2})", 4, 6, nullptr},
+      {"foodEat", R"({"id": 2, "t": 2})", 3, 6, "11"},
+      {"foodEat", R"({"id": 2, "t": 2})", 9, 0, "11"},
+      {"shopBuy", R"({"sid": 2})", 10, 0, nullptr},
+      {"shopBuy", R"({"sid": 2})", 7, 3, nullptr},
+      {"shopBuy", R"({"sid": 2})", 6, 3, "11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " bought " + std::to_string(c.bought) + " gifts " +
+                 std::to_string(c.gifts));
+    object record = fixtureRecord();
+    record["player"].as_object()["coin2"] = c.bought;
+    record["player"].as_object()["coin3"] = c.gifts;
+    const object before = record;
+    std::optional<standin::Reply> reply =
+        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &tables());
+    ASSERT_TRUE(reply);
+    if (c.refusal) {
+      EXPECT_EQ(reply->status, 0);
+      ASSERT_TRUE(reply->message);
+      EXPECT_EQ(*reply->message, boost::json::parse(c.refusal));
+      EXPECT_EQ(record, before);
+    } else {
+      EXPECT_EQ(reply->status, 1);
+      EXPECT_EQ(player(record, "coin2"), 0);
+      EXPECT_EQ(player(record, "coin3"), 0);
+      EXPECT_EQ(player(record, "coin1"), 5000);
+      if (reply->status == 1) {
+        EXPECT_EQ(reply->data.at("coin2"), 0);
+        EXPECT_EQ(reply->data.at("coin3"), 0);
+      }
+    }
+  }
+}
+
 // A level move onto an unstrengthened piece: its level has no row in the
 // sample world's table, and counts 0 whether or not the table has a level-0
 // row. The worn piece's level 4 row asks 2,000 silver.
