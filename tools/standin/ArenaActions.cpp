@@ -217,11 +217,7 @@ Reply ArenaActions::buyLocked(const Character& me, std::int64_t uid) {
   object& day = arenaDay(changed);
   if (jsonField(day, "bought") >= kArenaMostBuys) return arenaRefusal(kErrorNoMoreBuys);
   object& player = jsonObject(changed, "player");
-  const std::int64_t bought = jsonField(player, "coin2"), gift = jsonField(player, "coin3");
-  if (bought + gift < kArenaPrice) return arenaRefusal(kErrorArenaIngots);
-  const std::int64_t fromGift = std::min(gift, kArenaPrice);
-  player["coin3"] = gift - fromGift;
-  player["coin2"] = bought - (kArenaPrice - fromGift);
+  if (!payIngotsGiftFirst(player, kArenaPrice)) return arenaRefusal(kErrorArenaIngots);
   day["bought"] = jsonField(day, "bought") + 1;
   const object answer{
       {"coin2", player.at("coin2")}, {"coin3", player.at("coin3")}, {"c", challengesLeft(changed)}};

@@ -416,11 +416,7 @@ Reply BossEvents::coolEndLocked(std::int64_t kind, const Character& me, std::int
   if (!stored) return bossRefusal(kErrorNotKept);
   object changed = *stored;
   object& player = jsonObject(changed, "player");
-  const std::int64_t gift = jsonField(player, "coin3");
-  const std::int64_t bought = jsonField(player, "coin2");
-  if (gift + bought < price) return bossRefusal(kErrorNoIngot);
-  player["coin3"] = gift - std::min(price, gift);
-  player["coin2"] = bought - (price - std::min(price, gift));
+  if (!payIngotsGiftFirst(player, price)) return bossRefusal(kErrorNoIngot);
   fighter->coolUntil = at;
   fighter->coolTotal = 0;
   if (!world_.store_->transaction([&] {
@@ -449,11 +445,7 @@ Reply BossEvents::addBuffLocked(const Character& me, std::int64_t uid) {
   if (!stored) return bossRefusal(kErrorNotKept);
   object changed = *stored;
   object& player = jsonObject(changed, "player");
-  const std::int64_t gift = jsonField(player, "coin3");
-  const std::int64_t bought = jsonField(player, "coin2");
-  if (gift + bought < price) return bossRefusal(kErrorNoIngot);
-  player["coin3"] = gift - std::min(price, gift);
-  player["coin2"] = bought - (price - std::min(price, gift));
+  if (!payIngotsGiftFirst(player, price)) return bossRefusal(kErrorNoIngot);
   fighter.buffs += 1;
   if (!world_.store_->transaction([&] {
         return world_.store_->putRecord(me.id, changed) && world_.store_->putBossFighter(fighter);

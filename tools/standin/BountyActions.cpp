@@ -266,13 +266,7 @@ Reply bfTaskRe(BountyBoard& board, const object& data) {
     board.settle();
   } else {
     const std::int64_t price = bountySettingInt(board.tables, type == 2 ? "bfReCoin2" : "bfReAllCoin2");
-    const std::int64_t bought = board.playerField("coin2");
-    const std::int64_t gift = board.playerField("coin3");
-    if (price < 0 || bought + gift < price) return bountyRefusal(kErrorNoIngot);
-    // The gift ingots go first.
-    const std::int64_t fromGift = std::min(price, gift);
-    board.player()["coin3"] = gift - fromGift;
-    board.player()["coin2"] = bought - (price - fromGift);
+    if (!payIngotsGiftFirst(board.player(), price)) return bountyRefusal(kErrorNoIngot);
     d["coin2"] = board.playerField("coin2");
     d["coin3"] = board.playerField("coin3");
   }

@@ -280,14 +280,9 @@ Reply ChapterChallenge::answerLocked(Request& request) {
       const std::int64_t price =
           challengeResetPrice(world_.tables_) * static_cast<std::int64_t>(beaten.size());
       object& coins = jsonObject(work, "player");
-      const std::int64_t coin2 = jsonField(coins, "coin2");
-      const std::int64_t coin3 = jsonField(coins, "coin3");
-      if (coin2 + coin3 < price) return challengeRefusal(kErrorNoIngot);
-      const std::int64_t gift = std::min(price, coin3);
-      coins["coin3"] = coin3 - gift;
-      coins["coin2"] = coin2 - (price - gift);
-      delta["coin2"] = coin2 - (price - gift);
-      delta["coin3"] = coin3 - gift;
+      if (!payIngotsGiftFirst(coins, price)) return challengeRefusal(kErrorNoIngot);
+      delta["coin2"] = coins["coin2"];
+      delta["coin3"] = coins["coin3"];
       state.useOne("bought");
     } else {
       return challengeRefusal(kErrorNoResetsLeft);

@@ -309,13 +309,7 @@ Reply deepAuto(DeepTower& tower) {
   if (tower.status() != 1 || !tower.autoAllowed()) return deepRefusal(kErrorDeepNoAuto);
   const std::int64_t floors = tower.autoFloors();
   const std::int64_t price = std::max<std::int64_t>(0, deepSettingInt(tower.tables, "deepAutoCost")) * floors;
-  const std::int64_t bought = jsonField(tower.player(), "coin2");
-  const std::int64_t gift = jsonField(tower.player(), "coin3");
-  if (bought + gift < price) return deepRefusal(kErrorNoIngot);
-  // The gift ingots go first.
-  const std::int64_t fromGift = std::min(price, gift);
-  tower.player()["coin3"] = gift - fromGift;
-  tower.player()["coin2"] = bought - (price - fromGift);
+  if (!payIngotsGiftFirst(tower.player(), price)) return deepRefusal(kErrorNoIngot);
   // The climb is decided now: it ends on the highest floor it reaches with
   // that floor's enemies beaten, a battle's buff for every floor.
   const std::int64_t seconds = std::max<std::int64_t>(1, floors) * kDeepAutoSecondsPerFloor;

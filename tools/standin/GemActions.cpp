@@ -108,13 +108,7 @@ struct GemContext {
 
   // Pays ingots, the gift ones ("coin3") first; false (nothing paid) when
   // the two hold fewer.
-  bool payIngots(std::int64_t ingots) {
-    if (ingots < 0 || coins("coin2") + coins("coin3") < ingots) return false;
-    const std::int64_t gift = std::min(ingots, coins("coin3"));
-    player()["coin3"] = coins("coin3") - gift;
-    player()["coin2"] = coins("coin2") - (ingots - gift);
-    return true;
-  }
+  bool payIngots(std::int64_t ingots) { return payIngotsGiftFirst(player(), ingots); }
   object coinsNow() {
     object coins;
     for (const char* kind : {"coin1", "coin2", "coin3"}) coins[kind] = this->coins(kind);

@@ -208,13 +208,7 @@ struct HeroContext {
 
   // Pays ingots, the gift ones ("coin3") first; false (nothing paid) when
   // the two hold fewer.
-  bool payIngots(std::int64_t ingots) {
-    if (ingots < 0 || coins("coin2") + coins("coin3") < ingots) return false;
-    const std::int64_t gift = std::min(ingots, coins("coin3"));
-    player()["coin3"] = coins("coin3") - gift;
-    player()["coin2"] = coins("coin2") - (ingots - gift);
-    return true;
-  }
+  bool payIngots(std::int64_t ingots) { return payIngotsGiftFirst(player(), ingots); }
 
   // The day's record under `key`, renewed when it holds another day.
   object& dayRecord(std::string_view key, std::initializer_list<std::string_view> counts) {

@@ -117,12 +117,7 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
   const std::int64_t price = minePrice(tables, ingots) * taps;
   object delta;
   if (ingots) {
-    const std::int64_t bought = jsonField(player, "coin2");
-    const std::int64_t gift = jsonField(player, "coin3");
-    if (bought + gift < price) return mineRefusal(kErrorNoIngot);
-    const std::int64_t fromGift = std::min(price, gift);
-    player["coin3"] = gift - fromGift;
-    player["coin2"] = bought - (price - fromGift);
+    if (!payIngotsGiftFirst(player, price)) return mineRefusal(kErrorNoIngot);
     delta["coin2"] = player["coin2"];
     delta["coin3"] = player["coin3"];
   } else {

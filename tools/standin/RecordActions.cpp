@@ -550,11 +550,8 @@ Reply shopBuy(Context& c) {
   const std::int64_t ingots = std::max<std::int64_t>(0, jsonField(*row, "coin3"));
   const std::int64_t silver = ingots >= 1 ? 0 : std::max<std::int64_t>(0, jsonField(*row, "coin1"));
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
-  if (c.coins("coin2") + c.coins("coin3") < ingots) return refuse(kErrorNoIngot);
-  const std::int64_t gift = std::min(ingots, c.coins("coin3"));
+  if (!payIngotsGiftFirst(c.player(), ingots)) return refuse(kErrorNoIngot);
   c.setCoins("coin1", c.coins("coin1") - silver);
-  c.setCoins("coin3", c.coins("coin3") - gift);
-  c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
   object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
   if (fid > 0) {
     array& fates = c.bag("fate");
@@ -630,13 +627,7 @@ std::string settingOf(const Tables& tables, std::string_view key) {
 
 // Pays `ingots` with the gift ingots ("coin3") first, then the bought ones
 // ("coin2"); false (nothing paid) when the two hold fewer.
-bool payIngots(Context& c, std::int64_t ingots) {
-  if (ingots < 0 || c.coins("coin2") + c.coins("coin3") < ingots) return false;
-  const std::int64_t gift = std::min(ingots, c.coins("coin3"));
-  c.setCoins("coin3", c.coins("coin3") - gift);
-  c.setCoins("coin2", c.coins("coin2") - (ingots - gift));
-  return true;
-}
+bool payIngots(Context& c, std::int64_t ingots) { return payIngotsGiftFirst(c.player(), ingots); }
 
 void putCoins(Context& c, object& delta) {
   for (const char* kind : {"coin1", "coin2", "coin3"}) delta[kind] = c.coins(kind);

@@ -1,5 +1,6 @@
 #include "tools/standin/RecordJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -28,6 +29,16 @@ std::int64_t jsonInteger(const boost::json::value& v) {
 std::int64_t jsonField(const boost::json::object& o, std::string_view key) {
   auto found = o.find(key);
   return found == o.end() ? 0 : jsonInteger(found->value());
+}
+
+bool payIngotsGiftFirst(boost::json::object& player, std::int64_t ingots) {
+  const std::int64_t bought = jsonField(player, "coin2");
+  const std::int64_t gift = jsonField(player, "coin3");
+  if (ingots < 0 || bought + gift < ingots) return false;
+  const std::int64_t fromGift = std::min(ingots, gift);
+  player["coin3"] = gift - fromGift;
+  player["coin2"] = bought - (ingots - fromGift);
+  return true;
 }
 
 std::optional<std::int64_t> jsonWhole(const boost::json::value& v, WholeSign sign) {

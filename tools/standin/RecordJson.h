@@ -29,6 +29,10 @@ std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::strin
 // The whole of `text` as a decimal integer within 64 bits (a leading minus
 // allowed; no plus, spaces or anything after); nothing otherwise.
 std::optional<std::int64_t> textWhole(std::string_view text);
+// Takes `ingots` from a player record's ingots, the gift ones ("coin3")
+// first, then the bought ones ("coin2"); false, and nothing taken, for a
+// negative price or when the two together hold fewer.
+bool payIngotsGiftFirst(boost::json::object& player, std::int64_t ingots);
 // The list under `key` of `o`, made an empty list when it is absent or not a
 // list.
 boost::json::array& jsonList(boost::json::object& o, std::string_view key);
