@@ -326,8 +326,7 @@ void GameDB::stopDownloads() {
 Ref<GameDB> GameDB::shared() {
   std::lock_guard lock(sharedMutex);
   if (!sharedInstance) {
-    Sources sources;
-    sources.libraryDir = platform::FileLocations::shared().libraryDir();
+    Sources sources;  // the library folder of the home of the moment
     sources.keychain = &platform::Keychain::shared();
     sources.dbPath = [] { return GameConnection::share().getDBPath(); };
     sharedInstance = make<GameDB>(std::move(sources));
@@ -703,8 +702,11 @@ bool GameDB::setOutVersion(std::int32_t version) {
 
 // ---- Record files.
 
-fs::path GameDB::recordDir() const { return libraryRecordDir(sources_.libraryDir); }
-fs::path GameDB::downloadDir() const { return libraryDownloadDir(sources_.libraryDir); }
+fs::path GameDB::libraryDir() const {
+  return sources_.libraryDir.empty() ? platform::FileLocations::shared().libraryDir() : sources_.libraryDir;
+}
+fs::path GameDB::recordDir() const { return libraryRecordDir(libraryDir()); }
+fs::path GameDB::downloadDir() const { return libraryDownloadDir(libraryDir()); }
 
 std::optional<std::string> GameDB::secret(std::string_view kind, std::string_view name, bool make) {
   if (!sources_.keychain) return std::nullopt;

@@ -77,6 +77,8 @@ class GameDB : public platform::Object {
   // user's library folder, the shared keychain and the server list's
   // "db_path"/"db_ver"; tests and tools give their own.
   struct Sources {
+    // Empty: the library folder of the file locations at each use, so that
+    // the records follow the home of the moment.
     std::filesystem::path libraryDir;
     platform::Keychain* keychain = nullptr;
     // The folder URL of the tables; nothing while it is unknown.
@@ -252,6 +254,8 @@ class GameDB : public platform::Object {
     std::int64_t time = 0;
   };
 
+  // The sources' library folder, or the file locations' one when none is given.
+  std::filesystem::path libraryDir() const;
   std::filesystem::path recordDir() const;
   std::filesystem::path downloadDir() const;
   std::optional<std::filesystem::path> recordFile(std::string_view name, bool make);

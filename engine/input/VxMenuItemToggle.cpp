@@ -88,3 +88,11 @@ void VxMenuItemToggle::setIsEnabled(bool enabled) {
   VxMenuItem::setIsEnabled(enabled);
   for (const auto& item : subItems_) item->setIsEnabled(enabled);
 }
+
+void VxMenuItemToggle::cleanup() {
+  VxMenuItem::cleanup();
+  const Items items = subItems_;
+  for (const auto& item : items) {
+    if (item.get() != currentItem_) item->cleanup();
+  }
+}

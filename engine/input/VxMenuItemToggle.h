@@ -1,7 +1,8 @@
 #pragma once
 // A menu item that shows one of its sub-items at a time, centred, and steps
 // to the next one (wrapping) each time it is activated, before its callback
-// runs. Only the shown sub-item is a child; the others keep their callbacks.
+// runs. Only the shown sub-item is a child; the others keep their callbacks
+// until the toggle itself is cleaned up.
 
 #include <cstdint>
 #include <initializer_list>
@@ -44,6 +45,11 @@ class VxMenuItemToggle : public VxMenuItem {
   void activate() override;
   // The flag, then the same to every sub-item.
   void setIsEnabled(bool enabled) override;
+  // The item's cleanup, which reaches the shown sub-item as a child, then the
+  // same for the sub-items not shown: one switched away from in the middle of
+  // its own action (a label's zoom back) is otherwise held by the action
+  // manager for ever.
+  void cleanup() override;
 
  protected:
   // Fields in the order of the data model.

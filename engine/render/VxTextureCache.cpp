@@ -93,13 +93,8 @@ Ref<VxTexture2D> VxTextureCache::cached(const std::string& key) const {
 Ref<VxTexture2D> VxTextureCache::store(const std::string& key, const Ref<VxTexture2D>& texture) {
   std::lock_guard lock(mutex_);
   auto [place, added] = textures_.try_emplace(key, texture);
-  if (added) {
-    keys_.push_back(key);
-    return nullptr;
-  }
-  Ref<VxTexture2D> previous = std::move(place->second);
-  place->second = texture;
-  return previous;
+  if (added) keys_.push_back(key);
+  return place->second;
 }
 
 std::vector<Ref<VxTexture2D>> VxTextureCache::takeIf(
@@ -173,8 +168,7 @@ Ref<VxTexture2D> VxTextureCache::addImage(const std::string& path) {
   if (!image) return reportMissing(path);
   auto texture = VxTexture2D::textureWithCGImage(&*image, resolution);
   if (!texture) return reportMissing(path);
-  store(key, texture);
-  return texture;
+  return store(key, texture);
 }
 
 Ref<VxTexture2D> VxTextureCache::addPVRImage(const std::string& path) {
@@ -183,8 +177,7 @@ Ref<VxTexture2D> VxTextureCache::addPVRImage(const std::string& path) {
   if (auto texture = cached(key)) return texture;
   auto texture = VxTexture2D::textureWithPVRFile(key);
   if (!texture) return nullptr;
-  store(key, texture);
-  return texture;
+  return store(key, texture);
 }
 
 Ref<VxTexture2D> VxTextureCache::addCGImage(const platform::DecodedImage* image,
@@ -193,7 +186,7 @@ Ref<VxTexture2D> VxTextureCache::addCGImage(const platform::DecodedImage* image,
     if (auto texture = cached(*key)) return texture;
   }
   auto texture = VxTexture2D::textureWithCGImage(image, kVxResolutionUnknown);
-  if (texture && key) store(*key, texture);
+  if (texture && key) return store(*key, texture);
   return texture;
 }
 

@@ -59,7 +59,8 @@ class VxTextureCache : public platform::Object {
   virtual bool init();
 
   // The texture of an image file (PNG, JPEG, or PVR by its extension): the
-  // cached one, or one loaded now and cached. Null when the name does not
+  // cached one, or one loaded now and cached (the one cached meanwhile by an
+  // overlapping load of the name, if any). Null when the name does not
   // resolve or the file cannot be decoded.
   Ref<VxTexture2D> addImage(const std::string& path);
   // The same for a PVR file (plain, ".pvr.gz" or ".pvr.vxz").
@@ -99,8 +100,11 @@ class VxTextureCache : public platform::Object {
 
  private:
   Ref<VxTexture2D> cached(const std::string& key) const;
-  // Stores under `key`; an earlier texture there is handed back so that it is
-  // released outside the lock.
+  // Stores under `key` unless a texture is there already, and answers the
+  // texture the table holds under it. Two loads of one name that overlap (one
+  // on the loading queue, one on the main thread) both miss the table; the
+  // later one then gets the first one's texture, and its own is released by
+  // its caller, outside the lock.
   Ref<VxTexture2D> store(const std::string& key, const Ref<VxTexture2D>& texture);
   // Takes out, under the lock, the entries `drop` picks; the caller releases
   // them afterwards.

@@ -469,6 +469,7 @@ void VxFileUtils::purgeCachedEntries() {
   fullPathCache_.clear();
   fullPathNoResolutionsCache_.clear();
   removeSuffixCache_.clear();
+  foundInSearchPath_.clear();
   forgetMissingFilesLocked();
 }
 
@@ -484,8 +485,7 @@ void VxFileUtils::forgetMissingFilesLocked() {
 }
 
 void VxFileUtils::rememberMissing(std::unordered_set<std::string>& missing, const std::string& name) {
-  static constexpr std::size_t kMostMissesKept = 4096;
-  if (missing.size() >= kMostMissesKept) missing.clear();
+  if (missing.size() >= kMostNamesKept) missing.clear();
   missing.insert(name);
 }
 
@@ -615,10 +615,16 @@ bool VxFileUtils::hasFilePathByTarget(const std::string& target) {
 }
 
 bool VxFileUtils::checkHasTarget(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  // A path found before costs one existence test; a file gone from there
+  // (a download folder emptied) is looked for again.
+  if (auto found = foundInSearchPath_.find(target); found != foundInSearchPath_.end()) {
+    if (pathExists(found->second)) return true;
+    foundInSearchPath_.erase(found);
+  }
   // A name found nowhere comes back relative (or refused as ""): it counts as
   // missing instead of being tested in the working folder.
   const auto path = fullPathFromSearchPath(target);
-  std::lock_guard lock(mutex_);
   return isAbsolute(path) && existingAbsolute(path).has_value();
 }
 
@@ -626,13 +632,19 @@ std::string VxFileUtils::fullPathFromSearchPath(const std::string& target) {
   std::lock_guard lock(mutex_);
   if (!isAbsolute(target) && !isAcceptableName(target)) return "";
   if (isAbsolute(target) && !isAllowedAbsolute(target)) return "";
+  if (auto found = foundInSearchPath_.find(target); found != foundInSearchPath_.end()) return found->second;
   if (missingInSearchPath_.contains(target)) return target;
   for (const auto& search : searchPath_) {
     const auto candidate = platform::appendingPathComponent(search, target);
     for (const auto& key : searchResolutionsOrder_) {
       auto found = searchMode_ == kVxSearchSuffix ? getGamePathForSuffix(candidate, suffixForKey(key))
                                                   : getGamePathForDirectory(candidate, directoryForKey(key));
-      if (found) return *found;
+      if (found) {
+        // Bounded as the misses are: the names come from outside.
+        if (foundInSearchPath_.size() >= kMostNamesKept) foundInSearchPath_.clear();
+        foundInSearchPath_[target] = *found;
+        return *found;
+      }
     }
   }
   rememberMissing(missingInSearchPath_, target);

@@ -3,10 +3,12 @@
 // each search path in order (the empty search path is the application bundle;
 // the game adds its download folder) and, within each, in every resolution
 // variant of the running device: a device suffix before the extension
-// (bag-ipad.png) or a device sub-folder. Results are cached, and so are
-// misses, so that a missing picture asks the disk once: forgetMissingFiles
-// (called when a download or a pack's unpacking ends, and by every change of
-// the search settings) lets them be looked for again.
+// (bag-ipad.png) or a device sub-folder. Results are cached until the purge,
+// and so are misses, so that a missing picture asks the disk once:
+// forgetMissingFiles (called when a download or a pack's unpacking ends, and
+// by every change of the search settings) lets them be looked for again. The
+// game's check before it shows a resource tests a path found before once
+// more, to see that the file is still there.
 //
 // Names from outside (server data, downloads, map entries) are refused when
 // they are empty, hold a NUL byte, start with "~" or have a ".." component; a
@@ -165,7 +167,8 @@ class VxFileUtils : public platform::Object {
   static bool hasFilePathByTarget(const std::string& target);
   bool checkHasTarget(const std::string& target);
   // The first existing variant over the search paths, or the name unchanged
-  // ("" when refused); never renamed, and only a miss is remembered.
+  // ("" when refused); never renamed. A hit is remembered until the purge, a
+  // miss until the misses are forgotten.
   std::string fullPathFromSearchPath(const std::string& target);
   // The variant tests of that search: a suffix variant, and a sub-folder
   // variant with the sub-folder before the name's folder.
@@ -190,6 +193,8 @@ class VxFileUtils : public platform::Object {
   // Remembers a miss; the set starts again when it is full, so that names
   // that come from outside cannot grow it without bound.
   static void rememberMissing(std::unordered_set<std::string>& missing, const std::string& name);
+  // The most names one set of misses, or the game resources found, holds.
+  static constexpr std::size_t kMostNamesKept = 4096;
 
   // Guards everything below; recursive because operations build on each other.
   mutable std::recursive_mutex mutex_;
@@ -201,6 +206,9 @@ class VxFileUtils : public platform::Object {
   std::unordered_set<std::string> missing_;
   std::unordered_set<std::string> missingNoResolutions_;
   std::unordered_set<std::string> missingInSearchPath_;
+  // The game resources found by fullPathFromSearchPath, by name, until the
+  // purge (or until checkHasTarget finds the file gone).
+  std::unordered_map<std::string, std::string> foundInSearchPath_;
   platform::Dict directoriesDict_;
   platform::Dict suffixesDict_;
   platform::Dict filenameLookup_;

@@ -1,6 +1,7 @@
 #include "platform/app/DeviceProfile.h"
 
 #include <charconv>
+#include <ostream>
 
 namespace platform {
 
@@ -70,6 +71,10 @@ std::string DeviceProfile::name() const {
     }
   }
   return "phone";  // unreachable: the constructor keeps every combination in the table
+}
+
+std::ostream& operator<<(std::ostream& out, DeviceProfile::Idiom idiom) {
+  return out << (idiom == DeviceProfile::Idiom::Pad ? "pad" : "phone");
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // for phones the tall 4-inch screen. It fixes the view size in points and the
 // surface size in pixels; `--size WxH` may override the latter.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,5 +49,8 @@ class DeviceProfile {
   int scale_ = 1;
   bool tall_ = false;
 };
+
+// "phone" or "pad": how a test or a log line names the idiom.
+std::ostream& operator<<(std::ostream& out, DeviceProfile::Idiom idiom);
 
 }  // namespace platform

@@ -628,6 +628,30 @@ TEST(GameDBSharedTest, WorkersHoldingTheStoreOutliveItsReplacement) {
   platform::RunLoop::main().runOnce();
 }
 
+// The game's store writes and reads its records in the home of the moment:
+// a test (or a tool) that moves to another home does not write into the
+// first one.
+TEST(GameDBSharedTest, RecordsGoIntoTheCurrentHome) {
+  const auto roleNamed = [](const char* name) { return Dict{{"1", Dict{{"id", 1}, {"name", name}}}}; };
+  const auto storedName = [] {
+    GameDB::freeMemory();  // read from the files, not from memory
+    return platform::stringValue(platform::get(GameDB::shared()->getRoleInfo(1), "name"));
+  };
+  vxtest::ScopedHome first;
+  GameDB::remove();  // a store made before holds another home's folders
+  ASSERT_TRUE(GameDB::shared()->writeDB(roleNamed("swordsman"), "role"));
+  {
+    vxtest::ScopedHome second;
+    EXPECT_EQ(storedName(), "") << "the first home's record is not read in the second";
+    ASSERT_TRUE(GameDB::shared()->writeDB(roleNamed("archer"), "role"));
+    EXPECT_TRUE(fs::exists(second.path() / "Library" / "GameData")) << "written into the second home";
+    EXPECT_EQ(storedName(), "archer");
+  }
+  EXPECT_EQ(storedName(), "swordsman") << "the first home's record was not overwritten";
+  GameDB::stopAll();
+  platform::RunLoop::main().runOnce();
+}
+
 // ---- The decoder of one downloaded table.
 
 TEST(GameDBDecodeTest, SplitsEachFormIntoRecords) {

@@ -5,6 +5,7 @@
 // DeviceTestName).
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ inline constexpr DeviceCase kEveryDevice[] = {
     {"pad", platform::DeviceProfile::Idiom::Pad, false, "pad", "pad"},
     {"phone", platform::DeviceProfile::Idiom::Phone, false, "phone-retina", "phone"},
     {"tall phone", platform::DeviceProfile::Idiom::Phone, true, "phone-tall-retina", "phone568"}};
+
+// gtest prints a device case by its profile name ("phone-tall-retina") in the
+// messages of a failed case, not as the bytes of the record.
+inline void PrintTo(const DeviceCase& device, std::ostream* out) { *out << device.profile; }
 
 // A device's profile name with '_' for '-' ("phone_tall_retina"): the name
 // of a test instantiated for it, and a word free of dashes for logs and lists.

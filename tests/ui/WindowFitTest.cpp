@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/nodes/VxSprite.h"
 #include "tests/support/EveryDevice.h"
@@ -89,5 +90,13 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowFitTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
+
+// A failed case over the devices names its device, not the bytes of its record.
+TEST(EveryDeviceTest, GTestPrintsADeviceCaseAsItsProfileName) {
+  std::vector<std::string> printed;
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice)
+    printed.push_back(::testing::PrintToString(device));
+  EXPECT_EQ(printed, (std::vector<std::string>{"pad", "phone-retina", "phone-tall-retina"}));
+}
 
 }  // namespace

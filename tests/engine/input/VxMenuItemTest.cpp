@@ -16,6 +16,7 @@
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/engine/input/MenuFixture.h"
 
 namespace {
@@ -375,6 +376,37 @@ TEST_F(VxMenuItemTest, ToggleKeepsSubItemClosuresAndPassesStatesOn) {
   EXPECT_FALSE(off->isEnabled());
   toggle->activate();
   EXPECT_EQ(toggle->selectedIndex(), 0u) << "a disabled toggle stays";
+}
+
+TEST_F(VxMenuItemTest, ToggleOfLabelItemsIsFreedWithTheSubItemsItSwitchedAwayFrom) {
+  // Taps as the menu makes them: the shown label item zooms in and back, and
+  // the toggle switches away while the zoom back still runs. Once the toggle
+  // has left the scene with cleanup and nothing holds it, no sub-item may
+  // stay alive.
+  platform::WeakRef<VxMenuItemToggle> toggleLeft;
+  std::vector<platform::WeakRef<VxMenuItem>> itemsLeft;
+  {
+    VxMenuItemToggle::Items items;
+    for (const char* text : {"On", "Off", "Auto"}) {
+      items.push_back(VxMenuItemLabel::itemWithLabel(VxLabelTTF::labelWithString(text, "Marker Felt", 20)));
+      ASSERT_TRUE(items.back());
+      itemsLeft.emplace_back(items.back());
+    }
+    auto toggle = VxMenuItemToggle::itemWithItems(items);
+    ASSERT_TRUE(toggle);
+    toggleLeft = toggle;
+    scene_->addChild(toggle);
+    for (int tap = 0; tap < 4; ++tap) {
+      toggle->selected();
+      advance(1);
+      toggle->unselected();
+      toggle->activate();
+    }
+    toggle->removeFromParentAndCleanup(true);
+  }
+  advance(4);
+  EXPECT_TRUE(toggleLeft.expired());
+  for (std::size_t i = 0; i < itemsLeft.size(); ++i) EXPECT_TRUE(itemsLeft[i].expired()) << "sub-item " << i;
 }
 
 TEST_F(VxMenuItemTest, ToggleWithoutSubItemsIsRefused) {

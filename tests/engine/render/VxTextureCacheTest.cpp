@@ -232,6 +232,28 @@ TEST_F(VxTextureCacheTest, APurgeLetsTheLoadsInFlightEndFirst) {
   for (const auto& delivery : deliveries_) EXPECT_NE(delivery.texture, nullptr);
 }
 
+TEST_F(VxTextureCacheTest, OverlappingLoadsOfANameAllGetTheTextureTheCacheHolds) {
+  // The same names loaded on the loading queue and on the main thread at once:
+  // when both miss the cache, the later store must keep the texture already
+  // held, so that every caller and the cache agree on one texture per name.
+  attachView();
+  constexpr int kNames = 24;
+  for (int i = 0; i < kNames; ++i) writeImage("o" + std::to_string(i) + ".png", 128, 128, Rgba{7, 7, 7, 255});
+  std::vector<Ref<VxTexture2D>> direct;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "o" + std::to_string(i) + ".png";
+    cache_->addImageAsync(name, recordAs(name));
+    direct.push_back(cache_->addImage(name));
+  }
+  ASSERT_TRUE(awaitDeliveries(kNames));
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "o" + std::to_string(i) + ".png";
+    ASSERT_TRUE(direct[i]) << name;
+    EXPECT_EQ(deliveries_[i].texture, direct[i].get()) << name;
+    EXPECT_EQ(cache_->textureForKey(name), direct[i]) << name;
+  }
+}
+
 TEST_F(VxTextureCacheTest, AsyncLoadWithoutALoaderContextCallsBackWithNothing) {
   // No view: no context to share, so the loader cannot make one current.
   writeImage("a.png", 2, 2, Rgba{255, 0, 0, 255});

@@ -148,6 +148,30 @@ TEST_F(VxFileUtilsTest, MissesAreRememberedUntilForgottenAndHitsUntilPurged) {
   EXPECT_EQ(utils_->fullPathForFilename("ui/bag.png"), inBundle("ui/bag-ipad.png"));
 }
 
+TEST_F(VxFileUtilsTest, GameResourcesFoundAreRememberedUntilPurgedAndLookedForAgainWhenGone) {
+  // The game's check before it shows an icon: a resource found once keeps
+  // its path, so that opening a window of icons again does not search every
+  // search path and variant for each of them.
+  gameSettings(platform::DeviceProfile::Idiom::Pad);
+  vxtest::writeFile(download_ / "ui/gem.png", "x");
+  EXPECT_TRUE(utils_->checkHasTarget("ui/gem.png"));
+  EXPECT_EQ(utils_->fullPathFromSearchPath("ui/gem.png"), inDownload("ui/gem.png"));
+
+  // A better variant appearing later is not seen until the purge...
+  vxtest::writeFile(bundle_ / "ui/gem-ipad.png", "x");
+  utils_->forgetMissingFiles();
+  EXPECT_EQ(utils_->fullPathFromSearchPath("ui/gem.png"), inDownload("ui/gem.png"));
+  utils_->purgeCachedEntries();
+  EXPECT_EQ(utils_->fullPathFromSearchPath("ui/gem.png"), inBundle("ui/gem-ipad.png"));
+
+  // ...but a file gone from where it was found is looked for again at once.
+  fs::remove(bundle_ / "ui/gem-ipad.png");
+  EXPECT_TRUE(utils_->checkHasTarget("ui/gem.png"));
+  EXPECT_EQ(utils_->fullPathFromSearchPath("ui/gem.png"), inDownload("ui/gem.png"));
+  fs::remove(download_ / "ui/gem.png");
+  EXPECT_FALSE(utils_->checkHasTarget("ui/gem.png"));
+}
+
 TEST_F(VxFileUtilsTest, AChangeOfTheSearchSettingsLooksForMissesAgain) {
   gameSettings(platform::DeviceProfile::Idiom::Pad);
   const fs::path extra = home_.path() / "extra";

@@ -39,6 +39,12 @@ TEST(DeviceProfileTest, NamedProfilesHaveTheirSizesAndNameBack) {
   }
 }
 
+TEST(DeviceProfileTest, AnIdiomPrintsAsItsName) {
+  // So that a failed test over the idioms names its device.
+  EXPECT_EQ(::testing::PrintToString(Idiom::Phone), "phone");
+  EXPECT_EQ(::testing::PrintToString(Idiom::Pad), "pad");
+}
+
 TEST(DeviceProfileTest, UnknownNamesAreRefused) {
   for (const char* name : {"", "Phone", "phone ", " pad", "pad-tall", "tablet", "phone-retina-tall", "retina"}) {
     EXPECT_FALSE(DeviceProfile::fromName(name)) << '"' << name << '"';
