@@ -20,20 +20,6 @@ namespace {
 
 using platform::TouchPhase;
 
-// A handler behind the icon that counts what reaches it.
-class UserEquipmentBehindLayer : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++began;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
-      touches->addTargetedDelegate(this, -1, true);
-  }
-  int began = 0;
-};
-
 class UserEquipmentTest : public cardstest::CardsFixture {
  protected:
   void SetUp() override {
@@ -153,10 +139,8 @@ TEST_F(UserEquipmentTest, SelectedLookSurvivesANewQualityAndPickingUp) {
 }
 
 TEST_F(UserEquipmentTest, TouchSelectsWhileItLastsAndRecordsItsPhase) {
-  auto behind = make<UserEquipmentBehindLayer>();
-  ASSERT_TRUE(behind->init());
-  behind->setTouchEnabled(true);
-  scene_->addChild(behind);
+  auto behind = addBehind(-1);
+  ASSERT_NE(behind, nullptr);
   auto e = icon();
 
   send(TouchPhase::Began, CGPoint{300, 300});
