@@ -10,10 +10,8 @@
 #include <string>
 
 #include "data/GameConfigure.h"
-#include "engine/core/VxDirector.h"
-#include "engine/core/VxTouchDispatcher.h"
-#include "engine/input/VxLayer.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/engine/CountingTouchLayer.h"
 #include "tests/ui/ResourceFixture.h"
 
 namespace cardstest {
@@ -21,22 +19,6 @@ namespace cardstest {
 using platform::Dict;
 using platform::List;
 using platform::Value;
-
-// A touch handler behind what a test shows, at `priority`, that takes the
-// touches reaching it and counts them.
-class BehindLayer : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++began;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
-      touches->addTargetedDelegate(this, priority, true);
-  }
-  int priority = -1;
-  int began = 0;
-};
 
 class CardsFixture : public vxtest::ResourceFixture {
  protected:
@@ -107,15 +89,9 @@ class CardsFixture : public vxtest::ResourceFixture {
     rows[std::to_string(id)].as_object()[std::to_string(level)] = std::move(row);
   }
 
-  // A BehindLayer at `priority` on the scene (nothing when it would not
-  // start).
-  Ref<BehindLayer> addBehind(int priority) {
-    auto behind = make<BehindLayer>();
-    if (!behind->init()) return nullptr;
-    behind->priority = priority;
-    behind->setTouchEnabled(true);
-    scene_->addChild(behind);
-    return behind;
+  // A counting layer behind what the test shows, at `priority`.
+  Ref<vxtest::CountingTouchLayer> addBehind(int priority) {
+    return vxtest::addCountingLayer(scene_.get(), priority);
   }
 
   // The static rows the detail boxes read: items 41 and 42, fates 12 and 13

@@ -9,6 +9,7 @@
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/render/VxScissorStack.h"
+#include "tests/support/engine/CountingTouchLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ContentLayer.h"
 #include "ui/WidgetTable.h"
@@ -28,18 +29,6 @@ class TapLayer : public VxLayer {
   }
   void vxTouchEnded(VxTouch*, VxEvent*) override { log.push_back("ended"); }
   std::vector<std::string> log;
-};
-
-class PanelTouchProbe : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++seen;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(this, 0, true);
-  }
-  int seen = 0;
 };
 
 class PanelTest : public vxtest::OverlayFixture {
@@ -171,11 +160,9 @@ TEST_F(PanelTest, WithoutPagesTheLayerGlidesAFifthOfTheLastStep) {
 }
 
 TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
-  auto probe = make<PanelTouchProbe>();
-  probe->init();
-  probe->setTouchEnabled(true);
   start(Idiom::Pad);
-  scene_->addChild(probe);
+  auto probe = vxtest::addCountingLayer(scene_.get(), 0);
+  ASSERT_NE(probe, nullptr);
   struct Case {
     std::int32_t type;
     std::vector<std::string> tap, drag;
@@ -202,12 +189,12 @@ TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
     EXPECT_EQ(owner->log, c.drag) << c.type;
     scene_->removeChild(made, true);
   }
-  EXPECT_EQ(probe->seen, 0);
+  EXPECT_EQ(probe->began, 0);
   Panel* made = panel(400);
   for (CGPoint outside : {CGPoint{300, 250}, CGPoint{250, 300}, CGPoint{199, 250}}) {
-    const int before = probe->seen;
+    const int before = probe->began;
     tap(outside);
-    EXPECT_EQ(probe->seen, before + 1) << outside.x << "," << outside.y;
+    EXPECT_EQ(probe->began, before + 1) << outside.x << "," << outside.y;
   }
   // The touch layer is not held.
   {
