@@ -11,7 +11,7 @@
 
 #include "data/GameConfigure.h"
 #include "tests/data/PlayerRecordFixture.h"
-#include "tests/support/engine/CountingTouchLayer.h"
+#include "tests/support/engine/TouchCounterLayer.h"
 #include "tests/ui/ResourceFixture.h"
 
 namespace cardstest {
@@ -90,8 +90,8 @@ class CardsFixture : public vxtest::ResourceFixture {
   }
 
   // A counting layer behind what the test shows, at `priority`.
-  Ref<vxtest::CountingTouchLayer> addBehind(int priority) {
-    return vxtest::addCountingLayer(scene_.get(), priority);
+  Ref<vxtest::TouchCounterLayer> addBehind(int priority) {
+    return vxtest::addTouchCounter(scene_.get(), priority);
   }
 
   // The static rows the detail boxes read: items 41 and 42, fates 12 and 13

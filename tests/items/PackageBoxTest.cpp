@@ -354,9 +354,9 @@ TEST_F(PackageBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
   send(TouchPhase::Began, CGPoint{60, 60});
   send(TouchPhase::Cancelled, CGPoint{60, 60});
   EXPECT_EQ(cancelled->parent(), nullptr);
-  EXPECT_EQ(behind->began, 0);
+  EXPECT_EQ(behind->touches, 0);
   tap(CGPoint{50, 50});
-  EXPECT_EQ(behind->began, 1);
+  EXPECT_EQ(behind->touches, 1);
 }
 
 TEST_F(PackageBoxTest, SaleAndSynthesisDictionaries) {

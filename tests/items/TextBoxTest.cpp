@@ -195,9 +195,9 @@ TEST_F(TextBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
   send(TouchPhase::Began, CGPoint{60, 60});
   send(TouchPhase::Cancelled, CGPoint{60, 60});
   EXPECT_EQ(detail->parent(), nullptr);
-  EXPECT_EQ(behind->began, 0);
+  EXPECT_EQ(behind->touches, 0);
   tap(CGPoint{50, 50});
-  EXPECT_EQ(behind->began, 1);
+  EXPECT_EQ(behind->touches, 1);
 }
 
 }  // namespace

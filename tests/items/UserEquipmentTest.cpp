@@ -158,19 +158,19 @@ TEST_F(UserEquipmentTest, TouchSelectsWhileItLastsAndRecordsItsPhase) {
   send(TouchPhase::Cancelled, CGPoint{300, 300});
   EXPECT_FALSE(e->isSelect()) << "a cancelled touch clears the selection";
   EXPECT_FALSE(shown(*e, UserEquipment::kSelectFrameTag));
-  EXPECT_EQ(behind->began, 0);
+  EXPECT_EQ(behind->touches, 0);
 
   e->setVisible(false);
   tap(CGPoint{300, 300});
-  EXPECT_EQ(behind->began, 1) << "an invisible icon claims nothing";
+  EXPECT_EQ(behind->touches, 1) << "an invisible icon claims nothing";
   EXPECT_FALSE(e->isSelect());
   e->setVisible(true);
   tap(CGPoint{400, 300});
-  EXPECT_EQ(behind->began, 2) << "nor does a touch beside it";
+  EXPECT_EQ(behind->touches, 2) << "nor does a touch beside it";
 
   e->removeFromParentAndCleanup(true);
   tap(CGPoint{300, 300});
-  EXPECT_EQ(behind->began, 3) << "off the stage it no longer listens";
+  EXPECT_EQ(behind->touches, 3) << "off the stage it no longer listens";
 }
 
 TEST_F(UserEquipmentTest, HitRectangleIncludesItsEdges) {

@@ -8,7 +8,6 @@
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
-#include "tests/support/engine/CountingTouchLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/localizedFormat.h"
 
@@ -46,7 +45,7 @@ class InfoAlertTest : public vxtest::OverlayFixture {
 TEST_F(InfoAlertTest, TheFirstTouchClosesOnlyTheLastPopupAndGoesNoFurther) {
   start(Idiom::Pad);
   // A handler asked after the pop-ups: it sees the touches they let through.
-  auto probe = vxtest::addCountingLayer(scene_.get(), 0);
+  auto probe = vxtest::addTouchCounter(scene_.get());
   ASSERT_NE(probe, nullptr);
 
   platform::WeakRef<LoggingDelegate> firstDelegate;
@@ -72,18 +71,18 @@ TEST_F(InfoAlertTest, TheFirstTouchClosesOnlyTheLastPopupAndGoesNoFurther) {
   std::vector<InfoAlert*> left = onScene<InfoAlert>();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0], first);
-  EXPECT_EQ(probe->began, 0);
+  EXPECT_EQ(probe->touches, 0);
   EXPECT_EQ(log_.back(), "second.exit");
 
   tap(CGPoint{900, 700});
   EXPECT_TRUE(onScene<InfoAlert>().empty());
-  EXPECT_EQ(probe->began, 0);
+  EXPECT_EQ(probe->touches, 0);
   EXPECT_EQ(log_.back(), "first.exit");
   // Let go once the pop-up has left.
   EXPECT_TRUE(firstDelegate.expired());
 
   tap(CGPoint{5, 5});
-  EXPECT_EQ(probe->began, 1);
+  EXPECT_EQ(probe->touches, 1);
 }
 
 TEST_F(InfoAlertTest, PlacementBySite) {

@@ -9,7 +9,6 @@
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/render/VxScissorStack.h"
-#include "tests/support/engine/CountingTouchLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ContentLayer.h"
 #include "ui/WidgetTable.h"
@@ -161,7 +160,7 @@ TEST_F(PanelTest, WithoutPagesTheLayerGlidesAFifthOfTheLastStep) {
 
 TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
   start(Idiom::Pad);
-  auto probe = vxtest::addCountingLayer(scene_.get(), 0);
+  auto probe = vxtest::addTouchCounter(scene_.get());
   ASSERT_NE(probe, nullptr);
   struct Case {
     std::int32_t type;
@@ -189,12 +188,12 @@ TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
     EXPECT_EQ(owner->log, c.drag) << c.type;
     scene_->removeChild(made, true);
   }
-  EXPECT_EQ(probe->began, 0);
+  EXPECT_EQ(probe->touches, 0);
   Panel* made = panel(400);
   for (CGPoint outside : {CGPoint{300, 250}, CGPoint{250, 300}, CGPoint{199, 250}}) {
-    const int before = probe->began;
+    const int before = probe->touches;
     tap(outside);
-    EXPECT_EQ(probe->began, before + 1) << outside.x << "," << outside.y;
+    EXPECT_EQ(probe->touches, before + 1) << outside.x << "," << outside.y;
   }
   // The touch layer is not held.
   {

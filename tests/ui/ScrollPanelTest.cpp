@@ -9,7 +9,6 @@
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/render/VxScissorStack.h"
-#include "tests/support/engine/CountingTouchLayer.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/WidgetTable.h"
 
@@ -136,12 +135,12 @@ TEST_F(ScrollPanelTest, ReleasesTurnAPageOnAFlickAndGoToTheNearestOtherwise) {
 
 TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   ScrollPanel* made = panel(ScrollPanel::kVertical, CGSize{100, 400});
-  auto probe = vxtest::addCountingLayer(scene_.get(), 0);
+  auto probe = vxtest::addTouchCounter(scene_.get());
   ASSERT_NE(probe, nullptr);
 
   tap(CGPoint{250, 250});
   EXPECT_EQ(delegate_->log, (std::vector<std::string>{"began", "tap"}));
-  EXPECT_EQ(probe->began, 0);
+  EXPECT_EQ(probe->touches, 0);
   // A drag is no tap.
   delegate_->log.clear();
   drag({{250, 250}, {250, 260}}, CGPoint{0, 0});
@@ -149,7 +148,7 @@ TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   // Refused by the delegate: the touch goes on to the handlers after.
   delegate_->claims = false;
   tap(CGPoint{250, 250});
-  EXPECT_EQ(probe->began, 1);
+  EXPECT_EQ(probe->touches, 1);
   delegate_->claims = true;
   // The touch rectangle: left and bottom edges in, right and top edges out.
   struct Case {
@@ -159,9 +158,9 @@ TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   const Case cases[] = {
       {{200, 200}, true}, {{307, 250}, true}, {{308, 250}, false}, {{250, 300}, false}, {{199, 250}, false}};
   for (const Case& c : cases) {
-    const int before = probe->began;
+    const int before = probe->touches;
     tap(c.at);
-    EXPECT_EQ(probe->began, before + (c.taken ? 0 : 1)) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(probe->touches, before + (c.taken ? 0 : 1)) << c.at.x << "," << c.at.y;
   }
   // The delegate is not held.
   platform::WeakRef<Delegate> weak = delegate_;
