@@ -1,8 +1,6 @@
 #include "engine/particles/VxParticleRain.h"
 
-#include "engine/core/VxDirector.h"
-#include "engine/render/VxTexture2D.h"
-#include "engine/render/VxTextureCache.h"
+#include "engine/particles/vxParticlePreset.h"
 
 Ref<VxParticleRain> VxParticleRain::node() { return makeNode<VxParticleRain>(); }
 
@@ -18,31 +16,21 @@ bool VxParticleRain::init() { return initWithTotalParticles(1000); }
 
 bool VxParticleRain::initWithTotalParticles(std::uint32_t count) {
   if (!VxParticleSystemQuad::initWithTotalParticles(count)) return false;
-  setDuration(kVxParticleDurationInfinity);
-  setEmitterMode(kVxParticleModeGravity);
-  setGravity(CGPoint{10, -10});
-  setSpeed(130);
-  setSpeedVar(30);
-  setRadialAccel(0);
-  setRadialAccelVar(1);
-  setTangentialAccel(0);
-  setTangentialAccelVar(1);
-  setAngle(-90);
-  setAngleVar(5);
-  const CGSize win = VxDirector::sharedDirector()->winSize();
-  setPosition(CGPoint{win.width / 2, win.height});
-  setPosVar(CGPoint{win.width / 2, 0});
-  setLife(4.5f);
-  setLifeVar(0);
-  setStartSize(4);
-  setStartSizeVar(2);
-  setEndSize(kVxParticleStartSizeEqualToEndSize);
-  setEmissionRate(20);
-  setStartColor(_vxColor4F{0.7f, 0.8f, 1, 1});
-  setStartColorVar(_vxColor4F{0, 0, 0, 0});
-  setEndColor(_vxColor4F{0.7f, 0.8f, 1, 0.5f});
-  setEndColorVar(_vxColor4F{0, 0, 0, 0});
-  setTexture(VxTextureCache::sharedTextureCache()->addImage("fire.png"));
-  setBlendAdditive(false);
+  vxApplyParticlePreset(*this, VxParticlePreset{.gravity = {10, -10},
+                                                .speed = {130, 30},
+                                                .radialAccel = {0, 1},
+                                                .tangentialAccel = VxParticleRange{0, 1},
+                                                .angle = {-90, 5},
+                                                .heightShare = 1,
+                                                .posVar = CGPoint{0, 0},
+                                                .posVarAcrossWidth = true,
+                                                .life = {4.5f, 0},
+                                                .startSize = {4, 2},
+                                                .rate = VxParticlePreset::Rate::Fixed,
+                                                .fixedRate = 20,
+                                                .startColor = {0.7f, 0.8f, 1, 1},
+                                                .startColorVar = {0, 0, 0, 0},
+                                                .endColor = {0.7f, 0.8f, 1, 0.5f},
+                                                .endColorVar = {0, 0, 0, 0}});
   return true;
 }
