@@ -4,14 +4,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-Ref<VxLiquid> VxLiquid::actionWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return actionWithDuration(duration, gridSize, waves, amplitude);
-}
-
-bool VxLiquid::initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return initWithDuration(duration, gridSize, waves, amplitude);
-}
-
 void VxLiquid::update(float t) {
   const float phase = t * kVxGridPi * static_cast<float>(waves_) * 2.0f;
   // The border points stay where they are.

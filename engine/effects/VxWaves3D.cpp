@@ -4,14 +4,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-Ref<VxWaves3D> VxWaves3D::actionWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return actionWithDuration(duration, gridSize, waves, amplitude);
-}
-
-bool VxWaves3D::initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return initWithDuration(duration, gridSize, waves, amplitude);
-}
-
 void VxWaves3D::update(float t) {
   const float phase = t * kVxGridPi * static_cast<float>(waves_) * 2.0f;
   for (unsigned i = 0; i <= columns(); ++i) {

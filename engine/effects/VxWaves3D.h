@@ -4,12 +4,8 @@
 #include "engine/effects/VxGrid3DAction.h"
 #include "engine/effects/vxWaveEffect.h"
 
-class VxWaves3D : public VxWaveEffect<VxWaves3D, VxGrid3DAction> {
+class VxWaves3D : public VxWavesEffect<VxWaves3D, VxGrid3DAction> {
  public:
-  // Older argument order of actionWithDuration.
-  static Ref<VxWaves3D> actionWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-  virtual bool initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-
   // z = rest z + sin(t·π·waves·2 + (x + y)·0.01) · amplitude · amplitudeRate.
   void update(float t) override;
 };

@@ -4,15 +4,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-Ref<VxWavesTiles3D> VxWavesTiles3D::actionWithWaves(unsigned waves, float amplitude, CGSize gridSize,
-                                                    float duration) {
-  return actionWithDuration(duration, gridSize, waves, amplitude);
-}
-
-bool VxWavesTiles3D::initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return initWithDuration(duration, gridSize, waves, amplitude);
-}
-
 void VxWavesTiles3D::update(float t) {
   const float phase = t * kVxGridPi * static_cast<float>(waves_) * 2.0f;
   for (unsigned i = 0; i < columns(); ++i) {

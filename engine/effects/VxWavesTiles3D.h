@@ -4,12 +4,7 @@
 #include "engine/effects/VxTiledGrid3DAction.h"
 #include "engine/effects/vxWaveEffect.h"
 
-class VxWavesTiles3D : public VxWaveEffect<VxWavesTiles3D, VxTiledGrid3DAction> {
+class VxWavesTiles3D : public VxWavesEffect<VxWavesTiles3D, VxTiledGrid3DAction> {
  public:
-  // Older argument order of actionWithDuration.
-  static Ref<VxWavesTiles3D> actionWithWaves(unsigned waves, float amplitude, CGSize gridSize,
-                                             float duration);
-  virtual bool initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-
   void update(float t) override;
 };

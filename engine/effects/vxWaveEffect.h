@@ -49,3 +49,17 @@ class VxWaveEffect : public VxAmplitudeEffect<Base> {
  protected:
   unsigned waves_ = 0;  // or jumps
 };
+
+// VxWaveEffect with the older argument order (waves, amplitude, grid size,
+// duration) under the names of waves.
+template <class Self, class Base>
+class VxWavesEffect : public VxWaveEffect<Self, Base> {
+ public:
+  // Older argument order of actionWithDuration.
+  static Ref<Self> actionWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
+    return VxWaveEffect<Self, Base>::actionWithDuration(duration, gridSize, waves, amplitude);
+  }
+  virtual bool initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
+    return this->initWithDuration(duration, gridSize, waves, amplitude);
+  }
+};
