@@ -4,35 +4,17 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-Ref<VxJumpTiles3D> VxJumpTiles3D::actionWithDuration(float duration, CGSize gridSize, unsigned jumps,
-                                                     float amplitude) {
-  auto action = make<VxJumpTiles3D>();
-  return action->initWithDuration(duration, gridSize, jumps, amplitude) ? action : nullptr;
-}
-
 Ref<VxJumpTiles3D> VxJumpTiles3D::actionWithJumps(unsigned jumps, float amplitude, CGSize gridSize,
                                                   float duration) {
   return actionWithDuration(duration, gridSize, jumps, amplitude);
-}
-
-bool VxJumpTiles3D::initWithDuration(float duration, CGSize gridSize, unsigned jumps, float amplitude) {
-  if (!VxGridAction::initWithDuration(duration, gridSize)) return false;
-  jumps_ = jumps;
-  amplitude_ = amplitude;
-  amplitudeRate_ = 1.0f;
-  return true;
 }
 
 bool VxJumpTiles3D::initWithJumps(unsigned jumps, float amplitude, CGSize gridSize, float duration) {
   return initWithDuration(duration, gridSize, jumps, amplitude);
 }
 
-Ref<VxAction> VxJumpTiles3D::copy() const {
-  return actionWithDuration(duration_, gridSize_, jumps_, amplitude_);
-}
-
 void VxJumpTiles3D::update(float t) {
-  const float jumps = static_cast<float>(jumps_);
+  const float jumps = static_cast<float>(waves_);
   const float sinz = std::sin(t * kVxGridPi * jumps * 2.0f) * amplitude_ * amplitudeRate_;
   const float sinz2 = std::sin(kVxGridPi * (t * jumps * 2.0f + 1.0f)) * amplitude_ * amplitudeRate_;
   for (unsigned i = 0; i < columns(); ++i) {

@@ -2,30 +2,9 @@
 // A liquid wobble: the inner points sway in x and y; the border stays put.
 
 #include "engine/effects/VxGrid3DAction.h"
+#include "engine/effects/vxWaveEffect.h"
 
-class VxLiquid : public VxGrid3DAction {
+class VxLiquid : public VxWavesEffect<VxLiquid, VxGrid3DAction> {
  public:
-  static Ref<VxLiquid> actionWithDuration(float duration, CGSize gridSize, unsigned waves, float amplitude);
-  // Older argument order of actionWithDuration.
-  static Ref<VxLiquid> actionWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-
-  using VxGridAction::initWithDuration;
-  // Amplitude rate 1.
-  virtual bool initWithDuration(float duration, CGSize gridSize, unsigned waves, float amplitude);
-  virtual bool initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-
-  // Same class and construction values; the amplitude rate starts again at 1.
-  Ref<VxAction> copy() const override;
   void update(float t) override;
-
-  float amplitude() const { return amplitude_; }
-  void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-  float amplitudeRate() const { return amplitudeRate_; }
-  void setAmplitudeRate(float rate) override { amplitudeRate_ = rate; }
-  float getAmplitudeRate() const override { return amplitudeRate_; }
-
- private:
-  unsigned waves_ = 0;
-  float amplitude_ = 0;
-  float amplitudeRate_ = 0;
 };

@@ -2,8 +2,9 @@
 // Circular waves spreading from a position, fading towards the radius.
 
 #include "engine/effects/VxGrid3DAction.h"
+#include "engine/effects/vxWaveEffect.h"
 
-class VxRipple3D : public VxGrid3DAction {
+class VxRipple3D : public VxAmplitudeEffect<VxGrid3DAction> {
  public:
   static Ref<VxRipple3D> actionWithDuration(float duration, CGSize gridSize, CGPoint position, float radius,
                                             unsigned waves, float amplitude);
@@ -24,16 +25,9 @@ class VxRipple3D : public VxGrid3DAction {
 
   CGPoint position() const { return position_; }
   void setPosition(CGPoint position) { position_ = position; }
-  float amplitude() const { return amplitude_; }
-  void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-  float amplitudeRate() const { return amplitudeRate_; }
-  void setAmplitudeRate(float rate) override { amplitudeRate_ = rate; }
-  float getAmplitudeRate() const override { return amplitudeRate_; }
 
  private:
   CGPoint position_{};
   float radius_ = 0;
   unsigned waves_ = 0;
-  float amplitude_ = 0;
-  float amplitudeRate_ = 0;
 };

@@ -4,21 +4,9 @@
 // nothing.
 
 #include "engine/effects/VxGrid3DAction.h"
+#include "engine/effects/vxShakyEffect.h"
 
-class VxShaky3D : public VxGrid3DAction {
+class VxShaky3D : public VxShakyEffect<VxShaky3D, VxGrid3DAction> {
  public:
-  static Ref<VxShaky3D> actionWithDuration(float duration, CGSize gridSize, int range, bool shakeZ);
-  // Older argument order of actionWithDuration.
-  static Ref<VxShaky3D> actionWithRange(int range, bool shakeZ, CGSize gridSize, float duration);
-
-  using VxGridAction::initWithDuration;
-  virtual bool initWithDuration(float duration, CGSize gridSize, int range, bool shakeZ);
-  virtual bool initWithRange(int range, bool shakeZ, CGSize gridSize, float duration);
-
-  Ref<VxAction> copy() const override;
   void update(float t) override;
-
- private:
-  int randrange_ = 0;
-  bool shakeZ_ = false;
 };

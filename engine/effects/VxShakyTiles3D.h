@@ -4,21 +4,9 @@
 // nothing.
 
 #include "engine/effects/VxTiledGrid3DAction.h"
+#include "engine/effects/vxShakyEffect.h"
 
-class VxShakyTiles3D : public VxTiledGrid3DAction {
+class VxShakyTiles3D : public VxShakyEffect<VxShakyTiles3D, VxTiledGrid3DAction> {
  public:
-  static Ref<VxShakyTiles3D> actionWithDuration(float duration, CGSize gridSize, int range, bool shakeZ);
-  // Older argument order of actionWithDuration.
-  static Ref<VxShakyTiles3D> actionWithRange(int range, bool shakeZ, CGSize gridSize, float duration);
-
-  using VxGridAction::initWithDuration;
-  virtual bool initWithDuration(float duration, CGSize gridSize, int range, bool shakeZ);
-  virtual bool initWithRange(int range, bool shakeZ, CGSize gridSize, float duration);
-
-  Ref<VxAction> copy() const override;
   void update(float t) override;
-
- private:
-  int randrange_ = 0;
-  bool shakeZ_ = false;
 };

@@ -2,8 +2,9 @@
 // Twists the picture about a position, more towards the grid's edges.
 
 #include "engine/effects/VxGrid3DAction.h"
+#include "engine/effects/vxWaveEffect.h"
 
-class VxTwirl : public VxGrid3DAction {
+class VxTwirl : public VxAmplitudeEffect<VxGrid3DAction> {
  public:
   static Ref<VxTwirl> actionWithDuration(float duration, CGSize gridSize, CGPoint position, unsigned twirls,
                                          float amplitude);
@@ -24,15 +25,8 @@ class VxTwirl : public VxGrid3DAction {
 
   CGPoint position() const { return position_; }
   void setPosition(CGPoint position) { position_ = position; }
-  float amplitude() const { return amplitude_; }
-  void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-  float amplitudeRate() const { return amplitudeRate_; }
-  void setAmplitudeRate(float rate) override { amplitudeRate_ = rate; }
-  float getAmplitudeRate() const override { return amplitudeRate_; }
 
  private:
   CGPoint position_{};
   unsigned twirls_ = 0;
-  float amplitude_ = 0;
-  float amplitudeRate_ = 0;
 };

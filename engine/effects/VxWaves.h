@@ -2,8 +2,9 @@
 // Flat waves: points sway in x (vertical waves) and/or in y (horizontal waves).
 
 #include "engine/effects/VxGrid3DAction.h"
+#include "engine/effects/vxWaveEffect.h"
 
-class VxWaves : public VxGrid3DAction {
+class VxWaves : public VxAmplitudeEffect<VxGrid3DAction> {
  public:
   static Ref<VxWaves> actionWithDuration(float duration, CGSize gridSize, unsigned waves, float amplitude,
                                          bool horizontal, bool vertical);
@@ -22,16 +23,8 @@ class VxWaves : public VxGrid3DAction {
   Ref<VxAction> copy() const override;
   void update(float t) override;
 
-  float amplitude() const { return amplitude_; }
-  void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-  float amplitudeRate() const { return amplitudeRate_; }
-  void setAmplitudeRate(float rate) override { amplitudeRate_ = rate; }
-  float getAmplitudeRate() const override { return amplitudeRate_; }
-
  private:
   unsigned waves_ = 0;
-  float amplitude_ = 0;
-  float amplitudeRate_ = 0;
   bool vertical_ = false;
   bool horizontal_ = false;
 };

@@ -4,33 +4,6 @@
 
 #include "engine/effects/vxGridEffectMath.h"
 
-Ref<VxWavesTiles3D> VxWavesTiles3D::actionWithDuration(float duration, CGSize gridSize, unsigned waves,
-                                                       float amplitude) {
-  auto action = make<VxWavesTiles3D>();
-  return action->initWithDuration(duration, gridSize, waves, amplitude) ? action : nullptr;
-}
-
-Ref<VxWavesTiles3D> VxWavesTiles3D::actionWithWaves(unsigned waves, float amplitude, CGSize gridSize,
-                                                    float duration) {
-  return actionWithDuration(duration, gridSize, waves, amplitude);
-}
-
-bool VxWavesTiles3D::initWithDuration(float duration, CGSize gridSize, unsigned waves, float amplitude) {
-  if (!VxGridAction::initWithDuration(duration, gridSize)) return false;
-  waves_ = waves;
-  amplitude_ = amplitude;
-  amplitudeRate_ = 1.0f;
-  return true;
-}
-
-bool VxWavesTiles3D::initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration) {
-  return initWithDuration(duration, gridSize, waves, amplitude);
-}
-
-Ref<VxAction> VxWavesTiles3D::copy() const {
-  return actionWithDuration(duration_, gridSize_, waves_, amplitude_);
-}
-
 void VxWavesTiles3D::update(float t) {
   const float phase = t * kVxGridPi * static_cast<float>(waves_) * 2.0f;
   for (unsigned i = 0; i < columns(); ++i) {

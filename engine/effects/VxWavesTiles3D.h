@@ -2,32 +2,9 @@
 // Waves across the tiles: each tile rises and falls in z as a whole.
 
 #include "engine/effects/VxTiledGrid3DAction.h"
+#include "engine/effects/vxWaveEffect.h"
 
-class VxWavesTiles3D : public VxTiledGrid3DAction {
+class VxWavesTiles3D : public VxWavesEffect<VxWavesTiles3D, VxTiledGrid3DAction> {
  public:
-  static Ref<VxWavesTiles3D> actionWithDuration(float duration, CGSize gridSize, unsigned waves,
-                                                float amplitude);
-  // Older argument order of actionWithDuration.
-  static Ref<VxWavesTiles3D> actionWithWaves(unsigned waves, float amplitude, CGSize gridSize,
-                                             float duration);
-
-  using VxGridAction::initWithDuration;
-  // Amplitude rate 1.
-  virtual bool initWithDuration(float duration, CGSize gridSize, unsigned waves, float amplitude);
-  virtual bool initWithWaves(unsigned waves, float amplitude, CGSize gridSize, float duration);
-
-  // Same class and construction values; the amplitude rate starts again at 1.
-  Ref<VxAction> copy() const override;
   void update(float t) override;
-
-  float amplitude() const { return amplitude_; }
-  void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-  float amplitudeRate() const { return amplitudeRate_; }
-  void setAmplitudeRate(float rate) override { amplitudeRate_ = rate; }
-  float getAmplitudeRate() const override { return amplitudeRate_; }
-
- private:
-  unsigned waves_ = 0;
-  float amplitude_ = 0;
-  float amplitudeRate_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "engine/render/vxShaders.h"
 
 // Position, colour and texture coordinate, passed on to the fragment shader.
-const GLchar* const vxPositionTextureColor_vert = R"(
+namespace {
+constexpr GLchar kPositionTextureColorVert[] = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
@@ -15,6 +16,8 @@ void main() {
   v_texCoord = a_texCoord;
 }
 )";
+}  // namespace
+const GLchar* const vxPositionTextureColor_vert = kPositionTextureColorVert;
 
 // The texture sample times the vertex colour.
 const GLchar* const vxPositionTextureColor_frag = R"(
@@ -58,7 +61,8 @@ void main() {
 }
 )";
 
-const GLchar* const vxPositionColor_frag = R"(
+namespace {
+constexpr GLchar kPositionColorFrag[] = R"(
 precision lowp float;
 
 varying lowp vec4 v_fragmentColor;
@@ -67,8 +71,11 @@ void main() {
   gl_FragColor = v_fragmentColor;
 }
 )";
+}  // namespace
+const GLchar* const vxPositionColor_frag = kPositionColorFrag;
 
-const GLchar* const vxPositionTexture_vert = R"(
+namespace {
+constexpr GLchar kPositionTextureVert[] = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 
@@ -79,6 +86,8 @@ void main() {
   v_texCoord = a_texCoord;
 }
 )";
+}  // namespace
+const GLchar* const vxPositionTexture_vert = kPositionTextureVert;
 
 const GLchar* const vxPositionTexture_frag = R"(
 precision lowp float;
@@ -91,17 +100,8 @@ void main() {
 }
 )";
 
-const GLchar* const vxPositionTexture_uColor_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-
-varying mediump vec2 v_texCoord;
-
-void main() {
-  gl_Position = VX_MVPMatrix * a_position;
-  v_texCoord = a_texCoord;
-}
-)";
+// The position-and-texture vertex shader.
+const GLchar* const vxPositionTexture_uColor_vert = kPositionTextureVert;
 
 // The texture sample times one colour for the whole draw.
 const GLchar* const vxPositionTexture_uColor_frag = R"(
@@ -116,20 +116,8 @@ void main() {
 }
 )";
 
-const GLchar* const vxPositionTextureA8Color_vert = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-
-void main() {
-  gl_Position = VX_MVPMatrix * a_position;
-  v_fragmentColor = a_color;
-  v_texCoord = a_texCoord;
-}
-)";
+// The position, colour and texture vertex shader.
+const GLchar* const vxPositionTextureA8Color_vert = kPositionTextureColorVert;
 
 // Alpha-only textures: the vertex colour, its alpha scaled by the sample's.
 const GLchar* const vxPositionTextureA8Color_frag = R"(
@@ -159,15 +147,8 @@ void main() {
 }
 )";
 
-const GLchar* const vxPosition_uColor_frag = R"(
-precision lowp float;
-
-varying lowp vec4 v_fragmentColor;
-
-void main() {
-  gl_FragColor = v_fragmentColor;
-}
-)";
+// The vertex colour as it comes, as vxPositionColor_frag.
+const GLchar* const vxPosition_uColor_frag = kPositionColorFrag;
 
 // The draw node's vertices: the colour premultiplied by its alpha.
 const GLchar* const vxPositionLengthTextureColor_vert = R"(

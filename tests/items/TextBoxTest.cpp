@@ -26,48 +26,8 @@ class TextBoxTest : public cardstest::CardsFixture {
     CardsFixture::SetUp();
     if (HasFatalFailure()) return;
     startOn(Idiom::Pad);
-    tables.as_object()["setting"] = Dict{{"qcolors", "0:ffffff|1:00ff00|2:0099ff|3:cc00ff|4:ff8800"}};
-    setRow("item", 41, Dict{{"name", "铁矿*石"}, {"quality", 2}, {"info", "打造#装备|用^"}, {"price", 15}});
-    setRow("item", 42, Dict{{"name", "神石"}, {"quality", 5}, {"info", "稀有"}, {"price", 1}});
-    setRow("fate", 12, Dict{{"name", "天罡"}, {"quality", 3}, {"info", "星"}, {"price", 200}});
-    setRow("fate", 13, Dict{{"name", "地煞"}, {"quality", 1}, {"price", 20}});
-    setRow("fate", 37, Dict{{"name", "北斗"}, {"quality", 4}, {"info", "指*引"}, {"price", 300}});
-    setRow("fate_level", 12, Dict{{"exp", 0}, {"ATK", 10}, {"HIT", 1.5}}, 1);
-    setRow("fate_level", 12, Dict{{"exp", 100}, {"ATK", 20}, {"HIT", 2}}, 2);
-    setRow("fate_level", 12, Dict{{"exp", 1000}, {"ATK", 100}}, 10);
-    setRow("fate_level", 13, Dict{{"exp", 0}}, 1);
-    setRow("fate_level", 13, Dict{{"exp", 50}}, 2);
-    setRow("fate_level", 37, Dict{{"exp", 0}, {"DEF", 3}}, 1);
-    setRow("equip", 3001,
-           Dict{{"name", "青铜*盔"},
-                {"sid", 7},
-                {"part", 1},
-                {"limit", 10},
-                {"price", 80},
-                {"HP", 50},
-                {"MPS", 5},
-                {"MP", 0}});
-    setRow("equip", 3002, Dict{{"name", "布鞋"}, {"sid", 99}, {"part", 3}, {"limit", 1}, {"price", 5}});
-    setRow("eq_set", 7,
-           Dict{{"quality", 4}, {"effect2", "MPS:5|MP:3"}, {"effect4", "HP:100#"}, {"effect6", ""}});
-    setRow("eq_level", 1, Dict{{"HP", 30}, {"DEF", 4}}, 3);
-    datatest::PlayerRecordBuilder record;
-    record.item(701, 41, 3).item(702, 42, 1).item(703, 99, 1);
-    record.fate(601, 12, 1)
-        .fate(602, 12, 10)
-        .fate(603, 13, 1)
-        .fate(604, 37, 1)
-        .fate(605, 12, 0)
-        .fate(606, 12, 11);
-    record.equipment(501, 3001, 0).equipment(502, 3001, 3).equipment(503, 3002, 0).equipment(504, 9999, 0);
-    Dict built = record.build();
-    // Experience and trade flags as the cases want them.
-    for (Value& fate : built[playerrecord::kBag].as_object()[playerrecord::bag::kFates].as_array()) {
-      const int id = platform::intValue(fate.at("id"));
-      fate.as_object()["exp"] = id == 601 ? 50 : id == 602 ? 1234 : 0;
-    }
-    built[playerrecord::kBag].as_object()[playerrecord::bag::kItems].as_array()[1].as_object()["isTrade"] = 0;
-    GameConfigure::shared().initPlayerData(built);
+    writeDetailRows();
+    startDetailRecord(1);
   }
 
   Ref<TextBox> box() {
@@ -219,25 +179,9 @@ TEST_F(TextBoxTest, ButtonsLeaveRoomAndSpreadAlongTheBottom) {
   EXPECT_EQ(detail->parent(), nullptr);
 }
 
-// A handler behind the box that counts what reaches it.
-class CountingLayer : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++began;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
-      touches->addTargetedDelegate(this, -1, true);
-  }
-  int began = 0;
-};
-
 TEST_F(TextBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
-  auto behind = make<CountingLayer>();
-  ASSERT_TRUE(behind->init());
-  behind->setTouchEnabled(true);
-  scene_->addChild(behind);
+  auto behind = addBehind(-1);
+  ASSERT_NE(behind, nullptr);
   for (CGPoint at : {CGPoint{50, 50}, CGPoint{900, 700}}) {
     auto detail = box();
     detail->setMessageBoxWith(kItemSystemTypeItem, 701, 1);
@@ -251,9 +195,9 @@ TEST_F(TextBoxTest, AnyTapClosesTheBoxWhenLiftedAndNothingBehindSeesIt) {
   send(TouchPhase::Began, CGPoint{60, 60});
   send(TouchPhase::Cancelled, CGPoint{60, 60});
   EXPECT_EQ(detail->parent(), nullptr);
-  EXPECT_EQ(behind->began, 0);
+  EXPECT_EQ(behind->touches, 0);
   tap(CGPoint{50, 50});
-  EXPECT_EQ(behind->began, 1);
+  EXPECT_EQ(behind->touches, 1);
 }
 
 }  // namespace

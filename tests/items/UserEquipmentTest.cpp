@@ -20,20 +20,6 @@ namespace {
 
 using platform::TouchPhase;
 
-// A handler behind the icon that counts what reaches it.
-class UserEquipmentBehindLayer : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++began;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    if (auto* touches = VxDirector::sharedDirector()->touchDispatcher())
-      touches->addTargetedDelegate(this, -1, true);
-  }
-  int began = 0;
-};
-
 class UserEquipmentTest : public cardstest::CardsFixture {
  protected:
   void SetUp() override {
@@ -153,10 +139,8 @@ TEST_F(UserEquipmentTest, SelectedLookSurvivesANewQualityAndPickingUp) {
 }
 
 TEST_F(UserEquipmentTest, TouchSelectsWhileItLastsAndRecordsItsPhase) {
-  auto behind = make<UserEquipmentBehindLayer>();
-  ASSERT_TRUE(behind->init());
-  behind->setTouchEnabled(true);
-  scene_->addChild(behind);
+  auto behind = addBehind(-1);
+  ASSERT_NE(behind, nullptr);
   auto e = icon();
 
   send(TouchPhase::Began, CGPoint{300, 300});
@@ -174,19 +158,19 @@ TEST_F(UserEquipmentTest, TouchSelectsWhileItLastsAndRecordsItsPhase) {
   send(TouchPhase::Cancelled, CGPoint{300, 300});
   EXPECT_FALSE(e->isSelect()) << "a cancelled touch clears the selection";
   EXPECT_FALSE(shown(*e, UserEquipment::kSelectFrameTag));
-  EXPECT_EQ(behind->began, 0);
+  EXPECT_EQ(behind->touches, 0);
 
   e->setVisible(false);
   tap(CGPoint{300, 300});
-  EXPECT_EQ(behind->began, 1) << "an invisible icon claims nothing";
+  EXPECT_EQ(behind->touches, 1) << "an invisible icon claims nothing";
   EXPECT_FALSE(e->isSelect());
   e->setVisible(true);
   tap(CGPoint{400, 300});
-  EXPECT_EQ(behind->began, 2) << "nor does a touch beside it";
+  EXPECT_EQ(behind->touches, 2) << "nor does a touch beside it";
 
   e->removeFromParentAndCleanup(true);
   tap(CGPoint{300, 300});
-  EXPECT_EQ(behind->began, 3) << "off the stage it no longer listens";
+  EXPECT_EQ(behind->touches, 3) << "off the stage it no longer listens";
 }
 
 TEST_F(UserEquipmentTest, HitRectangleIncludesItsEdges) {

@@ -355,6 +355,78 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
   }
 
+  using Roots = std::vector<VxNode*>;
+
+  // Opens the window of `type` and lets it settle.
+  void openWindow(int type) {
+    gameui::Window::shared()->showWindow(type, true);
+    settle(1.5);
+    settleWindows();
+  }
+
+  static Roots withRunningAlert(Roots roots) {
+    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
+      if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
+    }
+    return roots;
+  }
+
+  // What a group of screens brings on over the town. Their roots are what
+  // the group has added to the scene since it began, with the window host.
+  // Closing it (at the latest when it ends) takes away the windows, alerts
+  // and toasts and all it added, and lets the town settle.
+  class ScreenScope {
+   public:
+    explicit ScreenScope(LayoutCheckTest& test) : test_(test), before_(test.sceneChildren()) {}
+    // The group of the window of `windowType`, opened.
+    ScreenScope(LayoutCheckTest& test, int windowType) : ScreenScope(test) { test.openWindow(windowType); }
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+    ~ScreenScope() { close(); }
+
+    Roots added() const { return test_.addedSince(before_); }
+    Roots roots() const {
+      Roots out = added();
+      out.push_back(gameui::Window::existing());
+      return out;
+    }
+    void close() {
+      if (std::exchange(closed_, true)) return;
+      if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+      gameui::AlertManager::stopAll();
+      gameui::ShowItem::removeAllTips();
+      for (VxNode* node : added()) {
+        if (node->parent()) node->removeFromParentAndCleanup(true);
+      }
+      test_.settle(0.5);
+    }
+
+   private:
+    LayoutCheckTest& test_;
+    std::set<VxNode*> before_;
+    bool closed_ = false;
+  };
+
+  // One screen of a group: `setUp` brings it on and gives its roots
+  // (nothing: it is not there, and the set-up says so where that is a
+  // fault), it is judged, and `leave` takes it off again.
+  using Shown = std::optional<Roots>;
+  struct Screen {
+    const char* screen;
+    std::function<Shown()> setUp;
+    std::function<void()> leave = {};
+    Expect expect = {};
+  };
+  // The screens of a group in turn.
+  void checkScreens(const std::vector<Screen>& screens) {
+    for (const Screen& screen : screens) {
+      const Shown roots = screen.setUp();
+      if (!roots) continue;
+      check(screen.screen, *roots, screen.expect);
+      if (screen.leave) screen.leave();
+    }
+  }
+
   // A screen that pops up over the town and goes again: an alert, a toast,
   // an unlock banner. `show` opens it (false: it could not).
   struct PopUp {
@@ -372,25 +444,16 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   // what it added and the running alert, then closed with all it added.
   void checkPopUps(const std::vector<PopUp>& popUps) {
     for (const PopUp& popUp : popUps) {
-      const auto before = sceneChildren();
+      ScreenScope shown(*this);
       if (!popUp.show()) {
         ADD_FAILURE() << "no " << popUp.screen << " on " << device();
         continue;
       }
       settle(1.0);
-      std::vector<VxNode*> roots = addedSince(before);
-      if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
-        if (alerts->runningAlert()) roots.push_back(alerts->runningAlert());
-      }
+      Roots roots = withRunningAlert(shown.added());
       if (UnlockAlert* unlock = UnlockAlert::shared()) roots.push_back(unlock);
       check(popUp.screen, roots);
       UnlockAlert::removeAlert();
-      gameui::AlertManager::stopAll();
-      gameui::ShowItem::removeAllTips();
-      for (VxNode* added : addedSince(before)) {
-        if (added->parent()) added->removeFromParentAndCleanup(true);
-      }
-      settle(0.5);
     }
   }
 
@@ -490,12 +553,7 @@ void LayoutCheckTest::checkWorldScreens() {
 
 void LayoutCheckTest::checkWindows() {
   for (int type : gameui::Window::registeredTypes()) {
-    const auto before = sceneChildren();
-    gameui::Window::shared()->showWindow(type, true);
-    settle(1.5);
-    settleWindows();
-    std::vector<VxNode*> roots = addedSince(before);
-    roots.push_back(gameui::Window::existing());
+    ScreenScope window(*this, type);
     std::string name = "window-" + std::to_string(type);
     const auto spec = gameui::Window::panelSpec(type);
     if (gameui::Window* host = gameui::Window::existing()) {
@@ -503,14 +561,7 @@ void LayoutCheckTest::checkWindows() {
         name += "-" + vxlayout::LayoutProbe::nameOf(panel);
       }
     }
-    check(name.substr(0, name.find('#')), roots, Expect{.namesWindow = true, .wrongState = {}});
-    if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-    for (VxNode* added : addedSince(before)) {
-      if (added->parent()) added->removeFromParentAndCleanup(true);
-    }
-    gameui::AlertManager::stopAll();
-    gameui::ShowItem::removeAllTips();
-    settle(0.5);
+    check(name.substr(0, name.find('#')), window.roots(), Expect{.namesWindow = true, .wrongState = {}});
   }
   // The older character panel and bag window, side by side.
   if (showOlderScreens()) {
@@ -528,45 +579,40 @@ void LayoutCheckTest::checkWindows() {
 // in the online list, its add-friend dialog with the name field open, and
 // the action ring around another player's figure next to the player.
 void LayoutCheckTest::checkSocialScreens() {
-  const auto before = sceneChildren();
-  gameui::Window::shared()->showWindow(SocialityPanel::kWindowType, true);
-  settle(1.5);
-  settleWindows();
+  ScreenScope window(*this, SocialityPanel::kWindowType);
   SocialityPanel* panel = SocialityPanel::shared();
   if (!panel || !panel->manager() || !panel->tabBar()) {
     ADD_FAILURE() << "the friends window did not open on " << device();
     return;
   }
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    if (gameui::AlertManager* alerts = gameui::AlertManager::shared()) {
-      if (alerts->runningAlert()) out.push_back(alerts->runningAlert());
-    }
-    return out;
-  };
   const CGPoint list = panel->manager()->position();
   const CGSize view = panel->manager()->contentSize();
-  panel->setAction(CGPoint{list.x + view.width / 2, list.y + view.height - 10}, 1, "布局巡查");
-  settle(0.5);
-  check("friends-menu", roots());
-  panel->tabBar()->setSelectedItem(panel->tabItem(SocialityPanel::kOnlineTab));
-  panel->setAction(CGPoint{list.x + view.width - 4, list.y + 4}, 1, "布局巡查");
-  settle(0.5);
-  check("friends-menu-low", roots());
-  panel->hideAction();
-  panel->openAddFriendBox(nullptr);
-  settle(1.0);
-  panel->doShowInput();
-  settle(0.5);
-  check("friends-dialog", roots());
-  panel->removeInputField();
-  gameui::AlertManager::stopAll();
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  for (VxNode* added : addedSince(before)) {
-    if (added->parent()) added->removeFromParentAndCleanup(true);
-  }
-  settle(0.5);
+  checkScreens({
+      {"friends-menu",
+       [&]() -> Shown {
+         panel->setAction(CGPoint{list.x + view.width / 2, list.y + view.height - 10}, 1, "布局巡查");
+         settle(0.5);
+         return withRunningAlert(window.roots());
+       }},
+      {"friends-menu-low",
+       [&]() -> Shown {
+         panel->tabBar()->setSelectedItem(panel->tabItem(SocialityPanel::kOnlineTab));
+         panel->setAction(CGPoint{list.x + view.width - 4, list.y + 4}, 1, "布局巡查");
+         settle(0.5);
+         return withRunningAlert(window.roots());
+       },
+       [&] { panel->hideAction(); }},
+      {"friends-dialog",
+       [&]() -> Shown {
+         panel->openAddFriendBox(nullptr);
+         settle(1.0);
+         panel->doShowInput();
+         settle(0.5);
+         return withRunningAlert(window.roots());
+       },
+       [&] { panel->removeInputField(); }},
+  });
+  window.close();
 
   RolePlayer* own = RoleManager::shared()->player();
   if (!own || !GameLayer::isShowing()) {
@@ -597,20 +643,12 @@ void LayoutCheckTest::checkSocialScreens() {
 // The hero panel's bag: batch-sale ticks on the first row's slots, the
 // filter's list, and the pop-up of a tapped slot.
 void LayoutCheckTest::checkBagScreens() {
-  const auto before = sceneChildren();
-  gameui::Window::shared()->showWindow(PlayerPanel::kWindowType, true);
-  settle(1.5);
-  settleWindows();
+  ScreenScope window(*this, PlayerPanel::kWindowType);
   PlayerPanel* panel = PlayerPanel::shared();
   if (!panel || !panel->bag() || !panel->functionButton(PlayerPanel::kBatchSellTag) || !panel->sizer()) {
     ADD_FAILURE() << "the hero panel's bag did not open on " << device();
     return;
   }
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
   // The centre of the bag's slot in `column` of its top row.
   ItemManager* bag = panel->bag();
   const auto slotCentre = [bag](int column) {
@@ -619,36 +657,43 @@ void LayoutCheckTest::checkBagScreens() {
     return bag->convertToWorldSpace(CGPoint{cell * (column + 0.5f), size.height - cell / 2});
   };
 
-  tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
-  advance(0.6);
-  for (int column = 0; column < 3; ++column) {
-    tap(slotCentre(column));
-    advance(0.6);
-  }
-  settle(0.5);
-  check("bag-batch-sale", roots());
-  if (VxSimpleButton* back = panel->functionButton(PlayerPanel::kReturnTag)) tap(centreOf(back));
-  advance(0.6);
-
-  tap(slotCentre(0));
-  settle(0.5);
-  check("bag-item-pop-up", roots());
-  tap(CGPoint{2, 2});
-  advance(0.6);
-
-  panel->sizer()->showSelectArray();
-  settle(0.5);
-  check("bag-filter-list", roots());
-  panel->sizer()->updateBySizer(1);
-  advance(0.6);
-
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  for (VxNode* added : addedSince(before)) {
-    if (added->parent()) added->removeFromParentAndCleanup(true);
-  }
-  gameui::AlertManager::stopAll();
-  gameui::ShowItem::removeAllTips();
-  settle(0.5);
+  checkScreens({
+      {"bag-batch-sale",
+       [&]() -> Shown {
+         tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
+         advance(0.6);
+         for (int column = 0; column < 3; ++column) {
+           tap(slotCentre(column));
+           advance(0.6);
+         }
+         settle(0.5);
+         return window.roots();
+       },
+       [&] {
+         if (VxSimpleButton* back = panel->functionButton(PlayerPanel::kReturnTag)) tap(centreOf(back));
+         advance(0.6);
+       }},
+      {"bag-item-pop-up",
+       [&]() -> Shown {
+         tap(slotCentre(0));
+         settle(0.5);
+         return window.roots();
+       },
+       [&] {
+         tap(CGPoint{2, 2});
+         advance(0.6);
+       }},
+      {"bag-filter-list",
+       [&]() -> Shown {
+         panel->sizer()->showSelectArray();
+         settle(0.5);
+         return window.roots();
+       },
+       [&] {
+         panel->sizer()->updateBySizer(1);
+         advance(0.6);
+       }},
+  });
 }
 
 // Another player's panel, opened with the stand-in's "lookPlayer" answer for
@@ -664,34 +709,30 @@ void LayoutCheckTest::checkOtherPlayerPanel() {
     ADD_FAILURE() << "no \"lookPlayer\" answer on " << device();
     return;
   }
-  const auto before = sceneChildren();
+  ScreenScope shown(*this);
   OtherPlayerPanel* panel = OtherPlayerPanel::show(platform::get(*catcher->reply(), "d"));
   if (!panel || panel->tabRoleIds().empty()) {
     ADD_FAILURE() << "another player's panel did not open on " << device();
     return;
   }
-  settle(1.5);
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
-  check("other-player-panel", roots());
-  for (std::int32_t part : {4, 5, 6, 1, 2, 3}) {
-    OtherEquipmentTray* tray = panel->slot(part);
-    if (!tray || tray->ueid() < 1) continue;
-    tap(centreOf(tray));
-    settle(0.5);
-    if (panel->tooltip() && panel->tooltip()->visible()) {
-      check("other-player-tooltip", roots());
-      break;
-    }
-  }
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  for (VxNode* added : addedSince(before)) {
-    if (added->parent()) added->removeFromParentAndCleanup(true);
-  }
-  settle(0.5);
+  checkScreens({
+      {"other-player-panel",
+       [&]() -> Shown {
+         settle(1.5);
+         return shown.roots();
+       }},
+      {"other-player-tooltip",
+       [&]() -> Shown {
+         for (std::int32_t part : {4, 5, 6, 1, 2, 3}) {
+           OtherEquipmentTray* tray = panel->slot(part);
+           if (!tray || tray->ueid() < 1) continue;
+           tap(centreOf(tray));
+           settle(0.5);
+           if (panel->tooltip() && panel->tooltip()->visible()) return shown.roots();
+         }
+         return std::nullopt;
+       }},
+  });
 }
 
 // The quest status alert of the running quest, the unlock alerts of a
@@ -878,7 +919,7 @@ void LayoutCheckTest::checkHornBanner() {
 
 // The chat window with its friends list open.
 void LayoutCheckTest::checkChatWindowFriends() {
-  const auto before = sceneChildren();
+  ScreenScope window(*this);
   gameui::Window::shared()->showWindow(ChatPanel::kWindowType, true);
   settle(1.0);
   ChatPanel* chat = ChatPanel::getChatPanel();
@@ -886,26 +927,33 @@ void LayoutCheckTest::checkChatWindowFriends() {
     ADD_FAILURE() << "the chat window did not open on " << device();
     return;
   }
-  chat->buttonCallOpenFriend(nullptr);
-  settle(1.0);
-  std::vector<VxNode*> roots = addedSince(before);
-  roots.push_back(gameui::Window::existing());
-  check("chat-window-friends", roots);
-  // Private chat from the list: the window's field holds the partner's name.
-  ChatPanelBase::sendPrivateChannle("阿青", 42);
-  settle(0.5);
-  if (ChatPanel::getChatPanel() != chat || !chat->textBox() || chat->textBox()->text() != "阿青:") {
-    ADD_FAILURE() << "private chat did not fill the chat window's field on " << device();
-  }
-  roots = addedSince(before);
-  roots.push_back(gameui::Window::existing());
-  // The private tab is the one highlighted.
-  check("chat-window-private", roots, Expect{.wrongState = [chat] {
-          VxSimpleButton* tab = chat->tab(3);
-          return tab && !tab->selected() ? std::string("the private tab is not highlighted") : std::string();
-        }});
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  settle(0.5);
+  checkScreens({
+      {"chat-window-friends",
+       [&]() -> Shown {
+         chat->buttonCallOpenFriend(nullptr);
+         settle(1.0);
+         return window.roots();
+       }},
+      // Private chat from the list: the window's field holds the partner's
+      // name, and the private tab is the one highlighted.
+      {"chat-window-private",
+       [&]() -> Shown {
+         ChatPanelBase::sendPrivateChannle("阿青", 42);
+         settle(0.5);
+         if (ChatPanel::getChatPanel() != chat || !chat->textBox() || chat->textBox()->text() != "阿青:") {
+           ADD_FAILURE() << "private chat did not fill the chat window's field on " << device();
+         }
+         return window.roots();
+       },
+       {},
+       Expect{.namesWindow = false,
+              .wrongState =
+                  [chat] {
+                    VxSimpleButton* tab = chat->tab(3);
+                    return tab && !tab->selected() ? std::string("the private tab is not highlighted")
+                                                   : std::string();
+                  }}},
+  });
 }
 
 // The mail: a message and two reward mails pushed, the HUD's mail buttons,
@@ -937,25 +985,25 @@ void LayoutCheckTest::checkMailScreens() {
   settle(1.0);
   if (GameUI* hud = GameUI::existing()) check("hud-mail-buttons", {hud});
 
-  const auto before = sceneChildren();
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
-  MailViewer::show(901);
-  settle(1.5);
-  settleWindows();
-  check("mail-reader", roots());
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  settle(0.5);
-  gameui::Window::shared()->showWindow(RewardPanel::kWindowType, true);
-  settle(1.5);
-  settleWindows();
-  check("mail-rewards", roots());
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  gameui::ShowItem::removeAllTips();
-  settle(0.5);
+  ScreenScope shown(*this);
+  checkScreens({
+      {"mail-reader",
+       [&]() -> Shown {
+         MailViewer::show(901);
+         settle(1.5);
+         settleWindows();
+         return shown.roots();
+       },
+       [&] {
+         if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
+         settle(0.5);
+       }},
+      {"mail-rewards",
+       [&]() -> Shown {
+         openWindow(RewardPanel::kWindowType);
+         return shown.roots();
+       }},
+  });
 }
 
 // The guild map with its layer (back and help buttons) for a member of a
@@ -978,37 +1026,41 @@ void LayoutCheckTest::checkGuildMapScreens() {
   GameUI* hud = GameUI::existing();
   if (hud) check("hud-guild-map", {hud});
 
-  const auto before = sceneChildren();
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
+  ScreenScope shown(*this);
+  const auto closeWindows = [&] {
+    gameui::Window::shared()->removeAllWindows();
+    settle(0.5);
   };
-  gameui::Window::shared()->showWindow(UnionEngrave::kWindowType, true);
-  settle(1.5);
-  settleWindows();
-  if (auto* engrave =
-          dynamic_cast<UnionEngrave*>(gameui::Window::shared()->getChildByTag(UnionEngrave::kWindowType))) {
-    engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
-    advance(0.5);
-    check("guild-engrave", roots());
-  } else {
-    ADD_FAILURE() << "the engraving window did not open on " << device();
-  }
-  gameui::Window::shared()->removeAllWindows();
-  settle(0.5);
-  gameui::Window::shared()->showWindow(UnionCat::kWindowType, true);
-  settle(1.5);
-  settleWindows();
-  if (auto* cat = dynamic_cast<UnionCat*>(gameui::Window::shared()->getChildByTag(UnionCat::kWindowType))) {
-    cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
-    advance(0.5);
-    check("guild-cat", roots());
-  } else {
-    ADD_FAILURE() << "the cat window did not open on " << device();
-  }
-  gameui::Window::shared()->removeAllWindows();
-  settle(0.5);
+  checkScreens({
+      {"guild-engrave",
+       [&]() -> Shown {
+         openWindow(UnionEngrave::kWindowType);
+         auto* engrave =
+             dynamic_cast<UnionEngrave*>(gameui::Window::shared()->getChildByTag(UnionEngrave::kWindowType));
+         if (!engrave) {
+           ADD_FAILURE() << "the engraving window did not open on " << device();
+           closeWindows();
+           return std::nullopt;
+         }
+         engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
+         advance(0.5);
+         return shown.roots();
+       },
+       closeWindows},
+      {"guild-cat",
+       [&]() -> Shown {
+         openWindow(UnionCat::kWindowType);
+         auto* cat = dynamic_cast<UnionCat*>(gameui::Window::shared()->getChildByTag(UnionCat::kWindowType));
+         if (!cat) {
+           ADD_FAILURE() << "the cat window did not open on " << device();
+           return std::nullopt;
+         }
+         cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+         advance(0.5);
+         return shown.roots();
+       }},
+  });
+  shown.close();
 
   UnionManager::quitUnion();
   GameConfigure::shared().removePlayerAlly();
@@ -1025,12 +1077,7 @@ void LayoutCheckTest::checkPracticeScreens() {
   using platform::Dict;
   using platform::List;
   using platform::Value;
-  const auto before = sceneChildren();
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
+  ScreenScope shown(*this);
   const auto member = [](int rid, const char* name, int level) {
     return Value(Dict{{"rid", rid}, {"n", name}, {"lv", level}});
   };
@@ -1047,62 +1094,69 @@ void LayoutCheckTest::checkPracticeScreens() {
     ADD_FAILURE() << "the practice team list did not open on " << device();
     return;
   }
-  list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", teams}}), Value());
-  settle(0.5);
-  check("practice-team-list", roots());
-  list->creatbtnCallBack(nullptr);
-  settle(1.0);
-  UnionPractice* boxes = UnionPractice::shown();
-  if (!boxes) {
-    ADD_FAILURE() << "box selection did not open on " << device();
-    return;
-  }
-  // The sample world's boxes by chapter, and four chapters more of them so
-  // that the strip scrolls; the chosen chapter (the last) has five boxes.
-  Dict bids;
-  List all;
-  if (Ref<GameDB> db = GameDB::shared()) {
-    if (GameRecord table = db->readDB("tbox")) {
-      for (const auto& [key, row] : *table) {
-        const std::string chapter = platform::stringValue(platform::get(row, "chapter"));
-        if (!bids.contains(chapter)) bids[chapter] = List();
-        bids[chapter].as_array().push_back(platform::get(row, "id"));
-        all.push_back(platform::get(row, "id"));
-      }
-    }
-  }
-  for (int extra = 1; extra <= 4 && !all.empty(); ++extra) {
-    List five;
-    for (std::size_t i = 0; i < 5; ++i) five.push_back(all[i % all.size()]);
-    bids[std::to_string(100 + extra)] = five;
-  }
-  boxes->creatCityNameListAndMosterList(bids);
-  settle(0.5);
-  check("practice-boxes", roots());
-  boxes->closebtnCallBack(nullptr);
-  settle(0.5);
-
-  Ref<UnionActivity> page = UnionActivity::pageWithUnionId(1);
-  if (page) {
-    const CGSize size = page->contentSize();
-    page->setPosition(CGPoint{(static_cast<float>(viewWidth_) - size.width) / 2,
-                              (static_cast<float>(viewHeight_) - size.height) / 2});
-    gameui::Window::shared()->addChild(page, 10, 13);
-    settle(0.5);
-    page->didGetAllyEvent(
-        Value(Dict{{"s", 1},
-                   {"f", "actiInfo"},
-                   {"d", Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
-        Value());
-    settle(0.5);
-    check("union-activities", roots());
-  }
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  for (VxNode* added : addedSince(before)) {
-    if (added->parent()) added->removeFromParentAndCleanup(true);
-  }
-  gameui::ShowItem::removeAllTips();
-  settle(0.5);
+  UnionPractice* boxes = nullptr;
+  checkScreens({
+      {"practice-team-list",
+       [&]() -> Shown {
+         list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", teams}}), Value());
+         settle(0.5);
+         return shown.roots();
+       }},
+      {"practice-boxes",
+       [&]() -> Shown {
+         list->creatbtnCallBack(nullptr);
+         settle(1.0);
+         boxes = UnionPractice::shown();
+         if (!boxes) {
+           ADD_FAILURE() << "box selection did not open on " << device();
+           return std::nullopt;
+         }
+         // The sample world's boxes by chapter, and four chapters more of
+         // them so that the strip scrolls; the chosen chapter (the last) has
+         // five boxes.
+         Dict bids;
+         List all;
+         if (Ref<GameDB> db = GameDB::shared()) {
+           if (GameRecord table = db->readDB("tbox")) {
+             for (const auto& [key, row] : *table) {
+               const std::string chapter = platform::stringValue(platform::get(row, "chapter"));
+               if (!bids.contains(chapter)) bids[chapter] = List();
+               bids[chapter].as_array().push_back(platform::get(row, "id"));
+               all.push_back(platform::get(row, "id"));
+             }
+           }
+         }
+         for (int extra = 1; extra <= 4 && !all.empty(); ++extra) {
+           List five;
+           for (std::size_t i = 0; i < 5; ++i) five.push_back(all[i % all.size()]);
+           bids[std::to_string(100 + extra)] = five;
+         }
+         boxes->creatCityNameListAndMosterList(bids);
+         settle(0.5);
+         return shown.roots();
+       },
+       [&] {
+         boxes->closebtnCallBack(nullptr);
+         settle(0.5);
+       }},
+      {"union-activities",
+       [&]() -> Shown {
+         Ref<UnionActivity> page = UnionActivity::pageWithUnionId(1);
+         if (!page) return std::nullopt;
+         const CGSize size = page->contentSize();
+         page->setPosition(CGPoint{(static_cast<float>(viewWidth_) - size.width) / 2,
+                                   (static_cast<float>(viewHeight_) - size.height) / 2});
+         gameui::Window::shared()->addChild(page, 10, 13);
+         settle(0.5);
+         page->didGetAllyEvent(
+             Value(Dict{{"s", 1},
+                        {"f", "actiInfo"},
+                        {"d", Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
+             Value());
+         settle(0.5);
+         return shown.roots();
+       }},
+  });
 }
 
 // The guild practice team screen on the HUD, as its leader on the sample
@@ -1138,20 +1192,12 @@ void LayoutCheckTest::checkPracticeTeam() {
 // create dialog, the other guild viewer with a full member list, and the
 // trends page where the tab bar puts it, with a full log.
 void LayoutCheckTest::checkGuildListScreens() {
-  const auto before = sceneChildren();
-  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
-  settle(1.5);
-  settleWindows();
+  ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* window = UnionPanel::instance();
   if (!window) {
     ADD_FAILURE() << "the guild window did not open on " << device();
     return;
   }
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
   const CGSize size = window->contentSize();
   // The list face, unless the window shows it already.
   UnionCreate* list = nullptr;
@@ -1171,86 +1217,94 @@ void LayoutCheckTest::checkGuildListScreens() {
     list = made.get();
   }
   settle(0.5);
-  platform::List rows;
-  for (int n = 1; n <= 6; ++n) {
-    rows.push_back(platform::Dict{{"rank", 100 + n},
-                                  {"n", "青龙白虎会"},
-                                  {"pn", "诸葛孔明"},
-                                  {"lv", 10},
-                                  {"c", 30},
-                                  {"aid", 9000 + n},
-                                  {"pin", n % 2}});
-  }
-  if (list->rows().empty()) list->showUnionList(platform::Value(rows));
-  settle(0.5);
-  check("guild-list", roots());
-  list->doCreate(nullptr);
-  settle(0.5);
-  check("guild-create", roots());
-  list->removeChildByTag(UnionCreate::kCreateDialogTag, true);
-  settle(0.5);
-
-  if (UnionViewer* viewer = UnionViewer::show(
-          platform::Value(platform::Dict{{"aid", 9001},
+  Ref<UnionTrends> trends;
+  checkScreens({
+      {"guild-list",
+       [&]() -> Shown {
+         platform::List rows;
+         for (int n = 1; n <= 6; ++n) {
+           rows.push_back(platform::Dict{{"rank", 100 + n},
                                          {"n", "青龙白虎会"},
                                          {"pn", "诸葛孔明"},
-                                         {"lv", 2},
-                                         {"c", 18},
-                                         {"rank", 101},
-                                         {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}))) {
-    platform::List members;
-    for (int n = 1; n <= 12; ++n) {
-      members.push_back(platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
-    }
-    settle(0.5);
-    viewer->showMemberList(platform::Value(members));
-    settle(0.5);
-    check("guild-viewer", roots());
-  }
-  UnionViewer::hide();
-  list->removeFromParentAndCleanup(true);
-  settle(0.5);
-
-  // The trends page where the tab bar places it.
-  const bool pad = gameui::onPad();
-  Ref<UnionTrends> trends = UnionTrends::pageWithUnionId(0);
-  const CGPoint bar = pad ? CGPoint{size.width / 2 - 106, size.height / 2 - 268}
-                          : CGPoint{size.width - 244 - 94.5f, size.height / 2 - 289.0f / 2 - 1};
-  trends->setPosition(CGPoint{bar.x + (pad ? 8.0f : 4.0f), bar.y + (pad ? 10.0f : 5.0f)});
-  window->addChild(trends, 60);
-  settle(0.5);
-  const std::int64_t now = GameConnection::share().server_time();
-  platform::List log;
-  for (int n = 0; n < 14; ++n) {
-    log.push_back(platform::Dict{{"ct", now - 4000 * n}, {"t", n % 8}, {"n1", "诸葛孔明"}, {"n2", "司马仲达"},
-                                 {"v1", n % 8 == 3 ? 12000 : 2}});
-  }
-  trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
-  settle(0.5);
-  check("guild-trends", roots());
-  trends->removeFromParentAndCleanup(true);
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  gameui::ShowItem::removeAllTips();
-  settle(0.5);
+                                         {"lv", 10},
+                                         {"c", 30},
+                                         {"aid", 9000 + n},
+                                         {"pin", n % 2}});
+         }
+         if (list->rows().empty()) list->showUnionList(platform::Value(rows));
+         settle(0.5);
+         return shown.roots();
+       }},
+      {"guild-create",
+       [&]() -> Shown {
+         list->doCreate(nullptr);
+         settle(0.5);
+         return shown.roots();
+       },
+       [&] {
+         list->removeChildByTag(UnionCreate::kCreateDialogTag, true);
+         settle(0.5);
+       }},
+      {"guild-viewer",
+       [&]() -> Shown {
+         UnionViewer* viewer = UnionViewer::show(
+             platform::Value(platform::Dict{{"aid", 9001},
+                                            {"n", "青龙白虎会"},
+                                            {"pn", "诸葛孔明"},
+                                            {"lv", 2},
+                                            {"c", 18},
+                                            {"rank", 101},
+                                            {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}));
+         if (!viewer) return std::nullopt;
+         platform::List members;
+         for (int n = 1; n <= 12; ++n) {
+           members.push_back(
+               platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
+         }
+         settle(0.5);
+         viewer->showMemberList(platform::Value(members));
+         settle(0.5);
+         return shown.roots();
+       }},
+      // The trends page where the tab bar places it.
+      {"guild-trends",
+       [&]() -> Shown {
+         UnionViewer::hide();
+         list->removeFromParentAndCleanup(true);
+         settle(0.5);
+         const bool pad = gameui::onPad();
+         trends = UnionTrends::pageWithUnionId(0);
+         const CGPoint bar = pad ? CGPoint{size.width / 2 - 106, size.height / 2 - 268}
+                                 : CGPoint{size.width - 244 - 94.5f, size.height / 2 - 289.0f / 2 - 1};
+         trends->setPosition(CGPoint{bar.x + (pad ? 8.0f : 4.0f), bar.y + (pad ? 10.0f : 5.0f)});
+         window->addChild(trends, 60);
+         settle(0.5);
+         const std::int64_t now = GameConnection::share().server_time();
+         platform::List log;
+         for (int n = 0; n < 14; ++n) {
+           log.push_back(platform::Dict{{"ct", now - 4000 * n},
+                                        {"t", n % 8},
+                                        {"n1", "诸葛孔明"},
+                                        {"n2", "司马仲达"},
+                                        {"v1", n % 8 == 3 ? 12000 : 2}});
+         }
+         trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
+         settle(0.5);
+         return shown.roots();
+       },
+       [&] { trends->removeFromParentAndCleanup(true); }},
+  });
 }
 
 // The guild window's information face for a leader (every duty button)
 // with a long notice, and its notice dialog.
 void LayoutCheckTest::checkGuildScreens() {
-  const auto before = sceneChildren();
-  gameui::Window::shared()->showWindow(UnionPanel::kWindowType, true);
-  settle(1.5);
-  settleWindows();
+  ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* panel = UnionPanel::instance();
   if (!panel) {
     ADD_FAILURE() << "the guild window did not open on " << device();
     return;
   }
-  const auto roots = [&] {
-    std::vector<VxNode*> out = addedSince(before);
-    out.push_back(gameui::Window::existing());
-    return out;
-  };
   const platform::Dict guild{{"name", "青云剑宗"},
                              {"rank", 12},
                              {"mCount", 18},
@@ -1259,26 +1313,30 @@ void LayoutCheckTest::checkGuildScreens() {
                              {"pn", "布局巡查"},
                              {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
                              {"info", "欢迎各路豪杰加入。"}};
-  panel->didGetAllyOwn(
-      platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}), {});
-  settle(0.5);
-  check("guild-info", roots());
-  UnionSetting::show();
-  settle(0.5);
-  std::vector<VxNode*> dialogRoots = roots();
-  if (UnionSetting* dialog = UnionSetting::current()) {
-    dialogRoots.push_back(dialog->postInput());
-    dialogRoots.push_back(dialog->infoInput());
-  } else {
-    ADD_FAILURE() << "the notice dialog did not open on " << device();
-  }
-  check("guild-notice", dialogRoots);
-  UnionSetting::hide();
-  if (gameui::Window* host = gameui::Window::existing()) host->removeAllWindows();
-  for (VxNode* added : addedSince(before)) {
-    if (added->parent()) added->removeFromParentAndCleanup(true);
-  }
-  settle(0.5);
+  checkScreens({
+      {"guild-info",
+       [&]() -> Shown {
+         panel->didGetAllyOwn(
+             platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}),
+             {});
+         settle(0.5);
+         return shown.roots();
+       }},
+      {"guild-notice",
+       [&]() -> Shown {
+         UnionSetting::show();
+         settle(0.5);
+         Roots dialogRoots = shown.roots();
+         if (UnionSetting* dialog = UnionSetting::current()) {
+           dialogRoots.push_back(dialog->postInput());
+           dialogRoots.push_back(dialog->infoInput());
+         } else {
+           ADD_FAILURE() << "the notice dialog did not open on " << device();
+         }
+         return dialogRoots;
+       },
+       [] { UnionSetting::hide(); }},
+  });
 }
 
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {

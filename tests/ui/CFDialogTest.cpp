@@ -42,32 +42,14 @@ class Stranger : public platform::Object {
   int calls = 0;
 };
 
-// A handler after the dialog: it sees what the dialog lets through.
-class TouchProbe : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++seen;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(this, 0, true);
-  }
-  int seen = 0;
-};
-
 class CFDialogTest : public vxtest::OverlayFixture {
  protected:
   void TearDown() override {
     Window::stopAll();
     OverlayFixture::TearDown();
   }
-  TouchProbe* probe() {
-    auto made = make<TouchProbe>();
-    made->init();
-    made->setTouchEnabled(true);
-    scene_->addChild(made);
-    return made.get();
-  }
+  // A handler after the dialog: it sees what the dialog lets through.
+  vxtest::TouchCounterLayer* probe() { return vxtest::addTouchCounter(scene_.get()).get(); }
 };
 
 TEST_F(CFDialogTest, TheButtonsSendTheirSelectorsWithTheArgumentsAndClose) {
@@ -137,19 +119,19 @@ TEST_F(CFDialogTest, TheSecondFormsButtonsAndLabel) {
 
 TEST_F(CFDialogTest, TheDialogSwallowsEveryTouchWhileItIsUpAndOnlyThen) {
   start(Idiom::Pad);
-  TouchProbe* behind = probe();
+  vxtest::TouchCounterLayer* behind = probe();
   auto owner = make<Owner>();
   // Made and never shown: it takes nothing.
   auto unshown = CFDialog::create(owner.get(), 0);
   tap(CGPoint{900, 700});
-  EXPECT_EQ(behind->seen, 1);
+  EXPECT_EQ(behind->touches, 1);
 
   auto dialog = CFDialog::create(owner.get(), 0);
   scene_->addChild(dialog);
   EXPECT_EQ(owner->log, (std::vector<std::string>{"enter"}));
   tap(CGPoint{900, 700});  // far from the dialog too
   tap(CGPoint{10, 10});
-  EXPECT_EQ(behind->seen, 1);
+  EXPECT_EQ(behind->touches, 1);
   // Its owner's buttons in its menu still work.
   int pressed = 0;
   auto item = VxMenuItem::itemWithBlock([&pressed](platform::Object*) { ++pressed; });
@@ -158,15 +140,15 @@ TEST_F(CFDialogTest, TheDialogSwallowsEveryTouchWhileItIsUpAndOnlyThen) {
   dialog->menu()->addChild(item);
   tap(CGPoint{100, 100});
   EXPECT_EQ(pressed, 1);
-  EXPECT_EQ(behind->seen, 1);
+  EXPECT_EQ(behind->touches, 1);
 
   dialog->removeFromParentAndCleanup(true);
   tap(CGPoint{900, 700});
-  EXPECT_EQ(behind->seen, 2);
+  EXPECT_EQ(behind->touches, 2);
   // Back on the scene, it swallows again.
   scene_->addChild(dialog);
   tap(CGPoint{900, 700});
-  EXPECT_EQ(behind->seen, 2);
+  EXPECT_EQ(behind->touches, 2);
   // The delegate was let go when the dialog left: it is not told again.
   EXPECT_EQ(owner->log.size(), 1u);
 }

@@ -25,19 +25,6 @@ class LoggingDelegate : public platform::Object, public gameui::InfoAlertDelegat
   std::string name;
 };
 
-// A handler asked after the pop-ups: it sees the touches they let through.
-class AlertTouchProbe : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++seen;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(this, 0, true);
-  }
-  int seen = 0;
-};
-
 Ref<VxNode> block(float w, float h) {
   auto node = VxNode::node();
   node->setContentSize(CGSize{w, h});
@@ -57,10 +44,9 @@ class InfoAlertTest : public vxtest::OverlayFixture {
 
 TEST_F(InfoAlertTest, TheFirstTouchClosesOnlyTheLastPopupAndGoesNoFurther) {
   start(Idiom::Pad);
-  auto probe = make<AlertTouchProbe>();
-  ASSERT_TRUE(probe->init());
-  probe->setTouchEnabled(true);
-  scene_->addChild(probe);
+  // A handler asked after the pop-ups: it sees the touches they let through.
+  auto probe = vxtest::addTouchCounter(scene_.get());
+  ASSERT_NE(probe, nullptr);
 
   platform::WeakRef<LoggingDelegate> firstDelegate;
   InfoAlert* first = nullptr;
@@ -85,18 +71,18 @@ TEST_F(InfoAlertTest, TheFirstTouchClosesOnlyTheLastPopupAndGoesNoFurther) {
   std::vector<InfoAlert*> left = onScene<InfoAlert>();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0], first);
-  EXPECT_EQ(probe->seen, 0);
+  EXPECT_EQ(probe->touches, 0);
   EXPECT_EQ(log_.back(), "second.exit");
 
   tap(CGPoint{900, 700});
   EXPECT_TRUE(onScene<InfoAlert>().empty());
-  EXPECT_EQ(probe->seen, 0);
+  EXPECT_EQ(probe->touches, 0);
   EXPECT_EQ(log_.back(), "first.exit");
   // Let go once the pop-up has left.
   EXPECT_TRUE(firstDelegate.expired());
 
   tap(CGPoint{5, 5});
-  EXPECT_EQ(probe->seen, 1);
+  EXPECT_EQ(probe->touches, 1);
 }
 
 TEST_F(InfoAlertTest, PlacementBySite) {

@@ -27,28 +27,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/engine/TouchCounterLayer.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 
 namespace vxtest {
-
-// A layer that counts the touches it is given: put under a screen, it tells
-// which touches the screen lets through to what lies below.
-class TouchCounterLayer : public VxLayer {
- public:
-  bool init() override {
-    if (!VxLayer::init()) return false;
-    setTouchMode(kVxTouchModeSingleTouch);
-    return true;
-  }
-  bool vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) override {
-    ++touches;
-    return true;
-  }
-  int touches = 0;
-};
 
 class OverlayFixture : public UiImagesFixture {
  protected:
@@ -183,12 +168,7 @@ class OverlayFixture : public UiImagesFixture {
   }
 
   // A touch counter on the scene at `z`, taking touches (at priority 0).
-  Ref<TouchCounterLayer> addTouchCounter(int z = 10) {
-    Ref<TouchCounterLayer> counter = VxNode::makeNode<TouchCounterLayer>();
-    counter->setTouchEnabled(true);
-    scene_->addChild(counter, z);
-    return counter;
-  }
+  Ref<TouchCounterLayer> addTouchCounter(int z = 10) { return vxtest::addTouchCounter(scene_.get(), 0, z); }
 
   // The scene's children of class T.
   template <class T>

@@ -30,18 +30,6 @@ class TapLayer : public VxLayer {
   std::vector<std::string> log;
 };
 
-class PanelTouchProbe : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++seen;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(this, 0, true);
-  }
-  int seen = 0;
-};
-
 class PanelTest : public vxtest::OverlayFixture {
  protected:
   // A 100 x 100 panel at (200, 200) on a pad, scrolling a red layer of the
@@ -171,11 +159,9 @@ TEST_F(PanelTest, WithoutPagesTheLayerGlidesAFifthOfTheLastStep) {
 }
 
 TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
-  auto probe = make<PanelTouchProbe>();
-  probe->init();
-  probe->setTouchEnabled(true);
   start(Idiom::Pad);
-  scene_->addChild(probe);
+  auto probe = vxtest::addTouchCounter(scene_.get());
+  ASSERT_NE(probe, nullptr);
   struct Case {
     std::int32_t type;
     std::vector<std::string> tap, drag;
@@ -202,12 +188,12 @@ TEST_F(PanelTest, TapsArePassedOnByTouchTypeAndTouchesOutsideAreNotTaken) {
     EXPECT_EQ(owner->log, c.drag) << c.type;
     scene_->removeChild(made, true);
   }
-  EXPECT_EQ(probe->seen, 0);
+  EXPECT_EQ(probe->touches, 0);
   Panel* made = panel(400);
   for (CGPoint outside : {CGPoint{300, 250}, CGPoint{250, 300}, CGPoint{199, 250}}) {
-    const int before = probe->seen;
+    const int before = probe->touches;
     tap(outside);
-    EXPECT_EQ(probe->seen, before + 1) << outside.x << "," << outside.y;
+    EXPECT_EQ(probe->touches, before + 1) << outside.x << "," << outside.y;
   }
   // The touch layer is not held.
   {

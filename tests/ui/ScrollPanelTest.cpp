@@ -29,18 +29,6 @@ class Delegate : public platform::Object, public gameui::ScrollPanelDelegate {
   std::vector<std::string> log;
 };
 
-class ScrollTouchProbe : public VxLayer {
- public:
-  bool vxTouchBegan(VxTouch*, VxEvent*) override {
-    ++seen;
-    return true;
-  }
-  void registerWithTouchDispatcher() override {
-    VxDirector::sharedDirector()->touchDispatcher()->addTargetedDelegate(this, 0, true);
-  }
-  int seen = 0;
-};
-
 Ref<VxLayerColor> content(float w, float h) {
   return VxLayerColor::layerWithColor(_vxColor4B{255, 0, 0, 255}, w, h);
 }
@@ -147,14 +135,12 @@ TEST_F(ScrollPanelTest, ReleasesTurnAPageOnAFlickAndGoToTheNearestOtherwise) {
 
 TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   ScrollPanel* made = panel(ScrollPanel::kVertical, CGSize{100, 400});
-  auto probe = make<ScrollTouchProbe>();
-  probe->init();
-  probe->setTouchEnabled(true);
-  scene_->addChild(probe);
+  auto probe = vxtest::addTouchCounter(scene_.get());
+  ASSERT_NE(probe, nullptr);
 
   tap(CGPoint{250, 250});
   EXPECT_EQ(delegate_->log, (std::vector<std::string>{"began", "tap"}));
-  EXPECT_EQ(probe->seen, 0);
+  EXPECT_EQ(probe->touches, 0);
   // A drag is no tap.
   delegate_->log.clear();
   drag({{250, 250}, {250, 260}}, CGPoint{0, 0});
@@ -162,7 +148,7 @@ TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   // Refused by the delegate: the touch goes on to the handlers after.
   delegate_->claims = false;
   tap(CGPoint{250, 250});
-  EXPECT_EQ(probe->seen, 1);
+  EXPECT_EQ(probe->touches, 1);
   delegate_->claims = true;
   // The touch rectangle: left and bottom edges in, right and top edges out.
   struct Case {
@@ -172,9 +158,9 @@ TEST_F(ScrollPanelTest, TheDelegateDecidesOnTouchesAndHearsOfTaps) {
   const Case cases[] = {
       {{200, 200}, true}, {{307, 250}, true}, {{308, 250}, false}, {{250, 300}, false}, {{199, 250}, false}};
   for (const Case& c : cases) {
-    const int before = probe->seen;
+    const int before = probe->touches;
     tap(c.at);
-    EXPECT_EQ(probe->seen, before + (c.taken ? 0 : 1)) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(probe->touches, before + (c.taken ? 0 : 1)) << c.at.x << "," << c.at.y;
   }
   // The delegate is not held.
   platform::WeakRef<Delegate> weak = delegate_;

@@ -10,40 +10,15 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "tests/ui/OverlayFixture.h"
+#include "tests/ui/TypingFixture.h"
 #include "ui/VxAlertView.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
 
 namespace {
 
-using Idiom = platform::DeviceProfile::Idiom;
-
-// What the shell does: the application's reports go to the view.
-class ToView : public platform::ApplicationDelegate {
- public:
-  void setView(VxGLView* view) { view_ = view; }
-  void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
-    view_->touches(phase, touches);
-  }
-  void textInput(const platform::TextInputEvent& event) override { view_->textInput(event); }
-
- private:
-  VxGLView* view_ = nullptr;
-};
-
-SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-  return e;
-}
-SDL_Event key(SDL_Keycode code) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = code;
-  return e;
-}
+using vxtest::key;
+using vxtest::typed;
 
 // Records what the field asks and can refuse changes and endings.
 class FieldDelegate : public platform::Object, public VxTextFieldDelegate {
@@ -79,27 +54,7 @@ class AlertDelegate : public platform::Object, public VxAlertViewDelegate {
   }
 };
 
-class VxTextFieldTest : public vxtest::OverlayFixture {
- protected:
-  void SetUp() override {
-    OverlayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    start(Idiom::Pad);
-    toView_.setView(view_.get());
-    platform::Application::shared().setDelegate(&toView_);
-  }
-  void TearDown() override {
-    platform::Application::shared().setDelegate(nullptr);
-    platform::Application::shared().stopTextInput();
-    OverlayFixture::TearDown();
-  }
-  void type(std::initializer_list<SDL_Event> events) {
-    for (const auto& e : events) platform::Application::shared().inject(e);
-    platform::Application::shared().poll();
-  }
-
-  ToView toView_;
-};
+class VxTextFieldTest : public vxtest::TypingFixture {};
 
 TEST_F(VxTextFieldTest, TypedTextReachesTheFieldThroughTheInjectionPath) {
   auto field = VxTextField::fieldWithFrame(CGRect{{100, 120}, {200, 30}});

@@ -12,37 +12,13 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "tests/ui/OverlayFixture.h"
+#include "tests/ui/TypingFixture.h"
 #include "ui/VxTextView.h"
 
 namespace {
 
-using Idiom = platform::DeviceProfile::Idiom;
-
-class TextViewShellForwarder : public platform::ApplicationDelegate {
- public:
-  void setView(VxGLView* view) { view_ = view; }
-  void touches(platform::TouchPhase phase, const std::vector<platform::Touch>& touches) override {
-    view_->touches(phase, touches);
-  }
-  void textInput(const platform::TextInputEvent& event) override { view_->textInput(event); }
-
- private:
-  VxGLView* view_ = nullptr;
-};
-
-SDL_Event textViewTyped(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-  return e;
-}
-SDL_Event textViewKey(SDL_Keycode code) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = code;
-  return e;
-}
+using vxtest::key;
+using vxtest::typed;
 
 class TextViewRecorder : public platform::Object, public VxTextViewDelegate {
  public:
@@ -59,27 +35,7 @@ class TextViewRecorder : public platform::Object, public VxTextViewDelegate {
   void textViewDidEndEditing(VxTextView* /*view*/) override { log.push_back("end"); }
 };
 
-class VxTextViewTest : public vxtest::OverlayFixture {
- protected:
-  void SetUp() override {
-    OverlayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    start(Idiom::Pad);
-    forwarder_.setView(view_.get());
-    platform::Application::shared().setDelegate(&forwarder_);
-  }
-  void TearDown() override {
-    platform::Application::shared().setDelegate(nullptr);
-    platform::Application::shared().stopTextInput();
-    OverlayFixture::TearDown();
-  }
-  void type(std::initializer_list<SDL_Event> events) {
-    for (const auto& e : events) platform::Application::shared().inject(e);
-    platform::Application::shared().poll();
-  }
-
-  TextViewShellForwarder forwarder_;
-};
+class VxTextViewTest : public vxtest::TypingFixture {};
 
 TEST_F(VxTextViewTest, TypingReturnAndBackspaceGoThroughTheDelegate) {
   auto view = VxTextView::viewWithFrame(CGRect{{100, 100}, {300, 120}});
@@ -90,12 +46,11 @@ TEST_F(VxTextViewTest, TypingReturnAndBackspaceGoThroughTheDelegate) {
   EXPECT_EQ(view->position().x, 100);
   EXPECT_EQ(view->position().y, 768 - 100);
 
-  type({textViewTyped("x")});
+  type({typed("x")});
   EXPECT_EQ(view->text(), "") << "no text before the view takes the keyboard";
 
   ASSERT_TRUE(view->becomeFirstResponder());
-  type({textViewTyped("ab"), textViewKey(SDLK_RETURN), textViewTyped("林"), textViewKey(SDLK_BACKSPACE),
-        textViewTyped("c")});
+  type({typed("ab"), key(SDLK_RETURN), typed("林"), key(SDLK_BACKSPACE), typed("c")});
   EXPECT_EQ(view->text(), "ab\nc") << "return is a line break, backspace one whole character";
   EXPECT_EQ(recorder->log, (std::vector<std::string>{"begin", "change 0+0 'ab'", "changed", "change 2+0 '\n'",
                                                      "changed", "change 3+0 '林'", "changed", "change 3+3 ''",
@@ -104,7 +59,7 @@ TEST_F(VxTextViewTest, TypingReturnAndBackspaceGoThroughTheDelegate) {
   // A refused change leaves the text and tells no change.
   recorder->log.clear();
   recorder->refuse = "z";
-  type({textViewTyped("z")});
+  type({typed("z")});
   EXPECT_EQ(view->text(), "ab\nc");
   EXPECT_EQ(recorder->log, std::vector<std::string>{"change 4+0 'z'"});
 
@@ -113,7 +68,7 @@ TEST_F(VxTextViewTest, TypingReturnAndBackspaceGoThroughTheDelegate) {
   view->removeFromSuperview();
   EXPECT_FALSE(view->isFirstResponder());
   EXPECT_FALSE(platform::Application::shared().isTextInputActive());
-  type({textViewTyped("q")});
+  type({typed("q")});
   EXPECT_EQ(view->text(), "ab\nc");
 }
 
@@ -154,7 +109,7 @@ TEST_F(VxTextViewTest, ATouchOutsideEndsTheEditAndGoesOnToWhatLiesThere) {
 
   tap(CGPoint{150, 768 - 150});
   ASSERT_TRUE(view->isFirstResponder());
-  type({textViewTyped("note")});
+  type({typed("note")});
   tap(CGPoint{150, 768 - 160});
   EXPECT_TRUE(view->isFirstResponder()) << "a touch inside";
   tap(CGPoint{50, 400});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -234,356 +235,435 @@ bool walkable(Ground g) {
 
 namespace {
 
-// A design's start: the name of its map file, the region (a screen's worth
-// of tiles) and its layout as it starts.
-MapDesign designed(std::string name, int regionWidth, int regionHeight, Layout layout) {
+// One step of a design's drawing: ground over a rectangle (inclusive
+// corners), a house (its roof, wall and door) over one, or a pond (water
+// with a sandy shore over grass) in the ellipse a rectangle holds.
+enum class Draw : std::uint8_t { Fill, House, Pond };
+struct Stroke {
+  Draw draw;
+  Ground ground;
+  int x0, y0, x1, y1;
+};
+constexpr Stroke fill(Ground g, int x0, int y0, int x1, int y1) { return {Draw::Fill, g, x0, y0, x1, y1}; }
+constexpr Stroke houseAt(int x, int y, int w, int h) { return {Draw::House, Ground::Roof, x, y, w, h}; }
+constexpr Stroke pond(int x0, int y0, int x1, int y1) { return {Draw::Pond, Ground::Water, x0, y0, x1, y1}; }
+
+// A rim of ground along the layout's edges, each side so many tiles thick.
+struct Rim {
+  Ground ground;
+  int top, bottom, left, right;
+};
+
+// Grass tiles that become trees, rocks or flowers by the hash.
+struct Scatter {
+  Ground what;
+  int percent;
+  std::uint32_t salt;
+};
+
+// A rectangle of tiles, inclusive corners.
+struct Area {
+  int x0, y0, x1, y1;
+};
+
+// A map as data: its file's name, the region (a screen's worth of tiles),
+// the layout's size and ground, then its rim, strokes and scatters in that
+// order, its objects (their tiles are then cleared) and the rectangles of
+// tiles open in "collide" but closed in "block".
+struct DesignRow {
+  struct Frame {
+    const char* name;
+    int regionWidth, regionHeight;
+    int width, height;
+    Ground ground;
+  } frame;
+  std::optional<Rim> rim;
+  std::vector<Stroke> strokes;
+  std::vector<Scatter> scatters;
+  std::vector<MapObject> objects;
+  std::vector<Area> blockOnly;
+};
+
+void draw(Layout& l, const Stroke& s) {
+  switch (s.draw) {
+    case Draw::Fill:
+      l.fill(s.x0, s.y0, s.x1, s.y1, s.ground);
+      break;
+    case Draw::House:
+      house(l, s.x0, s.y0, s.x1, s.y1);
+      break;
+    case Draw::Pond: {
+      const double cx = (s.x0 + s.x1) / 2.0, cy = (s.y0 + s.y1) / 2.0;
+      const double rx = (s.x1 - s.x0) / 2.0, ry = (s.y1 - s.y0) / 2.0;
+      for (int y = 0; y < l.height; ++y)
+        for (int x = 0; x < l.width; ++x) {
+          const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+          const double r = dx * dx + dy * dy;
+          if (r < 1.0)
+            l.set(x, y, s.ground);
+          else if (r < 1.6 && l.at(x, y) == Ground::Grass)
+            l.set(x, y, Ground::Sand);
+        }
+      break;
+    }
+  }
+}
+
+MapDesign designed(const DesignRow& row) {
   MapDesign d;
-  d.name = std::move(name);
-  d.regionWidth = regionWidth;
-  d.regionHeight = regionHeight;
-  d.layout = std::move(layout);
+  d.name = row.frame.name;
+  d.regionWidth = row.frame.regionWidth;
+  d.regionHeight = row.frame.regionHeight;
+  d.layout = Layout(row.frame.width, row.frame.height, row.frame.ground);
+  Layout& l = d.layout;
+  if (row.rim) {
+    const Rim& r = *row.rim;
+    l.fill(0, 0, l.width - 1, r.top - 1, r.ground);
+    l.fill(0, l.height - r.bottom, l.width - 1, l.height - 1, r.ground);
+    l.fill(0, 0, r.left - 1, l.height - 1, r.ground);
+    l.fill(l.width - r.right, 0, l.width - 1, l.height - 1, r.ground);
+  }
+  for (const Stroke& s : row.strokes) draw(l, s);
+  for (const Scatter& s : row.scatters) scatter(l, s.what, s.percent, s.salt);
+  d.objects = row.objects;
+  clearAround(d);
+  for (const Area& s : row.blockOnly)
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int x = s.x0; x <= s.x1; ++x) d.blockOnly.emplace_back(x, y);
   return d;
 }
 
-// Fills a rim of `g` along the layout's edges, `top`, `bottom`, `left` and
-// `right` tiles thick (in that order, each side's full length).
-void rim(Layout& l, Ground g, int top, int bottom, int left, int right) {
-  l.fill(0, 0, l.width - 1, top - 1, g);
-  l.fill(0, l.height - bottom, l.width - 1, l.height - 1, g);
-  l.fill(0, 0, left - 1, l.height - 1, g);
-  l.fill(l.width - right, 0, l.width - 1, l.height - 1, g);
+MapObject npc(int x, int y, const char* id, const char* direction) {
+  return {"object", "npc", x, y, 0, 0, {{"id", id}, {"direction", direction}}};
+}
+MapObject start(int x, int y) { return {"object", "start", x, y, 0, 0, {}}; }
+
+// The abyss tower's chamber: a walled stone room with its guards, boss,
+// chest and doors; the hall and the floors differ in their strokes.
+DesignRow abyssRow(const char* name, std::vector<Stroke> strokes) {
+  return {{name, 12, 8, 24, 16, Ground::Plaza},
+          Rim{Ground::Wall, 2, 1, 1, 1},
+          std::move(strokes),
+          {},
+          {
+              start(12, 13),
+              // The guards, or the boss between them; the chest before the stairs.
+              {"object", "gd1", 8, 7, 0, 0, {}},
+              {"object", "gd2", 16, 7, 0, 0, {}},
+              {"object", "boss", 12, 6, 0, 0, {}},
+              {"object", "box", 12, 10, 0, 0, {}},
+              // The doors: on up by the first and the second, back down by the last.
+              {"object", "door_1", 8, 3, 0, 0, {}},
+              {"object", "door_2", 16, 3, 0, 0, {}},
+              {"object", "door_back", 4, 13, 0, 0, {}},
+          },
+          {}};
 }
 
 }  // namespace
 
 MapDesign townDesign() {
-  MapDesign d = designed("town01", 20, 15, Layout(40, 30, Ground::Grass));
-  Layout& l = d.layout;
-  // The town wall, with gates west and east on the main road.
-  rim(l, Ground::Wall, 2, 2, 2, 2);
-  // The river in the west, crossed by the main road's bridge.
-  l.fill(6, 2, 8, 27, Ground::Water);
-  // Roads: east-west main road, north-south street, the plaza between.
-  l.fill(0, 14, 39, 16, Ground::Road);
-  l.fill(19, 2, 21, 27, Ground::Road);
-  l.fill(6, 14, 8, 16, Ground::Bridge);
-  l.fill(16, 11, 24, 19, Ground::Plaza);
-  // Houses along the streets.
-  house(l, 11, 4, 5, 4);
-  house(l, 24, 4, 6, 4);
-  house(l, 31, 4, 5, 4);
-  house(l, 11, 20, 5, 4);
-  house(l, 26, 21, 6, 4);
-  house(l, 32, 9, 4, 3);
-  house(l, 11, 9, 4, 3);
-  // Lanes from the doors to the streets.
-  l.fill(13, 8, 13, 8, Ground::Road);
-  l.fill(27, 8, 27, 13, Ground::Road);
-  l.fill(33, 8, 33, 8, Ground::Road);
-  l.fill(13, 24, 13, 24, Ground::Road);
-  l.fill(29, 17, 29, 20, Ground::Road);
-  scatter(l, Ground::Tree, 7, 1);
-  scatter(l, Ground::Flowers, 6, 2);
-
-  d.objects = {
-      {"object", "start", 20, 17, 0, 0, {}},
-      {"object", "npc", 18, 12, 0, 0, {{"id", "101"}, {"direction", "5"}}},
-      {"object", "npc", 27, 13, 0, 0, {{"id", "102"}, {"direction", "4"}}},
-      {"object", "npc", 35, 17, 0, 0, {{"id", "103"}, {"direction", "3"}}},
-      {"object", "npc", 13, 25, 0, 0, {{"id", "104"}, {"direction", "5"}}},
-      {"object", "npc", 11, 15, 0, 0, {{"id", "105"}, {"direction", "1"}}},
-      {"object", "npc", 23, 12, 0, 0, {{"id", "106"}, {"direction", "-1"}}},
-      {"object", "npc", 30, 13, 0, 0, {{"id", "107"}, {"direction", "4"}}},
-      {"object", "npc", 15, 18, 0, 0, {{"id", "108"}, {"direction", "3"}}},
-      {"object", "npc", 25, 19, 0, 0, {{"id", "109"}, {"direction", "5"}}},
-      // The abyss tower's guide, who takes the player to the tower's hall.
-      {"object", "npc", 32, 19, 0, 0, {{"id", "130"}, {"direction", "4"}}},
-      // The money changer, who opens the cash cow's window.
-      {"object", "npc", 22, 23, 0, 0, {{"id", "142"}, {"direction", "3"}}},
-      // The angler's boy, who takes the player to the fishing lake.
-      {"object", "npc", 17, 20, 0, 0, {{"id", "140"}, {"direction", "4"}}},
-      // The mine's foreman, who takes the player down to the mine; far
-      // enough below the boy that his name and marker stay off the boy.
-      {"object", "npc", 17, 25, 0, 0, {{"id", "141"}, {"direction", "5"}}},
-      {"object", "box", 23, 18, 1, 1, {}},
-  };
-  clearAround(d);
-  // The east gate is shut while the block layer rules.
-  for (int y = 14; y <= 16; ++y)
-    for (int x = 38; x <= 39; ++x) d.blockOnly.emplace_back(x, y);
-  return d;
+  return designed({
+      {"town01", 20, 15, 40, 30, Ground::Grass},
+      // The town wall, with gates west and east on the main road.
+      Rim{Ground::Wall, 2, 2, 2, 2},
+      {
+          // The river in the west, crossed by the main road's bridge.
+          fill(Ground::Water, 6, 2, 8, 27),
+          // Roads: east-west main road, north-south street, the plaza between.
+          fill(Ground::Road, 0, 14, 39, 16),
+          fill(Ground::Road, 19, 2, 21, 27),
+          fill(Ground::Bridge, 6, 14, 8, 16),
+          fill(Ground::Plaza, 16, 11, 24, 19),
+          // Houses along the streets.
+          houseAt(11, 4, 5, 4),
+          houseAt(24, 4, 6, 4),
+          houseAt(31, 4, 5, 4),
+          houseAt(11, 20, 5, 4),
+          houseAt(26, 21, 6, 4),
+          houseAt(32, 9, 4, 3),
+          houseAt(11, 9, 4, 3),
+          // Lanes from the doors to the streets.
+          fill(Ground::Road, 13, 8, 13, 8),
+          fill(Ground::Road, 27, 8, 27, 13),
+          fill(Ground::Road, 33, 8, 33, 8),
+          fill(Ground::Road, 13, 24, 13, 24),
+          fill(Ground::Road, 29, 17, 29, 20),
+      },
+      {{Ground::Tree, 7, 1}, {Ground::Flowers, 6, 2}},
+      {
+          start(20, 17),
+          npc(18, 12, "101", "5"),
+          npc(27, 13, "102", "4"),
+          npc(35, 17, "103", "3"),
+          npc(13, 25, "104", "5"),
+          npc(11, 15, "105", "1"),
+          npc(23, 12, "106", "-1"),
+          npc(30, 13, "107", "4"),
+          npc(15, 18, "108", "3"),
+          npc(25, 19, "109", "5"),
+          // The abyss tower's guide, who takes the player to the tower's hall.
+          npc(32, 19, "130", "4"),
+          // The money changer, who opens the cash cow's window.
+          npc(22, 23, "142", "3"),
+          // The angler's boy, who takes the player to the fishing lake.
+          npc(17, 20, "140", "4"),
+          // The mine's foreman, who takes the player down to the mine; far
+          // enough below the boy that his name and marker stay off the boy.
+          npc(17, 25, "141", "5"),
+          {"object", "box", 23, 18, 1, 1, {}},
+      },
+      // The east gate is shut while the block layer rules.
+      {{38, 14, 39, 16}},
+  });
 }
 
 MapDesign fieldDesign() {
-  MapDesign d = designed("field01", 24, 16, Layout(48, 32, Ground::Grass));
-  Layout& l = d.layout;
-  // A rim of trees.
-  rim(l, Ground::Tree, 1, 1, 1, 1);
-  // The track from the west edge up to the north-east.
-  l.fill(1, 15, 30, 16, Ground::Road);
-  l.fill(29, 5, 30, 16, Ground::Road);
-  l.fill(29, 5, 45, 6, Ground::Road);
-  // A pond with a sandy shore.
-  for (int y = 0; y < l.height; ++y)
-    for (int x = 0; x < l.width; ++x) {
-      const double dx = (x - 37.5) / 6.5, dy = (y - 24.5) / 4.5;
-      const double r = dx * dx + dy * dy;
-      if (r < 1.0)
-        l.set(x, y, Ground::Water);
-      else if (r < 1.6 && l.at(x, y) == Ground::Grass)
-        l.set(x, y, Ground::Sand);
-    }
-  // A fenced pen.
-  l.fill(10, 22, 16, 22, Ground::Fence);
-  l.fill(10, 27, 16, 27, Ground::Fence);
-  l.fill(10, 22, 10, 27, Ground::Fence);
-  l.fill(16, 22, 16, 25, Ground::Fence);
-  scatter(l, Ground::Tree, 8, 3);
-  scatter(l, Ground::Rock, 3, 4);
-  scatter(l, Ground::Flowers, 5, 5);
-
-  d.objects = {
-      {"object", "start", 3, 16, 0, 0, {}},
-      {"object", "npc", 6, 13, 0, 0, {{"id", "201"}, {"direction", "5"}}},
-      {"object", "npc", 22, 19, 0, 0, {{"id", "202"}, {"direction", "4"}}},
-      {"object", "npc", 4, 18, 0, 0, {{"id", "203"}, {"direction", "1"}}},
-      {"object", "npc", 42, 8, 0, 0, {{"id", "204"}, {"direction", "3"}}},
-      // The stage's monsters stand on these tiles (stage.json).
-      {"", "", 12, 8, 0, 0, {}},
-      {"", "", 18, 10, 0, 0, {}},
-      {"", "", 24, 6, 0, 0, {}},
-      {"fish", "fish", 30, 22, 2, 2, {}},
-      {"animation", "stone", 20, 27, 1, 1, {}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"field01", 24, 16, 48, 32, Ground::Grass},
+      // A rim of trees.
+      Rim{Ground::Tree, 1, 1, 1, 1},
+      {
+          // The track from the west edge up to the north-east.
+          fill(Ground::Road, 1, 15, 30, 16),
+          fill(Ground::Road, 29, 5, 30, 16),
+          fill(Ground::Road, 29, 5, 45, 6),
+          // A pond with a sandy shore.
+          pond(31, 20, 44, 29),
+          // A fenced pen.
+          fill(Ground::Fence, 10, 22, 16, 22),
+          fill(Ground::Fence, 10, 27, 16, 27),
+          fill(Ground::Fence, 10, 22, 10, 27),
+          fill(Ground::Fence, 16, 22, 16, 25),
+      },
+      {{Ground::Tree, 8, 3}, {Ground::Rock, 3, 4}, {Ground::Flowers, 5, 5}},
+      {
+          start(3, 16),
+          npc(6, 13, "201", "5"),
+          npc(22, 19, "202", "4"),
+          npc(4, 18, "203", "1"),
+          npc(42, 8, "204", "3"),
+          // The stage's monsters stand on these tiles (stage.json).
+          {"", "", 12, 8, 0, 0, {}},
+          {"", "", 18, 10, 0, 0, {}},
+          {"", "", 24, 6, 0, 0, {}},
+          {"fish", "fish", 30, 22, 2, 2, {}},
+          {"animation", "stone", 20, 27, 1, 1, {}},
+      },
+      {},
+  });
 }
 
 MapDesign guildDesign() {
-  MapDesign d = designed("guild01", 16, 12, Layout(32, 24, Ground::Grass));
-  Layout& l = d.layout;
-  // The guild's walled courtyard, its gate in the south.
-  rim(l, Ground::Wall, 2, 2, 2, 2);
-  l.fill(14, 22, 17, 23, Ground::Road);
-  // The hall in the north, the paved yard before it and the road to the gate.
-  house(l, 11, 2, 10, 5);
-  l.fill(6, 8, 25, 15, Ground::Plaza);
-  l.fill(14, 16, 17, 21, Ground::Road);
-  l.fill(16, 7, 16, 7, Ground::Road);
-  // Ponds at the sides of the yard.
-  l.fill(3, 17, 6, 19, Ground::Water);
-  l.fill(25, 17, 28, 19, Ground::Water);
-  scatter(l, Ground::Tree, 10, 7);
-  scatter(l, Ground::Flowers, 8, 8);
-
-  d.objects = {
-      {"object", "start", 16, 19, 0, 0, {}},
-      // The money cat keeper and the engraver; the guild's errands end on
-      // the spots beside them (the "type" is the guild action's number).
-      {"object", "npc", 8, 10, 0, 0, {{"id", "77"}, {"direction", "3"}}},
-      {"object", "npc", 23, 10, 0, 0, {{"id", "78"}, {"direction", "4"}}},
-      {"object", "action", 9, 12, 0, 0, {{"type", "1"}}},
-      {"object", "action", 22, 12, 0, 0, {{"type", "4"}}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"guild01", 16, 12, 32, 24, Ground::Grass},
+      // The guild's walled courtyard, its gate in the south.
+      Rim{Ground::Wall, 2, 2, 2, 2},
+      {
+          fill(Ground::Road, 14, 22, 17, 23),
+          // The hall in the north, the paved yard before it and the road to
+          // the gate.
+          houseAt(11, 2, 10, 5),
+          fill(Ground::Plaza, 6, 8, 25, 15),
+          fill(Ground::Road, 14, 16, 17, 21),
+          fill(Ground::Road, 16, 7, 16, 7),
+          // Ponds at the sides of the yard.
+          fill(Ground::Water, 3, 17, 6, 19),
+          fill(Ground::Water, 25, 17, 28, 19),
+      },
+      {{Ground::Tree, 10, 7}, {Ground::Flowers, 8, 8}},
+      {
+          start(16, 19),
+          // The money cat keeper and the engraver; the guild's errands end on
+          // the spots beside them (the "type" is the guild action's number).
+          npc(8, 10, "77", "3"),
+          npc(23, 10, "78", "4"),
+          {"object", "action", 9, 12, 0, 0, {{"type", "1"}}},
+          {"object", "action", 22, 12, 0, 0, {{"type", "4"}}},
+      },
+      {},
+  });
 }
 
 MapDesign worldBossDesign() {
-  MapDesign d = designed("boss01", 12, 9, Layout(24, 18, Ground::Sand));
-  Layout& l = d.layout;
-  // A scorched valley walled by rock, the boss's paved ground in the north
-  // and a narrow pass in the middle where the fire wall burns.
-  rim(l, Ground::Rock, 2, 2, 2, 2);
-  l.fill(2, 7, 8, 9, Ground::Rock);
-  l.fill(15, 7, 21, 9, Ground::Rock);
-  l.fill(6, 2, 17, 5, Ground::Plaza);
-  l.fill(11, 6, 12, 15, Ground::Road);
-
-  d.objects = {
-      {"object", "start", 12, 14, 0, 0, {}},
-      // The boss's place and the fire wall across the pass (rectangles:
-      // the screen takes their centres).
-      {"object", "boss", 11, 3, 2, 1, {}},
-      {"object", "firewall", 9, 8, 6, 1, {}},
-  };
-  clearAround(d);
-  // While the player waits or cools down, the pass is shut.
-  for (int x = 9; x <= 14; ++x) d.blockOnly.emplace_back(x, 8);
-  return d;
+  return designed({
+      {"boss01", 12, 9, 24, 18, Ground::Sand},
+      // A scorched valley walled by rock, the boss's paved ground in the
+      // north and a narrow pass in the middle where the fire wall burns.
+      Rim{Ground::Rock, 2, 2, 2, 2},
+      {
+          fill(Ground::Rock, 2, 7, 8, 9),
+          fill(Ground::Rock, 15, 7, 21, 9),
+          fill(Ground::Plaza, 6, 2, 17, 5),
+          fill(Ground::Road, 11, 6, 12, 15),
+      },
+      {},
+      {
+          start(12, 14),
+          // The boss's place and the fire wall across the pass (rectangles:
+          // the screen takes their centres).
+          {"object", "boss", 11, 3, 2, 1, {}},
+          {"object", "firewall", 9, 8, 6, 1, {}},
+      },
+      // While the player waits or cools down, the pass is shut.
+      {{9, 8, 14, 8}},
+  });
 }
 
 MapDesign unionBossDesign() {
-  MapDesign d = designed("uboss01", 12, 9, Layout(24, 18, Ground::Grass));
-  Layout& l = d.layout;
-  // The guild's walled courtyard: the boss's plaza in the north behind a
-  // fence with one gate, where the fire wall burns; flowers along the road
-  // from the southern entrance.
-  rim(l, Ground::Wall, 2, 2, 2, 2);
-  l.fill(5, 2, 18, 6, Ground::Plaza);
-  l.fill(2, 8, 9, 8, Ground::Fence);
-  l.fill(14, 8, 21, 8, Ground::Fence);
-  l.fill(10, 7, 13, 15, Ground::Road);
-  l.fill(8, 10, 9, 14, Ground::Flowers);
-  l.fill(14, 10, 15, 14, Ground::Flowers);
-  l.fill(3, 11, 5, 13, Ground::Tree);
-  l.fill(18, 11, 20, 13, Ground::Tree);
-
-  d.objects = {
-      {"object", "start", 12, 14, 0, 0, {}},
-      // The boss's place and the fire wall across the gate (rectangles: the
-      // screen takes their centres).
-      {"object", "boss", 11, 3, 2, 1, {}},
-      {"object", "firewall", 10, 8, 4, 1, {}},
-  };
-  clearAround(d);
-  // While the player waits or cools down, the gate is shut.
-  for (int x = 10; x <= 13; ++x) d.blockOnly.emplace_back(x, 8);
-  return d;
+  return designed({
+      {"uboss01", 12, 9, 24, 18, Ground::Grass},
+      // The guild's walled courtyard: the boss's plaza in the north behind a
+      // fence with one gate, where the fire wall burns; flowers along the
+      // road from the southern entrance.
+      Rim{Ground::Wall, 2, 2, 2, 2},
+      {
+          fill(Ground::Plaza, 5, 2, 18, 6),
+          fill(Ground::Fence, 2, 8, 9, 8),
+          fill(Ground::Fence, 14, 8, 21, 8),
+          fill(Ground::Road, 10, 7, 13, 15),
+          fill(Ground::Flowers, 8, 10, 9, 14),
+          fill(Ground::Flowers, 14, 10, 15, 14),
+          fill(Ground::Tree, 3, 11, 5, 13),
+          fill(Ground::Tree, 18, 11, 20, 13),
+      },
+      {},
+      {
+          start(12, 14),
+          // The boss's place and the fire wall across the gate (rectangles:
+          // the screen takes their centres).
+          {"object", "boss", 11, 3, 2, 1, {}},
+          {"object", "firewall", 10, 8, 4, 1, {}},
+      },
+      // While the player waits or cools down, the gate is shut.
+      {{10, 8, 13, 8}},
+  });
 }
 
 MapDesign arenaDesign() {
-  MapDesign d = designed("arena01", 14, 10, Layout(28, 20, Ground::Grass));
-  Layout& l = d.layout;
-  // The walled arena ground, its gate in the south.
-  rim(l, Ground::Wall, 2, 2, 2, 2);
-  l.fill(12, 18, 15, 19, Ground::Road);
-  // The sand of the ring, the paved stand in the north where the master
-  // keeps the ladder, and the road from the gate.
-  l.fill(5, 6, 22, 14, Ground::Sand);
-  l.fill(9, 2, 18, 5, Ground::Plaza);
-  l.fill(12, 15, 15, 17, Ground::Road);
-  scatter(l, Ground::Tree, 6, 11);
-  scatter(l, Ground::Flowers, 5, 12);
-
-  d.objects = {
-      {"object", "start", 13, 16, 0, 0, {}},
-      // The arena's master opens the arena; the coachman drives back to town.
-      {"object", "npc", 13, 4, 0, 0, {{"id", "110"}, {"direction", "3"}}},
-      {"object", "npc", 17, 16, 0, 0, {{"id", "111"}, {"direction", "4"}}},
-  };
-  clearAround(d);
-  return d;
-}
-
-MapDesign abyssDesign(const std::string& name, bool hall) {
-  MapDesign d = designed(name, 12, 8, Layout(24, 16, Ground::Plaza));
-  Layout& l = d.layout;
-  // A walled stone chamber of the tower; the hall has pools at its sides,
-  // the floors above pillars.
-  rim(l, Ground::Wall, 2, 1, 1, 1);
-  if (hall) {
-    l.fill(2, 5, 4, 9, Ground::Water);
-    l.fill(19, 5, 21, 9, Ground::Water);
-  } else {
-    for (int y : {4, 10}) {
-      l.set(3, y, Ground::Wall);
-      l.set(20, y, Ground::Wall);
-    }
-  }
-  d.objects = {
-      {"object", "start", 12, 13, 0, 0, {}},
-      // The guards, or the boss between them; the chest before the stairs.
-      {"object", "gd1", 8, 7, 0, 0, {}},
-      {"object", "gd2", 16, 7, 0, 0, {}},
-      {"object", "boss", 12, 6, 0, 0, {}},
-      {"object", "box", 12, 10, 0, 0, {}},
-      // The doors: on up by the first and the second, back down by the last.
-      {"object", "door_1", 8, 3, 0, 0, {}},
-      {"object", "door_2", 16, 3, 0, 0, {}},
-      {"object", "door_back", 4, 13, 0, 0, {}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"arena01", 14, 10, 28, 20, Ground::Grass},
+      // The walled arena ground, its gate in the south.
+      Rim{Ground::Wall, 2, 2, 2, 2},
+      {
+          fill(Ground::Road, 12, 18, 15, 19),
+          // The sand of the ring, the paved stand in the north where the
+          // master keeps the ladder, and the road from the gate.
+          fill(Ground::Sand, 5, 6, 22, 14),
+          fill(Ground::Plaza, 9, 2, 18, 5),
+          fill(Ground::Road, 12, 15, 15, 17),
+      },
+      {{Ground::Tree, 6, 11}, {Ground::Flowers, 5, 12}},
+      {
+          start(13, 16),
+          // The arena's master opens the arena; the coachman drives back to town.
+          npc(13, 4, "110", "3"),
+          npc(17, 16, "111", "4"),
+      },
+      {},
+  });
 }
 
 MapDesign timeBoxDesign() {
-  MapDesign d = designed("tbox01", 16, 12, Layout(32, 24, Ground::Rock));
-  Layout& l = d.layout;
-  // A walled hollow: a sandy floor, the paved ring where the enemies wait
-  // in the north and the gate's court with the chest in the middle.
-  l.fill(3, 3, 28, 20, Ground::Sand);
-  l.fill(5, 4, 26, 9, Ground::Plaza);
-  l.fill(12, 11, 19, 16, Ground::Plaza);
-  l.fill(15, 17, 16, 21, Ground::Road);
-  l.fill(15, 22, 16, 23, Ground::Road);
-  l.fill(2, 12, 3, 14, Ground::Water);
-  l.fill(28, 12, 29, 14, Ground::Water);
-  scatter(l, Ground::Flowers, 4, 21);
-
-  d.objects = {
-      {"object", "start", 16, 20, 0, 0, {}},
-      // The chest's area, where the gate stands, and the five enemies' places.
-      {"animation", "chest", 15, 12, 2, 2, {}},
-      {"animation", "enemy1", 7, 5, 2, 2, {}},
-      {"animation", "enemy2", 11, 4, 2, 2, {}},
-      {"animation", "enemy3", 15, 4, 2, 2, {}},
-      {"animation", "enemy4", 19, 4, 2, 2, {}},
-      {"animation", "enemy5", 23, 5, 2, 2, {}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"tbox01", 16, 12, 32, 24, Ground::Rock},
+      std::nullopt,
+      {
+          // A walled hollow: a sandy floor, the paved ring where the enemies
+          // wait in the north and the gate's court with the chest in the
+          // middle.
+          fill(Ground::Sand, 3, 3, 28, 20),
+          fill(Ground::Plaza, 5, 4, 26, 9),
+          fill(Ground::Plaza, 12, 11, 19, 16),
+          fill(Ground::Road, 15, 17, 16, 21),
+          fill(Ground::Road, 15, 22, 16, 23),
+          fill(Ground::Water, 2, 12, 3, 14),
+          fill(Ground::Water, 28, 12, 29, 14),
+      },
+      {{Ground::Flowers, 4, 21}},
+      {
+          start(16, 20),
+          // The chest's area, where the gate stands, and the five enemies' places.
+          {"animation", "chest", 15, 12, 2, 2, {}},
+          {"animation", "enemy1", 7, 5, 2, 2, {}},
+          {"animation", "enemy2", 11, 4, 2, 2, {}},
+          {"animation", "enemy3", 15, 4, 2, 2, {}},
+          {"animation", "enemy4", 19, 4, 2, 2, {}},
+          {"animation", "enemy5", 23, 5, 2, 2, {}},
+      },
+      {},
+  });
 }
 
 MapDesign fishingDesign() {
-  MapDesign d = designed("fish01", 14, 10, Layout(28, 20, Ground::Grass));
-  Layout& l = d.layout;
-  // A lake filling the north, a sandy shore along it and a pier reaching
-  // out in the middle; fences close the meadow in the south.
-  l.fill(0, 0, 27, 8, Ground::Water);
-  l.fill(0, 9, 27, 10, Ground::Sand);
-  l.fill(13, 4, 14, 8, Ground::Bridge);
-  l.fill(0, 19, 27, 19, Ground::Fence);
-  l.fill(13, 11, 14, 18, Ground::Road);
-  scatter(l, Ground::Tree, 6, 31);
-  scatter(l, Ground::Flowers, 6, 32);
-
-  d.objects = {
-      {"object", "start", 14, 16, 0, 0, {}},
-      // The fishing spots along the shore and at the pier's end.
-      {"fish", "fish", 4, 9, 1, 1, {}},
-      {"fish", "fish", 9, 9, 1, 1, {}},
-      {"fish", "fish", 13, 4, 1, 1, {}},
-      {"fish", "fish", 19, 9, 1, 1, {}},
-      {"fish", "fish", 24, 9, 1, 1, {}},
-      // The angler who starts a turn and the fishmonger who takes the catch,
-      // low enough that the buttons over their heads clear the HUD's top
-      // panels on the phones when the lake opens with the player at the start.
-      {"object", "npc", 10, 16, 0, 0, {{"id", "66"}, {"direction", "4"}}},
-      {"object", "npc", 18, 15, 0, 0, {{"id", "21"}, {"direction", "4"}}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"fish01", 14, 10, 28, 20, Ground::Grass},
+      std::nullopt,
+      {
+          // A lake filling the north, a sandy shore along it and a pier
+          // reaching out in the middle; fences close the meadow in the south.
+          fill(Ground::Water, 0, 0, 27, 8),
+          fill(Ground::Sand, 0, 9, 27, 10),
+          fill(Ground::Bridge, 13, 4, 14, 8),
+          fill(Ground::Fence, 0, 19, 27, 19),
+          fill(Ground::Road, 13, 11, 14, 18),
+      },
+      {{Ground::Tree, 6, 31}, {Ground::Flowers, 6, 32}},
+      {
+          start(14, 16),
+          // The fishing spots along the shore and at the pier's end.
+          {"fish", "fish", 4, 9, 1, 1, {}},
+          {"fish", "fish", 9, 9, 1, 1, {}},
+          {"fish", "fish", 13, 4, 1, 1, {}},
+          {"fish", "fish", 19, 9, 1, 1, {}},
+          {"fish", "fish", 24, 9, 1, 1, {}},
+          // The angler who starts a turn and the fishmonger who takes the
+          // catch, low enough that the buttons over their heads clear the
+          // HUD's top panels on the phones when the lake opens with the
+          // player at the start.
+          npc(10, 16, "66", "4"),
+          npc(18, 15, "21", "4"),
+      },
+      {},
+  });
 }
 
 MapDesign mineDesign() {
-  MapDesign d = designed("mine01", 12, 8, Layout(24, 16, Ground::Rock));
-  Layout& l = d.layout;
-  // A cave: a sandy floor under rock walls, the ore vein a rock low in it
-  // (so that the bar over a miner's head shows below the mine's buttons), a
-  // paved landing by the way in at the east.
-  l.fill(2, 2, 21, 14, Ground::Sand);
-  l.fill(9, 7, 14, 9, Ground::Rock);
-  l.fill(18, 12, 21, 14, Ground::Plaza);
-  l.fill(2, 3, 4, 5, Ground::Water);
-  scatter(l, Ground::Flowers, 3, 31);
-
-  d.objects = {
-      {"object", "start", 20, 13, 0, 0, {}},
-      // The vein at the rock's foot the ore comes from, and the spots below
-      // it the miners dig at.
-      {"animation", "stone", 10, 10, 4, 1, {}},
-      {"animation", "minig", 6, 13, 1, 1, {}},
-      {"animation", "minig", 10, 12, 1, 1, {}},
-      {"animation", "minig", 13, 12, 1, 1, {}},
-      {"animation", "minig", 16, 13, 1, 1, {}},
-  };
-  clearAround(d);
-  return d;
+  return designed({
+      {"mine01", 12, 8, 24, 16, Ground::Rock},
+      std::nullopt,
+      {
+          // A cave: a sandy floor under rock walls, the ore vein a rock low
+          // in it (so that the bar over a miner's head shows below the mine's
+          // buttons), a paved landing by the way in at the east.
+          fill(Ground::Sand, 2, 2, 21, 14),
+          fill(Ground::Rock, 9, 7, 14, 9),
+          fill(Ground::Plaza, 18, 12, 21, 14),
+          fill(Ground::Water, 2, 3, 4, 5),
+      },
+      {{Ground::Flowers, 3, 31}},
+      {
+          start(20, 13),
+          // The vein at the rock's foot the ore comes from, and the spots
+          // below it the miners dig at.
+          {"animation", "stone", 10, 10, 4, 1, {}},
+          {"animation", "minig", 6, 13, 1, 1, {}},
+          {"animation", "minig", 10, 12, 1, 1, {}},
+          {"animation", "minig", 13, 12, 1, 1, {}},
+          {"animation", "minig", 16, 13, 1, 1, {}},
+      },
+      {},
+  });
 }
 
-MapDesign abyssHallDesign() { return abyssDesign("deep01", true); }
-MapDesign abyssFloorDesign() { return abyssDesign("deep02", false); }
+// The hall has pools at its sides, the floors above it pillars.
+MapDesign abyssHallDesign() {
+  return designed(abyssRow("deep01", {fill(Ground::Water, 2, 5, 4, 9), fill(Ground::Water, 19, 5, 21, 9)}));
+}
+MapDesign abyssFloorDesign() {
+  return designed(abyssRow("deep02", {fill(Ground::Wall, 3, 4, 3, 4), fill(Ground::Wall, 20, 4, 20, 4),
+                                      fill(Ground::Wall, 3, 10, 3, 10), fill(Ground::Wall, 20, 10, 20, 10)}));
+}
 
 std::string writeTmx(const TmxMap& map) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
