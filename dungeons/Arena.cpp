@@ -15,7 +15,6 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelAtlas.h"
 #include "hud/GameMoneyMini.h"
-#include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakRef.h"
@@ -23,6 +22,7 @@
 #include "ui/RichTextLayout.h"
 #include "ui/RoleThumbViewerContent.h"
 #include "ui/RuleButton.h"
+#include "ui/ScreenCover.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/Window.h"
@@ -162,12 +162,6 @@ Ref<gameui::StringSprite> arenaText(const std::string& markup, const char* font,
                                       row, true);
 }
 
-void arenaHideHud(bool display) {
-  if (GameUI* hud = GameUI::existing()) {
-    for (int part : Arena::kHiddenHudParts) hud->partialRenewal(part, display);
-  }
-}
-
 }  // namespace
 
 Arena::~Arena() {
@@ -235,7 +229,7 @@ void Arena::onEnter() {
   isSend_ = false;
   ArenaKeeper::shared().current = platform::WeakRef<Arena>(this);
   VxLayer::onEnter();
-  arenaHideHud(false);
+  gameui::beginScreenCover();
   setTouchEnabled(true);
   buildScreen();
   const std::string maxReward = arenaSetting("arenaMaxReward");
@@ -246,7 +240,7 @@ void Arena::onEnter() {
 }
 
 void Arena::onExit() {
-  arenaHideHud(true);
+  gameui::endScreenCover();
   GameConnection::removePostTarget(this);
   GameConnection::freeRequest(this);
   VxLayer::onExit();

@@ -54,9 +54,6 @@ class Arena : public VxLayer {
   static constexpr int kRuleType = 2;
   // The window comes back this long after a battle or a replay.
   static constexpr double kReopenDelay = 0.8;
-  // HUD parts hidden while the arena is shown: upper-right menu, main menu,
-  // chat strip, role head (the mail list stays).
-  static constexpr int kHiddenHudParts[] = {3, 4, 1, 2};
   // The record key of the purchase question's "do not ask again" box.
   static constexpr const char* kBuyRecordKey = "arena.isbuyopen";
 

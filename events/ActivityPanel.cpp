@@ -143,6 +143,9 @@ VxNode* ActivityPanel::content() const { return getChildByTag(kContentTag); }
 void ActivityPanel::doSelectMenu(std::int64_t tabId) {
   if (tabId == selectRecord_) return;
   selectRecord_ = tabId;
+  // The highlighted tab is the page shown, however the page was chosen (its
+  // call comes back here and stops above).
+  if (tabsManager_) tabsManager_->focusTab(tabId);
   removeChildByTag(kContentTag, true);
   const ActivityContents& makers = contents();
   const CGPoint origin = contentArea().origin;

@@ -233,3 +233,12 @@ void setDefaultFoucus(VxLayer& layer) {
     }
   }
 }
+
+void ActivityTabGroup::focusTab(std::int64_t id) {
+  if (!canvas_) return;
+  for (const Ref<ActivityTab>& tab : menuUIData_) {
+    if (tab->activityId() != id || tab->parent() != canvas_.get()) continue;
+    if (!tab->isSelected()) setFocus(*canvas_, tab.get());
+    return;
+  }
+}

@@ -34,6 +34,9 @@ class ActivityTabGroup : public VxLayer {
   // selected, else the first. Nothing for an empty list. A column longer
   // than the group leaves the group as tall as its whole tabs, top kept.
   void addTabs(const platform::List& records, platform::Object* target, const ActivityTab::Call& call);
+  // Highlights the tab of that id on the canvas, which tells its owner as a
+  // tap does; nothing when no tab there has it or it is highlighted already.
+  void focusTab(std::int64_t id);
   // Takes every tab off the canvas (the list of tabs stays).
   void removeAllTabs();
   // Springs the canvas back into range: a long column between its two ends,

@@ -6,6 +6,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "events/SuccessComponent.h"
 #include "ui/Frame.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
@@ -42,6 +43,8 @@ void SuccessLog::onEnter() {
     setPosition(CGPoint{(screen.width - size.width) / 2, (screen.height - size.height) / 2});
     background->setPosition(CGPoint{size.width / 2, size.height / 2});
     addChild(background, -1);
+    // On the phone the log fills the view: what lies under it hides.
+    if (gameui::coversView(size, screen)) addChild(gameui::ScreenCover::node().get(), -2);
   }
   const CGSize size = contentSize();
   if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitleImage)) {

@@ -22,6 +22,7 @@
 #include "quest/TaskPattern.h"
 #include "social/ChatPanelBase.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
@@ -141,7 +142,6 @@ void UnionPracticeConfigTeam::configWindows() {
   UnionManager::hideButton();
   GameUI* hud = GameUI::shared();
   if (UnionPracticeConfigTeam* screen = shared()) hud->addChild(screen, kZ);
-  for (int part : kHiddenHudParts) hud->partialRenewal(part, false);
   hud->closeSpecialSystem();
   WorldBossTips::hide();
   TaskPattern::display();
@@ -224,6 +224,8 @@ UnionPracticeConfigTeam::~UnionPracticeConfigTeam() { GameConnection::removePost
 
 bool UnionPracticeConfigTeam::init() {
   if (!ConfigTeamBase::init()) return false;
+  // The screen covers the view: the rest of the HUD and the map hide under it.
+  addChild(gameui::ScreenCover::node().get(), -100);
   GameConnection::addPost(kConnPost_AllyParTeamInfo, this, VX_SEL(UnionPracticeConfigTeam::listenTeamInfo));
   GameConnection::addPost(kConnPost_AllyParTeamDisband, this,
                           VX_SEL(UnionPracticeConfigTeam::listenTeamDisband));
@@ -314,10 +316,7 @@ void UnionPracticeConfigTeam::onExit() {
   close_btn_ = nullptr;
   ConfigTeamBase::onExit();
   UnionManager::showButton();
-  if (GameUI* hud = GameUI::existing()) {
-    for (int part : kHiddenHudParts) hud->partialRenewal(part, true);
-    hud->openSpecialSystem();
-  }
+  if (GameUI* hud = GameUI::existing()) hud->openSpecialSystem();
   if (shared() == this) openTeamScreen().reset();
   GameConnection::removePostTarget(this);
 }

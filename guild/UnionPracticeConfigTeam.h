@@ -42,8 +42,6 @@ class UnionPracticeConfigTeam : public ConfigTeamBase {
   static constexpr int kZ = -1;
   static constexpr std::int32_t kTouchPriority = -128;
   static constexpr int kMaxMembers = 3;
-  // HUD parts hidden while the screen is shown (GameUI::partialRenewal).
-  static constexpr int kHiddenHudParts[] = {2, 3, 4, 5};
   static constexpr double kInviteDelay = 5.0;
   static constexpr double kClosingDelay = 3.0;
   // Seconds between the checks that keep the monster's figure on the screen.

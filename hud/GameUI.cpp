@@ -16,6 +16,7 @@
 #include "hud/UpperRightMenu.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/uiDevice.h"
 #include "world/Intro.h"
@@ -30,6 +31,25 @@ Ref<GameUI>& sharedHud() {
 }
 
 bool onChapter() { return GameConfigure::shared().isPlayerOnChapter(); }
+
+std::vector<Ref<VxNode>> childList(const VxNode& node) {
+  std::vector<Ref<VxNode>> list;
+  if (VxArray* children = node.children()) {
+    list.reserve(children->count());
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      list.emplace_back(static_cast<VxNode*>(children->objectAtIndex(i)));
+    }
+  }
+  return list;
+}
+
+// A screen on the HUD root that covers the view itself.
+bool holdsCover(const VxNode& node) {
+  for (const Ref<VxNode>& child : childList(node)) {
+    if (dynamic_cast<gameui::ScreenCover*>(child.get())) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -236,6 +256,26 @@ void GameUI::setVisible(bool visible) {
     if (chat()) chat()->hideInputTextField();
     if (mainMenu()) mainMenu()->closeMenu();
   }
+}
+
+void GameUI::setCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (covered) {
+    hiddenByCover_.clear();
+    for (const Ref<VxNode>& child : childList(*this)) {
+      if (!child->visible() || holdsCover(*child)) continue;
+      child->setVisible(false);
+      hiddenByCover_.emplace_back(child.get());
+    }
+    if (chat()) chat()->hideInputTextField();
+    return;
+  }
+  for (const platform::WeakRef<VxNode>& hidden : hiddenByCover_) {
+    if (Ref<VxNode> node = hidden.lock()) node->setVisible(true);
+  }
+  hiddenByCover_.clear();
+  if (chat() && visible()) chat()->showInputTextField();
 }
 
 VxNode* GameUI::partNode(int part) const {

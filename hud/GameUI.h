@@ -11,10 +11,12 @@
 // their own icons to the root with tags 880 to 887.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/input/VxLayer.h"
 #include "hud/gameCoins.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakRef.h"
 
 class GameUIRoleHead;
 class ChatStrip;
@@ -97,6 +99,12 @@ class GameUI : public VxLayer {
   // Visibility of part 1 to 4; NO for any other number or a missing part.
   bool checkPartVisible(int part) const;
 
+  // Under a full-screen screen (ui/ScreenCover.h): every shown child of the
+  // root but one that holds a ScreenCover of its own is hidden, with the
+  // chat strip's text field; uncovered, those children show again.
+  void setCovered(bool covered);
+  bool isCovered() const { return covered_; }
+
   void closeMainMenu();
   void unfoldMainMenu();
   // The function bar is unfolded; YES when there is none.
@@ -159,4 +167,6 @@ class GameUI : public VxLayer {
   bool showUI_ = true;
   bool showOtherUI_ = true;
   bool observing_ = false;
+  bool covered_ = false;
+  std::vector<platform::WeakRef<VxNode>> hiddenByCover_;
 };

@@ -16,6 +16,9 @@ void installHudHooks() {
   hooks.setVisible = [](bool visible) {
     if (GameUI* hud = GameUI::existing()) hud->setVisible(visible);
   };
+  hooks.setCovered = [](bool covered) {
+    if (GameUI* hud = GameUI::existing()) hud->setCovered(covered);
+  };
   hooks.openUI = [] {
     if (GameUI* hud = GameUI::existing()) hud->openUI();
   };

@@ -10,6 +10,7 @@
 #include "social/LowerLeftChat.h"
 #include "social/SocialHelper.h"
 #include "social/SocialityManager.h"
+#include "ui/ScreenCover.h"
 #include "ui/StretchingImg.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
@@ -187,6 +188,10 @@ void ChatPanel::creatChatPanel() {
   }
   setChatLayer(bgRef);
   addChild(bgRef, -1, kChatLayerTag);
+  // A window that fills the view (the phone's) hides what lies under it.
+  if (gameui::coversView(CGSize{size.width * bg.scale(), size.height * bg.scale()}, win)) {
+    addChild(gameui::ScreenCover::node().get(), -2);
+  }
 
   // The inner frame, where the lines go.
   const int border = pad ? 8 : 4;

@@ -38,6 +38,7 @@ void fillDefaults(GameHooks& hooks) {
   orNothing(hooks.hideTutorialTips);
   orNothing(hooks.advanceTutorial);
   if (!hooks.mapContent) hooks.mapContent = []() -> VxNode* { return nullptr; };
+  orNothing(hooks.coverScreen);
   orDefault(hooks.playerRoleId, 0);
   if (!hooks.makeAnimationViewer) hooks.makeAnimationViewer = [] { return AnimationPlayer::node(); };
   orDefault(hooks.isStartScreenOpen, false);

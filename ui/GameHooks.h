@@ -56,6 +56,10 @@ struct GameHooks {
   // The node that holds the map's content (map taps are in its coordinates),
   // the map layer made on first use. Default: none.
   std::function<VxNode*()> mapContent;
+  // A full-screen screen or window came (YES) or the last one went (NO):
+  // the HUD, its chat field and the map hide under it or come back
+  // (ui/ScreenCover.h counts the covers). Default: nothing.
+  std::function<void(bool covered)> coverScreen;
   // The hero id of the signed-in player's actor. Default 0.
   std::function<int()> playerRoleId;
   // A new frame-animation viewer of the world. Default: a plain

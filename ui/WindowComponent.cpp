@@ -8,6 +8,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "ui/NodeCentring.h"
 #include "ui/RuleButton.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
@@ -114,9 +115,19 @@ void WindowComponent::onEnter() {
   setPosition(CGPoint{size.width / 2, size.height / 2});
   freeWindow();
   initBackground();
+  // A frame that covers the view hides the HUD and the map under it.
+  if (background_ && !covering_) {
+    const CGSize frame = contentSize();
+    if (coversView(CGSize{frame.width * scale(), frame.height * scale()}, size)) {
+      beginScreenCover();
+      covering_ = true;
+    }
+  }
 }
 
 void WindowComponent::onExit() {
+  if (covering_) endScreenCover();
+  covering_ = false;
   freeWindow();
   if (touchEnabled_) {
     if (VxTouchDispatcher* touches = gameui::touchDispatcher()) touches->removeDelegate(this);

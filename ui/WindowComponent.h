@@ -88,6 +88,8 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   Ref<VxSimpleButton> closeBnt_;
   Ref<RuleButton> ruleButton_;
   bool touchEnabled_ = false;
+  // The frame covers the view: one screen cover is counted (ui/ScreenCover.h).
+  bool covering_ = false;
   std::int32_t touchPriority_ = 0;
   std::int32_t closePy_ = kDefaultClosePriority;
 };

@@ -25,6 +25,8 @@ struct HudHooks {
   // (or answer NO) when it does not.
   std::function<void()> updateStatus;            // the visibility rules of the current map
   std::function<void(bool visible)> setVisible;  // the root node's visibility
+  // GameUI::setCovered: the HUD out of sight under a full-screen screen.
+  std::function<void(bool covered)> setCovered;
   std::function<void()> openUI;                  // the HUD slides in
   std::function<void()> closeUI;                 // the HUD slides out
   std::function<void()> openOtherUI;             // the upper-right menu's buttons in place

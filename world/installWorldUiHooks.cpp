@@ -7,6 +7,7 @@
 #include "world/Car.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
+#include "world/HudHooks.h"
 #include "world/Intro.h"
 #include "world/RoleManager.h"
 
@@ -31,6 +32,12 @@ void installWorldUiHooks() {
   hooks.hideTutorialTips = [] { Intro::share()->hideCurrenTips(); };
   hooks.advanceTutorial = [](int step) { Intro::share()->removeCurrenTipsAndNextStep(step); };
   hooks.mapContent = []() -> VxNode* { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; };
+  // Under a full-screen screen the HUD (its chat field with it) and the map
+  // are out of sight; they come back when the last such screen goes.
+  hooks.coverScreen = [](bool covered) {
+    gameworld::callHook(gameworld::hudHooks().setCovered, covered);
+    if (GameLayer::isShowing()) GameLayer::shared()->setVisible(!covered);
+  };
   hooks.playerRoleId = [] {
     RolePlayer* player = RoleManager::shared()->player();
     return player ? player->role_id() : 0;

@@ -234,6 +234,11 @@ TEST_F(ActivityPanelTest, EachTabShowsItsContentAndKeepsTheAchievementViewAndBan
     EXPECT_EQ(panel->selectRecord(), s.tab);
     EXPECT_EQ(shown(panel), s.shown);
     EXPECT_EQ(log_, s.log);
+    // The highlighted tab is the page shown (no tab for an unknown id).
+    if (s.tab != 77) {
+      for (const Ref<ActivityTab>& tab : panel->tabsManager()->menuUIData())
+        EXPECT_EQ(tab->isSelected(), tab->activityId() == s.tab) << "tab " << tab->activityId();
+    }
   }
   EXPECT_EQ(panel->keptContents(), 3u);  // the achievement view and two banners
 }

@@ -63,6 +63,10 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
     GameConnectionRequest::removeAll();
     link().dropReceiveData();
     link().setLinkSocket(&socket_);
+    // As the world installs it: a full-screen screen covers the HUD.
+    hooks_->coverScreen = [](bool covered) {
+      if (GameUI* hud = GameUI::existing()) hud->setCovered(covered);
+    };
     GameDB& db = *GameDB::shared();
     ASSERT_TRUE(db.writeDB(Dict{{"5", Dict{{"id", 5}, {"tmid", 1004}, {"trid", 9}, {"tfids", kBattleId}}},
                                 {"6", Dict{{"id", 6}, {"tmid", 1002}, {"trid", 9}, {"tfids", 302}}}},

@@ -25,6 +25,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/hud/RecordingMailColumn.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "world/MapManager.h"
 #include "world/WorldHooks.h"
@@ -388,6 +389,34 @@ TEST_F(GameUITest, TheSkipChapterButtonSkipsOnlyWhileTheHudShowsAndIgnoresRepeat
   canSkip_ = false;
   hud->updateStatus();
   EXPECT_EQ(hud->skipChapterButton(), nullptr);
+}
+
+// Under a full-screen screen the parts and the pad's chat field hide; a part
+// hidden before stays hidden after, and a screen on the root that holds its
+// own cover stays shown.
+TEST_F(GameUITest, ACoveredHudHidesItsPartsAndChatFieldAndRestoresThemAsTheyWere) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  hud->openLowerLeftChat();
+  advance(0.7);
+  ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
+  hud->partialRenewal(GameUI::kPartMailList, false);
+  Ref<VxNode> screen = VxNode::node();
+  screen->addChild(gameui::ScreenCover::node().get());
+  hud->addChild(screen);
+  const int parts[] = {GameUI::kPartChat, GameUI::kPartRoleHead, GameUI::kPartUpperRight,
+                       GameUI::kPartMainMenu};
+
+  hud->setCovered(true);
+  EXPECT_TRUE(hud->isCovered());
+  for (int part : parts) EXPECT_FALSE(hud->checkPartVisible(part)) << "part " << part;
+  EXPECT_FALSE(hud->chat()->isInputTextFieldShown());
+  EXPECT_TRUE(screen->visible());
+
+  hud->setCovered(false);
+  for (int part : parts) EXPECT_TRUE(hud->checkPartVisible(part)) << "part " << part;
+  EXPECT_TRUE(hud->chat()->isInputTextFieldShown());
+  EXPECT_FALSE(hud->getChildByTag(GameUI::kMailListTag)->visible());
+  EXPECT_TRUE(screen->visible());
 }
 
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {

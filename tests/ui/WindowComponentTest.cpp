@@ -4,12 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/app/Touch.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/RuleButton.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -338,3 +340,56 @@ TEST_F(WindowComponentTest, AFrameThatDoesNotLoadLeavesTheWindowBare) {
 }
 
 }  // namespace
+
+// A window whose frame fills the view keeps what lies under it hidden while
+// it is on the stage, once however many such windows are up; a smaller one
+// leaves it alone.
+TEST_F(WindowComponentTest, AFrameFillingTheViewCoversWhatLiesUnderItWhileItIsUp) {
+  struct Case {
+    const char* name;
+    Device device;
+    int type;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"a phone's full-screen frame, shrunk to 480 points", Device::Phone, 14, true},
+      {"a phone's full-screen frame", Device::TallPhone, 41, true},
+      {"a pad frame as large as the view", Device::Pad, 9, true},
+      {"a pad frame of part of the view", Device::Pad, 14, false},
+      {"a frame of part of the 480-point view", Device::Phone, 30, false},
+  };
+  std::vector<bool> calls;
+  hooks_->coverScreen = [&calls](bool covered) { calls.push_back(covered); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    calls.clear();
+    auto first = entered(c.type);
+    auto second = entered(c.type);
+    EXPECT_EQ(gameui::screenCovers(), c.covers ? 2 : 0);
+    first->removeFromParentAndCleanup(true);
+    EXPECT_EQ(calls, c.covers ? std::vector<bool>{true} : std::vector<bool>{});
+    second->removeFromParentAndCleanup(true);
+    EXPECT_EQ(gameui::screenCovers(), 0);
+    EXPECT_EQ(calls, c.covers ? (std::vector<bool>{true, false}) : std::vector<bool>{});
+  }
+}
+
+// A full-screen layer counts through a ScreenCover node; an extra end
+// changes nothing.
+TEST_F(WindowComponentTest, AScreenCoverNodeCountsFromEnteringTheStageToLeavingIt) {
+  start(Device::Phone);
+  std::vector<bool> calls;
+  hooks_->coverScreen = [&calls](bool covered) { calls.push_back(covered); };
+  Ref<VxNode> layer = VxNode::node();
+  layer->addChild(gameui::ScreenCover::node().get());
+  EXPECT_EQ(gameui::screenCovers(), 0);  // not on the stage yet
+  scene_->addChild(layer);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  layer->removeFromParentAndCleanup(false);
+  scene_->addChild(layer);
+  layer->removeFromParentAndCleanup(true);
+  gameui::endScreenCover();
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(gameui::screenCovers(), 0);
+}
