@@ -269,8 +269,16 @@ TEST_F(FishingManagerTest, WindowsAndTheArenaStopTheButtonsAsThePadOrPhoneAllows
     const bool blocked = c.window || c.arena;
     const std::size_t movesBefore = moves().size();
     manager->doFishing(nullptr);
-    for (int k = 0; k < 30; ++k) step();
-    EXPECT_EQ(moves().size() > movesBefore || parts_.count("bait") > 0, !blocked);
+    // The walk's path comes back from the search threads after a number of
+    // frames that depends on the machine's load: a free press waits for it;
+    // a refused one starts no search, so nothing comes in the frames given.
+    const auto walked = [&] { return moves().size() > movesBefore || parts_.count("bait") > 0; };
+    if (blocked) {
+      for (int k = 0; k < 30; ++k) step();
+    } else {
+      stepUntil(walked);
+    }
+    EXPECT_EQ(walked(), !blocked);
     if (!c.window) {
       manager->doConvert(nullptr);
       EXPECT_EQ(gameui::Window::shared()->isHasWindowByType(FishingManager::kConvertWindow), !blocked);
