@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Random.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/minigames/FishingFixture.h"
 #include "world/GameEffects.h"
 #include "world/RolePlayer.h"
@@ -269,14 +270,15 @@ TEST_F(FishingManagerTest, WindowsAndTheArenaStopTheButtonsAsThePadOrPhoneAllows
     const bool blocked = c.window || c.arena;
     const std::size_t movesBefore = moves().size();
     manager->doFishing(nullptr);
-    // The walk's path comes back from the search threads after a number of
-    // frames that depends on the machine's load: a free press waits for it;
-    // a refused one starts no search, so nothing comes in the frames given.
+    // The walk's path comes back from the search threads after a time that
+    // depends on the machine's load (and on searches earlier tests left on
+    // those threads), not after a number of frames: a free press waits for
+    // it; a refused one starts no search, so nothing comes in the frames given.
     const auto walked = [&] { return moves().size() > movesBefore || parts_.count("bait") > 0; };
     if (blocked) {
       for (int k = 0; k < 30; ++k) step();
     } else {
-      stepUntil(walked);
+      platform::RunLoop::main().runUntil(walked, 10.0);
     }
     EXPECT_EQ(walked(), !blocked);
     if (!c.window) {
