@@ -145,16 +145,32 @@ function(vx_add_test name)
   list(LENGTH T_SOURCES files)
   math(EXPR cost "${files} / ${T_SHARDS}")
   # Whole runs under the sanitizers take minutes; the bound is for a hang.
+  # The second pass (label "inorder", left out of the test presets but
+  # `asan-inorder`): the same runs in the sources' order, so that a test that
+  # leans on what an earlier one leaves fails there if the shuffled order
+  # hides it. Its preset also turns off AddressSanitizer's quarantine, so that
+  # a freed address is handed out again as it is outside the sanitizers.
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost})
+    add_test(NAME ${name}.inorder COMMAND ${name} --gtest_filter=${whole_filter})
+    set_tests_properties(${name}.inorder PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost}
+                                                    LABELS inorder)
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
-    set_tests_properties(${name}.shard${shard} PROPERTIES
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
-      TIMEOUT 1800 COST ${cost})
+    foreach(pass IN ITEMS shard inorder)
+      set(pass_order ${order})
+      set(pass_label)
+      if(pass STREQUAL "inorder")
+        set(pass_order)
+        set(pass_label LABELS inorder)
+      endif()
+      add_test(NAME ${name}.${pass}${shard} COMMAND ${name} --gtest_filter=${whole_filter} ${pass_order})
+      set_tests_properties(${name}.${pass}${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        TIMEOUT 1800 COST ${cost} ${pass_label})
+    endforeach()
   endforeach()
 endfunction()

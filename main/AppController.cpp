@@ -224,6 +224,10 @@ void AppController::applicationWillEnterForeground() {
 }
 
 void AppController::applicationWillTerminate() {
+  // A game in progress ends here, as leaving it does, while the scene, the
+  // link and the run loop that its shared managers reach are all still
+  // there: not in the exit handlers, in whatever order those run.
+  if (Game* scene = Game::existing(); scene && scene->isInGameing()) scene->endAll();
   if (director_) director_->end();
 }
 

@@ -19,16 +19,20 @@ using platform::Value;
 
 namespace {
 
+// The lists are never destroyed: shared managers that live to the exit
+// handlers forget their requests in their destructors (freeRequest), and a
+// request that ends leaves the owed list, whatever order the exit handlers
+// run in.
 std::vector<Ref<GameConnectionRequest>>& liveList() {
-  static std::vector<Ref<GameConnectionRequest>> list;
-  return list;
+  static auto* list = new std::vector<Ref<GameConnectionRequest>>;
+  return *list;
 }
 
 // Requests out of the list that are owed the failure reply (failPending),
 // until they get it or end; freeRequest reaches them here.
 std::vector<GameConnectionRequest*>& owedList() {
-  static std::vector<GameConnectionRequest*> list;
-  return list;
+  static auto* list = new std::vector<GameConnectionRequest*>;
+  return *list;
 }
 
 std::int64_t tagCounter = 0;

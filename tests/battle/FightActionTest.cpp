@@ -317,14 +317,14 @@ TEST_F(FightActionTest, AgainAfterADuelRepeatsItFromTheStoredDataWithoutARequest
   EXPECT_EQ(platform::get(teams(), "a"), platform::Value("fsyspvp"));
   computeBattle();
   advance(0.1);
-  FightPlayer* first = FightPlayer::shared();
+  Ref<FightPlayer> first(FightPlayer::shared());  // held, so that a new one cannot take its address
   ASSERT_NE(first, nullptr);
   manager->fightAgain();
   advance(kTransition);
   computeBattle();
   advance(0.1);
   EXPECT_NE(FightPlayer::shared(), nullptr);
-  EXPECT_NE(FightPlayer::shared(), first) << "a new playback of a new battle";
+  EXPECT_NE(FightPlayer::shared(), first.get()) << "a new playback of a new battle";
   EXPECT_EQ(actions(), std::vector<std::string>{"socialFight"}) << "no second request";
   EXPECT_EQ(manager->resource().count("player"), 1u);
   EXPECT_EQ(starter_->calls, 0);

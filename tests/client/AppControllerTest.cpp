@@ -45,6 +45,7 @@
 #include "tools/standin/Servers.h"
 #include "tools/standin/WebSite.h"
 #include "world/Game.h"
+#include "world/PlayerSitManager.h"
 
 namespace {
 
@@ -315,6 +316,19 @@ TEST_F(AppControllerTest, LifeCycleEventsReachTheDirectorAndTheGameOnlyWhileTheD
   EXPECT_TRUE(director->nextDeltaTimeZero());
   EXPECT_TRUE(controller_->applicationOpenURL("vexgame://x", "other"));
   EXPECT_TRUE(controller_->applicationHandleOpenURL("vexgame://x"));
+}
+
+TEST_F(AppControllerTest, TerminatingEndsTheGameInProgressAndItsSharedManagersFirst) {
+  launch(platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, false));
+  VxDirector* director = controller_->director();
+  director->drawScene();
+  ASSERT_EQ(director->runningScene(), Game::shared());
+  Game::shared()->setIsInGameing(true);
+  ASSERT_NE(PlayerSitManager::shared(), nullptr);
+  controller_->applicationWillTerminate();
+  EXPECT_EQ(PlayerSitManager::existing(), nullptr) << "left to the exit handlers";
+  ASSERT_NE(Game::existing(), nullptr);
+  EXPECT_FALSE(Game::existing()->isInGameing());
 }
 
 TEST_F(AppControllerTest, OrientationsAreLandscapeForTheGameAndAnyButUpsideDownForTheWindow) {

@@ -17,6 +17,7 @@
 #include "dungeons/DungeonsGuildLink.h"
 #include "dungeons/UnionBossSetting.h"
 #include "engine/input/VxLayerColor.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/guild/GuildWindowFixture.h"
 #include "ui/localizedFormat.h"
 
@@ -161,11 +162,11 @@ TEST_F(UnionBossSettingTest, FridayAtHalfPastOneChosenByTapsIsSent) {
 
   // The time box opens the list, twice gives one list; a time closes it.
   tapNode(panel->timeBoxButton());
-  VxNode* first = panel->timeBtnBg();
-  ASSERT_NE(first, nullptr);
+  platform::WeakRef<VxNode> first(panel->timeBtnBg());
+  ASSERT_FALSE(first.expired());
   tapNode(panel->timeBoxButton());
   ASSERT_NE(panel->timeBtnBg(), nullptr);
-  EXPECT_NE(panel->timeBtnBg(), first);
+  EXPECT_TRUE(first.expired());
   int lists = 0;
   VxArray* children = panel->bg()->children();
   for (std::uint32_t i = 0; children && i < children->count(); ++i) {
@@ -219,12 +220,12 @@ TEST_F(UnionBossSettingTest, FridayAtHalfPastOneChosenByTapsIsSent) {
 }
 
 TEST_F(UnionBossSettingTest, TheCloseButtonRemovesThePanelAndAShowReplacesIt) {
-  UnionBossSetting* panel = openSetting(Idiom::Pad);
-  ASSERT_NE(panel, nullptr);
+  platform::WeakRef<UnionBossSetting> panel(openSetting(Idiom::Pad));
+  ASSERT_FALSE(panel.expired());
   UnionBossSetting::show();
   advance(0.1);
   ASSERT_NE(UnionBossSetting::current(), nullptr);
-  EXPECT_NE(UnionBossSetting::current(), panel);
+  EXPECT_TRUE(panel.expired()) << "the panel shown before is replaced, not kept";
   EXPECT_EQ(sentOf("allyGetBossTime").size(), 2u) << "each panel asks as it opens";
   tapNode(UnionBossSetting::current()->closeButton());
   EXPECT_EQ(UnionBossSetting::current(), nullptr);

@@ -18,6 +18,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "events/GameActivity.h"
 #include "events/installEventsUiHooks.h"
+#include "platform/foundation/WeakRef.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/localizedFormat.h"
@@ -293,7 +294,9 @@ TEST_F(ActivityPanelTest, TheLuckDrawOpensAFreshWindowOnItsTabOverAnyOpenWindow)
     start(Idiom::Phone);
     gameui::Window::shared()->showWindow(alreadyOpen ? ActivityPanel::kWindowType : Arena::kWindowType, true);
     advance(0.2);
-    ActivityPanel* before = shownPanel();
+    // The window open before must be gone: a fresh one is made, not that one
+    // turned to the tab.
+    platform::WeakRef<ActivityPanel> before(shownPanel());
     ActivityPanel::showOnLuckDraw();
     gameui::Window* host = gameui::Window::existing();
     ASSERT_NE(host, nullptr);
@@ -301,7 +304,7 @@ TEST_F(ActivityPanelTest, TheLuckDrawOpensAFreshWindowOnItsTabOverAnyOpenWindow)
     EXPECT_EQ(host->children()->count(), 1u);
     ActivityPanel* panel = shownPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_NE(panel, before);
+    EXPECT_TRUE(before.expired());
     EXPECT_EQ(panel->zOrder(), ActivityPanel::kWindowZ);
     EXPECT_EQ(panel->windowType(), ActivityPanel::kWindowType);
     EXPECT_EQ(panel->selectRecord(), ActivityPanel::kLuckDrawTab);

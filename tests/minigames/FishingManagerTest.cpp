@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Random.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/minigames/FishingFixture.h"
 #include "world/GameEffects.h"
 #include "world/RolePlayer.h"
@@ -269,8 +270,17 @@ TEST_F(FishingManagerTest, WindowsAndTheArenaStopTheButtonsAsThePadOrPhoneAllows
     const bool blocked = c.window || c.arena;
     const std::size_t movesBefore = moves().size();
     manager->doFishing(nullptr);
-    for (int k = 0; k < 30; ++k) step();
-    EXPECT_EQ(moves().size() > movesBefore || parts_.count("bait") > 0, !blocked);
+    // The walk's path comes back from the search threads after a time that
+    // depends on the machine's load (and on searches earlier tests left on
+    // those threads), not after a number of frames: a free press waits for
+    // it; a refused one starts no search, so nothing comes in the frames given.
+    const auto walked = [&] { return moves().size() > movesBefore || parts_.count("bait") > 0; };
+    if (blocked) {
+      for (int k = 0; k < 30; ++k) step();
+    } else {
+      platform::RunLoop::main().runUntil(walked, 10.0);
+    }
+    EXPECT_EQ(walked(), !blocked);
     if (!c.window) {
       manager->doConvert(nullptr);
       EXPECT_EQ(gameui::Window::shared()->isHasWindowByType(FishingManager::kConvertWindow), !blocked);

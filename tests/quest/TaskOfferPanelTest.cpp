@@ -479,12 +479,12 @@ TEST_F(TaskOfferPanelTest, PaidRefreshesAskUnlessRememberedAndNeedTheirIngots) {
 
 TEST_F(TaskOfferPanelTest, AFreeRefreshDrawsNewOffersAndStartsTheCountdown) {
   TaskOfferPanel* board = loadBoard();
-  const VxNode* before = board->offerItems()[0].get();
+  Ref<VxNode> before = board->offerItems()[0];  // held, so that a new item cannot take its address
   tapRefresh(TaskOfferPanel::kFreeTag);
   ASSERT_EQ(lastSent("bfTaskRe")->data, (Value(Dict{{"type", 1}})));
   answer();
   ASSERT_EQ(board->offerItems().size(), 4u);
-  EXPECT_NE(board->offerItems()[0].get(), before);
+  EXPECT_NE(board->offerItems()[0].get(), before.get());
   EXPECT_EQ(board->refreshCountLabel()->string(), "2");
   EXPECT_EQ(board->addSeconds(), 1801);
   EXPECT_TRUE(board->isCountingDown());

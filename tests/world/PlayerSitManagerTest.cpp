@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -328,6 +329,22 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
     PlayerSit::hide();
     if (phonePanel) phonePanel->removeFromParentAndCleanup(true);
   }
+}
+
+// A process that ends with the sit manager alive, its request still under
+// way: the manager, made before the link's first request, goes in the exit
+// handlers after the link's lists; forgetting its requests there must still
+// end the process cleanly (under AddressSanitizer, a read of a list already
+// destroyed would fail the exit). The child is a process of its own, so that
+// nothing in it has used the link before the manager is made.
+TEST(PlayerSitManagerExitTest, AProcessEndingWithTheManagerAliveEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the executable's other tests start threads
+  EXPECT_EXIT(
+      {
+        PlayerSitManager::shared()->getOnlineSitExp();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

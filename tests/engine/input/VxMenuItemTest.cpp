@@ -315,9 +315,9 @@ TEST_F(VxMenuItemTest, FontItemsTakeTheClassDefaultsAndRecreateTheirLabel) {
   EXPECT_EQ(changed->fontName(), "Helvetica");
   EXPECT_LT(changed->contentSize().height, plain->contentSize().height);
 
-  VxNode* old = plain->label();
+  Ref<VxNode> old(plain->label());  // held, so that a new label cannot take its address
   plain->setFontSize(16);
-  EXPECT_NE(plain->label(), old);
+  EXPECT_NE(plain->label(), old.get());
   EXPECT_EQ(dynamic_cast<VxLabelTTF*>(plain->label())->string(), "Play");
   EXPECT_EQ(plain->children()->count(), 1u);
   EXPECT_EQ(plain->contentSize(), plain->label()->contentSize());

@@ -54,18 +54,18 @@ TEST_F(VxLabelTTFTest, SetStringRendersOnlyWhenTheTextChanges) {
   attachView(1);
   auto label = probe("Hello");
   ASSERT_EQ(label->renders, 1);
-  VxTexture2D* first = label->texture();
+  Ref<VxTexture2D> first(label->texture());  // held, so that a new texture cannot take its address
   ASSERT_NE(first, nullptr);
 
   label->setString("Hello");
   EXPECT_EQ(label->renders, 1);
-  EXPECT_EQ(label->texture(), first);
+  EXPECT_EQ(label->texture(), first.get());
 
   // Texts that a weak hash could confuse are still told apart.
   label->setString("Hellp");
   EXPECT_EQ(label->renders, 2);
   EXPECT_EQ(label->string(), "Hellp");
-  EXPECT_NE(label->texture(), first);
+  EXPECT_NE(label->texture(), first.get());
 
   label->setString("");
   EXPECT_EQ(label->renders, 3);
