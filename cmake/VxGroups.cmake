@@ -149,7 +149,9 @@ function(vx_add_test name)
   # `asan-inorder`): the same runs in the sources' order, so that a test that
   # leans on what an earlier one leaves fails there if the shuffled order
   # hides it. Its preset also turns off AddressSanitizer's quarantine, so that
-  # a freed address is handed out again as it is outside the sanitizers.
+  # a freed address is handed out again as it is outside the sanitizers. It
+  # leaves out the two longest programs, the client's roads and the layout
+  # check (half the pass's time), to keep CI within its time.
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost})
