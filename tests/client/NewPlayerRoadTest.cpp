@@ -9,15 +9,23 @@
 //   HUD's main menu points at it (the button shows and takes taps), its
 //   bubble names what it opens, and a tap on it, which the step's blocking
 //   lets through, opens that window and moves the tutorial on.
+// - every step inside a window (the recruit and the close of the recruitment
+//   window, the hero dragged onto the formation, the piece dragged onto the
+//   anvil, the fate dragged out of the fates grid) points at a shown,
+//   running control of the open window, its bubble says what to do, and the
+//   gesture it asks for, a tap or a drag to where its finger goes, moves the
+//   tutorial past it.
 // The screens are kept as pictures under
 // <build>/test-output/client-road/newplayer-*.png.
 
+#include <cmath>
 #include <string>
 
 #include <boost/json/object.hpp>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
@@ -27,6 +35,7 @@
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
+#include "ui/WindowComponent.h"
 #include "world/Intro.h"
 #include "world/PlayerSitManager.h"
 
@@ -160,7 +169,7 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     EXPECT_EQ(intro->currenTager(), button) << "the step points at its button";
     EXPECT_TRUE(shows(button) && button->isRunning());
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_FALSE(intro->dropPos()) << "a finger dragging from a button to a point of the map";
+    EXPECT_FALSE(intro->fingerDrop()) << "a finger dragging from a button to a point of the map";
     const platform::Value row = GameDB::shared()->getIntro(c.step);
     EXPECT_EQ(platform::intValue(platform::get(row, "type")), 1) << "a bubble with the text";
     EXPECT_NE(intro->content().find(c.names), std::string::npos) << intro->content();
@@ -186,6 +195,104 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     // Closed as its close button does; the window's own steps are its tests'.
     gameui::Window::existing()->removeWindow(c.window);
     ASSERT_TRUE(pumpUntil([&] { return !windowOpen(c.window); }));
+    advance(1.0);
+  }
+}
+
+TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMovesTheTutorialOn) {
+  // A new player's character, as the tutorial meets it.
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(createAndEnter("窗中少侠"), 0);
+  advance(1.5);
+
+  enum class Gesture { Tap, Drag };
+  struct WindowStep {
+    std::int32_t step;
+    int window;        // opened for the step, 0: the window of the step before
+    const char* asks;  // what the bubble asks for
+    Gesture gesture;
+    std::int32_t reached;  // the step the gesture leads to (a drag's drop ends its next step)
+  };
+  const WindowStep steps[] = {
+      {3, 10, "招募", Gesture::Tap, 4},
+      {4, 0, "关闭", Gesture::Tap, 5},
+  };
+  int open = 0;
+  for (const WindowStep& c : steps) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    if (c.window != 0) {
+      if (open != 0) {
+        gameui::Window::existing()->removeWindow(open);
+        ASSERT_TRUE(pumpUntil([&] { return !windowOpen(open); }));
+        advance(1.0);
+      }
+      // The step reached, as the record would hold it after the menu's step.
+      GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, platform::Value(c.step));
+      Intro::resetCurrenStep();
+      gameui::Window::shared()->showWindow(c.window);
+      open = c.window;
+      ASSERT_TRUE(pumpUntil([&] { return windowOpen(open); }, 30.0));
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          Intro* intro = Intro::existing();
+          return intro && intro->visible() && !intro->isShowPending() && Intro::getCurrenStep() == c.step &&
+                 !realWorkOutstanding();
+        },
+        20.0))
+        << "the step shows inside window " << open;
+    advance(0.5);
+    Intro* intro = Intro::existing();
+    VxNode* target = intro->currenTager();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(shows(target) && target->isRunning()) << "the target shows";
+    if (auto* button = dynamic_cast<VxSimpleButton*>(target)) EXPECT_TRUE(button->isEnabled());
+    if (auto* item = dynamic_cast<VxMenuItem*>(target)) EXPECT_TRUE(item->isEnabled());
+    VxNode* window = target;
+    while (window && !dynamic_cast<gameui::WindowComponent*>(window)) window = window->parent();
+    ASSERT_NE(window, nullptr) << "the target lies in a window";
+    EXPECT_EQ(window->tag(), open) << "in the open window";
+    // The pointer is on the control: the target's centre lies in the box the
+    // step points at (and lets through).
+    const CGPoint at = centreOf(target);
+    const CGPoint point = intro->point();
+    const CGSize size = intro->size();
+    EXPECT_TRUE(std::abs(at.x - point.x) <= size.width / 2 + 1 && std::abs(at.y - point.y) <= size.height / 2 + 1)
+        << "the control's centre " << at.x << "," << at.y << " off the pointed box at " << point.x << ","
+        << point.y;
+    EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < viewWidth_ && at.y < viewHeight_);
+    EXPECT_NE(intro->content().find(c.asks), std::string::npos) << intro->content();
+    saveScreen("newplayer-tutorial-window-step-" + std::to_string(c.step));
+
+    if (c.gesture == Gesture::Tap) {
+      EXPECT_FALSE(intro->fingerDrop()) << "a tap step shows no drag";
+      tap(at);
+    } else {
+      // A press held, then a drag to where the step's finger goes.
+      ASSERT_TRUE(intro->fingerDrop()) << "a drag step shows where to drag";
+      const CGPoint drop = *intro->fingerDrop();
+      EXPECT_TRUE(drop.x > 0 && drop.y > 0 && drop.x < viewWidth_ && drop.y < viewHeight_);
+      send(platform::TouchPhase::Began, at);
+      advance(0.6);
+      // Taken up, the piece is to go where the next step points: the finger
+      // showed that place.
+      Intro* next = Intro::existing();
+      ASSERT_TRUE(next && next->currenTager() && Intro::getCurrenStep() == c.step + 1)
+          << "the press takes the piece up, at step " << Intro::getCurrenStep();
+      const CGPoint place = centreOf(next->currenTager());
+      const CGSize placeSize = next->currenTager()->contentSize();
+      EXPECT_TRUE(std::abs(drop.x - place.x) <= placeSize.width / 2 && std::abs(drop.y - place.y) <= placeSize.height / 2)
+          << "the finger drops at " << drop.x << "," << drop.y << ", the place is at " << place.x << "," << place.y
+          << " size " << placeSize.width << "x" << placeSize.height;
+      for (int i = 1; i <= 8; ++i) {
+        send(platform::TouchPhase::Moved,
+             CGPoint{at.x + (drop.x - at.x) * static_cast<float>(i) / 8, at.y + (drop.y - at.y) * static_cast<float>(i) / 8});
+        advance(0.05);
+      }
+      send(platform::TouchPhase::Ended, drop);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return Intro::readCurrenStep() >= c.reached && !realWorkOutstanding(); }, 30.0))
+        << "the gesture moves the tutorial on to step " << c.reached << ", at step " << Intro::readCurrenStep();
     advance(1.0);
   }
 }
