@@ -18,6 +18,7 @@
 // The screens are kept as pictures under
 // <build>/test-output/client-road/newplayer-*.png.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,8 @@
 #include "social/ChatPanelBase.h"
 #include "social/LowerLeftChat.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "engine/support/VxArray.h"
+#include "ui/RoleCard.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
 #include "ui/WindowComponent.h"
@@ -54,6 +57,12 @@ class NewPlayerRoadTest : public vxtest::ClientRoadFixture {
       if (!node->visible()) return false;
     }
     return true;
+  }
+  static void cardsUnder(VxNode* node, std::vector<gameui::RoleCard*>& found) {
+    if (!node) return;
+    if (auto* card = dynamic_cast<gameui::RoleCard*>(node)) found.push_back(card);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+      cardsUnder(static_cast<VxNode*>(node->children()->objectAtIndex(i)), found);
   }
   static bool windowOpen(int type) {
     gameui::Window* windows = gameui::Window::existing();
@@ -200,7 +209,9 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
 }
 
 TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMovesTheTutorialOn) {
-  // A new player's character, as the tutorial meets it.
+  // A character with heroes, worn pieces and fates in its bag, as the
+  // tutorial's later steps meet it.
+  servers_.world().setHeroCompany(true);
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   ASSERT_GT(createAndEnter("窗中少侠"), 0);
   advance(1.5);
@@ -212,10 +223,13 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
     const char* asks;  // what the bubble asks for
     Gesture gesture;
     std::int32_t reached;  // the step the gesture leads to (a drag's drop ends its next step)
+    std::int32_t hero;     // a hero card of the window to tap first (one who wears pieces), or 0
   };
   const WindowStep steps[] = {
-      {3, 10, "招募", Gesture::Tap, 4},
-      {4, 0, "关闭", Gesture::Tap, 5},
+      {3, 10, "招募", Gesture::Tap, 4, 0},
+      {4, 0, "关闭", Gesture::Tap, 5, 0},
+      {10, 11, "装备", Gesture::Drag, 12, 11},
+      {19, 8, "命格", Gesture::Drag, 21, 12},
   };
   int open = 0;
   for (const WindowStep& c : steps) {
@@ -226,21 +240,38 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
         ASSERT_TRUE(pumpUntil([&] { return !windowOpen(open); }));
         advance(1.0);
       }
-      // The step reached, as the record would hold it after the menu's step.
+      // The step reached, as the record would hold it after the menu's step,
+      // whose end took the tutorial's layer away.
+      Intro::stopAll();
       GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, platform::Value(c.step));
       Intro::resetCurrenStep();
       gameui::Window::shared()->showWindow(c.window);
       open = c.window;
       ASSERT_TRUE(pumpUntil([&] { return windowOpen(open); }, 30.0));
+      advance(1.0);
+      if (c.hero != 0) {
+        std::vector<gameui::RoleCard*> cards;
+        cardsUnder(gameui::Window::existing()->getChildByTag(open), cards);
+        const auto card = std::find_if(cards.begin(), cards.end(),
+                                       [&](gameui::RoleCard* one) { return one->RoleID() == c.hero; });
+        ASSERT_NE(card, cards.end()) << "the window lists hero " << c.hero;
+        tap(centreOf(*card));
+        advance(1.0);
+      }
     }
-    ASSERT_TRUE(pumpUntil(
+    EXPECT_TRUE(pumpUntil(
         [&] {
           Intro* intro = Intro::existing();
           return intro && intro->visible() && !intro->isShowPending() && Intro::getCurrenStep() == c.step &&
                  !realWorkOutstanding();
         },
         20.0))
-        << "the step shows inside window " << open;
+        << "the step shows inside window " << open << ", at step " << Intro::getCurrenStep()
+        << (Intro::existing() ? " with a layer" : " without a layer");
+    if (HasFailure()) {
+      saveScreen("newplayer-tutorial-window-step-" + std::to_string(c.step) + "-missing");
+      FAIL();
+    }
     advance(0.5);
     Intro* intro = Intro::existing();
     VxNode* target = intro->currenTager();
@@ -277,13 +308,16 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
       // Taken up, the piece is to go where the next step points: the finger
       // showed that place.
       Intro* next = Intro::existing();
-      ASSERT_TRUE(next && next->currenTager() && Intro::getCurrenStep() == c.step + 1)
+      EXPECT_TRUE(next && next->currenTager() && Intro::getCurrenStep() == c.step + 1)
           << "the press takes the piece up, at step " << Intro::getCurrenStep();
-      const CGPoint place = centreOf(next->currenTager());
-      const CGSize placeSize = next->currenTager()->contentSize();
-      EXPECT_TRUE(std::abs(drop.x - place.x) <= placeSize.width / 2 && std::abs(drop.y - place.y) <= placeSize.height / 2)
-          << "the finger drops at " << drop.x << "," << drop.y << ", the place is at " << place.x << "," << place.y
-          << " size " << placeSize.width << "x" << placeSize.height;
+      if (next && next->currenTager()) {
+        const CGPoint place = centreOf(next->currenTager());
+        const CGSize placeSize = next->currenTager()->contentSize();
+        EXPECT_TRUE(std::abs(drop.x - place.x) <= placeSize.width / 2 &&
+                    std::abs(drop.y - place.y) <= placeSize.height / 2)
+            << "the finger drops at " << drop.x << "," << drop.y << ", the place is at " << place.x << ","
+            << place.y << " size " << placeSize.width << "x" << placeSize.height;
+      }
       for (int i = 1; i <= 8; ++i) {
         send(platform::TouchPhase::Moved,
              CGPoint{at.x + (drop.x - at.x) * static_cast<float>(i) / 8, at.y + (drop.y - at.y) * static_cast<float>(i) / 8});
