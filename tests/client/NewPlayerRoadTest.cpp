@@ -224,12 +224,17 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
     Gesture gesture;
     std::int32_t reached;  // the step the gesture leads to (a drag's drop ends its next step)
     std::int32_t hero;     // a hero card of the window to tap first (one who wears pieces), or 0
+    bool nextPoints;       // a drag's next step points at where the piece goes
   };
   const WindowStep steps[] = {
-      {3, 10, "招募", Gesture::Tap, 4, 0},
-      {4, 0, "关闭", Gesture::Tap, 5, 0},
-      {10, 11, "装备", Gesture::Drag, 12, 11},
-      {19, 8, "命格", Gesture::Drag, 21, 12},
+      {3, 10, "招募", Gesture::Tap, 4, 0, false},
+      {4, 0, "关闭", Gesture::Tap, 5, 0, false},
+      // The sample world's first formation has no cell at the grid's fourth
+      // point, where the hero's next step would point: the finger's drop is
+      // one of its open cells.
+      {6, 6, "英雄", Gesture::Drag, 8, 0, false},
+      {10, 11, "装备", Gesture::Drag, 12, 11, true},
+      {19, 8, "命格", Gesture::Drag, 21, 12, true},
   };
   int open = 0;
   for (const WindowStep& c : steps) {
@@ -307,10 +312,12 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
       advance(0.6);
       // Taken up, the piece is to go where the next step points: the finger
       // showed that place.
+      EXPECT_EQ(Intro::getCurrenStep(), c.step + 1) << "the press takes the piece up";
       Intro* next = Intro::existing();
-      EXPECT_TRUE(next && next->currenTager() && Intro::getCurrenStep() == c.step + 1)
-          << "the press takes the piece up, at step " << Intro::getCurrenStep();
-      if (next && next->currenTager()) {
+      if (c.nextPoints) {
+        EXPECT_TRUE(next && next->currenTager()) << "the next step points where the piece goes";
+      }
+      if (c.nextPoints && next && next->currenTager()) {
         const CGPoint place = centreOf(next->currenTager());
         const CGSize placeSize = next->currenTager()->contentSize();
         EXPECT_TRUE(std::abs(drop.x - place.x) <= placeSize.width / 2 &&
@@ -323,6 +330,9 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
              CGPoint{at.x + (drop.x - at.x) * static_cast<float>(i) / 8, at.y + (drop.y - at.y) * static_cast<float>(i) / 8});
         advance(0.05);
       }
+      // The finger rests on the place a moment, as a hand's last moves do.
+      send(platform::TouchPhase::Moved, drop);
+      advance(0.05);
       send(platform::TouchPhase::Ended, drop);
     }
     ASSERT_TRUE(pumpUntil([&] { return Intro::readCurrenStep() >= c.reached && !realWorkOutstanding(); }, 30.0))
