@@ -85,10 +85,10 @@ bool GXCardLayer::startDrag(VxTouch* touch, bool tutorial) {
   owner->setIsTouchGXItem(true);
   owner->changeTouchGXCard(card, touch);
   if (tutorial) {
-    // Each call asks for the tutorial again: ending a step may end it.
-    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(GuanXing::kIntroGridStep);
-    if (Intro* intro = Intro::existing())
-      intro->runIntroTager(owner->getPartCard(1), GuanXing::kIntroSlotStep);
+    // Each call asks for the tutorial again: ending a step takes its layer
+    // away, and the next step makes its own.
+    Intro::share()->removeCurrenTipsAndNextStep(GuanXing::kIntroGridStep);
+    Intro::share()->runIntroTager(owner->getPartCard(1), GuanXing::kIntroSlotStep);
   }
   return true;
 }

@@ -192,8 +192,14 @@ void GuanXing::onEnter() {
   scheduleOnce(VX_SEL(GuanXing::loadFateList), kFirstLoadDelay);
   if (GXCardLayer* layer = grid()) {
     const std::vector<Card*> all = layer->getLayerItemArray();
-    if (Intro* intro = Intro::existing(); intro && !all.empty())
-      intro->runIntroTager(all.front(), kIntroGridStep);
+    // The finger drags the card to slot 1, where the next step points.
+    if (Intro* intro = Intro::existing(); intro && !all.empty()) {
+      if (Card* slot = getPartCard(1)) {
+        intro->runIntroDrag(all.front(), slot, kIntroGridStep);
+      } else {
+        intro->runIntroTager(all.front(), kIntroGridStep);
+      }
+    }
   }
 }
 
@@ -471,6 +477,13 @@ void GuanXing::updateFatePackage(const List* cardsList) {
     if (dict.is_object()) layer->addItemWithDict(dict.get_object());
   }
   placeGrid();
+  // The cards the grid step pointed at are gone with the old grid: it
+  // points at the new grid's first card, its finger going to slot 1.
+  if (Intro::readCurrenStep() == kIntroGridStep) {
+    const std::vector<Card*> all = layer->getLayerItemArray();
+    Card* slot = getPartCard(1);
+    if (!all.empty() && slot) Intro::share()->runIntroDrag(all.front(), slot, kIntroGridStep);
+  }
 }
 
 Card* GuanXing::getNoItemCard() {
@@ -682,7 +695,7 @@ void GuanXing::menuCallbackBack(platform::Object* item) {
   if (node->tag() == kMergeAllTag) {
     onekeySynthesizeFate();
   } else if (node->tag() == kStarGazingTag) {
-    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(kIntroStarStep);
+    Intro::share()->removeCurrenTipsAndNextStep(kIntroStarStep);
     if (gameui::Window* host = gameui::Window::shared()) host->showWindow(kStarGazingWindowType);
   }
 }

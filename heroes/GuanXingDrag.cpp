@@ -403,11 +403,10 @@ void GuanXing::didUsedFate(const Value& reply, const Value& snapshot) {
     wearFateText(true, slot ? slot->getItemID() : fateId);
     updateFateForceWithRoleID(cardRoleRID_);
     loadUsedFateList();
-    // Each call asks for the tutorial again: ending a step may end it.
-    if (Intro* intro = Intro::existing()) intro->removeCurrenTipsAndNextStep(kIntroSlotStep);
-    if (Intro* intro = Intro::existing(); intro && menu_) {
-      intro->runIntroTager(menu_->getChildByTag(kStarGazingTag), kIntroStarStep);
-    }
+    // Each call asks for the tutorial again: ending a step takes its layer
+    // away, and the next step makes its own.
+    Intro::share()->removeCurrenTipsAndNextStep(kIntroSlotStep);
+    if (menu_) Intro::share()->runIntroTager(menu_->getChildByTag(kStarGazingTag), kIntroStarStep);
   } else {
     if (guanXingDragInt(reply, "s") != 1) showTextWithString(gameui::localizedText("guanxing_no_operate"));
     if (touchCard_) touchCard_->setItemVisible(true);

@@ -398,6 +398,7 @@ void Intro::clearTips() {
   if (tips_) tips_->removeFromParentAndCleanup(true);
   tips_ = nullptr;
   finger_ = nullptr;
+  fingerDrop_.reset();
   fire_ = nullptr;
   removeAllChildrenWithCleanup(true);
 }
@@ -476,6 +477,7 @@ void Intro::makeTips() {
   if (tips_) tips_->removeFromParentAndCleanup(true);
   tips_ = nullptr;
   finger_ = nullptr;
+  fingerDrop_.reset();
   if (fire_) fire_->removeFromParentAndCleanup(true);
   fire_ = nullptr;
 
@@ -508,6 +510,7 @@ void Intro::makeTips() {
                                                       VxPlace::actionWithPosition(point_))))));
       addChild(finger);
       finger_ = finger;
+      fingerDrop_ = dropPos_;
     }
     dropPos_.reset();
   }

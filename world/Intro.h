@@ -172,6 +172,8 @@ class Intro : public VxLayer {
   CGPoint point() const { return point_; }
   CGPoint anpoint() const { return anpoint_; }
   const std::optional<CGPoint>& dropPos() const { return dropPos_; }
+  // Where the finger of the current step drags to; none without a finger.
+  const std::optional<CGPoint>& fingerDrop() const { return fingerDrop_; }
   const std::string& content() const { return content_; }
   // The bubble of the current step; null when it shows none.
   VxSprite* tips() const { return tips_.get(); }
@@ -219,6 +221,7 @@ class Intro : public VxLayer {
   CGPoint point_{0, 0};
   CGPoint anpoint_{0, 0};
   std::optional<CGPoint> dropPos_;
+  std::optional<CGPoint> fingerDrop_;
   std::string content_;
   Ref<VxSprite> tips_;
   Ref<VxSprite> finger_;

@@ -9,15 +9,24 @@
 //   HUD's main menu points at it (the button shows and takes taps), its
 //   bubble names what it opens, and a tap on it, which the step's blocking
 //   lets through, opens that window and moves the tutorial on.
+// - every step inside a window (the recruit and the close of the recruitment
+//   window, the hero dragged onto the formation, the piece dragged onto the
+//   anvil, the fate dragged out of the fates grid) points at a shown,
+//   running control of the open window, its bubble says what to do, and the
+//   gesture it asks for, a tap or a drag to where its finger goes, moves the
+//   tutorial past it.
 // The screens are kept as pictures under
 // <build>/test-output/client-road/newplayer-*.png.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <boost/json/object.hpp>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
 #include "hud/MainMenu.h"
@@ -25,8 +34,11 @@
 #include "social/ChatPanelBase.h"
 #include "social/LowerLeftChat.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "engine/support/VxArray.h"
+#include "ui/RoleCard.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
+#include "ui/WindowComponent.h"
 #include "world/Intro.h"
 #include "world/PlayerSitManager.h"
 
@@ -45,6 +57,12 @@ class NewPlayerRoadTest : public vxtest::ClientRoadFixture {
       if (!node->visible()) return false;
     }
     return true;
+  }
+  static void cardsUnder(VxNode* node, std::vector<gameui::RoleCard*>& found) {
+    if (!node) return;
+    if (auto* card = dynamic_cast<gameui::RoleCard*>(node)) found.push_back(card);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+      cardsUnder(static_cast<VxNode*>(node->children()->objectAtIndex(i)), found);
   }
   static bool windowOpen(int type) {
     gameui::Window* windows = gameui::Window::existing();
@@ -160,7 +178,7 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     EXPECT_EQ(intro->currenTager(), button) << "the step points at its button";
     EXPECT_TRUE(shows(button) && button->isRunning());
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_FALSE(intro->dropPos()) << "a finger dragging from a button to a point of the map";
+    EXPECT_FALSE(intro->fingerDrop()) << "a finger dragging from a button to a point of the map";
     const platform::Value row = GameDB::shared()->getIntro(c.step);
     EXPECT_EQ(platform::intValue(platform::get(row, "type")), 1) << "a bubble with the text";
     EXPECT_NE(intro->content().find(c.names), std::string::npos) << intro->content();
@@ -186,6 +204,139 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     // Closed as its close button does; the window's own steps are its tests'.
     gameui::Window::existing()->removeWindow(c.window);
     ASSERT_TRUE(pumpUntil([&] { return !windowOpen(c.window); }));
+    advance(1.0);
+  }
+}
+
+TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMovesTheTutorialOn) {
+  // A character with heroes, worn pieces and fates in its bag, as the
+  // tutorial's later steps meet it.
+  servers_.world().setHeroCompany(true);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  ASSERT_GT(createAndEnter("窗中少侠"), 0);
+  advance(1.5);
+
+  enum class Gesture { Tap, Drag };
+  struct WindowStep {
+    std::int32_t step;
+    int window;        // opened for the step, 0: the window of the step before
+    const char* asks;  // what the bubble asks for
+    Gesture gesture;
+    std::int32_t reached;  // the step the gesture leads to (a drag's drop ends its next step)
+    std::int32_t hero;     // a hero card of the window to tap first (one who wears pieces), or 0
+    bool nextPoints;       // a drag's next step points at where the piece goes
+  };
+  const WindowStep steps[] = {
+      {3, 10, "招募", Gesture::Tap, 4, 0, false},
+      {4, 0, "关闭", Gesture::Tap, 5, 0, false},
+      // The sample world's first formation has no cell at the grid's fourth
+      // point, where the hero's next step would point: the finger's drop is
+      // one of its open cells.
+      {6, 6, "英雄", Gesture::Drag, 8, 0, false},
+      {10, 11, "装备", Gesture::Drag, 12, 11, true},
+      {19, 8, "命格", Gesture::Drag, 21, 12, true},
+  };
+  int open = 0;
+  for (const WindowStep& c : steps) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    if (c.window != 0) {
+      if (open != 0) {
+        gameui::Window::existing()->removeWindow(open);
+        ASSERT_TRUE(pumpUntil([&] { return !windowOpen(open); }));
+        advance(1.0);
+      }
+      // The step reached, as the record would hold it after the menu's step,
+      // whose end took the tutorial's layer away.
+      Intro::stopAll();
+      GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, platform::Value(c.step));
+      Intro::resetCurrenStep();
+      gameui::Window::shared()->showWindow(c.window);
+      open = c.window;
+      ASSERT_TRUE(pumpUntil([&] { return windowOpen(open); }, 30.0));
+      advance(1.0);
+      if (c.hero != 0) {
+        std::vector<gameui::RoleCard*> cards;
+        cardsUnder(gameui::Window::existing()->getChildByTag(open), cards);
+        const auto card = std::find_if(cards.begin(), cards.end(),
+                                       [&](gameui::RoleCard* one) { return one->RoleID() == c.hero; });
+        ASSERT_NE(card, cards.end()) << "the window lists hero " << c.hero;
+        tap(centreOf(*card));
+        advance(1.0);
+      }
+    }
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+          Intro* intro = Intro::existing();
+          return intro && intro->visible() && !intro->isShowPending() && Intro::getCurrenStep() == c.step &&
+                 !realWorkOutstanding();
+        },
+        20.0))
+        << "the step shows inside window " << open << ", at step " << Intro::getCurrenStep()
+        << (Intro::existing() ? " with a layer" : " without a layer");
+    if (HasFailure()) {
+      saveScreen("newplayer-tutorial-window-step-" + std::to_string(c.step) + "-missing");
+      FAIL();
+    }
+    advance(0.5);
+    Intro* intro = Intro::existing();
+    VxNode* target = intro->currenTager();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(shows(target) && target->isRunning()) << "the target shows";
+    if (auto* button = dynamic_cast<VxSimpleButton*>(target)) EXPECT_TRUE(button->isEnabled());
+    if (auto* item = dynamic_cast<VxMenuItem*>(target)) EXPECT_TRUE(item->isEnabled());
+    VxNode* window = target;
+    while (window && !dynamic_cast<gameui::WindowComponent*>(window)) window = window->parent();
+    ASSERT_NE(window, nullptr) << "the target lies in a window";
+    EXPECT_EQ(window->tag(), open) << "in the open window";
+    // The pointer is on the control: the target's centre lies in the box the
+    // step points at (and lets through).
+    const CGPoint at = centreOf(target);
+    const CGPoint point = intro->point();
+    const CGSize size = intro->size();
+    EXPECT_TRUE(std::abs(at.x - point.x) <= size.width / 2 + 1 && std::abs(at.y - point.y) <= size.height / 2 + 1)
+        << "the control's centre " << at.x << "," << at.y << " off the pointed box at " << point.x << ","
+        << point.y;
+    EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < viewWidth_ && at.y < viewHeight_);
+    EXPECT_NE(intro->content().find(c.asks), std::string::npos) << intro->content();
+    saveScreen("newplayer-tutorial-window-step-" + std::to_string(c.step));
+
+    if (c.gesture == Gesture::Tap) {
+      EXPECT_FALSE(intro->fingerDrop()) << "a tap step shows no drag";
+      tap(at);
+    } else {
+      // A press held, then a drag to where the step's finger goes.
+      ASSERT_TRUE(intro->fingerDrop()) << "a drag step shows where to drag";
+      const CGPoint drop = *intro->fingerDrop();
+      EXPECT_TRUE(drop.x > 0 && drop.y > 0 && drop.x < viewWidth_ && drop.y < viewHeight_);
+      send(platform::TouchPhase::Began, at);
+      advance(0.6);
+      // Taken up, the piece is to go where the next step points: the finger
+      // showed that place.
+      EXPECT_EQ(Intro::getCurrenStep(), c.step + 1) << "the press takes the piece up";
+      Intro* next = Intro::existing();
+      if (c.nextPoints) {
+        EXPECT_TRUE(next && next->currenTager()) << "the next step points where the piece goes";
+      }
+      if (c.nextPoints && next && next->currenTager()) {
+        const CGPoint place = centreOf(next->currenTager());
+        const CGSize placeSize = next->currenTager()->contentSize();
+        EXPECT_TRUE(std::abs(drop.x - place.x) <= placeSize.width / 2 &&
+                    std::abs(drop.y - place.y) <= placeSize.height / 2)
+            << "the finger drops at " << drop.x << "," << drop.y << ", the place is at " << place.x << ","
+            << place.y << " size " << placeSize.width << "x" << placeSize.height;
+      }
+      for (int i = 1; i <= 8; ++i) {
+        send(platform::TouchPhase::Moved,
+             CGPoint{at.x + (drop.x - at.x) * static_cast<float>(i) / 8, at.y + (drop.y - at.y) * static_cast<float>(i) / 8});
+        advance(0.05);
+      }
+      // The finger rests on the place a moment, as a hand's last moves do.
+      send(platform::TouchPhase::Moved, drop);
+      advance(0.05);
+      send(platform::TouchPhase::Ended, drop);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return Intro::readCurrenStep() >= c.reached && !realWorkOutstanding(); }, 30.0))
+        << "the gesture moves the tutorial on to step " << c.reached << ", at step " << Intro::readCurrenStep();
     advance(1.0);
   }
 }
