@@ -107,7 +107,11 @@ class AbyssFixture : public worldtest::RolesFixture {
                                 abyssObject("gd1", 384, 640) + abyssObject("gd2", 896, 640) +
                                 abyssObject("boss", 640, 768) + abyssObject("box", 640, 512) +
                                 "</objectgroup>";
-    showObjectMap("deep", objects, mapId, type);
+    if (sampleMaps_ && type == 6) {
+      showSampleMap(mapId == kFloorMapId ? "deep01" : "deep02", mapId, type);
+    } else {
+      showObjectMap("deep", objects, mapId, type);
+    }
     hudtest::putHudOnScene(*scene_);
   }
 

@@ -220,7 +220,10 @@ TEST_F(AbyssScreenTest, TheFloorBannerShowsForThreeSecondsAfterEachRefresh) {
 // climbing automatically with its countdown, judged by the layout check.
 class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
-  AbyssScreenLayoutTest() { bundleResources_ = true; }
+  AbyssScreenLayoutTest() {
+    bundleResources_ = true;
+    sampleMaps_ = true;
+  }
   void SetUp() override {
     AbyssFixture::SetUp();
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });

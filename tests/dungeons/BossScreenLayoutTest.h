@@ -37,6 +37,7 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
   BossScreenLayoutTest(std::string prefix, std::vector<std::string> ours)
       : prefix_(std::move(prefix)), ours_(std::move(ours)) {
     this->bundleResources_ = true;
+    this->sampleMaps_ = true;
   }
 
   void SetUp() override {

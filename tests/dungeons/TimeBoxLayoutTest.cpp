@@ -20,6 +20,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleMaps.h"
 
 namespace timeboxtest {
 namespace {
@@ -45,12 +46,7 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     namespace fs = std::filesystem;
     // A loader made under an earlier test's home searches that one.
     GameResourceLoader::purgeShared();
-    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
-    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
-    fs::create_directories(store);
-    for (const char* file : {"tbox01-a.map", "tbox01-m.map"}) {
-      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
-    }
+    ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "tbox01"));
     GameResourceLoader::shared();  // the store on the search path
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     MapManager* map = MapManager::shared();
@@ -59,6 +55,12 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     map->setMapId(TimeBox::kMapId);
     map->setMapType(TimeBox::kMapType);
     map->setIsLoadMapOver(true);
+    // The player at the map's start and the camera on him, as on arrival.
+    map->loadStartPoint();
+    if (RolePlayer* own = RoleManager::shared()->player()) {
+      own->setPosition(map->getTileToPosition(map->startPoint()));
+    }
+    viewPlayer();
   }
 
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {

@@ -84,8 +84,12 @@ class UnionBossFixture : public worldtest::RolesFixture {
                std::to_string(1280 - static_cast<int>(kFireY) - 16) + "\" width=\"128\" height=\"32\"/>";
     }
     group += "</objectgroup>";
-    showObjectMap("uboss", group, onBossMap ? UnionBossManager::kMapId : kTownId,
-                  onBossMap ? UnionBossManager::kMapType : 1);
+    if (sampleMaps_ && onBossMap && objects) {
+      showSampleMap("uboss01", UnionBossManager::kMapId, UnionBossManager::kMapType);
+    } else {
+      showObjectMap("uboss", group, onBossMap ? UnionBossManager::kMapId : kTownId,
+                    onBossMap ? UnionBossManager::kMapType : 1);
+    }
     hudtest::putHudOnScene(*scene_);
   }
 

@@ -149,7 +149,11 @@ class WorldBossFixture : public worldtest::RolesFixture {
       objects += object("boss", kBossX, kBossY) + object("firewall", kFireX, kFireY);
     }
     objects += "</objectgroup>";
-    showObjectMap("boss", objects, mapId, type, CGPoint{3, 3});
+    if (sampleMaps_ && places) {
+      showSampleMap("boss01", mapId, type);
+    } else {
+      showObjectMap("boss", objects, mapId, type, CGPoint{3, 3});
+    }
     hudtest::putHudOnScene(*scene_);
   }
 

@@ -1,19 +1,23 @@
 // The fishing ground's pictures on the pad and both retina phones, judged by
-// the layout check's probe: the rods at their spots on the map (one casting
+// the layout check's probe: the rods at their spots on the lake (one casting
 // into its waiting loop), then the bite game's overlay over them with the
 // ring pulsing and at its target size with the highlight. Each screen leaves
 // its picture under <build>/test-output/layout/<device>/fishgame-*.png.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/FishAction.h"
 #include "minigames/FishGear.h"
+#include "minigames/FishingManager.h"
 #include "platform/foundation/Random.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
@@ -78,13 +82,44 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
 };
 
 TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
-  showMap(GetParam().idiom);
+  // The sample world's lake with the player at the spot nearest to its
+  // start, the rods at the three spots nearest to him, as the fishing
+  // ground places them (spots in pad points, halved on the phones).
   start(GetParam().idiom, GetParam().tall);
-  // Three spots in the lower half of the first screen of the map, in pad
-  // points (halved on the phones).
+  RolePlayer* own = showSampleMap("fish01", FishingManager::kMapId, FishingManager::kMapType);
+  ASSERT_NE(own, nullptr);
+  std::vector<CGRect> spots =
+      MapManager::shared()->getFunctionRect(FishingManager::kSpotGroup, FishingManager::kSpotName);
+  ASSERT_GE(spots.size(), 3u);
+  const float scale = MapManager::isPad() ? 1.0f : 0.5f;
+  const auto centre = [scale](const CGRect& spot) {
+    return CGPoint{(spot.origin.x + spot.size.width / 2) * scale,
+                   (spot.origin.y + spot.size.height / 2) * scale};
+  };
+  const auto nearer = [&centre](CGPoint to) {
+    return [&centre, to](const CGRect& a, const CGRect& b) {
+      const CGPoint p = centre(a), q = centre(b);
+      return std::hypot(p.x - to.x, p.y - to.y) < std::hypot(q.x - to.x, q.y - to.y);
+    };
+  };
+  std::stable_sort(spots.begin(), spots.end(), nearer(own->position()));
+  own->setPosition(centre(spots.front()));
+  viewPlayer();
+  // The rods of the nearest spots whose rods show whole in the window.
+  const CGPoint content = GameLayer::shared()->getContentPoint();
+  const CGSize win = VxDirector::sharedDirector()->winSize();
+  const float margin = 110 * scale;
+  const auto shown = [&](const CGRect& spot) {
+    const CGPoint at = centre(spot);
+    const float x = at.x + content.x, y = at.y + content.y;
+    return x > margin && y > margin && x < win.width - margin && y < win.height - margin;
+  };
+  std::erase_if(spots, [&shown](const CGRect& spot) { return !shown(spot); });
+  std::stable_sort(spots.begin(), spots.end(), nearer(own->position()));
+  ASSERT_FALSE(spots.empty());
+  if (spots.size() > 3) spots.resize(3);
   gear_ = FishGear::node();
-  gear_->setPoints(
-      {CGRect{{120, 160}, {60, 60}}, CGRect{{420, 220}, {60, 60}}, CGRect{{700, 140}, {60, 60}}});
+  gear_->setPoints(spots);
   gear_->showStart(1);
   advance(1.2);
   std::vector<VxNode*> rods;

@@ -20,6 +20,7 @@
 #include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleMaps.h"
 #include "ui/uiDevice.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
@@ -45,12 +46,7 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
   static void loadSampleLake() {
     namespace fs = std::filesystem;
     GameResourceLoader::purgeShared();
-    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
-    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
-    fs::create_directories(store);
-    for (const char* file : {"fish01-a.map", "fish01-m.map"}) {
-      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
-    }
+    ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "fish01"));
     GameResourceLoader::shared();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     MapManager* map = MapManager::shared();
@@ -61,6 +57,12 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     map->setIsLoadMapOver(true);
     NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 16}, 4);
     NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 15}, 4);
+    // The player at the map's start and the camera on him, as on arrival.
+    map->loadStartPoint();
+    if (RolePlayer* own = RoleManager::shared()->player()) {
+      own->setPosition(map->getTileToPosition(map->startPoint()));
+    }
+    viewPlayer();
   }
 
   void checkFishing(const std::string& screen, const std::vector<VxNode*>& roots) {

@@ -20,6 +20,7 @@
 #include "tests/minigames/MiningFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleMaps.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
   void loadSampleMine() {
     namespace fs = std::filesystem;
     GameResourceLoader::purgeShared();
-    const fs::path served = vxtest::resourcesDir() / ".." / "tools" / "standin" / "resources" / "gmaps";
-    const fs::path store = fs::path(GameResourceLoader::storePath()) / "gmaps";
-    fs::create_directories(store);
-    for (const char* file : {"mine01-a.map", "mine01-m.map"}) {
-      fs::copy_file(served / file, store / file, fs::copy_options::overwrite_existing);
-    }
+    ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "mine01"));
     GameResourceLoader::shared();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
     MiningManager::stopAll();
@@ -60,6 +56,7 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
     map->setMapType(MiningManager::kMapType);
     map->setIsLoadMapOver(true);
     player()->setPosition(map->getTileToPosition(CGPoint{20, 13}));
+    viewPlayer();
     MiningManager::checkStatus();
   }
 

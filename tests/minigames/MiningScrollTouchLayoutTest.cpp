@@ -1,8 +1,9 @@
-// The mine's tap bar on the pad and both retina phones, judged by the layout
-// check's probe halfway through a batch dig with a hit and a miss marked:
-// the bar, its label, the counter and the info panel inside the screen, no
-// labels over each other, none of their pictures missing. The picture goes
-// to <build>/test-output/layout/<device>/miningbar.png.
+// The mine's tap bar over the sample world's mine on the pad and both
+// retina phones, judged by the layout check's probe halfway through a batch
+// dig with a hit and a miss marked: the bar, its label, the counter and the
+// info panel inside the screen, no labels over each other, none of their
+// pictures missing. The picture goes to
+// <build>/test-output/layout/<device>/miningbar.png.
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,38 @@
 #include <string>
 
 #include "engine/render/vxMissingImages.h"
+#include "minigames/MiningManager.h"
 #include "minigames/MiningScrollTouch.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/ui/OverlayFixture.h"
+#include "tests/world/RolesFixture.h"
 
 namespace {
 
-class MiningScrollTouchLayoutTest : public vxtest::OverlayFixture,
+class MiningScrollTouchLayoutTest : public worldtest::RolesFixture,
                                     public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
-  MiningScrollTouchLayoutTest() { bundleResources_ = true; }
+  MiningScrollTouchLayoutTest() {
+    bundleResources_ = true;
+    sampleMaps_ = true;
+  }
   void SetUp() override {
-    OverlayFixture::SetUp();
+    RolesFixture::SetUp();
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
-    OverlayFixture::TearDown();
+    RolesFixture::TearDown();
   }
   std::set<std::string> missing_;
 };
 
 TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
   start(GetParam().idiom, GetParam().tall);
+  // Over the sample world's mine, as the bar shows in play.
+  showSampleMap("mine01", MiningManager::kMiningMapId, MiningManager::kMapType);
   Ref<VxLayer> host = VxLayer::node();
   scene_->addChild(host, 1);
   MiningTapSettings settings = MiningTapSettings::fromSettings(platform::Dict{{"miningRatio", "5|3|2"},

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "data/playerRecord.h"
@@ -24,6 +26,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/SampleMaps.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/GameLayer.h"
@@ -33,6 +36,7 @@
 #include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
+#include "world/TiledLayer.h"
 
 namespace worldtest {
 
@@ -80,6 +84,7 @@ class RolesFixture : public vxtest::OverlayFixture {
     link().setLinkSocket(nullptr);
     link().dropReceiveData();
     GameConnectionRequest::removeAll();
+    if (sampleMaps_) GameResourceLoader::purgeShared();
     // Results of searches still on their way are dropped with the loop's work.
     platform::RunLoop::main().runOnce();
     OverlayFixture::TearDown();
@@ -118,6 +123,43 @@ class RolesFixture : public vxtest::OverlayFixture {
     loadShownMap(file, mapId, type, startPoint);
     RoleManager::shared()->loadPlayer();
     return RoleManager::shared()->player();
+  }
+  // The sample world's map `name` as the stand-in serves it, in the store as
+  // its download leaves it (files and unpacked pictures), shown as map
+  // `mapId` of `type` with the start its logic map names, with no NPC left
+  // from before, and the own player loaded on it. The scenes' pictures use
+  // it, so that they show the ground a player sees there.
+  RolePlayer* showSampleMap(const std::string& name, std::int32_t mapId, std::int32_t type) {
+    // A loader made under an earlier test's home searches that one; the
+    // new one puts the store on the search path.
+    GameResourceLoader::purgeShared();
+    EXPECT_TRUE(
+        vxtest::placeSampleMap(std::filesystem::path(GameResourceLoader::storePath()) / "gmaps", name));
+    GameResourceLoader::shared();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    NPCManager::stopAll();
+    MapManager* map = loadShownMap(name, mapId, type, CGPoint{});
+    EXPECT_GT(map->size().width * map->size().height, 0) << "the map " << name << " did not load";
+    map->loadStartPoint();
+    RoleManager::shared()->loadPlayer();
+    RolePlayer* player = RoleManager::shared()->player();
+    if (player) player->setPosition(map->getTileToPosition(map->startPoint()));
+    viewPlayer();
+    return player;
+  }
+  // The camera on the own player, and the map's pictures in view asked
+  // for, as the world layer does when a map is shown; returns once they
+  // have arrived from the loader's thread.
+  static void viewPlayer() {
+    GameLayer::shared()->updatePlayerView();
+    MapManager::shared()->checkMapPoint(GameLayer::shared()->getContentPoint());
+    const auto arrived = [] {
+      for (const TiledLayer* layer : TiledLayer::liveLayers()) {
+        if (layer->isLoadTexture() && !layer->isPost()) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(arrived, 20.0)) << "the map's pictures did not arrive";
   }
   // The 20 x 20 map `file`: its logic map of the collide tiles `gids`
   // (1 open, 0 closed) and `objects`, its display map all ground.
@@ -259,6 +301,9 @@ class RolesFixture : public vxtest::OverlayFixture {
     return platform::RunLoop::main().runUntil([this, n] { return delivered_ >= n; }, 10.0);
   }
 
+  // Set by a fixture whose scenes stand on the sample world's map of the
+  // place (showSampleMap) rather than on a small test map.
+  bool sampleMaps_ = false;
   NotingSocket socket_;
   int delivered_ = 0;
 };
