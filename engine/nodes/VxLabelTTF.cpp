@@ -132,8 +132,8 @@ void VxLabelTTF::setFontName(const std::string& fontName) {
 }
 
 bool VxLabelTTF::phoneMinimumApplies() const {
-  return keepsReadableSize_ &&
-         VxConfiguration::sharedConfiguration()->deviceProfile().idiom() == platform::DeviceProfile::Idiom::Phone;
+  return keepsReadableSize_ && VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+                                   platform::DeviceProfile::Idiom::Phone;
 }
 
 float VxLabelTTF::readableFontSize(float fontSize) const {

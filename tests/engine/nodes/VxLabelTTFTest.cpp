@@ -368,9 +368,9 @@ TEST_F(VxLabelTTFTest, APhoneRaisesSmallFontsToNinePoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HeadlessDirector::attachView(kWidth, kHeight, c.scale, c.idiom);
-    Ref<VxLabelTTF> label = c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked,
-                                                                                      CGSize{1, -1}, 0))
-                                       : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
+    Ref<VxLabelTTF> label =
+        c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked, CGSize{1, -1}, 0))
+                   : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->fontSize(), c.stored);
     if (c.stored > 0 && !c.shadowed) {
@@ -423,9 +423,9 @@ TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HeadlessDirector::attachView(kWidth, kHeight, 2, c.idiom);
-    Ref<VxLabelTTF> label = c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked,
-                                                                                      CGSize{1, -1}, 0))
-                                       : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
+    Ref<VxLabelTTF> label =
+        c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked, CGSize{1, -1}, 0))
+                   : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
     ASSERT_TRUE(label);
     label->setKeepsReadableSize(!c.exact);
     auto scene = VxScene::node();
@@ -442,7 +442,8 @@ TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
     ASSERT_TRUE(label->isRunning());
     EXPECT_NEAR(label->fontSize(), c.stored, 1e-4);
     if (!c.shadowed) {
-      EXPECT_EQ(label->texture()->contentSizeInPixels().height, ttfMeasured("Hi", label->fontSize() * 2).height);
+      EXPECT_EQ(label->texture()->contentSizeInPixels().height,
+                ttfMeasured("Hi", label->fontSize() * 2).height);
     }
   }
 
