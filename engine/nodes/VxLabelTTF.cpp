@@ -147,25 +147,17 @@ void VxLabelTTF::onEnter() {
 }
 
 void VxLabelTTF::visit() {
-  if (!drawnScaleChecked_ && phoneMinimumApplies()) {
-    // The scale it is drawn at, once nothing on the way up is animating (a
-    // label growing into view is judged at the size it comes to rest at).
+  if (!drawnScaleChecked_) {
+    drawnScaleChecked_ = true;
     float drawn = 1;
-    bool moving = false;
-    for (VxNode* node = this; node && !moving; node = node->parent()) {
-      drawn *= std::fabs(node->scaleY());
-      moving = node->numberOfRunningActions() > 0;
-    }
-    if (!moving) {
-      drawnScaleChecked_ = true;
-      if (drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0) {
-        // A hair over, in whole tenths, so that the letters do not fall just
-        // short.
-        const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
-        if (fontSize_ < wanted) {
-          fontSize_ = std::ceil(wanted * 10) / 10;
-          if (string_) updateTexture();
-        }
+    for (VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+    if (drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0 && phoneMinimumApplies()) {
+      // A hair over, in whole tenths, so that the letters do not fall just
+      // short.
+      const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
+      if (fontSize_ < wanted) {
+        fontSize_ = std::ceil(wanted * 10) / 10;
+        if (string_) updateTexture();
       }
     }
   }

@@ -111,9 +111,9 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   bool keepsReadableSize() const { return keepsReadableSize_; }
   void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
 
-  // The first visit after entering the scene at which nothing above the
-  // label (nor the label) runs an action raises the font on a phone when the
-  // scale it is drawn at would shrink the letters below the minimum.
+  // The first visit after entering the scene raises the font on a phone when
+  // the scale it is drawn at would shrink the letters below the minimum (a
+  // label that first shows part-way through growing keeps the larger size).
   void onEnter() override;
   void visit() override;
   const CGSize& dimensions() const { return dimensions_; }

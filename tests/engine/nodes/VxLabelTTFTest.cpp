@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/actions/VxScaleTo.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxFontDefinition.h"
@@ -398,8 +397,7 @@ TEST_F(VxLabelTTFTest, APhoneRaisesSmallFontsToNinePoints) {
 // Drawn inside a node scaled down (a window shrunk to fit a phone's screen),
 // a label's letters still show at 9 points or more from its first visit on;
 // a tiny mark (under a quarter size), one on a pad and one keeping exact
-// sizes are left as they are, and a label growing into view is judged once
-// it has come to rest.
+// sizes are left as they are.
 TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
   using Idiom = platform::DeviceProfile::Idiom;
   struct Case {
@@ -446,23 +444,6 @@ TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
                 ttfMeasured("Hi", label->fontSize() * 2).height);
     }
   }
-
-  // Growing into view: judged at rest, not at the scale it starts from.
-  HeadlessDirector::attachView(kWidth, kHeight, 2, Idiom::Phone);
-  auto label = VxLabelTTF::labelWithString("Hi", "Helvetica", 12);
-  auto scene = VxScene::node();
-  auto popup = VxNode::node();
-  popup->setScale(0.6f);
-  popup->addChild(label);
-  scene->addChild(popup);
-  popup->runAction(VxScaleTo::actionWithDuration(10, 1));
-  director_->replaceScene(scene);
-  director_->drawScene();
-  EXPECT_EQ(label->fontSize(), 12) << "still growing";
-  popup->stopAllActions();
-  popup->setScale(1);
-  director_->drawScene();
-  EXPECT_EQ(label->fontSize(), 12) << "at rest at full size";
 }
 
 TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
