@@ -32,7 +32,8 @@ using platform::Value;
 namespace {
 
 constexpr const char* kCharactersFont = "Verdana-Bold";
-constexpr _vxColor3B kCharactersInfoColour{204, 125, 0};
+// A light orange: it stands on the dark panel under the hero.
+constexpr _vxColor3B kCharactersInfoColour{245, 166, 35};
 constexpr _vxColor3B kCharactersExpColour{200, 200, 200};
 constexpr _vxColor3B kCharactersButtonTextColour{220, 220, 220};
 constexpr float kCharactersDrawerSlide = 0.2f;

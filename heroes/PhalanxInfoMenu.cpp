@@ -56,6 +56,9 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
     title_->setAnchorPoint(CGPoint{0, 0.5f});
     title_->setPosition(pad ? CGPoint{68, 42} : CGPoint{34, 21});
     if (!pad) title_->setScale(0.5f);
+    // The plate holds the name and level only at this size: a phone's
+    // larger letters would run past it.
+    title_->setKeepsReadableSize(false);
     addChild(title_);
   }
   isActive_ = false;

@@ -46,7 +46,8 @@ platform::WeakRef<PlayerPanel>& playerPanelInstance() {
 }
 
 constexpr const char* kPanelFont = "Verdana-Bold";
-constexpr _vxColor3B kCaptionColour{204, 125, 14};
+// A light orange: it stands on the dark panel under the hero.
+constexpr _vxColor3B kCaptionColour{245, 166, 35};
 
 // Caption places, in tag order, on the pad and on the phone.
 constexpr CGPoint kPadCaptions[6] = {{185, 110}, {320, 110}, {455, 110}, {185, 90}, {320, 90}, {455, 90}};

@@ -168,6 +168,9 @@ void Weapon::buildWindow() {
     label->setAnchorPoint(CGPoint{0, 1});
     label->setPosition(pad ? padPoint : phonePoint);
     if (!pad) label->setScale(0.5f);
+    // The two columns of bonuses fit side by side only at this size: a
+    // phone's larger letters would run into each other and off the panel.
+    label->setKeepsReadableSize(false);
     addChild(label, kWeaponLabelZ);
     return label;
   };

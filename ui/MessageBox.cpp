@@ -63,6 +63,9 @@ Segment readSegment(std::string_view source, long long defaultSize) {
     if (!named.empty()) segment.fontName = std::move(named);
   }
   if (fields.size() > 4) segment.action = fields[4];
+  // The label draws no smaller on a phone; the box is measured by what it draws.
+  const auto minimum = static_cast<long long>(std::ceil(VxLabelTTF::kMinPhoneFontPoints));
+  if (!onPad() && segment.size > 0) segment.size = std::max(segment.size, minimum);
   return segment;
 }
 

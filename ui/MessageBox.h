@@ -5,7 +5,8 @@
 //   rows separated by "*" (an empty row is skipped), segments by "|";
 //   a segment "^N" sets the row's step to N; any other segment is fields
 //   separated by "#": text, colour (hex, white by default), size in points
-//   (kept on every device; 16 on a pad and 8 elsewhere by default) and font
+//   (kept on every device, but at least 9 on a phone, the smallest a label
+//   draws there; 16 on a pad and 8 elsewhere by default) and font
 //   index (0 Verdana-Bold, 1 Marker Felt, 2 STHeitiTC-Medium).
 // One label per segment, no wrapping. A row steps down by the step set last
 // in it (a text segment sets its size plus 4 on a pad, plus 2 elsewhere).

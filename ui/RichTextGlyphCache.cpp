@@ -77,6 +77,17 @@ std::size_t textureBytes(const VxTexture2D& texture) {
          texture.bitsPerPixelForFormat() / 8;
 }
 
+// An empty label of exactly `fontSize`: a rich text lays its glyphs out at
+// its own sizes, so the phone's minimum for labels does not apply to them.
+Ref<VxLabelTTF> exactLabel(const std::string& fontName, float fontSize) {
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  if (label) {
+    label->setKeepsReadableSize(false);
+    label->setFontSize(fontSize);
+  }
+  return label;
+}
+
 }  // namespace
 
 std::size_t RichTextGlyphCache::KeyHash::operator()(const Key& key) const {
@@ -217,7 +228,7 @@ const RichTextGlyphCache::Glyph& RichTextGlyphCache::glyph(const std::string& gl
   // than an earlier glyph.
   ++renders_;
   Entry entry;
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  Ref<VxLabelTTF> label = exactLabel(fontName, fontSize);
   if (label) {
     label->setVerticalAlignment(kAlignMiddle);
     label->setHorizontalAlignment(kAlignLeft);
@@ -310,7 +321,7 @@ const RichTextGlyphCache::Glyph& RichTextGlyphCache::outlined(const std::string&
     return kNothing;
   }
   // The glyph's coverage, as its entry was made from it.
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("", fontName, fontSize);
+  Ref<VxLabelTTF> label = exactLabel(fontName, fontSize);
   if (!label) return kNothing;
   const auto pixels = labelPixels(glyph, label->fontName(), label->fontSize() * scale);
   if (!pixels) return kNothing;

@@ -2,7 +2,8 @@
 // A system-font label whose glyphs are filled with a colour that has its own
 // alpha and cast a blurred shadow of a second colour. Its font size and box
 // are in pixels, its shadow offset and blur in points (so a shadow keeps its
-// size in pixels on every screen).
+// size in pixels on every screen). On a phone its letters are still at
+// least kMinPhoneFontPoints points high.
 
 #include <string>
 
@@ -62,6 +63,9 @@ class VxLabelFX : public VxLabelTTF {
 
  private:
   void storeShadow(CGSize shadowOffset, float shadowBlur, _vxColor4B shadowColor, _vxColor4B fillColor);
+
+  // Its font size is in pixels.
+  float fontUnitsPerPoint() const override;
 
   CGSize pixelShadowOffset_{};
   float pixelShadowBlur_ = 0;

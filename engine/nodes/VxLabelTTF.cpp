@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxShaderCache.h"
@@ -89,7 +91,7 @@ bool VxLabelTTF::initWithString(const std::string& string, const std::string& fo
   hAlignment_ = hAlignment;
   vAlignment_ = vAlignment;
   fontName_ = getFontName(fontName);
-  fontSize_ = fontSize;
+  fontSize_ = readableFontSize(fontSize);
   lineBreakMode_ = lineBreakMode;
   setString(string);  // dynamic: a subclass renders its own way
   return true;
@@ -129,7 +131,41 @@ void VxLabelTTF::setFontName(const std::string& fontName) {
   if (string_) updateTexture();
 }
 
+bool VxLabelTTF::phoneMinimumApplies() const {
+  return keepsReadableSize_ && VxConfiguration::sharedConfiguration()->deviceProfile().idiom() ==
+                                   platform::DeviceProfile::Idiom::Phone;
+}
+
+float VxLabelTTF::readableFontSize(float fontSize) const {
+  if (!(fontSize > 0) || !phoneMinimumApplies()) return fontSize;
+  return std::max(fontSize, kMinPhoneFontPoints * fontUnitsPerPoint());
+}
+
+void VxLabelTTF::onEnter() {
+  VxSprite::onEnter();
+  drawnScaleChecked_ = false;
+}
+
+void VxLabelTTF::visit() {
+  if (!drawnScaleChecked_) {
+    drawnScaleChecked_ = true;
+    float drawn = 1;
+    for (VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+    if (drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0 && phoneMinimumApplies()) {
+      // A hair over, in whole tenths, so that the letters do not fall just
+      // short.
+      const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
+      if (fontSize_ < wanted) {
+        fontSize_ = std::ceil(wanted * 10) / 10;
+        if (string_) updateTexture();
+      }
+    }
+  }
+  VxSprite::visit();
+}
+
 void VxLabelTTF::setFontSize(float fontSize) {
+  fontSize = readableFontSize(fontSize);
   if (fontSize == fontSize_) return;
   fontSize_ = fontSize;
   if (string_) updateTexture();
@@ -223,7 +259,7 @@ void VxLabelTTF::applyFontDefinition(const VxFontDefinition* definition) {
   hAlignment_ = definition->alignment();
   vAlignment_ = definition->vertAlignment();
   fontName_ = definition->fontName();
-  fontSize_ = static_cast<float>(definition->fontSize());
+  fontSize_ = readableFontSize(static_cast<float>(definition->fontSize()));
   lineBreakMode_ = definition->lineBreakMode();
   if (definition->shadowEnabled()) {
     enableShadowWithOffset(definition->shadowOffset(), 0.5f, definition->shadowBlur(), false);

@@ -92,8 +92,30 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
 
   const std::string& fontName() const { return fontName_; }
   void setFontName(const std::string& fontName);
+  // The size the text is drawn at: the size given, on a phone raised when
+  // its letters would show under kMinPhoneFontPoints (see readableFontSize).
   float fontSize() const { return fontSize_; }
   void setFontSize(float fontSize);
+  // Letters smaller than this many points are hard to read on a phone's
+  // screen: there every label draws its text at least this large, counting
+  // the scale it is drawn at (a window shrunk to fit the screen, a label
+  // scaled down on a phone) from kMinDrawnScale up.
+  static constexpr float kMinPhoneFontPoints = 9;
+  // Below this a label is meant to be tiny (a mark, a far-off thing): its
+  // size is left as given. (A pad-sized text is often drawn at half scale on
+  // a phone, inside a window that may shrink again to fit.)
+  static constexpr float kMinDrawnScale = 0.25f;
+  // Whether the phone's minimum applies (it does unless turned off, for a
+  // label that renders glyphs for a text laid out at exact sizes). Turning
+  // it off keeps the size stored; set the size again to have it exact.
+  bool keepsReadableSize() const { return keepsReadableSize_; }
+  void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
+
+  // The first visit after entering the scene raises the font on a phone when
+  // the scale it is drawn at would shrink the letters below the minimum (a
+  // label that first shows part-way through growing keeps the larger size).
+  void onEnter() override;
+  void visit() override;
   const CGSize& dimensions() const { return dimensions_; }
   void setDimensions(const CGSize& dimensions);
   int horizontalAlignment() const { return hAlignment_; }
@@ -141,6 +163,15 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // `adjustForResolution`.
   Ref<VxFontDefinition> prepareFontDefinitionAndAdjustForResolution(bool adjustForResolution);
 
+  // The unit this label measures its font size in, per point (1: points).
+  virtual float fontUnitsPerPoint() const { return 1; }
+  // The size stored for a requested `fontSize`: on a phone at least
+  // kMinPhoneFontPoints, unless the label keeps exact sizes; anywhere else,
+  // and a size that is not positive, as given.
+  float readableFontSize(float fontSize) const;
+  // The phone's minimum applies to this label now.
+  bool phoneMinimumApplies() const;
+
   // Stores a new text without rendering (used by subclasses that render
   // their own way).
   void storeString(const std::string& string) { string_ = string; }
@@ -161,6 +192,8 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   _vxColor3B strokeColor_{};
   float strokeSize_ = 0;
   _vxColor3B textFillColor_{};
+  bool keepsReadableSize_ = true;
+  bool drawnScaleChecked_ = false;
 
  private:
   void applyFontDefinition(const VxFontDefinition* definition);

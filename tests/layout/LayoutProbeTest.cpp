@@ -58,6 +58,9 @@ class LayoutProbeTest : public vxtest::SpriteFixture {
   Ref<VxLabelTTF> label(const std::string& text, float x, float y, CGSize box, float size = 12,
                         VxNode* parent = nullptr) {
     Ref<VxLabelTTF> l = VxLabelTTF::labelWithString(text, "Helvetica", size, box, kVxAlignLeft);
+    // Exactly the size asked, small letters too (a phone raises them).
+    l->setKeepsReadableSize(false);
+    l->setFontSize(size);
     l->setAnchorPoint({0, 0});
     l->setPosition({x, y});
     (parent ? parent : root_.get())->addChild(l);

@@ -147,9 +147,10 @@ TEST_F(MessageBoxTest, OnAPhoneSizesStayAsGivenAndTheMarginsEnterOnce) {
   auto box = MessageBox::create(CGPoint{10, 6}, _vxColor4B{255, 255, 255, 255}, _vxColor4B{0, 0, 0, 0});
   box->setAdjustWidth(15);
   box->message(std::string("ABCD#ffffff#16|EF"));
-  // 4 x 16 + 2 x 8 wide, 16 + 2 high.
-  EXPECT_EQ(box->calculate("ABCD#ffffff#16|EF").width, 80);
-  EXPECT_EQ(box->contentSize().width, 80 - 15.0f / 2 + 10.0f / 2);
+  // 4 x 16 + 2 x 9 wide (the phone's default 8 drawn at its minimum 9),
+  // 16 + 2 high.
+  EXPECT_EQ(box->calculate("ABCD#ffffff#16|EF").width, 82);
+  EXPECT_EQ(box->contentSize().width, 82 - 15.0f / 2 + 10.0f / 2);
   EXPECT_EQ(box->contentSize().height, 18 + 6);
   const auto found = labels(*box);
   ASSERT_EQ(found.size(), 2u);
@@ -157,10 +158,10 @@ TEST_F(MessageBoxTest, OnAPhoneSizesStayAsGivenAndTheMarginsEnterOnce) {
   EXPECT_EQ(found[0]->fontSize(), 16) << "not halved";
   EXPECT_EQ(found[0]->position().y, penY - 8);
   EXPECT_EQ(found[0]->position().x, 10);
-  EXPECT_EQ(found[1]->fontSize(), 8) << "the phone's default size";
+  EXPECT_EQ(found[1]->fontSize(), 9) << "the phone's default size, raised to its minimum";
   EXPECT_EQ(found[1]->position().y, penY - 4);
   EXPECT_EQ(found[1]->position().x, 10 + 64);
-  EXPECT_EQ(box->lineH(), 10);
+  EXPECT_EQ(box->lineH(), 11) << "9 + the phone's row gap";
 
   auto odd = MessageBox::create(CGPoint{0, 0}, _vxColor4B{255, 255, 255, 255});
   odd->message(std::string("A#fff#15"));

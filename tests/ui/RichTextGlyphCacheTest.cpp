@@ -100,6 +100,7 @@ class RichTextGlyphCacheTest : public vxtest::HeadlessDirector {
                                                           text.textureHeight());
     if (!target) return {};
     auto label = VxLabelTTF::labelWithString("", "Verdana-Bold", 12);
+    label->setKeepsReadableSize(false);  // a glyph's size as laid out
     label->setVerticalAlignment(1);
     label->setHorizontalAlignment(0);
     label->setAnchorPoint(CGPoint{0, 0});

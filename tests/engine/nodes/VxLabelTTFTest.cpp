@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxFontDefinition.h"
 #include "engine/render/VxTexture2D.h"
@@ -337,6 +338,112 @@ TEST_F(VxLabelTTFTest, AFailedRenderKeepsThePreviousTextureAndStoresTheSetting) 
   EXPECT_EQ(label->fontSize(), 0);
   EXPECT_EQ(label->texture(), before);
   EXPECT_EQ(label->contentSize(), size);
+}
+
+// On a phone no label draws letters under 9 points, whichever way its size
+// arrives; a shadowed label (sized in pixels) gets 9 points' worth of pixels.
+// The pad, and a label that keeps exact sizes, draw the size given.
+TEST_F(VxLabelTTFTest, APhoneRaisesSmallFontsToNinePoints) {
+  using Idiom = platform::DeviceProfile::Idiom;
+  struct Case {
+    const char* what;
+    Idiom idiom;
+    int scale;
+    bool shadowed;
+    float asked;
+    float stored;  // the label's font size, in its own unit
+  };
+  const Case cases[] = {
+      {"phone, small", Idiom::Phone, 2, false, 7, 9},
+      {"phone, large enough", Idiom::Phone, 2, false, 12, 12},
+      {"phone at scale 1", Idiom::Phone, 1, false, 6, 9},
+      {"pad keeps it", Idiom::Pad, 1, false, 7, 7},
+      {"shadowed, phone retina", Idiom::Phone, 2, true, 12, 18},
+      {"shadowed, phone retina, large enough", Idiom::Phone, 2, true, 20, 20},
+      {"shadowed, phone at scale 1", Idiom::Phone, 1, true, 8, 9},
+      {"shadowed, pad keeps it", Idiom::Pad, 1, true, 12, 12},
+      {"not a size", Idiom::Phone, 2, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDirector::attachView(kWidth, kHeight, c.scale, c.idiom);
+    Ref<VxLabelTTF> label =
+        c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked, CGSize{1, -1}, 0))
+                   : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->fontSize(), c.stored);
+    if (c.stored > 0 && !c.shadowed) {
+      // The texture is the text at the stored size.
+      EXPECT_EQ(label->texture()->contentSizeInPixels().height, ttfMeasured("Hi", c.stored * c.scale).height);
+    }
+    // A later size, or a definition's, is raised the same way.
+    label->setFontSize(c.asked);
+    EXPECT_EQ(label->fontSize(), c.stored);
+  }
+
+  HeadlessDirector::attachView(kWidth, kHeight, 2, Idiom::Phone);
+  auto defined = VxLabelTTF::labelWithString("Hi", "Helvetica", 16);
+  auto definition = defined->getFontDefinition();
+  definition->initWithFontName("Helvetica", 6);
+  defined->setFontDefinition(definition.get());
+  EXPECT_EQ(defined->fontSize(), 9);
+  // A label that keeps exact sizes (a glyph of a rich text) draws 6 points.
+  defined->setKeepsReadableSize(false);
+  defined->setFontSize(6);
+  EXPECT_EQ(defined->fontSize(), 6);
+  EXPECT_EQ(defined->texture()->contentSizeInPixels().height, ttfMeasured("Hi", 12).height);
+}
+
+// Drawn inside a node scaled down (a window shrunk to fit a phone's screen),
+// a label's letters still show at 9 points or more from its first visit on;
+// a tiny mark (under a quarter size), one on a pad and one keeping exact
+// sizes are left as they are.
+TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
+  using Idiom = platform::DeviceProfile::Idiom;
+  struct Case {
+    const char* what;
+    Idiom idiom;
+    bool shadowed;
+    bool exact;
+    float asked;
+    float parentScale;
+    float stored;  // after the first visit
+  };
+  const Case cases[] = {
+      {"in a window at 0.8", Idiom::Phone, false, false, 9, 0.8f, 11.3f},
+      {"large enough at 0.8", Idiom::Phone, false, false, 12, 0.8f, 12},
+      {"shadowed at 0.75", Idiom::Phone, true, false, 18, 0.75f, 24.1f},
+      {"pad-sized at half scale in a window at 0.8", Idiom::Phone, false, false, 18, 0.4f, 22.6f},
+      {"a tiny mark", Idiom::Phone, false, false, 9, 0.2f, 9},
+      {"pad", Idiom::Pad, false, false, 7, 0.8f, 7},
+      {"exact", Idiom::Phone, false, true, 9, 0.8f, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDirector::attachView(kWidth, kHeight, 2, c.idiom);
+    Ref<VxLabelTTF> label =
+        c.shadowed ? Ref<VxLabelTTF>(VxLabelFX::labelWithString("Hi", "Helvetica", c.asked, CGSize{1, -1}, 0))
+                   : VxLabelTTF::labelWithString("Hi", "Helvetica", c.asked);
+    ASSERT_TRUE(label);
+    label->setKeepsReadableSize(!c.exact);
+    auto scene = VxScene::node();
+    auto window = VxNode::node();
+    window->setScale(c.parentScale);
+    window->addChild(label);
+    scene->addChild(window);
+    if (director_->runningScene()) {
+      director_->replaceScene(scene);
+    } else {
+      director_->runWithScene(scene);
+    }
+    director_->drawScene();
+    ASSERT_TRUE(label->isRunning());
+    EXPECT_NEAR(label->fontSize(), c.stored, 1e-4);
+    if (!c.shadowed) {
+      EXPECT_EQ(label->texture()->contentSizeInPixels().height,
+                ttfMeasured("Hi", label->fontSize() * 2).height);
+    }
+  }
 }
 
 TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
