@@ -5,6 +5,7 @@
 // layer on the scene, member texts made to order, and the hand-backs of the
 // characters and sides recorded with the virtual time they happened at.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,11 @@ class FightViewFixture : public AnimationFixture {
   // says so).
   static std::string member(int index, int hp = 1000, int fields = 20, const std::string& current = "",
                             const std::string& barOffset = "", int type = 1, int targetId = 1) {
-    std::string text = std::to_string(index) + ":" + kFigure + ":" + std::to_string(hp) + ":1:0:Hero" +
-                       std::to_string(index) + ":0:100:" + std::to_string(targetId) + ":" +
+    // Names of the sample world's heroes, one per place.
+    static constexpr const char* kNames[] = {"剑侠", "剑姬", "弓手", "弓姬", "术士", "巫女", "韩铁衣", "柳飞絮", "玄机子"};
+    const char* name = kNames[static_cast<std::size_t>(index) % std::size(kNames)];
+    std::string text = std::to_string(index) + ":" + kFigure + ":" + std::to_string(hp) + ":1:0:" + name +
+                       ":0:100:" + std::to_string(targetId) + ":" +
                        std::to_string(type) + ":0:1.000000:0:1:0:0:0:0";
     if (fields >= 19) text += ":" + current;
     if (fields >= 20) text += ":" + barOffset;

@@ -1,11 +1,12 @@
 // The daily activities window on the pad and both retina phones, judged by
-// the layout check's probe: the first tab of three rows with their statuses,
-// and the free tab of seven rows, scrolling. Each screen leaves its picture
+// the layout check's probe on the sample world's daily rows: the first tab of
+// three rows with their statuses, and the free tab of seven rows, scrolling. Each screen leaves its picture
 // under <build>/test-output/layout/<device>/daily-*.png.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tools/standin/SampleWorld.h"
 
 namespace {
 
@@ -48,19 +50,29 @@ class DailyPanelLayoutTest : public eventstest::DailyFixture,
     missing_.clear();
   }
 
+  // The sample world's daily groups, as the game's static data brings them:
+  // each tab's rows by id, with their names, descriptions and tips.
+  static void sampleDailyRows() {
+    static const std::optional<standin::SampleWorld> world = standin::SampleWorld::load();
+    ASSERT_TRUE(world);
+    const boost::json::value* daily = world->table("daily");
+    ASSERT_TRUE(daily && daily->is_object());
+    for (const auto& [tab, rows] : daily->as_object()) {
+      ASSERT_TRUE(rows.is_array()) << tab;
+      platform::Dict group;
+      for (const platform::Value& row : rows.as_array()) {
+        group[platform::stringValue(platform::get(row, "id"))] = row;
+      }
+      ASSERT_TRUE(GameDB::shared()->writeDB(group, "daily_" + std::string(tab)));
+    }
+  }
+
   std::set<std::string> missing_;
 };
 
 TEST_P(DailyPanelLayoutTest, TheDailyWindowFitsTheDevice) {
   player(30, kAllFunctions, true);
-  dailyRows(1, {{1, "每日可重置"}, {2, "剩余%d次"}, {3, "二十级开放"}});
-  dailyRows(4, {{31, "剩余%d次"},
-                {21, "随时可参加"},
-                {22, "随时可参加"},
-                {23, "随时可参加"},
-                {24, "随时可参加"},
-                {25, "随时可参加"},
-                {33, "随时可参加"}});
+  ASSERT_NO_FATAL_FAILURE(sampleDailyRows());
   DailyPanel* panel = openDaily(GetParam().idiom, GetParam().tall);
   ASSERT_NE(panel, nullptr);
   answer("actiInfo", fullInfo());

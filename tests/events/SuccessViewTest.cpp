@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "events/SuccessView.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tools/standin/SampleWorld.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
 
@@ -272,23 +274,54 @@ TEST_F(SuccessViewTest, TheColumnLayoutStacksChildrenTopDownWithTheGap) {
 
 class SuccessLayoutTest : public SuccessViewTest, public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
+// The sample world's achievements, titles, rewards and what they give, as a
+// player who has reached some of them sees them: every count at most its
+// goal, finished ones ready to take or taken, and a log of those finished.
+void writeSampleAchievements() {
+  static const std::optional<standin::SampleWorld> world = standin::SampleWorld::load();
+  ASSERT_TRUE(world);
+  GameDB& db = *GameDB::shared();
+  for (const char* name : {"achi_day", "achi_eternal", "reward", "item", "equip", "fate"}) {
+    const boost::json::value* table = world->table(name);
+    ASSERT_TRUE(table && table->is_array()) << name;
+    Dict rows;
+    for (const Value& row : table->as_array()) rows[platform::stringValue(platform::get(row, "id"))] = row;
+    ASSERT_TRUE(db.writeDB(rows, name));
+  }
+}
+
+// Progress of each row of a sample table: the goal is its "n" (1 without
+// one); the rows take turns at being under way, ready to take and taken.
+std::string sampleProgress(const char* table, std::string* finish) {
+  static const std::optional<standin::SampleWorld> world = standin::SampleWorld::load();
+  std::string out = "{";
+  int turn = 0;
+  for (const Value& row : world->table(table)->as_array()) {
+    const std::int64_t goal = std::max<std::int64_t>(1, platform::int64Value(platform::get(row, "n")));
+    const int state = turn++ % 3;  // 0 under way, 1 ready, 2 taken
+    const std::int64_t count = state == 0 ? goal / 2 : goal;
+    const std::string id = std::to_string(platform::int64Value(platform::get(row, "id")));
+    out += std::string(out.size() > 1 ? "," : "") + "\"" + id + "\":{\"c\":" + std::to_string(count) +
+           ",\"n\":" + std::to_string(goal) + ",\"s\":" + std::to_string(state) + "}";
+    if (finish && state > 0) {
+      *finish += std::string(finish->size() > 1 ? "," : "") + "\"" + id +
+                 "\":" + std::to_string(1700000000 + 86400 * turn);
+    }
+  }
+  return out + "}";
+}
+
 TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
   watchEventsPictures();
   start(GetParam().idiom, GetParam().tall);
+  ASSERT_NO_FATAL_FAILURE(writeSampleAchievements());
   const CGSize screen{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)};
   Ref<SuccessView> view = SuccessView::viewWithDimension(screen.width * 0.8f, screen.height * 0.8f);
   view->setPosition(CGPoint{screen.width * 0.1f, screen.height * 0.1f});
-  std::string ever = "{";
   std::string finish = "{";
-  for (int i = 1; i <= 4; ++i) {
-    ever += std::string(i > 1 ? "," : "") + "\"" + std::to_string(i) + R"(":{"c":)" + std::to_string(i) +
-            R"(,"n":3,"s":)" + std::to_string(i % 3) + "}";
-    finish +=
-        std::string(i > 1 ? "," : "") + "\"" + std::to_string(i) + "\":170000" + std::to_string(i) + "000";
-  }
-  answer("achiEnter",
-         enterReply(R"({"day":{"2":{"c":3,"n":3,"s":1},"9":{"c":1,"n":3,"s":0},"10":{"s":2}},"ever":)" +
-                    ever + "},\"finish\":" + finish + "}}"));
+  const std::string ever = sampleProgress("achi_eternal", &finish);
+  const std::string day = sampleProgress("achi_day", nullptr);
+  answer("achiEnter", enterReply("{\"day\":" + day + ",\"ever\":" + ever + ",\"finish\":" + finish + "}}"));
   view->setType(SuccessHelper::kLasting);
   scene_->addChild(view, 5);
   judgeEventsScreen("achievements-lasting", view.get(), GetParam().profile);

@@ -329,10 +329,15 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   }
 
   // Waits for the replies a screen asked for, then lets its opening
-  // animations end.
+  // animations end. The screen is drawn before each wait, as the game draws
+  // every frame: a node that makes its pictures when it is first drawn (a
+  // bag card, a slot of the item trays) asks for their files then, and the
+  // wait lets those downloads land before the screen is judged.
   void settle(double seconds = 1.5) {
+    director_->drawScene();
     pumpUntil([] { return !realWorkOutstanding(); }, 20.0);
     advance(seconds);
+    director_->drawScene();
     pumpUntil([] { return !realWorkOutstanding(); }, 20.0);
   }
 

@@ -51,7 +51,7 @@ class EatFootFixture : public worldtest::RolesFixture {
   void enterHallRecord(std::int64_t coin2, std::int64_t coin3, std::int32_t tickets,
                        platform::List buff = {}) {
     datatest::PlayerRecordBuilder record;
-    record.player("id", kOwnId).player("rid", 1).player("name", "Own").player("coin1", 500);
+    record.player("id", kOwnId).player("rid", 1).player("name", "萧长风").player("coin1", 500);
     record.player("coin2", coin2).player("coin3", coin3);
     if (tickets > 0) record.item(1, EatFoot::kTicketItemId, tickets);
     record.set("buff", std::move(buff));

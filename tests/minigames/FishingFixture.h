@@ -101,7 +101,7 @@ class FishingFixture : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", "萧长风")
         .player("level", 30)
         .player(playerrecord::player::kFunctions, static_cast<std::int64_t>(functions))
         .player(playerrecord::player::kMapId, kGroundId)

@@ -160,7 +160,7 @@ class MiningFixture : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", "萧长风")
         .player("level", purse.level)
         .player("vip", purse.vip)
         .player("coin1", purse.silver)

@@ -70,7 +70,7 @@ class UnlockAlertTest : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", "萧长风")
         .player("level", 12)
         .player("chapter", 5)
         .player(playerrecord::player::kMapId, kMapId)
