@@ -169,13 +169,6 @@ VxSpriteFrame* VxSpriteFrameCache::spriteFrameByName(const std::string& name) co
   return it == spriteFrames_.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::string> VxSpriteFrameCache::frameNames() const {
-  std::vector<std::string> names;
-  names.reserve(spriteFrames_.size());
-  for (const auto& [name, frame] : spriteFrames_) names.push_back(name);
-  return names;
-}
-
 // ---- Removing
 
 void VxSpriteFrameCache::removeSpriteFrames() {

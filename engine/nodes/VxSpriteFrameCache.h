@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
-#include <vector>
 
 #include "engine/nodes/VxSpriteFrame.h"
 #include "platform/foundation/Object.h"
@@ -48,8 +47,6 @@ class VxSpriteFrameCache : public platform::Object {
   void addSpriteFrame(const Ref<VxSpriteFrame>& frame, const std::string& frameName);
   // The frame of that name, else the frame its alias names, else null.
   VxSpriteFrame* spriteFrameByName(const std::string& name) const;
-  // The names the frames are stored under (not aliases), in no set order.
-  std::vector<std::string> frameNames() const;
 
   // Empties the frames, the aliases and the loaded sheet names.
   void removeSpriteFrames();

@@ -6,11 +6,11 @@
 // the run.
 //
 // What the playback draws with is made once, at start-up: a whole record is
-// played there, and every texture and sprite frame it loads (the loading
-// screen's, the characters', the result screen's; taken after each frame) is
-// held for the run, so that the battle's clean-up between inputs, which drops
-// the textures and frames nothing holds, does not make each input decode the
-// pictures again nor look every animation frame up on disk. Music and sound effects are off: the
+// played there, and every texture it loads (the loading screen's, the
+// characters', the result screen's; taken after each frame) is held for the
+// run, so that the battle's
+// clean-up between inputs, which drops the textures nothing holds, does not
+// make each input decode them again. Music and sound effects are off: the
 // playback's course does not depend on them.
 
 #include <cstddef>
@@ -28,7 +28,6 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
-#include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
 #include "platform/foundation/Clock.h"
@@ -56,23 +55,11 @@ std::map<std::string, Ref<VxTexture2D>>& heldTextures() {
   return held;
 }
 
-// The sprite frames held for the run, by name.
-std::map<std::string, Ref<VxSpriteFrame>>& heldFrames() {
-  static std::map<std::string, Ref<VxSpriteFrame>> held;
-  return held;
-}
-
 void holdCachedTextures() {
   VxTextureCache* textures = VxTextureCache::sharedTextureCache();
   for (const std::string& key : textures->keys()) {
     if (heldTextures().contains(key)) continue;
     if (Ref<VxTexture2D> texture = textures->textureForKey(key)) heldTextures().emplace(key, texture);
-  }
-  VxSpriteFrameCache* frames = VxSpriteFrameCache::sharedSpriteFrameCache();
-  for (const std::string& name : frames->frameNames()) {
-    if (heldFrames().contains(name)) continue;
-    if (VxSpriteFrame* frame = frames->spriteFrameByName(name))
-      heldFrames().emplace(name, Ref<VxSpriteFrame>(frame));
   }
 }
 
