@@ -217,7 +217,14 @@ CGPoint FightGroup::getIconPosition() const {
   return at;
 }
 
-VxNode* FightGroup::headIcon() const { return player_ ? player_->getChildByTag(kHeadIconTag + groupId_) : nullptr; }
+// The head icon's tag on the layer: the side's class index past kHeadIconTag,
+// wrapping for indexes a record's text puts near the int range's ends (each
+// index still gets a tag of its own).
+int FightGroup::headIconTag() const {
+  return static_cast<int>(static_cast<std::uint32_t>(kHeadIconTag) + static_cast<std::uint32_t>(groupId_));
+}
+
+VxNode* FightGroup::headIcon() const { return player_ ? player_->getChildByTag(headIconTag()) : nullptr; }
 
 VxNode* FightGroup::buffBox() const { return player_ ? player_->getChildByTag(kBuffBoxTag + groupId_) : nullptr; }
 
@@ -293,8 +300,8 @@ void FightGroup::showTeamIcon(const FightTeamText& team) {
     icon->addChild(button, 3, static_cast<int>(i));
   }
   icon->setPosition(getIconPosition());
-  player_->removeChildByTag(kHeadIconTag + groupId_, true);
-  player_->addChild(icon, kHeadIconZ, kHeadIconTag + groupId_);
+  player_->removeChildByTag(headIconTag(), true);
+  player_->addChild(icon, kHeadIconZ, headIconTag());
   isShowHeadIcon_ = true;
 }
 

@@ -94,6 +94,7 @@ class FightGroup : public platform::Object {
   void hideBuff();
   // The head icon and the buff box in the battle layer, or null.
   VxNode* headIcon() const;
+  int headIconTag() const;
   VxNode* buffBox() const;
 
  private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,16 @@ TEST_F(FightGroupTest, HeadIconWithLevelAndBuffButtonsSpacedByEveryBuff) {
   sides(team(0, {member(0)}, 0, "{oops"), team(1, {member(0)}, 0, "{oops"));
   EXPECT_EQ(buffButton(group2_.get(), 0), nullptr);
   EXPECT_NE(group2_->headIcon(), nullptr);
+}
+
+// Class indexes at the int range's ends (a record's text can say anything)
+// still give each side a head icon of its own.
+TEST_F(FightGroupTest, SidesOfExtremeClassIndexesEachShowTheirHeadIcon) {
+  sides(team(std::numeric_limits<int>::max(), {member(0)}),
+        team(std::numeric_limits<int>::min(), {member(0)}));
+  ASSERT_NE(group1_->headIcon(), nullptr);
+  ASSERT_NE(group2_->headIcon(), nullptr);
+  EXPECT_NE(group1_->headIcon(), group2_->headIcon());
 }
 
 // The boss's plate in a boss battle reads its level; only a level above 50
