@@ -29,10 +29,14 @@ Ref<VxLabelTTF> successLabel(const std::string& text, float phoneSize, float pad
   return label;
 }
 
-// Shrinks a node so that it is no wider than `width` (never enlarges it).
+// Shrinks a node so that it is no wider than `width` (never enlarges it). A
+// label shrunk so keeps its size: its column is all the room it has.
 void successFitWidth(VxNode& node, float width) {
   const float own = node.contentSize().width;
-  if (own > width && own > 0) node.setScale(width / own);
+  if (own > width && own > 0) {
+    node.setScale(width / own);
+    if (auto* label = dynamic_cast<VxLabelTTF*>(&node)) label->setKeepsReadableSize(false);
+  }
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ class ArenaTest : public ArenaFixture {
     MapManager::shared()->setMapType(1);
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
+    // As the world installs it: a full-screen screen covers the HUD.
+    hooks_->coverScreen = [](bool covered) {
+      if (GameUI* shown = GameUI::existing()) shown->setCovered(covered);
+    };
     hud->displayUI();
     return hud;
   }
