@@ -148,10 +148,17 @@ void VxLabelTTF::onEnter() {
 
 void VxLabelTTF::visit() {
   if (!drawnScaleChecked_) {
-    drawnScaleChecked_ = true;
-    float drawn = 1;
-    for (VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
-    if (drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0 && phoneMinimumApplies()) {
+    // Judged once what holds the label has stopped moving: a label first
+    // drawn while its window grows in is sized at the scale it rests at. (The
+    // label's own actions, a flash of colour, a fade, are not waited for.)
+    float drawn = std::fabs(scaleY());
+    bool moving = false;
+    for (VxNode* node = parent(); node && !moving; node = node->parent()) {
+      drawn *= std::fabs(node->scaleY());
+      moving = node->numberOfRunningActions() > 0;
+    }
+    drawnScaleChecked_ = !moving;
+    if (!moving && drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0 && phoneMinimumApplies()) {
       // A hair over, in whole tenths, so that the letters do not fall just
       // short.
       const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;

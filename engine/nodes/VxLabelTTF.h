@@ -111,9 +111,10 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   bool keepsReadableSize() const { return keepsReadableSize_; }
   void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
 
-  // The first visit after entering the scene raises the font on a phone when
-  // the scale it is drawn at would shrink the letters below the minimum (a
-  // label that first shows part-way through growing keeps the larger size).
+  // The first visit after entering the scene at which no node above the
+  // label runs an action raises the font on a phone when the scale it is
+  // drawn at would shrink the letters below the minimum (so a label is sized
+  // at the scale it rests at, not part-way through its window growing in).
   void onEnter() override;
   void visit() override;
   const CGSize& dimensions() const { return dimensions_; }
