@@ -60,7 +60,12 @@ struct VxParticlePreset {
   bool additiveFirst = false;
 };
 
-// The presets, by effect.
+// The presets, by effect. A row names only what differs from the defaults
+// above, which GCC would otherwise report field by field.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 inline constexpr VxParticlePreset kVxParticleExplosionPreset{
     .duration = 0.1f,
     .motion = {.speed = {70, 40}, .tangentialAccel = VxParticleRange{0, 0}, .angle = {90, 360}},
@@ -159,6 +164,9 @@ inline constexpr VxParticlePreset kVxParticleSunPreset{
     .colours = {{0.76f, 0.25f, 0.12f, 1}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}},
     .additive = true,
     .additiveFirst = true};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 inline void vxApplyParticlePreset(VxParticleSystemQuad& system, const VxParticlePreset& preset) {
   if (preset.additiveFirst) system.setBlendAdditive(preset.additive);
