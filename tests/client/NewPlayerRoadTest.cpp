@@ -282,8 +282,12 @@ TEST_F(NewPlayerRoadTest, EachStepInsideAWindowPointsAtItsControlWhoseGestureMov
     VxNode* target = intro->currenTager();
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(shows(target) && target->isRunning()) << "the target shows";
-    if (auto* button = dynamic_cast<VxSimpleButton*>(target)) EXPECT_TRUE(button->isEnabled());
-    if (auto* item = dynamic_cast<VxMenuItem*>(target)) EXPECT_TRUE(item->isEnabled());
+    if (auto* button = dynamic_cast<VxSimpleButton*>(target)) {
+      EXPECT_TRUE(button->isEnabled());
+    }
+    if (auto* item = dynamic_cast<VxMenuItem*>(target)) {
+      EXPECT_TRUE(item->isEnabled());
+    }
     VxNode* window = target;
     while (window && !dynamic_cast<gameui::WindowComponent*>(window)) window = window->parent();
     ASSERT_NE(window, nullptr) << "the target lies in a window";
