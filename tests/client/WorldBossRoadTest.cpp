@@ -103,7 +103,12 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   EXPECT_EQ(s.bossMaxHp, 4000);
   EXPECT_EQ(s.bossMonsterId, 303);
   EXPECT_TRUE(s.isEndCounting);
-  EXPECT_NEAR(s.endCountdown, 1800, 5);
+  // The countdown reads the time left to the server's end, however long the
+  // way into the valley took.
+  const std::optional<standin::BossEvent> opened = bosses().current(standin::kWorldBoss);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_NEAR(s.endCountdown, opened->ends - static_cast<std::int64_t>(clock_.timeOfDay()), 2);
+  EXPECT_LE(s.endCountdown, 1800);
   saveScreen("boss-1-valley");
 
   // The fight button: the walk to the boss, the battle, the report. A new
