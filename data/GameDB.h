@@ -157,6 +157,8 @@ class GameDB : public platform::Object {
   std::uint64_t fileWrites() const { return fileWrites_; }
   // Downloaded table files read (by the reload or a getter).
   std::uint64_t downloadReads() const { return downloadReads_; }
+  // Failed tries of the table being downloaded whose retry is waiting.
+  int failedTries() const { return failures_; }
 
   // ---- Getters (rows: null Value when missing).
   platform::Value getInfo(std::string_view table, std::int64_t id);

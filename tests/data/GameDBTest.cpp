@@ -238,23 +238,27 @@ TEST_F(GameDBTest, AFailingTableIsAskedForAgainAfterOneTwoAndFourSeconds) {
       return ++asked <= failures ? standin::WebAnswer{503, {}, "busy"}
                                  : standin::WebAnswer{200, {}, encodeTable(sampleTable("role"))};
     });
-    // The clock stands while a failure comes back, so that each retry is
-    // timed from the failure.
-    const auto settle = [] { platform::RunLoop::main().runUntil([] { return false; }, 0.2); };
+    // The clock stands until a failure has come back and its retry waits,
+    // so that each retry is timed from the failure, however slowly the
+    // machine lets the answer land.
+    const auto failureLanded = [&] {
+      return platform::RunLoop::main().runUntil(
+          [&] { return asked > failures || db->failedTries() == asked.load() || recorder->sawEnd(); }, 10.0);
+    };
     recorder->notes.clear();
     ASSERT_TRUE(db->checkOutVersion(4));
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return asked == 1; }, 10.0));
-    settle();
+    ASSERT_TRUE(failureLanded());
     for (double delay : {1.0, 2.0, 4.0}) {
       if (asked > failures) break;
       const int before = asked;
       clock.advance(delay - 0.01);
-      settle();
+      platform::RunLoop::main().runUntil([] { return false; }, 0.2);
       EXPECT_EQ(asked, before) << "asked again before " << delay << " s";
       EXPECT_FALSE(recorder->sawEnd());
       clock.advance(0.01);
       EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return asked == before + 1; }, 10.0)) << delay;
-      settle();
+      ASSERT_TRUE(failureLanded()) << delay;
     }
     ASSERT_TRUE(runToEnd());
     const auto names = recorder->names();
