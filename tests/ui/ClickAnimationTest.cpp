@@ -197,7 +197,9 @@ TEST_F(ClickAnimationTest, AFolderLoadedInTheBackgroundLoopsOnceAllFramesAreIn) 
   replaced->showAnimationByPathForever("fx/other/%d.png");
   replaced->showAnimationByPathForever("fx/spin/%d.png");  // all cached: at once
   EXPECT_FALSE(replaced->isLoading());
-  platform::RunLoop::main().runUntil([] { return false; }, 0.3);  // the first load's textures land
+  // The first load's textures land, however slowly, and change nothing.
+  platform::RunLoop::main().runUntil([&] { return cache->spriteFrameByName("fx/other/1.png") != nullptr; }, 10.0);
+  platform::RunLoop::main().runUntil([] { return false; }, 0.1);
   EXPECT_TRUE(replaced->isFrameDisplayed(cache->spriteFrameByName("fx/spin/0.png")));
 }
 
