@@ -147,7 +147,9 @@ void VxLabelTTF::onEnter() {
 }
 
 void VxLabelTTF::visit() {
-  if (!drawnScaleChecked_) {
+  // Only a phone's label of a set size is judged, so that other labels never
+  // walk their ancestors.
+  if (!drawnScaleChecked_ && fontSize_ > 0 && phoneMinimumApplies()) {
     // Judged once what holds the label has stopped moving: a label first
     // drawn while its window grows in is sized at the scale it rests at. (The
     // label's own actions, a flash of colour, a fade, are not waited for.)
@@ -158,7 +160,7 @@ void VxLabelTTF::visit() {
       moving = node->numberOfRunningActions() > 0;
     }
     drawnScaleChecked_ = !moving;
-    if (!moving && drawn >= kMinDrawnScale && drawn < 1 && fontSize_ > 0 && phoneMinimumApplies()) {
+    if (!moving && drawn >= kMinDrawnScale && drawn < 1) {
       // A hair over, in whole tenths, so that the letters do not fall just
       // short.
       const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
