@@ -37,8 +37,10 @@ UnionActivity::~UnionActivity() = default;
 
 bool UnionActivity::initWithUnionId(std::int32_t unionId) {
   (void)unionId;
-  // Its own opaque panel: the page reads the same on its own as in the tab bar.
-  if (!initWithColor(kUnionPageBack, activitySize(502, 251), activitySize(469, 249.5f))) return false;
+  // Its own opaque panel: the page reads the same on its own as in the tab
+  // bar. It reaches past the list view's right edge, where the scroll bar
+  // stands, yet stays within the tab bar's panel.
+  if (!initWithColor(kUnionPageBack, activitySize(509, 282), activitySize(469, 249.5f))) return false;
   title_ = VxLabelTTF::labelWithString(gameui::localizedText("union_activity_info"), "Verdana-Bold", 16);
   if (title_) {
     title_->setColor(kUnionLightInk);
