@@ -183,14 +183,14 @@ void UnionViewer::setData(const Value& entry) {
         CGPoint{viewerLayout().valueX[1], 120 * k}, true);
 
   // Another guild's text: escaped, so that it shows as typed and adds no
-  // markup of its own.
+  // markup of its own. It keeps the same margin from the frame on both sides.
   if (intro_) intro_->removeFromParentAndCleanup(true);
   const Value& info = platform::get(entry, "info");
   introMarkup_ = gameui::localizedFormat(
       "union_viewer_intro", {gameui::markupEscape(info.is_string() ? platform::stringValue(info) : "")});
   intro_ =
       gameui::StringSprite::create(introMarkup_, std::string("Verdana-Bold"), std::string("ffffff"),
-                                   CGSize{380, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
+                                   CGSize{360, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
   if (intro_) {
     intro_->setAnchorPoint(CGPoint{0, 1});
     intro_->setPosition(CGPoint{-180 * k, 100 * k});
