@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "guild/UnionActivityItem.h"
+#include "guild/unionInk.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/localizedFormat.h"
@@ -36,10 +37,13 @@ UnionActivity::~UnionActivity() = default;
 
 bool UnionActivity::initWithUnionId(std::int32_t unionId) {
   (void)unionId;
-  if (!initWithColor(_vxColor4B{0, 0, 0, 0}, activitySize(502, 251), activitySize(469, 249.5f))) return false;
+  // Its own opaque panel: the page reads the same on its own as in the tab
+  // bar. It reaches past the list view's right edge, where the scroll bar
+  // stands, yet stays within the tab bar's panel.
+  if (!initWithColor(kUnionPageBack, activitySize(509, 282), activitySize(469, 249.5f))) return false;
   title_ = VxLabelTTF::labelWithString(gameui::localizedText("union_activity_info"), "Verdana-Bold", 16);
   if (title_) {
-    title_->setColor(_vxColor3B{0xEF, 0xE3, 0xCE});
+    title_->setColor(kUnionLightInk);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
     title_->setScale(activitySize(1, 0.5f));
     title_->setPosition(CGPoint{activitySize(8, 4), activitySize(456, 241)});

@@ -8,6 +8,7 @@
 #include "guild/UnionManager.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionPracticeCreatJoin.h"
+#include "guild/unionInk.h"
 #include "ui/StretchingImg.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -16,8 +17,9 @@
 namespace {
 
 constexpr const char* kActivityFont = "Verdana-Bold";
-constexpr _vxColor3B kActivityNameColor{0x2E, 0x13, 0x08};
-constexpr _vxColor3B kActivityTextColor{0xED, 0xE3, 0xCF};
+constexpr _vxColor3B kActivityNameColor = kUnionDarkInk;
+// The counts and states on the row's light face.
+constexpr _vxColor3B kActivityTextColor = kUnionDarkInk;
 
 float activityRowSize(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 

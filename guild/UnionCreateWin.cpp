@@ -5,7 +5,9 @@
 #include "data/GameFilter.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "guild/unionInk.h"
 #include "platform/app/Application.h"
 #include "platform/text/FontRasterizer.h"
 #include "social/ChatPanelBase.h"
@@ -53,6 +55,7 @@ void UnionCreateWin::onEnter() {
     if (subContent_) addChild(subContent_);
   }
   doCreate();
+  cover_.cover(this);
 }
 
 bool UnionCreateWin::init() {
@@ -71,6 +74,7 @@ void UnionCreateWin::onExit() {
     field->setDelegate(nullptr);
     field->removeFromSuperview();
   }
+  cover_.uncover();
   VxLayer::onExit();
 }
 
@@ -86,6 +90,14 @@ void UnionCreateWin::doCreate() {
                                                          pad ? 8 : 4, pad ? 8 : 4)) {
     frame->setPosition(CGPoint{0, 0});
     subContent_->addChild(frame, 1);
+  }
+  // What the field is for, above it.
+  if (Ref<VxLabelTTF> prompt =
+          VxLabelTTF::labelWithString(gameui::localizedText("union_create_input_name"), "Verdana-Bold", 18)) {
+    prompt->setColor(kUnionLightInk);
+    prompt->setScale(k);
+    prompt->setPosition(CGPoint{0, 100 * k});
+    subContent_->addChild(prompt, 100);
   }
   if (Ref<VxSprite> input = VxSprite::spriteWithFile(kCreateWinInput)) {
     input->setPosition(CGPoint{0, 50 * k});

@@ -1,7 +1,9 @@
 #pragma once
-// The create dialog of the guild list: a frame with a name field, a create
-// and a cancel button. It is modal (a swallowing touch handler at -255 claims
-// every touch; its buttons take theirs first at -256). The field refuses
+// The create dialog of the guild list: a frame with a prompt, a name field, a
+// create and a cancel button. It is modal (a swallowing touch handler at -255
+// claims every touch; its buttons take theirs first at -256) and stands alone
+// in the guild window (UnionDialogCover hides the list and the window's own
+// buttons while it is open). The field refuses
 // pictographs and, where the device has an on-screen keyboard, the dialog
 // and the field slide up while it edits.
 //
@@ -18,6 +20,7 @@
 
 #include "engine/input/VxLayer.h"
 #include "guild/UnionCreateTarget.h"
+#include "guild/UnionPanel.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
@@ -83,4 +86,5 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   Ref<VxSimpleButton> createButton_;
   Ref<VxSimpleButton> cancelButton_;
   platform::WeakRef<platform::Object> tager_;
+  UnionDialogCover cover_;
 };

@@ -126,10 +126,9 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
   Ref<VxSprite> item = VxSprite::spriteWithFile(kRowImage);
   if (!item) return nullptr;
   const bool pad = gameui::onPad();
-  if (!pad) {
-    item->setScaleX(1.2f);
-    item->setScaleY(1.15f);
-  }
+  // One scale both ways on a phone: a row squeezed in height would draw its
+  // texts below their readable size on the smaller phone.
+  if (!pad) item->setScale(1.2f);
   const int quality = kindQuality(kind);
 
   if (Ref<VxSprite> frame =

@@ -1,13 +1,18 @@
 #include "guild/UnionPanel.h"
 
+#include <utility>
+
 #include "data/GameConfigure.h"
 #include "engine/core/VxTouch.h"
+#include "engine/support/VxArray.h"
 #include "guild/UnionCreate.h"
 #include "guild/UnionInfo.h"
 #include "guild/UnionSetting.h"
 #include "guild/UnionTab.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
+#include "ui/RuleButton.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
 #include "world/RoleManager.h"
@@ -42,6 +47,46 @@ bool UnionPanelTouchLayer::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   if (!touch) return false;
   if (UnionPanel* panel = UnionPanel::instance()) panel->setTouchPoint(touch->locationInGL());
   return true;
+}
+
+// ---- UnionDialogCover ----
+
+void UnionDialogCover::hide(VxNode* node) {
+  if (!node || !node->visible()) return;
+  node->setVisible(false);
+  hidden_.emplace_back(node);
+}
+
+void UnionDialogCover::cover(VxNode* dialog) {
+  uncover();
+  if (!dialog) return;
+  VxNode* window = dialog->parent();
+  while (window && !dynamic_cast<UnionPanel*>(window)) window = window->parent();
+  VxNode* child = dialog;
+  for (VxNode* up = dialog->parent(); up && up != window; child = up, up = up->parent()) {
+    std::vector<VxNode*> siblings;
+    for (std::uint32_t i = 0; up->children() && i < up->children()->count(); ++i) {
+      if (auto* node = dynamic_cast<VxNode*>(up->children()->objectAtIndex(i)); node && node != child) {
+        siblings.push_back(node);
+      }
+    }
+    for (VxNode* node : siblings) hide(node);
+    // Outside a guild window only the dialog's own face.
+    if (!window) return;
+  }
+  // The window keeps its frame and caption; the touch recorder draws
+  // nothing.
+  auto* panel = static_cast<UnionPanel*>(window);
+  if (child != panel->content()) hide(panel->content());
+  hide(panel->closeButton());
+  hide(panel->ruleButton());
+  hide(panel->getChildByTag(UnionPanel::kMemberPopupTag));
+}
+
+void UnionDialogCover::uncover() {
+  for (const platform::WeakRef<VxNode>& node : std::exchange(hidden_, {})) {
+    if (Ref<VxNode> shown = node.lock()) shown->setVisible(true);
+  }
 }
 
 // ---- UnionPanel ----

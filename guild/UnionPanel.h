@@ -19,6 +19,7 @@
 // player is removed from his guild ("ConnPost_KickApply_success").
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/input/VxLayer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -40,6 +41,29 @@ class UnionPanelTouchLayer : public VxLayer {
   bool init() override;
   // Stores the touch's GL point as the open window's touch point; claims it.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
+};
+
+// A dialog over the guild window stands alone in it: while it shows, what
+// lies under it is hidden, namely the other children of every node between
+// the dialog and the window (the face it was opened from) and the window's
+// own close and rule buttons (the modal dialog takes every touch and brings
+// its own close button). The window's frame and caption stay, so the dialog
+// shows in the window under its title. Outside a guild window only the
+// other children of the dialog's parent hide. `uncover` shows again what
+// `cover` hid, but for nodes gone since.
+class UnionDialogCover {
+ public:
+  UnionDialogCover() = default;
+  UnionDialogCover(const UnionDialogCover&) = delete;
+  UnionDialogCover& operator=(const UnionDialogCover&) = delete;
+  ~UnionDialogCover() { uncover(); }
+  void cover(VxNode* dialog);
+  void uncover();
+  bool covering() const { return !hidden_.empty(); }
+
+ private:
+  void hide(VxNode* node);
+  std::vector<platform::WeakRef<VxNode>> hidden_;
 };
 
 class UnionPanel : public gameui::WindowComponent {

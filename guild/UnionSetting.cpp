@@ -5,6 +5,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "guild/UnionPanel.h"
+#include "guild/unionInk.h"
 #include "net/GameConnection.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/WeakRef.h"
@@ -102,6 +103,7 @@ void UnionSetting::onEnter() {
     return;
   }
   if (!postInput_) build();
+  cover_.cover(this);
   for (const Ref<VxTextView>& view : {postInput_, infoInput_}) {
     if (view) view->addToView();
   }
@@ -114,6 +116,7 @@ void UnionSetting::onExit() {
   for (const Ref<VxTextView>& view : {postInput_, infoInput_}) {
     if (view) view->removeFromSuperview();
   }
+  cover_.uncover();
   VxLayer::onExit();
 }
 
@@ -138,12 +141,6 @@ void UnionSetting::build() {
   const UnionPanel* panel = dynamic_cast<UnionPanel*>(parent());
   setPosition(restingPosition());
 
-  // The background is as tall as a phone's screen: there it stays centred on
-  // the window, so that none of it falls off the screen's bottom.
-  if (Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/p2.png")) {
-    back->setPosition(CGPoint{0, pad ? 0.0f : 7.5f});
-    addChild(back, 0);
-  }
   if (Ref<VxSprite> frame = StretchingImg::stretchingImg("images/ui/bound.png", pad ? 400 : 200,
                                                          pad ? 480 : 240, pad ? 8 : 4, pad ? 8 : 4)) {
     frame->setAnchorPoint(CGPoint{0.5f, 0.5f});
@@ -179,12 +176,14 @@ void UnionSetting::build() {
     if (!bar) continue;
     const CGSize image = bar->contentSize();
     if (image.width > 0) bar->setScaleX((pad ? 380.0f : 190.0f) / image.width);
+    bar->setScaleY(kUnionGoldBarThickening);
     bar->setPosition(header.at);
     addChild(bar, 2);
     // The same size on both devices would not fit the phone's bar: 15 there,
     // still readable.
     if (Ref<VxLabelFX> label = VxLabelFX::labelWithString(
             gameui::localizedText(header.key), "STHeitiTC-Medium", pad ? 20 : 15, CGSize{-1.5f, -1.5f}, 1)) {
+      inkGoldBarHeading(*label);
       label->setPosition(header.at);
       addChild(label, 3);
     }

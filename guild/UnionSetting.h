@@ -3,7 +3,9 @@
 // introduction ("info") in two text views and saves them with "allyCPost"
 // {"ct": notice, "inf": introduction}. It lies over the guild window at
 // z 9000, modal (it claims every touch at priority -254; a touch outside the
-// views gives up the keyboard). The class keeps the one open dialog weakly:
+// views gives up the keyboard) and alone in the window (UnionDialogCover hides
+// the face under it and the window's own buttons). The class keeps the one
+// open dialog weakly:
 // `show` replaces it, `hide` removes it, and it goes with the window.
 //
 // Limits in UTF-8 bytes: a notice up to 270, an introduction up to 75; a
@@ -22,6 +24,7 @@
 #include <string_view>
 
 #include "engine/input/VxLayer.h"
+#include "guild/UnionPanel.h"
 #include "platform/foundation/Value.h"
 #include "ui/VxTextView.h"
 
@@ -91,4 +94,5 @@ class UnionSetting : public VxLayer, public VxTextViewDelegate {
   Ref<VxSimpleButton> closeButton_;
   bool isChange_ = false;
   bool saving_ = false;
+  UnionDialogCover cover_;
 };

@@ -129,7 +129,7 @@ bool UnionTab::initWithUnionId(std::int32_t unionId) {
   const UnionPanel* panel = UnionPanel::instance();
   const int duty = panel ? panel->duty() : 0;
   if (Ref<VxLayerColor> back =
-          VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 190}, pad ? 517 : 287, pad ? 490 : 275)) {
+          VxLayerColor::layerWithColor(kUnionPageBack, pad ? 517 : 287, pad ? 490 : 275)) {
     back->setPosition(CGPoint{1, 1});
     addChild(back, -1);
   }

@@ -14,11 +14,13 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "guild/unionInk.h"
 
 class UnionTabItem : public VxSprite {
  public:
   static constexpr _vxColor3B kNormalColor{169, 156, 126};
-  static constexpr _vxColor3B kSelectedColor{227, 229, 227};
+  // Dark ink on the selected tab's light face.
+  static constexpr _vxColor3B kSelectedColor = kUnionDarkInk;
   static constexpr const char* kNormalImage = "images/ui/panel/t25.png";
   static constexpr const char* kSelectedImage = "images/ui/panel/t24.png";
 

@@ -6,6 +6,7 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "guild/unionDuty.h"
 #include "guild/unionElapsed.h"
+#include "guild/unionInk.h"
 #include "net/GameConnection.h"
 #include "ui/StretchingImg.h"
 #include "ui/localizedFormat.h"
@@ -16,7 +17,7 @@ namespace {
 using platform::Value;
 
 constexpr const char* kTrendsFont = "Verdana-Bold";
-constexpr _vxColor3B kTrendsCaptionColor{237, 227, 205};
+constexpr _vxColor3B kTrendsCaptionColor = kUnionLightInk;
 constexpr int kTrendsTickZ = 10;
 constexpr int kTrendsPanelZ = 5;
 
@@ -91,7 +92,9 @@ void UnionTrends::onExit() {
 
 bool UnionTrends::initWithUnionId(std::int32_t unionId) {
   const CGSize page = pageSize();
-  if (!initWithColor(_vxColor4B{0, 0, 0, 0}, page.width, page.height)) return false;
+  // Its own opaque panel: the captions read the same on their own as in the
+  // tab bar.
+  if (!initWithColor(kUnionPageBack, page.width, page.height)) return false;
   unionId_ = unionId;
   const bool pad = gameui::onPad();
   const float lineY = pad ? 452.0f : 236.0f;

@@ -8,6 +8,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "guild/UnionPanel.h"
 #include "guild/unionDuty.h"
+#include "guild/unionInk.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/RichTextLayout.h"
@@ -94,9 +95,11 @@ void UnionViewer::onEnter() {
   setTouchSwallow(true);
   setTouchEnabled(true);
   buildCard();
+  cover_.cover(this);
 }
 
 void UnionViewer::onExit() {
+  cover_.uncover();
   GameConnection::freeRequest(this);
   VxLayer::onExit();
 }
@@ -108,11 +111,6 @@ void UnionViewer::buildCard() {
   built_ = true;
   const bool pad = gameui::onPad();
   const float k = viewerScale();
-  if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
-    // Centred on the window, behind the card.
-    back->setPosition(CGPoint{0, 15 * k});
-    addChild(back, -2);
-  }
   if (Ref<VxSprite> frame = StretchingImg::stretchingImg(kViewerFrame, pad ? 400 : 200, pad ? 480 : 240,
                                                          pad ? 8 : 4, pad ? 8 : 4)) {
     frame->setPosition(CGPoint{0, -30 * k});
@@ -136,6 +134,7 @@ void UnionViewer::buildCard() {
     if (Ref<VxSprite> bar = VxSprite::spriteWithFile(kViewerBar)) {
       const float width = bar->contentSize().width;
       if (width > 0) bar->setScaleX(380 * k / width);
+      bar->setScaleY(kUnionGoldBarThickening);
       bar->setPosition(CGPoint{0, y});
       addChild(bar);
     }
@@ -143,13 +142,16 @@ void UnionViewer::buildCard() {
   struct Caption {
     const char* key;
     float x, y;
+    bool onBar;  // the member list's column heads stand on its gold bar
   };
-  const Caption captions[] = {{"union_viewer_main", -160, 150},       {"union_viewer_level", -160, 120},
-                              {"union_viewer_member", 60, 150},       {"union_viewer_rank", 60, 120},
-                              {"union_viewer_member_text", -130, 30}, {"union_viewer_level_text", -30, 30},
-                              {"union_viewer_duty", 30, 30},          {"union_viewer_arena_rank", 120, 30}};
+  const Caption captions[] = {
+      {"union_viewer_main", -160, 150, false},      {"union_viewer_level", -160, 120, false},
+      {"union_viewer_member", 60, 150, false},      {"union_viewer_rank", 60, 120, false},
+      {"union_viewer_member_text", -130, 30, true}, {"union_viewer_level_text", -30, 30, true},
+      {"union_viewer_duty", 30, 30, true},          {"union_viewer_arena_rank", 120, 30, true}};
   for (const Caption& caption : captions) {
     if (Ref<VxLabelFX> label = viewerLabel(gameui::localizedText(caption.key))) {
+      if (caption.onBar) inkGoldBarHeading(*label);
       label->setPosition(CGPoint{caption.x * k, caption.y * k});
       addChild(label, 1);
     }
@@ -169,6 +171,7 @@ void UnionViewer::setData(const Value& entry) {
     addChild(slot, 1);
   };
   place(nameLabel_, platform::stringValue(platform::get(entry, "n")), CGPoint{0, 185 * k}, false);
+  if (nameLabel_) inkGoldBarHeading(*nameLabel_);  // on the upper gold bar
   place(leaderLabel_, platform::stringValue(platform::get(entry, "pn")),
         CGPoint{viewerLayout().valueX[0], 150 * k}, true);
   const int level = platform::intValue(platform::get(entry, "lv"));
@@ -180,14 +183,14 @@ void UnionViewer::setData(const Value& entry) {
         CGPoint{viewerLayout().valueX[1], 120 * k}, true);
 
   // Another guild's text: escaped, so that it shows as typed and adds no
-  // markup of its own.
+  // markup of its own. It keeps the same margin from the frame on both sides.
   if (intro_) intro_->removeFromParentAndCleanup(true);
   const Value& info = platform::get(entry, "info");
   introMarkup_ = gameui::localizedFormat(
       "union_viewer_intro", {gameui::markupEscape(info.is_string() ? platform::stringValue(info) : "")});
   intro_ =
       gameui::StringSprite::create(introMarkup_, std::string("Verdana-Bold"), std::string("ffffff"),
-                                   CGSize{380, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
+                                   CGSize{360, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
   if (intro_) {
     intro_->setAnchorPoint(CGPoint{0, 1});
     intro_->setPosition(CGPoint{-180 * k, 100 * k});

@@ -9,7 +9,9 @@
 // text it is.
 //
 // While it is open the card claims every touch (a swallowing handler at
-// -255); its two close buttons take theirs first (-501). The class knows the
+// -255); its two close buttons take theirs first (-501). It stands alone in
+// the window (UnionDialogCover hides the list under it and the window's own
+// buttons until it goes). The class knows the
 // card on screen weakly. A failed member list shows nothing more; leaving
 // the card drops its request.
 
@@ -19,6 +21,7 @@
 
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "guild/UnionPanel.h"
 #include "platform/foundation/Value.h"
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
@@ -31,7 +34,6 @@ class UnionViewer : public VxLayer {
   static constexpr int kPanelZ = 100;
   static constexpr std::int32_t kTouchPriority = -255;
   static constexpr std::int32_t kClosePriority = -501;
-  static constexpr const char* kBackImage = "images/ui/panel/p2.png";
   static constexpr const char* kRowImage = "images/ui/panel/pageBack.png";
 
   static Ref<UnionViewer> node() { return makeNode<UnionViewer>(); }
@@ -87,4 +89,5 @@ class UnionViewer : public VxLayer {
   Ref<VxSimpleButton> closeButton_, lowerCloseButton_;
   std::vector<std::vector<std::string>> memberTexts_;
   bool built_ = false;
+  UnionDialogCover cover_;
 };

@@ -416,8 +416,19 @@ TEST_F(UnionCreateTest, TheCreateDialogIsModalAndRefusesPictographs) {
   for (const Case& c : cases) {
     EXPECT_EQ(dialog()->textField(dialog()->inputField(), NSRange{}, c.replacement), c.accepted) << c.name;
   }
+  const auto shown = [](VxNode* node) {
+    for (; node; node = node->parent()) {
+      if (!node->visible()) return false;
+    }
+    return true;
+  };
+  EXPECT_FALSE(shown(list_->topButton())) << "the list hides under the dialog";
+  EXPECT_FALSE(shown(list_->moreButton()));
+  EXPECT_TRUE(shown(dialog()->cancelButton()));
   tapOn(dialog()->cancelButton());
   EXPECT_EQ(dialog(), nullptr);
+  EXPECT_TRUE(shown(list_->topButton())) << "and comes back with the dialog gone";
+  EXPECT_TRUE(shown(list_->moreButton()));
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ TEST_F(UnionSettingTest, TheDialogOpensOverTheWindowWithTheRecordsTexts) {
   EXPECT_EQ(first->parent(), nullptr);
   EXPECT_EQ(first->postInput()->parent(), nullptr);
 
+  // The dialog stands alone in the window (also after a replacement): the
+  // info face and the window's close button hide under it, and come back.
+  EXPECT_FALSE(window->content()->visible());
+  EXPECT_FALSE(window->closeButton()->visible());
+  UnionSetting::hide();
+  EXPECT_TRUE(window->content()->visible());
+  EXPECT_TRUE(window->closeButton()->visible());
+  second = openDialog();
+  ASSERT_NE(second, nullptr);
+
   // It closes with the window.
   const Ref<VxTextView> view(second->postInput());
   window_->removeFromParentAndCleanup(true);

@@ -16,6 +16,7 @@
 #include "guild/unionDuty.h"
 #include "tests/guild/GuildListFixture.h"
 #include "ui/RichTextLayout.h"
+#include "ui/RuleButton.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -117,6 +118,42 @@ TEST_F(UnionViewerTest, TheCardTakesEveryTouchButItsCloseButtons) {
   EXPECT_EQ(UnionViewer::current(), nullptr);
   for (const auto& request : GameConnectionRequest::liveRequests()) {
     EXPECT_EQ(dynamic_cast<UnionViewer*>(request->target()), nullptr) << "a closed card's requests lose it";
+  }
+}
+
+// The card stands alone in the window: the face under it and the window's
+// own buttons (which the modal card would leave without touches) hide while
+// it shows, and come back when it goes, but for what was hidden before.
+TEST_F(UnionViewerTest, TheCardHidesTheFaceAndTheWindowButtonsUntilItGoes) {
+  start(Idiom::Pad);
+  enter();
+  UnionPanel::startOn(scene_.get());
+  advance(0.1);
+  UnionPanel* window = UnionPanel::instance();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->closeButton(), nullptr);
+  Ref<VxNode> hiddenBefore = VxNode::node();
+  hiddenBefore->setVisible(false);
+  window->content()->addChild(hiddenBefore);
+  Ref<VxNode> shownPart = VxNode::node();
+  window->content()->addChild(shownPart);
+
+  for (int round = 0; round < 2; ++round) {
+    UnionViewer* viewer = UnionViewer::show(entry());
+    advance(0.1);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->visible());
+    EXPECT_FALSE(window->content()->visible()) << "round " << round;
+    EXPECT_FALSE(window->closeButton()->visible());
+    if (window->ruleButton()) EXPECT_FALSE(window->ruleButton()->visible());
+    EXPECT_TRUE(window->background() == nullptr || window->background()->visible()) << "the frame stays";
+    tapOn(round == 0 ? viewer->lowerCloseButton() : viewer->closeButton());
+    advance(0.1);
+    EXPECT_EQ(UnionViewer::current(), nullptr);
+    EXPECT_TRUE(window->content()->visible());
+    EXPECT_TRUE(window->closeButton()->visible());
+    EXPECT_TRUE(shownPart->visible());
+    EXPECT_FALSE(hiddenBefore->visible()) << "what was hidden before stays hidden";
   }
 }
 
