@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItemImage.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr const char* kOtherPanelFont = "Verdana-Bold";
-const _vxColor3B kOtherCaptionColour{204, 125, 14};
+// Light enough to read on the lower, lighter part of the figure's frame.
+const _vxColor3B kOtherCaptionColour{240, 160, 40};
 const _vxColor3B kOtherPlateTextColour{220, 220, 220};
 
 // The pad's points; the phone's are half.
@@ -109,11 +111,13 @@ void OtherPlayerPanel::buildFrame() {
     addChild(close, 1);
   }
   // The figure's frame is drawn at the pad's points on both devices.
+  float frameBottom = 94 * k;
   if (Ref<VxSprite> frame = VxSprite::spriteWithFile(kFigureBackground)) {
     frame->setAnchorPoint(CGPoint{0, 1});
     frame->setScale(k);
     frame->setPosition(CGPoint{contentPoint(127, 0).x, h - 66 * k});
-    addChild(frame, 1);
+    addChild(frame, 1, kFrameTag);
+    frameBottom = frame->boundingBox().origin.y;
   }
   for (std::int32_t part = 1; part <= 6; ++part) {
     Ref<OtherEquipmentTray> tray = OtherEquipmentTray::node();
@@ -121,11 +125,15 @@ void OtherPlayerPanel::buildFrame() {
     tray->setPosition(slotCentre(part));
     addChild(tray, 5, kFirstSlotTag + part);
   }
-  // Nearly opaque: it stands over the panel's own texts.
-  msgMgr_ = gameui::MessageBox::create(pad ? CGPoint{10, 20} : CGPoint{5, 10}, _vxColor4B{128, 128, 128, 200},
-                                       _vxColor4B{0, 0, 0, 235});
+  // Nearly opaque: it stands over the panel's own texts. The phone's box is
+  // drawn at half its size, its text raised to stay readable (see
+  // requestShowEquipmentDescribe), with a margin that holds it.
+  msgMgr_ =
+      gameui::MessageBox::create(CGPoint{10, 20}, _vxColor4B{128, 128, 128, 200}, _vxColor4B{0, 0, 0, 235});
   if (msgMgr_) {
-    msgMgr_->setAdjustWidth(pad ? 30.0f : 15.0f);
+    // The text's width is reckoned a full square a character: the pad's box
+    // takes some of it back, the phone's keeps room for a row of ideographs.
+    msgMgr_->setAdjustWidth(pad ? 30.0f : -20.0f);
     msgMgr_->setVisible(false);
     // Scaled about its lower-left corner, where it is placed.
     msgMgr_->setAnchorPoint(CGPoint{0, 0});
@@ -136,11 +144,16 @@ void OtherPlayerPanel::buildFrame() {
   cbeMgr_->setVisible(false);
   cbeMgr_->setPosition(contentPoint(344, 50));
   addChild(cbeMgr_, kPowerZ);
-  static constexpr CGPoint kCaptions[6] = {{185, 105}, {320, 105}, {455, 105},
-                                           {185, 85},  {320, 85},  {455, 85}};
+  // Two rows of three captions on the figure's frame, just above its lower
+  // edge: on the parchment below it the orange would not read. The rows
+  // stand a line apart at the size the labels draw at (a phone raises it).
+  static constexpr float kCaptionColumns[3] = {185, 320, 455};
+  float lowRow = frameBottom + 2 * k;
+  float highRow = lowRow + 24 * k;
   for (int i = 0; i < 6; ++i) {
     if (Ref<VxLabelTTF> label = otherPanelLabel(16, kOtherCaptionColour, CGPoint{0, 0})) {
-      label->setPosition(contentPoint(kCaptions[i].x, kCaptions[i].y));
+      if (i == 0) highRow = std::max(highRow, lowRow + std::ceil(label->fontSize() * 1.25f) + k);
+      label->setPosition(CGPoint{contentPoint(kCaptionColumns[i % 3], 0).x, i < 3 ? highRow : lowRow});
       addChild(label, 5, kFirstCaptionTag + i);
     }
   }
@@ -305,7 +318,24 @@ void OtherPlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int3
   if (ueid < 1 || !msgMgr_) return;
   const std::optional<std::string> text = info_.getEquipDescribe(ueid, roleId_);
   if (!text) return;
-  msgMgr_->message(*text);
+  if (gameui::onPad()) {
+    msgMgr_->message(*text);
+  } else {
+    // At half size the pad's sizes would draw under the phone's least
+    // readable size: raised to it at the scale the box is drawn at (a label
+    // would raise itself past the cell the box gives it), a row apart. The
+    // box counts the gap under every row it steps, which these rows take in
+    // their step already.
+    float drawn = 1;
+    for (VxNode* node = msgMgr_.get(); node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+    drawn = std::max(drawn, VxLabelTTF::kMinDrawnScale);
+    // As a label reckons it: a hair over, in whole tenths; then whole points.
+    const float wanted = std::ceil(VxLabelTTF::kMinPhoneFontPoints / drawn * 1.001f * 10) / 10;
+    const ReadableMarkup readable =
+        readableMarkup(*text, static_cast<int>(std::ceil(wanted)), kPhoneTooltipLeading);
+    msgMgr_->setAdjustHeight(4.0f * static_cast<float>(readable.steppedRows));
+    msgMgr_->message(readable.markup);
+  }
   const CGPoint centre = slotCentre(part);
   const float e = 50 * otherPanelScale();
   // The box as it shows (the phone's at half its size).

@@ -9,7 +9,9 @@
 // the panel to the window host as the child with tag 29, so a second show()
 // replaces an open panel. It sends no request and reads the reply and the
 // static rows only (OtherPlayerInfo). The phone's sizes are half the pad's;
-// the content is centred in the frame. A tooltip stays on the screen.
+// the content is centred in the frame. A tooltip stays on the screen; the
+// phone's is drawn at half size with its texts raised to stay readable
+// (readableMarkup). The captions stand on the figure's frame.
 
 #include <cstdint>
 #include <string>
@@ -34,11 +36,15 @@ class OtherPlayerPanel : public VxSprite, public VxTouchOneByOneDelegate {
   static constexpr std::int32_t kTouchPriority = -100;
   static constexpr std::int32_t kButtonPriority = -110;
   // Children.
+  static constexpr int kFrameTag = 4004;  // the figure's frame
   static constexpr int kPictureTag = 4005;
   static constexpr int kFirstCaptionTag = 7000;  // name, level, skill, power, job, office
   static constexpr int kFirstSlotTag = 8000;     // + part 1 to 6
   static constexpr int kTooltipZ = 32767;
   static constexpr int kPowerZ = 10;
+  // The room between the rows of the phone's tooltip (drawn at half size,
+  // its texts raised to the phone's least readable size at that scale).
+  static constexpr int kPhoneTooltipLeading = 5;
   static constexpr const char* kBackground = "images/ui/panel/p1.png";
   static constexpr const char* kCaption = "images/ui/panel/t8.png";
   static constexpr const char* kCloseButton = "images/ui/button/bt_close.png";

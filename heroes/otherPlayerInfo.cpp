@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/GameDB.h"
+#include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
 #include "ui/localizedFormat.h"
 #include "ui/propertyTable.h"
@@ -221,4 +222,43 @@ std::optional<std::string> OtherPlayerInfo::getEquipDescribe(std::int32_t ueid, 
   text += "^5*";
   text += gameui::localizedFormat("other_player_can_sale", {static_cast<long long>(otherInt(row, "price"))});
   return text;
+}
+
+ReadableMarkup readableMarkup(std::string_view markup, int least, int leading) {
+  // The markup's size field: leading blanks, a sign, digits; anything else
+  // reads as no size.
+  auto sizeOf = [](std::string_view field) {
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+    long long value = 0;
+    const bool negative = !field.empty() && field.front() == '-';
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
+    for (char c : field) {
+      if (c < '0' || c > '9') break;
+      value = std::min(value * 10 + (c - '0'), 1'000'000LL);
+    }
+    return negative ? -value : value;
+  };
+  ReadableMarkup out;
+  std::vector<std::string> rows = platform::split(markup, '*');
+  for (std::string& row : rows) {
+    if (row.empty()) continue;
+    std::vector<std::string> segments = platform::split(row, '|');
+    long long tallest = 0;
+    for (std::string& segment : segments) {
+      if (segment.empty() || segment.front() == '^') continue;
+      std::vector<std::string> fields = platform::split(segment, '#');
+      if (fields.size() < 3) fields.resize(3);
+      const long long size = std::max<long long>(sizeOf(fields[2]), least);
+      fields[2] = std::to_string(size);
+      tallest = std::max(tallest, size);
+      segment = platform::join(fields, "#");
+    }
+    if (tallest > 0) {
+      segments.push_back("^" + std::to_string(tallest + leading));
+      ++out.steppedRows;
+    }
+    row = platform::join(segments, "|");
+  }
+  out.markup = platform::join(rows, "*");
+  return out;
 }

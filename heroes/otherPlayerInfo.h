@@ -26,6 +26,18 @@
 // container. Entries without the key add nothing.
 platform::List collectDistinctValues(const platform::Value& container, std::string_view key);
 
+// The tooltip's markup for a box drawn at half its size (the phone's): every
+// text segment at least `least` points (a size missing or below it is
+// raised), and each row holding text steps down by its tallest size plus
+// `leading`, so that the raised rows stand apart. Blank rows ("^N") and
+// empty rows are kept as they are. `steppedRows` counts the rows given a
+// step.
+struct ReadableMarkup {
+  std::string markup;
+  int steppedRows = 0;
+};
+ReadableMarkup readableMarkup(std::string_view markup, int least, int leading);
+
 class OtherPlayerInfo {
  public:
   static constexpr std::int32_t kPartCount = 6;

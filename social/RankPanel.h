@@ -34,7 +34,7 @@
 class TabItem : public VxListItem {
  public:
   static constexpr _vxColor3B kNormalColor{169, 156, 124};
-  static constexpr _vxColor3B kSelectedColor{235, 229, 206};
+  static constexpr _vxColor3B kSelectedColor{255, 255, 255};
   static constexpr const char* kNormalImage = "images/ui/panel/t25.png";
   static constexpr const char* kSelectedImage = "images/ui/panel/t24.png";
 

@@ -27,6 +27,8 @@ namespace {
 
 constexpr _vxColor4B kSocialityBorder{83, 57, 32, 255};
 constexpr _vxColor3B kSocialityNameColour{5, 172, 238};
+// The phone's header has no plate: the name stands on the parchment.
+constexpr _vxColor3B kSocialityPhoneNameColour{0, 60, 120};
 
 platform::WeakRef<SocialityPanel>& socialityPanelInstance() {
   static platform::WeakRef<SocialityPanel> panel;
@@ -112,6 +114,10 @@ VxMenuItem* SocialityPanel::tabItem(int tab) const {
 
 VxNode* SocialityPanel::inputFrame() const { return inputFrame_.lock().get(); }
 
+VxSimpleButton* SocialityPanel::inputArea() const {
+  return dynamic_cast<VxSimpleButton*>(inputArea_.lock().get());
+}
+
 void SocialityPanel::onEnter() {
   WindowComponent::onEnter();
   socialityPanelInstance() = this;
@@ -150,7 +156,7 @@ void SocialityPanel::build() {
   }
   name_ = VxLabelTTF::labelWithString(record.getPlayerName(), "Verdana-Bold", 18);
   if (name_) {
-    name_->setColor(kSocialityNameColour);
+    name_->setColor(pad ? kSocialityNameColour : kSocialityPhoneNameColour);
     name_->setAnchorPoint(CGPoint{0, 0.5f});
     name_->setPosition(pad ? CGPoint{100, 42} : CGPoint{54, 22.5f});
     if (!pad) name_->setScale(0.7f);
@@ -249,15 +255,16 @@ void SocialityPanel::selectTab(int tab) {
 void SocialityPanel::setAction(CGPoint point, std::int32_t playerId, const std::string& name) {
   if (!currentAction_) return;
   const CGSize menu = currentAction_->contentSize();
-  const CGSize size = contentSize();
-  // The top edge one button row above the tap, the whole menu kept inside
-  // the window (a row tapped low on the phone would put it off the screen)
-  // and below the list's top (over the tabs it would hide them).
-  const float top =
-      manager_ ? std::min(size.height, manager_->position().y + manager_->contentSize().height) : size.height;
-  const float x = std::clamp(point.x, 0.0f, std::max(0.0f, size.width - menu.width));
-  const float y = std::clamp(point.y + (gameui::onPad() ? 38.0f : 22.5f) - menu.height, 0.0f,
-                             std::max(0.0f, top - menu.height));
+  // The top edge one button row above the tap, the whole menu kept on the
+  // list (over the tabs it would hide them; past the list a tap low or at the
+  // right on the phone would put it across the window's frame or off the
+  // screen). Without a list, the window.
+  const CGRect area =
+      manager_ ? CGRect{manager_->position(), manager_->contentSize()} : CGRect{CGPoint{0, 0}, contentSize()};
+  const float x = std::clamp(point.x, area.origin.x,
+                             std::max(area.origin.x, area.origin.x + area.size.width - menu.width));
+  const float y = std::clamp(point.y + (gameui::onPad() ? 38.0f : 22.5f) - menu.height, area.origin.y,
+                             std::max(area.origin.y, area.origin.y + area.size.height - menu.height));
   currentAction_->setPosition(CGPoint{x, y});
   currentAction_->setPid(playerId);
   currentAction_->setName(name);
@@ -290,7 +297,10 @@ void SocialityPanel::didFriendCount() {
   SocialityCanvas* friends = manager_ ? manager_->friendCanvas() : nullptr;
   const long long online = friends ? friends->onlineCount() : 0;
   const long long total = friends ? friends->totalCount() : 0;
-  const std::string message = gameui::localizedFormat("sociality_friend_count", {online, total});
+  // With no friend loaded there is nothing to count: "0/0" would read as a
+  // fault.
+  const std::string message = total > 0 ? gameui::localizedFormat("sociality_friend_count", {online, total})
+                                        : gameui::localizedText("sociality_friend_none");
   gameui::MessageAlert* alert = gameui::AlertManager::shared()->showMessage(
       message, this, VX_SEL(SocialityPanel::doAddFriend), VX_SEL(SocialityPanel::doCancelFriend), nullptr);
   if (!alert) return;
@@ -312,6 +322,7 @@ void SocialityPanel::didFriendCount() {
     area->setTarget(this);
     area->setCall(VX_SEL(SocialityPanel::showInputFrom));
     alert->addChild(area, -1);
+    inputArea_ = area.get();
   }
   if (Ref<VxLabelFX> label =
           VxLabelFX::labelWithString("", CGSize{0, 0}, 1, "STHeitiTC-Medium", 18, CGSize{-1.5f, -1.5f}, 2)) {
@@ -341,6 +352,8 @@ void SocialityPanel::doShowInput() {
   input->setDelegate(this);
   if (!input->addToView()) return;
   keyInput_ = input;
+  // The field lies over the area that opened it: the area rests meanwhile.
+  if (VxSimpleButton* area = inputArea()) area->setIsEnabled(false);
   input->becomeFirstResponder();
   if (VxLabelFX* label = dialogNameLabel()) label->setString(input->text());
 }
@@ -348,6 +361,7 @@ void SocialityPanel::doShowInput() {
 void SocialityPanel::removeInputField() {
   Ref<VxTextField> input = std::exchange(keyInput_, nullptr);
   if (!input) return;
+  if (VxSimpleButton* area = inputArea()) area->setIsEnabled(true);
   input->resignFirstResponder();
   input->removeFromSuperview();
 }

@@ -12,7 +12,8 @@
 // list: friends 1, strangers 3, blacklist 2. The add-friend dialog is a
 // confirmation alert with an input frame; a tap on the frame opens a text
 // field over it, whose text (pictographs refused) becomes the dialog's name
-// label, sent by the dialog's confirmation.
+// label, sent by the dialog's confirmation. The dialog counts the friends
+// loaded and those online, or says there is none yet.
 //
 // The class keeps the open window and the dialog's name label weakly: they
 // go with the window and the alert.
@@ -115,6 +116,8 @@ class SocialityPanel : public gameui::WindowComponent, public VxTextFieldDelegat
   VxLabelTTF* nameLabel() const { return name_.get(); }
   // The dialog's input frame while the dialog is open.
   VxNode* inputFrame() const;
+  // The dialog's tap area over the frame while the dialog is open.
+  VxSimpleButton* inputArea() const;
 
  private:
   void build();
@@ -134,4 +137,6 @@ class SocialityPanel : public gameui::WindowComponent, public VxTextFieldDelegat
   Ref<VxNode> phoneTabBack_;
   Ref<gameui::ButtonGroup> tabs_;
   platform::WeakRef<VxNode> inputFrame_;
+  // The dialog's tap area that opens the field (disabled while it is open).
+  platform::WeakRef<VxNode> inputArea_;
 };

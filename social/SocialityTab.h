@@ -13,7 +13,7 @@ class SocialityTab : public VxSprite {
  public:
   static constexpr const char* kSelectedImage = "images/ui/panel/t24.png";
   static constexpr const char* kNormalImage = "images/ui/panel/t25.png";
-  static constexpr _vxColor3B kSelectedColour{236, 228, 206};
+  static constexpr _vxColor3B kSelectedColour{255, 255, 255};
   static constexpr _vxColor3B kNormalColour{170, 155, 124};
 
   static Ref<SocialityTab> node() { return makeNode<SocialityTab>(); }

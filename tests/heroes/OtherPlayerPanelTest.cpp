@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
@@ -207,6 +208,34 @@ TEST_F(OtherPlayerPanelTest, TooltipMarkupIsExactAndEscaped) {
       << "a kind without a row";
 }
 
+// The phone's tooltip markup: sizes missing or under the least raised, and
+// each row of text stepping by its tallest size plus the leading; blank
+// and empty rows as they were.
+TEST(OtherPlayerReadableMarkupTest, RaisesSizesAndStepsRowsOfText) {
+  struct Case {
+    const char* what;
+    std::string markup;
+    std::string readable;
+    int rows;
+  };
+  const Case cases[] = {
+      {"a title above the least, then a blank row", "铁甲#cc00ff#20#0*^8*", "铁甲#cc00ff#20#0|^26*^8*", 1},
+      {"two segments under the least", "强化+3 生命 #eeeeee#16#0|+12.0#00ee00#14#0*",
+       "强化+3 生命 #eeeeee#18#0|+12.0#00ee00#18#0|^24*", 1},
+      {"no size, no colour", "出售价格", "出售价格##18|^24", 1},
+      {"a size that is no number", "甲#fff#x#1", "甲#fff#18#1|^24", 1},
+      {"a row's own step is kept before the new one", "甲#fff#16|^40", "甲#fff#18|^40|^24", 1},
+      {"empty rows and segments stay", "**甲||乙#fff#22**", "**甲##18||乙#fff#22|^28**", 1},
+      {"nothing but blank rows", "^5*^10*", "^5*^10*", 0},
+      {"nothing", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    const ReadableMarkup readable = readableMarkup(c.markup, 18, 6);
+    EXPECT_EQ(readable.markup, c.readable) << c.what;
+    EXPECT_EQ(readable.steppedRows, c.rows) << c.what;
+  }
+}
+
 class OtherPlayerPanelDeviceTest : public OtherPlayerPanelTest,
                                    public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
@@ -254,13 +283,46 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   tap(centreOf(sash));
   EXPECT_FALSE(tip->visible()) << "an empty slot shows nothing";
 
+  // The captions: two rows on the figure's frame, one over the other.
+  const float frameBottom = panel->getChildByTag(OtherPlayerPanel::kFrameTag)->boundingBox().origin.y;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const CGRect caption = panel->captionLabel(i)->boundingBox();
+    EXPECT_GE(caption.origin.y, frameBottom) << "on the frame, not the parchment below it";
+    if (i < 3) {
+      EXPECT_GE(caption.origin.y, panel->captionLabel(i + 3)->boundingBox().origin.y +
+                                      panel->captionLabel(i + 3)->boundingBox().size.height)
+          << "above the caption under it";
+    }
+  }
+
   // A left slot's tooltip to its right, a right slot's to its left; each
-  // within the screen.
+  // within the screen, its texts whole in their cells, inside the box, and
+  // on a phone (drawn at half size) no smaller than a phone's least.
   for (const std::int32_t part : {2, 4}) {
     SCOPED_TRACE(part);
     OtherEquipmentTray* tray = panel->slot(part);
     tap(centreOf(tray));
+    advance(1.0);  // settled: a phone raises a label too small at the scale it rests at
     ASSERT_TRUE(tip->visible());
+    // The bottom of the row above and of the row being read (a row's first
+    // segment starts at the box's left margin).
+    float above = tip->contentSize().height;
+    float current = above;
+    for (std::uint32_t i = 0; tip->children() && i < tip->children()->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(tip->children()->objectAtIndex(i));
+      if (!label) continue;
+      SCOPED_TRACE(label->string());
+      EXPECT_LE(label->fontSize(), label->dimensions().height) << "the text is cut by its cell";
+      EXPECT_GE(label->fontSize() * tip->scaleY(), pad ? 14.0f : VxLabelTTF::kMinPhoneFontPoints);
+      const CGRect cell = label->boundingBox();
+      if (cell.origin.x == tip->offset().x) {
+        above = current;
+        current = cell.origin.y;
+      }
+      EXPECT_GE(cell.origin.y, 0);
+      EXPECT_LE(cell.origin.y + cell.size.height, above + 0.5f) << "over the row above, or the box's top";
+    }
     const CGRect box = tip->boundingBox();
     const CGPoint lower = panel->convertToWorldSpace(box.origin);
     const CGPoint upper =

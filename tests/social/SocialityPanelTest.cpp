@@ -267,11 +267,12 @@ TEST_F(SocialityPanelTest, EachTabsMenuOffersItsActionsInsideTheWindow) {
         EXPECT_TRUE(inside(worldBox(button), worldBox(menu)));
       }
       // At the list's top it stays below the tabs; low in the list and at
-      // its right edge, wholly in the window.
+      // its right edge, wholly on the list (clear of the window's frame).
       panel->setAction(CGPoint{list.x + 10, list.y + view.height - 2}, 43, "Ann");
       EXPECT_LE(menu->position().y + menu->contentSize().height, list.y + view.height + 0.01f);
       panel->setAction(CGPoint{list.x + view.width - 1, list.y + 2}, 43, "Ann");
       EXPECT_TRUE(inside(worldBox(menu), frame));
+      EXPECT_TRUE(inside(worldBox(menu), worldBox(panel->manager())));
       EXPECT_TRUE(panel->checkTouchAction(CGPoint{menu->position().x + 2, menu->position().y + 2}));
       EXPECT_TRUE(menu->visible());
       EXPECT_FALSE(panel->checkTouchAction(CGPoint{1, 1}));
@@ -401,10 +402,13 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
     EXPECT_TRUE(inside(worldBox(frame), worldBox(alert)));
     EXPECT_TRUE(inside(worldBox(alert), screen));
 
+    ASSERT_NE(panel->inputArea(), nullptr);
+    EXPECT_TRUE(panel->inputArea()->isEnabled());
     tap(socialityCentre(frame));
     Ref<VxTextField> field(panel->keyInput());
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(panel->inputArea()->isEnabled()) << "the field lies over the area that opened it";
     const CGRect box = worldBox(frame);
     const CGRect fieldFrame = field->frame();
     EXPECT_NEAR(fieldFrame.origin.x + fieldFrame.size.width / 2, box.origin.x + box.size.width / 2, 0.5f);
@@ -420,6 +424,7 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
     EXPECT_EQ(panel->keyInput(), nullptr);
     EXPECT_EQ(field->parent(), nullptr);
     EXPECT_EQ(SocialityPanel::dialogNameLabel()->string(), "小明");
+    EXPECT_TRUE(panel->inputArea()->isEnabled()) << "the field gone, the area opens it again";
 
     tap(socialityCentre(alert->okButton()));
     advance(0.2);
@@ -435,6 +440,20 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
     panel->doAddFriend();
     EXPECT_TRUE(sent().empty());
   }
+}
+
+// With no friend loaded the dialog has nothing to count and says so, rather
+// than "0/0".
+TEST_F(SocialityPanelTest, TheAddFriendDialogOfNoFriendCountsNothing) {
+  SocialityPanel* panel = open(vxtest::kEveryDevice[0]);
+  answer(page({}));
+  panel->openAddFriendBox(nullptr);
+  advance(0.2);
+  auto* alert = dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), gameui::localizedText("sociality_friend_none"));
+  EXPECT_EQ(alert->message().find("0/0"), std::string::npos);
+  EXPECT_NE(alert->message(), "sociality_friend_none") << "the text is in the table";
 }
 
 // Closing the window with the field open takes the field off the view and
