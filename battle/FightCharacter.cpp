@@ -123,7 +123,9 @@ Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   ring->setScaleY(drawn->scaleY());
   ring->setBlendFunc(drawn->blendFunc());
   ring->setOpacityModifyRGB(true);
-  ring->setOpacity(192);
+  // Opaque: a lighter ring let the battlefield's grey through between the
+  // letters, and a green or gold name faded into it.
+  ring->setOpacity(255);
   Ref<VxNode> outline = VxNode::node();
   outline->addChild(ring);
   return outline;

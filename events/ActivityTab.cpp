@@ -9,7 +9,10 @@ namespace {
 constexpr const char* kTabFont = "Verdana-Bold";
 constexpr _vxColor3B kNameNormal{47, 19, 8};
 constexpr _vxColor3B kNameSelected{253, 243, 111};
-constexpr _vxColor3B kTipsColour{237, 228, 207};
+// The tips' cream reads on the selected tab's red; on the light normal tab
+// they take a brown.
+constexpr _vxColor3B kTipsSelected{237, 228, 207};
+constexpr _vxColor3B kTipsNormal{110, 72, 40};
 
 float tabByDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
@@ -65,7 +68,9 @@ void ActivityTab::setLine(int tag, const std::string& text) {
     if (text.empty()) continue;
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kTabFont, size);
     if (!label) continue;
-    label->setColor(isName ? (picture == spriteSelect_.get() ? kNameSelected : kNameNormal) : kTipsColour);
+    const bool selected = picture == spriteSelect_.get();
+    label->setColor(isName ? (selected ? kNameSelected : kNameNormal)
+                           : (selected ? kTipsSelected : kTipsNormal));
     picture->addChild(label, 2, tag);
   }
   placeLines(tag);

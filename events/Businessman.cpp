@@ -106,7 +106,8 @@ void Businessman::onEnter() {
 
   if (Ref<VxLabelTTF> note = VxLabelTTF::labelWithString(gameui::localizedText("businessman_flash_time"),
                                                          kTitleFont, merchantValue(14, 9))) {
-    note->setColor(_vxColor3B{0xAB, 0x93, 0x6C});
+    // A light tan that stays readable on the dark box it sits on.
+    note->setColor(_vxColor3B{0xC4, 0xAA, 0x80});
     note->setAnchorPoint(CGPoint{0, 0.5f});
     note->setPosition(layoutPoint(40, 40, 58, 25));
     addChild(note, 1);

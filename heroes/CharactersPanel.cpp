@@ -33,8 +33,10 @@ namespace {
 
 constexpr const char* kCharactersFont = "Verdana-Bold";
 // A light orange: it stands on the dark panel under the hero.
-constexpr _vxColor3B kCharactersInfoColour{245, 166, 35};
-constexpr _vxColor3B kCharactersExpColour{200, 200, 200};
+// A light gold that reads on the brown plate under the figure.
+constexpr _vxColor3B kCharactersInfoColour{255, 210, 120};
+// Dark brown on the parchment beside the experience bar.
+constexpr _vxColor3B kCharactersExpColour{86, 45, 20};
 constexpr _vxColor3B kCharactersButtonTextColour{220, 220, 220};
 constexpr float kCharactersDrawerSlide = 0.2f;
 constexpr float kCharactersDrawerY = 15;

@@ -333,7 +333,8 @@ void CharactersPanel::updateEquipment(std::int32_t roleId, std::int32_t part) {
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(
         gameui::formatText("+%d", {static_cast<long long>(level)}), "Verdana-Bold", 20);
     if (label) {
-      label->setColor(_vxColor3B{0, 225, 0});
+      // A light green: a deep one sank into the green and olive pictures.
+      label->setColor(_vxColor3B{150, 255, 150});
       label->setVerticalAlignment(kVxAlignMiddle);
       label->setHorizontalAlignment(kVxAlignLeft);
       label->setAnchorPoint(CGPoint{0, 0.5f});

@@ -226,6 +226,8 @@ void PackagePanel::onEnter() {
     const float b = h - titleHeight / 2 - tabHeight - (pad ? 20.0f : 10.0f);
     Ref<VxLabelTTF> capacity = VxLabelTTF::labelWithString("", kPackagePanelFont, textSize);
     if (capacity) {
+      // Dark brown on the window's parchment.
+      capacity->setColor(_vxColor3B{86, 45, 20});
       capacity->setAnchorPoint(CGPoint{0, 1});
       capacity->setPosition(CGPoint{pad ? 41.0f : 20.5f, b + (pad ? 5.0f : 1.0f)});
       addChild(capacity, 4, kCapacityTag);

@@ -70,9 +70,13 @@ void MessageNPCAlert::build() {
   isHasNpcFunc_ = npc && npc->isHasFunc();
   if (!isHasNpcFunc_) return;
   const float gap = pad ? 10.0f : 5.0f;
-  const float y = pad ? -88.0f : -44.0f;
   ok_ = VxSimpleButton::spriteWithFile(kOkImage, kOkSelectedImage, this, VX_SEL(MessageNPCAlert::selectOK),
                                        kButtonPriority);
+  // The buttons hang just under the speech box, whole: the box's lower edge
+  // never runs across them.
+  const float boxBottom = background_ ? -background_->contentSize().height / 2 : (pad ? -64.0f : -32.0f);
+  const float buttonHeight = ok_ ? ok_->contentSize().height : (pad ? 48.0f : 22.0f);
+  const float y = boxBottom - buttonHeight - gap / 2;
   if (ok_) {
     ok_->setAnchorPoint(CGPoint{0.5f, 0});
     ok_->setPosition(CGPoint{-ok_->contentSize().width / 2 - gap, y});

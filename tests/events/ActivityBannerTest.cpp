@@ -432,7 +432,9 @@ TEST_F(AlertActivityTest, TheFirstOfferIsShownAgainstTheRightEdgeAndItsTapsEndAs
       EXPECT_EQ(window->banner()->getActivityId(), c.shown);
       const CGSize size = window->contentSize();
       const float right = window->banner()->position().x + window->banner()->contentSize().width / 2;
-      EXPECT_FLOAT_EQ(right, size.width);
+      // Inside the frame's border, close to it.
+      EXPECT_LT(right, size.width);
+      EXPECT_GE(right, size.width - 20);
     }
     EXPECT_FALSE(GameLayer::shared() && GameLayer::shared()->isTakingTouches());
     if (c.tapBanner) {

@@ -30,7 +30,9 @@
 #include "app/GameStart.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "dungeons/TimeBox.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -55,6 +57,7 @@
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
 #include "main/olderScreens.h"
+#include "minigames/CashCowManager.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "quest/MessageNPCAlert.h"
@@ -75,6 +78,7 @@
 #include "tests/layout/ScreenJudge.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tools/standin/RecordJson.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
@@ -465,6 +469,8 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkStartScreens();
   void checkWorldScreens();
   void checkWindows();
+  void checkChallengeWindow(const std::string& name);
+  void setStory(const char* key, std::int64_t value);
   void checkSocialScreens();
   void checkBagScreens();
   void checkOtherPlayerPanel();
@@ -556,9 +562,72 @@ void LayoutCheckTest::checkWorldScreens() {
   advance(1.0);
 }
 
+// The character's story chapter and level, on the stand-in and in the
+// record the client holds.
+void LayoutCheckTest::setStory(const char* key, std::int64_t value) {
+  const std::int32_t self = GameConfigure::shared().playerId();
+  EXPECT_TRUE(servers_.world().editRecord(
+      self, [&](boost::json::object& r) { standin::jsonObject(r, "player")[key] = value; }));
+  platform::Dict player = GameConfigure::shared().getPlayerInfo();
+  player[key] = value;
+  GameConfigure::shared().updatePlayerInfo(player);
+}
+
+// The chapter challenge is no window but a layer on its own map: the story
+// reaches chapter 2, the player walks in through the challenge as a player
+// does, the map with its enemies and the layer's menus are judged, and the
+// player goes back to town and chapter 1.
+void LayoutCheckTest::checkChallengeWindow(const std::string& name) {
+  const std::int64_t chapter =
+      platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "chapter"));
+  setStory("chapter", TimeBox::kFirstChapter);
+  TimeBox::enterTimeBox();
+  const bool shown = pumpUntil([this] {
+    return mapShown(TimeBox::kMapId) && TimeBox::existing() && !TimeBox::existing()->bossNpc().empty();
+  });
+  if (shown) {
+    settle(1.5);
+    // A map with the layer's menus, no window of its own: judged as the
+    // other map screens are.
+    check(name, {TimeBox::existing(), GameLayer::shared()});
+  } else {
+    ADD_FAILURE() << "the chapter challenge did not open on " << device();
+  }
+  TimeBox::quitTimeBox();
+  EXPECT_TRUE(pumpUntil([this] { return mapShown(1) && TimeBox::existing() == nullptr; }));
+  setStory("chapter", chapter);
+  settle(1.0);
+}
+
 void LayoutCheckTest::checkWindows() {
   for (int type : gameui::Window::registeredTypes()) {
+    if (type == TimeBox::kWindowType) {
+      checkChallengeWindow("window-" + std::to_string(type) + "-TimeBox");
+      continue;
+    }
+    // The cash cow opens from a level above the new character's: for its
+    // window the character stands at that level, and goes back after.
+    std::optional<std::int64_t> level;
+    if (type == CashCowManager::kWindowType) {
+      const Ref<GameDB> db = GameDB::shared();
+      const GameRecord setting = db ? db->getGlobalConfig() : nullptr;
+      const std::int64_t open = setting ? platform::int64Value(platform::get(*setting, "ctreeOpen")) : 0;
+      if (open > GameConfigure::shared().getPlayerLevel()) {
+        level = GameConfigure::shared().getPlayerLevel();
+        setStory("level", open);
+        settle(0.5);
+      }
+    }
     ScreenScope window(*this, type);
+    // The guild's cat window opens on the guild map for a member: shown as
+    // its reply brings it there (collections left), not as the refusal a
+    // player out of a guild gets.
+    if (gameui::Window* host = gameui::Window::existing()) {
+      if (auto* cat = dynamic_cast<UnionCat*>(host->getChildByTag(UnionCat::kWindowType))) {
+        cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+        advance(0.5);
+      }
+    }
     std::string name = "window-" + std::to_string(type);
     const auto spec = gameui::Window::panelSpec(type);
     if (gameui::Window* host = gameui::Window::existing()) {
@@ -567,6 +636,11 @@ void LayoutCheckTest::checkWindows() {
       }
     }
     check(name.substr(0, name.find('#')), window.roots(), Expect{.namesWindow = true, .wrongState = {}});
+    if (level) {
+      window.close();
+      setStory("level", *level);
+      settle(0.5);
+    }
   }
   // The older character panel and bag window, side by side.
   if (showOlderScreens()) {

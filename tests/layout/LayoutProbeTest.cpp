@@ -12,9 +12,13 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxScissorStack.h"
+#include "engine/render/VxTextureCache.h"
+#include "platform/image/ImageDecoder.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
+#include "ui/StringSprite.h"
+#include "ui/WindowComponent.h"
 
 namespace {
 
@@ -210,6 +214,58 @@ TEST_F(LayoutProbeTest, TheScreenJudgeFindsMirroredSmallAndFaintTextAndImpossibl
       EXPECT_NE(f.node.find("看不清"), std::string::npos) << f.line();
     }
   }
+}
+
+// A window whose words are a rich text's, or a picture our art generators
+// wrote words into, passes; one that shows only other pictures has no text.
+TEST_F(LayoutProbeTest, AWindowShowingOnlyPicturesWithoutWordsIsWithoutText) {
+  enum class Body { kPlainPicture, kRichText, kBanner };
+  for (const Body body : {Body::kPlainPicture, Body::kRichText, Body::kBanner}) {
+    SCOPED_TRACE(static_cast<int>(body));
+    root_ = VxNode::node();
+    Ref<gameui::WindowComponent> window = gameui::WindowComponent::node();
+    window->setContentSize(CGSize{180, 80});
+    root_->addChild(window);
+    Ref<VxSprite> picture = sprite(10, 10, 160, 60, window.get());
+    if (body == Body::kRichText) {
+      Ref<gameui::StringSprite> rich =
+          gameui::StringSprite::create(std::string("今日还可招财3次"), std::string("Helvetica"),
+                                       std::string("ffffff"), CGSize{300, 40}, 24, 30, false);
+      ASSERT_NE(rich, nullptr);
+      ASSERT_NE(rich->textSprite(), nullptr);
+      rich->setPosition({90, 40});
+      window->addChild(rich, 1);
+    }
+    if (body == Body::kBanner) {
+      const platform::DecodedImage image{4, 4, std::vector<std::uint8_t>(64, 200), false};
+      Ref<VxTexture2D> banner = VxTextureCache::sharedTextureCache()->addCGImage(
+          &image, std::string("downloads/activity/offer.png"));
+      ASSERT_NE(banner, nullptr);
+      picture->setTexture(banner);
+      picture->setTextureRect(CGRect{CGPoint{0, 0}, CGSize{4, 4}});
+      picture->setScale(10);
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "window without text"), body == Body::kPlainPicture ? 1 : 0) << all(findings);
+    VxTextureCache::sharedTextureCache()->removeTextureForKey("downloads/activity/offer.png");
+  }
+  const struct {
+    const char* key;
+    bool words;
+  } keys[] = {
+      {"res/activity/firstpay.png", true},  {"/bundle/images/ui/panel/activity-bg.png", true},
+      {"res/activity/firstpay.jpg", false}, {"images/ui/activity/clogo.png", false},
+      {"images/ui/panel/p5.png", false},    {"activity.png", false},
+  };
+  for (const auto& k : keys) EXPECT_EQ(vxlayout::isTextPicture(k.key), k.words) << k.key;
 }
 
 }  // namespace

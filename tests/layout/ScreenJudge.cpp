@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -14,6 +15,8 @@
 #include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
+#include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
@@ -175,6 +178,41 @@ std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::ve
     }
   }
   return {lines.begin(), lines.end()};
+}
+
+bool isTextPicture(const std::string& key) {
+  const std::filesystem::path path(key);
+  if (path.extension() != ".png") return false;
+  // The banners come by download into a folder "activity" of their own,
+  // apart from the game's pictures under "images/".
+  if (path.parent_path().filename() == "activity") {
+    return std::none_of(path.begin(), path.end(),
+                        [](const std::filesystem::path& part) { return part == "images"; });
+  }
+  constexpr std::string_view kOfferBackground = "images/ui/panel/activity-bg.png";
+  return key.size() >= kOfferBackground.size() &&
+         key.compare(key.size() - kOfferBackground.size(), kOfferBackground.size(), kOfferBackground) == 0;
+}
+
+std::set<const VxTexture2D*> cachedTextPictures() {
+  std::set<const VxTexture2D*> out;
+  VxTextureCache* cache = VxTextureCache::sharedTextureCache();
+  if (!cache) return out;
+  for (const std::string& key : cache->keys()) {
+    if (!isTextPicture(key)) continue;
+    if (Ref<VxTexture2D> texture = cache->textureForKey(key)) out.insert(texture.get());
+  }
+  return out;
+}
+
+bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures) {
+  if (!node) return false;
+  if (dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<gameui::StringSprite*>(node)) return true;
+  // A rich text shows its words through the one sprite it rendered them to.
+  auto* rich = dynamic_cast<gameui::StringSprite*>(node->parent());
+  if (rich && rich->textSprite() == node) return true;
+  auto* sprite = dynamic_cast<VxSprite*>(node);
+  return sprite && sprite->texture() && textPictures.count(sprite->texture());
 }
 
 std::vector<Finding> judgeScreen(const ScreenInput& in) {
@@ -458,6 +496,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   }
 
   // ---- Content.
+  const std::set<const VxTexture2D*> textPictures = cachedTextPictures();
   std::function<void(VxNode*)> contentWalk = [&](VxNode* node) {
     if (!node->visible() || !probe.reached(node)) return;
     if (dynamic_cast<gameui::IconLoadingViewer*>(node)) {
@@ -489,7 +528,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       int words = 0;
       for (const auto& d : drawn) {
         if (!under(d.node, window)) continue;
-        if (dynamic_cast<VxLabelProtocol*>(d.node) || dynamic_cast<gameui::StringSprite*>(d.node)) ++words;
+        if (drawsText(d.node, textPictures)) ++words;
       }
       if (words == 0)
         add({"window without text", name(node), LayoutProbe::contentBox(node), "no title or body"});

@@ -18,7 +18,8 @@
 // - content: "placeholder" (a picture still showing the downloading figure
 //   or spinner), "no background" (a full-screen scene that leaves part of the
 //   view undrawn), "empty list" (a list with no rows and no text saying so),
-//   "window without text", "no window" (a window screen that shows nothing of
+//   "window without text" (no label, rich text or picture our art generators
+//   wrote words into), "no window" (a window screen that shows nothing of
 //   its own), "wrong state" (the screen's own expectation, such as the
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
@@ -26,12 +27,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/layout/LayoutProbe.h"
 
 class VxNode;
+class VxTexture2D;
 
 namespace vxlayout {
 
@@ -63,6 +66,17 @@ inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 inline constexpr float kMinContrast = 3.0f;
 
 std::vector<Finding> judgeScreen(const ScreenInput& in);
+
+// Whether a picture, by its texture cache key, is one our art generators
+// write a window's words into: the offer window's background with its gold
+// column of characters, and the activity banners ("activity/<name>.png"),
+// each a title and a line.
+bool isTextPicture(const std::string& key);
+// The cached textures of those pictures.
+std::set<const VxTexture2D*> cachedTextPictures();
+// Whether a drawn node shows words: a label, the sprite a rich text
+// rendered its words to, or a sprite showing one of `textPictures`.
+bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures);
 
 // The contrast ratio of two colours (0..255 a channel), 1 to 21.
 float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]);

@@ -176,7 +176,7 @@ TEST_F(QuestAlertsTest, NpcMessageButtonsOnlyForAnNpcWithAFunction) {
   }
 }
 
-TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentre) {
+TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentreUnderTheBox) {
   npcOnMap(kNpcWithFunc);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
@@ -192,7 +192,15 @@ TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentre) {
     const float gap = pad ? 10 : 5;
     EXPECT_FLOAT_EQ(ok->position().x, -ok->contentSize().width / 2 - gap);
     EXPECT_FLOAT_EQ(cancel->position().x, cancel->contentSize().width / 2 + gap);
-    EXPECT_FLOAT_EQ(ok->position().y, pad ? -88 : -44);
+    // Both hang wholly under the speech box, close to it: its lower edge
+    // runs across neither.
+    ASSERT_NE(alert->background(), nullptr);
+    const float boxBottom = alert->background()->boundingBox().origin.y;
+    for (VxSimpleButton* button : {ok, cancel}) {
+      const CGRect box = button->boundingBox();
+      EXPECT_LE(box.origin.y + box.size.height, boxBottom);
+      EXPECT_GE(box.origin.y + box.size.height, boxBottom - gap);
+    }
     EXPECT_EQ(ok->priority(), MessageNPCAlert::kButtonPriority);
     scene_->removeChild(alert, true);
   }
