@@ -444,10 +444,16 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
-    // Amounts of every width the sample players hold.
+    // The amounts of the sample players; then a silver amount longer than the
+    // tab, which widens it.
     datatest::PlayerRecordBuilder player = record({1});
     player.player("coin1", 200500).player("coin2", 3000).player("coin3", 500);
     GameUIRoleHead* head = startHead(idiom, player);
+    for (const int silver : {200500, 123456789}) {
+    SCOPED_TRACE(silver);
+    updatePlayer(fmt::format(R"({{"coin1":{},"coin2":3000,"coin3":500}})", silver));
+    GameConnection::post(kConnPost_updatePlayerInfo);
+    ASSERT_EQ(head->coins().coin1, silver);
     const std::string suffix = pad ? "-ipad.png" : ".png";
     Picture bar, tab;
     VxArray* children = head->children();
@@ -478,6 +484,7 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
         }
       }
       EXPECT_EQ(bare, 0) << label->string();
+    }
     }
     head_->removeFromParentAndCleanup(true);
     head_ = nullptr;
