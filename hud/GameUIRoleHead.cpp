@@ -159,11 +159,10 @@ void GameUIRoleHead::build() {
     // The silver row hangs under the bar: a tab of the bar's look holds it,
     // right-aligned with the bar and tucked under it.
     if (Ref<VxSprite> tab = VxSprite::spriteWithFile(kCoinTabImage)) {
-      tab->setAnchorPoint(CGPoint{0, 0.5f});
-      const float right = bar ? bar->contentSize().width : left + tab->contentSize().width;
-      tab->setPosition(CGPoint{right - tab->contentSize().width, coin1->position().y});
+      tab->setAnchorPoint(CGPoint{1, 0.5f});
+      tab->setPosition(CGPoint{bar ? bar->contentSize().width : left + tab->contentSize().width,
+                               coin1->position().y});
       addChild(tab, -1, kCoinTabTag);
-      fitCoinTab();
     }
   }
 }
@@ -295,16 +294,6 @@ void GameUIRoleHead::updateMoneyWithYuanBao01(const GameCoins& coins) {
   if (GameMoney* display = moneyDisplay(kCoin3Tag)) display->setMoneyValue(coins.coin3);
   if (GameMoney* display = moneyDisplay(kCoin1Tag)) display->setMoneyValue(coins.coin1);
   placeSecondIngot();
-  fitCoinTab();
-}
-
-void GameUIRoleHead::fitCoinTab() {
-  VxNode* tab = getChildByTag(kCoinTabTag);
-  GameMoney* coin1 = moneyDisplay(kCoin1Tag);
-  if (!tab || !coin1 || tab->contentSize().width <= 0) return;
-  // The display's width ends with the label's trailing space: the margin.
-  const float needed = coin1->position().x + coin1->contentSize().width - tab->position().x;
-  tab->setScaleX(std::max(1.0f, needed / tab->contentSize().width));
 }
 
 void GameUIRoleHead::placeSecondIngot() {

@@ -134,9 +134,6 @@ class GameUIRoleHead : public VxLayerColor {
   // item's size), mirrored, scaled down to fit it.
   static void placePortrait(gameui::RoleIconViewerContent* icon, CGSize frame);
   void placeSecondIngot();
-  // The silver row's tab under the bar's right part, reaching past the bar's
-  // end only as far as a long amount needs.
-  void fitCoinTab();
   void openPlayerPanel(std::int32_t roleId);
 
   std::int32_t bt_uncoiledDir_ = -1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -444,16 +445,16 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
-    // The amounts of the sample players; then a silver amount longer than the
-    // tab, which widens it.
+    // The amounts of the sample players; then the longest silver amount the
+    // record holds, which the tab must still hold.
     datatest::PlayerRecordBuilder player = record({1});
     player.player("coin1", 200500).player("coin2", 3000).player("coin3", 500);
     GameUIRoleHead* head = startHead(idiom, player);
-    for (const int silver : {200500, 123456789}) {
-    SCOPED_TRACE(silver);
-    updatePlayer(fmt::format(R"({{"coin1":{},"coin2":3000,"coin3":500}})", silver));
-    GameConnection::post(kConnPost_updatePlayerInfo);
-    ASSERT_EQ(head->coins().coin1, silver);
+    for (const std::int32_t silver : {200500, std::numeric_limits<std::int32_t>::max()}) {
+      SCOPED_TRACE(silver);
+      updatePlayer(fmt::format(R"({{"coin1":{},"coin2":3000,"coin3":500}})", silver));
+      GameConnection::post(kConnPost_updatePlayerInfo);
+      ASSERT_EQ(head->coins().coin1, silver);
     const std::string suffix = pad ? "-ipad.png" : ".png";
     Picture bar, tab;
     VxArray* children = head->children();
