@@ -160,8 +160,8 @@ void GameUIRoleHead::build() {
     // right-aligned with the bar and tucked under it.
     if (Ref<VxSprite> tab = VxSprite::spriteWithFile(kCoinTabImage)) {
       tab->setAnchorPoint(CGPoint{1, 0.5f});
-      tab->setPosition(CGPoint{bar ? bar->contentSize().width : left + tab->contentSize().width,
-                               coin1->position().y});
+      tab->setPosition(
+          CGPoint{bar ? bar->contentSize().width : left + tab->contentSize().width, coin1->position().y});
       addChild(tab, -1, kCoinTabTag);
     }
   }

@@ -19,10 +19,10 @@
 #include "data/GameConfigure.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/support/VxArray.h"
-#include "platform/foundation/FileIO.h"
-#include "platform/image/PngCodec.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/support/BuildPaths.h"
@@ -426,7 +426,9 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
     const auto text = platform::readFileLimited(vxtest::resourcesDir() / file, 1 << 20);
     EXPECT_TRUE(text.has_value()) << file;
     std::optional<platform::PngImage> image;
-    if (text) image = platform::decodePng(platform::ByteView(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    if (text)
+      image = platform::decodePng(
+          platform::ByteView(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
     EXPECT_TRUE(image.has_value()) << file;
     return image.value_or(platform::PngImage{});
   };
@@ -439,7 +441,9 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
     const int x = static_cast<int>(local.x / size.width * static_cast<float>(picture.image.width));
     const int y = static_cast<int>((1 - local.y / size.height) * static_cast<float>(picture.image.height));
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.image.width) +
-                           static_cast<std::size_t>(x)) * 4 + 3;
+                           static_cast<std::size_t>(x)) *
+                              4 +
+                          3;
     return picture.image.rgba[i] == 255;
   };
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
@@ -455,37 +459,38 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
       updatePlayer(fmt::format(R"({{"coin1":{},"coin2":3000,"coin3":500}})", silver));
       GameConnection::post(kConnPost_updatePlayerInfo);
       ASSERT_EQ(head->coins().coin1, silver);
-    const std::string suffix = pad ? "-ipad.png" : ".png";
-    Picture bar, tab;
-    VxArray* children = head->children();
-    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
-      auto* sprite = dynamic_cast<VxSprite*>(children->objectAtIndex(i));
-      if (sprite && sprite->tag() == -1 && sprite->position().x == 0 && sprite->position().y == 0 &&
-          sprite->contentSize().height == head->barHeight()) {
-        bar.node = sprite;
-      }
-    }
-    bar.image = load("images/ui/panel/bar" + suffix);
-    tab.node = head->getChildByTag(GameUIRoleHead::kCoinTabTag);
-    tab.image = load("images/ui/panel/bar_coin" + suffix);
-    ASSERT_NE(bar.node, nullptr);
-    ASSERT_NE(tab.node, nullptr);
-    for (const int tag : {GameUIRoleHead::kCoin2Tag, GameUIRoleHead::kCoin3Tag, GameUIRoleHead::kCoin1Tag}) {
-      SCOPED_TRACE(tag);
-      gameui::GameMoney* money = head->moneyDisplay(tag);
-      ASSERT_NE(money, nullptr);
-      VxLabelFX* label = money->txt();
-      // The letters' middle band, across the whole text.
-      const CGSize size = label->contentSize();
-      int bare = 0;
-      for (float fy : {0.3f, 0.5f, 0.7f}) {
-        for (float fx = 0.05f; fx < 1; fx += 0.1f) {
-          const CGPoint at = label->convertToWorldSpace(CGPoint{size.width * fx, size.height * fy});
-          if (!opaqueAt(bar, at) && !opaqueAt(tab, at)) ++bare;
+      const std::string suffix = pad ? "-ipad.png" : ".png";
+      Picture bar, tab;
+      VxArray* children = head->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        auto* sprite = dynamic_cast<VxSprite*>(children->objectAtIndex(i));
+        if (sprite && sprite->tag() == -1 && sprite->position().x == 0 && sprite->position().y == 0 &&
+            sprite->contentSize().height == head->barHeight()) {
+          bar.node = sprite;
         }
       }
-      EXPECT_EQ(bare, 0) << label->string();
-    }
+      bar.image = load("images/ui/panel/bar" + suffix);
+      tab.node = head->getChildByTag(GameUIRoleHead::kCoinTabTag);
+      tab.image = load("images/ui/panel/bar_coin" + suffix);
+      ASSERT_NE(bar.node, nullptr);
+      ASSERT_NE(tab.node, nullptr);
+      for (const int tag :
+           {GameUIRoleHead::kCoin2Tag, GameUIRoleHead::kCoin3Tag, GameUIRoleHead::kCoin1Tag}) {
+        SCOPED_TRACE(tag);
+        gameui::GameMoney* money = head->moneyDisplay(tag);
+        ASSERT_NE(money, nullptr);
+        VxLabelFX* label = money->txt();
+        // The letters' middle band, across the whole text.
+        const CGSize size = label->contentSize();
+        int bare = 0;
+        for (float fy : {0.3f, 0.5f, 0.7f}) {
+          for (float fx = 0.05f; fx < 1; fx += 0.1f) {
+            const CGPoint at = label->convertToWorldSpace(CGPoint{size.width * fx, size.height * fy});
+            if (!opaqueAt(bar, at) && !opaqueAt(tab, at)) ++bare;
+          }
+        }
+        EXPECT_EQ(bare, 0) << label->string();
+      }
     }
     head_->removeFromParentAndCleanup(true);
     head_ = nullptr;

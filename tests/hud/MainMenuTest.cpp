@@ -451,8 +451,8 @@ TEST_F(MainMenuTest, TheExperienceLabelStandsOnTheScreenOverAnOpaqueBack) {
         auto* piece = dynamic_cast<VxNode*>(plate->children()->objectAtIndex(i));
         ASSERT_NE(piece, nullptr);
         const CGPoint low = piece->convertToWorldSpace(CGPoint{0, 0});
-        const CGPoint high = piece->convertToWorldSpace(
-            CGPoint{piece->contentSize().width, piece->contentSize().height});
+        const CGPoint high =
+            piece->convertToWorldSpace(CGPoint{piece->contentSize().width, piece->contentSize().height});
         EXPECT_NEAR(low.y, 0, 0.01);
         EXPECT_NEAR(high.y, MainMenu::kExpLabelHeight, 0.01);
         EXPECT_NEAR(high.x - low.x, labelWidth + 2 * MainMenu::kExpPlateMargin, 0.01);
@@ -462,10 +462,12 @@ TEST_F(MainMenuTest, TheExperienceLabelStandsOnTheScreenOverAnOpaqueBack) {
       GameConfigure::shared().setPlayerExp(123456);
       GameConnection::post(kConnPost_updatePlayerInfo);
       EXPECT_GT(label->contentSize().width, labelWidth);
-      EXPECT_NEAR(plate->contentSize().width, label->contentSize().width + 2 * MainMenu::kExpPlateMargin, 0.01);
+      EXPECT_NEAR(plate->contentSize().width, label->contentSize().width + 2 * MainMenu::kExpPlateMargin,
+                  0.01);
     }
     // The back's picture is opaque all over.
-    for (const char* file : {"images/ui/panel/mainmenu_exp_bg.png", "images/ui/panel/mainmenu_exp_bg-ipad.png"}) {
+    for (const char* file :
+         {"images/ui/panel/mainmenu_exp_bg.png", "images/ui/panel/mainmenu_exp_bg-ipad.png"}) {
       const auto bytes = platform::readFileLimited(vxtest::resourcesDir() / file, 1 << 20);
       ASSERT_TRUE(bytes.has_value()) << file;
       const auto image = platform::decodePng(

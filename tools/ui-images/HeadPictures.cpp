@@ -73,7 +73,8 @@ void drawHeadPictures(Painter& p) {
   platform::FontRasterizer& fonts = p.fonts;
   // The role head.
   p.both({"images/ui/panel/bar.png", 150, 55, 300, 110}, [](Canvas& c, double u) { drawHeadBar(c, u); });
-  p.both({"images/ui/panel/bar_coin.png", 98, 22, 196, 44}, [](Canvas& c, double u) { drawHeadCoinTab(c, u); });
+  p.both({"images/ui/panel/bar_coin.png", 98, 22, 196, 44},
+         [](Canvas& c, double u) { drawHeadCoinTab(c, u); });
   p.both({"images/ui/common/headback.png", 50, 50, 100, 100},
          [](Canvas& c, double u) { drawHeadFrame(c, u); });
   p.both({"images/ui/button/bt_cri.png", 16, 16, 32, 32}, [](Canvas& c, double u) {
