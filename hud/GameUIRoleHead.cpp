@@ -156,6 +156,14 @@ void GameUIRoleHead::build() {
     coin1->setAnchorPoint(CGPoint{0, 0.5f});
     coin1->setPosition(CGPoint{left, h / 2 - coin2Height / 2 - coin1->contentSize().height});
     addChild(coin1, 1, kCoin1Tag);
+    // The silver row hangs under the bar: a tab of the bar's look holds it,
+    // right-aligned with the bar and tucked under it.
+    if (Ref<VxSprite> tab = VxSprite::spriteWithFile(kCoinTabImage)) {
+      tab->setAnchorPoint(CGPoint{1, 0.5f});
+      tab->setPosition(
+          CGPoint{bar ? bar->contentSize().width : left + tab->contentSize().width, coin1->position().y});
+      addChild(tab, -1, kCoinTabTag);
+    }
   }
 }
 
@@ -292,7 +300,10 @@ void GameUIRoleHead::placeSecondIngot() {
   GameMoney* coin3 = moneyDisplay(kCoin3Tag);
   GameMoney* coin2 = moneyDisplay(kCoin2Tag);
   if (!coin3 || !coin2) return;
-  coin3->setPosition(CGPoint{coin2->position().x + coin2->contentSize().width + 10, coin2->position().y});
+  // Half the pad's gap on the phone, as the row's other spacings: the full one
+  // pushed the amount onto the bar's right end.
+  const float gap = gameui::onPad() ? 10 : 5;
+  coin3->setPosition(CGPoint{coin2->position().x + coin2->contentSize().width + gap, coin2->position().y});
 }
 
 // ---- The hero column.

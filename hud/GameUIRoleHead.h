@@ -45,6 +45,7 @@ class GameUIRoleHead : public VxLayerColor {
   static constexpr int kLevelLabelTag = 8;
   static constexpr int kNameLabelTag = 9;
   static constexpr int kVipLabelTag = 10;
+  static constexpr int kCoinTabTag = 19;
   // Item tags of roleHeadUIMenu.
   static constexpr int kPortraitItemTag = 0;
   static constexpr int kChargeItemTag = 1;
@@ -63,6 +64,8 @@ class GameUIRoleHead : public VxLayerColor {
   static constexpr int kExchangeWindow = 26;
 
   static constexpr const char* kBarImage = "images/ui/panel/bar.png";
+  // The tab under the bar's right part holding the silver row.
+  static constexpr const char* kCoinTabImage = "images/ui/panel/bar_coin.png";
   static constexpr const char* kFrameImage = "images/ui/common/headback.png";
   static constexpr const char* kArrowImage = "images/ui/button/bt_cri.png";
   static constexpr const char* kToggleImage = "images/ui/common/common1.png";

@@ -17,6 +17,7 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/support/VxArray.h"
 #include "engine/support/vxPointExtension.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUI.h"
@@ -162,6 +163,7 @@ void MainMenu::onExit() {
   endUnfold();
   endRaise();
   while (getChildByTag(kExpLabelTag)) removeChildByTag(kExpLabelTag, true);
+  while (getChildByTag(kExpPlateTag)) removeChildByTag(kExpPlateTag, true);
   if (menuInScene() == this) menuInScene() = nullptr;
   if (observing_) {
     GameConnection::removePostTarget(this);
@@ -216,6 +218,8 @@ void MainMenu::buildPieces() {
     });
     hitArea->setPosition(control);
     hitArea->setScale(3.0f);
+    // It takes touches but draws nothing.
+    hitArea->setOpacity(0);
     addChild(hitArea, kHitAreaZ);
   }
 
@@ -708,7 +712,10 @@ void MainMenu::updateExp() {
           CGPoint{fill->position().x + fill->contentSize().width * fill->scaleX(), head->position().y});
     }
   }
-  if (VxLabelFX* label = exeSprite()) label->setString(fmt::format("{}/{}", exp, need));
+  if (VxLabelFX* label = exeSprite()) {
+    label->setString(fmt::format("{}/{}", exp, need));
+    fitExpPlate();
+  }
 }
 
 void MainMenu::showExe() {
@@ -716,9 +723,38 @@ void MainMenu::showExe() {
   Ref<VxLabelFX> label = VxLabelFX::labelWithString("", "Verdana-Bold", 12, CGSize{-1.5f, -1.5f}, 2);
   if (!label) return;
   const CGSize win = gameui::windowSize();
-  label->setPosition(CGPoint{win.width / 2, barPick(phone_, 6, 3)});
+  // Centred on the bar's height of the pad; the phone's bar is half as high
+  // and a plate of the bar's look raises it under the label.
+  label->setPosition(CGPoint{win.width / 2, kExpLabelHeight / 2});
   addChild(label, kExpLabelZ, kExpLabelTag);
+  if (phone_) {
+    Ref<VxNode> plate = VxNode::node();
+    plate->setAnchorPoint(CGPoint{0.5f, 0});
+    plate->setPosition(CGPoint{win.width / 2, 0});
+    for (const char* image : {kExpBackImage, kExpOverlayImage}) {
+      if (Ref<VxSprite> piece = VxSprite::spriteWithFile(image)) {
+        piece->setAnchorPoint(CGPoint{0, 0});
+        plate->addChild(piece);
+      }
+    }
+    addChild(plate, kExpLabelZ - 1, kExpPlateTag);
+  }
   updateExp();
+}
+
+void MainMenu::fitExpPlate() {
+  VxNode* plate = getChildByTag(kExpPlateTag);
+  VxLabelFX* label = exeSprite();
+  if (!plate || !label || !plate->children()) return;
+  const CGSize size{label->contentSize().width + kExpPlateMargin * 2, kExpLabelHeight};
+  plate->setContentSize(size);
+  VxArray* pieces = plate->children();
+  for (std::uint32_t i = 0; i < pieces->count(); ++i) {
+    auto* piece = dynamic_cast<VxNode*>(pieces->objectAtIndex(i));
+    if (!piece || piece->contentSize().width <= 0 || piece->contentSize().height <= 0) continue;
+    piece->setScaleX(size.width / piece->contentSize().width);
+    piece->setScaleY(size.height / piece->contentSize().height);
+  }
 }
 
 // ---- Upgrade tips.

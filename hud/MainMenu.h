@@ -57,6 +57,9 @@ class MainMenu : public VxLayer {
   static constexpr int kExpHeadTag = 235;
   static constexpr int kExpLabelTag = 236;
   static constexpr int kButtonLayerTag = 237;
+  // The phone's plate under the experience label (the bar is lower than
+  // the label there).
+  static constexpr int kExpPlateTag = 238;
   // z orders.
   static constexpr int kStripZ = 0;
   static constexpr int kButtonLayerZ = 5;
@@ -64,6 +67,10 @@ class MainMenu : public VxLayer {
   static constexpr int kControlZ = 20;
   static constexpr int kHitAreaZ = 21;
   static constexpr int kExpLabelZ = 99;
+  // The height the experience label is centred in (the pad's bar), and the
+  // phone's plate's margin on either side of the label.
+  static constexpr float kExpLabelHeight = 12;
+  static constexpr float kExpPlateMargin = 6;
   // Touch priorities of the control button and the experience bar; the
   // function buttons keep the button's default (-2).
   static constexpr std::int32_t kControlPriority = -6;
@@ -154,6 +161,8 @@ class MainMenu : public VxLayer {
   // The experience bar and its label from the player's level and experience.
   void updateExp();
   void showExe();
+  // The phone's plate as wide as the label and its margins.
+  void fitExpPlate();
   // Observer of the upgrade-tips notification: hint arrows on the weapon,
   // formation and recruitment buttons.
   void showTips(const platform::Notification& notification);

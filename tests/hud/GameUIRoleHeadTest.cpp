@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/data/WorldStoreTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RoleIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
@@ -155,10 +159,11 @@ TEST_F(GameUIRoleHeadTest, LabelsAndCurrenciesFollowThePlayerRecord) {
       EXPECT_EQ(head->moneyDisplay(5)->moneyValue(), c.level);
       EXPECT_EQ(head->moneyDisplay(6)->moneyValue(), 9);
       EXPECT_EQ(head->moneyDisplay(7)->moneyValue(), c.level * 10);
-      // The second ingot stands 10 points right of the first one's right edge.
+      // The second ingot stands 10 points (5 on the phone) right of the first
+      // one's right edge.
       gameui::GameMoney* first = head->moneyDisplay(5);
       EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().x,
-                      first->position().x + first->contentSize().width + 10);
+                      first->position().x + first->contentSize().width + (idiom == Idiom::Pad ? 10 : 5));
       EXPECT_FLOAT_EQ(head->moneyDisplay(6)->position().y, first->position().y);
     }
     // Made once: later updates change the labels, never add more.
@@ -408,3 +413,86 @@ TEST_F(GameUIRoleHeadTest, TheTopUpButtonShowsTheFirstTopUpOfferUntilThePlayerPa
 }
 
 }  // namespace
+
+// The map must not show between the letters of the amounts: every point of
+// each amount's label lies on an opaque pixel of the bar or of the tab that
+// holds the silver row under it.
+TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
+  struct Picture {
+    VxNode* node = nullptr;
+    platform::PngImage image;
+  };
+  const auto load = [](const std::string& file) {
+    const auto text = platform::readFileLimited(vxtest::resourcesDir() / file, 1 << 20);
+    EXPECT_TRUE(text.has_value()) << file;
+    std::optional<platform::PngImage> image;
+    if (text)
+      image = platform::decodePng(
+          platform::ByteView(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    EXPECT_TRUE(image.has_value()) << file;
+    return image.value_or(platform::PngImage{});
+  };
+  // Opaque under the world point `at`: the picture's pixel there.
+  const auto opaqueAt = [](const Picture& picture, CGPoint at) {
+    if (!picture.node || picture.image.width == 0) return false;
+    const CGPoint local = picture.node->convertToNodeSpace(at);
+    const CGSize size = picture.node->contentSize();
+    if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) return false;
+    const int x = static_cast<int>(local.x / size.width * static_cast<float>(picture.image.width));
+    const int y = static_cast<int>((1 - local.y / size.height) * static_cast<float>(picture.image.height));
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.image.width) +
+                           static_cast<std::size_t>(x)) *
+                              4 +
+                          3;
+    return picture.image.rgba[i] == 255;
+  };
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    // The amounts of the sample players; then the longest silver amount the
+    // record holds, which the tab must still hold.
+    datatest::PlayerRecordBuilder player = record({1});
+    player.player("coin1", 200500).player("coin2", 3000).player("coin3", 500);
+    GameUIRoleHead* head = startHead(idiom, player);
+    for (const std::int32_t silver : {200500, std::numeric_limits<std::int32_t>::max()}) {
+      SCOPED_TRACE(silver);
+      updatePlayer(fmt::format(R"({{"coin1":{},"coin2":3000,"coin3":500}})", silver));
+      GameConnection::post(kConnPost_updatePlayerInfo);
+      ASSERT_EQ(head->coins().coin1, silver);
+      const std::string suffix = pad ? "-ipad.png" : ".png";
+      Picture bar, tab;
+      VxArray* children = head->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        auto* sprite = dynamic_cast<VxSprite*>(children->objectAtIndex(i));
+        if (sprite && sprite->tag() == -1 && sprite->position().x == 0 && sprite->position().y == 0 &&
+            sprite->contentSize().height == head->barHeight()) {
+          bar.node = sprite;
+        }
+      }
+      bar.image = load("images/ui/panel/bar" + suffix);
+      tab.node = head->getChildByTag(GameUIRoleHead::kCoinTabTag);
+      tab.image = load("images/ui/panel/bar_coin" + suffix);
+      ASSERT_NE(bar.node, nullptr);
+      ASSERT_NE(tab.node, nullptr);
+      for (const int tag :
+           {GameUIRoleHead::kCoin2Tag, GameUIRoleHead::kCoin3Tag, GameUIRoleHead::kCoin1Tag}) {
+        SCOPED_TRACE(tag);
+        gameui::GameMoney* money = head->moneyDisplay(tag);
+        ASSERT_NE(money, nullptr);
+        VxLabelFX* label = money->txt();
+        // The letters' middle band, across the whole text.
+        const CGSize size = label->contentSize();
+        int bare = 0;
+        for (float fy : {0.3f, 0.5f, 0.7f}) {
+          for (float fx = 0.05f; fx < 1; fx += 0.1f) {
+            const CGPoint at = label->convertToWorldSpace(CGPoint{size.width * fx, size.height * fy});
+            if (!opaqueAt(bar, at) && !opaqueAt(tab, at)) ++bare;
+          }
+        }
+        EXPECT_EQ(bare, 0) << label->string();
+      }
+    }
+    head_->removeFromParentAndCleanup(true);
+    head_ = nullptr;
+  }
+}

@@ -25,6 +25,7 @@
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
@@ -362,7 +363,16 @@ TEST_F(MainMenuTest, FoldingDuringTheFanOutLeavesEveryButtonFolded) {
   menu->closeMenu();
   advance(1.5);
   EXPECT_EQ(shownButtons(menu), Ids{});
-  // The enlarged hit area around the control button also folds and unfolds.
+  // The enlarged hit area around the control button also folds and unfolds;
+  // it draws nothing.
+  VxSimpleButton* hitArea = nullptr;
+  VxArray* children = menu->children();
+  for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+    auto* node = dynamic_cast<VxSimpleButton*>(children->objectAtIndex(i));
+    if (node && node->zOrder() == MainMenu::kHitAreaZ) hitArea = node;
+  }
+  ASSERT_NE(hitArea, nullptr);
+  EXPECT_EQ(hitArea->displayedOpacity(), 0);
   advance(0.6);
   tap(CGPoint{1024 - 60 - 70, 60 + 70});
   EXPECT_TRUE(menu->OpenMenu());
@@ -382,7 +392,7 @@ TEST_F(MainMenuTest, TheExperienceBarFillsByTheNextLevelsRequirementAndIsFullWit
   MainMenu* menu = startBar(Idiom::Phone, 0);
   VxLabelFX* label = menu->exeSprite();
   ASSERT_NE(label, nullptr);
-  expectPoint(label->position(), CGPoint{240, 3});
+  expectPoint(label->position(), CGPoint{240, 6});
   VxNode* fill = menu->getChildByTag(MainMenu::kExpFillTag);
   VxNode* head = menu->getChildByTag(MainMenu::kExpHeadTag);
   ASSERT_NE(fill, nullptr);
@@ -405,6 +415,68 @@ TEST_F(MainMenuTest, TheExperienceBarFillsByTheNextLevelsRequirementAndIsFullWit
   tap(CGPoint{100, 2});
   EXPECT_EQ(clicks_, 1);
   EXPECT_EQ(menu->exeSprite(), label);
+}
+
+// The label of the experience stands wholly on the screen, on a back of the
+// bar's look that lets nothing through: the pad's bar is as high as the label,
+// the phone's is half that and a plate as wide as the label raises it there.
+TEST_F(MainMenuTest, TheExperienceLabelStandsOnTheScreenOverAnOpaqueBack) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    MainMenu* menu = startBar(idiom, 0);
+    VxLabelFX* label = menu->exeSprite();
+    ASSERT_NE(label, nullptr);
+    const float width = pad ? 1024 : 480;
+    expectPoint(label->position(), CGPoint{width / 2, MainMenu::kExpLabelHeight / 2});
+    // The letters (10 points high at this size) clear the bottom edge.
+    EXPECT_GE(label->position().y - 5, 0);
+    // What stands under the label: the bar on the pad, the plate on the phone.
+    VxNode* bar = menu->getChildByTag(MainMenu::kExpBar);
+    ASSERT_NE(bar, nullptr);
+    VxNode* plate = menu->getChildByTag(MainMenu::kExpPlateTag);
+    if (pad) {
+      EXPECT_EQ(plate, nullptr);
+      EXPECT_GE(bar->contentSize().height * bar->scaleY(), MainMenu::kExpLabelHeight);
+    } else {
+      ASSERT_NE(plate, nullptr);
+      EXPECT_LT(bar->contentSize().height * bar->scaleY(), MainMenu::kExpLabelHeight);
+      EXPECT_LT(plate->zOrder(), label->zOrder());
+      // Every piece of the plate spans the label and its margins, the bar's
+      // height of the pad, from the bottom edge.
+      const float labelWidth = label->contentSize().width;
+      ASSERT_NE(plate->children(), nullptr);
+      ASSERT_EQ(plate->children()->count(), 2u);
+      for (std::uint32_t i = 0; i < plate->children()->count(); ++i) {
+        auto* piece = dynamic_cast<VxNode*>(plate->children()->objectAtIndex(i));
+        ASSERT_NE(piece, nullptr);
+        const CGPoint low = piece->convertToWorldSpace(CGPoint{0, 0});
+        const CGPoint high =
+            piece->convertToWorldSpace(CGPoint{piece->contentSize().width, piece->contentSize().height});
+        EXPECT_NEAR(low.y, 0, 0.01);
+        EXPECT_NEAR(high.y, MainMenu::kExpLabelHeight, 0.01);
+        EXPECT_NEAR(high.x - low.x, labelWidth + 2 * MainMenu::kExpPlateMargin, 0.01);
+        EXPECT_NEAR((low.x + high.x) / 2, width / 2, 0.01);
+      }
+      // A longer text widens the plate with it.
+      GameConfigure::shared().setPlayerExp(123456);
+      GameConnection::post(kConnPost_updatePlayerInfo);
+      EXPECT_GT(label->contentSize().width, labelWidth);
+      EXPECT_NEAR(plate->contentSize().width, label->contentSize().width + 2 * MainMenu::kExpPlateMargin,
+                  0.01);
+    }
+    // The back's picture is opaque all over.
+    for (const char* file :
+         {"images/ui/panel/mainmenu_exp_bg.png", "images/ui/panel/mainmenu_exp_bg-ipad.png"}) {
+      const auto bytes = platform::readFileLimited(vxtest::resourcesDir() / file, 1 << 20);
+      ASSERT_TRUE(bytes.has_value()) << file;
+      const auto image = platform::decodePng(
+          platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+      ASSERT_TRUE(image.has_value()) << file;
+      for (std::size_t i = 3; i < image->rgba.size(); i += 4) ASSERT_EQ(image->rgba[i], 255) << file;
+    }
+    GameUI::stopAll();
+  }
 }
 
 TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {

@@ -85,10 +85,11 @@ void drawBarPictures(Painter& p) {
   p.both({"images/ui/button/bt_control_face.png", 38, 38, 66, 66}, drawBarControlFace);
   p.both({"images/ui/button/bt_mainback.png", 16, 30, 32, 60}, drawBarStrip);
 
-  // The experience bar, stretched across the screen: a dark back, a green
-  // fill, a bright head at the fill's end and a gloss over them.
+  // The experience bar, stretched across the screen: a dark opaque back (it
+  // also backs the amount's label), a green fill, a bright head at the fill's
+  // end and a gloss over them.
   p.both({"images/ui/panel/mainmenu_exp_bg.png", 16, 6, 32, 12}, [](Canvas& c, double) {
-    c.fill(roundRect(0, 0, c.width(), c.height(), 0), Colour{24, 16, 10, 230});
+    c.fill(roundRect(0, 0, c.width(), c.height(), 0), Colour{24, 16, 10, 255});
   });
   p.both({"images/ui/panel/mainmenu_exp_2.png", 16, 6, 32, 12}, [](Canvas& c, double) {
     const double h = c.height();

@@ -18,15 +18,26 @@ void drawHudPlate(Canvas& c, double u, double radius, int alpha) {
 }
 
 // The role head's bar: the plate under the name and the currencies, its
-// left end round where the portrait sits.
+// left end round where the portrait sits. Opaque, so that the map never
+// shows between the letters of the amounts.
 void drawHeadBar(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape band = roundRect(h * 0.3, h * 0.12, w - 1 * u, h * 0.88, h * 0.2);
-  c.fill(band, withAlpha(kWoodDark, 200));
-  c.fill(border(band, 1 * u), withAlpha(kGold, 210));
+  c.fill(band, kWoodDark);
+  c.fill(border(band, 1 * u), kGold);
   // A light strip under the name, whose dark letters need it.
-  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.14, w, h * 0.46, 0)), withAlpha(kField, 230));
-  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.46, w, h * 0.48, 0)), withAlpha(kGold, 220));
+  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.14, w, h * 0.46, 0)), kField);
+  c.fill(intersect(inset(band, 1 * u), roundRect(0, h * 0.46, w, h * 0.48, 0)), kGold);
+}
+
+// The tab hanging under the bar's right part that holds the silver row: its
+// top tucks under the bar, its bottom corners are round.
+void drawHeadCoinTab(Canvas& c, double u) {
+  const double w = c.width(), h = c.height();
+  // Its right edge lines up with the bar's band standing on the same right end.
+  const Shape tab = roundRect(0.5 * u, -h * 0.5, w - 1 * u, h - 0.5 * u, h * 0.3);
+  c.fill(tab, kWoodDark);
+  c.fill(border(tab, 1 * u), kGold);
 }
 
 // The portrait's round frame: gold ring, dark inside.
@@ -62,6 +73,8 @@ void drawHeadPictures(Painter& p) {
   platform::FontRasterizer& fonts = p.fonts;
   // The role head.
   p.both({"images/ui/panel/bar.png", 150, 55, 300, 110}, [](Canvas& c, double u) { drawHeadBar(c, u); });
+  p.both({"images/ui/panel/bar_coin.png", 98, 22, 196, 44},
+         [](Canvas& c, double u) { drawHeadCoinTab(c, u); });
   p.both({"images/ui/common/headback.png", 50, 50, 100, 100},
          [](Canvas& c, double u) { drawHeadFrame(c, u); });
   p.both({"images/ui/button/bt_cri.png", 16, 16, 32, 32}, [](Canvas& c, double u) {
