@@ -406,8 +406,15 @@ TEST_P(NewPlayerWindowStepsTest, EachStepInsideAWindowPointsAtItsControlWhoseGes
     const platform::Value row = GameDB::shared()->getIntro(c.step);
     if (platform::intValue(platform::get(row, "type")) == 1) {
       ASSERT_NE(intro->tips(), nullptr) << "the bubble";
-      EXPECT_TRUE(shows(intro->tips()) || intro->finger())
-          << "the bubble shows (a drag shows its finger instead)";
+      VxSprite* bubble = intro->tips();
+      EXPECT_TRUE(shows(bubble) || intro->finger()) << "the bubble shows (a drag shows its finger instead)";
+      if (shows(bubble)) {
+        const CGPoint low = bubble->convertToWorldSpace(CGPoint{0, 0});
+        const CGPoint high =
+            bubble->convertToWorldSpace(CGPoint{bubble->contentSize().width, bubble->contentSize().height});
+        EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= viewWidth_ && high.y <= viewHeight_)
+            << "the bubble from " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+      }
     }
     saveScreen(named("newplayer-tutorial-window-step-" + std::to_string(c.step)));
 
