@@ -6,15 +6,20 @@
 //   HUD's main menu shows, a tap on the map walks, sitting waits for its
 //   level alone.
 // - every step of the sample world's tutorial that points at a button of the
-//   HUD's main menu points at it (the button shows and takes taps), its
-//   bubble names what it opens, and a tap on it, which the step's blocking
-//   lets through, opens that window and moves the tutorial on.
-// - every step inside a window (the recruit and the close of the recruitment
-//   window, the hero dragged onto the formation, the piece dragged onto the
-//   anvil, the fate dragged out of the fates grid) points at a shown,
-//   running control of the open window, its bubble says what to do, and the
-//   gesture it asks for, a tap or a drag to where its finger goes, moves the
-//   tutorial past it.
+//   HUD's main menu (step 13 when mining unlocks) points at it (the button
+//   shows and takes taps), its bubble names what it opens, and a tap on it,
+//   which the step's blocking lets through, opens that window and moves the
+//   tutorial on; with every feature open the recruitment window's own step
+//   shows its hero's recruit in the list.
+// - every step inside a window, on the pad and both phones (the recruit and
+//   the close of the recruitment window; the hero taken up, dropped on the
+//   formation's cell and the window closed; the piece taken up, dropped on
+//   the anvil and strengthened; the fate taken up, dropped on the hero's slot
+//   and the star-gazing button), points at a running control of the open
+//   window, shown, enabled and inside every list's view, its bubble says what
+//   to do and lies on the screen, and the gesture it asks for (a tap, a press
+//   that takes the piece up, where the finger shows the next step's place, or
+//   the drop there) moves the tutorial past it and does what the step says.
 // The screens are kept as pictures under
 // <build>/test-output/client-road/newplayer-*.png.
 
@@ -180,8 +185,8 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
   };
   const MenuStep steps[] = {
       {2, MainMenu::kRecruitment, 10, "招募"},   {5, MainMenu::kFormations, 6, "布阵"},
-      {9, MainMenu::kStrengthening, 11, "强化"}, {16, MainMenu::kWeapon, 7, "武器"},
-      {18, MainMenu::kStarGazing, 8, "观星"},
+      {9, MainMenu::kStrengthening, 11, "强化"}, {13, MainMenu::kStrengthening, 11, "强化"},
+      {16, MainMenu::kWeapon, 7, "武器"},        {18, MainMenu::kStarGazing, 8, "观星"},
   };
   for (const MenuStep& c : steps) {
     SCOPED_TRACE("step " + std::to_string(c.step));
@@ -189,7 +194,13 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     // its button when it lays the buttons out.
     GameConfigure::shared().setPlayerCliAttr(Intro::kStepKey, platform::Value(c.step));
     Intro::resetCurrenStep();
-    menu->sortAllMenuItem(false);
+    if (c.step == Intro::kUnlockStep) {
+      // Step 13 comes with mining's unlock, a second later.
+      Intro::share()->runIntroUnLockTask(Intro::kUnlockId);
+      advance(Intro::kUnlockDelay + 0.1);
+    } else {
+      menu->sortAllMenuItem(false);
+    }
     Intro* intro = Intro::existing();
     ASSERT_NE(intro, nullptr);
     ASSERT_TRUE(pumpUntil([intro] { return intro->visible() && !intro->isShowPending(); }, 10.0));
