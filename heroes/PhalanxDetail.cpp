@@ -266,8 +266,20 @@ void PhalanxDetail::updateDetailByPhalanxLevel(const Value& levelRow, std::int32
   }
   if (normalPhalanxIcon_) normalPhalanxIcon_->setVisible(false);
   if (eyePhalanxIcon_) eyePhalanxIcon_->setVisible(false);
-  for (const phalanx::SlotPlace& place : phalanx::placeSlots(levelRow, eyeSlot_))
+  // The tutorial drops its hero on the cell at its display index; a
+  // formation without a cell there offers its first cell that is not the
+  // eye (the main role stands in the eye).
+  phalanx::setIntroSlot(nullptr);
+  const std::vector<phalanx::SlotPlace> places = phalanx::placeSlots(levelRow, eyeSlot_);
+  for (const phalanx::SlotPlace& place : places)
     setPhalanxIconPos(place.icon, place.displayIndex, phalanx::slotText(levelRow, place.slot));
+  if (!phalanx::introSlot()) {
+    const auto open = std::find_if(places.begin(), places.end(), [this](const phalanx::SlotPlace& place) {
+      return place.slot != eyeSlot_ && phalanxDisplayIndexShown(place.displayIndex) && place.icon >= 0 &&
+             place.icon < static_cast<int>(icons_.size());
+    });
+    if (open != places.end()) phalanx::setIntroSlot(icons_[static_cast<std::size_t>(open->icon)].get());
+  }
 
   // The main role stands in every formation the player owns.
   const Value record = phalanxOwnedRecord(formationId);

@@ -174,7 +174,19 @@ bool RecruitRoleList::init() {
       size.width, size.height * static_cast<float>(static_cast<std::int64_t>(heroPages_) + otherPages_)});
   panel_ = VxPanel::panelWithContent(listLayer_, size);
   if (!panel_) return false;
-  if (otherPages_ > 0) {
+  // The tutorial's recruit step opens on the page of the hero it points at
+  // (the list is locked while the step lasts).
+  std::int32_t introPage = -1;
+  if (Intro::readCurrenStep() == recruit::kIntroRecruitStep) {
+    for (const Placed& p : placed) {
+      auto* card = dynamic_cast<RecruitRoleInfo*>(p.node.get());
+      if (card && card->currentRoleId() == recruit::kIntroRoleId)
+        introPage = static_cast<std::int32_t>((p.index - 1) / recruit::kGroupSize);
+    }
+  }
+  if (introPage >= 0) {
+    panel_->updateContentToTop(size.height * static_cast<float>(introPage));
+  } else if (otherPages_ > 0) {
     // The last hero page, directly above the other heroes' pages (their
     // first page when no hero page shows).
     panel_->updateContentToTop(size.height * static_cast<float>(std::max(heroPages_ - 1, 0)));

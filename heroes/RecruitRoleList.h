@@ -5,7 +5,9 @@
 // hidden hero in a fourth column; a group shows once the player's level
 // reaches the "disLV" of its first index) and, on pages below them, the
 // other heroes (ids above 20000), eight a page. It opens on the last hero
-// page with the newest revealed recruitable-or-owned ordinary hero selected.
+// page (on the tutorial's recruit step, on the page of the hero the step
+// points at) with the newest revealed recruitable-or-owned ordinary hero
+// selected.
 // A tap on a card selects it and shows it in the detail panel; a tap on the
 // badge of a recruitable or departed hero recruits or calls it back at once.
 

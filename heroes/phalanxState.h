@@ -38,7 +38,8 @@ inline constexpr std::int32_t kIntroRoleId = 21;
 inline constexpr std::int32_t kIntroMemberStep = 6;
 inline constexpr std::int32_t kIntroSlotStep = 7;
 inline constexpr std::int32_t kIntroCloseStep = 8;
-// The display index whose icon the tutorial points at.
+// The display index whose icon the tutorial points at (a formation without a
+// cell there: its first cell other than the eye).
 inline constexpr int kIntroSlotDisplayIndex = 4;
 
 // YES while one of the three parts owns a touch.

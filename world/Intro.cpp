@@ -461,6 +461,20 @@ Ref<VxSprite> Intro::makeBubble() {
       first = CGPoint{pad ? -20.0f : 10.0f, 0};
       break;
   }
+  // A bubble on the screen (not inside its target) that would stick out past
+  // an edge slides along it back onto the screen: its text stays whole and
+  // its point still faces the target. It bobs across that axis, not along it.
+  if (!isIntoNode_) {
+    const CGSize screen = gameui::windowSize();
+    const auto onScreen = [](float at, float half, float length) {
+      return length < 2 * half ? at : std::clamp(at, half, length - half);
+    };
+    if (dir_ == kDirAbove || dir_ == kDirBelow) {
+      place.x = onScreen(place.x, w / 2, screen.width);
+    } else {
+      place.y = onScreen(place.y, h / 2, screen.height);
+    }
+  }
   if (text) {
     text->setPosition(textAt);
     bubble->addChild(text);

@@ -7,7 +7,8 @@
 // attribute "introstep", at least 1), saves each step it moves to there
 // (which reports it to the server with "cliAttrSet"), takes the wording and
 // look of a step from its static row (GameDB::getIntro) and draws a bobbing
-// speech bubble next to the target, optionally a finger that shows a drag,
+// speech bubble next to the target (slid along a screen edge it would stick
+// out past), optionally a finger that shows a drag,
 // a fire at the target for a "logo" step, and in blocking mode lets only the
 // target be touched. Steps only go forward: a step behind the one reached is
 // ignored.

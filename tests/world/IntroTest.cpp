@@ -30,6 +30,7 @@
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/uiDevice.h"
 #include "world/AnimationViewer.h"
 #include "world/WorldHooks.h"
 
@@ -532,6 +533,70 @@ TEST_F(IntroTest, TheBubbleSitsAndBobsByItsDirection) {
     expectPoint(bubble->position(), CGPoint{place.x + c.bob.x, place.y + c.bob.y});
     Intro::stopAll();
     target_->removeAllChildrenWithCleanup(true);
+  }
+}
+
+TEST_F(IntroTest, ABubbleThatWouldStickOutPastAScreenEdgeSlidesAlongItBackOn) {
+  // Targets at the screen's edges (the close button of a window in a
+  // corner): the bubble keeps its side of the target and slides along the
+  // edge until it lies wholly on the screen; it bobs as before.
+  struct Case {
+    int step;  // rows 3 (dir 1), 13 (dir 2), 7 (dir 4)
+    bool pad;
+    CGPoint at;  // the target's centre on the screen
+    // The bubble's place from the screen's size and the bubble's.
+    CGPoint (*place)(CGSize screen, CGSize bubble, CGPoint at);
+  };
+  const Case cases[] = {
+      {3,
+       true,
+       {1000, 400},
+       [](CGSize screen, CGSize bubble, CGPoint at) {
+         return CGPoint{screen.width - bubble.width / 2, at.y - kTargetSize.height - 30};
+       }},
+      {13,
+       false,
+       {20, 100},
+       [](CGSize, CGSize bubble, CGPoint at) {
+         return CGPoint{bubble.width / 2, at.y + kTargetSize.height};
+       }},
+      {7,
+       false,
+       {460, 312},
+       [](CGSize screen, CGSize bubble, CGPoint at) {
+         return CGPoint{at.x - kTargetSize.width / 2 - bubble.width / 2, screen.height - bubble.height / 2};
+       }},
+      {7,
+       true,
+       {500, 4},
+       [](CGSize, CGSize bubble, CGPoint at) {
+         return CGPoint{at.x - kTargetSize.width / 2 - bubble.width / 2, bubble.height / 2};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << (c.pad ? " pad" : " phone"));
+    start(c.pad ? Idiom::Pad : Idiom::Phone);
+    enterStep(Value(c.step));
+    target()->setPosition(CGPoint{c.at.x - 100, c.at.y - 50});
+    Intro* intro = Intro::share();
+    intro->runIntroTager(target(), c.step);
+    VxSprite* bubble = intro->tips();
+    ASSERT_NE(bubble, nullptr);
+    const CGSize screen = gameui::windowSize();
+    const CGSize size = bubble->contentSize();
+    const CGPoint place = c.place(screen, size, c.at);
+    expectPoint(bubble->position(), place);
+    EXPECT_TRUE(place.x - size.width / 2 >= 0 && place.x + size.width / 2 <= screen.width &&
+                place.y - size.height / 2 >= 0 && place.y + size.height / 2 <= screen.height);
+    step();
+    advance(0.5);
+    const CGPoint bobbed = bubble->position();
+    EXPECT_TRUE(c.step == 7 ? bobbed.y == place.y && bobbed.x != place.x
+                            : bobbed.x == place.x && bobbed.y != place.y)
+        << "the bob goes across the edge";
+    Intro::stopAll();
+    target_->removeAllChildrenWithCleanup(true);
+    target_->setPosition(CGPoint{300, 200});
   }
 }
 
