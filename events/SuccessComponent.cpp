@@ -62,6 +62,17 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
     background->setPosition(CGPoint{size.width / 2, size.height / 2});
     row->addChild(background, -1);
   }
+  // The rich text of a count under way renders into a texture of its own,
+  // which cannot be done in the middle of a frame (under the list's clip
+  // and the row's place) where the row draws its other parts: it is made
+  // here, before any frame.
+  if (line.needed >= 1 && line.done < line.needed &&
+      !(line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kLasting)) {
+    const bool pad = gameui::onPad();
+    row->progressText_ = gameui::StringSprite::create(
+        fmt::format("( |{}#ff0000#{}#0|/{} )", line.done, pad ? 14 : 16, line.needed), std::string(kFont),
+        std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16, pad ? 16 : 20, true);
+  }
   return row;
 }
 
@@ -160,11 +171,7 @@ void SuccessComponent::drawListRow() {
       progress =
           successLabel(fmt::format("( {}/{} )", line.done, line.needed), 8, 14, _vxColor3B{255, 255, 0});
     } else {
-      const bool pad = gameui::onPad();
-      progress = gameui::StringSprite::create(
-          fmt::format("( |{}#ff0000#{}#0|/{} )", line.done, pad ? 14 : 16, line.needed), std::string(kFont),
-          std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16, pad ? 16 : 20,
-          true);
+      progress = progressText_;
     }
     if (progress) parts.push_back(progress);
   }

@@ -50,6 +50,8 @@ class SuccessComponent : public VxSprite {
   std::optional<SuccessLine> line_;
   std::optional<SuccessLogLine> logLine_;
   bool drawn_ = false;
+  // A list row's count under way, made with the row (see create).
+  Ref<VxNode> progressText_;
 };
 
 // Lays a layer's children out as a left-aligned column, top down in child

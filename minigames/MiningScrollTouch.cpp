@@ -79,6 +79,16 @@ float miningSmallFont(float size) { return gameui::onPad() ? size * 2 : std::max
 
 float miningSpriteWidth(const VxNode* node) { return node ? node->contentSize().width : 0.0f; }
 
+// How far a grade rises over its 1.6 s (doubled on the pad).
+constexpr float kMiningGradeRise = 20;
+
+// The grade a hit shows over the bar.
+Ref<VxLabelFX> miningGrade() {
+  return VxLabelFX::labelWithString(
+      gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
+      miningSmallFont(11), CGSize{0, 0}, 0);
+}
+
 }  // namespace
 
 MiningTapSettings MiningTapSettings::fromSettings(const platform::Dict& settings) {
@@ -222,7 +232,96 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
     host->addChild(panel, kMiningBarTopZ - 1, kInfoTag);
   }
   buildBar(playerViewPosition);
+  keepOnScreen();
   return true;
+}
+
+namespace {
+
+CGRect miningUnion(const CGRect& a, const CGRect& b) {
+  if (a.size.width <= 0 || a.size.height <= 0) return b;
+  if (b.size.width <= 0 || b.size.height <= 0) return a;
+  const float left = std::min(a.origin.x, b.origin.x);
+  const float bottom = std::min(a.origin.y, b.origin.y);
+  const float right = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+  const float top = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+  return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+}
+
+// The shift along one axis that brings [low, low + length) inside
+// [0, limit); a span longer than the screen keeps its low end on it.
+float miningShiftInto(float low, float length, float limit) {
+  if (low + length > limit) return std::max(limit - length, 0.0f) - low;
+  if (low < 0) return -low;
+  return 0.0f;
+}
+
+bool miningOverlap(const CGRect& a, const CGRect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+}  // namespace
+
+CGRect MiningScrollTouch::barBox() {
+  VxNode* host = parent();
+  if (!host || !bar_) return CGRect{};
+  CGRect box = bar_->boundingBox();
+  if (VxNode* picking = bar_->getChildByTag(kMiningPickingTag)) {
+    CGRect label = picking->boundingBox();
+    label.origin.x += box.origin.x;
+    label.origin.y += box.origin.y;
+    box = miningUnion(box, label);
+    // The room the grades rise through above the label.
+    if (Ref<VxLabelFX> grade = miningGrade()) {
+      const float room = grade->contentSize().height + kMiningGradeRise * miningPadScale();
+      box = miningUnion(box, CGRect{CGPoint{box.origin.x, label.origin.y + label.size.height},
+                                    CGSize{box.size.width, room}});
+    }
+  }
+  if (auto* counter = dynamic_cast<VxLabelFX*>(host->getChildByTag(kCounterTag))) {
+    // Room for the widest count the dig can reach.
+    counter->setString(gameui::formatText(
+        "%d/%d", {static_cast<long long>(rules_.tapTotal()), static_cast<long long>(rules_.tapTotal())}));
+    box = miningUnion(box, counter->boundingBox());
+    updateCounter();
+  }
+  return box;
+}
+
+void MiningScrollTouch::keepOnScreen() {
+  VxNode* host = parent();
+  if (!host || !bar_) return;
+  const CGSize win = gameui::windowSize();
+  // The bar, its label and the counter move together, the least that
+  // brings them inside the screen.
+  const CGRect box = barBox();
+  const CGPoint shift{miningShiftInto(box.origin.x, box.size.width, win.width),
+                      miningShiftInto(box.origin.y, box.size.height, win.height)};
+  for (VxNode* part : {static_cast<VxNode*>(bar_.get()), host->getChildByTag(kCounterTag)})
+    if (part) part->setPosition(CGPoint{part->position().x + shift.x, part->position().y + shift.y});
+  // The info panel leaves the bar in sight: moved above or below it,
+  // whichever is nearer its place and on the screen.
+  VxNode* panel = host->getChildByTag(kInfoTag);
+  if (!panel) return;
+  const CGRect bar = barBox();
+  CGRect info = panel->boundingBox();
+  if (!miningOverlap(info, bar)) return;
+  const float gap = 4 * miningPadScale();
+  const float half = info.size.height / 2;
+  const float above = bar.origin.y + bar.size.height + gap + half;
+  const float below = bar.origin.y - gap - half;
+  const float now = panel->position().y;
+  const bool aboveFits = above + half <= win.height;
+  const bool belowFits = below - half >= 0;
+  float y = now;
+  if (aboveFits && belowFits)
+    y = std::abs(above - now) <= std::abs(below - now) ? above : below;
+  else if (aboveFits)
+    y = above;
+  else if (belowFits)
+    y = below;
+  panel->setPosition(CGPoint{panel->position().x, y});
 }
 
 void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
@@ -387,9 +486,7 @@ void MiningScrollTouch::showGrade() {
   if (!bar_) return;
   const float k = miningPadScale();
   const CGPoint at = miningMarkPoint(cap_.get(), pointer_.get());
-  Ref<VxLabelFX> grade = VxLabelFX::labelWithString(
-      gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
-      miningSmallFont(11), CGSize{0, 0}, 0);
+  Ref<VxLabelFX> grade = miningGrade();
   if (!grade) return;
   grade->setColor(_vxColor3B{255, 0, 0});
   // It rises from above the bar's own label, whatever the pointer's place.
@@ -400,7 +497,7 @@ void MiningScrollTouch::showGrade() {
   grade->setPosition(CGPoint{at.x, y});
   bar_->addChild(grade, kMiningEffectZ);
   grade->runAction(
-      VxSequence::actions(VxMoveBy::actionWithDuration(1.6f, CGPoint{0, 20 * k}),
+      VxSequence::actions(VxMoveBy::actionWithDuration(1.6f, CGPoint{0, kMiningGradeRise * k}),
                           VxCallFuncN::actionWithTarget(this, VX_SEL(MiningScrollTouch::removeEffect))));
 }
 

@@ -108,7 +108,9 @@ class MiningScrollTouch : public VxLayerColor {
   // counter at 0 of the taps allowed (an earlier dig's counter is reused and
   // shown again), the info panel, this catcher, and the bar at
   // `playerViewPosition` + (0, 90) (pad + (0, 180)), whose fill runs
-  // kFillSeconds and then ends the dig. False, with nothing added, for a
+  // kFillSeconds and then ends the dig. Near the screen's edge the bar and
+  // the counter move the least that keeps them whole on it; the info panel
+  // moves above or below the bar where they would cover each other. False, with nothing added, for a
   // null host, a dig type that is none of the four, or a bar already running.
   bool start(VxNode* host, std::int32_t digType, const MiningTapSettings& settings,
              const CGPoint& playerViewPosition, EndCall onEnd);
@@ -147,6 +149,13 @@ class MiningScrollTouch : public VxLayerColor {
   void drawClickTrace(bool hit);
   void showGrade();
   void showCounter(const CGPoint& playerViewPosition);
+  // The bar, its label, the room its grades rise through and the counter
+  // (room for its widest count) in the
+  // host's space; empty without a bar.
+  CGRect barBox();
+  // Moves the bar and the counter inside the screen, and the info panel off
+  // the bar.
+  void keepOnScreen();
   void updateCounter();
   void finish(bool callEnd);
   void removeEffect(VxNode* effect);

@@ -170,6 +170,27 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   const std::vector<gameui::StringSprite*> progress = successNodesUnder<gameui::StringSprite>(rows[1]);
   ASSERT_EQ(progress.size(), 1u);
   EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#ff0000#14#0|/3 )");
+  {
+    // And it shows on the screen, inside the list's clip: the red done count
+    // and the yellow rest inside its box.
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const CGSize size = progress[0]->contentSize();
+    const CGPoint a = progress[0]->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = progress[0]->convertToWorldSpace(CGPoint{size.width, size.height});
+    int red = 0;
+    int yellow = 0;
+    for (float y = std::min(a.y, b.y); y < std::max(a.y, b.y); y += 0.5f) {
+      for (float x = std::min(a.x, b.x); x < std::max(a.x, b.x); x += 0.5f) {
+        const auto pixel = atPoint(x, y);
+        if (pixel.r > 200 && pixel.g < 80 && pixel.b < 80) ++red;
+        if (pixel.r > 200 && pixel.g > 200 && pixel.b < 80) ++yellow;
+      }
+    }
+    EXPECT_GT(red, 0) << "the done count is not on the screen";
+    EXPECT_GT(yellow, 0) << "the goal is not on the screen";
+  }
   EXPECT_EQ(labels(rows[2]), (std::vector<std::string>{"货郎常客", "买一件货物"}));
   EXPECT_NE(rows[0]->getChildByTag(SuccessComponent::kStateTag), nullptr);
 

@@ -1,7 +1,7 @@
-// The mine's tap bar over the sample world's mine on the pad and both
-// retina phones, judged by the layout check's probe halfway through a batch
-// dig with a hit and a miss marked: the bar, its label, the counter and the
-// info panel inside the screen, no labels over each other, none of their
+// The mine's tap bar over the player at the sample world's mine's way in,
+// on the pad and both retina phones, judged by the layout check's probe
+// halfway through a batch dig with a hit and a miss marked: the bar, its
+// label, the counter and the info panel inside the screen, no labels over each other, none of their
 // pictures missing. The picture goes to
 // <build>/test-output/layout/<device>/miningbar.png.
 
@@ -19,6 +19,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/world/RolesFixture.h"
+#include "world/GameLayer.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
                                                                               {"miningLength", "20|15|10|5"},
                                                                               {"miningCooling", "5"}});
   Ref<MiningScrollTouch> bar = MiningScrollTouch::node();
-  // The player in the middle of the screen, where the map keeps him.
-  ASSERT_TRUE(bar->start(host.get(), 11, settings, CGPoint{width_ / 2, height_ / 2}, {}));
+  // Over the player where the mine's way in puts him: near the map's right
+  // edge, where the camera stops following him.
+  ASSERT_TRUE(bar->start(host.get(), 11, settings, GameLayer::shared()->getPlayerViewPosition(), {}));
   advance(1.0);
   tap(CGPoint{10, 10});  // 25%: a miss
   advance(0.75);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelFX.h"
 #include "minigames/MiningScrollTouch.h"
 #include "platform/foundation/Random.h"
 #include "tests/ui/OverlayFixture.h"
@@ -321,3 +323,92 @@ TEST_F(MiningScrollTouchTest, ARunningBarRefusesASecondStartAndCancelEndsItWitho
 }
 
 }  // namespace
+
+namespace {
+
+CGRect worldBox(VxNode* node) {
+  CGRect box = node->boundingBox();
+  if (VxNode* parent = node->parent()) {
+    const CGPoint origin = parent->convertToWorldSpace(CGPoint{0, 0});
+    box.origin.x += origin.x;
+    box.origin.y += origin.y;
+  }
+  return box;
+}
+
+bool insideScreen(const CGRect& box, float width, float height) {
+  const float slack = 0.5f;
+  return box.origin.x >= -slack && box.origin.y >= -slack && box.origin.x + box.size.width <= width + slack &&
+         box.origin.y + box.size.height <= height + slack;
+}
+
+bool overlap(const CGRect& a, const CGRect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+}  // namespace
+
+TEST_F(MiningScrollTouchTest, NearTheScreensEdgeTheBarTheCounterAndThePanelStayWholeOnItApart) {
+  const struct {
+    const char* device;
+    Idiom idiom;
+    bool tall;
+  } devices[] = {
+      {"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
+  // Fractions of the screen: the corners and edges the map's camera leaves
+  // the player at near a map's border (the mine's way in is near its right
+  // edge), and the middle.
+  const CGPoint places[] = {{0.5f, 0.5f},  {0.77f, 0.72f}, {0.98f, 0.5f},  {0.02f, 0.5f}, {0.5f, 0.97f},
+                            {0.5f, 0.03f}, {0.97f, 0.97f}, {0.03f, 0.03f}, {0.5f, 0.25f}};
+  // A window over the whole bar: every tap is a hit and shows its grade.
+  MiningTapSettings everyTapHits = miningBarSettings(0);
+  everyTapHits.rangeLow = 0;
+  everyTapHits.rangeHigh = 100;
+  everyTapHits.lengths = {100, 100, 100, 100};
+  for (const auto& device : devices) {
+    start(device.idiom, device.tall);
+    for (const CGPoint& place : places) {
+      const CGPoint player{place.x * width_, place.y * height_};
+      SCOPED_TRACE(std::string(device.device) + " player at " + std::to_string(player.x) + "," +
+                   std::to_string(player.y));
+      Ref<MiningScrollTouch> bar = MiningScrollTouch::node();
+      ASSERT_TRUE(bar->start(host_.get(), 11, everyTapHits, player, {}));
+      VxNode* shown = host_->getChildByTag(MiningScrollTouch::kBarTag);
+      VxNode* info = host_->getChildByTag(MiningScrollTouch::kInfoTag);
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NE(info, nullptr);
+      ASSERT_NE(counter(), nullptr);
+      const float w = static_cast<float>(width_);
+      const float h = static_cast<float>(height_);
+      CGRect barBox = worldBox(shown);
+      EXPECT_TRUE(insideScreen(barBox, w, h)) << "the bar";
+      EXPECT_TRUE(insideScreen(worldBox(counter()), w, h)) << "the counter";
+      EXPECT_TRUE(insideScreen(worldBox(info), w, h)) << "the info panel";
+      // The bar's own label on the screen too.
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i)
+        if (auto* label = dynamic_cast<VxLabelFX*>(shown->children()->objectAtIndex(i)))
+          EXPECT_TRUE(insideScreen(worldBox(label), w, h)) << "the bar's label";
+      EXPECT_FALSE(overlap(worldBox(info), barBox)) << "the info panel over the bar";
+      // A grade near the end of its rise still clear of the panel.
+      advance(0.5);
+      bar->tapOnce();
+      ASSERT_EQ(bar->rules().hits(), 1);
+      advance(1.5);
+      int grades = 0;
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+        auto* label = dynamic_cast<VxLabelFX*>(shown->children()->objectAtIndex(i));
+        if (!label || label->color().r != 255 || label->color().g != 0) continue;
+        ++grades;
+        EXPECT_FALSE(overlap(worldBox(label), worldBox(info))) << "the grade over the info panel";
+      }
+      EXPECT_EQ(grades, 1);
+      EXPECT_FALSE(overlap(worldBox(counter()), barBox)) << "the counter over the bar";
+      // Where there is room, the bar is where the player's place puts it.
+      if (place.x == 0.5f && place.y == 0.5f) {
+        EXPECT_FLOAT_EQ(shown->position().x, player.x);
+      }
+      bar->cancel();
+    }
+  }
+}

@@ -611,12 +611,15 @@ MapDesign fishingDesign() {
       {{Ground::Tree, 6, 31}, {Ground::Flowers, 6, 32}},
       {
           start(14, 16),
-          // The fishing spots along the shore and at the pier's end.
-          {"fish", "fish", 4, 9, 1, 1, {}},
-          {"fish", "fish", 9, 9, 1, 1, {}},
-          {"fish", "fish", 13, 4, 1, 1, {}},
-          {"fish", "fish", 19, 9, 1, 1, {}},
-          {"fish", "fish", 24, 9, 1, 1, {}},
+          // The fishing spots along the shore and at the pier's end, a row
+          // back from the water: an angler stands at a spot's centre and his
+          // figure reaches up over the row behind him, which is shore or pier
+          // too.
+          {"fish", "fish", 4, 10, 1, 1, {}},
+          {"fish", "fish", 9, 10, 1, 1, {}},
+          {"fish", "fish", 13, 5, 1, 1, {}},
+          {"fish", "fish", 19, 10, 1, 1, {}},
+          {"fish", "fish", 24, 10, 1, 1, {}},
           // The angler who starts a turn and the fishmonger who takes the
           // catch, low enough that the buttons over their heads clear the
           // HUD's top panels on the phones when the lake opens with the

@@ -138,6 +138,28 @@ INSTANTIATE_TEST_SUITE_P(Maps, WorldMapsTest,
                                            &worldmaps::abyssHallDesign, &worldmaps::abyssFloorDesign,
                                            &worldmaps::mineDesign));
 
+// An angler stands at a fishing spot's centre, his figure reaching up over
+// the tile behind: both are shore or pier, neither the lake.
+TEST(WorldMapsFishingTest, AnglersStandOnTheShoreOrThePierAtEverySpot) {
+  using worldmaps::Ground;
+  const MapDesign design = worldmaps::fishingDesign();
+  int spots = 0;
+  for (const auto& o : design.objects) {
+    if (o.group != "fish" || o.name != "fish") continue;
+    ++spots;
+    SCOPED_TRACE("spot at " + std::to_string(o.tileX) + "," + std::to_string(o.tileY));
+    ASSERT_EQ(o.widthTiles, 1);
+    ASSERT_EQ(o.heightTiles, 1);
+    for (const int y : {o.tileY, o.tileY - 1}) {
+      ASSERT_TRUE(design.layout.inside(o.tileX, y));
+      const Ground ground = design.layout.at(o.tileX, y);
+      EXPECT_TRUE(ground == Ground::Sand || ground == Ground::Bridge)
+          << "row " << y << " is neither shore nor pier (" << static_cast<int>(ground) << ")";
+    }
+  }
+  EXPECT_GE(spots, 2);
+}
+
 TEST(WorldMapsTmxTest, TextIsEscapedAndLayerDataIsLittleEndianWords) {
   worldmaps::TmxMap map;
   map.width = 1;
