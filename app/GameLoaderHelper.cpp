@@ -427,8 +427,10 @@ void GameLoaderHelper::unpack() {
 void GameLoaderHelper::doFireCallTarget() {
   if (isFire_) return;
   isFire_ = true;
-  // What was just saved or unpacked may have been looked for before.
-  VxFileUtils::sharedFileUtils()->forgetMissingFiles();
+  // What was just saved or unpacked may have been looked for before. A
+  // helper in error saved nothing (a failed transfer leaves no file, a failed
+  // unpacking no folder): the files found missing are missing still.
+  if (!isError_) VxFileUtils::sharedFileUtils()->forgetMissingFiles();
   Ref<GameLoaderHelper> keep(this);
   if (checkBondingOthers() && call_) {
     if (Ref<platform::Object> target = target_.lock()) call_(target.get());

@@ -135,7 +135,8 @@ void FightManager::removeAllUI() {
 void FightManager::cleanMemory() {
   VxSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
   VxTextureCache::sharedTextureCache()->removeUnusedTextures();
-  if (VxDirector* director = VxDirector::sharedDirector()) director->purgeCachedData();
+  // Nothing on disk changes with a battle: the paths found stay.
+  if (VxDirector* director = VxDirector::sharedDirector()) director->purgeCachedDataKeepingFilePaths();
 }
 
 // ---- Life ----

@@ -82,7 +82,8 @@ class FightManager : public platform::Object {
   // Takes the world off the screen: the HUD, the map, the windows, the alert,
   // the banner and the playback go; the map's touches are switched off.
   static void removeAllUI();
-  // Drops unused sprite frames and textures and the director's cached data.
+  // Drops unused sprite frames and textures and the director's cached data,
+  // all but the resolved file paths.
   static void cleanMemory();
 
   FightManager();

@@ -508,7 +508,11 @@ void VxDirector::getFPSImageData(const unsigned char** datapointer, unsigned int
 
 // ---- Caches ----
 
-void VxDirector::purgeCachedData() {
+void VxDirector::purgeCachedData() { purgeCaches(true); }
+
+void VxDirector::purgeCachedDataKeepingFilePaths() { purgeCaches(false); }
+
+void VxDirector::purgeCaches(bool filePaths) {
   std::vector<PurgeHook> purges;
   for (const PurgeHook& hook : purgeHooks()) {
     if (hook.onMemoryWarning) purges.push_back(hook);
@@ -517,7 +521,7 @@ void VxDirector::purgeCachedData() {
                       if (!shared_ || !shared_->view()) return;
                       VxTextureCache::sharedTextureCache()->removeUnusedTextures();
                     }});
-  purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
+  if (filePaths) purges.push_back({kVxPurgeRankFilePaths, "file paths", &purgeFilePaths});
   runPurges(std::move(purges));
 }
 

@@ -227,6 +227,12 @@ class VxDirector : public platform::Object {
   // registered for memory warnings, the unused textures (with a view) and the
   // resolved file paths, by rank.
   void purgeCachedData();
+  // The same without the resolved file paths: a clean-up between scenes,
+  // which frees memory while no file has changed. The paths take little
+  // memory, and each one forgotten costs a search of the disk when it is
+  // next shown (the file utilities forget their misses themselves when a
+  // download or an unpacking ends).
+  void purgeCachedDataKeepingFilePaths();
   // No effect.
   void setInterfaceOrientationDelegate(platform::Object* delegate) { (void)delegate; }
 
@@ -281,6 +287,9 @@ class VxDirector : public platform::Object {
  private:
   static void adoptShared(Ref<VxDirector> director);
   static VxDirector* shared_;
+
+  // The purges of a memory warning, with the resolved file paths or without.
+  void purgeCaches(bool filePaths);
 
   // Sends the running scene its exit messages unless popToSceneStackLevel has
   // sent them already.

@@ -314,6 +314,32 @@ TEST_F(GameResourceLoaderTest, AnErrorStatusOrARefusedConnectionFailsAndLeavesNo
   EXPECT_TRUE(rootless->isError());
 }
 
+TEST_F(GameResourceLoaderTest, AFailedTransferKeepsTheMissesAndTheNextGoodOneIsFound) {
+  const std::string path = "images/ui/item/item405.png";
+  EXPECT_FALSE(VxFileUtils::hasFilePathByTarget(path));  // a miss, remembered
+  resources().setFault(path, {.status = 404});
+  auto receiver = make<Receiver>();
+  auto failed = request(path, receiver.get());
+  loader_->downloadHelper(failed);
+  ASSERT_TRUE(waitFor([&] { return receiver->calls > 0; }));
+  ASSERT_TRUE(failed->isError());
+  // The failure wrote nothing, so the miss stands: a file that comes by
+  // another way than a download is not seen until something is saved.
+  vxtest::writeFile(store_ / path, "put by hand");
+  EXPECT_FALSE(VxFileUtils::hasFilePathByTarget(path));
+  fs::remove(store_ / path);
+
+  // The next transfer succeeds: its file is found at once.
+  resources().clearFault(path);
+  resources().put(path, "item 405 picture");
+  auto good = request(path, receiver.get());
+  loader_->downloadHelper(good);
+  ASSERT_TRUE(waitFor([&] { return receiver->calls > 1; }));
+  ASSERT_FALSE(good->isError());
+  EXPECT_TRUE(VxFileUtils::hasFilePathByTarget(path));
+  EXPECT_EQ(VxFileUtils::sharedFileUtils()->fullPathFromSearchPath(path), (store_ / path).string());
+}
+
 TEST_F(GameResourceLoaderTest, ATruncatedTransferFailsAndTheNextResumesWithARange) {
   const std::string path = "images/ui/item/item103.png";
   std::string body(100000, '\0');

@@ -152,6 +152,15 @@ TEST_F(VxDirectorPurgeTest, AMemoryWarningEmptiesFontsUnusedTexturesAndPathsOnly
   EXPECT_EQ(purged(), (Names{"fonts", "unused textures", "file paths"}));
 }
 
+TEST_F(VxDirectorPurgeTest, TheCleanUpBetweenScenesKeepsThePathsButStillForgetsWhatAWarningForgets) {
+  fillTheCaches();
+  director_->purgeCachedDataKeepingFilePaths();
+  EXPECT_EQ(purged(), (Names{"fonts", "unused textures"}));
+  // A warning after it still forgets the paths.
+  director_->purgeCachedData();
+  EXPECT_EQ(purged(), (Names{"fonts", "unused textures", "file paths"}));
+}
+
 TEST_F(VxDirectorPurgeTest, AHookRegisteredAgainUnderItsNameReplacesTheFirst) {
   Names calls;
   const int rank = kVxPurgeRankFilePaths + 1;
