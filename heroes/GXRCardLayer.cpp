@@ -17,6 +17,7 @@ bool GXRCardLayer::init() {
   const stargazing::StripMetrics metrics = stargazing::stripMetrics(gameui::onPad());
   slot_ = metrics.slot;
   visibleSlots_ = metrics.visibleSlots;
+  rowHeight_ = metrics.rowHeight;
   return true;
 }
 
@@ -35,12 +36,12 @@ void GXRCardLayer::onExit() {
 
 void GXRCardLayer::setStartPos(CGPoint start) {
   startPos_ = start;
-  // The window: ten slots from half a slot left of the start, two slots
-  // high from most of a slot under it, names included.
+  // The window: the visible slots from half a slot left of the start, two
+  // rows high from most of a row under it, names included.
   const bool pad = gameui::onPad();
-  const float under = slot_ - (pad ? 3.0f : 2.5f);
+  const float under = rowHeight_ - (pad ? 3.0f : 2.5f);
   cutRect_ = CGRect{{startPos_.x - slot_ / 2, startPos_.y - under},
-                    {slot_ * static_cast<float>(visibleSlots_), 2 * slot_}};
+                    {slot_ * static_cast<float>(visibleSlots_), 2 * rowHeight_}};
 }
 
 void GXRCardLayer::registerWithTouchDispatcher() {
@@ -56,11 +57,11 @@ void GXRCardLayer::visit() {
     VxLayerColor::visit();
     return;
   }
-  // The window in the room's space, one slot higher, to the screen: a
+  // The window in the room's space, one row higher, to the screen: a
   // scaled room scales the clip with the cards.
   const CGPoint corner = frame->convertToWorldSpace(cutRect_.origin);
-  const CGPoint far = frame->convertToWorldSpace(
-      CGPoint{cutRect_.origin.x + cutRect_.size.width, cutRect_.origin.y + cutRect_.size.height + slot_});
+  const CGPoint far = frame->convertToWorldSpace(CGPoint{
+      cutRect_.origin.x + cutRect_.size.width, cutRect_.origin.y + cutRect_.size.height + rowHeight_});
   const CGRect clip{{std::min(corner.x, far.x), std::min(corner.y, far.y)},
                     {std::abs(far.x - corner.x), std::abs(far.y - corner.y)}};
   // Cards wholly outside the window (a slot's margin kept for the names

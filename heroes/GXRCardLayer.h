@@ -1,12 +1,13 @@
 #pragma once
 // GXRCardLayer: the star-gazing room's strip of waiting results, a row of
 // cards (GXRCard) at the room's strip start, the newest at the start and
-// older ones further right, one slot apart (63 points on a pad, 31.5 on a
-// phone). Ten slots show in the strip's window (clipped with a scissor box
-// that reaches one slot higher, for the names); the strip scrolls by its
-// own x (0 at rest with ten cards or fewer, down to -slot x (n - 10) with
-// more), dragged by a finger, stepped by the room's arrows and snapped to a
-// whole slot. It makes room while a result flies in, takes the result in
+// older ones further right, one slot apart (63 points on a pad, 46 on a
+// phone, where the names' letters are at least 9 points high). Ten slots
+// (seven on a phone) show in the strip's window (clipped with a scissor box
+// that reaches one row higher, for the names); the strip scrolls by its own
+// x (0 at rest with as many cards as slots show or fewer, down to
+// -slot x (n - shown) with more), dragged by a finger, stepped by the room's
+// arrows and snapped to a whole slot. It makes room while a result flies in, takes the result in
 // among the visible cards, and tells its target which card a tap hit.
 //
 // Touches: its own swallowing handler at -308, so it is asked before the
@@ -110,6 +111,7 @@ class GXRCardLayer : public VxLayerColor {
   CGRect cutRect_{};
   float slot_ = 63;
   int visibleSlots_ = 10;
+  float rowHeight_ = 63;
   platform::WeakRef<platform::Object> target_;
   bool isTouchMove_ = false;
   CGPoint startMovePos_{0, 0};

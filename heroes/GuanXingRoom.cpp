@@ -1071,6 +1071,54 @@ void GuanXingRoom::updateMoneyWithYuanBao01(std::int64_t coin2, std::int64_t coi
     if (first) second->setPosition(CGPoint{first->position().x + first->rect().width, second->position().y});
   }
   if (third) third->setMoneyValue(gxrClampInt(coin1));
+  placeFollowingRows();
+}
+
+void GuanXingRoom::visit() {
+  placeFollowingRows();
+  WindowComponent::visit();
+  // A label raised while the room was drawn has its new size now: the rows
+  // follow it before anything reads them or the next frame is drawn.
+  placeFollowingRows();
+}
+
+void GuanXingRoom::placeFollowingRows() {
+  const bool pad = gameui::onPad();
+  const auto moveTo = [](VxNode* node, CGPoint at) {
+    if (node && (node->position().x != at.x || node->position().y != at.y)) node->setPosition(at);
+  };
+  // The right end of a node laid out from its left edge, in the room's space.
+  const auto rightOf = [](const VxNode* node) {
+    return node->position().x + node->contentSize().width * node->scaleX();
+  };
+
+  auto* first = dynamic_cast<gameui::GameMoney*>(getChildByTag(kCoin2Tag));
+  auto* second = dynamic_cast<gameui::GameMoney*>(getChildByTag(kCoin3Tag));
+  if (first && second) {
+    // The amount's label may reach past the display's own width.
+    float width = first->rect().width;
+    if (const VxLabelFX* amount = first->txt()) width = std::max(width, rightOf(amount));
+    moveTo(second, CGPoint{first->position().x + width * first->scaleX() + (pad ? 6.0f : 3.0f),
+                           second->position().y});
+  }
+
+  VxNode* silver = getChildByTag(kSilverCaptionTag);
+  VxNode* ingot = getChildByTag(kIngotCaptionTag);
+  VxNode* above = nullptr;
+  for (VxNode* caption : {silver, ingot, static_cast<VxNode*>(vipFreeInfo_.get())}) {
+    if (!caption) continue;
+    if (above) {
+      moveTo(caption, CGPoint{above->position().x,
+                              above->position().y - above->contentSize().height * above->scaleY()});
+    }
+    above = caption;
+  }
+  const auto after = [&](VxNode* value, VxNode* caption) {
+    if (value && caption) moveTo(value, CGPoint{rightOf(caption), caption->position().y});
+  };
+  after(getChildByTag(kSilverLeftTag), silver);
+  after(getChildByTag(kIngotLeftTag), ingot);
+  after(vipFreeCountInfo_.get(), vipFreeInfo_.get());
 }
 
 std::string GuanXingRoom::leftText(int tag) const {

@@ -94,6 +94,9 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   void onEnter() override;
   void onExit() override;
   void closeWindow() override;
+  // Lays out the rows that follow their labels' widths (placeFollowingRows)
+  // before the room is drawn and again after it.
+  void visit() override;
 
   // The room claims every touch and offers it to its menu, else to the
   // strip; a second touch while one is in progress is claimed and ignored.
@@ -179,6 +182,11 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   void buildLayout();
   void buildMenu();
   void buildCounters();
+  // The money row (the second ingot display right after the first one's
+  // amount) and the counters (captions one under the other, each count after
+  // its caption), from the sizes the labels have now: a label's font may be
+  // raised on a phone at its first visit, after the rows were first laid out.
+  void placeFollowingRows();
   VxLabelFX* counterLabel(int tag, CGPoint at);
   void updateArrows();
   void startEffect();

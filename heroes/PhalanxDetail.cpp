@@ -25,7 +25,8 @@ constexpr std::array<CGPoint, phalanx::kSlotCount> kPhalanxPhonePoints{{
     {153, 90}, {115, 23}, {153, 45}, {191, 68}, {0, 0}, {191, 23}, {0, 0}}};
 
 constexpr _vxColor3B kPhalanxTextColour{47, 16, 6};
-constexpr _vxColor3B kPhalanxInfoColour{236, 228, 206};
+// Dark, as the title: the hint lies on the light board and the grey under it.
+constexpr _vxColor3B kPhalanxInfoColour{74, 51, 21};
 
 bool phalanxDisplayIndexShown(int displayIndex) {
   return displayIndex >= 1 && displayIndex <= phalanx::kSlotCount;
@@ -109,8 +110,10 @@ void PhalanxDetail::onEnter() {
   if (VxTouchDispatcher* touches = gameui::touchDispatcher())
     touches->addTargetedDelegate(this, kTouchPriority, true);
   if (!gameui::onPad() && !info_) {
+    // One line across the board: a phone's 9-point letters would break it
+    // onto the frame under the board.
     info_ = VxLabelTTF::labelWithString(gameui::localizedText("phalanx_info_left"), "Helvetica-Bold", 14,
-                                        CGSize{260, 50}, 0);
+                                        CGSize{600, 50}, 0);
     if (info_) {
       info_->setAnchorPoint(CGPoint{0, 1});
       info_->setPosition(CGPoint{2, 10});

@@ -147,7 +147,9 @@ void Weapon::buildWindow() {
   }
   const char* captions[] = {"weapon_host", "weapon_skill", "weapon_property", "weapon_next_effect"};
   const CGPoint padAt[] = {{640, 415}, {640, 391}, {640, 367}, {640, 128}};
-  const CGPoint phoneAt[] = {{410, 237}, {410, 224}, {410, 211}, {410, 91}};
+  // On a phone the next level's lines stand higher, clear of the reset
+  // button under them (the values above are one column there).
+  const CGPoint phoneAt[] = {{410, 237}, {410, 224}, {410, 211}, {410, 126}};
   for (int k = 0; k < 4; ++k) {
     if (Ref<VxLabelTTF> caption =
             addLabel(gameui::localizedText(captions[k]), 16, pad ? padAt[k] : phoneAt[k], CGPoint{0, 0.5f}, 2)) {
@@ -158,7 +160,9 @@ void Weapon::buildWindow() {
 
   armName_ = addLabel("", 22, pad ? CGPoint{730, 460} : CGPoint{455, 270}, CGPoint{0.5f, 0.5f}, kWeaponLabelZ);
   if (armName_) armName_->setColor(kWeaponGoldColour);
-  armHost_ = addLabel("", pad ? 18 : 22, pad ? CGPoint{720, 415} : CGPoint{450, 237}, CGPoint{0, 0.5f},
+  // On a phone the caption's letters may be raised to 9 points in a window
+  // fitted to the 480-point screen: the name starts past them.
+  armHost_ = addLabel("", pad ? 18 : 22, pad ? CGPoint{720, 415} : CGPoint{456, 237}, CGPoint{0, 0.5f},
                       kWeaponLabelZ);
   if (armHost_) armHost_->setColor(kWeaponBlueColour);
   auto boxed = [&](CGSize box, CGPoint padPoint, CGPoint phonePoint) {
@@ -168,15 +172,12 @@ void Weapon::buildWindow() {
     label->setAnchorPoint(CGPoint{0, 1});
     label->setPosition(pad ? padPoint : phonePoint);
     if (!pad) label->setScale(0.5f);
-    // The two columns of bonuses fit side by side only at this size: a
-    // phone's larger letters would run into each other and off the panel.
-    label->setKeepsReadableSize(false);
     addChild(label, kWeaponLabelZ);
     return label;
   };
   effects_ = boxed(CGSize{300, 300}, CGPoint{640, 352}, CGPoint{410, 201});
   perEffects_ = boxed(CGSize{300, 300}, CGPoint{750, 352}, CGPoint{465, 201});
-  nextEffect_ = boxed(CGSize{300, 100}, CGPoint{680, 115}, CGPoint{430, 82});
+  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 115}, CGPoint{418, 117});
   levelNeed_ = addLabel("", 16, pad ? CGPoint{400, 72} : CGPoint{270, 61}, CGPoint{0.5f, 0.5f}, kWeaponLabelZ);
   if (levelNeed_) {
     levelNeed_->setColor(kWeaponCaptionColour);
@@ -553,8 +554,15 @@ void Weapon::updateEffects(std::int32_t armId, std::int32_t level) {
   const EffectTexts texts = effectTexts(armId, level);
   // Both lists always follow the hero shown, so that a hero without plain
   // values shows none of the previous hero's.
-  weaponSetText(effects_.get(), texts.plain);
-  weaponSetText(perEffects_.get(), texts.percent);
+  if (gameui::onPad()) {
+    weaponSetText(effects_.get(), texts.plain);
+    weaponSetText(perEffects_.get(), texts.percent);
+  } else {
+    // A phone's letters (9 points at least) leave no room for two columns
+    // side by side: the percentages go under the plain values.
+    weaponSetText(effects_.get(), texts.plain + texts.percent);
+    weaponSetText(perEffects_.get(), std::string());
+  }
   if (!texts.hasNext) {
     weaponSetText(nextEffect_.get(), gameui::localizedText("weapon_skill_top"));
   } else if (!texts.next.empty()) {

@@ -70,6 +70,7 @@ struct StripMetrics {
   float nameOffset;  // the name label's distance under a card's centre
   float nameFont;    // the name label's font size
   int visibleSlots;  // the slots the strip's window shows
+  float rowHeight;   // the height of a row of the window (it is two rows high)
 };
 StripMetrics stripMetrics(bool pad);
 

@@ -6,6 +6,7 @@
 
 #include "data/PlayerDataHelper.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxScissorStack.h"
 #include "items/HeroPanelLink.h"
@@ -293,6 +294,15 @@ void ItemManager::updateHiddenNote() {
         pad ? 16.0f : 8.0f);
     if (note) {
       note->setColor(_vxColor3B{255, 236, 130});
+      // On a plate of its own, dark under the pale letters on any panel
+      // (the jewel window's band is light).
+      const CGSize text = note->contentSize();
+      const float inset = pad ? 3.0f : 1.5f;
+      if (Ref<VxLayerColor> plate = VxLayerColor::layerWithColor(
+              _vxColor4B{62, 40, 22, 255}, text.width + 2 * inset, text.height + 2 * inset)) {
+        plate->setPosition(CGPoint{-inset, -inset});
+        note->addChild(plate, -1);
+      }
       note->setAnchorPoint(CGPoint{1, 0.5f});
       note->setPosition(CGPoint{width - margin, itemManagerDotBand() / 2 - (pad ? 2.5f : 1.25f)});
       addChild(note, kHiddenNoteZ, kHiddenNoteTag);

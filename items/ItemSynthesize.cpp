@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "data/GameConfigure.h"
@@ -18,6 +19,28 @@
 #include "ui/uiDevice.h"
 
 namespace {
+
+// The relative luminance of a colour (sRGB).
+double synthesisLuminance(_vxColor3B c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// A quality's colour as the names on the dark product panel show it: lifted
+// toward white until it stands out from the panel at 3:1 or more (the deep
+// blue and purple of the higher qualities would not).
+_vxColor3B readableOnSynthesisPanel(_vxColor3B colour) {
+  constexpr _vxColor3B kPanel{64, 69, 63};
+  const double panel = synthesisLuminance(kPanel);
+  for (int step = 0; step < 20 && (synthesisLuminance(colour) + 0.05) / (panel + 0.05) < 3.3; ++step) {
+    const auto lift = [](std::uint8_t v) { return static_cast<std::uint8_t>(v + (255 - v) / 6); };
+    colour = _vxColor3B{lift(colour.r), lift(colour.g), lift(colour.b)};
+  }
+  return colour;
+}
 
 constexpr const char* kSynthesisFont = "Verdana-Bold";
 constexpr _vxColor3B kSynthesisHeaderColour{49, 15, 7};
@@ -513,12 +536,12 @@ void ItemSynthesize::updateResultLableWithItemTag(int itemTag, int levelTag) {
 
   if (VxLabelTTF* product = label(kProductLabelTag)) {
     product->setString(getNameArrayWithItemTag(itemTag, levelTag));
-    product->setColor(itemQualityColor(quality));
+    product->setColor(readableOnSynthesisPanel(itemQualityColor(quality)));
   }
   if (VxLabelTTF* material = label(kMaterialLabelTag)) {
     material->setString(gameui::formatText(
         "%@ x%d", {getNeedNameArrayWithItemTag(itemTag, levelTag), static_cast<long long>(needValue_)}));
-    material->setColor(itemQualityColor(quality - 1));
+    material->setColor(readableOnSynthesisPanel(itemQualityColor(quality - 1)));
   }
   if (ISCard* product = card(kProductCardTag)) {
     // A level without a recipe shows no product rather than the last one.

@@ -80,6 +80,8 @@ bool VxLabelFX::initWithNSString(const std::string& string, const std::string& f
 
 float VxLabelFX::fontUnitsPerPoint() const { return vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f; }
 
+void VxLabelFX::renderRaisedText() { setString(string()); }
+
 void VxLabelFX::storeShadow(CGSize shadowOffset, float shadowBlur, _vxColor4B shadowColor, _vxColor4B fillColor) {
   const float scale = vxContentScaleFactor;
   pixelShadowOffset_ = CGSize{shadowOffset.width * scale, shadowOffset.height * scale};

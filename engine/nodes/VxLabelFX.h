@@ -66,6 +66,9 @@ class VxLabelFX : public VxLabelTTF {
 
   // Its font size is in pixels.
   float fontUnitsPerPoint() const override;
+  // Renders the shadowed text again (a base setter's plain rendering would
+  // read the pixel size as points and drop the shadow).
+  void renderRaisedText() override;
 
   CGSize pixelShadowOffset_{};
   float pixelShadowBlur_ = 0;

@@ -166,7 +166,7 @@ void VxLabelTTF::visit() {
       const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
       if (fontSize_ < wanted) {
         fontSize_ = std::ceil(wanted * 10) / 10;
-        if (string_) updateTexture();
+        if (string_) renderRaisedText();
       }
     }
   }

@@ -160,6 +160,9 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // Renders the text into a new texture and shows it; false (the previous
   // texture kept) when no texture can be made.
   virtual bool updateTexture();
+  // Renders the text again in the label's own look after its font was
+  // raised for a phone (a shadowed label keeps its shadow and its size unit).
+  virtual void renderRaisedText() { updateTexture(); }
   // A definition of the current settings; sizes and offsets in pixels when
   // `adjustForResolution`.
   Ref<VxFontDefinition> prepareFontDefinitionAndAdjustForResolution(bool adjustForResolution);

@@ -27,8 +27,8 @@ class GXRCardLayerTest : public StarGazingFixture {
 
   // A strip on the pad in a room-like parent at the origin, its target a
   // receiver of taps, filled with n fate records of entries 1..n.
-  GXRCardLayer* strip(std::size_t n) {
-    start(Idiom::Pad);
+  GXRCardLayer* strip(std::size_t n, Idiom idiom = Idiom::Pad, bool tall = false) {
+    start(idiom, tall);
     GameConfigure::shared().initPlayerData(starRecord().build());
     stargazing::stage().stripStart = kStart;
     stargazing::stage().fates = GameDB::shared()->readDB("fate");
@@ -236,6 +236,43 @@ TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndNamesThoseItShows
   // The newest card, at the start, is drawn: its plate is not the backdrop.
   const vxtest::Rgba plate = atPoint(kStart.x, kStart.y);
   EXPECT_FALSE(plate.r == 0 && plate.g == 0 && plate.b == 0);
+}
+
+// On a retina phone a card's name keeps letters of at least 9 points, also
+// in the room fitted to the 480-point screen (drawn at 480/568): a slot holds
+// a four-letter name with a gap to its neighbours', and the newest card's
+// name stays inside the window.
+TEST_F(GXRCardLayerTest, OnAPhoneFourLetterNamesKeepTheirSizeAndAGap) {
+  retinaPhone_ = true;
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "568 points" : "480 points");
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        Dict{{"21", Dict{{"id", 21}, {"name", "混沌星魂"}, {"quality", 2}}}}, "fate"));
+    GXRCardLayer* s = strip(5, Idiom::Phone, tall);
+    frame_->setScale(tall ? 1.0f : 480.0f / 568);
+    scene_->visit();
+    const auto box = [](VxLabelTTF* label) {
+      const CGPoint low = label->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint high = label->convertToWorldSpace(CGPoint{label->contentSize().width, 0});
+      return std::pair{low.x, high.x};
+    };
+    const auto& cards = s->cards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      VxLabelTTF* name = cards[i]->nameLabel();
+      ASSERT_NE(name, nullptr) << i;
+      EXPECT_EQ(name->string(), "混沌星魂");
+      float drawn = name->fontSize();
+      for (VxNode* node = name; node; node = node->parent()) drawn *= node->scaleY();
+      EXPECT_GE(drawn, 9.0f) << i;
+      // The card to the left (the newer one) ends before this one begins.
+      if (i + 1 < cards.size()) EXPECT_LT(box(cards[i + 1]->nameLabel()).second, box(name).first) << i;
+    }
+    const CGPoint windowStart = frame_->convertToWorldSpace(s->cutRect().origin);
+    EXPECT_GE(box(cards.back()->nameLabel()).first, windowStart.x);
+    frame_->removeFromParentAndCleanup(true);
+    frame_ = nullptr;
+    writeTables();
+  }
 }
 
 TEST_F(GXRCardLayerTest, CardsShowNamesCountsAndTheTradeMark) {

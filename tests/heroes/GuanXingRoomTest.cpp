@@ -414,5 +414,51 @@ TEST_F(GuanXingRoomTest, TheWindowLiesWithinBothPhones) {
   }
 }
 
+// On the 480-point retina phone the room is drawn at 0.845 of its size, so
+// its labels' fonts are raised at their first visit, after the money and the
+// counters were laid out from the smaller sizes. The rows follow the raised
+// labels: the second ingot display starts past the first one's amount, each
+// count past its caption, each caption under the one above.
+TEST_F(GuanXingRoomTest, TheRowsFollowTheirLabelsRaisedOnAPhone) {
+  retinaPhone_ = true;
+  GuanXingRoom* r = open(Idiom::Phone, starRecord());
+  ASSERT_NE(r, nullptr);
+  // The test's frame picture is small: the room is shrunk as the game's
+  // full-screen frame shrinks it on this phone.
+  r->setScale(480.0f / 568);
+  answerTo("enterHitFate", R"({"s":1,"d":{"num1":12,"num2":8,"num3":2}})");
+  advance(0.6);
+  auto* first = dynamic_cast<gameui::GameMoney*>(r->getChildByTag(GuanXingRoom::kCoin2Tag));
+  auto* second = dynamic_cast<gameui::GameMoney*>(r->getChildByTag(GuanXingRoom::kCoin3Tag));
+  ASSERT_TRUE(first && second);
+  const float before = first->txt()->fontSize();
+  director_->drawScene();
+  ASSERT_GT(first->txt()->fontSize(), before) << "raised at its first visit";
+
+  const auto left = [](VxNode* node) { return node->convertToWorldSpace(CGPoint{0, 0}).x; };
+  const auto right = [](VxNode* node) {
+    return node->convertToWorldSpace(CGPoint{node->contentSize().width, 0}).x;
+  };
+  const auto bottom = [](VxNode* node) { return node->convertToWorldSpace(CGPoint{0, 0}).y; };
+  const auto top = [](VxNode* node) {
+    return node->convertToWorldSpace(CGPoint{0, node->contentSize().height}).y;
+  };
+  EXPECT_LE(right(first->txt()), left(second)) << "the second display covers the first amount";
+  for (const auto& [caption, count] :
+       {std::pair{GuanXingRoom::kSilverCaptionTag, GuanXingRoom::kSilverLeftTag},
+        std::pair{GuanXingRoom::kIngotCaptionTag, GuanXingRoom::kIngotLeftTag}}) {
+    VxNode* c = r->getChildByTag(caption);
+    VxNode* n = r->getChildByTag(count);
+    ASSERT_TRUE(c && n) << caption;
+    EXPECT_LE(right(c), left(n) + 0.01f) << caption;
+  }
+  EXPECT_GE(bottom(r->getChildByTag(GuanXingRoom::kSilverCaptionTag)),
+            top(r->getChildByTag(GuanXingRoom::kIngotCaptionTag)) - 0.01f);
+
+  // A new amount, wider, moves the second display along at once.
+  r->updateMoneyWithYuanBao01(123456789, 5, 5);
+  EXPECT_LE(right(first->txt()), left(second));
+}
+
 }  // namespace
 }  // namespace stargazetest

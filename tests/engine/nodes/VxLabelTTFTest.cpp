@@ -442,6 +442,13 @@ TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
     if (!c.shadowed) {
       EXPECT_EQ(label->texture()->contentSizeInPixels().height,
                 ttfMeasured("Hi", label->fontSize() * 2).height);
+    } else {
+      // Still the shadowed text, sized in pixels: as a label made at the
+      // raised size.
+      auto made = VxLabelFX::labelWithString("Hi", "Helvetica", label->fontSize(), CGSize{1, -1}, 0);
+      ASSERT_TRUE(made);
+      EXPECT_EQ(label->contentSize(), made->contentSize());
+      EXPECT_EQ(label->blendFunc(), made->blendFunc());
     }
   }
 }
