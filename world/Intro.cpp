@@ -466,8 +466,8 @@ Ref<VxSprite> Intro::makeBubble() {
   // its point still faces the target. It bobs across that axis, not along it.
   if (!isIntoNode_) {
     const CGSize screen = gameui::windowSize();
-    const auto onScreen = [](float at, float half, float length) {
-      return length < 2 * half ? at : std::clamp(at, half, length - half);
+    const auto onScreen = [](float along, float half, float length) {
+      return length < 2 * half ? along : std::clamp(along, half, length - half);
     };
     if (dir_ == kDirAbove || dir_ == kDirBelow) {
       place.x = onScreen(place.x, w / 2, screen.width);

@@ -232,8 +232,8 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
       // shown in the list however many heroes the player's level reveals.
       ASSERT_TRUE(pumpUntil(
           [] {
-            Intro* intro = Intro::existing();
-            return intro && intro->visible() && !intro->isShowPending() && Intro::getCurrenStep() == 3;
+            Intro* shown = Intro::existing();
+            return shown && shown->visible() && !shown->isShowPending() && Intro::getCurrenStep() == 3;
           },
           20.0));
       VxNode* recruit = Intro::existing()->currenTager();

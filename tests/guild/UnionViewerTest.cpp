@@ -145,7 +145,9 @@ TEST_F(UnionViewerTest, TheCardHidesTheFaceAndTheWindowButtonsUntilItGoes) {
     EXPECT_TRUE(viewer->visible());
     EXPECT_FALSE(window->content()->visible()) << "round " << round;
     EXPECT_FALSE(window->closeButton()->visible());
-    if (window->ruleButton()) EXPECT_FALSE(window->ruleButton()->visible());
+    if (window->ruleButton()) {
+      EXPECT_FALSE(window->ruleButton()->visible());
+    }
     EXPECT_TRUE(window->background() == nullptr || window->background()->visible()) << "the frame stays";
     tapOn(round == 0 ? viewer->lowerCloseButton() : viewer->closeButton());
     advance(0.1);

@@ -265,7 +265,9 @@ TEST_F(GXRCardLayerTest, OnAPhoneFourLetterNamesKeepTheirSizeAndAGap) {
       for (VxNode* node = name; node; node = node->parent()) drawn *= node->scaleY();
       EXPECT_GE(drawn, 9.0f) << i;
       // The card to the left (the newer one) ends before this one begins.
-      if (i + 1 < cards.size()) EXPECT_LT(box(cards[i + 1]->nameLabel()).second, box(name).first) << i;
+      if (i + 1 < cards.size()) {
+        EXPECT_LT(box(cards[i + 1]->nameLabel()).second, box(name).first) << i;
+      }
     }
     const CGPoint windowStart = frame_->convertToWorldSpace(s->cutRect().origin);
     EXPECT_GE(box(cards.back()->nameLabel()).first, windowStart.x);

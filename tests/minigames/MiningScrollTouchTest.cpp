@@ -386,9 +386,11 @@ TEST_F(MiningScrollTouchTest, NearTheScreensEdgeTheBarTheCounterAndThePanelStayW
       EXPECT_TRUE(insideScreen(worldBox(counter()), w, h)) << "the counter";
       EXPECT_TRUE(insideScreen(worldBox(info), w, h)) << "the info panel";
       // The bar's own label on the screen too.
-      for (std::uint32_t i = 0; i < shown->children()->count(); ++i)
-        if (auto* label = dynamic_cast<VxLabelFX*>(shown->children()->objectAtIndex(i)))
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+        if (auto* label = dynamic_cast<VxLabelFX*>(shown->children()->objectAtIndex(i))) {
           EXPECT_TRUE(insideScreen(worldBox(label), w, h)) << "the bar's label";
+        }
+      }
       EXPECT_FALSE(overlap(worldBox(info), barBox)) << "the info panel over the bar";
       // A grade near the end of its rise still clear of the panel.
       advance(0.5);
