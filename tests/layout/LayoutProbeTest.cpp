@@ -18,10 +18,12 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
 #include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
 
 namespace {
 
+using vxlayout::Box;
 using vxlayout::Finding;
 using vxlayout::LayoutProbe;
 
@@ -269,3 +271,35 @@ TEST_F(LayoutProbeTest, AWindowShowingOnlyPicturesWithoutWordsIsWithoutText) {
 }
 
 }  // namespace
+
+// A button beside a dialog that takes its touches: unreachable, unless the
+// dialog is modal and takes a touch wherever it lands, the screen's corners
+// too.
+TEST_F(LayoutProbeTest, AButtonWhoseTouchesAModalDialogTakesIsNotUnreachableButOneAPanelTakesIs) {
+  for (const bool modal : {false, true}) {
+    SCOPED_TRACE(modal);
+    root_ = VxNode::node();
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    button->setIsEnabled(true);
+    button->setAnchorPoint({0, 0});
+    button->setPosition({80, 40});
+    root_->addChild(button);
+    Ref<VxSprite> dialog = sprite(10, 10, 50, 30);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.scene = root_.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const Box box = LayoutProbe::contentBox(dialog.get());
+    input.hitTest = [&](CGPoint at, VxNode*) -> VxNode* {
+      const bool inside = at.x > box.x0 && at.x < box.x1 && at.y > box.y0 && at.y < box.y1;
+      return modal || inside ? dialog.get() : nullptr;
+    };
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "unreachable button"), modal ? 0 : 1) << all(findings);
+  }
+}

@@ -612,10 +612,23 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   for (const Reach& reach : reaches) {
     if (!in.scene || !under(reach.button.get(), in.scene) || !shown(reach.button.get())) continue;
     VxNode* hit = in.hitTest(reach.centre, reach.button.get());
-    // A modal layer taking every touch over the screen keeps the buttons
-    // under it from play on purpose.
-    const bool modal = hit && LayoutProbe::contentBox(hit).area() >= 0.95f * screen.area();
-    if (hit != reach.button.get() && !modal) {
+    if (hit == reach.button.get()) continue;
+    // A modal layer keeps the buttons under it from play on purpose: one
+    // that covers the screen, or a dialog that takes a touch wherever it
+    // lands (at each corner of the screen too, past its own box).
+    const auto takesEveryTouch = [&](VxNode* layer) {
+      const float inset = 1.0f;
+      for (const CGPoint corner : {CGPoint{screen.x0 + inset, screen.y0 + inset},
+                                   CGPoint{screen.x1 - inset, screen.y0 + inset},
+                                   CGPoint{screen.x0 + inset, screen.y1 - inset},
+                                   CGPoint{screen.x1 - inset, screen.y1 - inset}}) {
+        if (in.hitTest(corner, reach.button.get()) != layer) return false;
+      }
+      return true;
+    };
+    const bool modal =
+        hit && (LayoutProbe::contentBox(hit).area() >= 0.95f * screen.area() || takesEveryTouch(hit));
+    if (!modal) {
       add({"unreachable button", reach.name, reach.box,
            "a touch at its centre goes to " + (hit ? LayoutProbe::nameOf(hit) : std::string("nobody"))});
     }
