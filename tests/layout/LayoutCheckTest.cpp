@@ -619,12 +619,16 @@ void LayoutCheckTest::checkWindows() {
       }
     }
     ScreenScope window(*this, type);
-    // The guild's cat window opens on the guild map for a member: shown as
-    // its reply brings it there (collections left), not as the refusal a
-    // player out of a guild gets.
+    // The guild's cat and engraving windows open for a member: shown as
+    // their replies bring them there (collections left, the guild's level),
+    // not as the refusal a player out of a guild gets.
     if (gameui::Window* host = gameui::Window::existing()) {
       if (auto* cat = dynamic_cast<UnionCat*>(host->getChildByTag(UnionCat::kWindowType))) {
         cat->didGetAllyEvent(platform::parseJson(R"({"s":1,"d":{"cat":3}})").value(), {});
+        advance(0.5);
+      }
+      if (auto* engrave = dynamic_cast<UnionEngrave*>(host->getChildByTag(UnionEngrave::kWindowType))) {
+        engrave->didEngraveBaseInfo(platform::parseJson(R"({"s":1,"d":{"ally":{"level":5}}})").value(), {});
         advance(0.5);
       }
     }
