@@ -1,9 +1,12 @@
 // The battle playback on any record: the input's first three lines are the
 // two team texts and the action list (the rest of the input, beyond a few
-// kilobytes, is not read). The record is played on the headless director
-// with frames of virtual time until it ends; a record that neither ends nor
-// is left within a bound of frames set by its length is a hang, and stops
-// the run.
+// kilobytes, is not read). Every input is read as the playback reads it: the
+// team texts and their members, each entry and its fields, the record check
+// a replay goes through. The inputs a screen target draws (fuzzDrawsInput)
+// are also played on the headless director with frames of virtual time until
+// they end; a record that neither ends nor is left within a bound of frames
+// set by its length is a hang, and stops the run. Playing costs a battle's
+// loading, characters and result screen, hundreds of times the reading.
 //
 // What the playback draws with is made once, at start-up: a whole record is
 // played there, and every texture it loads (the loading screen's, the
@@ -25,6 +28,8 @@
 #include "app/GameSoundManager.h"
 #include "battle/FightPlayer.h"
 #include "battle/FightRecord.h"
+#include "battle/fightPlayerSupport.h"
+#include "battle/fightReplay.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
@@ -70,19 +75,53 @@ void fuzzFrame() {
   if (holdingTextures) holdCachedTextures();
 }
 
+// The record of the input's first three lines, as a playback is given it.
+platform::Dict fuzzRecord(std::string_view input) {
+  std::vector<std::string> lines = platform::split(input, '\n');
+  lines.resize(3);
+  return platform::Dict{{"a", ""},
+                        {"b", 0},
+                        {"c", 0},
+                        {"1", lines[0].c_str()},
+                        {"2", lines[1].c_str()},
+                        {"f", lines[2].c_str()}};
+}
+
+// Reads the record as the playback does, without playing it: what the
+// readers answer must hold together (members only from a team text that
+// reads, fields only within an entry).
+void readFuzzRecord(const platform::Dict& record) {
+  for (const char* key : {"1", "2"}) {
+    const std::string team = FightRecord::textOf(record, key);
+    const std::optional<FightTeamText> parts = FightRecord::readTeamText(team);
+    const std::vector<fightplayer::MemberResources> members = fightplayer::memberResources(team);
+    if (!parts && !members.empty()) std::abort();
+    if (parts && members.size() > parts->members.size()) std::abort();
+  }
+  for (const std::string& text : FightRecord::readEntries(FightRecord::textOf(record, "f"))) {
+    const FightEntry entry = FightRecord::readEntry(text);
+    (void)isKnownFightActionCode(entry.code());
+    for (std::size_t i = 0; i <= entry.fields.size(); ++i) {
+      if (i == entry.fields.size() && !entry.text(i).empty()) std::abort();
+      (void)entry.intAt(i);
+      (void)entry.floatAt(i);
+      (void)entry.boolAt(i);
+    }
+    (void)FightRecord::readPosition(entry.text(1));
+  }
+  (void)fightRecordIsPlayable(record);
+}
+
 // Plays the record of the input's first three lines; false when it neither
 // ended nor left within its bound of frames.
 bool playFuzzRecord(std::string_view input) {
-  std::vector<std::string> lines = platform::split(input, '\n');
-  lines.resize(3);
-  platform::Dict record{{"a", ""}, {"b", 0}, {"c", 0}, {"1", lines[0].c_str()}, {"2", lines[1].c_str()},
-                        {"f", lines[2].c_str()}};
+  const platform::Dict record = fuzzRecord(input);
 
   FightPlayer::setSpeedFactor(1.0f);
   FightPlayer::showByDict(record);
   Ref<FightPlayer> layer(FightPlayer::shared());
   // The start, every entry (a character's at most a few frames) and the end.
-  const std::size_t bound = 100 + 20 * FightRecord::readEntries(lines[2]).size();
+  const std::size_t bound = 100 + 20 * FightRecord::readEntries(FightRecord::textOf(record, "f")).size();
   bool ended = false;
   for (std::size_t frame = 0; frame < bound && layer; ++frame) {
     fuzzFrame();
@@ -128,6 +167,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), std::min(size, kLongestInput));
-  if (!playFuzzRecord(input)) __builtin_trap();
+  readFuzzRecord(fuzzRecord(input));
+  if (fuzzDrawsInput(data, size) && !playFuzzRecord(input)) __builtin_trap();
   return 0;
 }
