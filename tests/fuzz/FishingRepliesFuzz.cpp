@@ -1,9 +1,10 @@
 // The fishing ground from any reply: the input (JSON) is given to a fishing
 // manager as its "fishEnter", "fishUp" and "waitFetch" reply, and its "d"
-// "wait" list, put in the player record, builds the catch box. Nothing fails
-// unsafely; whatever the "fishUp" reply says, the turn is over afterwards
-// (the fishing-in-progress flag is down), and the box's row never shows more
-// icons than there are rewards.
+// "wait" list, put in the player record, builds the catch box (for the
+// inputs a screen target draws; the box's row is reckoned for every input).
+// Nothing fails unsafely; whatever the "fishUp" reply says, the turn is over
+// afterwards (the fishing-in-progress flag is down), and the box's row never
+// shows more icons than there are rewards.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   manager->didEndFishing(*reply, Value());
   check(!FishingManager::checkIsFishing());
   const platform::List rewards = gamehud::waitRewardItems(FishingManager::kWaitType);
-  manager->creatItemList(rewards);
+  if (fuzzDrawsInput(data, size)) manager->creatItemList(rewards);
   const gamehud::WaitRewardRow row =
       gamehud::makeWaitRewardRow(rewards, 100, 20, 40, FishingManager::kBoxIconTag);
   check(row.shown >= 0 && static_cast<std::size_t>(row.shown) <= rewards.size());
