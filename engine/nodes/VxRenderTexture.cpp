@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/VxDirector.h"
@@ -166,8 +167,11 @@ void VxRenderTexture::begin() {
   const CGSize texSize = texture_->contentSizeInPixels();
   const CGSize size = director->winSizeInPixels();
   glViewport(0, 0, static_cast<GLsizei>(texSize.width), static_cast<GLsizei>(texSize.height));
-  // Clips inside the texture count from its corner; end() puts the
-  // director's viewport and mapping back.
+  // The frame's clips (a texture drawn while a clipped list is visited) are
+  // in the window's pixels and do not hold in the texture; clips inside the
+  // texture count from its corner. end() puts the director's viewport,
+  // mapping and the frame's clips back.
+  outerClips_ = VxScissorStack::setAside();
   VxScissorStack::mapWithContentScale();
 
   // Scales the window's projection so that a pixel of the window is a pixel
@@ -231,6 +235,8 @@ void VxRenderTexture::end() {
   if (!texture_ || !director) return;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFBO_));
   director->setViewport();
+  VxScissorStack::putBack(std::move(outerClips_));
+  outerClips_.clear();
   vxMatrixMode(kVxGLProjection);
   vxMatrixPop();
   vxMatrixMode(kVxGLModelView);

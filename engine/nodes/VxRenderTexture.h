@@ -142,6 +142,8 @@ class VxRenderTexture : public VxNode {
   GLuint FBO_ = 0;
   GLuint depthRenderBufffer_ = 0;
   GLint oldFBO_ = 0;
+  // The frame's clips, out of play between begin and end.
+  std::vector<CGRect> outerClips_;
   // Held as well as by the sprite: the framebuffer draws into it for as long
   // as the node lives, whatever sprite is set.
   Ref<VxTexture2D> texture_;

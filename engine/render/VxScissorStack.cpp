@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +91,21 @@ void VxScissorStack::mapToSurface(const CGPoint& origin, float pixelsPerPoint) {
 }
 
 void VxScissorStack::mapWithContentScale() { mapping() = Mapping{}; }
+
+std::vector<CGRect> VxScissorStack::setAside() {
+  std::vector<CGRect> clips = std::exchange(stack(), {});
+  glDisable(GL_SCISSOR_TEST);
+  return clips;
+}
+
+void VxScissorStack::putBack(std::vector<CGRect> clips) {
+  stack() = std::move(clips);
+  if (stack().empty()) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    apply(stack().back());
+  }
+}
 
 void VxScissorStack::reset() {
   stack().clear();

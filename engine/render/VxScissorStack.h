@@ -11,6 +11,7 @@
 // Main thread (the thread that draws) only.
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/support/vxTypes.h"
 
@@ -32,4 +33,10 @@ class VxScissorStack {
   static void mapWithContentScale();
   // Empties the stack and turns the scissor test off (a new frame, a test).
   static void reset();
+  // Takes the clips in force out of play, leaving an empty stack and the
+  // scissor test off (drawing into a texture in the middle of a frame);
+  // putBack makes them the stack again and applies the innermost, with the
+  // mapping then in force.
+  static std::vector<CGRect> setAside();
+  static void putBack(std::vector<CGRect> clips);
 };

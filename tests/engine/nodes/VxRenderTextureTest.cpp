@@ -11,6 +11,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxClippingNode.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxScissorStack.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxConfiguration.h"
 #include "platform/foundation/Bytes.h"
@@ -274,6 +275,47 @@ TEST_F(VxRenderTextureTest, ChildrenAreDrawnIntoTheTextureOnlyWithAutoDraw) {
   ASSERT_TRUE(cleared);
   EXPECT_EQ(pixelOf(*cleared, 5, kHeight - 5), kGreen);
   EXPECT_EQ(pixelOf(*cleared, 30, 5), kRed) << "cleared with clearColor first";
+}
+
+// A texture drawn in the middle of a frame (a text made while its list is
+// visited) is drawn whole, whatever clip and node transform are in force
+// around it, and the frame's clip and transform are back after it.
+TEST_F(VxRenderTextureTest, DrawingMidFrameIgnoresTheClipAndTransformAroundItAndPutsThemBack) {
+  attachView(1);
+  auto rt = VxRenderTexture::renderTextureWithWidth(kWidth, kHeight);
+  ASSERT_TRUE(rt);
+  vxMatrixMode(kVxGLModelView);
+  vxMatrixPush();
+  vxMatrixTranslate(20, 10, 0);
+  kmMat4 around{};
+  ASSERT_TRUE(vxMatrixGet(kVxGLModelView, &around));
+  const CGRect clip{{30, 30}, {8, 8}};
+  VxScissorStack::push(clip);
+
+  drawMarkedPicture(rt.get());
+
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(VxScissorStack::depth(), 1u);
+  EXPECT_EQ(VxScissorStack::current(), clip);
+  GLint box[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  EXPECT_EQ(box[0], 30);
+  EXPECT_EQ(box[1], 30);
+  EXPECT_EQ(box[2], 8);
+  EXPECT_EQ(box[3], 8);
+  kmMat4 after{};
+  ASSERT_TRUE(vxMatrixGet(kVxGLModelView, &after));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(after.mat[i], around.mat[i]) << "model-view element " << i;
+  VxScissorStack::pop();
+  vxMatrixPop();
+
+  auto image = rt->newCGImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(pixelOf(*image, 0, 0), kRed);
+  EXPECT_EQ(pixelOf(*image, kWidth - 1, 0), kRed);
+  EXPECT_EQ(pixelOf(*image, 0, kHeight - 1), kBlue);
+  EXPECT_EQ(pixelOf(*image, kWidth - 1, kHeight - 1), kBlue);
+  EXPECT_EQ(pixelOf(*image, 11, kHeight - 7), kGreen) << "the square where it was drawn, not moved";
 }
 
 TEST_F(VxRenderTextureTest, DepthStencilFormatGivesTheTextureItsOwnStencilBuffer) {
