@@ -639,7 +639,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       const Box c = LayoutProbe::contentBox(control);
       const Box& b = reach.box;
       const float tol = 1.0f;
-      const bool inside = c.x0 >= b.x0 - tol && c.x1 <= b.x1 + tol && c.y0 >= b.y0 - tol && c.y1 <= b.y1 + tol;
+      const bool inside =
+          c.x0 >= b.x0 - tol && c.x1 <= b.x1 + tol && c.y0 >= b.y0 - tol && c.y1 <= b.y1 + tol;
       if (!inside || c.area() > kBackdropControlShare * b.area()) return false;
       for (const CGPoint at : {CGPoint{reach.centre.x, (b.y0 + reach.centre.y) / 2},
                                CGPoint{reach.centre.x, (b.y1 + reach.centre.y) / 2},
