@@ -80,6 +80,20 @@ std::string practiceChapterName(GameDB* db, std::int32_t chapter) {
   return gameui::localizedFormat(kChapterNumberKey, {static_cast<long long>(chapter)});
 }
 
+// The monster of a box by its row; 0 for a box whose row names none (not
+// one to choose: the server would refuse it, and its card would be empty).
+std::int32_t practiceBoxMonster(GameDB* db, std::int32_t boxId) {
+  const platform::Value box = db ? db->getTimeBoxInfo(boxId) : platform::Value();
+  return std::max(platform::intValue(platform::get(box, "tmid")), 0);
+}
+
+bool practiceChapterHasBoxes(GameDB* db, const platform::Value& boxIds) {
+  const platform::List list = platform::listValue(boxIds);
+  return std::any_of(list.begin(), list.end(), [db](const platform::Value& id) {
+    return practiceBoxMonster(db, platform::intValue(id)) > 0;
+  });
+}
+
 // The markup of a box's drop: a plain list of rewards ("银两×500 经验×100")
 // one reward a row, so that a line never breaks inside a reward; a drop
 // written as markup stays as it is.
@@ -205,10 +219,13 @@ void UnionPractice::didGameConnection(const platform::Value& reply, const platfo
 void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
   if (!bg_) return;
   bidsData_ = bids;
+  Ref<GameDB> db = GameDB::shared();
+  // A chapter none of whose boxes could be shown gets no button.
   std::vector<std::pair<std::int32_t, std::string>> chapters;
   for (const auto& entry : bids) {
     const std::string key(entry.key());
-    chapters.emplace_back(platform::intValueOfText(key), key);
+    if (practiceChapterHasBoxes(db.get(), entry.value()))
+      chapters.emplace_back(platform::intValueOfText(key), key);
   }
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -216,7 +233,6 @@ void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
   Ref<VxNode> strip = VxNode::node();
   chapterButtons_.clear();
   float x = 0, height = 0;
-  Ref<GameDB> db = GameDB::shared();
   for (const auto& [chapter, key] : chapters) {
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(kChapterButton, kChapterButtonSelected, this,
                                                                 VX_SEL(UnionPractice::changeCity));
@@ -275,9 +291,7 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     if (i >= static_cast<std::size_t>(kMaxBoxes)) break;
     const std::int32_t boxId = platform::intValue(listed);
     const platform::Value box = db ? db->getTimeBoxInfo(boxId) : platform::Value();
-    const std::int32_t monsterId = platform::intValue(platform::get(box, "tmid"));
-    // A box the tables name no monster for is not one to choose: the server
-    // would refuse it, and its card would be empty.
+    const std::int32_t monsterId = practiceBoxMonster(db.get(), boxId);
     if (monsterId <= 0) continue;
     char picture[96];
     std::snprintf(picture, sizeof picture, kMonsterPicture, monsterId);

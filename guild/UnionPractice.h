@@ -1,6 +1,6 @@
 #pragma once
 // Box selection for a new practice team: the chapters that have practice
-// boxes along the top (a strip that scrolls sideways, by chapter id; each
+// boxes (one with a monster) along the top (a strip that scrolls sideways, by chapter id; each
 // named by its map, else by itself, else by its number), the boxes of the
 // chosen chapter below (at most five: a box past the fifth is not shown, nor
 // one whose row names no monster), each its monster's picture, name and drop

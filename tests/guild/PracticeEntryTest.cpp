@@ -322,8 +322,8 @@ TEST_F(PracticeEntryTest, ChaptersGoByNumberTheLastOnesBoxesShowAndNoMoreThanFiv
 }
 
 // A box whose row names no monster is left out (the next one takes its
-// place, five at most); a plain drop shows one reward a row, on the box, and
-// a drop written as markup stays as written.
+// place, five at most), and a chapter of such boxes alone; a plain drop shows one reward a row, on the box,
+// and a drop written as markup stays as written.
 TEST_F(PracticeEntryTest, BoxesWithoutAMonsterAreLeftOutAndAPlainDropShowsOneRewardARow) {
   GameDB& db = *GameDB::shared();
   ASSERT_TRUE(db.writeDB(Dict{{"101", Dict{{"id", 101}, {"tmid", 1002}, {"trid", 503}, {"tfids", 9101}}},
@@ -335,9 +335,12 @@ TEST_F(PracticeEntryTest, BoxesWithoutAMonsterAreLeftOutAndAPlainDropShowsOneRew
                               {"503", Dict{{"id", 503}, {"info", "银两×500  经验×100 "}}},
                               {"504", Dict{{"id", 504}, {"info", "强化石×5 铜矿石×6 小黄鱼×6"}}}},
                          "reward"));
-  UnionPractice* boxes =
-      openBoxes(Dict{{"3", List{104, 101, 104, 102, 103, 101, 102}}}, vxtest::kEveryDevice[1]);
+  // Chapter 9 holds only a box without a monster: no button, and chapter 3
+  // is the last one shown.
+  UnionPractice* boxes = openBoxes(Dict{{"3", List{104, 101, 104, 102, 103, 101, 102}}, {"9", List{104}}},
+                                   vxtest::kEveryDevice[1]);
   ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->chapterIds(), (std::vector<std::int32_t>{3}));
   EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102, 103, 101, 102}));
   const struct {
     std::size_t box;
