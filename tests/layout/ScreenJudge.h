@@ -10,8 +10,9 @@
 // - reach: "unreachable button" (the touch dispatch hands a touch at an
 //   enabled button's centre to someone else, or the centre is off the
 //   screen; a backdrop button with a small control of its owner's over its
-//   centre is judged by the touches around that control), "button straddles frame" (a button partly inside
-//   and partly outside its dialog's frame);
+//   centre is judged by the touches around that control), "button
+//   straddles frame" (a button partly inside and partly outside its
+//   dialog's frame);
 // - opacity and layers: "see-through text" (what lies behind the screen
 //   shows between a label's letters), "over full screen" / "around full
 //   screen" (the HUD, the chat strip or the map drawn over a screen that
