@@ -47,11 +47,13 @@ void AlertActivity::onEnter() {
     if (banner_) {
       banner_->setTarget(this, VX_SEL(AlertActivity::handleCloseWindow));
       // Against the right side, inside the frame's border (which it would
-      // cover flush with the window's edge), raised from the middle.
+      // cover flush with the window's edge) with the same narrow gap to the
+      // frame's gold line as to the background's column on its left,
+      // raised from the middle.
       const CGSize window = contentSize();
       const float w = banner_->contentSize().width;
       const bool pad = gameui::onPad();
-      const float border = pad ? 16.0f : 8.0f;
+      const float border = pad ? 19.0f : 9.5f;
       banner_->setAnchorPoint(CGPoint{0.5f, 0.5f});
       banner_->setPosition(CGPoint{window.width - border - w / 2, window.height / 2 + (pad ? 25.0f : 12.5f)});
       addChild(banner_, kBannerZ);

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr const char* kBoxFont = "Verdana-Bold";
+constexpr const char* kChapterNumberKey = "union_par_chapter";
 
 // A chapter or box button's id.
 class PracticeBoxTicket : public platform::Object {
@@ -64,6 +65,51 @@ _vxColor3B practiceLabelColor(std::int32_t quality) {
   const std::string qcolors =
       setting ? platform::stringValue(platform::get(*setting, "qcolors")) : std::string();
   return gameui::colorFromHexString(gameui::qualityColorHex(qcolors, quality).value_or(""));
+}
+
+// A chapter's name on its button: its map's, else its own, else its number
+// (a chapter the tables do not name still gets a readable button).
+std::string practiceChapterName(GameDB* db, std::int32_t chapter) {
+  const platform::Value chapterRow = db ? db->getChapterInfo(chapter) : platform::Value();
+  const platform::Value mapRow =
+      db ? db->getMapInfo(platform::intValue(platform::get(chapterRow, "mid"))) : platform::Value();
+  for (const platform::Value* row : {&mapRow, &chapterRow}) {
+    std::string name = platform::stringValue(platform::get(*row, "name"));
+    if (!name.empty()) return name;
+  }
+  return gameui::localizedFormat(kChapterNumberKey, {static_cast<long long>(chapter)});
+}
+
+// The monster of a box by its row; 0 for a box whose row names none (not
+// one to choose: the server would refuse it, and its card would be empty).
+std::int32_t practiceBoxMonster(GameDB* db, std::int32_t boxId) {
+  const platform::Value box = db ? db->getTimeBoxInfo(boxId) : platform::Value();
+  return std::max(platform::intValue(platform::get(box, "tmid")), 0);
+}
+
+bool practiceChapterHasBoxes(GameDB* db, const platform::Value& boxIds) {
+  const platform::List list = platform::listValue(boxIds);
+  return std::any_of(list.begin(), list.end(), [db](const platform::Value& id) {
+    return practiceBoxMonster(db, platform::intValue(id)) > 0;
+  });
+}
+
+// The markup of a box's drop: a plain list of rewards ("银两×500 经验×100")
+// one reward a row, so that a line never breaks inside a reward; a drop
+// written as markup stays as it is.
+std::string practiceDropRows(const std::string& info) {
+  if (info.find_first_of("*|#^") != std::string::npos) return info;
+  std::string rows;
+  std::size_t at = 0;
+  while (at < info.size()) {
+    const std::size_t start = info.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(info.find(' ', start), info.size());
+    if (!rows.empty()) rows += '*';
+    rows.append(info, start, end - start);
+    at = end;
+  }
+  return rows;
 }
 
 }  // namespace
@@ -173,10 +219,13 @@ void UnionPractice::didGameConnection(const platform::Value& reply, const platfo
 void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
   if (!bg_) return;
   bidsData_ = bids;
+  Ref<GameDB> db = GameDB::shared();
+  // A chapter none of whose boxes could be shown gets no button.
   std::vector<std::pair<std::int32_t, std::string>> chapters;
   for (const auto& entry : bids) {
     const std::string key(entry.key());
-    chapters.emplace_back(platform::intValueOfText(key), key);
+    if (practiceChapterHasBoxes(db.get(), entry.value()))
+      chapters.emplace_back(platform::intValueOfText(key), key);
   }
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -184,7 +233,6 @@ void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
   Ref<VxNode> strip = VxNode::node();
   chapterButtons_.clear();
   float x = 0, height = 0;
-  Ref<GameDB> db = GameDB::shared();
   for (const auto& [chapter, key] : chapters) {
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(kChapterButton, kChapterButtonSelected, this,
                                                                 VX_SEL(UnionPractice::changeCity));
@@ -193,11 +241,8 @@ void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
     button->setAnchorPoint(CGPoint{0, 0});
     button->setPosition(CGPoint{x, 0});
     const CGSize b = button->contentSize();
-    const platform::Value chapterRow = db ? db->getChapterInfo(chapter) : platform::Value();
-    const platform::Value mapRow =
-        db ? db->getMapInfo(platform::intValue(platform::get(chapterRow, "mid"))) : platform::Value();
     if (Ref<gameui::StringSprite> name = gameui::StringSprite::create(
-            gameui::markupEscape(platform::stringValue(platform::get(mapRow, "name"))), std::string(kBoxFont),
+            gameui::markupEscape(practiceChapterName(db.get(), chapter)), std::string(kBoxFont),
             std::string("880000"), CGSize{120, 40}, pad ? 18 : 20, pad ? 20 : 22, true)) {
       name->setPosition(CGPoint{b.width / 2, b.height / 2});
       button->addChild(name);
@@ -240,11 +285,14 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
   for (int i = 0; i < kMaxBoxes; ++i) bg_->removeChildByTag(kFirstBoxTag + i, true);
   const bool pad = gameui::onPad();
   Ref<GameDB> db = GameDB::shared();
-  const std::size_t count = std::min<std::size_t>(boxIds.size(), kMaxBoxes);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t boxId = platform::intValue(boxIds[i]);
+  // The boxes shown so far: the first kMaxBoxes that can be shown.
+  std::size_t i = 0;
+  for (const platform::Value& listed : boxIds) {
+    if (i >= static_cast<std::size_t>(kMaxBoxes)) break;
+    const std::int32_t boxId = platform::intValue(listed);
     const platform::Value box = db ? db->getTimeBoxInfo(boxId) : platform::Value();
-    const std::int32_t monsterId = platform::intValue(platform::get(box, "tmid"));
+    const std::int32_t monsterId = practiceBoxMonster(db.get(), boxId);
+    if (monsterId <= 0) continue;
     char picture[96];
     std::snprintf(picture, sizeof picture, kMonsterPicture, monsterId);
     // A box whose monster has no picture shows the monster's icon.
@@ -277,6 +325,7 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     button->setPosition(pad ? CGPoint{105 + (b.width + 20) * index, 190}
                             : CGPoint{103 + (b.width + 20) * index, 150});
     bg_->addChild(button, 1, kFirstBoxTag + static_cast<int>(i));
+    ++i;
     const platform::Value monster = db ? db->getMonsterInfo(monsterId) : platform::Value();
     if (Ref<VxLabelTTF> name = VxLabelTTF::labelWithString(
             platform::stringValue(platform::get(monster, "name")), kBoxFont, pad ? 18 : 12)) {
@@ -286,13 +335,15 @@ void UnionPractice::creatMonsterList(const platform::List& boxIds) {
     }
     const platform::Value reward =
         db ? db->getRewardInfo(platform::intValue(platform::get(box, "trid"))) : platform::Value();
-    // Wrapped to the box's width less a margin (pad points: the text halves
-    // them on a phone), so that a count such as "x500" stays on one line.
-    const float dropWidth = (pad ? b.width : b.width * 2) - 20;
+    // One reward a row, wrapped to the box's width less a margin (pad
+    // points: the text halves them on a phone), standing on the box's
+    // bottom edge so that three rows stay on the box.
+    const float dropWidth = pad ? b.width - 20 : b.width * 2 - 8;
     if (Ref<gameui::StringSprite> drop = gameui::StringSprite::create(
-            platform::stringValue(platform::get(reward, "info")), std::string(kBoxFont),
-            std::string("ffffff"), CGSize{dropWidth, 10}, pad ? 18 : 22, pad ? 20 : 22, true)) {
-      drop->setPosition(CGPoint{b.width / 2, pad ? 40.0f : 20.0f});
+            practiceDropRows(platform::stringValue(platform::get(reward, "info"))), std::string(kBoxFont),
+            std::string("ffffff"), CGSize{dropWidth, 10}, pad ? 18 : 20, pad ? 20 : 22, true)) {
+      drop->setAnchorPoint(CGPoint{0.5f, 0});
+      drop->setPosition(CGPoint{b.width / 2, pad ? 8.0f : 3.0f});
       button->addChild(drop);
     }
   }

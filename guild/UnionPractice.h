@@ -1,8 +1,10 @@
 #pragma once
 // Box selection for a new practice team: the chapters that have practice
-// boxes along the top (a strip that scrolls sideways, by chapter id), the
-// boxes of the chosen chapter below (at most five: a box past the fifth is
-// not shown), each its monster's picture, name and drop. Tapping a box sends
+// boxes (one with a monster) along the top (a strip that scrolls sideways, by chapter id; each
+// named by its map, else by itself, else by its number), the boxes of the
+// chosen chapter below (at most five: a box past the fifth is not shown, nor
+// one whose row names no monster), each its monster's picture, name and drop
+// (a plain list of rewards one a row). Tapping a box sends
 // "allyTTBoxNew" for it; its success opens the practice team screen as the
 // leader on the box that request asked for. One "allyTTBoxNew" waits at a
 // time, and its handler is the class's, so the new team's screen opens even
@@ -71,7 +73,7 @@ class UnionPractice : public VxLayer {
   void didGameConnection(const platform::Value& reply, const platform::Value& arg);
   // Chapter id (decimal text) -> list of box ids.
   void creatCityNameListAndMosterList(const platform::Dict& bids);
-  // The boxes of one chapter (at most kMaxBoxes shown).
+  // The boxes of one chapter (the first kMaxBoxes with a monster shown).
   void creatMonsterList(const platform::List& boxIds);
   // A chapter button (its user object the chapter id): its boxes, unless the
   // strip's touch became a drag.

@@ -40,6 +40,9 @@ constexpr const char* kTeamScreenFont = "Verdana-Bold";
 constexpr const char* kTeamScreenInviteKey = "union_par_teaminvite";
 constexpr const char* kTeamScreenDisbandKey = "union_par_teamdisband";
 constexpr const char* kTeamScreenDropKey = "union_team_drop";
+// The height of the monster's feet on a phone: just inside the battlefield's
+// far edge, which the phones' background shows at 206 points.
+constexpr float kPhoneMonsterY = 205;
 constexpr std::int32_t kTeamScreenInviteQuality = 2;
 constexpr std::array<std::int32_t, 11> kTeamScreenLargeMonsters = {28, 29,   38,   39,   43,  45,
                                                                    46, 1001, 1004, 1005, 1006};
@@ -466,7 +469,9 @@ void UnionPracticeConfigTeam::creatBossViewer() {
   const float offset = platform::floatValue(platform::get(row, "offset"));
   Ref<AnimationMonster> figure = AnimationMonster::node();
   figure->showAnimationByMonsterId(mid(), 2);
-  figure->setPosition(pad ? CGPoint{200, 500 - offset} : CGPoint{100, 250 - offset / 2});
+  // On its feet on the battlefield's far edge: the phones' field lies lower
+  // in the picture than half the pad's.
+  figure->setPosition(pad ? CGPoint{200, 500 - offset} : CGPoint{100, kPhoneMonsterY - offset / 2});
   figure->setScale(isLargeMonster(mid()) ? 2.0f : 1.0f);
   addChild(figure.get(), 1);
   monster_ = figure;
@@ -476,7 +481,7 @@ void UnionPracticeConfigTeam::creatBossViewer() {
   Ref<VxSimpleButton> tap = VxSimpleButton::spriteWithSize(pad ? CGSize{200, 200} : CGSize{100, 100}, [weak] {
     if (Ref<UnionPracticeConfigTeam> screen = weak.lock()) screen->showReward();
   });
-  tap->setPosition(pad ? CGPoint{200, 500} : CGPoint{100, 250});
+  tap->setPosition(pad ? CGPoint{200, 500} : CGPoint{100, kPhoneMonsterY});
   addChild(tap.get(), 1);
 }
 
@@ -505,7 +510,8 @@ void UnionPracticeConfigTeam::showReward() {
   const bool pad = gameui::onPad();
   Ref<VxSprite> box =
       StretchingImg::stretchingImg(kTipImage, pad ? 350 : 175, pad ? 70 : 35, pad ? 8 : 4, pad ? 8 : 4);
-  box->setPosition(pad ? CGPoint{200, 400} : CGPoint{100, 200});
+  // Under the monster's feet, clear of them and of the grid's figures.
+  box->setPosition(pad ? CGPoint{200, 400} : CGPoint{100, kPhoneMonsterY - 45});
   addChild(box.get(), 1);
   rewardbg_ = box;
 

@@ -4,9 +4,10 @@
 // names kept as text; joins from the list and from a chat link (one at a
 // time, whoever started it; each reply opens the team and box its request
 // asked for, also after the list has gone; refusals; the link's checks);
-// box selection (chapters by number, the last one's boxes first, five boxes
-// at most, a drag on the strip changes nothing, one new team at a time, its
-// reply opening the box asked for as leader); the invitation's link.
+// box selection (chapters by number and never unnamed, the last one's boxes
+// first, five boxes at most and none without a monster, drops one reward a
+// row on their box, a drag on the strip changes nothing, one new team at a
+// time, its reply opening the box asked for as leader); the invitation's link.
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ class PracticeEntryTest : public PracticeEntryFixture {
     advance(0.1);
     return UnionPracticeCreatJoin::shown();
   }
-  UnionPractice* openBoxes(const Dict& bids) {
-    enterPlayer(vxtest::kEveryDevice[0]);
+  UnionPractice* openBoxes(const Dict& bids, const vxtest::DeviceCase& device = vxtest::kEveryDevice[0]) {
+    enterPlayer(device);
     UnionPractice::statr();
     advance(0.1);
     answer("allyTTBoxEnter", success(Value(Dict{{"bids", bids}})));
@@ -318,6 +319,74 @@ TEST_F(PracticeEntryTest, ChaptersGoByNumberTheLastOnesBoxesShowAndNoMoreThanFiv
   send(platform::TouchPhase::Ended, on);
   advance(0.6);
   EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102}));
+}
+
+// A box whose row names no monster is left out (the next one takes its
+// place, five at most), and a chapter of such boxes alone; a plain drop shows one reward a row, on the box,
+// and a drop written as markup stays as written.
+TEST_F(PracticeEntryTest, BoxesWithoutAMonsterAreLeftOutAndAPlainDropShowsOneRewardARow) {
+  GameDB& db = *GameDB::shared();
+  ASSERT_TRUE(db.writeDB(Dict{{"101", Dict{{"id", 101}, {"tmid", 1002}, {"trid", 503}, {"tfids", 9101}}},
+                              {"102", Dict{{"id", 102}, {"tmid", 1004}, {"trid", 502}, {"tfids", 9102}}},
+                              {"103", Dict{{"id", 103}, {"tmid", 1004}, {"trid", 504}, {"tfids", 9103}}},
+                              {"104", Dict{{"id", 104}, {"trid", 503}, {"fids", "1:2"}}}},
+                         "tbox"));
+  ASSERT_TRUE(db.writeDB(Dict{{"502", Dict{{"id", 502}, {"info", "掉落|玄铁#00ccff"}}},
+                              {"503", Dict{{"id", 503}, {"info", "银两×500  经验×100 "}}},
+                              {"504", Dict{{"id", 504}, {"info", "强化石×5 铜矿石×6 小黄鱼×6"}}}},
+                         "reward"));
+  // Chapter 9 holds only a box without a monster: no button, and chapter 3
+  // is the last one shown.
+  UnionPractice* boxes = openBoxes(Dict{{"3", List{104, 101, 104, 102, 103, 101, 102}}, {"9", List{104}}},
+                                   vxtest::kEveryDevice[1]);
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->chapterIds(), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102, 103, 101, 102}));
+  const struct {
+    std::size_t box;
+    const char* drop;
+  } drops[] = {{0, "银两×500*经验×100"}, {1, "掉落|玄铁#00ccff"}, {2, "强化石×5*铜矿石×6*小黄鱼×6"}};
+  const std::vector<VxSimpleButton*> buttons = boxes->boxButtons();
+  ASSERT_EQ(buttons.size(), 5u);
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.drop);
+    VxSimpleButton* card = buttons[d.box];
+    EXPECT_EQ(textsUnder(card), (std::vector<std::string>{d.drop}));
+    gameui::StringSprite* drop = nullptr;
+    VxArray* children = card->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      if (auto* text = dynamic_cast<gameui::StringSprite*>(children->objectAtIndex(i))) drop = text;
+    }
+    ASSERT_NE(drop, nullptr);
+    // The rows stand on the card, none below its bottom nor past its sides.
+    const CGSize size = drop->contentSize();
+    const CGPoint low = drop->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = drop->convertToWorldSpace(CGPoint{size.width, size.height});
+    const CGSize cardSize = card->contentSize();
+    const CGPoint cardLow = card->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint cardHigh = card->convertToWorldSpace(CGPoint{cardSize.width, cardSize.height});
+    EXPECT_GE(low.y, cardLow.y);
+    EXPECT_LE(high.y, cardHigh.y);
+    EXPECT_GE(low.x, cardLow.x);
+    EXPECT_LE(high.x, cardHigh.x);
+  }
+}
+
+// A chapter's button names it by its map, else by its own row's name, else
+// by its number: never blank.
+TEST_F(PracticeEntryTest, AChapterButtonIsNamedByItsMapItsOwnNameOrItsNumber) {
+  GameDB& db = *GameDB::shared();
+  ASSERT_TRUE(db.writeDB(
+      Dict{{"3", Dict{{"id", 3}, {"mid", 11}}}, {"5", Dict{{"id", 5}, {"name", "初入江湖"}, {"mid", 99}}}},
+      "chapter"));
+  UnionPractice* boxes =
+      openBoxes(Dict{{"3", List{101}}, {"5", List{101}}, {"40", List{101}}}, vxtest::kEveryDevice[1]);
+  ASSERT_NE(boxes, nullptr);
+  const std::vector<VxSimpleButton*> chapters = boxes->chapterButtons();
+  ASSERT_EQ(chapters.size(), 3u);
+  EXPECT_EQ(textsUnder(chapters[0]), (std::vector<std::string>{"青石关"}));
+  EXPECT_EQ(textsUnder(chapters[1]), (std::vector<std::string>{"初入江湖"}));
+  EXPECT_EQ(textsUnder(chapters[2]), (std::vector<std::string>{"第40章"}));
 }
 
 TEST_F(PracticeEntryTest, AFailedBoxListShowsNothing) {

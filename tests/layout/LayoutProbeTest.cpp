@@ -303,3 +303,65 @@ TEST_F(LayoutProbeTest, AButtonWhoseTouchesAModalDialogTakesIsNotUnreachableButO
     EXPECT_EQ(count(findings, "unreachable button"), modal ? 0 : 1) << all(findings);
   }
 }
+
+// A banner that is a button under a small field of its own owner's: a touch
+// on the field is the field's, one around it the banner's, so the banner is
+// reachable. A control of another owner, one covering much of the banner,
+// or touches around the control that the banner does not get leave it
+// unreachable.
+TEST_F(LayoutProbeTest, ABackdropButtonIsReachableAroundASmallControlItsOwnerLaidOverItsCentre) {
+  enum class Around { kBackdrop, kNobody };
+  const struct Case {
+    const char* name;
+    bool sameOwner;
+    CGSize control;
+    Around around;
+    int unreachable;
+  } cases[] = {
+      {"field on the banner", true, CGSize{100, 10}, Around::kBackdrop, 0},
+      {"field of another owner", false, CGSize{100, 10}, Around::kBackdrop, 1},
+      {"control covering half the banner", true, CGSize{140, 46}, Around::kBackdrop, 1},
+      {"touches around go to nobody", true, CGSize{100, 10}, Around::kNobody, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> banner = VxNode::node();
+    banner->setPosition({20, 10});
+    root_->addChild(banner);
+    Ref<VxSimpleButton> backdrop =
+        VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(160, 80)));
+    backdrop->setIsEnabled(true);
+    backdrop->setAnchorPoint({0, 0});
+    backdrop->setPosition({0, 0});
+    banner->addChild(backdrop);
+    // The field's strip, centred on the banner (world centre 100, 50).
+    Ref<VxNode> strip = VxNode::node();
+    strip->setContentSize(c.control);
+    if (c.sameOwner) {
+      strip->setPosition({80 - c.control.width / 2, 40 - c.control.height / 2});
+      banner->addChild(strip, 1);
+    } else {
+      strip->setPosition({100 - c.control.width / 2, 50 - c.control.height / 2});
+      root_->addChild(strip, 1);
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.scene = root_.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const Box field = LayoutProbe::contentBox(strip.get());
+    const Box face = LayoutProbe::contentBox(backdrop.get());
+    input.hitTest = [&](CGPoint at, VxNode*) -> VxNode* {
+      if (at.x >= field.x0 && at.x <= field.x1 && at.y >= field.y0 && at.y <= field.y1) return strip.get();
+      const bool onFace = at.x >= face.x0 && at.x <= face.x1 && at.y >= face.y0 && at.y <= face.y1;
+      return onFace && c.around == Around::kBackdrop ? backdrop.get() : nullptr;
+    };
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "unreachable button"), c.unreachable) << all(findings);
+  }
+}

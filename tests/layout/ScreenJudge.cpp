@@ -628,7 +628,30 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     };
     const bool modal =
         hit && (LayoutProbe::contentBox(hit).area() >= 0.95f * screen.area() || takesEveryTouch(hit));
-    if (!modal) {
+    // A backdrop button (a banner that reacts to a tap anywhere on it) with
+    // a small control its owner laid over its middle, such as a text field
+    // on a banner: the control takes the touches on itself by design, the
+    // backdrop those around it. Reachable when a touch halfway between its
+    // centre and an edge, off the control, comes to it.
+    const auto backdropAroundControl = [&](VxNode* control) {
+      VxNode* owner = reach.button->parent();
+      if (!control || !owner || !under(control, owner)) return false;
+      const Box c = LayoutProbe::contentBox(control);
+      const Box& b = reach.box;
+      const float tol = 1.0f;
+      const bool inside =
+          c.x0 >= b.x0 - tol && c.x1 <= b.x1 + tol && c.y0 >= b.y0 - tol && c.y1 <= b.y1 + tol;
+      if (!inside || c.area() > kBackdropControlShare * b.area()) return false;
+      for (const CGPoint at : {CGPoint{reach.centre.x, (b.y0 + reach.centre.y) / 2},
+                               CGPoint{reach.centre.x, (b.y1 + reach.centre.y) / 2},
+                               CGPoint{(b.x0 + reach.centre.x) / 2, reach.centre.y},
+                               CGPoint{(b.x1 + reach.centre.x) / 2, reach.centre.y}}) {
+        const bool onControl = at.x >= c.x0 && at.x <= c.x1 && at.y >= c.y0 && at.y <= c.y1;
+        if (!onControl && in.hitTest(at, reach.button.get()) == reach.button.get()) return true;
+      }
+      return false;
+    };
+    if (!modal && !backdropAroundControl(hit)) {
       add({"unreachable button", reach.name, reach.box,
            "a touch at its centre goes to " + (hit ? LayoutProbe::nameOf(hit) : std::string("nobody"))});
     }

@@ -9,8 +9,10 @@
 //   "mirrored text" (a label drawn with a negative scale);
 // - reach: "unreachable button" (the touch dispatch hands a touch at an
 //   enabled button's centre to someone else, or the centre is off the
-//   screen), "button straddles frame" (a button partly inside and partly
-//   outside its dialog's frame);
+//   screen; a backdrop button with a small control of its owner's over its
+//   centre is judged by the touches around that control), "button
+//   straddles frame" (a button partly inside and partly outside its
+//   dialog's frame);
 // - opacity and layers: "see-through text" (what lies behind the screen
 //   shows between a label's letters), "over full screen" / "around full
 //   screen" (the HUD, the chat strip or the map drawn over a screen that
@@ -64,6 +66,9 @@ inline constexpr float kMinPhonePoints = 9.0f;
 // flat.
 inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 inline constexpr float kMinContrast = 3.0f;
+// The most of a backdrop button's area a control laid over its centre may
+// cover for the button to count as reachable around it.
+inline constexpr float kBackdropControlShare = 0.2f;
 
 std::vector<Finding> judgeScreen(const ScreenInput& in);
 
