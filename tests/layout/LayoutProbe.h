@@ -113,6 +113,9 @@ class LayoutProbe {
   // The node's drawn box in world points (a sprite's inked texels, a
   // label's text); empty for a node that draws nothing.
   Box drawnBox(VxNode* node) const;
+  // The visible area (screen and clips) when the node, or its nearest
+  // ancestor the last frame reached, was reached; empty for neither.
+  Box visibleFor(VxNode* node) const;
 
  private:
   struct Seen {
@@ -120,7 +123,6 @@ class LayoutProbe {
     Box clip;  // the visible area when the node was reached
   };
   static void observe(VxNode* node, void* context);
-  Box visibleFor(VxNode* node) const;
   Box measureDrawnBox(VxNode* node) const;
 
   CGSize screen_;

@@ -304,6 +304,37 @@ TEST_F(LayoutProbeTest, AButtonWhoseTouchesAModalDialogTakesIsNotUnreachableButO
   }
 }
 
+// A button scrolled out of its strip's clip is not drawn: nothing to
+// reach, whatever takes a touch where it lies. One partly in view is judged.
+TEST_F(LayoutProbeTest, AButtonScrolledWhollyOutOfItsClipIsNotJudgedForReach) {
+  for (const float x : {150.0f, 50.0f}) {
+    SCOPED_TRACE(x);
+    root_ = VxNode::node();
+    Ref<ClipNode> strip = ClipNode::node();
+    strip->setPosition({20, 20});
+    strip->setContentSize({100, 40});
+    root_->addChild(strip);
+    Ref<VxSimpleButton> tab =
+        VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    tab->setIsEnabled(true);
+    tab->setAnchorPoint({0, 0});
+    tab->setPosition({x, 10});
+    strip->addChild(tab);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.scene = root_.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    input.hitTest = [](CGPoint, VxNode*) -> VxNode* { return nullptr; };
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "unreachable button"), x > 100 ? 0 : 1) << all(findings);
+  }
+}
+
 // A banner that is a button under a small field of its own owner's: a touch
 // on the field is the field's, one around it the banner's, so the banner is
 // reachable. A control of another owner, one covering much of the banner,

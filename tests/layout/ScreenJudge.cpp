@@ -378,7 +378,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     if (button && button->isEnabled() && probe.reached(node) && buttonsSeen.insert(node).second &&
         button->displayedOpacity() > 0) {
       const Box box = LayoutProbe::contentBox(node);
-      if (!box.empty() && !box.intersect(screen).empty()) {
+      // A button scrolled wholly out of its clip is not seen.
+      if (!box.empty() && !box.intersect(screen).empty() && !box.intersect(probe.visibleFor(node)).empty()) {
         const CGPoint centre{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
         if (centre.x < 0 || centre.y < 0 || centre.x > screen.x1 || centre.y > screen.y1) {
           add({"unreachable button", name(node), box, "its centre is off the screen"});
