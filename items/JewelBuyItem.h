@@ -26,6 +26,9 @@ class JewelBuyItem : public VxLayer {
   static constexpr int kBuyTag = 10005;
   static constexpr int kLevelGlyphTag = 10006;
   static constexpr int kLevelDigitsTag = 10007;
+  // The dark strip under the name, a child of the name.
+  static constexpr int kNameStripTag = 10008;
+  static constexpr _vxColor4B kNameStripColor{20, 12, 5, 255};
   // Currencies (`moneyType`).
   static constexpr std::int32_t kSilver = 1;
   static constexpr std::int32_t kIngots = 2;
