@@ -11,13 +11,26 @@ Ref<PhalanxInfoMenu> PhalanxInfoMenu::menuWithPhalanxId(std::int32_t formationId
   return menu->initWithPhalanxId(formationId) ? menu : nullptr;
 }
 
+namespace {
+
+// A phone's plate (70x54) keeps, from the top: the "in use" label, the name,
+// the level and the learn or level-up mark, each line at this size at half
+// scale so that its letters stay readable once the list and the window are
+// scaled on the screen.
+constexpr float kPhoneFontSize = 18;
+constexpr float kPhoneLineX = 34;
+// Right of kPhoneLineX, inside the plate's border.
+constexpr float kPhoneLineRoom = 33;
+
+}  // namespace
+
 bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   if (!VxListItem::init()) return false;
   const bool pad = gameui::onPad();
   setTag(formationId);
   itemBg_ = VxSprite::spriteWithFile(kBackgroundImage);
   currentItemBg_ = VxSprite::spriteWithFile(kCurrentBackgroundImage);
-  setContentSize(itemBg_ ? itemBg_->contentSize() : (pad ? CGSize{141, 80} : CGSize{60, 40}));
+  setContentSize(itemBg_ ? itemBg_->contentSize() : (pad ? CGSize{141, 80} : CGSize{70, 54}));
   const CGSize size = contentSize();
   for (const Ref<VxSprite>& background : {itemBg_, currentItemBg_}) {
     if (!background) continue;
@@ -29,7 +42,7 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
                                    ".png");
   if (!icon_ && formationId != 1) icon_ = VxSprite::spriteWithFile("images/ui/phalanx_icon/phalanx_1.png");
   if (icon_) {
-    icon_->setPosition(pad ? CGPoint{33, 39} : CGPoint{16.5f, 19.5f});
+    icon_->setPosition(pad ? CGPoint{33, 39} : CGPoint{16.5f, size.height / 2});
     addChild(icon_);
   }
   study_ = VxSprite::spriteWithFile(kStudyImage);
@@ -41,35 +54,62 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
     if (!pad) mark->setScale(1.1f);
     addChild(mark);
   }
-  use_ = VxLabelTTF::labelWithString(gameui::localizedText("phalanx_use"), "Helvetica-Bold", 13);
+  const float fontSize = pad ? 13 : kPhoneFontSize;
+  use_ = VxLabelTTF::labelWithString(gameui::localizedText("phalanx_use"), "Helvetica-Bold", fontSize);
   if (use_) {
     use_->setColor(_vxColor3B{141, 198, 60});
     use_->setAnchorPoint(CGPoint{0, 0.5f});
     use_->setVisible(false);
-    use_->setPosition(pad ? CGPoint{68, 61} : CGPoint{34, 30.5f});
+    use_->setPosition(pad ? CGPoint{68, 61} : CGPoint{kPhoneLineX, size.height - 9});
     if (!pad) use_->setScale(0.5f);
     addChild(use_);
   }
-  title_ = VxLabelTTF::labelWithString("", "Helvetica-Bold", 13);
+  title_ = VxLabelTTF::labelWithString("", "Helvetica-Bold", fontSize);
   if (title_) {
     title_->setColor(kColor);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
-    title_->setPosition(pad ? CGPoint{68, 42} : CGPoint{34, 21});
+    title_->setPosition(pad ? CGPoint{68, 42} : CGPoint{kPhoneLineX, size.height - 20});
     if (!pad) title_->setScale(0.5f);
-    // The plate holds the name and level only at this size: a phone's
-    // larger letters would run past it.
-    title_->setKeepsReadableSize(false);
     addChild(title_);
+  }
+  if (!pad) {
+    level_ = VxLabelTTF::labelWithString("", "Helvetica-Bold", fontSize);
+    if (level_) {
+      level_->setColor(kColor);
+      level_->setAnchorPoint(CGPoint{0, 0.5f});
+      level_->setPosition(CGPoint{kPhoneLineX, size.height - 31});
+      level_->setScale(0.5f);
+      addChild(level_);
+    }
   }
   isActive_ = false;
   isSelected_ = false;
   return true;
 }
 
+void PhalanxInfoMenu::setTitle(const std::string& name, std::int32_t level) {
+  if (!title_) return;
+  if (!level_) {
+    title_->setString(gameui::localizedFormat("phalanx_level", {name, static_cast<long long>(level)}));
+    return;
+  }
+  title_->setString(name);
+  level_->setString(gameui::localizedFormat("phalanx_level_only", {static_cast<long long>(level)}));
+  fitLine(title_.get());
+  fitLine(level_.get());
+}
+
+void PhalanxInfoMenu::fitLine(VxLabelTTF* line) const {
+  const float width = line->contentSize().width * line->scaleY();
+  line->setScaleX(width > kPhoneLineRoom ? line->scaleY() * kPhoneLineRoom / width : line->scaleY());
+}
+
 void PhalanxInfoMenu::showHighlight(bool on) {
   if (itemBg_) itemBg_->setVisible(!on);
   if (currentItemBg_) currentItemBg_->setVisible(on);
-  if (title_) title_->setColor(on ? kCurrentColor : kColor);
+  for (const Ref<VxLabelTTF>& line : {title_, level_}) {
+    if (line) line->setColor(on ? kCurrentColor : kColor);
+  }
 }
 
 void PhalanxInfoMenu::setIsActive(bool active) {

@@ -1,10 +1,13 @@
 #pragma once
 // One formation in the formation window's list: its picture, its name and
 // level, a learn or level-up mark and, while it is the formation in use, the
-// "in use" label. The formation in use and the selected one show the
+// "in use" label. On a pad the name and level share a line; on a phone,
+// where letters must stay readable on a small plate, the level has a line of
+// its own under the name. The formation in use and the selected one show the
 // highlighted background and title colour. Its tag is the formation id.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
@@ -30,7 +33,12 @@ class PhalanxInfoMenu : public VxListItem {
   VxSprite* study() const { return study_.get(); }
   VxSprite* levelup() const { return levelup_.get(); }
   VxLabelTTF* use() const { return use_.get(); }
+  // The name and level ("name Lv.n" on a pad; the name alone on a phone,
+  // with the level in level()).
   VxLabelTTF* title() const { return title_.get(); }
+  // The level's own line on a phone; null on a pad.
+  VxLabelTTF* level() const { return level_.get(); }
+  void setTitle(const std::string& name, std::int32_t level);
   bool studyShown() const { return studyShown_; }
   bool levelupShown() const { return levelupShown_; }
   void setStudyShown(bool shown);
@@ -40,6 +48,9 @@ class PhalanxInfoMenu : public VxListItem {
 
  private:
   void showHighlight(bool on);
+  // Narrows a phone's line that is wider than the room right of the icon,
+  // keeping its letters' height.
+  void fitLine(VxLabelTTF* line) const;
 
   Ref<VxSprite> itemBg_;
   Ref<VxSprite> currentItemBg_;
@@ -48,6 +59,7 @@ class PhalanxInfoMenu : public VxListItem {
   Ref<VxSprite> levelup_;
   Ref<VxLabelTTF> use_;
   Ref<VxLabelTTF> title_;
+  Ref<VxLabelTTF> level_;
   bool isActive_ = false;
   bool isSelected_ = false;
   bool studyShown_ = false;

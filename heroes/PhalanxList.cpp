@@ -43,8 +43,7 @@ Value PhalanxList::levelupRow(const Value& record) {
 void PhalanxList::setEntryTitle(PhalanxInfoMenu* entry, std::int32_t formationId, std::int32_t level) {
   if (!entry || !entry->title()) return;
   const Value formation = GameDB::shared()->getPositionInfo(formationId);
-  entry->title()->setString(gameui::localizedFormat(
-      "phalanx_level", {platform::stringValue(platform::get(formation, "name")), static_cast<long long>(level)}));
+  entry->setTitle(platform::stringValue(platform::get(formation, "name")), level);
 }
 
 std::int32_t PhalanxList::recordIdOf(std::int32_t formationId) const {
@@ -83,8 +82,11 @@ bool PhalanxList::init() {
   }
 
   const float gap = pad ? 6.0f : 3.3f;
-  const float rowHeight = pad ? 80.0f : 48.0f;
-  const float view = 3 * gap + 4 * rowHeight;
+  // A phone's plate (54 high, drawn at 1.2) holds the name and the level on
+  // two lines: three rows fill the room there that four fill on a pad.
+  const float rowHeight = pad ? 80.0f : 64.8f;
+  const float shown = pad ? 4.0f : 3.0f;
+  const float view = (shown - 1) * gap + shown * rowHeight;
   const float count = static_cast<float>(entries_.size());
   const float width = entries_.empty() ? contentSize().width
                                        : entries_.back()->contentSize().width * entries_.back()->scaleX();

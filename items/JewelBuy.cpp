@@ -8,6 +8,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxArray.h"
 #include "items/JewelBuyItem.h"
 #include "items/JewelBuyItemDisable.h"
 #include "items/JewelBuyLayer.h"
@@ -121,23 +122,21 @@ void JewelBuy::onEnter() {
   }
 
   const float fontSize = jewelShopPoints(16);
-  float timeX = jewelShopPoints(200);
-  if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("jewel_buy_refresh_time"),
-                                                          "Verdana-Bold", fontSize)) {
-    title->setColor(_vxColor3B{238, 228, 207});
-    title->setAnchorPoint(CGPoint{0, 0.5f});
-    title->setPosition(layoutPoint(200, 45));
-    addBuilt(title, 0, -1);
-    timeX += title->contentSize().width;
+  refreshTitleLabel_ =
+      VxLabelTTF::labelWithString(gameui::localizedText("jewel_buy_refresh_time"), "Verdana-Bold", fontSize);
+  if (refreshTitleLabel_) {
+    refreshTitleLabel_->setColor(_vxColor3B{238, 228, 207});
+    refreshTitleLabel_->setAnchorPoint(CGPoint{0, 0.5f});
+    refreshTitleLabel_->setPosition(layoutPoint(200, 45));
+    addBuilt(refreshTitleLabel_, 0, -1);
   }
   refreshTimeLabel_ = VxLabelTTF::labelWithString("20:22", "Verdana-Bold", fontSize);
   if (refreshTimeLabel_) {
     refreshTimeLabel_->setColor(_vxColor3B{254, 243, 114});
     refreshTimeLabel_->setAnchorPoint(CGPoint{0, 0.5f});
-    refreshTimeLabel_->setPosition(
-        CGPoint{layoutOrigin_.x + timeX + jewelShopPoints(12), layoutPoint(0, 45).y});
     addBuilt(refreshTimeLabel_, 0, -1);
   }
+  placeRefreshTime();
   addBuilt(JewelBuyLayer::node(), 0, -1);
 
   loadDataByServer();
@@ -152,6 +151,34 @@ void JewelBuy::onExit() {
   loadPending_ = unlockPending_ = refreshPending_ = false;
   stopCountDown();
   WindowComponent::onExit();
+}
+
+void JewelBuy::visit() {
+  placeRefreshTime();
+  showCellsInView();
+  WindowComponent::visit();
+}
+
+void JewelBuy::placeRefreshTime() {
+  if (!refreshTimeLabel_) return;
+  float x = layoutPoint(200, 45).x;
+  if (refreshTitleLabel_) x += refreshTitleLabel_->contentSize().width * refreshTitleLabel_->scaleX();
+  refreshTimeLabel_->setPosition(CGPoint{x + jewelShopPoints(12), layoutPoint(0, 45).y});
+}
+
+void JewelBuy::showCellsInView() {
+  if (!panel_ || !content_ || !content_->children()) return;
+  // Compared in the panel's space, whose view runs from (0, 0) to its size.
+  const CGSize view = panel_->contentSize();
+  VxArray* cells = content_->children();
+  for (std::uint32_t i = 0; i < cells->count(); ++i) {
+    auto* cell = static_cast<VxNode*>(cells->objectAtIndex(i));
+    const CGSize size = cell->contentSize();
+    const CGPoint low = panel_->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint high =
+        panel_->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{size.width, size.height}));
+    cell->setVisible(high.x > 0 && high.y > 0 && low.x < view.width && low.y < view.height);
+  }
 }
 
 CGPoint JewelBuy::layoutPoint(float x, float y) const {

@@ -61,6 +61,10 @@ class JewelBuy : public gameui::WindowComponent {
   // cells ("ConnPost_JewelBuy_updatePanel").
   void onEnter() override;
   void onExit() override;
+  // Before each frame: the countdown stays right of its caption (whose
+  // letters a phone may raise once the window rests), and only the cells
+  // that show in the panel's view are drawn and take touches.
+  void visit() override;
 
   // The price of refresh number n.
   std::int64_t getRefreshCost(std::int64_t n) const;
@@ -117,6 +121,8 @@ class JewelBuy : public gameui::WindowComponent {
   void removeAllBuilt();
   // A point of the layout (pad points) in the window on this device.
   CGPoint layoutPoint(float x, float y) const;
+  void placeRefreshTime();
+  void showCellsInView();
 
   std::int32_t refreshCount_ = 0;
   std::int32_t countDown_ = 0;
@@ -125,6 +131,7 @@ class JewelBuy : public gameui::WindowComponent {
   std::map<std::int64_t, std::int64_t> unlockCostDict_;
   std::vector<JewelShopResetTier> refreshCostArray_;
   std::vector<std::int32_t> jewelIdArray_;
+  Ref<VxLabelTTF> refreshTitleLabel_;
   Ref<VxLabelTTF> refreshTimeLabel_;
   Ref<VxPanel> panel_;
   Ref<VxNode> content_;

@@ -7,6 +7,7 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxSprite.h"
 #include "items/ItemTray.h"
 #include "items/jewelShopState.h"
@@ -25,7 +26,10 @@ namespace {
 
 // Where the parts of a cell go, in pad points from its lower-left corner.
 constexpr CGPoint kJewelCellFrameAt{75, 115};
-constexpr CGPoint kJewelCellNameAt{75, 63};
+// The name between the frame and the price (a phone's larger letters a
+// little higher, over the frame's lower edge).
+constexpr CGPoint kJewelCellNameAt{75, 66};
+constexpr CGPoint kJewelCellPhoneNameAt{75, 69};
 constexpr CGPoint kJewelCellPriceAt{75, 42};
 constexpr CGPoint kJewelCellBuyAt{76, 20};
 constexpr CGPoint kJewelCellGlyphAt{33, 157};
@@ -35,9 +39,11 @@ CGPoint jewelCellPoint(CGPoint padPoint) {
   return CGPoint{jewelShopPoints(padPoint.x), jewelShopPoints(padPoint.y)};
 }
 
-Ref<gameui::StringSprite> jewelCellText(const std::string& markup) {
+// Sizes in pad points (a phone's text is drawn at half of them).
+Ref<gameui::StringSprite> jewelCellText(const std::string& markup, int fontSize = 14, int rowHeight = 18) {
   return gameui::StringSprite::create(markup, std::string(JewelBuyItem::kTextFont),
-                                      std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, 14, 18, true);
+                                      std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, fontSize,
+                                      rowHeight, true);
 }
 
 }  // namespace
@@ -113,8 +119,20 @@ void JewelBuyItem::updateItem() {
     icon->setPosition(jewelCellPoint(kJewelCellFrameAt));
     addChild(icon, 0, kIconTag);
   }
-  if (Ref<gameui::StringSprite> name = jewelCellText(nameMarkup(name_, quality_))) {
-    name->setPosition(jewelCellPoint(kJewelCellNameAt));
+  // The name in its quality's colour on a dark strip, so that the darker
+  // colours read on the cell's brown; a phone's letters larger than a pad's
+  // half, so that they stay readable in a window shrunk onto the screen.
+  const bool pad = gameui::onPad();
+  if (Ref<gameui::StringSprite> name =
+          jewelCellText(nameMarkup(name_, quality_), pad ? 14 : 18, pad ? 18 : 22)) {
+    const CGSize size = name->contentSize();
+    const float margin = jewelShopPoints(6);
+    if (Ref<VxLayerColor> strip =
+            VxLayerColor::layerWithColor(kNameStripColor, size.width + 2 * margin, size.height)) {
+      strip->setPosition(CGPoint{-margin, 0});
+      name->addChild(strip, -1, kNameStripTag);
+    }
+    name->setPosition(jewelCellPoint(pad ? kJewelCellNameAt : kJewelCellPhoneNameAt));
     addChild(name, 0, kNameTag);
   }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One cell of the jewel shop's grid offering a jewel: its frame, icon, name
-// in the quality's colour, price with the currency's icon, level and buy
-// button. A silver price buys at once; an ingot price asks first (unless
+// in the quality's colour on a dark strip, price with the currency's icon,
+// level and buy button. A silver price buys at once; an ingot price asks first (unless
 // the player chose not to be asked: "no.remind.gem.shop.gold"). Short funds
 // show a toast and send nothing. A successful "gemShopBuy" shows what came,
 // turns the cell to the bought look (grey frame, inactive button) and merges
@@ -26,6 +26,9 @@ class JewelBuyItem : public VxLayer {
   static constexpr int kBuyTag = 10005;
   static constexpr int kLevelGlyphTag = 10006;
   static constexpr int kLevelDigitsTag = 10007;
+  // The dark strip under the name, a child of the name.
+  static constexpr int kNameStripTag = 10008;
+  static constexpr _vxColor4B kNameStripColor{20, 12, 5, 255};
   // Currencies (`moneyType`).
   static constexpr std::int32_t kSilver = 1;
   static constexpr std::int32_t kIngots = 2;

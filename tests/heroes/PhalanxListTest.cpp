@@ -63,6 +63,35 @@ TEST_F(PhalanxListTest, OwnedAndOfferedFormationsInNumericOrder) {
   }
 }
 
+// A pad shows "name Lv.n" on one line; a phone the name over the level, and
+// a name too long for the room right of the icon is narrowed to fit, its
+// letters as tall as the others'.
+TEST_F(PhalanxListTest, TheTitleTakesOneLineOnAPadAndTwoOnAPhone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    open(idiom, record());
+    Ref<PhalanxInfoMenu> entry = PhalanxInfoMenu::menuWithPhalanxId(1);
+    ASSERT_NE(entry, nullptr);
+    for (const char* name : {"一字阵", "锋矢阵·改改改"}) {
+      SCOPED_TRACE(name);
+      entry->setTitle(name, 3);
+      if (idiom == Idiom::Pad) {
+        EXPECT_EQ(entry->level(), nullptr);
+        EXPECT_EQ(entry->title()->string(), gameui::localizedFormat("phalanx_level", {name, 3LL}));
+        continue;
+      }
+      ASSERT_NE(entry->level(), nullptr);
+      EXPECT_EQ(entry->title()->string(), name);
+      EXPECT_EQ(entry->level()->string(), "Lv.3");
+      EXPECT_EQ(entry->title()->scaleY(), entry->level()->scaleY());
+      const float right =
+          entry->title()->position().x + entry->title()->contentSize().width * entry->title()->scaleX();
+      EXPECT_LE(right, entry->contentSize().width - 2);
+    }
+    closeWindow();
+  }
+}
+
 TEST_F(PhalanxListTest, LevelUpMarkNeedsTheNextRowAndItsLevel) {
   struct MarkCase {
     std::int32_t recordLevel;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,56 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
   EXPECT_TRUE(grid()->phalanxAttributeTips()->visible());
   shoot("formation-drag-" + device + ".png");
   release(to);
+  closeWindow();
+}
+
+// Each entry's lines (the "in use" label, the name, the level) and its mark
+// lie on its plate apart from one another; on a phone, where the plate is
+// drawn small, the letters are at least the readable minimum as drawn. The
+// party's formation 1 is in use and can be raised, so its plate holds all
+// four at once; the others are offered for learning.
+TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
+  open(GetParam().idiom, sampleParty());
+  advance(0.5);
+  ASSERT_FALSE(list()->entries().empty());
+  const bool phone = GetParam().idiom == Idiom::Phone;
+  const auto drawnScale = [](VxNode* node) {
+    float scale = 1;
+    for (VxNode* up = node; up; up = up->parent()) scale *= std::fabs(up->scaleY());
+    return scale;
+  };
+  bool sawEveryPart = false;
+  for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
+    SCOPED_TRACE(entry->tag());
+    const CGRect plate = worldBox(entry.get());
+    std::vector<VxNode*> parts;
+    for (VxNode* part : {static_cast<VxNode*>(entry->use()), static_cast<VxNode*>(entry->title()),
+                         static_cast<VxNode*>(entry->level()), static_cast<VxNode*>(entry->study()),
+                         static_cast<VxNode*>(entry->levelup())}) {
+      if (part && part->visible()) parts.push_back(part);
+    }
+    sawEveryPart = sawEveryPart || parts.size() == (phone ? 4u : 3u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const CGRect box = worldBox(parts[i]);
+      EXPECT_GE(box.origin.x, plate.origin.x - 0.5f) << i;
+      EXPECT_GE(box.origin.y, plate.origin.y - 0.5f) << i;
+      EXPECT_LE(box.origin.x + box.size.width, plate.origin.x + plate.size.width + 0.5f) << i;
+      EXPECT_LE(box.origin.y + box.size.height, plate.origin.y + plate.size.height + 0.5f) << i;
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const CGRect other = worldBox(parts[j]);
+        const float across = std::min(box.origin.x + box.size.width, other.origin.x + other.size.width) -
+                             std::max(box.origin.x, other.origin.x);
+        const float down = std::min(box.origin.y + box.size.height, other.origin.y + other.size.height) -
+                           std::max(box.origin.y, other.origin.y);
+        EXPECT_FALSE(across > 1 && down > 1) << i << " overlaps " << j;
+      }
+      if (auto* line = dynamic_cast<VxLabelTTF*>(parts[i]); line && phone) {
+        EXPECT_GE(line->fontSize() * drawnScale(line), VxLabelTTF::kMinPhoneFontPoints - 0.01f)
+            << line->string();
+      }
+    }
+  }
+  EXPECT_TRUE(sawEveryPart) << "the entry in use with its level-up mark";
   closeWindow();
 }
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,6 +50,7 @@
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -377,6 +379,93 @@ struct JewelBuyCase {
   bool toast;
   std::int64_t gift = 0;  // gift ingots ("coin3") besides `money`
 };
+
+// Every quality's name colour on the name's strip: the strip is opaque and
+// lies under the whole name, so the name reads whatever the cell shows.
+TEST_F(JewelBuyTest, TheNameReadsOnAnOpaqueStripOnEveryDevice) {
+  const auto luminance = [](const _vxColor3B& c) {
+    const auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const _vxColor4B strip = JewelBuyItem::kNameStripColor;
+  EXPECT_EQ(strip.a, 255);
+  const double under = luminance(_vxColor3B{strip.r, strip.g, strip.b});
+  for (int quality = 0; quality <= 6; ++quality) {
+    EXPECT_GE((luminance(itemQualityColor(quality)) + 0.05) / (under + 0.05), 4.5) << quality;
+  }
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    showOffer(List{101, 102}, 0, 600, idiom);
+    for (std::size_t index = 0; index < 2; ++index) {
+      VxNode* name = item(index)->getChildByTag(JewelBuyItem::kNameTag);
+      ASSERT_NE(name, nullptr) << index;
+      VxNode* back = name->getChildByTag(JewelBuyItem::kNameStripTag);
+      ASSERT_NE(back, nullptr) << index;
+      const CGRect text = worldBox(name);
+      const CGRect covered = worldBox(back);
+      EXPECT_LE(covered.origin.x, text.origin.x) << index;
+      EXPECT_LE(covered.origin.y, text.origin.y) << index;
+      EXPECT_GE(covered.origin.x + covered.size.width, text.origin.x + text.size.width) << index;
+      EXPECT_GE(covered.origin.y + covered.size.height, text.origin.y + text.size.height) << index;
+      // Inside its cell.
+      const CGRect cell = worldBox(item(index));
+      EXPECT_GE(covered.origin.x, cell.origin.x) << index;
+      EXPECT_LE(covered.origin.x + covered.size.width, cell.origin.x + cell.size.width) << index;
+    }
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
+
+// Cells scrolled out of the panel's view are not drawn and their buttons
+// take no touch (a locked cell's button would otherwise claim touches below
+// the panel); they come back as they scroll in.
+TEST_F(JewelBuyTest, OnlyTheCellsInThePanelsViewAreShown) {
+  showOffer(List{101, 102, 103, 104, 105});
+  scene_->visit();
+  const auto shownRows = [this] {
+    std::string out;
+    for (VxNode* cell : cells()) out += cell->visible() ? 's' : '-';
+    return out;
+  };
+  EXPECT_EQ(shownRows(), "ssssssssss--");
+  shop_->panel()->updateContentToBottom();
+  scene_->visit();
+  EXPECT_EQ(shownRows(), "-----sssssss");
+  shop_->panel()->updateContentToTop();
+  scene_->visit();
+  EXPECT_EQ(shownRows(), "ssssssssss--");
+}
+
+// The countdown starts right of its caption, also once a phone has raised
+// the caption's letters for a window drawn smaller than its size.
+TEST_F(JewelBuyTest, TheCountdownStaysRightOfItsCaption) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    JewelBuy* shop = showOffer(List{101}, 0, 7200, idiom);
+    shop->setScale(0.8f);
+    VxLabelTTF* caption = nullptr;
+    for (std::uint32_t i = 0; i < shop->children()->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(shop->children()->objectAtIndex(i));
+      if (label && label->string() == gameui::localizedText("jewel_buy_refresh_time")) caption = label;
+    }
+    ASSERT_NE(caption, nullptr);
+    const float before = caption->fontSize();
+    for (int frame = 0; frame < 2; ++frame) scene_->visit();
+    if (idiom == Idiom::Phone) {
+      EXPECT_GT(caption->fontSize(), before) << "the phone raises the caption's letters";
+    }
+    const CGRect title = worldBox(caption);
+    const CGRect time = worldBox(shop->refreshTimeLabel());
+    EXPECT_GE(time.origin.x, title.origin.x + title.size.width);
+    EXPECT_FALSE(overlap(title, time));
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
 
 TEST_F(JewelBuyTest, BuyingChecksTheFundsAndAsksOnlyForIngotsNotRemembered) {
   const std::vector<JewelBuyCase> cases{

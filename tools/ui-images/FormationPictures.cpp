@@ -129,11 +129,12 @@ void drawFormationPictures(Painter& p) {
          [](Canvas& c, double u) { drawFormationPlate(c, u, false); });
   p.both({"images/ui/common/fight.png", 10, 10, 22, 22},
          [&](Canvas& c, double u) { drawFormationMark(c, p.fonts, u); });
-  // A formation's entry: the phone's is the pad's at the phone's measure, so
-  // that the name and the marks, placed at half the pad's points, stay on it.
-  p.both({"images/ui/panel/phalanx_menu_bg.png", 70, 40, 141, 80},
+  // A formation's entry: the phone's is the pad's at the phone's measure but
+  // taller, so that the name and the level, on two lines at a size a phone
+  // can show, fit between the "in use" label and the marks.
+  p.both({"images/ui/panel/phalanx_menu_bg.png", 70, 54, 141, 80},
          [](Canvas& c, double u) { drawFormationPlate(c, u, false); });
-  p.both({"images/ui/panel/phalanx_menu_bg2.png", 70, 40, 141, 80},
+  p.both({"images/ui/panel/phalanx_menu_bg2.png", 70, 54, 141, 80},
          [](Canvas& c, double u) { drawFormationPlate(c, u, true); });
   p.both({"images/ui/button/bt_study.png", 30, 14, 68, 30}, [&](Canvas& c, double u) {
     drawLabelButton(c, p.fonts, "学习", Colour{54, 120, 170}, false, u);
