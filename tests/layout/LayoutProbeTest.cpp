@@ -218,6 +218,44 @@ TEST_F(LayoutProbeTest, TheScreenJudgeFindsMirroredSmallAndFaintTextAndImpossibl
   }
 }
 
+// A message of two rows in a clipped view: cut at the view's top it shows
+// only its tail, which the judge finds; whole in the view, or cut at the
+// view's bottom as a list going on below is, it passes.
+TEST_F(LayoutProbeTest, ARichTextWhoseFirstRowsAClipCutsAwayIsCut) {
+  const struct {
+    const char* name;
+    float y;  // the message's bottom in the clip
+    int cut;
+  } cases[] = {{"tail at the top", 30, 1}, {"whole", 2, 0}, {"cut at the bottom", -10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<ClipNode> clip = ClipNode::node();
+    clip->setContentSize({180, 40});
+    clip->setPosition({10, 20});
+    root_->addChild(clip);
+    Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+        std::string("组队吗？我在城门口等你，快来吧，一起打副本"), std::string("Helvetica"),
+        std::string("ffffff"), CGSize{140, 30}, 12, 14, true);
+    ASSERT_NE(rich, nullptr);
+    ASSERT_NE(rich->textSprite(), nullptr);
+    ASSERT_GT(rich->contentSize().height, 20) << "one row only: nothing to cut";
+    rich->setAnchorPoint({0, 0});
+    rich->setPosition({5, c.y});
+    clip->addChild(rich);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "text cut"), c.cut) << all(findings);
+  }
+}
+
 // A window whose words are a rich text's, or a picture our art generators
 // wrote words into, passes; one that shows only other pictures has no text.
 TEST_F(LayoutProbeTest, AWindowShowingOnlyPicturesWithoutWordsIsWithoutText) {

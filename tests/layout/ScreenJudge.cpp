@@ -303,11 +303,24 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
-  // Rich texts: no break inside a word, a number or a link.
+  // Rich texts: no break inside a word, a number or a link; no message
+  // whose first rows a clip cuts away, which shows only its tail at the top
+  // of a list (the rows a clip cuts at a list's bottom go on below, as a
+  // list's do).
   std::function<void(VxNode*)> richWalk = [&](VxNode* node) {
     if (!node->visible()) return;
     if (auto* rich = dynamic_cast<gameui::StringSprite*>(node); rich && probe.reached(node)) {
       if (rich->contentStr()) texts.emplace_back(node, *rich->contentStr());
+      for (const auto& d : probe.drawnUnder({node})) {
+        if (d.node != rich->textSprite()) continue;
+        const float cutLine = d.visible.y1;
+        const bool clipInside = cutLine < screen.y1 - LayoutProbe::kTolerance;
+        if (clipInside && d.box.y1 > cutLine + 2 && d.box.y0 < cutLine - 2) {
+          add({"text cut", name(node), d.box,
+               fmt::format("its first rows above the clip's top at y {:.0f}: a message's tail shows",
+                           cutLine)});
+        }
+      }
       const auto& layout = rich->layout();
       for (std::size_t i = 1; i < layout.glyphs.size(); ++i) {
         const auto& a = layout.glyphs[i - 1];

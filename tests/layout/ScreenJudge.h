@@ -6,6 +6,8 @@
 //   digits, a "×N", a Latin word, or a link split over two lines), "small
 //   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
 //   3:1 between a label's colour and what is drawn under its letters),
+//   "text cut" (a rich text whose first rows a clip cuts away, leaving the
+//   tail of a message at the top of its view),
 //   "mirrored text" (a label drawn with a negative scale);
 // - reach: "unreachable button" (the touch dispatch hands a touch at an
 //   enabled button's centre to someone else, or the centre is off the
