@@ -256,6 +256,38 @@ TEST_F(LayoutProbeTest, ARichTextWhoseFirstRowsAClipCutsAwayIsCut) {
   }
 }
 
+// A box over the HUD's count: wholly hiding it, or clear of it, passes; one
+// hiding its last digits does not.
+TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
+  const struct {
+    const char* name;
+    float x;  // the box's left edge; the count spans about 10..50
+    int cut;
+  } cases[] = {{"over its last digits", 35, 1}, {"over all of it", 0, 0}, {"clear of it", 70, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> hud = VxNode::node();
+    root_->addChild(hud);
+    label("200500", 10, 70, CGSize{}, 12, hud.get());
+    Ref<VxNode> screen = VxNode::node();
+    root_->addChild(screen);
+    sprite(c.x, 50, 120, 45, screen.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.scene = root_.get();
+    input.roots = {screen.get()};
+    input.hud = hud.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "cuts HUD text"), c.cut) << all(findings);
+  }
+}
+
 // A window whose words are a rich text's, or a picture our art generators
 // wrote words into, passes; one that shows only other pictures has no text.
 TEST_F(LayoutProbeTest, AWindowShowingOnlyPicturesWithoutWordsIsWithoutText) {
