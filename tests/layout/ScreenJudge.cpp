@@ -611,9 +611,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       int inside = 0, total = 0;
       for (float y = text.y0 + 0.5f; y < text.y1; y += 1.0f) {
         for (float x = text.x0 + 0.5f; x < text.x1; x += 1.0f, ++total) {
-          inside += std::any_of(covers.begin(), covers.end(), [&](const Box& b) {
-            return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1;
-          });
+          inside += std::any_of(covers.begin(), covers.end(),
+                                [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
         }
       }
       const float share = total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
