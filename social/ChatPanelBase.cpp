@@ -489,6 +489,20 @@ void ChatPanelBase::AddChatContent(const std::string& markup, const std::string&
   const float width = static_cast<float>(ablWidth_ + 15) / (pad ? 1.0f : 2.0f);
   content_->setContentSize(CGSize{width, std::max(height, static_cast<float>(baseHeight_))});
   if (panel_) panel_->updateContentToBottom();
+  // Shown from the bottom, the view holds the content's lowest points: a
+  // message reaching above them would show only its last rows.
+  if (showsWholeMessagesOnly() && panel_ && panel_->content()) {
+    const float view = panel_->content()->contentSize().height;
+    const float shift = content_->position().y;
+    if (VxArray* children = content_->children()) {
+      for (std::uint32_t i = 0; i < children->count(); ++i) {
+        auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+        if (!child) continue;
+        const float top = shift + child->position().y + child->contentSize().height * child->scaleY();
+        child->setVisible(top <= view + 0.5f);
+      }
+    }
+  }
 }
 
 // ---- Emoticons and channels.

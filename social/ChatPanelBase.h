@@ -157,8 +157,12 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   void sendChatEvent(const std::string& text);
   // Reply of "chatSend": an error toast unless "s" is 1.
   void didSendChat(const platform::Value& reply, const platform::Value& arg);
-  // Draws one line of markup at the bottom of `content`.
+  // Draws one line of markup at the bottom of `content`. A panel that shows
+  // whole messages only hides each whose first rows lie above the view.
   void AddChatContent(const std::string& markup, const std::string& color = "ffffff");
+  // Whether the view, which the player cannot scroll, shows only messages
+  // that fit whole: never the tail of one cut at the view's top.
+  virtual bool showsWholeMessagesOnly() const { return false; }
   // Timer tick: draws the oldest queued line while the panel is open.
   virtual void addHistroy();
   // Whether the panel draws the line: the base reads every channel when

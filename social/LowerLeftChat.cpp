@@ -194,6 +194,8 @@ void LowerLeftChat::creatChatBg() {
   setKbBaseHigth(pad ? 720 : 295);
 }
 
+bool LowerLeftChat::showsWholeMessagesOnly() const { return !gameui::onPad(); }
+
 VxSimpleButton* LowerLeftChat::openButton() const {
   return dynamic_cast<VxSimpleButton*>(getChildByTag(kOpenTag));
 }

@@ -66,6 +66,9 @@ class LowerLeftChat : public ChatPanelBase, public ChatStrip {
   // The base's handling on the pad; nothing on the phone.
   void textFieldDidBeginEditing(VxTextField* field) override;
 
+  // The phone's strip does not scroll: it shows whole messages only.
+  bool showsWholeMessagesOnly() const override;
+
   VxLayerColor* messageArea() const { return messageArea_.get(); }
   VxSimpleButton* openButton() const;
   std::int32_t chatPosY() const { return chatPosY_; }

@@ -25,7 +25,9 @@ void GameAlert::show() {
     if (scene == nullptr) return;  // shown at the next `show`
     VxDirector* director = VxDirector::sharedDirector();
     const CGSize win = director ? director->winSize() : CGSize{};
-    const float above = onPad() ? 100.0f : 50.0f;
+    // On a phone only so far above the centre that a box's top stays under
+    // the HUD's money plate (its foot 67 points under the top edge).
+    const float above = onPad() ? 100.0f : kPhoneAboveCentre;
     setPosition(CGPoint{win.width / 2, win.height / 2 + above});
     added = scene->addChild(self, kZ);
   }

@@ -20,12 +20,16 @@ class GameAlert : public VxSprite {
   // A target's method without arguments.
   using Call = platform::Selector<>;
   static constexpr std::int32_t kZ = 2147483647;
+  // How far above the screen's centre an alert without a father stands on a
+  // phone: the message box's top (137 points high) stays below the HUD's
+  // money plate.
+  static constexpr float kPhoneAboveCentre = 22;
 
   // Shows the alert unless a quest dialogue is on screen, it already has a
   // parent or there is no game scene to show it on (it then waits for the
   // next `show`): on the father at z kZ at its centre, or without one on the
-  // game scene at (width / 2, height / 2 + 50), + 100 instead of + 50 on a
-  // pad. An alert whose father was set and has gone, or that its father
+  // game scene at (width / 2, height / 2 + kPhoneAboveCentre), + 100 instead
+  // on a pad. An alert whose father was set and has gone, or that its father
   // refuses as a child, is dismissed instead (`remove`).
   virtual void show();
   // Dismissed through the queue (AlertManager::remove(GameAlert*)): the

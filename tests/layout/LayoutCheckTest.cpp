@@ -281,6 +281,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     input.shown = &shown;
     input.alone = &overA;
     input.hitTest = [this](CGPoint at, VxNode* target) { return hitAt(at, target); };
+    input.hud = GameUI::existing();
     input.namesWindow = expect.namesWindow;
     input.wrongState = expect.wrongState;
     // The texts shown, read before the reach test's touches: a touch may

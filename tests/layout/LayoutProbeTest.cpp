@@ -218,6 +218,76 @@ TEST_F(LayoutProbeTest, TheScreenJudgeFindsMirroredSmallAndFaintTextAndImpossibl
   }
 }
 
+// A message of two rows in a clipped view: cut at the view's top it shows
+// only its tail, which the judge finds; whole in the view, or cut at the
+// view's bottom as a list going on below is, it passes.
+TEST_F(LayoutProbeTest, ARichTextWhoseFirstRowsAClipCutsAwayIsCut) {
+  const struct {
+    const char* name;
+    float y;  // the message's bottom in the clip
+    int cut;
+  } cases[] = {{"tail at the top", 30, 1}, {"whole", 2, 0}, {"cut at the bottom", -10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<ClipNode> clip = ClipNode::node();
+    clip->setContentSize({180, 40});
+    clip->setPosition({10, 20});
+    root_->addChild(clip);
+    Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+        std::string("组队吗？我在城门口等你，快来吧，一起打副本"), std::string("Helvetica"),
+        std::string("ffffff"), CGSize{140, 30}, 12, 14, true);
+    ASSERT_NE(rich, nullptr);
+    ASSERT_NE(rich->textSprite(), nullptr);
+    ASSERT_GT(rich->contentSize().height, 20) << "one row only: nothing to cut";
+    rich->setAnchorPoint({0, 0});
+    rich->setPosition({5, c.y});
+    clip->addChild(rich);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "text cut"), c.cut) << all(findings);
+  }
+}
+
+// A box over the HUD's count: wholly hiding it, or clear of it, passes; one
+// hiding its last digits does not.
+TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
+  const struct {
+    const char* name;
+    float x;  // the box's left edge; the count spans about 10..50
+    int cut;
+  } cases[] = {{"over its last digits", 35, 1}, {"over all of it", 0, 0}, {"clear of it", 70, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> hud = VxNode::node();
+    root_->addChild(hud);
+    label("200500", 10, 70, CGSize{}, 12, hud.get());
+    Ref<VxNode> screen = VxNode::node();
+    root_->addChild(screen);
+    sprite(c.x, 50, 120, 45, screen.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.scene = root_.get();
+    input.roots = {screen.get()};
+    input.hud = hud.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "cuts HUD text"), c.cut) << all(findings);
+  }
+}
+
 // A window whose words are a rich text's, or a picture our art generators
 // wrote words into, passes; one that shows only other pictures has no text.
 TEST_F(LayoutProbeTest, AWindowShowingOnlyPicturesWithoutWordsIsWithoutText) {

@@ -303,11 +303,24 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
-  // Rich texts: no break inside a word, a number or a link.
+  // Rich texts: no break inside a word, a number or a link; no message
+  // whose first rows a clip cuts away, which shows only its tail at the top
+  // of a list (the rows a clip cuts at a list's bottom go on below, as a
+  // list's do).
   std::function<void(VxNode*)> richWalk = [&](VxNode* node) {
     if (!node->visible()) return;
     if (auto* rich = dynamic_cast<gameui::StringSprite*>(node); rich && probe.reached(node)) {
       if (rich->contentStr()) texts.emplace_back(node, *rich->contentStr());
+      for (const auto& d : probe.drawnUnder({node})) {
+        if (d.node != rich->textSprite()) continue;
+        const float cutLine = d.visible.y1;
+        const bool clipInside = cutLine < screen.y1 - LayoutProbe::kTolerance;
+        if (clipInside && d.box.y1 > cutLine + 2 && d.box.y0 < cutLine - 2) {
+          add({"text cut", name(node), d.box,
+               fmt::format("its first rows above the clip's top at y {:.0f}: a message's tail shows",
+                           cutLine)});
+        }
+      }
       const auto& layout = rich->layout();
       for (std::size_t i = 1; i < layout.glyphs.size(); ++i) {
         const auto& a = layout.glyphs[i - 1];
@@ -577,6 +590,40 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
+  // ---- The HUD's texts: the screen's pictures cover one wholly or leave it
+  // be, never hide a part of it (a count losing its last digits under a box
+  // still reads as a number, a wrong one).
+  if (in.hud && !underAny(in.hud, in.roots)) {
+    for (const auto& l : probe.drawnUnder({in.hud})) {
+      if (!dynamic_cast<VxLabelTTF*>(l.node)) continue;
+      const Box text = l.box.intersect(l.visible).intersect(screen);
+      if (text.area() < 4) continue;
+      // The share of the text's box under the screen's pictures drawn after
+      // it, measured on a grid of points.
+      std::vector<Box> covers;
+      for (const auto& d : drawn) {
+        if (d.order <= l.order || dynamic_cast<VxLabelTTF*>(d.node)) continue;
+        auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+        if (rgba && rgba->displayedOpacity() < 128) continue;
+        const Box over = text.intersect(d.box.intersect(d.visible));
+        if (!over.empty()) covers.push_back(over);
+      }
+      if (covers.empty()) continue;
+      int inside = 0, total = 0;
+      for (float y = text.y0 + 0.5f; y < text.y1; y += 1.0f) {
+        for (float x = text.x0 + 0.5f; x < text.x1; x += 1.0f, ++total) {
+          inside += std::any_of(covers.begin(), covers.end(),
+                                [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
+        }
+      }
+      const float share = total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
+      if (share > 0.1f && share < 0.9f) {
+        add({"cuts HUD text", name(l.node), l.box,
+             fmt::format("{:.0f}% of it under the screen's pictures", 100.0f * share)});
+      }
+    }
+  }
+
   // Reach: nothing opaque drawn over a button's centre (the HUD, a panel,
   // a box that takes no touches itself but hides the button).
   if (in.scene && !reaches.empty()) {

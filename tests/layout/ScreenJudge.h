@@ -6,6 +6,8 @@
 //   digits, a "×N", a Latin word, or a link split over two lines), "small
 //   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
 //   3:1 between a label's colour and what is drawn under its letters),
+//   "text cut" (a rich text whose first rows a clip cuts away, leaving the
+//   tail of a message at the top of its view),
 //   "mirrored text" (a label drawn with a negative scale);
 // - reach: "unreachable button" (the touch dispatch hands a touch at an
 //   enabled button's centre to someone else, or the centre is off the
@@ -25,7 +27,8 @@
 //   its own), "wrong state" (the screen's own expectation, such as the
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
-//   the screen's texts).
+//   the screen's texts), "cuts HUD text" (the screen's pictures hiding part
+//   of a HUD text, not all of it: a count that loses digits).
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +57,8 @@ struct ScreenInput {
   // The node that takes a touch at a point (GL points) meant for a node:
   // that node, another whose handler swallows it first, or null.
   std::function<VxNode*(CGPoint, VxNode*)> hitTest;
+  // The HUD, when the screen stands over it (not one of its roots).
+  VxNode* hud = nullptr;
   // A screen that names a window of its own: it must show one.
   bool namesWindow = false;
   // The screen's own expectation of its state: a description of what is

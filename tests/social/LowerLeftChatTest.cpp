@@ -225,6 +225,52 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
   }
 }
 
+// The phone's strip cannot be scrolled: a message whose first rows would lie
+// above its view is not shown at all, so the top row always starts a
+// message (never the wrapped tail of one). The pad's strip scrolls, and
+// shows every line.
+TEST_F(LowerLeftChatTest, ThePhonesStripShowsWholeMessagesNeverATailAtItsTop) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    const bool pad = device.idiom == Idiom::Pad;
+    SCOPED_TRACE(device.name);
+    startHud(device.idiom, device.tall);
+    LowerLeftChat* strip = LowerLeftChat::share();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->panel(), nullptr);
+    ASSERT_NE(strip->panel()->content(), nullptr);
+    // Messages long enough to wrap, more rows than the view holds.
+    pushChat(R"([[1, "大家好，今晚一起打副本吗？", "阿青"],)"
+             R"( [5, "{!07}组队吗？我在城门口等你", "小白"],)"
+             R"( [1, "好的，马上就来，等我一下，我们一起出发去打副本吧", "阿青"]])");
+    strip->EventOpenChat(nullptr);
+    advance(0.5);
+    ASSERT_GE(strip->shownLines().size(), 3u);
+    VxNode* content = strip->content();
+    const float view = strip->panel()->content()->contentSize().height;
+    int hidden = 0, cut = 0;
+    VxArray* children = content->children();
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* line = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      const float bottom = content->position().y + line->position().y;
+      const float top = bottom + line->contentSize().height * line->scaleY();
+      if (!line->visible()) {
+        ++hidden;
+      } else if (top > view + 0.5f && bottom < view) {
+        ++cut;
+      }
+    }
+    if (pad) {
+      EXPECT_EQ(hidden, 0);
+    } else {
+      EXPECT_EQ(cut, 0) << "a message's tail shows at the top of the strip";
+      EXPECT_GT(hidden, 0) << "the messages all fit: nothing tested";
+      EXPECT_TRUE(dynamic_cast<VxNode*>(children->objectAtIndex(children->count() - 1))->visible())
+          << "the newest message shows";
+    }
+    GameUI::stopAll();
+  }
+}
+
 // Shut (before it first opens and after it closed), no part of the strip's
 // plate is on the screen, where it would cover the function bar's first
 // buttons; open, it lies within the screen. The input hint starts right of

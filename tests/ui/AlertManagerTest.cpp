@@ -59,7 +59,7 @@ TEST_F(AlertManagerTest, AlertsStandAboveTheScreenCentreOrAtTheCentreOfTheirFath
     CGPoint expected;
   };
   const Case cases[] = {
-      {"phone", Idiom::Phone, {240, 210}},
+      {"phone", Idiom::Phone, {240, 160 + GameAlert::kPhoneAboveCentre}},
       {"pad", Idiom::Pad, {512, 484}},
   };
   for (const Case& c : cases) {
