@@ -563,7 +563,11 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
     // to: its glyphs say their sizes and colours.
     auto* rich = dynamic_cast<gameui::StringSprite*>(d.node->parent());
     if (!rich || rich->textSprite() != d.node || rich->layout().glyphs.empty()) continue;
-    const std::string name = pathOf(rich, roots) + " " + quoted(rich->contentStr().value_or(""));
+    // Named by the words it shows (its markup's separators would split a
+    // finding's line).
+    std::string words;
+    for (const auto& glyph : rich->layout().glyphs) words += glyph.glyph;
+    const std::string name = pathOf(rich, roots) + " " + quoted(words);
     float smallest = std::numeric_limits<float>::max();
     std::vector<_vxColor3B> colours;
     for (const auto& glyph : rich->layout().glyphs) {
