@@ -156,7 +156,8 @@ Ref<VxNode> GameStart::getRoleLabelSprite(std::int32_t roleId, float width, floa
     return made;
   };
   auto title = label(platform::stringValue(office), byDevice(22, 24), kWhite);
-  auto infoLabel = label(platform::stringValue(info), size, _vxColor4B{150, 150, 150, 255});
+  // A light grey: the card's wood is dark.
+  auto infoLabel = label(platform::stringValue(info), size, _vxColor4B{190, 190, 190, 255});
   const _vxColor4B orange{240, 150, 28, 255};
   auto job = label(jobText, size, orange);
   auto skillLabel = label(skillText, size, orange);

@@ -302,8 +302,10 @@ void TimeBox::drawArrows() {
     const std::string name =
         db ? platform::stringValue(platform::get(db->getChapterInfo(currenChapter_), "name")) : std::string();
     if (!name.empty()) {
+      // Pale gold ringed by a tight dark shadow: it reads on the grey flags
+      // and the sand alike (a wide soft shadow only smudged the letters).
       Ref<VxLabelFX> label = VxLabelFX::labelWithString(
-          name, "Verdana-Bold", 16, CGSize{2, 2}, 2, _vxColor4B{0, 0, 0, 255}, _vxColor4B{239, 146, 41, 255});
+          name, "Verdana-Bold", 16, CGSize{1, -1}, 0.5f, _vxColor4B{0, 0, 0, 255}, _vxColor4B{255, 222, 140, 255});
       if (label) title->addChild(label);
     }
   }

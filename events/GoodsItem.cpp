@@ -140,7 +140,8 @@ void GoodsItem::initWithGoodsId(std::int32_t goodsId, std::int32_t fateId) {
   if (goodsRow.is_object()) {
     nameMarkup_ =
         fmt::format("|{}{}|x{}", gameui::markupEscape(platform::stringValue(platform::get(goodsRow, "name"))),
-                    itemQualityHexString(platform::intValue(platform::get(goodsRow, "quality"))),
+                    colorHexString(packItemColor(
+                        onDarkBoard(itemQualityColor(platform::intValue(platform::get(goodsRow, "quality")))))),
                     platform::intValue(platform::get(shopRow, "c")));
     if (Ref<gameui::StringSprite> name = goodsText(nameMarkup_)) {
       name->setPosition(kGoodsNameAt.here());

@@ -264,9 +264,11 @@ void UnionPracticeCreatJoin::addTeamRow(VxNode* content, const platform::Dict& t
     row->addChild(icon);
   }
   const platform::Value monster = db ? db->getMonsterInfo(monsterId) : platform::Value();
-  const std::string monsterName =
-      gameui::markupEscape(platform::stringValue(platform::get(monster, "name"))) + "#" +
-      practiceListColor(platform::intValue(platform::get(monster, "quality")));
+  // The quality's colour lifted off the row's dark wood.
+  const _vxColor3B quality =
+      gameui::colorFromHexString(practiceListColor(platform::intValue(platform::get(monster, "quality"))));
+  const std::string monsterName = gameui::markupEscape(platform::stringValue(platform::get(monster, "name"))) +
+                                  colorHexString(packItemColor(onDarkBoard(quality)));
   if (Ref<gameui::StringSprite> name = practiceListText(monsterName, CGSize{100, 10})) {
     name->setPosition(CGPoint{practiceListSize(116, 58), practiceListSize(50, 25)});
     row->addChild(name);

@@ -13,6 +13,9 @@ void GameMoneyMini::onEnter() {
   if (!getChildByTag(kBackgroundTag)) {
     if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kBackgroundImage)) {
       setContentSize(plate->contentSize());
+      // The figures are pale gold: the plate's light field is tinted to dark
+      // wood under them.
+      plate->setColor(_vxColor3B{96, 70, 50});
       plate->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
       addChild(plate, 0, kBackgroundTag);
     }

@@ -48,16 +48,17 @@ std::optional<std::int32_t> taskAlertOpeningLevel(const Task& task) {
   return level;
 }
 
+// Deep tones that read on the alert's light parchment.
 _vxColor4B taskAlertFill(TaskAlert::State state) {
   switch (state) {
     case TaskAlert::State::Complete:
-      return {5, 169, 87, 255};
+      return {0, 110, 50, 255};
     case TaskAlert::State::OpensAtLevel:
-      return {255, 0, 0, 255};
+      return {180, 0, 0, 255};
     case TaskAlert::State::CanDo:
       break;
   }
-  return {236, 180, 70, 255};
+  return {140, 70, 0, 255};
 }
 
 bool taskAlertWindowOpen() {

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kHelpTextImage = "images/ui/button/bt_help_txt";
 constexpr const char* kHelpImage = "images/ui/button/bt_help";
 constexpr const char* kFontName = "Verdana-Bold";
-constexpr _vxColor3B kLinkColor{49, 17, 8};
+// The text links stand on the activity window's dark wood: pale gold.
+constexpr _vxColor3B kLinkColor{240, 206, 120};
 
 bool padLayout() { return StringSprite::isPad(); }
 

@@ -35,6 +35,11 @@ std::string colorHexString(std::uint32_t packed) {
   return text;
 }
 
+_vxColor3B onDarkBoard(const _vxColor3B& color) {
+  const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 35 / 100); };
+  return {lift(color.r), lift(color.g), lift(color.b)};
+}
+
 std::string itemQualityHexString(std::int32_t quality) {
   return colorHexString(packItemColor(itemQualityColor(quality)));
 }

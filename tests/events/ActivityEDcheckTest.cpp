@@ -328,7 +328,7 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   tapNode(tab);
   ASSERT_EQ(panel->selectRecord(), ActivityPanel::kSignInTab);
   answer("daySignDid", signReply("daySignDid", 3, 0));
-  judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile);
+  judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile, true);
 
   Ref<RoleInfo> card = RoleInfo::node();
   card->setRid(ActivityEDcheck::kShowcaseRole);

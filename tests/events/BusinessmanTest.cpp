@@ -17,6 +17,7 @@
 #include "ui/VxPanel.h"
 #include "ui/iconLoaderSupport.h"
 #include "ui/localizedFormat.h"
+#include "ui/itemColors.h"
 
 namespace eventstest {
 namespace {
@@ -80,7 +81,9 @@ TEST_F(BusinessmanTest, TheOfferFillsSixCellsLowerRowFirstAndAFateWinsOverTheRow
   }
   EXPECT_EQ(cell(shop, 1)->fateId(), 8);
   EXPECT_EQ(cell(shop, 1)->nameMarkup().find("铁矿"), std::string::npos);
-  EXPECT_EQ(cell(shop, 0)->nameMarkup(), "|铁矿#31B652|x2");
+  // Quality 1's green, lifted off the cell's dark wood.
+  EXPECT_EQ(cell(shop, 0)->nameMarkup(),
+            "|铁矿" + colorHexString(packItemColor(onDarkBoard(itemQualityColor(1)))) + "|x2");
   EXPECT_LT(cell(shop, 0)->position().x, cell(shop, 1)->position().x);
   EXPECT_EQ(cell(shop, 0)->position().y, cell(shop, 2)->position().y);
   EXPECT_LT(cell(shop, 2)->position().y, cell(shop, 3)->position().y) << "the first three form the lower row";

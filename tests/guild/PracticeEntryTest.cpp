@@ -23,6 +23,7 @@
 #include "tests/support/EveryDevice.h"
 #include "ui/RichTextLayout.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/itemColors.h"
 
 namespace practicetest {
 namespace {
@@ -136,8 +137,9 @@ TEST_F(PracticeEntryTest, ALeaderAloneShowsHisLinesAndTwoJoinButtonsAndNamesStay
   EXPECT_NE(std::find(texts.begin(), texts.end(), gameui::localizedText("union_par_teamlevel") + " : 41"),
             texts.end());
   // The monster's name in its quality's colour (9 has no entry: its fixed
-  // colour), marks in it kept as text.
-  EXPECT_NE(std::find(texts.begin(), texts.end(), gameui::markupEscape("青鳞蛇*|") + "#FEEC82"), texts.end());
+  // colour) lifted off the row's dark wood, marks in it kept as text.
+  const std::string colour = colorHexString(packItemColor(onDarkBoard(itemQualityColor(9))));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), gameui::markupEscape("青鳞蛇*|") + colour), texts.end());
 }
 
 TEST_F(PracticeEntryTest, AJoinFromTheListOpensTheTeamItAskedForOneAtATime) {

@@ -21,6 +21,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
 #include "platform/text/FontRasterizer.h"
+#include "ui/StringSprite.h"
 
 namespace vxlayout {
 
@@ -111,6 +112,42 @@ std::optional<CGSize> measuredText(VxLabelTTF* label) {
   return CGSize{size->width / scale, size->height / scale};
 }
 
+float luminance(const std::uint8_t c[3]) {
+  float out = 0;
+  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+  for (int i = 0; i < 3; ++i) {
+    const float v = c[i] / 255.0f;
+    out += weights[i] * (v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+  }
+  return out;
+}
+
+// A label drawn twice, the second copy a shadow or an outline: its sibling
+// of the same text.
+bool hasTwin(VxLabelTTF* label) {
+  if (!label->parent()) return false;
+  for (VxNode* sibling : childrenOf(label->parent())) {
+    auto* other = dynamic_cast<VxLabelTTF*>(sibling);
+    if (other && other != label && other->string() == label->string()) return true;
+  }
+  return false;
+}
+
+// A text as findings quote it: one line, cut before a whole character.
+std::string quoted(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  if (text.size() > 40) {
+    std::size_t cut = 40;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
+  return "\"" + text + "\"";
+}
+
+int colourDistance(const std::uint8_t* p, const std::uint8_t c[3]) {
+  return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]);
+}
+
 std::string demangled(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
@@ -126,17 +163,7 @@ std::string demangled(const std::type_info& type) {
 std::string LayoutProbe::nameOf(VxNode* node) {
   std::string name = demangled(typeid(*node));
   if (node->tag() != kVxNoTag) name += fmt::format("#{}", node->tag());
-  if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
-    std::string text = label->string();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    if (text.size() > 40) {
-      // Cut before a whole character, never inside one.
-      std::size_t cut = 40;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-      text = text.substr(0, cut) + "...";
-    }
-    name += " \"" + text + "\"";
-  }
+  if (auto* label = dynamic_cast<VxLabelTTF*>(node)) name += " " + quoted(label->string());
   return name;
 }
 
@@ -435,6 +462,135 @@ std::vector<Finding> LayoutProbe::judgeOpaque(VxNode* panel, const std::vector<s
   if (total > 0 && static_cast<float>(through) > kSeeThroughShare * static_cast<float>(total)) {
     findings.push_back({"see-through", nameOf(panel), box,
                         fmt::format("{:.0f}% of the body shows what lies behind", 100.0 * through / total)});
+  }
+  return findings;
+}
+
+float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,
+                                                const std::vector<std::uint8_t>* frame, bool phone) const {
+  std::vector<Finding> findings;
+  const Box screen{0, 0, screen_.width, screen_.height};
+  const int w = static_cast<int>(screen_.width) * scale_;
+  const int h = static_cast<int>(screen_.height) * scale_;
+  const bool pixels = frame && frame->size() >= static_cast<std::size_t>(w) * h * 4;
+
+  // Letters of colour `ink` over `box`: the pixels of the box unlike the
+  // ink are what lies under them (a shadow or a stroke drawn with the text
+  // among them, as it lets the letters read). With an `outline` colour the
+  // pixels unlike both are the ground, and the letters read where they, or
+  // their outline standing apart from the ground and from them, do.
+  const auto judgeInk = [&](const Box& box, const std::uint8_t ink[3], const std::uint8_t* outline,
+                            const std::string& node) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.x0 * scale_)), 0, w);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.x1 * scale_)), 0, w);
+    const int y0 = std::clamp(h - static_cast<int>(std::ceil(box.y1 * scale_)), 0, h);
+    const int y1 = std::clamp(h - static_cast<int>(std::floor(box.y0 * scale_)), 0, h);
+    const long count = x1 > x0 && y1 > y0 ? static_cast<long>(x1 - x0) * (y1 - y0) : 0;
+    if (count < 16) return;
+    double sum[3] = {0, 0, 0}, all[3] = {0, 0, 0}, ground[3] = {0, 0, 0};
+    long unlike = 0, apart = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint8_t* p = &(*frame)[(static_cast<std::size_t>(y) * w + x) * 4];
+        for (int c = 0; c < 3; ++c) all[c] += p[c];
+        if (colourDistance(p, ink) <= 96) continue;
+        ++unlike;
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+        if (outline && colourDistance(p, outline) > 96) {
+          ++apart;
+          for (int c = 0; c < 3; ++c) ground[c] += p[c];
+        }
+      }
+    }
+    // Letters cover a small part of their box: when most of it looks like
+    // the text, the text and what is under it are alike.
+    const bool mostlyUnlike = unlike * 2 >= count;
+    const bool outlined = outline && apart * 4 >= count;
+    const double n = outlined ? static_cast<double>(apart)
+                     : mostlyUnlike ? static_cast<double>(unlike)
+                                    : static_cast<double>(count);
+    const double* from = outlined ? ground : mostlyUnlike ? sum : all;
+    const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n), static_cast<std::uint8_t>(from[1] / n),
+                                   static_cast<std::uint8_t>(from[2] / n)};
+    const float ratio = contrastRatio(ink, under);
+    if (ratio >= kMinContrast) return;
+    if (outlined && contrastRatio(outline, under) >= kMinContrast && contrastRatio(ink, outline) >= kMinContrast) {
+      return;
+    }
+    findings.push_back({"low contrast", node, box,
+                        fmt::format("{:.1f}:1, text #{:02x}{:02x}{:02x} on #{:02x}{:02x}{:02x}", ratio, ink[0],
+                                    ink[1], ink[2], under[0], under[1], under[2])});
+  };
+
+  for (const Drawn& d : drawnUnder(roots)) {
+    const Box text = d.box.intersect(d.visible).intersect(screen);
+    if (text.empty()) continue;
+    if (auto* label = dynamic_cast<VxLabelTTF*>(d.node)) {
+      const std::string name = pathOf(d.node, roots);
+      const float letters = fontPoints(d.node) * letterScale(d.node);
+      if (phone && letters > 0 && letters < kMinPhonePoints) {
+        findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
+      }
+      if (!pixels || label->displayedOpacity() < 128 || hasTwin(label)) continue;
+      const _vxColor3B tint = label->displayedColor();
+      std::uint8_t ink[3] = {tint.r, tint.g, tint.b};
+      std::uint8_t shadow[3] = {0, 0, 0};
+      bool stroked = false;
+      if (auto* fx = dynamic_cast<VxLabelFX*>(label)) {
+        // Its letters are its fill colour under its tint; a shadow close
+        // and opaque enough to ring them is their outline.
+        const _vxColor4B fill = fx->fillColor();
+        ink[0] = static_cast<std::uint8_t>(fill.r * tint.r / 255);
+        ink[1] = static_cast<std::uint8_t>(fill.g * tint.g / 255);
+        ink[2] = static_cast<std::uint8_t>(fill.b * tint.b / 255);
+        const _vxColor4B s = fx->shadowColor();
+        shadow[0] = s.r;
+        shadow[1] = s.g;
+        shadow[2] = s.b;
+        stroked = s.a >= 200 && fx->shadowBlurInPixels() <= static_cast<float>(scale_) &&
+                  std::hypot(fx->shadowOffsetInPixels().width, fx->shadowOffsetInPixels().height) <=
+                      1.5f * static_cast<float>(scale_);
+      }
+      judgeInk(text, ink, stroked ? shadow : nullptr, name);
+      continue;
+    }
+    // A rich text shows its words through the one sprite it rendered them
+    // to: its glyphs say their sizes and colours.
+    auto* rich = dynamic_cast<gameui::StringSprite*>(d.node->parent());
+    if (!rich || rich->textSprite() != d.node || rich->layout().glyphs.empty()) continue;
+    // Named by the words it shows (its markup's separators would split a
+    // finding's line).
+    std::string words;
+    for (const auto& glyph : rich->layout().glyphs) words += glyph.glyph;
+    const std::string name = pathOf(rich, roots) + " " + quoted(words);
+    float smallest = std::numeric_limits<float>::max();
+    std::vector<_vxColor3B> colours;
+    for (const auto& glyph : rich->layout().glyphs) {
+      if (glyph.glyph == " ") continue;
+      smallest = std::min(smallest, glyph.fontSize);
+      const bool known = std::any_of(colours.begin(), colours.end(), [&](const _vxColor3B& c) {
+        return c.r == glyph.color.r && c.g == glyph.color.g && c.b == glyph.color.b;
+      });
+      if (!known) colours.push_back(glyph.color);
+    }
+    const float letters = smallest * letterScale(d.node);
+    if (phone && colours.size() > 0 && letters < kMinPhonePoints) {
+      findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
+    }
+    auto* sprite = dynamic_cast<VxSprite*>(d.node);
+    if (!pixels || !sprite || sprite->displayedOpacity() < 128) continue;
+    static const std::uint8_t black[3] = {0, 0, 0};
+    for (const _vxColor3B& c : colours) {
+      const std::uint8_t ink[3] = {c.r, c.g, c.b};
+      const std::size_t before = findings.size();
+      judgeInk(text, ink, rich->isDouble() ? black : nullptr, name);
+      if (findings.size() > before) break;  // one finding a rich text
+    }
   }
   return findings;
 }

@@ -16,7 +16,11 @@
 // - "see-through": a panel meant to be opaque letting what lies behind it
 //   show (judged from two frames over different backdrops);
 // - "blank screen": a frame of nearly one colour (a picture that never came,
-//   a screen drawn white).
+//   a screen drawn white);
+// - "low contrast" and, on a phone, "small text" (judgeReadable): the words
+//   a player reads, whatever draws them: a plain label in its colour, a
+//   shadowed label (VxLabelFX) in its fill colour, a rich text in each of
+//   its glyphs' colours and sizes.
 // Allowed pairs (two nodes meant to overlap) are matched by the names the
 // findings give their nodes.
 
@@ -42,6 +46,14 @@ struct Box {
   Box intersect(const Box& o) const;
   std::string text() const;
 };
+
+// Letters a phone's player can read, and the contrast ratio text needs
+// against what is drawn under it.
+inline constexpr float kMinPhonePoints = 9.0f;
+inline constexpr float kMinContrast = 3.0f;
+
+// The contrast ratio of two colours (0..255 a channel), 1 to 21.
+float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]);
 
 struct Finding {
   std::string kind;    // "outside", "text cut", ...
@@ -86,6 +98,17 @@ class LayoutProbe {
   // covers more than kBlankShare of the frame (RGBA, top row first).
   static constexpr float kBlankShare = 0.97f;
   std::vector<Finding> judgeBlank(const std::vector<std::uint8_t>& frame) const;
+
+  // The words under `roots` as the frame shows them (RGBA, top row first,
+  // the screen's pixel size; null to judge sizes only): "small text" on a
+  // phone (letters under kMinPhonePoints), "low contrast" (under
+  // kMinContrast between the colour the letters are drawn in and what is
+  // drawn under them). A label's colour is its tint, a shadowed label's its
+  // fill under its tint, a rich text's each colour its glyphs use; a shadow
+  // or stroke counts as what is under the letters, and a rich text's outline
+  // lets its letters read where it stands apart from what lies around it.
+  std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots, const std::vector<std::uint8_t>* frame,
+                                     bool phone) const;
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);

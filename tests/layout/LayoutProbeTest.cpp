@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxScissorStack.h"
@@ -285,6 +286,82 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
     input.scale = 1;
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "cuts HUD text"), c.cut) << all(findings);
+  }
+}
+
+// Words drawn otherwise than as a plain label in its tint: a shadowed
+// label's letters are its fill colour, a rich text's its glyphs' colours and
+// sizes. Each is read on a pale board and on a dark one; a tight opaque
+// shadow or a rich text's outline lets letters read where it stands apart
+// from the ground.
+TEST_F(LayoutProbeTest, ShadowedLabelsAndRichTextsAreReadInTheColoursAndSizesTheyAreDrawnIn) {
+  const _vxColor4B cream{240, 230, 200, 255}, brown{70, 45, 25, 255};
+  const struct Case {
+    const char* what;
+    bool rich;
+    _vxColor4B board;
+    _vxColor4B fill;  // a shadowed label's fill, a rich text's colour
+    _vxColor4B shadow;  // alpha 0: none; a rich text: any alpha outlines it
+    float blur;
+    int size;  // a rich text's size in pad points (halved off a pad)
+    bool faint;
+  } cases[] = {
+      {"pale yellow fill on cream, a faint shadow", false, cream, {254, 237, 131, 255}, {0, 0, 0, 128}, 0.2f, 15, true},
+      {"orange fill on grey, a wide soft shadow", false, {150, 150, 150, 255}, {239, 146, 41, 255}, {0, 0, 0, 0}, 2, 16, true},
+      {"white fill on brown", false, brown, {255, 255, 255, 255}, {0, 0, 0, 0}, 0, 15, false},
+      {"white fill ringed in black on cream", false, cream, {255, 255, 255, 255}, {0, 0, 0, 255}, 0, 15, false},
+      {"blue rich text outlined in black on brown", true, brown, {40, 90, 200, 255}, {0, 0, 0, 255}, 0, 24, true},
+      {"pale rich text on cream", true, cream, {255, 240, 170, 255}, {0, 0, 0, 0}, 0, 24, true},
+      {"white rich text outlined in black on brown", true, brown, {255, 255, 255, 255}, {0, 0, 0, 255}, 0, 24, false},
+      {"yellow rich text outlined in black on cream", true, cream, {255, 220, 60, 255}, {0, 0, 0, 255}, 0, 24, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxLayerColor> board = VxLayerColor::layerWithColor(c.board, 200, 100);
+    root_->addChild(board, -1);
+    if (c.rich) {
+      Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+          std::string("铜人石龟") + "#" + gameui::hexStringFromColor({c.fill.r, c.fill.g, c.fill.b}).substr(1),
+          std::string("Helvetica"), std::string("ffffff"), CGSize{300, 40}, c.size, c.size + 6,
+          c.shadow.a > 0);
+      ASSERT_NE(rich, nullptr);
+      ASSERT_NE(rich->textSprite(), nullptr);
+      rich->setPosition({100, 50});
+      root_->addChild(rich);
+    } else {
+      Ref<VxLabelFX> fx =
+          VxLabelFX::labelWithString("落雁坡银两", "Helvetica", static_cast<float>(c.size) * 2,
+                                     CGSize{c.blur > 1 ? 2.0f : 0.5f, c.blur > 1 ? 2.0f : 0.5f}, c.blur,
+                                     c.shadow, c.fill);
+      ASSERT_NE(fx, nullptr);
+      fx->setPosition({100, 50});
+      root_->addChild(fx);
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    const auto findings = probe.judgeReadable({root_.get()}, &shown, false);
+    EXPECT_EQ(count(findings, "low contrast"), c.faint ? 1 : 0) << all(findings);
+  }
+  // A rich text of 14 pad points is 7 on a phone: too small there, as a
+  // plain label of 7 points is; 20 (10 on a phone) reads.
+  const bool pad = gameui::StringSprite::isPad();
+  for (const auto& [size, small] : {std::pair{pad ? 7 : 14, true}, std::pair{pad ? 10 : 20, false}}) {
+    root_ = VxNode::node();
+    Ref<gameui::StringSprite> rich =
+        gameui::StringSprite::create(std::string("银两×640"), std::string("Helvetica"), std::string("ffffff"),
+                                     CGSize{300, 40}, size, size + 6, false);
+    ASSERT_NE(rich, nullptr);
+    rich->setPosition({100, 50});
+    root_->addChild(rich);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const auto findings = probe.judgeReadable({root_.get()}, nullptr, true);
+    EXPECT_EQ(count(findings, "small text"), small ? 1 : 0) << size << "\n" << all(findings);
   }
 }
 

@@ -77,16 +77,6 @@ std::u32string decode(const std::string& s) {
   return out;
 }
 
-float luminance(const std::uint8_t c[3]) {
-  float out = 0;
-  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
-  for (int i = 0; i < 3; ++i) {
-    const float v = c[i] / 255.0f;
-    out += weights[i] * (v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
-  }
-  return out;
-}
-
 struct PixelArea {
   int x0, y0, x1, y1;  // pixel columns and rows (rows top first), half open
   bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -111,16 +101,6 @@ bool framesFit(const std::vector<std::uint8_t>* frame, const ScreenInput& in) {
                                        static_cast<std::size_t>(in.screen.height * in.scale) * 4;
 }
 
-// A label drawn twice, the second copy a shadow or an outline: its sibling
-// of the same text.
-bool hasTwin(VxLabelTTF* label) {
-  for (VxNode* sibling : nodeKids(label->parent())) {
-    auto* other = dynamic_cast<VxLabelTTF*>(sibling);
-    if (other && other != label && other->string() == label->string()) return true;
-  }
-  return false;
-}
-
 std::string classOf(VxNode* node) {
   std::string name = LayoutProbe::nameOf(node);
   return name.substr(0, name.find_first_of(" #"));
@@ -134,11 +114,6 @@ VxNode* sceneChildOf(VxNode* node, VxNode* scene) {
 }
 
 }  // namespace
-
-float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
-  const float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 std::vector<std::pair<long, long>> slashCounts(const std::string& text) {
   std::vector<std::pair<long, long>> out;
@@ -242,11 +217,6 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     const float det = (ex.x - o.x) * (ey.y - o.y) - (ex.y - o.y) * (ey.x - o.x);
     const bool flipped = label->flipX() || label->flipY();
     if (det < 0 || flipped) add({"mirrored text", name(d.node), d.box, "drawn with a negative scale"});
-    // Letters a phone's player can read.
-    const float letters = LayoutProbe::fontPoints(d.node) * LayoutProbe::letterScale(d.node);
-    if (in.phone && letters > 0 && letters < kMinPhonePoints) {
-      add({"small text", name(d.node), d.box, fmt::format("letters {:.1f} pt", letters)});
-    }
     // The glyph box inside the picture or colour box it stands on.
     VxNode* parent = label->parent();
     const bool parentDraws =
@@ -263,45 +233,10 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         add({"text past box", name(d.node), d.box, "box " + cell.text()});
       }
     }
-    // Contrast against what is drawn under the letters: the pixels of the
-    // text's box unlike the text's colour are what lies under it (a stroke
-    // or a shadow drawn with the text counts, as it lets the letters read).
-    if (framesFit(in.shown, in) && label->displayedOpacity() >= 128 && !dynamic_cast<VxLabelFX*>(label) &&
-        !hasTwin(label)) {
-      const PixelArea area = pixelsOf(text, in);
-      if (area.count() >= 16) {
-        const int w = static_cast<int>(in.screen.width) * in.scale;
-        const _vxColor3B colour = label->displayedColor();
-        const std::uint8_t ink[3] = {colour.r, colour.g, colour.b};
-        double sum[3] = {0, 0, 0}, all[3] = {0, 0, 0};
-        long unlike = 0;
-        for (int y = area.y0; y < area.y1; ++y) {
-          for (int x = area.x0; x < area.x1; ++x) {
-            const std::uint8_t* p = &(*in.shown)[(static_cast<std::size_t>(y) * w + x) * 4];
-            const int distance = std::abs(p[0] - ink[0]) + std::abs(p[1] - ink[1]) + std::abs(p[2] - ink[2]);
-            for (int c = 0; c < 3; ++c) all[c] += p[c];
-            if (distance > 96) {
-              ++unlike;
-              for (int c = 0; c < 3; ++c) sum[c] += p[c];
-            }
-          }
-        }
-        // Letters cover a small part of their box: when most of it looks like
-        // the text, the text and what is under it are alike.
-        const bool mostlyUnlike = unlike * 2 >= area.count();
-        const double n = mostlyUnlike ? static_cast<double>(unlike) : static_cast<double>(area.count());
-        const double* from = mostlyUnlike ? sum : all;
-        const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n),
-                                       static_cast<std::uint8_t>(from[1] / n),
-                                       static_cast<std::uint8_t>(from[2] / n)};
-        const float ratio = contrastRatio(ink, under);
-        if (ratio < kMinContrast) {
-          add({"low contrast", name(d.node), d.box,
-               fmt::format("{:.1f}:1, text #{:02x}{:02x}{:02x} on #{:02x}{:02x}{:02x}", ratio, ink[0], ink[1],
-                           ink[2], under[0], under[1], under[2])});
-        }
-      }
-    }
+  }
+  // Small letters on a phone, and letters too like what is under them.
+  for (auto& f : probe.judgeReadable(in.roots, framesFit(in.shown, in) ? in.shown : nullptr, in.phone)) {
+    add(std::move(f));
   }
   // Rich texts: no break inside a word, a number or a link; no message
   // whose first rows a clip cuts away, which shows only its tail at the top

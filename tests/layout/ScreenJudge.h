@@ -66,11 +66,9 @@ struct ScreenInput {
   std::function<std::string()> wrongState;
 };
 
-inline constexpr float kMinPhonePoints = 9.0f;
 // The colour the roots are drawn over alone: magenta, which no picture uses
 // flat.
 inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
-inline constexpr float kMinContrast = 3.0f;
 // The most of a backdrop button's area a control laid over its centre may
 // cover for the button to count as reachable around it.
 inline constexpr float kBackdropControlShare = 0.2f;
@@ -87,9 +85,6 @@ std::set<const VxTexture2D*> cachedTextPictures();
 // Whether a drawn node shows words: a label, the sprite a rich text
 // rendered its words to, or a sprite showing one of `textPictures`.
 bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures);
-
-// The contrast ratio of two colours (0..255 a channel), 1 to 21.
-float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]);
 
 // The "a/b" pairs of a text (not parts of a date or a longer chain).
 std::vector<std::pair<long, long>> slashCounts(const std::string& text);

@@ -301,9 +301,9 @@ TEST_F(QuestAlertsTest, AQuestAlertSaysTheQuestsState) {
     place(alert);
     ASSERT_NE(alert->stateLabel(), nullptr);
     const _vxColor4B fill = alert->stateLabel()->fillColor();
-    const _vxColor4B expected = c.state == State::Complete       ? _vxColor4B{5, 169, 87, 255}
-                                : c.state == State::OpensAtLevel ? _vxColor4B{255, 0, 0, 255}
-                                                                 : _vxColor4B{236, 180, 70, 255};
+    const _vxColor4B expected = c.state == State::Complete       ? _vxColor4B{0, 110, 50, 255}
+                                : c.state == State::OpensAtLevel ? _vxColor4B{180, 0, 0, 255}
+                                                                 : _vxColor4B{140, 70, 0, 255};
     EXPECT_EQ(std::vector<int>({fill.r, fill.g, fill.b, fill.a}),
               std::vector<int>({expected.r, expected.g, expected.b, expected.a}));
     EXPECT_NE(alert->getChildByTag(TaskAlert::kMenuTag), nullptr);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 TEST(ItemColorsTest, QualityColoursAndTheirHexTextsWithAFallbackForOtherValues) {
@@ -31,6 +34,36 @@ TEST(ItemColorsTest, HexTextIsRedFirstInCapitalsAndReadsOnlyTheLowTwentyFourBits
   EXPECT_EQ(colorHexString(0x01B00Au), "#0AB001");
   EXPECT_EQ(colorHexString(0xFF123456u), "#563412");
   EXPECT_EQ(packItemColor({1, 2, 3}), 0x030201u);
+}
+
+// Relative luminance, as screen contrast is measured.
+double luminance(const _vxColor3B& c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+TEST(ItemColorsTest, NameColoursLiftedForDarkBoardsReadOnTheWoodTheShopAndTeamListsUse) {
+  // The shop cells' and the practice rows' wood, as drawn.
+  const _vxColor3B boards[] = {{91, 59, 46}, {75, 43, 53}, {70, 45, 25}};
+  for (std::int32_t quality = 0; quality <= 6; ++quality) {
+    const _vxColor3B base = itemQualityColor(quality);
+    const _vxColor3B lifted = onDarkBoard(base);
+    SCOPED_TRACE(quality);
+    // The same hue, only lighter.
+    EXPECT_GE(lifted.r, base.r);
+    EXPECT_GE(lifted.g, base.g);
+    EXPECT_GE(lifted.b, base.b);
+    for (const _vxColor3B& board : boards) {
+      const double a = luminance(lifted), b = luminance(board);
+      EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
+    }
+  }
+  // The practice list's purple from the static data lifts as well.
+  const _vxColor3B purple = onDarkBoard({192, 0, 255});
+  EXPECT_GE((luminance(purple) + 0.05) / (luminance({75, 43, 53}) + 0.05), 3.0);
 }
 
 }  // namespace

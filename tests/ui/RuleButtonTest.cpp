@@ -312,17 +312,17 @@ TEST_F(RuleButtonTest, TypeFiftyThreeIsUnderlinedDarkBrownText) {
     auto* shown = dynamic_cast<VxLabelTTF*>(look->children()->objectAtIndex(1));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->string(), "RULES");
-    EXPECT_EQ(shown->color().r, 49);
-    EXPECT_EQ(shown->color().g, 17);
-    EXPECT_EQ(shown->color().b, 8);
+    EXPECT_EQ(shown->color().r, 240);
+    EXPECT_EQ(shown->color().g, 206);
+    EXPECT_EQ(shown->color().b, 120);
 
-    // On white: a dark-brown line as wide as the text along its bottom (also
+    // On dark wood: a pale gold line as wide as the text along its bottom (also
     // where the line's texture comes out larger than asked, on the phone),
     // and the text above it.
-    clearScreen(1, 1, 1, 1);
+    clearScreen(0.2f, 0.12f, 0.08f, 1);
     scene_->visit();
     readScreen();
-    auto brown = [](vxtest::Rgba p) { return p.r < 100 && p.r > p.b && p.g < 60 && p.b < 40; };
+    auto gold = [](vxtest::Rgba p) { return p.r > 200 && p.g > 170 && p.b < 160 && p.r > p.b + 60; };
     const int left = static_cast<int>(200 - text.width / 2) - 3;
     const int right = static_cast<int>(200 + text.width / 2) + 3;
     const int bottom = static_cast<int>(150 - text.height / 2);
@@ -330,7 +330,7 @@ TEST_F(RuleButtonTest, TypeFiftyThreeIsUnderlinedDarkBrownText) {
     for (int y = bottom - 2; y <= bottom + 2; ++y) {
       int run = 0;
       for (int x = left; x <= right; ++x) {
-        run = brown(at(x, y)) ? run + 1 : 0;
+        run = gold(at(x, y)) ? run + 1 : 0;
         if (run > longest) {
           longest = run;
           lineRow = y;
@@ -341,7 +341,7 @@ TEST_F(RuleButtonTest, TypeFiftyThreeIsUnderlinedDarkBrownText) {
     int above = 0;
     for (int y = bottom + 3; y < bottom + static_cast<int>(text.height); ++y) {
       // Small glyphs are mostly edges: inked is enough.
-      for (int x = left; x <= right; ++x) above += at(x, y).r < 200 && at(x, y).r > at(x, y).b ? 1 : 0;
+      for (int x = left; x <= right; ++x) above += at(x, y).r > 100 && at(x, y).r > at(x, y).b ? 1 : 0;
     }
     EXPECT_GT(above, 15);
     button->removeFromParentAndCleanup(true);
