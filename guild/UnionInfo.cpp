@@ -16,6 +16,7 @@
 #include "guild/UnionTitle.h"
 #include "guild/unionDuty.h"
 #include "net/GameConnection.h"
+#include "platform/text/FontRasterizer.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
@@ -62,7 +63,8 @@ UnionInfoPlace unionInfoButtonPlace(int tag, int duty) {
   const bool leader = duty == kUnionLeaderDuty;
   switch (tag) {
     case UnionInfo::kDisbandButton:
-      return pad ? UnionInfoPlace{{58, 27}, 0.8f} : UnionInfoPlace{{39, 28.5f}, 1};
+      // On a phone low enough to clear the summary's last line.
+      return pad ? UnionInfoPlace{{58, 27}, 0.8f} : UnionInfoPlace{{39, 25}, 1};
     case UnionInfo::kQuitButton:
       return pad ? UnionInfoPlace{{238, 27}, 1} : UnionInfoPlace{{139, 28.5f}, 1.3f};
     case UnionInfo::kNoticeButton:
@@ -100,6 +102,27 @@ Ref<VxSprite> unionInfoFrame(float padExtra, CGSize phoneSize) {
   }
   frame->setAnchorPoint(CGPoint{0, 0});
   return frame;
+}
+
+// Where the leader's name starts: on the summary's second line, past its
+// "leader:" words as the summary's letters draw them (a fixed place ran into
+// the colon where the phone's letters are wider).
+CGPoint unionInfoLeaderPlace(const VxLabelTTF& summary) {
+  const std::string text = summary.string();
+  const std::size_t firstEnd = text.find('\n');
+  const std::size_t secondEnd =
+      firstEnd == std::string::npos ? std::string::npos : text.find('\n', firstEnd + 1);
+  platform::TextStyle style;
+  style.fontName = summary.fontName();
+  style.fontSize = summary.fontSize();
+  const auto first = platform::FontRasterizer::shared().measure(text.substr(0, firstEnd), style);
+  const auto words = firstEnd == std::string::npos
+                         ? std::nullopt
+                         : platform::FontRasterizer::shared().measure(
+                               text.substr(firstEnd + 1, secondEnd - firstEnd - 1), style);
+  const CGPoint at = summary.position();
+  return CGPoint{at.x + (words ? words->width : 0) * summary.scaleX(),
+                 at.y - (first ? first->height : 0) * summary.scaleY()};
 }
 
 CGSize unionInfoShownSize(const VxNode* node) {
@@ -158,6 +181,14 @@ bool UnionInfo::initWithUnionId(std::int32_t unionId) {
   return true;
 }
 
+void UnionInfo::visit() {
+  VxLayerColor::visit();
+  if (summary_ && leader_ && summary_->fontSize() != leaderPlacedFor_) {
+    leaderPlacedFor_ = summary_->fontSize();
+    leader_->setPosition(unionInfoLeaderPlace(*summary_));
+  }
+}
+
 void UnionInfo::build() {
   const bool pad = gameui::onPad();
   const UnionPanel* panel = UnionPanel::instance();
@@ -203,7 +234,9 @@ void UnionInfo::build() {
   if (summary_) {
     summary_->setColor(kUnionInfoTextColour);
     summary_->setAnchorPoint(CGPoint{0, 1});
-    summary_->setPosition(pad ? CGPoint{13, 152} : CGPoint{6.5f, 99});
+    // On a phone the five lines stand high enough to end over the disband
+    // button under them.
+    summary_->setPosition(pad ? CGPoint{13, 152} : CGPoint{6.5f, 104});
     if (!pad) summary_->setScale(0.5f);
     summary->addChild(summary_, 2);
   }
@@ -212,7 +245,9 @@ void UnionInfo::build() {
   if (leader_) {
     leader_->setColor(kUnionInfoLeaderColour);
     leader_->setAnchorPoint(CGPoint{0, 1});
-    leader_->setPosition(pad ? CGPoint{93, 129} : CGPoint{50, 89.5f});
+    leader_->setPosition(summary_ ? unionInfoLeaderPlace(*summary_)
+                                  : (pad ? CGPoint{93, 129} : CGPoint{50, 89.5f}));
+    if (summary_) leaderPlacedFor_ = summary_->fontSize();
     summary->addChild(leader_, 2);
   }
 

@@ -11,7 +11,7 @@ constexpr const char* kUnionMemberItemFont = "Verdana-Bold";
 // The labels' x on a pad and on a phone: name, level, duty, rank,
 // contribution, state.
 constexpr float kUnionMemberItemPadX[] = {61, 142, 188, 275, 372, 454};
-constexpr float kUnionMemberItemPhoneX[] = {35.5f, 86, 109, 150, 199.5f, 242};
+constexpr float kUnionMemberItemPhoneX[] = {35.5f, 86, 114, 153, 199.5f, 250};
 
 }  // namespace
 

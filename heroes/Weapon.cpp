@@ -146,9 +146,9 @@ void Weapon::buildWindow() {
     addChild(back, 0);
   }
   const char* captions[] = {"weapon_host", "weapon_skill", "weapon_property", "weapon_next_effect"};
-  const CGPoint padAt[] = {{640, 415}, {640, 391}, {640, 367}, {640, 128}};
-  // On a phone the next level's lines stand higher, clear of the reset
-  // button under them (the values above are one column there).
+  // The next level's lines stand high enough to end clear of the reset
+  // button under them (the values above are one column).
+  const CGPoint padAt[] = {{640, 415}, {640, 391}, {640, 367}, {640, 190}};
   const CGPoint phoneAt[] = {{410, 237}, {410, 224}, {410, 211}, {410, 126}};
   for (int k = 0; k < 4; ++k) {
     if (Ref<VxLabelTTF> caption =
@@ -177,7 +177,7 @@ void Weapon::buildWindow() {
   };
   effects_ = boxed(CGSize{300, 300}, CGPoint{640, 352}, CGPoint{410, 201});
   perEffects_ = boxed(CGSize{300, 300}, CGPoint{750, 352}, CGPoint{465, 201});
-  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 115}, CGPoint{418, 117});
+  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 177}, CGPoint{418, 117});
   levelNeed_ = addLabel("", 16, pad ? CGPoint{400, 72} : CGPoint{270, 61}, CGPoint{0.5f, 0.5f}, kWeaponLabelZ);
   if (levelNeed_) {
     levelNeed_->setColor(kWeaponCaptionColour);
@@ -553,16 +553,11 @@ void Weapon::updateEffects(std::int32_t armId, std::int32_t level) {
   if (armId == 0) return;
   const EffectTexts texts = effectTexts(armId, level);
   // Both lists always follow the hero shown, so that a hero without plain
-  // values shows none of the previous hero's.
-  if (gameui::onPad()) {
-    weaponSetText(effects_.get(), texts.plain);
-    weaponSetText(perEffects_.get(), texts.percent);
-  } else {
-    // A phone's letters (9 points at least) leave no room for two columns
-    // side by side: the percentages go under the plain values.
-    weaponSetText(effects_.get(), texts.plain + texts.percent);
-    weaponSetText(perEffects_.get(), std::string());
-  }
+  // values shows none of the previous hero's. The stats panel leaves no room
+  // for two columns side by side ("伤害加成：20.0%" ran past its border): the
+  // percentages go under the plain values.
+  weaponSetText(effects_.get(), texts.plain + texts.percent);
+  weaponSetText(perEffects_.get(), std::string());
   if (!texts.hasNext) {
     weaponSetText(nextEffect_.get(), gameui::localizedText("weapon_skill_top"));
   } else if (!texts.next.empty()) {

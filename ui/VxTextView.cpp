@@ -77,10 +77,14 @@ void VxTextView::refreshLabel() {
   // The height the text takes wrapped at the inside width.
   float textHeight = 0;
   float lastLineWidth = 0;
+  // Measured at the size the label draws at: on a phone the label raises a
+  // small size to the readable minimum, and a box measured at the size asked
+  // for cut the lines that no longer fitted.
+  const float drawnSize = label_->fontSize() > 0 ? label_->fontSize() : fontSize_;
   if (!shown.empty()) {
     platform::TextStyle style;
     style.fontName = fontName_;
-    style.fontSize = fontSize_;
+    style.fontSize = drawnSize;
     if (auto size = platform::FontRasterizer::shared().measure(shown, style, {inside, 0})) {
       textHeight = size->height;
     }
@@ -89,7 +93,7 @@ void VxTextView::refreshLabel() {
     const std::string last = lineStart == std::string::npos ? shown : shown.substr(lineStart + 1);
     if (!last.empty()) {
       if (auto size = platform::FontRasterizer::shared().measure(last, style, {inside, 0})) {
-        lastLineWidth = size->height > fontSize_ * 1.6f ? inside : size->width;
+        lastLineWidth = size->height > drawnSize * 1.6f ? inside : size->width;
       }
     }
   }
@@ -108,7 +112,7 @@ void VxTextView::refreshLabel() {
   clip_->setPosition(CGPoint{kTextViewInset, kTextViewInset});
   label_->setPosition(CGPoint{0, insideHeight + scroll});
   if (caret_) {
-    const float lineHeight = std::max(fontSize_ * 1.2f, 2.0f);
+    const float lineHeight = std::max(drawnSize * 1.2f, 2.0f);
     const float endsAt = shown.empty() ? 0 : std::min(textHeight, insideHeight);
     const bool newLine = !shown.empty() && shown.back() == '\n';
     const float top =

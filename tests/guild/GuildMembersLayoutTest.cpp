@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -78,6 +79,15 @@ class GuildMembersLayoutTest : public GuildMembersFixture,
     missing_.clear();
   }
 
+  static std::vector<VxNode*> childrenOf(VxNode* node) {
+    std::vector<VxNode*> out;
+    if (!node || !node->children()) return out;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      if (auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i))) out.push_back(child);
+    }
+    return out;
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -92,14 +102,31 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   ASSERT_NE(page, nullptr);
   link().setServer_time(50'000'000);
   List members;
-  const char* names[] = {"青云会长",   "副会长甲", "长老乙乙", "护法丙",
-                         "精英丁丁丁", "会员戊",   "己",       "庚庚庚庚庚庚"};
+  // Names as players choose them, from one letter to six.
+  const char* names[] = {"凌霄剑客",   "慕容秋水", "独孤长歌", "萧远山",
+                         "上官飞燕儿", "林青竹",   "岚",       "欧阳长风破浪"};
   for (int i = 0; i < 14; ++i) {
     members.push_back(
         guildMember(9000 + i * 137, 1 + i % 6, i % 3 ? 50'000'000 - 4000 * i * i * i : 0, names[i % 8]));
   }
   ASSERT_TRUE(answer("allyMembers", success("allyMembers", Value(members))));
   check("members", {page});
+  // The columns of a row read apart: level from duty, contribution from
+  // state ("37副会长", "4568501小时前" ran together on a phone).
+  for (UnionMemberItem* row : page->rows()) {
+    std::vector<vxlayout::Box> texts;
+    for (VxNode* child : childrenOf(row)) {
+      auto* label = dynamic_cast<VxLabelTTF*>(child);
+      if (label && label->visible() && !label->string().empty()) {
+        texts.push_back(vxlayout::LayoutProbe::contentBox(label));
+      }
+    }
+    std::sort(texts.begin(), texts.end(),
+              [](const vxlayout::Box& a, const vxlayout::Box& b) { return a.x0 < b.x0; });
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+      EXPECT_GE(texts[i].x0 - texts[i - 1].x1, 2.0f) << "columns " << i - 1 << " and " << i;
+    }
+  }
 
   tapAt(centreOf(page->rows()[3]));
   auto* menu = dynamic_cast<UnionMemberAction*>(window->getChildByTag(UnionMemberAction::kMenuTag));

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/input/VxMenuItem.h"
+#include "guild/unionDuty.h"
 #include "net/gameNotifications.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/guild/GuildWindowFixture.h"
 
 namespace guildwindowtest {
@@ -123,6 +125,57 @@ TEST_F(UnionInfoTest, TheSummaryNamesTheGuildItsRankMembersLevelAndLeader) {
   EXPECT_EQ(summary.find("(?)"), std::string::npos) << "every value has its place";
   EXPECT_EQ(page->leaderLabel()->string(), "会长");
   EXPECT_EQ(page->noticeLabel()->string(), "旧公告");
+}
+
+// With the window's pictures, on a device: the leader's name starts past
+// the summary's "leader:" words and below its first line, and the summary's
+// five lines end over the disband button.
+class UnionInfoPicturesTest : public UnionInfoTest {
+ protected:
+  UnionInfoPicturesTest() { bundleResources_ = true; }
+
+  static CGSize measured(const VxLabelTTF& label, const std::string& text, float width = 0) {
+    platform::TextStyle style;
+    style.fontName = label.fontName();
+    style.fontSize = label.fontSize();
+    style.lineBreak = platform::LineBreakMode::WordWrap;
+    const auto size = platform::FontRasterizer::shared().measure(text, style, {width, 0});
+    return size ? CGSize{size->width, size->height} : CGSize{0, 0};
+  }
+
+  void expectTheSummaryClear(Idiom idiom) {
+    UnionPanel* window = openWindow(idiom, kUnionLeaderDuty, 2);
+    ASSERT_NE(window, nullptr);
+    UnionInfo* page = window->unionInfo();
+    ASSERT_NE(page, nullptr);
+    const VxLabelTTF* summary = page->summaryLabel();
+    const VxLabelTTF* leader = page->leaderLabel();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(leader, nullptr);
+    const std::string text = summary->string();
+    const std::size_t firstEnd = text.find('\n');
+    const std::size_t secondEnd = text.find('\n', firstEnd + 1);
+    ASSERT_NE(secondEnd, std::string::npos);
+    const CGSize first = measured(*summary, text.substr(0, firstEnd));
+    const CGSize words = measured(*summary, text.substr(firstEnd + 1, secondEnd - firstEnd - 1));
+    EXPECT_GE(leader->position().x, summary->position().x + words.width * summary->scaleX() - 0.5f);
+    EXPECT_LE(leader->position().y, summary->position().y - first.height * summary->scaleY() + 0.5f);
+    const float textEnd = summary->position().y -
+                          measured(*summary, text, summary->dimensions().width).height * summary->scaleY();
+    // The disband button stands under the lines (the others beside them).
+    VxMenuItem* disband = page->button(UnionInfo::kDisbandButton);
+    ASSERT_NE(disband, nullptr);
+    const CGRect box = disband->boundingBox();
+    EXPECT_LE(box.origin.y + box.size.height, textEnd);
+  }
+};
+
+TEST_F(UnionInfoPicturesTest, TheLeaderAndTheButtonsClearTheSummaryOnAPad) {
+  expectTheSummaryClear(Idiom::Pad);
+}
+
+TEST_F(UnionInfoPicturesTest, TheLeaderAndTheButtonsClearTheSummaryOnAPhone) {
+  expectTheSummaryClear(Idiom::Phone);
 }
 
 TEST_F(UnionInfoTest, LeavingIsConfirmedSentOnceAndClosesTheWindowWithoutAGuild) {

@@ -16,6 +16,7 @@
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "ui/RoleCard.h"
@@ -319,18 +320,99 @@ TEST_F(WeaponTest, PropertyTextsUseFullWidthPlusForNewValuesAndAsciiPlusForRaise
 
 TEST_F(WeaponTest, HeroesShowTheirOwnPropertiesQualityOneStopsAtTenAndPlainlessHeroesClearTheOld) {
   Weapon* w = openWeapon(Idiom::Pad, player(30, 0, 4).heroField(2, "armLevel", 12).heroField(3, "armLevel", 0));
-  EXPECT_EQ(label(w->effects()), "攻击：40\n");
+  EXPECT_EQ(label(w->effects()), "攻击：40\n命中：2.0%\n伤害加成：8.0%\n");
   EXPECT_EQ(label(w->armName()), gameui::localizedFormat("weapon_rank", {std::string("青锋剑"), 4LL}));
   // Quality 1 at weapon level 12: level 10's values, level 11's next list.
   select(12);
-  EXPECT_EQ(label(w->effects()), "攻击：100\n");
-  EXPECT_EQ(label(w->perEffects()), "命中：5.0%\n伤害加成：20.0%\n");
+  EXPECT_EQ(label(w->effects()), "攻击：100\n命中：5.0%\n伤害加成：20.0%\n");
+  EXPECT_EQ(label(w->perEffects()), "");
   EXPECT_EQ(label(w->nextEffect()), "攻击：+110\n命中：+5.5%\n伤害加成：+22.0%\n");
   // A hero whose weapon has only percentages shows none of the last plain
   // values.
   select(13);
-  EXPECT_EQ(label(w->effects()), "");
-  EXPECT_EQ(label(w->perEffects()), "命中：1.0%\n");
+  EXPECT_EQ(label(w->effects()), "命中：1.0%\n");
+  EXPECT_EQ(label(w->perEffects()), "");
+}
+
+class WeaponScreenshotTest : public WeaponTest {
+ protected:
+  WeaponScreenshotTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    WeaponTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The stand-in's weapon pictures and rune tablets, where the file
+    // utilities read them; the fixture's rune skills 201 and 202 show the
+    // sample world's tablets of skills 1 and 2.
+    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
+    const auto to =
+        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
+    std::error_code error;
+    for (const char* folder : {"weapon", "spirits"}) {
+      std::filesystem::create_directories(to / folder, error);
+      std::filesystem::copy(
+          from / folder, to / folder,
+          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+          error);
+    }
+    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
+      if (type == 50) return (to / "weapon" / name).string();
+      if (type != 34 || !name.starts_with("spirits20")) return {};
+      return (to / "spirits" / ("spirits" + name.substr(9))).string();
+    };
+  }
+};
+
+TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+    Weapon* w = openWeapon(idiom, player(30, 5000, 6, kRuneOne));
+    advance(0.5);
+    ASSERT_NE(w->rune2(), nullptr);
+    shoot("weapon-" + device + ".png");
+    closeWeapon();
+  }
+}
+
+// The text a label draws (wrapped in its box's width), in the label's own
+// points.
+CGSize drawnText(VxLabelTTF* label) {
+  platform::TextStyle style;
+  style.fontName = label->fontName();
+  style.fontSize = label->fontSize();
+  style.lineBreak = platform::LineBreakMode::WordWrap;
+  const auto size =
+      platform::FontRasterizer::shared().measure(label->string(), style, {label->dimensions().width, 0});
+  return size ? CGSize{size->width, size->height} : CGSize{0, 0};
+}
+
+// The hero with the most and the widest lines (three values, three next
+// ones), with the window's pictures: the values end inside the stats
+// panel, over the next level's lines, and those end above the reset button.
+TEST_F(WeaponScreenshotTest, TheValuesAndTheNextLevelFitTheStatsPanelOverTheResetButton) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    Weapon* w = openWeapon(idiom, player(30, 0, 4).heroField(2, "armLevel", 12));
+    select(12);
+    const bool pad = idiom == Idiom::Pad;
+    const float panelRight = pad ? 129 + 720 : 102.5f + 417.5f;
+    for (VxLabelTTF* values : {w->effects(), w->perEffects(), w->nextEffect()}) {
+      ASSERT_NE(values, nullptr);
+      if (values->string().empty()) continue;
+      const CGSize text = drawnText(values);
+      EXPECT_LE(values->position().x + text.width * values->scaleX(), panelRight) << values->string();
+    }
+    const float valuesEnd =
+        w->effects()->position().y - drawnText(w->effects()).height * w->effects()->scaleY();
+    const CGSize next = drawnText(w->nextEffect());
+    EXPECT_GT(valuesEnd, w->nextEffect()->position().y);
+    ASSERT_NE(w->resetItem(), nullptr);
+    const CGRect reset = w->resetItem()->boundingBox();
+    EXPECT_GE(w->nextEffect()->position().y - next.height * w->nextEffect()->scaleY(),
+              reset.origin.y + reset.size.height)
+        << w->nextEffect()->string();
+    closeWeapon();
+  }
 }
 
 TEST_F(WeaponTest, PicturesShareIdsAndTheMainRoleWithoutABodyPieceUsesTheFirstPicture) {
@@ -407,46 +489,6 @@ TEST_F(WeaponTest, WindowHostOpensTypeSeven) {
   advance(0.1);
   gameui::Window::destroy();
   advance(0.1);
-}
-
-class WeaponScreenshotTest : public WeaponTest {
- protected:
-  WeaponScreenshotTest() { bundleResources_ = true; }
-
-  void SetUp() override {
-    WeaponTest::SetUp();
-    if (HasFatalFailure()) return;
-    // The stand-in's weapon pictures and rune tablets, where the file
-    // utilities read them; the fixture's rune skills 201 and 202 show the
-    // sample world's tablets of skills 1 and 2.
-    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
-    const auto to =
-        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
-    std::error_code error;
-    for (const char* folder : {"weapon", "spirits"}) {
-      std::filesystem::create_directories(to / folder, error);
-      std::filesystem::copy(
-          from / folder, to / folder,
-          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-          error);
-    }
-    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
-      if (type == 50) return (to / "weapon" / name).string();
-      if (type != 34 || !name.starts_with("spirits20")) return {};
-      return (to / "spirits" / ("spirits" + name.substr(9))).string();
-    };
-  }
-};
-
-TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    Weapon* w = openWeapon(idiom, player(30, 5000, 6, kRuneOne));
-    advance(0.5);
-    ASSERT_NE(w->rune2(), nullptr);
-    shoot("weapon-" + device + ".png");
-    closeWeapon();
-  }
 }
 
 }  // namespace

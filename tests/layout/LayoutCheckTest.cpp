@@ -1364,13 +1364,17 @@ void LayoutCheckTest::checkGuildListScreens() {
          window->addChild(trends, 60);
          settle(0.5);
          const std::int64_t now = GameConnection::share().server_time();
+         // The events a guild's log holds: joining, leaving, a contribution,
+         // a new duty, a removal.
+         constexpr int kEvents[] = {1, 2, 3, 6, 7};
          platform::List log;
          for (int n = 0; n < 14; ++n) {
+           const int event = kEvents[n % 5];
            log.push_back(platform::Dict{{"ct", now - 4000 * n},
-                                        {"t", n % 8},
+                                        {"t", event},
                                         {"n1", "诸葛孔明"},
                                         {"n2", "司马仲达"},
-                                        {"v1", n % 8 == 3 ? 12000 : 2}});
+                                        {"v1", event == 3 ? 12000 : 2}});
          }
          trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
          settle(0.5);

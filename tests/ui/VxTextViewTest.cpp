@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/ui/TypingFixture.h"
 #include "ui/VxTextView.h"
 
@@ -143,6 +144,29 @@ TEST_F(VxTextViewTest, ALongTextWrapsAtTheWidthAndItsEndShows) {
   // Line breaks are kept: three lines are taller than one.
   view->setText("a\nb\nc");
   EXPECT_GT(view->label()->contentSize().height, 2 * oneLine);
+}
+
+// A phone draws a small size at its readable minimum: the label's box holds
+// every line the text takes at that size (one measured at the size asked for
+// cut the second line of a guild notice).
+TEST_F(VxTextViewTest, OnAPhoneTheLabelsBoxHoldsEveryLineAtTheSizeItDraws) {
+  start(platform::DeviceProfile::Idiom::Phone);
+  auto view = VxTextView::viewWithFrame(CGRect{{20, 20}, {180, 80}});
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->addToView());
+  view->setFont("Verdana-Bold", 8);
+  view->setText("今晚八点公会领地集合，一起招财猫和篆刻，不见不散！");
+  VxLabelTTF* label = view->label();
+  ASSERT_GT(label->fontSize(), 8) << "raised to the phone's minimum";
+  platform::TextStyle style;
+  style.fontName = label->fontName();
+  style.fontSize = label->fontSize();
+  style.lineBreak = platform::LineBreakMode::WordWrap;
+  const auto text =
+      platform::FontRasterizer::shared().measure(label->string(), style, {label->dimensions().width, 0});
+  ASSERT_TRUE(text);
+  EXPECT_GT(text->height, 1.5f * label->fontSize()) << "two lines at least";
+  EXPECT_GE(label->dimensions().height, text->height);
 }
 
 TEST_F(VxTextViewTest, AFrameChangeMovesTheViewAtOnceOrOverTime) {
