@@ -88,6 +88,9 @@ void weaponSetText(VxLabelTTF* label, const std::string& text) {
   if (label) label->setString(text);
 }
 
+// The top-left corner of the pad's stats, plain values first.
+constexpr CGPoint kPadEffectsAt{640, 352};
+
 }  // namespace
 
 
@@ -146,7 +149,9 @@ void Weapon::buildWindow() {
     addChild(back, 0);
   }
   const char* captions[] = {"weapon_host", "weapon_skill", "weapon_property", "weapon_next_effect"};
-  const CGPoint padAt[] = {{640, 415}, {640, 391}, {640, 367}, {640, 128}};
+  // The next level's lines stand high enough that three of them end above
+  // the reset button.
+  const CGPoint padAt[] = {{640, 415}, {640, 391}, {640, 367}, {640, 153}};
   // On a phone the next level's lines stand higher, clear of the reset
   // button under them (the values above are one column there).
   const CGPoint phoneAt[] = {{410, 237}, {410, 224}, {410, 211}, {410, 126}};
@@ -175,9 +180,9 @@ void Weapon::buildWindow() {
     addChild(label, kWeaponLabelZ);
     return label;
   };
-  effects_ = boxed(CGSize{300, 300}, CGPoint{640, 352}, CGPoint{410, 201});
-  perEffects_ = boxed(CGSize{300, 300}, CGPoint{750, 352}, CGPoint{465, 201});
-  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 115}, CGPoint{418, 117});
+  effects_ = boxed(CGSize{300, 300}, kPadEffectsAt, CGPoint{410, 201});
+  perEffects_ = boxed(CGSize{300, 300}, kPadEffectsAt, CGPoint{465, 201});
+  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 140}, CGPoint{418, 117});
   levelNeed_ = addLabel("", 16, pad ? CGPoint{400, 72} : CGPoint{270, 61}, CGPoint{0.5f, 0.5f}, kWeaponLabelZ);
   if (levelNeed_) {
     levelNeed_->setColor(kWeaponCaptionColour);
@@ -557,6 +562,16 @@ void Weapon::updateEffects(std::int32_t armId, std::int32_t level) {
   if (gameui::onPad()) {
     weaponSetText(effects_.get(), texts.plain);
     weaponSetText(perEffects_.get(), texts.percent);
+    // The percentages' captions are longer than the room right of the plain
+    // values in the stats panel: they stand under them, in the same column.
+    if (perEffects_) {
+      std::size_t lines = 0;
+      for (const char c : texts.plain) lines += c == '\n';
+      float line = 18;
+      if (Ref<VxLabelTTF> probe = VxLabelTTF::labelWithString("攻击", kWeaponFont, 15))
+        line = probe->contentSize().height;
+      perEffects_->setPosition(CGPoint{kPadEffectsAt.x, kPadEffectsAt.y - line * static_cast<float>(lines)});
+    }
   } else {
     // A phone's letters (9 points at least) leave no room for two columns
     // side by side: the percentages go under the plain values.

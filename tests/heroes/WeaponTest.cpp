@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -437,6 +438,45 @@ class WeaponScreenshotTest : public WeaponTest {
     };
   }
 };
+
+// On the pad every line of the stats (the plain values, the percentages and
+// the next level's) ends inside the stats column of the field picture, and
+// none lies under the reset button.
+TEST_F(WeaponScreenshotTest, ThePadsStatsStayInTheirColumnAndClearOfTheResetButton) {
+  Weapon* w = openWeapon(Idiom::Pad, player(30, 5000, 6, kRuneOne));
+  advance(0.5);
+  // The field picture (712 points wide at x 133) has its stats column up to
+  // 4 points before its right edge.
+  const float columnRight = w->convertToWorldSpace(CGPoint{133 + 712 - 4, 0}).x;
+  VxMenuItem* reset = w->resetItem();
+  ASSERT_NE(reset, nullptr);
+  const CGPoint resetLow = reset->convertToWorldSpace(CGPointZero);
+  const CGPoint resetHigh =
+      reset->convertToWorldSpace(CGPoint{reset->contentSize().width, reset->contentSize().height});
+  int lines = 0;
+  for (VxLabelTTF* label : {w->effects(), w->perEffects(), w->nextEffect()}) {
+    ASSERT_NE(label, nullptr);
+    const CGPoint topLeft = label->convertToWorldSpace(CGPoint{0, label->contentSize().height});
+    std::istringstream text(label->string());
+    std::string line;
+    for (int i = 0; std::getline(text, line); ++i) {
+      if (line.empty()) continue;
+      ++lines;
+      Ref<VxLabelTTF> measured = VxLabelTTF::labelWithString(line, "Verdana-Bold", 15);
+      ASSERT_NE(measured, nullptr);
+      const CGSize size = measured->contentSize();
+      const float right = topLeft.x + size.width;
+      const float top = topLeft.y - size.height * static_cast<float>(i);
+      const float bottom = top - size.height;
+      EXPECT_LE(right, columnRight) << line;
+      const bool underReset =
+          right > resetLow.x && topLeft.x < resetHigh.x && bottom < resetHigh.y && top > resetLow.y;
+      EXPECT_FALSE(underReset) << line;
+    }
+  }
+  EXPECT_GE(lines, 5) << "the values, the percentages and the next level's lines";
+  closeWeapon();
+}
 
 TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
