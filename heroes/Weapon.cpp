@@ -565,8 +565,11 @@ void Weapon::updateEffects(std::int32_t armId, std::int32_t level) {
     // The percentages' captions are longer than the room right of the plain
     // values in the stats panel: they stand under them, in the same column.
     if (perEffects_) {
+      // A line's gap after the plain values: their label's box holds the
+      // empty line after the last line break.
       std::size_t lines = 0;
       for (const char c : texts.plain) lines += c == '\n';
+      if (lines > 0) ++lines;
       float line = 18;
       if (Ref<VxLabelTTF> probe = VxLabelTTF::labelWithString("攻击", kWeaponFont, 15))
         line = probe->contentSize().height;
