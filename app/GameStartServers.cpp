@@ -208,8 +208,11 @@ void GameStart::showPlayers() {
                             if (Ref<GameStart> screen = weak.lock()) screen->isShowPlayerList_ = false;
                           })));
 
+  // The slots stand about the strip's own middle (their positions are in the
+  // strip's space, which is narrower than a wide screen).
   const CGSize listSize = listPlayer_->contentSize();
-  const float xs[] = {w.width / 2 - byDevice(260, 130), w.width / 2, w.width / 2 + byDevice(260, 130)};
+  const float middle = listSize.width / 2;
+  const float xs[] = {middle - byDevice(260, 130), middle, middle + byDevice(260, 130)};
   for (std::size_t e = 0; e < 3; ++e) {
     Ref<VxSimpleButton> slot;
     const bool hasPlayer = e < serverPlayrs_.size();

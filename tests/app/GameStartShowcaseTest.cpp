@@ -169,6 +169,31 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   advance(0.5);
   ASSERT_TRUE(screen->listPlayer());
   EXPECT_GT(shoot("3-player-slots"), probes() * 9 / 10);
+  // The three slots, with their names and levels, lie on the strip, the
+  // middle one at its middle, on a wide screen as on the others.
+  {
+    VxSprite* strip = screen->listPlayer();
+    const CGRect onStrip = worldBox(strip);
+    VxArray* slots = strip->children();
+    ASSERT_TRUE(slots && slots->count() == 3);
+    const CGRect middle = worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(1)));
+    EXPECT_NEAR(middle.origin.x + middle.size.width / 2, onStrip.origin.x + onStrip.size.width / 2, 0.5f);
+    for (std::uint32_t i = 0; i < slots->count(); ++i) {
+      auto* slot = dynamic_cast<VxNode*>(slots->objectAtIndex(i));
+      ASSERT_TRUE(slot);
+      std::vector<VxNode*> parts{slot};
+      if (VxArray* children = slot->children()) {
+        for (std::uint32_t c = 0; c < children->count(); ++c)
+          parts.push_back(dynamic_cast<VxNode*>(children->objectAtIndex(c)));
+      }
+      for (VxNode* part : parts) {
+        if (!part) continue;
+        const CGRect box = worldBox(part);
+        EXPECT_GE(box.origin.x, onStrip.origin.x) << "slot " << i;
+        EXPECT_LE(box.origin.x + box.size.width, onStrip.origin.x + onStrip.size.width) << "slot " << i;
+      }
+    }
+  }
 
   GameStart::create();
   advance(0.5);

@@ -220,6 +220,23 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   shoot(device, "conversation");
   EXPECT_EQ(screen()->table1()->rowCount(), 2u);
 
+  // The close and send buttons lie inside the box, on a wide phone too.
+  const auto worldBox = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint low = node->convertToWorldSpace(CGPointZero);
+    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
+  };
+  const CGRect box = worldBox(screen()->box());
+  for (VxNode* button :
+       {static_cast<VxNode*>(screen()->closeBtn()), static_cast<VxNode*>(screen()->sendBtn())}) {
+    const CGRect at = worldBox(button);
+    EXPECT_GE(at.origin.x, box.origin.x);
+    EXPECT_LE(at.origin.x + at.size.width, box.origin.x + box.size.width);
+    EXPECT_GE(at.origin.y, box.origin.y);
+    EXPECT_LE(at.origin.y + at.size.height, box.origin.y + box.size.height);
+  }
+
   // The phones are retina phones, and no text of the screens is smaller
   // than 11 points (22 pixels there).
   if (GetParam().idiom == Idiom::Phone) {

@@ -195,7 +195,17 @@ TEST_F(SocialRoadTest, AnotherPlayersLinesShowInTheStripAndASentLineComesBackOnc
   servers_.social().announce(standin::kChatHorn, "喇叭一响，黄金万两", "路人甲");
   ASSERT_TRUE(pumpUntil([] { return stripShows("黄金万两"); }, 30.0));
   ASSERT_TRUE(pumpUntil([] { return AlertTuba::existing() && AlertTuba::existing()->isOpen(); }, 30.0));
-  advance(1.0);
+  // The picture once the horn line has run in from the bar's right end to
+  // its middle.
+  ASSERT_TRUE(pumpUntil(
+      [] {
+        AlertTuba* banner = AlertTuba::existing();
+        TubaContent* content = banner ? banner->tc() : nullptr;
+        if (!content || !content->children() || content->children()->count() == 0) return false;
+        auto* texts = dynamic_cast<VxNode*>(content->children()->objectAtIndex(0));
+        return texts && texts->convertToWorldSpace(CGPointZero).x < banner->screenSize().width / 2;
+      },
+      30.0));
   saveScreen("social-1-strip-and-banner");
 
   // A line from the strip's field goes out once; a second send at once only

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "heroes/recruitRules.h"
 #include "tests/heroes/RecruitFixture.h"
+#include "tests/quest/questIcons.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -397,6 +399,15 @@ TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton
 }
 
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
+  // The cards' faces: the sample world's hero thumbnails the stand-in
+  // serves; the fixture's heroes past the sample's wear one of them.
+  const auto thumbs =
+      questtest::copySampleResources("images/ui/characterIcon/recruit_icon", "sample-recruit-icons");
+  hooks_->resourcePath = [thumbs](int type, const std::string& name) -> std::string {
+    if (type != 24) return {};
+    if (std::filesystem::exists(thumbs / name)) return (thumbs / name).string();
+    return (thumbs / (name.ends_with("_1.png") ? "player_dj_22_1.png" : "player_dj_22.png")).string();
+  };
   for (const auto& [idiom, tall] :
        {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {
     SCOPED_TRACE(tall ? "tall phone" : (idiom == Idiom::Pad ? "pad" : "phone"));

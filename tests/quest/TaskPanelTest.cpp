@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
@@ -53,10 +54,26 @@ using Idiom = platform::DeviceProfile::Idiom;
 // Quests of the sample: main 1 and 2 (2 needs level 30), branch 21, hidden
 // 41, bounty 31. Rewards: 501 three currencies and two entries that are no
 // currency rows; 502 one row; 503 eight rows (ids repeat); 504 no JSON list.
+// Each quest's description, as the sample's quests read.
+std::string questWindowInfo(const std::string& name) {
+  static const std::pair<const char*, const char*> kInfo[] = {
+      {"初到小镇", "去镇长那里报到，听听镇上最近出了什么事。"},
+      {"铁匠的请求", "铁匠缺一批好铁，替他去矿洞走一趟。"},
+      {"守夜", "今晚轮到你在镇口守夜，小心山贼偷袭。"},
+      {"旧信", "把这封旧信交给钱庄掌柜。"},
+      {"药草", "帮医者采些止血的药草回来。"},
+      {"悬赏", "镇外山贼作乱，击败他们领取赏金。"},
+      {"密信", "暗中查明密信的来历。"},
+  };
+  for (const auto& [quest, info] : kInfo) {
+    if (name == quest) return info;
+  }
+  return name;
+}
+
 Dict questWindowRow(int type, const char* name, const char* unlock, int rid) {
-  return Dict{{"type", type}, {"name", name},
-              {"info", std::string(name) + "的说明"}, {"unlock", unlock},
-              {"rid", rid}, {"step", "{\"count\": 1, \"step\": [{\"action\": 2}]}"}};
+  return Dict{{"type", type},     {"name", name}, {"info", questWindowInfo(name)},
+              {"unlock", unlock}, {"rid", rid},   {"step", "{\"count\": 1, \"step\": [{\"action\": 2}]}"}};
 }
 
 std::string questWindowReward(std::initializer_list<std::tuple<const char*, int, int>> entries) {

@@ -308,6 +308,11 @@ class TaskTalkScreenshotTest : public TaskTalkTest {
   void SetUp() override {
     bundleResources_ = true;
     TaskTalkTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A player's name as the game's players have them, inside the lines.
+    datatest::PlayerRecordBuilder record(7);
+    record.player("name", "林青").player("rid", 3).player("level", 12).player("chapter", 5);
+    GameConfigure::shared().initPlayerData(record.build());
   }
 };
 

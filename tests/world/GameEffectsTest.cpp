@@ -26,6 +26,7 @@
 #include "engine/render/VxTextureCache.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
+#include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/Window.h"
@@ -523,9 +524,14 @@ TEST_F(GameEffectsTest, ALockWithoutACallSwallowsEveryTouchAndOneWithACallGoesAt
 TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "effects";
   std::filesystem::create_directories(folder);
+  // The partner is one of the sample world's heroes, whose thumbnail the
+  // stand-in serves.
+  questtest::useSampleQuestIconsAndThumbs(*hooks_);
+  constexpr std::int32_t kPartnerId = 12;
   ASSERT_TRUE(GameDB::shared()->writeDB(
-      platform::Dict{{std::to_string(kRoleId),
-                      platform::Dict{{"id", kRoleId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
+      platform::Dict{
+          {std::to_string(kPartnerId),
+           platform::Dict{{"id", kPartnerId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
       "role"));
   datatest::PlayerRecordBuilder record;
   record.player("id", kOwnId).player("rid", 1).player("chapter", 1);
@@ -534,10 +540,13 @@ TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
     const char* name;
     platform::Value entry;
     double at;
-  } shots[] = {{"caption", effectEntry(6, "风雪夜，一封密信送到了镇上。"), 1.0},
-               {"long-caption", effectEntry(6, "三年前的那一战之后，江湖再无人提起落雁坡。直到今夜，一封染血的密信送到了镇长手中。"), 1.0},
-               {"banner", effectEntry(10), 1.5},
-               {"partner", effectEntry(12, kRoleId), 1.0}};
+  } shots[] = {
+      {"caption", effectEntry(6, "风雪夜，一封密信送到了镇上。"), 1.0},
+      {"long-caption",
+       effectEntry(6, "三年前的那一战之后，江湖再无人提起落雁坡。直到今夜，一封染血的密信送到了镇长手中。"),
+       1.0},
+      {"banner", effectEntry(10), 1.5},
+      {"partner", effectEntry(12, kPartnerId), 1.0}};
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     showMap(idiom);
