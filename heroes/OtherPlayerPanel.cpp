@@ -125,11 +125,11 @@ void OtherPlayerPanel::buildFrame() {
     tray->setPosition(slotCentre(part));
     addChild(tray, 5, kFirstSlotTag + part);
   }
-  // Nearly opaque: it stands over the panel's own texts. The phone's box is
+  // Opaque: it stands over the panel's own texts, which would show through. The phone's box is
   // drawn at half its size, its text raised to stay readable (see
   // requestShowEquipmentDescribe), with a margin that holds it.
   msgMgr_ =
-      gameui::MessageBox::create(CGPoint{10, 20}, _vxColor4B{128, 128, 128, 200}, _vxColor4B{0, 0, 0, 235});
+      gameui::MessageBox::create(CGPoint{10, 20}, _vxColor4B{128, 128, 128, 200}, _vxColor4B{0, 0, 0, 255});
   if (msgMgr_) {
     // The text's width is reckoned a full square a character: the pad's box
     // takes some of it back, the phone's keeps room for a row of ideographs.

@@ -108,7 +108,11 @@ void CashCowManager::showTextLabelWithTimes(std::int64_t times) {
       timesMarkup_, std::string("Verdana-Bold"), std::string("#EBE2D0"), CGSize{200, 20}, 19, 20, true);
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
-  if (VxNode* caption = getChildByTag(kCaptionTag)) label->setPosition(caption->position());
+  // In the slot at the caption's right end (the caption is placed by that end).
+  if (VxNode* caption = getChildByTag(kCaptionTag)) {
+    const float slot = caption->contentSize().width * caption->scaleX() * kCaptionSlotShare;
+    label->setPosition(CGPoint{caption->position().x - slot, caption->position().y});
+  }
   addChild(label, kLabelZ, kTimesTag);
 }
 

@@ -41,6 +41,8 @@ class CashCowManager : public gameui::WindowComponent {
   static constexpr int kNoneLeftError = 413;
   static constexpr float kCardSpacing = 180;
   static constexpr const char* kCaptionImage = "images/ui/ctree/ctree_times.png";
+  // The share of the caption's width, at its right end, that holds the count.
+  static constexpr float kCaptionSlotShare = 0.24f;
 
   static Ref<CashCowManager> node() { return makeNode<CashCowManager>(); }
   ~CashCowManager() override;

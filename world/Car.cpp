@@ -172,7 +172,8 @@ void Car::onEnter() {
   bg_payitem_ =
       VxSprite::spriteWithFile(pad ? "images/ui/car/bg_payitem.png" : "images/ui/wback/bg_payitem.png");
   if (!bg_payitem_) bg_payitem_ = VxSprite::node();
-  bg_payitem_->setPosition(pad ? CGPoint{140, 40} : CGPoint{124, 25});
+  // On a phone the strip stands on the meadow, clear of its lower edge.
+  bg_payitem_->setPosition(pad ? CGPoint{140, 40} : CGPoint{124, 37});
   addChild(bg_payitem_, 2);
   int index = 0;
   for (std::int32_t itemId : {kItemA, kItemB}) {

@@ -280,6 +280,8 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   EXPECT_EQ(sash->getChildByTag(OtherEquipmentTray::kIconTag), nullptr);
   gameui::MessageBox* tip = panel->tooltip();
   ASSERT_NE(tip, nullptr);
+  // It stands over the panel's own texts: none may show through it.
+  EXPECT_EQ(tip->displayedOpacity(), 255);
   tap(centreOf(sash));
   EXPECT_FALSE(tip->visible()) << "an empty slot shows nothing";
 

@@ -18,6 +18,7 @@
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
+#include "ui/ClipLayer.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
@@ -541,5 +542,131 @@ TEST_F(LayoutProbeTest, ABackdropButtonIsReachableAroundASmallControlItsOwnerLai
     };
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "unreachable button"), c.unreachable) << all(findings);
+  }
+}
+
+// What panels and lists hold, judged from the frame's nodes alone.
+class PanelJudgeTest : public LayoutProbeTest {
+ protected:
+  std::vector<Finding> judgePanels() {
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    return vxlayout::judgePanels(probe, {root_.get()}, Box{0, 0, 200, 100});
+  }
+};
+
+TEST_F(PanelJudgeTest, AStripPastItsPanelsSidesOrBottomIsFoundButNotATitleOverItsTop) {
+  const struct Case {
+    const char* what;
+    float x, y;
+    std::uint32_t w, h;
+    bool found;
+  } cases[] = {
+      {"past the left side", 12, 40, 60, 10, true},
+      {"past the bottom", 60, 16, 60, 10, true},
+      {"inside", 60, 40, 60, 10, false},
+      {"a title over the top edge", 60, 72, 60, 14, false},
+      {"a badge on the corner, no strip", 15, 75, 10, 10, false},
+      {"a band as wide as the panel under its edge", 20, 15, 160, 12, false},
+  };
+  for (const Case& c : cases) {
+    root_ = VxNode::node();
+    sprite(20, 20, 160, 60);  // the panel
+    sprite(c.x, c.y, c.w, c.h);
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "picture past panel"), c.found ? 1 : 0) << c.what << "\n" << all(findings);
+  }
+  // A portrait is no panel (the plate under it names it), nor is another
+  // dialog's box one.
+  root_ = VxNode::node();
+  sprite(20, 20, 60, 60);
+  sprite(15, 16, 70, 12);
+  Ref<VxNode> dialog = VxNode::node();
+  root_->addChild(dialog);
+  Ref<VxNode> other = VxNode::node();
+  root_->addChild(other);
+  sprite(100, 20, 90, 40, dialog.get());
+  sprite(95, 30, 60, 10, other.get());
+  EXPECT_EQ(count(judgePanels(), "picture past panel"), 0) << all(judgePanels());
+}
+
+TEST_F(PanelJudgeTest, AValuePlacedAtItsCaptionsPointIsFoundWhenDrawnBesideIt) {
+  for (const bool beside : {true, false}) {
+    root_ = VxNode::node();
+    Ref<VxSprite> caption = sprite(0, 0, 70, 16);
+    caption->setAnchorPoint({1, 0.5f});
+    caption->setPosition({150, 50});
+    Ref<VxLabelTTF> value = label("5", 0, 0, CGSize{});
+    // Anchored on its left, the value starts where the caption ends.
+    value->setAnchorPoint({beside ? 0.0f : 1.0f, 0.5f});
+    value->setPosition({150, 50});
+    // A number beside a picture placed elsewhere is not its value.
+    sprite(10, 10, 40, 16);
+    label("12", 52, 12, CGSize{});
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "value off caption"), beside ? 1 : 0) << all(findings);
+  }
+}
+
+TEST_F(PanelJudgeTest, ATextPanelNotQuiteOpaqueOverOtherTextsIsSeeThrough) {
+  const struct Case {
+    GLubyte opacity;
+    bool textUnder;
+    bool found;
+  } cases[] = {
+      {235, true, true},
+      {180, true, true},
+      {255, true, false},
+      {235, false, false},  // over a plain picture: a tinted band by design
+  };
+  for (const Case& c : cases) {
+    root_ = VxNode::node();
+    sprite(0, 0, 200, 100);
+    if (c.textUnder) label("青锋剑 1级", 30, 40, CGSize{});
+    Ref<VxLayerColor> back = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, c.opacity}, 120, 60);
+    back->setPosition({20, 20});
+    root_->addChild(back);
+    label("攻击 +20", 10, 30, CGSize{}, 12, back.get());
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "see-through back"), c.found ? 1 : 0)
+        << int(c.opacity) << " " << c.textUnder << "\n"
+        << all(findings);
+  }
+}
+
+TEST_F(PanelJudgeTest, AListsRowsShowOnlyWhereTheListStands) {
+  enum class Scene { kWholeRows, kSliver, kPastPanel, kUnderBar };
+  const struct Case {
+    Scene scene;
+    float contentY;
+    int found;
+  } cases[] = {
+      {Scene::kWholeRows, 5, 0},  // rows at 5..25 and 30..50, the third away
+      {Scene::kSliver, -15, 1},   // the first row shows 5 of its 20 points
+      {Scene::kPastPanel, 5, 1},  // the panel under the list ends above its first row
+      {Scene::kUnderBar, 5, 1},   // a bar drawn across the list hides half a row
+  };
+  for (const Case& c : cases) {
+    root_ = VxNode::node();
+    sprite(10, c.scene == Scene::kPastPanel ? 28 : 15, 140, 60);  // the panel the list stands on
+    Ref<gameui::ClipLayer> view = gameui::ClipLayer::node();
+    view->setContentSize({100, 50});
+    view->setPosition({20, 20});
+    root_->addChild(view);
+    Ref<VxNode> rows = VxNode::node();
+    rows->setContentSize({100, 70});
+    for (float y : {0.0f, 25.0f, 50.0f}) {
+      Ref<VxNode> row = VxNode::node();
+      row->setPosition({0, y});
+      rows->addChild(row);
+      sprite(0, 0, 100, 20, row.get());
+    }
+    view->addContent(rows);
+    rows->setPosition({0, c.contentY});
+    if (c.scene == Scene::kUnderBar) sprite(15, 20, 110, 15);
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "shown outside its view"), c.found) << static_cast<int>(c.scene) << "\n"
+                                                                  << all(findings);
   }
 }

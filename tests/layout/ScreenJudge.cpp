@@ -22,6 +22,7 @@
 #include "quest/TaskAlert.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/BaseLoaderViewerContent.h"
+#include "ui/ClipLayer.h"
 #include "ui/MessageAlert.h"
 #include "ui/ScrollPanel.h"
 #include "ui/ShowItem.h"
@@ -188,6 +189,272 @@ bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures) {
   if (rich && rich->textSprite() == node) return true;
   auto* sprite = dynamic_cast<VxSprite*>(node);
   return sprite && sprite->texture() && textPictures.count(sprite->texture());
+}
+
+std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
+                                 const Box& screen) {
+  std::vector<Finding> out;
+  std::set<std::string> once;
+  const auto add = [&](Finding f) {
+    if (once.insert(f.kind + "|" + f.node).second) out.push_back(std::move(f));
+  };
+  const auto drawn = probe.drawnUnder(roots);
+  const auto name = [&](VxNode* node) { return probe.pathOf(node, roots); };
+  const auto seen = [&](const LayoutProbe::Drawn& d) { return d.box.intersect(d.visible).intersect(screen); };
+  const auto isText = [](VxNode* node) {
+    if (dynamic_cast<VxLabelTTF*>(node) || dynamic_cast<gameui::StringSprite*>(node)) return true;
+    auto* rich = dynamic_cast<gameui::StringSprite*>(node->parent());
+    return rich && rich->textSprite() == node;
+  };
+  const auto inButton = [](VxNode* node) {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (dynamic_cast<VxSimpleButton*>(n)) return true;
+    }
+    return false;
+  };
+  const auto inside = [](const Box& inner, const Box& outer) {
+    return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
+  };
+  // How far a box reaches past another's edges, the most on any side.
+  const auto past = [](const Box& b, const Box& edge) {
+    return std::max({edge.x0 - b.x0, b.x1 - edge.x1, edge.y0 - b.y0, b.y1 - edge.y1});
+  };
+  constexpr float tol = 2.0f;
+
+  // A strip standing mostly on a panel drawn under it (the smallest one
+  // holding its centre, not a backdrop of the whole view) stays on it: one
+  // reaching past the panel's sides or its bottom hangs over its frame. A
+  // title or a tab over the panel's top edge, and a badge on an icon's
+  // corner, stand across the edge by design.
+  for (const auto& d : drawn) {
+    if (!dynamic_cast<VxSprite*>(d.node) || isText(d.node) || inButton(d.node)) continue;
+    const Box p = seen(d);
+    if (p.width() < 30 || p.width() < 2.5f * p.height()) continue;
+    const CGPoint centre{(p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2};
+    const LayoutProbe::Drawn* panel = nullptr;
+    Box panelBox;
+    for (const auto& e : drawn) {
+      if (e.order >= d.order || isText(e.node) || inButton(e.node) || under(e.node, d.node)) continue;
+      // The panel is the strip's own: an ancestor, or a sibling of it or of
+      // one of its ancestors (not another dialog's).
+      if (!e.node->parent() || !under(d.node, e.node->parent())) continue;
+      const Box b = seen(e);
+      // A picture as wide as high (a portrait, an icon) is no panel: the
+      // plate under it names it.
+      if (b.width() >= 0.8f * b.height() && b.width() <= 1.25f * b.height()) continue;
+      if (!(centre.x > b.x0 && centre.x < b.x1 && centre.y > b.y0 && centre.y < b.y1)) continue;
+      if (b.area() < 3 * p.area() || b.area() >= 0.9f * screen.area()) continue;
+      if (!panel || b.area() < panelBox.area()) {
+        panel = &e;
+        panelBox = b;
+      }
+    }
+    if (!panel) continue;
+    // A band as wide as the panel, on its edge, is the panel's own border.
+    if (std::fabs(p.x0 - panelBox.x0) <= tol && std::fabs(p.x1 - panelBox.x1) <= tol) continue;
+    const float over = std::max({panelBox.x0 - p.x0, p.x1 - panelBox.x1, panelBox.y0 - p.y0});
+    if (over > 3 && p.intersect(panelBox).area() >= 0.5f * p.area()) {
+      add({"picture past panel", name(d.node), p,
+           fmt::format("{:.0f} pt past {} {}", over, name(panel->node), panelBox.text())});
+    }
+  }
+
+  // A value placed where its caption's picture is placed (the same point of
+  // the same parent) is meant to stand on that picture, not beside it.
+  std::map<VxNode*, Box> textBoxes;
+  for (const auto& d : drawn) {
+    if (!isText(d.node)) continue;
+    VxNode* owner = dynamic_cast<gameui::StringSprite*>(d.node->parent()) ? d.node->parent() : d.node;
+    const Box b = seen(d);
+    if (b.empty()) continue;
+    auto [it, fresh] = textBoxes.emplace(owner, b);
+    if (!fresh) {
+      it->second = Box{std::min(it->second.x0, b.x0), std::min(it->second.y0, b.y0),
+                       std::max(it->second.x1, b.x1), std::max(it->second.y1, b.y1)};
+    }
+  }
+  for (const auto& [value, box] : textBoxes) {
+    std::string text;
+    if (auto* label = dynamic_cast<VxLabelTTF*>(value)) text = label->string();
+    if (auto* rich = dynamic_cast<gameui::StringSprite*>(value); rich && rich->contentStr())
+      text = *rich->contentStr();
+    // Colours ("#ffff00") and fields of the markup are not what it shows.
+    static const std::regex colour("#[0-9a-fA-F]{6}");
+    text = std::regex_replace(text, colour, "");
+    const bool number = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!number || decode(text).size() > 12 || !value->parent()) continue;
+    for (VxNode* sibling : nodeKids(value->parent())) {
+      auto* caption = dynamic_cast<VxSprite*>(sibling);
+      if (!caption || sibling == value || isText(sibling) || inButton(sibling) || !caption->texture())
+        continue;
+      if (std::fabs(sibling->position().x - value->position().x) > 1 ||
+          std::fabs(sibling->position().y - value->position().y) > 1)
+        continue;
+      const auto at = std::find_if(drawn.begin(), drawn.end(),
+                                   [&](const LayoutProbe::Drawn& e) { return e.node == sibling; });
+      if (at == drawn.end()) continue;
+      const Box art = seen(*at);
+      if (art.area() <= box.area()) continue;
+      if (box.intersect(art).area() < 0.2f * box.area()) {
+        add({"value off caption", name(value), box, "caption " + name(sibling) + " " + art.text()});
+      }
+    }
+  }
+
+  // A panel holding text whose back lets through the texts drawn under it.
+  std::set<VxNode*> backsSeen;
+  for (const auto& d : drawn) {
+    if (!dynamic_cast<VxLabelTTF*>(d.node)) continue;
+    const Box t = seen(d);
+    if (t.area() < 16) continue;
+    for (VxNode* a = d.node->parent(); a && underAny(a, roots); a = a->parent()) {
+      auto* back = dynamic_cast<VxLayerColor*>(a);
+      if (!back || back->displayedOpacity() == 0 || back->displayedOpacity() >= 250) continue;
+      const auto at =
+          std::find_if(drawn.begin(), drawn.end(), [&](const LayoutProbe::Drawn& e) { return e.node == a; });
+      if (at == drawn.end() || !inside(t, at->box.intersect(screen)) || !backsSeen.insert(a).second) continue;
+      const Box backBox = seen(*at);
+      for (const auto& e : drawn) {
+        if (e.order >= at->order || under(e.node, a) || !isText(e.node)) continue;
+        const Box over = seen(e).intersect(backBox);
+        if (over.width() > 2 && over.height() > 2) {
+          add({"see-through back", name(a), backBox,
+               fmt::format("opacity {} of 255 over {}", back->displayedOpacity(), name(e.node))});
+          break;
+        }
+      }
+    }
+  }
+
+  // What a list or a clip view holds shows only where the view stands: on
+  // the panel drawn under it and clear of what is drawn across it (a pinned
+  // row, a bar). A small mark pointing out of a row (a tab's arrow) is not
+  // what the view holds.
+  const auto isView = [](VxNode* node) {
+    return dynamic_cast<gameui::ClipLayer*>(node) || dynamic_cast<gameui::ScrollPanel*>(node) ||
+           dynamic_cast<VxLayerList*>(node) || dynamic_cast<gameui::WidgetTable*>(node);
+  };
+  std::function<void(VxNode*)> viewWalk = [&](VxNode* v) {
+    if (!v->visible()) return;
+    if (isView(v) && probe.reached(v)) {
+      const Box view = LayoutProbe::contentBox(v).intersect(screen);
+      std::uint32_t first = 0, last = 0;
+      bool any = false;
+      std::vector<const LayoutProbe::Drawn*> held;
+      for (const auto& d : drawn) {
+        if (d.node == v || !under(d.node, v)) continue;
+        first = any ? std::min(first, d.order) : d.order;
+        last = std::max(last, d.order);
+        any = true;
+        const Box s = seen(d);
+        if (s.width() >= 16 && s.height() >= 16) held.push_back(&d);
+      }
+      if (any && !view.empty()) {
+        const CGPoint centre{(view.x0 + view.x1) / 2, (view.y0 + view.y1) / 2};
+        const LayoutProbe::Drawn* panel = nullptr;
+        Box panelBox;
+        const LayoutProbe::Drawn* across = nullptr;
+        Box acrossBox;
+        for (const auto& e : drawn) {
+          if (under(e.node, v) || isText(e.node)) continue;
+          const Box b = seen(e);
+          if (e.order < first && centre.x > b.x0 && centre.x < b.x1 && centre.y > b.y0 && centre.y < b.y1 &&
+              b.area() >= 0.8f * view.area() && b.area() < 0.9f * screen.area() &&
+              (!panel || b.area() < panelBox.area())) {
+            panel = &e;
+            panelBox = b;
+          }
+          auto* rgba = dynamic_cast<VxRGBAProtocol*>(e.node);
+          if (e.order > last && !(rgba && rgba->displayedOpacity() < 128)) {
+            const Box over = b.intersect(view);
+            const bool band = (over.width() >= 0.8f * view.width() && over.height() > tol &&
+                               over.height() < 0.5f * view.height()) ||
+                              (over.height() >= 0.8f * view.height() && over.width() > tol &&
+                               over.width() < 0.5f * view.width());
+            if (band && !across) {
+              across = &e;
+              acrossBox = over;
+            }
+          }
+        }
+        for (const LayoutProbe::Drawn* d : held) {
+          const Box s = seen(*d);
+          if (past(s, view) > tol) {
+            // A clip larger than the view, or none.
+            add({"shown outside its view", name(d->node), s,
+                 fmt::format("{:.0f} pt past {} {}", past(s, view), name(v), view.text())});
+          } else if (panel && past(s, panelBox) > tol) {
+            add({"shown outside its view", name(d->node), s,
+                 fmt::format("{:.0f} pt past {} {}", past(s, panelBox), name(panel->node), panelBox.text())});
+          } else if (across) {
+            const Box hidden = s.intersect(acrossBox);
+            if (hidden.width() > tol && hidden.height() > tol && !inside(s, acrossBox)) {
+              add({"shown outside its view", name(d->node), s,
+                   fmt::format("partly under {} {}", name(across->node), acrossBox.text())});
+            }
+          }
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(v)) viewWalk(child);
+  };
+  for (VxNode* root : roots) {
+    if (root) viewWalk(root);
+  }
+  // A list at rest shows its rows whole or not at all: a row of a clip
+  // view's content that shows only a sliver at the view's edge.
+  std::function<void(VxNode*)> restWalk = [&](VxNode* v) {
+    if (!v->visible()) return;
+    auto* clip = dynamic_cast<gameui::ClipLayer*>(v);
+    VxNode* content = clip && probe.reached(v) ? clip->getContent() : nullptr;
+    if (content && content->visible()) {
+      // The view less a bar drawn across its top or its bottom after it (a
+      // pinned row): what the rows show is what lies between.
+      Box view = LayoutProbe::contentBox(v).intersect(screen);
+      std::uint32_t last = 0;
+      for (const auto& d : drawn) {
+        if (under(d.node, v)) last = std::max(last, d.order);
+      }
+      const Box whole = view;
+      for (const auto& e : drawn) {
+        auto* rgba = dynamic_cast<VxRGBAProtocol*>(e.node);
+        if (e.order <= last || under(e.node, v) || (rgba && rgba->displayedOpacity() < 128)) continue;
+        const Box over = seen(e).intersect(whole);
+        if (over.width() < 0.8f * whole.width() || over.height() >= 0.5f * whole.height()) continue;
+        if (over.y0 <= whole.y0 + tol) view.y0 = std::max(view.y0, over.y1);
+        if (over.y1 >= whole.y1 - tol) view.y1 = std::min(view.y1, over.y0);
+      }
+      for (VxNode* row : nodeKids(content)) {
+        if (!row->visible()) continue;
+        Box rowBox, shownPart;
+        bool any = false;
+        for (const auto& d : drawn) {
+          if (!under(d.node, row)) continue;
+          const Box s = d.box.intersect(d.visible).intersect(view);
+          rowBox = any ? Box{std::min(rowBox.x0, d.box.x0), std::min(rowBox.y0, d.box.y0),
+                             std::max(rowBox.x1, d.box.x1), std::max(rowBox.y1, d.box.y1)}
+                       : d.box;
+          if (!s.empty()) {
+            shownPart = shownPart.empty() ? s
+                                          : Box{std::min(shownPart.x0, s.x0), std::min(shownPart.y0, s.y0),
+                                                std::max(shownPart.x1, s.x1), std::max(shownPart.y1, s.y1)};
+          }
+          any = true;
+        }
+        if (!any || shownPart.empty() || rowBox.height() < 12) continue;
+        if (shownPart.height() > tol && shownPart.height() < rowBox.height() / 3) {
+          add({"shown outside its view", name(row), shownPart,
+               fmt::format("a sliver {:.0f} pt of a row {:.0f} pt high at the edge of {} {}",
+                           shownPart.height(), rowBox.height(), name(v), view.text())});
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(v)) restWalk(child);
+  };
+  for (VxNode* root : roots) {
+    if (root) restWalk(root);
+  }
+  return out;
 }
 
 std::vector<Finding> judgeScreen(const ScreenInput& in) {
@@ -443,6 +710,9 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
+
+  // ---- Panels and views: what a panel holds stays inside what it draws.
+  for (auto& f : judgePanels(probe, in.roots, screen)) add(std::move(f));
 
   // ---- Content.
   const std::set<const VxTexture2D*> textPictures = cachedTextPictures();

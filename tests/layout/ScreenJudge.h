@@ -28,7 +28,9 @@
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
 //   the screen's texts), "cuts HUD text" (the screen's pictures hiding part
-//   of a HUD text, not all of it: a count that loses digits).
+//   of a HUD text, not all of it: a count that loses digits);
+// - panels and views (judgePanels): "picture past panel", "value off
+//   caption", "see-through back", "shown outside its view".
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +76,20 @@ inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 inline constexpr float kBackdropControlShare = 0.2f;
 
 std::vector<Finding> judgeScreen(const ScreenInput& in);
+
+// The judgements of what panels and views hold, from the frame's nodes
+// alone:
+// - "picture past panel": a picture standing mostly on a panel drawn under
+//   it (the smallest holding its centre, short of a backdrop of the whole
+//   view) reaching past that panel's edge;
+// - "value off caption": a short text with a number, placed at the point of
+//   a sibling picture (its caption), drawn mostly beside that picture;
+// - "see-through back": a colour panel holding a label, not opaque, drawn
+//   over other texts that then show through it;
+// - "shown outside its view": a node held by a list or a clip view shown
+//   past the view's box (a clip larger than the view, or none).
+std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
+                                 const Box& screen);
 
 // Whether a picture, by its texture cache key, is one our art generators
 // write a window's words into: the offer window's background with its gold

@@ -84,6 +84,15 @@ TEST_F(CashCowManagerTest, TheCardShowsIngotsLeftOfTheArrowAndSilverRightAndTheC
   EXPECT_LT(card->getChildByTag(CashCard::kIngotTag)->position().x, arrow);
   EXPECT_GT(card->getChildByTag(CashCard::kSilverTag)->position().x, arrow);
   EXPECT_EQ(window->timesMarkup(), " 3 #ffff00");
+  // The count stands in the slot at the caption's right end, not beside it.
+  VxNode* caption = window->getChildByTag(CashCowManager::kCaptionTag);
+  VxNode* times = window->getChildByTag(CashCowManager::kTimesTag);
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(times, nullptr);
+  const CGRect plate = caption->boundingBox();
+  EXPECT_GE(times->position().x,
+            plate.origin.x + plate.size.width * (1 - CashCowManager::kCaptionSlotShare) - 1);
+  EXPECT_LT(times->position().x, plate.origin.x + plate.size.width);
 
   pressCard(card);
   gameui::MessageAlert* alert = runningAlert();

@@ -94,12 +94,16 @@ void drawMoneyTree(Canvas& c, double u) {
   c.fill(border(roundRect(0, 0, w, h, 6 * u), 2 * u), kWoodDark);
 }
 
+// The caption "今日剩余次数" on the left and, at its right end, the slot
+// the count stands in (0.24 of the width).
 void drawCowCaption(Canvas& c, platform::FontRasterizer& fonts, double u) {
   const double w = c.width(), h = c.height();
+  const double slot = w * (1 - 0.24);
   const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 4 * u);
   c.fill(plate, Colour{60, 20, 14, 210});
   c.fill(border(plate, 0.8 * u), withAlpha(kGold, 230));
-  c.text(fonts, "今日剩余次数", centredText(kCjkFont, 10 * u, kGold), 0, 0, w, h);
+  c.text(fonts, "今日剩余次数", centredText(kCjkFont, 10 * u, kGold), 0, 0, slot, h);
+  c.fill(roundRect(slot, 2.5 * u, w - 2.5 * u, h - 2.5 * u, 3 * u), Colour{30, 10, 6, 230});
 }
 
 void drawCowArrow(Canvas& c, double u) {
@@ -130,7 +134,7 @@ void drawFishRewardPictures(Painter& p) {
 
   const std::string dir = "images/ui/ctree/";
   p.both({dir + "ctree_bg.jpg", 220, 210, 600, 540}, drawMoneyTree);
-  p.both({dir + "ctree_times.png", 76, 18, 152, 36},
+  p.both({dir + "ctree_times.png", 100, 18, 200, 36},
          [&p](Canvas& c, double u) { drawCowCaption(c, p.fonts, u); });
   p.both({dir + "ctree_change.png", 18, 14, 36, 28}, drawCowArrow);
   p.both({"images/ui/button/bt_change_1.png", 56, 22, 112, 44}, [&p](Canvas& c, double u) {
