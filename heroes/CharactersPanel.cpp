@@ -154,12 +154,16 @@ float charactersDrawnWidth(const VxNode& node) { return node.contentSize().width
 constexpr float kCharactersFrameTextMargin = 4;
 
 // The place of info label `index` (of the width `width` as drawn): where the
-// table puts it, moved left as far as it takes to end inside the hero's
-// frame; the lower row under the upper row's labels as drawn, when they
-// reach lower.
+// table puts it, its column moved left as far as it takes for both its
+// labels to end inside the hero's frame; the lower row under the upper row's
+// labels as drawn, when they reach lower.
 CGPoint charactersLabelPlace(const VxNode& panel, int index, float width) {
   CGPoint at = kCharactersInfoLabels[index].at;
   const CGRect& frame = kCharactersHeroFrame;
+  const int other = index < 3 ? index + 3 : index - 3;
+  if (const VxNode* label = panel.getChildByTag(CharactersPanel::kFirstLabelTag + other)) {
+    width = std::max(width, charactersDrawnWidth(*label));
+  }
   at.x = std::min(at.x, frame.origin.x + frame.size.width - kCharactersFrameTextMargin - width);
   if (index < 3) return at;
   for (int above = 0; above < 3; ++above) {

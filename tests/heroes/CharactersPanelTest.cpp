@@ -365,6 +365,7 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
       // Inside the hero's frame (the pad points 122 to 542).
       const float frameRight = p->convertToWorldSpace(CGPoint{122 + 420, 0}).x;
       for (const CGRect& box : {up, low}) EXPECT_LE(box.origin.x + box.size.width, frameRight + 0.01f);
+      EXPECT_FLOAT_EQ(up.origin.x, low.origin.x) << "one column";
     }
     for (VxMenuItemImage* button : {p->weaponButton(), p->fateButton()}) {
       ASSERT_NE(button, nullptr);
