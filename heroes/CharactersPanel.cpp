@@ -145,6 +145,56 @@ CharactersPanelButtonImages charactersPanelButtonImages(const std::string& file,
 
 CharactersPanel::~CharactersPanel() { GameConnection::freeRequest(this); }
 
+namespace {
+
+// A node's width in its parent's space.
+float charactersDrawnWidth(const VxNode& node) { return node.contentSize().width * std::fabs(node.scaleX()); }
+
+// The room kept between a caption and the hero frame's right edge.
+constexpr float kCharactersFrameTextMargin = 4;
+
+// The place of info label `index` (of the width `width` as drawn): where the
+// table puts it, its column moved left as far as it takes for both its
+// labels to end inside the hero's frame; the lower row under the upper row's
+// labels as drawn, when they reach lower.
+CGPoint charactersLabelPlace(const VxNode& panel, int index, float width) {
+  CGPoint at = kCharactersInfoLabels[index].at;
+  const CGRect& frame = kCharactersHeroFrame;
+  const int other = index < 3 ? index + 3 : index - 3;
+  if (const VxNode* label = panel.getChildByTag(CharactersPanel::kFirstLabelTag + other)) {
+    width = std::max(width, charactersDrawnWidth(*label));
+  }
+  at.x = std::min(at.x, frame.origin.x + frame.size.width - kCharactersFrameTextMargin - width);
+  if (index < 3) return at;
+  for (int above = 0; above < 3; ++above) {
+    if (VxNode* upper = panel.getChildByTag(CharactersPanel::kFirstLabelTag + above)) {
+      at.y = std::min(at.y, upper->position().y - upper->contentSize().height * std::fabs(upper->scaleY()));
+    }
+  }
+  return at;
+}
+
+// The room kept between a button's line and its plate's right edge.
+constexpr float kCharactersButtonLineMargin = 6;
+
+// A weapon or fate button's image: its line, begun right of the icon, is
+// narrowed (its letters keep their height) when it would run past the plate.
+void charactersFitButtonLine(VxNode* image) {
+  if (!image || !image->children()) return;
+  VxLabelTTF* line = nullptr;
+  for (std::uint32_t i = 0; i < image->children()->count(); ++i) {
+    if (auto* label = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(i))) line = label;
+  }
+  if (!line) return;
+  const float height = std::fabs(line->scaleY());
+  const float width = line->contentSize().width * height;
+  const float room = image->contentSize().width - kCharactersButtonLineMargin - line->position().x;
+  const float wanted = width > room && room > 0 && width > 0 ? height * room / width : height;
+  if (line->scaleX() != wanted) line->setScaleX(wanted);
+}
+
+}  // namespace
+
 // ---- Making and sharing.
 
 Ref<CharactersPanel> CharactersPanel::create() {
@@ -430,18 +480,24 @@ void CharactersPanel::updateLabel(std::int32_t roleId) {
     }
     if (Ref<VxLabelTTF> label =
             charactersLabel(text, kCharactersInfoSize, kCharactersInfoColour, CGPoint{0, 0}, kVxAlignLeft)) {
-      CGPoint at = spec.at;
-      if (index >= 3) {
-        // Clear of the row above (the first three, made before).
-        for (int above = 0; above < 3; ++above) {
-          if (VxNode* upper = getChildByTag(kFirstLabelTag + above)) {
-            at.y = std::min(at.y, upper->position().y - upper->contentSize().height);
-          }
-        }
-      }
-      label->setPosition(at);
+      label->setPosition(charactersLabelPlace(*this, index, charactersDrawnWidth(*label)));
       addChild(label, kCharactersLabelZ, tag);
     }
+  }
+}
+
+void CharactersPanel::visit() {
+  VxLayerColor::visit();
+  for (int index = 0; index < 6; ++index) {
+    if (VxNode* label = getChildByTag(kFirstLabelTag + index)) {
+      const CGPoint at = charactersLabelPlace(*this, index, charactersDrawnWidth(*label));
+      if (at.x != label->position().x || at.y != label->position().y) label->setPosition(at);
+    }
+  }
+  for (VxMenuItemImage* button : {bt_weapon_.get(), bt_fate_.get()}) {
+    if (!button) continue;
+    charactersFitButtonLine(button->normalImage());
+    charactersFitButtonLine(button->selectedImage());
   }
 }
 

@@ -100,6 +100,11 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
 
   // ---- The panel.
   void onEnter() override;
+  // Draws the panel, then fits the lower row of captions and the weapon and
+  // fate buttons' lines to the sizes their letters were drawn at: a phone
+  // raises small letters at their first drawing, once the panel rests at the
+  // scale the window host gave it.
+  void visit() override;
   // True when the touch lies on the panel (bounds included).
   bool isInLayerWithTouch(VxTouch* touch);
   // (Re)builds the hero column.

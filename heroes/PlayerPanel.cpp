@@ -49,10 +49,16 @@ constexpr const char* kPanelFont = "Verdana-Bold";
 // A light orange: it stands on the dark panel under the hero.
 constexpr _vxColor3B kCaptionColour{245, 166, 35};
 
-// Caption places, in tag order, on the pad and on the phone.
+// Caption places, in tag order, on the pad and on the phone. The phone's
+// upper row stands 14 points over the lower: on the 480-point phone the
+// window is shrunk and its 9-point letters are drawn larger to stay legible,
+// a line 13 of the window's points high.
 constexpr CGPoint kPadCaptions[6] = {{185, 110}, {320, 110}, {455, 110}, {185, 90}, {320, 90}, {455, 90}};
-constexpr CGPoint kPhoneCaptions[6] = {{144.5f, 66}, {216, 66}, {285.5f, 66},
+constexpr CGPoint kPhoneCaptions[6] = {{144.5f, 70}, {216, 70}, {285.5f, 70},
                                        {144.5f, 56}, {216, 56}, {285.5f, 56}};
+// The room kept between the top of the hero's figure and the weapon and fate
+// buttons over it.
+constexpr float kFigureUnderButtons = 2;
 
 // The bag's cell, pad and phone.
 constexpr float kPadCell = 92;
@@ -505,11 +511,16 @@ void PlayerPanel::updateCharacterImage(std::int32_t rid) {
   const bool pad = onPadLayout();
   const CGPoint at = pad ? CGPoint{343, 135} : CGPoint{215.5f, 87.5f};
   figure->setPosition(at);
-  // A picture taller than the plate above its feet is shrunk to the plate's
-  // top (the phone's pictures stand taller than its plate).
+  // A picture taller than the room above its feet is shrunk to it: under
+  // the plate's top and under the weapon and fate buttons, so that the head
+  // shows whole (the phone's pictures stand taller than its plate).
   if (VxSprite* picture = figure->viewer()) {
     const float height = picture->contentSize().height * picture->scaleY();
-    const float room = contentSize().height - (pad ? 66.0f : 29.0f) - at.y;
+    float top = contentSize().height - (pad ? 66.0f : 29.0f);
+    for (FunctionButton* button : {weaponButton_.get(), fateButton_.get()}) {
+      if (button) top = std::min(top, button->boundingBox().origin.y - kFigureUnderButtons);
+    }
+    const float room = top - at.y;
     if (height > room && room > 0) figure->setScale(room / height);
   }
   addChild(figure, kFigureZ, kFigureTag);

@@ -213,7 +213,11 @@ void VxSimpleButton::showPressed() {
   } else if (normal_) {
     normal_->setScale(touchScale_);
   } else {
-    setScale(touchScale_);
+    // Grown from the scale it was placed at, not from 1: a button its parent
+    // scaled (a phone's larger button) keeps that scale through a press.
+    if (!restingScale_) restingScale_ = CGPoint{scaleX(), scaleY()};
+    setScaleX(restingScale_->x * touchScale_);
+    setScaleY(restingScale_->y * touchScale_);
   }
 }
 
@@ -223,8 +227,10 @@ void VxSimpleButton::showReleased() {
     select_->setVisible(false);
   } else if (normal_) {
     normal_->setScale(1.0f);
-  } else {
-    setScale(1.0f);
+  } else if (restingScale_) {
+    setScaleX(restingScale_->x);
+    setScaleY(restingScale_->y);
+    restingScale_.reset();
   }
 }
 

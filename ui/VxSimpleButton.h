@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/VxTouchDelegateProtocol.h"
@@ -148,6 +149,9 @@ class VxSimpleButton : public VxSprite, public VxTouchOneByOneDelegate {
   Ref<VxNode> select_;
   Ref<VxNode> invalid_;
   float touchScale_ = 1.2f;
+  // The scale a button without a normal look rests at while its pressed
+  // look grows it (the scale its parent placed it at), set back on release.
+  std::optional<CGPoint> restingScale_;
   std::int32_t priority_ = -2;
   bool touchDelay_ = false;
   float delayTime_ = 0.5f;

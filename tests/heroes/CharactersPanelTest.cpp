@@ -8,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "data/playerRecord.h"
+#include "engine/input/VxMenuItemImage.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "heroes/Attribute.h"
 #include "items/CharacterPanelLink.h"
-#include "data/playerRecord.h"
 #include "net/gameNotifications.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "ui/MessageAlert.h"
@@ -320,6 +324,67 @@ TEST_F(CharactersPanelTest, WeaponAndFateButtonsAskForTheirFunction) {
   select(13);
   EXPECT_EQ(p->weaponButton(), weapon);
   EXPECT_EQ(buttonText(p->weaponButton()), "青锋剑  1阶");
+}
+
+// On a phone the panel stands beside the bag at a quarter of its pad points
+// or less, so its letters are drawn larger than set to stay legible: as drawn,
+// the lower row of captions stays under the upper one, the captions within
+// the hero's frame and each button's line on its plate, on the pad as on a
+// phone shrunk that far.
+TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnTheirPlates) {
+  const auto worldBox = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                  CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+  };
+  struct DrawnCase {
+    Idiom idiom;
+    float hostScale;  // the host's shrink of the pair to the screen
+  };
+  for (const DrawnCase& c : {DrawnCase{Idiom::Pad, 1}, DrawnCase{Idiom::Phone, 0.55f}}) {
+    SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
+    start(c.idiom);
+    store().initPlayerData(player().build());
+    CharactersPanel* p = openPanelOnly(12);
+    p->setScale(CharactersPanel::measureScale() * c.hostScale);
+    for (int frame = 0; frame < 3; ++frame) {
+      scene_->visit();
+      advance(0.05);
+    }
+    for (int column = 0; column < 3; ++column) {
+      auto* upper = dynamic_cast<VxLabelTTF*>(p->getChildByTag(CharactersPanel::kFirstLabelTag + column));
+      auto* lower = dynamic_cast<VxLabelTTF*>(p->getChildByTag(CharactersPanel::kFirstLabelTag + column + 3));
+      ASSERT_NE(upper, nullptr);
+      ASSERT_NE(lower, nullptr);
+      const CGRect up = worldBox(upper);
+      const CGRect low = worldBox(lower);
+      EXPECT_GE(up.origin.y + 0.01f, low.origin.y + low.size.height)
+          << "\"" << upper->string() << "\" over \"" << lower->string() << "\"";
+      // Inside the hero's frame (the pad points 122 to 542).
+      const float frameRight = p->convertToWorldSpace(CGPoint{122 + 420, 0}).x;
+      for (const CGRect& box : {up, low}) EXPECT_LE(box.origin.x + box.size.width, frameRight + 0.01f);
+      EXPECT_FLOAT_EQ(up.origin.x, low.origin.x) << "one column";
+    }
+    for (VxMenuItemImage* button : {p->weaponButton(), p->fateButton()}) {
+      ASSERT_NE(button, nullptr);
+      for (VxNode* image : {button->normalImage(), button->selectedImage()}) {
+        ASSERT_NE(image, nullptr);
+        VxLabelTTF* line = nullptr;
+        for (std::uint32_t i = 0; i < image->children()->count(); ++i) {
+          if (auto* label = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(i))) line = label;
+        }
+        ASSERT_NE(line, nullptr);
+        const CGRect text = worldBox(line);
+        const CGRect plate = worldBox(image);
+        EXPECT_LE(text.origin.x + text.size.width, plate.origin.x + plate.size.width + 0.01f)
+            << line->string();
+        EXPECT_FLOAT_EQ(std::fabs(line->scaleY()), charactersTextScale(14)) << "letters as high as set";
+      }
+    }
+    closePanel();
+  }
 }
 
 TEST_F(CharactersPanelTest, DrawerSlidesOutAndBackAndASecondTapTurnsAtOnce) {

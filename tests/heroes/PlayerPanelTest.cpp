@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <fmt/format.h>
 
 #include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxFileUtils.h"
 #include "heroes/FunctionButton.h"
 #include "heroes/PowerSprite.h"
 #include "heroes/RoleDescribetion.h"
@@ -38,6 +40,7 @@
 #include "tests/support/EveryDevice.h"
 #include "ui/ButtonGroup.h"
 #include "ui/MessageBox.h"
+#include "ui/RoleImageViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
 
@@ -908,6 +911,83 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
     const CGPoint bagFar = panel->bag()->convertToWorldSpace(CGPoint{bagSize.width, bagSize.height});
     EXPECT_NEAR(clip.origin.x + clip.size.width, bagFar.x, 1.0f);
     EXPECT_NEAR(clip.origin.y + clip.size.height, bagFar.y, 1.0f);
+    close();
+  }
+}
+
+// On every device, as drawn: the two rows of captions under the figure stand
+// apart though a phone draws their letters larger to keep them legible, the
+// weapon and fate buttons keep their size through a touch on them, and a
+// figure taller than the room above its feet stands whole under the buttons.
+TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtonsOnEveryDevice) {
+  const auto worldBox = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{a, CGSize{b.x - a.x, b.y - a.y}};
+  };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    // A figure of the shown hero (rid 11) far taller than the panel.
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return type == 23 ? "images/ui/equip_pic/" + name : std::string();
+    };
+    writeSolid("images/ui/equip_pic/player_ui_11.png", 120, 600, {150, 100, 50, 255});
+    writeSolid(padName("images/ui/equip_pic/player_ui_11.png"), 240, 1200, {150, 100, 50, 255});
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    advance(0.2);
+
+    // Name, level, skill; power, job, office: a full set of captions.
+    const char* const texts[6] = {"布局巡查", "2", "破军斩", "677", "近战", "剑客"};
+    for (int index = 0; index < 6; ++index) {
+      ASSERT_NE(panel->caption(index), nullptr);
+      panel->caption(index)->setString(texts[index]);
+    }
+    // Drawn: a phone raises small letters at their first drawing.
+    scene_->visit();
+    advance(0.1);
+    scene_->visit();
+    for (int column = 0; column < 3; ++column) {
+      VxLabelTTF* upper = panel->caption(column);
+      VxLabelTTF* lower = panel->caption(column + 3);
+      const CGRect up = worldBox(upper);
+      const CGRect low = worldBox(lower);
+      EXPECT_GE(up.origin.y, low.origin.y + low.size.height)
+          << "\"" << upper->string() << "\" over \"" << lower->string() << "\"";
+      if (device.idiom != Idiom::Pad) {
+        for (VxLabelTTF* label : {upper, lower}) {
+          const float drawn = worldBox(label).size.height / label->contentSize().height;
+          EXPECT_GE(label->fontSize() * drawn, VxLabelTTF::kMinPhoneFontPoints - 0.01f) << label->string();
+        }
+      }
+    }
+
+    FunctionButton* weapon = panel->weaponButton();
+    FunctionButton* fate = panel->fateButton();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_NE(fate, nullptr);
+    for (FunctionButton* button : {weapon, fate}) {
+      const CGRect before = worldBox(button);
+      const CGPoint centre = centreOf(button);
+      EXPECT_FALSE(claimantsAt(centre).empty());
+      const CGRect after = worldBox(button);
+      EXPECT_FLOAT_EQ(after.size.width, before.size.width) << "after a touch on it";
+      EXPECT_FLOAT_EQ(after.size.height, before.size.height) << "after a touch on it";
+    }
+
+    VxNode* figure = panel->getChildByTag(PlayerPanel::kFigureTag);
+    ASSERT_NE(figure, nullptr);
+    auto* viewer = dynamic_cast<gameui::RoleImageViewerContent*>(figure);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->viewer(), nullptr);
+    VxSprite* picture = viewer->viewer();
+    const CGRect drawn = worldBox(picture);
+    const float buttonsBottom = std::min(worldBox(weapon).origin.y, worldBox(fate).origin.y);
+    EXPECT_LE(drawn.origin.y + drawn.size.height, buttonsBottom) << "the head under the buttons";
+    EXPECT_GT(drawn.size.height, (buttonsBottom - drawn.origin.y) * 0.9f)
+        << "shrunk no further than it takes";
     close();
   }
 }

@@ -258,6 +258,57 @@ TEST_F(VxSimpleButtonTest, ThePressedScaleGrowsTheHitAreaOnlyWhenItScalesTheButt
   EXPECT_EQ(log_, (Log{"bare"}));
 }
 
+// A button without a normal look that its parent placed at a scale (a
+// phone's larger button) grows from that scale while pressed and returns to
+// it however the touch ends, never to 1: else each touch leaves it smaller.
+TEST_F(VxSimpleButtonTest, AButtonPlacedAtAScaleGrowsFromItAndReturnsToItAfterEveryTouch) {
+  // 24 points right of the centre: inside the 40-point width at 1.3 (26),
+  // outside it at 1.1 (22).
+  const CGPoint offAtRest{264.5f, 160};
+  enum class End { Ended, EndedOutside, Cancelled, SlidOffAndBack };
+  for (const End end : {End::Ended, End::EndedOutside, End::Cancelled, End::SlidOffAndBack}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    auto bare = VxSimpleButton::node();
+    ASSERT_TRUE(bare);
+    bare->setContentSize(CGSize{40, 20});
+    bare->setPosition(kCentre);
+    bare->setScaleX(1.3f);
+    bare->setScaleY(1.1f);
+    bare->setTouchScale(1.1f);
+    scene_->addChild(bare);
+    began(kCentre);
+    EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f * 1.1f) << "pressed";
+    EXPECT_FLOAT_EQ(bare->scaleY(), 1.1f * 1.1f) << "pressed";
+    switch (end) {
+      case End::Ended:
+        ended(kCentre);
+        break;
+      case End::EndedOutside:
+        ended(kOutside);
+        break;
+      case End::Cancelled:
+        cancelled(kCentre);
+        break;
+      case End::SlidOffAndBack:
+        moved(kOutside);
+        EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f) << "slid off";
+        moved(kCentre);
+        moved(kInside);
+        EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f * 1.1f) << "back on, grown once";
+        ended(kInside);
+        break;
+    }
+    EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f);
+    EXPECT_FLOAT_EQ(bare->scaleY(), 1.1f);
+    // The next press starts from the same resting scale.
+    began(offAtRest);
+    EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f * 1.1f) << "inside the button at its resting scale";
+    cancelled(offAtRest);
+    EXPECT_FLOAT_EQ(bare->scaleX(), 1.3f);
+    bare->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(VxSimpleButtonTest, APanelDragCancelsTheButtonWhichRunsNothing) {
   scene_->addChild(DraggingPanel::make());
   auto b = button("button.png", "button-on.png");
