@@ -294,7 +294,9 @@ void GameUIRoleHead::updateVIP(std::int32_t vip) {
     label->setString(text);
   } else if (Ref<VxLabelFX> made = makeHeadLabel(text, headSized(12, 14))) {
     made->setAnchorPoint(CGPoint{1, 0.5f});
-    made->setPosition(CGPoint{headSized(270, 135), barHeight_ * 3 / 4});
+    // On a phone the mark ends near the plate's right end, so that the friends
+    // windows (frame from x 117) hide it whole rather than cut it.
+    made->setPosition(CGPoint{headSized(270, 143), barHeight_ * 3 / 4});
     addChild(made, 3, kVipLabelTag);
     label = made.get();
   }
