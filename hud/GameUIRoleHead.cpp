@@ -130,8 +130,10 @@ void GameUIRoleHead::build() {
   addChild(peiJiangMenu_, 1);
   updateTeamMember(otherTeamMembers());
 
+  // On the pad the level plate sits flush with the screen's left edge: a level
+  // number half under an open window's frame reads wrong (see updateLevel).
   if (Ref<VxSprite> plate = VxSprite::spriteWithFile(kLevelPlateImage)) {
-    plate->setPosition(CGPoint{frameW / 2 + (pad ? 5 : 2.5f), plate->contentSize().height / 2});
+    plate->setPosition(CGPoint{frameW / 2 + (pad ? 0 : 2.5f), plate->contentSize().height / 2});
     addChild(plate, 1, kLevelPlateTag);
   }
 
@@ -271,7 +273,17 @@ void GameUIRoleHead::updateLevel(std::int32_t level) {
   }
   Ref<VxLabelFX> label = makeHeadLabel(text, 16);
   if (!label) return;
-  if (VxNode* plate = getChildByTag(kLevelPlateTag)) label->setPosition(plate->position());
+  if (VxNode* plate = getChildByTag(kLevelPlateTag)) {
+    label->setPosition(plate->position());
+    if (gameui::onPad()) {
+      // The text starts at a fixed place on the plate, so that a short level
+      // ends clear of the full-size windows' frames (x 62) and the widest
+      // windows (frame from x 32) hide it whole.
+      label->setAnchorPoint(CGPoint{0, 0.5f});
+      label->setPosition(
+          CGPoint{plate->position().x - plate->contentSize().width / 2 + 32, plate->position().y});
+    }
+  }
   addChild(label, 3, kLevelLabelTag);
 }
 
@@ -282,7 +294,9 @@ void GameUIRoleHead::updateVIP(std::int32_t vip) {
     label->setString(text);
   } else if (Ref<VxLabelFX> made = makeHeadLabel(text, headSized(12, 14))) {
     made->setAnchorPoint(CGPoint{1, 0.5f});
-    made->setPosition(CGPoint{headSized(270, 135), barHeight_ * 3 / 4});
+    // On a phone the mark ends near the plate's right end, so that the friends
+    // windows (frame from x 117) hide it whole rather than cut it.
+    made->setPosition(CGPoint{headSized(270, 143), barHeight_ * 3 / 4});
     addChild(made, 3, kVipLabelTag);
     label = made.get();
   }
