@@ -184,14 +184,15 @@ void ActivityEDcheckCell::build() {
   const std::string info = platform::stringValue(platform::get(row, "info"));
   if (!info.empty()) {
     // From after the picture to the button, on one row. The rich text takes
-    // pad sizes and halves them on a phone: 18 there, so that its letters
-    // are 9 points, the least a phone reads.
+    // pad sizes and halves them on a phone: 22 there, so that its letters
+    // stay at 9 points, the least a phone reads, in the window drawn at
+    // 0.85 on the smaller phone.
     const float left = edCheckSize(64, 128);
     const float right = button ? button->position().x - button->contentSize().width * button->scaleX()
                                : size.width - edCheckSize(5, 10);
     const float room = std::max(right - left - edCheckSize(2, 4), 1.0f) * (gameui::onPad() ? 1.0f : 2.0f);
     if (Ref<gameui::StringSprite> text = gameui::StringSprite::create(
-            info, std::string(kEdCheckFont), std::string("ffffff"), CGSize{room, 22}, gameui::onPad() ? 14 : 18,
+            info, std::string(kEdCheckFont), std::string("ffffff"), CGSize{room, 22}, gameui::onPad() ? 14 : 22,
             22, true)) {
       text->setAnchorPoint(CGPoint{0, 0.5f});
       text->setPosition(CGPoint{left, edCheckSize(15, 30)});
