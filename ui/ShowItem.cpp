@@ -49,7 +49,7 @@ bool mustWait() {
 }
 
 // The band behind a toast's text: it stays readable over any map.
-constexpr _vxColor4B kToastBand{0, 0, 0, 150};
+constexpr _vxColor4B kToastBand{0, 0, 0, 215};
 
 // False when the toast could not be made.
 bool startToast(const std::string& text, int slot) {
