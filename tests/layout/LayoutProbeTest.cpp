@@ -56,6 +56,18 @@ class LayoutProbeTest : public vxtest::SpriteFixture {
     SpriteFixture::TearDown();
   }
 
+  // The screen of the root alone, 200 x 100 points at scale 1, as the
+  // judge takes it.
+  vxlayout::ScreenInput screenOf(LayoutProbe& probe) {
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.roots = {root_.get()};
+    input.scene = root_.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    return input;
+  }
+
   Ref<VxSprite> sprite(float x, float y, std::uint32_t w, std::uint32_t h, VxNode* parent = nullptr) {
     Ref<VxSprite> s = VxSprite::spriteWithTexture(solidTexture(w, h));
     s->setAnchorPoint({0, 0});
@@ -436,12 +448,7 @@ TEST_F(LayoutProbeTest, AButtonWhoseTouchesAModalDialogTakesIsNotUnreachableButO
     LayoutProbe probe(CGSize{200, 100}, 1);
     clearScreen();
     probe.capture(root_.get());
-    vxlayout::ScreenInput input;
-    input.probe = &probe;
-    input.roots = {root_.get()};
-    input.scene = root_.get();
-    input.screen = CGSize{200, 100};
-    input.scale = 1;
+    vxlayout::ScreenInput input = screenOf(probe);
     const Box box = LayoutProbe::contentBox(dialog.get());
     input.hitTest = [&](CGPoint at, VxNode*) -> VxNode* {
       const bool inside = at.x > box.x0 && at.x < box.x1 && at.y > box.y0 && at.y < box.y1;
@@ -471,12 +478,7 @@ TEST_F(LayoutProbeTest, AButtonScrolledWhollyOutOfItsClipIsNotJudgedForReach) {
     LayoutProbe probe(CGSize{200, 100}, 1);
     clearScreen();
     probe.capture(root_.get());
-    vxlayout::ScreenInput input;
-    input.probe = &probe;
-    input.roots = {root_.get()};
-    input.scene = root_.get();
-    input.screen = CGSize{200, 100};
-    input.scale = 1;
+    vxlayout::ScreenInput input = screenOf(probe);
     input.hitTest = [](CGPoint, VxNode*) -> VxNode* { return nullptr; };
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "unreachable button"), x > 100 ? 0 : 1) << all(findings);
@@ -527,12 +529,7 @@ TEST_F(LayoutProbeTest, ABackdropButtonIsReachableAroundASmallControlItsOwnerLai
     LayoutProbe probe(CGSize{200, 100}, 1);
     clearScreen();
     probe.capture(root_.get());
-    vxlayout::ScreenInput input;
-    input.probe = &probe;
-    input.roots = {root_.get()};
-    input.scene = root_.get();
-    input.screen = CGSize{200, 100};
-    input.scale = 1;
+    vxlayout::ScreenInput input = screenOf(probe);
     const Box field = LayoutProbe::contentBox(strip.get());
     const Box face = LayoutProbe::contentBox(backdrop.get());
     input.hitTest = [&](CGPoint at, VxNode*) -> VxNode* {
