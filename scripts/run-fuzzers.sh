@@ -38,14 +38,30 @@ fuzz_one() {
   local corpus="$work/$name"
   mkdir -p "$corpus"
   if [[ -d tests/fuzz/corpus/$name ]]; then cp -r tests/fuzz/corpus/"$name"/. "$corpus"/; fi
-  if "$exe" -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb=2048 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+  local ran=0 note=""
+  "$exe" -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1 || ran=$?
+  # The leak checker of this toolchain can crash on its own (its stop-the-
+  # world thread reading the thread-local blocks of libraries loaded at run
+  # time, depending on the binary's layout): no fault of the target. Such a
+  # target runs again with the leak check off, and says so.
+  if ((ran != 0)) && grep -q "^Tracer caught signal" "$work/$name.log" &&
+      grep -q "LeakSanitizer has encountered a fatal error" "$work/$name.log" &&
+      ! grep -qE "ERROR: (AddressSanitizer|libFuzzer)|runtime error:" "$work/$name.log"; then
+    rm -f "$work/$name"-*
+    note=", leak check off: the checker crashed"
+    ran=0
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$exe" -detect_leaks=0 \
+      -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb=2048 -max_len=65536 \
+      -print_final_stats=1 -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1 || ran=$?
+  fi
+  if ((ran == 0)); then
     # libFuzzer's rate counts from the start of the process, set-up included.
     local runs rate
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log" | tail -n 1)
     echo "${rate:-0} ${runs:-0} $name" >"$work/$name.rate"
-    echo "fuzz $name: no failure in ${seconds}s (${runs:-?} inputs, ${rate:-?}/s)"
+    echo "fuzz $name: no failure in ${seconds}s (${runs:-?} inputs, ${rate:-?}/s$note)"
   else
     # The report is printed whole, in one write, so that targets finishing
     # together do not interleave their lines.
