@@ -333,17 +333,20 @@ void SettingPanel::onEnter() {
     built_.push_back(node);
   };
 
+  const CGSize boxSize = pad ? CGSize{538, 370} : CGSize{480, 277};
+  const CGPoint boxAt = pad ? CGPoint{26, 18} : CGPoint{44, 13};
   if (auto box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{204, 125, 14, 128})) {
-    box->setContentSize(pad ? CGSize{538, 370} : CGSize{480, 277});
-    box->setPosition(pad ? CGPoint{26, 18} : CGPoint{44, 13});
+    box->setContentSize(boxSize);
+    box->setPosition(boxAt);
     keep(box, 0);
   }
   const CGSize size = contentSize();
   const CGPoint centre{size.width / 2, size.height / 2};
   if (auto line = VxSprite::spriteWithFile("images/ui/alert/line.png")) {
     const float width = line->contentSize().width;
-    if (width > 0) line->setScale(settingByDevice(558, 279) / width);
-    line->setPosition(centre);
+    if (width > 0) line->setScale(settingByDevice(kPadDividerWidth, 279) / width);
+    // On the pad the divider spans the box short of its rims, centred on it.
+    line->setPosition(pad ? CGPoint{boxAt.x + boxSize.width / 2, centre.y} : centre);
     keep(line, 0);
   }
 

@@ -116,6 +116,8 @@ class SettingPanel : public gameui::WindowComponent, public PlateSprite::Target 
   static constexpr int kMusicTag = 66;
   static constexpr int kBarTag = 105;
   static constexpr int kPlateTag = 106;
+  // The pad's divider between the links and the sliders, in points.
+  static constexpr float kPadDividerWidth = 518;
   static constexpr std::int32_t kTouchPriority = -132;
   static constexpr std::int32_t kTipsPriority = -255;
 

@@ -29,12 +29,14 @@
 #include "app/installAppUiHooks.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemToggle.h"
+#include "engine/nodes/VxSprite.h"
 #include "platform/app/SystemBrowser.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/MessageBox.h"
 #include "ui/VxModalPresenter.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -525,6 +527,24 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   EXPECT_LT(empty.g, 100) << "the dark groove";
   const vxtest::Rgba knob = pixelAt(knobCentre(panel));
   EXPECT_GT(knob.r, 150) << "the gold knob";
+
+  // Every strip of picture (the divider) lies on the field, short of its rims.
+  gameui::MessageBox* field = nullptr;
+  std::vector<VxSprite*> strips;
+  for (std::uint32_t i = 0; i < panel->children()->count(); ++i) {
+    auto* child = static_cast<VxNode*>(panel->children()->objectAtIndex(i));
+    if (auto* found = dynamic_cast<gameui::MessageBox*>(child)) field = found;
+    auto* sprite = dynamic_cast<VxSprite*>(child);
+    if (sprite && box(sprite).size.width >= 5 * box(sprite).size.height) strips.push_back(sprite);
+  }
+  ASSERT_NE(field, nullptr);
+  ASSERT_FALSE(strips.empty()) << "the divider";
+  const CGRect fieldBox = box(field);
+  for (VxSprite* strip : strips) {
+    const CGRect b = box(strip);
+    EXPECT_GE(b.origin.x, fieldBox.origin.x);
+    EXPECT_LE(b.origin.x + b.size.width, fieldBox.origin.x + fieldBox.size.width);
+  }
 
   panel->setLoadWithValue(SettingPanel::kMapRolesMax);
   shoot(device, "full");

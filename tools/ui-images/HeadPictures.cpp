@@ -9,6 +9,9 @@ namespace uiimages {
 
 namespace {
 
+// The chat strip's plate: a deeper brown than the wood of the other plates.
+constexpr Colour kChatStripPlate{34, 20, 11};
+
 // A translucent dark plate with a gold hairline, as the HUD's parts sit on.
 void drawHudPlate(Canvas& c, double u, double radius, int alpha) {
   const double w = c.width(), h = c.height();
@@ -99,9 +102,15 @@ void drawHeadPictures(Painter& p) {
            [&](Canvas& c, double u) { drawLabelButton(c, fonts, "充值", deposit, pressed, u); });
   }
 
-  // The chat strip.
-  p.both({"images/ui/chat/bg.png", 215, 50, 430, 100},
-         [](Canvas& c, double u) { drawHudPlate(c, u, 6 * u, 170); });
+  // The chat strip. Its plate is darker and denser than the HUD's others:
+  // the lines carry the item names in their quality colours (blue, green,
+  // purple, red), which must read over it whatever the map shows through.
+  p.both({"images/ui/chat/bg.png", 215, 50, 430, 100}, [](Canvas& c, double u) {
+    const double w = c.width(), h = c.height();
+    const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 6 * u);
+    c.fill(plate, withAlpha(kChatStripPlate, 232));
+    c.fill(border(plate, 1 * u), withAlpha(kGold, 200));
+  });
   p.both({"images/ui/chat/typebound.png", 215, 22, 430, 43}, [](Canvas& c, double u) {
     drawHudPlate(c, u, 5 * u, 200);
     const double w = c.width(), h = c.height();

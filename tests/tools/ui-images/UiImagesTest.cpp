@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,50 @@ TEST(UiImages, TheNineSliceFrameRepeatsBetweenItsCaps) {
     // The border lies inside the caps: the rim differs from the field.
     EXPECT_NE(px(0, h / 2), px(w / 2, h / 2));
     EXPECT_NE(px(w / 2, 0), px(w / 2, h / 2));
+  }
+}
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(int r, int g, int b) {
+  const auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The chat strip's lines name items in their quality colours; they read
+// (3:1 at least) over the strip's plate wherever the plate lies, the map
+// under it white or black, on both devices.
+TEST(UiImages, TheChatStripsPlateLetEveryQualityColourRead) {
+  struct Ink {
+    const char* what;
+    int r, g, b;
+  };
+  const Ink inks[] = {
+      {"common", 0xEE, 0xE4, 0xD0}, {"green", 0x31, 0xB6, 0x52},  {"blue", 0x06, 0x94, 0xD8},
+      {"purple", 0xEF, 0x04, 0xDE}, {"orange", 0xF7, 0x49, 0x00}, {"red", 0xF7, 0x00, 0x00},
+      {"other", 0xFE, 0xEC, 0x82},  {"system", 0xFF, 0xFC, 0x00}, {"guild", 0x00, 0xEE, 0x00}};
+  for (const std::string name : {"images/ui/chat/bg.png", "images/ui/chat/bg-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    // The field inside the rim (the rounded corners and the hairline aside).
+    double worst = 0;
+    for (int y = h / 8; y < h - h / 8; ++y) {
+      for (int x = w / 16; x < w - w / 16; ++x) {
+        const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        for (const int map : {0, 255}) {
+          const auto over = [&](int c) { return (c * p[3] + map * (255 - p[3])) / 255; };
+          worst = std::max(worst, luminance(over(p[0]), over(p[1]), over(p[2])));
+        }
+      }
+    }
+    for (const Ink& ink : inks) {
+      const double ratio = (luminance(ink.r, ink.g, ink.b) + 0.05) / (worst + 0.05);
+      EXPECT_GE(ratio, 3.0) << ink.what;
+    }
   }
 }
 
