@@ -27,6 +27,12 @@ constexpr _vxColor3B kSacrificeSealColour{0xEB, 0xB4, 0x46};
 constexpr _vxColor3B kSacrificeInfoColour{0xFE, 0xEC, 0x82};
 constexpr float kSacrificePhoneButtonScale = 1.5f;
 constexpr float kSacrificePhoneLabelScale = 0.7f;
+// Half the phone's field's height, when its picture is missing.
+constexpr float kSacrificePhoneFieldHalf = 136;
+// The phone's buttons stand this far above the field's lower edge.
+constexpr float kSacrificePhoneButtonRaise = 6;
+// The gap between a seal's name and its count.
+constexpr float kSacrificeNameGap = 6;
 constexpr int kSacrificeRecruitWindowType = 10;
 
 constexpr const char* kSacrificeTigerStampKey = "sacrifice_tiger_stamp";
@@ -81,8 +87,9 @@ Ref<VxMenuItemSprite> SacrificePanel::makeSealButton(const std::string& base, in
 
 void SacrificePanel::buildWindow() {
   // The window is built anew at each entry.
-  for (Ref<VxNode> old : {Ref<VxNode>(tigerLabel_), Ref<VxNode>(dragonLabel_), Ref<VxNode>(buttonInfo_),
-                          Ref<VxNode>(menu_), Ref<VxNode>(recruitButton_)}) {
+  for (Ref<VxNode> old : {Ref<VxNode>(tigerLabel_), Ref<VxNode>(dragonLabel_), Ref<VxNode>(tigerName_),
+                          Ref<VxNode>(dragonName_), Ref<VxNode>(buttonInfo_), Ref<VxNode>(menu_),
+                          Ref<VxNode>(recruitButton_)}) {
     if (old) old->removeFromParentAndCleanup(true);
   }
   removeChildByTag(kAnimationTag, true);
@@ -90,9 +97,12 @@ void SacrificePanel::buildWindow() {
   const CGSize size = contentSize();
   const float w = size.width, h = size.height;
 
+  // The phone's field: its lower edge is where the buttons stand.
+  float fieldBottom = h / 2 - 8 - kSacrificePhoneFieldHalf;
   if (Ref<VxSprite> back =
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p9.jpg" : "images/ui/wback/p9_iphone.jpg")) {
     back->setPosition(pad ? CGPoint{w / 2, h / 2 - 23} : CGPoint{w / 2, h / 2 - 8});
+    if (!pad) fieldBottom = back->position().y - back->contentSize().height / 2;
     addChild(back, 0);
   }
   sealPoint_ = pad ? CGPoint{w / 2 + 8, h / 2 - 14} : CGPoint{w / 2 + 4.5f, h / 2 + 2.39f};
@@ -110,23 +120,25 @@ void SacrificePanel::buildWindow() {
     addChild(icon, 1);
     return icon;
   };
-  auto sealLabel = [this]() {
-    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString("0", kSacrificeFont, 16);
+  auto sealLabel = [this](const std::string& text, const _vxColor3B& colour) {
+    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kSacrificeFont, 16);
     if (!label) return label;
-    label->setColor(kSacrificeSealColour);
+    label->setColor(colour);
     label->setAnchorPoint(CGPoint{0, 0.5f});
     addChild(label, 1);
     return label;
   };
   Ref<VxNode> tigerIcon = sealIcon(tigerSealId());
   Ref<VxNode> dragonIcon = sealIcon(dragonSealId());
-  tigerLabel_ = sealLabel();
-  dragonLabel_ = sealLabel();
+  tigerName_ = sealLabel(gameui::localizedText(kSacrificeTigerStampKey), kSacrificeInfoColour);
+  dragonName_ = sealLabel(gameui::localizedText(kSacrificeDragonStampKey), kSacrificeInfoColour);
+  tigerLabel_ = sealLabel("0", kSacrificeSealColour);
+  dragonLabel_ = sealLabel("0", kSacrificeSealColour);
   if (pad) {
     tigerIcon->setPosition(CGPoint{w / 2 - 357, h / 2 + 140});
     dragonIcon->setPosition(CGPoint{w / 2 - 357, h / 2 + 37});
-    if (tigerLabel_) tigerLabel_->setPosition(CGPoint{w / 2 - 310, h / 2 + 143});
-    if (dragonLabel_) dragonLabel_->setPosition(CGPoint{w / 2 - 310, h / 2 + 40});
+    if (tigerName_) tigerName_->setPosition(CGPoint{w / 2 - 310, h / 2 + 143});
+    if (dragonName_) dragonName_->setPosition(CGPoint{w / 2 - 310, h / 2 + 40});
   } else {
     // The phone's window is laid out for 568 points and fitted whole to the
     // 480-point screen, so one layout serves both phones.
@@ -134,6 +146,7 @@ void SacrificePanel::buildWindow() {
     float previousHalf = 0;
     const Ref<VxNode> icons[] = {tigerIcon, dragonIcon};
     const Ref<VxLabelTTF> labels[] = {tigerLabel_, dragonLabel_};
+    const Ref<VxLabelTTF> names[] = {tigerName_, dragonName_};
     for (int k = 0; k < 2; ++k) {
       Ref<VxSprite> frame = VxSprite::spriteWithFile("images/ui/wback/pic_iphone.png");
       const CGSize frameSize = frame ? frame->contentSize() : CGSize{};
@@ -146,20 +159,37 @@ void SacrificePanel::buildWindow() {
       }
       const CGSize iconSize = icons[k]->contentSize();
       icons[k]->setPosition(CGPoint{frameX - frameSize.width / 2 + 10 + iconSize.width / 2, frameY});
-      if (labels[k]) {
-        labels[k]->setPosition(CGPoint{frameX - frameSize.width / 2 + 50, frameY + 2.5f});
-        labels[k]->setScale(kSacrificePhoneLabelScale);
+      if (names[k]) {
+        names[k]->setPosition(CGPoint{frameX - frameSize.width / 2 + 50, frameY + 2.5f});
+        names[k]->setScale(kSacrificePhoneLabelScale);
       }
+      if (labels[k]) labels[k]->setScale(kSacrificePhoneLabelScale);
     }
+  }
+  // Each count follows its seal's name.
+  for (const auto& [name, count] :
+       {std::pair{tigerName_.get(), tigerLabel_.get()}, std::pair{dragonName_.get(), dragonLabel_.get()}}) {
+    if (!name || !count) continue;
+    const float gap = pad ? kSacrificeNameGap : kSacrificeNameGap * kSacrificePhoneLabelScale;
+    count->setPosition(
+        CGPoint{name->position().x + name->contentSize().width * name->scaleX() + gap, name->position().y});
   }
 
   freeItem_ = makeSealButton("images/ui/button/bt_pray", kFreeTag);
   goldItem_ = makeSealButton("images/ui/button/bt_gold_pray", kGoldTag);
-  const CGPoint buttonAt = pad ? CGPoint{w / 2 + 8, h / 2 - 180} : CGPoint{w / 2 + 4, 18.5f};
+  // On the phone the buttons stand on the field, inside the window's frame.
+  const auto phoneButtonY = [fieldBottom](const VxNode& button) {
+    return fieldBottom + kSacrificePhoneButtonRaise +
+           button.contentSize().height * kSacrificePhoneButtonScale / 2;
+  };
   for (VxMenuItemSprite* item : {freeItem_.get(), goldItem_.get()}) {
     if (!item) continue;
-    item->setPosition(buttonAt);
-    if (!pad) item->setScale(kSacrificePhoneButtonScale);
+    if (pad) {
+      item->setPosition(CGPoint{w / 2 + 8, h / 2 - 180});
+    } else {
+      item->setScale(kSacrificePhoneButtonScale);
+      item->setPosition(CGPoint{w / 2 + 4, phoneButtonY(*item)});
+    }
   }
   menu_ = VxMenu::node();
   if (menu_) {
@@ -190,7 +220,7 @@ void SacrificePanel::buildWindow() {
       recruitButton_->setPosition(CGPoint{104, 71});
     } else {
       recruitButton_->setScale(kSacrificePhoneButtonScale);
-      recruitButton_->setPosition(CGPoint{60, 18.5f});
+      recruitButton_->setPosition(CGPoint{60, phoneButtonY(*recruitButton_)});
     }
     addChild(recruitButton_, 2);
   }

@@ -79,6 +79,9 @@ class SacrificePanel : public gameui::WindowComponent {
   bool isSending() const { return isSending_; }
   VxLabelTTF* tigerLabel() const { return tigerLabel_.get(); }
   VxLabelTTF* dragonLabel() const { return dragonLabel_.get(); }
+  // The seals' names, before their counts.
+  VxLabelTTF* tigerName() const { return tigerName_.get(); }
+  VxLabelTTF* dragonName() const { return dragonName_.get(); }
   VxLabelTTF* buttonInfo() const { return buttonInfo_.get(); }
   VxMenuItemSprite* freeItem() const { return freeItem_.get(); }
   VxMenuItemSprite* goldItem() const { return goldItem_.get(); }
@@ -91,7 +94,7 @@ class SacrificePanel : public gameui::WindowComponent {
   // Child 50 anew at the seal point: the viewer that plays an animation.
   Ref<VxSprite> replaceAnimation();
 
-  Ref<VxLabelTTF> tigerLabel_, dragonLabel_, buttonInfo_;
+  Ref<VxLabelTTF> tigerLabel_, dragonLabel_, tigerName_, dragonName_, buttonInfo_;
   Ref<VxMenu> menu_;
   Ref<VxMenuItemSprite> freeItem_, goldItem_;
   Ref<VxSimpleButton> recruitButton_;

@@ -43,7 +43,9 @@ bool TaskDetail::init() {
                                              pad ? CGSize{380, 65} : CGSize{240, 245}, 0);
   rewardLabel_ = VxLabelTTF::labelWithString(gameui::localizedText("task_award"), "Helvetica-Bold",
                                              taskDetailByDevice(22, 13));
-  if (!titleLabel_ || !mainLockLabel_ || !detailLabel_ || !rewardLabel_) return false;
+  rewardInfoLabel_ = VxLabelTTF::labelWithString("", "Helvetica-Bold", taskDetailByDevice(16, 10),
+                                                 pad ? CGSize{380, 60} : CGSize{205, 36}, 0);
+  if (!titleLabel_ || !mainLockLabel_ || !detailLabel_ || !rewardLabel_ || !rewardInfoLabel_) return false;
   titleLabel_->setAnchorPoint(CGPoint{0, 0.5f});
   titleLabel_->setPosition(pad ? CGPoint{27, 450} : CGPoint{13, 252});
   titleLabel_->setColor(kTitleColour);
@@ -60,6 +62,12 @@ bool TaskDetail::init() {
   rewardLabel_->setPosition(pad ? CGPoint{27, 214} : CGPoint{13, 107});
   rewardLabel_->setColor(kTitleColour);
   addChild(rewardLabel_);
+  // Under the caption, where the first currency row would stand.
+  rewardInfoLabel_->setAnchorPoint(CGPoint{0, 1});
+  rewardInfoLabel_->setPosition(pad ? CGPoint{27, 194} : CGPoint{13.5f, 97});
+  rewardInfoLabel_->setColor(kDescriptionColour);
+  rewardInfoLabel_->setVisible(false);
+  addChild(rewardInfoLabel_);
 
   const std::string base = kFindRoadImage;
   Ref<VxMenuItemImage> button = VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", this,
@@ -153,6 +161,8 @@ void TaskDetail::setTask(Task* task) {
 
   // Every row of the quest shown before goes, however many it had.
   removeRewardRows();
+  rewardInfoLabel_->setVisible(false);
+  rewardLabel_->setVisible(false);
   const Ref<GameDB> db = GameDB::shared();
   if (!db) return;
   const platform::Value reward = db->getRewardInfo(platform::intValue(platform::get(info, "rid")));
@@ -169,6 +179,13 @@ void TaskDetail::setTask(Task* task) {
     rewardRows_.push_back(row);
     ++index;
   }
+  // A reward of things other than currencies is named by its row's text.
+  const std::string named = rewardRows_.empty() ? platform::stringValue(platform::get(reward, "info")) : "";
+  if (!named.empty()) {
+    rewardInfoLabel_->setString(named);
+    rewardInfoLabel_->setVisible(true);
+  }
+  rewardLabel_->setVisible(!rewardRows_.empty() || !named.empty());
 }
 
 void TaskDetail::findRoadTapped(platform::Object* /*sender*/) {

@@ -1,8 +1,10 @@
 #pragma once
 // The quest window's details of one quest: its name, the level it still
 // needs (a main quest locked by a level the player has not reached), its
-// description, its currency rewards and, when it is unlocked, the find-road
-// button that closes the window and sends the player on the quest.
+// description, its rewards (a row per currency; a reward of other things is
+// named by its reward row's text; the caption hides when there is neither)
+// and, when it is unlocked, the find-road button that closes the window and
+// sends the player on the quest.
 
 #include <cstdint>
 #include <optional>
@@ -56,6 +58,8 @@ class TaskDetail : public VxLayerColor {
   VxLabelTTF* mainLockLabel() const { return mainLockLabel_.get(); }
   VxLabelTTF* detailLabel() const { return detailLabel_.get(); }
   VxLabelTTF* rewardLabel() const { return rewardLabel_.get(); }
+  // The reward row's text, shown when the reward has no currency rows.
+  VxLabelTTF* rewardInfoLabel() const { return rewardInfoLabel_.get(); }
   VxMenu* findRoadMenu() const { return findRoadMenu_.get(); }
   VxNode* findRoadButton() const { return findRoadButton_.get(); }
   const std::vector<Ref<gameui::GameMoney>>& rewardRows() const { return rewardRows_; }
@@ -67,6 +71,7 @@ class TaskDetail : public VxLayerColor {
   Ref<VxLabelTTF> mainLockLabel_;
   Ref<VxLabelTTF> detailLabel_;
   Ref<VxLabelTTF> rewardLabel_;
+  Ref<VxLabelTTF> rewardInfoLabel_;
   Ref<Task> task_;
   Ref<VxMenu> findRoadMenu_;
   Ref<VxNode> findRoadButton_;

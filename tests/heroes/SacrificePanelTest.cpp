@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/uiHooks.h"
@@ -21,6 +24,7 @@
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/MessageAlert.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/itemColors.h"
 
@@ -365,6 +369,56 @@ TEST_F(SacrificePanelTest, RecruitmentOpensOnlyAfterTheBusyTimeAndALateReplyIsSt
       0);
   platform::RunLoop::main().runOnce();
   EXPECT_EQ(store().getPlayerItemCountByIid(kSacrificeTigerItem), 6);
+}
+
+// On every device each seal's count follows its name on one line, and the
+// buttons stand wholly on the shrine's field (the window's largest picture),
+// clear of its frame.
+TEST_F(SacrificePanelTest, TheCountsFollowTheSealsNamesAndTheButtonsStandOnTheField) {
+  const auto box = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                  CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+  };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    SacrificePanel* window = open(device.idiom, sacrificer(7, 100, 0), device.tall);
+    enterWith(3, 5);
+    advance(0.2);
+    for (const auto& [name, count, key] :
+         {std::tuple{window->tigerName(), window->tigerLabel(), "sacrifice_tiger_stamp"},
+          std::tuple{window->dragonName(), window->dragonLabel(), "sacrifice_dragon_stamp"}}) {
+      ASSERT_NE(name, nullptr);
+      ASSERT_NE(count, nullptr);
+      EXPECT_EQ(name->string(), text(key));
+      EXPECT_EQ(count->string(), "3");
+      const CGRect n = box(name), c = box(count);
+      EXPECT_LT(n.origin.x + n.size.width, c.origin.x);
+      EXPECT_NEAR(n.origin.y + n.size.height / 2, c.origin.y + c.size.height / 2, 1.0f);
+    }
+    VxSprite* field = nullptr;
+    for (std::uint32_t i = 0; i < window->children()->count(); ++i) {
+      auto* sprite = dynamic_cast<VxSprite*>(window->children()->objectAtIndex(i));
+      if (sprite && (!field || sprite->contentSize().width * sprite->contentSize().height >
+                                   field->contentSize().width * field->contentSize().height)) {
+        field = sprite;
+      }
+    }
+    ASSERT_NE(field, nullptr);
+    const CGRect f = box(field);
+    for (VxNode* button : {static_cast<VxNode*>(window->freeItem()), static_cast<VxNode*>(window->goldItem()),
+                           static_cast<VxNode*>(window->recruitButton())}) {
+      ASSERT_NE(button, nullptr);
+      const CGRect b = box(button);
+      EXPECT_GE(b.origin.x, f.origin.x);
+      EXPECT_GE(b.origin.y, f.origin.y);
+      EXPECT_LE(b.origin.x + b.size.width, f.origin.x + f.size.width);
+      EXPECT_LE(b.origin.y + b.size.height, f.origin.y + f.size.height);
+    }
+    close();
+  }
 }
 
 TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {

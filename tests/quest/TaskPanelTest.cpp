@@ -426,6 +426,51 @@ TEST_F(TaskPanelTest, RewardRowsAreTheCurrencyEntriesAndGoWholeWithTheNextQuest)
   EXPECT_EQ(TaskDetail::currencyRewards(Value()).size(), 0u);
 }
 
+// A reward with no currency row is named by its reward row's text; with
+// neither, the caption goes too, and comes back with the next quest's.
+TEST_F(TaskPanelTest, ARewardOfThingsIsNamedAndAQuestWithoutRewardShowsNoCaption) {
+  struct Case {
+    int rid;
+    const char* info;
+    std::string reward;
+    std::size_t rows;
+    const char* named;  // null: no text under the caption
+    bool caption;
+  };
+  const Case cases[] = {
+      {601, "布衣 金疮药×5", questWindowReward({{"e", 2, 1}, {"i", 101, 5}}), 0, "布衣 金疮药×5", true},
+      {602, "银两×100", questWindowReward({{"i", 1, 100}}), 1, nullptr, true},
+      {603, "", questWindowReward({{"e", 2, 1}}), 0, nullptr, false},
+      {699, nullptr, "", 0, nullptr, false},  // no reward row at all
+      {601, "布衣 金疮药×5", questWindowReward({{"e", 2, 1}, {"i", 101, 5}}), 0, "布衣 金疮药×5", true},
+  };
+  GameDB& db = *GameDB::shared();
+  Dict quests, rewards;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    quests[std::to_string(k + 1)] = questWindowRow(1, "守夜", "", c.rid);
+    if (c.info) rewards[std::to_string(c.rid)] = Dict{{"id", c.rid}, {"info", c.info}, {"reward", c.reward}};
+  }
+  ASSERT_TRUE(db.writeDB(quests, "task_1"));
+  ASSERT_TRUE(db.writeDB(rewards, "reward"));
+  enter(40, {}, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
+  TaskPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  TaskDetail* detail = panel->taskDetail();
+  TaskManager* manager = TaskManager::shared();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.rid);
+    detail->setTask(manager->getUserTaskById(static_cast<int>(k + 1)));
+    EXPECT_EQ(detail->rewardRows().size(), c.rows);
+    EXPECT_EQ(detail->rewardLabel()->visible(), c.caption);
+    EXPECT_EQ(detail->rewardInfoLabel()->visible(), c.named != nullptr);
+    if (c.named) {
+      EXPECT_EQ(detail->rewardInfoLabel()->string(), c.named);
+    }
+  }
+}
+
 TEST_F(TaskPanelTest, FindRoadClosesTheWindowAndSendsThePlayerOnTheQuest) {
   enter(40, {}, {{1, 1, 0}, {2, 3, 0}});
   TaskPanel* panel = open(Idiom::Pad);
