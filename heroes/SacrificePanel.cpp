@@ -27,7 +27,10 @@ constexpr _vxColor3B kSacrificeSealColour{0xEB, 0xB4, 0x46};
 constexpr _vxColor3B kSacrificeInfoColour{0xFE, 0xEC, 0x82};
 constexpr float kSacrificePhoneButtonScale = 1.5f;
 constexpr float kSacrificePhoneLabelScale = 0.7f;
-// Half the phone's field's height, when its picture is missing.
+// Half the height of the fields' lower parts (the shrine below the wall that
+// reaches up under the caption): the lower edges lie this far under the
+// centres the pad's at h / 2 - 23, the phone's at h / 2 - 8.
+constexpr float kSacrificePadFieldHalf = 280;
 constexpr float kSacrificePhoneFieldHalf = 136;
 // The phone's buttons stand this far above the field's lower edge.
 constexpr float kSacrificePhoneButtonRaise = 6;
@@ -101,8 +104,10 @@ void SacrificePanel::buildWindow() {
   float fieldBottom = h / 2 - 8 - kSacrificePhoneFieldHalf;
   if (Ref<VxSprite> back =
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p9.jpg" : "images/ui/wback/p9_iphone.jpg")) {
-    back->setPosition(pad ? CGPoint{w / 2, h / 2 - 23} : CGPoint{w / 2, h / 2 - 8});
-    if (!pad) fieldBottom = back->position().y - back->contentSize().height / 2;
+    // The field's lower edge stays put; a taller picture reaches up under the
+    // caption.
+    const float bottom = pad ? h / 2 - 23 - kSacrificePadFieldHalf : fieldBottom;
+    back->setPosition(CGPoint{w / 2, bottom + back->contentSize().height / 2});
     addChild(back, 0);
   }
   sealPoint_ = pad ? CGPoint{w / 2 + 8, h / 2 - 14} : CGPoint{w / 2 + 4.5f, h / 2 + 2.39f};

@@ -23,14 +23,92 @@ constexpr Colour kShrineRed{104, 34, 24};
 constexpr Colour kAltarStone{118, 108, 96};
 constexpr Colour kTigerBody{232, 150, 40};
 constexpr Colour kDragonBody{60, 150, 200};
+// The wall added on top of the fields (pad pixels, phone points), up to the
+// window frame's inner edge, so that no bare band shows under the caption.
+constexpr int kPadHeadroom = 40;
+constexpr int kPhoneHeadroom = 19;
+
+// The altar whose table top lies at `top` (its centre at cx): a bronze
+// tripod cauldron with handles and embers on a stone table with a gold-edged
+// top, a carved front between two legs, and a plinth of two steps, the stone
+// warmed by the fire's glow from above.
+void drawAltar(Canvas& c, double u, double cx, double top) {
+  const auto stone = [&](double y0, double y1, double lit) {
+    return [=](double /*x*/, double y) {
+      const double f = std::clamp((y - y0) / std::max(1.0, y1 - y0), 0.0, 1.0);
+      const double k = lit * (1 - f) + 0.62 * f;
+      return Colour{static_cast<int>(std::min(255.0, (kAltarStone.r + 26) * k)),
+                    static_cast<int>(kAltarStone.g * k), static_cast<int>(kAltarStone.b * 0.92 * k)};
+    };
+  };
+  // The plinth: two steps, the lower the wider.
+  const Shape lower = roundRect(cx - 62 * u, top + 39 * u, cx + 62 * u, top + 44 * u, 1.5 * u);
+  c.fill(lower, stone(top + 39 * u, top + 44 * u, 0.78));
+  c.fill(border(lower, 0.8 * u), shade(kAltarStone, 0.45));
+  const Shape upper = roundRect(cx - 56 * u, top + 34 * u, cx + 56 * u, top + 40 * u, 1.5 * u);
+  c.fill(upper, stone(top + 34 * u, top + 40 * u, 0.88));
+  c.fill(border(upper, 0.8 * u), shade(kAltarStone, 0.45));
+  // The body: two legs and a carved front panel between them.
+  const Shape body = roundRect(cx - 50 * u, top + 13 * u, cx + 50 * u, top + 35 * u, 1.5 * u);
+  c.fill(body, stone(top + 13 * u, top + 35 * u, 0.9));
+  c.fill(border(body, 0.8 * u), shade(kAltarStone, 0.45));
+  const Shape front = roundRect(cx - 34 * u, top + 16 * u, cx + 34 * u, top + 32 * u, 1 * u);
+  c.fill(front, Colour{92, 34, 24});
+  c.fill(border(front, 1.2 * u), kGoldDark);
+  // A gold lozenge carved in the middle, cloud scrolls at its sides.
+  const double my = top + 24 * u;
+  c.fill(convex({{cx, my - 6 * u}, {cx + 10 * u, my}, {cx, my + 6 * u}, {cx - 10 * u, my}}), kGoldDark);
+  c.fill(convex({{cx, my - 3.5 * u}, {cx + 5.5 * u, my}, {cx, my + 3.5 * u}, {cx - 5.5 * u, my}}),
+         Colour{200, 150, 70});
+  for (const double side : {-1.0, 1.0}) {
+    c.fill(border(circle(cx + side * 22 * u, my, 4 * u), 1 * u), kGoldDark);
+    c.fill(circle(cx + side * 22 * u, my, 1.5 * u), kGoldDark);
+  }
+  // The table top: a slab wider than the body, its front edge in gold.
+  const Shape slab = roundRect(cx - 70 * u, top, cx + 70 * u, top + 14 * u, 2 * u);
+  c.fill(slab, stone(top, top + 14 * u, 1.08));
+  c.fill(border(slab, 1 * u), shade(kAltarStone, 0.5));
+  c.fill(roundRect(cx - 69 * u, top + 10 * u, cx + 69 * u, top + 12 * u, 0.8 * u), kGoldDark);
+  // The cauldron: three legs, a round belly, a lip, two upright handles, and
+  // embers glowing in its mouth.
+  const Colour bronze{150, 96, 40}, bronzeDark{96, 58, 24};
+  for (const double leg : {-20.0, 0.0, 20.0}) {
+    c.fill(roundRect(cx + leg * u - 2.5 * u, top - 8 * u, cx + leg * u + 2.5 * u, top + 1 * u, 1 * u),
+           bronzeDark);
+  }
+  const Shape belly = intersect(ellipse(cx, top - 14 * u, 30 * u, 13 * u),
+                                roundRect(cx - 32 * u, top - 14 * u, cx + 32 * u, top - 2 * u, 0));
+  c.fill(belly, [&](double x, double /*y*/) {
+    const double f = std::clamp(0.75 + 0.35 * (1 - std::fabs(x - cx + 8 * u) / (30 * u)), 0.6, 1.1);
+    return Colour{static_cast<int>(std::min(255.0, bronze.r * f)), static_cast<int>(bronze.g * f),
+                  static_cast<int>(bronze.b * f)};
+  });
+  c.fill(border(belly, 0.8 * u), bronzeDark);
+  c.fill(roundRect(cx - 27 * u, top - 9 * u, cx + 27 * u, top - 7 * u, 0.5 * u), kGoldDark);
+  for (const double side : {-1.0, 1.0}) {
+    c.fill(border(roundRect(cx + side * 22 * u - 4 * u, top - 25 * u, cx + side * 22 * u + 4 * u, top - 14 * u,
+                            1.5 * u),
+                  1.6 * u),
+           bronzeDark);
+  }
+  c.fill(ellipse(cx, top - 14 * u, 32 * u, 4.5 * u), bronzeDark);
+  c.fill(ellipse(cx, top - 14 * u, 28 * u, 3.2 * u), [&](double x, double /*y*/) {
+    const double f = std::clamp(1 - std::fabs(x - cx) / (28 * u), 0.0, 1.0);
+    return Colour{static_cast<int>(90 + 150 * f), static_cast<int>(30 + 90 * f), static_cast<int>(10 + 20 * f)};
+  });
+}
 
 // The shrine: a dark red wall lit from the altar, pillars at both sides, the
-// altar at (ax, ay) (fractions of the picture) and, when `sealPanel`, a
-// darker panel at the upper left behind the seals.
-void drawShrine(Canvas& c, double u, double ax, double ay, bool sealPanel) {
+// altar at (ax, ay) and, when `sealPanel`, a darker panel at the upper left
+// behind the seals. The fractions are of the picture below its `headroom`
+// (points of wall added on top, up to the window's frame), so that the altar
+// keeps its distance from the picture's bottom.
+void drawShrine(Canvas& c, double u, double ax, double ay, bool sealPanel, double headroom) {
   const double w = c.width(), h = c.height();
+  const double top0 = headroom * u, hh = h - top0;
+  const auto at = [&](double fraction) { return top0 + hh * fraction; };
   c.fill(roundRect(0, 0, w, h, 0), [&](double x, double y) {
-    const double d = std::hypot((x - w * ax) / w, (y - h * ay) / h);
+    const double d = std::hypot((x - w * ax) / w, (y - at(ay)) / hh);
     const double f = std::clamp(1.0 - d * 1.8, 0.0, 1.0);
     return Colour{static_cast<int>(kShrineDark.r + (kShrineRed.r - kShrineDark.r + 60) * f),
                   static_cast<int>(kShrineDark.g + (kShrineRed.g - kShrineDark.g + 30) * f),
@@ -42,20 +120,9 @@ void drawShrine(Canvas& c, double u, double ax, double ay, bool sealPanel) {
     c.fill(pillar, Colour{120, 30, 20});
     c.fill(border(pillar, 1 * u), kGoldDark);
   }
-  // The altar: a stone table with a bronze bowl on it.
-  const double cx = w * ax, top = h * ay + 22 * u;
-  const Shape table = roundRect(cx - 70 * u, top, cx + 70 * u, top + 14 * u, 2 * u);
-  c.fill(table, kAltarStone);
-  c.fill(border(table, 1 * u), shade(kAltarStone, 0.6));
-  const Shape foot = roundRect(cx - 52 * u, top + 14 * u, cx + 52 * u, top + 44 * u, 2 * u);
-  c.fill(foot, shade(kAltarStone, 0.8));
-  c.fill(border(foot, 1 * u), shade(kAltarStone, 0.55));
-  const Shape bowl = intersect(ellipse(cx, top - 2 * u, 34 * u, 22 * u),
-                               roundRect(cx - 40 * u, top - 2 * u, cx + 40 * u, top, 0));
-  c.fill(unite(bowl, ellipse(cx, top - 2 * u, 34 * u, 6 * u)), Colour{150, 96, 40});
-  c.fill(ellipse(cx, top - 2 * u, 30 * u, 4 * u), Colour{70, 40, 20});
+  drawAltar(c, u, w * ax, at(ay) + 22 * u);
   if (sealPanel) {
-    const Shape panel = roundRect(w * 0.02, h * 0.13, w * 0.3, h * 0.48, 6 * u);
+    const Shape panel = roundRect(w * 0.02, at(0.13), w * 0.3, at(0.48), 6 * u);
     c.fill(panel, Colour{20, 10, 8, 200});
     c.fill(border(panel, 1.5 * u), kGoldDark);
   }
@@ -166,13 +233,14 @@ void drawSacrificePictures(Painter& p) {
   // altar stands under the seal point (8 points right of the frame's centre,
   // 14 below it, the field itself 23 below).
   {
-    Canvas pad(836, 560);
-    drawShrine(pad, 2, (418.0 + 8) / 836, (280.0 - 9) / 560, true);
+    Canvas pad(836, 560 + kPadHeadroom);
+    drawShrine(pad, 2, (418.0 + 8) / 836, (280.0 - 9) / 560, true, kPadHeadroom / 2.0);
     p.out.save("images/ui/panel/p9.jpg", pad);
   }
   // The phone's field, only the phone shows.
-  p.both({"images/ui/wback/p9_iphone.jpg", 544, 272, 0, 0},
-         [](Canvas& c, double u) { drawShrine(c, u, (272.0 + 4.5) / 544, (136.0 - 10.4) / 272, false); });
+  p.both({"images/ui/wback/p9_iphone.jpg", 544, 272 + kPhoneHeadroom, 0, 0}, [](Canvas& c, double u) {
+    drawShrine(c, u, (272.0 + 4.5) / 544, (136.0 - 10.4) / 272, false, kPhoneHeadroom);
+  });
   p.both({"images/ui/wback/pic_iphone.png", 130, 40, 0, 0}, drawSealPlate);
 
   const struct {
