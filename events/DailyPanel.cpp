@@ -161,7 +161,8 @@ void DailyPanel::buildWindow() {
   const float panelHeight = contentSize().height;
   const float listHeight = layerList_->contentSize().height;
   if (pad) {
-    layerList_->setPosition(CGPoint{41, panelHeight - listHeight - 73});
+    // The first tab's top a little inside the tab box's top edge.
+    layerList_->setPosition(CGPoint{41, panelHeight - listHeight - 83});
   } else {
     layerList_->setPosition(CGPoint{64.5f, panelHeight - listHeight - 36.5f});
     layerList_->setScale(1.1f);

@@ -39,14 +39,16 @@ bool UnionActivity::initWithUnionId(std::int32_t unionId) {
   (void)unionId;
   // Its own opaque panel: the page reads the same on its own as in the tab
   // bar. It reaches past the list view's right edge, where the scroll bar
-  // stands, yet stays within the tab bar's panel.
-  if (!initWithColor(kUnionPageBack, activitySize(509, 282), activitySize(469, 249.5f))) return false;
+  // stands, yet stays within the tab bar's panel. On a phone it is no taller
+  // than its four rows: standing alone in the middle of the screen it stays
+  // clear of the HUD's money figures.
+  if (!initWithColor(kUnionPageBack, activitySize(509, 282), activitySize(469, 190))) return false;
   title_ = VxLabelTTF::labelWithString(gameui::localizedText("union_activity_info"), "Verdana-Bold", 16);
   if (title_) {
     title_->setColor(kUnionLightInk);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
     title_->setScale(activitySize(1, 0.5f));
-    title_->setPosition(CGPoint{activitySize(8, 4), activitySize(456, 241)});
+    title_->setPosition(CGPoint{activitySize(8, 4), activitySize(456, 181.5f)});
     addChild(title_);
   }
   setTouchEnabled(true);
@@ -66,8 +68,8 @@ void UnionActivity::didGetAllyEvent(const platform::Value& reply, const platform
       {UnionActivityItem::kBoss, platform::intValue(platform::get(data, "allyBoss"))},
       {UnionActivityItem::kPractice, 0},
   };
-  const float rowHeight = activitySize(87, 43.5f);
-  const CGSize view{activitySize(502, 277), activitySize(435, 232)};
+  const float rowHeight = activitySize(87, 43);
+  const CGSize view{activitySize(502, 277), activitySize(435, 172)};
   const float height = std::max(static_cast<float>(std::size(entries)) * rowHeight, view.height);
   Ref<VxLayerColor> list = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, view.width, height);
   if (!list) return;

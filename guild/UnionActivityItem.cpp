@@ -76,7 +76,8 @@ Ref<UnionActivityItem> UnionActivityItem::itemWithType(std::int32_t type, std::i
 
 bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
   type_ = type;
-  const CGSize size{activityRowSize(483, 277), activityRowSize(77, 41)};
+  // Clear of the list's scroll bar, which stands on the view's right edge.
+  const CGSize size{activityRowSize(483, 260), activityRowSize(77, 41)};
   setContentSize(size);
   setAnchorPoint(CGPoint{0, 0});
   const float middle = size.height / 2;
@@ -129,7 +130,7 @@ bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
       addChild(count_);
     }
   }
-  const float stateX = activityRowSize(425, 237.5f);
+  const float stateX = activityRowSize(425, 228);
   if (state_ == State::Open) {
     Ref<VxSprite> normal = VxSprite::spriteWithFile("images/ui/button/bts_carry_1.png");
     Ref<VxSprite> pressed = VxSprite::spriteWithFile("images/ui/button/bts_carry_2.png");

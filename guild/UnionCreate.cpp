@@ -56,7 +56,7 @@ enum ListColumn {
   kViewAloneColumn
 };
 float listColumnX(ListColumn column) {
-  static constexpr float kPad[] = {55, 155, 285, 460, 585, 670, 760, 710};
+  static constexpr float kPad[] = {55, 155, 285, 460, 565, 644, 736, 710};
   return kPad[column] * listScale();
 }
 
@@ -174,6 +174,7 @@ void UnionCreate::showUnionList() {
   content_->removeAllChildrenWithCleanup(true);
   moreButton_ = nullptr;
   topButton_ = nullptr;
+  emptyNote_ = nullptr;
   rows_.clear();
   buttons_.clear();
   alls_.clear();
@@ -198,7 +199,7 @@ void UnionCreate::showUnionList() {
   const std::pair<const char*, float> titles[] = {
       {"union_create_rank", -350 * k},  {"union_create_union", -250 * k},
       {"union_create_main", -120 * k},  {"union_create_union_level", 50 * k},
-      {"union_create_people", 180 * k}, {"union_create_operate", 305 * k}};
+      {"union_create_people", 160 * k}, {"union_create_operate", 305 * k}};
   for (const auto& [key, x] : titles) {
     if (Ref<VxLabelFX> title = listLabel(gameui::localizedText(key))) {
       // Dark on the pale header bar, as the other lists' column titles.
@@ -270,6 +271,7 @@ void UnionCreate::showUnionList(const Value& rows) {
     // Nothing more to come.
     tmp_page_ = -1;
     removeMoreRow();
+    updateEmptyNote();
     return;
   }
   if (tmp_page_ >= 1) tmp_page_ = page.size() < kFullPageRows ? -1 : tmp_page_ + 1;
@@ -339,6 +341,24 @@ void UnionCreate::showUnionList(const Value& rows) {
   if (tmp_page_ >= 0) addMoreRow();
   if (firstPage) scroller->updateContentToTop();
   scroller->showScrollBar(VxPanel::kScrollBarImage);
+  updateEmptyNote();
+}
+
+void UnionCreate::updateEmptyNote() {
+  const bool empty = alls_.empty() && tmp_page_ < 0;
+  if (!empty || !content_) {
+    if (emptyNote_) emptyNote_->removeFromParentAndCleanup(true);
+    emptyNote_ = nullptr;
+    return;
+  }
+  if (emptyNote_) return;
+  Ref<VxLabelFX> note = listLabel(gameui::localizedText("boss_rank_empty"));
+  if (!note) return;
+  // In the middle of the list's view, below the column titles.
+  const float k = listScale();
+  note->setPosition(CGPoint{0, -50 * k});
+  content_->addChild(note, kContentZ + 1);
+  emptyNote_ = note;
 }
 
 void UnionCreate::setListHeight(float height) {
@@ -371,7 +391,7 @@ void UnionCreate::addMoreRow() {
   moreButton_->setAnchorPoint(CGPoint{0, 1});
   moreButton_->setPosition(CGPoint{4 * k, -rowHeight() * static_cast<float>(tmp_count_) - 3 * k});
   if (Ref<VxLabelFX> label = listLabel(gameui::localizedText("union_create_more"))) {
-    label->setPosition(CGPoint{400 * k, 25 * k});
+    label->setPosition(CGPoint{392 * k, 25 * k});
     moreButton_->addChild(label, 1);
   }
   list->addChild(moreButton_);

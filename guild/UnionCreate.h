@@ -10,6 +10,9 @@
 // button (no guild; it opens the create dialog UnionCreateWin) or a return
 // button (a member; back to the information face).
 //
+// Once the last page has come without a single row, the list says so
+// ("boss_rank_empty") in the middle of its view.
+//
 // The list waits for one page at a time. A failed page puts the "more" row
 // back, for the same page. An application ("allyApply" "aid::n") waits for
 // its answer: on success the toast "union_create_wait_check" and the row's
@@ -104,6 +107,8 @@ class UnionCreate : public VxLayer, public UnionCreateTarget {
   VxSimpleButton* topButton() const { return topButton_.get(); }
   // The row sprites, in order.
   const std::vector<Ref<VxSprite>>& rows() const { return rows_; }
+  // The note of a list that came without rows, or null while none shows.
+  VxNode* emptyNote() const { return emptyNote_.get(); }
   // A row's apply or view button (by guild id), or null.
   VxSimpleButton* applyButton(std::int32_t allyId) const;
   VxSimpleButton* viewButton(std::int32_t allyId) const;
@@ -118,6 +123,8 @@ class UnionCreate : public VxLayer, public UnionCreateTarget {
   void setListHeight(float height);
   void addMoreRow();
   void removeMoreRow();
+  // The empty list's note shown or taken away as the rows stand.
+  void updateEmptyNote();
   // Whether the list's panel counts the current touch as a tap.
   bool isListTap() const;
 
@@ -127,6 +134,7 @@ class UnionCreate : public VxLayer, public UnionCreateTarget {
   Ref<VxLayer> content_;
   Ref<VxSimpleButton> moreButton_;
   Ref<VxSimpleButton> topButton_;
+  Ref<VxNode> emptyNote_;
   std::vector<Ref<VxSprite>> rows_;
   struct RowButtons {
     std::int32_t allyId = 0;

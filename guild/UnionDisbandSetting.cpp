@@ -4,12 +4,14 @@
 
 #include "data/GameDB.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "guild/UnionMember.h"
 #include "guild/unionDuty.h"
+#include "guild/unionInk.h"
 #include "guild/unionWindowLink.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/WeakRef.h"
@@ -29,9 +31,6 @@ platform::WeakRef<UnionDisbandSetting>& currentDutyDialog() {
   static platform::WeakRef<UnionDisbandSetting> current;
   return current;
 }
-
-// The phone's dialog frame: the pad's frame would not fit the phone's window.
-constexpr const char* kUnionDutyPhoneBackground = "images/ui/wback/p2.png";
 
 // An entry face: the duty's name, marked with a full stop before it. A
 // sprite item, which does not animate: a face that a toggle swaps out keeps
@@ -140,25 +139,39 @@ void UnionDisbandSetting::build() {
 
   const CGSize windowSize = parent() ? parent()->contentSize() : CGSize{};
   setPosition(CGPoint{windowSize.width / 2, windowSize.height / 2 - 15 * k});
-  if (Ref<VxSprite> back = VxSprite::spriteWithFile(pad ? kBackground : kUnionDutyPhoneBackground)) {
-    back->setPosition(CGPoint{0, 0});
-    setContentSize(back->contentSize());
-    addChild(back, 0);
-  } else {
-    setContentSize(CGSize{});
+  // The guild window dimmed under the dialog, which is the framed box alone:
+  // no second window frame over the window's own.
+  if (Ref<VxLayerColor> dim =
+          VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 150}, windowSize.width, windowSize.height)) {
+    dim->setPosition(CGPoint{-position().x, -position().y});
+    addChild(dim, -1);
   }
+  // The frame's box about the dialog's origin, 30 points (pad) below it.
+  const CGSize size{400 * k, 480 * k};
+  const float top = size.height / 2 - 30 * k;
+  const float bottom = -size.height / 2 - 30 * k;
+  setContentSize(size);
   if (Ref<VxSprite> frame =
           StretchingImg::stretchingImg(kFrame, pad ? 400 : 200, pad ? 480 : 240, pad ? 8 : 4, pad ? 8 : 4)) {
     frame->setAnchorPoint(CGPoint{0.5f, 0.5f});
     frame->setPosition(CGPoint{0, -30 * k});
     addChild(frame, 1);
   }
+  if (Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("union_member_change_duty"),
+                                                          "Verdana-Bold", 24 * k)) {
+    title->setColor(kUnionLightInk);
+    title->setPosition(CGPoint{0, top - 28 * k});
+    addChild(title, 2);
+  }
   const VxSimpleButton::Call close("doClose", [](platform::Object* target, platform::Object* sender) {
     if (auto* dialog = dynamic_cast<UnionDisbandSetting*>(target)) dialog->doClose(sender);
   });
   if (Ref<VxSimpleButton> closer = VxSimpleButton::spriteWithFile("images/ui/button/bt_close.png", "", this,
                                                                   close, UnionDisbandMenu::kPriority)) {
-    closer->setPosition(CGPoint{170 * k, 240 * k});
+    // In the frame's top right corner.
+    const CGSize button = closer->contentSize();
+    closer->setPosition(
+        CGPoint{size.width / 2 - 12 * k - button.width / 2, top - 12 * k - button.height / 2});
     addChild(closer, 4);
   }
 
@@ -171,7 +184,8 @@ void UnionDisbandSetting::build() {
         VxMenuItemToggle::itemWithTarget(this, VX_SEL(UnionDisbandSetting::menuCallbackBack),
                                          {unionDutyFace(name, false), unionDutyFace(name, true)});
     if (!toggle) continue;
-    toggle->setPosition(CGPoint{10 * k, 33 * k * static_cast<float>(index)});
+    // Below the title.
+    toggle->setPosition(CGPoint{10 * k, 33 * k * static_cast<float>(index) - 30 * k});
     if (menu_) menu_->addChild(toggle, 0, duty + kTagBase);
     Ref<UnionArrayNode> entry = UnionArrayNode::node();
     entry->setBtt_toggle(toggle);
@@ -191,11 +205,11 @@ void UnionDisbandSetting::build() {
     }
   }
 
-  const CGSize size = contentSize();
+  // Inside the frame, along its bottom.
   auto button = [&](const char* normal, const char* selected, const VxMenuItem::Action& call, float x) {
     Ref<VxMenuItemImage> item = VxMenuItemImage::itemWithNormalImage(normal, selected, this, call);
     if (!item || !menu_) return;
-    item->setPosition(CGPoint{x, -size.height / 2 + item->contentSize().height});
+    item->setPosition(CGPoint{x, bottom + 20 * k + item->contentSize().height / 2});
     menu_->addChild(item, 1);
   };
   button("images/ui/button/bt_ok_1.png", "images/ui/button/bt_ok_2.png",

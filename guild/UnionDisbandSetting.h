@@ -52,7 +52,6 @@ class UnionDisbandSetting : public VxLayer {
   static constexpr std::int32_t kPriority = -254;
   // An entry's tag is its duty + kTagBase.
   static constexpr int kTagBase = 12345;
-  static constexpr const char* kBackground = "images/ui/panel/p2.png";
   static constexpr const char* kFrame = "images/ui/bound.png";
 
   static Ref<UnionDisbandSetting> node() { return makeNode<UnionDisbandSetting>(); }

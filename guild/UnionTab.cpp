@@ -109,6 +109,9 @@ CGSize UnionTab::barSize() { return gameui::onPad() ? CGSize{518, 516} : CGSize{
 
 CGPoint UnionTab::pagePosition(int type) {
   const bool pad = gameui::onPad();
+  // The phone's activity page is shorter than the panel: its top, with its
+  // title, meets the tabs as the other pages' do.
+  if (type == kActivityTab && !pad) return CGPoint{4, 64.5f};
   const bool lower = type == kActivityTab || type == kTrendsTab;
   if (lower) return pad ? CGPoint{8, 10} : CGPoint{4, 5};
   return pad ? CGPoint{8, 12} : CGPoint{4, 6};

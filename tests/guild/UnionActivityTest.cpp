@@ -130,10 +130,19 @@ TEST_F(UnionActivityTest, RowsShowWhatIsLeftAndTheirStateFromTheTop) {
       EXPECT_EQ(states, c.states);
       EXPECT_EQ(counts, c.counts);
       // The first row stands at the top of the list, the list at least the
-      // view's height (four phone rows, 174 points, are shorter than 232).
+      // view's height (four phone rows, 172 points, fill the view whole).
       const float listHeight = page->listLayer()->contentSize().height;
-      EXPECT_FLOAT_EQ(rows[0]->position().y + (gameui::onPad() ? 87.0f : 43.5f), listHeight);
-      EXPECT_FLOAT_EQ(listHeight, gameui::onPad() ? 435.0f : 232.0f);
+      EXPECT_FLOAT_EQ(rows[0]->position().y + (gameui::onPad() ? 87.0f : 43.0f), listHeight);
+      EXPECT_FLOAT_EQ(listHeight, gameui::onPad() ? 435.0f : 172.0f);
+      // The rows end short of the scroll bar, 16 points along the view's
+      // right edge; the panel holds the view with the title above it.
+      const float viewWidth = UnionActivity::listPanel()->contentSize().width;
+      for (UnionActivityItem* row : rows) {
+        EXPECT_LE(row->position().x + row->contentSize().width, viewWidth - 16);
+      }
+      EXPECT_LE(UnionActivity::listPanel()->position().y + UnionActivity::listPanel()->contentSize().height,
+                page->title()->position().y - 4);
+      EXPECT_LE(page->title()->position().y + 8, page->contentSize().height);
     }
   }
 }

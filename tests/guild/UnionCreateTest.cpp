@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "engine/core/vxVisitObserver.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionPanel.h"
 #include "tests/guild/GuildListFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -164,6 +166,58 @@ TEST_F(UnionCreateTest, AFrameDrawsTheRowsInsideTheViewOnly) {
   EXPECT_FALSE(drawn(list_->moreButton()));
 }
 
+TEST_F(UnionCreateTest, OnlyAListThatEndedWithoutRowsSaysItIsEmpty) {
+  struct Case {
+    const char* name;
+    std::vector<Value> replies;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"an empty first page", {success(Value(List{}))}, true},
+      {"a short first page", {success(rows(1, 3))}, false},
+      {"a failed first page", {failure()}, false},
+      {"waiting for the first page", {}, false},
+      {"a failed page, then an empty one", {failure(), success(Value(List{}))}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList();
+    for (std::size_t n = 0; n < c.replies.size(); ++n) {
+      if (n > 0) tapOn(list_->moreButton());
+      ASSERT_TRUE(answer("allyAllyList", c.replies[n]));
+    }
+    auto* note = dynamic_cast<VxLabelFX*>(list_->emptyNote());
+    ASSERT_EQ(note != nullptr, c.empty);
+    if (note) {
+      EXPECT_EQ(note->string(), gameui::localizedText("boss_rank_empty"));
+      EXPECT_NE(note->parent(), nullptr);
+    }
+    list_->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(UnionCreateTest, RowsAndTheirButtonsStandClearOfTheScrollBar) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    openList({}, device.idiom, device.tall);
+    ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6, 2))));
+    // The bar shows along the view's right edge, 16 points wide.
+    const float barLeft = list_->panel()->contentSize().width - 16;
+    for (std::size_t n = 0; n < list_->rows().size(); ++n) {
+      VxSprite* row = list_->rows()[n].get();
+      EXPECT_LE(row->position().x + row->contentSize().width, barLeft) << n;
+      for (VxSimpleButton* button : {list_->applyButton(static_cast<std::int32_t>(n) + 1),
+                                     list_->viewButton(static_cast<std::int32_t>(n) + 1)}) {
+        if (!button) continue;
+        const CGRect box = button->boundingBox();
+        EXPECT_GE(box.origin.x, 0) << n;
+        EXPECT_LE(box.origin.x + box.size.width, row->contentSize().width) << n;
+      }
+    }
+    list_->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(UnionCreateTest, AFailedPageBringsTheMoreRowBackForTheSamePage) {
   openList();
   ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6))));
@@ -212,7 +266,7 @@ TEST_F(UnionCreateTest, ButtonsFollowThePlayersGuildAndTheRowsPin) {
       const bool apply = c.createButton && id != 2;
       EXPECT_EQ(list_->applyButton(id) != nullptr, apply) << id;
       ASSERT_NE(list_->viewButton(id), nullptr) << id;
-      EXPECT_FLOAT_EQ(list_->viewButton(id)->position().x, apply ? 760 : 710) << id;
+      EXPECT_FLOAT_EQ(list_->viewButton(id)->position().x, apply ? 736 : 710) << id;
     }
     list_->removeFromParentAndCleanup(true);
     GameConnectionRequest::removeAll();

@@ -16,13 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItemImage.h"
 #include "engine/input/VxMenuItemToggle.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "guild/UnionMember.h"
 #include "guild/UnionMemberItem.h"
 #include "guild/unionDuty.h"
 #include "tests/guild/GuildMembersFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/RichTextLayout.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/localizedFormat.h"
 
 namespace guildmemberstest {
 namespace {
@@ -241,6 +247,60 @@ TEST_F(UnionDisbandSettingTest, TheDialogLiesInsideTheScreenOnEveryDevice) {
       EXPECT_GE(box.origin.y, screen.origin.y - 0.5f);
       EXPECT_LE(box.origin.x + box.size.width, screen.size.width + 0.5f);
       EXPECT_LE(box.origin.y + box.size.height, screen.size.height + 0.5f);
+    }
+    UnionDisbandSetting::hide();
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+}
+
+TEST_F(UnionDisbandSettingTest, TheDialogIsOneTitledFrameOverTheDimmedWindowWithItsButtonsInside) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    openWindow(device.idiom, 1, 3, device.tall);
+    UnionDisbandSetting* dialog = show(40, "乙", 6);
+    ASSERT_NE(dialog, nullptr);
+    VxSprite* frame = nullptr;
+    VxLabelTTF* title = nullptr;
+    VxLayerColor* dim = nullptr;
+    std::vector<VxNode*> buttons;
+    const VxArray* children = dialog->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      if (auto* button = dynamic_cast<VxSimpleButton*>(child)) {
+        buttons.push_back(button);
+      } else if (auto* label = dynamic_cast<VxLabelTTF*>(child)) {
+        if (label->string() == gameui::localizedText("union_member_change_duty")) title = label;
+      } else if (auto* sprite = dynamic_cast<VxSprite*>(child)) {
+        EXPECT_EQ(frame, nullptr) << "one framed picture, no window frame behind it";
+        frame = sprite;
+      } else if (auto* layer = dynamic_cast<VxLayerColor*>(child)) {
+        dim = layer;
+      }
+    }
+    const VxArray* items = dialog->menu()->children();
+    for (std::uint32_t i = 0; items && i < items->count(); ++i) {
+      if (auto* item = dynamic_cast<VxMenuItemImage*>(items->objectAtIndex(i))) buttons.push_back(item);
+    }
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_GT(dim->opacity(), 100);
+    const auto contains = [](const CGRect& outer, const CGRect& box) {
+      return box.origin.x >= outer.origin.x - 0.5f && box.origin.y >= outer.origin.y - 0.5f &&
+             box.origin.x + box.size.width <= outer.origin.x + outer.size.width + 0.5f &&
+             box.origin.y + box.size.height <= outer.origin.y + outer.size.height + 0.5f;
+    };
+    EXPECT_TRUE(contains(worldBoxOf(dim), worldBoxOf(window_.get()))) << "the whole window dimmed";
+    ASSERT_EQ(buttons.size(), 3u) << "close, confirm and cancel";
+    // Wholly inside the frame, clear of its border.
+    const float border = device.idiom == Idiom::Pad ? 8 : 4;
+    const CGRect box = worldBoxOf(frame);
+    const CGRect inner{{box.origin.x + border, box.origin.y + border},
+                       {box.size.width - 2 * border, box.size.height - 2 * border}};
+    const std::vector<VxNode*> inside{buttons[0], buttons[1], buttons[2], title};
+    for (std::size_t n = 0; n < inside.size(); ++n) {
+      EXPECT_TRUE(contains(inner, worldBoxOf(inside[n]))) << n;
     }
     UnionDisbandSetting::hide();
     window_->removeFromParentAndCleanup(true);

@@ -36,7 +36,7 @@ void drawGuildNameWell(Canvas& c, double u) {
 
 void drawGuildListPictures(Painter& p) {
   const Colour create{46, 150, 56}, apply{40, 120, 210}, view{150, 100, 56}, close{178, 54, 40};
-  p.both({"images/ui/panel/p14-1.png", 406, 27, 812, 54}, drawGuildListRow);
+  p.both({"images/ui/panel/p14-1.png", 392, 27, 784, 54}, drawGuildListRow);
   struct Button {
     const char* normal;
     const char* pressed;
