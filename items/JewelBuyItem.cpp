@@ -26,21 +26,32 @@ namespace {
 
 // Where the parts of a cell go, in pad points from its lower-left corner.
 constexpr CGPoint kJewelCellFrameAt{75, 115};
-// The name between the frame and the price (a phone's larger letters a
-// little higher, over the frame's lower edge).
 constexpr CGPoint kJewelCellNameAt{75, 66};
-constexpr CGPoint kJewelCellPhoneNameAt{75, 69};
 constexpr CGPoint kJewelCellPriceAt{75, 42};
 constexpr CGPoint kJewelCellBuyAt{76, 20};
 constexpr CGPoint kJewelCellGlyphAt{33, 157};
 constexpr CGPoint kJewelCellDigitsAt{48, 157};
+// A phone's cell has the same height for larger letters: the frame and the
+// jewel a little smaller and higher, the name's strip over the frame's lower
+// edge (below the stone), and the price, with a smaller currency icon,
+// between the name and the buy button.
+constexpr CGPoint kJewelCellPhoneFrameAt{75, 121};
+constexpr float kJewelCellPhoneFrameScale = 0.9f;
+constexpr CGPoint kJewelCellPhoneNameAt{75, 80};
+constexpr CGPoint kJewelCellPhonePriceAt{75, 49};
+constexpr float kJewelCellPhoneMoneyIconScale = 0.75f;
 
 CGPoint jewelCellPoint(CGPoint padPoint) {
   return CGPoint{jewelShopPoints(padPoint.x), jewelShopPoints(padPoint.y)};
 }
 
-// Sizes in pad points (a phone's text is drawn at half of them).
-Ref<gameui::StringSprite> jewelCellText(const std::string& markup, int fontSize = 14, int rowHeight = 18) {
+// Sizes in pad points (a phone's text is drawn at half of them): a phone's
+// letters are larger than a pad's half, so that they stay readable in a
+// window shrunk onto the screen.
+Ref<gameui::StringSprite> jewelCellText(const std::string& markup) {
+  const bool pad = gameui::onPad();
+  const int fontSize = pad ? JewelBuyItem::kPadTextSize : JewelBuyItem::kPhoneTextSize;
+  const int rowHeight = pad ? 18 : 24;
   return gameui::StringSprite::create(markup, std::string(JewelBuyItem::kTextFont),
                                       std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, fontSize,
                                       rowHeight, true);
@@ -110,21 +121,22 @@ void JewelBuyItem::removeLooks() {
 void JewelBuyItem::updateItem() {
   if (!parent() || jewelShopId_ < 1) return;
   removeLooks();
+  const bool pad = gameui::onPad();
+  const CGPoint frameAt = jewelCellPoint(pad ? kJewelCellFrameAt : kJewelCellPhoneFrameAt);
   if (Ref<VxSprite> frame =
           VxSprite::spriteWithFile(fmt::format("images/ui/common/quality{}.png", quality_))) {
-    frame->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    frame->setPosition(frameAt);
+    if (!pad) frame->setScale(kJewelCellPhoneFrameScale);
     addChild(frame, 0, kFrameTag);
   }
   if (Ref<gameui::JewlIconViewerContent> icon = gameui::JewlIconViewerContent::create(gid_)) {
-    icon->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    icon->setPosition(frameAt);
+    if (!pad) icon->setScale(kJewelCellPhoneFrameScale);
     addChild(icon, 0, kIconTag);
   }
   // The name in its quality's colour on a dark strip, so that the darker
-  // colours read on the cell's brown; a phone's letters larger than a pad's
-  // half, so that they stay readable in a window shrunk onto the screen.
-  const bool pad = gameui::onPad();
-  if (Ref<gameui::StringSprite> name =
-          jewelCellText(nameMarkup(name_, quality_), pad ? 14 : 18, pad ? 18 : 22)) {
+  // colours read on the cell's brown.
+  if (Ref<gameui::StringSprite> name = jewelCellText(nameMarkup(name_, quality_))) {
     const CGSize size = name->contentSize();
     const float margin = jewelShopPoints(6);
     if (Ref<VxLayerColor> strip =
@@ -140,7 +152,11 @@ void JewelBuyItem::updateItem() {
   Ref<VxNode> price = VxNode::node();
   if (price) {
     Ref<VxSprite> icon = VxSprite::spriteWithFile(moneyIcon(moneyType_));
-    const CGSize iconSize = icon ? icon->contentSize() : CGSize{0, 0};
+    const float iconScale = pad ? 1.0f : kJewelCellPhoneMoneyIconScale;
+    if (icon) icon->setScale(iconScale);
+    const CGSize iconSize =
+        icon ? CGSize{icon->contentSize().width * iconScale, icon->contentSize().height * iconScale}
+             : CGSize{0, 0};
     const float h = iconSize.height;
     if (icon) {
       icon->setAnchorPoint(CGPoint{0, 0.5f});
@@ -157,7 +173,7 @@ void JewelBuyItem::updateItem() {
     }
     price->setContentSize(CGSize{width, h});
     price->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    price->setPosition(jewelCellPoint(kJewelCellPriceAt));
+    price->setPosition(jewelCellPoint(pad ? kJewelCellPriceAt : kJewelCellPhonePriceAt));
     addChild(price, 0, kPriceTag);
   }
 
@@ -188,7 +204,10 @@ void JewelBuyItem::addLevel() {
 void JewelBuyItem::setDoneBuy() {
   removeLooks();
   if (Ref<VxSprite> frame = VxSprite::spriteWithFile(kBoughtFrameImage)) {
-    frame->setPosition(jewelCellPoint(kJewelCellFrameAt));
+    // Where an offered cell's frame stands, in line with its neighbours.
+    const bool pad = gameui::onPad();
+    frame->setPosition(jewelCellPoint(pad ? kJewelCellFrameAt : kJewelCellPhoneFrameAt));
+    if (!pad) frame->setScale(kJewelCellPhoneFrameScale);
     addChild(frame, 0, kFrameTag);
   }
   if (Ref<VxSimpleButton> bought = VxSimpleButton::spriteWithFile(kBoughtImage, kBoughtImage)) {

@@ -105,7 +105,8 @@ void CashCowManager::showTextLabelWithTimes(std::int64_t times) {
   std::snprintf(text, sizeof text, " %lld #ffff00", static_cast<long long>(times));
   timesMarkup_ = text;
   Ref<gameui::StringSprite> label = gameui::StringSprite::create(
-      timesMarkup_, std::string("Verdana-Bold"), std::string("#EBE2D0"), CGSize{200, 20}, 19, 20, true);
+      timesMarkup_, std::string("Verdana-Bold"), std::string("#EBE2D0"), CGSize{200, 20},
+      gameui::onPad() ? 19 : kPhoneTimesSize, gameui::onPad() ? 20 : kPhoneTimesSize, true);
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
   // In the slot at the caption's right end (the caption is placed by that end).

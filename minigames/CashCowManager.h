@@ -36,6 +36,9 @@ class CashCowManager : public gameui::WindowComponent {
   static constexpr int kWindowType = 38;
   static constexpr int kCaptionTag = 234;
   static constexpr int kTimesTag = 235;
+  // The count's font size on a phone in pad points (half drawn): 11 points,
+  // above 9 in a window drawn at 0.85.
+  static constexpr int kPhoneTimesSize = 22;
   static constexpr int kLabelZ = 3;
   static constexpr std::int32_t kTouchPriority = -128;
   static constexpr int kNoneLeftError = 413;

@@ -172,8 +172,8 @@ void Car::onEnter() {
   bg_payitem_ =
       VxSprite::spriteWithFile(pad ? "images/ui/car/bg_payitem.png" : "images/ui/wback/bg_payitem.png");
   if (!bg_payitem_) bg_payitem_ = VxSprite::node();
-  // On a phone the strip stands on the meadow, clear of its lower edge.
-  bg_payitem_->setPosition(pad ? CGPoint{140, 40} : CGPoint{124, 37});
+  // The strip stands on the meadow, clear of its lower edge.
+  bg_payitem_->setPosition(pad ? CGPoint{152, 74} : CGPoint{124, 37});
   addChild(bg_payitem_, 2);
   int index = 0;
   for (std::int32_t itemId : {kItemA, kItemB}) {
@@ -265,9 +265,10 @@ void Car::countItem2425() {
   if (!bg_payitem_) return;
   const bool pad = gameui::onPad();
   auto make = [&](std::int32_t count, CGPoint at) {
-    Ref<gameui::StringSprite> label = gameui::StringSprite::create(
-        fmt::format("x {}", count), std::string(kCarFont), std::string("ffeb7b"),
-        pad ? CGSize{500, 10} : CGSize{500, 20}, pad ? 14 : 16, pad ? 15 : 20, true);
+    Ref<gameui::StringSprite> label =
+        gameui::StringSprite::create(fmt::format("x {}", count), std::string(kCarFont), std::string("ffeb7b"),
+                                     pad ? CGSize{500, 10} : CGSize{500, 20}, pad ? 14 : kPhoneCountSize,
+                                     pad ? 15 : kPhoneCountSize, true);
     if (!label) return label;
     label->setAnchorPoint(CGPoint{0, 0});
     label->setPosition(at);

@@ -44,6 +44,9 @@ class Car : public gameui::WindowComponent {
   static constexpr std::int32_t kItemB = 25;
   // The item type of their stacks.
   static constexpr std::int32_t kItemStackType = 1;
+  // The counts' font size on a phone in pad points (half drawn): 11 points,
+  // above 9 in a window drawn at 0.85.
+  static constexpr int kPhoneCountSize = 22;
   // z of the mount's figure and of the player's.
   static constexpr int kCarZ = 9;
   static constexpr int kPlayerZ = 10;

@@ -39,6 +39,7 @@
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -59,7 +60,8 @@ using platform::Dict;
 using platform::List;
 using platform::Value;
 
-// Rows 101-105 cost ingots except 102 (500 silver); gem 2's name carries the
+// Rows 101-105 cost ingots except 102 (500 silver), 106 costs 5000 silver;
+// gem 2's name carries the
 // markup's separators and an unknown quality.
 const Value& jewelShopTables() {
   static const Value tables = gamelinktest::json(R"({
@@ -68,7 +70,8 @@ const Value& jewelShopTables() {
       "102": {"id": 102, "gid": 2, "lv": 0, "coin3": 0, "coin1": 500},
       "103": {"id": 103, "gid": 3, "lv": 12, "coin3": 5, "coin1": 900},
       "104": {"id": 104, "gid": 1, "lv": 1, "coin3": 10, "coin1": 0},
-      "105": {"id": 105, "gid": 3, "lv": 2, "coin3": 10, "coin1": 0}
+      "105": {"id": 105, "gid": 3, "lv": 2, "coin3": 10, "coin1": 0},
+      "106": {"id": 106, "gid": 3, "lv": 1, "coin3": 0, "coin1": 5000}
     },
     "gem": {
       "1": {"id": 1, "name": "红宝石", "quality": 2, "parts": "1|2"},
@@ -420,6 +423,74 @@ TEST_F(JewelBuyTest, TheNameReadsOnAnOpaqueStripOnEveryDevice) {
   }
 }
 
+// A phone's cell in a window drawn at 0.85 (as the smaller phone draws
+// it): the name's and the price's letters stay at 9 points or more; the
+// name's strip, the price's letters and icon and the buy button stack inside
+// the cell without covering one another, and the strip stays below the
+// stone, for a short and a long price.
+TEST_F(JewelBuyTest, APhonesCellKeepsItsWordsReadableAndApartInAShrunkWindow) {
+  // A text's letters: their size in world points and the band they fill
+  // (a line's letters stand in the middle of its box).
+  struct Letters {
+    float points = 0;
+    CGRect band{};
+  };
+  const auto lettersOf = [](gameui::StringSprite* text) {
+    float smallest = 1000;
+    for (const auto& glyph : text->layout().glyphs) {
+      if (glyph.glyph != " ") smallest = std::min(smallest, glyph.fontSize);
+    }
+    const CGRect box = worldBox(text);
+    const float points = smallest * box.size.height / text->contentSize().height;
+    const float middle = box.origin.y + box.size.height / 2;
+    return Letters{points, CGRect{{box.origin.x, middle - points / 2}, {box.size.width, points}}};
+  };
+  const auto inside = [](const CGRect& part, const CGRect& whole) {
+    return part.origin.x >= whole.origin.x - 0.01f && part.origin.y >= whole.origin.y - 0.01f &&
+           part.origin.x + part.size.width <= whole.origin.x + whole.size.width + 0.01f &&
+           part.origin.y + part.size.height <= whole.origin.y + whole.size.height + 0.01f;
+  };
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "tall phone" : "phone");
+    JewelBuy* shop = showOffer(List{101, 106}, 0, 600, Idiom::Phone, tall);
+    shop->setScale(0.85f);
+    for (std::size_t index = 0; index < 2; ++index) {
+      SCOPED_TRACE(index == 0 ? "30 ingots" : "5000 silver");
+      JewelBuyItem* cell = item(index);
+      ASSERT_NE(cell, nullptr);
+      auto* name = dynamic_cast<gameui::StringSprite*>(cell->getChildByTag(JewelBuyItem::kNameTag));
+      VxNode* price = cell->getChildByTag(JewelBuyItem::kPriceTag);
+      VxNode* buy = cell->getChildByTag(JewelBuyItem::kBuyTag);
+      VxNode* jewel = cell->getChildByTag(JewelBuyItem::kIconTag);
+      ASSERT_TRUE(name && price && buy && jewel);
+      ASSERT_EQ(price->children()->count(), 2u);
+      auto* icon = static_cast<VxNode*>(price->children()->objectAtIndex(0));
+      auto* amount = dynamic_cast<gameui::StringSprite*>(price->children()->objectAtIndex(1));
+      ASSERT_NE(amount, nullptr);
+      const Letters named = lettersOf(name), priced = lettersOf(amount);
+      EXPECT_GE(named.points, 9.0f);
+      EXPECT_GE(priced.points, 9.0f);
+
+      const CGRect box = worldBox(cell);
+      const CGRect strip = worldBox(name->getChildByTag(JewelBuyItem::kNameStripTag));
+      const CGRect money = worldBox(icon), button = worldBox(buy), stone = worldBox(jewel);
+      for (const CGRect& part : {strip, money, worldBox(amount), button, stone})
+        EXPECT_TRUE(inside(part, box));
+      EXPECT_FALSE(overlap(strip, money));
+      EXPECT_FALSE(overlap(strip, priced.band));
+      EXPECT_FALSE(overlap(money, priced.band));
+      EXPECT_FALSE(overlap(money, button));
+      EXPECT_FALSE(overlap(priced.band, button));
+      EXPECT_FALSE(overlap(named.band, stone));
+      // The strip may hide the frame's lower edge but not the stone: it
+      // stays in the icon's lowest tenth (the stone's margin).
+      EXPECT_LE(strip.origin.y + strip.size.height, stone.origin.y + stone.size.height / 10);
+    }
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
+
 // Cells scrolled out of the panel's view are not drawn and their buttons
 // take no touch (a locked cell's button would otherwise claim touches below
 // the panel); they come back as they scroll in.
@@ -672,6 +743,76 @@ const standin::SampleWorld& jewelShopWorld() {
 }
 
 constexpr std::int64_t kJewelShopNow = 1'780'000'000;
+
+// Every jewel and mount of the sample world shows one colour: its name's
+// (its quality's colour), its quality frame's rim and its served icon share
+// a hue within 8 degrees, closer than the 18 between orange and red
+// (quality 0: all without one).
+TEST(JewelLooksTest, EverySampleJewelAndMountShowsItsQualitysColourOnNameFrameAndIcon) {
+  struct Hue {
+    float degrees = 0, saturation = 0;
+  };
+  const auto hueOf = [](double r, double g, double b) {
+    const double high = std::max({r, g, b}), low = std::min({r, g, b}), span = high - low;
+    Hue hue{0, high > 0 ? static_cast<float>(span / high) : 0};
+    if (span <= 0) return hue;
+    double h = high == r   ? std::fmod((g - b) / span, 6.0)
+               : high == g ? (b - r) / span + 2
+                           : (r - g) / span + 4;
+    hue.degrees = static_cast<float>(std::fmod(h * 60 + 360, 360));
+    return hue;
+  };
+  const auto agree = [](const Hue& shown, const Hue& named) {
+    if (named.saturation < 0.25f) return shown.saturation < 0.25f;
+    const float apart = std::abs(shown.degrees - named.degrees);
+    return shown.saturation >= 0.25f && std::min(apart, 360 - apart) <= 8;
+  };
+  // The hue of the mean colour of a picture's opaque pixels (a frame: of its rim only).
+  const auto meanHue = [&](const std::filesystem::path& file, bool rimOnly) -> std::optional<Hue> {
+    const std::string bytes = vxtest::readFile(file);
+    const auto png = platform::decodePng(
+        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!png) return std::nullopt;
+    double sum[3] = {0, 0, 0};
+    double count = 0;
+    for (int y = 0; y < png->height; ++y) {
+      for (int x = 0; x < png->width; ++x) {
+        // A frame's rim: its outer sixteenth.
+        const int edge = std::min({x, y, png->width - 1 - x, png->height - 1 - y});
+        if (rimOnly && (edge < 1 || edge > png->width / 16)) continue;
+        const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4];
+        if (p[3] < 200) continue;
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+        ++count;
+      }
+    }
+    if (count == 0) return std::nullopt;
+    return hueOf(sum[0] / count, sum[1] / count, sum[2] / count);
+  };
+  const std::filesystem::path source = vxtest::sourceDir();
+  for (const auto& [table, icons] :
+       {std::pair<const char*, const char*>{"gem", "jewel/jewel"}, {"car", "carIcons/car"}}) {
+    const Value* rows = jewelShopWorld().table(table);
+    ASSERT_NE(rows, nullptr) << table;
+    ASSERT_FALSE(rows->as_array().empty()) << table;
+    for (const Value& row : rows->as_array()) {
+      const int id = platform::intValue(platform::get(row, "id"));
+      const int quality = platform::intValue(platform::get(row, "quality"));
+      SCOPED_TRACE(fmt::format("{} {} of quality {}", table, id, quality));
+      const _vxColor3B colour = itemQualityColor(quality);
+      const Hue named = hueOf(colour.r, colour.g, colour.b);
+      const auto frame =
+          meanHue(source / fmt::format("resources/images/ui/common/quality{}.png", quality), true);
+      ASSERT_TRUE(frame);
+      EXPECT_TRUE(agree(*frame, named))
+          << "frame hue " << frame->degrees << " saturation " << frame->saturation;
+      const auto icon =
+          meanHue(source / fmt::format("tools/standin/resources/images/ui/{}{}.png", icons, id), false);
+      ASSERT_TRUE(icon);
+      EXPECT_TRUE(agree(*icon, named)) << "icon hue " << icon->degrees << " saturation " << icon->saturation;
+    }
+  }
+}
 
 class JewelBuyStandInTest : public JewelBuyTest {
  protected:

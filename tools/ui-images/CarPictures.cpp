@@ -72,11 +72,13 @@ void drawCarPayPlate(Canvas& c, double u) {
   c.fill(border(inset(plate, 1.2 * u), 0.8 * u), withAlpha(kGold, 190));
 }
 
-// A square icon frame in the colour of a quality (0 grey, 1 white, 2 green,
-// 3 blue, 4 purple, 5 orange), dark inside.
+// A square icon frame in the colour of a quality, dark inside: 0 grey, then
+// the colours the game writes the names of qualities 1 to 5 in (green, blue,
+// purple, orange, red), so that a frame agrees with its name and with its
+// selected twin (BagPictures).
 void drawCarQualityFrame(Canvas& c, double u, int quality) {
-  static constexpr Colour kQualityColours[] = {{140, 140, 140}, {236, 236, 236}, {60, 190, 80},
-                                               {60, 130, 230},  {170, 80, 220},  {240, 150, 40}};
+  static constexpr Colour kQualityColours[] = {{140, 140, 140}, {49, 182, 82}, {6, 148, 216},
+                                               {239, 4, 222},   {247, 73, 0},  {247, 0, 0}};
   const Colour edge = kQualityColours[quality];
   const Shape box = roundRect(0.5 * u, 0.5 * u, c.width() - 0.5 * u, c.height() - 0.5 * u, 4 * u);
   c.fill(box, withAlpha(kWoodDark, 220));

@@ -8,9 +8,9 @@
 // (tools/standin/resources):
 // - the icons of the sample world's items (a disc), equipment (a rounded
 //   square), fates (a diamond), jewels (a hexagon) and mounts (a rounded
-//   shield), each in a colour of its own per id with an emblem of what it is
-//   (a flask, a fish, ore, a chest; a helmet, a plate, boots; a star, a gem, a
-//   horseshoe);
+//   shield), each in a colour of its own per id (jewels and mounts: their
+//   quality's) with an emblem of what it is (a flask, a fish, ore, a chest; a
+//   helmet, a plate, boots; a star, a gem, a horseshoe);
 // - the quest rows' icons (a scroll with a seal) and the NPCs' portraits of
 //   their message boxes (a bust in the NPC's robe and hat, as on the map);
 // - the weapon pictures of the hero window (a sword, a bow or a staff, one per
@@ -435,6 +435,30 @@ void drawPiece(Canvas& c, int part, Colour colour, double cx, double cy, double 
   }
 }
 
+// A jewel's or a mount's colour: the colour the game writes its quality's
+// names in (the "quality" of its row of tools/standin/world/gem.json or
+// car.json), so that the picture agrees with its name and its quality frame.
+Colour qualityColourOf(Kind kind, int id) {
+  struct Quality {
+    int id, quality;
+  };
+  static constexpr Quality kJewels[] = {{1, 2},  {2, 2},  {3, 4},  {11, 0}, {12, 1},
+                                        {13, 2}, {14, 3}, {15, 4}, {16, 5}};
+  static constexpr Quality kMounts[] = {{1, 2}, {2, 4}, {3, 1}, {4, 3}, {5, 5}};
+  static constexpr Colour kQualityColours[] = {{238, 228, 208, 255}, {49, 182, 82, 255}, {6, 148, 216, 255},
+                                               {239, 4, 222, 255},   {247, 73, 0, 255},  {247, 0, 0, 255}};
+  const auto find = [&](const auto& rows) -> std::optional<Colour> {
+    for (const Quality& row : rows) {
+      if (row.id == id) return kQualityColours[row.quality];
+    }
+    return std::nullopt;
+  };
+  const std::optional<Colour> found = kind == Kind::Jewel   ? find(kJewels)
+                                      : kind == Kind::Mount ? find(kMounts)
+                                                            : std::nullopt;
+  return found.value_or(colourOf(id));
+}
+
 // An icon `points` phone points square (twice that in pixels): the kind's
 // frame in the id's colour, lit from above with a rim, and the emblem.
 Canvas drawIcon(Kind kind, int id, double points) {
@@ -460,7 +484,7 @@ Canvas drawIcon(Kind kind, int id, double points) {
                     convex({{3 * u, mid - 1 * u}, {s - 3 * u, mid - 1 * u}, {mid, s - 1.5 * u}}));
       break;
   }
-  const Colour colour = colourOf(id);
+  const Colour colour = qualityColourOf(kind, id);
   c.fill(shape, shade(colour, 0.4));
   const Shape inner = inset(shape, 1.5 * u);
   c.fill(inner, [&](double x, double y) {
