@@ -10,11 +10,11 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "social/GameMail.h"
-#include "ui/StretchingImg.h"
 #include "ui/RichTextLayout.h"
+#include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
-#include "ui/localizedFormat.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -141,8 +141,8 @@ void MailViewer::build() {
   }
   Ref<gameui::StringSprite> text;
   if (!body.empty()) {
-    text = gameui::StringSprite::create(body, std::string(kFont), std::string("#FFFFFF"), CGSize{markupWidth, 0},
-                                        24, 26, true);
+    text = gameui::StringSprite::create(body, std::string(kFont), std::string("#FFFFFF"),
+                                        CGSize{markupWidth, 0}, 24, 26, true);
   }
   // A text longer than the view shows whole lines only: the view ends under
   // the last line that fits, never across one.

@@ -79,8 +79,8 @@ TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
     const CGPoint titleBottom = reader->title()->convertToWorldSpace(CGPoint{0, 0});
     EXPECT_LE(high.y, titleBottom.y);
     // ...and above OK, inside the panel.
-    const CGPoint okTop = reader->okButton()->convertToWorldSpace(
-        CGPoint{0, reader->okButton()->contentSize().height});
+    const CGPoint okTop =
+        reader->okButton()->convertToWorldSpace(CGPoint{0, reader->okButton()->contentSize().height});
     EXPECT_GE(low.y, okTop.y);
     const CGPoint panelLow = reader->panel()->convertToWorldSpace(CGPoint{0, 0});
     const CGPoint panelHigh = reader->panel()->convertToWorldSpace(

@@ -110,7 +110,8 @@ TEST_F(RewardPanelTest, RowsStackFromTheTopOverAListOfAtLeastTheMinimumHeight) {
     for (RewardItem* row : found) {
       auto* text = dynamic_cast<gameui::StringSprite*>(row->getChildByTag(RewardItem::kContentTag));
       ASSERT_NE(text, nullptr);
-      const float drawn = row->convertToWorldSpace(CGPoint{1, 0}).x - row->convertToWorldSpace(CGPoint{0, 0}).x;
+      const float drawn =
+          row->convertToWorldSpace(CGPoint{1, 0}).x - row->convertToWorldSpace(CGPoint{0, 0}).x;
       EXPECT_GE(static_cast<float>(text->fontSize()) * drawn, 9.0f) << "drawn at " << drawn;
     }
     EXPECT_FLOAT_EQ(panel->content()->contentSize().width, c.width);
