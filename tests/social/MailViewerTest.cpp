@@ -111,7 +111,7 @@ TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
     ASSERT_NE(view->scrollbar(), nullptr);
     auto* bar = dynamic_cast<VxRGBAProtocol*>(view->scrollbar());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->opacity(), 255);
+    EXPECT_EQ(static_cast<int>(bar->opacity()), 255);
     gameui::Window::stopAll();
     GameMail::stopAll();
     advance(0.1);
